@@ -1,0 +1,44 @@
+# Front door: every set-up step a fresh Debian 12 machine needs is here.
+JOBS        ?= $(shell nproc)
+TEST_DIR    ?= build/test
+RELEASE_DIR ?= build/release
+BENCH_DIR   ?= build/bench
+
+# Debian packages the build, the tests, the benchmarks and the demo need.
+DEB_PACKAGES = build-essential cmake ninja-build ccache pkg-config \
+               libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev gettext
+
+.PHONY: deps configure build test bench demo clean
+
+deps:
+	@missing=""; for p in $(DEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	else echo "deps: all packages present"; fi
+
+configure: deps
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEL_SANITIZE=ON -DKEL_TESTS=ON
+
+build: configure
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: build
+	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=OFF -DKEL_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	@for b in $(BENCH_DIR)/bench/kel_bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+demo: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target kel_demo
+	$(RELEASE_DIR)/tools/kel_demo demo
+
+clean:
+	rm -rf build

@@ -1,0 +1,174 @@
+#include "testsupport/mutate.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace KelTest {
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string cur;
+    for (char c : text) {
+        cur.push_back(c);
+        if (c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+        }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines) out += l;
+    return out;
+}
+
+// Token boundaries: runs of characters other than blanks, commas and line ends.
+std::vector<std::pair<size_t, size_t>> Tokens(const std::string& text)
+{
+    std::vector<std::pair<size_t, size_t>> toks;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == ',' || text[i] == '\n' || text[i] == '\r'))
+            ++i;
+        const size_t start = i;
+        while (i < text.size() && !(text[i] == ' ' || text[i] == '\t' || text[i] == ',' || text[i] == '\n' || text[i] == '\r'))
+            ++i;
+        if (i > start) toks.emplace_back(start, i - start);
+    }
+    return toks;
+}
+
+}  // namespace
+
+std::vector<Mutation> Mutations(const std::string& text, int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    auto pick = [&rng](size_t n) { return n == 0 ? size_t(0) : size_t(rng() % n); };
+    static const char* const kGarbage[] = {"",      "-1",        "0",     "1e308", "-2147483649", "99999999999999999999",
+                                           "nan",   "inf",       "***",   "\xff\xfe", ",,,,", "(", "#", "*", "$",
+                                           "-0",    "1e-320",    "abc",   "1.2.3", "2147483647"};
+    std::vector<Mutation> out;
+    out.push_back({"", "empty file"});
+    for (int k = 1; k < count; ++k) {
+        Mutation m{text, ""};
+        const int kind = int(rng() % 9);
+        std::vector<std::string> lines = SplitLines(text);
+        std::vector<std::pair<size_t, size_t>> toks = Tokens(text);
+        switch (kind) {
+        case 0: {  // truncate at a random byte
+            const size_t at = pick(text.size() + 1);
+            m.text = text.substr(0, at);
+            m.what = "truncated at byte " + std::to_string(at);
+            break;
+        }
+        case 1: {  // remove a line
+            if (lines.empty()) break;
+            const size_t at = pick(lines.size());
+            lines.erase(lines.begin() + long(at));
+            m.text = JoinLines(lines);
+            m.what = "removed line " + std::to_string(at + 1);
+            break;
+        }
+        case 2: {  // duplicate a line
+            if (lines.empty()) break;
+            const size_t at = pick(lines.size());
+            lines.insert(lines.begin() + long(at), lines[at]);
+            m.text = JoinLines(lines);
+            m.what = "duplicated line " + std::to_string(at + 1);
+            break;
+        }
+        case 3: {  // swap two lines
+            if (lines.size() < 2) break;
+            const size_t a = pick(lines.size()), b = pick(lines.size());
+            std::swap(lines[a], lines[b]);
+            m.text = JoinLines(lines);
+            m.what = "swapped lines " + std::to_string(a + 1) + " and " + std::to_string(b + 1);
+            break;
+        }
+        case 4: {  // replace a token by garbage
+            if (toks.empty()) break;
+            const auto [pos, len] = toks[pick(toks.size())];
+            const char* g = kGarbage[pick(sizeof(kGarbage) / sizeof(kGarbage[0]))];
+            m.text = text.substr(0, pos) + g + text.substr(pos + len);
+            m.what = std::string("token at ") + std::to_string(pos) + " -> '" + g + "'";
+            break;
+        }
+        case 5: {  // swap two tokens
+            if (toks.size() < 2) break;
+            auto a = toks[pick(toks.size())], b = toks[pick(toks.size())];
+            if (a.first > b.first) std::swap(a, b);
+            if (a.first == b.first) break;
+            const std::string ta = text.substr(a.first, a.second), tb = text.substr(b.first, b.second);
+            m.text = text.substr(0, a.first) + tb + text.substr(a.first + a.second, b.first - a.first - a.second) + ta +
+                     text.substr(b.first + b.second);
+            m.what = "swapped tokens at " + std::to_string(a.first) + " and " + std::to_string(b.first);
+            break;
+        }
+        case 6: {  // flip random bytes
+            if (text.empty()) break;
+            const int n = 1 + int(rng() % 4);
+            for (int i = 0; i < n; ++i) m.text[pick(m.text.size())] = char(rng() % 256);
+            m.what = "flipped " + std::to_string(n) + " bytes";
+            break;
+        }
+        case 7: {  // delete a token
+            if (toks.empty()) break;
+            const auto [pos, len] = toks[pick(toks.size())];
+            m.text = text.substr(0, pos) + text.substr(pos + len);
+            m.what = "deleted token at " + std::to_string(pos);
+            break;
+        }
+        default: {  // cut the tail of a line
+            if (lines.empty()) break;
+            const size_t at = pick(lines.size());
+            std::string& l = lines[at];
+            l = l.substr(0, pick(l.size() + 1));
+            m.text = JoinLines(lines);
+            m.what = "cut line " + std::to_string(at + 1);
+            break;
+        }
+        }
+        if (m.what.empty()) m.what = "unchanged";
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path);
+    out << text;
+}
+
+std::string TempDir(const std::string& tag)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kel_test_" + tag + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+std::string TestData(const std::string& relative) { return std::string(KEL_TESTDATA_DIR) + "/" + relative; }
+
+}  // namespace KelTest
