@@ -1,0 +1,171 @@
+// FileIterator tokenising a generated deck against std::getline plus a blank/tab split, on the
+// same file through the same std::ifstream buffering. The deck is generated once into a fresh
+// temporary directory (200 MB by default; KEL_BENCH_FILEIO_MB sets another size) and removed
+// at exit. The goal is a time ratio within 1.5 of getline; the ratio is printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "ktools/file_iterator.hpp"
+#include "ktools/platform.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+long long DeckMegabytes()
+{
+    const std::string text = KTools::GetEnv("KEL_BENCH_FILEIO_MB");
+    if (text.empty()) return 200;
+    char* end = nullptr;
+    const long long mb = std::strtoll(text.c_str(), &end, 10);
+    return (end != text.c_str() && mb > 0) ? mb : 200;
+}
+
+// The generated deck: node and element cards of a free-field deck, with comment and blank
+// lines, tab separators and the occasional long line.
+class Deck {
+public:
+    Deck()
+    {
+        dir_ = fs::temp_directory_path() / ("kel_bench_fileio_" + std::to_string(KTools::ProcessId()));
+        fs::create_directories(dir_);
+        path_ = (dir_ / "deck.txt").string();
+        std::FILE* out = std::fopen(path_.c_str(), "wb");
+        if (out == nullptr) {
+            std::fprintf(stderr, "cannot write %s\n", path_.c_str());
+            std::exit(1);
+        }
+        const long long target = DeckMegabytes() * 1024 * 1024;
+        long long written = 0;
+        char line[512];
+        for (long long i = 1; written < target; ++i) {
+            int n = 0;
+            switch (i % 16) {
+            case 0: n = std::snprintf(line, sizeof line, "$ block %lld of the model\n", i / 16); break;
+            case 1: n = std::snprintf(line, sizeof line, "\n"); break;
+            case 2:
+                n = std::snprintf(line, sizeof line, "CTETRA\t%lld\t1\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\n", i, i, i + 1,
+                                  i + 2, i + 3, i + 4, i + 5);
+                break;
+            case 3: {
+                std::string longLine = "TITLE";
+                for (int k = 0; k < 40; ++k) longLine += " word" + std::to_string(k);
+                n = std::snprintf(line, sizeof line, "%s\n", longLine.c_str());
+                break;
+            }
+            default:
+                n = std::snprintf(line, sizeof line, "GRID  %lld  0  %.6e  %.6e  %.6e\n", i, 0.001 * double(i),
+                                  -0.5 * double(i % 977), 1.0 / double(i));
+                break;
+            }
+            std::fwrite(line, 1, static_cast<size_t>(n), out);
+            written += n;
+        }
+        std::fclose(out);
+        bytes_ = written;
+    }
+    ~Deck()
+    {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+    long long Bytes() const { return bytes_; }
+
+private:
+    fs::path dir_;
+    std::string path_;
+    long long bytes_ = 0;
+};
+
+const Deck& TheDeck()
+{
+    static const Deck deck;
+    return deck;
+}
+
+// Seconds per pass of each reader, for the ratio printed at exit.
+struct Timings {
+    double iterator = 0.0;
+    double getline = 0.0;
+    ~Timings()
+    {
+        if (iterator > 0.0 && getline > 0.0)
+            std::printf("\nFileIterator / (getline + split) time ratio: %.2f (goal <= 1.50)\n", iterator / getline);
+    }
+} gTimings;
+
+void BM_FileIteratorTokens(benchmark::State& state)
+{
+    const Deck& deck = TheDeck();
+    double best = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::ifstream in(deck.Path(), std::ios::binary);
+        KTools::FileIterator it(in, 0);
+        long long tokens = 0;
+        long long chars = 0;
+        for (;;) {
+            it.NextLine();
+            if (in.eof() && it.Line().IsEmpty()) break;
+            const int n = it.NumValues();
+            for (int i = 0; i < n; ++i) chars += it[i].CStr()[0];  // a reader looks at every token
+            tokens += n;
+        }
+        benchmark::DoNotOptimize(tokens);
+        benchmark::DoNotOptimize(chars);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (best == 0.0 || seconds < best) best = seconds;
+        state.counters["tokens"] = double(tokens);
+    }
+    gTimings.iterator = best;
+    state.SetBytesProcessed(state.iterations() * deck.Bytes());
+}
+
+void BM_GetlineSplitTokens(benchmark::State& state)
+{
+    const Deck& deck = TheDeck();
+    double best = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::ifstream in(deck.Path(), std::ios::binary);
+        std::string line;
+        std::vector<std::string> fields;
+        long long tokens = 0;
+        long long chars = 0;
+        while (std::getline(in, line)) {
+            fields.clear();
+            const size_t size = line.size();
+            size_t i = 0;
+            for (;;) {
+                while (i < size && (line[i] == ' ' || line[i] == '\t')) ++i;
+                if (i >= size) break;
+                const size_t startToken = i;
+                while (i < size && line[i] != ' ' && line[i] != '\t') ++i;
+                fields.emplace_back(line, startToken, i - startToken);
+            }
+            for (const std::string& f : fields) chars += f[0];
+            tokens += static_cast<long long>(fields.size());
+        }
+        benchmark::DoNotOptimize(tokens);
+        benchmark::DoNotOptimize(chars);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (best == 0.0 || seconds < best) best = seconds;
+        state.counters["tokens"] = double(tokens);
+    }
+    gTimings.getline = best;
+    state.SetBytesProcessed(state.iterations() * deck.Bytes());
+}
+
+}  // namespace
+
+BENCHMARK(BM_GetlineSplitTokens)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FileIteratorTokens)->Unit(benchmark::kMillisecond)->Iterations(3);
