@@ -1,12 +1,74 @@
-// Exercises what the system can do today; grows into the batch analysis.
+// Exercises what the system can do today: reads a settings file, logs through the process-wide
+// logger, tokenises a small text table with the file iterator, interpolates a tabulated growth
+// rate on log axes and prints a timer report. Grows into the batch analysis.
 #include <cstdio>
+#include <fstream>
 
+#include "ktools/file_iterator.hpp"
+#include "ktools/interp_func.hpp"
+#include "ktools/logger.hpp"
 #include "ktools/platform.hpp"
+#include "ktools/settings.hpp"
+#include "ktools/string.hpp"
+#include "ktools/timers.hpp"
+
+using KTools::String;
+
+namespace {
+
+KTools::List<double> ParseNumbers(const String& text)
+{
+    KTools::List<double> values;
+    const KTools::List<String> words = text.SplitWhitespace();
+    for (int i = 0; i < words.Count(); ++i) values.Append(std::strtod(words[i].c_str(), nullptr));
+    return values;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    std::printf("Kelvane demo\nprofile directory: %s\n", KTools::ProfileDirectory().c_str());
+    const String dataDir = argc > 1 ? String(argv[1]) : String("tools/demo");
+    KTools::Logger& log = KTools::Logger::Instance();
+    log.AddStdErrHandler(KTools::kLogInfo);
+    const int total = KTools::Timers::Instance().Start("demo", 0);
+
+    KTools::Settings settings;
+    const String settingsPath = KTools::JoinPath(dataDir.c_str(), "demo_settings.ini").c_str();
+    if (!settings.ReadFile(settingsPath)) {
+        log.Error("cannot read settings file %s", settingsPath.c_str());
+        return 1;
+    }
+    log.Info("read settings from %s", settingsPath.c_str());
+    std::printf("units: %s\n", settings.ReadString("prog_defs", "units", "unset").c_str());
+
+    // The growth-rate table is a power law, so log-log interpolation between its points is exact.
+    KTools::InterpFunc rate(ParseNumbers(settings.ReadString("growth", "table_dk", "")),
+                            ParseNumbers(settings.ReadString("growth", "table_rate", "")), 0);
+    rate.logX = 1;
+    rate.logY = 1;
+
+    const String ratesPath = KTools::JoinPath(dataDir.c_str(), "demo_rates.txt").c_str();
+    std::ifstream in(ratesPath.c_str());
+    if (!in) {
+        log.Error("cannot read %s", ratesPath.c_str());
+        return 1;
+    }
+    KTools::FileIterator it(in, 0);
+    std::printf("%12s %12s %12s\n", "delta K", "R", "da/dN");
+    int rows = 0;
+    for (it.NextLine(); it.NumValues() > 0 && !it[0].IsEmpty(); it.NextLine()) {
+        if (it[0].c_str()[0] == '#') continue;
+        const double dK = std::strtod(it[0].c_str(), nullptr);
+        const double r = std::strtod(it[1].c_str(), nullptr);
+        std::printf("%s %s %s\n", String(dK).c_str(), String(r).c_str(), String::Format("%12.4e", rate.Evaluate(dK)).c_str());
+        ++rows;
+    }
+    log.Info("evaluated %d load cases", rows);
+
+    KTools::Timers::Instance().Stop(total);
+    KTools::List<String> report;
+    KTools::Timers::Instance().Report(report);
+    for (int i = 0; i < report.Count(); ++i) std::printf("%s\n", report[i].c_str());
     return 0;
 }
