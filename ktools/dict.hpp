@@ -248,6 +248,15 @@ public:
     bool Insert(const K& key, const V& value) { return InsertImpl(key, value); }
     bool Insert(const K& key, V&& value) { return InsertImpl(key, std::move(value)); }
 
+    /// The set form of an int-valued table: adds a missing key with the value 0 (true) and
+    /// leaves a present key and its value alone (false).
+    bool Insert(const K& key)
+        requires std::is_same_v<V, int>
+    {
+        if (Lookup(key) != nullptr) return false;
+        return InsertImpl(key, 0);
+    }
+
     /// The value stored under a key, or null when the key is absent.
     V* Lookup(const K& key) { return FindNode(DictKeyTraits<K>::Code(key), key); }
     const V* Lookup(const K& key) const

@@ -625,3 +625,15 @@ TEST(SetOfKeys, InsertOfAPresentKeyChangesNothing)
 }
 
 }  // namespace
+
+TEST(Dict, SetFormInsertKeepsPresentValue)
+{
+    KTools::Dict<int, int> ids;
+    EXPECT_TRUE(ids.Insert(7));
+    ASSERT_NE(ids.Lookup(7), nullptr);
+    EXPECT_EQ(*ids.Lookup(7), 0);
+    *ids.Lookup(7) = 5;
+    EXPECT_FALSE(ids.Insert(7));
+    EXPECT_EQ(*ids.Lookup(7), 5);
+    EXPECT_EQ(ids.Count(), 1);
+}

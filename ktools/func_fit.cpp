@@ -222,7 +222,13 @@ bool XYFuncFit::Fit()
 
     const ResidualData data{xData_.get(), yData_.get(), model_};
     const MinimizerOutcome outcome = MinimizeResiduals(n_, parameterCount_, parameters_.get(), data);
-    return outcome >= kConvergedSumOfSquares && outcome <= kCallLimitReached;
+    if (outcome < kConvergedSumOfSquares || outcome > kCallLimitReached) return false;
+    // Where the model overflows at every point the minimiser's gradient test sees no slope
+    // and reports convergence; residuals that are not finite fit nothing.
+    for (int i = 0; i < n_; ++i) {
+        if (!std::isfinite(yData_[i] - model_(xData_[i], parameters_.get()))) return false;
+    }
+    return true;
 }
 
 List<double> XYFuncFit::FittedValues() const

@@ -51,9 +51,9 @@ public:
     /// Minimises the sum of squared residuals y_i - f(x_i; p) over p. True when the minimiser
     /// converged (on the sum of squares, the parameters or both), was trapped by degeneracy,
     /// or used up its call limit of 2000 (parameter count + 1) evaluations; false for improper
-    /// input (no model, no parameters, fewer points than parameters, ys shorter than xs) and
-    /// when the tolerances were too small to go on. The parameters hold the last iterate in
-    /// every case.
+    /// input (no model, no parameters, fewer points than parameters, ys shorter than xs),
+    /// when the tolerances were too small to go on, and when a residual at the last iterate is
+    /// not finite. The parameters hold the last iterate in every case.
     bool Fit();
 
     /// f(x_i; p) for every point; empty before a fit.

@@ -327,6 +327,13 @@ List<Vec3D> XYZPolyFit::ResampleEvenly(double t0, double t1, double density) con
     double coarseLength = 0.0;
     for (int i = 1; i < coarse.Count(); ++i) coarseLength += (coarse[i] - coarse[i - 1]).Length();
     const double spacing = coarseLength / (coarse.Count() - 1);
+    if (!(spacing > 0.0) || !std::isfinite(spacing)) {
+        // A curve without length (or without finite points) has no spacing to keep: every
+        // fine step would count as reaching the next target.
+        out.Append(Evaluate(t0));
+        out.Append(Evaluate(t1));
+        return out;
+    }
 
     // Fine march: a point each time the walked length reaches the next multiple of spacing.
     const double fineStep = (t1 - t0) / kFineSteps;
@@ -346,7 +353,13 @@ List<Vec3D> XYZPolyFit::ResampleEvenly(double t0, double t1, double density) con
         if (!(next > t)) break;
         t = next;
     }
-    out[-1] = Evaluate(t1);
+    // The end replaces the last point emitted, but never the start: when rounding leaves the
+    // walked length just short of the last target, the start may be the only point so far.
+    if (out.Count() < 2) {
+        out.Append(Evaluate(t1));
+    } else {
+        out[-1] = Evaluate(t1);
+    }
     return out;
 }
 

@@ -51,8 +51,8 @@ public:
     /// Points from C(t0) to C(t1) spaced evenly by arc length: the mean spacing comes from a
     /// coarse polyline of (dropped + kept points) / density steps (at least one), and a march
     /// of 1000 parameter steps emits a point each time the walked length passes the next
-    /// multiple of it; the last point is then replaced by C(t1). One point when t0 = t1,
-    /// none when t0 > t1.
+    /// multiple of it; the last point is then replaced by C(t1) (the start never is). One
+    /// point when t0 = t1, none when t0 > t1, just C(t0) and C(t1) for a curve of no length.
     List<Vec3D> ResampleEvenly(double t0, double t1, double density) const;
 
     int Order() const { return order_; }

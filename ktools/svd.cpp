@@ -315,6 +315,17 @@ List<SVD::Vector> SVD::Solve(const Matrix& a, const List<Vector>& rhs)
 
     const int m = a.Rows();
     const int n = a.Cols();
+    // Non-finite input can pass the convergence test (an infinite anorm swallows every
+    // entry); its numbers are no solution either.
+    for (int j = 0; j < n; ++j) {
+        if (!std::isfinite(w[j])) return solutions;
+        for (int k = 0; k < n; ++k) {
+            if (!std::isfinite(v[k][j])) return solutions;
+        }
+        for (int i = 0; i < m; ++i) {
+            if (!std::isfinite(u[i][j])) return solutions;
+        }
+    }
     double wmax = 0.0;
     for (int j = 0; j < n; ++j) wmax = std::max(wmax, w[j]);
     const double cut = kSingularCut * wmax;

@@ -24,6 +24,8 @@ struct Vec2D {
     Vec2D& operator*=(double s) { x *= s; y *= s; return *this; }
 
     double Dot(const Vec2D& b) const { return x * b.x + y * b.y; }
+    /// The z component of the cross product of the two vectors taken in the plane.
+    double Cross(const Vec2D& b) const { return x * b.y - y * b.x; }
     double Length() const { return std::sqrt(x * x + y * y); }
 
     bool operator==(const Vec2D&) const = default;
@@ -49,6 +51,8 @@ struct Vec3D {
     Vec3D& operator*=(double s) { x *= s; y *= s; z *= s; return *this; }
 
     double Dot(const Vec3D& b) const { return x * b.x + y * b.y + z * b.z; }
+    /// The cross product this x b.
+    Vec3D Cross(const Vec3D& b) const { return Vec3D(y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x); }
     double Length() const { return std::sqrt(x * x + y * y + z * z); }
 
     /// The unit vector in this direction. Only an exactly zero length gives the zero vector:

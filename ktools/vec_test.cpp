@@ -137,3 +137,16 @@ TEST(Vec, RecordsCopyMemberByMember)
     EXPECT_EQ(d(5, 5), 2.0);
     EXPECT_EQ(d, c);
 }
+
+TEST(Vec3D, CrossProductOfAxesAndAntisymmetry)
+{
+    const KTools::Vec3D ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    EXPECT_EQ(ex.Cross(ey), ez);
+    EXPECT_EQ(ey.Cross(ez), ex);
+    EXPECT_EQ(ez.Cross(ex), ey);
+    const KTools::Vec3D a(1, 2, 3), b(-4, 5, 0.5);
+    // Hand-computed: (2*0.5 - 3*5, 3*(-4) - 1*0.5, 1*5 - 2*(-4))
+    EXPECT_EQ(a.Cross(b), KTools::Vec3D(-14, -12.5, 13));
+    EXPECT_EQ(b.Cross(a), KTools::Vec3D(14, 12.5, -13));
+    EXPECT_EQ(KTools::Vec2D(1, 0).Cross(KTools::Vec2D(0, 1)), 1.0);
+}

@@ -1,0 +1,447 @@
+#pragma once
+// KTools::FemModel: the in-memory finite-element model every subsystem works on. A set of
+// tables keyed by id or name, each owning its records by value; id counters that only ever
+// rise; name tables; and the derived node-to-element maps, rebuilt on demand. Pointers to
+// records are non-owning and stay valid until the record is removed, replaced by an add of the
+// same id, its table is emptied or the model is destroyed (load steps live in a growable list:
+// their addresses change when a load step is appended). Single-threaded.
+//
+// The record kinds of the other tables are nested classes defined in their own headers
+// (id_set.hpp, coord_sys.hpp, ...); include those to work on their tables. The named typed
+// values (Value and its nine kinds) are in named_values.hpp.
+#include <climits>
+#include <cstdint>
+#include <memory>
+
+#include "ktools/dict.hpp"
+#include "ktools/except.hpp"
+#include "ktools/list.hpp"
+#include "ktools/string.hpp"
+#include "ktools/tuples.hpp"
+#include "ktools/vec.hpp"
+
+namespace KTools {
+
+class FemModel {
+public:
+    // ----- Named typed values (the kinds themselves are in named_values.hpp) -----
+
+    /// Type codes of the value kinds; 5, 6 and 8 are not used.
+    enum ValueType : int {
+        kValueInt = 0,
+        kValueFloat = 1,
+        kValueString = 2,
+        kValueIntList = 3,
+        kValueFloatList = 4,
+        kValueIFPairList = 7,
+        kValueStringList = 9,
+        kValueVec3D = 10,
+        kValueVec3DList = 11,
+    };
+
+    /// A named typed attribute: the base of the nine kinds. The type code is fixed by the
+    /// kind's constructor; readers that do not know the kind switch on it.
+    class Value {
+    public:
+        virtual ~Value() = default;
+        /// A new value of the same kind with a copy of the type code and the payload.
+        virtual std::unique_ptr<Value> Clone() const = 0;
+        int TypeCode() const noexcept { return typeCode_; }
+
+    protected:
+        explicit Value(int typeCode) noexcept : typeCode_(typeCode) {}
+        Value(const Value&) = default;
+        Value& operator=(const Value&) = delete;
+
+    private:
+        int typeCode_;
+    };
+
+    class ValueInt;
+    class ValueFloat;
+    class ValueString;
+    class ValueIntList;
+    class ValueFloatList;
+    class ValueIFPairList;
+    class ValueStringList;
+    class ValueVec3D;
+    class ValueVec3DList;
+
+    /// An (int, double) pair, in that order.
+    using IFPair = Pair<int, double>;
+
+    /// Name -> one owned value; names compare exactly. Replacing or removing a name releases
+    /// its value.
+    using ValueDict = Dict<String, std::unique_ptr<Value>>;
+
+    /// The owning pointer through which a record holds its named values: null until the first
+    /// value is set. Copying a record copies its values deeply (every value cloned under the
+    /// same name), so no two records ever share a value.
+    class ValueDictPtr {
+    public:
+        ValueDictPtr() noexcept = default;
+        ValueDictPtr(const ValueDictPtr& other);
+        ValueDictPtr(ValueDictPtr&& other) noexcept = default;
+        /// Releases this pointer's dictionary, then copies the other's deeply (null stays null).
+        ValueDictPtr& operator=(const ValueDictPtr& other);
+        ValueDictPtr& operator=(ValueDictPtr&& other) noexcept = default;
+        ~ValueDictPtr() = default;
+
+        ValueDict* get() const noexcept { return dict_.get(); }
+        ValueDict* operator->() const noexcept { return dict_.get(); }
+        ValueDict& operator*() const noexcept { return *dict_; }
+        explicit operator bool() const noexcept { return dict_ != nullptr; }
+
+        /// The dictionary, made empty first when there is none yet.
+        ValueDict& Ensure();
+        /// Releases the dictionary and every value in it; the pointer becomes null.
+        void Reset() noexcept { dict_.reset(); }
+
+    private:
+        std::unique_ptr<ValueDict> dict_;
+    };
+
+    // ----- Element types -----
+
+    /// Element type codes. 0 to 16 and 18 to 21 live in the solid-element table, 17 (every
+    /// element the system does not model) in the other-element table.
+    enum ElemType : int {
+        kTet4 = 0,
+        kTet10 = 1,
+        kPyramid5 = 2,
+        kPyramid13 = 3,
+        kWedge6 = 4,
+        kWedge15 = 5,
+        kBrick8 = 6,
+        kBrick20 = 7,
+        kTriangle3 = 8,        ///< planar
+        kTriangle6 = 9,        ///< planar
+        kQuad4 = 10,           ///< planar
+        kQuad8 = 11,           ///< planar
+        kSurfTriangle3 = 12,
+        kSurfTriangle6 = 13,
+        kSurfQuad4 = 14,
+        kSurfQuad8 = 15,
+        kSurfLine3 = 16,
+        kOtherElem = 17,
+        kInterface3x2 = 18,    ///< interface between two 3-node faces (6 nodes)
+        kInterface4x2 = 19,    ///< between two 4-node faces (8 nodes)
+        kInterface6x2 = 20,    ///< between two 6-node faces (12 nodes)
+        kInterface8x2 = 21,    ///< between two 8-node faces (16 nodes)
+    };
+
+    // ----- Records of this class's own tables -----
+
+    /// A node or a reference node. The id equals the key it is stored under.
+    struct Node {
+        int id = 0;
+        Vec3D position;      ///< global Cartesian coordinates
+        int coordSys = 0;    ///< coordinate system the translator read it in; 0 = base system
+        ValueDictPtr values;
+    };
+
+    /// An element: node ids in the local order of its element class.
+    struct Elem {
+        int id = 0;
+        int section = 0;     ///< section or property id as the model's translator stores it
+        ElemType type = kTet4;
+        List<int> nodes;
+        ValueDictPtr values;
+    };
+
+    /// One analysis step: the ids of the boundary conditions it applies, with a scale each.
+    /// The model it belongs to is set by the model when it places the step in its list.
+    class LoadStep {
+    public:
+        String name;
+        ValueDictPtr values;
+        List<int> conditionIds;
+        List<double> conditionScales;   ///< parallel to conditionIds
+        FemModel* model = nullptr;      ///< non-owning back pointer
+    };
+
+    // Record kinds defined in their own headers.
+    class IdSet;               // id_set.hpp
+    class CoordSys;            // coord_sys.hpp
+    class Amplitude;           // coord_sys.hpp
+    class MatProps;            // mat_props.hpp
+    class Section;             // section.hpp
+    class Surface;             // section.hpp
+    class ContactPair;         // section.hpp
+    class Tie;                 // section.hpp
+    class BoundCond;           // bound_cond.hpp
+    class CoupledNodeSet;      // constraint.hpp
+    class Equation;            // constraint.hpp
+    class RigidBody;           // constraint.hpp
+    class Coupling;            // constraint.hpp
+    class Constraint;          // constraint.hpp
+    class PreTensionSection;   // constraint.hpp
+    class NativePress;         // constraint.hpp
+    class CrackFace;           // crack_face.hpp
+
+    /// Node-to-element maps: node id -> owned list of element ids.
+    using IdListMap = Dict<int, std::unique_ptr<List<int>>>;
+
+    /// The id-range block: eight ranges computed by UpdateIdRanges, two spare ints. Valid only
+    /// after UpdateIdRanges.
+    struct IdRanges {
+        int highestNodeId = 0;
+        int highestElemId = 0;
+        int highestMatId = 0;
+        int highestCoordSysId = 0;
+        int highestSectionId = 0;
+        int highestCoupledNodeSetId = 0;
+        int lowestNodeId = 0;
+        int lowestElemId = 0;
+        int spare[2] = {0, 0};
+    };
+
+    /// The highest id in use per kind: upper bounds, never counts. Adds with an explicit id
+    /// raise them; new-record operations take the counter plus one. Ids are never reused.
+    struct IdCounters {
+        int node = 0;         ///< nodes and reference nodes share it
+        int elem = 0;         ///< solid and other elements share it
+        int nodeSet = -1;     ///< -1: not even "all_nodes" exists yet
+        int elemSet = -1;     ///< -1: not even "all_elements" exists yet
+        int surfSet = -1;
+        int surface = 0;
+        int coordSys = 0;
+        int amplitude = 0;
+        int boundCond = 0;
+        int material = 0;
+        int section = 0;
+        int rigidBody = 0;
+        int coupling = 0;
+    };
+
+    // ----- Face keys -----
+
+    /// One face of one solid element is named by the int elemId * 10 + faceIndex, the index
+    /// being the face's row in its element class's face table. Element ids beyond this bound
+    /// (either sign) would overflow the key, so the solid-element adds refuse them.
+    static constexpr int kFaceKeyFactor = 10;
+    static constexpr int kMaxFaceKeyElemId = INT_MAX / kFaceKeyFactor;   // 214,748,364
+
+    /// Highest face index a key can carry for every allowed id; the element classes have at
+    /// most six faces.
+    static constexpr int kMaxFaceIndex = 7;
+
+    /// The face key of a face (|elemId| within kMaxFaceKeyElemId, faceIndex 0 to kMaxFaceIndex).
+    static int FaceKey(int elemId, int faceIndex);
+    /// The element id and the face index a key names (negative ids too).
+    static int FaceKeyElemId(int faceKey) noexcept;
+    static int FaceKeyFaceIndex(int faceKey) noexcept;
+
+    // ----- Errors -----
+
+    /// Exception code of the model's errors: "Problem with input FE mesh data".
+    static constexpr int kMeshDataErrorCode = 147;
+
+    /// A solid element id whose face keys would not fit in an int.
+    class ElemIdRangeError : public ExceptBase {
+    public:
+        explicit ElemIdRangeError(int elemId);
+        int ElemId() const noexcept { return elemId_; }
+
+    private:
+        int elemId_;
+    };
+
+    /// A named value was asked for that the dictionary does not hold.
+    class MissingValueError : public ExceptBase {
+    public:
+        explicit MissingValueError(const String& valueName);
+        const String& Name() const noexcept { return name_; }
+
+    private:
+        String name_;
+    };
+
+    /// A named value was asked for as one kind but holds another.
+    class ValueKindError : public ExceptBase {
+    public:
+        ValueKindError(const String& valueName, int expectedType, int foundType);
+        const String& Name() const noexcept { return name_; }
+        int ExpectedType() const noexcept { return expectedType_; }
+        int FoundType() const noexcept { return foundType_; }
+
+    private:
+        String name_;
+        int expectedType_;
+        int foundType_;
+    };
+
+    // ----- Construction and state -----
+
+    /// Empty tables, counters as in IdCounters, both flags false; one load step pointing back
+    /// to this model and coordinate system 0 "%%base" (not entered in the name table).
+    FemModel();
+    ~FemModel();
+    // A copy must re-point the back pointers of its sets, conditions and load steps, so the
+    // member-wise copy and move are not allowed.
+    FemModel(const FemModel&) = delete;
+    FemModel& operator=(const FemModel&) = delete;
+
+    /// Empties every table except the load steps, the native pressures and the
+    /// node-to-other-element map; removes the base coordinate system too (not re-made); resets
+    /// the counters except the rigid-body and coupling ids (the surface-set counter becomes 0).
+    /// Keeps the quarter-point flag.
+    void Clear();
+
+    /// Appends a default load step pointing back to this model; returns it.
+    LoadStep* AddLoadStep();
+    /// The i-th load step; a negative i counts from the end (-1 is the last).
+    LoadStep* GetLoadStep(int i);
+    const LoadStep* GetLoadStep(int i) const;
+
+    // ----- Lookups: null when the key is absent -----
+
+    bool HasNode(int id) const;
+    Node* FindNode(int id);
+    const Node* FindNode(int id) const;
+    Node* FindRefNode(int id);
+    const Node* FindRefNode(int id) const;
+    bool HasElem(int id) const;
+    Elem* FindElem(int id);
+    const Elem* FindElem(int id) const;
+    bool HasOtherElem(int id) const;
+    IdSet* FindNodeSetById(int id);
+    const IdSet* FindNodeSetById(int id) const;
+    bool HasElemSet(int id) const;
+    bool HasSection(int id) const;
+    Section* FindSectionById(int id);
+    const Section* FindSectionById(int id) const;
+    Surface* FindSurface(int id);
+    const Surface* FindSurface(int id) const;
+    CoordSys* FindCoordSys(int id);
+    const CoordSys* FindCoordSys(int id) const;
+    bool HasMatProps(int id) const;
+    MatProps* FindMatProps(int id);
+    const MatProps* FindMatProps(int id) const;
+
+    // ----- Nodes and reference nodes -----
+
+    /// Stores {id, position, coordSys, no values}, replacing a node of that id (which keeps its
+    /// place in iteration order); raises the node counter; marks derived tables stale.
+    Node* AddNode(int id, const Vec3D& position, int coordSys);
+    /// As AddNode, storing a deep copy of node under id (its id set to id).
+    Node* AddNodeRecord(int id, const Node& node);
+    /// Stores {id, position, 0, no values} in the reference-node table; raises the node
+    /// counter; leaves the derived-tables flag alone.
+    Node* AddRefNode(int id, const Vec3D& position);
+    void AddRefNodeRecord(int id, const Node& node);
+
+    // ----- Elements -----
+
+    /// Stores {id, section, type, nodes, no values} in the solid-element table, replacing an
+    /// element of that id; raises the element counter; marks derived tables stale.
+    /// Throws ElemIdRangeError for an id beyond kMaxFaceKeyElemId, before anything changes.
+    Elem* AddElem(int id, int section, ElemType type, const List<int>& nodes);
+    /// The same with the type as a plain code, returning nothing (the volume mesher's form).
+    void AddElem(int id, int section, int type, const List<int>& nodes);
+    /// Stores a deep copy of elem under id (its id set to id); otherwise as AddElem.
+    Elem* AddElemRecord(int id, const Elem& elem);
+    /// Stores {id, section, type 17, nodes, no values} in the other-element table; raises the
+    /// element counter; leaves the derived-tables flag alone.
+    Elem* AddOtherElem(int id, int section, const List<int>& nodes);
+    Elem* AddOtherElemRecord(int id, const Elem& elem);
+    /// Removes the solid element of that id; marks derived tables stale either way.
+    bool RemoveElem(int id);
+    /// Removes every solid element that lists a node id other than 0 that is not in the node
+    /// table (reference nodes do not count); marks derived tables stale.
+    void RemoveElemsWithUnknownNodes();
+
+    // ----- Named values: operations on one dictionary -----
+
+    static void SetIntValue(ValueDict& values, const char* name, int value);
+    static void SetFloatValue(ValueDict& values, const char* name, double value);
+    static void SetStringValue(ValueDict& values, const char* name, const char* value);
+    static void SetStringValue(ValueDict& values, const char* name, const String& value);
+    static void SetStringValue(ValueDict& values, const String& name, const char* value);
+    static void SetStringValue(ValueDict& values, const String& name, const String& value);
+    static void SetIntListValue(ValueDict& values, const char* name, const List<int>& value);
+    static void SetIntListValue(ValueDict& values, const String& name, const List<int>& value);
+    static void SetFloatListValue(ValueDict& values, const char* name, const List<double>& value);
+    static void SetIFPairListValue(ValueDict& values, const char* name, const List<IFPair>& value);
+    static void SetStringListValue(ValueDict& values, const char* name, const List<String>& value);
+    static void SetStringListValue(ValueDict& values, const String& name, const List<String>& value);
+    static void SetVec3DValue(ValueDict& values, const char* name, const Vec3D& value);
+    static void SetVec3DListValue(ValueDict& values, const char* name, const List<Vec3D>& value);
+    /// Stores the given value itself (never null) under name; the dictionary owns it.
+    static void SetValue(ValueDict& values, const String& name, std::unique_ptr<Value> value);
+
+    /// The getters throw MissingValueError for an absent name and ValueKindError when the
+    /// name holds another kind: a wrong payload is never read.
+    static int GetIntValue(const ValueDict& values, const String& name);
+    static double GetFloatValue(const ValueDict& values, const String& name);
+    /// Copies the string into out and returns out.
+    static String& GetStringValue(const ValueDict& values, String& out, const String& name);
+    /// The list inside the value, valid until the value is replaced or removed.
+    static List<String>* GetStringListValue(ValueDict& values, const String& name);
+    static const List<String>* GetStringListValue(const ValueDict& values, const String& name);
+
+    /// Removes the name and releases its value; an absent name is no error.
+    static void RemoveValue(ValueDict& values, const char* name);
+
+    /// Stores a clone of every model value of source here under its name (source's iteration
+    /// order, insert-or-replace); names only this model has stay.
+    void CopyModelValuesFrom(const FemModel& source);
+
+    // ----- The tables, in declaration order -----
+
+    ValueDict modelValues;              ///< named typed attributes of the whole model
+    bool derivedTablesCurrent = false;  ///< the two node-to-element maps match the tables
+    IdListMap nodeElemMap;              ///< node id -> solid elements using it
+    IdListMap nodeOtherElemMap;         ///< node id -> other elements using it
+    IdRanges idRanges;
+    Dict<int, Node> nodes;
+    Dict<int, Node> refNodes;           ///< pilot nodes of couplings, rigid bodies, constraints
+    Dict<int, Elem> elems;              ///< solid elements (types 0-16, 18-21)
+    Dict<int, Elem> otherElems;         ///< type 17
+    Dict<int, MatProps> materials;
+    Dict<int, IdSet> nodeSets;          ///< set 0 is "all_nodes" once it exists
+    Dict<int, IdSet> elemSets;          ///< set 0 is "all_elements" once it exists
+    Dict<int, IdSet> surfSets;          ///< sets of face keys
+    Dict<int, Surface> surfaces;
+    Dict<int, Section> sections;
+    Dict<String, ContactPair> contactPairs;
+    Dict<String, Tie> ties;
+    Dict<int, CoordSys> coordSystems;   ///< system 0 is "%%base"
+    Dict<int, Amplitude> amplitudes;
+    Dict<int, BoundCond> boundConds;
+    Dict<int, CoupledNodeSet> coupledNodeSets;
+    Dict<int, Equation> equations;
+    Dict<int, RigidBody> rigidBodies;
+    Dict<int, Coupling> couplings;
+    Dict<int, Constraint> constraints;
+    List<LoadStep> loadSteps;           ///< never empty after construction
+    Dict<int, PreTensionSection> preTensionSections;
+    Dict<int, List<NativePress>> nativePressures;   ///< load-step index -> pressures
+    IdCounters highestIds;
+    Dict<String, int> nodeSetNames;
+    Dict<String, int> elemSetNames;
+    Dict<String, int> surfSetNames;
+    Dict<String, int> surfaceNames;
+    Dict<String, int> coordSysNames;    ///< "%%base" is not entered
+    Dict<String, int> amplitudeNames;
+    Dict<String, int> boundCondNames;
+    Dict<String, int> matNames;
+    Dict<String, int> couplingNames;
+    Dict<int, CrackFace> crackFaces;    ///< face key -> crack face
+    IdListMap nodeCrackFaceMap;         ///< node id -> face keys of the crack faces using it
+    bool quarterPointNodesPlaced = false;
+
+    /// Element id -> the analysis code's own node list, as the translator read it.
+    Dict<int, List<int>> nativeNodeLists;
+    /// Element id -> the analysis code's element type number.
+    Dict<int, int> nativeElemTypes;
+
+    /// Name of coordinate system 0.
+    static constexpr const char* kBaseCoordSysName = "%%base";
+
+private:
+    // Refuses a solid-element id whose face keys would overflow.
+    static void CheckFaceKeyElemId(int id);
+};
+
+}  // namespace KTools
