@@ -12,10 +12,6 @@ namespace {
 // 11.5 degrees), and the edge between them is no feature edge.
 constexpr double kCoplanarCosine = 0.98;
 
-Vec3D Cross(const Vec3D& a, const Vec3D& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 }  // namespace
 

@@ -114,7 +114,7 @@ TEST(ElementTopology, FacesPointOutAndEdgesMatchFaces)
             for (int k = 0; k < count; ++k) {
                 const Vec3D& p = corners[row[1 + k]];
                 const Vec3D& q = corners[row[1 + (k + 1) % count]];
-                normal += KelTest::CrossOf(p, q);
+                normal += KTools::Cross(p, q);
                 faceCentre += p * (1.0 / count);
             }
             EXPECT_GT(normal.Dot(faceCentre - centre), 0.0) << "face " << f;

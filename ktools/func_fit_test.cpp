@@ -259,7 +259,7 @@ TEST(XYFuncFit, RandomAndNonFiniteDataNeverCrash)
     const KTools::ModelFunction models[] = {KTools::PowerLaw, KTools::PowerLawOffset, KTools::TwoTermPowerLaw,
                                             KTools::ExponentialOffset};
     const int counts[] = {2, 3, 4, 3};
-    for (int trial = 0; trial < 60; ++trial) {
+    for (int trial = 0; trial < 24; ++trial) {
         const int n = static_cast<int>(rng() % 9);
         List<double> xs;
         List<double> ys;

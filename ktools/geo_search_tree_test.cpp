@@ -451,6 +451,36 @@ TEST(GeoSearchTreeClassify, ParityOnDistanceAndMisses)
     EXPECT_TRUE(tree.segmentCalls.empty());
 }
 
+TEST(GeoSearchTreeClassify, DebugDrawsTheBackwardRayWithTheTree)
+{
+    // Nothing ahead, one crossing behind: the backward ray is drawn, then the leaf box.
+    ScriptedTree tree;
+    List<GeoSearchTree::Aabb> boxes;
+    boxes.Append(Box(-1, -1, -1, 1, 1, 1, 0));
+    tree.Build(boxes);
+    const Vec3D point(0.5, 0.25, 0.125);
+    tree.onSegment = [point](int, const Vec3D& p1, const Vec3D& p2, Vec3D& hit) {
+        const Vec3D dir = (p2 - p1).Normalized();
+        if (dir.x > 0.0) return IntType::None;  // the first direction points into +x
+        hit = point + dir * 0.5;
+        return IntType::Face;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(tree.ClassifyPoint(point, 0.0, true), PointType::Inside);
+    const std::string text = testing::internal::GetCapturedStdout();
+    std::istringstream lines(text);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) all.push_back(line);
+    ASSERT_EQ(all.size(), 13u);
+    EXPECT_EQ(all[0].rfind("e 0.5 0.25 0.125 ", 0), 0u) << all[0];
+    EXPECT_EQ(all[1], "e 1 1 1 -1 1 1");
+
+    // Without the switch nothing is written.
+    testing::internal::CaptureStdout();
+    tree.ClassifyPoint(point, 0.0, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST(GeoSearchTreeQueries, FindIntersectionsKeepsHitsAheadOrAtTheStart)
 {
     ScriptedTree tree;

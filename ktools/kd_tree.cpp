@@ -50,8 +50,9 @@ List<int> KdTree::FindInBox(const Vec3D& minimum, const Vec3D& maximum) const
     const double lo[3] = {minimum.x, minimum.y, minimum.z};
     const double hi[3] = {maximum.x, maximum.y, maximum.z};
     // Pre-order on an explicit stack: the right child goes on first so that the whole left
-    // subtree comes out before it. A child is visited only while the node's subtree bounds
-    // reach the box on the node's split axis.
+    // subtree comes out before it. The children are visited only when the box meets the node's
+    // subtree bounds on the node's split axis from both sides (a subtree wholly below or above
+    // the box on that axis holds no match).
     List<const Node*> nodes;
     List<int> depths;
     nodes.Append(root_);
@@ -65,11 +66,12 @@ List<int> KdTree::FindInBox(const Vec3D& minimum, const Vec3D& maximum) const
         for (int a = 0; a < 3 && inside; ++a) inside = lo[a] <= node.point[a] && node.point[a] <= hi[a];
         if (inside) found.Append(node.id);
         const int a = depth % 3;
-        if (node.right != nullptr && hi[a] >= node.boundsMin[a]) {
+        if (!(hi[a] >= node.boundsMin[a] && node.boundsMax[a] >= lo[a])) continue;
+        if (node.right != nullptr) {
             nodes.Append(node.right);
             depths.Append(depth + 1);
         }
-        if (node.left != nullptr && node.boundsMax[a] >= lo[a]) {
+        if (node.left != nullptr) {
             nodes.Append(node.left);
             depths.Append(depth + 1);
         }

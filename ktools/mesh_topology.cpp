@@ -15,10 +15,6 @@ constexpr double kCoincidentKey = 0.9999999999;
 // Keys closer than this are the same angle for the choice between faces.
 constexpr double kTieKey = 1e-10;
 
-Vec3D Cross(const Vec3D& a, const Vec3D& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 // Whether the face runs from s to t in its cyclic corner order; true when s is not a corner.
 // All corners of the face take part, so the closing edge of a quadrilateral (third corner to

@@ -27,6 +27,10 @@ constexpr double kRootMargin = 1.01;
 // Cells away from the boundary are capped just below twice the coarsest boundary cell.
 constexpr double kCellCapFactor = 1.99;
 
+// The gap search widens each edge's box by a little more than its gap, so that rounding never
+// hides an edge that the exact distance test would find too close.
+constexpr double kGapSearchSlack = 1.001;
+
 constexpr int kMaxSmoothingPasses = 5;
 // A smoothing pass that raises no worst quality by this much ends the smoothing.
 constexpr double kMinSmoothingGain = 0.1;
@@ -127,19 +131,59 @@ void PlanarMesh::AddInteriorPoints()
     tree.RefineAll(kCellCapFactor * coarsest, *tree.Root());
     tree.Balance();
 
+    // Each centre is tested against every boundary edge, but only the edges found through two
+    // box trees can change the outcome: those whose box widened by the edge's gap holds the
+    // centre (the gap test), and those whose box meets the ray from the centre towards smaller
+    // x (the parity test). Both searches are closed and a little generous; the exact tests
+    // then decide as if every edge had been visited.
+    List<RangeSearchTree2D::AABB> gapBoxes(segments.Count());
+    List<RangeSearchTree2D::AABB> rayBoxes(segments.Count());
+    for (int i = 0; i < segments.Count(); ++i) {
+        const BoundarySegment& segment = segments[i];
+        RangeSearchTree2D::AABB box;
+        box.minX = std::min(segment.first.x, segment.second.x);
+        box.maxX = std::max(segment.first.x, segment.second.x);
+        box.minY = std::min(segment.first.y, segment.second.y);
+        box.maxY = std::max(segment.first.y, segment.second.y);
+        box.id = i;
+        rayBoxes.Append(box);
+        const double gap = boundaryGapFactor * segment.length;
+        if (!(gap > 0.0)) continue;  // a gap of zero or less (or NaN) drops no centre
+        if (std::isinf(gap)) return;  // every centre is closer than that
+        const double widen = kGapSearchSlack * gap;
+        box.minX -= widen;
+        box.maxX += widen;
+        box.minY -= widen;
+        box.maxY += widen;
+        gapBoxes.Append(box);
+    }
+    RangeSearchTree2D gapTree;
+    gapTree.Build(gapBoxes.Count(), gapBoxes.begin());
+    RangeSearchTree2D rayTree;
+    rayTree.Build(rayBoxes.Count(), rayBoxes.begin());
+
     const List<Vec2D> centres = tree.LeafCentres();
     for (const Vec2D& centre : centres) {
+        RangeSearchTree2D::AABB query;
+        query.minX = centre.x;
+        query.maxX = centre.x;
+        query.minY = centre.y;
+        query.maxY = centre.y;
         bool nearBoundary = false;
-        int crossings = 0;
-        for (const BoundarySegment& segment : segments) {
-            if (DistanceToSegment(centre, segment.first, segment.second) <
-                boundaryGapFactor * segment.length) {
+        for (const int i : gapTree.FindOverlapping(query)) {
+            const BoundarySegment& segment = segments[i];
+            if (DistanceToSegment(centre, segment.first, segment.second) < boundaryGapFactor * segment.length) {
                 nearBoundary = true;
                 break;
             }
-            if (RayCrossesEdge(centre, segment.first, segment.second)) ++crossings;
         }
-        if (nearBoundary || crossings % 2 == 0) continue;
+        if (nearBoundary) continue;
+
+        query.minX = minX;  // the ray runs from the centre to the region's left side
+        int crossings = 0;
+        for (const int i : rayTree.FindOverlapping(query))
+            if (RayCrossesEdge(centre, segments[i].first, segments[i].second)) ++crossings;
+        if (crossings % 2 == 0) continue;  // outside, or inside a hole
 
         const double r1 = DrawJitter();
         const double r2 = DrawJitter();

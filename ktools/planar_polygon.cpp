@@ -7,10 +7,6 @@ namespace KTools {
 
 namespace {
 
-Vec3D Cross(const Vec3D& a, const Vec3D& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 constexpr int kMaxSweeps = 50;
 

@@ -21,10 +21,6 @@ using KelTest::Near;
 
 static_assert(std::is_same_v<KTools::PointLoop3D, PlanarPolygon>);
 
-Vec3D Cross(const Vec3D& a, const Vec3D& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 PlanarPolygon Loop(const std::vector<Vec3D>& points)
 {

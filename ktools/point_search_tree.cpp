@@ -40,8 +40,10 @@ void BuildFrom(Tree& tree, const List<Pair<Vec, int>>& points)
 }
 
 // Walk on explicit stacks of nodes and depths. The left child is pushed first, so a node's
-// right subtree comes out before its left one. A child is visited only while the popped node's
-// subtree bounds reach the box on the node's split axis.
+// right subtree comes out before its left one. The children are visited only when the box
+// meets the node's subtree bounds on the node's split axis from both sides (a subtree wholly
+// below or above the box on that axis holds no match; a one-sided test per child walks far
+// more nodes for the same ids in the same order).
 template <int D>
 List<int> FindPoints(const SpatialDetail::PointNode<D>* root, const double* boxMin, const double* boxMax)
 {
@@ -62,11 +64,12 @@ List<int> FindPoints(const SpatialDetail::PointNode<D>* root, const double* boxM
             if (inside) found.Append(node.id);
         }
         const int a = depth % D;
-        if (node.left != nullptr && node.boundsMax[a] >= boxMin[a]) {
+        if (!(node.boundsMax[a] >= boxMin[a] && boxMax[a] >= node.boundsMin[a])) continue;
+        if (node.left != nullptr) {
             nodes.Append(node.left);
             depths.Append(depth + 1);
         }
-        if (node.right != nullptr && boxMax[a] >= node.boundsMin[a]) {
+        if (node.right != nullptr) {
             nodes.Append(node.right);
             depths.Append(depth + 1);
         }

@@ -223,8 +223,47 @@ bool QuadTree::BalanceCell(Cell& cell, int depth)
 
 void QuadTree::Balance()
 {
+    // The same splits as applying BalanceCell to the root until it reports no change, but
+    // without starting over from the root after each one: every split here is forced (some
+    // leaf has an edge neighbour two or more levels coarser), so any order ends in the same
+    // tree, the least 2:1-balanced refinement. A leaf once checked stays balanced, since its
+    // neighbours only get finer; the children of every split cell are checked in turn.
     if (!root_) return;
-    while (BalanceCell(*root_, 1)) {
+    struct Pending {
+        Cell* cell;
+        int depth;
+    };
+    List<Pending> pending;
+    List<Pending> walk;
+    walk.Append(Pending{root_.get(), 1});
+    while (walk.Count() > 0) {
+        const Pending p = walk[-1];
+        walk.Remove(walk.Count() - 1);
+        if (p.cell->IsLeaf()) {
+            pending.Append(p);
+            continue;
+        }
+        walk.Append(Pending{p.cell->lowerRight.get(), p.depth + 1});
+        walk.Append(Pending{p.cell->lowerLeft.get(), p.depth + 1});
+        walk.Append(Pending{p.cell->upperRight.get(), p.depth + 1});
+        walk.Append(Pending{p.cell->upperLeft.get(), p.depth + 1});
+    }
+    while (pending.Count() > 0) {
+        const Pending p = pending[-1];
+        pending.Remove(pending.Count() - 1);
+        if (!p.cell->IsLeaf()) continue;
+        for (const QTreeDir direction : {Up, Down, Left, Right}) {
+            for (;;) {
+                int neighbourDepth = 0;
+                Cell* neighbour = FindNeighbour(*p.cell, p.depth, direction, neighbourDepth);
+                if (neighbour == nullptr || !neighbour->IsLeaf() || p.depth - neighbourDepth < 2) break;
+                Split(*neighbour);
+                pending.Append(Pending{neighbour->upperLeft.get(), neighbourDepth + 1});
+                pending.Append(Pending{neighbour->upperRight.get(), neighbourDepth + 1});
+                pending.Append(Pending{neighbour->lowerLeft.get(), neighbourDepth + 1});
+                pending.Append(Pending{neighbour->lowerRight.get(), neighbourDepth + 1});
+            }
+        }
     }
 }
 

@@ -318,3 +318,33 @@ TEST(QuadTree, BalanceOfABalancedTreeChangesNothing)
     tree.Balance();
     EXPECT_EQ(Leaves(tree).size(), 16u);
 }
+
+TEST(QuadTree, BalanceMakesTheSameTreeAsRepeatedBalanceCell)
+{
+    // BalanceCell applied to the root until it reports no change is the defining procedure;
+    // Balance must end in exactly the same leaves, in the same order.
+    struct Case {
+        std::vector<Vec2D> points;
+        double size;
+    };
+    const Case cases[] = {
+        {{Vec2D(1.3, 2.9)}, 1.0 / 64},
+        {{Vec2D(-7.9, 3.3), Vec2D(7.7, -7.7), Vec2D(0.4, -3.1)}, 1.0 / 128},
+        {{Vec2D(0, 0), Vec2D(4, 4), Vec2D(-4, 4)}, 1.0 / 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points.size());
+        QuadTree balanced, reference;
+        for (QuadTree* tree : {&balanced, &reference}) {
+            tree->Reset(Vec2D(0, 0), 16.0);
+            for (const Vec2D& p : c.points) tree->RefineAt(p, c.size, *tree->Root());
+        }
+        balanced.Balance();
+        while (QuadTree::BalanceCell(*reference.Root(), 1)) {
+        }
+        const KTools::List<Vec2D> got = balanced.LeafCentres();
+        const KTools::List<Vec2D> expected = reference.LeafCentres();
+        ASSERT_EQ(got.Count(), expected.Count());
+        for (int i = 0; i < got.Count(); ++i) ASSERT_EQ(got[i], expected[i]) << i;
+    }
+}

@@ -10,10 +10,6 @@ using IntType = GeoSearchTree::IntType;
 // The item box of a polygon is widened by this share of its diagonal on every side.
 constexpr double kPolygonWiden = 0.1;
 
-Vec3D Cross(const Vec3D& a, const Vec3D& b)
-{
-    return Vec3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 
 // Whether the line through p1 with direction dir crosses the triangle A B C, and where. The
 // three signed volumes are the unnormalised barycentric weights of the crossing; the line
@@ -122,6 +118,11 @@ SearchTreePoly::MissingVertexError::MissingVertexError(int polygonIdValue, int v
 {
 }
 
+SearchTreePoly::MissingPolygonError::MissingPolygonError(int polygonIdValue)
+    : ExceptBase(0, String::Format("search tree item %d has no polygon", polygonIdValue)), polygonId(polygonIdValue)
+{
+}
+
 void SearchTreePoly::ClosestPointsOfLines(const Vec3D& a0, const Vec3D& a1, const Vec3D& b0,
                                           const Vec3D& b1, double& paramA, double& paramB,
                                           Vec3D& pointA, Vec3D& pointB)
@@ -168,7 +169,7 @@ void SearchTreePoly::AddPolygon(int polygonId, const List<int>& vertexIds)
 const SearchTreePoly::PolyRecord& SearchTreePoly::Corners(int id, Vec3D corners[4]) const
 {
     const PolyRecord* record = polygons.Lookup(id);
-    KEL_ASSERT(record != nullptr);  // ids reach here from the tree's leaves
+    if (record == nullptr) throw MissingPolygonError(id);  // removed by the owner after Rebuild
     for (int i = 0; i < record->vertexCount; ++i) {
         const Vec3D* point = vertices.Lookup(record->vertexIds[i]);
         if (point == nullptr) throw MissingVertexError(record->polygonId, record->vertexIds[i]);

@@ -42,6 +42,15 @@ public:
         int vertexId;
     };
 
+    /// A polygon id reached the per-item tests but is no longer in the polygon table.
+    class MissingPolygonError : public ExceptBase {
+    public:
+        explicit MissingPolygonError(int polygonIdValue);
+        int PolygonId() const { return polygonId; }
+
+        int polygonId;
+    };
+
     /// Closest points of the lines A0-A1 and B0-B1: the parameters on each line (both 0.5 for
     /// parallel lines) and the two points A0 + paramA (A1 - A0), B0 + paramB (B1 - B0).
     static void ClosestPointsOfLines(const Vec3D& a0, const Vec3D& a1, const Vec3D& b0,
@@ -78,7 +87,8 @@ public:
     int lastEdge = -1;    ///< edge number of the last edge hit; -1 after a miss
 
 private:
-    // The record of polygon `id` and its vertex coordinates; throws MissingVertexError.
+    // The record of polygon `id` and its vertex coordinates; throws MissingPolygonError or
+    // MissingVertexError.
     const PolyRecord& Corners(int id, Vec3D corners[4]) const;
 };
 

@@ -28,10 +28,6 @@ constexpr int kRandomPoints = 2000;  // the sanitized build is slow; the plain b
 constexpr int kRandomPoints = 10000;
 #endif
 
-Vec3D CrossOf(const Vec3D& a, const Vec3D& b)
-{
-    return Vec3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 
 List<int> Ids(std::initializer_list<int> ids)
 {
@@ -91,7 +87,7 @@ std::vector<Plane> OutwardPlanes(const Icosphere& mesh)
     std::vector<Plane> planes;
     for (const auto& t : mesh.triangles) {
         const Vec3D& a = mesh.vertices[t[0]];
-        Vec3D n = CrossOf(mesh.vertices[t[1]] - a, mesh.vertices[t[2]] - a).Normalized();
+        Vec3D n = Cross(mesh.vertices[t[1]] - a, mesh.vertices[t[2]] - a).Normalized();
         if (n.Dot(a) < 0.0) n = -n;
         planes.push_back({n, n.Dot(a)});
     }
@@ -549,6 +545,19 @@ TEST(SearchTreePoly, BadInputIsReported)
         EXPECT_EQ(e.VertexId(), 3);
     }
     EXPECT_EQ(tree.Root(), nullptr);
+
+    // A polygon taken out of the table after the rebuild is reported when a query reaches it.
+    tree.vertices.Insert(3, Vec3D(0, 1, 0));
+    tree.Rebuild();
+    tree.polygons.Remove(4);
+    List<Vec3D> hits;
+    List<IntType> kinds;
+    try {
+        tree.FindIntersections(Vec3D(0.2, 0.2, -1), Vec3D(0.2, 0.2, 1), 0, 0, 0.1, hits, kinds);
+        FAIL() << "removed polygon tested";
+    } catch (const SearchTreePoly::MissingPolygonError& e) {
+        EXPECT_EQ(e.PolygonId(), 4);
+    }
 }
 
 TEST(SearchTreePoly, NoProjection)

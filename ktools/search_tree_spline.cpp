@@ -32,10 +32,6 @@ constexpr double kStartThird = 0.333333;
 // The patch point written in the debug dump as its label position.
 constexpr double kLabelThird = 0.3333;
 
-Vec3D Cross(const Vec3D& a, const Vec3D& b)
-{
-    return Vec3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 
 // Determinant of the 3 x 3 matrix with the given columns.
 double Det(const Vec3D& c1, const Vec3D& c2, const Vec3D& c3)

@@ -301,14 +301,12 @@ List<Vec3D> XYZPolyFit::ResampleEvenly(double t0, double t1, double density) con
         return out;
     }
 
-    // Coarse polyline for the mean spacing d. At least one step, so that d exists whatever
-    // the density.
+    // Coarse polyline for the mean spacing d. At least one step, so that d exists; a density
+    // that is not a positive number gives that one step rather than endless ones.
     const double coarseSteps = (dropFirst_ + dropLast_ + points_.Count()) / density;
     int m = 1;
-    if (coarseSteps >= static_cast<double>(INT_MAX)) {
-        m = INT_MAX;
-    } else if (coarseSteps >= 1.0) {
-        m = static_cast<int>(coarseSteps);
+    if (density > 0.0 && std::isfinite(coarseSteps) && coarseSteps >= 1.0) {
+        m = coarseSteps >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(coarseSteps);
     }
     const double coarseStep = (t1 - t0) / m;
     List<Vec3D> coarse;

@@ -49,7 +49,8 @@ public:
     List<Vec3D> Sample(int count) const;
 
     /// Points from C(t0) to C(t1) spaced evenly by arc length: the mean spacing comes from a
-    /// coarse polyline of (dropped + kept points) / density steps (at least one), and a march
+    /// coarse polyline of (dropped + kept points) / density steps (at least one; one for a
+    /// density that is not positive), and a march
     /// of 1000 parameter steps emits a point each time the walked length passes the next
     /// multiple of it; the last point is then replaced by C(t1) (the start never is). One
     /// point when t0 = t1, none when t0 > t1, just C(t0) and C(t1) for a curve of no length.

@@ -38,10 +38,6 @@ struct TestMesh {
     }
 };
 
-inline KTools::Vec3D CrossOf(const KTools::Vec3D& a, const KTools::Vec3D& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 /// Hexahedron corner L of a unit cell at (i, j, k): y offset bit 0, x offset bit 1, z offset bit 2.
 /// With this numbering each local face of the hexahedron table has its normal pointing out.
@@ -103,7 +99,7 @@ inline TestMesh TetGrid(int n, int m, int k)
                         e.nodes.push_back(GridNode(n, m, p[0], p[1], p[2]));
                     }
                     const auto& x = mesh.coords;
-                    const double volume = CrossOf(x[e.nodes[1]] - x[e.nodes[0]], x[e.nodes[2]] - x[e.nodes[0]])
+                    const double volume = Cross(x[e.nodes[1]] - x[e.nodes[0]], x[e.nodes[2]] - x[e.nodes[0]])
                                               .Dot(x[e.nodes[3]] - x[e.nodes[0]]);
                     if (volume > 0.0) std::swap(e.nodes[1], e.nodes[2]);
                     mesh.elements.push_back(e);
@@ -126,7 +122,7 @@ inline TestMesh WedgeGrid(int n, int m, int k)
                     int bottom[3];
                     for (int v = 0; v < 3; ++v) bottom[v] = GridNode(n, m, a + tri[v][0], b + tri[v][1], c);
                     const auto& x = mesh.coords;
-                    if (CrossOf(x[bottom[1]] - x[bottom[0]], x[bottom[2]] - x[bottom[0]]).z > 0.0)
+                    if (Cross(x[bottom[1]] - x[bottom[0]], x[bottom[2]] - x[bottom[0]]).z > 0.0)
                         std::swap(bottom[1], bottom[2]);
                     for (int v = 0; v < 3; ++v) e.nodes.push_back(bottom[v]);
                     for (int v = 0; v < 3; ++v) e.nodes.push_back(bottom[v] + (n + 1) * (m + 1));

@@ -134,4 +134,7 @@ struct MatCompliance {
     bool operator==(const MatCompliance&) const = default;
 };
 
+/// The cross product a x b.
+inline Vec3D Cross(const Vec3D& a, const Vec3D& b) { return a.Cross(b); }
+
 }  // namespace KTools

@@ -149,16 +149,59 @@ public:
         ValueDictPtr values;
     };
 
+    // ----- Load steps (bound_cond.hpp holds the conditions; operations in bound_cond.cpp) -----
+
+    /// One change of the analysis model at the start of a step ("*MODEL CHANGE" block).
+    struct ModelChange {
+        String action;             ///< "ADD" (with "=" and the option's value when it has one) or "REMOVE"
+        String type;               ///< "TYPE=" followed by the block's type, or empty
+        List<String> firstNames;   ///< first entry of each data line
+        List<String> secondNames;  ///< second entry of each data line, empty when a line has one
+    };
+
+    class BoundCond;           // bound_cond.hpp
+
     /// One analysis step: the ids of the boundary conditions it applies, with a scale each.
     /// The model it belongs to is set by the model when it places the step in its list.
     class LoadStep {
     public:
+        /// The condition whose id stands at index i of the condition ids (negative i counts
+        /// from the end), from the model's table; null when the model does not hold that id.
+        BoundCond* GetBoundCond(int i) const;
+        /// Whether one of the step's conditions has exactly this name.
+        bool HasBoundCondNamed(const String& name) const;
+        /// Replace the LOAD or DLOAD combination by a copy of entries.
+        void SetLoadCombination(const List<Pair<int, double>>& entries);
+        void SetDloadCombination(const List<Pair<int, double>>& entries);
+        /// Append one (load set id, scale) entry; an entry with the same set id may be there.
+        void AddLoadCombination(const Pair<int, double>& entry);
+        void AddDloadCombination(const Pair<int, double>& entry);
+        /// Empty further SPC set ids become a copy of ids; otherwise each key not held yet is
+        /// added with value 0 (only the keys carry meaning).
+        void MergeSpcIds(const Dict<int, int>& ids);
+        /// Empties the condition ids and their scales together, keeping their storage; the
+        /// conditions stay in the model's table.
+        void ClearBoundConds();
+
         String name;
         ValueDictPtr values;
         List<int> conditionIds;
         List<double> conditionScales;   ///< parallel to conditionIds
         FemModel* model = nullptr;      ///< non-owning back pointer
+        // Set selections of a step read from a case-control deck; in use while caseControl.
+        bool caseControl = false;
+        int spcSetId = -1;
+        int loadSetId = -1;
+        int dloadSetId = -1;
+        int initTempSetId = -1;
+        Dict<int, int> spcSetIds;       ///< further constraint sets, keys only
+        double loadScale = 1.0;
+        List<Pair<int, double>> loadCombination;    ///< (load set id, scale)
+        double dloadScale = 1.0;
+        List<Pair<int, double>> dloadCombination;   ///< (load set id, scale)
+        List<ModelChange> modelChanges;
     };
+    // ----- End of load steps -----
 
     // Record kinds defined in their own headers.
     class IdSet;               // id_set.hpp
@@ -169,7 +212,6 @@ public:
     class Surface;             // section.hpp
     class ContactPair;         // section.hpp
     class Tie;                 // section.hpp
-    class BoundCond;           // bound_cond.hpp
     class CoupledNodeSet;      // constraint.hpp
     class Equation;            // constraint.hpp
     class RigidBody;           // constraint.hpp
@@ -231,6 +273,37 @@ public:
     /// The element id and the face index a key names (negative ids too).
     static int FaceKeyElemId(int faceKey) noexcept;
     static int FaceKeyFaceIndex(int faceKey) noexcept;
+
+    // ----- Element faces (elem_faces.hpp, elem_faces.cpp) -----
+    // A face is taken from a solid element through its element class's face table; a negative
+    // local index in a table row counts from the end of the element's node list. Every node and
+    // element id met must be in the model.
+
+    class Face;   // elem_faces.hpp
+
+    /// Toggles every face of every solid element into faces (which is not emptied first): a
+    /// face already there is removed, any other inserted. From an empty dictionary this leaves
+    /// the faces that occur an odd number of times: the exterior faces of a conforming mesh and
+    /// both sides of every interface between different non-zero sections.
+    void CollectElemFaces(Dict<Face, Face>& faces) const;
+    /// Emptied first, then node id -> the exterior faces (CollectElemFaces) that list it.
+    void MapNodesToExteriorFaces(Dict<int, List<Face>>& nodeFaces) const;
+    /// Unit normal (p1 - p0) x (p2 - p0) of the first three node ids; (0, 0, 0) when that cross
+    /// product is exactly zero. The element is not read.
+    Vec3D PlaneNormalOfNodes(const Elem& elem, const List<int>& nodeIds) const;
+    /// The same over three local node indices of the element.
+    Vec3D ElemNodesNormal(const Elem& elem, int node0, int node1, int node2) const;
+    /// Unit normal of a solid element's face from its first three corners (outward for an
+    /// element of positive volume); (0, 0, 0) for any other element.
+    Vec3D ElemFaceNormal(const Elem& elem, int face) const;
+    /// One unit normal per face node in face-table order, from the face's own surface shape;
+    /// a flat (three-node) or degenerate face gives ElemFaceNormal at every node. Empty, with a
+    /// warning, for a face of any node count but 3, 4, 6 and 8. The element is solid or planar.
+    List<Vec3D> FaceNormal(const Elem& elem, int face) const;
+    /// Inserts with value 0 the node ids of face (a solid element's face, a planar element's
+    /// side, a surface element's edge) into ids; other elements add nothing.
+    static void AddElemFaceNodes(const Elem& elem, int face, Dict<int, int>& ids);
+    // ----- End of element faces -----
 
     // ----- Errors -----
 
@@ -350,6 +423,97 @@ public:
     /// Removes every solid element that lists a node id other than 0 that is not in the node
     /// table (reference nodes do not count); marks derived tables stale.
     void RemoveElemsWithUnknownNodes();
+
+    // ----- Named sets (model_sets.cpp; the set record is in id_set.hpp) -----
+    // Sets are created, found and replaced by name. Node set 0 "all_nodes" and element set 0
+    // "all_elements" stand for the whole model and are made by the first operation on their
+    // table; explicit ids given to the adds below are 1 or more. Finds answer null for an
+    // absent name or id.
+
+    static constexpr const char* kAllNodesSetName = "all_nodes";
+    static constexpr const char* kAllElemsSetName = "all_elements";
+
+    /// "all_nodes", the set the name table holds for name, or a new set with the next id.
+    IdSet* GetOrAddNodeSet(const String& name);
+    /// Stores a new empty node set under id (replacing one there) and enters its name; the
+    /// name "all_nodes" gives node set 0 and changes nothing.
+    IdSet* AddNodeSet(int id, const String& name);
+    IdSet* FindNodeSet(const String& name);
+    const IdSet* FindNodeSet(const String& name) const;
+    /// Stores a copy of set under id and name; a set already under id moves to the next id.
+    IdSet* ReplaceNodeSet(int id, const String& name, const IdSet& set);
+    /// The named set as the union of the member sets, or, when it already lists ids, with the
+    /// members' ids appended.
+    IdSet* DefineNodeSetFromSets(const String& name, const List<String>& members);
+
+    /// A new element set with the next id, even when the name is taken (the name then names
+    /// the new set); "all_elements" gives element set 0.
+    IdSet* NewElemSet(const String& name);
+    /// A new element set with the next id, named "elem_set_<id>".
+    IdSet* NewElemSet();
+    IdSet* AddElemSet(int id, const String& name);
+    IdSet* AddElemSet(int id);
+    /// AddElemSet, then the stored set becomes a copy of set under id and name.
+    IdSet* AddElemSetRecord(int id, const String& name, const IdSet& set);
+    IdSet* FindElemSet(const String& name);
+    const IdSet* FindElemSet(const String& name) const;
+    IdSet* DefineElemSetFromSets(const String& name, const List<String>& members);
+
+    /// A new surface set with the next id.
+    IdSet* NewSurfSet(const String& name);
+    IdSet* AddSurfSet(int id, const String& name);
+    /// AddSurfSet with the name "surf_set_<id>".
+    IdSet* AddSurfSet(int id);
+    IdSet* AddSurfSetRecord(int id, const String& name, const IdSet& set);
+    IdSet* ReplaceSurfSet(int id, const String& name, const IdSet& set);
+    IdSet* FindSurfSet(int id);
+    const IdSet* FindSurfSet(int id) const;
+
+    // ----- Boundary conditions, node-to-element maps, faces of sets -----
+    // (bound_cond.cpp, node_elem_map.cpp, set_faces.cpp)
+
+    /// A new condition with the next id and a name made unique by "_2", "_3", ...: prefix
+    /// followed by GenBcName of type, the target's name and components.
+    BoundCond* AddBoundCond(int type, int targetKind, int targetId, unsigned components = 0,
+                            const String& prefix = String());
+    /// A new condition with the next id holding a copy of every field of other but the id;
+    /// other's name is entered for the new id in the condition-name table.
+    BoundCond* AddBoundCond(const BoundCond& other);
+    /// Type prefix, "_", target name and, for displacements, forces and moments, the component
+    /// suffixes. Logs a warning for an unknown type ("UNKN_BC") and for missing components.
+    static String GenBcName(int type, const String& targetName, unsigned components);
+    /// Whether the step (negative counts from the end) only holds zero displacements of type 1
+    /// and carries none of the flags of nonzero or added loads.
+    bool IsFixedDispOnlyStep(int step) const;
+    /// The reference temperature of the first load step: its "ref_temp" value, else its first
+    /// uniform temperature condition. out is 0.0 when there is none (false).
+    bool GetRefTemp(double& out) const;
+    /// Whether some load step carries "has_nonzero_temp" or a condition of type 16 to 20.
+    bool HasTempLoads() const;
+    /// Gives the steps added for crack-face tractions ("CFT_new_load_step") the fixed
+    /// displacements of the last step that has displacement conditions.
+    void AddCftFixedBcs();
+
+    /// Recomputes the eight id ranges of idRanges (the spare ints are not touched).
+    void UpdateIdRanges();
+    /// UpdateIdRanges, then rebuilds both node-to-element maps unless they are current.
+    void BuildNodeElemMap();
+    /// The one solid element that holds every given node, or -1 (also for fewer than two
+    /// nodes, or when several elements hold them all).
+    int FindElemWithNodes(const List<int>& nodeIds);
+    int FindElemWithNodes(const int* nodeIds, int count);
+    /// Whether a 4-node tetrahedron or 5-node pyramid shares a node with a 10-node tetrahedron.
+    bool HasMixedTetOrders();
+
+    /// Face keys (value 0) of every solid-element face all of whose nodes are in nodeSet.
+    Dict<int, int> FindFacesOfNodeSet(const IdSet& nodeSet);
+    /// The node ids (value 0) of one face of one solid element (which must exist).
+    Dict<int, int> GetFaceNodeIds(int elemId, int faceIndex) const;
+    /// The crack face whose corners hold the first three ids of nodes, the second and third
+    /// following the first in the face's corner order or in the reverse order; null if none.
+    CrackFace* FindCrackFaceByCorners(const List<int>& nodes);
+    const CrackFace* FindCrackFaceByCorners(const List<int>& nodes) const;
+    // ----- End of boundary conditions, node-to-element maps, faces of sets -----
 
     // ----- Named values: operations on one dictionary -----
 

@@ -5,6 +5,10 @@
 
 namespace KTools::Serendipity20 {
 
+/// The two axes other than m, in cyclic order.
+inline constexpr int kOtherAxis1[3] = {1, 2, 0};
+inline constexpr int kOtherAxis2[3] = {2, 0, 1};
+
 /// Corner c (all components +-1):
 ///   N = (1 + xi c0)(1 + eta c1)(1 + zeta c2)(xi c0 + eta c1 + zeta c2 - 2) / 8.
 inline double Corner(const double s[3], const double c[3])
@@ -27,15 +31,15 @@ inline void CornerGrad(const double s[3], const double c[3], double dN[3])
 ///   N = (1 - s_m^2)(1 + s_b c_b)(1 + s_c c_c) / 4.
 inline double Midside(const double s[3], const double c[3], int m)
 {
-    const int b = (m + 1) % 3;
-    const int e = (m + 2) % 3;
+    const int b = kOtherAxis1[m];
+    const int e = kOtherAxis2[m];
     return (1.0 - s[m] * s[m]) * (1.0 + s[b] * c[b]) * (1.0 + s[e] * c[e]) / 4.0;
 }
 
 inline void MidsideGrad(const double s[3], const double c[3], int m, double dN[3])
 {
-    const int b = (m + 1) % 3;
-    const int e = (m + 2) % 3;
+    const int b = kOtherAxis1[m];
+    const int e = kOtherAxis2[m];
     const double bubble = 1.0 - s[m] * s[m];
     const double ab = 1.0 + s[b] * c[b];
     const double ae = 1.0 + s[e] * c[e];

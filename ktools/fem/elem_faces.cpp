@@ -1,0 +1,244 @@
+#include "ktools/fem/elem_faces.hpp"
+
+#include <algorithm>
+
+#include "ktools/fem/elements/elem_class.hpp"
+#include "ktools/fem/elements/surf_elem_class.hpp"
+#include "ktools/logger.hpp"
+#include "ktools/message_catalog.hpp"
+
+namespace KTools {
+
+namespace {
+
+// Kinds answered by the model's element-class lookup.
+constexpr int kSolidKind = 1;
+constexpr int kSurfaceKind = 2;
+constexpr int kPlanarKind = 3;
+
+// The element's node id at a local index of a class table; a negative index counts from the
+// end of the node list.
+int ElemNodeId(const FemModel::Elem& elem, int localIndex)
+{
+    const int count = elem.nodes.Count();
+    const int index = localIndex < 0 ? localIndex + count : localIndex;
+    KEL_ASSERT(index >= 0 && index < count);
+    return elem.nodes[index];
+}
+
+const Vec3D& NodePosition(const FemModel& model, int nodeId)
+{
+    const FemModel::Node* node = model.FindNode(nodeId);
+    KEL_ASSERT(node != nullptr);
+    return node->position;
+}
+
+// (p1 - p0) x (p2 - p0) made a unit vector; zero when the product is exactly zero.
+Vec3D UnitNormal(const Vec3D& p0, const Vec3D& p1, const Vec3D& p2)
+{
+    return (p1 - p0).Cross(p2 - p0).Normalized();
+}
+
+}  // namespace
+
+// ----- Face -----
+
+FemModel::Face::Face(int count, const int* ids, int sectionIdValue)
+    : sectionId(sectionIdValue)
+{
+    KEL_ASSERT(count >= 0 && count <= kMaxNodes);
+    for (int i = 0; i < count; ++i) nodes.Append(ids[i]);
+    SetCorners(count, ids);
+}
+
+FemModel::Face::Face(int count, const int* ids, int sectionIdValue, bool lineValue)
+    : Face(count, ids, sectionIdValue)
+{
+    line = lineValue;
+}
+
+FemModel::Face::Face(const List<int>& ids)
+    : nodes(ids), sectionId(1)
+{
+    KEL_ASSERT(ids.Count() <= kMaxNodes);
+    SetCorners(ids.Count(), ids.begin());
+}
+
+FemModel::Face::Face(int count, const List<int>& ids, int sectionIdValue)
+    : nodes(ids), sectionId(sectionIdValue)
+{
+    KEL_ASSERT(count >= 0 && count <= kMaxNodes && count <= ids.Count());
+    SetCorners(count, ids.begin());
+}
+
+void FemModel::Face::SetCorners(int count, const int* ids)
+{
+    cornerCount = count > kMaxCorners ? count / 2 : count;
+    for (int i = 0; i < kMaxCorners; ++i) corners[i] = i < cornerCount ? ids[i] : kNoCorner;
+    std::sort(corners, corners + cornerCount);
+}
+
+std::int32_t FemModel::Face::HashCode() const noexcept
+{
+    const auto code = 10000u * static_cast<std::uint32_t>(corners[0]) +
+                      100u * static_cast<std::uint32_t>(corners[1]) + static_cast<std::uint32_t>(corners[2]);
+    return static_cast<std::int32_t>(code);
+}
+
+bool FemModel::Face::operator==(const Face& other) const noexcept
+{
+    if (cornerCount != other.cornerCount) return false;
+    for (int i = 0; i < kMaxCorners; ++i)
+        if (corners[i] != other.corners[i]) return false;
+    return sectionId == 0 || other.sectionId == 0 || sectionId == other.sectionId;
+}
+
+// ----- Exterior faces -----
+
+void FemModel::CollectElemFaces(Dict<Face, Face>& faces) const
+{
+    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
+        const Elem& elem = it.Value();
+        const ElemClass* elemClass = nullptr;
+        const SurfElemClass* surfClass = nullptr;
+        if (GetElemClass(elem.type, elemClass, surfClass) != kSolidKind) continue;
+        for (int j = 0; j < elemClass->NumFaces(); ++j) {
+            const int count = elemClass->NumFaceNodes(j);
+            const int* row = elemClass->FaceNodes(j);
+            KEL_ASSERT(count <= Face::kMaxNodes);
+            int ids[Face::kMaxNodes];
+            for (int i = 0; i < count; ++i) ids[i] = ElemNodeId(elem, row[i]);
+            Face face(count, ids, elem.section);
+            face.elemId = elem.id;
+            face.faceIndex = j;
+            // A face met a second time is shared by two elements: it leaves the collection.
+            if (!faces.Remove(face)) faces.Insert(face, face);
+        }
+    }
+}
+
+void FemModel::MapNodesToExteriorFaces(Dict<int, List<Face>>& nodeFaces) const
+{
+    nodeFaces.Clear();
+    Dict<Face, Face> exterior;
+    CollectElemFaces(exterior);
+    for (auto it = exterior.Begin(); it.Valid(); it.Next()) {
+        const Face& face = it.Value();
+        for (const int nodeId : face.nodes) {
+            List<Face>* faces = nodeFaces.Lookup(nodeId);
+            if (faces == nullptr) {
+                nodeFaces.Insert(nodeId, List<Face>());
+                faces = nodeFaces.Lookup(nodeId);
+            }
+            faces->Append(face);
+        }
+    }
+}
+
+// ----- Face nodes into an id set -----
+
+void FemModel::AddElemFaceNodes(const Elem& elem, int face, Dict<int, int>& ids)
+{
+    const ElemClass* elemClass = nullptr;
+    const SurfElemClass* surfClass = nullptr;
+    const int kind = GetElemClass(elem.type, elemClass, surfClass);
+    if (kind == kSolidKind || kind == kPlanarKind) {
+        const int* row = kind == kSolidKind ? elemClass->FaceNodes(face) : elemClass->EdgeNodes(face);
+        const int count = elemClass->NumFaceNodes(face);
+        for (int i = 0; i < count; ++i) ids.Insert(ElemNodeId(elem, row[i]), 0);
+    } else if (kind == kSurfaceKind) {
+        // A surface element's "faces" are its edges: both corners, and the midside node when
+        // the row has one (-1 marks none here, it is not an index from the end). A line has
+        // no edges and adds nothing.
+        if (face < 0 || face >= surfClass->NumEdges()) return;
+        const int* row = surfClass->EdgeNodes(face);
+        for (int i = 0; i < 3; ++i)
+            if (row[i] >= 0) ids.Insert(ElemNodeId(elem, row[i]), 0);
+    }
+}
+
+// ----- Normals -----
+
+Vec3D FemModel::PlaneNormalOfNodes(const Elem& /*elem*/, const List<int>& nodeIds) const
+{
+    KEL_ASSERT(nodeIds.Count() >= 3);
+    return UnitNormal(NodePosition(*this, nodeIds[0]), NodePosition(*this, nodeIds[1]),
+                      NodePosition(*this, nodeIds[2]));
+}
+
+Vec3D FemModel::ElemNodesNormal(const Elem& elem, int node0, int node1, int node2) const
+{
+    return UnitNormal(NodePosition(*this, ElemNodeId(elem, node0)), NodePosition(*this, ElemNodeId(elem, node1)),
+                      NodePosition(*this, ElemNodeId(elem, node2)));
+}
+
+Vec3D FemModel::ElemFaceNormal(const Elem& elem, int face) const
+{
+    const ElemClass* elemClass = nullptr;
+    const SurfElemClass* surfClass = nullptr;
+    if (GetElemClass(elem.type, elemClass, surfClass) != kSolidKind) return Vec3D();
+    const int* corners = elemClass->FaceCorners(face);
+    return ElemNodesNormal(elem, corners[0], corners[1], corners[2]);
+}
+
+List<Vec3D> FemModel::FaceNormal(const Elem& elem, int face) const
+{
+    const ElemClass* elemClass = nullptr;
+    GetSolidElemClass(elem.type, elemClass);
+    KEL_ASSERT(elemClass != nullptr);
+    const int n = elemClass->NumFaceNodes(face);
+    const int* row = elemClass->FaceNodes(face);
+
+    // The face's own surface class, by its node count; three nodes are a flat triangle.
+    ElemType surfType = kSurfQuad4;
+    switch (n) {
+    case 3: break;
+    case 4: surfType = kSurfQuad4; break;
+    case 6: surfType = kSurfTriangle6; break;
+    case 8: surfType = kSurfQuad8; break;
+    default:
+        Logger::Instance().Warning("%s", Translate("FemModel::FaceNormal face type error"));
+        return List<Vec3D>();
+    }
+
+    List<Vec3D> normals;
+    if (n != 3) {
+        Vec3D X[Face::kMaxNodes];
+        for (int i = 0; i < n; ++i) X[i] = NodePosition(*this, ElemNodeId(elem, row[i]));
+        const double d = (X[0] - X[1]).Length();
+        // |t1 x t2| is an area: a face is degenerate at a node where it falls below the square
+        // of a length far below the face's size.
+        const double areaFloor = (1.0e-4 * d) * (1.0e-4 * d);
+
+        const ElemClass* noElemClass = nullptr;
+        const SurfElemClass* surfClass = nullptr;
+        GetElemClass(surfType, noElemClass, surfClass);
+        KEL_ASSERT(surfClass != nullptr && surfClass->NumNodes() == n);
+        bool degenerate = false;
+        for (int i = 0; i < n && !degenerate; ++i) {
+            double dN[SurfElemClass::kMaxNodes][2];
+            surfClass->ShapeDerivatives2D(surfClass->NodeNatCoords(i), dN);
+            Vec3D t1;
+            Vec3D t2;
+            for (int k = 0; k < n; ++k) {
+                t1 += dN[k][0] * X[k];
+                t2 += dN[k][1] * X[k];
+            }
+            const Vec3D m = t1.Cross(t2);
+            if (areaFloor > m.Length()) {
+                degenerate = true;
+            } else {
+                normals.Append(m.Normalized());
+            }
+        }
+        if (!degenerate) return normals;
+        normals.Clear();
+    }
+
+    // Flat or degenerate: the corner normal at every node.
+    const Vec3D flat = ElemFaceNormal(elem, face);
+    for (int i = 0; i < n; ++i) normals.Append(flat);
+    return normals;
+}
+
+}  // namespace KTools

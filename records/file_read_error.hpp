@@ -1,0 +1,25 @@
+#pragma once
+// The application core's exceptions as far as the analysis records need them: the core error
+// (KCore::ExceptionBase: a numeric code that selects the message format in the core's exception
+// message table, and a detail text) and its kind for a file that cannot be read
+// (KCore::FileReadError, code 140, the file name as detail). The database reader throws the
+// latter after a section reader has failed and the failure has been logged.
+#include "ktools/except.hpp"
+#include "ktools/string.hpp"
+
+namespace KCore {
+
+class ExceptionBase : public KTools::ExceptBase {
+public:
+    ExceptionBase(int code, const KTools::String& detail) : KTools::ExceptBase(code, detail) {}
+};
+
+class FileReadError : public ExceptionBase {
+public:
+    /// Code of "Error reading file (%s)" in the core's exception message table.
+    static constexpr int kCode = 140;
+
+    explicit FileReadError(const KTools::String& fileName) : ExceptionBase(kCode, fileName) {}
+};
+
+}  // namespace KCore

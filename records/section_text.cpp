@@ -1,0 +1,212 @@
+#include "records/section_text.hpp"
+
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+namespace SectionText {
+
+namespace {
+
+// The C library's isspace set, the white space atoi and atof skip.
+bool IsCSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the line iterator stops splitting a line: its tokens end at the first of these.
+bool EndsLine(char c) { return c == '\0' || c == '\n' || c == '\r' || c == '\xff'; }
+
+std::string_view View(const KTools::String& s) { return std::string_view(s.CStr()); }
+
+// Takes an optional sign off the front; true when it was a minus.
+bool TakeSign(std::string_view& text)
+{
+    if (text.empty() || (text[0] != '+' && text[0] != '-')) return false;
+    const bool negative = text[0] == '-';
+    text.remove_prefix(1);
+    return negative;
+}
+
+struct Token {
+    KTools::String text;
+    bool quoted = false;
+};
+
+// One token starting at line[i] (not a blank); i moves past it. A quoted token runs to the
+// first quote after its opening one that `closes` accepts as followed by a separator.
+template <class SeparatorTest>
+Token TakeToken(std::string_view line, std::size_t& i, SeparatorTest isSeparator)
+{
+    const std::size_t start = i;
+    if (line[start] == '"') {
+        for (std::size_t j = start + 1; j < line.size(); ++j) {
+            if (line[j] != '"') continue;
+            if (j + 1 == line.size() || isSeparator(line[j + 1])) {
+                i = j + 1;
+                return Token{KTools::String(line.data() + start + 1, j - start - 1), true};
+            }
+        }
+    }
+    while (i < line.size() && !isSeparator(line[i])) ++i;
+    return Token{KTools::String(line.data() + start, i - start), false};
+}
+
+KTools::List<Token> QuotedTokens(const KTools::String& line)
+{
+    std::string_view text = View(line);
+    std::size_t end = 0;
+    while (end < text.size() && !EndsLine(text[end])) ++end;
+    text = text.substr(0, end);
+
+    KTools::List<Token> tokens;
+    std::size_t i = 0;
+    for (;;) {
+        while (i < text.size() && IsBlank(text[i])) ++i;
+        if (i >= text.size()) break;
+        tokens.Append(TakeToken(text, i, IsBlank));
+    }
+    return tokens;
+}
+
+}  // namespace
+
+int ParseInt(const KTools::String& text)
+{
+    std::string_view rest = View(text);
+    while (!rest.empty() && IsCSpace(rest[0])) rest.remove_prefix(1);
+    const bool negative = TakeSign(rest);
+    std::int64_t value = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') break;
+        value = value * 10 + (c - '0');
+        if (value > std::int64_t(INT_MAX) + 1) break;  // clamped below; no int64 overflow
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+double ParseReal(const KTools::String& text)
+{
+    std::string_view rest = View(text);
+    while (!rest.empty() && IsCSpace(rest[0])) rest.remove_prefix(1);
+    const bool negative = TakeSign(rest);
+    if (rest.empty() || rest[0] == '+' || rest[0] == '-') return negative ? -0.0 : 0.0;
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone: overflow or underflow by the exponent's sign.
+        const std::string_view number(rest.data(), static_cast<std::size_t>(end - rest.data()));
+        const std::size_t e = number.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    } else if (ec != std::errc()) {
+        value = 0.0;
+    }
+    return negative ? -value : value;
+}
+
+bool IsIntText(const KTools::String& text)
+{
+    std::string_view rest = View(text);
+    TakeSign(rest);
+    if (rest.empty()) return false;
+    for (char c : rest)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool IsRealText(const KTools::String& text)
+{
+    std::string_view rest = View(text);
+    TakeSign(rest);
+    if (rest.empty() || rest[0] == '+' || rest[0] == '-') return false;
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    const bool parsed = ec == std::errc() || ec == std::errc::result_out_of_range;
+    return parsed && end == rest.data() + rest.size();
+}
+
+std::string RealText(double value)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc()) return std::string("0");  // cannot happen: 64 bytes hold any double
+    return std::string(buffer, end);
+}
+
+KTools::String QuoteName(const KTools::String& name, bool quoteEmpty)
+{
+    const std::string_view text = View(name);
+    bool quote = text.empty() ? quoteEmpty : text[0] == '"';
+    for (char c : text)
+        if (IsBlank(c)) quote = true;
+    if (!quote) return name;
+    KTools::String quoted("\"");
+    quoted += name;
+    quoted += '"';
+    return quoted;
+}
+
+KTools::List<KTools::String> SplitQuoted(const KTools::String& line)
+{
+    KTools::List<KTools::String> out;
+    for (const Token& token : QuotedTokens(line)) out.Append(token.text);
+    return out;
+}
+
+KTools::List<KTools::String> SplitQuotedFields(const KTools::String& line)
+{
+    KTools::List<KTools::String> fields;
+    const std::string_view text = View(line);
+    if (text.empty()) return fields;  // as Split: an empty text has no fields
+    const auto isSeparator = [](char c) { return c == ' '; };
+    std::size_t i = 0;
+    for (;;) {
+        if (i < text.size() && text[i] != ' ') fields.Append(TakeToken(text, i, isSeparator).text);
+        else fields.Append(KTools::String());
+        // i stands on a separator or at the end.
+        if (i >= text.size()) break;
+        ++i;
+        if (i == text.size()) {
+            fields.Append(KTools::String());  // a trailing separator gives a trailing empty field
+            break;
+        }
+    }
+    return fields;
+}
+
+KTools::String RestOfLine(const KTools::String& line)
+{
+    const KTools::List<Token> quoted = QuotedTokens(line);
+    if (quoted.Count() == 2 && quoted[1].quoted) return quoted[1].text;
+    // Not one quoted value: the plain tokens, as the line iterator splits them, joined.
+    KTools::String value;
+    std::string_view text = View(line);
+    std::size_t end = 0;
+    while (end < text.size() && !EndsLine(text[end])) ++end;
+    text = text.substr(0, end);
+    std::size_t i = 0;
+    int index = 0;
+    for (;;) {
+        while (i < text.size() && IsBlank(text[i])) ++i;
+        if (i >= text.size()) break;
+        const std::size_t start = i;
+        while (i < text.size() && !IsBlank(text[i])) ++i;
+        if (index >= 1) {
+            if (index >= 2) value += ' ';
+            value += KTools::String(text.data() + start, i - start);
+        }
+        ++index;
+    }
+    return value;
+}
+
+}  // namespace SectionText
