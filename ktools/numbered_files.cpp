@@ -55,7 +55,8 @@ NumberedFileName::NumberedFileName(const String& directory, const String& prefix
     }
     const std::int64_t next = highest < 0 ? 1 : highest + 1;
     // At least two digits: prefix01 ... prefix09, prefix10, and on past 99.
-    const std::string number = (next <= 9 ? "0" : "") + std::to_string(next);
+    std::string number = std::to_string(next);
+    if (next <= 9) number.insert(number.begin(), '0');
     const std::string fileName = std::string(View(prefix_)) + number + "." + std::string(View(extension_));
     path_ = String(JoinPath(std::string(View(directory_)), fileName).c_str());
 }

@@ -747,53 +747,59 @@ TEST(PlanarMesh, InteriorPointsAreTheGradedLeafCentresInsideTheRegion)
     std::reverse(hole.begin(), hole.end());
     const std::vector<Loop> loops = {MakeLoop(1, star), MakeLoop(100, hole)};
 
-    PlanarMesh::ResetJitter();
-    PlanarMesh mesh;
-    for (const Loop& loop : loops) AddLoop(mesh, loop);
-    EXPECT_EQ(mesh.Triangulate().Count(), 0);
+    // The defaults, and the factors of the caller that spaces its points more widely.
+    for (const auto& [gapFactor, cellFactor] : {std::pair(0.2, 1.1), std::pair(0.9, 1.8)}) {
+        SCOPED_TRACE(gapFactor);
+        PlanarMesh::ResetJitter();
+        PlanarMesh mesh;
+        mesh.boundaryGapFactor = gapFactor;
+        mesh.cellSizeFactor = cellFactor;
+        for (const Loop& loop : loops) AddLoop(mesh, loop);
+        EXPECT_EQ(mesh.Triangulate().Count(), 0);
 
-    // The reference, step by step.
-    std::vector<std::pair<Vec2D, Vec2D>> edges;
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (const Loop& loop : loops) {
-        for (size_t i = 0; i < loop.points.size(); ++i) {
-            edges.emplace_back(loop.points[i], loop.points[(i + 1) % loop.points.size()]);
-            minX = std::min(minX, loop.points[i].x);
-            maxX = std::max(maxX, loop.points[i].x);
-            minY = std::min(minY, loop.points[i].y);
-            maxY = std::max(maxY, loop.points[i].y);
+        // The reference, step by step.
+        std::vector<std::pair<Vec2D, Vec2D>> edges;
+        double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+        for (const Loop& loop : loops) {
+            for (size_t i = 0; i < loop.points.size(); ++i) {
+                edges.emplace_back(loop.points[i], loop.points[(i + 1) % loop.points.size()]);
+                minX = std::min(minX, loop.points[i].x);
+                maxX = std::max(maxX, loop.points[i].x);
+                minY = std::min(minY, loop.points[i].y);
+                maxY = std::max(maxY, loop.points[i].y);
+            }
         }
-    }
-    const double extent = std::max(maxX - minX, maxY - minY);
-    KTools::QuadTree tree;
-    tree.Reset(Vec2D((minX + maxX) / 2, (minY + maxY) / 2), 1.01 * extent);
-    const auto midpoint = [](const std::pair<Vec2D, Vec2D>& e) { return (e.first + e.second) * 0.5; };
-    const auto length = [](const std::pair<Vec2D, Vec2D>& e) { return (e.second - e.first).Length(); };
-    for (const auto& e : edges) tree.RefineAt(midpoint(e), 1.1 * length(e), *tree.Root());
-    double coarsest = 0.0;
-    for (const auto& e : edges) coarsest = std::max(coarsest, tree.CellSizeAt(midpoint(e)));
-    tree.RefineAll(1.99 * coarsest, *tree.Root());
-    while (KTools::QuadTree::BalanceCell(*tree.Root(), 1)) {
-    }
-    std::vector<Vec2D> expected;
-    PlanarMesh::ResetJitter();
-    for (const Vec2D& c : tree.LeafCentres()) {
-        bool keep = true;
-        int crossings = 0;
-        for (const auto& e : edges) {
-            if (PlanarMesh::DistanceToSegment(c, e.first, e.second) < 0.2 * length(e)) keep = false;
-            if (PlanarMesh::RayCrossesEdge(c, e.first, e.second)) ++crossings;
+        const double extent = std::max(maxX - minX, maxY - minY);
+        KTools::QuadTree tree;
+        tree.Reset(Vec2D((minX + maxX) / 2, (minY + maxY) / 2), 1.01 * extent);
+        const auto midpoint = [](const std::pair<Vec2D, Vec2D>& e) { return (e.first + e.second) * 0.5; };
+        const auto length = [](const std::pair<Vec2D, Vec2D>& e) { return (e.second - e.first).Length(); };
+        for (const auto& e : edges) tree.RefineAt(midpoint(e), cellFactor * length(e), *tree.Root());
+        double coarsest = 0.0;
+        for (const auto& e : edges) coarsest = std::max(coarsest, tree.CellSizeAt(midpoint(e)));
+        tree.RefineAll(1.99 * coarsest, *tree.Root());
+        while (KTools::QuadTree::BalanceCell(*tree.Root(), 1)) {
         }
-        if (!keep || crossings % 2 == 0) continue;
-        const double r1 = PlanarMesh::DrawJitter();
-        const double r2 = PlanarMesh::DrawJitter();
-        expected.emplace_back(c.x + (r1 / 65536 - 0.5) * 1e-5 * extent, c.y + (r2 / 65536 - 0.5) * 1e-5 * extent);
-    }
+        std::vector<Vec2D> expected;
+        PlanarMesh::ResetJitter();
+        for (const Vec2D& c : tree.LeafCentres()) {
+            bool keep = true;
+            int crossings = 0;
+            for (const auto& e : edges) {
+                if (PlanarMesh::DistanceToSegment(c, e.first, e.second) < gapFactor * length(e)) keep = false;
+                if (PlanarMesh::RayCrossesEdge(c, e.first, e.second)) ++crossings;
+            }
+            if (!keep || crossings % 2 == 0) continue;
+            const double r1 = PlanarMesh::DrawJitter();
+            const double r2 = PlanarMesh::DrawJitter();
+            expected.emplace_back(c.x + (r1 / 65536 - 0.5) * 1e-5 * extent, c.y + (r2 / 65536 - 0.5) * 1e-5 * extent);
+        }
 
-    ASSERT_GT(expected.size(), 20u);
-    ASSERT_EQ(mesh.Vertices().Count(), 61 + 12 + static_cast<int>(expected.size()));
-    for (size_t k = 0; k < expected.size(); ++k) {
-        const Vec2D p = PositionOf(mesh, 112 + static_cast<int>(k));  // ids from one above 111
-        EXPECT_EQ(p, expected[k]) << k;
+        ASSERT_GT(expected.size(), 10u);
+        ASSERT_EQ(mesh.Vertices().Count(), 61 + 12 + static_cast<int>(expected.size()));
+        for (size_t k = 0; k < expected.size(); ++k) {
+            const Vec2D p = PositionOf(mesh, 112 + static_cast<int>(k));  // ids from one above 111
+            EXPECT_EQ(p, expected[k]) << k;
+        }
     }
 }

@@ -40,13 +40,22 @@ List<int> SortedKeys(const KTools::Dict<int, V>& table)
     return keys;
 }
 
-// Labels without text are not written: they read as no label, and an empty label would leave
-// a line without its text.
-int WrittenLabelCount(const KTools::Dict<int, String>& labels)
+// Whether a label has a word for the section's label line; a label of blanks only would leave
+// the line without its text, which no reader accepts.
+bool HasWord(const String& label)
+{
+    for (const char* c = label.CStr(); *c != '\0'; ++c)
+        if (*c != ' ' && *c != '\t') return true;
+    return false;
+}
+
+// Labels that a form cannot carry are not written: they read as no label, which GetLabel does
+// not tell from an empty one. The section needs a word, the compact form any text.
+int WrittenLabelCount(const KTools::Dict<int, String>& labels, bool needsWord)
 {
     int count = 0;
     for (auto walk = labels.Begin(); walk.Valid(); walk.Next())
-        if (!walk.Value().IsEmpty()) ++count;
+        if (needsWord ? HasWord(walk.Value()) : !walk.Value().IsEmpty()) ++count;
     return count;
 }
 
@@ -440,12 +449,12 @@ void LoadStepMap::Write(std::ostream& out, const String& indent) const
             out << ' ' << subRanges_[pos].first << ' ' << subRanges_[pos].second << ' ' << stepFlags_[pos];
         out << '\n';
     }
-    const int labelCount = WrittenLabelCount(labels_);
+    const int labelCount = WrittenLabelCount(labels_, true);
     if (labelCount > 0) {
         out << in << "    LABELS: " << labelCount << '\n';
         for (int key : SortedKeys(labels_)) {
             const String& label = *labels_.Lookup(key);
-            if (label.IsEmpty()) continue;
+            if (!HasWord(label)) continue;
             out << in << "        " << key << ' ' << label.CStr() << '\n';
         }
     }
@@ -523,7 +532,7 @@ List<String> LoadStepMap::ToStrings() const
     lines.Append(String::Format("SUB_RANGE: %d", NumLoadSteps()));
     for (int pos = 0; pos < NumLoadSteps(); ++pos)
         lines.Append(String::Format("%d %d %d", subRanges_[pos].first, subRanges_[pos].second, stepFlags_[pos]));
-    const int labelCount = WrittenLabelCount(labels_);
+    const int labelCount = WrittenLabelCount(labels_, false);
     if (labelCount > 0) {
         lines.Append(String::Format("LABELS: %d", labelCount));
         for (int key : SortedKeys(labels_)) {

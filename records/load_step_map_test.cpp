@@ -1,5 +1,6 @@
 #include "records/load_step_map.hpp"
 
+#include <cstdint>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -369,6 +370,29 @@ TEST(LoadStepMap, CopiesAreDeepAndMovesLeaveANewMap)
     EXPECT_EQ(moved.NumSteps(), 1);
 }
 
+TEST(LoadStepMap, IndexKeyFallsInTheBucketsOfTheStoredTables)
+{
+    // The in-place readers find (n, sub) in bucket ((n x 1381466576 + sub x 1103515245) >> shift)
+    // & mask, in 32-bit wrapping arithmetic with an arithmetic shift.
+    const auto expectedBucket = [](int n, int sub, int shift, int mask) {
+        const auto code = static_cast<std::int32_t>(static_cast<std::uint32_t>(n) * 1381466576u +
+                                                    static_cast<std::uint32_t>(sub) * 1103515245u);
+        return (code >> shift) & mask;
+    };
+    using Table = KTools::Dict<LoadStepMap::StepKey, int>;
+    const int keys[][2] = {{1, 0}, {1, 4}, {2, 0}, {7, 13}, {250, 9999}, {1, -1}, {-3, 2}, {300000, 77}};
+    for (const auto& k : keys) {
+        for (int level = 0; level < 6; ++level) {
+            const int shift = 28 - 2 * level;
+            const int mask = (4 << (2 * level)) - 1;
+            SCOPED_TRACE(::testing::Message() << "(" << k[0] << ", " << k[1] << ") shift " << shift);
+            const LoadStepMap::StepKey key{k[0], k[1]};
+            EXPECT_EQ(Table::BucketOf(KTools::DictKeyTraits<LoadStepMap::StepKey>::Code(key), shift, mask),
+                      expectedBucket(k[0], k[1], shift, mask));
+        }
+    }
+}
+
 // --- The section ----------------------------------------------------------------------------
 
 TEST(LoadStepMapSection, WritesTheDocumentedLayout)
@@ -405,12 +429,16 @@ TEST(LoadStepMapSection, WrittenSectionReadsBackAndRewritesIdentically)
     LoadStepMap map = RichMap();
     for (int n = 4; n <= 30; ++n) map.SetLabel(n, String::Format("Load step %d", n));  // shares buckets
     map.AddExtraStep(16, "", "x.e", 2, 3, true, 7);  // an empty name must not shift the fields
+    map.SetLabel(5, "");                              // labels without a word are left out
+    map.SetLabel(6, "  \t ");
     for (const char* indent : {"", "  ", "        "}) {
         SCOPED_TRACE(indent);
         const std::string text = WriteText(map, indent);
         const LoadStepMap back = ReadText(text);
         EXPECT_EQ(WriteText(back, indent), text);
         EXPECT_EQ(Str(back.GetLabel(7)), "Load step 7");
+        EXPECT_EQ(Str(back.GetLabel(5)), "");
+        EXPECT_EQ(Str(back.GetLabel(6)), "");
         EXPECT_EQ(Str(back.GetLabel(2)), "Constant CFT");
         const List<LoadStepCFTInfo> extras = back.GetExtraSteps();
         ASSERT_EQ(extras.Count(), 2);
@@ -642,6 +670,32 @@ TEST(LoadStepMapCompact, ReadsOlderFormsAndRejectsBrokenOnes)
             EXPECT_THROW(m.FromStrings(StringList(c.lines)), LoadStepMap::FormatError);
         }
     }
+}
+
+TEST(LoadStepMapCompact, MutatedFormsFailCleanly)
+{
+    std::string text;
+    for (const String& line : RichMap().ToStrings()) text += std::string(line.CStr()) + "\n";
+    int read = 0;
+    for (const KelTest::Mutation& m : KelTest::Mutations(text, 300, 4102)) {
+        SCOPED_TRACE(m.what);
+        List<String> lines;
+        std::istringstream in(m.text);
+        for (std::string line; std::getline(in, line);) lines.Append(String(line.c_str()));
+        LoadStepMap map;
+        try {
+            map.FromStrings(lines);
+            ++read;
+            EXPECT_GE(map.NumSteps(), map.NumLoadSteps());
+            const List<String> again = map.ToStrings();
+            LoadStepMap back;
+            back.FromStrings(again);
+            EXPECT_EQ(Lines(back.ToStrings()), Lines(again));
+        } catch (const LoadStepMap::FormatError&) {
+        } catch (const LoadStepMap::VersionError&) {
+        }
+    }
+    EXPECT_GT(read, 0);
 }
 
 }  // namespace

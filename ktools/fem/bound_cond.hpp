@@ -1,16 +1,96 @@
 #pragma once
 // Boundary conditions and loads of the FE model, held by value in the model's id-keyed
-// boundary-condition table; the load steps refer to them by id.
+// boundary-condition table; the load steps (fem_model.hpp) refer to them by id with a scale
+// each. A condition owns its lists, named values and function; its model pointer is
+// non-owning.
+#include <cstdint>
+#include <memory>
+
+#include "ktools/dict.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/interp_func.hpp"
+#include "ktools/list.hpp"
+#include "ktools/string.hpp"
+#include "ktools/vec.hpp"
 
 namespace KTools {
 
 /// One boundary condition or load.
 class FemModel::BoundCond {
 public:
+    /// Bits of the components mask.
+    enum BcComponent : std::uint32_t {
+        kX = 1,
+        kY = 2,
+        kZ = 4,
+        kN = 8,    ///< normal
+        kRX = 16,
+        kRY = 32,
+        kRZ = 64,
+    };
+
+    /// What the target id names.
+    enum TargetKind : int {
+        kTargetNone = 0,
+        kTargetNodeSet = 1,
+        kTargetElemSet = 2,
+        kTargetSurfSet = 3,
+        kTargetSurface = 4,
+        kTargetNode = 5,
+        kTargetElem = 6,
+        kTargetFace = 7,
+    };
+
+    /// The type codes the model itself interprets; every code from 1 to 35 is valid (the
+    /// others are given meaning by the translators that read and write them).
+    enum Type : int {
+        kDispTable = 1,       ///< displacement, values per node in a value table of the node set
+        kDisp = 2,            ///< displacement, one value
+        kTempTable = 16,      ///< temperature, values per node in a value table
+        kTemp = 17,           ///< temperature, one value
+        kLastTempLoad = 20,   ///< 16 to 20 are temperature loads
+        kFirstType = 1,
+        kLastType = 35,
+    };
+
+    BoundCond() = default;
+    /// Runs SetType after storing id and name.
+    BoundCond(int id, const String& name, int type);
+    /// Copies every field, the function deeply; the copy points at the same model.
+    BoundCond(const BoundCond& other);
+    BoundCond(BoundCond&& other) noexcept = default;
+    /// Copies every field but the model pointer, which stays this condition's own (the owning
+    /// model re-points it). The function is released, then cloned when other has one.
+    BoundCond& operator=(const BoundCond& other);
+    BoundCond& operator=(BoundCond&& other) noexcept = default;
+    ~BoundCond() = default;
+
+    /// Sets the type and the defaults of every field after the named values: values 0, empty
+    /// table name, components 0, both lists emptied, no target (kind 0, id -1), no value table
+    /// (flag 0, index -1), no model. The function is kept.
+    void SetType(int newType);
+
+    /// The target looked up in the owning model by the target id; null when the model does
+    /// not hold it (or there is no model). The target kind is not checked.
+    IdSet* GetNodeSet() const;
+    IdSet* GetElemSet() const;
+    IdSet* GetSurfSet() const;
+    Surface* GetSurface() const;
+
     int id = 0;
     String name;
     ValueDictPtr values;
+    Dict<int, List<Vec3D>> vectorLists;   ///< per-id lists of vectors
+    Dict<int, List<double>> realLists;    ///< per-id lists of reals
+    int type = 0;
+    double value[4] = {0.0, 0.0, 0.0, 0.0};   ///< a value, or a magnitude and a direction
+    String tableName;                     ///< table function giving the value; empty for none
+    std::uint32_t components = 0;         ///< BcComponent bits
+    int targetKind = kTargetNone;
+    int targetId = -1;
+    int hasTable = 0;     ///< 1: the values per id come from a value table of the target set
+    int tableIndex = -1;  ///< index of that table in the set's value tables
+    std::unique_ptr<InterpFunc> function;
     FemModel* model = nullptr;   ///< non-owning back pointer to the owning model
 };
 

@@ -22,6 +22,9 @@
 
 namespace KTools {
 
+class ElemClass;
+class SurfElemClass;
+
 class FemModel {
 public:
     // ----- Named typed values (the kinds themselves are in named_values.hpp) -----
@@ -145,6 +148,9 @@ public:
         int id = 0;
         int section = 0;     ///< section or property id as the model's translator stores it
         ElemType type = kTet4;
+        /// Two markers stand for a mid-side node that is not there, and stay distinct: 0 in an
+        /// element as read (the deck left the position empty; ConvertToQuadratic fills it with a
+        /// new node) and -1 for a mid-side node dropped on purpose (never filled).
         List<int> nodes;
         ValueDictPtr values;
     };
@@ -406,6 +412,14 @@ public:
 
     // ----- Elements -----
 
+    /// The shared shape-function class of a solid element type (also stored in elemClass), or
+    /// null for a type that is not a solid.
+    static const ElemClass* GetSolidElemClass(ElemType type, const ElemClass*& elemClass);
+    /// The shared class of any element type: sets elemClass (solid and planar types) or
+    /// surfClass (surface and line types), the other to null; answers the kind: 0 other,
+    /// 1 solid, 2 surface, 3 planar.
+    static int GetElemClass(ElemType type, const ElemClass*& elemClass, const SurfElemClass*& surfClass);
+
     /// Stores {id, section, type, nodes, no values} in the solid-element table, replacing an
     /// element of that id; raises the element counter; marks derived tables stale.
     /// Throws ElemIdRangeError for an id beyond kMaxFaceKeyElemId, before anything changes.
@@ -514,6 +528,156 @@ public:
     CrackFace* FindCrackFaceByCorners(const List<int>& nodes);
     const CrackFace* FindCrackFaceByCorners(const List<int>& nodes) const;
     // ----- End of boundary conditions, node-to-element maps, faces of sets -----
+
+    // ----- Coordinate systems, amplitudes, sections, surfaces, contact pairs, ties and
+    // constraint records (coord_sys.hpp, section.hpp, constraint.hpp; model_coord_sys.cpp,
+    // model_sections.cpp, model_constraints.cpp) -----
+    // Every add stores with insert-or-replace (a replaced record keeps its place in iteration
+    // order and loses its old contents) and answers the stored record. Adds with an explicit id
+    // raise the kind's counter where it has one; new-record operations take the counter plus one.
+
+    /// The system the name table holds for name, else AddCoordSys(next id, name).
+    CoordSys* GetOrAddCoordSys(const String& name);
+    /// GetOrAddCoordSys(name), then its first and second vectors are set (nothing else changes).
+    CoordSys* GetOrAddCoordSys(const String& name, const Vec3D& first, const Vec3D& second);
+    /// A default system {id, name} under id; name -> id entered.
+    CoordSys* AddCoordSys(int id, const String& name);
+    /// AddCoordSys(id, "coord_sys_<id>").
+    CoordSys* AddCoordSys(int id);
+    /// AddCoordSys(id), then a copy of record with its id set to id; both "coord_sys_<id>" and
+    /// the record's name refer to it.
+    CoordSys* AddCoordSysRecord(int id, const CoordSys& record);
+    /// The system made from three angles in degrees (CoordSys angle constructor), named
+    /// "coord_sys_<id>".
+    CoordSys* AddCoordSysFromAngles(int id, const Vec3D& angles);
+
+    /// The amplitude the name table holds for name, else AddAmplitude(next id, name).
+    Amplitude* GetOrAddAmplitude(const String& name);
+    /// An empty amplitude {id, name} with an empty lookup cache; name -> id entered.
+    Amplitude* AddAmplitude(int id, const String& name);
+    /// AddAmplitude(id, "amplitude_<id>"), then a copy of record (its cache not copied) with its
+    /// id set to id. Only "amplitude_<id>" is entered; the record keeps the copied name.
+    Amplitude* AddAmplitudeRecord(int id, const Amplitude& record);
+
+    /// A default section under id (material 0, coordinate system 0, no element set, kind 0).
+    Section* AddSection(int id);
+    /// AddSection(id), then a copy of record with its id set to id.
+    Section* AddSectionRecord(int id, const Section& record);
+    /// AddSection(next id) with the given material and coordinate system.
+    Section* NewSection(int material, int coordSys);
+
+    /// An empty surface {id, name, type} under id; name -> id entered. Types outside 0 to 4
+    /// are stored as they are.
+    Surface* AddSurface(int id, const String& name, int type);
+    /// AddSurface(next id, name, type).
+    Surface* NewSurface(const String& name, int type);
+    /// A copy of record with its id set to id; the record's name -> id entered.
+    Surface* AddSurfaceRecord(int id, const Surface& record);
+
+    /// Stores a copy of record under its name.
+    ContactPair* SetContactPair(const ContactPair& record);
+    /// Stores {name, no named values, main, mate} under name.
+    ContactPair* SetContactPair(const String& name, const List<String>& main, const List<String>& mate);
+    /// The same with one surface on each side.
+    ContactPair* SetContactPair(const String& name, const String& main, const String& mate);
+    /// Stores a copy of record under its name.
+    Tie* SetTie(const Tie& record);
+    /// Stores an empty tie under name, for the caller to fill.
+    Tie* NewTie(const String& name);
+
+    /// {id, nodeSet, no low or high set}.
+    CoupledNodeSet* AddCoupledNodeSet(int id, const String& nodeSet);
+    /// {id, no node set, lowSet, highSet}.
+    CoupledNodeSet* AddCoupledNodeSet(int id, const String& lowSet, const String& highSet);
+    /// A copy of record under its own id.
+    CoupledNodeSet* AddCoupledNodeSetRecord(const CoupledNodeSet& record);
+    /// {id, five empty names}.
+    RigidBody* AddRigidBody(int id);
+    /// A copy of record under its own id.
+    RigidBody* AddRigidBodyRecord(const RigidBody& record);
+    /// A copy of record with its id set to id.
+    RigidBody* AddRigidBodyRecord(int id, const RigidBody& record);
+    /// {id, name, kind, three empty names}; name -> id entered in the coupling names.
+    Coupling* AddCoupling(int id, const String& name, int kind);
+    /// AddCoupling(record's id, name and kind), then a copy of record.
+    Coupling* AddCouplingRecord(const Coupling& record);
+    /// AddCoupling(id, record's name and kind), then a copy of record with its id set to id.
+    Coupling* AddCouplingRecord(int id, const Coupling& record);
+    /// A new constraint of the given type with every other field at its default.
+    Constraint* AddConstraint(int id, int type);
+    /// AddConstraint(id, record's type), then a copy of record with its id set to id.
+    Constraint* AddConstraintRecord(int id, const Constraint& record);
+    /// {id, no names, no normal}.
+    PreTensionSection* AddPreTensionSection(int id);
+    /// A copy of record with its id set to id.
+    PreTensionSection* AddPreTensionSectionRecord(int id, const PreTensionSection& record);
+    // ----- End of coordinate systems ... constraint records -----
+
+    // ----- Crack faces, crack node pairs, quadratic completion -----
+    // (crack_faces.cpp, crack_surfaces.cpp, quadratic_completion.cpp; the record is in
+    // crack_face.hpp). System set names of a cracked model; prefixes end in a front or surface
+    // number and are compared lower-cased.
+
+    static constexpr const char* kAllCrackNodePairsName = "all_crack_node_pairs";
+    static constexpr const char* kAllMainSideNodesName = "all_main_side_nodes";
+    static constexpr const char* kAllMateSideNodesName = "all_mate_side_nodes";
+    static constexpr const char* kAllFrontNodesName = "all_front_nodes";
+    static constexpr const char* kFrontNodesPrefix = "front_nodes_";
+    static constexpr const char* kFrontTempNodesPrefix = "front_temp_nodes_";
+    static constexpr const char* kAllCrackFacesName = "all_crack_faces";
+    static constexpr const char* kAllCrackFacePairsName = "all_crack_face_pairs";
+    static constexpr const char* kMainSurfacePrefix = "main_surface_";
+    static constexpr const char* kMateSurfacePrefix = "mate_surface_";
+    static constexpr const char* kAllVoidFacesName = "all_void_faces";
+    /// The named node value that marks a crack-front node for the quarter-point placement.
+    static constexpr const char* kFrontNodeValueName = "Front_node";
+    /// Whether the first strlen(prefix) characters of name, lower-cased, are prefix (a lower-case
+    /// text); a shorter name never matches.
+    static bool HasSetNamePrefix(const String& name, const char* prefix);
+
+    /// Rebuilds the crack-face table and the node-to-crack-face map from the system sets: the
+    /// void faces when "all_void_faces" exists, else the pairs of "all_crack_faces" (derived
+    /// from "all_crack_node_pairs" when missing). Missing sets leave both tables empty.
+    void BuildCrackFaceTable();
+    /// Creates the surface set "all_crack_faces" (main face key -> mate face key) from the node
+    /// pairs of "all_crack_node_pairs"; nothing when that node set is missing.
+    void DeriveCrackFacePairs();
+    /// Adds a kind-0 record per face of "all_void_faces" whose element exists.
+    void BuildVoidFaceTable();
+    /// Each emptied first, then filled with the ids (value 0) of "all_front_nodes", of
+    /// "all_crack_node_pairs", or of every node set whose name begins with "front_nodes_".
+    void CollectFrontNodes(Dict<int, int>& out) const;
+    void CollectCrackNodes(Dict<int, int>& out) const;
+    void CollectFrontNodeSetNodes(Dict<int, int>& out) const;
+    /// Emptied first; one list per "front_nodes_" set in node-set table order, in set order.
+    void GetFrontNodeLists(List<List<int>>& out) const;
+    /// Emptied first; the ids of "all_crack_node_pairs", then of every "front_temp_nodes_" set
+    /// (a node in several sets is listed once per set).
+    void GetCrackAndTemplateNodes(List<int>& out) const;
+    /// Adds (not emptied first) id and position of every member of "all_crack_node_pairs" on an
+    /// exterior face that reaches off the crack, the nodes of "front_nodes_" sets excepted.
+    void FindCrackNodesOnExterior(Dict<int, Vec3D>& out) const;
+
+    /// Splits the crack faces into connected main-side surfaces and makes a "main_surface_%d"
+    /// and a "mate_surface_%d" set for each; returns the main names in the order made (empty
+    /// when the model has no "all_crack_faces").
+    List<String> BuildMainMateSurfaces();
+    /// BuildMainMateSurfaces, then ordered "front_nodes_%d" sets of the front edges of each
+    /// main surface (extended when the name exists); returns their names in order.
+    List<String> BuildFrontNodeSets();
+    /// Emptied first; the names of the named surfaces and node sets a user may pick, each once,
+    /// every system name left out.
+    void GetUserSetNames(List<String>& out) const;
+    /// Accepts the retain-filter flags of older database files: warns, stores nothing.
+    void IgnoreRetainFilterFlags(bool flag1, bool flag2, bool flag3, bool flag4, bool flag5, bool flag6);
+
+    /// Makes every linear solid, planar, surface and interface element quadratic and fills the
+    /// 0 mid-side ids of quadratic solid elements, creating the mid-side nodes: at the quarter
+    /// point next to the front node on an edge with exactly one "Front_node" end, else at the
+    /// middle. New nodes join the node sets and value tables of both their end nodes. Edges with
+    /// a missing end node get no node; their elements are listed in a warning.
+    void ConvertToQuadratic();
+    // ----- End of crack faces, crack node pairs, quadratic completion -----
 
     // ----- Named values: operations on one dictionary -----
 

@@ -1,0 +1,138 @@
+// The derived node-to-element maps of the model, the id ranges used to number new items, and
+// the queries that read the maps.
+#include <climits>
+#include <memory>
+
+#include "ktools/fem/constraint.hpp"
+#include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/mat_props.hpp"
+#include "ktools/fem/section.hpp"
+
+namespace KTools {
+
+namespace {
+
+// node id -> elements of the table that use it, each element once, in table order.
+void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap& map)
+{
+    map.Clear();
+    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
+        const int elemId = it.Key();
+        for (const int nodeId : it.Value().nodes) {
+            if (std::unique_ptr<List<int>>* list = map.Lookup(nodeId)) {
+                // The lists around one node are short; a node listed twice (a collapsed
+                // element) still enters the element once.
+                (*list)->AppendUnique(elemId);
+            } else {
+                auto fresh = std::make_unique<List<int>>();
+                fresh->Append(elemId);
+                map.Insert(nodeId, std::move(fresh));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void FemModel::UpdateIdRanges()
+{
+    idRanges.highestNodeId = 0;
+    idRanges.lowestNodeId = INT_MAX;
+    for (const Dict<int, Node>* table : {&nodes, &refNodes}) {
+        for (auto it = table->Begin(); it.Valid(); it.Next()) {
+            if (it.Key() > idRanges.highestNodeId) idRanges.highestNodeId = it.Key();
+            if (it.Key() < idRanges.lowestNodeId) idRanges.lowestNodeId = it.Key();
+        }
+    }
+
+    idRanges.highestElemId = 0;
+    idRanges.lowestElemId = INT_MAX;
+    for (const Dict<int, Elem>* table : {&elems, &otherElems}) {
+        for (auto it = table->Begin(); it.Valid(); it.Next()) {
+            if (it.Key() > idRanges.highestElemId) idRanges.highestElemId = it.Key();
+            if (it.Key() < idRanges.lowestElemId) idRanges.lowestElemId = it.Key();
+        }
+    }
+
+    idRanges.highestMatId = 0;
+    for (auto it = materials.Begin(); it.Valid(); it.Next())
+        if (it.Value().id > idRanges.highestMatId) idRanges.highestMatId = it.Value().id;
+
+    // The base system 0 is always there and numbers nothing.
+    idRanges.highestCoordSysId = 0;
+    for (auto it = coordSystems.Begin(); it.Valid(); it.Next())
+        if (it.Key() >= 1 && it.Value().id > idRanges.highestCoordSysId)
+            idRanges.highestCoordSysId = it.Value().id;
+
+    idRanges.highestSectionId = 0;
+    for (auto it = sections.Begin(); it.Valid(); it.Next())
+        if (it.Key() > idRanges.highestSectionId) idRanges.highestSectionId = it.Key();
+
+    idRanges.highestCoupledNodeSetId = 0;
+    for (auto it = coupledNodeSets.Begin(); it.Valid(); it.Next())
+        if (it.Value().id > idRanges.highestCoupledNodeSetId)
+            idRanges.highestCoupledNodeSetId = it.Value().id;
+}
+
+void FemModel::BuildNodeElemMap()
+{
+    UpdateIdRanges();
+    if (derivedTablesCurrent) return;
+    MapNodesToElems(elems, nodeElemMap);
+    MapNodesToElems(otherElems, nodeOtherElemMap);
+    derivedTablesCurrent = true;
+}
+
+int FemModel::FindElemWithNodes(const List<int>& nodeIds)
+{
+    return FindElemWithNodes(nodeIds.begin(), nodeIds.Count());
+}
+
+int FemModel::FindElemWithNodes(const int* nodeIds, int count)
+{
+    if (count < 2) return -1;   // one node never names one element
+    if (!derivedTablesCurrent) BuildNodeElemMap();
+    const std::unique_ptr<List<int>>* firstElems = nodeElemMap.Lookup(nodeIds[0]);
+    if (firstElems == nullptr) return -1;
+
+    // Every node is tested, so the answer holds all of them, not only the nodes read before
+    // the candidates narrowed to one.
+    List<int> candidates = **firstElems;
+    for (int i = 1; i < count && candidates.Count() > 0; ++i) {
+        const std::unique_ptr<List<int>>* elemsOfNode = nodeElemMap.Lookup(nodeIds[i]);
+        List<int> kept;
+        if (elemsOfNode != nullptr) {
+            for (const int elemId : candidates) {
+                for (const int other : **elemsOfNode) {
+                    if (other == elemId) {
+                        kept.Append(elemId);
+                        break;
+                    }
+                }
+            }
+        }
+        candidates = std::move(kept);
+    }
+    return candidates.Count() == 1 ? candidates[0] : -1;
+}
+
+bool FemModel::HasMixedTetOrders()
+{
+    if (!derivedTablesCurrent) BuildNodeElemMap();
+    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
+        const Elem& elem = it.Value();
+        if (elem.type != kTet4 && elem.type != kPyramid5) continue;
+        for (const int nodeId : elem.nodes) {
+            const std::unique_ptr<List<int>>* around = nodeElemMap.Lookup(nodeId);
+            if (around == nullptr) continue;
+            for (const int neighbourId : **around) {
+                const Elem* neighbour = elems.Lookup(neighbourId);
+                if (neighbour != nullptr && neighbour->type == kTet10) return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace KTools
