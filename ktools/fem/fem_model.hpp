@@ -398,6 +398,20 @@ public:
     MatProps* FindMatProps(int id);
     const MatProps* FindMatProps(int id) const;
 
+    // ----- Material property records (mat_props.hpp; mat_props.cpp) -----
+
+    /// Stores a new record {id, name, everything else empty, reference temperature unset}
+    /// under id, replacing one there; raises the material counter; name -> id entered.
+    MatProps* AddMatProps(int id, const String& name);
+    /// AddMatProps(id, "mat_props_<id>").
+    MatProps* AddMatProps(int id);
+    /// AddMatProps(next material id, name).
+    MatProps* NewMatProps(const String& name);
+    /// NewMatProps(name), then the stored record becomes a copy of record that keeps record's
+    /// id field while it is stored under the new key.
+    MatProps* NewMatPropsFrom(const String& name, const MatProps& record);
+    // ----- End of material property records -----
+
     // ----- Nodes and reference nodes -----
 
     /// Stores {id, position, coordSys, no values}, replacing a node of that id (which keeps its
@@ -415,9 +429,9 @@ public:
     /// The shared shape-function class of a solid element type (also stored in elemClass), or
     /// null for a type that is not a solid.
     static const ElemClass* GetSolidElemClass(ElemType type, const ElemClass*& elemClass);
-    /// The shared class of any element type: sets elemClass (solid and planar types) or
-    /// surfClass (surface and line types), the other to null; answers the kind: 0 other,
-    /// 1 solid, 2 surface, 3 planar.
+    /// The shared class of any element type: sets elemClass for solid and planar types (surfClass
+    /// left as the caller set it), or surfClass for surface and line types (elemClass null);
+    /// other types null both. Answers the kind: 0 other, 1 solid, 2 surface, 3 planar.
     static int GetElemClass(ElemType type, const ElemClass*& elemClass, const SurfElemClass*& surfClass);
 
     /// Stores {id, section, type, nodes, no values} in the solid-element table, replacing an

@@ -145,6 +145,18 @@ public:
     void NewNodeIterator(Iterator& it) const;
     void NewElemIterator(Iterator& it) const;
 
+    // ----- Faces and nodes of sets (set_faces.cpp) -----
+    // Results are sets: the keys are face keys or node ids, every value 0. A set without a
+    // model yields nothing.
+
+    /// On a node set: the face keys of every solid-element face whose corners are all members.
+    Dict<int, int> FindFacesWithCornersInSet() const;
+    /// On a surface set: the node ids of all its faces.
+    Dict<int, int> GetSurfSetNodeIds() const;
+    /// On an element set: the node ids of all its solid elements ("all_elements": every one).
+    Dict<int, int> GetElemSetNodeIds() const;
+    // ----- End of faces and nodes of sets -----
+
     // ----- Fields -----
 
     int id = 0;

@@ -1,0 +1,319 @@
+// Quadratic completion of a model: every linear element gets mid-side nodes, quadratic solid
+// elements read without some of theirs get them filled, and the new nodes next to crack-front
+// nodes go to the quarter point of their edge, so the elements along a front become
+// quarter-point elements.
+#include <algorithm>
+#include <cmath>
+
+#include "ktools/dict.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/elements/elem_class.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/logger.hpp"
+#include "ktools/message_catalog.hpp"
+#include "ktools/tuples.hpp"
+
+namespace KTools {
+
+namespace {
+
+using Elem = FemModel::Elem;
+using IdSet = FemModel::IdSet;
+using EdgeKey = UPair<int>;
+using EdgeTable = Dict<EdgeKey, int>;
+
+// A linear type, its quadratic form, and its edges as local corner pairs in the order the
+// quadratic form lists its mid-side nodes.
+struct LinearForm {
+    FemModel::ElemType linear;
+    FemModel::ElemType quadratic;
+    int cornerCount;
+    int edgeCount;
+    int edges[12][2];
+};
+
+constexpr LinearForm kLinearForms[] = {
+    {FemModel::kTet4, FemModel::kTet10, 4, 6, {{0, 1}, {1, 2}, {0, 2}, {2, 3}, {1, 3}, {0, 3}}},
+    {FemModel::kPyramid5, FemModel::kPyramid13, 5, 8,
+     {{0, 1}, {1, 2}, {2, 3}, {0, 3}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}},
+    {FemModel::kWedge6, FemModel::kWedge15, 6, 9,
+     {{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {3, 5}, {0, 3}, {1, 4}, {2, 5}}},
+    {FemModel::kBrick8, FemModel::kBrick20, 8, 12,
+     {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}},
+    {FemModel::kTriangle3, FemModel::kTriangle6, 3, 3, {{0, 1}, {1, 2}, {0, 2}}},
+    {FemModel::kQuad4, FemModel::kQuad8, 4, 4, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}},
+    // Surface elements: the edges of their surface classes.
+    {FemModel::kSurfTriangle3, FemModel::kSurfTriangle6, 3, 3, {{0, 1}, {1, 2}, {0, 2}}},
+    {FemModel::kSurfQuad4, FemModel::kSurfQuad8, 4, 4, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}},
+    // Interface elements: the edges of their two faces, first face then second, giving the
+    // 12- and 16-node forms (corners of both faces, then mid-side nodes of both faces).
+    {FemModel::kInterface3x2, FemModel::kInterface6x2, 6, 6, {{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {3, 5}}},
+    {FemModel::kInterface4x2, FemModel::kInterface8x2, 8, 8,
+     {{0, 1}, {1, 2}, {2, 3}, {0, 3}, {4, 5}, {5, 6}, {6, 7}, {4, 7}}},
+};
+
+const LinearForm* FindLinearForm(FemModel::ElemType type)
+{
+    for (const LinearForm& form : kLinearForms)
+        if (form.linear == type) return &form;
+    return nullptr;
+}
+
+// The 3-D quadratic types whose 0 mid-side ids are filled.
+bool IsQuadraticSolid(FemModel::ElemType type)
+{
+    return type == FemModel::kTet10 || type == FemModel::kPyramid13 || type == FemModel::kWedge15 ||
+           type == FemModel::kBrick20;
+}
+
+// Hands out mid-side ids: one per edge, shared by every element on the edge, counting up from
+// one past the largest node id and passing over the ids of reference nodes, so that no new node
+// shares its id with one.
+class MidsideIds {
+public:
+    MidsideIds(const FemModel& model, EdgeTable& edges) : model_(model), edges_(edges)
+    {
+        bool any = false;
+        int largest = 0;
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+            if (!any || it.Key() > largest) largest = it.Key();
+            any = true;
+        }
+        next_ = any ? largest + 1 : 0;
+    }
+
+    int Of(int nodeA, int nodeB)
+    {
+        const EdgeKey key{std::min(nodeA, nodeB), std::max(nodeA, nodeB)};
+        if (const int* known = edges_.Lookup(key)) return *known;
+        while (model_.refNodes.Contains(next_)) ++next_;
+        const int id = next_++;
+        edges_.Insert(key, id);
+        return id;
+    }
+
+private:
+    const FemModel& model_;
+    EdgeTable& edges_;
+    int next_ = 0;
+};
+
+bool IsFrontNode(const FemModel::Node& node)
+{
+    return node.values && node.values->Contains(FemModel::kFrontNodeValueName);
+}
+
+bool HasAngles(const FemModel::CoordSys& system)
+{
+    return system.values && system.values->Contains("angles");
+}
+
+// The coordinate system of a new node between nodes in systems ca and cb (ca of the smaller
+// node id); may create an averaged system, with the id one past the largest in use.
+int MidsideCoordSys(FemModel& model, int ca, int cb)
+{
+    // Type flag of the systems the ANSYS reader makes from nodal rotation angles.
+    constexpr int kNodalRotationFlag = 16;
+    constexpr double kAngleTolerance = 0.1;   // degrees
+
+    if (ca == cb) return ca;
+    if (ca == 0 || cb == 0) return 0;
+    const FemModel::CoordSys* a = model.FindCoordSys(ca);
+    const FemModel::CoordSys* b = model.FindCoordSys(cb);
+    // A system the model does not hold cannot be averaged; the node keeps its first end's.
+    if (a == nullptr || b == nullptr) return ca;
+
+    int newId = model.highestIds.coordSys;
+    for (auto it = model.coordSystems.Begin(); it.Valid(); it.Next()) newId = std::max(newId, it.Key());
+    ++newId;
+
+    int typeFlags = 0;
+    if (((a->type | b->type) & FemModel::CoordSys::kKeepOutOfMerge) != 0)
+        typeFlags = FemModel::CoordSys::kKeepOutOfMerge;
+    else if (((a->type | b->type) & kNodalRotationFlag) != 0)
+        typeFlags = kNodalRotationFlag;
+
+    FemModel::CoordSys* made = nullptr;
+    if (HasAngles(*a) && HasAngles(*b)) {
+        const Vec3D anglesA = a->GetAngles();
+        const Vec3D anglesB = b->GetAngles();
+        const bool differ = std::abs(anglesA.x - anglesB.x) > kAngleTolerance ||
+                            std::abs(anglesA.y - anglesB.y) > kAngleTolerance ||
+                            std::abs(anglesA.z - anglesB.z) > kAngleTolerance;
+        if (!differ) return ca;
+        made = model.AddCoordSysFromAngles(newId, (anglesA + anglesB) * 0.5);
+    } else {
+        const Vec3D first = ((a->firstVector + b->firstVector) * 0.5).Normalized();
+        const Vec3D second = ((a->secondVector + b->secondVector) * 0.5).Normalized();
+        made = model.AddCoordSys(newId);
+        made->firstVector = first;
+        made->secondVector = second;
+    }
+    made->type = typeFlags;
+    return made->id;
+}
+
+// The node of one edge-table entry: at the quarter point next to the front node when exactly
+// one end is a front node, else at the middle.
+void AddMidsideNode(FemModel& model, const EdgeKey& edge, int id)
+{
+    const FemModel::Node& a = *model.FindNode(edge.first);
+    const FemModel::Node& b = *model.FindNode(edge.second);
+    const bool frontA = IsFrontNode(a);
+    const bool frontB = IsFrontNode(b);
+    Vec3D position;
+    if (frontA != frontB) {
+        const Vec3D& front = frontA ? a.position : b.position;
+        const Vec3D& other = frontA ? b.position : a.position;
+        position = (front * 3.0 + other) * 0.25;
+    } else {
+        position = (a.position + b.position) * 0.5;
+    }
+    const int ca = a.coordSys;
+    const int cb = b.coordSys;
+    model.AddNode(id, position, MidsideCoordSys(model, ca, cb));
+}
+
+// Ids of node sets that carry force or moment loads (types 4 to 9) of conditions with ids of 1
+// or more. Only conditions on node sets count (or those whose target kind was never set): a
+// load on a single node or an element set shares its id with no node set.
+Dict<int, int> LoadTargetNodeSets(const FemModel& model)
+{
+    constexpr int kFirstForceType = 4;
+    constexpr int kLastMomentType = 9;
+    Dict<int, int> targets;
+    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next()) {
+        const FemModel::BoundCond& bc = it.Value();
+        if (bc.id < 1 || bc.type < kFirstForceType || bc.type > kLastMomentType) continue;
+        if (bc.targetKind != FemModel::BoundCond::kTargetNodeSet && bc.targetKind != FemModel::BoundCond::kTargetNone)
+            continue;
+        targets.Insert(bc.targetId, 0);
+    }
+    return targets;
+}
+
+// New nodes join every node set holding both their end nodes, and take the mean of the two end
+// values in the set's value tables; the single table of a force or moment target gives them 0,
+// so that no load is added.
+void ExtendNodeSets(FemModel& model, const EdgeTable& edges)
+{
+    const Dict<int, int> loadTargets = LoadTargetNodeSets(model);
+    for (auto setIt = model.nodeSets.Begin(); setIt.Valid(); setIt.Next()) {
+        IdSet& set = setIt.Value();
+        // The whole-model set already holds every node, the new ones too.
+        if ((set.flags & IdSet::kWholeModel) == 0) {
+            // Membership of the end nodes from one snapshot: lists and ranges answer Contains by
+            // a walk, which once per edge would cost the set's size each time.
+            Dict<int, int> members;
+            set.MergeNodeIdMap(members, true);
+            for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+                const EdgeKey& edge = it.Key();
+                if (!model.HasNode(it.Value())) continue;
+                if (members.Contains(edge.first) && members.Contains(edge.second)) set.AddId(it.Value());
+            }
+        }
+
+        const bool zeroValues = loadTargets.Contains(set.id) && set.valueTables.Count() == 1;
+        for (Dict<int, double>& table : set.valueTables) {
+            for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+                if (!model.HasNode(it.Value())) continue;
+                const double* valueA = table.Lookup(it.Key().first);
+                const double* valueB = table.Lookup(it.Key().second);
+                if (valueA == nullptr || valueB == nullptr) continue;
+                table.Insert(it.Value(), zeroValues ? 0.0 : (*valueA + *valueB) * 0.5);
+            }
+        }
+    }
+}
+
+// Warns about the elements that hold a mid-side id no node got, because an end node of its edge
+// is missing: written out as they are, they would name a node that does not exist.
+void WarnDanglingMidsides(const FemModel& model, const List<int>& changedElems, const Dict<int, int>& dangling)
+{
+    if (dangling.Count() == 0) return;
+    List<int> broken;
+    for (const int elemId : changedElems) {
+        const Elem* elem = model.FindElem(elemId);
+        if (elem == nullptr) continue;
+        for (const int nodeId : elem->nodes) {
+            if (dangling.Contains(nodeId)) {
+                broken.Append(elemId);
+                break;
+            }
+        }
+    }
+    String ids;
+    for (int i = 0; i < broken.Count(); ++i) {
+        if (i > 0) ids += " ";
+        ids += String(broken[i]);
+    }
+    Logger::Instance().Warning(
+        Translate("%d elements have mid-side nodes that could not be made, an edge end node is missing: %s"),
+        broken.Count(), ids.CStr());
+}
+
+}  // namespace
+
+void FemModel::ConvertToQuadratic()
+{
+    EdgeTable edges;
+    MidsideIds midsides(*this, edges);
+    List<int> changedElems;
+
+    // Linear elements become quadratic; elements sharing an edge share its new node.
+    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
+        Elem& elem = it.Value();
+        const LinearForm* form = FindLinearForm(elem.type);
+        if (form == nullptr || elem.nodes.Count() < form->cornerCount) continue;
+        List<int> nodeIds(form->cornerCount + form->edgeCount);
+        for (int i = 0; i < form->cornerCount; ++i) nodeIds.Append(elem.nodes[i]);
+        for (int e = 0; e < form->edgeCount; ++e)
+            nodeIds.Append(midsides.Of(nodeIds[form->edges[e][0]], nodeIds[form->edges[e][1]]));
+        elem.nodes = std::move(nodeIds);
+        elem.type = form->quadratic;
+        changedElems.Append(it.Key());
+    }
+
+    // Quadratic solid elements read with 0 in place of some mid-side ids (-1, a node dropped on
+    // purpose, stays).
+    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
+        Elem& elem = it.Value();
+        if (!IsQuadraticSolid(elem.type)) continue;
+        const ElemClass* elemClass = nullptr;
+        GetSolidElemClass(elem.type, elemClass);
+        const int count = std::min(elem.nodes.Count(), elemClass->NumNodes());
+        bool changed = false;
+        for (int k = 0; k < count; ++k) {
+            if (elem.nodes[k] != 0) continue;
+            int end1 = k;
+            int end2 = k;
+            elemClass->MidsideEnds(k, end1, end2);
+            if (end1 == end2 || end1 >= count || end2 >= count) continue;   // a corner, not a mid-side slot
+            elem.nodes[k] = midsides.Of(elem.nodes[end1], elem.nodes[end2]);
+            changed = true;
+        }
+        if (changed) changedElems.Append(it.Key());
+    }
+
+    if (edges.Count() == 0) return;
+    quarterPointNodesPlaced = true;
+    derivedTablesCurrent = false;
+
+    Dict<int, int> dangling;
+    for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+        const int id = it.Value();
+        if (HasNode(id)) continue;
+        if (!HasNode(it.Key().first) || !HasNode(it.Key().second)) {
+            dangling.Insert(id, 0);
+            continue;
+        }
+        AddMidsideNode(*this, it.Key(), id);
+    }
+
+    ExtendNodeSets(*this, edges);
+    WarnDanglingMidsides(*this, changedElems, dangling);
+}
+
+}  // namespace KTools

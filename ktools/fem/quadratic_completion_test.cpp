@@ -1,0 +1,575 @@
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/elements/ec_brick.hpp"
+#include "ktools/fem/elements/elem_class.hpp"
+#include "ktools/fem/elements/surf_elem_class.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/named_values.hpp"
+#include "ktools/logger.hpp"
+#include "testsupport/cracked_block.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/near.hpp"
+
+namespace {
+
+using KelTest::Near;
+using KTools::Dict;
+using KTools::FemModel;
+using KTools::List;
+using KTools::Vec3D;
+using IdSet = FemModel::IdSet;
+using CoordSys = FemModel::CoordSys;
+
+std::vector<int> ToVector(const List<int>& list)
+{
+    return std::vector<int>(list.begin(), list.end());
+}
+
+void MarkFront(FemModel& model, int nodeId)
+{
+    FemModel::SetIntValue(model.FindNode(nodeId)->values.Ensure(), FemModel::kFrontNodeValueName, 1);
+}
+
+void ExpectAt(const FemModel& model, int nodeId, const Vec3D& expected)
+{
+    const FemModel::Node* node = model.FindNode(nodeId);
+    ASSERT_NE(node, nullptr) << "node " << nodeId;
+    EXPECT_EQ(node->position, expected) << "node " << nodeId;
+}
+
+// Node id -> position, element id -> (type, nodes): the parts of a model the operation changes.
+struct Snapshot {
+    std::map<int, std::vector<double>> nodes;
+    std::map<int, std::pair<int, std::vector<int>>> elems;
+    bool flag = false;
+    int coordSystems = 0;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const FemModel& model)
+{
+    Snapshot s;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Node& n = it.Value();
+        s.nodes[it.Key()] = {n.position.x, n.position.y, n.position.z, static_cast<double>(n.coordSys)};
+    }
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next())
+        s.elems[it.Key()] = {it.Value().type, ToVector(it.Value().nodes)};
+    s.flag = model.quarterPointNodesPlaced;
+    s.coordSystems = model.coordSystems.Count();
+    return s;
+}
+
+// Collects what the process-wide logger writes while it lives.
+class LogCapture {
+public:
+    LogCapture() : path_(KelTest::TempDir("quadratic_completion_log") + "/log.txt")
+    {
+        KTools::Logger::Instance().AddFileHandler(KTools::String(path_.c_str()));
+    }
+    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
+    std::string Text()
+    {
+        KTools::Logger::Instance().CloseHandlers();
+        return KelTest::ReadFile(path_);
+    }
+
+private:
+    std::string path_;
+};
+
+// ----- Numbering and sharing -----
+
+TEST(QuadraticCompletion, TwoTetrahedraSharingAFaceGetNineNodes)
+{
+    FemModel model;
+    const Vec3D points[] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {2, 2, 2}};
+    for (int i = 0; i < 5; ++i) model.AddNode(i + 1, points[i], 0);
+    model.AddElem(1, 1, FemModel::kTet4, List<int>{1, 2, 3, 4});
+    model.AddElem(2, 1, FemModel::kTet4, List<int>{2, 3, 4, 5});   // shares the face 2-3-4
+    const bool firstIsOne = model.elems.Begin().Key() == 1;
+
+    model.ConvertToQuadratic();
+
+    EXPECT_EQ(model.nodes.Count(), 14);
+    EXPECT_TRUE(model.quarterPointNodesPlaced);
+    // New ids in the walk's order, each element's in the edge order (0,1) (1,2) (0,2) (2,3) (1,3)
+    // (0,3); shared edges keep the first id given.
+    const std::vector<int> first = firstIsOne ? std::vector<int>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11}
+                                              : std::vector<int>{1, 2, 3, 4, 12, 6, 13, 7, 8, 14};
+    const std::vector<int> second = firstIsOne ? std::vector<int>{2, 3, 4, 5, 7, 9, 10, 12, 13, 14}
+                                               : std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    EXPECT_EQ(model.FindElem(1)->type, FemModel::kTet10);
+    EXPECT_EQ(model.FindElem(2)->type, FemModel::kTet10);
+    EXPECT_EQ(ToVector(model.FindElem(1)->nodes), first);
+    EXPECT_EQ(ToVector(model.FindElem(2)->nodes), second);
+    // No front node: every new node at the middle of its edge.
+    const int ends[6][2] = {{0, 1}, {1, 2}, {0, 2}, {2, 3}, {1, 3}, {0, 3}};
+    for (const int elemId : {1, 2}) {
+        const List<int>& n = model.FindElem(elemId)->nodes;
+        for (int e = 0; e < 6; ++e) {
+            const Vec3D a = model.FindNode(n[ends[e][0]])->position;
+            const Vec3D b = model.FindNode(n[ends[e][1]])->position;
+            ExpectAt(model, n[4 + e], (a + b) * 0.5);
+        }
+    }
+}
+
+TEST(QuadraticCompletion, QuarterPointNextToTheOneFrontNode)
+{
+    FemModel model;
+    model.AddNode(1, Vec3D(0, 0, 0), 0);
+    model.AddNode(2, Vec3D(4, 0, 0), 0);
+    model.AddNode(3, Vec3D(0, 4, 0), 0);
+    model.AddNode(4, Vec3D(0, 0, 4), 0);
+    model.AddElem(1, 1, FemModel::kTet4, List<int>{1, 2, 3, 4});
+    MarkFront(model, 1);
+    MarkFront(model, 4);
+    model.ConvertToQuadratic();
+    const List<int>& n = model.FindElem(1)->nodes;
+    ExpectAt(model, n[4], Vec3D(1, 0, 0));   // (0,1): front node 1 at the origin
+    ExpectAt(model, n[5], Vec3D(2, 2, 0));   // (1,2): no front node
+    ExpectAt(model, n[6], Vec3D(0, 1, 0));   // (0,2)
+    ExpectAt(model, n[7], Vec3D(0, 1, 3));   // (2,3): front node 4 at (0, 0, 4)
+    ExpectAt(model, n[8], Vec3D(1, 0, 3));   // (1,3)
+    ExpectAt(model, n[9], Vec3D(0, 0, 2));   // (0,3): both ends front nodes
+}
+
+TEST(QuadraticCompletion, QuarterPointBrickMapsToTheSquareRootSingularity)
+{
+    // A brick of length L along x whose corners at x = 0, y = 0 are front nodes. Along the edge
+    // from front corner 0 to corner 4 (eta = zeta = -1) the 20-node map is x(xi) = L (1 + xi)^2 / 4,
+    // the quarter-point map, so that r = x gives displacements in sqrt(r).
+    const double L = 3.0;
+    for (const bool readAsBrick20 : {false, true}) {
+        SCOPED_TRACE(readAsBrick20 ? "20-node brick read without mid-side nodes" : "8-node brick");
+        FemModel model;
+        List<int> nodes;
+        for (int c = 0; c < 8; ++c) {
+            model.AddNode(c + 1, Vec3D(L * ((c >> 2) & 1), 1.0 * ((c >> 1) & 1), 1.0 * (c & 1)), 0);
+            nodes.Append(c + 1);
+        }
+        MarkFront(model, 1);   // corner 0 at (0, 0, 0)
+        MarkFront(model, 2);   // corner 1 at (0, 0, 1): the front runs along z
+        if (readAsBrick20)
+            for (int m = 0; m < 12; ++m) nodes.Append(0);
+        model.AddElem(1, 1, readAsBrick20 ? FemModel::kBrick20 : FemModel::kBrick8, nodes);
+        model.ConvertToQuadratic();
+
+        const FemModel::Elem& elem = *model.FindElem(1);
+        ASSERT_EQ(elem.type, FemModel::kBrick20);
+        ASSERT_EQ(elem.nodes.Count(), 20);
+        const KTools::ECBrick20 brick;
+        for (const double xi : {-1.0, -0.75, -0.5, 0.0, 0.3, 0.5, 1.0}) {
+            SCOPED_TRACE(xi);
+            double N[20];
+            brick.ShapeFunctions(Vec3D(xi, -1.0, -1.0), N);
+            Vec3D x;
+            for (int i = 0; i < 20; ++i) x += model.FindNode(elem.nodes[i])->position * N[i];
+            EXPECT_TRUE(Near(x.x, L * (1.0 + xi) * (1.0 + xi) / 4.0, 0.0, 1e-12));
+            EXPECT_TRUE(Near(x.y, 0.0, 0.0, 1e-12));
+            EXPECT_TRUE(Near(x.z, 0.0, 0.0, 1e-12));
+        }
+        // The front edge itself is split in the middle.
+        int end1 = 0;
+        int end2 = 0;
+        for (int m = 8; m < 20; ++m) {
+            brick.MidsideEnds(m, end1, end2);
+            if ((end1 == 0 && end2 == 1) || (end1 == 1 && end2 == 0)) ExpectAt(model, elem.nodes[m], Vec3D(0, 0, 0.5));
+        }
+    }
+}
+
+TEST(QuadraticCompletion, EveryLinearTypeGetsItsQuadraticFormWithMiddleNodes)
+{
+    struct Case {
+        const char* name;
+        FemModel::ElemType linear;
+        FemModel::ElemType quadratic;
+        int corners;
+        int nodes;
+    };
+    const Case cases[] = {
+        {"tetrahedron", FemModel::kTet4, FemModel::kTet10, 4, 10},
+        {"pyramid", FemModel::kPyramid5, FemModel::kPyramid13, 5, 13},
+        {"wedge", FemModel::kWedge6, FemModel::kWedge15, 6, 15},
+        {"brick", FemModel::kBrick8, FemModel::kBrick20, 8, 20},
+        {"triangle", FemModel::kTriangle3, FemModel::kTriangle6, 3, 6},
+        {"quadrilateral", FemModel::kQuad4, FemModel::kQuad8, 4, 8},
+        {"surface triangle", FemModel::kSurfTriangle3, FemModel::kSurfTriangle6, 3, 6},
+        {"surface quadrilateral", FemModel::kSurfQuad4, FemModel::kSurfQuad8, 4, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        List<int> nodes;
+        // Corners at distinct points with integer coordinates: every midpoint is exact.
+        for (int i = 0; i < c.corners; ++i) {
+            model.AddNode(10 + i, Vec3D(i, i * i, i * i * i), 0);
+            nodes.Append(10 + i);
+        }
+        model.AddElem(1, 1, c.linear, nodes);
+        model.ConvertToQuadratic();
+        const FemModel::Elem& elem = *model.FindElem(1);
+        EXPECT_EQ(elem.type, c.quadratic);
+        ASSERT_EQ(elem.nodes.Count(), c.nodes);
+        EXPECT_EQ(model.nodes.Count(), c.nodes);
+        // Each mid-side node halfway between the corners the quadratic class names for it.
+        const KTools::ElemClass* solid = nullptr;
+        const KTools::SurfElemClass* surf = nullptr;
+        FemModel::GetElemClass(c.quadratic, solid, surf);
+        for (int k = c.corners; k < c.nodes; ++k) {
+            int end1 = -1;
+            int end2 = -1;
+            if (solid != nullptr) solid->MidsideEnds(k, end1, end2);
+            else surf->MidsideEnds(k, end1, end2);
+            ASSERT_NE(end1, end2) << "slot " << k;
+            const Vec3D a = model.FindNode(elem.nodes[end1])->position;
+            const Vec3D b = model.FindNode(elem.nodes[end2])->position;
+            ExpectAt(model, elem.nodes[k], (a + b) * 0.5);
+        }
+    }
+}
+
+TEST(QuadraticCompletion, InterfaceElementsGetTheMidSideNodesOfBothFaces)
+{
+    struct Case {
+        const char* name;
+        FemModel::ElemType linear;
+        FemModel::ElemType quadratic;
+        int corners;
+        std::vector<std::pair<int, int>> edges;   // ends of mid-side slot corners + n
+    };
+    const Case cases[] = {
+        {"two triangles", FemModel::kInterface3x2, FemModel::kInterface6x2, 6,
+         {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}}},
+        {"two quadrilaterals", FemModel::kInterface4x2, FemModel::kInterface8x2, 8,
+         {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        List<int> nodes;
+        for (int i = 0; i < c.corners; ++i) {
+            model.AddNode(i + 1, Vec3D(2.0 * i, 4.0 * (i % 3), 0.0), 0);
+            nodes.Append(i + 1);
+        }
+        model.AddElem(1, 0, c.linear, nodes);
+        model.ConvertToQuadratic();
+        const FemModel::Elem& elem = *model.FindElem(1);
+        EXPECT_EQ(elem.type, c.quadratic);
+        ASSERT_EQ(elem.nodes.Count(), 2 * c.corners);
+        for (std::size_t e = 0; e < c.edges.size(); ++e) {
+            const Vec3D a = model.FindNode(elem.nodes[c.edges[e].first])->position;
+            const Vec3D b = model.FindNode(elem.nodes[c.edges[e].second])->position;
+            ExpectAt(model, elem.nodes[c.corners + static_cast<int>(e)], (a + b) * 0.5);
+        }
+    }
+}
+
+// ----- Quadratic elements read without some mid-side nodes -----
+
+TEST(QuadraticCompletion, ZeroMidSideIdIsFilledAndDroppedOneIsNot)
+{
+    FemModel model;
+    KelTest::CrackedBlockOptions options;
+    options.frontSets = false;
+    const KelTest::CrackedBlock block = KelTest::BuildCrackedBlock(model, options);
+    const int elemId = block.ElemId(1, 1, 1);
+    FemModel::Elem& elem = *model.FindElem(elemId);
+    const int old13 = elem.nodes[13];
+    elem.nodes[13] = 0;    // read without it
+    elem.nodes[18] = -1;   // dropped on purpose
+    int largest = 0;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) largest = std::max(largest, it.Key());
+
+    model.ConvertToQuadratic();
+
+    // A new node between corners 1 and 3, though the old node still exists there: the edge table
+    // knows only the edges whose node it made.
+    const FemModel::Elem& after = *model.FindElem(elemId);
+    EXPECT_EQ(after.nodes[13], largest + 1);
+    EXPECT_NE(after.nodes[13], old13);
+    ExpectAt(model, after.nodes[13],
+             (model.FindNode(after.nodes[1])->position + model.FindNode(after.nodes[3])->position) * 0.5);
+    EXPECT_EQ(after.nodes[18], -1);
+    EXPECT_TRUE(model.quarterPointNodesPlaced);
+}
+
+TEST(QuadraticCompletion, PlanarQuadraticElementsAreNotCompleted)
+{
+    FemModel model;
+    for (int i = 1; i <= 3; ++i) model.AddNode(i, Vec3D(i, 0, 0), 0);
+    model.AddElem(1, 1, FemModel::kTriangle6, List<int>{1, 2, 3, 0, 0, 0});
+    model.ConvertToQuadratic();
+    EXPECT_EQ(ToVector(model.FindElem(1)->nodes), (std::vector<int>{1, 2, 3, 0, 0, 0}));
+    EXPECT_FALSE(model.quarterPointNodesPlaced);
+}
+
+TEST(QuadraticCompletion, CompleteQuadraticModelIsLeftAlone)
+{
+    for (const bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        FemModel model;
+        KelTest::BuildCrackedBlock(model);
+        model.quarterPointNodesPlaced = flag;
+        const Snapshot before = Take(model);
+        model.ConvertToQuadratic();
+        EXPECT_EQ(Take(model), before);
+    }
+}
+
+TEST(QuadraticCompletion, RunningTwiceChangesNothing)
+{
+    FemModel model;
+    for (int i = 0; i < 8; ++i) model.AddNode(i + 1, Vec3D((i >> 2) & 1, (i >> 1) & 1, i & 1), 0);
+    model.AddNode(9, Vec3D(2, 0, 0), 0);
+    model.AddElem(1, 1, FemModel::kBrick8, List<int>{1, 2, 3, 4, 5, 6, 7, 8});
+    model.AddElem(2, 1, FemModel::kTet4, List<int>{5, 6, 7, 9});
+    MarkFront(model, 5);
+    model.GetOrAddNodeSet("corners")->AddIds(List<int>{5, 6, 7}, true);
+    model.ConvertToQuadratic();
+    const Snapshot once = Take(model);
+    List<int> members;
+    model.FindNodeSet("corners")->GetIds(members, true);
+    model.ConvertToQuadratic();
+    EXPECT_EQ(Take(model), once);
+    List<int> again;
+    model.FindNodeSet("corners")->GetIds(again, true);
+    EXPECT_EQ(ToVector(again), ToVector(members));
+}
+
+TEST(QuadraticCompletion, LinearElementNextToAQuadraticOneGetsItsOwnNode)
+{
+    FemModel model;
+    for (int i = 1; i <= 5; ++i) model.AddNode(i, Vec3D(i, i % 2, i / 3), 0);
+    for (int i = 20; i <= 25; ++i) model.AddNode(i, Vec3D(0, 0, i), 0);
+    model.AddElem(1, 1, FemModel::kTet10, List<int>{1, 2, 3, 4, 20, 21, 22, 23, 24, 25});
+    model.AddElem(2, 1, FemModel::kTet4, List<int>{1, 2, 3, 5});
+    model.ConvertToQuadratic();
+    const List<int>& n = model.FindElem(2)->nodes;
+    // Edge (1, 2) has node 20 in element 1; element 2 gets a new one, distinct from it.
+    EXPECT_EQ(n[4], 26);
+    EXPECT_NE(n[4], 20);
+    ExpectAt(model, 26, Vec3D(1.5, 0.5, 0.0));
+}
+
+// ----- Coordinate systems of new nodes -----
+
+TEST(QuadraticCompletion, CoordinateSystemOfTheNewNode)
+{
+    struct Case {
+        const char* name;
+        int systemA;   // of the smaller node id
+        int systemB;
+        int expected;  // -1: a new system
+    };
+    const Case cases[] = {
+        {"same system", 7, 7, 7},
+        {"one global end", 7, 0, 0},
+        {"close angles", 2, 3, 2},
+        {"far angles", 2, 4, -1},
+        {"no angles", 7, 8, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        model.AddCoordSysFromAngles(2, Vec3D(10.0, 0.0, 0.0));
+        model.AddCoordSysFromAngles(3, Vec3D(10.05, 0.0, 0.0));
+        model.AddCoordSysFromAngles(4, Vec3D(10.5, 0.0, 0.0));
+        model.AddCoordSys(7);
+        CoordSys* eight = model.AddCoordSys(8);
+        eight->firstVector = Vec3D(0, 1, 0);
+        eight->secondVector = Vec3D(-1, 0, 0);
+        model.AddNode(1, Vec3D(0, 0, 0), c.systemA);
+        model.AddNode(2, Vec3D(2, 0, 0), c.systemB);
+        model.AddNode(3, Vec3D(0, 2, 0), c.systemA);
+        model.AddElem(1, 1, FemModel::kTriangle3, List<int>{1, 2, 3});
+        model.ConvertToQuadratic();
+        const int systemOfNew = model.FindNode(model.FindElem(1)->nodes[3])->coordSys;   // edge (1, 2)
+        if (c.expected >= 0) {
+            EXPECT_EQ(systemOfNew, c.expected);
+            EXPECT_EQ(model.coordSystems.Count(), 6);
+            continue;
+        }
+        // One past the largest system id; edge (2, 3) makes a second one, so 9 or 10.
+        EXPECT_TRUE(systemOfNew == 9 || systemOfNew == 10) << systemOfNew;
+        EXPECT_EQ(model.coordSystems.Count(), 8);
+        const CoordSys* made = model.FindCoordSys(systemOfNew);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->type, 0);
+        if (c.systemB == 4) {
+            const Vec3D angles = made->GetAngles();
+            EXPECT_EQ(angles, Vec3D(10.25, 0.0, 0.0));
+        } else {
+            const double h = std::sqrt(0.5);
+            EXPECT_TRUE(Near(made->firstVector.x, h, 1e-15));
+            EXPECT_TRUE(Near(made->firstVector.y, h, 1e-15));
+            EXPECT_EQ(made->firstVector.z, 0.0);
+            EXPECT_TRUE(Near(made->secondVector.x, -h, 1e-15));
+            EXPECT_TRUE(Near(made->secondVector.y, h, 1e-15));
+        }
+    }
+}
+
+TEST(QuadraticCompletion, NewSystemTakesOnlyTheMergeOrRotationFlag)
+{
+    struct Case {
+        const char* name;
+        int typeA;
+        int typeB;
+        int expected;
+    };
+    const Case cases[] = {
+        {"none", 0, 0, 0},
+        {"rotation", 16, 0, 16},
+        {"keep out of merge beats rotation", 16, 8 | 1, 8},
+        {"cylindrical is not taken", 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        CoordSys* a = model.AddCoordSys(5);
+        a->type = c.typeA;
+        CoordSys* b = model.AddCoordSys(6);
+        b->type = c.typeB;
+        b->firstVector = Vec3D(-1, 0, 0);   // averages to zero length: the zero vector
+        model.AddNode(1, Vec3D(0, 0, 0), 5);
+        model.AddNode(2, Vec3D(2, 0, 0), 6);
+        model.AddNode(3, Vec3D(0, 2, 0), 5);
+        model.AddElem(1, 1, FemModel::kTriangle3, List<int>{1, 2, 3});
+        model.ConvertToQuadratic();
+        const CoordSys* made = model.FindCoordSys(7);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->type, c.expected);
+        EXPECT_EQ(made->firstVector, Vec3D(0, 0, 0));
+        EXPECT_EQ(made->secondVector, Vec3D(0, 1, 0));
+    }
+}
+
+// ----- Node sets and their values -----
+
+TEST(QuadraticCompletion, NewNodesJoinSetsAndTakeTheirValues)
+{
+    FemModel model;
+    model.AddNode(1, Vec3D(0, 0, 0), 0);
+    model.AddNode(2, Vec3D(2, 0, 0), 0);
+    model.AddNode(3, Vec3D(0, 2, 0), 0);
+    model.AddElem(1, 1, FemModel::kTriangle3, List<int>{1, 2, 3});   // new 4 (1,2), 5 (2,3), 6 (1,3)
+
+    IdSet* both = model.GetOrAddNodeSet("edge_1_2");   // hash table, both ends of (1, 2)
+    both->AddId(1);
+    both->AddId(2);
+    both->valueTables.AppendDefault();
+    both->valueTables[0].Insert(1, 10.0);
+    both->valueTables[0].Insert(2, 20.0);
+    both->valueTables.AppendDefault();
+    both->valueTables[1].Insert(2, 4.0);
+    both->valueTables[1].Insert(3, 8.0);   // (2, 3) has values though node 3 is no member
+    IdSet* ordered = model.GetOrAddNodeSet("ordered");
+    ordered->AddIds(List<int>{3, 1}, true);
+    IdSet* single = model.GetOrAddNodeSet("single");
+    single->AddId(2);
+    IdSet* force = model.GetOrAddNodeSet("force");
+    force->AddIds(List<int>{1, 2, 3}, false);
+    force->valueTables.AppendDefault();
+    for (int i = 1; i <= 3; ++i) force->valueTables[0].Insert(i, 5.0 * i);
+    model.AddBoundCond(5, FemModel::BoundCond::kTargetNodeSet, force->id);
+    IdSet* twoTables = model.GetOrAddNodeSet("moment_two_tables");
+    twoTables->AddIds(List<int>{1, 2}, false);
+    twoTables->valueTables.AppendDefault();
+    twoTables->valueTables.AppendDefault();
+    twoTables->valueTables[0].Insert(1, 1.0);
+    twoTables->valueTables[0].Insert(2, 3.0);
+    model.AddBoundCond(8, FemModel::BoundCond::kTargetNodeSet, twoTables->id);
+    // A force on the single node whose id equals the set's: no load on the set.
+    IdSet* byNodeId = model.GetOrAddNodeSet("values");
+    byNodeId->valueTables.AppendDefault();
+    byNodeId->valueTables[0].Insert(1, 2.0);
+    byNodeId->valueTables[0].Insert(3, 6.0);
+    model.AddBoundCond(5, FemModel::BoundCond::kTargetNode, byNodeId->id);
+
+    model.ConvertToQuadratic();
+    ASSERT_EQ(ToVector(model.FindElem(1)->nodes), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+
+    EXPECT_TRUE(both->Contains(4));
+    EXPECT_FALSE(both->Contains(5));
+    EXPECT_FALSE(both->Contains(6));
+    EXPECT_EQ(*both->valueTables[0].Lookup(4), 15.0);
+    EXPECT_EQ(*both->valueTables[1].Lookup(5), 6.0);
+    EXPECT_EQ(both->valueTables[0].Count(), 3);
+    EXPECT_EQ(both->valueTables[1].Count(), 3);
+
+    List<int> orderedIds;
+    ordered->GetIds(orderedIds, true);
+    EXPECT_EQ(ToVector(orderedIds), (std::vector<int>{3, 1, 6}));
+    EXPECT_EQ(single->Count(), 1);
+
+    EXPECT_EQ(force->Count(), 6);
+    for (const int m : {4, 5, 6}) EXPECT_EQ(*force->valueTables[0].Lookup(m), 0.0) << m;
+    EXPECT_EQ(*twoTables->valueTables[0].Lookup(4), 2.0);
+    EXPECT_EQ(*byNodeId->valueTables[0].Lookup(6), 4.0);
+
+    // The whole-model set stays what it was.
+    const IdSet* all = model.FindNodeSet(FemModel::kAllNodesSetName);
+    EXPECT_NE(all->flags & IdSet::kWholeModel, 0u);
+    EXPECT_EQ(all->idTable.Count(), 0);
+    EXPECT_EQ(all->Count(), 6);
+}
+
+// ----- Missing nodes -----
+
+TEST(QuadraticCompletion, EdgeWithAMissingEndIsWarnedAndItsElementsListed)
+{
+    FemModel model;
+    model.AddNode(1, Vec3D(0, 0, 0), 0);
+    model.AddNode(2, Vec3D(1, 0, 0), 0);
+    model.AddNode(3, Vec3D(0, 1, 0), 0);
+    model.AddNode(4, Vec3D(0, 0, 1), 0);
+    model.AddElem(31, 1, FemModel::kTet4, List<int>{1, 2, 3, 4});
+    model.AddElem(32, 1, FemModel::kTet4, List<int>{1, 2, 3, 99});   // node 99 does not exist
+    model.GetOrAddNodeSet("ends")->AddIds(List<int>{1, 99}, false);
+
+    LogCapture log;
+    model.ConvertToQuadratic();
+    const std::string text = log.Text();
+
+    // Edges (2,99) (1,99) (3,99) of element 32 get ids but no nodes.
+    const FemModel::Elem& broken = *model.FindElem(32);
+    EXPECT_EQ(broken.type, FemModel::kTet10);
+    int missing = 0;
+    for (const int id : broken.nodes) missing += model.HasNode(id) ? 0 : 1;
+    EXPECT_EQ(missing, 4);   // 99 and the three mid-side ids
+    for (const int id : model.FindElem(31)->nodes) EXPECT_TRUE(model.HasNode(id)) << id;
+    EXPECT_EQ(model.nodes.Count(), 4 + 6);
+    // Sets do not take ids of nodes that were not made.
+    EXPECT_EQ(model.FindNodeSet("ends")->Count(), 2);
+
+    EXPECT_NE(text.find("WARNING"), std::string::npos);
+    EXPECT_NE(text.find(": 32\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("31"), std::string::npos) << text;
+}
+
+TEST(QuadraticCompletion, NewIdsPassOverReferenceNodeIds)
+{
+    FemModel model;
+    model.AddNode(1, Vec3D(0, 0, 0), 0);
+    model.AddNode(2, Vec3D(2, 0, 0), 0);
+    model.AddNode(3, Vec3D(0, 2, 0), 0);
+    model.AddRefNode(5, Vec3D(9, 9, 9));
+    model.AddElem(1, 1, FemModel::kTriangle3, List<int>{1, 2, 3});
+    model.ConvertToQuadratic();
+    EXPECT_EQ(ToVector(model.FindElem(1)->nodes), (std::vector<int>{1, 2, 3, 4, 6, 7}));
+    EXPECT_EQ(model.FindRefNode(5)->position, Vec3D(9, 9, 9));
+    EXPECT_FALSE(model.HasNode(5));
+}
+
+}  // namespace
