@@ -19,7 +19,8 @@ constexpr std::uint32_t kJitterMultiplier = 1664525u;
 constexpr std::uint32_t kJitterIncrement = 1013904223u;
 
 // Interior points are moved off the quadtree's regular grid by at most this fraction of the
-// region's extent, so that no four of them lie exactly on a circle.
+// region's extent: on the exact grid, four points on one circle would see an edge under equal
+// angles and leave the apex choice to rounding.
 constexpr double kJitterFraction = 1e-5;
 
 // The quadtree's root is a little larger than the region so that no vertex lies on its border.

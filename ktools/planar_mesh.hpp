@@ -146,6 +146,17 @@ public:
     bool searchAllVertices = false;
     /// Add graded interior points before meshing and smooth them afterwards.
     bool refine = true;
+    /// Grading of the interior points: a point closer to a boundary edge than this times the
+    /// edge's length is dropped.
+    double boundaryGapFactor = 0.2;
+    /// Grading of the interior points: cells near a boundary edge are refined down to this
+    /// times the edge's length.
+    double cellSizeFactor = 1.1;
+
+    /// Write the front and the triangles to standard output after each triangle past
+    /// `debugFromStep`.
+    bool debugDump = false;
+    int debugFromStep = -1;
 
 private:
     // Boundary loops, front and advance.
@@ -169,21 +180,7 @@ private:
     const Vec2D& UsePosition(int useId) const;
     int UseVertex(int useId) const { return uses_[useId].vertexId; }
 
-public:
-    /// Grading of the interior points: a point closer to a boundary edge than this times the
-    /// edge's length is dropped.
-    double boundaryGapFactor = 0.2;
-    /// Grading of the interior points: cells near a boundary edge are refined down to this
-    /// times the edge's length.
-    double cellSizeFactor = 1.1;
-
-    /// Write the front and the triangles to standard output after each triangle past
-    /// `debugFromStep`.
-    bool debugDump = false;
-    int debugFromStep = -1;
-
-private:
-    int nextVertexId_ = -1;     // one more than the largest vertex id so far
+    int nextVertexId_ = -1;  // one more than the largest vertex id so far
     bool vertexIdsExhausted_ = false;  // a vertex has the largest int id: none is left to generate
     int nextUseId_ = 0;
     int nextEdgeId_ = 0;

@@ -247,8 +247,11 @@ public:
 
     // --- Load-step maps ---------------------------------------------------------------------
 
-    /// The map that indexes the result lists of crack step `step` (-1: the last pair's map).
-    /// A record without maps first gets one (see the .cpp), so the call may change the record.
+    /// The map that indexes the result lists of crack step `step`: the map of the last pair whose
+    /// first step is at most `step` (the first pair's when none is; -1 gives the last pair's).
+    /// A record without maps first gets the pair (0, map of load steps 1 .. k, one results step
+    /// each), k being the SIF count of the first point of the first step that has one; so even
+    /// this call may change the record.
     LoadStepMap& GetLoadStepMap(int step);
     /// Replaces the map of the pair that starts at `step` (-1: the last crack step), or appends
     /// the pair (step, copy of map).

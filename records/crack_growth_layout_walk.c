@@ -7,7 +7,7 @@
 #include "records/crack_growth_layout.h"
 #include "records/crack_growth_layout_walk.h"
 
-/* The elements and count of the list at `list`, with elements of `elementSize` bytes. */
+/* The elements of the list at `list`, and their count for elements of `elementSize` bytes. */
 static const unsigned char* ListData(const unsigned char* list)
 {
     const unsigned char* data;

@@ -360,6 +360,37 @@ TEST(CrackGrowthSection, FractionsOfWholeThousandthsDoNotDrift)
     EXPECT_EQ(out.str(), "FAng: f:1048572 f:-1048572 f:1 f:-1 f:999 f:0\nENDFP\n");
 }
 
+TEST(CrackGrowthSection, TwoDoubleKindWritesItsSecondValueOnlyWhenNotZero)
+{
+    // No field has this kind yet; a table entry that had it would behave like this.
+    FrontPointWrapper wrapper;
+    ASSERT_EQ(wrapper.FrontPointDesc[14].keyword, "Moduli");
+    wrapper.FrontPointDesc[14].kind = FrontPointWrapper::kDoublePair;
+    const struct {
+        double first, second;
+        const char* text;
+        double readSecond;
+    } cases[] = {{5.5, 0.0, "Moduli: 5.5\nENDFP\n", 0.0}, {5.5, 7.25, "Moduli: 5.5 7.25\nENDFP\n", 7.25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        FrontPoint p;
+        p.mask = FrontPoint::kModuli;
+        p.Moduli[0] = c.first;
+        p.Moduli[1] = c.second;
+        std::ostringstream out;
+        wrapper.Write(p, out);
+        EXPECT_EQ(out.str(), c.text);
+        std::istringstream in(out.str());
+        KTools::FileIterator it(in, 0);
+        it.NextLine();
+        FrontPoint back;
+        back.Moduli[1] = -3.0;  // a Read starts from a new point: the second stays 0 unless read
+        wrapper.Read(back, it);
+        EXPECT_EQ(back.Moduli[0], c.first);
+        EXPECT_EQ(back.Moduli[1], c.readSecond);
+    }
+}
+
 TEST(CrackGrowthSection, EmptyTextsAndNamesWithBlanks)
 {
     auto history = std::make_unique<CrackGrowth>();

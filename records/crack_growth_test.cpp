@@ -230,6 +230,7 @@ TEST(CrackGrowthRecord, StepsMissingFlagsAndStepsWithFewSifs)
 
     // Every examined step offends: false.
     auto offending = std::make_unique<CrackGrowth>();
+    offending->EnsureFront(0, 0);
     offending->EnsureFront(1, 0);
     offending->steps[0].fronts[0].points.Append(PointWith(0));
     offending->steps[1].fronts[0].points.Append(PointWith(FrontPoint::kKs));

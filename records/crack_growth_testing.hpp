@@ -27,7 +27,7 @@ inline FrontPoint FullPoint(int k, int results)
 {
     FrontPoint p;
     p.mask = 0x3FFFFF;
-    p.NPos = Val(k) / 16.0;
+    p.NPos = (k % 101) / 100.0;
     for (int r = 0; r < results; ++r) {
         KTools::Vec3D ks = Vec(k + 10 * r);
         if ((k + r) % 5 == 0) ks.z = kNoValue;

@@ -77,6 +77,12 @@ public:
     IdSet* GetSurfSet() const;
     Surface* GetSurface() const;
 
+    // Model editing (bc_surf_set.cpp):
+    /// A new surface set (next surface-set id; named name, or "surf_set_<id>" when name is
+    /// empty) of the faces of every solid element whose nodes all lie in the target node set;
+    /// returns its id. -1, and nothing made, when the target is not a node set of the model.
+    int MakeSurfSetFromNodeSet(const String& name) const;
+
     int id = 0;
     String name;
     ValueDictPtr values;

@@ -31,6 +31,23 @@ public:
     /// axes (for instance not perpendicular).
     Vec3D GetAngles() const;
 
+    // ----- Local axes and coordinates (coord_sys_axes.cpp) -----
+
+    /// The local unit axes at a global point, as the columns of a 3 x 3 matrix written row by
+    /// row into axes (which is returned): a global vector is the matrix times the local
+    /// components. Cylindrical: radial, circumferential, axial, the axis running from the first
+    /// vector to the second (a point on the axis is first moved by 1 along the global axis most
+    /// across it). Spherical: radial from the centre (first vector), then the unit of
+    /// polar direction x radial, then their cross product. Cartesian: the two stored directions
+    /// normalised and their cross product. A zero-length direction gives a zero column.
+    double* AxesAt(const Vec3D& point, double axes[9]) const;
+    /// Whether the system carries the named value "angles".
+    bool HasAngles() const;
+    /// The global point of a local one: AxesAt(local) times the local point (read as (r, theta
+    /// in degrees, z) and made Cartesian first under kPolarLocalCoords) plus the origin.
+    Vec3D LocalToGlobal(const Vec3D& local) const;
+    // ----- End of local axes and coordinates -----
+
     int id = 0;
     String name;
     ValueDictPtr values;

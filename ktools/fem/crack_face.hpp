@@ -2,7 +2,10 @@
 // The crack faces of a cracked FE model: one record per element face on either side of a
 // crack (or on a void), keyed by face key in the model's crack-face table. The tables are
 // derived data, rebuilt as a whole by FemModel::BuildCrackFaceTable (crack_faces.cpp).
+#include <utility>
+
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/list.hpp"
 
 namespace KTools {
 
@@ -21,8 +24,8 @@ public:
 
     /// An empty node list; the three ints hold -1 until the builder fills them.
     CrackFace() = default;
-    CrackFace(int elemId, int faceIndex, List<int> nodeIds, int kind)
-        : elemId(elemId), faceIndex(faceIndex), nodeIds(std::move(nodeIds)), kind(kind)
+    CrackFace(int elemIdValue, int faceIndexValue, List<int> faceNodeIds, int kindValue)
+        : elemId(elemIdValue), faceIndex(faceIndexValue), nodeIds(std::move(faceNodeIds)), kind(kindValue)
     {
     }
     CrackFace(const CrackFace&) = default;

@@ -99,7 +99,7 @@ void CollectNodeSetIds(const FemModel& model, const char* name, Dict<int, int>& 
     if (const IdSet* set = model.FindNodeSet(name)) set->MergeNodeIdMap(out, false);
 }
 
-// Whether `count` of the face's corners (at least three) are among the three ids.
+// Whether at least three of the face's corners are among the three ids.
 bool HasThreeCornersAmong(const FemModel::Elem& elem, const ElemClass& elemClass, int face, const int ids[3])
 {
     const int cornerCount = elemClass.NumFaceCorners(face);
@@ -194,6 +194,8 @@ void FemModel::BuildVoidFaceTable()
 
 void FemModel::DeriveCrackFacePairs()
 {
+    // An existing set is never made a second time: its name would then name only the new one.
+    if (FindSurfSetNamed(*this, kAllCrackFacesName) != nullptr) return;
     const IdSet* nodePairs = FindNodeSet(kAllCrackNodePairsName);
     if (nodePairs == nullptr) return;
     BuildNodeElemMap();

@@ -105,6 +105,41 @@ void ExpectNodeMapInvariant(const FemModel& model)
     }
 }
 
+// ----- The shared fixture -----
+
+TEST(CrackedBlockFixture, DefaultBlockHasDuplicatedCrackNodesOffTheFront)
+{
+    FemModel model;
+    const CrackedBlock block = BuildCrackedBlock(model);
+    // 27 corners and 54 edge mid-points of the 2 x 2 x 2 serendipity grid, 8 mates.
+    EXPECT_EQ(model.nodes.Count(), 81 + 8);
+    EXPECT_EQ(model.elems.Count(), 8);
+    EXPECT_EQ(block.mainSideNodes.size(), 13u);
+    EXPECT_EQ(block.frontNodes.size(), 5u);
+    EXPECT_EQ(block.mateNodes.size(), 8u);
+    for (const auto& [mainId, mateId] : block.mateOf) {
+        EXPECT_NE(mainId, mateId);
+        EXPECT_EQ(model.FindNode(mainId)->position, model.FindNode(mateId)->position);
+    }
+    // Every element lists 20 existing nodes; the cracked cell above the plane uses the mates.
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        ASSERT_EQ(it.Value().nodes.Count(), 20);
+        for (const int id : it.Value().nodes) EXPECT_TRUE(model.HasNode(id)) << id;
+    }
+    const std::vector<int> above = ToVector(model.FindElem(block.ElemId(0, 0, 1))->nodes);
+    EXPECT_NE(std::find(above.begin(), above.end(), block.MateId(0, 0)), above.end());
+    EXPECT_EQ(std::find(above.begin(), above.end(), block.NodeId(0, 0, 2)), above.end());
+    const std::vector<int> uncracked = ToVector(model.FindElem(block.ElemId(1, 0, 1))->nodes);
+    EXPECT_NE(std::find(uncracked.begin(), uncracked.end(), block.NodeId(4, 0, 2)), uncracked.end());
+    for (const char* name : {FemModel::kAllCrackNodePairsName, FemModel::kAllMainSideNodesName,
+                             FemModel::kAllMateSideNodesName, FemModel::kAllFrontNodesName, "front_nodes_0",
+                             "front_temp_nodes_0"})
+        EXPECT_NE(model.FindNodeSet(name), nullptr) << name;
+    for (const char* name : {FemModel::kAllCrackFacesName, FemModel::kAllCrackFacePairsName, "main_surface_0",
+                             "mate_surface_0"})
+        EXPECT_NE(KTools::CrackSetLookup::FindSurfSetNamed(model, name), nullptr) << name;
+}
+
 // ----- The record -----
 
 TEST(CrackFaceRecord, MoveTakesTheNodeListAndCopiesTheInts)
@@ -127,7 +162,9 @@ TEST(CrackFaceRecord, MoveTakesTheNodeListAndCopiesTheInts)
         EXPECT_EQ(target.kind, CrackFace::kMainFrontFace);
         EXPECT_EQ(ToVector(target.nodeIds), ToVector(ids));
         EXPECT_EQ(source.nodeIds.Count(), 0);   // NOLINT: the moved-from state is specified
-        if (c.nodeCount > List<int>::kInlineCount) EXPECT_EQ(target.nodeIds.begin(), heapData);
+        if (c.nodeCount > List<int>::kInlineCount) {
+            EXPECT_EQ(target.nodeIds.begin(), heapData);
+        }
     }
 }
 
@@ -165,12 +202,12 @@ TEST(CrackFaceTable, CrackedBlockGivesOneMainAndOneMateRecordPerCrackedFace)
 
     // A front node lies on both sides: its list holds main and mate keys. A mouth node with a mate
     // lies on main faces only, its mate on mate faces only.
-    const int front = block.NodeId(2, 2, 2);
-    EXPECT_EQ(std::set<int>(NodeMapOf(model)[front].begin(), NodeMapOf(model)[front].end()),
+    std::map<int, std::vector<int>> nodeMap = NodeMapOf(model);
+    const std::vector<int>& atFront = nodeMap[block.NodeId(2, 2, 2)];
+    EXPECT_EQ(std::set<int>(atFront.begin(), atFront.end()),
               (std::set<int>{block.mainFaceKeys[0], block.mainFaceKeys[1], block.mateFaceKeys[0], block.mateFaceKeys[1]}));
-    const int mouth = block.NodeId(0, 1, 2);
-    EXPECT_EQ(NodeMapOf(model)[mouth], (std::vector<int>{block.mainFaceKeys[0]}));
-    EXPECT_EQ(NodeMapOf(model)[block.MateId(0, 1)], (std::vector<int>{block.mateFaceKeys[0]}));
+    EXPECT_EQ(nodeMap[block.NodeId(0, 1, 2)], (std::vector<int>{block.mainFaceKeys[0]}));
+    EXPECT_EQ(nodeMap[block.MateId(0, 1)], (std::vector<int>{block.mateFaceKeys[0]}));
     // 13 main-side nodes (5 of them on the front) and 8 mates.
     EXPECT_EQ(model.nodeCrackFaceMap.Count(), 21);
 }
@@ -327,11 +364,19 @@ TEST(CrackFacePairs, CandidateWhoseMatesMatchNoFaceIsLeftOut)
     EXPECT_EQ(ToVector(keys), (std::vector<int>{block.mainFaceKeys[1]}));
 }
 
-TEST(CrackFacePairs, NothingWithoutNodePairs)
+TEST(CrackFacePairs, NothingWithoutNodePairsOrWithTheSetThere)
 {
+    FemModel empty;
+    empty.DeriveCrackFacePairs();
+    EXPECT_EQ(empty.surfSets.Count(), 0);
+
     FemModel model;
+    BuildCrackedBlock(model);
+    const int setCount = model.surfSets.Count();
+    const int highest = model.highestIds.surfSet;
     model.DeriveCrackFacePairs();
-    EXPECT_EQ(model.surfSets.Count(), 0);
+    EXPECT_EQ(model.surfSets.Count(), setCount);
+    EXPECT_EQ(model.highestIds.surfSet, highest);
 }
 
 // ----- Crack, front and template nodes -----

@@ -153,6 +153,12 @@ public:
         /// new node) and -1 for a mid-side node dropped on purpose (never filled).
         List<int> nodes;
         ValueDictPtr values;
+
+        // Model editing (model_tables.cpp):
+        /// The local corner indices at the ends of the edge of local node i (a corner gives
+        /// itself twice), from the class of a solid (0 to 7) or surface (12 to 15) type; for
+        /// any other type nothing is written.
+        void MidsideEnds(int i, int& end1, int& end2) const;
     };
 
     // ----- Load steps (bound_cond.hpp holds the conditions; operations in bound_cond.cpp) -----
@@ -171,6 +177,19 @@ public:
     /// The model it belongs to is set by the model when it places the step in its list.
     class LoadStep {
     public:
+        // ----- Copy (model_copy.cpp) -----
+        LoadStep() = default;
+        LoadStep(const LoadStep& other) = default;
+        LoadStep(LoadStep&& other) = default;
+        /// Copies the condition ids and scales and the case-control flag; the case-control
+        /// members only when other's flag is set (else this step keeps its own); then the model
+        /// changes, the name and the named values (deeply). The model pointer stays this step's
+        /// own: the owning model re-points it.
+        LoadStep& operator=(const LoadStep& other);
+        LoadStep& operator=(LoadStep&& other) = default;
+        ~LoadStep() = default;
+        // ----- End of copy -----
+
         /// The condition whose id stands at index i of the condition ids (negative i counts
         /// from the end), from the model's table; null when the model does not hold that id.
         BoundCond* GetBoundCond(int i) const;
@@ -188,6 +207,10 @@ public:
         /// Empties the condition ids and their scales together, keeping their storage; the
         /// conditions stay in the model's table.
         void ClearBoundConds();
+        // Model editing (model_tables.cpp):
+        /// Copies the source's case-control set ids (SPC, LOAD, DLOAD, initial temperature, the
+        /// further SPC ids), the LOAD and DLOAD scales and combinations into this step.
+        void CopyCaseControl(const LoadStep& source);
 
         String name;
         ValueDictPtr values;
@@ -356,10 +379,21 @@ public:
     /// to this model and coordinate system 0 "%%base" (not entered in the name table).
     FemModel();
     ~FemModel();
-    // A copy must re-point the back pointers of its sets, conditions and load steps, so the
-    // member-wise copy and move are not allowed.
-    FemModel(const FemModel&) = delete;
-    FemModel& operator=(const FemModel&) = delete;
+    // ----- Model copy (model_copy.cpp) -----
+    // A copy re-points the back pointers of its sets, conditions and load steps, so there is no
+    // member-wise copy or move: both go through CopyFrom.
+    /// Every table empty, without the default constructor's load step and base coordinate
+    /// system; then CopyFrom(source), which brings both along.
+    FemModel(const FemModel& source);
+    /// CopyFrom(source); assigning a model to itself changes nothing.
+    FemModel& operator=(const FemModel& source);
+    /// Makes this model a deep copy of source, another model: every table is emptied and
+    /// copied so that it iterates in the source's order (the three node-to-id-list maps hold
+    /// the same contents in any order), the counters and flags are copied, the id ranges are
+    /// not (valid after the next UpdateIdRanges), and every set, condition and load step points
+    /// back to this model. Source and copy share nothing afterwards.
+    void CopyFrom(const FemModel& source);
+    // ----- End of model copy -----
 
     /// Empties every table except the load steps, the native pressures and the
     /// node-to-other-element map; removes the base coordinate system too (not re-made); resets
@@ -654,7 +688,8 @@ public:
     /// from "all_crack_node_pairs" when missing). Missing sets leave both tables empty.
     void BuildCrackFaceTable();
     /// Creates the surface set "all_crack_faces" (main face key -> mate face key) from the node
-    /// pairs of "all_crack_node_pairs"; nothing when that node set is missing.
+    /// pairs of "all_crack_node_pairs"; nothing when that node set is missing or the face set
+    /// exists.
     void DeriveCrackFacePairs();
     /// Adds a kind-0 record per face of "all_void_faces" whose element exists.
     void BuildVoidFaceTable();
@@ -692,6 +727,192 @@ public:
     /// a missing end node get no node; their elements are listed in a warning.
     void ConvertToQuadratic();
     // ----- End of crack faces, crack node pairs, quadratic completion -----
+
+    // ----- Summary queries and edge lengths (model_summary.cpp, model_geometry.cpp) -----
+    // Read-only single passes over the tables; the element table is the solid-element table,
+    // the other elements (type 17) are never consulted.
+
+    /// Face j of the class of a solid or planar type (0 to 11): its node count, its corner
+    /// count and its row of local node indices (NumFaceNodes, NumFaceCorners, FaceNodes).
+    static int NumFaceNodesOfType(ElemType type, int face);
+    static int NumFaceCornersOfType(ElemType type, int face);
+    static const int* GetFaceNodesOfType(ElemType type, int face);
+    /// The surface class of face j by its node count: 3 SECTriangle3, 4 SECQuadrilateral4,
+    /// 6 SECTriangle6, 8 SECQuadrilateral8; null for any other count, a type without a class
+    /// and a planar type (whose faces are sides).
+    static const SurfElemClass* GetFaceClassOfType(ElemType type, int face);
+
+    /// Emptied first; the material ids (value 0) of the kind-0 sections that elements use.
+    void GetUsedMaterialIds(Dict<int, int>& materialIds) const;
+    /// Whether the model has materials and every material of a kind-0 section that elements use
+    /// exists with a Young's modulus and a Poisson ratio (major or minor).
+    bool HasElasticData() const;
+    /// Whether every node id but 0 of every element names a node (reference nodes do not count).
+    bool AllElemNodesExist() const;
+    /// Number of 4- and 10-node tetrahedra.
+    int CountTetElems() const;
+    /// Whether an element is a 10-node tetrahedron, 13-node pyramid, 15-node wedge or 20-node brick.
+    bool HasQuadraticElems() const;
+    /// Number of node sets whose name begins with "front_nodes_" (compared lower-cased).
+    int CountFrontNodeSets() const;
+    /// Appends the name of every node set in table order (names is not emptied).
+    void GetNodeSetNames(List<String>& names) const;
+    /// The first section in table order of that kind whose element set and material have the
+    /// given names and whose coordinate system has the orientation name (an empty name: a
+    /// section without one). Names compare exactly. sectionId is set only on a match.
+    bool FindSection(int kind, const String& materialName, const String& elemSetName,
+                     const String& orientationName, int& sectionId) const;
+    /// (smaller corner id, larger corner id) -> mid-side node id for every edge of every
+    /// quadratic solid or planar element, inserted or replaced (midsides is not emptied).
+    void BuildEdgeMidsideMap(Dict<UPair<int>, int>& midsides) const;
+    /// The vector value of that name; throws MissingValueError or ValueKindError as the other
+    /// getters do.
+    static Vec3D GetVec3DValue(const ValueDict& values, const String& name);
+
+    /// The shortest non-zero corner-to-corner edge over the solid and planar elements; -1 when
+    /// there is none. The length scale from which tolerances are derived.
+    double MinEdgeLength() const;
+    /// The shortest non-zero corner-to-corner edge of one element (mid-side nodes ignored); -1
+    /// when it has none. An edge with a corner the model lacks is not measured.
+    double ElemMinEdgeLength(const Elem& elem) const;
+    // ----- End of summary queries and edge lengths -----
+
+    // ----- Model editing (model_tables.cpp, node_collections.cpp, orphan_nodes.cpp,
+    // linear_upgrade.cpp, symmetry_surfaces.cpp, coincident_nodes.cpp) -----
+    // Small edits of a loaded model, the node collections that decide them, and the clean-ups
+    // that change element orders. Sets of ids are Dict<int,int> keyed by id; an operation
+    // empties one only where it says so. None of them reports an error.
+
+    /// Each removes the record of that id (a name) from its table, and its name from the name
+    /// table when the name still names that record; nothing else is adjusted (conditions, load
+    /// steps and sections keep their ids, the counters stay). An id not held changes nothing.
+    void RemoveBoundCond(int id);
+    void RemoveElemSet(int id);
+    void RemoveMatProps(int id);
+    void RemoveNodeSet(int id);
+    void RemoveNodeSetByName(const String& name);
+    /// Resolves the named union set in place into the ids of its members (its own id-table
+    /// entries stay); a whole-model member makes it a whole-model set. A name that names no
+    /// union changes nothing.
+    void FlattenElemSetUnion(const String& name);
+    void FlattenNodeSetUnion(const String& name);
+    /// Over the materials in use (GetUsedMaterialIds), two or more of them: whether the first
+    /// density points differ, or the first EX or Poisson ratio (PRXY, else NUXY) points differ.
+    bool DensitiesDiffer() const;
+    bool ElasticConstantsDiffer() const;
+    /// Whether every section names a material the model holds (true without sections).
+    bool AllSectionMaterialsDefined() const;
+    /// Emptied first; copies of the solid elements that use the node, in map order. Makes the
+    /// node-to-element maps current.
+    void GetNodeElems(List<Elem>& out, int nodeId);
+    /// A walk over the reference-node table, positioned on its first entry.
+    Dict<int, Node>::Iterator RefNodesBegin();
+    Dict<int, Node>::ConstIterator RefNodesBegin() const;
+
+    /// Inserts (value 0, a present id keeps its value) the mid-side node ids of every quadratic
+    /// solid, planar and surface element; the markers 0 and -1 of absent nodes are left out.
+    void CollectMidsideNodes(Dict<int, int>& set) const;
+    /// Inserts (value 0, overwriting) the nodes of the node sets, surface sets and surfaces
+    /// that boundary conditions other than temperatures and rotational velocities act on.
+    void CollectBcNodes(Dict<int, int>& set) const;
+    /// Inserts, overwriting, the nodes of the named surface (value 0) or else node set (value:
+    /// the id's paired value, -1 when the set pairs none); any other name adds nothing.
+    void CollectNamedNodes(const String& name, Dict<int, int>& set) const;
+    /// The nodes of the surfaces of ties and contact pairs (those named "crack_..." left out)
+    /// and of the tie and pin node sets of rigid bodies.
+    void CollectConnectionNodes(Dict<int, int>& set) const;
+    /// Emptied first; the nodes of other elements, equations, constraints and coupled node
+    /// sets. Coupled nodes that no solid element uses become reference nodes.
+    void CollectAuxiliaryNodes(Dict<int, int>& set);
+    /// Whether a node is used by no solid element and not collected by CollectAuxiliaryNodes
+    /// (which it runs, with its side effect).
+    bool HasUnusedNodes();
+
+    /// Removes every node that no element, reference node, equation, constraint, coupled node
+    /// set or "from_ncopy" node set needs; node sets may go on listing removed ids.
+    void RemoveUnusedNodes();
+    /// Every quadratic solid element becomes its linear counterpart (first corner ids kept);
+    /// the nodes whose ids are keys of midsideNodes are removed. Face keys of the changed
+    /// elements in surface sets and the crack-face table follow the new face order.
+    void CollapseToLinear(const Dict<int, int>& midsideNodes);
+    /// Turns the 4-node tetrahedra and 5-node pyramids that share faces with 10-node
+    /// tetrahedra into 10-node tetrahedra and 13-node pyramids holding the neighbours' mid-side
+    /// nodes (-1 where there is none), pass after pass. Leaves the node-to-element map current.
+    void UpgradeLinearNeighbours();
+    /// One pass over the given element sets; fills upgradedSet with the elements changed.
+    void UpgradeLinearElems(const Dict<int, int>& linearSet, const Dict<int, int>& quadraticSet,
+                            Dict<int, int>& upgradedSet);
+
+    /// All emptied first; one entry per boundary condition that holds a planar node or surface
+    /// set at zero displacement normal to its plane: the node ids, the direction code (0 to 2
+    /// global X to Z, 3 local), the unit normal, the set's name and kind (0 node, 2 surface set).
+    void FindSymmetrySurfaces(List<Dict<int, int>>& sets, List<int>& directions, List<Vec3D>& normals,
+                              List<String>& names, List<int>& setKinds) const;
+
+    /// Moves the nodes of the elements on coincident nodes of a surface model 0.05 of the
+    /// shortest edge along their averaged normals; saved gets each moved node's old position.
+    void SeparateCoincidentNodes(Dict<int, Vec3D>& saved);
+    /// Puts every listed node back at its saved position; ids the model lacks are skipped.
+    void RestoreNodeCoords(const Dict<int, Vec3D>& saved);
+    /// Shortest corner-to-corner edge of the triangles and quadrilaterals (types 8 to 15), zero
+    /// lengths included; -1 when there is none.
+    double MinSurfEdgeLength() const;
+    /// node id -> the id of another node within the box of half-width tolerance around it.
+    void FindCoincidentNodes(double tolerance, Dict<int, int>& coincident) const;
+    /// Appends the triangles and quadrilaterals whose corners all have partners, and every
+    /// element of another type.
+    void CollectCoincidentElems(const Dict<int, int>& coincident, List<int>& elemIds) const;
+    /// node id of nodeElems -> mean of the unit normals of its listed elements, made a unit
+    /// vector unless shorter than 1e-8.
+    void AverageNodeNormals(const List<int>& elemIds, const IdListMap& nodeElems,
+                            Dict<int, Vec3D>& directions) const;
+    // ----- End of model editing -----
+
+    // ----- Test dump, duplicate merging, interface elements, transfer after remeshing,
+    // template elements (model_test_dump.cpp, merge_duplicates.cpp, interface_elems.cpp,
+    // model_transfer.cpp, template_elems.cpp) -----
+
+    /// Bits of the DumpTestModel flags; every other bit is ignored.
+    enum TestDumpFlag : int {
+        kDumpNodes = 1,
+        kDumpElems = 2,
+    };
+    /// The file DumpTestModel writes, in the current working directory.
+    static constexpr const char* kTestDumpFileName = "test_model.mdl";
+    /// Creates (or truncates) "test_model.mdl" and writes the node table (kDumpNodes) and then
+    /// the solid-element table (kDumpElems) in iteration order, numbers in the C locale with six
+    /// significant digits. A file that cannot be created is not reported.
+    void DumpTestModel(int flags) const;
+
+    /// Keeps one record of each group of equal materials, of equal coordinate systems (the base
+    /// system and those of type bits 8 or 16 stay apart) and of equal sections, always the one
+    /// with the smallest id, and points the sections and elements at them. Sections whose
+    /// material or coordinate system does not exist are warned about and left alone.
+    void MergeDuplicateProperties();
+
+    /// Puts an interface element (types 18 to 21) on every face of "all_crack_face_pairs",
+    /// joining the face's nodes to their mates in "all_crack_node_pairs", in the element set of
+    /// the first interface section (made, with the set "interface_elems", when there is none).
+    /// The interface elements of an earlier call are removed first. Nothing happens without
+    /// "all_crack_node_pairs". Crack nodes off the fronts without a mate are warned about.
+    void AddInterfaceElems();
+
+    /// Called on the model before remeshing with the remeshed one: carries the coordinate
+    /// systems, amplitudes, materials, sections (their element sets rebuilt for the new
+    /// elements), surfaces, contact pairs, ties, equations, couplings, rigid bodies, constraints,
+    /// reference nodes, other elements, pre-tension sections and model values over; marks the
+    /// retained nodes that stayed within MinEdgeLength / 1000 with "Retain" = "yes"; carries and
+    /// repairs the node set "AUTO_CUT_SURF". This model is only read.
+    void TransferModelData(FemModel& newModel) const;
+
+    /// Each emptied first: the nodes of the "front_temp_nodes_" sets, and the solid elements
+    /// built from them (a 20-node brick also with exactly 15). Then, when ringCount > 0 and
+    /// there are template elements, appends ringCount rings: ring 0 the solid elements on a
+    /// "front_nodes_" node, ring k the 20-node bricks touching ring k - 1 and in no earlier
+    /// ring. Makes the node-to-element maps current.
+    void FindTemplateElems(Dict<int, int>& templateNodes, Dict<int, int>& templateElems,
+                           List<Dict<int, int>>& rings, int ringCount);
+    // ----- End of test dump ... template elements -----
 
     // ----- Named values: operations on one dictionary -----
 

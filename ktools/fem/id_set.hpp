@@ -46,6 +46,11 @@ public:
         bool More() const;
         /// The id under the iterator (More must be true).
         int Current() const;
+        // Model editing (model_tables.cpp):
+        /// The paired value of the id under the iterator: the id-table value of a hash-table
+        /// set (through the member walks of a union); -1 for lists, ranges, whole-model walks
+        /// and an iterator that stands on no id.
+        int CurrentValue() const;
         void Next();
 
     private:

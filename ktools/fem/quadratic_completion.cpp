@@ -156,11 +156,9 @@ int MidsideCoordSys(FemModel& model, int ca, int cb)
 }
 
 // The node of one edge-table entry: at the quarter point next to the front node when exactly
-// one end is a front node, else at the middle.
-void AddMidsideNode(FemModel& model, const EdgeKey& edge, int id)
+// one end is a front node, else at the middle. a is the end with the smaller id.
+void AddMidsideNode(FemModel& model, const FemModel::Node& a, const FemModel::Node& b, int id)
 {
-    const FemModel::Node& a = *model.FindNode(edge.first);
-    const FemModel::Node& b = *model.FindNode(edge.second);
     const bool frontA = IsFrontNode(a);
     const bool frontB = IsFrontNode(b);
     Vec3D position;
@@ -196,8 +194,8 @@ Dict<int, int> LoadTargetNodeSets(const FemModel& model)
 
 // New nodes join every node set holding both their end nodes, and take the mean of the two end
 // values in the set's value tables; the single table of a force or moment target gives them 0,
-// so that no load is added.
-void ExtendNodeSets(FemModel& model, const EdgeTable& edges)
+// so that no load is added. Ids in dangling got no node and join nothing.
+void ExtendNodeSets(FemModel& model, const EdgeTable& edges, const Dict<int, int>& dangling)
 {
     const Dict<int, int> loadTargets = LoadTargetNodeSets(model);
     for (auto setIt = model.nodeSets.Begin(); setIt.Valid(); setIt.Next()) {
@@ -210,7 +208,7 @@ void ExtendNodeSets(FemModel& model, const EdgeTable& edges)
             set.MergeNodeIdMap(members, true);
             for (auto it = edges.Begin(); it.Valid(); it.Next()) {
                 const EdgeKey& edge = it.Key();
-                if (!model.HasNode(it.Value())) continue;
+                if (dangling.Contains(it.Value())) continue;
                 if (members.Contains(edge.first) && members.Contains(edge.second)) set.AddId(it.Value());
             }
         }
@@ -218,7 +216,7 @@ void ExtendNodeSets(FemModel& model, const EdgeTable& edges)
         const bool zeroValues = loadTargets.Contains(set.id) && set.valueTables.Count() == 1;
         for (Dict<int, double>& table : set.valueTables) {
             for (auto it = edges.Begin(); it.Valid(); it.Next()) {
-                if (!model.HasNode(it.Value())) continue;
+                if (dangling.Contains(it.Value())) continue;
                 const double* valueA = table.Lookup(it.Key().first);
                 const double* valueB = table.Lookup(it.Key().second);
                 if (valueA == nullptr || valueB == nullptr) continue;
@@ -305,14 +303,16 @@ void FemModel::ConvertToQuadratic()
     for (auto it = edges.Begin(); it.Valid(); it.Next()) {
         const int id = it.Value();
         if (HasNode(id)) continue;
-        if (!HasNode(it.Key().first) || !HasNode(it.Key().second)) {
+        const Node* a = FindNode(it.Key().first);
+        const Node* b = FindNode(it.Key().second);
+        if (a == nullptr || b == nullptr) {
             dangling.Insert(id, 0);
             continue;
         }
-        AddMidsideNode(*this, it.Key(), id);
+        AddMidsideNode(*this, *a, *b, id);
     }
 
-    ExtendNodeSets(*this, edges);
+    ExtendNodeSets(*this, edges, dangling);
     WarnDanglingMidsides(*this, changedElems, dangling);
 }
 

@@ -25,6 +25,10 @@ public:
     const int* FaceCorners(int face) const override;
     int OppositeNode(int face) const override;
     void MidsideEnds(int node, int& end1, int& end2) const override;
+    void ExtrapolateMatrices(const List<FullTensor>& pointValues, List<FullTensor>& nodeValues) const override;
+    void ExtrapolateTensors(const List<ColTensor>& pointValues, List<ColTensor>& nodeValues) const override;
+    void ExtrapolateVectors(const List<Vec3D>& pointValues, List<Vec3D>& nodeValues) const override;
+    void ExtrapolateScalars(const List<double>& pointValues, List<double>& nodeValues) const override;
 };
 
 class ECQuadrilateral8 final : public ElemClass {
@@ -46,6 +50,10 @@ public:
     const int* FaceCorners(int face) const override;
     int OppositeNode(int face) const override;
     void MidsideEnds(int node, int& end1, int& end2) const override;
+    void ExtrapolateMatrices(const List<FullTensor>& pointValues, List<FullTensor>& nodeValues) const override;
+    void ExtrapolateTensors(const List<ColTensor>& pointValues, List<ColTensor>& nodeValues) const override;
+    void ExtrapolateVectors(const List<Vec3D>& pointValues, List<Vec3D>& nodeValues) const override;
+    void ExtrapolateScalars(const List<double>& pointValues, List<double>& nodeValues) const override;
 };
 
 }  // namespace KTools

@@ -2,7 +2,7 @@
 
 namespace KTools {
 
-// The classes without an extrapolation rule keep these: the caller's list is left untouched.
+// Every class overrides these; the base versions leave the caller's list untouched.
 void ElemClass::ExtrapolateMatrices(const List<FullTensor>&, List<FullTensor>&) const {}
 void ElemClass::ExtrapolateTensors(const List<ColTensor>&, List<ColTensor>&) const {}
 void ElemClass::ExtrapolateVectors(const List<Vec3D>&, List<Vec3D>&) const {}

@@ -708,41 +708,4 @@ TEST(ElemClassDomain, CenterPoints)
     }
 }
 
-// ----- Extrapolation slots of the classes without a rule -----
-
-TEST(ElemClassExtrapolation, ClassesWithoutARuleLeaveTheOutputAsPassed)
-{
-    const ElemClass* const classes[] = {&kPyr5, &kPyr13, &kWedge15};
-    for (const ElemClass* cls : classes) {
-        SCOPED_TRACE(::testing::Message() << "nodes " << cls->NumNodes());
-        KTools::List<double> points;
-        points.Append(1.0);
-        KTools::List<double> scalars;
-        scalars.Append(7.0);
-        scalars.Append(8.0);
-        cls->ExtrapolateScalars(points, scalars);
-        ASSERT_EQ(scalars.Count(), 2);
-        EXPECT_EQ(scalars[0], 7.0);
-        EXPECT_EQ(scalars[1], 8.0);
-
-        KTools::List<Vec3D> vectorPoints;
-        vectorPoints.Append(Vec3D(1, 2, 3));
-        KTools::List<Vec3D> vectors;
-        cls->ExtrapolateVectors(vectorPoints, vectors);
-        EXPECT_EQ(vectors.Count(), 0);
-
-        KTools::List<KTools::ColTensor> tensorPoints;
-        tensorPoints.AppendDefault();
-        KTools::List<KTools::ColTensor> tensors;
-        tensors.AppendDefault();
-        cls->ExtrapolateTensors(tensorPoints, tensors);
-        EXPECT_EQ(tensors.Count(), 1);
-
-        KTools::List<KTools::FullTensor> matrixPoints;
-        KTools::List<KTools::FullTensor> matrices;
-        cls->ExtrapolateMatrices(matrixPoints, matrices);
-        EXPECT_EQ(matrices.Count(), 0);
-    }
-}
-
 }  // namespace

@@ -24,6 +24,10 @@ public:
     int NumCorners() const override { return 4; }
     const int* EdgeNodes(int edge) const override;
     void MidsideEnds(int node, int& end1, int& end2) const override;
+    void ExtrapolateMatrices(const List<FullTensor>& pointValues, List<FullTensor>& nodeValues) const override;
+    void ExtrapolateTensors(const List<ColTensor>& pointValues, List<ColTensor>& nodeValues) const override;
+    void ExtrapolateVectors(const List<Vec3D>& pointValues, List<Vec3D>& nodeValues) const override;
+    void ExtrapolateScalars(const List<double>& pointValues, List<double>& nodeValues) const override;
 };
 
 class SECQuadrilateral8 final : public SurfElemClass {
@@ -44,6 +48,10 @@ public:
     int NumCorners() const override { return 4; }
     const int* EdgeNodes(int edge) const override;
     void MidsideEnds(int node, int& end1, int& end2) const override;
+    void ExtrapolateMatrices(const List<FullTensor>& pointValues, List<FullTensor>& nodeValues) const override;
+    void ExtrapolateTensors(const List<ColTensor>& pointValues, List<ColTensor>& nodeValues) const override;
+    void ExtrapolateVectors(const List<Vec3D>& pointValues, List<Vec3D>& nodeValues) const override;
+    void ExtrapolateScalars(const List<double>& pointValues, List<double>& nodeValues) const override;
 };
 
 }  // namespace KTools

@@ -163,7 +163,7 @@ const int* SurfElemClass::FaceCorners(int face) const
     return kAllNodes;
 }
 
-// The classes without an extrapolation rule keep these: the caller's list is left untouched.
+// Every class overrides these; the base versions leave the caller's list untouched.
 void SurfElemClass::ExtrapolateMatrices(const List<FullTensor>&, List<FullTensor>&) const {}
 void SurfElemClass::ExtrapolateTensors(const List<ColTensor>&, List<ColTensor>&) const {}
 void SurfElemClass::ExtrapolateVectors(const List<Vec3D>&, List<Vec3D>&) const {}

@@ -71,8 +71,9 @@ public:
     virtual const int* FaceCorners(int face) const;
     virtual void MidsideEnds(int node, int& end1, int& end2) const = 0;
 
-    // Integration-point values carried to one value per node. The classes that extrapolate
-    // override these; the default leaves nodeValues exactly as it was passed in.
+    // Integration-point values (one per point, the count telling the integration rule) carried
+    // to exactly NumNodes() values per node. Every class overrides these with its coefficient
+    // tables (extrapolation.hpp); the base versions leave nodeValues as it was passed in.
     virtual void ExtrapolateMatrices(const List<FullTensor>& pointValues, List<FullTensor>& nodeValues) const;
     virtual void ExtrapolateTensors(const List<ColTensor>& pointValues, List<ColTensor>& nodeValues) const;
     virtual void ExtrapolateVectors(const List<Vec3D>& pointValues, List<Vec3D>& nodeValues) const;

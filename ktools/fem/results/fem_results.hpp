@@ -198,6 +198,15 @@ public:
         /// Entries handed out from the newest block.
         int UsedInNewest() const noexcept { return used_; }
 
+        // ----- Release (results copy) -----
+        /// Destroys every block with its entries; the pool is then as new.
+        void Release() noexcept
+        {
+            while (newest_ != nullptr) newest_ = std::move(newest_->older);
+            used_ = 0;
+        }
+        // ----- End of release -----
+
     private:
         struct Block {
             std::unique_ptr<Block> older;
@@ -212,10 +221,29 @@ public:
 
     /// An empty store.
     FemResults() = default;
-    // The stores point into this object's own pools: a copy must clone every value into the
-    // copy's pools, so the member-wise copy is not allowed.
-    FemResults(const FemResults&) = delete;
-    FemResults& operator=(const FemResults&) = delete;
+    // ----- Merge, copy and extraction (fem_results_merge.cpp) -----
+    // The stores point into this object's own pools, so a value never passes between stores by
+    // pointer: each is cloned into the receiving store's pools, and the step tables are copied
+    // entry by entry. The source of a copy or merge may be destroyed at once afterwards.
+
+    /// An empty store, then assignment from other.
+    FemResults(const FemResults& other);
+    /// Releases this store's pools with every value in them, then clones every value of other
+    /// under its key and copies the type lists and the step tables. Self-assignment changes
+    /// nothing.
+    FemResults& operator=(const FemResults& other);
+    /// Adds every entry of other (which is not changed): values cloned under their keys,
+    /// replacing a value under the same key; types this store lacks appended in other's order;
+    /// other's uniform temperatures, temperature references, steps without displacement and
+    /// step times taken per step; first substeps lowered and last substeps raised as
+    /// RegisterStep does. Replaced values stay in the pools until the store is destroyed or
+    /// assigned over. Merging a store into itself changes nothing.
+    void Merge(const FemResults& other);
+    /// A new store with the values of the ids that are keys of nodeMap (nodal) and elementMap
+    /// (element), stored under the mapped id when renumber is set, else under their own; each
+    /// non-empty map also brings its group's type list. The step tables are copied unchanged.
+    FemResults Extract(const Dict<int, int>& nodeMap, const Dict<int, int>& elementMap, bool renumber) const;
+    // ----- End of merge, copy and extraction -----
     ~FemResults() = default;
 
     // ----- Adding values; each registers the step first -----

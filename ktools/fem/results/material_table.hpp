@@ -9,6 +9,7 @@
 // zz, xy, yz, xz with engineering shear strains; 3 x 3 tensors as KTools::FullTensor row by row;
 // 3 x 3 axes matrices as nine doubles row by row with the local unit axes in the columns.
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "ktools/dict.hpp"

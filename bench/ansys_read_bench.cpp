@@ -1,0 +1,166 @@
+// Reading an ANSYS deck through AnsysFileStack (line tokenizer, include test, every token
+// converted by strtod) against a plain std::getline loop that converts the numbers of each line
+// with strtod, on the same generated file. The deck is generated once into a fresh temporary
+// directory (100 MB by default; KEL_BENCH_ANSYS_MB sets another size) and removed at exit. The
+// goal is a time ratio within 3 of the getline loop; the ratio is printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "ktools/platform.hpp"
+#include "translators/ansys/ansys_file_stack.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+long long DeckMegabytes()
+{
+    const std::string text = KTools::GetEnv("KEL_BENCH_ANSYS_MB");
+    if (text.empty()) return 100;
+    char* end = nullptr;
+    const long long mb = std::strtoll(text.c_str(), &end, 10);
+    return (end != text.c_str() && mb > 0) ? mb : 100;
+}
+
+// The generated deck: command lines with empty comma fields, NBLOCK and EBLOCK records in fixed
+// columns, comment lines and /INPUT-like lines that are no includes.
+class Deck {
+public:
+    Deck()
+    {
+        dir_ = fs::temp_directory_path() / ("kel_bench_ansys_" + std::to_string(KTools::ProcessId()));
+        fs::create_directories(dir_);
+        path_ = (dir_ / "deck.cdb").string();
+        std::FILE* out = std::fopen(path_.c_str(), "wb");
+        if (out == nullptr) {
+            std::fprintf(stderr, "cannot write %s\n", path_.c_str());
+            std::exit(1);
+        }
+        const long long target = DeckMegabytes() * 1024 * 1024;
+        long long written = 0;
+        char line[512];
+        for (long long i = 1; written < target; ++i) {
+            int n = 0;
+            switch (i % 10) {
+            case 0: n = std::snprintf(line, sizeof line, "/COM, block %lld of the model\n", i / 10); break;
+            case 1: n = std::snprintf(line, sizeof line, "N,%lld,%.6g,,%.6g\n", i, 0.001 * double(i), 1.0 / double(i)); break;
+            case 2: n = std::snprintf(line, sizeof line, "D,%lld,UX,0.0,,,,UY,UZ\n", i); break;
+            case 3:
+                n = std::snprintf(line, sizeof line, "%10lld%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d%10lld%10lld%10lld%10lld%10lld%10lld%10lld%10lld\n",
+                                  i, 1, 1, 1, 0, 0, 0, 0, 8, 0, 0, i, i + 1, i + 2, i + 3, i + 4, i + 5, i + 6, i + 7);
+                break;
+            case 4: n = std::snprintf(line, sizeof line, "/INP,not_an_include,inp\n"); break;
+            default:
+                n = std::snprintf(line, sizeof line, "%9lld%9d%9d%21.13E%21.13E%21.13E\n", i, 0, 0, 0.001 * double(i),
+                                  -0.5 * double(i % 977), 1.0 / double(i));
+                break;
+            }
+            std::fwrite(line, 1, static_cast<size_t>(n), out);
+            written += n;
+        }
+        std::fclose(out);
+        bytes_ = written;
+    }
+    ~Deck()
+    {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+    long long Bytes() const { return bytes_; }
+
+private:
+    fs::path dir_;
+    std::string path_;
+    long long bytes_ = 0;
+};
+
+const Deck& TheDeck()
+{
+    static const Deck deck;
+    return deck;
+}
+
+// Seconds per pass of each reader, for the ratio printed at exit.
+struct Timings {
+    double stack = 0.0;
+    double getline = 0.0;
+    ~Timings()
+    {
+        if (stack > 0.0 && getline > 0.0)
+            std::printf("\nAnsysFileStack / (getline + strtod) time ratio: %.2f (goal <= 3.00)\n", stack / getline);
+    }
+} gTimings;
+
+void BM_AnsysFileStackTokens(benchmark::State& state)
+{
+    const Deck& deck = TheDeck();
+    double best = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        AnsysFileStack stack;
+        stack.Open(KTools::String(deck.Path().c_str()));
+        long long tokens = 0;
+        double sum = 0.0;
+        for (; !stack.AtEnd(); stack.NextLine()) {
+            AnsysFileIterator& it = stack.Current();
+            const int n = it.NumValues();
+            for (int i = 0; i < n; ++i) sum += std::strtod(it[i].CStr(), nullptr);
+            tokens += n;
+        }
+        benchmark::DoNotOptimize(tokens);
+        benchmark::DoNotOptimize(sum);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (best == 0.0 || seconds < best) best = seconds;
+        state.counters["tokens"] = double(tokens);
+    }
+    gTimings.stack = best;
+    state.SetBytesProcessed(state.iterations() * deck.Bytes());
+}
+
+void BM_GetlineStrtod(benchmark::State& state)
+{
+    const Deck& deck = TheDeck();
+    double best = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::ifstream in(deck.Path(), std::ios::binary);
+        std::string line;
+        long long numbers = 0;
+        double sum = 0.0;
+        while (std::getline(in, line)) {
+            // Each number where one starts, skipping everything strtod cannot read.
+            const char* p = line.c_str();
+            while (*p != '\0') {
+                char* end = nullptr;
+                const double value = std::strtod(p, &end);
+                if (end == p) {
+                    ++p;
+                    continue;
+                }
+                sum += value;
+                ++numbers;
+                p = end;
+            }
+        }
+        benchmark::DoNotOptimize(numbers);
+        benchmark::DoNotOptimize(sum);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (best == 0.0 || seconds < best) best = seconds;
+        state.counters["numbers"] = double(numbers);
+    }
+    gTimings.getline = best;
+    state.SetBytesProcessed(state.iterations() * deck.Bytes());
+}
+
+}  // namespace
+
+BENCHMARK(BM_GetlineStrtod)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AnsysFileStackTokens)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,223 @@
+#include "translators/ansys/ansys_file_stack.hpp"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "ktools/file_iterator_csv.hpp"
+#include "ktools/logger.hpp"
+#include "ktools/message_catalog.hpp"
+#include "ktools/platform.hpp"
+
+namespace {
+
+// Opens `name` for reading when it is a regular file; null otherwise. Directories, devices and
+// pipes are no decks: reading them would give nothing or never end.
+std::unique_ptr<std::ifstream> TryOpen(const KTools::String& name)
+{
+    if (name.IsEmpty() || !KTools::FileExists(name.CStr())) return nullptr;
+    auto stream = std::make_unique<std::ifstream>(name.CStr(), std::ios::in | std::ios::binary);
+    if (!stream->is_open()) return nullptr;
+    return stream;
+}
+
+// The path that identifies an open file whatever name reached it: canonical when it can be
+// made, else absolute, else the name itself.
+KTools::String IdentityPath(const KTools::String& name)
+{
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::canonical(name.CStr(), error);
+    if (error) path = std::filesystem::absolute(name.CStr(), error);
+    if (error) return name;
+    return KTools::String(path.string().c_str());
+}
+
+}  // namespace
+
+AnsysFileStack::FileOpenError::FileOpenError(const KTools::String& requestedName, Reason why)
+    : fileName(requestedName), reason(why)
+{
+}
+
+KTools::String AnsysFileStack::FileOpenError::Text() const
+{
+    switch (reason) {
+    case kIncludeCycle:
+        return KTools::String::Format("Include file includes itself: %s", fileName.CStr());
+    case kTooDeep:
+        return KTools::String::Format("Include files nested deeper than %d: %s", kMaxDepth, fileName.CStr());
+    case kCannotOpen:
+        break;
+    }
+    return KTools::String::Format("Cannot open file: %s", fileName.CStr());
+}
+
+AnsysFileStack::AnsysFileStack() = default;
+
+AnsysFileStack::~AnsysFileStack()
+{
+    // Each iterator goes before the stream it reads, the newest file first.
+    while (iterators.Count() > 0) Pop();
+}
+
+KTools::String AnsysFileStack::FindOpenableName(const KTools::String& path, std::unique_ptr<std::ifstream>& stream) const
+{
+    // The name as given.
+    stream = TryOpen(path);
+    if (stream) return path;
+    // The file name in the directory of the file opened last: includes name files beside the
+    // deck, while the reading process may run anywhere.
+    const KTools::String fileName = path.FileName();
+    if (!directory.IsEmpty()) {
+        const KTools::String joined(KTools::JoinPath(directory.CStr(), fileName.CStr()).c_str());
+        stream = TryOpen(joined);
+        if (stream) return joined;
+    }
+    // Windows separators written into the deck.
+    KTools::String swapped = path;
+    swapped.Replace('\\', '/');
+    stream = TryOpen(swapped);
+    if (stream) return swapped;
+    // Decks written on systems whose file names ignore letter case.
+    const KTools::String wanted = fileName.ToLower();
+    if (wanted.IsEmpty()) return KTools::String();
+    const KTools::String ownDirectory = swapped.DirName();
+    const KTools::String places[2] = {ownDirectory, directory};
+    for (const KTools::String& place : places) {
+        const std::string listed = place.IsEmpty() ? std::string(".") : std::string(place.CStr());
+        for (const std::string& entry : KTools::FindFiles(listed, "*")) {
+            if (!(KTools::String(entry.c_str()).ToLower() == wanted)) continue;
+            const KTools::String candidate(KTools::JoinPath(place.CStr(), entry).c_str());
+            stream = TryOpen(candidate);
+            if (!stream) continue;
+            KTools::Logger::Instance().Warning(KTools::Translate("File %s not found; reading %s, whose name differs only in letter case"),
+                                               path.CStr(), candidate.CStr());
+            return candidate;
+        }
+    }
+    return KTools::String();
+}
+
+void AnsysFileStack::Open(const KTools::String& path)
+{
+    std::unique_ptr<std::ifstream> stream;
+    const KTools::String name = FindOpenableName(path, stream);
+    if (!stream) {
+        KTools::Logger::Instance().Warning(KTools::Translate("Error reading file: %s"), path.CStr());
+        throw FileOpenError(path, FileOpenError::kCannotOpen);
+    }
+    // An include that is already open further down would repeat until the files run out.
+    const KTools::String identity = IdentityPath(name);
+    for (const KTools::String& open : canonicalPaths) {
+        if (open == identity) {
+            KTools::Logger::Instance().Warning(KTools::Translate("Include file includes itself: %s"), path.CStr());
+            throw FileOpenError(path, FileOpenError::kIncludeCycle);
+        }
+    }
+    if (iterators.Count() >= kMaxDepth) {
+        KTools::Logger::Instance().Warning(KTools::Translate("Include files nested deeper than %d: %s"), kMaxDepth, path.CStr());
+        throw FileOpenError(path, FileOpenError::kTooDeep);
+    }
+    directory = name.DirName();
+    std::istream& input = *stream;
+    streams.Append(std::move(stream));
+    iterators.Append(std::make_unique<AnsysFileIterator>(input));
+    canonicalPaths.Append(identity);
+    input.clear();
+    input.seekg(0);
+    iterators[-1]->ReadLine();
+}
+
+bool AnsysFileStack::TopExhausted() const
+{
+    const AnsysFileIterator& top = *iterators[-1];
+    return streams[-1]->eof() && top.LineText()[0] == '\0';
+}
+
+bool AnsysFileStack::AtEnd() const { return iterators.Count() == 0 || TopExhausted(); }
+
+void AnsysFileStack::Pop()
+{
+    const int last = iterators.Count() - 1;
+    // List::Remove keeps the slot's object, so the file is closed here, not at destruction.
+    iterators[last].reset();
+    iterators.Remove(last);
+    streams[last].reset();
+    streams.Remove(last);
+    canonicalPaths.Remove(last);
+}
+
+bool AnsysFileStack::IncludeName(KTools::String& name)
+{
+    AnsysFileIterator& top = *iterators[-1];
+    if (top.NumValues() < 2) return false;
+    const KTools::String& command = top[0];
+    if (command.CharAt(0) != '/') return false;
+    // Up to five letters after the slash: /INPUT and longer forms such as /INPUTX match, the
+    // abbreviation /INP does not.
+    if (!(command.Substring(1, 6).ToUpper() == "INPUT")) return false;
+    // The name and extension are the command's first two comma fields, read by position: an
+    // empty extension field (/INPUT,model.cdb,,dir) must not make the directory field the
+    // extension. A line without commas names them by its blank-separated tokens.
+    KTools::List<KTools::String> fields;
+    KTools::FileIteratorCsv::SplitCsvText(top.LineText(), fields);
+    if (fields.Count() >= 2) {
+        if (fields[1].IsEmpty()) return false;
+        name = fields[1];
+        if (fields.Count() >= 3 && !fields[2].IsEmpty()) {
+            name += ".";
+            name += fields[2];
+        }
+        return true;
+    }
+    name = top[1];
+    if (top.NumValues() >= 3) {
+        name += ".";
+        name += top[2];
+    }
+    return true;
+}
+
+void AnsysFileStack::NextLine()
+{
+    if (iterators.Count() == 0) return;
+    iterators[-1]->NextLine();
+    for (;;) {
+        while (TopExhausted()) {
+            Pop();
+            if (iterators.Count() == 0) return;
+            iterators[-1]->NextLine();
+        }
+        KTools::String includeName;
+        if (!IncludeName(includeName)) return;
+        Open(includeName);
+        // The first line of the include is current; an include without any line with a token
+        // is exhausted at once and is left for the line after its /INPUT line, so the rest of
+        // the including file is still read.
+        if (!TopExhausted()) return;
+    }
+}
+
+int AnsysFileStack::NumValues()
+{
+    if (iterators.Count() == 0) return 0;
+    return iterators[-1]->NumValues();
+}
+
+void AnsysFileStack::PushBackLine()
+{
+    if (iterators.Count() == 0) return;
+    iterators[-1]->PushBackLine();
+}
+
+AnsysFileIterator& AnsysFileStack::Current()
+{
+    if (iterators.Count() > 0) return *iterators[-1];
+    if (!endIterator) {
+        endStream = std::make_unique<std::istringstream>(std::string());
+        endIterator = std::make_unique<AnsysFileIterator>(*endStream);
+        endIterator->ReadLine();
+    }
+    return *endIterator;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// AnsysFileStack: the open files of one pass over an ANSYS input deck. The top file is the one
+// being read; an /INPUT line opens its include file on top, whose lines are read in place of
+// the /INPUT line, and reading returns to the including file when the include is exhausted.
+// Keyword handlers read every line and token of their command or block through it. The stack
+// owns its streams and iterators; it lives for one pass and runs on the caller's thread.
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "ktools/list.hpp"
+#include "ktools/string.hpp"
+#include "translators/ansys/ansys_file_iterator.hpp"
+
+class AnsysFileStack {
+public:
+    /// A file could not be opened, or an include would nest without end. Deliberately not an
+    /// ExceptBase: readers of ANSYS decks let it reach the caller of the read, which catches it
+    /// by this type. `fileName` is the name as it was requested (for an include, as the /INPUT
+    /// line builds it); `reason` tells which check failed.
+    class FileOpenError {
+    public:
+        enum Reason : int {
+            kCannotOpen = 0,    ///< no name tried could be opened as a regular file
+            kIncludeCycle = 1,  ///< the file is already open further down the stack
+            kTooDeep = 2,       ///< more than kMaxDepth files would be open at once
+        };
+
+        explicit FileOpenError(const KTools::String& requestedName, Reason why = kCannotOpen);
+
+        /// A plain-language description of the failure naming the file ("Cannot open file: x").
+        KTools::String Text() const;
+
+        KTools::String fileName;
+        Reason reason;
+    };
+
+    /// Most files open at once: the main deck and its nested includes. Decks nest a few levels;
+    /// the limit stops names that grow with each level before the process runs out of files.
+    static constexpr int kMaxDepth = 64;
+
+    AnsysFileStack();
+    AnsysFileStack(const AnsysFileStack&) = delete;
+    AnsysFileStack& operator=(const AnsysFileStack&) = delete;
+    ~AnsysFileStack();
+
+    /// Opens `path` and pushes it; its first line with a token becomes the current line. Tries
+    /// `path` itself; then the directory of the file opened last joined with the file name of
+    /// `path`; then `path` with each backslash turned into '/'; then, in the directory of
+    /// `path` and in the directory opened last, a file whose name differs from the wanted one
+    /// only in letter case (with a warning). A file that none of these finds logs "Error
+    /// reading file: %s" and throws FileOpenError(kCannotOpen); a file already open on the
+    /// stack (compared by canonical path) throws kIncludeCycle, one beyond kMaxDepth kTooDeep.
+    /// The stack is unchanged when it throws.
+    void Open(const KTools::String& path);
+
+    /// Makes the next line current: the next line of the top file, leaving exhausted files
+    /// for the file that included them, and following /INPUT lines. Nothing on an empty stack.
+    /// Throws FileOpenError when an include cannot be opened.
+    void NextLine();
+
+    /// Number of tokens of the current line; 0 on an empty stack.
+    int NumValues();
+
+    /// The next NextLine() gives the current line again. Nothing on an empty stack.
+    void PushBackLine();
+
+    /// The iterator of the top file, for its tokens and line text; advance only through
+    /// NextLine(). On an empty stack an iterator at the end of an empty input (empty line, no
+    /// tokens), so that a handler that reads past the end finds nothing rather than failing.
+    AnsysFileIterator& Current();
+
+    /// True when no file is open, or the top file's input has ended and its line is empty.
+    bool AtEnd() const;
+
+    /// Directory of the file opened last (empty for a bare file name); kept when it is popped.
+    const KTools::String& Directory() const { return directory; }
+
+    /// Number of files open.
+    int Depth() const { return iterators.Count(); }
+
+private:
+    /// Whether the top file's input has ended with an empty current line.
+    bool TopExhausted() const;
+    /// Closes the top file.
+    void Pop();
+    /// If the current line of the top file is an /INPUT line with a name, the include's name.
+    bool IncludeName(KTools::String& name);
+    /// The name under which `path` was opened into `stream`; empty, with `stream` null, when
+    /// no name was found.
+    KTools::String FindOpenableName(const KTools::String& path, std::unique_ptr<std::ifstream>& stream) const;
+
+    KTools::List<std::unique_ptr<std::ifstream>> streams;          ///< one per open file, opening order
+    KTools::List<std::unique_ptr<AnsysFileIterator>> iterators;    ///< iterator i reads stream i
+    KTools::String directory;
+    KTools::List<KTools::String> canonicalPaths;                   ///< of the open files, for cycles
+    std::unique_ptr<std::istringstream> endStream;                 ///< behind Current() when empty
+    std::unique_ptr<AnsysFileIterator> endIterator;
+};

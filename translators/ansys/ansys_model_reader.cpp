@@ -1,0 +1,219 @@
+#include "translators/ansys/ansys_model_reader.hpp"
+
+#include <cstring>
+
+#include "ktools/except.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/logger.hpp"
+#include "ktools/message_catalog.hpp"
+
+namespace {
+
+// The comment lines around the blocks the system itself writes into decks: on reading, such a
+// block is skipped rather than read back as model data, and the model is marked instead.
+constexpr const char* kCrackFaceContactStart = "/COM, CRACK FACE CONTACT PAIR CREATION - START";
+constexpr const char* kCrackFaceContactEnd = "/COM, CRACK FACE CONTACT PAIR CREATION - END";
+constexpr const char* kJIntegralStart = "/COM, macro for computing J integral";
+constexpr const char* kJIntegralEnd = "/COM, end Jint macro";
+
+}  // namespace
+
+AnsysModelReader::AnsysModelReader(AnsysFileStack& inputStack, KTools::FemModel& targetModel, int meshCheckBits,
+                                   bool extraLoadStepFilesFollow)
+    : model(&targetModel), input(&inputStack), meshCheckFlags(meshCheckBits),
+      hasExtraLoadStepFiles(extraLoadStepFilesFollow)
+{
+    BuildTypeTables();
+    BuildKeywordTables();
+}
+
+AnsysModelReader::~AnsysModelReader() = default;
+
+void AnsysModelReader::BuildTypeTables()
+{
+    for (const int type : {5,   45,  46,  62,  64,  65,  69,  70,  87,  90,  92,  95,  96,  97,
+                           98,  117, 122, 123, 127, 128, 147, 148, 164, 185, 186, 187, 190, 200})
+        solidElemTypes.Insert(type);
+    for (const int type : {170, 173, 174, 175, 177}) contactElemTypes.Insert(type);
+    for (const int type : {153, 154}) surfaceElemTypes.Insert(type);
+
+    // Shape index -> 1-based positions, in the ANSYS node list, of the nodes in the model's node
+    // order for that shape (degenerate bricks give tetrahedra, pyramids and wedges).
+    nodeOrderTables.Insert(1, {1, 2, 5, 3});                   // 4-node tetrahedron from an 8-node brick
+    nodeOrderTables.Insert(2, {4, 3, 2, 1, 5});                // 5-node pyramid from an 8-node brick
+    nodeOrderTables.Insert(3, {1, 3, 2, 5, 7, 6});             // 6-node wedge from an 8-node brick
+    nodeOrderTables.Insert(4, {4, 1, 8, 5, 3, 2, 7, 6});       // 8-node brick
+    nodeOrderTables.Insert(5, {1, 2, 4, 3, 5, 9, 8, 10, 6, 7});  // 10-node tetrahedron
+    nodeOrderTables.Insert(6, {1, 2, 5, 3, 9, 18, 17, 19, 10, 12});  // 10-node tetrahedron from a 20-node brick
+    nodeOrderTables.Insert(7, {4, 3, 2, 1, 5, 11, 10, 9, 12, 20, 19, 18, 17});  // 13-node pyramid from a 20-node brick
+    nodeOrderTables.Insert(8, {1, 3, 2, 5, 7, 6, 12, 10, 9, 16, 14, 13, 17, 19, 18});  // 15-node wedge
+    nodeOrderTables.Insert(9, {4, 1, 8, 5, 3, 2, 7, 6, 12, 16, 10, 14, 20, 17, 19, 18, 11, 9, 15, 13});  // 20-node brick
+
+    // ANSYS property label -> (property kind bits of the material record, component).
+    // Kinds: 1 elastic modulus, 2 major Poisson's ratio, 256 minor Poisson's ratio, 4 shear
+    // modulus, 8 thermal expansion, 128 density.
+    struct Label {
+        const char* name;
+        int kind;
+        int component;
+    };
+    static constexpr Label kLabels[] = {
+        {"EX", 1, 0},     {"EY", 1, 1},     {"EZ", 1, 2},     {"PRXY", 2, 0},   {"PRYZ", 2, 1},   {"PRXZ", 2, 2},
+        {"NUXY", 256, 0}, {"NUYZ", 256, 1}, {"NUXZ", 256, 2}, {"GXY", 4, 0},    {"GYZ", 4, 1},    {"GXZ", 4, 2},
+        {"ALPX", 8, 0},   {"ALPY", 8, 1},   {"ALPZ", 8, 2},   {"DENS", 128, 0},
+    };
+    for (const Label& label : kLabels)
+        materialPropertyKinds.Insert(KTools::String(label.name), KTools::UPair<int>{label.kind, label.component});
+
+    // ANSYS coordinate-system kinds 0 Cartesian, 1 cylindrical, 2 spherical are the model's own.
+    for (const int kind : {0, 1, 2}) coordSysKinds.Insert(kind, kind);
+}
+
+void AnsysModelReader::RunPrescan()
+{
+    while (!prescanInput.AtEnd()) {
+        if (prescanInput.NumValues() > 0) {
+            const KeywordHandler* handler = prescanTable.Lookup(prescanInput.Current()[0].ToUpper());
+            if (handler != nullptr) (*handler)(*this);
+        }
+        prescanInput.NextLine();
+    }
+}
+
+void AnsysModelReader::RunMainPass(int readMode)
+{
+    mode = readMode;
+    if (mode == kAnsysReadExtraAfterOrdinary || mode == kAnsysReadExtraAfterOther) {
+        // An extra load-step file holds solution data only.
+        section = "BCDATA";
+        phase = 2;
+    }
+    while (!input->AtEnd()) {
+        KeywordHandler handler = nullptr;
+        if (input->NumValues() > 0) {
+            const KeywordHandler* found = mainTable.Lookup(input->Current()[0].ToUpper());
+            if (found != nullptr) handler = *found;
+        }
+        if (handler != nullptr && lastComment == kCrackFaceContactStart) {
+            SkipGeneratedBlock(kCrackFaceContactEnd, "crack_face_contact", "contact");
+        } else if (handler != nullptr && lastComment == kJIntegralStart) {
+            SkipGeneratedBlock(kJIntegralEnd, "contour_integral", "yes");
+        } else {
+            if (handler != nullptr) {
+                passThroughRequested = false;
+                handler(*this);
+                if (passThroughRequested) PassThroughBlock();
+            } else {
+                PassThroughBlock();
+            }
+            // Postprocessing commands are no model data: the rest of the deck is not read.
+            if (phase == 3) break;
+        }
+        input->NextLine();
+    }
+    CheckModelStatus(mode);
+}
+
+void AnsysModelReader::SkipGeneratedBlock(const char* endText, const char* valueName, const char* valueText)
+{
+    bool closed = false;
+    while (!closed) {
+        closed = std::strcmp(input->Current().LineText(), endText) == 0;
+        input->NextLine();
+        if (input->AtEnd()) break;
+    }
+    // Without its end line the block runs to the end of the deck, and everything after its
+    // start is skipped: the user is told rather than left with a silently short model.
+    if (!closed)
+        KTools::Logger::Instance().Warning(KTools::Translate("No line \"%s\" ends the generated block: the rest of the deck was skipped"),
+                                           endText);
+    // The line after the block is left for the main pass, which advances to it.
+    input->PushBackLine();
+    if (!model->modelValues.Contains(valueName)) KTools::FemModel::SetStringValue(model->modelValues, valueName, valueText);
+    lastComment = KTools::String();
+}
+
+void AnsysModelReader::OnCom()
+{
+    // "/COM,ANSYS RELEASE ..." heads every deck ANSYS writes; it is no comment of the user's.
+    if (input->NumValues() >= 4 && input->Current()[2] == "RELEASE") return;
+    lastComment = input->Current().LineText();
+}
+
+void AnsysModelReader::OnNoAction() {}
+
+// ----- Read entry points -----
+
+bool ReadAnsysModel(KTools::FemModel& model, const KTools::String& path, int mode, int meshCheckFlags,
+                    bool hasExtraLoadStepFiles)
+{
+    AnsysFileStack input;
+    input.Open(path);
+    AnsysModelReader reader(input, model, meshCheckFlags, hasExtraLoadStepFiles);
+    // The pre-scan reads the deck a second time, from its first line and with its includes.
+    reader.prescanAnalysisType = 0;
+    reader.prescanInput.Open(path);
+    reader.RunPrescan();
+    reader.RunMainPass(mode);
+    return true;
+}
+
+bool ReadAnsysGlobalModel(KTools::FemModel& model, const KTools::String& path)
+{
+    AnsysFileStack input;
+    input.Open(path);
+    const std::unique_ptr<AnsysModelReader> reader = AnsysModelReader::MakeGlobalModelReader(input, model);
+    reader->RunMainPass(kAnsysReadByWrapper);
+    return true;
+}
+
+bool ReadAnsysMeshOnly(KTools::FemModel& model, const KTools::String& path)
+{
+    AnsysFileStack input;
+    input.Open(path);
+    const std::unique_ptr<AnsysModelReader> reader = AnsysModelReader::MakeMeshOnlyReader(input, model);
+    reader->RunMainPass(kAnsysReadMeshOnly);
+    return true;
+}
+
+bool ReadAnsysExtraLoadStepFile(KTools::FemModel& model, const KTools::String& path, int loadStep, int mode)
+{
+    KEL_ASSERT(loadStep >= 0);
+    AnsysFileStack input;
+    input.Open(path);
+    while (model.loadSteps.Count() < loadStep + 1) model.AddLoadStep();
+    KTools::FemModel::SetStringValue(model.GetLoadStep(loadStep)->values.Ensure(), "extra_load_step_file", path);
+
+    AnsysModelReader reader(input, model, 0, false);
+    // The loads of the file go to load step n: it counts as open, so no new step is made.
+    reader.currentLoadStep = loadStep;
+    reader.closedLoadStep = loadStep - 1;
+    reader.RunMainPass(mode);
+
+    if (loadStep > 1) {
+        // The pass may have appended load steps: the step is looked up again.
+        const KTools::FemModel::LoadStep* step = model.GetLoadStep(loadStep);
+        bool hasDisplacements = false;
+        bool hasForces = false;
+        bool hasPressures = false;
+        for (int i = 0; i < step->conditionIds.Count(); ++i) {
+            const KTools::FemModel::BoundCond* condition = step->GetBoundCond(i);
+            if (condition == nullptr) continue;
+            const int type = condition->type;
+            hasDisplacements = hasDisplacements || (type >= 1 && type <= 3);
+            hasForces = hasForces || (type >= 4 && type <= 9);
+            hasPressures = hasPressures || (type >= 10 && type <= 12);
+        }
+        // A later step file that sets loads without deleting the earlier step's loads adds to
+        // them in ANSYS; the user is told, the read goes on.
+        auto lacks = [step](const char* name) { return !step->values || !step->values->Contains(name); };
+        KTools::Logger& log = KTools::Logger::Instance();
+        if (hasDisplacements && lacks("delete_disp"))
+            log.Warning("%s", KTools::Translate("Load step file has displacements, but no ddel found!"));
+        if (hasForces && lacks("delete_force"))
+            log.Warning("%s", KTools::Translate("Load step file has forces, but no fdel found!"));
+        if (hasPressures && lacks("delete_sfe"))
+            log.Warning("%s", KTools::Translate("Load step file has pressure, but no sfedel found!"));
+    }
+    return true;
+}

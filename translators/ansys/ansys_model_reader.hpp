@@ -1,0 +1,255 @@
+#pragma once
+// AnsysModelReader: reads an ANSYS input deck (a .cdb file with its /INPUT include files) into a
+// KTools::FemModel. The reader dispatches each line by its first token, upper-cased, to a
+// keyword handler from a keyword table; the handlers fill the model and keep what it has no
+// field for as named values and pass-through text. A reader lives for one read; it borrows the
+// model and the main input stack (both must outlive it) and owns the pre-scan stack.
+//
+// How handlers are organised. A handler is an operation of the reader without arguments or
+// result: a member OnXxx() or, where so declared below, a free function taking the reader. All
+// handlers are declared here, grouped by concern, and entered into the keyword tables by
+// ansys_keyword_tables.cpp; each concern defines its handler bodies in its own source file
+// (for instance ansys_reader_nodes.cpp, ansys_reader_elements.cpp, ansys_reader_load_steps.cpp).
+// A handler whose concern is not built yet has an interim body in ansys_reader_pending.cpp that
+// asks for its line to be passed through; whoever writes the real body deletes the interim one
+// there. State a single concern needs goes into the marked block at the end of the class.
+//
+// Contract of every handler: it is called with the line that selected it current on its stack
+// (`input` for the main table, `prescanInput` for the pre-scan table); it reads further lines
+// only through that stack; it returns with the current line being the last line that belongs
+// to it, pushing back the first line that does not; a main-table handler sets
+// `passThroughRequested` when its own line is also to start a pass-through block.
+#include <memory>
+
+#include "ktools/dict.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/list.hpp"
+#include "ktools/string.hpp"
+#include "ktools/tuples.hpp"
+#include "translators/ansys/ansys_block_format.hpp"
+#include "translators/ansys/ansys_file_stack.hpp"
+
+class AnsysModelReader;
+
+/// A keyword handler: takes the reader, returns nothing.
+using KeywordHandler = void (*)(AnsysModelReader&);
+
+/// Upper-case keyword -> handler. A line selects a handler when its first token, upper-cased,
+/// equals a key exactly.
+using KeywordTable = KTools::Dict<KTools::String, KeywordHandler>;
+
+/// The read modes: what the deck is read for. Handlers change what they keep by it.
+enum AnsysReadMode : int {
+    kAnsysReadOrdinary = 0,         ///< a complete model (GUI and core model opening, fretting)
+    kAnsysReadGlobal = 1,           ///< the global model of a submodel cut
+    kAnsysReadLocal = 3,            ///< the local model of a submodel cut, divided-model import
+    kAnsysReadByWrapper = 4,        ///< read by the ANSYS wrapper while it runs; global-model reads
+    kAnsysReadExtraAfterOrdinary = 5,  ///< an extra load-step file after a mode-0 deck
+    kAnsysReadExtraAfterOther = 6,     ///< an extra load-step file after a deck of another mode
+    kAnsysReadMeshOnly = 7,         ///< a mesh without its analysis set-up
+};
+
+class AnsysModelReader {
+public:
+    /// A reader of `input` into `model` with the full keyword tables and every table built.
+    AnsysModelReader(AnsysFileStack& input, KTools::FemModel& model, int meshCheckFlags, bool hasExtraLoadStepFiles);
+    AnsysModelReader(const AnsysModelReader&) = delete;
+    AnsysModelReader& operator=(const AnsysModelReader&) = delete;
+    ~AnsysModelReader();
+
+    /// A reader whose main table is the reduced table of global-model reads (47 keywords).
+    static std::unique_ptr<AnsysModelReader> MakeGlobalModelReader(AnsysFileStack& input, KTools::FemModel& model);
+    /// A reader whose main table holds only the mesh keywords (8 keywords).
+    static std::unique_ptr<AnsysModelReader> MakeMeshOnlyReader(AnsysFileStack& input, KTools::FemModel& model);
+
+    /// The pre-scan over `prescanInput`: only its own keywords, nothing passed through.
+    void RunPrescan();
+    /// The main pass over `input` in read mode `readMode`, ending with CheckModelStatus.
+    void RunMainPass(int readMode);
+
+    // ----- Frame (ansys_model_reader.cpp) -----
+    void OnCom();                       ///< /COM: remembers the comment text
+    void OnNoAction();                  ///< SFGRAD, EXTOPT, CINT: the line is consumed unused
+
+    // ----- Nodes and coordinate systems -----
+    void OnNode();                      ///< N
+    void OnNblock();                    ///< NBLOCK
+    void OnLocal();                     ///< LOCAL
+    void OnNolist();                    ///< /NOLIST
+
+    // ----- Element types and elements -----
+    void OnEt();                        ///< ET
+    void OnKeyop();                     ///< KEYOP
+    void OnEtblock();                   ///< ETBLOCK
+    void OnType();                      ///< TYPE
+    void OnEblock();                    ///< EBLOCK
+    void OnEn();                        ///< EN
+    void OnSe();                        ///< SE
+    void OnSection();                   ///< SECTYPE, SECDATA, SECMODIF, SLOAD
+
+    // ----- Components -----
+    void OnCmblock();                   ///< CMBLOCK
+    void OnCm();                        ///< CM
+    void OnCmsel();                     ///< CMSEL
+
+    // ----- Materials -----
+    void OnMptemp();                    ///< MPTEMP
+    void OnMpdata();                    ///< MPDATA
+    void OnMp();                        ///< MP
+    void OnTb();                        ///< TB
+    void OnTref();                      ///< TREF
+
+    // ----- Temperatures -----
+    void OnBf();                        ///< BF
+    void OnBfblock();                   ///< BFBLOCK
+    void OnBfunif();                    ///< BFUNIF
+    void OnPrescanBf();                 ///< pre-scan BF
+    void OnPrescanBfblock();            ///< pre-scan BFBLOCK
+
+    // ----- Element temperatures -----
+    void OnBfe();                       ///< BFE
+    void OnBfeblock();                  ///< BFEBLOCK
+
+    // ----- Displacements and forces -----
+    void OnD();                         ///< D, DBLOCK
+    void OnF();                         ///< F, FBLOCK
+    void OnPrescanD();                  ///< pre-scan D, DBLOCK
+    void OnPrescanF();                  ///< pre-scan F, FBLOCK
+
+    // ----- Couplings, constraint equations, inertia loads, load-step deletes -----
+    void OnCp();                        ///< CP
+    void OnCe();                        ///< CE, CERIG, CECMOD
+    void OnInertia();                   ///< ACEL, OMEGA, DOMEGA, CGLOC, CGOMEGA, DCGOMG, CMOM, CMOMEGA, CMDO, CMDOMEGA, CMRO
+    void OnDdele();                     ///< DDEL, DDELE
+    void OnFdele();                     ///< FDEL, FDELE
+    void OnSfedele();                   ///< SFEDEL, SFEDELE
+    void OnBfdele();                    ///< BFDEL, BFDELE, BFEDELE
+    void OnPrescanInertia();            ///< pre-scan ACEL, OMEGA, DOMEGA, CGLOC, CGOMEGA, DCGOMG
+
+    // ----- Surface pressures: free functions, declared after the class -----
+
+    // ----- Parameters and tables -----
+    void OnSet();                       ///< *SET
+    void OnDim();                       ///< *DIM
+    void OnIf();                        ///< *IF
+    void OnTime();                      ///< TIME
+    void OnPrescanDim();                ///< pre-scan *DIM
+    void OnPrescanTime();               ///< pre-scan TIME
+    void OnPrescanDeltim();             ///< pre-scan DELTIM
+
+    // ----- Analysis type and load-step control -----
+    void OnAntype();                    ///< ANTYPE
+    void OnLsnum();                     ///< _LSNUM, _LSNUM=
+    void OnLswrite();                   ///< LSWRITE
+    void OnLsclear();                   ///< LSCLEAR
+    void OnNldiag();                    ///< NLDIAG
+    void OnNsubst();                    ///< NSUBST, NSUBS
+    void OnSolve();                     ///< SOLVE, SOLV
+    void OnIgnoredCommand();            ///< LSSOLVE, CDWRITE
+    void OnPrep7();                     ///< /PREP7
+    void OnSolu();                      ///< /SOLU, /SOLUTION
+    void OnFinish();                    ///< FINISH, FINI
+    void OnPost1();                     ///< /POST1
+    void OnAux15();                     ///< /AUX15
+    void OnNeutral();                   ///< :NEUTRAL
+    void OnTitle();                     ///< /TITLE
+    void OnPrescanAntype();             ///< pre-scan ANTYPE
+    void OnPrescanCdwrite();            ///< pre-scan :CDWRITE
+
+    // ----- Pass-through blocks and the status check -----
+    /// Gathers the current line and the lines after it that have no handler into a block and
+    /// stores it by `section`; called for unmatched lines and after a handler that set
+    /// `passThroughRequested`.
+    void PassThroughBlock();
+    /// The checks and clean-up at the end of the main pass.
+    void CheckModelStatus(int readMode);
+
+    // ----- Members, in order -----
+    KTools::FemModel* model;            ///< the model being filled; not owned
+    AnsysFileStack* input;              ///< read by the main pass and main-table handlers; not owned
+    AnsysFileStack prescanInput;        ///< read by the pre-scan and its handlers; owned
+    KTools::String lastComment;         ///< text of the last /COM line
+    KTools::String section;             ///< section receiving the next pass-through block
+    int phase = 0;                      ///< 0 begin level, 1 preprocessing, 2 solution, 3 postprocessing
+    int previousPhase = 0;              ///< phase ended by the last FINISH
+    int meshCheckFlags;                 ///< mesh-check option bits, 0 = no mesh check
+    int mode = 0;                       ///< the read mode (AnsysReadMode), set by RunMainPass
+    bool hasExtraLoadStepFiles;         ///< extra load-step files follow this deck
+    bool sfcontrolSeen = false;         ///< an SFCONTROL block was passed through
+    bool deltimWarned = false;          ///< the DELTIM warning of the pre-scan was given
+    int currentLoadStep = 0;            ///< model load step that loads go to
+    int announcedLoadSteps = 0;         ///< number of _LSNUM lines met
+    int closedLoadStep = 0;             ///< load step last closed by LSWRITE
+    double time = -1.0;                 ///< value of the last TIME command
+    int analysisType = 0;               ///< analysis type of the last ANTYPE
+    KTools::String lastAntypeLine;      ///< text of the last ANTYPE line
+    KTools::List<double> frictionTimes;   ///< times of a time-dependent friction table
+    KTools::List<double> frictionValues;  ///< friction coefficients at frictionTimes
+    double currentFriction = 0.0;       ///< friction coefficient at the current time
+    KTools::Dict<int, KTools::List<KTools::FemModel::IFPair>> keyoptTable;  ///< KEYOPT by element type number
+    KTools::Set<int> solidElemTypes;    ///< ANSYS solid element type numbers
+    KTools::Set<int> contactElemTypes;  ///< ANSYS contact element type numbers
+    KTools::Set<int> surfaceElemTypes;  ///< ANSYS surface-effect element type numbers
+    KTools::Dict<int, KTools::List<int>> nodeOrderTables;   ///< shape index -> 1-based ANSYS node positions
+    KTools::Dict<KTools::String, KTools::UPair<int>> materialPropertyKinds;  ///< label -> (kind bits, component)
+    KTools::List<double> materialTemperatures;  ///< temperatures of the last MPTEMP
+    KeywordTable mainTable;             ///< keyword table of the main pass
+    KTools::Dict<int, int> etTable;     ///< element type number -> ANSYS element type number
+    KTools::Dict<int, int> coordSysKinds;  ///< ANSYS coordinate-system kind -> the model's kind
+    KTools::Dict<KTools::UPair<int>, KTools::UPair<int>> sectionsByMaterialAndCoordSys;  ///< (material, coord sys) -> (section, element set)
+    KTools::Dict<int, KTools::String> pilotNames;  ///< node number -> pilot name
+    KTools::Dict<int, KTools::String> boltNames;   ///< node number -> bolt name
+    int blockCounter = 0;               ///< number of pass-through block keys made
+    bool passThroughRequested = false;  ///< the running handler asks its line to start a block
+    KeywordTable prescanTable;          ///< keyword table of the pre-scan
+    int prescanAnalysisType = 0;        ///< analysis type seen by the pre-scan
+    KTools::List<KTools::List<double>> deltimSeen;  ///< DELTIM settings of the pre-scan; only emptiness counts
+    KTools::Set<KTools::String> temperatureTables;   ///< tables used by BF, BFBLOCK
+    KTools::Set<KTools::String> pressureTables;      ///< tables used by SFE, SFEBLOCK
+    KTools::Set<KTools::String> forceTables;         ///< tables used by F, FBLOCK
+    KTools::Set<KTools::String> displacementTables;  ///< tables used by D, DBLOCK
+    KTools::Set<KTools::String> inertiaTables;       ///< tables used by the inertia commands
+    KTools::Dict<KTools::String, int> tableKinds;    ///< table name -> table kind
+    KTools::Dict<KTools::String, KTools::List<KTools::List<double>>> tableValues;  ///< table name -> its value lists
+    KTools::Set<KTools::String> setTables;           ///< tables whose values come as *SET lines
+    bool tablesToCheck = false;         ///< the status check is to look at the tables
+    KTools::List<KTools::String> tableNames;  ///< tables stored as table sections
+
+    // ----- Operations and state of single concerns: each concern adds its own below -----
+
+private:
+    /// Fills mainTable with the full table, prescanTable with the pre-scan table.
+    void BuildKeywordTables();
+    /// Replaces mainTable by the entries of the full table whose keys are listed.
+    void KeepMainKeywords(const char* const* keywords, int count);
+    /// Builds the element-type, node-order, property-label and coordinate-system tables.
+    void BuildTypeTables();
+    /// Skips a block the system itself generated, from the current line up to `endText`, and
+    /// marks the model with `valueName` = `valueText` when it has no such value.
+    void SkipGeneratedBlock(const char* endText, const char* valueName, const char* valueText);
+};
+
+// ----- Surface pressures: handlers taking the reader -----
+void ReadSfe(AnsysModelReader& reader);           ///< SFE, SFEBLOCK
+void ReadSfControl(AnsysModelReader& reader);     ///< SFCONTROL
+void PrescanSfe(AnsysModelReader& reader);        ///< pre-scan SFE
+void PrescanSfeBlock(AnsysModelReader& reader);   ///< pre-scan SFEBLOCK
+
+// ----- Read entry points -----
+// Each reads one file into a model the caller owns and returns true. Every failure leaves by an
+// exception: AnsysFileStack::FileOpenError for a deck or include that cannot be opened, or the
+// exception of a handler (for instance KTools::FileIterator::NumValuesExc). The model is then
+// partly filled with what was read before the failure and is not restored: callers read into a
+// fresh model and discard it when the read throws (ReadAnsysExtraLoadStepFile changes the model
+// it is given, whose earlier content stays).
+
+/// The whole deck: pre-scan, main pass in `mode` (AnsysReadMode), status check with the mesh
+/// check bits `meshCheckFlags`; `hasExtraLoadStepFiles` when extra load-step files follow.
+bool ReadAnsysModel(KTools::FemModel& model, const KTools::String& path, int mode, int meshCheckFlags,
+                    bool hasExtraLoadStepFiles);
+/// The reduced keyword table, no pre-scan, main pass in mode 4.
+bool ReadAnsysGlobalModel(KTools::FemModel& model, const KTools::String& path);
+/// Nodes, elements and components only, no pre-scan, main pass in mode 7.
+bool ReadAnsysMeshOnly(KTools::FemModel& model, const KTools::String& path);
+/// One extra load-step file into load step `loadStep` of a model read before, in `mode` (5 or 6).
+bool ReadAnsysExtraLoadStepFile(KTools::FemModel& model, const KTools::String& path, int loadStep, int mode);
