@@ -17,7 +17,7 @@ const char* const kTimeWords[] = {"UNKNOWN", "SEC", "MIN", "HOUR", "DAY", "YEAR"
 const char* const kPassesWords[] = {"PASSES", "MISSIONS", "FLIGHTS", "DUTY_CYCLES"};
 const char* const kZidodiWords[] = {"UNKNOWN", "US", "SI"};
 
-struct FieldSpec {
+struct UnitField {
     const char* sectionKey;  ///< key in the UNITS sections
     const char* shortKey;    ///< key in the short form; null for a field the short form lacks
     int shift;
@@ -25,7 +25,7 @@ struct FieldSpec {
     int wordCount;
 };
 
-const FieldSpec kFields[] = {
+const UnitField kFields[] = {
     {"LENGTH:", "LEN:", Units::kLengthShift, kLengthWords, 5},
     {"STRESS:", "STR:", Units::kStressShift, kStressWords, 6},
     {"TEMPERATURE:", "TEMP:", Units::kTemperatureShift, kTemperatureWords, 5},
@@ -35,21 +35,21 @@ const FieldSpec kFields[] = {
 };
 constexpr int kKeywordFormFields = 5;  // the keyword and short forms leave the ZIDODI field out
 
-std::uint32_t FieldOf(std::uint32_t code, const FieldSpec& spec) { return (code >> spec.shift) & 0xFu; }
+std::uint32_t FieldOf(std::uint32_t code, const UnitField& field) { return (code >> field.shift) & 0xFu; }
 
 // The keyword of a field value; "UNKNOWN" for a value without one.
-const char* FieldWord(std::uint32_t code, const FieldSpec& spec)
+const char* FieldWord(std::uint32_t code, const UnitField& field)
 {
-    const std::uint32_t value = FieldOf(code, spec);
-    return value < static_cast<std::uint32_t>(spec.wordCount) ? spec.words[value] : "UNKNOWN";
+    const std::uint32_t value = FieldOf(code, field);
+    return value < static_cast<std::uint32_t>(field.wordCount) ? field.words[value] : "UNKNOWN";
 }
 
 // The value of a keyword in its field, or -1 when the word is not one of the field's.
-int FieldValue(const String& word, const FieldSpec& spec)
+int FieldValue(const String& word, const UnitField& field)
 {
     if (word == "UNKNOWN") return 0;
-    for (int v = 0; v < spec.wordCount; ++v)
-        if (word == spec.words[v]) return v;
+    for (int v = 0; v < field.wordCount; ++v)
+        if (word == field.words[v]) return v;
     return -1;
 }
 
@@ -238,7 +238,7 @@ void Units::Write(std::ostream& out, const String& keyword) const
     out << keyword.CStr() << "\n(\nVERSION: 1\n";
     for (int f = 0; f < kKeywordFormFields; ++f)
         out << kFields[f].sectionKey << ' ' << FieldWord(code, kFields[f]) << '\n';
-    const FieldSpec& zidodi = kFields[kKeywordFormFields];
+    const UnitField& zidodi = kFields[kKeywordFormFields];
     if (FieldOf(code, zidodi) != 0) out << zidodi.sectionKey << ' ' << FieldWord(code, zidodi) << '\n';
     out << ")\n";
 }
@@ -257,13 +257,13 @@ void Units::Read(KTools::FileIterator& it)
         const String key = it[0];
         if (key == ")") break;
         if (it.NumValues() < 2) throw FormatException();
-        const FieldSpec* spec = nullptr;
-        for (const FieldSpec& f : kFields)
-            if (key == f.sectionKey) spec = &f;
-        if (spec == nullptr) throw FormatException();
-        const int value = FieldValue(it[1], *spec);
+        const UnitField* field = nullptr;
+        for (const UnitField& f : kFields)
+            if (key == f.sectionKey) field = &f;
+        if (field == nullptr) throw FormatException();
+        const int value = FieldValue(it[1], *field);
         if (value < 0) throw FormatException();
-        packed = (packed & ~(0xFu << spec->shift)) | static_cast<std::uint32_t>(value) << spec->shift;
+        packed = (packed & ~(0xFu << field->shift)) | static_cast<std::uint32_t>(value) << field->shift;
     }
     code = packed;
 }
@@ -282,13 +282,13 @@ void Units::ReadShort(KTools::FileIterator& it, int first)
     for (int i = first > 0 ? first : 0; i < count; i += 2) {
         if (i + 1 >= count) throw FormatException();
         const String key = it[i];
-        const FieldSpec* spec = nullptr;
+        const UnitField* field = nullptr;
         for (int f = 0; f < kKeywordFormFields; ++f)
-            if (key == kFields[f].shortKey) spec = &kFields[f];
-        if (spec == nullptr) throw FormatException();
-        const int value = FieldValue(it[i + 1], *spec);
+            if (key == kFields[f].shortKey) field = &kFields[f];
+        if (field == nullptr) throw FormatException();
+        const int value = FieldValue(it[i + 1], *field);
         if (value < 0) throw FormatException();
-        packed = (packed & ~(0xFu << spec->shift)) | static_cast<std::uint32_t>(value) << spec->shift;
+        packed = (packed & ~(0xFu << field->shift)) | static_cast<std::uint32_t>(value) << field->shift;
     }
     code = packed;
 }

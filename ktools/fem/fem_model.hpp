@@ -763,7 +763,8 @@ public:
     bool FindSection(int kind, const String& materialName, const String& elemSetName,
                      const String& orientationName, int& sectionId) const;
     /// (smaller corner id, larger corner id) -> mid-side node id for every edge of every
-    /// quadratic solid or planar element, inserted or replaced (midsides is not emptied).
+    /// quadratic solid or planar element, inserted or replaced (midsides is not emptied). The
+    /// markers 0 and -1 of a mid-side node that is not there are not entered.
     void BuildEdgeMidsideMap(Dict<UPair<int>, int>& midsides) const;
     /// The vector value of that name; throws MissingValueError or ValueKindError as the other
     /// getters do.

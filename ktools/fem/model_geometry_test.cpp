@@ -227,6 +227,30 @@ TEST(CoordSysAxes, CylindricalAxesOffTheAxisAreOrthonormalAndRightHanded)
     }
 }
 
+TEST(CoordSysAxes, PointsOnASlantedAxisAreMovedOffIt)
+{
+    // Points on an axis off the global directions leave a radial part of rounding noise; they
+    // must still be moved off the axis and get a radial axis across it.
+    const Vec3D S(1, 2, 3), T(4, 6, 15);
+    const Vec3D a = (T - S) * (1.0 / 13.0);
+    const CoordSys cylinder = System(CoordSys::kCylindrical, S, T);
+    for (double f : {-2.5, 0.37, 1.0, 3.0 / 7.0, 12.0}) {
+        SCOPED_TRACE(::testing::Message() << "f=" << f);
+        double m[9];
+        cylinder.AxesAt(S + (T - S) * f, m);
+        const Vec3D c0 = ColumnOf(m, 0), c1 = ColumnOf(m, 1), c2 = ColumnOf(m, 2);
+        EXPECT_TRUE(SameVector(c2, a));
+        EXPECT_TRUE(Near(c0.Length(), 1.0, 0.0, 1e-12));
+        EXPECT_TRUE(Near(c0.Dot(a), 0.0, 0.0, 1e-12));
+        EXPECT_TRUE(SameVector(c0.Cross(c1), c2));
+    }
+    // A point a micrometre off the axis keeps its own radial direction.
+    const Vec3D across = Vec3D(4, -3, 0) * 0.2;   // unit, perpendicular to (3, 4, 12)
+    double m[9];
+    cylinder.AxesAt(S + (T - S) * 0.5 + across * 1e-6, m);
+    EXPECT_TRUE(Near((ColumnOf(m, 0) - across).Length(), 0.0, 0.0, 1e-8));
+}
+
 TEST(CoordSysAxes, CoincidentAxisPointsGiveZeroColumns)
 {
     double m[9];

@@ -113,17 +113,17 @@ TEST(ModelSummaryFaces, FaceRowsAreTheClassRows)
 
 // A model with node 1..4, a section per entry (id, kind, material) and one tet per section id
 // listed in elemSections.
-struct SectionSpec {
+struct SectionRow {
     int id;
     int kind;
     int material;
 };
 
-void AddSectionsAndElems(FemModel& model, const std::vector<SectionSpec>& sections,
+void AddSectionsAndElems(FemModel& model, const std::vector<SectionRow>& sections,
                          const std::vector<int>& elemSections)
 {
     for (int k = 1; k <= 4; ++k) model.AddNode(k, Vec3D(k, k * k, 0.5 * k), 0);
-    for (const SectionSpec& s : sections) {
+    for (const SectionRow& s : sections) {
         FemModel::Section* section = model.AddSection(s.id);
         section->kind = s.kind;
         section->material = s.material;
@@ -152,7 +152,7 @@ TEST(ModelSummaryMaterials, HasElasticData)
         const char* name;
         bool addMaterial;
         Data data;
-        std::vector<SectionSpec> sections;
+        std::vector<SectionRow> sections;
         std::vector<int> elems;
         bool expected;
     };
@@ -335,14 +335,14 @@ TEST(ModelSummarySets, FindSection)
     model.AddElemSet(1, "web");
     model.AddElemSet(2, "flange");
     model.AddCoordSys(4, "rotated");
-    struct Spec {
+    struct Row {
         int id;
         int kind;
         int material;
         int elemSet;
         int coordSys;
     };
-    const Spec kSections[] = {
+    const Row kSections[] = {
         {10, 0, 1, 1, 4},   // steel, web, rotated
         {11, 0, 1, 1, 0},   // steel, web, no system
         {12, 3, 1, 1, 0},   // another kind
@@ -350,7 +350,7 @@ TEST(ModelSummarySets, FindSection)
         {14, 0, 1, 1, 0},   // a later duplicate of 11
         {15, 0, 9, 2, 0},   // a material the model lacks
     };
-    for (const Spec& s : kSections) {
+    for (const Row& s : kSections) {
         FemModel::Section* section = model.AddSection(s.id);
         section->kind = s.kind;
         section->material = s.material;

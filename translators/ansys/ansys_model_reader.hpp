@@ -217,6 +217,59 @@ public:
 
     // ----- Operations and state of single concerns: each concern adds its own below -----
 
+    // Analysis type and load-step control (ansys_reader_load_steps.cpp)
+    /// The load-step opening rule, applied by every load handler before it stores anything:
+    /// the first load after the start, after an LSWRITE or after an unmatched announcing line
+    /// opens the next load step; otherwise loads go on into the current one.
+    void OpenLoadStep();
+    /// Appends load steps until the model holds one at index `loadStep`.
+    void EnsureLoadStep(int loadStep);
+    /// The named values of the current load step, made when missing.
+    KTools::FemModel::ValueDict& CurrentLoadStepValues();
+
+    // Pass-through blocks (ansys_reader_pass_through.cpp)
+    /// The modal check of a stored modal block: marks the model and the current load step
+    /// when a line of `lines` is PERTURB,MODAL or ANTYPE,2.
+    void MarkModalStep(const KTools::List<KTools::String>& lines);
+
+    // Nodes and coordinate systems (ansys_reader_nodes.cpp)
+    /// Angle texts of rotated nodes, joined "%s|%s|%s" -> the nodal rotation system made for
+    /// them in this pass; identical texts share a system.
+    KTools::Dict<KTools::String, int> rotationCoordSys;
+    /// The nodal rotation system of `key` (rotationCoordSys), made from `angles` (degrees) with
+    /// the next id above max(highest id, 10) when the pass has none for it yet.
+    int RotationCoordSys(const KTools::String& key, const KTools::Vec3D& angles);
+
+    // Element types and elements (ansys_reader_elements.cpp, ansys_reader_shapes.cpp)
+    /// Values of ClassifyElement.
+    enum ElementClass : int {
+        kElementDropped = 0,
+        kElementOther = 1,
+        kElementSolid = 2,
+        kElementContact = 3,       ///< contact or target element
+        kElementSurfaceEffect = 4,
+    };
+    /// The section, and its element set, of elements of one material and element coordinate
+    /// system, made on first use ("section_elset_%d").
+    void SectionFor(int material, int coordSys, int& sectionId, int& elemSetId);
+    /// Stores a solid element with its ANSYS identity as named values.
+    void StoreSolidElement(int id, int sectionId, int elemTypeNumber, int realConst, int feType,
+                           const KTools::List<int>& feNodes, const KTools::List<int>& ansysNodes);
+    /// Stores an element the model does not model, in ANSYS node order, with its ANSYS identity.
+    void StoreOtherElement(int id, int materialOrSection, KTools::List<int> ansysNodes, int elemTypeNumber,
+                           int realConst, int sectionNumber, int shape);
+    /// Decides what an element record becomes (ElementClass). For a solid: records its native
+    /// type, fixes an inverted node order in `ansysNodes`, sets `feType` and appends its nodes in
+    /// the model's order to `feNodes` (0 marks a position the record does not hold).
+    int ClassifyElement(int id, int elemTypeNumber, KTools::List<int>& ansysNodes, int& feType,
+                        KTools::List<int>& feNodes);
+    /// 0 when the node list cannot be judged (a node the model lacks, a list too short), 1 when
+    /// its order is right, 2 when it was inverted and has been replaced by the mirrored order.
+    int FixOrientation(int shape, KTools::List<int>& ansysNodes);
+    /// Puts each node id into `table` (value 0) up to the first id that is not a node of the
+    /// model; true when such an id stopped it.
+    bool AddExistingNodes(const KTools::List<int>& nodes, KTools::Dict<int, int>& table);
+
 private:
     /// Fills mainTable with the full table, prescanTable with the pre-scan table.
     void BuildKeywordTables();
@@ -228,6 +281,11 @@ private:
     /// marks the model with `valueName` = `valueText` when it has no such value.
     void SkipGeneratedBlock(const char* endText, const char* valueName, const char* valueText);
 };
+
+// ----- Element helpers (ansys_reader_elements.cpp) -----
+/// Appends the nodes of a surface-like other element, leaving out the repeated nodes of its
+/// collapsed forms (3, 4, 6 and 8 nodes; any other count appends nothing).
+void DistinctElemNodes(const KTools::FemModel::Elem& elem, KTools::List<int>& nodes);
 
 // ----- Surface pressures: handlers taking the reader -----
 void ReadSfe(AnsysModelReader& reader);           ///< SFE, SFEBLOCK

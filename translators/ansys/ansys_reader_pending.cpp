@@ -5,22 +5,6 @@
 // deletes that concern's block here (the linker reports any body left twice).
 #include "translators/ansys/ansys_model_reader.hpp"
 
-// ----- Nodes and coordinate systems -----
-void AnsysModelReader::OnNode() { passThroughRequested = true; }
-void AnsysModelReader::OnNblock() { passThroughRequested = true; }
-void AnsysModelReader::OnLocal() { passThroughRequested = true; }
-void AnsysModelReader::OnNolist() { passThroughRequested = true; }
-
-// ----- Element types and elements -----
-void AnsysModelReader::OnEt() { passThroughRequested = true; }
-void AnsysModelReader::OnKeyop() { passThroughRequested = true; }
-void AnsysModelReader::OnEtblock() { passThroughRequested = true; }
-void AnsysModelReader::OnType() { passThroughRequested = true; }
-void AnsysModelReader::OnEblock() { passThroughRequested = true; }
-void AnsysModelReader::OnEn() { passThroughRequested = true; }
-void AnsysModelReader::OnSe() { passThroughRequested = true; }
-void AnsysModelReader::OnSection() { passThroughRequested = true; }
-
 // ----- Components -----
 void AnsysModelReader::OnCmblock() { passThroughRequested = true; }
 void AnsysModelReader::OnCm() { passThroughRequested = true; }
@@ -69,34 +53,11 @@ void AnsysModelReader::OnPrescanDim() {}
 void AnsysModelReader::OnPrescanTime() {}
 void AnsysModelReader::OnPrescanDeltim() {}
 
-// ----- Analysis type and load-step control -----
-void AnsysModelReader::OnAntype() { passThroughRequested = true; }
-void AnsysModelReader::OnLsnum() { passThroughRequested = true; }
-void AnsysModelReader::OnLswrite() { passThroughRequested = true; }
-void AnsysModelReader::OnLsclear() { passThroughRequested = true; }
-void AnsysModelReader::OnNldiag() { passThroughRequested = true; }
-void AnsysModelReader::OnNsubst() { passThroughRequested = true; }
-void AnsysModelReader::OnSolve() { passThroughRequested = true; }
-void AnsysModelReader::OnIgnoredCommand() { passThroughRequested = true; }
-void AnsysModelReader::OnPrep7() { passThroughRequested = true; }
-void AnsysModelReader::OnSolu() { passThroughRequested = true; }
-void AnsysModelReader::OnFinish() { passThroughRequested = true; }
-void AnsysModelReader::OnPost1() { passThroughRequested = true; }
-void AnsysModelReader::OnAux15() { passThroughRequested = true; }
-void AnsysModelReader::OnNeutral() { passThroughRequested = true; }
-void AnsysModelReader::OnTitle() { passThroughRequested = true; }
-void AnsysModelReader::OnPrescanAntype() {}
-void AnsysModelReader::OnPrescanCdwrite() {}
-
 // ----- Surface pressures -----
 void ReadSfe(AnsysModelReader& reader) { reader.passThroughRequested = true; }
 void ReadSfControl(AnsysModelReader& reader) { reader.passThroughRequested = true; }
 void PrescanSfe(AnsysModelReader&) {}
 void PrescanSfeBlock(AnsysModelReader&) {}
-
-// ----- Pass-through blocks -----
-// Interim: the line is consumed and not kept.
-void AnsysModelReader::PassThroughBlock() {}
 
 // ----- Model status check -----
 void AnsysModelReader::CheckModelStatus(int) {}

@@ -498,8 +498,10 @@ void ApplyRule(Layout layout, const List<T>& pointValues, List<T>& nodeValues)
             Logger::Instance().Warning(
                 Translate("No extrapolation table for a %s element: its node values are set to the mean of its %d integration-point values"),
                 info.name, n);
+        T sum = T();
+        for (int j = 0; j < n; ++j) AddScaled(sum, 1.0, pointValues[j]);
         T mean = T();
-        for (int j = 0; j < n; ++j) AddScaled(mean, 1.0 / n, pointValues[j]);
+        AddScaled(mean, 1.0 / n, sum);
         for (int i = 0; i < info.nodes; ++i) nodeValues[i] = mean;
         return;
     }

@@ -702,39 +702,77 @@ TEST(ExtrapolationApply, NoValuesGiveZerosWithoutAWarning)
     EXPECT_EQ(log.WarningCount(), 0);
 }
 
-TEST(ExtrapolationApply, ACountWithoutTableGivesZerosAndWarnsOncePerClassAndCount)
+// A warning is given once per class and count in a process, so each run of a warning test
+// takes counts no earlier run (of this or another test) has used.
+int FreshCount()
 {
-    LogCapture log;
+    static int next = 1000;
+    return next++;
+}
+
+TEST(ExtrapolationApply, ACountWithoutTableGivesZeros)
+{
+    // 2 values for a brick, 3 for a quadrilateral, 6 for a tetrahedron.
     struct Case {
         AnyClass cls;
         int n;
     };
-    // These class-and-count pairs are used by no other test, so each warns here first.
     const Case kCases[] = {{Solid(FemModel::kBrick20), 2}, {Solid(FemModel::kQuad4), 3},
-                           {Solid(FemModel::kTet10), 6}, {Surface(FemModel::kSurfQuad8), 5}};
+                           {Solid(FemModel::kTet10), 6}, {Surface(FemModel::kSurfLine3), 4},
+                           {Solid(FemModel::kWedge15), 9}, {Surface(FemModel::kSurfQuad8), 5}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(::testing::Message() << "n=" << c.n);
-        for (int call = 0; call < 2; ++call) {
-            List<double> nodes = {4.0, 4.0};
-            c.cls.Scalars(ToList(std::vector<double>(static_cast<std::size_t>(c.n), 3.0)), nodes);
-            ASSERT_EQ(nodes.Count(), c.cls.NumNodes());
+        List<double> nodes = {4.0, 4.0};
+        c.cls.Scalars(ToList(std::vector<double>(static_cast<std::size_t>(c.n), 3.0)), nodes);
+        ASSERT_EQ(nodes.Count(), c.cls.NumNodes());
+        for (double v : nodes) EXPECT_EQ(v, 0.0);
+    }
+}
+
+TEST(ExtrapolationApply, ACountWithoutTableWarnsOncePerClassAndCount)
+{
+    const AnyClass kClasses[] = {Solid(FemModel::kBrick20), Solid(FemModel::kQuad4), Solid(FemModel::kTet10),
+                                 Surface(FemModel::kSurfQuad8)};
+    const int n = FreshCount();
+    const int m = FreshCount();
+    LogCapture log;
+    for (const AnyClass& cls : kClasses)
+        for (int count : {n, m, n}) {
+            List<double> nodes;
+            cls.Scalars(ToList(std::vector<double>(static_cast<std::size_t>(count), 3.0)), nodes);
+            ASSERT_EQ(nodes.Count(), cls.NumNodes());
             for (double v : nodes) EXPECT_EQ(v, 0.0);
         }
-    }
-    EXPECT_EQ(log.WarningCount(), 4);
+    // Four classes, two counts each; the repeated count adds nothing.
+    EXPECT_EQ(log.WarningCount(), 8);
 }
 
 TEST(ExtrapolationApply, PyramidsGiveTheMeanAndWarnOncePerClassAndCount)
 {
-    LogCapture log;
-    const List<double> points = {1, 2, 3, 4, 5, 6, 7, 8};
-    for (FemModel::ElemType type : {FemModel::kPyramid5, FemModel::kPyramid13}) {
-        const ElemClass& cls = SolidClass(type);
-        for (int call = 0; call < 3; ++call) {
+    for (const int n : {8, 5, 13}) {
+        List<double> points;
+        for (int j = 0; j < n; ++j) points.Append(j + 1.0);
+        for (FemModel::ElemType type : {FemModel::kPyramid5, FemModel::kPyramid13}) {
             List<double> nodes = {9.0};
-            cls.ExtrapolateScalars(points, nodes);
-            ASSERT_EQ(nodes.Count(), cls.NumNodes());
-            for (double v : nodes) EXPECT_TRUE(Near(v, 4.5, 1e-15));
+            SolidClass(type).ExtrapolateScalars(points, nodes);
+            ASSERT_EQ(nodes.Count(), SolidClass(type).NumNodes());
+            for (double v : nodes) EXPECT_TRUE(Near(v, (n + 1) / 2.0, 1e-15));
+        }
+    }
+    const int n = FreshCount();
+    List<Vec3D> points;
+    for (int j = 0; j < n; ++j) points.Append(Vec3D(j, 2.0 * j, -1.0));
+    LogCapture log;
+    for (FemModel::ElemType type : {FemModel::kPyramid5, FemModel::kPyramid13}) {
+        for (int call = 0; call < 3; ++call) {
+            List<Vec3D> nodes;
+            SolidClass(type).ExtrapolateVectors(points, nodes);
+            ASSERT_EQ(nodes.Count(), SolidClass(type).NumNodes());
+            for (const Vec3D& v : nodes) {
+                EXPECT_TRUE(Near(v.x, (n - 1) / 2.0, 1e-13));
+                EXPECT_TRUE(Near(v.y, n - 1.0, 1e-13));
+                EXPECT_TRUE(Near(v.z, -1.0, 1e-13));
+            }
         }
     }
     EXPECT_EQ(log.WarningCount(), 2);

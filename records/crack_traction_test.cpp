@@ -1,0 +1,1 @@
+#include "records/crack_traction.hpp"

@@ -1,0 +1,1 @@
+#include "records/resid_elem_tract.hpp"

@@ -1,0 +1,368 @@
+// Element types and elements of an ANSYS deck: ET, KEYOP, ETBLOCK and TYPE fill the reader's
+// element-type and key-option tables; EBLOCK, EN and SE records become elements of the model,
+// solids in the model's own node order (ansys_reader_shapes.cpp decides the shape) and every
+// other element with its ANSYS identity kept as named values so that it can be written back.
+#include <algorithm>
+
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/section.hpp"
+#include "ktools/logger.hpp"
+#include "ktools/message_catalog.hpp"
+#include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/ansys/ansys_numbers.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::List;
+using KTools::String;
+
+// Record layouts of EBLOCK named by its first field: 19 is the solid block (element id in field
+// 10, section number in field 3), 18 the older block (element id in field 3, no section).
+constexpr int kSolidLayout = 19;
+constexpr int kOlderLayout = 18;
+
+// Fields of an EBLOCK record.
+constexpr int kMaterialField = 0;
+constexpr int kTypeField = 1;
+constexpr int kRealConstField = 2;
+constexpr int kSectionField = 3;
+constexpr int kCoordSysField = 4;
+constexpr int kShapeField = 7;
+constexpr int kNodeCountField = 8;
+constexpr int kSolidLayoutIdField = 10;
+constexpr int kOlderLayoutIdField = 3;
+constexpr int kFirstNodeField = 11;
+
+// Nodes on the first line of an element record; more follow on further lines.
+constexpr int kNodesPerLine = 8;
+
+// ANSYS MESH200 elements (meshing aids without analysis meaning) may be re-typed by KEYOP 1.
+constexpr int kMesh200 = 200;
+
+int FieldInt(const List<String>& fields, int index) { return index < fields.Count() ? AnsysAtoi(fields[index]) : 0; }
+
+// The KEYOP rule of a MESH200 type: key option 1 with value 4 to 7 keeps it a meshing aid,
+// 10 and 11 make it the 8- and 20-node solid it stands for, anything else makes it no type.
+int RetypedMesh200(int keyOption, int value)
+{
+    if (keyOption != 1) return 0;
+    if (value >= 4 && value <= 7) return kMesh200;
+    if (value == 10) return 45;
+    if (value == 11) return 95;
+    return 0;
+}
+
+// One element record as read by EBLOCK or EN.
+struct ElementRecord {
+    int id = 0;
+    int material = 0;
+    int typeNumber = 0;
+    int realConst = 0;
+    int coordSys = 0;       ///< element coordinate system
+    int sectionNumber = 1;  ///< the record's own section number
+    int shape = 0;          ///< the record's shape key
+    List<int> nodes;        ///< ANSYS node ids as read
+};
+
+// Classifies the record and stores what it becomes: nothing, a solid in the section of its
+// material and coordinate system (and that section's element set), or an other element.
+void StoreElementRecord(AnsysModelReader& reader, const ElementRecord& record)
+{
+    int feType = 0;
+    List<int> feNodes;
+    List<int> ansysNodes = record.nodes;  // the orientation fix may mirror it
+    const int elementClass = reader.ClassifyElement(record.id, record.typeNumber, ansysNodes, feType, feNodes);
+    int sectionId = 0;
+    int elemSetId = 0;
+    switch (elementClass) {
+    case AnsysModelReader::kElementDropped:
+        break;
+    case AnsysModelReader::kElementContact:
+        reader.StoreOtherElement(record.id, record.material, record.nodes, record.typeNumber, record.realConst,
+                                 record.sectionNumber, record.shape);
+        break;
+    case AnsysModelReader::kElementSurfaceEffect:
+        // In the section of its material, but not in the section's element set.
+        reader.SectionFor(record.material, record.coordSys, sectionId, elemSetId);
+        reader.StoreOtherElement(record.id, sectionId, record.nodes, record.typeNumber, record.realConst,
+                                 record.sectionNumber, record.shape);
+        break;
+    default:
+        reader.SectionFor(record.material, record.coordSys, sectionId, elemSetId);
+        if (FemModel::IdSet* set = reader.model->elemSets.Lookup(elemSetId)) set->AddId(record.id);
+        if (elementClass == AnsysModelReader::kElementSolid)
+            reader.StoreSolidElement(record.id, sectionId, record.typeNumber, record.realConst, feType, feNodes,
+                                     ansysNodes);
+        else
+            reader.StoreOtherElement(record.id, sectionId, record.nodes, record.typeNumber, record.realConst,
+                                     record.sectionNumber, record.shape);
+        break;
+    }
+}
+
+}  // namespace
+
+// ----- Element types -----
+
+void AnsysModelReader::OnEt()
+{
+    AnsysFileIterator& line = input->Current();
+    if (line.NumValues() < 3) return;
+    etTable.Insert(AnsysAtoi(line[1]), AnsysAtoi(line[2]));  // a name such as SOLID186 reads 0
+    section = "PRE_NODE";
+}
+
+void AnsysModelReader::OnKeyop()
+{
+    AnsysFileIterator& line = input->Current();
+    const int typeNumber = AnsysAtoi(line[1]);
+    const int* known = etTable.Lookup(typeNumber);
+    if (known == nullptr) return;
+    const int keyOption = AnsysAtoi(line[2]);
+    const int value = AnsysAtoi(line[3]);  // key options are integers
+
+    int ansysType = *known;
+    if (ansysType == kMesh200) ansysType = RetypedMesh200(keyOption, value);
+    etTable.Remove(typeNumber);
+    if (typeNumber != 0 && ansysType != 0) etTable.Insert(typeNumber, ansysType);
+
+    List<FemModel::IFPair>* pairs = keyoptTable.Lookup(typeNumber);
+    if (pairs == nullptr) {
+        keyoptTable.Insert(typeNumber, List<FemModel::IFPair>());
+        pairs = keyoptTable.Lookup(typeNumber);
+    }
+    pairs->Append(FemModel::IFPair{keyOption, static_cast<double>(value)});
+    section = "PRE_NODE";
+}
+
+void AnsysModelReader::OnEtblock()
+{
+    input->NextLine();
+    const BlockFormat format = BlockFormat::Parse(input->Current().LineText());
+    List<String> fields;
+    for (;;) {
+        input->NextLine();
+        if (input->AtEnd() || input->NumValues() == 0) break;
+        AnsysFileIterator& line = input->Current();
+        if (line[0] == "-1") break;
+        format.ReadFields(line.LineText(), fields);
+        const int typeNumber = FieldInt(fields, 0);
+        etTable.Insert(typeNumber, FieldInt(fields, 1));
+        // Field 2 holds every key option, separated by blanks; option i + 1 is at position i.
+        if (fields.Count() < 3) continue;
+        const List<String> values = fields[2].SplitWhite();
+        List<FemModel::IFPair> pairs;
+        for (int i = 0; i < values.Count(); ++i) {
+            if (AnsysAtoi(values[i]) != 0) pairs.Append(FemModel::IFPair{i + 1, AnsysAtof(values[i])});
+        }
+        if (pairs.Count() > 0) keyoptTable.Insert(typeNumber, pairs);
+    }
+    section = "PRE_NODE";
+}
+
+void AnsysModelReader::OnType()
+{
+    AnsysFileIterator& line = input->Current();
+    if (line.NumValues() < 2) return;
+    passThroughRequested = etTable.Contains(AnsysAtoi(line[1]));
+    section = "PRE_NODE";
+}
+
+// ----- Elements -----
+
+void AnsysModelReader::OnEblock()
+{
+    section = "PRE_SOLU";
+    const int layout = AnsysAtoi(input->Current()[1]);
+    if (layout != kSolidLayout && layout != kOlderLayout) return;  // its lines reach the dispatcher
+
+    input->NextLine();
+    const BlockFormat format = BlockFormat::Parse(input->Current().LineText());
+    List<String> fields;
+    for (;;) {
+        input->NextLine();
+        if (input->AtEnd() || input->NumValues() == 0) break;
+        AnsysFileIterator& line = input->Current();
+        if (line[0] == "EN" || line[0] == "-1") break;
+
+        const int present = format.ReadFields(line.LineText(), fields);
+        ElementRecord record;
+        record.material = FieldInt(fields, kMaterialField);
+        record.typeNumber = FieldInt(fields, kTypeField);
+        record.realConst = FieldInt(fields, kRealConstField);
+        record.coordSys = FieldInt(fields, kCoordSysField);
+        record.shape = FieldInt(fields, kShapeField);
+        const int nodeCount = FieldInt(fields, kNodeCountField);
+        record.id = FieldInt(fields, layout == kSolidLayout ? kSolidLayoutIdField : kOlderLayoutIdField);
+        record.sectionNumber = layout == kSolidLayout ? FieldInt(fields, kSectionField) : 1;
+
+        for (int i = kFirstNodeField; i < present; ++i) record.nodes.Append(AnsysAtoi(fields[i]));
+        if (nodeCount > kNodesPerLine) {
+            input->NextLine();
+            const int more = format.ReadFields(input->Current().LineText(), fields);
+            for (int i = 0; i < more; ++i) record.nodes.Append(AnsysAtoi(fields[i]));
+        }
+        model->nativeNodeLists.Insert(record.id, record.nodes);
+        StoreElementRecord(*this, record);
+    }
+}
+
+void AnsysModelReader::OnEn()
+{
+    section = "PRE_SOLU";
+    AnsysFileIterator& attributes = input->Current();
+    const int nodeCount = AnsysAtoi(attributes[3]);
+    if (nodeCount == -1) return;
+    ElementRecord record;
+    record.material = AnsysAtoi(attributes[4]);
+    record.typeNumber = AnsysAtoi(attributes[5]);
+    record.realConst = AnsysAtoi(attributes[6]);
+
+    // The release in token 1 fixes the token of the element id.
+    const String& release = attributes[1];
+    int idToken = 0;
+    if (release == "R5.3") idToken = 7;
+    else if (release == "R5.4") idToken = 8;
+    else if (release == "R5.5" || release.ToUpper() == "UNBL") idToken = 9;
+    else return;
+    record.id = AnsysAtoi(attributes[idToken]);
+    if (record.id == -1) return;
+
+    // NODE lines: eight ids from token 3 on the first, up to eight more on each of two more.
+    input->NextLine();
+    for (int t = 3; t < 3 + kNodesPerLine; ++t) record.nodes.Append(AnsysAtoi(input->Current()[t]));
+    if (nodeCount > kNodesPerLine) {
+        input->NextLine();
+        const int more = std::min(nodeCount - kNodesPerLine, kNodesPerLine);
+        for (int k = 0; k < more; ++k) record.nodes.Append(AnsysAtoi(input->Current()[3 + k]));
+    }
+    if (nodeCount > 2 * kNodesPerLine) {
+        input->NextLine();
+        const int more = nodeCount > 23 ? kNodesPerLine : nodeCount - 2 * kNodesPerLine;
+        for (int k = 0; k < more; ++k) record.nodes.Append(AnsysAtoi(input->Current()[3 + k]));
+    }
+    // The older form has no element coordinate system, section number or shape key.
+    record.coordSys = 0;
+    record.sectionNumber = 1;
+    record.shape = 0;
+    StoreElementRecord(*this, record);
+}
+
+void AnsysModelReader::OnSe()
+{
+    section = "PRE_SOLU";
+    passThroughRequested = true;
+    AnsysFileIterator& line = input->Current();
+    if (line.NumValues() <= 6) {
+        KTools::Logger::Instance().Warning(KTools::Translate("%s not processed"), line.LineText());
+        return;
+    }
+    const int typeNumber = AnsysAtoi(line[6]);
+    FemModel::Elem* elem = model->AddOtherElem(0, 0, List<int>());
+    FemModel::ValueDict& values = elem->values.Ensure();
+    FemModel::SetIntValue(values, "native_element_eset", typeNumber);
+    if (const int* ansysType = etTable.Lookup(typeNumber)) {
+        FemModel::SetIntValue(values, "native_element_et", *ansysType);
+        if (const List<FemModel::IFPair>* pairs = keyoptTable.Lookup(typeNumber))
+            FemModel::SetIFPairListValue(values, "native_element_keyop", *pairs);
+        FemModel::SetStringValue(values, "native_element_etype", String::Format("ANS_%d_0", *ansysType));
+    }
+}
+
+void AnsysModelReader::OnSection()
+{
+    section = currentLoadStep != 0 ? "BCDATA" : "PRE_SOLU";
+    passThroughRequested = true;
+}
+
+// ----- Element storage -----
+
+void AnsysModelReader::SectionFor(int material, int coordSys, int& sectionId, int& elemSetId)
+{
+    const KTools::UPair<int> key{material, coordSys};
+    if (const KTools::UPair<int>* known = sectionsByMaterialAndCoordSys.Lookup(key)) {
+        sectionId = known->first;
+        elemSetId = known->second;
+        return;
+    }
+    sectionId = model->NewSection(material, coordSys)->id;
+    // Element set 0 is "all_elements", which the model makes with its first element set: the
+    // section's own set comes after it even in a model that has no element set yet.
+    elemSetId = std::max(model->highestIds.elemSet, 0) + 1;
+    model->AddElemSet(elemSetId, String::Format("section_elset_%d", elemSetId));
+    model->FindSectionById(sectionId)->elemSet = elemSetId;
+    sectionsByMaterialAndCoordSys.Insert(key, KTools::UPair<int>{sectionId, elemSetId});
+}
+
+void AnsysModelReader::StoreSolidElement(int id, int sectionId, int elemTypeNumber, int realConst, int feType,
+                                         const List<int>& feNodes, const List<int>& ansysNodes)
+{
+    FemModel::Elem* elem = model->AddElem(id, sectionId, static_cast<FemModel::ElemType>(feType), feNodes);
+    FemModel::ValueDict& values = elem->values.Ensure();
+    FemModel::SetIntValue(values, "native_element_eset", elemTypeNumber);
+    FemModel::SetIntValue(values, "native_element_rc", realConst);
+    FemModel::SetIntListValue(values, "native_node_list", ansysNodes);
+}
+
+void AnsysModelReader::StoreOtherElement(int id, int materialOrSection, List<int> ansysNodes, int elemTypeNumber,
+                                         int realConst, int sectionNumber, int shape)
+{
+    FemModel::Elem* elem = model->AddOtherElem(id, materialOrSection, ansysNodes);
+    FemModel::ValueDict& values = elem->values.Ensure();
+    FemModel::SetIntValue(values, "native_element_eset", elemTypeNumber);
+    FemModel::SetIntValue(values, "native_element_rc", realConst);
+    FemModel::SetIntValue(values, "native_element_secid", sectionNumber);
+    FemModel::SetIntValue(values, "native_element_eshp", shape);
+    if (const int* ansysType = etTable.Lookup(elemTypeNumber)) {
+        FemModel::SetIntValue(values, "native_element_et", *ansysType);
+        if (const List<FemModel::IFPair>* pairs = keyoptTable.Lookup(elemTypeNumber))
+            FemModel::SetIFPairListValue(values, "native_element_keyop", *pairs);
+        FemModel::SetStringValue(values, "native_element_etype",
+                                 String::Format("ANS_%d_%d", *ansysType, ansysNodes.Count()));
+    }
+}
+
+// ----- Node helpers of the status check -----
+
+void DistinctElemNodes(const FemModel::Elem& elem, List<int>& nodes)
+{
+    const List<int>& n = elem.nodes;
+    switch (n.Count()) {
+    case 3:
+        for (int i = 0; i < 3; ++i) nodes.Append(n[i]);
+        break;
+    case 4:
+        // A triangle written as a quadrilateral repeats its third node.
+        for (int i = 0; i < 3; ++i) nodes.Append(n[i]);
+        if (n[3] != n[2]) nodes.Append(n[3]);
+        break;
+    case 6:
+        for (int i = 0; i < 6; ++i) nodes.Append(n[i]);
+        break;
+    case 8:
+        if (n[3] == n[2]) {
+            // A 6-node triangle written as an 8-node quadrilateral: corner 3 repeats corner 2,
+            // and the mid-side nodes of the collapsed side repeat a corner or each other.
+            for (int i = 0; i < 3; ++i) nodes.Append(n[i]);
+            if (n[4] != n[2] && n[4] != n[3]) nodes.Append(n[4]);
+            if (n[5] != n[2] && n[5] != n[4]) nodes.Append(n[5]);
+            if (n[6] != n[2] && n[6] != n[5]) nodes.Append(n[6]);
+            if (n[7] != n[2] && n[7] != n[6]) nodes.Append(n[7]);
+        } else {
+            for (int i = 0; i < 8; ++i) nodes.Append(n[i]);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool AnsysModelReader::AddExistingNodes(const List<int>& nodes, KTools::Dict<int, int>& table)
+{
+    for (int i = 0; i < nodes.Count(); ++i) {
+        if (!model->HasNode(nodes[i])) return true;
+        table.Insert(nodes[i], 0);
+    }
+    return false;
+}
