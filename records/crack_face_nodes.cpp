@@ -6,6 +6,7 @@
 #include <ostream>
 #include <utility>
 
+#include "records/dict_file_order.hpp"
 #include "records/section_text.hpp"
 
 namespace {
@@ -46,13 +47,26 @@ int BlockCount(FileIterator& it)
     return IntToken(it, 1);
 }
 
-void ReadPairBlock(FileIterator& it, Dict<int, int>& pairs)
+using Entries = List<KTools::Pair<int, int>>;
+
+// The id tables of a section as read, in file order; filled into the record's tables at the
+// end of the section (FillDictInFileOrder), so that they walk in the order written.
+struct ReadTables {
+    Entries nodePairs;
+    Entries facePairs;
+    Entries voidNodes;
+    Entries voidFaces;
+    Dict<int, int> distinctVoidNodes;
+    Dict<int, int> distinctVoidFaces;
+};
+
+void ReadPairBlock(FileIterator& it, Entries& pairs)
 {
     const int count = BlockCount(it);
     for (int n = 0; n < count; ++n) {
         NextSectionLine(it);
         if (it.NumValues() < 2) throw Format();
-        pairs.Insert(IntToken(it, 0), IntToken(it, 1));
+        pairs.Append(KTools::Pair<int, int>{IntToken(it, 0), IntToken(it, 1)});
     }
 }
 
@@ -76,12 +90,16 @@ void ReadFrontBlock(FileIterator& it, List<CrackFaceNodes::FrontEntry>& fronts)
 }
 
 // Takes lines until the set holds count distinct ids.
-void ReadIdSetBlock(FileIterator& it, Dict<int, int>& ids)
+void ReadIdSetBlock(FileIterator& it, Entries& ids, Dict<int, int>& distinct)
 {
     const int count = BlockCount(it);
-    while (ids.Count() < count) {
+    while (distinct.Count() < count) {
         NextListLine(it);
-        for (int i = 0; i < it.NumValues(); ++i) ids.Insert(IntToken(it, i));
+        for (int i = 0; i < it.NumValues(); ++i) {
+            const int id = IntToken(it, i);
+            distinct.Insert(id);
+            ids.Append(KTools::Pair<int, int>{id, 0});
+        }
     }
 }
 
@@ -93,20 +111,21 @@ void SkipLines(FileIterator& it, int count)
 // Version 3: blocks in any order up to the closing line.
 void ReadBlocks(FileIterator& it, CrackFaceNodes& record)
 {
+    ReadTables read;
     for (;;) {
         NextSectionLine(it);
         const String key = it[0];
-        if (key == "}") return;
+        if (key == "}") break;
         if (key == "CRACK_NODE_PAIRS:") {
-            ReadPairBlock(it, record.nodePairs);
+            ReadPairBlock(it, read.nodePairs);
         } else if (key == "CRACK_FACE_PAIRS:") {
-            ReadPairBlock(it, record.facePairs);
+            ReadPairBlock(it, read.facePairs);
         } else if (key == "CRACK_FRONTS:") {
             ReadFrontBlock(it, record.crackFronts);
         } else if (key == "VOID_NODES:") {
-            ReadIdSetBlock(it, record.voidNodes);
+            ReadIdSetBlock(it, read.voidNodes, read.distinctVoidNodes);
         } else if (key == "VOID_FACES:") {
-            ReadIdSetBlock(it, record.voidFaces);
+            ReadIdSetBlock(it, read.voidFaces, read.distinctVoidFaces);
         } else if (key == "SURFACE_COORDS:" || key == "SURFACE_ELEMS:") {
             // Written for outside readers; the model they describe is read from its own file.
             SkipLines(it, BlockCount(it));
@@ -114,6 +133,10 @@ void ReadBlocks(FileIterator& it, CrackFaceNodes& record)
             throw Format();
         }
     }
+    FillDictInFileOrder(record.nodePairs, read.nodePairs);
+    FillDictInFileOrder(record.facePairs, read.facePairs);
+    FillDictInFileOrder(record.voidNodes, read.voidNodes);
+    FillDictInFileOrder(record.voidFaces, read.voidFaces);
 }
 
 void ExpectOldKey(FileIterator& it, const char* key)
@@ -153,10 +176,12 @@ void ReadOldFormat(FileIterator& it, int version, CrackFaceNodes& record)
     NextSectionLine(it);
     if (!(it[0] == "NUM_PAIRS:") && !(it[0] == "NODE_PAIRS:")) throw Format();
     const int pairCount = IntToken(it, 1);
+    Entries pairs;
     for (int n = 0; n < pairCount; ++n) {
         NextSectionLine(it);
-        record.nodePairs.Insert(IntToken(it, 0), IntToken(it, 1));
+        pairs.Append(KTools::Pair<int, int>{IntToken(it, 0), IntToken(it, 1)});
     }
+    FillDictInFileOrder(record.nodePairs, pairs);
 
     NextSectionLine(it);
     if (it[0] == "}") {
@@ -184,7 +209,8 @@ void ReadOldFormat(FileIterator& it, int version, CrackFaceNodes& record)
         record.crackFronts.AppendDefault();
         CrackFaceNodes::FrontEntry& front = record.crackFronts[-1];
         front.second = k;
-        // A front that comes back to its first node lists it twice and so has an even count.
+        // A quadratic front alternates corner and mid-side nodes: an open one runs from corner
+        // to corner over an odd count, a closed loop (its first node not repeated) an even one.
         front.third = nodeCount % 2 == 0;
         if (version < 2) {
             for (int i = 1; i <= nodeCount; ++i) front.first.Append(IntToken(it, i));

@@ -83,10 +83,12 @@ bool OldPartner(const Dict<int, int>& pairs, int node, int& partner)
     return true;
 }
 
-// Rows of mid-side partners: for a mate face B whose corner i lies opposite A's corner 0, A's
-// mid-side node k lies opposite B's node kMidRows[i][k]. The faces run in opposite directions.
-constexpr int kTriMidRows[3][3] = {{5, 3, 4}, {4, 5, 3}, {3, 4, 5}};
-constexpr int kQuadMidRows[4][4] = {{7, 4, 5, 6}, {6, 7, 4, 5}, {5, 6, 7, 4}, {4, 5, 6, 7}};
+// The mid-side node of mate face B opposite mid-side node k of face A (k from 0), B's corner
+// `row` lying opposite A's corner 0. Mid-side node k of a face lies between its corners k and
+// k + 1, and the two faces of a pair run in opposite directions (each faces out of its own
+// element), so A's corner j lies opposite B's corner row - j, and A's edge (k, k + 1) opposite
+// B's edge (row - k - 1, row - k).
+int MateMidsideIndex(int corners, int row, int k) { return corners + ((row - k - 1) % corners + corners) % corners; }
 
 }  // namespace
 
@@ -201,7 +203,9 @@ void CrackFaceNodes::CompleteOldPairs(KTools::FemModel& model)
             !OldPartner(nodePairs, oldFace[0], mates[2]))
             continue;
         const FemModel::CrackFace* b = model.FindCrackFaceByCorners(List<int>{mates[0], mates[1], mates[2]});
-        if (b == nullptr) continue;
+        // A face is never its own mate; a crack-face table that pairs one with itself has no
+        // mate to offer for it.
+        if (b == nullptr || b == a) continue;
         const List<int>& aNodes = a->nodeIds;
         const List<int>& bNodes = b->nodeIds;
         // Only quadratic faces have mid-side nodes to pair, and only faces of one shape match.
@@ -216,7 +220,7 @@ void CrackFaceNodes::CompleteOldPairs(KTools::FemModel& model)
         if (row < 0) continue;
         for (int k = 0; k < corners; ++k) {
             const int mid = aNodes[corners + k];
-            const int mate = bNodes[corners == 3 ? kTriMidRows[row][k] : kQuadMidRows[row][k]];
+            const int mate = bNodes[MateMidsideIndex(corners, row, k)];
             nodePairs.Insert(mid, mid == mate ? -1 : mate);
         }
     }

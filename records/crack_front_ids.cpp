@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ktools/except.hpp"
+#include "records/dict_file_order.hpp"
 #include "records/section_text.hpp"
 
 namespace {
@@ -39,6 +40,7 @@ void ReadIdLine(FileIterator& it, const char* key, int count, List<int>& ids)
 // later list).
 void ReadEntries(FileIterator& it, const char* key, int count, KTools::Dict<int, List<int>>& entries)
 {
+    List<KTools::Pair<int, List<int>>> read;
     for (int n = 0; n < count; ++n) {
         ExpectKey(it, key);
         const int keyId = SectionText::ParseInt(it[1]);
@@ -46,8 +48,9 @@ void ReadEntries(FileIterator& it, const char* key, int count, KTools::Dict<int,
         List<int> ids;
         // A token beyond the line's end throws long before i could leave the int range.
         for (long long i = 3; i < 3LL + m; ++i) ids.Append(SectionText::ParseInt(it[static_cast<int>(i)]));
-        entries.Insert(keyId, std::move(ids));
+        read.Append(KTools::Pair<int, List<int>>{keyId, std::move(ids)});
     }
+    FillDictInFileOrder(entries, read);
 }
 
 void WriteIds(std::ostream& out, const char* countKey, const char* listKey, const List<int>& ids)

@@ -201,7 +201,7 @@ void ConstantCrackTraction::Read(KTools::FileIterator& it)
     pressure = SectionText::ParseReal(it[1]);
 }
 
-double ConstantCrackTraction::TractionAt(const Vec3D& /*point*/) { return pressure; }
+double ConstantCrackTraction::TractionAt(const Vec3D& /*point*/) const { return pressure; }
 
 // ----- Polynomial1DCrackTraction --------------------------------------------------------------
 
@@ -239,7 +239,7 @@ void Polynomial1DCrackTraction::Read(KTools::FileIterator& it)
     for (int i = 1; i < it.NumValues(); ++i) coefficients.Append(SectionText::ParseReal(it[i]));
 }
 
-double Polynomial1DCrackTraction::TractionAt(const Vec3D& /*point*/) { return CoreComputedTraction(); }
+double Polynomial1DCrackTraction::TractionAt(const Vec3D& /*point*/) const { return CoreComputedTraction(); }
 
 // ----- ExternalCrackTraction ------------------------------------------------------------------
 
@@ -308,4 +308,4 @@ void ExternalCrackTraction::Read(KTools::FileIterator& it)
     if (TakeOptionalKey(it, "MODAL:")) modal_analysis = true;
 }
 
-double ExternalCrackTraction::TractionAt(const Vec3D& /*point*/) { return CoreComputedTraction(); }
+double ExternalCrackTraction::TractionAt(const Vec3D& /*point*/) const { return CoreComputedTraction(); }

@@ -63,7 +63,7 @@ public:
     /// the traction then holds what was read so far.
     virtual void Read(KTools::FileIterator& it) = 0;
     /// The traction value at a point.
-    virtual double TractionAt(const KTools::Vec3D& point) = 0;
+    virtual double TractionAt(const KTools::Vec3D& point) const = 0;
 
     /// Writes the whole block of this traction: the header lines, the kind's lines and the
     /// temperature lines. A traction without a kind is written as its type line alone, the form
@@ -100,7 +100,7 @@ public:
     void Write(std::ostream& out) const override;
     void Read(KTools::FileIterator& it) override;
     /// `pressure`, everywhere.
-    double TractionAt(const KTools::Vec3D& point) override;
+    double TractionAt(const KTools::Vec3D& point) const override;
 
     double pressure = 0.0;
 };
@@ -116,7 +116,7 @@ public:
     void Read(KTools::FileIterator& it) override;
     /// `dist` at the distance from the axis through `offset`; 0 outside the tabulated distances
     /// and for an empty table.
-    double TractionAt(const KTools::Vec3D& point) override;
+    double TractionAt(const KTools::Vec3D& point) const override;
 
     int axis = 0;                ///< 0 X, 1 Y, 2 Z
     KTools::InterpFunc dist;     ///< traction against the distance from the axis
@@ -135,10 +135,12 @@ public:
     void Read(KTools::FileIterator& it) override;
     /// The table at (radial distance, axial coordinate) when both lie within their axis widened
     /// at each end by `tolerance` of its range; else 0, and 0 for an empty axis.
-    double TractionAt(const KTools::Vec3D& point) override;
+    double TractionAt(const KTools::Vec3D& point) const override;
 
     int axis = 0;                 ///< 0 X, 1 Y, 2 Z
-    KTools::InterpTable dist;     ///< first axis: distance from the axis; second: coordinate along it
+    /// First axis: distance from the axis; second: coordinate along it. Mutable because the
+    /// table sorts its axes on first use, which changes no value it answers.
+    mutable KTools::InterpTable dist;
     double tolerance = 0.01;      ///< fraction of an axis's range a point may lie beyond its ends
 };
 
@@ -153,7 +155,7 @@ public:
     void Write(std::ostream& out) const override;
     void Read(KTools::FileIterator& it) override;
     /// 1.0: the nodal loads are the core's.
-    double TractionAt(const KTools::Vec3D& point) override;
+    double TractionAt(const KTools::Vec3D& point) const override;
 
     KTools::Vec3D force_dir;              ///< direction of the traction vector
     KTools::Vec3D variation_dir;          ///< direction along which the magnitude varies
@@ -172,7 +174,7 @@ public:
     void Read(KTools::FileIterator& it) override;
     /// `dist` at the depth of the point below `surface`; 0 where the surface gives no depth or
     /// the depth lies outside the profile.
-    double TractionAt(const KTools::Vec3D& point) override;
+    double TractionAt(const KTools::Vec3D& point) const override;
     /// Forwards to the treated surface.
     void UpdateSimpleMode(const KTools::Dict<int, KTools::Vec3D>& nodeCoords);
 
@@ -191,7 +193,7 @@ public:
     void Write(std::ostream& out) const override;
     void Read(KTools::FileIterator& it) override;
     /// 1.0: the nodal loads are the core's.
-    double TractionAt(const KTools::Vec3D& point) override;
+    double TractionAt(const KTools::Vec3D& point) const override;
 
     int model_type = 0;            ///< analysis-code type code of the outside model; 0 none
     KTools::String mesh_file;      ///< the outside model's mesh (input) file

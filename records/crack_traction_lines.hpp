@@ -15,10 +15,10 @@ void TakeKey(KTools::FileIterator& it, const char* key);
 /// Takes the next line; true when its first token is `key`, else the line is given back.
 bool TakeOptionalKey(KTools::FileIterator& it, const char* key);
 
-/// Takes the next line as a row of a table of `count` numbers (count > 0): a key line, the
-/// closing bracket or the end of the input is CrackTraction::FormatException (a count larger
-/// than the rows present must not swallow the lines after the table); fewer than `count`
-/// tokens is KTools::FileIterator::NumValuesExc.
+/// Takes the next line as a line of a table with at least `count` tokens (count > 0): a key
+/// line, the closing bracket or the end of the input is CrackTraction::FormatException (a count
+/// larger than the rows present must not swallow the lines after the table); fewer than
+/// `count` tokens is KTools::FileIterator::NumValuesExc.
 void TakeRow(KTools::FileIterator& it, int count);
 
 /// A count after a key: token 1 of the current line as atoi reads it (NumValuesExc when

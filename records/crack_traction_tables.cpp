@@ -131,7 +131,7 @@ void Radial1DCrackTraction::Read(KTools::FileIterator& it)
     ReadPoints(it, dist);
 }
 
-double Radial1DCrackTraction::TractionAt(const Vec3D& point)
+double Radial1DCrackTraction::TractionAt(const Vec3D& point) const
 {
     const Vec3D d = point - offset;
     double r = 0.0;
@@ -196,10 +196,12 @@ void Radial2DCrackTraction::Read(KTools::FileIterator& it)
     const int na = SectionText::ParseInt(it[1]);
     if (nr < 0 || na < 0) throw FormatException();
 
-    it.NextLine();
+    // Any word but LOGARITHMIC means linear; a key or the closing line in its place means the
+    // table was cut short.
+    TakeRow(it, 1);
     dist.logX = it[0] == "LOGARITHMIC" ? 1 : 0;
     ReadAxisValues(it, nr, dist.xs);
-    it.NextLine();
+    TakeRow(it, 1);
     dist.logY = it[0] == "LOGARITHMIC" ? 1 : 0;
     ReadAxisValues(it, na, dist.ys);
     if (na == 0) return;
@@ -209,7 +211,7 @@ void Radial2DCrackTraction::Read(KTools::FileIterator& it)
     }
 }
 
-double Radial2DCrackTraction::TractionAt(const Vec3D& point)
+double Radial2DCrackTraction::TractionAt(const Vec3D& point) const
 {
     double radial = 0.0;
     double axial = 0.0;
@@ -258,7 +260,7 @@ void SurfTreatCrackTraction::Read(KTools::FileIterator& it)
     }
 }
 
-double SurfTreatCrackTraction::TractionAt(const Vec3D& point) { return SurfaceProfileValue(surface, dist, point); }
+double SurfTreatCrackTraction::TractionAt(const Vec3D& point) const { return SurfaceProfileValue(surface, dist, point); }
 
 void SurfTreatCrackTraction::UpdateSimpleMode(const KTools::Dict<int, Vec3D>& nodeCoords)
 {

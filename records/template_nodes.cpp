@@ -5,6 +5,7 @@
 #include <ostream>
 #include <utility>
 
+#include "records/dict_file_order.hpp"
 #include "records/section_text.hpp"
 
 namespace {
@@ -325,12 +326,14 @@ void TemplateNodeCoords::Read(std::istream& in)
         const int nodeCount = SectionText::ParseInt(it[1]);
         // A line without four tokens, the end of the input among them, throws: the loop always
         // moves on or stops.
+        List<KTools::Pair<int, KTools::Vec3D>> read;
         for (int k = 0; k < nodeCount; ++k) {
             it.NextLine();
             const KTools::Vec3D position(SectionText::ParseReal(it[1]), SectionText::ParseReal(it[2]),
                                          SectionText::ParseReal(it[3]));
-            front.coords.Insert(SectionText::ParseInt(it[0]), position);
+            read.Append(KTools::Pair<int, KTools::Vec3D>{SectionText::ParseInt(it[0]), position});
         }
+        FillDictInFileOrder(front.coords, read);
     }
 
     it.NextLine();

@@ -12,10 +12,6 @@
 #include "ktools/list.hpp"
 #include "ktools/vec.hpp"
 
-namespace KTools {
-class KdTree;
-}
-
 /// One triangle of a treated surface, with the quantities the distance needs precomputed.
 struct TreatedTriangle {
     KTools::Vec3D corner_a;

@@ -1,6 +1,7 @@
 #include "records/treated_surface.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST(TreatedSurface, BuildTurnsFacesIntoTrianglesOfTheirCorners)
 
 TEST(TreatedSurface, ToleranceIsATenthOfTheRootOfTheMeanNormalLength)
 {
-    // Two unit-square quads and one triangle of half a square: normal lengths 1, 1, 1, 1, 1.
+    // Two unit-square quads: four triangles of normal length 1.
     const GridSurface grid = MakeGrid(2, 1, [](int i, int j) { return Vec3D(i, j, 0); });
     TreatedSurface surface;
     EXPECT_DOUBLE_EQ(surface.Build(grid.faces, grid.coords), 0.1);
@@ -157,7 +158,9 @@ TEST(TreatedSurface, OffTheTriangleAPointCountsOnlyNearItsCornersAndMidpoints)
         // Nearly on the plane (h below the tolerance) the point itself is measured.
         {"on the plane 0.38 from B", {1.38, 0.0, 0.0}, 0.0},
         {"just off the plane near B", {1.2, 0.0, -0.05}, 0.05},
-        {"foot in the parallelogram beyond the long edge", {0.6, 0.6, 0.4}, 0.4},
+        // The inside test does not bound alpha + beta: a foot in the mirror image of the
+        // triangle across edge AC counts as inside, far from every probe point.
+        {"foot in the parallelogram beyond edge AC", {-0.8, 0.9, 0.4}, 0.4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,7 +288,7 @@ TEST(TreatedSurface, LargeSurfacesAnswerAsAScanOfEveryTriangle)
     constexpr int kAround = 24;
     constexpr int kAlong = 30;
     const auto place = [](int i, int j) {
-        const double angle = 0.5 * M_PI * i / kAround;
+        const double angle = 0.5 * std::numbers::pi * i / kAround;
         return Vec3D(5.0 * std::cos(angle), 5.0 * std::sin(angle), 0.4 * j);
     };
     const GridSurface grid = MakeGrid(kAround, kAlong, place);

@@ -43,7 +43,8 @@ void FemModel::FindTemplateElems(Dict<int, int>& templateNodes, Dict<int, int>& 
         const IdSet& set = it.Value();
         if (!HasSetNamePrefix(set.name, kFrontTempNodesPrefix)) continue;
         IdSet::Iterator walk;
-        for (set.NewNodeIterator(walk); walk.More(); walk.Next()) nodesOfTemplates.Insert(walk.Current(), 0);
+        set.NewNodeIterator(walk);
+        for (walk.First(); walk.More(); walk.Next()) nodesOfTemplates.Insert(walk.Current(), 0);
     }
 
     Dict<int, int> elemsOfTemplates;

@@ -40,5 +40,6 @@ public:
 };
 
 /// The three angles, in degrees, of the ANSYS rotation that turns the global axes into the frame
-/// r0, r1, r2 (unit vectors); (0, 0, 0) when no rotation reproduces the frame within 1e-4.
+/// of unit axes r0, r1, r2, in the order of the LOCAL command (THXY, THYZ, THZX) and of
+/// KTools::FemModel::CoordSys angles; (0, 0, 0) when no rotation reproduces the frame within 1e-4.
 KTools::Vec3D AnglesFromAxes(const KTools::Vec3D& r0, const KTools::Vec3D& r1, const KTools::Vec3D& r2);

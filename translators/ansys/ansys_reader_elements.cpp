@@ -9,6 +9,7 @@
 #include "ktools/logger.hpp"
 #include "ktools/message_catalog.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/ansys/ansys_numbers.hpp"
 
 namespace {
@@ -40,7 +41,7 @@ constexpr int kNodesPerLine = 8;
 // ANSYS MESH200 elements (meshing aids without analysis meaning) may be re-typed by KEYOP 1.
 constexpr int kMesh200 = 200;
 
-int FieldInt(const List<String>& fields, int index) { return index < fields.Count() ? AnsysAtoi(fields[index]) : 0; }
+int FieldInt(const List<String>& fields, int index) { return index < fields.Count() ? AnsysIntField(fields[index].CStr()) : 0; }
 
 // The KEYOP rule of a MESH200 type: key option 1 with value 4 to 7 keeps it a meshing aid,
 // 10 and 11 make it the 8- and 20-node solid it stands for, anything else makes it no type.
@@ -109,18 +110,18 @@ void AnsysModelReader::OnEt()
 {
     AnsysFileIterator& line = input->Current();
     if (line.NumValues() < 3) return;
-    etTable.Insert(AnsysAtoi(line[1]), AnsysAtoi(line[2]));  // a name such as SOLID186 reads 0
+    etTable.Insert(AnsysIntField(line[1].CStr()), AnsysIntField(line[2].CStr()));  // a name such as SOLID186 reads 0
     section = "PRE_NODE";
 }
 
 void AnsysModelReader::OnKeyop()
 {
     AnsysFileIterator& line = input->Current();
-    const int typeNumber = AnsysAtoi(line[1]);
+    const int typeNumber = AnsysIntField(line[1].CStr());
     const int* known = etTable.Lookup(typeNumber);
     if (known == nullptr) return;
-    const int keyOption = AnsysAtoi(line[2]);
-    const int value = AnsysAtoi(line[3]);  // key options are integers
+    const int keyOption = AnsysIntField(line[2].CStr());
+    const int value = AnsysIntField(line[3].CStr());  // key options are integers
 
     int ansysType = *known;
     if (ansysType == kMesh200) ansysType = RetypedMesh200(keyOption, value);
@@ -154,7 +155,7 @@ void AnsysModelReader::OnEtblock()
         const List<String> values = fields[2].SplitWhite();
         List<FemModel::IFPair> pairs;
         for (int i = 0; i < values.Count(); ++i) {
-            if (AnsysAtoi(values[i]) != 0) pairs.Append(FemModel::IFPair{i + 1, AnsysAtof(values[i])});
+            if (AnsysIntField(values[i].CStr()) != 0) pairs.Append(FemModel::IFPair{i + 1, AnsysAtof(values[i])});
         }
         if (pairs.Count() > 0) keyoptTable.Insert(typeNumber, pairs);
     }
@@ -165,7 +166,7 @@ void AnsysModelReader::OnType()
 {
     AnsysFileIterator& line = input->Current();
     if (line.NumValues() < 2) return;
-    passThroughRequested = etTable.Contains(AnsysAtoi(line[1]));
+    passThroughRequested = etTable.Contains(AnsysIntField(line[1].CStr()));
     section = "PRE_NODE";
 }
 
@@ -174,7 +175,7 @@ void AnsysModelReader::OnType()
 void AnsysModelReader::OnEblock()
 {
     section = "PRE_SOLU";
-    const int layout = AnsysAtoi(input->Current()[1]);
+    const int layout = AnsysIntField(input->Current()[1].CStr());
     if (layout != kSolidLayout && layout != kOlderLayout) return;  // its lines reach the dispatcher
 
     input->NextLine();
@@ -197,11 +198,11 @@ void AnsysModelReader::OnEblock()
         record.id = FieldInt(fields, layout == kSolidLayout ? kSolidLayoutIdField : kOlderLayoutIdField);
         record.sectionNumber = layout == kSolidLayout ? FieldInt(fields, kSectionField) : 1;
 
-        for (int i = kFirstNodeField; i < present; ++i) record.nodes.Append(AnsysAtoi(fields[i]));
+        for (int i = kFirstNodeField; i < present; ++i) record.nodes.Append(AnsysIntField(fields[i].CStr()));
         if (nodeCount > kNodesPerLine) {
             input->NextLine();
             const int more = format.ReadFields(input->Current().LineText(), fields);
-            for (int i = 0; i < more; ++i) record.nodes.Append(AnsysAtoi(fields[i]));
+            for (int i = 0; i < more; ++i) record.nodes.Append(AnsysIntField(fields[i].CStr()));
         }
         model->nativeNodeLists.Insert(record.id, record.nodes);
         StoreElementRecord(*this, record);
@@ -212,12 +213,12 @@ void AnsysModelReader::OnEn()
 {
     section = "PRE_SOLU";
     AnsysFileIterator& attributes = input->Current();
-    const int nodeCount = AnsysAtoi(attributes[3]);
+    const int nodeCount = AnsysIntField(attributes[3].CStr());
     if (nodeCount == -1) return;
     ElementRecord record;
-    record.material = AnsysAtoi(attributes[4]);
-    record.typeNumber = AnsysAtoi(attributes[5]);
-    record.realConst = AnsysAtoi(attributes[6]);
+    record.material = AnsysIntField(attributes[4].CStr());
+    record.typeNumber = AnsysIntField(attributes[5].CStr());
+    record.realConst = AnsysIntField(attributes[6].CStr());
 
     // The release in token 1 fixes the token of the element id.
     const String& release = attributes[1];
@@ -226,21 +227,21 @@ void AnsysModelReader::OnEn()
     else if (release == "R5.4") idToken = 8;
     else if (release == "R5.5" || release.ToUpper() == "UNBL") idToken = 9;
     else return;
-    record.id = AnsysAtoi(attributes[idToken]);
+    record.id = AnsysIntField(attributes[idToken].CStr());
     if (record.id == -1) return;
 
     // NODE lines: eight ids from token 3 on the first, up to eight more on each of two more.
     input->NextLine();
-    for (int t = 3; t < 3 + kNodesPerLine; ++t) record.nodes.Append(AnsysAtoi(input->Current()[t]));
+    for (int t = 3; t < 3 + kNodesPerLine; ++t) record.nodes.Append(AnsysIntField(input->Current()[t].CStr()));
     if (nodeCount > kNodesPerLine) {
         input->NextLine();
         const int more = std::min(nodeCount - kNodesPerLine, kNodesPerLine);
-        for (int k = 0; k < more; ++k) record.nodes.Append(AnsysAtoi(input->Current()[3 + k]));
+        for (int k = 0; k < more; ++k) record.nodes.Append(AnsysIntField(input->Current()[3 + k].CStr()));
     }
     if (nodeCount > 2 * kNodesPerLine) {
         input->NextLine();
         const int more = nodeCount > 23 ? kNodesPerLine : nodeCount - 2 * kNodesPerLine;
-        for (int k = 0; k < more; ++k) record.nodes.Append(AnsysAtoi(input->Current()[3 + k]));
+        for (int k = 0; k < more; ++k) record.nodes.Append(AnsysIntField(input->Current()[3 + k].CStr()));
     }
     // The older form has no element coordinate system, section number or shape key.
     record.coordSys = 0;
@@ -258,7 +259,7 @@ void AnsysModelReader::OnSe()
         KTools::Logger::Instance().Warning(KTools::Translate("%s not processed"), line.LineText());
         return;
     }
-    const int typeNumber = AnsysAtoi(line[6]);
+    const int typeNumber = AnsysIntField(line[6].CStr());
     FemModel::Elem* elem = model->AddOtherElem(0, 0, List<int>());
     FemModel::ValueDict& values = elem->values.Ensure();
     FemModel::SetIntValue(values, "native_element_eset", typeNumber);

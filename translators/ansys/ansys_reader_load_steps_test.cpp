@@ -237,11 +237,11 @@ TEST(AnsysControlLoadSteps, ProcessorCommandsFollowTheDeck)
     };
     const Case cases[] = {
         {"/PREP7\n", 1, 0, ""},
-        {"/SOLU\n", 2, 0, ""},
-        {"/SOLUTION\n", 2, 0, ""},
+        {"/SOLU\n", 2, 0, "PRE_BCDATA"},  // its own line is kept as solution text before any step
+        {"/SOLUTION\n", 2, 0, "PRE_BCDATA"},
         {"/PREP7\nET,1\nFINISH\n", 0, 1, ""},  // FINISH empties the section PRE_NODE
         {"/SOLU\nFINI\n", 0, 2, ""},
-        {"/PREP7\nFINISH\n/SOLU\n", 2, 0, ""},
+        {"/PREP7\nFINISH\n/SOLU\n", 2, 0, "PRE_BCDATA"},
         {"/PREP7\nET,1\n", 1, 0, "PRE_NODE"},
         {"LSWRITE,1\n", 2, 0, "BCDATA"},  // LSWRITE works in solution
         {"/PREP7\n/POST1\n", 3, 0, ""},

@@ -6,6 +6,7 @@
 #include "ktools/logger.hpp"
 #include "ktools/message_catalog.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/ansys/ansys_numbers.hpp"
 
 namespace {
@@ -79,7 +80,7 @@ void AnsysModelReader::OnNblock()
         if (!usable) continue;
 
         format.ReadFields(line.LineText(), fields);
-        const int nodeId = AnsysAtoi(FieldOrZero(fields, kNodeIdField));
+        const int nodeId = AnsysIntField(FieldOrZero(fields, kNodeIdField).CStr());
         // Node id 0 is the model's marker of an absent element node; ANSYS numbers nodes from 1.
         if (nodeId < 1) {
             ++skippedIds;
@@ -114,7 +115,7 @@ void AnsysModelReader::OnNode()
 {
     section = "PRE_SOLU";
     AnsysFileIterator& line = input->Current();
-    const int nodeId = AnsysAtoi(line[3]);
+    const int nodeId = AnsysIntField(line[3].CStr());
     if (nodeId == -1) return;  // the NBLOCK closing line met outside a block
 
     // The release named in token 1 fixes where the values begin.
@@ -169,8 +170,8 @@ void AnsysModelReader::OnLocal()
 
     if (UpperEquals(line[2], "LOC")) {
         // LOCAL,R5.0,LOC,id,kind,x,y,z / LOCAL,R5.0,ANG,... / optionally a PRM line and CSCIR.
-        id = AnsysAtoi(line[3]);
-        kind = modelKind(AnsysAtoi(line[4]));
+        id = AnsysIntField(line[3].CStr());
+        kind = modelKind(AnsysIntField(line[4].CStr()));
         origin = Vec3D(AnsysAtof(line[5]), AnsysAtof(line[6]), AnsysAtof(line[7]));
         input->NextLine();
         AnsysFileIterator& angleLine = input->Current();
@@ -182,8 +183,8 @@ void AnsysModelReader::OnLocal()
         }
     } else if (line.NumValues() == 9) {
         // LOCAL,KCN,KCS,XC,YC,ZC,THXY,THYZ,THZX
-        id = AnsysAtoi(line[1]);
-        kind = modelKind(AnsysAtoi(line[2]));
+        id = AnsysIntField(line[1].CStr());
+        kind = modelKind(AnsysIntField(line[2].CStr()));
         origin = Vec3D(AnsysAtof(line[3]), AnsysAtof(line[4]), AnsysAtof(line[5]));
         angles = Vec3D(AnsysAtof(line[6]), AnsysAtof(line[7]), AnsysAtof(line[8]));
     } else {

@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "ktools/fem/coord_sys.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/ansys/ansys_model_writer.hpp"
-#include "translators/ansys/ansys_numbers.hpp"
 
 namespace {
 
@@ -103,12 +103,14 @@ Vec3D AnglesFromAxes(const Vec3D& r0, const Vec3D& r1, const Vec3D& r2)
         b[0] = b0, b[1] = -b0, b[2] = b1, b[3] = -b1;
         a[0] = a0, a[1] = -a0, a[2] = a1, a[3] = -a1;
     }
-    // The candidates in the order b slowest, then g, then a; the first that fits is taken.
+    // The candidates in the order b slowest, then g, then a; the first that fits is taken. In
+    // the LOCAL command's terms b is THXY (about z), g THYZ (about the turned x axis) and a
+    // THZX (about the turned y axis), and the angles are answered in that order.
     for (int ib = 0; ib < 4; ++ib) {
         for (int ig = 0; ig < 2; ++ig) {
             for (int ia = 0; ia < 4; ++ia) {
                 if (Reproduces(a[ia], b[ib], g[ig], r0, r1, r2))
-                    return Vec3D(g[ig] * 180.0 / kPi, a[ia] * 180.0 / kPi, b[ib] * 180.0 / kPi);
+                    return Vec3D(b[ib] * 180.0 / kPi, g[ig] * 180.0 / kPi, a[ia] * 180.0 / kPi);
             }
         }
     }
@@ -130,7 +132,7 @@ void AnsysModelWriter::WriteLocalCoordSystems()
         int number = system.id;
         if (system.id <= kLastReservedCoordSysId) {
             number = HasPrefix(system.name, kDefaultNamePrefix)
-                         ? AnsysAtoi(system.name.CStr() + std::char_traits<char>::length(kDefaultNamePrefix))
+                         ? AnsysIntField(system.name.CStr() + std::char_traits<char>::length(kDefaultNamePrefix))
                          : 0;
             // A name without a usable number places the system above every id; two such
             // systems must not share a number, or the second would replace the first in ANSYS.

@@ -1,0 +1,281 @@
+#include "records/crack_data_files.hpp"
+
+#include <fstream>
+#include <initializer_list>
+#include <istream>
+#include <numbers>
+#include <utility>
+
+#include "ktools/logger.hpp"
+#include "ktools/message_catalog.hpp"
+#include "records/crack_front_ids.hpp"
+#include "records/section_text.hpp"
+
+namespace {
+
+using KTools::FileIterator;
+using KTools::List;
+using KTools::String;
+using KTools::Vec3D;
+
+constexpr const char* kNoValueWord = "NO_DBL";
+
+void Warn(const char* format, const char* argument)
+{
+    KTools::Logger::Instance().Warning(KTools::Translate(format), argument);
+}
+
+void Warn(const char* format, int argument)
+{
+    KTools::Logger::Instance().Warning(KTools::Translate(format), argument);
+}
+
+// A number as atof reads it; the no-value word reads as the no-value marker.
+double Number(const String& token)
+{
+    if (token == kNoValueWord) return kNoValue;
+    return SectionText::ParseReal(token);
+}
+
+bool IsNumber(const String& token) { return token == kNoValueWord || SectionText::IsRealText(token); }
+
+// Degrees to radians; the no-value marker stays what it is.
+double Radians(double degrees)
+{
+    if (degrees == kNoValue) return kNoValue;
+    return degrees * std::numbers::pi / 180.0;
+}
+
+// Appends a crack step without fronts, named when the name is not empty.
+void AppendNamedStep(CrackGrowth& growth, const String& name)
+{
+    CrackStep step;
+    if (!name.IsEmpty()) {
+        step.Name = name;
+        step.mask |= CrackStep::kName;
+    }
+    growth.steps.Append(std::move(step));
+}
+
+// The column readers: the header line gives every column its kind, every further line is one
+// point.
+void ReadColumns(std::istream& in, CrackFront& front, bool growthData)
+{
+    front.mask = 0;
+    front.points.Clear();
+
+    FileIterator it(in, 0);
+    it.NextLine();
+    List<CrackDataFiles::FileDataTypes> kinds;
+    for (int i = 0; i < it.NumValues(); ++i) kinds.Append(CrackDataFiles::ColumnKind(it[i], growthData));
+
+    int coordColumns = 0;
+    int axisColumns = 0;
+    int pointMask = 0;
+    for (const CrackDataFiles::FileDataTypes kind : kinds) {
+        if (kind == CrackDataFiles::kFileNPos) pointMask |= FrontPoint::kNPos;
+        if (kind == CrackDataFiles::kFileAngle) pointMask |= FrontPoint::kKAng;
+        if (kind == CrackDataFiles::kFileExtension) pointMask |= FrontPoint::kExt;
+        if (kind >= CrackDataFiles::kFileCrdX && kind <= CrackDataFiles::kFileCrdZ) coordColumns |= 1 << (kind - CrackDataFiles::kFileCrdX);
+        if (kind >= CrackDataFiles::kFileE1X && kind <= CrackDataFiles::kFileE3Z) axisColumns |= 1 << (kind - CrackDataFiles::kFileE1X);
+        if (kind >= CrackDataFiles::kFileKI && kind <= CrackDataFiles::kFileKIII) pointMask |= FrontPoint::kKs;
+        if (kind == CrackDataFiles::kFileJ) pointMask |= FrontPoint::kJs;
+        if (kind == CrackDataFiles::kFileT) pointMask |= FrontPoint::kTs;
+    }
+    if (coordColumns == 0x7) pointMask |= FrontPoint::kCoord;
+    if (axisColumns == 0x1FF) pointMask |= FrontPoint::kAxes;
+
+    int shortRows = 0;
+    int longRows = 0;
+    int wordValues = 0;
+    for (it.NextLine(); it.NumValues() > 0; it.NextLine()) {
+        FrontPoint point;
+        point.mask = pointMask;
+        Vec3D k;
+        const int values = it.NumValues();
+        if (values < kinds.Count()) ++shortRows;
+        if (values > kinds.Count()) ++longRows;  // beyond the header the values have no column
+        const int used = values < kinds.Count() ? values : kinds.Count();
+        for (int i = 0; i < used; ++i) {
+            const CrackDataFiles::FileDataTypes kind = kinds[i];
+            if (kind == CrackDataFiles::kFileOther || kind == CrackDataFiles::kFileUnusedGrowth) continue;
+            const String& token = it[i];
+            if (!IsNumber(token)) ++wordValues;
+            const double value = Number(token);
+            switch (kind) {
+            case CrackDataFiles::kFileNPos: point.NPos = value; break;
+            case CrackDataFiles::kFileAngle: point.KAng = growthData ? Radians(value) : value; break;
+            case CrackDataFiles::kFileExtension: point.Ext = value; break;
+            case CrackDataFiles::kFileCrdX: point.Coord.x = value; break;
+            case CrackDataFiles::kFileCrdY: point.Coord.y = value; break;
+            case CrackDataFiles::kFileCrdZ: point.Coord.z = value; break;
+            case CrackDataFiles::kFileKI: k.x = value; break;
+            case CrackDataFiles::kFileKII: k.y = value; break;
+            case CrackDataFiles::kFileKIII: k.z = value; break;
+            case CrackDataFiles::kFileJ: point.Js.Append(value); break;
+            case CrackDataFiles::kFileT: point.Ts.Append(value); break;
+            default: {
+                // One of the nine axis components: axis (code - 8) / 3, component (code - 8) % 3.
+                const int axis = (kind - CrackDataFiles::kFileE1X) / 3;
+                const int component = (kind - CrackDataFiles::kFileE1X) % 3;
+                Vec3D& v = point.Axes[axis];
+                (component == 0 ? v.x : component == 1 ? v.y : v.z) = value;
+                break;
+            }
+            }
+        }
+        if (!growthData) point.Ks.Append(k);
+        front.points.Append(std::move(point));
+    }
+
+    if (shortRows > 0) Warn("Crack data table: %d rows have fewer values than columns", shortRows);
+    if (longRows > 0) Warn("Crack data table: %d rows have more values than columns; the extra values are ignored", longRows);
+    if (wordValues > 0) Warn("Crack data table: %d values are not plain numbers", wordValues);
+}
+
+// Takes the next line, which must hold exactly `count` tokens.
+void ExpectTokens(FileIterator& it, int count)
+{
+    it.NextLine();
+    if (it.NumValues() != count) throw CrackDataFiles::FCGFormatException();
+}
+
+// Takes the next line, whose first token must be `key`.
+void ExpectKey(FileIterator& it, const char* key)
+{
+    it.NextLine();
+    if (!(it[0] == key)) throw CrackDataFiles::FCGFormatException();
+}
+
+Vec3D VectorOfLine(FileIterator& it) { return Vec3D(Number(it[0]), Number(it[1]), Number(it[2])); }
+
+}  // namespace
+
+CrackDataFiles::FileDataTypes CrackDataFiles::ColumnKind(const String& name, bool growthData)
+{
+    static const char* const kCoordAndAxes[] = {"Crd-x", "Crd-y", "Crd-z", "e1-x", "e1-y", "e1-z",
+                                                "e2-x",  "e2-y",  "e2-z",  "e3-x", "e3-y", "e3-z"};
+    if (name == "npos") return kFileNPos;
+    if (name == "Angle") return kFileAngle;
+    for (int i = 0; i < 12; ++i)
+        if (name == kCoordAndAxes[i]) return static_cast<FileDataTypes>(kFileCrdX + i);
+    if (growthData) {
+        if (name == "Extension") return kFileExtension;
+        if (name == "DK_eff_equiv" || name == "R_eff") return kFileUnusedGrowth;
+    } else {
+        if (name == "KI") return kFileKI;
+        if (name == "KII") return kFileKII;
+        if (name == "KIII") return kFileKIII;
+        if (name == "J") return kFileJ;
+        if (name == "T") return kFileT;
+    }
+    return kFileOther;
+}
+
+bool CrackDataFiles::ReadGrowthColumns(std::istream& in, CrackFront& front)
+{
+    ReadColumns(in, front, true);
+    return true;
+}
+
+bool CrackDataFiles::ReadSifColumns(std::istream& in, CrackFront& front)
+{
+    ReadColumns(in, front, false);
+    return true;
+}
+
+void CrackDataFiles::ReadStepFronts(FileIterator& it, List<CrackFront>& fronts)
+{
+    fronts.Clear();
+    ExpectKey(it, "STEP_CRACK_DATA");
+    it.NextLine();  // the opening bracket, not examined
+
+    ExpectKey(it, "VERSION:");
+    if (SectionText::ParseInt(it[1]) > kStepDataVersion) throw FCGVersionException();
+
+    for (const char* optional : {"DESCRIPTION:", "FILENAME:"}) {
+        it.NextLine();
+        if (!(it[0] == optional)) it.PushBackLine();
+    }
+
+    ExpectKey(it, "NUM_CRACK_FRONTS:");
+    const int frontCount = SectionText::ParseInt(it[1]);
+    for (int f = 0; f < frontCount; ++f) {
+        fronts.AppendDefault();
+        CrackFront& front = fronts[-1];
+        ExpectKey(it, "CRACK_FRONT:");
+        front.ID = SectionText::ParseInt(it[1]);  // the value only: the ID bit stays clear
+        const int pointCount = SectionText::ParseInt(it[2]);
+        for (int p = 0; p < pointCount; ++p) {
+            front.points.AppendDefault();
+            FrontPoint& point = front.points[-1];
+            point.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kJs | FrontPoint::kCoord |
+                         FrontPoint::kAxes | FrontPoint::kKAng | FrontPoint::kExt;
+
+            ExpectTokens(it, 4);
+            point.NPos = Number(it[0]);
+            const int kLines = SectionText::ParseInt(it[1]);
+            for (int k = 0; k < kLines; ++k) {
+                ExpectTokens(it, 4);
+                point.Ks.Append(VectorOfLine(it));
+                point.Js.Append(Number(it[3]));
+            }
+            ExpectTokens(it, 3);
+            point.Coord = VectorOfLine(it);
+            for (Vec3D& axis : point.Axes) {
+                ExpectTokens(it, 3);
+                axis = VectorOfLine(it);
+            }
+            ExpectTokens(it, 4);
+            point.KAng = Radians(Number(it[0]));
+            point.Ext = Number(it[1]);
+            for (int unused = 0; unused < 3; ++unused) ExpectTokens(it, 3);
+        }
+    }
+
+    it.NextLine();
+    if (it[0] == "CRACKFRONTIDS") {
+        it.PushBackLine();
+        CrackFrontIds ids;  // read to pass over it; the step keeps no identifiers
+        ids.Read(it);
+        it.NextLine();
+    }
+    if (!(it[0] == ")")) throw FCGFormatException();
+}
+
+bool CrackDataFiles::ReadFrontDataFile(const String& fileName, CrackGrowth& growth)
+{
+    std::ifstream in(fileName.CStr(), std::ios::binary);
+    if (!in) {
+        Warn("Cannot open crack data file %s", fileName.CStr());
+        return false;
+    }
+    // Extensions are compared without regard to case: "front.CGP" is a growth-data table.
+    const String extension = fileName.Extension().ToLower();
+    if (extension == "cgp" || extension == "sif") {
+        CrackFront front;
+        if (extension == "cgp")
+            ReadGrowthColumns(in, front);
+        else
+            ReadSifColumns(in, front);
+        AppendNamedStep(growth, fileName.BaseName());
+        growth.steps[-1].fronts.Append(std::move(front));
+        return true;
+    }
+    if (extension == "osif") {
+        List<CrackFront> fronts;
+        try {
+            FileIterator it(in, 0);
+            ReadStepFronts(it, fronts);
+        } catch (...) {
+            // Whatever the block's fault, the history is left as it was.
+            Warn("Error reading crack data file %s", fileName.CStr());
+            return false;
+        }
+        AppendNamedStep(growth, fileName.BaseName());
+        for (CrackFront& front : fronts) growth.steps[-1].fronts.Append(std::move(front));
+        return true;
+    }
+    Warn("Unknown kind of crack data file %s", fileName.CStr());
+    return false;
+}

@@ -1,0 +1,43 @@
+#include "translators/ansys/ansys_numbers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale.h>
+
+namespace {
+
+TEST(AnsysMeshNumbers, RealsReadAsAtof)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case kCases[] = {
+        {"1.5", 1.5},   {" 1.5E+002", 150.0}, {"-2.5e-1x", -0.25}, {"+3", 3.0},
+        {"7,5", 7.0},   {"abc", 0.0},         {"", 0.0},           {"1.0000000000000E+000", 1.0},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(AnsysAtof(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(AnsysAtof(static_cast<const char*>(nullptr)), 0.0);
+}
+
+// A user locale with a decimal comma must not change how deck numbers read.
+TEST(AnsysMeshNumbers, RealsIgnoreTheThreadLocale)
+{
+    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"};
+    locale_t comma = static_cast<locale_t>(nullptr);
+    for (const char* name : names) {
+        comma = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+        if (comma != static_cast<locale_t>(nullptr)) break;
+    }
+    if (comma == static_cast<locale_t>(nullptr)) GTEST_SKIP() << "no locale with a decimal comma installed";
+    const locale_t previous = uselocale(comma);
+    const double point = AnsysAtof("2.75");
+    const double commaText = AnsysAtof("2,75");
+    uselocale(previous);
+    freelocale(comma);
+    EXPECT_EQ(point, 2.75);
+    EXPECT_EQ(commaText, 2.0);
+}
+
+}  // namespace
