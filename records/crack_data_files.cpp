@@ -72,15 +72,16 @@ void ReadColumns(std::istream& in, CrackFront& front, bool growthData)
     int coordColumns = 0;
     int axisColumns = 0;
     int pointMask = 0;
+    using Kind = CrackDataFiles;
     for (const CrackDataFiles::FileDataTypes kind : kinds) {
-        if (kind == CrackDataFiles::kFileNPos) pointMask |= FrontPoint::kNPos;
-        if (kind == CrackDataFiles::kFileAngle) pointMask |= FrontPoint::kKAng;
-        if (kind == CrackDataFiles::kFileExtension) pointMask |= FrontPoint::kExt;
-        if (kind >= CrackDataFiles::kFileCrdX && kind <= CrackDataFiles::kFileCrdZ) coordColumns |= 1 << (kind - CrackDataFiles::kFileCrdX);
-        if (kind >= CrackDataFiles::kFileE1X && kind <= CrackDataFiles::kFileE3Z) axisColumns |= 1 << (kind - CrackDataFiles::kFileE1X);
-        if (kind >= CrackDataFiles::kFileKI && kind <= CrackDataFiles::kFileKIII) pointMask |= FrontPoint::kKs;
-        if (kind == CrackDataFiles::kFileJ) pointMask |= FrontPoint::kJs;
-        if (kind == CrackDataFiles::kFileT) pointMask |= FrontPoint::kTs;
+        if (kind == Kind::kFileNPos) pointMask |= FrontPoint::kNPos;
+        if (kind == Kind::kFileAngle) pointMask |= FrontPoint::kKAng;
+        if (kind == Kind::kFileExtension) pointMask |= FrontPoint::kExt;
+        if (kind >= Kind::kFileCrdX && kind <= Kind::kFileCrdZ) coordColumns |= 1 << (kind - Kind::kFileCrdX);
+        if (kind >= Kind::kFileE1X && kind <= Kind::kFileE3Z) axisColumns |= 1 << (kind - Kind::kFileE1X);
+        if (kind >= Kind::kFileKI && kind <= Kind::kFileKIII) pointMask |= FrontPoint::kKs;
+        if (kind == Kind::kFileJ) pointMask |= FrontPoint::kJs;
+        if (kind == Kind::kFileT) pointMask |= FrontPoint::kTs;
     }
     if (coordColumns == 0x7) pointMask |= FrontPoint::kCoord;
     if (axisColumns == 0x1FF) pointMask |= FrontPoint::kAxes;
@@ -129,7 +130,8 @@ void ReadColumns(std::istream& in, CrackFront& front, bool growthData)
     }
 
     if (shortRows > 0) Warn("Crack data table: %d rows have fewer values than columns", shortRows);
-    if (longRows > 0) Warn("Crack data table: %d rows have more values than columns; the extra values are ignored", longRows);
+    if (longRows > 0)
+        Warn("Crack data table: %d rows have more values than columns; the extra values are ignored", longRows);
     if (wordValues > 0) Warn("Crack data table: %d values are not plain numbers", wordValues);
 }
 

@@ -80,7 +80,8 @@ TEST(CrackDataFiles, GrowthTableFillsTheColumnsFields)
     EXPECT_EQ(front.mask, 0);
     ASSERT_EQ(front.points.Count(), 3);
     for (const FrontPoint& p : front.points) {
-        EXPECT_EQ(p.mask, FrontPoint::kNPos | FrontPoint::kCoord | FrontPoint::kAxes | FrontPoint::kKAng | FrontPoint::kExt);
+        EXPECT_EQ(p.mask,
+                  FrontPoint::kNPos | FrontPoint::kCoord | FrontPoint::kAxes | FrontPoint::kKAng | FrontPoint::kExt);
         EXPECT_EQ(p.Ks.Count(), 0);  // a "KI" column is none of a growth table's
     }
     const FrontPoint& p0 = front.points[0];
@@ -237,7 +238,9 @@ TEST(CrackDataFiles, StepBlockErrorsByKind)
     };
     const Case kCases[] = {
         {"version 1 without description and file name",
-         replace("VERSION: 2\nDESCRIPTION: two fronts after the split\nFILENAME: cracked_block.fdb\n", "VERSION: 1\n"), -1},
+         replace("VERSION: 2\nDESCRIPTION: two fronts after the split\nFILENAME: cracked_block.fdb\n",
+                 "VERSION: 1\n"),
+         -1},
         {"version 3", replace("VERSION: 2", "VERSION: 3"), 1},
         {"wrong keyword", replace("STEP_CRACK_DATA", "STEP_DATA"), 0},
         {"no version", replace("VERSION: 2\n", ""), 0},
@@ -282,6 +285,11 @@ protected:
         KelTest::WriteFile(path, text);
         return path;
     }
+    // Writes the file and reads it into the history.
+    bool Add(const std::string& name, const std::string& text, CrackGrowth& growth)
+    {
+        return CrackDataFiles::ReadFrontDataFile(Write(name, text).c_str(), growth);
+    }
     std::string dir_ = KelTest::TempDir("crack_data_files");
 };
 
@@ -289,12 +297,12 @@ TEST_F(CrackDataFileTest, EachKindAddsOneNamedStep)
 {
     CrackGrowth growth;
     growth.steps.AppendDefault();
-    EXPECT_TRUE(CrackDataFiles::ReadFrontDataFile(Write("grown.cgp", Fixture("crack_data_growth.cgp")).c_str(), growth));
-    EXPECT_TRUE(CrackDataFiles::ReadFrontDataFile(Write("sifs.sif", Fixture("crack_data_sif.sif")).c_str(), growth));
-    EXPECT_TRUE(CrackDataFiles::ReadFrontDataFile(Write("two.fronts.osif", Fixture("crack_data_step.osif")).c_str(), growth));
+    EXPECT_TRUE(Add("grown.cgp", Fixture("crack_data_growth.cgp"), growth));
+    EXPECT_TRUE(Add("sifs.sif", Fixture("crack_data_sif.sif"), growth));
+    EXPECT_TRUE(Add("two.fronts.osif", Fixture("crack_data_step.osif"), growth));
     // Upper-case extensions name the same kinds.
-    EXPECT_TRUE(CrackDataFiles::ReadFrontDataFile(Write("UPPER.CGP", Fixture("crack_data_growth.cgp")).c_str(), growth));
-    EXPECT_TRUE(CrackDataFiles::ReadFrontDataFile(Write("Mixed.Osif", Fixture("crack_data_step.osif")).c_str(), growth));
+    EXPECT_TRUE(Add("UPPER.CGP", Fixture("crack_data_growth.cgp"), growth));
+    EXPECT_TRUE(Add("Mixed.Osif", Fixture("crack_data_step.osif"), growth));
 
     ASSERT_EQ(growth.steps.Count(), 6);
     const char* const names[] = {"grown", "sifs", "two.fronts", "UPPER", "Mixed"};
@@ -318,14 +326,15 @@ TEST_F(CrackDataFileTest, FilesThatCannotBeReadAddNothingAndSaySo)
     LogCapture log;
     const std::string step = Fixture("crack_data_step.osif");
     EXPECT_FALSE(CrackDataFiles::ReadFrontDataFile((dir_ + "/missing.cgp").c_str(), growth));
-    EXPECT_FALSE(CrackDataFiles::ReadFrontDataFile(
-        Write("v3.osif", step.substr(0, step.find("VERSION: 2")) + "VERSION: 3" + step.substr(step.find("VERSION: 2") + 10)).c_str(), growth));
-    EXPECT_FALSE(CrackDataFiles::ReadFrontDataFile(Write("cut.osif", step.substr(0, step.size() / 2)).c_str(), growth));
-    EXPECT_FALSE(CrackDataFiles::ReadFrontDataFile(Write("table.txt", Fixture("crack_data_sif.sif")).c_str(), growth));
-    EXPECT_FALSE(CrackDataFiles::ReadFrontDataFile(Write("noextension", Fixture("crack_data_sif.sif")).c_str(), growth));
+    std::string version3 = step;
+    version3.replace(version3.find("VERSION: 2"), 10, "VERSION: 3");
+    EXPECT_FALSE(Add("v3.osif", version3, growth));
+    EXPECT_FALSE(Add("cut.osif", step.substr(0, step.size() / 2), growth));
+    EXPECT_FALSE(Add("table.txt", Fixture("crack_data_sif.sif"), growth));
+    EXPECT_FALSE(Add("noextension", Fixture("crack_data_sif.sif"), growth));
     EXPECT_EQ(growth.steps.Count(), 0);
     // The next file is read as if the failures had not been.
-    EXPECT_TRUE(CrackDataFiles::ReadFrontDataFile(Write("ok.sif", Fixture("crack_data_sif.sif")).c_str(), growth));
+    EXPECT_TRUE(Add("ok.sif", Fixture("crack_data_sif.sif"), growth));
     EXPECT_EQ(growth.steps.Count(), 1);
     const std::string text = log.Text();
     EXPECT_NE(text.find("Cannot open crack data file"), std::string::npos) << text;

@@ -216,9 +216,9 @@ void ReadOldFormat(FileIterator& it, int version, CrackFaceNodes& record)
             for (int i = 1; i <= nodeCount; ++i) front.first.Append(IntToken(it, i));
             continue;
         }
-        for (int done = 0; done < nodeCount; done += kPerLine) {
+        for (long long done = 0; done < nodeCount; done += kPerLine) {
             NextListLine(it);
-            const int onLine = nodeCount - done < kPerLine ? nodeCount - done : kPerLine;
+            const int onLine = nodeCount - done < kPerLine ? static_cast<int>(nodeCount - done) : kPerLine;
             for (int j = 0; j < onLine; ++j) front.first.Append(IntToken(it, j));
         }
     }

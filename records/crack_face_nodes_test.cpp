@@ -171,6 +171,13 @@ TEST(CrackFaceNodes, BlocksInAnyOrderReadTheSame)
     const std::string again = WriteText(record);
     ExpectSameStored(ReadText(again), record);
     EXPECT_EQ(WriteText(ReadText(again)), again);
+
+    // Lines ended by CR LF or a lone CR read the same.
+    for (const char* end : {"\r\n", "\r"}) {
+        std::string other;
+        for (const char ch : text) other += ch == '\n' ? std::string(end) : std::string(1, ch);
+        ExpectSameStored(ReadText(other), record);
+    }
 }
 
 TEST(CrackFaceNodes, OldSectionEndingAfterItsPairsMakesOneClosedFront)

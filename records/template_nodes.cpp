@@ -38,9 +38,9 @@ int IntToken(FileIterator& it, int i) { return SectionText::ParseInt(it[i]); }
 void ReadIdLines(FileIterator& it, int count, List<int>& ids)
 {
     if (count < 0) throw TemplateNodes::FormatException();
-    for (int done = 0; done < count; done += TemplateNodes::kPerLine) {
+    for (long long done = 0; done < count; done += TemplateNodes::kPerLine) {
         NextSectionLine(it);
-        const int onLine = count - done < TemplateNodes::kPerLine ? count - done : TemplateNodes::kPerLine;
+        const int onLine = count - done < TemplateNodes::kPerLine ? static_cast<int>(count - done) : TemplateNodes::kPerLine;
         for (int j = 0; j < onLine; ++j) ids.Append(IntToken(it, j));
     }
 }

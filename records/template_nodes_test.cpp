@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -286,6 +287,13 @@ TEST(TemplateNodes, MutatedSectionsFailCleanly)
 
 // ----- TemplateNodeCoords -----
 
+// A user's locale with a decimal comma and grouped thousands.
+struct CommaPunct : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
 std::string WriteCoords(const TemplateNodeCoords& coords, std::streamsize precision)
 {
     std::ostringstream out;
@@ -359,6 +367,16 @@ TEST(TemplateNodeCoords, WritesAtThePrecisionInForceAndKeepsTheStreamState)
                          "FRONT: 2\nNODES: 1\n 4 0.1 -2.5 1e-20\n}\n");
     EXPECT_EQ(out.precision(), 15);
     EXPECT_TRUE((out.flags() & std::ios_base::fixed) != 0);
+
+    // Numbers are written in the "C" locale whatever the stream's, which it keeps.
+    std::ostringstream local;
+    local.imbue(std::locale(std::locale::classic(), new CommaPunct));
+    local.precision(15);
+    coords.fronts[0].coords.Insert(12345, Vec3D(1234.5, 0, 0));
+    coords.Write(local);
+    EXPECT_NE(local.str().find("\n 12345 1234.5 0 0\n"), std::string::npos);
+    EXPECT_NE(local.str().find("TOLERANCE: 0.333333333333333\n"), std::string::npos);
+    EXPECT_EQ(std::use_facet<std::numpunct<char>>(local.getloc()).decimal_point(), ',');
 
     // Repeated node ids: the later coordinates stay.
     const TemplateNodeCoords repeated = ReadCoords(

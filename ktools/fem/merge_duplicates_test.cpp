@@ -1,4 +1,5 @@
 // Merging duplicate materials, coordinate systems and sections.
+#include <limits>
 #include <set>
 #include <string>
 

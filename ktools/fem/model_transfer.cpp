@@ -75,7 +75,7 @@ void FemModel::TransferModelData(FemModel& newModel) const
     for (auto it = nodes.Begin(); it.Valid(); it.Next()) {
         const Node& previous = it.Value();
         if (!previous.values || !previous.values->Contains(kRetainValueName)) continue;
-        Node* kept = newModel.FindNode(previous.id);
+        Node* kept = newModel.FindNode(it.Key());
         if (kept == nullptr || (kept->position - previous.position).Length() >= tolerance) continue;
         MarkRetained(*kept);
         kept->coordSys = previous.coordSys;

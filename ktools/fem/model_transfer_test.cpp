@@ -1,4 +1,5 @@
 // Carrying a model's data over to its remeshed successor.
+#include <algorithm>
 #include <set>
 #include <string>
 

@@ -270,6 +270,32 @@ public:
     /// model; true when such an id stopped it.
     bool AddExistingNodes(const KTools::List<int>& nodes, KTools::Dict<int, int>& table);
 
+    // Parameters and tables (ansys_reader_tables.cpp)
+    /// Reads the *SET or *PREAD block after a TIME table's *DIM line on `stack` (the pre-scan
+    /// stack): a table filled by *SET lines goes to setTables and leaves tableKinds; the values
+    /// of a *PREAD block of a known table go to tableValues, one list per complete column of
+    /// rows + 1 values.
+    void ReadPreadTable(int rows, AnsysFileStack& stack);
+    /// Whether a boundary condition of type `bcType` in some load step takes its value from the
+    /// table `name` ("%name%"); always true while extra load-step files are still to come.
+    bool TableIsUsed(const KTools::String& name, int bcType) const;
+    /// Read mode 1: drops the kept table sections that no load of the model refers to.
+    void RemoveUnusedTables();
+    /// Read modes 0 and 3: reports used tables the writer cannot reproduce and drops the
+    /// node- and element-dependent time tables.
+    void CheckAnsysTables();
+
+    // Status check (ansys_reader_status.cpp)
+    /// Warns when the deck has no material, makes an empty material for every section's missing
+    /// one, and merges equal materials.
+    void CheckMaterials();
+    /// Turns TARGE170 / CONTA174 elements into contact-surface node sets and contact pairs.
+    void BuildContactPairs();
+    /// Turns the nodes named by pilotNames and boltNames into reference nodes.
+    void ConvertPilotAndBoltNodes();
+    /// Turns SURF154 elements into the node set "surf154_nodes".
+    void ConvertSurf154Elements();
+
 private:
     /// Fills mainTable with the full table, prescanTable with the pre-scan table.
     void BuildKeywordTables();

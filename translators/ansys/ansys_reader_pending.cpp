@@ -5,11 +5,6 @@
 // deletes that concern's block here (the linker reports any body left twice).
 #include "translators/ansys/ansys_model_reader.hpp"
 
-// ----- Components -----
-void AnsysModelReader::OnCmblock() { passThroughRequested = true; }
-void AnsysModelReader::OnCm() { passThroughRequested = true; }
-void AnsysModelReader::OnCmsel() { passThroughRequested = true; }
-
 // ----- Materials -----
 void AnsysModelReader::OnMptemp() { passThroughRequested = true; }
 void AnsysModelReader::OnMpdata() { passThroughRequested = true; }
