@@ -38,7 +38,7 @@ bench: deps
 demo: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target kel_demo
-	$(RELEASE_DIR)/tools/kel_demo tools/demo
+	$(RELEASE_DIR)/tools/kel_demo tools/demo testdata/ansys/box_hex20.cdb
 
 clean:
 	rm -rf build

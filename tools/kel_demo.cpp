@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "ktools/fem/fem_model.hpp"
 #include "ktools/file_iterator.hpp"
 #include "ktools/interp_func.hpp"
 #include "ktools/logger.hpp"
@@ -11,6 +12,7 @@
 #include "ktools/settings.hpp"
 #include "ktools/string.hpp"
 #include "ktools/timers.hpp"
+#include "translators/ansys/ansys_model_reader.hpp"
 
 using KTools::String;
 
@@ -65,6 +67,32 @@ int main(int argc, char** argv)
         ++rows;
     }
     log.Info("evaluated %d load cases", rows);
+
+    // An uncracked model: read an ANSYS deck and summarise its mesh.
+    const int readTimer = KTools::Timers::Instance().Start("read ANSYS deck", 1);
+    const String deckPath = argc > 2 ? String(argv[2]) : String("testdata/ansys/box_hex20.cdb");
+    KTools::FemModel model;
+    bool read = false;
+    try {
+        read = ReadAnsysModel(model, deckPath, kAnsysReadOrdinary, 0, false);
+    } catch (const AnsysFileStack::FileOpenError&) {
+        read = false;
+    }
+    KTools::Timers::Instance().Stop(readTimer);
+    if (!read) {
+        log.Error("cannot read ANSYS deck %s", deckPath.c_str());
+        return 1;
+    }
+    KTools::Vec3D low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value().position;
+        low = KTools::Vec3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = KTools::Vec3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    std::printf("deck %s: %d nodes, %d solid elements, %s\n", deckPath.c_str(), model.nodes.Count(),
+                model.elems.Count(), model.HasQuadraticElems() ? "quadratic" : "linear");
+    std::printf("bounding box (%g, %g, %g) - (%g, %g, %g), shortest edge %g\n", low.x, low.y, low.z, high.x, high.y,
+                high.z, model.MinEdgeLength());
 
     KTools::Timers::Instance().Stop(total);
     KTools::List<String> report;
