@@ -390,3 +390,11 @@ TEST(CrackDataFiles, MutatedColumnTablesGiveOnePointPerRow)
 }
 
 }  // namespace
+
+#include "records/sif_hist_calc.hpp"
+
+// Callers name the readers through the SIF history calculator.
+TEST(CrackDataFiles, ReadersAreReachedThroughTheSifHistoryCalculator)
+{
+    EXPECT_EQ(&SifHistCalc::ReadFrontDataFile, &CrackDataFiles::ReadFrontDataFile);
+}

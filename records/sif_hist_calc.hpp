@@ -21,6 +21,7 @@
 #include "ktools/space_poly_fit.hpp"
 #include "ktools/tuples.hpp"
 #include "ktools/vec.hpp"
+#include "records/crack_data_files.hpp"
 #include "records/sif_hist_params.hpp"
 #include "records/sif_path.hpp"
 
@@ -28,7 +29,8 @@ class CrackGrowth;
 class FrontGraph;
 class LoadStepMap;
 
-class SifHistCalc {
+// The crack data file readers are reached through this class too (SifHistCalc::ReadFrontDataFile).
+class SifHistCalc : public CrackDataFiles {
 public:
     /// The chain of fronts a path runs through, in path order: (step, front) pairs.
     using FrontPath = KTools::List<KTools::UPair<int>>;
@@ -147,10 +149,13 @@ KTools::List<KTools::Vec3D> ComputeSifPathPoints(const SifPathParams& p, const C
 
 /// The path moved onto a least-squares polynomial curve of the given order through its entry
 /// points: every entry is sampled anew where the curve passes nearest to its own front, within
-/// the calculator's smoothing window. An empty path gives an empty path and a warning.
+/// the calculator's smoothing window. Position b of `frontPath` names the front entry b was
+/// sampled from; an entry without one, on a front without segments, or of a path no curve can
+/// be fitted to, stays as it was. An empty path gives an empty path and a warning.
 std::unique_ptr<SifPath> RefitPathLeastSquares(SifHistCalc& calc, int order, const SifHistCalc::FrontPath& frontPath,
                                                const SifPath& path);
-/// The same for display points, within the record's smoothing window.
+/// The same for display points, within the record's smoothing window; a point whose front has
+/// no segment it projects onto stays where it was.
 KTools::List<KTools::Vec3D> RefitPointsLeastSquares(SifHistCalc& calc, const SifPathParams& p, int order,
                                                     const SifHistCalc::FrontPath& frontPath,
                                                     const KTools::List<KTools::Vec3D>& points);

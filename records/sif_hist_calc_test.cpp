@@ -88,7 +88,7 @@ TEST(SifHistCalc, ConstNPathAtMidFrontIsRadialAndItsLengthIsTheGrowth)
     const double kI = QuarterCircles::KI(q.c, q.Radius(4), kPi / 4.0);
     EXPECT_TRUE(Near(path->entries[4].ks[0].x, kI, 1e-14));
 
-    // The path runs along the ray phi = pi/4, so its pieces add up to a_9 - a_0.
+    // The path runs along the ray phi = pi/4, so its steps add up to a_9 - a_0.
     EXPECT_TRUE(Near(path->TotalLength(), q.Radius(q.steps - 1) - q.Radius(0), 1e-13));
     List<double> lengths;
     path->CumulativeLengths(lengths);

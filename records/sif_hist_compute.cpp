@@ -198,13 +198,16 @@ std::unique_ptr<SifPath> RefitPathLeastSquares(SifHistCalc& calc, int order, con
     List<Vec3D> through;
     for (const SifPath::SifEntry& entry : path.entries) through.Append(entry.coord);
     const KTools::XYZPolyFit curve(order, through);
+    // A curve that could not be fitted (the fitter has warned) would pull every entry towards
+    // the origin: the entries stay as they were sampled.
+    const bool fitted = curve.Coefficients().Count() > 0;
 
     for (int b = 0; b < n; ++b) {
         const SifPath::SifEntry& source = path.entries[b];
         const int step = b < frontPath.Count() ? frontPath[b].first : 0;
         const int front = b < frontPath.Count() ? frontPath[b].second : source.front;
         const CrackFront* f = FrontAt(calc.growth, step, front);
-        if (b >= frontPath.Count() || PointCount(f) < 2) {
+        if (!fitted || b >= frontPath.Count() || PointCount(f) < 2) {
             // No front to move the entry along: it stays as it was sampled.
             result->entries.Append(source);
             continue;
@@ -240,6 +243,7 @@ List<Vec3D> RefitPointsLeastSquares(SifHistCalc& calc, const SifPathParams& p, i
         return result;
     }
     const KTools::XYZPolyFit curve(order, points);
+    if (curve.Coefficients().Count() == 0) return points;  // no curve to move them onto
 
     for (int b = 0; b < n; ++b) {
         const CrackFront* f =

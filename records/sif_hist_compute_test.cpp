@@ -416,6 +416,22 @@ TEST(SifHistCompute, RefitWarningsAndTheNearestSegment)
         EXPECT_EQ(path->valueFlags, 0);
         EXPECT_EQ(log.Count("No points for path; no smoothing done"), 1);
     }
+    {
+        // An order no curve has: the fitter warns, and the zig-zag path stays as it was sampled.
+        SifPathTesting::LogCapture log;
+        SifHistCalc::FrontPath fronts;
+        for (int k = 0; k < 3; ++k) fronts.Append(KTools::UPair<int>{k, 0});
+        const std::unique_ptr<SifPath> sampled = calc.ConstNPath(0.5, fronts);
+        const std::unique_ptr<SifPath> path = RefitPathLeastSquares(calc, 0, fronts, *sampled);
+        ASSERT_EQ(path->entries.Count(), 3);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(path->entries[k].coord, sampled->entries[k].coord);
+        EXPECT_EQ(path->entries[1].kView.sifs, &path->entries[1].ks);
+        SifPathParams s;
+        const List<Vec3D> points = RefitPointsLeastSquares(calc, s, 0, fronts, calc.ConstNPoints(0.5, fronts));
+        ASSERT_EQ(points.Count(), 3);
+        EXPECT_EQ(points[1], sampled->entries[1].coord);
+        EXPECT_EQ(log.Count("Error computing polynomial coefficients"), 2);
+    }
     const struct {
         Vec3D x;
         int segment;

@@ -117,7 +117,7 @@ TEST(SifPath, MoveTakesTheEntriesAndLeavesTheSourceEmpty)
         EXPECT_EQ(moved.valueFlags, 0x1ff);
         EXPECT_TRUE(moved.hasStartPoint);
         EXPECT_EQ(moved.startLength, 0.75);
-        EXPECT_EQ(source.entries.Count(), 0);  // NOLINT: the moved-from state is specified
+        EXPECT_EQ(source.entries.Count(), 0);  // NOLINT: a moved-from path is empty by design
         EXPECT_TRUE(source.hasStartPoint);
         EXPECT_EQ(source.startPoint, Vec3D(1.0, 2.0, 3.0));
         EXPECT_EQ(source.valueFlags, 0x1ff);

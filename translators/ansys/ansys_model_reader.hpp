@@ -296,6 +296,101 @@ public:
     /// Turns SURF154 elements into the node set "surf154_nodes".
     void ConvertSurf154Elements();
 
+    // Displacements and forces (ansys_reader_loads.cpp)
+    /// One value of a D, DBLOCK, F or FBLOCK line.
+    struct LoadEntry {
+        int node = 0;
+        KTools::String label;     ///< upper-cased (UX, ROTZ, FX, MY ...)
+        double value = 0.0;       ///< 0.0 for a table reference
+        KTools::String text;      ///< the table reference with its percent signs; empty for a number
+        bool isNumber = true;
+    };
+    /// D and F entries dropped over the read because the model lacks their node; each kind with
+    /// a count is warned once when the reader ends, so that a read with fewer loads than its
+    /// deck does not pass unnoticed.
+    struct DroppedLoads {
+        DroppedLoads() = default;
+        DroppedLoads(const DroppedLoads&) = delete;
+        DroppedLoads& operator=(const DroppedLoads&) = delete;
+        ~DroppedLoads();
+        int displacements = 0;
+        int forces = 0;
+    };
+    /// Nodes of the crack-face and crack-front node sets: forces on them are the system's own
+    /// and are not read back from F lines. Values all 0.
+    KTools::Dict<int, int> crackFaceNodes;
+    DroppedLoads droppedLoads;
+    void AddDisplacement(const KTools::String& label, const KTools::List<int>& nodes, double value);
+    void AddTableDisplacement(const KTools::String& label, const KTools::String& text, const KTools::List<int>& nodes);
+    /// One value per node; the nodes are the keys of nodeValues.
+    void AddNodalDisplacements(const KTools::String& label, const KTools::Dict<int, double>& nodeValues);
+    /// A constant force or moment; a value of exactly 0.0 marks the load step "delete_force" instead.
+    void AddForce(const KTools::String& label, const KTools::List<int>& nodes, double value);
+    void AddTableForce(const KTools::String& label, const KTools::String& text, const KTools::List<int>& nodes);
+    void AddNodalForces(const KTools::String& label, const KTools::Dict<int, double>& nodeValues);
+    /// The node-set name for the next displacement set; `components` gets the label's bit (0 for
+    /// a label outside UX, UY, UZ, ROTX, ROTY, ROTZ).
+    KTools::String DisplacementSetName(const KTools::String& label, unsigned& components) const;
+    /// As DisplacementSetName for forces and moments (FX/MX 1, FY/MY 2, FZ/MZ 4).
+    KTools::String ForceSetName(const KTools::String& label, unsigned& components) const;
+    /// Read mode 1: references to tables over TIME alone become their value at `time`.
+    void ResolveTimeTables(KTools::List<LoadEntry>& entries) const;
+    /// The value of the table over TIME `name` at `time`; 0.0 without such a table or TIME.
+    double EvaluateTimeTable(const KTools::String& name) const;
+    bool HasTableValues(const KTools::String& name) const;
+    /// The columns of the table `name` in tableValues, null when there is none.
+    const KTools::List<KTools::List<double>>* FindTableValues(const KTools::String& name) const;
+
+    // Temperatures (ansys_reader_temperatures.cpp, ansys_reader_element_temps.cpp)
+    /// The node temperatures of one BF or BFBLOCK call: parallel lists with one entry per
+    /// accepted line (node -1 for BF with ALL; temperature 0.0 and the reference with its
+    /// percent signs for a table entry), and the table map filled from the run's first table.
+    struct TemperatureRun {
+        KTools::List<int> nodes;
+        KTools::List<double> temperatures;
+        KTools::List<bool> isNumber;
+        KTools::List<KTools::String> tables;
+        KTools::Dict<int, double> tableMap;
+        bool tableLookedUp = false;         ///< the map is filled once, from the run's first table
+        void Append(int node, double temperature, bool number, const KTools::String& table);
+        int Count() const { return nodes.Count(); }
+    };
+    /// The element temperatures of one BFE or BFEBLOCK call.
+    struct ElementTemperatureRun {
+        bool tableMode = false;             ///< a value field named a table
+        KTools::String lastTable;           ///< the last table reference, percent signs included
+        KTools::Dict<int, int> elemKinds;   ///< element -> 1 named once, 2 named more often
+        KTools::Dict<int, double> elemValues;   ///< element -> temperature of its first line
+        KTools::Dict<int, double> nodeTemperatures;
+        KTools::Set<int> recordedNodes;
+    };
+    /// BF lines and BFBLOCK records dropped over the read because the model lacks their node;
+    /// each kind with a count is warned once when the reader ends, so that a read with fewer
+    /// temperatures than its deck does not pass unnoticed.
+    struct DroppedTemperatures {
+        DroppedTemperatures() = default;
+        DroppedTemperatures(const DroppedTemperatures&) = delete;
+        DroppedTemperatures& operator=(const DroppedTemperatures&) = delete;
+        ~DroppedTemperatures();
+        int bfLines = 0;
+        int bfblockRecords = 0;
+    };
+    DroppedTemperatures droppedTemperatures;
+    /// The node, number or table entry of a value field (a table reference begins with "%").
+    void AppendTemperatureEntry(TemperatureRun& run, int node, const KTools::String& field);
+    void LookUpTableTemperatures(const KTools::String& table, KTools::Dict<int, double>& map);
+    void CompleteMidsideTemperatures(TemperatureRun& run);
+    void ApplyNodeTemperatures(const TemperatureRun& run);
+    void AddUniformTemperature(double value);
+    void AddTableTemperature(const KTools::String& name);
+    void AddNodalTemperatures(const KTools::Dict<int, double>& temperatures);
+    /// The node at 1-based position `position` of element `elemId` (solid elements by their
+    /// "native_node_list" when they have one); 0 when the model has no such element or position.
+    int ElementNodeAt(int elemId, int position) const;
+    /// Records that a line of element `elemId` reached `node` with `value`.
+    void RecordElementTemperature(ElementTemperatureRun& run, int elemId, int node, double value);
+    void ApplyElementTemperatures(ElementTemperatureRun& run);
+
 private:
     /// Fills mainTable with the full table, prescanTable with the pre-scan table.
     void BuildKeywordTables();

@@ -114,6 +114,18 @@ private:
     std::locale previous_;
 };
 
+// A line that holds only "!" and blanks.
+bool IsBareComment(const String& line)
+{
+    bool bang = false;
+    for (int i = 0; i < line.Length(); ++i) {
+        const char c = line.CStr()[i];
+        if (c == '!' && !bang) bang = true;
+        else if (c != ' ') return false;
+    }
+    return bang;
+}
+
 }  // namespace
 
 bool WriteAnsysModel(std::ostream& out, FemModel& model, AnsysOutOptions& options, int mode, const String& deckFileName)
@@ -287,6 +299,9 @@ void AnsysModelWriter::WriteSection(const String& name)
     bool eqslvWritten = false;
     for (int i = 0; i < lines->Count(); ++i) {
         const String& line = (*lines)[i];
+        // The deck's own "! " separator before this section comes back as its first line when
+        // the deck is read again; written once more it would grow the deck on every round trip.
+        if (i == 0 && name == Names::kPostPrep7 && IsBareComment(line)) continue;
         if (dropConstraints && (BeginsWith(line, "CE,") || BeginsWith(line, "CECMOD") || BeginsWith(line, "CERIG")))
             continue;
         if (lines->Count() == 1 && BeginsWith(line, "/PREP7")) return;

@@ -180,9 +180,13 @@ void AnsysModelWriter::WriteElementTypes()
     bool present[3] = {false, false, false};
     for (auto s = model->sections.Begin(); s.Valid(); s.Next()) {
         const FemModel::Section& section = s.Value();
-        for (auto it = section.idMap.Begin(); it.Valid(); it.Next()) {
-            const int e = it.Key();
-            const int t = it.Value();
+        // By ascending number, so that the deck does not depend on the table's hashing.
+        List<int> numbers;
+        for (auto it = section.idMap.Begin(); it.Valid(); it.Next()) numbers.Append(it.Key());
+        SortIds(numbers);
+        for (int i = 0; i < numbers.Count(); ++i) {
+            const int e = numbers[i];
+            const int t = *section.idMap.Lookup(e);
             if (writtenEtTypes.Contains(e)) continue;
             writtenEtTypes.Insert(e, t);
             highestEtNumber = std::max(highestEtNumber, e);
@@ -508,8 +512,11 @@ void AnsysModelWriter::WriteComponents()
     if (ringElemSets.Count() > 0) {
         List<int> running;
         for (int r = 0; r < options->num_contours && r < ringElemSets.Count(); ++r) {
-            for (auto e = ringElemSets[r].Begin(); e.Valid(); e.Next()) running.Append(e.Key());
-            component(String::Format("template_ring_%d", r), "ELEMENT", running, true);
+            if (ringElemSets[r].Count() == 0) continue;
+            List<int> ring;
+            for (auto e = ringElemSets[r].Begin(); e.Valid(); e.Next()) ring.Append(e.Key());
+            running.AppendList(ring);
+            component(String::Format("template_ring_%d", r), "ELEMENT", ring, true);
         }
         component(String("all_template_elems"), "ELEMENT", running, true);
     }

@@ -4,7 +4,6 @@
 
 void AnsysModelWriter::WriteTablesForAnalysis() {}
 void AnsysModelWriter::WriteTablesForModel() {}
-void AnsysModelWriter::WriteMaterials() {}
 void AnsysModelWriter::WriteCouplings() {}
 void AnsysModelWriter::WriteJIntegralMacro() {}
 void AnsysModelWriter::WriteLocalMergeMacro() {}
@@ -13,6 +12,4 @@ void AnsysModelWriter::WriteCrackFaceContact() {}
 void AnsysModelWriter::WriteContactDefinitions() {}
 void AnsysModelWriter::WriteInitialStrainMacro() {}
 void AnsysModelWriter::WriteLoadStepClearing() {}
-void AnsysModelWriter::WriteLoads() {}
-void AnsysModelWriter::WriteResetCte() {}
 void AnsysModelWriter::WriteResultsMacro() {}

@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ktools/fem/constraint.hpp"
+#include "ktools/fem/coord_sys.hpp"
+#include "testsupport/mutate.hpp"
+#include "translators/ansys/ansys_mesh_test_support.hpp"
+#include "translators/ansys/ansys_model_reader.hpp"
+
+namespace {
+
+using AnsysMeshTest::Deck;
+using AnsysMeshTest::LogCapture;
+using KTools::FemModel;
+using KTools::List;
+using KTools::String;
+
+// A brick of nodes 1..8 under each id.
+void AddBricks(FemModel& model, const std::vector<int>& ids)
+{
+    for (const int id : ids) model.AddElem(id, 1, FemModel::kBrick8, List<int>{1, 2, 3, 4, 5, 6, 7, 8});
+}
+
+// Runs the surface-pressure handler on the current line, as the main pass would.
+std::string RunSfe(Deck& deck)
+{
+    ReadSfe(*deck.reader);
+    return deck.Line();
+}
+
+// The main pass restricted to the mesh and surface-pressure handlers.
+void RunHandlers(Deck& deck)
+{
+    AnsysModelReader& reader = *deck.reader;
+    while (!deck.input.AtEnd()) {
+        if (deck.input.NumValues() > 0) {
+            const String keyword = deck.input.Current()[0].ToUpper();
+            const KeywordHandler* handler = reader.mainTable.Lookup(keyword);
+            const bool pressure = keyword == "SFE" || keyword == "SFEBLOCK";
+            if (handler != nullptr && (pressure || AnsysMeshTest::IsMeshKeyword(keyword))) (*handler)(reader);
+        }
+        deck.input.NextLine();
+    }
+}
+
+const List<FemModel::NativePress>* StepPressures(const FemModel& model, int step)
+{
+    return model.nativePressures.Lookup(step);
+}
+
+struct FormCase {
+    const char* text;
+    int records;                  // records made
+    std::vector<double> values;   // of the first record
+    bool uniform;
+    bool isTable;
+    const char* tableName;
+};
+
+TEST(AnsysPressuresIn, SfeLineFormsGiveNegatedValues)
+{
+    const FormCase cases[] = {
+        {"SFE,12,3,PRES,0,R5.0\n 4.5 4.5 4.5 4.5\nSOLVE\n", 1, {-4.5, -4.5, -4.5, -4.5}, true, false, ""},
+        {"SFE,12,3,PRES,0,R5.0\n 4.5 4.50 4.5 4.5\nSOLVE\n", 1, {-4.5, -4.5, -4.5, -4.5}, false, false, ""},
+        {"SFE,12,3,PRES,R5.0\n-1.0 -2.0 -3.0 -4.0\nSOLVE\n", 1, {1.0, 2.0, 3.0, 4.0}, false, false, ""},
+        {"SFE,12,3,PRES,,%PT%\nSOLVE\n", 1, {0.0}, true, true, "%PT%"},
+        {"SFE,12,3,PRES,0,5\nSOLVE\n", 1, {-5.0}, true, false, ""},
+        {"SFE,12,3,PRES,0,5,6\nSOLVE\n", 1, {-5.0, -6.0}, false, false, ""},
+        {"SFE,12,3,PRES,0,5,,\nSOLVE\n", 1, {-5.0}, false, false, ""},
+        {"sfe,12,3,pres,0,-2.5\nSOLVE\n", 1, {2.5}, true, false, ""},
+        {"SFE,12,3,PRES,2,7\nSOLVE\n", 0, {}, true, false, ""},
+        {"SFE,12,3,PRES,2,R5.0\n 1 1 1 1\nSOLVE\n", 0, {}, true, false, ""},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        Deck deck(c.text);
+        AddBricks(deck.model, {12});
+        RunSfe(deck);
+        deck.Next();
+        EXPECT_EQ(deck.Line(), "SOLVE");  // the main pass goes on with the first line after the run
+        const List<FemModel::NativePress>* step = StepPressures(deck.model, 1);
+        if (c.records == 0) {
+            EXPECT_EQ(step, nullptr);
+            continue;
+        }
+        ASSERT_NE(step, nullptr);
+        ASSERT_EQ(step->Count(), c.records);
+        const FemModel::NativePress& p = (*step)[0];
+        EXPECT_EQ(p.element, 12);
+        EXPECT_EQ(p.face, 3);
+        EXPECT_EQ(p.uniform, c.uniform);
+        EXPECT_EQ(p.flag, c.isTable);
+        EXPECT_EQ(std::string(p.label.CStr()), c.tableName);
+        ASSERT_EQ(p.loadValues.Count(), static_cast<int>(c.values.size()));
+        for (int i = 0; i < p.loadValues.Count(); ++i) EXPECT_DOUBLE_EQ(p.loadValues[i], c.values[static_cast<std::size_t>(i)]);
+    }
+}
+
+TEST(AnsysPressuresIn, RunStopsAtFirstOtherLineAndLaterRunReplacesIt)
+{
+    Deck deck("SFE,1,1,PRES,0,1\nSFE,2,2,PRES,0,2\nD,1,UX,0\nSFE,3,4,PRES,0,3\nSOLVE\n");
+    AddBricks(deck.model, {1, 2, 3});
+    RunSfe(deck);
+    ASSERT_NE(StepPressures(deck.model, 1), nullptr);
+    EXPECT_EQ(StepPressures(deck.model, 1)->Count(), 2);
+    deck.Next();
+    EXPECT_EQ(deck.Line(), "D,1,UX,0");  // the first line after the run goes back to the main pass
+    deck.Next();
+    RunSfe(deck);
+    // Still load step 1: no LSWRITE closed it.
+    const List<FemModel::NativePress>* step = StepPressures(deck.model, 1);
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->Count(), 1);
+    EXPECT_EQ((*step)[0].element, 3);
+    EXPECT_EQ((*step)[0].face, 4);
+    EXPECT_DOUBLE_EQ((*step)[0].loadValues[0], -3.0);
+}
+
+TEST(AnsysPressuresIn, OtherLabelIsConsumedAndKeepsEarlierRecords)
+{
+    Deck deck("SFE,1,1,CONV,0,1\nSFE,1,2,PRES,0,2\nSFE,1,3,HFLUX,0,3\nSFE,1,4,PRES,0,4\n");
+    AddBricks(deck.model, {1});
+    EXPECT_EQ(RunSfe(deck), "SFE,1,1,CONV,0,1");
+    EXPECT_EQ(StepPressures(deck.model, 1), nullptr);
+    deck.Next();
+    EXPECT_EQ(RunSfe(deck), "SFE,1,3,HFLUX,0,3");
+    const List<FemModel::NativePress>* step = StepPressures(deck.model, 1);
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->Count(), 1);
+    EXPECT_EQ((*step)[0].face, 2);
+}
+
+TEST(AnsysPressuresIn, SfeblockReadsFixedColumns)
+{
+    Deck deck("SFEBLOCK,3,PRES,1,0\n(3i10,2g16.9)\n"
+              "         1         2         1 -1.50000000E+01 -1.50000000E+01\n"
+              "         2         5         1  2.00000000E+00  3.00000000E+00\n"
+              "         2         6         1 %PTAB%\n"
+              "         1         3         2  5.00000000E+00\n"
+              "        -1\nSOLVE\n");
+    AddBricks(deck.model, {1, 2});
+    EXPECT_EQ(RunSfe(deck), "        -1");
+    const List<FemModel::NativePress>* step = StepPressures(deck.model, 1);
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->Count(), 3);
+    EXPECT_EQ((*step)[0].element, 1);
+    EXPECT_EQ((*step)[0].face, 2);
+    ASSERT_EQ((*step)[0].loadValues.Count(), 2);
+    EXPECT_DOUBLE_EQ((*step)[0].loadValues[0], 15.0);
+    EXPECT_TRUE((*step)[0].uniform);
+    EXPECT_EQ((*step)[1].face, 5);
+    EXPECT_DOUBLE_EQ((*step)[1].loadValues[1], -3.0);
+    EXPECT_FALSE((*step)[1].uniform);
+    EXPECT_TRUE((*step)[2].flag);
+    EXPECT_EQ((*step)[2].label, "%PTAB%");
+}
+
+TEST(AnsysPressuresIn, SfeblockOfOtherLabelLeavesItsLines)
+{
+    Deck deck("SFEBLOCK,1,HFLUX,1,0\n(3i10,1g16.9)\n         1         2         1  1.0\n");
+    AddBricks(deck.model, {1});
+    EXPECT_EQ(RunSfe(deck), "SFEBLOCK,1,HFLUX,1,0");
+    EXPECT_EQ(StepPressures(deck.model, 1), nullptr);
+}
+
+TEST(AnsysPressuresIn, CollapsedTetrahedronFaceFiveBecomesFour)
+{
+    Deck deck("SFE,4,5,PRES,0,1\nSFE,5,5,PRES,0,1\nSFE,6,5,PRES,0,1\n");
+    AnsysModelReader& reader = *deck.reader;
+    reader.etTable.Insert(1, 186);
+    reader.etTable.Insert(2, 187);
+    auto addTet = [&](int id, int elemType) {
+        FemModel::Elem* e = deck.model.AddElem(id, 1, FemModel::kTet10, List<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        FemModel::SetIntValue(e->values.Ensure(), "native_element_eset", elemType);
+    };
+    addTet(4, 1);   // SOLID186 in tetrahedral form
+    addTet(5, 2);   // SOLID187: a true tetrahedron keeps its number
+    FemModel::Elem* brick = deck.model.AddElem(6, 1, FemModel::kBrick8, List<int>{1, 2, 3, 4, 5, 6, 7, 8});
+    FemModel::SetIntValue(brick->values.Ensure(), "native_element_eset", 1);
+    RunSfe(deck);
+    const List<FemModel::NativePress>* step = StepPressures(deck.model, 1);
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->Count(), 3);
+    EXPECT_EQ((*step)[0].face, 4);
+    EXPECT_EQ((*step)[1].face, 5);
+    EXPECT_EQ((*step)[2].face, 5);
+}
+
+TEST(AnsysPressuresIn, PressuresOnMissingElementsAreCountedAndDropped)
+{
+    LogCapture log;
+    Deck deck(KelTest::ReadFile(KelTest::TestData("ansys/pressures_missing_elements.cdb")));
+    RunHandlers(deck);
+    ASSERT_TRUE(deck.model.HasElem(1));
+    ASSERT_TRUE(deck.model.HasElem(2));
+    const List<FemModel::NativePress>* step = StepPressures(deck.model, 1);
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->Count(), 2);
+    EXPECT_EQ((*step)[0].element, 1);
+    EXPECT_EQ((*step)[0].face, 1);
+    EXPECT_DOUBLE_EQ((*step)[0].loadValues[0], -10.0);
+    EXPECT_EQ((*step)[1].element, 2);
+    EXPECT_EQ((*step)[1].face, 6);
+    EXPECT_DOUBLE_EQ((*step)[1].loadValues[0], 30.5);
+    // Elements 7, 9 and 8 are not in the mesh; face 9 is no face of element 1.
+    EXPECT_EQ(log.Warnings("3 SFE pressures on elements not in the model dropped"), 1);
+    EXPECT_EQ(log.Warnings("1 SFE pressures on faces outside 1 to 6 dropped"), 0);  // log restarted by the call above
+}
+
+TEST(AnsysPressuresIn, DropCountsOfBothKindsAreWarnedOnce)
+{
+    LogCapture log;
+    Deck deck("SFE,1,0,PRES,0,1\nSFE,1,7,PRES,0,1\nSFE,4,1,PRES,0,1\nSFE,ALL,1,PRES,0,1\nSFE,1,2,PRES,0,1\n");
+    AddBricks(deck.model, {1});
+    RunSfe(deck);
+    ASSERT_NE(StepPressures(deck.model, 1), nullptr);
+    EXPECT_EQ(StepPressures(deck.model, 1)->Count(), 1);
+    const int elements = log.Warnings("2 SFE pressures on elements not in the model dropped");
+    EXPECT_EQ(elements, 1);
+}
+
+TEST(AnsysPressuresIn, FaceDropCountIsWarned)
+{
+    LogCapture log;
+    Deck deck("SFE,1,0,PRES,0,1\nSFE,1,7,PRES,0,1\nSFE,1,2,PRES,0,1\n");
+    AddBricks(deck.model, {1});
+    RunSfe(deck);
+    EXPECT_EQ(log.Warnings("2 SFE pressures on faces outside 1 to 6 dropped"), 1);
+    EXPECT_EQ(StepPressures(deck.model, 1)->Count(), 1);
+}
+
+TEST(AnsysPressuresIn, ShortCommandLinesRaiseTheFieldError)
+{
+    const char* lines[] = {"SFE,1,2\n", "SFEBLOCK,1\n", "SFEBLOCK,1,PRES,1\n(3i10,1g16.9)\n"};
+    for (const char* text : lines) {
+        SCOPED_TRACE(text);
+        Deck deck(text);
+        EXPECT_THROW(ReadSfe(*deck.reader), KTools::FileIterator::NumValuesExc);
+    }
+}
+
+TEST(AnsysPressuresIn, PrescanNotesRegisteredTablesOnly)
+{
+    Deck deck("SFE,1,1,PRES,,%PA%\nSFE,2,1,PRES,,%PB%\nSFE,3,1,PRES,,%PA%\nD,1,UX,%PC%\n"
+              "SFEBLOCK,2,PRES,1,0\n(3i10,1a16)\n         1         2         1 %PC%\n"
+              "         1         3         1 %PD%\n        -1\n");
+    AnsysModelReader& reader = *deck.reader;
+    reader.prescanInput.Open(KTools::String(deck.path.c_str()));
+    reader.tableKinds.Insert("%PA%", 0);
+    reader.tableKinds.Insert("%PC%", 2);
+    PrescanSfe(reader);
+    reader.prescanInput.NextLine();
+    EXPECT_EQ(std::string(reader.prescanInput.Current().LineText()), "D,1,UX,%PC%");
+    reader.prescanInput.NextLine();
+    PrescanSfeBlock(reader);
+    EXPECT_EQ(std::string(reader.prescanInput.Current().LineText()), "        -1");
+    EXPECT_EQ(reader.pressureTables.Count(), 2);
+    EXPECT_TRUE(reader.pressureTables.Contains("%PA%"));
+    EXPECT_TRUE(reader.pressureTables.Contains("%PC%"));
+}
+
+TEST(AnsysPressuresIn, MutatedDecksEndInDocumentedOutcomes)
+{
+    const std::string text = KelTest::ReadFile(KelTest::TestData("ansys/pressures_missing_elements.cdb")) +
+                             "SFEBLOCK,2,PRES,1,0\n(3i10,2g16.9)\n"
+                             "         1         2         1 -1.50000000E+01 -1.50000000E+01\n"
+                             "         2         6         1 %PTAB%\n        -1\n";
+    LogCapture log;
+    for (const KelTest::Mutation& m : KelTest::Mutations(text, 1000, 118)) {
+        SCOPED_TRACE(m.what);
+        Deck deck(m.text);
+        try {
+            RunHandlers(deck);
+        } catch (const KTools::FileIterator::NumValuesExc&) {
+        } catch (const FemModel::ElemIdRangeError&) {
+        }
+        for (auto it = deck.model.nativePressures.Begin(); it.Valid(); it.Next()) {
+            for (const FemModel::NativePress& p : it.Value()) {
+                EXPECT_TRUE(deck.model.HasElem(p.element) || deck.model.HasOtherElem(p.element));
+                EXPECT_GE(p.face, 1);
+                EXPECT_LE(p.face, 6);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const List<String>* TextList(const FemModel& model, int step, const char* name)
+{
+    const FemModel::ValueDictPtr& values = model.loadSteps[step].values;
+    if (!values || !values->Contains(name)) return nullptr;
+    return FemModel::GetStringListValue(*values, String(name));
+}
+
+TEST(AnsysSfcontrolIn, SfcontrolWithSfeblockIsKeptAsOneBlock)
+{
+    LogCapture log;
+    Deck deck("SFCONTROL,0,1,0\nSFEBLOCK,1,PRES,1,0\n(3i10,1a16)\n         1         2         1 %PT1%\n"
+              "SFE,END\nSOLVE\nSFCONTROL,0,1\nsfeblock,1,PRES\n(3i10)\n-1\n");
+    AnsysModelReader& reader = *deck.reader;
+    reader.blockCounter = 4;
+    ReadSfControl(reader);
+    EXPECT_EQ(deck.Line(), "SFE,END");
+    const List<String>* lines = TextList(deck.model, 1, "ansys_BCDATA_4");
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->Count(), 5);
+    EXPECT_EQ((*lines)[0], "SFCONTROL,0,1,0");
+    EXPECT_EQ((*lines)[4], "SFE,END");
+    const List<String>* tables = TextList(deck.model, 1, "ansys_table_");
+    ASSERT_NE(tables, nullptr);
+    ASSERT_EQ(tables->Count(), 1);
+    EXPECT_EQ((*tables)[0], "%PT1%");
+    deck.Next();
+    deck.Next();
+    ReadSfControl(reader);
+    // Without an END line the block runs to the end of the input.
+    EXPECT_TRUE(deck.input.AtEnd());
+    ASSERT_NE(TextList(deck.model, 1, "ansys_BCDATA_5"), nullptr);
+    EXPECT_EQ(TextList(deck.model, 1, "ansys_BCDATA_5")->Count(), 4);
+    const List<String>* keys = TextList(deck.model, 1, "pass_through_blocks");
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->Count(), 2);
+    EXPECT_EQ((*keys)[0], "ansys_BCDATA_4");
+    EXPECT_EQ((*keys)[1], "ansys_BCDATA_5");
+    EXPECT_EQ(reader.section, "BCDATA");
+    EXPECT_EQ(log.Warnings("SFCONTROL and SFEBLOCK data passed through"), 1);  // once per read
+}
+
+TEST(AnsysSfcontrolIn, SfcontrolWithoutBlockStoresNothing)
+{
+    struct Case {
+        const char* text;
+        const char* nextLine;  // the line the main pass reads next
+    };
+    const Case cases[] = {{"SFCONTROL,0,0,0\nSFEBLOCK,1,PRES,1,0\n", "SFEBLOCK,1,PRES,1,0"},
+                          {"SFCONTROL,0,1\nSFE,1,1,PRES,0,5\n", "SFE,1,1,PRES,0,5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Deck deck(c.text);
+        AnsysModelReader& reader = *deck.reader;
+        ReadSfControl(reader);
+        deck.Next();
+        EXPECT_EQ(deck.Line(), c.nextLine);
+        EXPECT_EQ(reader.blockCounter, 0);
+        EXPECT_EQ(TextList(deck.model, 1, "pass_through_blocks"), nullptr);
+    }
+}
+
+TEST(AnsysSfcontrolIn, CoordinateSystemIsMarked)
+{
+    Deck deck("SFCONTROL,0,1,12\n");
+    deck.model.AddCoordSysFromAngles(12, KTools::Vec3D(0.0, 0.0, 0.0));
+    ReadSfControl(*deck.reader);
+    ASSERT_NE(deck.model.FindCoordSys(12), nullptr);
+    EXPECT_EQ(deck.model.FindCoordSys(12)->type & 8, 8);
+}
+
+TEST(AnsysSfcontrolIn, MutatedBlocksEndInDocumentedOutcomes)
+{
+    const std::string text = "SFCONTROL,0,1,0\nSFEBLOCK,1,PRES,1,0\n(3i10,1a16)\n         1         2         1 %PT1%\n"
+                             "SFE,END\nSFE,1,1,PRES,0,5\n";
+    for (const KelTest::Mutation& m : KelTest::Mutations(text, 1000, 1181)) {
+        SCOPED_TRACE(m.what);
+        Deck deck(m.text);
+        try {
+            while (!deck.input.AtEnd()) {
+                if (deck.input.NumValues() > 0) {
+                    const String keyword = deck.input.Current()[0].ToUpper();
+                    if (keyword == "SFCONTROL") ReadSfControl(*deck.reader);
+                    else if (keyword == "SFE" || keyword == "SFEBLOCK") ReadSfe(*deck.reader);
+                }
+                deck.Next();
+            }
+        } catch (const KTools::FileIterator::NumValuesExc&) {
+        }
+        EXPECT_LE(deck.reader->blockCounter, 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// SFE lines of the surface pressures: boundary conditions on face sets and the records kept in
+// ANSYS terms from the deck that was read.
+#include "translators/ansys/ansys_writer_pressures.hpp"
+
+#include <cmath>
+#include <iomanip>
+#include <ios>
+
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/constraint.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/logger.hpp"
+#include "ktools/message_catalog.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::List;
+using KTools::String;
+using BoundCond = FemModel::BoundCond;
+
+constexpr int kNodeValuesPressure = 10;
+constexpr int kUniformPressure = 11;
+constexpr int kTablePressure = 12;
+// Below this a pressure counts as zero.
+constexpr double kZeroPressure = 1e-15;
+constexpr int kFaceKeyFactor = 10;
+constexpr int kValuesPerLine = 4;
+constexpr int kValueWidth = 15;
+constexpr int kValueDigits = 7;
+
+// Scientific notation while SFE values are written; the default notation again afterwards
+// on every path, so that later pieces of the deck are not affected.
+class ScientificScope {
+public:
+    explicit ScientificScope(std::ostream& out) : out_(out), precision_(out.precision())
+    {
+        out_.setf(std::ios::scientific, std::ios::floatfield);
+        out_.precision(kValueDigits);
+    }
+    ~ScientificScope()
+    {
+        out_.unsetf(std::ios::floatfield);
+        out_.precision(precision_);
+    }
+    ScientificScope(const ScientificScope&) = delete;
+    ScientificScope& operator=(const ScientificScope&) = delete;
+
+private:
+    std::ostream& out_;
+    std::streamsize precision_;
+};
+
+void WarnNotWritten()
+{
+    KTools::Logger::Instance().Warning("%s", KTools::Translate("Pressure boundary condition on surface not written"));
+}
+
+// "SFE, e, f, PRES,1,R5.0" and the line of four values, each negated back to ANSYS's sign.
+void WriteNumbersLine(std::ostream& out, int elemId, int face, const double values[kValuesPerLine])
+{
+    out << "SFE, " << elemId << ", " << face << ", PRES,1,R5.0\n";
+    // 0.0 - v rather than -v: a zero pressure is written as 0, not as -0.
+    for (int i = 0; i < kValuesPerLine; ++i) out << ' ' << std::setw(kValueWidth) << 0.0 - values[i];
+    out << '\n';
+}
+
+void WriteTableLine(std::ostream& out, int elemId, int face, const String& tableName)
+{
+    out << "SFE, " << elemId << ", " << face << ", PRES,1," << tableName.CStr() << '\n';
+}
+
+bool ElementExists(const FemModel& model, int elemId) { return model.HasElem(elemId) || model.HasOtherElem(elemId); }
+
+// The element and ANSYS face of a face key; false when the element is not a solid of the model
+// or its type has no such face.
+bool AnsysFaceOfKey(const FemModel& model, int key, int& elemId, int& face)
+{
+    elemId = key / kFaceKeyFactor;
+    const FemModel::Elem* elem = model.FindElem(elemId);
+    if (elem == nullptr) return false;
+    face = AnsysFaceOfClassFace(elem->type, key % kFaceKeyFactor);
+    return face > 0;
+}
+
+}  // namespace
+
+int AnsysFaceOfClassFace(FemModel::ElemType type, int faceIndex)
+{
+    static const int kTet4[] = {2, 3, 5, 1, -1, -1};
+    static const int kTet10[] = {2, 3, 4, 1, -1, -1};
+    static const int kPyramid[] = {1, 4, 3, 2, 5, -1};
+    static const int kWedge[] = {5, 2, 3, 1, 6, -1};
+    static const int kBrick[] = {5, 3, 1, 6, 4, 2};
+    static const int kTriangle[] = {1, 2, 3, -1, -1, -1};
+    static const int kQuad[] = {1, 2, 3, 4, -1, -1};
+    if (faceIndex < 0 || faceIndex > 5) return -1;
+    const int* row = kTet4;
+    switch (type) {
+    case FemModel::kTet10: row = kTet10; break;
+    case FemModel::kPyramid5:
+    case FemModel::kPyramid13: row = kPyramid; break;
+    case FemModel::kWedge6:
+    case FemModel::kWedge15: row = kWedge; break;
+    case FemModel::kBrick8:
+    case FemModel::kBrick20: row = kBrick; break;
+    case FemModel::kTriangle3:
+    case FemModel::kTriangle6: row = kTriangle; break;
+    case FemModel::kQuad4:
+    case FemModel::kQuad8: row = kQuad; break;
+    default: break;
+    }
+    return row[faceIndex];
+}
+
+void WritePressure(AnsysModelWriter& writer, const BoundCond& condition)
+{
+    ScientificScope scope(writer.out);
+    const FemModel& model = *writer.model;
+    const bool onSurfSet = condition.targetKind == BoundCond::kTargetSurfSet;
+    if (condition.type == kUniformPressure) {
+        if (!onSurfSet) {
+            WarnNotWritten();
+            return;
+        }
+        if (writer.currentStep == 1 && std::fabs(condition.value[0]) < kZeroPressure) return;
+        const FemModel::IdSet* set = condition.GetSurfSet();
+        if (set == nullptr) return;
+        List<int> keys;
+        set->GetIds(keys, true);
+        const double values[kValuesPerLine] = {condition.value[0], condition.value[0], condition.value[0],
+                                               condition.value[0]};
+        for (const int key : keys) {
+            int elemId = 0;
+            int face = 0;
+            if (AnsysFaceOfKey(model, key, elemId, face)) WriteNumbersLine(writer.out, elemId, face, values);
+        }
+    } else if (condition.type == kTablePressure) {
+        if (condition.targetKind == BoundCond::kTargetSurface) {
+            WarnNotWritten();
+            return;
+        }
+        List<int> keys;
+        if (onSurfSet) {
+            const FemModel::IdSet* set = condition.GetSurfSet();
+            if (set == nullptr) return;
+            set->GetIds(keys, true);
+        } else if (condition.targetKind == BoundCond::kTargetNodeSet) {
+            const FemModel::IdSet* nodeSet = condition.GetNodeSet();
+            if (nodeSet == nullptr) return;
+            const KTools::Dict<int, int> faces = writer.model->FindFacesOfNodeSet(*nodeSet);
+            for (auto it = faces.Begin(); it.Valid(); it.Next()) keys.Append(it.Key());
+        } else {
+            return;
+        }
+        for (const int key : keys) {
+            int elemId = 0;
+            int face = 0;
+            if (AnsysFaceOfKey(model, key, elemId, face)) WriteTableLine(writer.out, elemId, face, condition.tableName);
+        }
+    } else if (condition.type == kNodeValuesPressure) {
+        WarnNotWritten();
+    }
+}
+
+void WriteNativePressures(AnsysModelWriter& writer, const List<FemModel::NativePress>& pressures)
+{
+    ScientificScope scope(writer.out);
+    int missing = 0;
+    for (const FemModel::NativePress& record : pressures) {
+        if (!ElementExists(*writer.model, record.element)) {
+            ++missing;
+            continue;
+        }
+        if (record.flag) {
+            WriteTableLine(writer.out, record.element, record.face, record.label);
+            continue;
+        }
+        // A record of fewer than four values repeats its last value, as a three-corner face
+        // does; a record without values writes nothing.
+        double values[kValuesPerLine] = {0.0, 0.0, 0.0, 0.0};
+        bool nonZero = false;
+        for (int i = 0; i < kValuesPerLine && record.loadValues.Count() > 0; ++i) {
+            values[i] = record.loadValues[i < record.loadValues.Count() ? i : record.loadValues.Count() - 1];
+            if (std::fabs(values[i]) > kZeroPressure) nonZero = true;
+        }
+        if (nonZero) WriteNumbersLine(writer.out, record.element, record.face, values);
+    }
+    if (missing > 0)
+        KTools::Logger::Instance().Warning(KTools::Translate("%d SFE pressures on elements not in the model not written"),
+                                           missing);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Surface pressures written as ANSYS SFE lines, one per element face, with ANSYS element and
+// face numbers. The system's pressure sign is the opposite of ANSYS's: every value written is
+// the negation of the stored one. The loads writer calls these for the load step being written.
+#include "ktools/fem/constraint.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/list.hpp"
+#include "translators/ansys/ansys_model_writer.hpp"
+
+/// The ANSYS face number of the model's face index `faceIndex` of an element of `type`; -1 when
+/// the type has no such face.
+int AnsysFaceOfClassFace(KTools::FemModel::ElemType type, int faceIndex);
+
+/// One pressure boundary condition (type 10, 11 or 12) of the load step being written. Conditions
+/// the deck cannot express are warned about and left out.
+void WritePressure(AnsysModelWriter& writer, const KTools::FemModel::BoundCond& condition);
+
+/// The pressures kept in ANSYS terms for the load step being written, in their order. Records of
+/// elements the model no longer holds are left out, and how many is warned once per call.
+void WriteNativePressures(AnsysModelWriter& writer, const KTools::List<KTools::FemModel::NativePress>& pressures);

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+#include <string>
+
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/constraint.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "translators/ansys/ansys_mesh_test_support.hpp"
+#include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/ansys/ansys_writer_pressures.hpp"
+
+namespace {
+
+using AnsysMeshTest::Deck;
+using AnsysMeshTest::LogCapture;
+using KTools::FemModel;
+using KTools::List;
+using KTools::String;
+
+FemModel::NativePress Numbers(int elemId, int face, List<double> values)
+{
+    FemModel::NativePress p;
+    p.element = elemId;
+    p.face = face;
+    p.loadValues = values;
+    p.uniform = true;
+    return p;
+}
+
+FemModel::NativePress Table(int elemId, int face, const char* name)
+{
+    FemModel::NativePress p;
+    p.element = elemId;
+    p.face = face;
+    p.flag = true;
+    p.label = name;
+    p.loadValues = List<double>{0.0};
+    p.uniform = true;
+    return p;
+}
+
+void AddBricks(FemModel& model, std::initializer_list<int> ids)
+{
+    for (const int id : ids) model.AddElem(id, 1, FemModel::kBrick8, List<int>{1, 2, 3, 4, 5, 6, 7, 8});
+}
+
+TEST(AnsysPressuresOut, FaceNumbersOfClassFaces)
+{
+    struct Case {
+        FemModel::ElemType type;
+        int faces[6];
+    };
+    const Case cases[] = {
+        {FemModel::kTet4, {2, 3, 5, 1, -1, -1}},      {FemModel::kTet10, {2, 3, 4, 1, -1, -1}},
+        {FemModel::kPyramid13, {1, 4, 3, 2, 5, -1}},  {FemModel::kWedge6, {5, 2, 3, 1, 6, -1}},
+        {FemModel::kBrick20, {5, 3, 1, 6, 4, 2}},     {FemModel::kTriangle6, {1, 2, 3, -1, -1, -1}},
+        {FemModel::kQuad4, {1, 2, 3, 4, -1, -1}},     {FemModel::kSurfQuad8, {2, 3, 5, 1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(AnsysFaceOfClassFace(c.type, i), c.faces[i]) << i;
+        EXPECT_EQ(AnsysFaceOfClassFace(c.type, 6), -1);
+        EXPECT_EQ(AnsysFaceOfClassFace(c.type, -1), -1);
+    }
+}
+
+TEST(AnsysPressuresOut, NativeRecordsKeepTheAnsysSign)
+{
+    FemModel model;
+    AddBricks(model, {1, 2, 3});
+    std::ostringstream out;
+    AnsysModelWriter writer(out, &model, nullptr, kAnsysWriteAnalysis);
+    const List<FemModel::NativePress> records{Numbers(1, 2, {100.0, 100.0, 100.0, 100.0}),
+                                              Numbers(2, 6, {-2.5, 0.0, 1.0, 3.0}),
+                                              Table(3, 1, "%PTAB%"),
+                                              Numbers(3, 4, {0.0, 1e-16, -1e-16, 0.0}),
+                                              Numbers(1, 3, {7.0}),
+                                              Numbers(9, 1, {5.0, 5.0, 5.0, 5.0})};
+    LogCapture log;
+    WriteNativePressures(writer, records);
+    EXPECT_EQ(out.str(),
+              "SFE, 1, 2, PRES,1,R5.0\n"
+              "  -1.0000000e+02  -1.0000000e+02  -1.0000000e+02  -1.0000000e+02\n"
+              "SFE, 2, 6, PRES,1,R5.0\n"
+              "   2.5000000e+00   0.0000000e+00  -1.0000000e+00  -3.0000000e+00\n"
+              "SFE, 3, 1, PRES,1,%PTAB%\n"
+              "SFE, 1, 3, PRES,1,R5.0\n"
+              "  -7.0000000e+00  -7.0000000e+00  -7.0000000e+00  -7.0000000e+00\n");
+    EXPECT_EQ(log.Warnings("1 SFE pressures on elements not in the model not written"), 1);
+    // The stream is back in the default notation.
+    out.str("");
+    out << 0.5;
+    EXPECT_EQ(out.str(), "0.5");
+}
+
+TEST(AnsysPressuresOut, WrittenLinesReadBackToTheSameFacesAndValues)
+{
+    FemModel source;
+    AddBricks(source, {1, 2, 3});
+    const List<FemModel::NativePress> records{Numbers(1, 2, {-12.25, -12.25, -12.25, -12.25}),
+                                              Numbers(2, 6, {1.0, 2.0, 3.0, 4.0}), Table(3, 5, "%PTAB%")};
+    std::ostringstream out;
+    AnsysModelWriter writer(out, &source, nullptr, kAnsysWriteAnalysis);
+    WriteNativePressures(writer, records);
+
+    Deck deck(out.str() + "SOLVE\n");
+    AddBricks(deck.model, {1, 2, 3});
+    ReadSfe(*deck.reader);
+    deck.Next();
+    EXPECT_EQ(deck.Line(), "SOLVE");
+    const List<FemModel::NativePress>* read = deck.model.nativePressures.Lookup(1);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->Count(), records.Count());
+    for (int i = 0; i < records.Count(); ++i) {
+        SCOPED_TRACE(i);
+        const FemModel::NativePress& a = records[i];
+        const FemModel::NativePress& b = (*read)[i];
+        EXPECT_EQ(b.element, a.element);
+        EXPECT_EQ(b.face, a.face);
+        EXPECT_EQ(b.flag, a.flag);
+        EXPECT_EQ(b.label, a.label);
+        ASSERT_EQ(b.loadValues.Count(), a.loadValues.Count());
+        for (int j = 0; j < a.loadValues.Count(); ++j) EXPECT_DOUBLE_EQ(b.loadValues[j], a.loadValues[j]);
+    }
+    EXPECT_TRUE((*read)[0].uniform);
+    EXPECT_FALSE((*read)[1].uniform);
+}
+
+std::vector<std::string> SortedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A brick20 with element 5 and a tet4 with element 6, a surface set of face keys and a condition
+// on it.
+struct ConditionModel {
+    ConditionModel()
+    {
+        model.AddElem(5, 1, FemModel::kBrick20, List<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+        model.AddElem(6, 1, FemModel::kTet4, List<int>{1, 2, 3, 4});
+        FemModel::IdSet* set = model.AddSurfSet(1, String("faces"));
+        set->AddId(50);  // element 5, face index 0
+        set->AddId(62);  // element 6, face index 2
+        set->AddId(90);  // element 9 is not in the model
+    }
+    FemModel model;
+};
+
+TEST(AnsysPressuresOut, UniformConditionOnFaceSet)
+{
+    struct Case {
+        int step;
+        double magnitude;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {2, -2.5,
+         "SFE, 5, 5, PRES,1,R5.0\n   2.5000000e+00   2.5000000e+00   2.5000000e+00   2.5000000e+00\n"
+         "SFE, 6, 5, PRES,1,R5.0\n   2.5000000e+00   2.5000000e+00   2.5000000e+00   2.5000000e+00\n"},
+        {1, 0.0, ""},
+        {2, 0.0,
+         "SFE, 5, 5, PRES,1,R5.0\n   0.0000000e+00   0.0000000e+00   0.0000000e+00   0.0000000e+00\n"
+         "SFE, 6, 5, PRES,1,R5.0\n   0.0000000e+00   0.0000000e+00   0.0000000e+00   0.0000000e+00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        ConditionModel m;
+        FemModel::BoundCond* bc = m.model.AddBoundCond(11, FemModel::BoundCond::kTargetSurfSet, 1);
+        bc->value[0] = c.magnitude;
+        std::ostringstream out;
+        out.precision(12);
+        out.setf(std::ios::scientific, std::ios::floatfield);
+        AnsysModelWriter writer(out, &m.model, nullptr, kAnsysWriteAnalysis);
+        writer.currentStep = c.step;
+        WritePressure(writer, *bc);
+        // The set's order carries no meaning: compare the sorted lines.
+        EXPECT_EQ(SortedLines(out.str()), SortedLines(c.expected));
+        out.str("");
+        out << 0.25;
+        EXPECT_EQ(out.str(), "0.25");  // default notation again, also after writing nothing
+    }
+}
+
+TEST(AnsysPressuresOut, TableConditionOnFaceSetAndUnwritableTargets)
+{
+    ConditionModel m;
+    FemModel::BoundCond* table = m.model.AddBoundCond(12, FemModel::BoundCond::kTargetSurfSet, 1);
+    table->tableName = "%PTAB%";
+    std::ostringstream out;
+    AnsysModelWriter writer(out, &m.model, nullptr, kAnsysWriteAnalysis);
+    writer.currentStep = 1;
+    WritePressure(writer, *table);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("SFE, 5, 5, PRES,1,%PTAB%\n"), std::string::npos);
+    EXPECT_NE(text.find("SFE, 6, 5, PRES,1,%PTAB%\n"), std::string::npos);
+    EXPECT_EQ(text.size(), 2 * std::string("SFE, 5, 5, PRES,1,%PTAB%\n").size());
+
+    struct Case {
+        int type;
+        int targetKind;
+    };
+    const Case warned[] = {{11, FemModel::BoundCond::kTargetNodeSet},
+                           {11, FemModel::BoundCond::kTargetSurface},
+                           {12, FemModel::BoundCond::kTargetSurface},
+                           {10, FemModel::BoundCond::kTargetSurfSet}};
+    for (const Case& c : warned) {
+        SCOPED_TRACE(c.type * 10 + c.targetKind);
+        LogCapture log;
+        FemModel::BoundCond* bc = m.model.AddBoundCond(c.type, c.targetKind, 1);
+        std::ostringstream none;
+        AnsysModelWriter w(none, &m.model, nullptr, kAnsysWriteAnalysis);
+        WritePressure(w, *bc);
+        EXPECT_EQ(none.str(), "");
+        EXPECT_EQ(log.Warnings("Pressure boundary condition on surface not written"), 1);
+    }
+}
+
+TEST(AnsysPressuresOut, TableConditionOnNodeSetWritesFacesWhollyInTheSet)
+{
+    // Two bricks sharing the face of nodes 5 to 8; the set holds the top face of the upper brick.
+    FemModel model;
+    model.AddElem(1, 1, FemModel::kBrick8, List<int>{1, 2, 3, 4, 5, 6, 7, 8});
+    model.AddElem(2, 1, FemModel::kBrick8, List<int>{5, 6, 7, 8, 9, 10, 11, 12});
+    FemModel::IdSet* nodes = model.AddNodeSet(3, String("top"));
+    for (const int id : {9, 10, 11, 12}) nodes->AddId(id);
+    FemModel::BoundCond* bc = model.AddBoundCond(12, FemModel::BoundCond::kTargetNodeSet, 3);
+    bc->tableName = "%TOP%";
+    const KTools::Dict<int, int> expected = model.FindFacesOfNodeSet(*nodes);
+    ASSERT_EQ(expected.Count(), 1);
+    const int key = expected.Begin().Key();
+    ASSERT_EQ(key / 10, 2);
+    std::ostringstream out;
+    AnsysModelWriter writer(out, &model, nullptr, kAnsysWriteAnalysis);
+    WritePressure(writer, *bc);
+    EXPECT_EQ(out.str(), "SFE, 2, " + std::to_string(AnsysFaceOfClassFace(FemModel::kBrick8, key % 10)) + ", PRES,1,%TOP%\n");
+}
+
+}  // namespace
