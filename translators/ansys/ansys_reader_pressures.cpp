@@ -7,6 +7,7 @@
 
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/coord_sys.hpp"
+#include "ktools/file_iterator.hpp"
 #include "ktools/logger.hpp"
 #include "ktools/message_catalog.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
