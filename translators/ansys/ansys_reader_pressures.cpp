@@ -1,6 +1,7 @@
 // Surface pressures of an ANSYS deck: SFE lines and SFEBLOCK blocks read into records in ANSYS
 // terms (element id, ANSYS face number), and the pre-scan of the tables they refer to.
 // Every value is stored negated: the system's pressure sign is the opposite of ANSYS's.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,7 +38,16 @@ constexpr int kImaginaryPart = 2;
 // What one call of ReadSfe collects.
 struct Run {
     List<NativePress> records;
+    List<String> tables;          // distinct table references, in the order met
+    bool numbersRead = false;     // a numeric value has been read
     bool imaginaryReported = false;
+
+    void NoteTable(const String& reference)
+    {
+        for (const String& known : tables)
+            if (known == reference) return;
+        tables.Append(reference);
+    }
 };
 
 bool UpperEquals(const String& token, const char* text) { return token.ToUpper() == text; }
@@ -119,6 +129,7 @@ bool ReadSfeLine(AnsysFileStack& input, Run& run)
                 if (i > 0 && !(values[i] == values[i - 1])) record.uniform = false;
             }
         }
+        run.numbersRead = true;
         run.records.Append(record);
         return true;
     }
@@ -131,7 +142,9 @@ bool ReadSfeLine(AnsysFileStack& input, Run& run)
     NativePress record = NewRecord(elemId, face);
     if (csvCount > 5 && BeginsWith(line[5], '%')) {
         MakeTableRecord(record, line[5]);
+        run.NoteTable(line[5]);
     } else {
+        run.numbersRead = true;
         for (int i = 5; i < csvCount; ++i) {
             if (i > 5 && !(line[i] == line[i - 1])) record.uniform = false;
             if (!line[i].IsEmpty()) record.loadValues.Append(-AnsysAtof(line[i]));
@@ -166,11 +179,13 @@ void ReadSfeBlock(AnsysFileStack& input, Run& run)
                 record.flag = true;
                 record.label = field;
                 record.loadValues.Append(0.0);
+                run.NoteTable(field);
             } else if (fields[i].Length() > 1) {  // "0" fills a field the line does not reach
                 const double value = -AnsysAtof(field);
                 if (record.loadValues.Count() > 0 && value != record.loadValues[record.loadValues.Count() - 1])
                     record.uniform = false;
                 record.loadValues.Append(value);
+                run.numbersRead = true;
             }
         }
         run.records.Append(record);
@@ -212,10 +227,83 @@ void DropUnplaceable(AnsysModelReader& reader, List<NativePress>& records)
     records = kept;
 }
 
+// The position of `time` in a table's TIME list: below the first entry the first position, above
+// the last the last; else the first equal entry, or else the first pair around it (lo < hi).
+void TimePosition(const List<double>& times, double time, int& lo, int& hi)
+{
+    const int n = times.Count();
+    lo = hi = 0;
+    if (time < times[0]) return;
+    if (time > times[n - 1]) {
+        lo = hi = n - 1;
+        return;
+    }
+    for (int k = 0; k < n; ++k)
+        if (times[k] == time) {
+            lo = hi = k;
+            return;
+        }
+    for (int k = 0; k + 1 < n; ++k)
+        if (times[k] < time && time < times[k + 1]) {
+            lo = k;
+            hi = k + 1;
+            return;
+        }
+}
+
+void MakeNumberRecord(NativePress& record, double tableValue)
+{
+    record.flag = false;
+    record.uniform = true;
+    record.label = String();
+    const double value = -tableValue;
+    record.loadValues = List<double>{value, value, value, value};
+}
+
+// Read mode 1 (the global model of a submodel cut): references to tables the deck defines
+// become numbers at the current TIME, where the tables allow it.
+void ResolveTablePressures(AnsysModelReader& reader, List<NativePress>& run, const List<String>& tables)
+{
+    constexpr int kTimeTable = 0;
+    constexpr int kTimeElemTable = 2;
+    constexpr double kLargestElementId = 2147483647.0;  // keys beyond an int name no element
+    const String* other = nullptr;
+    for (const String& reference : tables) {
+        const int* kind = reader.tableKinds.Lookup(reference);
+        if (kind == nullptr || *kind != kTimeTable) {
+            other = &reference;
+            break;
+        }
+    }
+    if (other != nullptr) {
+        const int* kind = reader.tableKinds.Lookup(*other);
+        const List<List<double>>* columns = reader.tableValues.Lookup(*other);
+        if (tables.Count() != 1 || kind == nullptr || *kind != kTimeElemTable || columns == nullptr) return;
+        if (columns->Count() < 2 || (*columns)[0].Count() == 0) return;
+        int lo = 0;
+        int hi = 0;
+        TimePosition((*columns)[0], reader.time, lo, hi);
+        KTools::Dict<int, double> elementValues;
+        for (int c = 1; c < columns->Count(); ++c) {
+            const List<double>& column = (*columns)[c];
+            // The key, then one value per TIME entry; a shorter list gives no value.
+            if (column.Count() <= hi + 1 || !(std::fabs(column[0]) <= kLargestElementId)) continue;
+            const double value = lo == hi ? column[lo + 1] : (column[lo + 1] + column[hi + 1]) / 2.0;
+            elementValues.Remove(static_cast<int>(column[0]));
+            elementValues.Insert(static_cast<int>(column[0]), value);
+        }
+        for (NativePress& record : run)
+            if (const double* value = elementValues.Lookup(record.element)) MakeNumberRecord(record, *value);
+        return;
+    }
+    for (NativePress& record : run) MakeNumberRecord(record, reader.EvaluateTimeTable(record.label));
+}
+
 void FinishRun(AnsysModelReader& reader, Run& run)
 {
     DropUnplaceable(reader, run.records);
     if (run.records.Count() == 0) return;
+    if (reader.mode == kAnsysReadGlobal && !run.numbersRead) ResolveTablePressures(reader, run.records, run.tables);
     for (NativePress& record : run.records) {
         const FemModel::Elem* elem = reader.model->FindElem(record.element);
         if (elem == nullptr || !IsTetrahedron(elem->type) || record.face != kCollapsedTetFace) continue;

@@ -382,4 +382,67 @@ TEST(AnsysSfcontrolIn, MutatedBlocksEndInDocumentedOutcomes)
     }
 }
 
+List<double> Doubles(std::initializer_list<double> values)
+{
+    List<double> list;
+    for (const double v : values) list.Append(v);
+    return list;
+}
+
+TEST(AnsysPressuresIn, GlobalModelResolvesTimeTables)
+{
+    // TIME 0, 1, 2 with values 0, 10, 30: at TIME 1.5 the mean of 10 and 30 (not interpolated).
+    struct Case {
+        double time;
+        double value;
+    };
+    const Case cases[] = {{1.5, 20.0}, {1.0, 10.0}, {-0.5, 0.0}, {5.0, 30.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        Deck deck("SFE,1,1,PRES,,%PT%\nSFE,2,3,PRES,,%PT%\n");
+        AddBricks(deck.model, {1, 2});
+        AnsysModelReader& reader = *deck.reader;
+        reader.mode = kAnsysReadGlobal;
+        reader.time = c.time;
+        reader.tableKinds.Insert("%PT%", 0);
+        reader.tableValues.Insert("%PT%", List<List<double>>{Doubles({0, 1, 2}), Doubles({0, 10, 30})});
+        RunSfe(deck);
+        const List<FemModel::NativePress>* step = StepPressures(deck.model, 1);
+        ASSERT_NE(step, nullptr);
+        ASSERT_EQ(step->Count(), 2);
+        for (const FemModel::NativePress& p : *step) {
+            EXPECT_FALSE(p.flag);
+            EXPECT_TRUE(p.label.IsEmpty());
+            ASSERT_EQ(p.loadValues.Count(), 4);
+            for (const double v : p.loadValues) EXPECT_DOUBLE_EQ(v, -c.value);
+        }
+    }
+}
+
+TEST(AnsysPressuresIn, GlobalModelResolvesElementTablesAndKeepsUnknownOnes)
+{
+    Deck deck("SFE,1,1,PRES,,%PE%\nSFE,2,1,PRES,,%PE%\nSFE,3,1,PRES,,%PE%\nSOLVE\nSFE,1,2,PRES,,%NONE%\n");
+    AddBricks(deck.model, {1, 2, 3});
+    AnsysModelReader& reader = *deck.reader;
+    reader.mode = kAnsysReadGlobal;
+    reader.time = 0.5;
+    reader.tableKinds.Insert("%PE%", 2);
+    reader.tableValues.Insert("%PE%", List<List<double>>{Doubles({0, 1}), Doubles({1, 5, 7}), Doubles({2, 9, 11})});
+    RunSfe(deck);
+    const List<FemModel::NativePress>* step = StepPressures(deck.model, 1);
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->Count(), 3);
+    EXPECT_DOUBLE_EQ((*step)[0].loadValues[3], -6.0);   // mean of 5 and 7
+    EXPECT_DOUBLE_EQ((*step)[1].loadValues[0], -10.0);  // mean of 9 and 11
+    EXPECT_TRUE((*step)[2].flag);                       // element 3 has no column
+    EXPECT_EQ((*step)[2].label, "%PE%");
+    deck.Next();
+    deck.Next();
+    RunSfe(deck);
+    step = StepPressures(deck.model, 1);
+    ASSERT_EQ(step->Count(), 1);
+    EXPECT_TRUE((*step)[0].flag);
+    EXPECT_EQ((*step)[0].label, "%NONE%");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ktools/fem/constraint.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/mutate.hpp"
@@ -265,6 +266,104 @@ TEST(AnsysLoadsRoundTrip, MutatedDecksReadAndWriteWithoutFault)
         EXPECT_TRUE(WriteAnsysModel(deck, model, options, kAnsysWriteAnalysis, String()));
     }
     EXPECT_LT(failures, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of load a deck brings in (displacements, forces, moments, node temperatures, a
+// uniform temperature, surface pressures) comes back in the same load step after a write.
+std::vector<std::vector<std::string>> PressuresByStep(const FemModel& model)
+{
+    std::vector<std::vector<std::string>> steps(static_cast<size_t>(model.loadSteps.Count()));
+    for (auto it = model.nativePressures.Begin(); it.Valid(); it.Next()) {
+        if (it.Key() < 0 || it.Key() >= model.loadSteps.Count()) continue;
+        for (int k = 0; k < it.Value().Count(); ++k) {
+            const FemModel::NativePress& p = it.Value()[k];
+            std::ostringstream text;
+            text << "element " << p.element << " face " << p.face;
+            // A face pressure is written back as its four corner values: equal values are one.
+            bool allEqual = true;
+            for (int v = 1; v < p.loadValues.Count(); ++v) allEqual = allEqual && p.loadValues[v] == p.loadValues[0];
+            for (int v = 0; v < (allEqual ? std::min(1, p.loadValues.Count()) : p.loadValues.Count()); ++v)
+                text << " " << p.loadValues[v];
+            steps[static_cast<size_t>(it.Key())].push_back(text.str());
+        }
+    }
+    for (auto& step : steps) std::sort(step.begin(), step.end());
+    return steps;
+}
+
+std::vector<std::vector<std::string>> TemperaturesByStep(const FemModel& model)
+{
+    std::vector<std::vector<std::string>> steps;
+    for (int i = 0; i < model.loadSteps.Count(); ++i) {
+        std::vector<std::string> conditions;
+        const FemModel::LoadStep& step = model.loadSteps[i];
+        for (int k = 0; k < step.conditionIds.Count(); ++k) {
+            const FemModel::BoundCond& bc = *model.boundConds.Lookup(step.conditionIds[k]);
+            if (bc.type < 16 || bc.type > 18) continue;
+            std::ostringstream text;
+            text << "type " << bc.type;
+            const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId);
+            List<int> ids;
+            if (set != nullptr) set->GetIds(ids, true);
+            std::vector<int> nodes(ids.begin(), ids.end());
+            std::sort(nodes.begin(), nodes.end());
+            if (bc.type == 16 && set != nullptr && bc.tableIndex >= 0 && bc.tableIndex < set->valueTables.Count()) {
+                for (int n : nodes)
+                    if (const double* v = set->valueTables[bc.tableIndex].Lookup(n)) text << " " << n << "=" << *v;
+            } else {
+                text << " nodes " << nodes.size() << " value " << bc.value[0];
+            }
+            conditions.push_back(text.str());
+        }
+        std::sort(conditions.begin(), conditions.end());
+        steps.push_back(conditions);
+    }
+    return steps;
+}
+
+TEST(AnsysLoadsRoundTrip, AllLoadKindsKeepTheirStepsAndValues)
+{
+    FemModel original;
+    ReadAnsysModel(original, String(KelTest::TestData("ansys/loads_all_kinds.cdb").c_str()), kAnsysReadOrdinary, 0, false);
+    const auto loads = LoadsByStep(original);
+    const auto temperatures = TemperaturesByStep(original);
+    const auto pressures = PressuresByStep(original);
+    ASSERT_GE(loads.size(), 4u);
+    // The deck's pressures, by hand: two faces in the third load step, stored with the sign turned
+    // (the system's pressure acts against ANSYS's).
+    ASSERT_GE(pressures.size(), 4u);
+    EXPECT_EQ(pressures[3], (std::vector<std::string>{"element 1 face 1 -10", "element 2 face 6 30.5"}));
+    // Node temperatures in the first step, a uniform temperature in the second.
+    EXPECT_FALSE(temperatures[1].empty());
+    EXPECT_FALSE(temperatures[2].empty());
+
+    std::ostringstream deck;
+    AnsysOutOptions options;
+    ASSERT_TRUE(WriteAnsysModel(deck, original, options, kAnsysWriteModel, String()));
+    // The written pressures carry ANSYS's sign again: the deck's 10 and -30.5 on every corner, each
+    // a blank and a 15-wide field.
+    EXPECT_NE(deck.str().find("SFE, 1, 1, PRES,1,R5.0\n   1.0000000e+01   1.0000000e+01   1.0000000e+01   1.0000000e+01\n"),
+              std::string::npos);
+    EXPECT_NE(deck.str().find("SFE, 2, 6, PRES,1,R5.0\n  -3.0500000e+01  -3.0500000e+01  -3.0500000e+01  -3.0500000e+01\n"),
+              std::string::npos);
+    const std::string path = KelTest::TempDir("ansys_all_loads_round_trip") + "/deck.cdb";
+    KelTest::WriteFile(path, deck.str());
+    FemModel again;
+    ReadAnsysModel(again, String(path.c_str()), kAnsysReadOrdinary, 0, false);
+    const auto loadsAgain = LoadsByStep(again);
+    const auto temperaturesAgain = TemperaturesByStep(again);
+    const auto pressuresAgain = PressuresByStep(again);
+    ASSERT_GE(loadsAgain.size(), 4u);
+    for (size_t step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(loadsAgain[step], loads[step]);
+        EXPECT_EQ(temperaturesAgain[step], temperatures[step]);
+        EXPECT_EQ(pressuresAgain[step], pressures[step]);
+    }
 }
 
 }  // namespace

@@ -83,7 +83,98 @@ bool AnsysFaceOfKey(const FemModel& model, int key, int& elemId, int& face)
     return face > 0;
 }
 
+// The corners of each ANSYS face, as positions in the element's ANSYS corner list; -1 where a
+// three-corner face has no fourth corner.
+const int kTetFaces[6][4] = {{1, 0, 2, -1}, {0, 1, 3, -1}, {1, 2, 3, -1}, {2, 0, 3, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
+const int kPyramidFaces[6][4] = {{1, 0, 3, 2}, {0, 1, 4, -1}, {1, 2, 4, -1}, {2, 3, 4, -1}, {3, 0, 4, -1}, {-1, -1, -1, -1}};
+const int kWedgeFaces[6][4] = {{1, 0, 2, -1}, {0, 1, 4, 3}, {1, 2, 5, 4}, {-1, -1, -1, -1}, {2, 0, 3, 5}, {3, 4, 5, -1}};
+const int kBrickFaces[6][4] = {{1, 0, 3, 2}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}};
+
+// The ANSYS corners I, J, K, ... of an element type as positions in the model's node list, and
+// the face table that goes with them. A four-node tetrahedron is written in the brick-shaped
+// form of SOLID185 (its faces numbered as the brick's), so its corners are that form's eight.
+struct CornerLayout {
+    int count;
+    int corners[8];
+    const int (*faces)[4];
+};
+
+const CornerLayout* LayoutOf(FemModel::ElemType type)
+{
+    static const CornerLayout kTet4 = {8, {0, 1, 3, 3, 2, 2, 2, 2}, kBrickFaces};
+    static const CornerLayout kTet10 = {4, {0, 1, 3, 2}, kTetFaces};
+    static const CornerLayout kPyramid = {5, {3, 2, 1, 0, 4}, kPyramidFaces};
+    static const CornerLayout kWedge = {6, {0, 2, 1, 3, 5, 4}, kWedgeFaces};
+    static const CornerLayout kBrick = {8, {1, 5, 4, 0, 3, 7, 6, 2}, kBrickFaces};
+    switch (type) {
+    case FemModel::kTet4: return &kTet4;
+    case FemModel::kTet10: return &kTet10;
+    case FemModel::kPyramid5:
+    case FemModel::kPyramid13: return &kPyramid;
+    case FemModel::kWedge6:
+    case FemModel::kWedge15: return &kWedge;
+    case FemModel::kBrick8:
+    case FemModel::kBrick20: return &kBrick;
+    default: return nullptr;
+    }
+}
+
+// Type 10: the node values of the condition's node set on every solid face wholly in the set.
+void WriteNodeValuePressure(AnsysModelWriter& writer, const BoundCond& condition)
+{
+    FemModel::IdSet* nodeSet = condition.GetNodeSet();
+    if (nodeSet == nullptr) return;
+    const int tables = nodeSet->valueTables.Count();
+    const int index = condition.tableIndex < 0 ? tables + condition.tableIndex : condition.tableIndex;
+    if (index < 0 || index >= tables) return;
+    const KTools::Dict<int, double>& table = nodeSet->valueTables[index];
+    const KTools::Dict<int, int> faces = writer.model->FindFacesOfNodeSet(*nodeSet);
+    for (auto it = faces.Begin(); it.Valid(); it.Next()) {
+        const int elemId = it.Key() / kFaceKeyFactor;
+        const int faceIndex = it.Key() % kFaceKeyFactor;
+        const FemModel::Elem* elem = writer.model->FindElem(elemId);
+        if (elem == nullptr) continue;
+        const int ansysFace = AnsysFaceOfClassFace(elem->type, faceIndex);
+        if (ansysFace < 0) continue;
+        KTools::Dict<int, double> faceValues;
+        const int* faceNodes = FemModel::GetFaceNodesOfType(elem->type, faceIndex);
+        const int cornerCount = FemModel::NumFaceCornersOfType(elem->type, faceIndex);
+        for (int c = 0; faceNodes != nullptr && c < cornerCount; ++c) {
+            if (faceNodes[c] < 0 || faceNodes[c] >= elem->nodes.Count()) continue;
+            const int node = elem->nodes[faceNodes[c]];
+            if (const double* value = table.Lookup(node)) faceValues.Insert(node, *value);
+        }
+        double values[kValuesPerLine] = {0.0, 0.0, 0.0, 0.0};
+        if (!FaceCornerValues(elem->type, ansysFace, elem->nodes, faceValues, values)) continue;
+        bool nonZero = false;
+        for (const double v : values)
+            if (std::fabs(v) > kZeroPressure) nonZero = true;
+        if (nonZero) WriteNumbersLine(writer.out, elemId, ansysFace, values);
+    }
+}
+
 }  // namespace
+
+bool FaceCornerValues(FemModel::ElemType type, int ansysFace, const List<int>& elemNodes,
+                      const KTools::Dict<int, double>& nodeValues, double values[4])
+{
+    for (int i = 0; i < kValuesPerLine; ++i) values[i] = 0.0;
+    const CornerLayout* layout = LayoutOf(type);
+    if (layout == nullptr || ansysFace < 1 || ansysFace > 6) return false;
+    const int* row = layout->faces[ansysFace - 1];
+    if (row[0] < 0) return false;
+    for (int i = 0; i < kValuesPerLine; ++i) {
+        if (row[i] < 0) {
+            values[i] = values[i - 1];
+            continue;
+        }
+        const int position = layout->corners[row[i]];
+        if (position >= elemNodes.Count()) continue;
+        const double* value = nodeValues.Lookup(elemNodes[position]);
+        values[i] = value != nullptr ? *value : 0.0;
+    }
+    return true;
+}
 
 int AnsysFaceOfClassFace(FemModel::ElemType type, int faceIndex)
 {
@@ -159,7 +250,11 @@ void WritePressure(AnsysModelWriter& writer, const BoundCond& condition)
             if (AnsysFaceOfKey(model, key, elemId, face)) WriteTableLine(writer.out, elemId, face, condition.tableName);
         }
     } else if (condition.type == kNodeValuesPressure) {
-        WarnNotWritten();
+        if (condition.targetKind != BoundCond::kTargetNodeSet) {
+            WarnNotWritten();
+            return;
+        }
+        WriteNodeValuePressure(writer, condition);
     }
 }
 

@@ -4,12 +4,20 @@
 // the negation of the stored one. The loads writer calls these for the load step being written.
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/dict.hpp"
 #include "ktools/list.hpp"
 #include "translators/ansys/ansys_model_writer.hpp"
 
 /// The ANSYS face number of the model's face index `faceIndex` of an element of `type`; -1 when
 /// the type has no such face.
 int AnsysFaceOfClassFace(KTools::FemModel::ElemType type, int faceIndex);
+
+/// The four corner values of ANSYS face `ansysFace` of an element of `type` with the model's node
+/// list `elemNodes`, in ANSYS order: a corner's node value from `nodeValues`, 0 when it has
+/// none; a three-corner face repeats its third value as the fourth. False, and zeros, when the
+/// type has no such face.
+bool FaceCornerValues(KTools::FemModel::ElemType type, int ansysFace, const KTools::List<int>& elemNodes,
+                      const KTools::Dict<int, double>& nodeValues, double values[4]);
 
 /// One pressure boundary condition (type 10, 11 or 12) of the load step being written. Conditions
 /// the deck cannot express are warned about and left out.

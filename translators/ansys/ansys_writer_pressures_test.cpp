@@ -242,4 +242,82 @@ TEST(AnsysPressuresOut, TableConditionOnNodeSetWritesFacesWhollyInTheSet)
     EXPECT_EQ(out.str(), "SFE, 2, " + std::to_string(AnsysFaceOfClassFace(FemModel::kBrick8, key % 10)) + ", PRES,1,%TOP%\n");
 }
 
+TEST(AnsysPressuresOut, FaceCornerValuesInAnsysOrder)
+{
+    // Node ids are the positions plus 100; each node's value is its id.
+    auto nodesOf = [](int count) {
+        List<int> nodes;
+        for (int i = 0; i < count; ++i) nodes.Append(100 + i);
+        return nodes;
+    };
+    KTools::Dict<int, double> all;
+    for (int i = 0; i < 20; ++i) all.Insert(100 + i, 100.0 + i);
+    struct Case {
+        FemModel::ElemType type;
+        int nodeCount;
+        int face;
+        double expected[4];
+    };
+    const Case cases[] = {
+        // tet10 corners I J K L = positions 0 1 3 2; face 1 = J I K, K again.
+        {FemModel::kTet10, 10, 1, {101, 100, 103, 103}},
+        // brick20 corners = positions 1 5 4 0 3 7 6 2; face 6 = M N O P = positions 3 7 6 2.
+        {FemModel::kBrick20, 20, 6, {103, 107, 106, 102}},
+        // wedge15 corners = positions 0 2 1 3 5 4; face 2 = I J N M = positions 0 2 5 3.
+        {FemModel::kWedge15, 15, 2, {100, 102, 105, 103}},
+        // pyramid13 corners = positions 3 2 1 0 4; face 3 = J K apex = positions 2 1 4, apex again.
+        {FemModel::kPyramid13, 13, 3, {102, 101, 104, 104}},
+        // tet4 in the brick-shaped form 0 1 3 3 2 2 2 2; face 5 = L I M P = positions 3 0 2 2.
+        {FemModel::kTet4, 4, 5, {103, 100, 102, 102}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        double values[4] = {-1, -1, -1, -1};
+        ASSERT_TRUE(FaceCornerValues(c.type, c.face, nodesOf(c.nodeCount), all, values));
+        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(values[i], c.expected[i]) << i;
+    }
+    double values[4];
+    EXPECT_FALSE(FaceCornerValues(FemModel::kTet10, 5, nodesOf(10), all, values));
+    KTools::Dict<int, double> some;
+    some.Insert(101, 7.0);
+    ASSERT_TRUE(FaceCornerValues(FemModel::kTet10, 1, nodesOf(10), some, values));
+    EXPECT_DOUBLE_EQ(values[0], 7.0);
+    EXPECT_DOUBLE_EQ(values[1], 0.0);  // a corner without a value counts as 0
+}
+
+TEST(AnsysPressuresOut, NodeValueConditionWritesFacesWithValues)
+{
+    FemModel model;
+    model.AddElem(1, 1, FemModel::kBrick8, List<int>{1, 2, 3, 4, 5, 6, 7, 8});
+    model.AddElem(2, 1, FemModel::kBrick8, List<int>{5, 6, 7, 8, 9, 10, 11, 12});
+    FemModel::IdSet* nodes = model.AddNodeSet(3, String("top"));
+    for (const int id : {9, 10, 11, 12}) nodes->AddId(id);
+    KTools::Dict<int, double> zero;
+    KTools::Dict<int, double> table;
+    for (const int id : {9, 10, 11, 12}) {
+        zero.Insert(id, 0.0);
+        table.Insert(id, -1.0 * id);
+    }
+    nodes->valueTables.Append(zero);
+    nodes->valueTables.Append(table);
+    FemModel::BoundCond* bc = model.AddBoundCond(10, FemModel::BoundCond::kTargetNodeSet, 3);
+    bc->hasTable = 1;
+    bc->tableIndex = -1;  // the last table
+    std::ostringstream out;
+    AnsysModelWriter writer(out, &model, nullptr, kAnsysWriteAnalysis);
+    WritePressure(writer, *bc);
+    const std::string text = out.str();
+    ASSERT_EQ(text.rfind("SFE, 2, ", 0), 0u) << text;
+    // Written with the ANSYS sign: each stored -id comes out as +id, every top node once.
+    for (const char* v : {"9.0000000e+00", "1.0000000e+01", "1.1000000e+01", "1.2000000e+01"})
+        EXPECT_NE(text.find(v), std::string::npos) << v;
+    EXPECT_EQ(text.find('-'), std::string::npos);
+
+    bc->tableIndex = 0;  // all zero: nothing
+    std::ostringstream none;
+    AnsysModelWriter zeroWriter(none, &model, nullptr, kAnsysWriteAnalysis);
+    WritePressure(zeroWriter, *bc);
+    EXPECT_EQ(none.str(), "");
+}
+
 }  // namespace
