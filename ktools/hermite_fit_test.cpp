@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ktools/logger.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 
@@ -19,36 +20,7 @@ using KTools::List;
 using KTools::Vec3D;
 using KTools::XYZHermiteFit;
 
-// Collects what the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("hermite_fit_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(KTools::String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    /// Number of warning lines carrying `text` (the elapsed-time field between is not read).
-    int Warnings(const std::string& text)
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        const std::string log = KelTest::ReadFile(path_);
-        int count = 0;
-        std::size_t start = 0;
-        while (start < log.size()) {
-            std::size_t end = log.find('\n', start);
-            if (end == std::string::npos) end = log.size();
-            const std::string line = log.substr(start, end - start);
-            if (line.rfind("WARNING : ", 0) == 0 && line.size() >= text.size() &&
-                line.compare(line.size() - text.size(), text.size(), text) == 0)
-                ++count;
-            start = end + 1;
-        }
-        return count;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 const char* const kSingular = "Hermitian: singlular matrix";
 

@@ -170,6 +170,11 @@ void Logger::AddFileHandler(const String& path)
     handlers_.Append(std::move(handler));
 }
 
+void Logger::AddHandler(std::unique_ptr<LogHandler> handler)
+{
+    handlers_.Append(std::move(handler));
+}
+
 void Logger::AddStdErrHandler(int threshold)
 {
     handlers_.Append(std::make_unique<LogStdErrHandler>(threshold));

@@ -142,6 +142,8 @@ public:
     /// Adds a handler writing every level to the file, emptied first. Throws LogFileError
     /// and adds nothing when the file cannot be opened for writing.
     void AddFileHandler(const String& path);
+    /// Adds a handler made by the caller, handed records after those added before it.
+    void AddHandler(std::unique_ptr<LogHandler> handler);
     /// Adds a standard-error handler with the given level threshold.
     void AddStdErrHandler(int threshold);
     /// Closes every handler in order and removes them all.

@@ -296,6 +296,23 @@ TEST_F(LoggerFiles, UnopenableFileThrowsAndAddsNothing)
     logger.CloseHandlers();
 }
 
+TEST(Logger, CallerMadeHandlerGetsRecordsUntilHandlersAreClosed)
+{
+    Logger logger(KTools::SecondsSince1970());
+    auto handler = std::make_unique<CaptureHandler>(2);
+    CaptureHandler* seen = handler.get();
+    logger.AddHandler(std::move(handler));
+    EXPECT_EQ(logger.HandlerCount(), 1);
+    logger.Info("dropped by the threshold");
+    logger.Warning("kept %d", 1);
+    ASSERT_EQ(seen->lines.size(), 1u);
+    EXPECT_EQ(seen->lines[0].rfind("WARNING : ", 0), 0u);
+    EXPECT_EQ(seen->lines[0].substr(seen->lines[0].size() - 6), "kept 1");
+    EXPECT_FALSE(seen->closed);
+    logger.CloseHandlers();
+    EXPECT_EQ(logger.HandlerCount(), 0);
+}
+
 TEST_F(LoggerFiles, CloseHandlersClosesAndRemovesEveryHandler)
 {
     Logger logger;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ktools/logger.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 
@@ -23,31 +24,7 @@ using KTools::XYZPolyFit;
 
 const char* const kNoCoefficients = "Error computing polynomial coefficients";
 
-// Collects what the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("space_poly_fit_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(KTools::String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    /// Number of warning lines ending in `text` (the elapsed-time field between is not read).
-    int Warnings(const std::string& text)
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        std::istringstream log(KelTest::ReadFile(path_));
-        int count = 0;
-        for (std::string line; std::getline(log, line);) {
-            if (line.rfind("WARNING : ", 0) == 0 && line.size() >= text.size() &&
-                line.compare(line.size() - text.size(), text.size(), text) == 0)
-                ++count;
-        }
-        return count;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 bool Close(const Vec3D& a, const Vec3D& b, double tol)
 {

@@ -10,6 +10,7 @@
 
 #include "ktools/logger.hpp"
 #include "records/crack_front_ids.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -19,22 +20,7 @@ using KTools::Vec3D;
 
 constexpr double kPi = std::numbers::pi;
 
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("crack_data_files_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(path_.c_str());
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    std::string Text()
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        return KelTest::ReadFile(path_);
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 void ExpectVec(const Vec3D& v, double x, double y, double z)
 {

@@ -8,6 +8,7 @@
 #include "ktools/settings.hpp"
 #include "records/growth_params.hpp"
 #include "records/units.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -55,25 +56,7 @@ int CountLines(const std::string& text)
     return n;
 }
 
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("growth_params_section_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(path_.c_str());
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    int Count(const std::string& message)
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        const std::string text = KelTest::ReadFile(path_);
-        int n = 0;
-        for (std::size_t at = text.find(message); at != std::string::npos; at = text.find(message, at + 1)) ++n;
-        return n;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 class SettingScope {
 public:

@@ -8,6 +8,7 @@
 
 #include "ktools/logger.hpp"
 #include "ktools/settings.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -25,26 +26,7 @@ std::string WriteText(const GrowthParams& p)
     return out.str();
 }
 
-// Counts a message among the lines logged while it lives (a file handler on the process logger).
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("growth_params_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(path_.c_str());
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    int Count(const std::string& message)
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        const std::string text = KelTest::ReadFile(path_);
-        int n = 0;
-        for (std::size_t at = text.find(message); at != std::string::npos; at = text.find(message, at + 1)) ++n;
-        return n;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 // A value in the process settings for as long as it lives.
 class SettingScope {

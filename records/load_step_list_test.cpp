@@ -9,6 +9,7 @@
 
 #include "ktools/logger.hpp"
 #include "records/load_step_map.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -53,26 +54,7 @@ LoadStepList ReadText(const std::string& text)
     return list;
 }
 
-// Counts a message among the lines logged while it lives (a file handler on the process logger).
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("load_step_list_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(path_.c_str());
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    int Count(const std::string& message)
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        const std::string text = KelTest::ReadFile(path_);
-        int n = 0;
-        for (std::size_t at = text.find(message); at != std::string::npos; at = text.find(message, at + 1)) ++n;
-        return n;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 const char* const kResetWarning = "Temperature multiplier and offset reset to 1.0 and 0.0";
 

@@ -18,6 +18,7 @@
 #include "ktools/vec.hpp"
 #include "records/crack_growth.hpp"
 #include "records/load_step_map.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace SifPathTesting {
@@ -95,29 +96,6 @@ inline CrackFront PolylineFront(const KTools::List<KTools::Vec3D>& coords, const
     return front;
 }
 
-/// Captures what the process logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("sif_path_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(path_.c_str());
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-
-    /// How often `message` was logged so far; ends the capture.
-    int Count(const std::string& message)
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        const std::string text = KelTest::ReadFile(path_);
-        int n = 0;
-        for (std::size_t at = text.find(message); at != std::string::npos; at = text.find(message, at + 1)) ++n;
-        return n;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 }  // namespace SifPathTesting

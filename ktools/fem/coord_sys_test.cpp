@@ -11,6 +11,7 @@
 
 #include "ktools/fem/named_values.hpp"
 #include "ktools/logger.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 
@@ -27,40 +28,7 @@ using Amplitude = FemModel::Amplitude;
 
 // ----- Helpers -----
 
-// Collects the warning lines the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("coord_sys_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    /// The warning lines written, each without its "WARNING : time : " prefix. Ends the capture.
-    std::vector<std::string> Warnings()
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        const std::string log = KelTest::ReadFile(path_);
-        std::vector<std::string> out;
-        std::size_t start = 0;
-        while (start < log.size()) {
-            std::size_t end = log.find('\n', start);
-            if (end == std::string::npos) end = log.size();
-            const std::string line = log.substr(start, end - start);
-            if (line.rfind("WARNING : ", 0) == 0) {
-                const std::size_t text = line.find(" : ", 10);
-                out.push_back(text == std::string::npos ? line : line.substr(text + 3));
-            }
-            start = end + 1;
-        }
-        return out;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 struct Mat3 {
     double a[3][3];
@@ -443,7 +411,7 @@ TEST(AmplitudeValueAt, TimeOutsideTheTableGivesOneWithAWarning)
         EXPECT_EQ(ramp.lastTime, 1.5);
         EXPECT_EQ(ramp.lastInterval, 1);
     }
-    const std::vector<std::string> warnings = log.Warnings();
+    const std::vector<std::string> warnings = log.WarningMessages();
     ASSERT_EQ(warnings.size(), 5u);
     EXPECT_EQ(warnings[0], "Could not find amplitude at time: -0.500000");
     EXPECT_EQ(warnings[3], "Could not find amplitude at time: 5.000000");
@@ -458,7 +426,7 @@ TEST(AmplitudeValueAt, TablesOfFewerThanTwoPointsHoldNoTime)
     single.points.Append(UPair<double>{1.0, 3.0});
     EXPECT_EQ(single.ValueAt(1.0), 1.0);
     EXPECT_EQ(single.lastInterval, -1);
-    EXPECT_EQ(log.Warnings().size(), 2u);
+    EXPECT_EQ(log.WarningMessages().size(), 2u);
 }
 
 TEST(AmplitudeValueAt, CacheServesLaterTimesAndEarlierTimesStartOver)
@@ -484,7 +452,7 @@ TEST(AmplitudeValueAt, CacheLeftFromOtherPointsDoesNotHideTheInterval)
     amplitude.points.Append(UPair<double>{10.0, 100.0});
     EXPECT_EQ(amplitude.ValueAt(5.0), 50.0);
     EXPECT_EQ(amplitude.lastInterval, 0);
-    EXPECT_EQ(log.Warnings().size(), 0u);
+    EXPECT_EQ(log.WarningMessages().size(), 0u);
 }
 
 TEST(AmplitudeValueAt, TwoEqualTimesGiveTheIntervalsFirstValue)

@@ -12,6 +12,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/logger.hpp"
 #include "testsupport/cracked_block.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -63,23 +64,7 @@ bool SameLoop(const std::vector<int>& actual, const std::vector<int>& expected)
     return rotated == actual;
 }
 
-// Collects what the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("crack_surfaces_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(KTools::String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    std::string Text()
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        return KelTest::ReadFile(path_);
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 // ----- Main and mate surfaces -----
 

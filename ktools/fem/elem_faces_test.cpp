@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ktools/logger.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 
@@ -39,36 +40,7 @@ std::vector<int> Nodes(const Face& face)
     return std::vector<int>(face.nodes.begin(), face.nodes.end());
 }
 
-// Collects what the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("elem_faces_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(KTools::String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    /// Number of warning lines ending in text.
-    int Warnings(const std::string& text)
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        const std::string log = KelTest::ReadFile(path_);
-        int count = 0;
-        std::size_t start = 0;
-        while (start < log.size()) {
-            std::size_t end = log.find('\n', start);
-            if (end == std::string::npos) end = log.size();
-            const std::string line = log.substr(start, end - start);
-            if (line.rfind("WARNING", 0) == 0 && line.size() >= text.size() &&
-                line.compare(line.size() - text.size(), text.size(), text) == 0)
-                ++count;
-            start = end + 1;
-        }
-        return count;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 // ----- Face records -----
 
@@ -659,7 +631,7 @@ TEST(ElemFaceNormals, FaceOfAnUnsupportedNodeCountWarnsAndGivesNothing)
     LogCapture log;
     const List<Vec3D> normals = model.FaceNormal(*model.FindElem(1), 0);   // a two-node side
     EXPECT_EQ(normals.Count(), 0);
-    EXPECT_EQ(log.Warnings("FemModel::FaceNormal face type error"), 1);
+    EXPECT_EQ(log.LinesEndingIn("WARNING", "FemModel::FaceNormal face type error"), 1);
     EXPECT_EQ(model.nodes.Count(), 4);
 }
 

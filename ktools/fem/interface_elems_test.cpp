@@ -10,6 +10,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/logger.hpp"
 #include "testsupport/cracked_block.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -20,22 +21,7 @@ using KTools::String;
 using KTools::Vec3D;
 using IdSet = FemModel::IdSet;
 
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("interface_elems_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    std::string Text()
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        return KelTest::ReadFile(path_);
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 std::vector<int> ToVector(const List<int>& list) { return std::vector<int>(list.begin(), list.end()); }
 

@@ -10,6 +10,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/logger.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -20,23 +21,7 @@ using KTools::String;
 using KTools::Vec3D;
 using MatProps = FemModel::MatProps;
 
-// Collects what the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("merge_duplicates_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    std::string Text()
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        return KelTest::ReadFile(path_);
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 int Count(const std::string& text, const std::string& part)
 {

@@ -8,6 +8,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/logger.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -18,41 +19,7 @@ using KTools::List;
 using KTools::String;
 using IdSet = KTools::FemModel::IdSet;
 
-// Collects what the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("model_sets_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(KTools::String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    /// Number of warning lines ending in `text`; `total` receives the number of warning lines.
-    int Warnings(const std::string& text, int* total = nullptr)
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        const std::string log = KelTest::ReadFile(path_);
-        int count = 0;
-        int all = 0;
-        std::size_t start = 0;
-        while (start < log.size()) {
-            std::size_t end = log.find('\n', start);
-            if (end == std::string::npos) end = log.size();
-            const std::string line = log.substr(start, end - start);
-            if (line.rfind("WARNING : ", 0) == 0) {
-                ++all;
-                if (line.size() >= text.size() &&
-                    line.compare(line.size() - text.size(), text.size(), text) == 0)
-                    ++count;
-            }
-            start = end + 1;
-        }
-        if (total != nullptr) *total = all;
-        return count;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 List<int> Ids(std::initializer_list<int> ids) { return List<int>(ids); }
 List<String> Names(std::initializer_list<const char*> names)

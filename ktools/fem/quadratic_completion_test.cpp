@@ -15,6 +15,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/logger.hpp"
 #include "testsupport/cracked_block.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 
@@ -68,23 +69,7 @@ Snapshot Take(const FemModel& model)
     return s;
 }
 
-// Collects what the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("quadratic_completion_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(KTools::String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    std::string Text()
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        return KelTest::ReadFile(path_);
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 // ----- Numbering and sharing -----
 

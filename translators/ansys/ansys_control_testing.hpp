@@ -10,39 +10,13 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/logger.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
 
 namespace AnsysControlTesting {
 
-/// Collects what the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("ansys_control_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(KTools::String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    /// Number of warning lines that end in `text`.
-    int Warnings(const std::string& text)
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        std::istringstream log(KelTest::ReadFile(path_));
-        int count = 0;
-        for (std::string line; std::getline(log, line);) {
-            if (line.rfind("WARNING : ", 0) == 0 && line.size() >= text.size() &&
-                line.compare(line.size() - text.size(), text.size(), text) == 0)
-                ++count;
-        }
-        return count;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 /// The load step each probe load line went to, in deck order.
 inline std::vector<int>& ProbeLoadSteps()

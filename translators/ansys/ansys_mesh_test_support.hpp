@@ -10,6 +10,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/logger.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/ansys/ansys_file_stack.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
@@ -85,33 +86,6 @@ inline const KTools::List<int>* IntListValue(const KTools::FemModel::ValueDictPt
     return &static_cast<const KTools::FemModel::ValueIntList&>(**value).value;
 }
 
-/// Collects what the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("ansys_mesh_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(KTools::String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    /// Number of warning lines that contain `text`, logged since the capture began or since the
-    /// last call (the log starts afresh after each).
-    int Warnings(const std::string& text)
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        std::istringstream log(KelTest::ReadFile(path_));
-        int count = 0;
-        for (std::string line; std::getline(log, line);) {
-            if (line.rfind("WARNING", 0) == 0 && line.find(text) != std::string::npos) ++count;
-        }
-        KTools::Logger::Instance().AddFileHandler(KTools::String(path_.c_str()));
-        return count;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 }  // namespace AnsysMeshTest

@@ -11,6 +11,7 @@
 
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/logger.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -18,34 +19,7 @@ namespace {
 using KTools::FemModel;
 using KTools::String;
 
-// Collects what the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("ansys_reader_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    /// Number of warning lines ending in `text`.
-    int Warnings(const std::string& text)
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        std::istringstream log(KelTest::ReadFile(path_));
-        int count = 0;
-        for (std::string line; std::getline(log, line);) {
-            if (line.rfind("WARNING : ", 0) == 0 && line.size() >= text.size() &&
-                line.compare(line.size() - text.size(), text.size(), text) == 0)
-                ++count;
-        }
-        return count;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 // What the recording handlers saw, in call order: "main:" or "pre:" and the line text.
 std::vector<std::string> g_calls;

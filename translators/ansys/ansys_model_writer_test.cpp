@@ -347,10 +347,10 @@ TEST(AnsysWriter, DroppedElementsAreWarnedEachAndSummed)
     AnsysMeshTest::LogCapture log;
     const std::vector<BlockRecord> elems = ParseBlock(Lines(Write(model, options, kAnsysWriteModel)), "EBLOCK", true);
     EXPECT_EQ(elems.size(), 1u);
-    EXPECT_EQ(log.Warnings("Error writing element 8"), 1);
-    EXPECT_EQ(log.Warnings("Error writing element 9"), 0);  // the log starts afresh after each call
+    EXPECT_EQ(log.TakeWarningsContaining("Error writing element 8"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("Error writing element 9"), 0);  // the log starts afresh after each call
     Write(model, options, kAnsysWriteModel);
-    EXPECT_EQ(log.Warnings("2 solid elements not written"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("2 solid elements not written"), 1);
 }
 
 TEST(AnsysWriter, HeaderFromDeckFileName)

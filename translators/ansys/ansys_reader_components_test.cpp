@@ -97,7 +97,7 @@ TEST(AnsysComponents, GlobalReadWarnsOfReservedNames)
     Deck deck("CMBLOCK,auto_cut_surf,NODE,1\n(8i10)\n         1\n");
     deck.reader->mode = kAnsysReadGlobal;
     deck.Run(&AnsysModelReader::OnCmblock);
-    EXPECT_EQ(log.Warnings("Imported model already contains nset auto_cut_surf"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("Imported model already contains nset auto_cut_surf"), 1);
     EXPECT_NE(deck.model.FindNodeSet("auto_cut_surf"), nullptr);
 }
 
@@ -109,7 +109,7 @@ TEST(AnsysComponents, CmPassesThrough)
     deck.Run(&AnsysModelReader::OnCm);
     EXPECT_TRUE(deck.reader->passThroughRequested);
     EXPECT_EQ(deck.reader->section, "");
-    EXPECT_EQ(log.Warnings("CM,SIDE,NODE - passed through"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("CM,SIDE,NODE - passed through"), 1);
 }
 
 TEST(AnsysComponents, ContactSurfaceBlock)
@@ -122,7 +122,7 @@ TEST(AnsysComponents, ContactSurfaceBlock)
     EXPECT_EQ(deck.Run(&AnsysModelReader::OnCmsel), "allsel,all,all");
     deck.Next();
     EXPECT_EQ(deck.Line(), "allsel,all,all");  // read again by the dispatcher
-    EXPECT_EQ(log.Warnings("173 contact element type not supported"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("173 contact element type not supported"), 1);
     const KTools::FemModel::ContactPair* pair = deck.model.contactPairs.Lookup("contact_pair_3_4_2");
     ASSERT_NE(pair, nullptr);
     EXPECT_EQ(IntValue(pair->values, "MAT_ID"), 1);

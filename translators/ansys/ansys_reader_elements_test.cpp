@@ -388,7 +388,7 @@ TEST(AnsysMeshElements, SeStoresAnElementTypeHolder)
         String etype;
         EXPECT_EQ(FemModel::GetStringValue(*holder->values, etype, "native_element_etype"), String("ANS_154_0"));
         EXPECT_TRUE(deck.reader->passThroughRequested);
-        EXPECT_EQ(log.Warnings("not processed"), 0);
+        EXPECT_EQ(log.TakeWarningsContaining("not processed"), 0);
     }
     {
         Deck deck("SE,1,2,3,4,5\n");
@@ -397,7 +397,7 @@ TEST(AnsysMeshElements, SeStoresAnElementTypeHolder)
         EXPECT_EQ(deck.model.otherElems.Count(), 0);
         EXPECT_TRUE(deck.reader->passThroughRequested);
         EXPECT_EQ(deck.reader->section, String("PRE_SOLU"));
-        EXPECT_EQ(log.Warnings("SE,1,2,3,4,5 not processed"), 1);
+        EXPECT_EQ(log.TakeWarningsContaining("SE,1,2,3,4,5 not processed"), 1);
     }
 }
 

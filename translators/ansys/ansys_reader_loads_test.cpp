@@ -228,13 +228,13 @@ TEST(AnsysLoadsIn, DroppedEntriesOnMissingNodesAreCountedOncePerKind)
         EXPECT_EQ(deck.reader->droppedLoads.displacements, 2);
         EXPECT_EQ(deck.reader->droppedLoads.forces, 2);
     }  // the reader ends here and reports
-    EXPECT_EQ(log.Warnings("2 displacement entries"), 1);  // the log starts afresh after this
+    EXPECT_EQ(log.TakeWarningsContaining("2 displacement entries"), 1);  // the log starts afresh after this
     {
         LoadDeck deck("F,95,FX,1\nF,94,FY,1\nF,93,FZ,1\nF,2,FZ,1\n");
         deck.RunLoads();
         EXPECT_EQ(deck.CondCount(1), 1);
     }
-    EXPECT_EQ(log.Warnings("3 force entries"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("3 force entries"), 1);
 }
 
 TEST(AnsysLoadsIn, FieldCountErrors)

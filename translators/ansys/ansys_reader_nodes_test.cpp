@@ -157,7 +157,7 @@ TEST(AnsysMeshNodes, NblockWithUnusableFormatOrIdZeroWarnsAndMakesNoNode)
         Deck deck("NBLOCK,6,SOLID\nno format here\n" + NodeRecord(1, {"1", "2", "3"}) + "\nN,R5.3,LOC,-1\nET,1,186\n");
         EXPECT_EQ(deck.Run(&AnsysModelReader::OnNblock), "N,R5.3,LOC,-1");
         EXPECT_EQ(deck.model.nodes.Count(), 0);
-        EXPECT_EQ(log.Warnings("not usable"), 1);
+        EXPECT_EQ(log.TakeWarningsContaining("not usable"), 1);
     }
     {
         // Node id 0 is the model's marker of an absent element node, never a node.
@@ -167,7 +167,7 @@ TEST(AnsysMeshNodes, NblockWithUnusableFormatOrIdZeroWarnsAndMakesNoNode)
         EXPECT_FALSE(deck.model.HasNode(0));
         EXPECT_FALSE(deck.model.HasNode(-4));
         EXPECT_TRUE(deck.model.HasNode(2));
-        EXPECT_EQ(log.Warnings("id below 1"), 1);
+        EXPECT_EQ(log.TakeWarningsContaining("id below 1"), 1);
     }
 }
 
@@ -223,7 +223,7 @@ TEST(AnsysMeshNodes, NodeAnglesGiveTheNodeARotationSystem)
     // Angles for a node that no LOC line made are reported and dropped.
     EXPECT_FALSE(model.HasNode(9));
     EXPECT_EQ(model.coordSystems.Count(), 2);  // base system and system 11
-    EXPECT_EQ(log.Warnings("N,R5.3,ANG,9,0,0,30.0,0,0 not processed"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("N,R5.3,ANG,9,0,0,30.0,0,0 not processed"), 1);
 }
 
 TEST(AnsysMeshNodes, NodeLineShorterThanItsIdThrows)
@@ -287,7 +287,7 @@ TEST(AnsysMeshNodes, LocalLineOfNoFormOrForTheBaseSystemIsReportedAndLeftOut)
         EXPECT_EQ(deck.model.coordSystems.Count(), 1);
         EXPECT_EQ(deck.model.FindCoordSys(0)->name, KTools::String(FemModel::kBaseCoordSysName));
         EXPECT_TRUE(SamePoint(deck.model.FindCoordSys(0)->origin, Vec3D()));
-        EXPECT_EQ(log.Warnings(std::string(line) + " not processed"), 1);
+        EXPECT_EQ(log.TakeWarningsContaining(std::string(line) + " not processed"), 1);
     }
 }
 

@@ -205,8 +205,8 @@ TEST(AnsysPressuresIn, PressuresOnMissingElementsAreCountedAndDropped)
     EXPECT_EQ((*step)[1].face, 6);
     EXPECT_DOUBLE_EQ((*step)[1].loadValues[0], 30.5);
     // Elements 7, 9 and 8 are not in the mesh; face 9 is no face of element 1.
-    EXPECT_EQ(log.Warnings("3 SFE pressures on elements not in the model dropped"), 1);
-    EXPECT_EQ(log.Warnings("1 SFE pressures on faces outside 1 to 6 dropped"), 0);  // log restarted by the call above
+    EXPECT_EQ(log.TakeWarningsContaining("3 SFE pressures on elements not in the model dropped"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("1 SFE pressures on faces outside 1 to 6 dropped"), 0);  // log restarted by the call above
 }
 
 TEST(AnsysPressuresIn, DropCountsOfBothKindsAreWarnedOnce)
@@ -217,7 +217,7 @@ TEST(AnsysPressuresIn, DropCountsOfBothKindsAreWarnedOnce)
     RunSfe(deck);
     ASSERT_NE(StepPressures(deck.model, 1), nullptr);
     EXPECT_EQ(StepPressures(deck.model, 1)->Count(), 1);
-    const int elements = log.Warnings("2 SFE pressures on elements not in the model dropped");
+    const int elements = log.TakeWarningsContaining("2 SFE pressures on elements not in the model dropped");
     EXPECT_EQ(elements, 1);
 }
 
@@ -227,7 +227,7 @@ TEST(AnsysPressuresIn, FaceDropCountIsWarned)
     Deck deck("SFE,1,0,PRES,0,1\nSFE,1,7,PRES,0,1\nSFE,1,2,PRES,0,1\n");
     AddBricks(deck.model, {1});
     RunSfe(deck);
-    EXPECT_EQ(log.Warnings("2 SFE pressures on faces outside 1 to 6 dropped"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("2 SFE pressures on faces outside 1 to 6 dropped"), 1);
     EXPECT_EQ(StepPressures(deck.model, 1)->Count(), 1);
 }
 
@@ -328,7 +328,7 @@ TEST(AnsysSfcontrolIn, SfcontrolWithSfeblockIsKeptAsOneBlock)
     EXPECT_EQ((*keys)[0], "ansys_BCDATA_4");
     EXPECT_EQ((*keys)[1], "ansys_BCDATA_5");
     EXPECT_EQ(reader.section, "BCDATA");
-    EXPECT_EQ(log.Warnings("SFCONTROL and SFEBLOCK data passed through"), 1);  // once per read
+    EXPECT_EQ(log.TakeWarningsContaining("SFCONTROL and SFEBLOCK data passed through"), 1);  // once per read
 }
 
 TEST(AnsysSfcontrolIn, SfcontrolWithoutBlockStoresNothing)

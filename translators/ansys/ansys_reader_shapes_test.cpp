@@ -508,7 +508,7 @@ TEST(AnsysMeshShapes, SolidTypeWithoutShapeIsReadAsBrick20WithAbsentNodesMarked)
     EXPECT_EQ(deck.reader->ClassifyElement(8, 1, nodes, feType, feNodes), AnsysModelReader::kElementSolid);
     EXPECT_EQ(feType, FemModel::kBrick20);
     EXPECT_EQ(*deck.model.nativeElemTypes.Lookup(8), 186);
-    EXPECT_EQ(log.Warnings("Element type 87 assumed to be BRICK2"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("Element type 87 assumed to be BRICK2"), 1);
     ASSERT_EQ(feNodes.Count(), 20);
     int markers = 0;
     for (int i = 0; i < 20; ++i) markers += feNodes[i] == 0 ? 1 : 0;

@@ -71,17 +71,17 @@ TEST(AnsysTables, TransientAndDeltimWarnings)
     LogCapture log;
     Deck deck("DELTIM,0.1\nANTYPE,4\n*DIM,TAB,TABLE,2,1,1,TIME,\n*PREAD,TAB,6\n0 0 1\n0 1 2\nEND PREAD\nTIME,1\nTIME,2\n");
     Prescan(deck);
-    EXPECT_EQ(log.Warnings("Transient analyis using node/time table not supported"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("Transient analyis using node/time table not supported"), 1);
     Deck again(KelTest::ReadFile(deck.path));
     Prescan(again);
-    EXPECT_EQ(log.Warnings("DELTIM settings not supported with tables"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("DELTIM settings not supported with tables"), 1);
     // An ANTYPE after the table, and a TIME before any DELTIM, give neither warning.
     Deck later("TIME,1\n*DIM,TAB,TABLE,2,1,1,TIME,\n*PREAD,TAB,6\n0 0 1\n0 1 2\nEND PREAD\nANTYPE,4\nDELTIM,1\n");
     Prescan(later);
-    EXPECT_EQ(log.Warnings("Transient analyis"), 0);
+    EXPECT_EQ(log.TakeWarningsContaining("Transient analyis"), 0);
     Deck later2(KelTest::ReadFile(later.path));
     Prescan(later2);
-    EXPECT_EQ(log.Warnings("DELTIM settings"), 0);
+    EXPECT_EQ(log.TakeWarningsContaining("DELTIM settings"), 0);
 }
 
 TEST(AnsysTables, PilotBoltAndSet)
@@ -205,7 +205,7 @@ TEST(AnsysTables, CheckReportsNodeTables)
         }
         reader.CheckAnsysTables();
         if (c.warning != nullptr) {
-            EXPECT_EQ(log.Warnings(c.warning), 1);
+            EXPECT_EQ(log.TakeWarningsContaining(c.warning), 1);
         }
         EXPECT_EQ(deck.model.modelValues.Contains(AnsysTableKey("%TAB%")), c.kept);
     }
@@ -220,7 +220,7 @@ TEST(AnsysStatus, NoMaterialsAndEtNumbers)
     deck.reader->etTable.Insert(1, 186);
     deck.reader->etTable.Insert(2, 170);
     deck.reader->RunMainPass(kAnsysReadOrdinary);
-    EXPECT_EQ(log.Warnings("No material data found"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("No material data found"), 1);
     EXPECT_GE(deck.model.materials.Count(), 1);
     EXPECT_EQ(*deck.reader->etTable.Lookup(3), 185);
     EXPECT_EQ(*deck.reader->etTable.Lookup(4), 187);

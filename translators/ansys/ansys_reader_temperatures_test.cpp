@@ -117,7 +117,7 @@ void CheckCase(const RunCase& c)
         EXPECT_EQ(ValueTable(deck.model, bc), c.nodes);
     }
     EXPECT_EQ(StepString(deck.model, 1, "has_nonzero_temp"), "yes");
-    if (c.warning != nullptr) { EXPECT_EQ(log.Warnings(c.warning), 1); }
+    if (c.warning != nullptr) { EXPECT_EQ(log.TakeWarningsContaining(c.warning), 1); }
 }
 
 TEST(AnsysTemperatures, NodeRunsGiveTheRightForm)
@@ -231,7 +231,7 @@ TEST(AnsysTemperatures, BfblockOfAnotherLabelWarnsAndIsPassedThrough)
     Deck deck("BFBLOCK,5,HGEN,3\n(i9,e20.13)\n        2 2.0\n");
     deck.Run(&AnsysModelReader::OnBfblock);
     EXPECT_TRUE(deck.reader->passThroughRequested);
-    EXPECT_EQ(log.Warnings("BFBLOCK type HGEN not supported "), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("BFBLOCK type HGEN not supported "), 1);
     EXPECT_EQ(deck.Line(), "BFBLOCK,5,HGEN,3");
 }
 
@@ -348,7 +348,7 @@ TEST(AnsysTemperatures, TablesThatCannotBeReadKeepTheirReference)
         const auto found = Temperatures(deck.model, 1);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0]->type, 18);
-        EXPECT_EQ(log.Warnings("Table temperature not handled yet"), 1);
+        EXPECT_EQ(log.TakeWarningsContaining("Table temperature not handled yet"), 1);
     }
 }
 
@@ -460,7 +460,7 @@ TEST(AnsysElementTemperatures, BfeOnAllWarnsAndConsumesItsLine)
     LogCapture log;
     Deck deck(MeshText() + "BFE,ALL,TEMP,1,5\nBFE,2,TEMP,1,7\n");
     RunDeck(deck);
-    EXPECT_EQ(log.Warnings("BFE not processed for ALL"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("BFE not processed for ALL"), 1);
     const auto found = Temperatures(deck.model, 1);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->value[0], 7.0);
@@ -492,8 +492,8 @@ TEST(AnsysElementTemperatures, BfeblockRecordsEndAndOtherLabels)
         LogCapture log;
         Deck deck("BFEBLOCK,3,HGEN,1\n(3i9,e20.13)\n1 1 40.0\n");
         deck.Run(&AnsysModelReader::OnBfeblock);
-        EXPECT_EQ(log.Warnings("BFEBLOCK type HGEN not supported"), 1);
-        EXPECT_EQ(log.Warnings("BFEBLOCK type HGEN not supported "), 0);
+        EXPECT_EQ(log.TakeWarningsContaining("BFEBLOCK type HGEN not supported"), 1);
+        EXPECT_EQ(log.TakeWarningsContaining("BFEBLOCK type HGEN not supported "), 0);
         EXPECT_TRUE(deck.reader->passThroughRequested);
     }
     {
@@ -502,7 +502,7 @@ TEST(AnsysElementTemperatures, BfeblockRecordsEndAndOtherLabels)
         EXPECT_EQ(deck.Run(&AnsysModelReader::OnBfeblock), "P51X 1 40.0");
         deck.Next();
         EXPECT_EQ(deck.Line(), "P51X 1 40.0");
-        EXPECT_EQ(log.Warnings("BFEBLOCK not processed for P51X"), 1);
+        EXPECT_EQ(log.TakeWarningsContaining("BFEBLOCK not processed for P51X"), 1);
     }
 }
 

@@ -151,13 +151,13 @@ TEST(AnsysLoadsOut, DroppedLoadsAreCountedPerKind)
     m.Add(1, 5, 1, {5}).targetId = 998;
     const std::string text = m.Write(1);
     EXPECT_EQ(text, DLine(3, "UX", "0.000000000e+00", true));
-    EXPECT_EQ(log.Warnings("2 loads on node sets the model does not have"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("2 loads on node sets the model does not have"), 1);
     m.Write(1);
-    EXPECT_EQ(log.Warnings("2 displacement entries on nodes above the highest node"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("2 displacement entries on nodes above the highest node"), 1);
     m.Write(1);
-    EXPECT_EQ(log.Warnings("1 displacements without a component"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("1 displacements without a component"), 1);
     m.Write(1);
-    EXPECT_EQ(log.Warnings("1 per-node loads without their node values"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("1 per-node loads without their node values"), 1);
 }
 
 // ----- Read, write and read again -----
@@ -234,9 +234,9 @@ TEST(AnsysLoadsRoundTrip, LoadsOnMissingNodesAreCounted)
     ReadAnsysModel(model, String(KelTest::TestData("ansys/loads_missing_nodes.cdb").c_str()), kAnsysReadOrdinary, 0, false);
     ASSERT_GE(model.loadSteps.Count(), 2);
     EXPECT_EQ(model.loadSteps[1].conditionIds.Count(), 2);
-    EXPECT_EQ(log.Warnings("3 displacement entries on nodes the model does not have"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("3 displacement entries on nodes the model does not have"), 1);
     ReadAnsysModel(model, String(KelTest::TestData("ansys/loads_missing_nodes.cdb").c_str()), kAnsysReadOrdinary, 0, false);
-    EXPECT_EQ(log.Warnings("2 force entries on nodes the model does not have"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("2 force entries on nodes the model does not have"), 1);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(AnsysPressuresOut, NativeRecordsKeepTheAnsysSign)
               "SFE, 3, 1, PRES,1,%PTAB%\n"
               "SFE, 1, 3, PRES,1,R5.0\n"
               "  -7.0000000e+00  -7.0000000e+00  -7.0000000e+00  -7.0000000e+00\n");
-    EXPECT_EQ(log.Warnings("1 SFE pressures on elements not in the model not written"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("1 SFE pressures on elements not in the model not written"), 1);
     // The stream is back in the default notation.
     out.str("");
     out << 0.5;
@@ -218,7 +218,7 @@ TEST(AnsysPressuresOut, TableConditionOnFaceSetAndUnwritableTargets)
         AnsysModelWriter w(none, &m.model, nullptr, kAnsysWriteAnalysis);
         WritePressure(w, *bc);
         EXPECT_EQ(none.str(), "");
-        EXPECT_EQ(log.Warnings("Pressure boundary condition on surface not written"), 1);
+        EXPECT_EQ(log.TakeWarningsContaining("Pressure boundary condition on surface not written"), 1);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ktools/fem/elements/surf_elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/logger.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 
@@ -30,31 +31,7 @@ using KTools::Vec3D;
 
 // ----- Helpers -----
 
-// Collects the warning lines the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("extrapolation_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    /// Number of warning lines written so far. Ends the capture.
-    int WarningCount()
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        const std::string log = KelTest::ReadFile(path_);
-        int count = 0;
-        for (std::size_t at = log.find("WARNING : "); at != std::string::npos; at = log.find("WARNING : ", at + 1))
-            ++count;
-        return count;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 const ElemClass& SolidClass(FemModel::ElemType type)
 {

@@ -11,6 +11,7 @@
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/logger.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 
@@ -150,37 +151,7 @@ struct Orthotropic {
     Matrix6 Compliance() const { return OrthotropicCompliance(ex, ey, ez, nuXy, nuYz, nuXz, gxy, gyz, gxz); }
 };
 
-// Collects the warnings the process-wide logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : path_(KelTest::TempDir("material_table_log") + "/log.txt")
-    {
-        KTools::Logger::Instance().AddFileHandler(String(path_.c_str()));
-    }
-    ~LogCapture() { KTools::Logger::Instance().CloseHandlers(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    /// Warning lines that contain text; the handlers are closed first.
-    int Warnings(const std::string& text)
-    {
-        KTools::Logger::Instance().CloseHandlers();
-        const std::string log = KelTest::ReadFile(path_);
-        int count = 0;
-        std::size_t start = 0;
-        while (start < log.size()) {
-            std::size_t end = log.find('\n', start);
-            if (end == std::string::npos) end = log.size();
-            const std::string line = log.substr(start, end - start);
-            if (line.rfind("WARNING : ", 0) == 0 && line.find(text) != std::string::npos) ++count;
-            start = end + 1;
-        }
-        return count;
-    }
-
-private:
-    std::string path_;
-};
+using KelTest::LogCapture;
 
 // ----- Elastic matrices -----
 
@@ -632,7 +603,7 @@ TEST(MaterialTable, SectionWithoutItsMaterialWarns)
     table.GetStiffness(3, kOrigin, 20.0, &singular);
     EXPECT_TRUE(singular);   // no elastic constants at all
     EXPECT_EQ(table.GetThermalExpansion(3, kOrigin, 20.0), FullTensor());
-    EXPECT_EQ(log.Warnings("42"), 1);
+    EXPECT_EQ(log.WarningsContaining("42"), 1);
 }
 
 // Every answer of a table for one section, copied out of the table's storage.
@@ -805,11 +776,11 @@ TEST(MaterialTable, SingularElasticityIsReportedAndWarnedOnce)
         EXPECT_EQ(singular, c.singular);
     }
     // One warning per singular section, naming it; none for the sound one.
-    EXPECT_EQ(log.Warnings("section 7 "), 1);
-    EXPECT_EQ(log.Warnings("section 8 "), 1);
-    EXPECT_EQ(log.Warnings("section 9 "), 1);
-    EXPECT_EQ(log.Warnings("section 11 "), 1);
-    EXPECT_EQ(log.Warnings("section 12 "), 0);
+    EXPECT_EQ(log.WarningsContaining("section 7 "), 1);
+    EXPECT_EQ(log.WarningsContaining("section 8 "), 1);
+    EXPECT_EQ(log.WarningsContaining("section 9 "), 1);
+    EXPECT_EQ(log.WarningsContaining("section 11 "), 1);
+    EXPECT_EQ(log.WarningsContaining("section 12 "), 0);
 }
 
 }  // namespace
