@@ -517,6 +517,10 @@ public:
     IdSet* AddElemSet(int id);
     /// AddElemSet, then the stored set becomes a copy of set under id and name.
     IdSet* AddElemSetRecord(int id, const String& name, const IdSet& set);
+    /// True when an element set is entered under name (exact bytes); changes nothing.
+    bool HasElemSet(const String& name) const;
+    /// The element set entered under name: the model's own record, which stays at its place
+    /// while further sets are added; null when the name is not entered.
     IdSet* FindElemSet(const String& name);
     const IdSet* FindElemSet(const String& name) const;
     IdSet* DefineElemSetFromSets(const String& name, const List<String>& members);

@@ -264,6 +264,8 @@ FemModel::IdSet* FemModel::AddElemSetRecord(int id, const String& name, const Id
     return StoreRecord(*this, ElemSets(*this), id, name, IdSet(set));
 }
 
+bool FemModel::HasElemSet(const String& name) const { return elemSetNames.Contains(name); }
+
 FemModel::IdSet* FemModel::FindElemSet(const String& name)
 {
     return FindByName(ElemSets(*this), name);

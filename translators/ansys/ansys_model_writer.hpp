@@ -82,10 +82,20 @@ public:
     /// the stream's precision at 8.
     void WriteLocalCoordSystems();
 
+    // ----- Tables (ansys_writer_tables.cpp) -----
+    /// Adds to `used` the table references (with their percent signs) of every load step: the
+    /// conditions that take their values from a table, the step's "ansys_table_" list and its
+    /// native pressures that use a table. An empty reference is never added.
+    void CollectUsedTables(KTools::Set<KTools::String>& used);
+    /// Modes 1 and 2: the kept "PREP7" section, the stored definitions of the used tables
+    /// (unless "PREP7" declares a used table itself) and one *SET line per pilot or pretension node.
+    void WriteTablesForAnalysis();
+    /// Mode 0: the *DIM blocks of used tables out of "PREP7", then the stored definitions of
+    /// the used tables; nothing when the model keeps no "PREP7" section.
+    void WriteTablesForModel();
+
     // ----- Pieces whose content is not written yet (ansys_writer_pending.cpp) -----
     // The deck keeps their place in its order; each writes nothing until its content is built.
-    void WriteTablesForAnalysis();
-    void WriteTablesForModel();
     void WriteMaterials();
     void WriteCouplings();
     void WriteJIntegralMacro();

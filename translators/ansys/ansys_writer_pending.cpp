@@ -2,8 +2,6 @@
 // order, and whoever builds one replaces its empty body here with the real one in its own file.
 #include "translators/ansys/ansys_model_writer.hpp"
 
-void AnsysModelWriter::WriteTablesForAnalysis() {}
-void AnsysModelWriter::WriteTablesForModel() {}
 void AnsysModelWriter::WriteCouplings() {}
 void AnsysModelWriter::WriteJIntegralMacro() {}
 void AnsysModelWriter::WriteLocalMergeMacro() {}
