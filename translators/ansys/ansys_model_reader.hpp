@@ -217,6 +217,9 @@ public:
 
     // ----- Operations and state of single concerns: each concern adds its own below -----
 
+    // Couplings, constraint equations, inertia loads, load-step deletes (ansys_reader_couplings.cpp)
+    bool ceWarned = false;              ///< the constraint-equation warning has been given
+
     // Analysis type and load-step control (ansys_reader_load_steps.cpp)
     /// The load-step opening rule, applied by every load handler before it stores anything:
     /// the first load after the start, after an LSWRITE or after an unmatched announcing line

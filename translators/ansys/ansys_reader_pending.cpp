@@ -5,13 +5,4 @@
 // deletes that concern's block here (the linker reports any body left twice).
 #include "translators/ansys/ansys_model_reader.hpp"
 
-// ----- Couplings, constraint equations, inertia loads, load-step deletes -----
-void AnsysModelReader::OnCp() { passThroughRequested = true; }
-void AnsysModelReader::OnCe() { passThroughRequested = true; }
-void AnsysModelReader::OnInertia() { passThroughRequested = true; }
-void AnsysModelReader::OnDdele() { passThroughRequested = true; }
-void AnsysModelReader::OnFdele() { passThroughRequested = true; }
-void AnsysModelReader::OnSfedele() { passThroughRequested = true; }
-void AnsysModelReader::OnBfdele() { passThroughRequested = true; }
-void AnsysModelReader::OnPrescanInertia() {}
 

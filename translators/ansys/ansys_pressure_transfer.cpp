@@ -1,0 +1,325 @@
+// Surface pressures onto solid faces: ANSYS face numbers become model face keys, surface
+// elements become the exterior solid faces they cover (matched by corner node ids), and a
+// pressure varying over the faces becomes node values averaged over the faces at each node.
+#include "translators/ansys/ansys_pressure_transfer.hpp"
+
+#include <string>
+
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/logger.hpp"
+#include "ktools/message_catalog.hpp"
+#include "translators/ansys/ansys_model_reader.hpp"
+
+namespace {
+
+using KTools::Dict;
+using KTools::FemModel;
+using KTools::List;
+using KTools::String;
+using NativePress = FemModel::NativePress;
+
+constexpr int kPressNodal = 10;
+constexpr int kPressUniform = 11;
+constexpr int kPressTable = 12;
+constexpr int kTetrahedral187 = 187;
+constexpr int kFaceKeyScale = 10;
+
+String PressName(int id) { return String(("press_" + std::to_string(id)).c_str()); }
+
+bool IsSolidType(FemModel::ElemType type)
+{
+    const KTools::ElemClass* elemClass = nullptr;
+    const KTools::SurfElemClass* surfClass = nullptr;
+    return FemModel::GetElemClass(type, elemClass, surfClass) == 1;
+}
+
+double FirstValue(const NativePress& record) { return record.loadValues.Count() > 0 ? record.loadValues[0] : 0.0; }
+
+// Uniform: no table reference, every record uniform, every first value equal to the first
+// record's (a record without values counts as 0).
+bool IsUniformRun(const PressureRun& run)
+{
+    if (run.Count() == 0) return false;
+    const double first = FirstValue(run[0]);
+    for (const NativePress& record : run)
+        if (record.flag || !record.uniform || !(FirstValue(record) == first)) return false;
+    return true;
+}
+
+void AddToCurrentStep(AnsysModelReader& reader, int conditionId)
+{
+    reader.EnsureLoadStep(reader.currentLoadStep);
+    FemModel::LoadStep* step = reader.model->GetLoadStep(reader.currentLoadStep);
+    step->conditionIds.Append(conditionId);
+    step->conditionScales.Append(1.0);
+}
+
+// The surface set of the run's faces and a condition of the given type on it.
+FemModel::BoundCond* AddSurfaceCondition(AnsysModelReader& reader, const PressureRun& run, const PressureFaceDict& faces,
+                                         int type)
+{
+    String setName;
+    Dict<int, int> faceMap;
+    CollectPressureFaces(reader, run, faces, setName, faceMap);
+    FemModel::IdSet* set = reader.model->NewSurfSet(setName);
+    set->AddIdMap(faceMap, false);
+    FemModel::BoundCond* bc = reader.model->AddBoundCond(type, FemModel::BoundCond::kTargetSurfSet, set->id);
+    bc->values.Ensure();
+    return bc;
+}
+
+void Warn(const char* text)
+{
+    try {
+        KTools::Logger::Instance().Warning("%s", KTools::Translate(text));
+    } catch (...) {
+    }
+}
+
+// Appends value to the contributions of node.
+void Contribute(Dict<int, List<double>>& contributions, Dict<int, int>& ids, int node, double value)
+{
+    List<double>* list = contributions.Lookup(node);
+    if (list == nullptr) {
+        contributions.Insert(node, List<double>());
+        list = contributions.Lookup(node);
+    }
+    list->Append(value);
+    ids.Insert(node, 0);
+}
+
+// A midside node gets the mean of its two ends' face values when both have one.
+void ContributeMidside(Dict<int, List<double>>& contributions, Dict<int, int>& ids, const Dict<int, double>& faceValues,
+                       int midside, int end1, int end2)
+{
+    const double* v1 = faceValues.Lookup(end1);
+    const double* v2 = faceValues.Lookup(end2);
+    if (v1 == nullptr || v2 == nullptr) return;
+    Contribute(contributions, ids, midside, 0.5 * (*v1 + *v2));
+}
+
+}  // namespace
+
+int ClassFaceOfAnsysFace(FemModel::ElemType type, int ansysFace)
+{
+    static const int kTet[6] = {3, 0, 1, 2, 2, -1};
+    static const int kPyramid[6] = {0, 3, 2, 1, 4, -1};
+    static const int kWedge[6] = {3, 1, 2, -1, 0, 4};
+    static const int kBrick[6] = {2, 5, 1, 4, 0, 3};
+    static const int kTriangle[6] = {0, 1, 2, -1, -1, -1};
+    static const int kQuad[6] = {0, 1, 2, 3, -1, -1};
+    if (ansysFace < 1 || ansysFace > 6) return -1;
+    const int* row = kTet;
+    switch (type) {
+    case FemModel::kPyramid5:
+    case FemModel::kPyramid13: row = kPyramid; break;
+    case FemModel::kWedge6:
+    case FemModel::kWedge15: row = kWedge; break;
+    case FemModel::kBrick8:
+    case FemModel::kBrick20: row = kBrick; break;
+    case FemModel::kTriangle3:
+    case FemModel::kTriangle6: row = kTriangle; break;
+    case FemModel::kQuad4:
+    case FemModel::kQuad8: row = kQuad; break;
+    default: break;
+    }
+    return row[ansysFace - 1];
+}
+
+bool NativeFaceCorners(AnsysModelReader& reader, int elemId, int ansysFace, List<int>& corners)
+{
+    const List<int>* nodes = reader.model->nativeNodeLists.Lookup(elemId);
+    const int* nativeType = reader.model->nativeElemTypes.Lookup(elemId);
+    if (nodes == nullptr || nativeType == nullptr) return false;
+    static const int kRows187[6][4] = {{1, 0, 2, -1}, {0, 1, 3, -1}, {1, 2, 3, -1}, {2, 0, 3, -1},
+                                       {-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    static const int kRowsOther[6][4] = {{1, 0, 3, 2}, {0, 1, 5, 4}, {1, 2, 6, 5},
+                                         {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}};
+    if (ansysFace < 1 || ansysFace > 6) return true;
+    const int* row = *nativeType == kTetrahedral187 ? kRows187[ansysFace - 1] : kRowsOther[ansysFace - 1];
+    for (int i = 0; i < 4; ++i) {
+        // A native list shorter than the row names no further corner.
+        if (row[i] < 0 || row[i] >= nodes->Count()) continue;
+        corners.Append((*nodes)[row[i]]);
+    }
+    return true;
+}
+
+void CollectPressureFaces(AnsysModelReader& reader, const PressureRun& run, const PressureFaceDict& faces,
+                          String& setName, Dict<int, int>& faceMap)
+{
+    FemModel& model = *reader.model;
+    setName = PressName(model.highestIds.surfSet + 1);
+    for (const NativePress& record : run) {
+        if (const FemModel::Elem* elem = model.FindElem(record.element); elem != nullptr && IsSolidType(elem->type)) {
+            const int face = ClassFaceOfAnsysFace(elem->type, record.face);
+            if (face >= 0) faceMap.Insert(record.element * kFaceKeyScale + face, 1);
+            continue;
+        }
+        const FemModel::Elem* other = model.otherElems.Lookup(record.element);
+        if (other == nullptr) continue;
+        const List<int>& nodes = other->nodes;
+        const int count = nodes.Count() < FemModel::Face::kMaxNodes ? nodes.Count() : FemModel::Face::kMaxNodes;
+        const FemModel::Face full(count, nodes, 0);
+        const FemModel::Face* found = faces.Lookup(full);
+        if (found == nullptr && (nodes.Count() == 4 || nodes.Count() == 8) && nodes[3] == nodes[2]) {
+            const FemModel::Face triangle(3, nodes, 0);
+            found = faces.Lookup(triangle);
+        }
+        if (found != nullptr) faceMap.Insert(found->elemId * kFaceKeyScale + found->faceIndex, 1);
+    }
+}
+
+void TransferUniformPressure(AnsysModelReader& reader, const PressureRun& run, const PressureFaceDict& faces)
+{
+    FemModel::BoundCond* bc = AddSurfaceCondition(reader, run, faces, kPressUniform);
+    bool allZero = true;
+    if (run.Count() > 0)
+        for (double value : run[0].loadValues)
+            if (value != 0.0) allZero = false;
+    if (allZero) {
+        FemModel::SetStringValue(reader.CurrentLoadStepValues(), "delete_sfe", "all,all,all");
+        return;
+    }
+    bc->value[0] = run[0].loadValues[0];
+    AddToCurrentStep(reader, bc->id);
+}
+
+void TransferTablePressure(AnsysModelReader& reader, const PressureRun& run, const PressureFaceDict& faces)
+{
+    FemModel::BoundCond* bc = AddSurfaceCondition(reader, run, faces, kPressTable);
+    if (run.Count() > 0) bc->tableName = run[0].label;
+    AddToCurrentStep(reader, bc->id);
+}
+
+void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
+{
+    FemModel& model = *reader.model;
+    const int setId = model.GetOrAddNodeSet(PressName(model.highestIds.nodeSet + 1))->id;
+    Dict<int, List<double>> contributions;
+    Dict<int, int> ids;
+    bool surfaceWarned = false;
+    for (const NativePress& record : run) {
+        List<int> faceNodes;
+        const FemModel::Elem* solid = model.FindElem(record.element);
+        if (solid != nullptr && !IsSolidType(solid->type)) solid = nullptr;
+        const FemModel::Elem* other = solid == nullptr ? model.otherElems.Lookup(record.element) : nullptr;
+        if (solid != nullptr) {
+            if (!NativeFaceCorners(reader, record.element, record.face, faceNodes)) continue;
+        } else if (other != nullptr) {
+            faceNodes = other->nodes;
+            if (!surfaceWarned) Warn("Attempt to transfer surface element pressure to solid element face");
+            surfaceWarned = true;
+        }
+        double sum = 0.0;
+        for (double value : record.loadValues) sum += value;
+        if (sum == 0.0) continue;
+        Dict<int, double> faceValues;
+        for (int j = 0; j < record.loadValues.Count() && j < faceNodes.Count(); ++j) {
+            if (j >= 3 && faceNodes[j] == faceNodes[j - 1]) continue;
+            Contribute(contributions, ids, faceNodes[j], record.loadValues[j]);
+            if (double* known = faceValues.Lookup(faceNodes[j]); known != nullptr)
+                *known = record.loadValues[j];
+            else
+                faceValues.Insert(faceNodes[j], record.loadValues[j]);
+        }
+        if (solid != nullptr) {
+            // A face the type lacks has no midside nodes to fill.
+            const int face = ClassFaceOfAnsysFace(solid->type, record.face);
+            if (face < 0) continue;
+            const int nodeCount = FemModel::NumFaceNodesOfType(solid->type, face);
+            const int cornerCount = FemModel::NumFaceCornersOfType(solid->type, face);
+            const int* row = FemModel::GetFaceNodesOfType(solid->type, face);
+            for (int k = cornerCount; k < nodeCount; ++k) {
+                int end1 = 0;
+                int end2 = 0;
+                solid->MidsideEnds(row[k], end1, end2);
+                const List<int>& nodes = solid->nodes;
+                if (row[k] >= nodes.Count() || end1 >= nodes.Count() || end2 >= nodes.Count()) continue;
+                ContributeMidside(contributions, ids, faceValues, nodes[row[k]], nodes[end1], nodes[end2]);
+            }
+        } else if (other != nullptr && faceNodes.Count() == 8) {
+            const List<int>& n = faceNodes;
+            ContributeMidside(contributions, ids, faceValues, n[4], n[0], n[1]);
+            ContributeMidside(contributions, ids, faceValues, n[5], n[1], n[2]);
+            if (!(n[3] == n[2])) ContributeMidside(contributions, ids, faceValues, n[6], n[2], n[3]);
+            ContributeMidside(contributions, ids, faceValues, n[7], n[3], n[0]);
+        } else if (other != nullptr && faceNodes.Count() == 6) {
+            const List<int>& n = faceNodes;
+            ContributeMidside(contributions, ids, faceValues, n[3], n[0], n[1]);
+            ContributeMidside(contributions, ids, faceValues, n[4], n[1], n[2]);
+            ContributeMidside(contributions, ids, faceValues, n[5], n[2], n[0]);
+        }
+    }
+    List<int> idList;
+    Dict<int, double> nodeValues;
+    for (auto it = contributions.Begin(); it.Valid(); it.Next()) {
+        double sum = 0.0;
+        for (double value : it.Value()) sum += value;
+        nodeValues.Insert(it.Key(), sum / it.Value().Count());
+    }
+    for (auto it = ids.Begin(); it.Valid(); it.Next()) idList.Append(it.Key());
+    FemModel::IdSet* set = model.FindNodeSetById(setId);
+    set->AddIds(idList, false);
+    set->valueTables.Append(nodeValues);
+    const int tableIndex = set->valueTables.Count() - 1;
+    FemModel::BoundCond* bc = model.AddBoundCond(kPressNodal, FemModel::BoundCond::kTargetNodeSet, setId);
+    bc->values.Ensure();
+    bc->tableIndex = tableIndex;
+    bc->hasTable = 1;
+    AddToCurrentStep(reader, bc->id);
+}
+
+void TransferPressureRun(AnsysModelReader& reader, const PressureRun& run)
+{
+    if (run.Count() == 0) return;
+    PressureFaceDict faces;
+    reader.model->CollectElemFaces(faces);
+    bool anyTable = false;
+    bool allTable = true;
+    bool oneTable = true;
+    for (const NativePress& record : run) {
+        anyTable = anyTable || record.flag;
+        allTable = allTable && record.flag;
+        oneTable = oneTable && record.flag && record.label == run[0].label;
+    }
+    if (!anyTable && IsUniformRun(run)) {
+        TransferUniformPressure(reader, run, faces);
+        return;
+    }
+    if (oneTable) {
+        TransferTablePressure(reader, run, faces);
+        if (reader.mode == kAnsysReadLocal && (!reader.tablesToCheck || reader.tableNames.Count() == 0)) {
+            Warn("SFE refers to table name in GLOBAL;");
+            Warn("SFE might not be mapped if the surface is not retained");
+        }
+        return;
+    }
+    if (!anyTable) {
+        TransferNodalPressure(reader, run);
+        return;
+    }
+    // All-table and mixed runs: one table transfer per distinct table name, in order met.
+    List<String> names;
+    for (const NativePress& record : run) {
+        if (!record.flag) continue;
+        bool known = false;
+        for (const String& name : names) known = known || name == record.label;
+        if (!known) names.Append(record.label);
+    }
+    for (const String& name : names) {
+        PressureRun part;
+        for (const NativePress& record : run)
+            if (record.flag && record.label == name) part.Append(record);
+        TransferTablePressure(reader, part, faces);
+    }
+    if (allTable) return;
+    PressureRun numeric;
+    for (const NativePress& record : run)
+        if (!record.flag) numeric.Append(record);
+    if (IsUniformRun(numeric))
+        TransferUniformPressure(reader, numeric, faces);
+    else
+        TransferNodalPressure(reader, numeric);
+}

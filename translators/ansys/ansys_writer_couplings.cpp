@@ -1,0 +1,89 @@
+// The coupled degree-of-freedom sets of the deck, written back as the CP lines they were read
+// from, and the commands at the start of each load step that clear what earlier steps applied:
+// the delete marks of the step, or the fixed clearing of a crack-face traction load step.
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include "ktools/fem/constraint.hpp"
+#include "ktools/logger.hpp"
+#include "ktools/message_catalog.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+#include "translators/ansys/ansys_model_writer.hpp"
+#include "translators/ansys/ansys_writer_materials.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::String;
+namespace Names = AnsysValueNames;
+
+bool Has(const FemModel::ValueDict& values, const char* name) { return values.Contains(String(name)); }
+
+}  // namespace
+
+void AnsysModelWriter::WriteCouplings()
+{
+    // By id, which is the order the sets were read in.
+    std::vector<int> ids;
+    for (auto it = model->coupledNodeSets.Begin(); it.Valid(); it.Next()) ids.push_back(it.Key());
+    std::sort(ids.begin(), ids.end());
+    for (const int id : ids) {
+        const FemModel::CoupledNodeSet& record = *model->coupledNodeSets.Lookup(id);
+        if (!record.values || !Has(*record.values, "CP_data")) continue;
+        for (const String& line : *FemModel::GetStringListValue(*record.values, String("CP_data")))
+            out << line.CStr() << "\n";
+    }
+}
+
+void AnsysModelWriter::WriteLoadStepClearing()
+{
+    const FemModel::ValueDictPtr& stepValues = model->loadSteps[currentStep].values;
+    if (!stepValues) return;
+    const FemModel::ValueDict& values = *stepValues;
+
+    if (Has(values, "CFT_new_load_step")) {
+        if (Has(values, Names::kLsclear)) out << "lsclear,all\n";
+        out << "/COM, clear any forces or pressures\n" << "fdele,all,all,all\n" << "sfedele,all,all,all\n"
+            << "/COM, clear any rotation etc\n" << "acel,0,0,0\n" << "omega,0,0,0\n" << "domega,0,0,0\n"
+            << "cgloc,0,0,0\n" << "cgomega,0,0,0\n" << "dcgomg,0,0,0\n";
+        if (!Has(values, "CFT_temp_source")) {
+            out << "/COM, bf temps from previous load step retained\n"
+                << "/COM, uncomment the next line to change all temp\n" << "/COM, bf,all,TEMP,0\n";
+        } else {
+            String source;
+            FemModel::GetStringValue(values, source, String("CFT_temp_source"));
+            if (source == "CONSTANT" && Has(values, "CFT_constant_temp")) {
+                out << "bf,all,TEMP," << FemModel::GetFloatValue(values, String("CFT_constant_temp")) << "\n";
+            } else if (source == "PRIOR_LS") {
+                const int step = Has(values, "CFT_loadstep_temp")
+                                     ? FemModel::GetIntValue(values, String("CFT_loadstep_temp"))
+                                     : -1;
+                if (step != -1)
+                    out << "/COM, bf temps from load step " << step << "\n" << "/COM, not handled yet \n";
+                else
+                    out << "/COM, bf temps from previous load step retained\n";
+            } else if (source == "MESH_FILE" && Has(values, "CFT_file_temp")) {
+                out << "/COM, delete existing bf temps\n" << "bfdele,all,all\n" << "bfedele,all,all\n"
+                    << "/COM, add bf temps from external file\n";
+            }
+        }
+        if (Has(values, "CFT_allow_therm_expan") && FemModel::GetIntValue(values, String("CFT_allow_therm_expan")) == 0 &&
+            !cteZeroed) {
+            cteZeroed = true;
+            WriteZeroCte(out, *model);
+        }
+        return;
+    }
+
+    if (Has(values, Names::kLsclear)) out << "lsclear,all\n";
+    if (Has(values, Names::kDeleteDisp)) out << "ddele,all,all,all\n";
+    if (Has(values, Names::kDeleteSfe)) out << "sfedele,all,all,all\n";
+    if (Has(values, Names::kDeleteForce)) out << "fdele,all,all,all\n";
+    if (Has(values, Names::kDeleteBodyForce)) out << "bfdele,all,all\n" << "bfedele,all,all\n";
+    if (currentStep >= 2) {
+        const FemModel::ValueDictPtr& before = model->loadSteps[currentStep - 1].values;
+        if (before && Has(*before, "CFT_added_to_load_step") && !Has(values, Names::kDeleteForce))
+            KTools::Logger::Instance().Warning(KTools::Translate("CFT forces from previous load step not deleted"));
+    }
+}
