@@ -8,83 +8,41 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
+#include "bench/generated_deck.hpp"
 #include "ktools/platform.hpp"
 #include "translators/ansys/ansys_file_stack.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-long long DeckMegabytes()
-{
-    const std::string text = KTools::GetEnv("KEL_BENCH_ANSYS_MB");
-    if (text.empty()) return 100;
-    char* end = nullptr;
-    const long long mb = std::strtoll(text.c_str(), &end, 10);
-    return (end != text.c_str() && mb > 0) ? mb : 100;
-}
 
 // The generated deck: command lines with empty comma fields, NBLOCK and EBLOCK records in fixed
 // columns, comment lines and /INPUT-like lines that are no includes.
-class Deck {
-public:
-    Deck()
-    {
-        dir_ = fs::temp_directory_path() / ("kel_bench_ansys_" + std::to_string(KTools::ProcessId()));
-        fs::create_directories(dir_);
-        path_ = (dir_ / "deck.cdb").string();
-        std::FILE* out = std::fopen(path_.c_str(), "wb");
-        if (out == nullptr) {
-            std::fprintf(stderr, "cannot write %s\n", path_.c_str());
-            std::exit(1);
-        }
-        const long long target = DeckMegabytes() * 1024 * 1024;
-        long long written = 0;
-        char line[512];
-        for (long long i = 1; written < target; ++i) {
-            int n = 0;
-            switch (i % 10) {
-            case 0: n = std::snprintf(line, sizeof line, "/COM, block %lld of the model\n", i / 10); break;
-            case 1: n = std::snprintf(line, sizeof line, "N,%lld,%.6g,,%.6g\n", i, 0.001 * double(i), 1.0 / double(i)); break;
-            case 2: n = std::snprintf(line, sizeof line, "D,%lld,UX,0.0,,,,UY,UZ\n", i); break;
-            case 3:
-                n = std::snprintf(line, sizeof line, "%10lld%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d%10lld%10lld%10lld%10lld%10lld%10lld%10lld%10lld\n",
-                                  i, 1, 1, 1, 0, 0, 0, 0, 8, 0, 0, i, i + 1, i + 2, i + 3, i + 4, i + 5, i + 6, i + 7);
-                break;
-            case 4: n = std::snprintf(line, sizeof line, "/INP,not_an_include,inp\n"); break;
-            default:
-                n = std::snprintf(line, sizeof line, "%9lld%9d%9d%21.13E%21.13E%21.13E\n", i, 0, 0, 0.001 * double(i),
-                                  -0.5 * double(i % 977), 1.0 / double(i));
-                break;
-            }
-            std::fwrite(line, 1, static_cast<size_t>(n), out);
-            written += n;
-        }
-        std::fclose(out);
-        bytes_ = written;
-    }
-    ~Deck()
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-    long long Bytes() const { return bytes_; }
-
-private:
-    fs::path dir_;
-    std::string path_;
-    long long bytes_ = 0;
-};
-
-const Deck& TheDeck()
+int WriteDeckLine(long long i, char* line, std::size_t size)
 {
-    static const Deck deck;
+    int n = 0;
+    switch (i % 10) {
+    case 0: n = std::snprintf(line, size, "/COM, block %lld of the model\n", i / 10); break;
+    case 1: n = std::snprintf(line, size, "N,%lld,%.6g,,%.6g\n", i, 0.001 * double(i), 1.0 / double(i)); break;
+    case 2: n = std::snprintf(line, size, "D,%lld,UX,0.0,,,,UY,UZ\n", i); break;
+    case 3:
+        n = std::snprintf(line, size, "%10lld%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d%10lld%10lld%10lld%10lld%10lld%10lld%10lld%10lld\n",
+                          i, 1, 1, 1, 0, 0, 0, 0, 8, 0, 0, i, i + 1, i + 2, i + 3, i + 4, i + 5, i + 6, i + 7);
+        break;
+    case 4: n = std::snprintf(line, size, "/INP,not_an_include,inp\n"); break;
+    default:
+        n = std::snprintf(line, size, "%9lld%9d%9d%21.13E%21.13E%21.13E\n", i, 0, 0, 0.001 * double(i),
+                          -0.5 * double(i % 977), 1.0 / double(i));
+        break;
+    }
+    return n;
+}
+
+const KelBench::GeneratedDeck& TheDeck()
+{
+    static const KelBench::GeneratedDeck deck("ansys", "deck.cdb", "KEL_BENCH_ANSYS_MB", 100, WriteDeckLine);
     return deck;
 }
 
@@ -101,7 +59,7 @@ struct Timings {
 
 void BM_AnsysFileStackTokens(benchmark::State& state)
 {
-    const Deck& deck = TheDeck();
+    const KelBench::GeneratedDeck& deck = TheDeck();
     double best = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -127,7 +85,7 @@ void BM_AnsysFileStackTokens(benchmark::State& state)
 
 void BM_GetlineStrtod(benchmark::State& state)
 {
-    const Deck& deck = TheDeck();
+    const KelBench::GeneratedDeck& deck = TheDeck();
     double best = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

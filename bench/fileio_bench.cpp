@@ -7,88 +7,46 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "ktools/file_iterator.hpp"
+#include "bench/generated_deck.hpp"
 #include "ktools/platform.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-long long DeckMegabytes()
-{
-    const std::string text = KTools::GetEnv("KEL_BENCH_FILEIO_MB");
-    if (text.empty()) return 200;
-    char* end = nullptr;
-    const long long mb = std::strtoll(text.c_str(), &end, 10);
-    return (end != text.c_str() && mb > 0) ? mb : 200;
-}
 
 // The generated deck: node and element cards of a free-field deck, with comment and blank
 // lines, tab separators and the occasional long line.
-class Deck {
-public:
-    Deck()
-    {
-        dir_ = fs::temp_directory_path() / ("kel_bench_fileio_" + std::to_string(KTools::ProcessId()));
-        fs::create_directories(dir_);
-        path_ = (dir_ / "deck.txt").string();
-        std::FILE* out = std::fopen(path_.c_str(), "wb");
-        if (out == nullptr) {
-            std::fprintf(stderr, "cannot write %s\n", path_.c_str());
-            std::exit(1);
-        }
-        const long long target = DeckMegabytes() * 1024 * 1024;
-        long long written = 0;
-        char line[512];
-        for (long long i = 1; written < target; ++i) {
-            int n = 0;
-            switch (i % 16) {
-            case 0: n = std::snprintf(line, sizeof line, "$ block %lld of the model\n", i / 16); break;
-            case 1: n = std::snprintf(line, sizeof line, "\n"); break;
-            case 2:
-                n = std::snprintf(line, sizeof line, "CTETRA\t%lld\t1\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\n", i, i, i + 1,
-                                  i + 2, i + 3, i + 4, i + 5);
-                break;
-            case 3: {
-                std::string longLine = "TITLE";
-                for (int k = 0; k < 40; ++k) longLine += " word" + std::to_string(k);
-                n = std::snprintf(line, sizeof line, "%s\n", longLine.c_str());
-                break;
-            }
-            default:
-                n = std::snprintf(line, sizeof line, "GRID  %lld  0  %.6e  %.6e  %.6e\n", i, 0.001 * double(i),
-                                  -0.5 * double(i % 977), 1.0 / double(i));
-                break;
-            }
-            std::fwrite(line, 1, static_cast<size_t>(n), out);
-            written += n;
-        }
-        std::fclose(out);
-        bytes_ = written;
-    }
-    ~Deck()
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-    long long Bytes() const { return bytes_; }
-
-private:
-    fs::path dir_;
-    std::string path_;
-    long long bytes_ = 0;
-};
-
-const Deck& TheDeck()
+int WriteDeckLine(long long i, char* line, std::size_t size)
 {
-    static const Deck deck;
+    int n = 0;
+    switch (i % 16) {
+    case 0: n = std::snprintf(line, size, "$ block %lld of the model\n", i / 16); break;
+    case 1: n = std::snprintf(line, size, "\n"); break;
+    case 2:
+        n = std::snprintf(line, size, "CTETRA\t%lld\t1\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\n", i, i, i + 1,
+                          i + 2, i + 3, i + 4, i + 5);
+        break;
+    case 3: {
+        std::string longLine = "TITLE";
+        for (int k = 0; k < 40; ++k) longLine += " word" + std::to_string(k);
+        n = std::snprintf(line, size, "%s\n", longLine.c_str());
+        break;
+    }
+    default:
+        n = std::snprintf(line, size, "GRID  %lld  0  %.6e  %.6e  %.6e\n", i, 0.001 * double(i),
+                          -0.5 * double(i % 977), 1.0 / double(i));
+        break;
+    }
+    return n;
+}
+
+const KelBench::GeneratedDeck& TheDeck()
+{
+    static const KelBench::GeneratedDeck deck("fileio", "deck.txt", "KEL_BENCH_FILEIO_MB", 200, WriteDeckLine);
     return deck;
 }
 
@@ -105,7 +63,7 @@ struct Timings {
 
 void BM_FileIteratorTokens(benchmark::State& state)
 {
-    const Deck& deck = TheDeck();
+    const KelBench::GeneratedDeck& deck = TheDeck();
     double best = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -132,7 +90,7 @@ void BM_FileIteratorTokens(benchmark::State& state)
 
 void BM_GetlineSplitTokens(benchmark::State& state)
 {
-    const Deck& deck = TheDeck();
+    const KelBench::GeneratedDeck& deck = TheDeck();
     double best = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
