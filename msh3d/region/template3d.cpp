@@ -158,7 +158,7 @@ KTools::List<int> Template3D::GetSectorRegions(double x, bool f)
     KTools::List<int> out;
     const int c = params.num_circ;
     const int count = front->SurfaceCountAt(x, 0);
-    if ((count == 1 && f) || (count == 2 && !f) || symmetric) {
+    if ((count == 1 && f) || (count == 2 && !f)) {
         const int region = front->RegionAt(x, 0);
         for (int i = 0; i < c; ++i) out.Append(region);
         return out;
@@ -220,7 +220,9 @@ void Template3D::MakeSegmentEnds(KTools::List<SegmentEnd>& ends, KTools::List<in
     }
     const int last = rid(n - 1);
     if (!closed || closingKink) {
-        if (ends[ends.Count() - 1].segment != n - 1)
+        // Every open front ends at parameter 1 (also when its last segment starts with a kind
+        // of its own, or when it has a single segment), so that its last piece has an end.
+        if (ends[ends.Count() - 1].param < 1.0)
             ends.Append(end(n - 1, 1.0, last == -1 ? OUTSIDE : INSIDE, last, last));
         if (closingKink) {
             kinks.Append(n - 1);

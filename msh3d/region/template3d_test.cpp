@@ -1,0 +1,506 @@
+// Crack-front templates around straight and circular fronts: closed-form volumes, the layout
+// of nodes, elements, faces and node lists, angles and sectors, segment ends and sections.
+#include "msh3d/region/template3d.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using KTools::Vec3D;
+using Msh3D::FrontDesc;
+using Msh3D::Template3D;
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Det(const Vec3D& a, const Vec3D& b, const Vec3D& c) { return a.Dot(b.Cross(c)); }
+double TetVolume(const Vec3D& a, const Vec3D& b, const Vec3D& c, const Vec3D& d)
+{
+    return Det(b - a, c - a, d - a) / 6.0;
+}
+
+// Signed volume of a template element in the template's own node order, in which the first
+// nodes lie on the section behind: tetrahedra, wedges (0-2 behind, 3-5 ahead) and bricks in bit
+// order (angle, ring, section). The template's frame turns angles from the crack direction
+// towards the crack-plane normal, so its elements are mirror images of right-handed ones: the
+// sign is turned so that a sound element counts positive.
+double ElementVolume(const Template3D& t, const KTools::List<int>& e)
+{
+    auto p = [&](int i) { return t.nodes.Lookup(e[i])->point; };
+    const int n = e.Count() - 1;
+    double v = 0.0;
+    if (n == 4) v = TetVolume(p(0), p(1), p(2), p(3));
+    else if (n == 6) v = TetVolume(p(0), p(1), p(2), p(3)) + TetVolume(p(1), p(2), p(3), p(4)) + TetVolume(p(2), p(3), p(4), p(5));
+    else {
+        const int tets[6][4] = {{0, 1, 3, 7}, {0, 3, 2, 7}, {0, 2, 6, 7}, {0, 6, 4, 7}, {0, 4, 5, 7}, {0, 5, 1, 7}};
+        for (const auto& q : tets) v += TetVolume(p(q[0]), p(q[1]), p(q[2]), p(q[3]));
+    }
+    return -v;
+}
+
+TemplateParams Params(int rings, int circ, TemplateParams::FrontElemType type, bool tets, double radius)
+{
+    TemplateParams p;
+    p.radii.Clear();
+    p.radii.Append(radius);
+    p.num_rings = rings;
+    p.num_circ = circ;
+    p.prog_ratio = 1.0;
+    p.max_aspect = 2.0;
+    p.front_elem_type = type;
+    p.tet_elems = tets;
+    p.constrained_front = true;
+    return p;
+}
+
+// A straight front from (0, 0, 0) to (0, 0, L), the crack growing along +x, inside region 0;
+// with `symmetric` the symmetry plane is a second surface at the front.
+struct StraightFront {
+    Msh3D::SolidModel solid;
+    FrontDesc front;
+    std::unique_ptr<Template3D> tmpl;
+    StraightFront(const TemplateParams& p, double length, bool symmetric = false) : front(p.radii[0], false)
+    {
+        FrontDesc::SegData seg = FrontDesc::Line(Vec3D(0, 0, 0), Vec3D(0, 0, length), Vec3D(1, 0, 0), 0);
+        if (symmetric) {
+            FrontDesc::SurfData sym = seg.surfs[0];
+            for (Vec3D& d : sym.dirCurve) d = Vec3D(1, 0, 0);
+            seg.surfs.Append(sym);
+        }
+        front.AddSegment(seg);
+        front.Finish();
+        tmpl = std::make_unique<Template3D>(0, &front, p, false, symmetric, &solid);
+        tmpl->Build(nullptr, nullptr);
+    }
+};
+
+struct VolumeCase {
+    TemplateParams::FrontElemType type;
+    bool tets;
+    bool symmetric;
+    int rings;
+    int circ;
+};
+
+class StraightFrontVolume : public ::testing::TestWithParam<VolumeCase> {};
+
+TEST_P(StraightFrontVolume, MatchesThePolygonAreaTimesTheLength)
+{
+    const VolumeCase c = GetParam();
+    const double r = 0.7, length = 3.0;
+    StraightFront f(Params(c.rings, c.circ, c.type, c.tets, r), length, c.symmetric);
+    const Template3D& t = *f.tmpl;
+    double total = 0.0;
+    for (auto it = t.elements.Begin(); it.Valid(); it.Next()) {
+        const double v = ElementVolume(t, it.Value());
+        EXPECT_GT(v, 0.0) << "element " << it.Key();
+        total += v;
+    }
+    const double step = c.symmetric ? kPi / c.circ : 2.0 * kPi / c.circ;
+    const double expected = length * (c.circ / 2.0) * r * r * std::sin(step);
+    EXPECT_NEAR(total, expected, 1e-12 * expected);
+    // Element count: sections - 1 layers of C elements per ring (cut: 3 per wedge, 5 per brick).
+    const int layers = t.numSections - 1;
+    const int perLayer = c.tets ? c.circ * 3 + c.circ * 5 * (c.rings - 1) : c.circ * c.rings;
+    EXPECT_EQ(t.elements.Count(), layers * perLayer);
+    EXPECT_EQ(t.startSections.Count(), 1);
+    EXPECT_EQ(t.endSections.Count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, StraightFrontVolume,
+                         ::testing::Values(VolumeCase{TemplateParams::WEDGE, false, false, 3, 8},
+                                           VolumeCase{TemplateParams::COLLAPSED_BRICK, false, false, 2, 6},
+                                           VolumeCase{TemplateParams::TET, true, false, 3, 8},
+                                           VolumeCase{TemplateParams::WEDGE, false, true, 2, 4},
+                                           VolumeCase{TemplateParams::COLLAPSED_BRICK, false, true, 3, 8},
+                                           VolumeCase{TemplateParams::TET, true, true, 1, 5}));
+
+// A circular front (radius Rc about the z axis, crack growing outwards): Pappus for the
+// polygonal section, which lies at distance Rc from the axis.
+TEST(TemplateVolume, CircularFrontFollowsPappus)
+{
+    const double rc = 10.0, r = 1.0;
+    TemplateParams p = Params(2, 8, TemplateParams::WEDGE, false, r);
+    p.max_aspect = 1.2;
+    Msh3D::SolidModel solid;
+    FrontDesc front(r, true);
+    for (int i = 0; i < 8; ++i)
+        front.AddSegment(FrontDesc::Arc(Vec3D(0, 0, 0), Vec3D(0, 0, 1), Vec3D(1, 0, 0), rc, i * kPi / 4,
+                                        (i + 1) * kPi / 4, true, 0));
+    front.Finish();
+    Template3D t(0, &front, p, true, false, &solid);
+    t.Build(nullptr, nullptr);
+    EXPECT_TRUE(t.closed);
+    EXPECT_EQ((t.numSections - 1) % 2, 0);  // an even number of layers
+    EXPECT_EQ(t.startSections.Count() + t.endSections.Count(), 0);
+    double total = 0.0;
+    for (auto it = t.elements.Begin(); it.Valid(); it.Next()) {
+        const double v = ElementVolume(t, it.Value());
+        EXPECT_GT(v, 0.0);
+        total += v;
+    }
+    const double pappus = 2.0 * kPi * rc * 4.0 * r * r * std::sin(2.0 * kPi / 8);
+    EXPECT_NEAR(total, pappus, 1e-3 * pappus);
+    // The last section is the first: its nodes are shared.
+    EXPECT_EQ(t.NodeAt(t.numSections - 1, 3, 2), t.NodeAt(0, 3, 2));
+}
+
+TEST(TemplateLayout, NodesFacesAndChains)
+{
+    StraightFront f(Params(2, 4, TemplateParams::WEDGE, false, 0.5), 1.0);
+    Template3D& t = *f.tmpl;
+    const int sections = t.numSections;
+    // Per section one tip node and (C + 1) nodes on each ring.
+    EXPECT_EQ(t.nodes.Count(), sections * (1 + 5 * 2));
+    EXPECT_EQ(t.tipNodes.Count(), sections);
+    // Outer faces C per layer, plus two caps of C triangles and C (R - 1) quadrilaterals.
+    t.BuildBoundaryFaces();
+    EXPECT_EQ(t.faces.Count(), (sections - 1) * 4 + 2 * (4 + 4));
+    // One chain of all sections; the crack faces are paired at every section.
+    ASSERT_EQ(t.GetChainSectionCounts().Count(), 1);
+    EXPECT_EQ(t.GetChainSectionCounts()[0], sections);
+    EXPECT_EQ(t.GetFrontPoints()[0].Count(), sections);
+    EXPECT_EQ(t.NodeAt(0, 0, 2), *t.lastToFirstFace.Lookup(t.NodeAt(0, 4, 2)));
+    EXPECT_EQ(t.nodes.Lookup(t.NodeAt(0, 0, 2))->surfCode, 1);
+    EXPECT_EQ(t.nodes.Lookup(t.NodeAt(0, 4, 2))->surfCode, 2);
+    // Rebuilding starts afresh.
+    const int count = t.elements.Count();
+    t.Build(nullptr, nullptr);
+    EXPECT_EQ(t.elements.Count(), count);
+    EXPECT_EQ(t.segments.Count(), 1);
+    // A clone answers alike.
+    const auto copy = t.Clone();
+    EXPECT_EQ(copy->elements.Count(), count);
+    EXPECT_EQ(copy->GetNumSectionNodes(), t.GetNumSectionNodes());
+}
+
+// Node lists through the model's node numbers: strides, tip offsets and placeholders.
+TEST(TemplateNodeLists, StridesAndTipOffsets)
+{
+    for (const auto type : {TemplateParams::WEDGE, TemplateParams::COLLAPSED_BRICK}) {
+        for (const bool constrained : {true, false}) {
+            TemplateParams p = Params(2, 8, type, false, 0.5);
+            p.constrained_front = constrained;
+            StraightFront f(p, 0.6);
+            Template3D& t = *f.tmpl;
+            Msh3D::PointRegistry registry;
+            t.NumberNodes(registry);
+            KTools::Dict<int, int> nodeMap;
+            for (auto it = t.nodes.Begin(); it.Valid(); it.Next())
+                nodeMap.Insert(it.Value().globalId, it.Value().globalId + 1000);
+            Msh3D::EdgeMidMap mids;
+            mids.SetNextMid(100000);
+            for (auto it = t.elements.Begin(); it.Valid(); it.Next()) {
+                const KTools::List<int>& e = it.Value();
+                for (int i = 0; i + 1 < e.Count(); ++i)
+                    for (int j = i + 1; j + 1 < e.Count(); ++j) {
+                        const int a = *nodeMap.Lookup(t.nodes.Lookup(e[i])->globalId);
+                        const int b = *nodeMap.Lookup(t.nodes.Lookup(e[j])->globalId);
+                        if (a != b) mids.FindOrCreate(a, b);
+                    }
+            }
+            const auto lists = t.GetSectionNodes(nodeMap, mids);
+            ASSERT_EQ(lists.Count(), 1);
+            const int sections = t.GetChainSectionCounts()[0];
+            const int corner = t.GetNumSectionNodes(), mid = t.GetNumSectionCorners();
+            EXPECT_EQ(lists[0].Count(), sections * corner + (sections - 1) * mid);
+            const bool perAngle = type == TemplateParams::COLLAPSED_BRICK && !constrained;
+            EXPECT_EQ(t.GetSectionTipOffset(), perAngle ? 8 : 0);
+            EXPECT_EQ(t.GetLayerTipOffset(), perAngle ? 4 : 0);
+            // Front node k: corner tips are the sections' tip nodes, mids lie halfway.
+            int offset = 0;
+            for (int k = 0; k < 2 * sections - 1; ++k) {
+                const int node = lists[0][offset + (k % 2 == 1 ? t.GetLayerTipOffset() : t.GetSectionTipOffset())];
+                if (k % 2 == 0) {
+                    const int tip = t.NodeAt(k / 2, perAngle ? 4 : 0, 0);
+                    EXPECT_EQ(node, t.nodes.Lookup(tip)->globalId + 1000);
+                } else {
+                    EXPECT_GE(node, 100000);
+                }
+                offset += k % 2 == 0 ? corner : mid;
+            }
+            // A missing mid-side node leaves -1 in its place; the list keeps its length.
+            Msh3D::EdgeMidMap none;
+            const auto holes = t.GetSectionNodes(nodeMap, none);
+            EXPECT_EQ(holes[0].Count(), lists[0].Count());
+            EXPECT_NE(std::find(holes[0].begin(), holes[0].end(), -1), holes[0].end());
+        }
+    }
+}
+
+TEST(TemplateNodeLists, CountsByElementType)
+{
+    struct Case {
+        TemplateParams::FrontElemType type;
+        bool tets;
+        int corner, mid;
+    } cases[] = {{TemplateParams::WEDGE, false, (3 * 8 + 2) * 3 + 1, 3 * 9 + 1},
+                 {TemplateParams::COLLAPSED_BRICK, false, 17 * 4 + 3 * 9, 9 * 4},
+                 {TemplateParams::TET, true, 34 * 2 + 27, 26 * 3 + 1}};
+    for (const Case& c : cases) {
+        StraightFront f(Params(3, 8, c.type, c.tets, 0.5), 0.5);
+        EXPECT_EQ(f.tmpl->GetNumSectionNodes(), c.corner);
+        EXPECT_EQ(f.tmpl->GetNumSectionCorners(), c.mid);
+        Msh3D::EdgeMidMap mids;
+        KTools::Dict<int, int> nodeMap;
+        const auto lists = f.tmpl->GetSectionNodes(nodeMap, mids);
+        const int sections = f.tmpl->numSections;
+        EXPECT_EQ(lists[0].Count(), sections * c.corner + (sections - 1) * c.mid);
+        EXPECT_EQ(f.tmpl->GetNumRings(), 3);
+        EXPECT_EQ(f.tmpl->GetNumCirc(), 9);
+    }
+}
+
+TEST(TemplateSurfaceNodes, MarksPairsAndCrackFaceQuads)
+{
+    TemplateParams p = Params(2, 8, TemplateParams::COLLAPSED_BRICK, false, 0.5);
+    p.constrained_front = false;
+    StraightFront f(p, 0.5);
+    Template3D& t = *f.tmpl;
+    Msh3D::PointRegistry registry;
+    t.NumberNodes(registry);
+    KTools::Dict<int, int> flags, pairs;
+    KTools::List<int> frontList;
+    unsigned char closedByte = 9;
+    EXPECT_EQ(t.MarkSurfaceNodes(flags, pairs, frontList, closedByte), 3);
+    EXPECT_EQ(closedByte, 0);
+    auto g = [&](int s, int a, int r) { return t.nodes.Lookup(t.NodeAt(s, a, r))->globalId; };
+    ASSERT_EQ(frontList.Count(), t.numSections);
+    EXPECT_EQ(frontList[0], g(0, 4, 0));
+    for (const int a : {8, 7, 6, 5}) {
+        EXPECT_EQ(*flags.Lookup(g(0, a, 0)), 130);
+        EXPECT_EQ(*pairs.Lookup(g(0, a, 0)), g(0, 0, 0));
+    }
+    EXPECT_EQ(*flags.Lookup(g(0, 0, 2)), 258);
+    EXPECT_EQ(*flags.Lookup(g(0, 4, 0)), 16);
+
+    KTools::List<KTools::List<int>> upper, lower;
+    KTools::Dict<int, int> front;
+    t.GetCrackFaceQuads(upper, lower, front);
+    EXPECT_EQ(upper.Count(), (t.numSections - 1) * 2);
+    EXPECT_EQ(lower.Count(), upper.Count());
+
+    StraightFront s(Params(2, 4, TemplateParams::WEDGE, false, 0.5), 0.5, true);
+    s.tmpl->GetCrackFaceQuads(upper, lower, front);
+    for (const auto& q : lower) EXPECT_EQ(q[0], -2);
+    // A wedge front: ring-0 quads start with the two tips, which form the front node set.
+    EXPECT_EQ(front.Count(), s.tmpl->numSections);
+}
+
+TEST(TemplateBoundary, TetrahedraWithOneRingCutAlongJL)
+{
+    StraightFront f(Params(1, 4, TemplateParams::TET, true, 0.5), 0.5);
+    Template3D& t = *f.tmpl;
+    t.BuildBoundaryFaces();
+    const Template3D::Face& first = t.faces[0];
+    EXPECT_EQ(first.nodes[0], t.NodeAt(0, 0, 1));
+    EXPECT_EQ(first.nodes[1], t.NodeAt(0, 1, 1));
+    EXPECT_EQ(first.nodes[2], t.NodeAt(1, 0, 1));
+    EXPECT_EQ(first.nodes[3], -1);
+}
+
+// --- Angles and sectors.
+
+TEST(TemplateAngles, FullCircleAndSymmetricHalf)
+{
+    StraightFront f(Params(1, 8, TemplateParams::WEDGE, false, 0.5), 1.0);
+    const auto full = f.tmpl->GetAngles(0.5, 0, true);
+    ASSERT_EQ(full.Count(), 9);
+    for (int i = 0; i <= 8; ++i) EXPECT_NEAR(full[i].first, -kPi + i * kPi / 4, 1e-15);
+    EXPECT_EQ(full[0].second, 1);
+    EXPECT_EQ(full[8].second, 2);
+    EXPECT_EQ(full[4].second, 0);
+    StraightFront h(Params(1, 4, TemplateParams::WEDGE, false, 0.5), 1.0, true);
+    const auto half = h.tmpl->GetAngles(0.5, 0, false);
+    ASSERT_EQ(half.Count(), 5);
+    for (int i = 0; i <= 4; ++i) EXPECT_NEAR(half[i].first, i * kPi / 4, 1e-15);
+    EXPECT_EQ(half[0].second, 3);
+    EXPECT_EQ(half[4].second, 4);
+}
+
+// Three crack surfaces at a straight front: directions at angles -0.9 pi, 0.3 pi... in the
+// frame (x ahead, y normal); shares in proportion to the sector widths.
+struct ThreeSurfaces {
+    Msh3D::SolidModel solid;
+    FrontDesc front;
+    std::unique_ptr<Template3D> tmpl;
+    ThreeSurfaces(double a0, double a1, double a2, int circ) : front(0.5, false)
+    {
+        FrontDesc::SegData seg = FrontDesc::Line(Vec3D(0, 0, 0), Vec3D(0, 0, 1), Vec3D(1, 0, 0), 0);
+        seg.surfs.Clear();
+        int region = 0;
+        for (const double a : {a0, a1, a2}) {
+            FrontDesc::SurfData s;
+            for (Vec3D& d : s.dirCurve) d = Vec3D(std::cos(a), std::sin(a), 0);
+            s.region0 = s.region1 = region++;
+            seg.surfs.Append(s);
+        }
+        front.AddSegment(seg);
+        front.Finish();
+        tmpl = std::make_unique<Template3D>(0, &front, Params(1, circ, TemplateParams::WEDGE, false, 0.5), false,
+                                            false, &solid);
+    }
+};
+
+TEST(TemplateAngles, SectorsShareTheStepsByWidth)
+{
+    // Widths 1.5 : 1 (0.75 pi and 0.5 pi): C = 10 splits 6 / 4, the seventh angle on the boundary.
+    ThreeSurfaces t(-0.5 * kPi, 0.25 * kPi, 0.75 * kPi, 10);
+    t.tmpl->fullCircle = false;
+    const auto angles = t.tmpl->GetAngles(0.5, 0, false);
+    ASSERT_EQ(angles.Count(), 11);
+    EXPECT_EQ(t.tmpl->sectorCounts[0], 6);
+    EXPECT_EQ(angles[6].second, 5);
+    EXPECT_NEAR(angles[6].first, 0.25 * kPi, 1e-12);
+    EXPECT_NEAR(angles[10].first, 0.75 * kPi, 1e-12);
+    EXPECT_EQ(angles[0].second, 3);
+    EXPECT_EQ(angles[10].second, 4);
+    const auto regions = t.tmpl->GetSectorRegions(0.5, false);
+    ASSERT_EQ(regions.Count(), 10);
+    EXPECT_EQ(regions[5], 0);
+    EXPECT_EQ(regions[6], 1);
+}
+
+TEST(TemplateAngles, RoundingAndANarrowLastSector)
+{
+    // A share of 2.5 of C = 4 rounds to 3, 2.49 to 2.
+    ThreeSurfaces half(-0.5 * kPi, 0.125 * kPi, 0.5 * kPi, 4);
+    half.tmpl->ComputeSectorSplit();
+    EXPECT_EQ(half.tmpl->sectorCounts[0], 3);
+    const double w = 0.49 / 4.0 * kPi * 2.0 / 2.0;  // share 2.49 of the width pi over C = 4
+    ThreeSurfaces below(-0.5 * kPi, -0.5 * kPi + 2.49 * kPi / 4, 0.5 * kPi, 4);
+    below.tmpl->ComputeSectorSplit();
+    EXPECT_EQ(below.tmpl->sectorCounts[0], 2);
+    (void)w;
+    // A last sector too narrow for a step of its own would push the angles past C + 1: the
+    // first sector gives one back.
+    ThreeSurfaces narrow(-0.5 * kPi, 0.49 * kPi, 0.5 * kPi, 8);
+    const auto angles = narrow.tmpl->GetAngles(0.5, 0, false);
+    EXPECT_EQ(narrow.tmpl->sectorCounts[0], 7);
+    ASSERT_EQ(angles.Count(), 9);
+    EXPECT_EQ(narrow.tmpl->GetSectorRegions(0.5, false).Count(), 8);
+}
+
+// --- Segment ends, layers and ring fractions.
+
+TEST(TemplateSegmentEnds, KindsAlongTheFront)
+{
+    Msh3D::SolidModel solid;
+    auto ends = [&](std::initializer_list<int> regions, bool kink) {
+        FrontDesc front(0.5, false);
+        double z = 0.0;
+        int i = 0;
+        for (const int r : regions) {
+            const Vec3D a(kink && i > 0 ? 1.0 : 0.0, 0, z), b(kink ? 1.0 : 0.0, 0, kink && i == 0 ? z : z + 1.0);
+            front.AddSegment(FrontDesc::Line(a, i == 0 && kink ? Vec3D(1, 0, 0) : b,
+                                             i == 0 && kink ? Vec3D(0, 1, 0) : Vec3D(1, 0, 0), r));
+            z += 1.0;
+            ++i;
+        }
+        front.Finish();
+        Template3D t(0, &front, Params(2, 4, TemplateParams::WEDGE, false, 0.5), false, false, &solid);
+        KTools::List<Template3D::SegmentEnd> out;
+        KTools::List<int> kinks;
+        t.MakeSegmentEnds(out, kinks);
+        KTools::List<int> kinds;
+        for (const auto& e : out) kinds.Append(e.kind);
+        return kinds;
+    };
+    const auto inside = ends({0, 0}, false);
+    ASSERT_EQ(inside.Count(), 2);
+    EXPECT_EQ(inside[0], 518);
+    EXPECT_EQ(inside[1], 518);
+    const auto entering = ends({-1, 0, -1}, false);
+    ASSERT_EQ(entering.Count(), 4);
+    EXPECT_EQ(entering[0], 256);
+    EXPECT_EQ(entering[1], 781);
+    EXPECT_EQ(entering[2], 1035);
+    EXPECT_EQ(entering[3], 256);
+    const auto kinked = ends({0, 0}, true);
+    ASSERT_EQ(kinked.Count(), 3);
+    EXPECT_EQ(kinked[1], 1550);
+    EXPECT_EQ(kinked[2], 518);
+}
+
+TEST(TemplateSegmentEnds, LayersAndRingFractions)
+{
+    // Straight front of length 1, h = size / R, aspect 1: m = l / h.
+    StraightFront f(Params(2, 4, TemplateParams::WEDGE, false, 0.5), 1.0);
+    Template3D& t = *f.tmpl;
+    t.params.max_aspect = 1.0;
+    EXPECT_EQ(t.GetNumLayers(2.0 / 2.05, 0.0, 1.0), 2);
+    EXPECT_EQ(t.GetNumLayers(2.0 / 2.1, 0.0, 1.0), 3);
+    EXPECT_EQ(t.GetNumLayers(2.0 / 0.05, 0.0, 1.0), 1);
+    t.params.num_rings = 1;
+    const auto one = t.GetRingFractions();
+    ASSERT_EQ(one.Count(), 2);
+    EXPECT_EQ(one[0], 0.0);
+    EXPECT_EQ(one[1], 1.0);
+    t.params.num_rings = 4;
+    const auto four = t.GetRingFractions();
+    for (int k = 0; k <= 4; ++k) EXPECT_DOUBLE_EQ(four[k], k / 4.0);
+    t.params.prog_ratio = 2.0;
+    EXPECT_DOUBLE_EQ(t.FirstRingSize(15.0), 1.0);
+}
+
+// --- Cross sections.
+
+TEST(TemplateCrossSection, PointsAnglesFittingAndShrinking)
+{
+    Msh3D::TempXSection s(0.5, Vec3D(1, 2, 3), Vec3D(1, 0, 0), Vec3D(0, 0, 1), 2.0, 0.0, 0.0);
+    EXPECT_EQ(s.PointAt(0.0), Vec3D(3, 2, 3));
+    for (const double t : {-3.0, -1.0, 0.0, 0.5, 3.1, kPi}) EXPECT_NEAR(s.AngleOf(s.PointAt(t)), t, 1e-12);
+    ASSERT_EQ(s.planes.Count(), 1);
+    EXPECT_NEAR(s.planes[0].normal.z, 1.0, 1e-15);
+
+    Msh3D::TempXSection bare(0.5, Vec3D(0, 0, 0), 0.0, 0.0);
+    Msh3D::TempXSection tilted(0.5, Vec3D(1, 2, 3), Vec3D(1, 0, 0), Vec3D(0, 0, 1), 2.0, 0.3, 0.2);
+    EXPECT_TRUE(tilted.FitBetween(0.1, 0.05, 0.1, bare, true));
+    EXPECT_NEAR(tilted.alpha, 0.2, 1e-15);
+    EXPECT_NEAR(tilted.beta, 0.15, 1e-15);
+    EXPECT_TRUE(tilted.FitBetween(0.5, 0.5, 0.1, bare, true));  // both exceed the tilt: none left
+    EXPECT_EQ(tilted.alpha, 0.0);
+    EXPECT_TRUE(tilted.ShrinkToFit(0.1, bare, true));
+    EXPECT_EQ(tilted.radius, 2.0);
+
+    // A neighbour plane one unit ahead along the front, facing back: the circle clears it
+    // only when it is not tilted into it; a plane through the section can never be cleared.
+    Msh3D::TempXSection wall(0.6, Vec3D(1, 2, 4), Vec3D(1, 0, 0), Vec3D(0, 0, 1), 2.0, 0.0, 0.0);
+    EXPECT_TRUE(s.IsClear(0.5, wall, false));
+    Msh3D::TempXSection through(0.5, Vec3D(1, 2, 3), Vec3D(1, 0, 0), Vec3D(0, 0, 1), 2.0, 0.0, 0.0);
+    Msh3D::TempXSection stuck(0.5, Vec3D(1, 2, 3), Vec3D(1, 0, 0), Vec3D(0, 0, 1), 2.0, 0.0, 0.0);
+    EXPECT_FALSE(stuck.ShrinkToFit(0.5, through, false));
+    EXPECT_EQ(stuck.shrinkCount, 10);
+    EXPECT_NEAR(stuck.radius, 1.0, 1e-12);
+    std::ostringstream out;
+    s.Write(out);
+    const std::string text = out.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 16);
+}
+
+// --- Face search trees.
+
+TEST(TemplateFaceTrees, SymmetrySideBoundaryAndRegions)
+{
+    Msh3D::SolidModel solid;
+    const int v[3] = {1, 2, 3};
+    const Vec3D flat[3] = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0)};   // normal +z
+    const Vec3D steep[3] = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 0, 1)};  // normal -y
+    solid.AddTriangle(1, 1, 0, -1, v, flat, false);
+    solid.AddTriangle(2, 1, 0, -1, v, steep, false);
+    solid.AddTriangle(3, 0, 0, 1, v, flat, false);
+    solid.AddTriangle(4, 0, 1, 1, v, flat, false);
+    FrontDesc front(0.5, false);
+    Template3D t(0, &front, Params(1, 4, TemplateParams::WEDGE, false, 0.5), false, true, &solid);
+    t.symmetryNormal = Vec3D(0, 0, 1);
+    EXPECT_EQ(t.GetSymmetricSideTree()->ids.Count(), 3);  // face 1 lies on the symmetry plane
+    EXPECT_EQ(t.GetBoundaryFaceTree(false)->ids.Count(), 3);
+    EXPECT_EQ(t.GetBoundaryFaceTree(true)->ids.Count(), 2);
+    EXPECT_EQ(t.GetRegionFaceTree(1)->ids.Count(), 1);
+    EXPECT_EQ(t.GetRegionFaceTree(0)->ids.Count(), 3);
+}
+
+}  // namespace
