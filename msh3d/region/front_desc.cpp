@@ -249,4 +249,27 @@ int FrontDesc::SegmentRegion(int seg) const
     return s.surfs.Count() == 0 ? -1 : s.surfs[0].region1;
 }
 
+double FrontDesc::ProfileAt(double t)
+{
+    const int seg = Clamp(FindSegment(t), segments.Count());
+    const FrontGeomSegment& g = segments[seg].geom;
+    if (!g.has_draft) return 0.0;
+    const double u = LocalParam(seg, t), w = 1.0 - u;
+    return w * w * w * g.draft[0] + 3 * w * w * u * g.draft[1] + 3 * w * u * u * g.draft[2] + u * u * u * g.draft[3];
+}
+
+void NotchDesc::Finish()
+{
+    FrontDesc::Finish();
+    notchSegs.Clear();
+    for (int i = 0; i < segments.Count(); ++i) notchSegs.Append(NotchSegData{notchRadius_, notchRadius_});
+}
+
+double NotchDesc::NotchRadiusAt(double t)
+{
+    const int seg = FindSegment(t);
+    const double u = LocalParam(seg, t);
+    return notchSegs[seg].radiusStart + (notchSegs[seg].radiusEnd - notchSegs[seg].radiusStart) * u;
+}
+
 }  // namespace Msh3D

@@ -42,7 +42,7 @@ public:
     /// Appends a segment; `Finish` gives the parameters once all are in.
     void AddSegment(const SegData& segment) { segments.Append(segment); }
     /// Lengths (100 samples per segment), parameters (the last end exactly 1) and radii.
-    void Finish();
+    virtual void Finish();
 
     // --- Given segments. A straight segment from a to b whose crack extends along `dir`, with
     // one crack surface (the crack face behind the front) in `region`. A circular arc about
@@ -83,6 +83,8 @@ public:
     KTools::Vec3D KinkPointAt(double t) { return PointAt(t); }
     /// The segment's region (its first surface's second region; -1 outside the model).
     int SegmentRegion(int seg) const;
+    /// The segment's profile (the notch draft angle, degrees) at t: 0 without a profile.
+    double ProfileAt(double t);
 
     bool isNotch = false;
     bool closed = false;
@@ -99,6 +101,29 @@ private:
     void SegmentDT(int seg, double u, KTools::Vec3D& d, KTools::Vec3D& t) const;
 
     double radius_ = 0.0;
+};
+
+/// A notch front: a front description with the notch root radius of every segment.
+class NotchDesc : public FrontDesc {
+public:
+    struct NotchSegData {
+        double radiusStart = 0.0;
+        double radiusEnd = 0.0;
+    };
+    NotchDesc(double notchRadius, double radius, bool closedFront)
+        : FrontDesc(radius, closedFront), notchRadius_(notchRadius)
+    {
+        isNotch = true;
+    }
+    void Finish() override;
+    double NotchRadiusAt(double t);
+    /// The draft angle (degrees) at t: the segment's profile.
+    double DraftAngleAt(double t) { return ProfileAt(t); }
+
+    KTools::List<NotchSegData> notchSegs;
+
+private:
+    double notchRadius_ = 0.0;
 };
 
 }  // namespace Msh3D
