@@ -1,5 +1,6 @@
 // Crack-front templates around straight and circular fronts: closed-form volumes, the layout
 // of nodes, elements, faces and node lists, angles and sectors, segment ends and sections.
+#include "msh3d/region/notch_template3d.hpp"
 #include "msh3d/region/template3d.hpp"
 
 #include <gtest/gtest.h>
@@ -504,3 +505,149 @@ TEST(TemplateFaceTrees, SymmetrySideBoundaryAndRegions)
 }
 
 }  // namespace
+
+// --- Notch templates.
+
+namespace {
+
+struct StraightNotch {
+    Msh3D::SolidModel solid;
+    Msh3D::NotchDesc front;
+    std::unique_ptr<Msh3D::NotchTemplate3D> tmpl;
+    StraightNotch(double length, bool tets, TemplateParams::NotchParamType type = TemplateParams::NRING_AND_NARC)
+        : front(0.2, 1.0, false)
+    {
+        FrontDesc::SegData seg = FrontDesc::Line(Vec3D(0, 0, 0), Vec3D(0, 0, length), Vec3D(1, 0, 0), 0);
+        FrontDesc::SurfData flank = seg.surfs[0];
+        seg.surfs.Append(flank);  // the two flanks of the notch
+        front.AddSegment(seg);
+        front.Finish();
+        TemplateParams p;
+        p.temp_type = TemplateParams::NOTCH;
+        p.notch_radius = 0.2;
+        p.notch_param_type = type;
+        p.notch_num_rings = 3;
+        p.notch_num_on_arc = 16;
+        p.notch_total_radius = 1.0;
+        p.max_aspect = 2.0;
+        p.tet_elems = tets;
+        tmpl = std::make_unique<Msh3D::NotchTemplate3D>(0, &front, p, false, false, &solid);
+        tmpl->Build(nullptr, nullptr);
+    }
+};
+
+// Area of the notch section mesh in its own plane.
+double SectionArea(const Msh3D::NotchTemplate3D& t)
+{
+    double area = 0.0;
+    for (int b = 0; b < t.sectionMesh.NumBands(); ++b)
+        for (const auto& e : t.sectionMesh.GetBand(b)) {
+            const auto o = t.sectionMesh.NodePosition(e[0], t.notchSectionParams);
+            for (int i = 1; i + 1 < e.Count(); ++i) {
+                const auto p = t.sectionMesh.NodePosition(e[i], t.notchSectionParams);
+                const auto q = t.sectionMesh.NodePosition(e[i + 1], t.notchSectionParams);
+                area += 0.5 * ((p[0] - o[0]) * (q[1] - o[1]) - (p[1] - o[1]) * (q[0] - o[0]));
+            }
+        }
+    return area;
+}
+
+}  // namespace
+
+TEST(NotchTemplate, VolumeIsTheSectionAreaTimesTheLength)
+{
+    for (const bool tets : {false, true}) {
+        const double length = 1.5;
+        StraightNotch n(length, tets);
+        const Msh3D::NotchTemplate3D& t = *n.tmpl;
+        ASSERT_GT(t.numSections, 1);
+        double total = 0.0;
+        for (auto it = t.elements.Begin(); it.Valid(); it.Next()) {
+            const double v = ElementVolume(t, it.Value());
+            EXPECT_GT(v, 0.0);
+            total += v;
+        }
+        const double expected = length * SectionArea(t);
+        EXPECT_NEAR(total, expected, 1e-12 * expected);
+        // The nodes of a section: every ring of the section mesh.
+        int perSection = 0;
+        for (int r = 0; r <= t.GetNumRings(); ++r) perSection += 2 * t.HalfWidth(r) + 1;
+        EXPECT_EQ(t.nodes.Count(), t.numSections * perSection);
+        EXPECT_TRUE(t.IsNotch());
+        EXPECT_EQ(t.UsesTets(), tets);
+    }
+}
+
+TEST(NotchTemplate, DerivedParameterIsWrittenBackIntoTheTemplatesCopy)
+{
+    StraightNotch n(1.0, false, TemplateParams::NRING_AND_NARC);
+    EXPECT_NEAR(n.tmpl->params.notch_total_radius, n.tmpl->notchSectionParams.total_radius, 0.0);
+    StraightNotch r(1.0, false, TemplateParams::RADIUS_AND_NARC);
+    EXPECT_EQ(r.tmpl->params.notch_num_rings, r.tmpl->notchSectionParams.num_rings);
+    const auto starts = r.tmpl->GetRingStarts();
+    ASSERT_EQ(starts.Count(), r.tmpl->GetNumRings() + 1);
+    EXPECT_EQ(starts[0], r.tmpl->HalfWidth(0));
+    const auto copy = r.tmpl->Clone();
+    EXPECT_TRUE(copy->IsNotch());
+    EXPECT_EQ(copy->elements.Count(), r.tmpl->elements.Count());
+    EXPECT_EQ(copy->GetNumSectionNodes(), r.tmpl->GetNumSectionNodes());
+}
+
+// The notch node lists, through a mid-side map of every element edge, have the lengths the
+// section mesh's node counts give, and no hole.
+TEST(NotchTemplate, SectionListsMatchTheNodeCounts)
+{
+    for (const bool tets : {false, true}) {
+        StraightNotch n(1.5, tets);
+        Msh3D::NotchTemplate3D& t = *n.tmpl;
+        Msh3D::PointRegistry registry;
+        t.NumberNodes(registry);
+        KTools::Dict<int, int> nodeMap;
+        for (auto it = t.nodes.Begin(); it.Valid(); it.Next()) nodeMap.Insert(it.Value().globalId, it.Value().globalId);
+        Msh3D::EdgeMidMap mids;
+        mids.SetNextMid(1000000);
+        for (auto it = t.elements.Begin(); it.Valid(); it.Next()) {
+            const KTools::List<int>& e = it.Value();
+            for (int i = 0; i + 1 < e.Count(); ++i)
+                for (int j = i + 1; j + 1 < e.Count(); ++j)
+                    if (e[i] != e[j]) mids.FindOrCreate(t.nodes.Lookup(e[i])->globalId, t.nodes.Lookup(e[j])->globalId);
+        }
+        const auto lists = t.GetSectionNodes(nodeMap, mids);
+        ASSERT_EQ(lists.Count(), 1);
+        const int sections = t.GetChainSectionCounts()[0];
+        EXPECT_EQ(lists[0].Count(), sections * t.GetNumSectionNodes() + (sections - 1) * t.GetNumSectionCorners())
+            << (tets ? "tets" : "bricks");
+        EXPECT_EQ(std::find(lists[0].begin(), lists[0].end(), -1), lists[0].end());
+        const auto outer = t.GetOuterRingNodes(nodeMap, mids);
+        EXPECT_EQ(outer.Count(), 1);
+        const auto ahead = t.GetAheadLineNodes(nodeMap, mids);
+        EXPECT_EQ(ahead.Count(), 1);
+    }
+}
+
+TEST(NotchTemplate, SurfaceMarksQuadsAndRegions)
+{
+    StraightNotch n(1.0, false);
+    Msh3D::NotchTemplate3D& t = *n.tmpl;
+    Msh3D::PointRegistry registry;
+    t.NumberNodes(registry);
+    KTools::Dict<int, int> flags, pairs;
+    KTools::List<int> frontList;
+    unsigned char closedByte = 7;
+    t.MarkSurfaceNodes(flags, pairs, frontList, closedByte);
+    EXPECT_EQ(closedByte, 7);  // left alone
+    EXPECT_EQ(frontList.Count(), t.numSections);
+    EXPECT_EQ(*flags.Lookup(t.nodes.Lookup(t.NodeAt(0, 0, 0))->globalId), 34);
+    KTools::List<KTools::List<int>> upper, lower;
+    KTools::Dict<int, int> front;
+    t.GetCrackFaceQuads(upper, lower, front);
+    const int w0 = t.HalfWidth(0);
+    EXPECT_EQ(upper.Count(), (t.numSections - 1) * (2 * w0 + 2 + 2 * (t.GetNumRings() - 1)));
+    EXPECT_EQ(lower.Count(), 0);
+    t.BuildBoundaryFaces();
+    EXPECT_EQ(t.faces.Count(), (t.numSections - 1) * 2 * t.HalfWidth(t.GetNumRings()));
+    EXPECT_EQ(t.GetSectorRegions(0.5, false).Count(), t.params.num_circ + 2 * t.GetNumRings());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(t.GetAngles(0.5, 0, false).Count(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Get Angles Stub\n");
+}
