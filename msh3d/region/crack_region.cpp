@@ -1,6 +1,7 @@
 #include "msh3d/region/crack_region.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -200,7 +201,18 @@ void CrackRegion3D::AddNode(int id, const Vec3D& xyz, bool retained)
     if (nodes.Contains(id)) throw DuplicateNodeError();
     if (std::ostream* o = Trace()) {
         o->precision(17);
-        *o << "NODE: " << id << ' ' << xyz.x << ' ' << xyz.y << ' ' << xyz.z << ' ' << (retained ? 1 : 0) << std::endl;
+        // The bulk of the trace: the reals are formatted without the stream's locale machinery,
+        // exactly as the stream would write them ("%.17g").
+        char line[128];
+        char* end = line + std::snprintf(line, 32, "NODE: %d", id);
+        for (const double v : {xyz.x, xyz.y, xyz.z}) {
+            *end++ = ' ';
+            end = std::to_chars(end, line + sizeof line, v, std::chars_format::general, 17).ptr;
+        }
+        *end++ = ' ';
+        *end++ = retained ? '1' : '0';
+        *end++ = '\n';
+        o->write(line, end - line);
     }
     nodes.Insert(id, xyz);
     if (retained) {
@@ -221,7 +233,7 @@ void CrackRegion3D::AddElem(const ElemRecord& e)
         *o << "ELEM: " << e.id << ' ' << e.region << ' ' << (known ? kShapeLetters[e.shape] : '?') << ' '
            << (e.order == 1 ? 'Q' : 'L') << ' ' << count << "\n   ";
         for (int i = 0; i < count; ++i) *o << ' ' << e.nodes[i];
-        *o << std::endl;
+        *o << '\n';
     }
     if (adoptOrder) elemOrder = e.order;
     else if (e.order != elemOrder) throw OrderMismatchError();
@@ -247,7 +259,7 @@ void CrackRegion3D::AddBoundaryFace(int id, const KTools::List<int>& corners, in
     if (std::ostream* o = Trace()) {
         *o << "BFCT: " << id << ' ' << corners.Count() << ' ' << corners[0] << ' ' << corners[1] << ' ' << corners[2]
            << ' ' << (corners.Count() == 4 ? corners[3] : -1) << ' ' << rgn0 << ' ' << rgn1 << ' ' << (retained ? 1 : 0)
-           << std::endl;
+           << '\n';
     }
     boundaryGiven = true;
     if (id >= nextFaceId) nextFaceId = id + 1;
@@ -264,7 +276,7 @@ void CrackRegion3D::AddBoundaryFace(int id, const KTools::List<int>& corners, in
 
 void CrackRegion3D::AddRegionMaterial(int region, int material)
 {
-    if (std::ostream* o = Trace()) *o << "RMAT: " << region << ' ' << material << std::endl;
+    if (std::ostream* o = Trace()) *o << "RMAT: " << region << ' ' << material << '\n';
     boundaryGiven = true;
     for (KTools::Dict<int, int>* table : {&regionMaterialCopy, &regionMaterials}) {
         if (int* known = table->Lookup(region)) *known = material;

@@ -114,7 +114,7 @@ void CrackRegion3D::CompleteElements()
             const int a = list[At(edge[0], count)], b = list[At(edge[1], count)];
             list[At(edge[2], count)] = a == b ? a : midNodes.FindOrCreate(a, b);
         }
-        elemNodeLists.Insert(id, ElemNodeList{list, e.region});
+        elemNodeLists.Insert(id, ElemNodeList{list, e.region});  // copied: the list is read below
 
         int cornerFlags[8] = {};
         bool anyFlags = false;
@@ -230,10 +230,12 @@ void CrackRegion3D::CompleteElements()
     auto checkPlaced = [&](int n) {
         if (const KTools::UPair<int>* ends = unplaced.Lookup(n)) throw MidNodePositionError(n, ends->first, ends->second);
     };
-    for (auto it = elemNodeLists.Begin(); it.Valid(); it.Next())
-        for (const int n : it.Value().nodes) checkPlaced(n);
-    for (const KTools::List<int>& line : output.frontLines)
-        for (const int n : line) checkPlaced(n);
+    if (unplaced.Count() > 0) {
+        for (auto it = elemNodeLists.Begin(); it.Valid(); it.Next())
+            for (const int n : it.Value().nodes) checkPlaced(n);
+        for (const KTools::List<int>& line : output.frontLines)
+            for (const int n : line) checkPlaced(n);
+    }
 
     // 6. Crack-face pairing.
     KTools::Dict<int, KTools::List<int>> lowerFacesOfNode;

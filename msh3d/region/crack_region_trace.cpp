@@ -1,5 +1,7 @@
 // The mesher trace: one text record per option, input item and flaw, so that an insertion can
 // be replayed by hand. Writing never fails loudly: a stream in a failed state drops the text.
+// Records are not flushed one by one (a flush per node made the trace of a large model cost many
+// times its disk time); the trace file is complete once it is closed.
 #include <cmath>
 
 #include "msh3d/region/crack_region.hpp"
@@ -33,12 +35,12 @@ void CrackRegion3D::TraceMeshParams(const MeshParams& p)
     o << "MSHP: MaxVolumeRestarts: " << p.max_vol_restarts << '\n';
     o << "MSHP: DoNotCoarsenUncracked: " << (p.do_not_coarsen_uncracked ? 1 : 0) << '\n';
     o << "MSHP: InclusionMatName: " << p.inclusion_mat_name.c_str() << '\n';
-    o << "MSHP: END_PARAMS:" << std::endl;
+    o << "MSHP: END_PARAMS:" << '\n';
 }
 
 void CrackRegion3D::SetIdplFlag(int flag)
 {
-    if (std::ostream* o = Trace()) *o << "IDPL: " << flag << std::endl;
+    if (std::ostream* o = Trace()) *o << "IDPL: " << flag << '\n';
     idplFlag = flag & 0xff;
 }
 
@@ -54,12 +56,12 @@ void CrackRegion3D::SetSymmetryFaces(const KTools::Dict<int, int>& faceKeys)
         if (i % 10 == 0) *o << '\n';
         *o << ' ' << symmetryFaces[i];
     }
-    *o << std::endl;
+    *o << '\n';
 }
 
 void CrackRegion3D::AddRetainedVertex(int nodeId, int flag)
 {
-    if (std::ostream* o = Trace()) *o << "RVTX: " << nodeId << ' ' << flag << std::endl;
+    if (std::ostream* o = Trace()) *o << "RVTX: " << nodeId << ' ' << flag << '\n';
     const int bit = flag + 1;
     if (int* bits = nodeFlags.Lookup(nodeId)) *bits |= bit;
     else nodeFlags.Insert(nodeId, bit);
@@ -70,7 +72,6 @@ void CrackRegion3D::SetTemplateParams(const TemplateParams& params)
     if (std::ostream* o = Trace()) {
         *o << "TEMPLATE_PARAMS: \n";
         params.Write(*o);
-        o->flush();
     }
     templateParams = params;
 }
@@ -79,7 +80,7 @@ void CrackRegion3D::SetKinkAngle(double degrees)
 {
     if (std::ostream* o = Trace()) {
         o->precision(17);
-        *o << "ATHS: " << degrees << std::endl;
+        *o << "ATHS: " << degrees << '\n';
     }
     kinkAngle = degrees;
     topoOptions.kinkAngle = degrees;
@@ -92,7 +93,7 @@ void CrackRegion3D::SetPlanarSeed(double degrees, int minFacets)
 {
     if (std::ostream* o = Trace()) {
         o->precision(17);
-        *o << "PLNS: " << degrees << ' ' << minFacets << std::endl;
+        *o << "PLNS: " << degrees << ' ' << minFacets << '\n';
     }
     planarSeed = true;
     planarAngle = degrees;
@@ -106,7 +107,7 @@ void CrackRegion3D::SetPlanarSeed(double degrees, int minFacets)
 
 void CrackRegion3D::AddRetainedRegion(int region)
 {
-    if (std::ostream* o = Trace()) *o << "TRGN: " << region << std::endl;
+    if (std::ostream* o = Trace()) *o << "TRGN: " << region << '\n';
     retainedRegions.Insert(region, 1);
 }
 
@@ -159,7 +160,7 @@ void Flaw::WriteTrace(std::ostream& o, bool crack) const
         for (const int id : anchorNodes) o << ' ' << id;
         o << '\n';
     }
-    o << "ENDF:" << std::endl;
+    o << "ENDF:" << '\n';
 }
 
 }  // namespace Msh3D
