@@ -334,6 +334,103 @@ bool Template3D::StepCrossesSurface(KTools::GeoSearchTree& tree, const Vec3D& p,
     return s >= 0.0 && s <= 1.0;
 }
 
+double Template3D::FindTemplateStart(int fromSeg, int toSeg, int m, KTools::GeoSearchTree& tb,
+                                     KTools::GeoSearchTree& ts, double theta0, double dtheta)
+{
+    const int n = front->segments.Count();
+    auto segIndex = [&](int k) { return (k == n && closed) ? 0 : std::min(k, n - 1); };
+    const double s = 0.75 * front->segments[segIndex(fromSeg)].radiusStart;
+    const double dt = m * s / front->length;
+    const double tFrom = front->segments[segIndex(fromSeg)].start;
+    const double tTo = toSeg == n && !closed ? 1.0 : front->segments[segIndex(toSeg)].start;
+    KTools::GeoSearchTree& crossTree = symmetric ? ts : tb;
+    const int c = params.num_circ;
+    KTools::List<SurfInt> pos;
+    for (int i = 0; i <= c; ++i) pos.Append(SurfInt());
+    auto ring = [&](double t, int i) {
+        const double tc = std::clamp(t, 0.0, 1.0);
+        return front->RingPointAt(tc, 0, front->TangentAt(tc, 0), theta0 + i * dtheta);
+    };
+    auto inside = [&](const Vec3D& p) {
+        return tb.ClassifyPoint(p, 0.0) == KTools::GeoSearchTree::PointType::Inside;
+    };
+    auto nearest = [&](const Vec3D& p) {
+        const int saved = crossTree.optionWord;
+        crossTree.optionWord |= 0x4000;
+        Vec3D closest = p;
+        KTools::List<Vec3D> normals;
+        crossTree.FindClosestPoints(p, closest, normals);
+        crossTree.optionWord = saved;
+        return (closest - p).Length();
+    };
+    KTools::List<Vec3D> prev;
+    double t0 = tFrom - dt / 2, t1 = tFrom + dt / 2;
+    for (int i = 0; i <= c; ++i) {
+        const Vec3D a = ring(t0, i), b = ring(t1, i);
+        SurfInt& p = pos[i];
+        Vec3D x;
+        if (StepCrossesSurface(crossTree, a, b, x)) {
+            p.crossed = true;
+            p.point = x;
+            p.inside = inside(b);
+            if (p.inside && (b - x).Length() >= s) {
+                p.clear = true;
+                p.param = t1;
+            }
+        } else if (inside(b) || (symmetric && i == c)) {
+            p.crossed = p.inside = p.clear = true;
+            p.param = t1;
+        }
+        prev.Append(b);
+    }
+    auto allClear = [&]() {
+        for (const SurfInt& p : pos)
+            if (!(p.crossed && p.inside && p.clear)) return false;
+        return true;
+    };
+    auto candidate = [&](double base) {
+        double r = base;
+        for (const SurfInt& p : pos)
+            if (p.crossed && p.inside && p.clear) r = m > 0 ? std::max(r, p.param) : std::min(r, p.param);
+        return r;
+    };
+    double result = candidate(t0);
+    if (allClear()) return result;
+    double t = t1;
+    for (int guard = 0; guard < 100000; ++guard) {
+        const double next = t + dt;
+        if ((m > 0 && next >= tTo) || (m < 0 && next <= tTo)) break;
+        for (int i = 0; i <= c; ++i) {
+            SurfInt& p = pos[i];
+            const Vec3D b = ring(next, i);
+            if (!p.crossed) {
+                Vec3D x;
+                if (StepCrossesSurface(crossTree, prev[i], b, x)) {
+                    p.crossed = true;
+                    p.point = x;
+                }
+            }
+            if (!p.inside && inside(b)) {
+                p.inside = true;
+                if (p.param == 0.0) {
+                    p.crossed = true;
+                    p.clear = false;
+                    p.param = next;
+                }
+            }
+            if (p.crossed && p.inside && !p.clear && nearest(b) > s) {
+                p.clear = true;
+                p.param = next;
+            }
+            prev[i] = b;
+        }
+        result = candidate(t);
+        t = next;
+        if (allClear()) return result;
+    }
+    return result;
+}
+
 // --- Face search trees.
 
 std::unique_ptr<KTools::SearchTreeSpline> Template3D::GetSymmetricSideTree() const

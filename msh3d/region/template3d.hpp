@@ -172,6 +172,11 @@ public:
     bool FitSegmentSections(SegmentSections& record);
     double FirstRingSize(double total) const;
     void ComputeSectorSplit();
+    /// The front parameter, walking from segment `fromSeg` towards `toSeg` (direction m = +1 or
+    /// -1) in steps of 0.75 template sizes, at which every angular position of the template's
+    /// outer circle lies inside the model and clear of its surface.
+    double FindTemplateStart(int fromSeg, int toSeg, int m, KTools::GeoSearchTree& boundaryTree,
+                             KTools::GeoSearchTree& symmetricSideTree, double theta0, double dtheta);
     bool StepCrossesSurface(KTools::GeoSearchTree& tree, const KTools::Vec3D& p, const KTools::Vec3D& q,
                             KTools::Vec3D& crossing);
 

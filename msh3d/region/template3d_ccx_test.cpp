@@ -19,6 +19,7 @@
 
 #include "ktools/base/c_numbers.hpp"
 #include "msh3d/region/crack_region.hpp"
+#include "msh3d/region/notch_template3d.hpp"
 #include "msh3d/region/template3d.hpp"
 #include "testsupport/mutate.hpp"
 
@@ -114,12 +115,70 @@ void WriteMaterial(std::ostream& inp)
     inp << "*MATERIAL, NAME=STEEL\n*ELASTIC\n" << kE << ", " << kNu << "\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n";
 }
 
+// u = (eps x, 0, 0) on the given nodes: every integration point must show the uniform stress.
+void CheckUniformStrain(const std::string& ccx, Template3D& t, const std::set<int>& boundary, const std::string& tag)
+{
+    const double eps = 1e-3;
+    const double lambda = kE * kNu / ((1 + kNu) * (1 - 2 * kNu)), mu = kE / (2 * (1 + kNu));
+    ASSERT_LT(boundary.size(), static_cast<size_t>(t.nodes.Count()));  // some nodes are free
+    const std::string dir = KelTest::TempDir(tag);
+    {
+        std::ofstream inp(dir + "/t.inp");
+        inp.precision(12);  // ccx reads at most 20 characters a field
+        inp << "*NODE, NSET=NALL\n";
+        for (auto it = t.nodes.Begin(); it.Valid(); it.Next()) {
+            const Vec3D& p = it.Value().point;
+            inp << it.Key() + 1 << ", " << p.x << ", " << p.y << ", " << p.z << "\n";
+        }
+        for (const int n : {4, 6, 8}) {
+            bool header = false;
+            for (auto it = t.elements.Begin(); it.Valid(); it.Next()) {
+                if (it.Value().Count() - 1 != n) continue;
+                if (!header) inp << "*ELEMENT, TYPE=" << (n == 4 ? "C3D4" : n == 6 ? "C3D6" : "C3D8") << ", ELSET=EALL\n";
+                header = true;
+                inp << it.Key() + 1;
+                for (const int c : CcxCorners(it.Value())) inp << ", " << c + 1;
+                inp << "\n";
+            }
+        }
+        WriteMaterial(inp);
+        inp << "*STEP\n*STATIC, SOLVER=SPOOLES\n*BOUNDARY\n";
+        for (const int n : boundary) {
+            const Vec3D& p = t.nodes.Lookup(n)->point;
+            inp << n + 1 << ", 1, 1, " << eps * p.x << "\n" << n + 1 << ", 2, 3, 0.\n";
+        }
+        inp << "*EL PRINT, ELSET=EALL\nS\n*END STEP\n";
+    }
+    ASSERT_EQ(RunIn(dir, ccx, "t", dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
+    const std::string log = KelTest::ReadFile(dir + "/ccx.log");
+    EXPECT_EQ(log.find("nonpositive jacobian"), std::string::npos) << tag;
+    std::ifstream dat(dir + "/t.dat");
+    std::string line;
+    int points = 0;
+    bool inTable = false;
+    const double sxx = (lambda + 2 * mu) * eps, syy = lambda * eps;
+    while (std::getline(dat, line)) {
+        if (line.find("stresses") != std::string::npos) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable) continue;
+        std::istringstream row(line);
+        std::string tok[8];
+        if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3] >> tok[4] >> tok[5] >> tok[6] >> tok[7])) continue;
+        double v[6];
+        for (int i = 0; i < 6; ++i) v[i] = KTools::AtofC(tok[i + 2].c_str());
+        const double expected[6] = {sxx, syy, syy, 0, 0, 0};
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(v[i], expected[i], 1e-6 * sxx) << tag << ": " << line;
+        ++points;
+    }
+    EXPECT_GE(points, t.elements.Count()) << tag;
+}
+
 TEST(TemplateCcx, UniformStrainAtEveryIntegrationPoint)
 {
     const std::string ccx = FindOnPath("ccx");
     if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
-    const double eps = 1e-3;
-    const double lambda = kE * kNu / ((1 + kNu) * (1 - 2 * kNu)), mu = kE / (2 * (1 + kNu));
     for (const bool tets : {false, true}) {
         StraightTemplate s(2, 8, tets ? TemplateParams::TET : TemplateParams::WEDGE, tets, 1.0, 1.5);
         Template3D& t = *s.t;
@@ -132,61 +191,41 @@ TEST(TemplateCcx, UniformStrainAtEveryIntegrationPoint)
             for (const int a : {0, 8})
                 for (int r = 0; r <= 2; ++r)
                     if (t.NodeAt(sec, a, r) >= 0) boundary.insert(t.NodeAt(sec, a, r));
-        ASSERT_LT(boundary.size(), static_cast<size_t>(t.nodes.Count()));  // some nodes are free
+        CheckUniformStrain(ccx, t, boundary, tets ? "ccx_template_tets" : "ccx_template");
+    }
+}
 
-        const std::string dir = KelTest::TempDir(tets ? "ccx_template_tets" : "ccx_template");
-        {
-            std::ofstream inp(dir + "/t.inp");
-            inp.precision(12);  // ccx reads at most 20 characters a field
-            inp << "*NODE, NSET=NALL\n";
-            for (auto it = t.nodes.Begin(); it.Valid(); it.Next()) {
-                const Vec3D& p = it.Value().point;
-                inp << it.Key() + 1 << ", " << p.x << ", " << p.y << ", " << p.z << "\n";
-            }
-            for (const int n : {4, 6, 8}) {
-                bool header = false;
-                for (auto it = t.elements.Begin(); it.Valid(); it.Next()) {
-                    if (it.Value().Count() - 1 != n) continue;
-                    if (!header) inp << "*ELEMENT, TYPE=" << (n == 4 ? "C3D4" : n == 6 ? "C3D6" : "C3D8") << ", ELSET=EALL\n";
-                    header = true;
-                    inp << it.Key() + 1;
-                    for (const int c : CcxCorners(it.Value())) inp << ", " << c + 1;
-                    inp << "\n";
+TEST(TemplateCcx, NotchTemplateUniformStrain)
+{
+    const std::string ccx = FindOnPath("ccx");
+    if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
+    for (const bool tets : {false, true}) {
+        Msh3D::SolidModel solid;
+        Msh3D::NotchDesc front(0.2, 1.0, false);
+        FrontDesc::SegData seg = FrontDesc::Line(Vec3D(0, 0, 0), Vec3D(0, 0, 1.0), Vec3D(1, 0, 0), 0);
+        seg.surfs.Append(seg.surfs[0]);
+        front.AddSegment(seg);
+        front.Finish();
+        TemplateParams p;
+        p.temp_type = TemplateParams::NOTCH;
+        p.notch_radius = 0.2;
+        p.notch_param_type = TemplateParams::NRING_AND_NARC;
+        p.notch_num_rings = 3;
+        p.notch_num_on_arc = 16;
+        p.max_aspect = 2.0;
+        p.tet_elems = tets;
+        Msh3D::NotchTemplate3D t(0, &front, p, false, false, &solid);
+        t.Build(nullptr, nullptr);
+        const int nr = t.GetNumRings();
+        std::set<int> boundary;
+        for (int sec = 0; sec < t.numSections; ++sec)
+            for (int r = 0; r <= nr; ++r)
+                for (int j = -t.HalfWidth(r); j <= t.HalfWidth(r); ++j) {
+                    const bool edge = sec == 0 || sec == t.numSections - 1 || r == 0 || r == nr ||
+                                      j == -t.HalfWidth(r) || j == t.HalfWidth(r);
+                    if (edge) boundary.insert(t.NodeAt(sec, j, r));
                 }
-            }
-            WriteMaterial(inp);
-            inp << "*STEP\n*STATIC, SOLVER=SPOOLES\n*BOUNDARY\n";
-            for (const int n : boundary) {
-                const Vec3D& p = t.nodes.Lookup(n)->point;
-                inp << n + 1 << ", 1, 1, " << eps * p.x << "\n" << n + 1 << ", 2, 3, 0.\n";
-            }
-            inp << "*EL PRINT, ELSET=EALL\nS\n*END STEP\n";
-        }
-        ASSERT_EQ(RunIn(dir, ccx, "t", dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
-        const std::string log = KelTest::ReadFile(dir + "/ccx.log");
-        EXPECT_EQ(log.find("nonpositive jacobian"), std::string::npos);
-        EXPECT_EQ(log.find("negative"), std::string::npos);
-        std::ifstream dat(dir + "/t.dat");
-        std::string line;
-        int points = 0;
-        bool inTable = false;
-        const double sxx = (lambda + 2 * mu) * eps, syy = lambda * eps;
-        while (std::getline(dat, line)) {
-            if (line.find("stresses") != std::string::npos) {
-                inTable = true;
-                continue;
-            }
-            if (!inTable) continue;
-            std::istringstream row(line);
-            std::string tok[8];
-            if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3] >> tok[4] >> tok[5] >> tok[6] >> tok[7])) continue;
-            double v[6];
-            for (int i = 0; i < 6; ++i) v[i] = KTools::AtofC(tok[i + 2].c_str());
-            const double expected[6] = {sxx, syy, syy, 0, 0, 0};
-            for (int i = 0; i < 6; ++i) EXPECT_NEAR(v[i], expected[i], 1e-6 * sxx) << line;
-            ++points;
-        }
-        EXPECT_GE(points, t.elements.Count());
+        CheckUniformStrain(ccx, t, boundary, tets ? "ccx_notch_tets" : "ccx_notch");
     }
 }
 

@@ -651,3 +651,136 @@ TEST(NotchTemplate, SurfaceMarksQuadsAndRegions)
     EXPECT_EQ(t.GetAngles(0.5, 0, false).Count(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Get Angles Stub\n");
 }
+
+// --- Start search against a model surface, retry and the remaining queries.
+
+namespace {
+
+// A box [-3, 3] x [-3, 3] x [0, 5] as twelve exterior triangles of region 0.
+void AddBox(Msh3D::SolidModel& solid)
+{
+    const Vec3D c[8] = {Vec3D(-3, -3, 0), Vec3D(3, -3, 0), Vec3D(-3, 3, 0), Vec3D(3, 3, 0),
+                        Vec3D(-3, -3, 5), Vec3D(3, -3, 5), Vec3D(-3, 3, 5), Vec3D(3, 3, 5)};
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    int face = 1;
+    for (const auto& q : quads)
+        for (const int k : {1, 2}) {
+            const int ids[3] = {q[0] + 1, q[k] + 1, q[k + 1] + 1};
+            const Vec3D pts[3] = {c[q[0]], c[q[k]], c[q[k + 1]]};
+            solid.AddTriangle(face++, 1, 0, -1, ids, pts, false);
+        }
+}
+
+}  // namespace
+
+TEST(TemplateStart, StepsAndTheFirstClearParameter)
+{
+    Msh3D::SolidModel solid;
+    AddBox(solid);
+    TemplateParams p = Params(2, 8, TemplateParams::WEDGE, false, 0.5);
+    FrontDesc front(0.5, false);
+    front.AddSegment(FrontDesc::Line(Vec3D(0, 0, -2), Vec3D(0, 0, 2), Vec3D(1, 0, 0), 0));
+    front.AddSegment(FrontDesc::Line(Vec3D(0, 0, 2), Vec3D(0, 0, 4), Vec3D(1, 0, 0), 0));
+    front.Finish();
+    Template3D t(0, &front, p, false, false, &solid);
+    auto tree = t.GetBoundaryFaceTree(false);
+    Vec3D x;
+    EXPECT_TRUE(t.StepCrossesSurface(*tree, Vec3D(1, 0.3, -0.5), Vec3D(1, 0.3, 0.5), x));
+    EXPECT_NEAR(x.z, 0.0, 1e-9);
+    EXPECT_FALSE(t.StepCrossesSurface(*tree, Vec3D(1, 0.3, 0.5), Vec3D(1, 0.3, 1.5), x));
+    // Found from the Q side only: the step ends on the far side of the top face.
+    EXPECT_TRUE(t.StepCrossesSurface(*tree, Vec3D(1, 0.3, 4.5), Vec3D(1, 0.3, 5.5), x));
+    EXPECT_NEAR(x.z, 5.0, 1e-9);
+
+    // The circle of radius 0.5 enters the box at z = 0 and is clear of the bottom once it lies
+    // more than 0.375 (0.75 sizes) inside: steps of 0.375 along a front of length 6.
+    const double start = t.FindTemplateStart(0, 1, 1, *tree, *tree, -kPi, 2 * kPi / 8);
+    const double z = -2.0 + 6.0 * start;
+    EXPECT_GT(z, 0.0);
+    EXPECT_LE(z, 0.375 + 0.375 + 1e-9);
+}
+
+// A template that fails its first attempt part way (a second piece without sections) starts
+// the retry afresh: the result equals a first-time build.
+class FailOnce : public Template3D {
+public:
+    using Template3D::Template3D;
+    int calls = 0;
+    bool MakeSegmentSections(SegmentSections& record, int layers, double size, int startMode, int endMode,
+                             const SegmentEnd& start, const SegmentEnd& end) override
+    {
+        const bool ok = Template3D::MakeSegmentSections(record, layers, size, startMode, endMode, start, end);
+        if (++calls == 2) record.sections.clear();
+        return ok;
+    }
+};
+
+TEST(TemplateBuild, RetryStartsAfresh)
+{
+    Msh3D::SolidModel solid;
+    FrontDesc front(0.5, false);
+    front.AddSegment(FrontDesc::Line(Vec3D(0, 0, 0), Vec3D(0, 0, 1), Vec3D(1, 0, 0), 0));
+    front.AddSegment(FrontDesc::Line(Vec3D(0, 0, 1), Vec3D(1, 0, 1), Vec3D(0, 1, 0), 0));  // a kink
+    front.Finish();
+    TemplateParams p = Params(2, 4, TemplateParams::WEDGE, false, 0.5);
+    Template3D plain(0, &front, p, false, false, &solid);
+    plain.Build(nullptr, nullptr);
+    ASSERT_EQ(plain.segments.Count(), 2);
+    EXPECT_FALSE(plain.chainStarts[1]);  // one chain through the kink
+    EXPECT_EQ(plain.GetChainSectionCounts().Count(), 1);
+    FailOnce retried(0, &front, p, false, false, &solid);
+    retried.Build(nullptr, nullptr);
+    EXPECT_TRUE(retried.simplifiedIntersection);
+    EXPECT_EQ(retried.segments.Count(), plain.segments.Count());
+    EXPECT_EQ(retried.startSections.Count(), plain.startSections.Count());
+    EXPECT_EQ(retried.nodes.Count(), plain.nodes.Count());
+    EXPECT_EQ(retried.elements.Count(), plain.elements.Count());
+    // Chain ends: the end cap's tip, then the start cap's.
+    Msh3D::PointRegistry registry;
+    plain.NumberNodes(registry);
+    const auto tips = plain.GetChainEndTips();
+    ASSERT_EQ(tips.Count(), 2);
+    EXPECT_EQ(tips[0], plain.nodes.Lookup(plain.NodeAt(plain.endSections[0], 0, 0))->globalId);
+    EXPECT_EQ(tips[1], plain.nodes.Lookup(plain.NodeAt(0, 0, 0))->globalId);
+
+    FailOnce always(0, &front, p, false, false, &solid);
+    always.simplifiedIntersection = true;  // no retry left
+    EXPECT_THROW(always.Build(nullptr, nullptr), Template3D::TemplateError);
+}
+
+TEST(TemplateSectors, BoundariesOfAMultiSurfaceFront)
+{
+    ThreeSurfaces t(-0.5 * kPi, 0.25 * kPi, 0.75 * kPi, 10);
+    t.tmpl->Build(nullptr, nullptr);
+    KTools::List<Vec3D> points, normals;
+    KTools::List<KTools::Pair<int, Vec3D>> nodes;
+    t.tmpl->GetSectorBoundaries(points, nodes, normals);
+    ASSERT_EQ(nodes.Count(), t.tmpl->numSections);  // one boundary node per section
+    for (int i = 0; i < nodes.Count(); ++i) {
+        EXPECT_NEAR(std::atan2(nodes[i].second.y, nodes[i].second.x), 0.25 * kPi, 1e-12);
+        EXPECT_NEAR(std::fabs(normals[i].z), 1.0, 1e-12);  // the plane holds the front
+    }
+}
+
+TEST(NotchTemplate, BoundingPlanesAndArcPoints)
+{
+    StraightNotch n(1.0, false);
+    Msh3D::NotchTemplate3D& t = *n.tmpl;
+    const auto arc = t.GetSectionArcPoints(0);
+    EXPECT_EQ(arc.Count(), 2 * t.HalfWidth(t.GetNumRings()) + 1);
+    KTools::List<Vec3D> outline;
+    for (int i = 0; i < 12; ++i) outline.Append(Vec3D(std::cos(i * 0.3), std::sin(i * 0.3), 0.0));
+    KTools::List<Vec3D> normals;
+    KTools::List<double> offsets;
+    t.GetBoundingPlanes(Vec3D(0, 0, 1), outline, normals, offsets);
+    EXPECT_EQ(normals.Count(), 4 + 1);  // (12 - 8) / 2 - 2 = 0: one plane through Q
+    EXPECT_NEAR(std::fabs(normals[0].z), 1.0, 1e-12);
+    EXPECT_NEAR(offsets[0], 0.0, 1e-12);
+    EXPECT_EQ(t.GetNotchArcPoints(0.5, 0).Count(), arc.Count());
+    std::ostringstream out;
+    Msh3D::NotchXSection s(0.5, Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 0, 1), 1.0, 0.0, 0.0, Vec3D(-0.2, 0, 0));
+    s.Write(out);
+    const std::string text = out.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 24 + 4);
+    EXPECT_NE(text.find("t -0.2 0 0 c"), std::string::npos);
+}
