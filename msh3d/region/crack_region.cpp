@@ -108,7 +108,7 @@ void CrackRegion3D::Insert(const Flaw& given, bool crack)
     MeshRegion(flaw, crack ? -1 : meshParams.inclusion_value);
 }
 
-void CrackRegion3D::MeshRegion(Flaw& flaw, int /*inclusionMaterial*/)
+void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
 {
     LoadTopology();
     ShiftToCentre(flaw);
@@ -117,7 +117,10 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int /*inclusionMaterial*/)
     for (auto it = nodeFlags.Begin(); it.Valid(); it.Next())
         if (midNodes.IsMidNode(it.Key())) midFlagged.Append(it.Key());
     for (const int node : midFlagged) nodeFlags.Remove(node);
+    BuildSolidBoundary(flaw, inclusionMaterial);
     nextFaceId = flaw.RenumberFacets(nextFaceId);
+    output.nextNodeId = lastNodeId + 1;
+    output.nextElemId = lastElemId + 1;
 
     RmshRegion3D remesh(&solidModel, lastNodeId + 1);
     solidModel.lastNodeId = lastNodeId;
@@ -158,6 +161,8 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int /*inclusionMaterial*/)
     } catch (...) {
         throw VolumeMeshError();
     }
+    midNodes.SetNextMid(output.nextNodeId + 1);
+    CompleteElements();
     resultFlaw = flaw;
     UndoShift(flaw);
     ShiftFlawSurface(resultFlaw, centre);
@@ -187,6 +192,8 @@ void CrackRegion3D::ShiftToCentre(Flaw& flaw)
 void CrackRegion3D::UndoShift(Flaw& flaw)
 {
     for (auto n = nodes.Begin(); n.Valid(); n.Next()) n.Value() = n.Value() + centre;
+    for (auto n = newPoints.Begin(); n.Valid(); n.Next()) n.Value().point = n.Value().point + centre;
+    for (auto n = output.nodes.Begin(); n.Valid(); n.Next()) n.Value() = n.Value() + centre;
     ShiftFlawSurface(flaw, centre);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -18,6 +19,7 @@
 #include "msh3d/region/find_mesh_bound.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
 #include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/template3d.hpp"
 
 namespace Msh3D {
 
@@ -244,6 +246,8 @@ public:
     KTools::List<QuadPair> quadPairList;
     OutputBoundary outputBoundary;
     OutputMesh output;
+    /// The front templates, one per front, filled by template insertion.
+    std::vector<std::unique_ptr<Template3D>> templates;
 
     bool traceFlag = false;
     std::ostream* trace = nullptr;  ///< not owned
