@@ -219,6 +219,8 @@ bool Template3D::FitSegmentSections(SegmentSections& record)
     if (m >= 2 && tiltOf(*s[m - 1]))
         for (int i = m - 2; i > 0; --i) {
             if (s[i]->planes.Count() == 0 || s[i]->radius == 0.0) continue;
+            if (std::fabs(s[i + 1]->alpha) > std::fabs(s[i]->alpha) || std::fabs(s[i + 1]->beta) > std::fabs(s[i]->beta))
+                s[i]->SetTilt(s[i + 1]->alpha * 0.5, s[i + 1]->beta * 0.5);
             if (!fit(i, i + 1, true)) return false;
         }
     return true;
