@@ -268,7 +268,7 @@ bool NotchTemplate3D::Parity(int section, int ring, int index) const
     return ((section + index + offset) & 1) == 0;
 }
 
-bool NotchTemplate3D::SplitParity(int section, int ring, int index) { return Parity(section, ring, index); }
+bool NotchTemplate3D::CellParity(int section, int ring, int index) { return Parity(section, ring, index); }
 
 void NotchTemplate3D::BuildElements()
 {
@@ -559,7 +559,7 @@ Template3D::IntLists NotchTemplate3D::GetSectionNodes(const KTools::Dict<int, in
     return NotchChainLists(nm, mids, &NotchTemplate3D::NotchSectionList);
 }
 
-Template3D::IntLists NotchTemplate3D::GetOuterRingNodes(const KTools::Dict<int, int>& nm, const EdgeMidMap& mids) const
+Template3D::IntLists NotchTemplate3D::GetOuterRingSequence(const KTools::Dict<int, int>& nm, const EdgeMidMap& mids) const
 {
     return NotchChainLists(nm, mids, &NotchTemplate3D::NotchOuterRingList);
 }

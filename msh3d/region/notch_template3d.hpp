@@ -35,14 +35,14 @@ public:
     KTools::List<int> GetRingStarts() const override;
     void GetCrackFaceQuads(IntLists& upper, IntLists& lower, KTools::Dict<int, int>& frontNodes) const override;
     IntLists GetSectionNodes(const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids) const override;
-    IntLists GetOuterRingNodes(const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids) const override;
+    IntLists GetOuterRingSequence(const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids) const override;
     IntLists GetAheadLineNodes(const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids) const override;
     int MarkSurfaceNodes(KTools::Dict<int, int>& flags, KTools::Dict<int, int>& pairs,
                          KTools::List<int>& frontNodeList, unsigned char& closedOut) const override;
     int GetNumSectionNodes() const override;
     int GetNumSectionCorners() const override;
     bool IsNotch() const override { return true; }
-    bool UsesTets() const override { return params.tet_elems; }
+    bool UsesTetElems() const override { return params.tet_elems; }
     void GetSectorBoundaries(KTools::List<KTools::Vec3D>& frontPoints,
                              KTools::List<KTools::Pair<int, KTools::Vec3D>>& nodesOut,
                              KTools::List<KTools::Vec3D>& normals) const override;
@@ -59,7 +59,7 @@ public:
     bool MakeSegmentSections(SegmentSections& record, int layers, double size, int startMode, int endMode,
                              const SegmentEnd& start, const SegmentEnd& end) override;
     void BuildBoundaryFaces() override;
-    bool SplitParity(int section, int ring, int index) override;
+    bool CellParity(int section, int ring, int index) override;
     KTools::List<KTools::Vec3D> GetNotchArcPoints(double x, int mode);
     KTools::List<KTools::Vec3D> GetSectionArcPoints(int section) const;
     void GetBoundingPlanes(const KTools::Vec3D& q, const KTools::List<KTools::Vec3D>& outline,
@@ -81,6 +81,13 @@ public:
     NotchTempXCMesh sectionMesh;
     NotchXCParams notchSectionParams;
     mutable KTools::List<int> parityOffsets;
+
+protected:
+    void IndexRange(int ring, int& lo, int& hi) const override
+    {
+        hi = HalfWidth(ring);
+        lo = -hi;
+    }
 
 private:
     /// Signed position of a section-mesh node along its ring.

@@ -118,11 +118,13 @@ public:
     virtual int GetNumRings() const;
     virtual int GetNumCirc() const;
     virtual KTools::List<int> GetRingStarts() const;
-    /// Gives every template node a global id (a new point of the registry each); the next free id.
-    virtual int NumberNodes(PointRegistry& registry);
+    /// Gives every template node its global id: a point of the registry at its place (another
+    /// template's or the model's) lends its id and position; otherwise, and for a second node of
+    /// this template at one place, the registry's next id. The registry's next id advances.
+    virtual void NumberPoints(PointRegistry& registry);
     virtual void GetCrackFaceQuads(IntLists& upper, IntLists& lower, KTools::Dict<int, int>& frontNodes) const;
     virtual IntLists GetSectionNodes(const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids) const;
-    virtual IntLists GetOuterRingNodes(const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids) const;
+    virtual IntLists GetOuterRingSequence(const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids) const;
     virtual IntLists GetAheadLineNodes(const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids) const;
     virtual KTools::List<KTools::List<KTools::Vec3D>> GetFrontPoints() const;
     virtual int MarkSurfaceNodes(KTools::Dict<int, int>& flags, KTools::Dict<int, int>& pairs,
@@ -133,7 +135,7 @@ public:
     virtual int GetSectionTipOffset() const;
     virtual int GetLayerTipOffset() const;
     virtual bool IsNotch() const { return false; }
-    virtual bool UsesTets() const { return false; }
+    virtual bool UsesTetElems() const { return false; }
     virtual void GetSectorBoundaries(KTools::List<KTools::Vec3D>& frontPoints,
                                      KTools::List<KTools::Pair<int, KTools::Vec3D>>& nodesOut,
                                      KTools::List<KTools::Vec3D>& normals) const;
@@ -150,7 +152,7 @@ public:
     virtual bool MakeSegmentSections(SegmentSections& record, int layers, double size, int startMode, int endMode,
                                      const SegmentEnd& start, const SegmentEnd& end);
     virtual void BuildBoundaryFaces();
-    virtual bool SplitParity(int section, int ring, int angle);
+    virtual bool CellParity(int section, int ring, int angle);
 
     // --- Building.
     /// Builds the template; one retry in simplified-intersection mode; TemplateError after it.
@@ -234,6 +236,8 @@ public:
     KTools::Vec3D symmetryNormal;
 
 protected:
+    /// The angle indices (or notch ring positions) numbered on a ring.
+    virtual void IndexRange(int ring, int& lo, int& hi) const;
     /// A new template node at p; its id.
     int NewNode(const KTools::Vec3D& p);
     void Register(int s, int a, int r, int node) { sectionNodes.Insert(SectionKey{s, a, r}, node); }

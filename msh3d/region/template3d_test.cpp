@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/log_capture.hpp"
+
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -188,7 +190,7 @@ TEST(TemplateNodeLists, StridesAndTipOffsets)
             StraightFront f(p, 0.6);
             Template3D& t = *f.tmpl;
             Msh3D::PointRegistry registry;
-            t.NumberNodes(registry);
+            t.NumberPoints(registry);
             KTools::Dict<int, int> nodeMap;
             for (auto it = t.nodes.Begin(); it.Valid(); it.Next())
                 nodeMap.Insert(it.Value().globalId, it.Value().globalId + 1000);
@@ -223,9 +225,12 @@ TEST(TemplateNodeLists, StridesAndTipOffsets)
                 }
                 offset += k % 2 == 0 ? corner : mid;
             }
-            // A missing mid-side node leaves -1 in its place; the list keeps its length.
+            // A missing mid-side node leaves -1 in its place, the list keeps its length, and the
+            // front and section are logged.
             Msh3D::EdgeMidMap none;
+            KelTest::LogCapture log;
             const auto holes = t.GetSectionNodes(nodeMap, none);
+            EXPECT_EQ(log.WarningsContaining("template of front 0: node list without a node after section 0"), 1);
             EXPECT_EQ(holes[0].Count(), lists[0].Count());
             EXPECT_NE(std::find(holes[0].begin(), holes[0].end(), -1), holes[0].end());
         }
@@ -262,7 +267,7 @@ TEST(TemplateSurfaceNodes, MarksPairsAndCrackFaceQuads)
     StraightFront f(p, 0.5);
     Template3D& t = *f.tmpl;
     Msh3D::PointRegistry registry;
-    t.NumberNodes(registry);
+    t.NumberPoints(registry);
     KTools::Dict<int, int> flags, pairs;
     KTools::List<int> frontList;
     unsigned char closedByte = 9;
@@ -574,7 +579,7 @@ TEST(NotchTemplate, VolumeIsTheSectionAreaTimesTheLength)
         for (int r = 0; r <= t.GetNumRings(); ++r) perSection += 2 * t.HalfWidth(r) + 1;
         EXPECT_EQ(t.nodes.Count(), t.numSections * perSection);
         EXPECT_TRUE(t.IsNotch());
-        EXPECT_EQ(t.UsesTets(), tets);
+        EXPECT_EQ(t.UsesTetElems(), tets);
     }
 }
 
@@ -601,7 +606,7 @@ TEST(NotchTemplate, SectionListsMatchTheNodeCounts)
         StraightNotch n(1.5, tets);
         Msh3D::NotchTemplate3D& t = *n.tmpl;
         Msh3D::PointRegistry registry;
-        t.NumberNodes(registry);
+        t.NumberPoints(registry);
         KTools::Dict<int, int> nodeMap;
         for (auto it = t.nodes.Begin(); it.Valid(); it.Next()) nodeMap.Insert(it.Value().globalId, it.Value().globalId);
         Msh3D::EdgeMidMap mids;
@@ -618,7 +623,7 @@ TEST(NotchTemplate, SectionListsMatchTheNodeCounts)
         EXPECT_EQ(lists[0].Count(), sections * t.GetNumSectionNodes() + (sections - 1) * t.GetNumSectionCorners())
             << (tets ? "tets" : "bricks");
         EXPECT_EQ(std::find(lists[0].begin(), lists[0].end(), -1), lists[0].end());
-        const auto outer = t.GetOuterRingNodes(nodeMap, mids);
+        const auto outer = t.GetOuterRingSequence(nodeMap, mids);
         EXPECT_EQ(outer.Count(), 1);
         const auto ahead = t.GetAheadLineNodes(nodeMap, mids);
         EXPECT_EQ(ahead.Count(), 1);
@@ -630,7 +635,7 @@ TEST(NotchTemplate, SurfaceMarksQuadsAndRegions)
     StraightNotch n(1.0, false);
     Msh3D::NotchTemplate3D& t = *n.tmpl;
     Msh3D::PointRegistry registry;
-    t.NumberNodes(registry);
+    t.NumberPoints(registry);
     KTools::Dict<int, int> flags, pairs;
     KTools::List<int> frontList;
     unsigned char closedByte = 7;
@@ -737,7 +742,7 @@ TEST(TemplateBuild, RetryStartsAfresh)
     EXPECT_EQ(retried.elements.Count(), plain.elements.Count());
     // Chain ends: the end cap's tip, then the start cap's.
     Msh3D::PointRegistry registry;
-    plain.NumberNodes(registry);
+    plain.NumberPoints(registry);
     const auto tips = plain.GetChainEndTips();
     ASSERT_EQ(tips.Count(), 2);
     EXPECT_EQ(tips[0], plain.nodes.Lookup(plain.NodeAt(plain.endSections[0], 0, 0))->globalId);
@@ -783,4 +788,30 @@ TEST(NotchTemplate, BoundingPlanesAndArcPoints)
     const std::string text = out.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 24 + 4);
     EXPECT_NE(text.find("t -0.2 0 0 c"), std::string::npos);
+}
+
+TEST(TemplateNumbering, RegistryPointsLendTheirIds)
+{
+    StraightFront f(Params(2, 4, TemplateParams::WEDGE, false, 0.5), 1.0);
+    Template3D& t = *f.tmpl;
+    Msh3D::PointRegistry registry;
+    registry.nextId = 500;
+    const Vec3D outer = t.nodes.Lookup(t.NodeAt(0, 0, 2))->point + Vec3D(1e-9, 0, 0);
+    const int model = registry.FindOrAdd(outer, 1e-6).id;  // a model point at the crack faces' outer node
+    ASSERT_EQ(model, 500);
+    t.NumberPoints(registry);
+    const auto& lower = *t.nodes.Lookup(t.NodeAt(0, 0, 2));
+    const auto& upper = *t.nodes.Lookup(t.NodeAt(0, 4, 2));
+    EXPECT_EQ(lower.globalId, 500);
+    EXPECT_EQ(lower.point, outer);  // moved onto the registry point
+    EXPECT_NE(upper.globalId, 500);  // the other crack face keeps a node of its own
+    EXPECT_EQ(upper.point, outer);
+    EXPECT_EQ(t.nodeOfGlobal.Lookup(500)->second, upper.templateId);
+    // Every node numbered once, the others from the registry's next id on.
+    KTools::Dict<int, int> seen;
+    for (auto it = t.nodes.Begin(); it.Valid(); it.Next()) {
+        EXPECT_GE(it.Value().globalId, 500);
+        EXPECT_TRUE(seen.Insert(it.Value().globalId, 0));
+    }
+    EXPECT_EQ(registry.nextId, 501 + t.nodes.Count() - 1);
 }

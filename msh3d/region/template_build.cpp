@@ -395,7 +395,7 @@ void Template3D::CopySectionNodes(double x, int mode, bool flat, int from, int t
 
 // --- Elements.
 
-bool Template3D::SplitParity(int section, int ring, int angle) { return (section + (ring == 0 ? 1 : ring) + angle) % 2 == 0; }
+bool Template3D::CellParity(int section, int ring, int angle) { return (section + (ring == 0 ? 1 : ring) + angle) % 2 == 0; }
 
 KTools::List<int> Template3D::FrontWedge(int s, int s2, int a, int region) const
 {
@@ -458,7 +458,7 @@ void Template3D::BuildElements()
                 if (tets) {
                     const KTools::List<int> w = FrontWedge(s, s + 1, a, region);
                     tetWedges.Insert(running++, w);
-                    CutWedge(w, region, SplitParity(s, 0, a), true);
+                    CutWedge(w, region, CellParity(s, 0, a), true);
                 } else if (type == TemplateParams::COLLAPSED_BRICK && params.constrained_front) {
                     KTools::List<int> l;
                     const int t0 = NodeAt(s, 0, 0), t1 = NodeAt(s + 1, 0, 0);
@@ -480,7 +480,7 @@ void Template3D::BuildElements()
                     const KTools::List<int> b = Brick(s, s + 1, a, ring, regions[a]);
                     if (tets) {
                         tetBricks.Insert(running++, b);
-                        CutBrick(b, regions[a], SplitParity(s, ring, a));
+                        CutBrick(b, regions[a], CellParity(s, ring, a));
                     } else {
                         elements.Insert(nextElemId++, b);
                     }

@@ -9,17 +9,39 @@ namespace Msh3D {
 
 using KTools::Vec3D;
 
-int Template3D::NumberNodes(PointRegistry& registry)
+void Template3D::NumberPoints(PointRegistry& registry)
 {
     nodeOfGlobal.Clear();
-    for (auto it = nodes.Begin(); it.Valid(); it.Next()) {
-        NodeRecord& n = it.Value();
-        // Coincident template nodes (the two crack faces, per-angle tip nodes) stay apart.
-        const PointRegistry::Point p = registry.AddDistinct(n.point, 0.0);
-        n.globalId = p.id;
-        nodeOfGlobal.Insert(p.id, KTools::UPair<int>{n.templateId, -1});
-    }
-    return registry.nextId;
+    for (auto it = nodes.Begin(); it.Valid(); it.Next()) it.Value().globalId = -1;
+    const int last = closed ? numSections - 1 : numSections;
+    const int r = GetNumRings();
+    for (int i = 0; i < last; ++i)
+        for (int k = 0; k <= r; ++k) {
+            int lo = 0, hi = 0;
+            IndexRange(k, lo, hi);
+            for (int j = lo; j <= hi; ++j) {
+                NodeRecord* n = nodes.Lookup(NodeAt(i, j, k));
+                if (n == nullptr || n->globalId >= 0) continue;  // absent, or shared and numbered
+                const PointRegistry::Point found = registry.Find(n->point);
+                KTools::UPair<int>* link = found.id >= 0 ? nodeOfGlobal.Lookup(found.id) : nullptr;
+                if (found.id >= 0) n->point = found.position;
+                if (found.id >= 0 && link == nullptr) {
+                    n->globalId = found.id;
+                    nodeOfGlobal.Insert(found.id, KTools::UPair<int>{n->templateId, -1});
+                    continue;
+                }
+                if (link != nullptr) link->second = n->templateId;
+                n->globalId = registry.nextId++;
+                nodeOfGlobal.Insert(n->globalId, KTools::UPair<int>{n->templateId, -1});
+            }
+        }
+    // A closed front's last section shares the nodes of the first: nothing more to number.
+}
+
+void Template3D::IndexRange(int ring, int& lo, int& hi) const
+{
+    lo = 0;
+    hi = ring == 0 && params.constrained_front ? 0 : params.num_circ;
 }
 
 // --- Boundary.
@@ -307,7 +329,7 @@ void Template3D::SectionList(int s, const KTools::Dict<int, int>& nm, const Edge
             if (i == r) break;
             out.Append(Mid(N(0, i), N(0, i + 1), mids));
             for (int a = 1; a <= c; ++a) {
-                // SplitParity is a pure function of its arguments for the crack template.
+                // CellParity is a pure function of its arguments for the crack template.
                 const bool parity = (s + i + a) % 2 == 0;
                 out.Append(parity ? Mid(N(a - 1, i), N(a, i + 1), mids) : Mid(N(a - 1, i + 1), N(a, i), mids));
                 out.Append(Mid(N(a, i), N(a, i + 1), mids));
@@ -426,7 +448,7 @@ Template3D::IntLists Template3D::GetSectionNodes(const KTools::Dict<int, int>& n
     return ChainLists(nm, mids, &Template3D::SectionList, &Template3D::MidLayerList);
 }
 
-Template3D::IntLists Template3D::GetOuterRingNodes(const KTools::Dict<int, int>& nm, const EdgeMidMap& mids) const
+Template3D::IntLists Template3D::GetOuterRingSequence(const KTools::Dict<int, int>& nm, const EdgeMidMap& mids) const
 {
     return ChainLists(nm, mids, &Template3D::OuterRingList, &Template3D::MidOuterRingList);
 }
