@@ -815,3 +815,47 @@ TEST(TemplateNumbering, RegistryPointsLendTheirIds)
     }
     EXPECT_EQ(registry.nextId, 501 + t.nodes.Count() - 1);
 }
+
+TEST(TemplateBuild, FrontsOutsideAndAcrossRegions)
+{
+    Msh3D::SolidModel solid;
+    TemplateParams p = Params(2, 4, TemplateParams::WEDGE, false, 0.5);
+    {
+        FrontDesc outside(0.5, false);
+        outside.AddSegment(FrontDesc::Line(Vec3D(0, 0, 0), Vec3D(0, 0, 1), Vec3D(1, 0, 0), -1));
+        outside.Finish();
+        Template3D t(0, &outside, p, false, false, &solid);
+        t.Build(nullptr, nullptr);
+        EXPECT_EQ(t.numSections, 0);
+        EXPECT_EQ(t.elements.Count(), 0);
+    }
+    // From region 0 into region 1: one chain through a shared surface section.
+    FrontDesc across(0.5, false);
+    across.AddSegment(FrontDesc::Line(Vec3D(0, 0, 0), Vec3D(0, 0, 1), Vec3D(1, 0, 0), 0));
+    across.AddSegment(FrontDesc::Line(Vec3D(0, 0, 1), Vec3D(0, 0, 2), Vec3D(1, 0, 0), 1));
+    across.Finish();
+    Template3D t(0, &across, p, false, false, &solid);
+    t.Build(nullptr, nullptr);
+    ASSERT_EQ(t.segments.Count(), 2);
+    EXPECT_TRUE(t.chainStarts[0]);
+    EXPECT_FALSE(t.chainStarts[1]);
+    EXPECT_EQ(t.segments[1].first, t.segments[0].second - 1);  // the shared section
+    ASSERT_EQ(t.GetChainSectionCounts().Count(), 1);
+    EXPECT_EQ(t.GetChainSectionCounts()[0], t.numSections);
+    int inFirst = 0, inSecond = 0;
+    for (auto it = t.elements.Begin(); it.Valid(); it.Next()) {
+        const int region = it.Value()[it.Value().Count() - 1];
+        double z = 0.0;
+        for (int i = 0; i + 1 < it.Value().Count(); ++i) z += t.nodes.Lookup(it.Value()[i])->point.z;
+        z /= it.Value().Count() - 1;
+        EXPECT_EQ(region, z < 1.0 ? 0 : 1);
+        (region == 0 ? inFirst : inSecond)++;
+    }
+    EXPECT_GT(inFirst, 0);
+    EXPECT_GT(inSecond, 0);
+    // The outer faces next to the region change carry the transition flags.
+    t.BuildBoundaryFaces();
+    int flagged = 0;
+    for (const auto& f : t.faces) flagged += f.flags != 0;
+    EXPECT_EQ(flagged, 2 * 4);
+}
