@@ -13,7 +13,9 @@
 #include "ktools/fem/section.hpp"
 #include "records/crack_growth.hpp"
 #include "records/load_step_map.hpp"
+#include "records/fatigue_load_schedule.hpp"
 #include "records/growth_params.hpp"
+#include "records/load_event.hpp"
 #include "records/growth_variables.hpp"
 #include "testsupport/log_capture.hpp"
 
@@ -222,6 +224,24 @@ TEST(ComputeGrowthTest, StepPredictorAccessors) {
     KTools::List<FatigueGrowthData> data;
     P.growth_type = GrowthParams::GrowthType::QUASI_STATIC;
     EXPECT_EQ(StepPredictor::SubcriticalGrowthStatus(0, P, V, cg, table, data, 0), 0);
+    // The growth-rate tree follows the schedule's groups.
+    FatigueLoadSchedule schedule;
+    auto group = std::make_unique<ScheduleEvent>();
+    group->children.Append(std::make_unique<SimpleCyclic>());
+    group->children.Append(std::make_unique<SimpleCyclic>());
+    schedule.AddEvent(std::move(group));
+    schedule.AddEvent(std::make_unique<SimpleCyclic>());
+    auto root = MakeGrowthRateNode();
+    BuildGrowthRateTree(*root, schedule.root.get());
+    ASSERT_EQ(root->children.Count(), 2);
+    EXPECT_EQ(root->children[0]->children.Count(), 2);
+    EXPECT_EQ(root->children[1]->children.Count(), 0);
+    GrowthData more, less;
+    more.cycles = 10;
+    less.cycles = 5;
+    EXPECT_TRUE(CompareGrowthByCycles(more, less));
+    EXPECT_FALSE(CompareGrowthByCycles(less, more));
+    EXPECT_FALSE(CompareGrowthByCycles(more, more));
     // A front of one point cannot be integrated.
     EXPECT_THROW(sp.InitPointData(), StepPredictor::MissingData);
 }

@@ -9,6 +9,7 @@
 #include "records/crack_growth.hpp"
 #include "records/front_point_view.hpp"
 #include "records/growth_variables.hpp"
+#include "records/load_event.hpp"
 #include "records/load_step_map.hpp"
 
 namespace {
@@ -84,6 +85,28 @@ std::unique_ptr<LifeTable> StepPredictor::SubcriticalLifeTable(int crackStep, Gr
 void StepPredictor::ComputeFatigueData(int&, KTools::List<FatigueGrowthData>&, int, int) {
     NotBuiltYet("StepPredictor::ComputeFatigueData");
 }
+
+void StepPredictor::ComputeGrowthRateTree(std::unique_ptr<GrowthPredictor::GrowthRateNode>&, int, int,
+                                          KTools::List<KTools::List<double>>&, KTools::List<KTools::List<double>>&) {
+    NotBuiltYet("StepPredictor::ComputeGrowthRateTree");
+}
+
+std::unique_ptr<GrowthPredictor::GrowthRateNode> MakeGrowthRateNode() {
+    return std::make_unique<GrowthPredictor::GrowthRateNode>();
+}
+
+void BuildGrowthRateTree(GrowthPredictor::GrowthRateNode& node, const LoadEvent* event) {
+    node.event = event;
+    if (event == nullptr || event->typeBit != LoadEvent::kSchedule) return;
+    for (int i = 0; i < event->children.Count(); ++i) {
+        node.children.Append(MakeGrowthRateNode());
+        BuildGrowthRateTree(*node.children[-1], event->children[i].get());
+    }
+}
+
+bool CompareGrowthByCycles(const GrowthData& a, const GrowthData& b) { return a.cycles > b.cycles; }
+
+bool CompareGrowthByTime(const GrowthData& a, const GrowthData& b) { return a.time > b.time; }
 
 std::unique_ptr<LifeTable> StepPredictor::BuildLifeTable(int, int, KTools::List<double>&, KTools::List<double>&) {
     NotBuiltYet("StepPredictor::BuildLifeTable");
@@ -164,7 +187,23 @@ void StepPredictor::PredictStep(int& status, std::int64_t& runningCycles, double
         NotBuiltYet("StepPredictor::PredictStep with retardation");
     growthPredictor = std::make_unique<GrowthPredictor>();
     InitPointData();
+    const std::int64_t cycles0 = runningCycles, stepCycles0 = stepCycles;
+    const double time0 = runningTime, stepTime0 = stepTime;
     PredictPoints(status, runningCycles, runningTime, stepCycles, stepTime);
+    // Growth tracked at some point with the HCF threshold on: once more with it off.
+    CrackGrowthRate* rates = params->current_growth_model;
+    if (hcfThresholdOff && rates != nullptr && rates->thresholdOn) {
+        bool tracked = false;
+        for (int i = 0; i < points.Count(); ++i) tracked = tracked || points[i].growth.trackedExtension > 0.0;
+        if (tracked) {
+            rates->SetThresholdsOn(false);
+            runningCycles = cycles0;
+            runningTime = time0;
+            stepCycles = stepCycles0;
+            stepTime = stepTime0;
+            PredictPoints(status, runningCycles, runningTime, stepCycles, stepTime);
+        }
+    }
     extensions.Clear();
     kinkAngles.Clear();
     for (int i = 0; i < points.Count(); ++i) {
@@ -222,9 +261,7 @@ void StepPredictor::PredictPoints(int& status, std::int64_t& runningCycles, doub
         // One zero-to-maximum cycle is one pass.
         d.status = ONE_PASS;
         d.growth.extension = r.rate;
-        d.growth.trackedExtension = r.rate;
         d.growth.cyclicExtension = r.rate;
-        d.growth.cyclicTrackedExtension = r.rate;
         d.growth.cycles = 1;
         double theta = 0.0;
         if (model != nullptr && (p.mask & FrontPoint::kNodeId) != 0 && p.NodeId > 0) {

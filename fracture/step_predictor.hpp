@@ -60,11 +60,29 @@ public:
     virtual ~LoadSequenceModel() = default;
 };
 
+class LoadEvent;
+
 /// The evaluator of the growth-rate models over the load schedule.
 class GrowthPredictor {
 public:
+    /// One node of the growth-rate tree: a schedule event, its children and one growth value per
+    /// front point.
+    struct GrowthRateNode {
+        const LoadEvent* event = nullptr;
+        KTools::List<std::unique_ptr<GrowthRateNode>> children;
+        KTools::List<double> rates;
+    };
+
     virtual ~GrowthPredictor() = default;
 };
+
+/// A new empty node of the growth-rate tree.
+std::unique_ptr<GrowthPredictor::GrowthRateNode> MakeGrowthRateNode();
+/// Gives `node` the event and one child per child of a schedule event, recursively.
+void BuildGrowthRateTree(GrowthPredictor::GrowthRateNode& node, const LoadEvent* event);
+/// Sort comparators: larger cycles (time) first; equal values compare equal.
+bool CompareGrowthByCycles(const GrowthData& a, const GrowthData& b);
+bool CompareGrowthByTime(const GrowthData& a, const GrowthData& b);
 
 /// The life table built by the integration.
 class LifeTable {
@@ -133,6 +151,9 @@ public:
     void ComputeFatigueData(int& flags, KTools::List<FatigueGrowthData>& out, int crackStep, int pairFlag);
     std::unique_ptr<LifeTable> BuildLifeTable(int crackStep, int option, KTools::List<double>& first,
                                               KTools::List<double>& second);
+    void ComputeGrowthRateTree(std::unique_ptr<GrowthPredictor::GrowthRateNode>& root, int crackStep, int pairOption,
+                               KTools::List<KTools::List<double>>& pairTableA,
+                               KTools::List<KTools::List<double>>& pairTableB);
 
     // Accessors the integration calls back. Negative indices count from the end.
 
