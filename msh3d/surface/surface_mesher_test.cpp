@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "msh3d/surface/surface_test_shapes.hpp"
@@ -81,6 +82,149 @@ TEST(SurfaceMesherPlanar, SquareAndSquareWithHoleTileExactly)
         EXPECT_EQ(r.vertices - r.edges + r.faces, hole ? 0 : 1);
         EXPECT_GE(r.meanEdgeLength, 0.7 * h);
         EXPECT_LE(r.meanEdgeLength, 1.3 * h);
+    }
+}
+
+// The paraboloid z = (x^2 + y^2) / (2R) over the triangle (0, 0), (a, 0), (0, a), one exact facet.
+struct CurvedCase {
+    Meshed m;
+    double h = 0.0;
+};
+
+constexpr double kRadius = 10.0;
+constexpr double kSide = 8.0;
+
+CurvedCase MeshParaboloid(double h)
+{
+    const Paraboloid shape{1.0 / kRadius};
+    KTools::Dict<int, BaseSurfaceMesher::MeshNode> nodes;
+    int nextId = 1;
+    CurvedCase c;
+    c.h = h;
+    c.m.loops.Append(SurfaceTest::PolygonLoop(shape, {{0, 0}, {kSide, 0}, {0, kSide}}, nextId, nodes,
+                                              SurfaceTest::EvenSpacing(h)));
+    SurfaceMesher mesher;
+    SurfaceTest::Load(mesher, nodes, c.m.loops);
+    mesher.AddSurface(SurfaceTest::Facet(shape, {0, kSide}, {0, 0}, {kSide, 0}), h, h, h);
+    mesher.SetNextNodeId(nextId);
+    mesher.DoIt(c.m.nodes, c.m.triangles);
+    c.m.firstNewId = nextId + 1;
+    c.m.report = SurfaceTest::Inspect(c.m.nodes, c.m.triangles, c.m.loops);
+    return c;
+}
+
+// Area of the paraboloid over the triangle: the integral of sqrt(1 + (x^2 + y^2) / R^2), by the
+// midpoint rule on 4 x 400^2 sub-triangles (error far below the meshes' own).
+double ParaboloidArea()
+{
+    const int n = 400;
+    const double d = kSide / n;
+    double sum = 0.0;
+    auto f = [](double x, double y) { return std::sqrt(1.0 + (x * x + y * y) / (kRadius * kRadius)); };
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; i + j < n; ++j) {
+            const double x = i * d;
+            const double y = j * d;
+            // Lower sub-triangle (x, y), (x + d, y), (x, y + d): centroid rule.
+            sum += f(x + d / 3.0, y + d / 3.0) * d * d / 2.0;
+            if (i + j < n - 1) sum += f(x + 2.0 * d / 3.0, y + 2.0 * d / 3.0) * d * d / 2.0;
+        }
+    }
+    return sum;
+}
+
+TEST(SurfaceMesherCurved, ParaboloidNodesLieOnItAndAreaConverges)
+{
+    const Paraboloid shape{1.0 / kRadius};
+    const double exact = ParaboloidArea();
+    double lastError = 0.0;
+    for (const double h : {1.0, 0.5}) {
+        SCOPED_TRACE(h);
+        const CurvedCase c = MeshParaboloid(h);
+        const SurfaceTest::MeshReport& r = c.m.report;
+        int newNodes = 0;
+        for (auto it = c.m.nodes.Begin(); it.Valid(); it.Next()) {
+            if (it.Key() < c.m.firstNewId) continue;
+            ++newNodes;
+            const Vec3D& p = it.Value();
+            EXPECT_NEAR(p.z, shape.Z(p.x, p.y), 1e-9 * h);
+        }
+        EXPECT_GT(newNodes, 0);
+        EXPECT_EQ(r.boundaryEdgesMisused, 0);
+        EXPECT_EQ(r.interiorEdgesMisused, 0);
+        EXPECT_EQ(r.vertices - r.edges + r.faces, 1);
+        EXPECT_GT(r.minNormalZ, 0.0);
+        const double error = exact - r.area;
+        EXPECT_GT(error, 0.0);  // flat triangles inscribed in a convex surface
+        if (lastError > 0.0) {
+            EXPECT_LT(error, 0.5 * lastError);
+        }
+        lastError = error;
+    }
+}
+
+// Boundary points whose spacing follows a size growing linearly from sa to sb along the side.
+std::function<KTools::List<double>(Vec2D, Vec2D)> GradedSpacing(const std::function<double(Vec2D)>& size)
+{
+    return [size](Vec2D a, Vec2D b) {
+        const double length = (b - a).Length();
+        const double sa = size(a);
+        const double sb = size(b);
+        const double ds = sb - sa;
+        const double total = std::abs(ds) < 1e-14 ? length / sa : length / ds * std::log(sb / sa);
+        const int pieces = std::max(1, static_cast<int>(std::lround(total)));
+        KTools::List<double> ts;
+        for (int k = 1; k < pieces; ++k) {
+            const double s = total * k / pieces;
+            ts.Append(std::abs(ds) < 1e-14 ? s * sa / length : sa / ds * (std::exp(s * ds / length) - 1.0));
+        }
+        return ts;
+    };
+}
+
+TEST(SurfaceMesherGrading, EdgeLengthsFollowTheCornerSizes)
+{
+    const Paraboloid plane;
+    const Vec2D c0{0, 0};
+    const Vec2D c6{10, 0};
+    const Vec2D c9{5, 8};
+    // Barycentric size: 1 at c0 and c6, 0.1 at c9.
+    auto size = [&](Vec2D p) {
+        const double area = (c6 - c0).Cross(c9 - c0);
+        const double l9 = (c6 - c0).Cross(p - c0) / area;
+        return 1.0 - 0.9 * l9;
+    };
+    KTools::Dict<int, BaseSurfaceMesher::MeshNode> nodes;
+    int nextId = 1;
+    KTools::List<Loop> loops;
+    loops.Append(SurfaceTest::PolygonLoop(plane, {c0, c6, c9}, nextId, nodes, GradedSpacing(size)));
+    SurfaceMesher mesher;
+    SurfaceTest::Load(mesher, nodes, loops);
+    mesher.AddSurface(SurfaceTest::Facet(plane, c0, c6, c9), 1.0, 1.0, 0.1);
+    mesher.SetNextNodeId(nextId);
+    KTools::Dict<int, Vec3D> out;
+    KTools::List<BaseSurfaceMesher::Element> tris;
+    mesher.DoIt(out, tris);
+    const SurfaceTest::MeshReport r = SurfaceTest::Inspect(out, tris, loops);
+    EXPECT_EQ(r.interiorEdgesMisused, 0);
+    EXPECT_EQ(r.vertices - r.edges + r.faces, 1);
+
+    // Mean of length / size in three bands of the size field.
+    double sum[3] = {0, 0, 0};
+    int count[3] = {0, 0, 0};
+    for (const auto& [a, b] : r.edgeEnds) {
+        const Vec3D mid = (a + b) * 0.5;
+        const double s = size({mid.x, mid.y});
+        const int band = s < 0.4 ? 0 : (s < 0.7 ? 1 : 2);
+        sum[band] += (b - a).Length() / s;
+        ++count[band];
+    }
+    for (int band = 0; band < 3; ++band) {
+        SCOPED_TRACE(band);
+        ASSERT_GT(count[band], 5);
+        const double mean = sum[band] / count[band];
+        EXPECT_GT(mean, 0.65);
+        EXPECT_LT(mean, 1.35);
     }
 }
 
