@@ -198,6 +198,9 @@ public:
 
     void RemoveValence3Nodes();
     void Smooth();
+    /// Replaces the nodes and triangles by the given ones (the clean-up passes then work on
+    /// them); the front is left as it is.
+    void AdoptMesh(const KTools::Dict<int, MeshNode>& nodes, const KTools::List<Element>& elements);
 
     // --- Read access for the driver and for tests -------------------------------------------
     const KTools::Dict<int, FrontEdge>& Edges() const { return edges_; }

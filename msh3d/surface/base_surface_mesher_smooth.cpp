@@ -19,6 +19,12 @@ void AppendOnce(KTools::List<int>& list, int value)
 }
 }  // namespace
 
+void BaseSurfaceMesher::AdoptMesh(const KTools::Dict<int, MeshNode>& nodes, const KTools::List<Element>& elements)
+{
+    nodes_ = nodes;
+    elements_ = elements;
+}
+
 void BaseSurfaceMesher::RemoveValence3Nodes()
 {
     KTools::Dict<int, KTools::List<int>> elementsOfNode;
