@@ -228,5 +228,87 @@ TEST(SurfaceMesherGrading, EdgeLengthsFollowTheCornerSizes)
     }
 }
 
+// One flat facet (0,0)-(4,0)-(0,4) with corner sizes 1 (cp 0 at (0,4)), 2 (cp 6 at (0,0)),
+// 3 (cp 9 at (4,0)), meshed from its three corners so that the search tree exists.
+struct OneFacet {
+    SurfaceMesher mesher;
+    KTools::Dict<int, Vec3D> nodes;
+    KTools::List<BaseSurfaceMesher::Element> triangles;
+    OneFacet()
+    {
+        const Paraboloid plane;
+        KTools::Dict<int, BaseSurfaceMesher::MeshNode> given;
+        int nextId = 1;
+        KTools::List<Loop> loops;
+        loops.Append(SurfaceTest::PolygonLoop(plane, {{0, 0}, {4, 0}, {0, 4}}, nextId, given,
+                                              [](Vec2D, Vec2D) { return KTools::List<double>(); }));
+        SurfaceTest::Load(mesher, given, loops);
+        mesher.AddSurface(SurfaceTest::Facet(plane, {0, 4}, {0, 0}, {4, 0}), 1.0, 2.0, 3.0);
+        mesher.SetNextNodeId(nextId);
+        mesher.DoIt(nodes, triangles);
+    }
+};
+
+TEST(SurfaceMesher, SizeIsBarycentricInTheCornerSizes)
+{
+    OneFacet f;
+    const struct {
+        Vec3D point;
+        double size;
+    } cases[] = {
+        {{0, 4, 0}, 1.0}, {{0, 0, 0}, 2.0}, {{4, 0, 0}, 3.0},  // corners exactly
+        {{4.0 / 3, 4.0 / 3, 0}, 2.0},                         // centre: the mean
+        {{1000, 1000, 1000}, 2.0},                            // outside every box: facet 0 at cp 6
+    };
+    for (const auto& c : cases) EXPECT_NEAR(f.mesher.SizeAt(c.point), c.size, 1e-12) << c.point;
+}
+
+TEST(SurfaceMesher, SamePointTwiceIsAnsweredFromTheCache)
+{
+    OneFacet f;
+    const long long hits = f.mesher.CacheHits();
+    const Vec3D p(1.0, 1.0, 0.25);
+    f.mesher.SizeAt(p);
+    Vec3D foot;
+    Vec3D normal;
+    unsigned char nearEdge = 7;
+    EXPECT_EQ(f.mesher.ProjectToSurface(p, foot, normal, nearEdge, -1.0), 0);
+    EXPECT_EQ(f.mesher.CacheHits(), hits + 1);
+    EXPECT_NEAR((foot - Vec3D(1, 1, 0)).Length(), 0.0, 1e-12);
+    EXPECT_NEAR(normal.Normalized().z, 1.0, 1e-12);
+    EXPECT_EQ(nearEdge, 7);  // a cached answer leaves the flag alone
+
+    // A fresh point query sets the near-edge flag, a radius query never does.
+    const Vec3D nearSide(2.0, 0.001, 0.0);
+    EXPECT_EQ(f.mesher.ProjectToSurface(nearSide, foot, normal, nearEdge, 0.5), 0);
+    EXPECT_EQ(nearEdge, 7);
+    EXPECT_EQ(f.mesher.ProjectToSurface(Vec3D(2.0, 0.002, 0.0), foot, normal, nearEdge, -1.0), 0);
+    EXPECT_EQ(nearEdge, 1);
+    EXPECT_EQ(f.mesher.ProjectToSurface(Vec3D(1.0, 1.0, 0.0), foot, normal, nearEdge, -1.0), 0);
+    EXPECT_EQ(nearEdge, 0);
+    EXPECT_EQ(f.mesher.ProjectToSurface(Vec3D(100, 100, 0), foot, normal, nearEdge, -1.0), -1);
+}
+
+TEST(SurfaceMesher, ThreeCornersGiveOneTriangle)
+{
+    OneFacet f;
+    ASSERT_EQ(f.triangles.Count(), 1);
+    EXPECT_EQ(f.nodes.Count(), 3);
+}
+
+TEST(SurfaceMesher, DuplicateNodeIsRefusedAndInputIsDumped)
+{
+    std::ostringstream dump;
+    SurfaceMesher mesher(&dump);
+    mesher.AddNode(5, {1.5, 0, -2}, 0, 9);
+    EXPECT_THROW(mesher.AddNode(5, {7, 7, 7}, 1, 1), SurfaceMesher::Exception);
+    mesher.SetLoops({{5, 5, 5}}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}});
+    const std::string text = dump.str();
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+              "NODE: 5                     1.5                       0                      -2 0 9\n");
+    EXPECT_NE(text.find("NUM_LOOPS: 1\nLOOP_LEN: 3\nID: 5                       1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("NODE: 5 ", 1), std::string::npos);  // the refused node wrote nothing
+}
+
 }  // namespace
 }  // namespace Msh3D
