@@ -308,6 +308,11 @@ TEST(SurfaceMesher, DuplicateNodeIsRefusedAndInputIsDumped)
               "NODE: 5                     1.5                       0                      -2 0 9\n");
     EXPECT_NE(text.find("NUM_LOOPS: 1\nLOOP_LEN: 3\nID: 5                       1"), std::string::npos) << text;
     EXPECT_EQ(text.find("NODE: 5 ", 1), std::string::npos);  // the refused node wrote nothing
+
+    // Without a surface there is nothing to mesh on.
+    KTools::Dict<int, Vec3D> nodes;
+    KTools::List<BaseSurfaceMesher::Element> triangles;
+    EXPECT_THROW(mesher.DoIt(nodes, triangles), SurfaceMesher::Exception);
 }
 
 }  // namespace
