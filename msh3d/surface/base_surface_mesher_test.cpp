@@ -252,6 +252,92 @@ TEST(BaseSurfaceMesher, PointInTriangleAndBaseAngles)
     EXPECT_FALSE(mesher.BaseAnglesOk(0, {0.5, 0.004, 0}));             // nearly on the edge line
 }
 
+// Number of front loops and their edge counts, by walking nextEdge from every live edge.
+KTools::List<int> LoopSizes(const BaseSurfaceMesher& mesher)
+{
+    KTools::List<int> sizes;
+    KTools::Dict<int, int> seen;
+    for (auto it = mesher.Edges().Begin(); it.Valid(); it.Next()) {
+        if (seen.Contains(it.Key())) continue;
+        int count = 0;
+        for (int e = it.Key(); !seen.Contains(e); e = mesher.Edge(e).nextEdge) {
+            seen.Insert(e, 1);
+            ++count;
+        }
+        sizes.Append(count);
+    }
+    return sizes;
+}
+
+TEST(BaseSurfaceMesher, FrontUpdateWithNewNeighbourAndSplittingApex)
+{
+    // New node: one edge becomes two.
+    {
+        PlaneMesher mesher;
+        const LoopInput in = Square(2.0);
+        mesher.InitFront(in.nodes, in.loops, in.directions, 0, 0);
+        KTools::List<int> uses;
+        uses.Append(mesher.AddNode({1, 1, 0}, {0, 0, 1}));
+        mesher.UpdateFront(0, uses);
+        EXPECT_EQ(LoopSizes(mesher).Count(), 1);
+        EXPECT_EQ(LoopSizes(mesher)[0], 5);
+        EXPECT_TRUE(mesher.IsUsedEdge(0, 1));
+        EXPECT_FALSE(mesher.Edges().Contains(0));
+    }
+    // The node before the edge: two edges become one and the edge's start leaves the front.
+    {
+        PlaneMesher mesher;
+        const LoopInput in = Polygon({{0, 0, 0}, {1, -0.3, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+        mesher.InitFront(in.nodes, in.loops, in.directions, 0, 0);
+        KTools::List<int> uses;
+        uses.Append(0);
+        mesher.UpdateFront(1, uses);  // edge 1 -> 2 with apex 0
+        EXPECT_EQ(LoopSizes(mesher).Count(), 1);
+        EXPECT_EQ(LoopSizes(mesher)[0], 4);
+        const auto& merged = mesher.Edge(mesher.NodeUses()[0].nextEdge);
+        EXPECT_EQ(merged.useB, 2);
+        EXPECT_EQ(merged.generation, 1);
+    }
+    // A node elsewhere on the loop: the loop splits in two and the node gets a second use.
+    {
+        PlaneMesher mesher;
+        const LoopInput in =
+            Polygon({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 0.8, 0}, {0, 2, 0}});  // a notch at use 4
+        mesher.InitFront(in.nodes, in.loops, in.directions, 0, 0);
+        KTools::List<int> uses;
+        uses.Append(4);
+        mesher.UpdateFront(0, uses);  // edge 0 -> 1 with apex 4
+        KTools::List<int> sizes = LoopSizes(mesher);
+        ASSERT_EQ(sizes.Count(), 2);
+        EXPECT_EQ(sizes[0] + sizes[1], 7);
+        EXPECT_EQ(uses.Count(), 2);
+        EXPECT_EQ(mesher.NodeUses()[uses[1]].nodeId, mesher.NodeUses()[4].nodeId);
+    }
+}
+
+TEST(BaseSurfaceMesher, QuadClosing)
+{
+    // Four boundary edges are never closed as a quad.
+    PlaneMesher boundary;
+    const LoopInput square = Square(1.0);
+    boundary.InitFront(square.nodes, square.loops, square.directions, 0, 0);
+    EXPECT_FALSE(boundary.CloseQuadLoop(0).closed);
+
+    // A unit square with one made edge: the qualities tie and the diagonal X1-X3 is taken.
+    PlaneMesher mesher;
+    const LoopInput in = Polygon({{0, 0, 0}, {0.5, -0.1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    mesher.InitFront(in.nodes, in.loops, in.directions, 0, 0);
+    KTools::List<int> uses;
+    uses.Append(0);
+    mesher.UpdateFront(1, uses);
+    const int made = mesher.NodeUses()[0].nextEdge;  // (0,0) -> (1,0), generation 1
+    const auto quad = mesher.CloseQuadLoop(made);
+    ASSERT_TRUE(quad.closed);
+    EXPECT_EQ(quad.apexForPrev, 2);  // X3 = (1,0): triangle (X1, X2, X3)
+    EXPECT_EQ(quad.apexForNext, 4);  // X1 = (0,1): triangle (X3, X4, X1)
+    EXPECT_EQ(mesher.Edges().Count(), 0);
+}
+
 TEST(BaseSurfaceMesher, ValenceThreeNodeMergesIntoOneTriangle)
 {
     KTools::Dict<int, MeshNode> nodes;
