@@ -69,6 +69,10 @@ void BaseSurfaceMesher::AddElement(const FrontEdge& edge, int apexUse)
         elementTree_->Insert(box);
     } else {
         elementTree_ = new KTools::RangeSearchTree();
+        // The element tree only grows, to the size of the whole mesh: rebuilding it every 2000
+        // insertions would cost time in the square of the mesh size. Its query order does not
+        // matter (any element under the apex rejects the triangle).
+        elementTree_->SetRebuildGrowsWithSize(true);
         elementTree_->Build(1, &box);
     }
     elementNormals_.Append((apex - b).Cross(a - b).Normalized());
