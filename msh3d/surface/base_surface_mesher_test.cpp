@@ -502,5 +502,36 @@ TEST_F(FrontLogTest, LogDoesNotFollowASymbolicLink)
     EXPECT_EQ(ReadAll("precious.txt"), "keep me\n");
 }
 
+TEST_F(FrontLogTest, GeometryDumpsStartAfterTheGivenStep)
+{
+    PlaneMesher mesher;
+    mesher.dumpGeometry = true;
+    mesher.dumpAfterStep = 10;
+    KTools::List<Vec3D> ring;  // a square of side 6 with its boundary nodes a unit apart
+    for (int k = 0; k < 24; ++k) {
+        const int side = k / 6;
+        const double t = k % 6;
+        const Vec3D corners[4] = {{0, 0, 0}, {6, 0, 0}, {6, 6, 0}, {0, 6, 0}};
+        ring.Append(corners[side] + (t / 6.0) * (corners[(side + 1) % 4] - corners[side]));
+    }
+    const LoopInput in = Polygon(ring);
+    ASSERT_TRUE(mesher.MeshSurface(in.nodes, in.loops, in.directions, 0, 0));
+    ASSERT_GT(BaseSurfaceMesher::stepCounter, 11);
+    if (!std::filesystem::exists("debug.svw")) GTEST_SKIP() << "message streams were opened elsewhere";
+    std::ifstream dump("debug.svw");
+    std::string line;
+    int trailers = 0;
+    bool sawTriangle = false;
+    while (std::getline(dump, line)) {
+        if (line.rfind("a ", 0) == 0) {
+            EXPECT_GE(std::stoi(line.substr(2)), 11) << line;
+            ++trailers;
+        }
+        if (line.rfind("p 3 ", 0) == 0) sawTriangle = true;
+    }
+    EXPECT_GT(trailers, 0);
+    EXPECT_TRUE(sawTriangle);
+}
+
 }  // namespace
 }  // namespace Msh3D
