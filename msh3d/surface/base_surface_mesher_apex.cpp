@@ -289,25 +289,23 @@ KTools::List<int> BaseSurfaceMesher::GatherEdgesForNewNode(int edgeId, Vec3D& id
     }
     if (kept.Count() == 0 || (kept.Count() == 1 && kept[0] != edgeId)) return {};
 
-    if (kept.Count() > 1) {
-        for (;;) {
-            // The length-weighted mean of the edges' own ideal points, back on the surface.
-            Vec3D sum;
-            double weight = 0.0;
-            for (const int x : kept) {
-                const double w = 1.0 / EdgeRef(x).length;
-                sum += w * IdealPoint(x).point;
-                weight += w;
-            }
-            unsigned char nearEdge = 0;
-            ProjectToSurface(sum * (1.0 / weight), ideal, normal, nearEdge, -1.0);
-            KTools::List<int> still;
-            for (const int x : kept)
-                if (IsValidTriangle(x, ideal)) still.Append(x);
-            const bool dropped = still.Count() != kept.Count();
-            kept = still;
-            if (!dropped || kept.Count() == 0) break;
+    for (;;) {
+        // The length-weighted mean of the edges' own ideal points, back on the surface.
+        Vec3D sum;
+        double weight = 0.0;
+        for (const int x : kept) {
+            const double w = 1.0 / EdgeRef(x).length;
+            sum += w * IdealPoint(x).point;
+            weight += w;
         }
+        unsigned char nearEdge = 0;
+        ProjectToSurface(sum * (1.0 / weight), ideal, normal, nearEdge, -1.0);
+        KTools::List<int> still;
+        for (const int x : kept)
+            if (IsValidTriangle(x, ideal)) still.Append(x);
+        const bool dropped = still.Count() != kept.Count();
+        kept = still;
+        if (!dropped || kept.Count() == 0) break;
     }
     return kept;
 }
