@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <sstream>
 
 #include "msh3d/surface/surface_test_shapes.hpp"
@@ -225,6 +226,61 @@ TEST(SurfaceMesherGrading, EdgeLengthsFollowTheCornerSizes)
         const double mean = sum[band] / count[band];
         EXPECT_GT(mean, 0.65);
         EXPECT_LT(mean, 1.35);
+    }
+}
+
+// Seeded star-shaped polygons with uneven boundary spacing, on a plane and on a paraboloid cut
+// into many facets: every run closes, covers the polygon once and keeps its triangles upright.
+TEST(SurfaceMesherRobustness, StarPolygonsOnPlaneAndParaboloid)
+{
+    std::mt19937 random(43);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE(run);
+        const Paraboloid shape{run % 2 == 0 ? 0.0 : 1.0 / 15.0};
+        const int corners = 5 + run % 4;
+        KTools::List<Vec2D> polygon;
+        for (int k = 0; k < corners; ++k) {
+            const double angle = 2.0 * 3.141592653589793 * (k + 0.3 * unit(random)) / corners;
+            const double radius = 4.0 + 4.0 * unit(random);
+            polygon.Append({radius * std::cos(angle), radius * std::sin(angle)});
+        }
+        const double h = 0.7 + 0.5 * unit(random);
+        KTools::Dict<int, BaseSurfaceMesher::MeshNode> nodes;
+        int nextId = 1;
+        KTools::List<Loop> loops;
+        loops.Append(SurfaceTest::PolygonLoop(shape, polygon, nextId, nodes, SurfaceTest::EvenSpacing(h)));
+        SurfaceMesher mesher;
+        SurfaceTest::Load(mesher, nodes, loops);
+        // Facets: a fan of triangles from the centre out to a circle beyond the polygon.
+        const int fan = 7;
+        for (int k = 0; k < fan; ++k) {
+            const double a0 = 2.0 * 3.141592653589793 * k / fan;
+            const double a1 = 2.0 * 3.141592653589793 * (k + 1) / fan;
+            mesher.AddSurface(SurfaceTest::Facet(shape, {0, 0}, {10 * std::cos(a0), 10 * std::sin(a0)},
+                                                 {10 * std::cos(a1), 10 * std::sin(a1)}),
+                              h, h, h);
+        }
+        mesher.SetNextNodeId(nextId);
+        KTools::Dict<int, Vec3D> out;
+        KTools::List<BaseSurfaceMesher::Element> tris;
+        ASSERT_NO_THROW(mesher.DoIt(out, tris));
+        const SurfaceTest::MeshReport r = SurfaceTest::Inspect(out, tris, loops);
+        EXPECT_EQ(r.boundaryEdgesMisused, 0);
+        EXPECT_EQ(r.interiorEdgesMisused, 0);
+        EXPECT_EQ(r.vertices - r.edges + r.faces, 1);
+        EXPECT_GT(r.minNormalZ, 0.0);
+        for (auto it = out.Begin(); it.Valid(); it.Next())
+            EXPECT_NEAR(it.Value().z, shape.Z(it.Value().x, it.Value().y), 1e-9 * h);
+        if (shape.curvature == 0.0) {
+            double twice = 0.0;
+            for (int i = 0; i < loops[0].ids.Count(); ++i) {
+                const Vec3D& p = *out.Find(loops[0].ids[i]);
+                const Vec3D& q = *out.Find(loops[0].ids[(i + 1) % loops[0].ids.Count()]);
+                twice += p.x * q.y - q.x * p.y;
+            }
+            EXPECT_NEAR(r.area, twice / 2.0, 1e-12 * r.area);
+        }
     }
 }
 
