@@ -229,7 +229,7 @@ TEST(SurfaceMesherGrading, EdgeLengthsFollowTheCornerSizes)
     }
 }
 
-// Seeded star-shaped polygons with uneven boundary spacing, on a plane and on a paraboloid cut
+// Seeded star-shaped polygons with boundary spacing uneven from side to side, on a plane and on a paraboloid cut
 // into many facets: every run closes, covers the polygon once and keeps its triangles upright.
 TEST(SurfaceMesherRobustness, StarPolygonsOnPlaneAndParaboloid)
 {
@@ -242,14 +242,15 @@ TEST(SurfaceMesherRobustness, StarPolygonsOnPlaneAndParaboloid)
         KTools::List<Vec2D> polygon;
         for (int k = 0; k < corners; ++k) {
             const double angle = 2.0 * 3.141592653589793 * (k + 0.3 * unit(random)) / corners;
-            const double radius = 4.0 + 4.0 * unit(random);
+            const double radius = 2.0 + 6.0 * unit(random);
             polygon.Append({radius * std::cos(angle), radius * std::sin(angle)});
         }
         const double h = 0.7 + 0.5 * unit(random);
         KTools::Dict<int, BaseSurfaceMesher::MeshNode> nodes;
         int nextId = 1;
         KTools::List<Loop> loops;
-        loops.Append(SurfaceTest::PolygonLoop(shape, polygon, nextId, nodes, SurfaceTest::EvenSpacing(h)));
+        auto uneven = [&](Vec2D a, Vec2D b) { return SurfaceTest::EvenSpacing(h * (0.4 + 1.4 * unit(random)))(a, b); };
+        loops.Append(SurfaceTest::PolygonLoop(shape, polygon, nextId, nodes, uneven));
         SurfaceMesher mesher;
         SurfaceTest::Load(mesher, nodes, loops);
         // Facets: a fan of triangles from the centre out to a circle beyond the polygon.
