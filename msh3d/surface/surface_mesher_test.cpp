@@ -285,6 +285,50 @@ TEST(SurfaceMesherRobustness, StarPolygonsOnPlaneAndParaboloid)
     }
 }
 
+TEST(SurfaceMesherRobustness, SquaresWithHoles)
+{
+    std::mt19937 random(4343);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        const Paraboloid shape{run % 2 == 0 ? 0.0 : 1.0 / 20.0};
+        const double h = 0.6 + 0.4 * unit(random);
+        KTools::Dict<int, BaseSurfaceMesher::MeshNode> nodes;
+        int nextId = 1;
+        KTools::List<Loop> loops;
+        loops.Append(SurfaceTest::PolygonLoop(shape, {{-8, -8}, {8, -8}, {8, 8}, {-8, 8}}, nextId, nodes,
+                                              SurfaceTest::EvenSpacing(h)));
+        // Up to three holes in separate cells of the square, each a clockwise quadrilateral.
+        const Vec2D cells[3] = {{-4, -4}, {4, -2}, {-2, 4}};
+        const int holes = 1 + run % 3;
+        for (int k = 0; k < holes; ++k) {
+            const Vec2D c = cells[k];
+            const double r = 1.0 + 1.5 * unit(random);
+            const double t = unit(random);
+            KTools::List<Vec2D> quad;
+            for (int j = 3; j >= 0; --j) {
+                const double angle = t + j * 3.141592653589793 / 2.0;
+                quad.Append({c.x + r * std::cos(angle), c.y + r * std::sin(angle)});
+            }
+            loops.Append(SurfaceTest::PolygonLoop(shape, quad, nextId, nodes, SurfaceTest::EvenSpacing(h)));
+        }
+        SurfaceMesher mesher;
+        SurfaceTest::Load(mesher, nodes, loops);
+        const Vec2D sq[4] = {{-9, -9}, {9, -9}, {9, 9}, {-9, 9}};
+        for (int k = 0; k < 4; ++k)
+            mesher.AddSurface(SurfaceTest::Facet(shape, {0, 0}, sq[k], sq[(k + 1) % 4]), h, h, h);
+        mesher.SetNextNodeId(nextId);
+        KTools::Dict<int, Vec3D> out;
+        KTools::List<BaseSurfaceMesher::Element> tris;
+        ASSERT_NO_THROW(mesher.DoIt(out, tris));
+        const SurfaceTest::MeshReport r = SurfaceTest::Inspect(out, tris, loops);
+        EXPECT_EQ(r.boundaryEdgesMisused, 0);
+        EXPECT_EQ(r.interiorEdgesMisused, 0);
+        EXPECT_EQ(r.vertices - r.edges + r.faces, 1 - holes);
+        EXPECT_GT(r.minNormalZ, 0.0);
+    }
+}
+
 // One flat facet (0,0)-(4,0)-(0,4) with corner sizes 1 (cp 0 at (0,4)), 2 (cp 6 at (0,0)),
 // 3 (cp 9 at (4,0)), meshed from its three corners so that the search tree exists.
 struct OneFacet {
