@@ -7,7 +7,7 @@
 #include <string>
 
 #include "msh3d/base/message_streams.hpp"
-#include "msh3d/surface/debug_log_file.hpp"
+#include "msh3d/base/debug_log_file.hpp"
 
 namespace Msh3D {
 

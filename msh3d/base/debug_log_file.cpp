@@ -1,4 +1,4 @@
-#include "msh3d/surface/debug_log_file.hpp"
+#include "msh3d/base/debug_log_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
