@@ -211,6 +211,9 @@ public:
         /// Copies the source's case-control set ids (SPC, LOAD, DLOAD, initial temperature, the
         /// further SPC ids), the LOAD and DLOAD scales and combinations into this step.
         void CopyCaseControl(const LoadStep& source);
+        /// Takes the source's analysis settings: sets the settings (case-control) flag and
+        /// copies what CopyCaseControl copies.
+        void CopySettings(const LoadStep& source);
 
         String name;
         ValueDictPtr values;
@@ -393,6 +396,14 @@ public:
     /// not (valid after the next UpdateIdRanges), and every set, condition and load step points
     /// back to this model. Source and copy share nothing afterwards.
     void CopyFrom(const FemModel& source);
+    /// Copies every material of source under its id and name (insert-or-replace), raising the
+    /// material counter.
+    void CopyMaterials(const FemModel& source);
+    /// Copies every coordinate system of source under its id and name (the base system 0
+    /// without a name-table entry, as the constructor makes it).
+    void CopyCoordSystems(const FemModel& source);
+    /// Stores a copy of the equation under its id, replacing one there.
+    Equation* AddEquation(const Equation& record);
     // ----- End of model copy -----
 
     /// Empties every table except the load steps, the native pressures and the
