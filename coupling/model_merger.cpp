@@ -140,8 +140,10 @@ void ModelMerger::CollectLocalBoundary()
             box[4] = std::max(box[4], p->y);
             box[5] = std::max(box[5], p->z);
         }
+        // an edge collapsed onto one node (a degenerate element) has no length to give: taken
+        // as 0 it would shrink the search box of the coordinate rule to nothing
         const double length = Distance(a->position, b->position);
-        if (smallestLocalEdge < 0.0 || length < smallestLocalEdge) smallestLocalEdge = length;
+        if (length > 0.0 && (smallestLocalEdge < 0.0 || length < smallestLocalEdge)) smallestLocalEdge = length;
     }
 }
 

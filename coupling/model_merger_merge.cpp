@@ -188,19 +188,29 @@ void ModelMerger::MergeCrackedLocal(const FemModel& local, const FemModel& globa
     merged.CopyFrom(global);
 
     // 4. nodes
+    // new ids are given in ascending order of the local ids, whatever the tables' order
+    const auto sortedKeys = [](const Dict<int, FemModel::Node>* nodes, const Dict<int, FemModel::Elem>* elems) {
+        List<int> keys;
+        if (nodes)
+            for (auto it = nodes->Begin(); it.Valid(); it.Next()) keys.Append(it.Key());
+        if (elems)
+            for (auto it = elems->Begin(); it.Valid(); it.Next()) keys.Append(it.Key());
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
     List<int> mergedNodes;
-    for (auto it = local.nodes.Begin(); it.Valid(); it.Next()) {
-        const int* matched = renumber ? nullptr : localToGlobal.Lookup(it.Key());
+    for (const int localId : sortedKeys(&local.nodes, nullptr)) {
+        const int* matched = renumber ? nullptr : localToGlobal.Lookup(localId);
         const int id = matched ? *matched : ++n;
-        nodeMap.Insert(it.Key(), id);
-        merged.AddNodeRecord(id, it.Value());
+        nodeMap.Insert(localId, id);
+        merged.AddNodeRecord(id, *local.FindNode(localId));
         mergedNodes.Append(id);
     }
 
     // 5. solid elements
     List<int> mergedElems;
-    for (auto it = local.elems.Begin(); it.Valid(); it.Next()) {
-        FemModel::Elem elem = it.Value();
+    for (const int localId : sortedKeys(nullptr, &local.elems)) {
+        FemModel::Elem elem = *local.FindElem(localId);
         bool complete = true;
         for (int k = 0; k < elem.nodes.Count(); ++k) {
             if (elem.nodes[k] <= 0) continue;   // markers of absent mid-side nodes stay
@@ -214,11 +224,11 @@ void ModelMerger::MergeCrackedLocal(const FemModel& local, const FemModel& globa
         // an element naming a node the local model lacks would be joined to an unrelated node
         if (!complete) {
             Logger::Instance().Warning(Translate("Local element %d names a node the local model lacks; not merged"),
-                                       it.Key());
+                                       localId);
             continue;
         }
         const int id = ++m;
-        elementMap.Insert(it.Key(), id);
+        elementMap.Insert(localId, id);
         merged.AddElemRecord(id, elem);
         mergedElems.Append(id);
     }

@@ -303,3 +303,37 @@ TEST(ModelMergerTransfer, LoadStepsFlagsNodesAndSectionsFollowTheGlobalModel)
         }
     }
 }
+
+TEST(ModelMergerMatch, CollapsedEdgesDoNotShrinkTheSearchBox)
+{
+    // global: the unit brick at x in [0, 1]; local: the brick at x in [1, 2] with its two
+    // far corners at x = 2, y = 1 collapsed onto the ones at y = 0 (a wedge written as a brick),
+    // renumbered and shifted by 1e-4
+    FemModel global, local;
+    KelTest::BlockMesher(global).AddBlock(Vec3D(0, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, FemModel::kBrick8);
+    FemModel shifted;
+    KelTest::BlockMesher(shifted).AddBlock(Vec3D(1, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, FemModel::kBrick8);
+    FemModel::Elem brick = *shifted.FindElem(1);
+    for (auto it = shifted.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        local.AddNode(it.Key() + 100, Vec3D(p.x, p.y, p.z + 1e-4), 0);
+    }
+    // corner c sits at bits (x = c >> 2, y = (c >> 1) & 1, z = c & 1): 6 -> 4 and 7 -> 5
+    brick.nodes[6] = brick.nodes[4];
+    brick.nodes[7] = brick.nodes[5];
+    for (int& n : brick.nodes) n += 100;
+    local.AddElemRecord(1, brick);
+
+    ModelMerger merger;
+    merger.localModel = &local;
+    merger.globalModel = &global;
+    merger.SetTolerance();
+    merger.CollectLocalBoundary();
+    merger.CollectGlobalCandidates();
+    merger.MatchByCoordinates();
+    EXPECT_DOUBLE_EQ(merger.smallestLocalEdge, 1.0);
+    // the four nodes of the face x = 1 find their global namesakes
+    EXPECT_EQ(merger.localToGlobal.Count(), 4);
+    for (auto it = merger.localToGlobal.Begin(); it.Valid(); it.Next())
+        EXPECT_NEAR(global.FindNode(it.Value())->position.z, local.FindNode(it.Key())->position.z, 2e-4);
+}
