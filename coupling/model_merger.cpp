@@ -3,6 +3,7 @@
 #include "coupling/model_merger.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -91,7 +92,10 @@ void ModelMerger::AddElemTopology(const FemModel::Elem& elem, FaceDict& faces, E
         int sorted[4];
         const int corners = topo->faces[f][3] < 0 ? 3 : 4;
         for (int k = 0; k < corners; ++k) sorted[k] = face.corners[k] = elem.nodes[topo->faces[f][k]];
-        std::sort(sorted, sorted + corners);
+        // three or four ids: an insertion sort (std::sort on so short an array draws false
+        // out-of-bounds warnings from the optimiser)
+        for (int i = 1; i < corners; ++i)
+            for (int j = i; j > 0 && sorted[j] < sorted[j - 1]; --j) std::swap(sorted[j], sorted[j - 1]);
         const UTriple<int> key{sorted[0], sorted[1], sorted[2]};
         if (faces.Contains(key)) {
             faces.Remove(key);
