@@ -397,3 +397,120 @@ TEST(ModelMerge, RenumberingTranslationsAndLocalTables)
         EXPECT_EQ(merged.FindElemSet("local_cracked_elems")->Count(), 1);
     }
 }
+
+TEST(ModelMerge, LoadStepsSectionsAndCoordinateSystems)
+{
+    FemModel global, local;
+    KelTest::BlockMesher(global).AddBlock(Vec3D(0, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, FemModel::kBrick8);
+    KelTest::BlockMesher(local).AddBlock(Vec3D(1, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, FemModel::kBrick8);
+    FemModel::Elem e = *local.FindElem(1);
+    local.elems.Clear();
+    local.AddElemRecord(40, e);
+    local.NewElemSet(FemModel::kAllElemsSetName);
+
+    // materials and sections: "steel" on both sides (equivalent sections), "alu" only as a
+    // material of the global model, "ti" only local
+    global.AddMatProps(1, "steel");
+    global.AddMatProps(2, "alu");
+    FemModel::IdSet* gMass = global.NewElemSet("mass");
+    gMass->AddId(1);
+    global.NewElemSet("skin")->AddId(1);
+    FemModel::Section* gs = global.AddSection(1);
+    gs->material = 1;
+    gs->elemSet = gMass->id;
+    gs->idMap.Insert(185, 7);
+    local.AddMatProps(5, "steel");
+    local.AddMatProps(6, "alu");
+    local.AddMatProps(7, "ti");
+    FemModel::IdSet* lMass = local.NewElemSet("mass");
+    lMass->AddId(40);
+    FemModel::IdSet* insert = local.NewElemSet("insert");
+    insert->AddId(40);
+    FemModel::Section* ls1 = local.AddSection(1);
+    ls1->material = 5;
+    ls1->elemSet = lMass->id;
+    ls1->idMap.Insert(185, 8);
+    ls1->idMap.Insert(186, 9);
+    FemModel::Section* ls2 = local.AddSection(2);
+    ls2->material = 6;
+    ls2->elemSet = insert->id;
+    ls2->sectionValue = 4.5;
+    FemModel::Section* ls3 = local.AddSection(3);
+    ls3->material = 7;
+    ls3->elemSet = insert->id;
+
+    // coordinate systems: a plain one, one kept out of merges (flag 8) that the global model
+    // has by name, and one of flag 16
+    global.AddCoordSys(2, "k8")->type = 8;
+    local.AddCoordSys(3, "cyl");
+    local.AddCoordSys(4, "k8")->type = 8;
+    local.AddCoordSys(5, "own")->type = 16;
+    int n = 0;
+    for (auto it = local.nodes.Begin(); it.Valid(); it.Next(), ++n) it.Value().coordSys = n < 4 ? 4 : 5;
+
+    // steps: a body load on "mass" on both sides, a pressure first defined on the global set
+    // "skin", a crack-face pressure and a force
+    global.AddLoadStep();
+    local.AddLoadStep();
+    AddToStep(global, 1, global.AddBoundCond(FemModel::BoundCond::kBody, 2, gMass->id), 1.0);
+    AddToStep(local, 1, local.AddBoundCond(FemModel::BoundCond::kBody, 2, lMass->id, 0, "L"), 1.0);
+    FemModel::BoundCond* skin = local.AddBoundCond(FemModel::BoundCond::kPress, 2, insert->id, 0, "L");
+    FemModel::SetStringValue(skin->values.Ensure(), "orig_set_name", "skin");
+    AddToStep(local, 1, skin, 1.0);
+    AddToStep(local, 1, local.AddBoundCond(28, 2, insert->id), 1.0);
+    AddToStep(local, 1, local.AddBoundCond(FemModel::BoundCond::kForce, 5, local.nodes.Begin().Key(), 1), 2.0);
+    FemModel::SetStringValue(local.loadSteps[1].values.Ensure(), "CFT_added_to_load_step", "1");
+
+    FemModel merged;
+    ModelMerger merger;
+    KelTest::LogCapture log;
+    merger.MergeCrackedLocal(local, global, true, merged);
+    EXPECT_EQ(log.Count("Element type conflict in cracked local and global"), 1);
+
+    const int elem = *merger.elementMap.Lookup(40);
+    // step 1: the global body load, and the force; the body load, the pressure on "skin" and
+    // the crack-face pressure are not copied; the local element joined "skin"
+    const FemModel::LoadStep& step = merged.loadSteps[1];
+    ASSERT_EQ(step.conditionIds.Count(), 2);
+    EXPECT_EQ(merged.boundConds.Lookup(step.conditionIds[0])->type, FemModel::BoundCond::kBody);
+    EXPECT_EQ(merged.boundConds.Lookup(step.conditionIds[1])->type, FemModel::BoundCond::kForce);
+    EXPECT_EQ(step.conditionScales[1], 2.0);
+    EXPECT_TRUE(merged.FindElemSet("skin")->Contains(elem));
+    ASSERT_TRUE(step.values && step.values->Contains("CFT_added_to_load_step"));
+
+    // sections: the equivalent one gained 186 and kept 185 -> 7; "alu" became section 2 of the
+    // local element; "ti" has no material in the merged model
+    const FemModel::Section* s1 = merged.FindSectionById(1);
+    EXPECT_EQ(*s1->idMap.Lookup(185), 7);
+    EXPECT_EQ(*s1->idMap.Lookup(186), 9);
+    const FemModel::Section* s2 = merged.FindSectionById(2);
+    ASSERT_NE(s2, nullptr);
+    EXPECT_EQ(s2->material, 2);
+    EXPECT_EQ(s2->sectionValue, 4.5);
+    EXPECT_EQ(s2->elemSet, merged.FindElemSet("insert")->id);
+    EXPECT_EQ(merged.FindElem(elem)->section, 2);
+    EXPECT_FALSE(merged.HasSection(3));
+
+    // coordinate systems: "cyl" added as 3, flag-16 "own" as 4; nodes of local "k8" point at
+    // the global "k8" (2), nodes of "own" at 4
+    ASSERT_NE(merged.FindCoordSys(3), nullptr);
+    EXPECT_EQ(merged.FindCoordSys(3)->name, String("cyl"));
+    ASSERT_NE(merged.FindCoordSys(4), nullptr);
+    EXPECT_EQ(merged.FindCoordSys(4)->name, String("own"));
+    int k8 = 0, own = 0;
+    for (auto it = local.nodes.Begin(); it.Valid(); it.Next()) {
+        const int sys = merged.FindNode(*merger.nodeMap.Lookup(it.Key()))->coordSys;
+        if (it.Value().coordSys == 4) k8 += sys == 2;
+        else own += sys == 4;
+    }
+    EXPECT_EQ(k8, 4);
+    EXPECT_EQ(own, 4);
+
+    // a merged model of one load step takes none of the local conditions
+    FemModel single(global), merged1;
+    single.loadSteps.Remove(1);
+    ModelMerger again;
+    again.MergeCrackedLocal(local, single, true, merged1);
+    EXPECT_EQ(merged1.loadSteps.Count(), 1);
+    EXPECT_EQ(merged1.loadSteps[0].conditionIds.Count(), 0);
+}
