@@ -195,3 +195,31 @@ TEST(CropModel, ElementListFilesRoundTrip)
         EXPECT_EQ(Kept(crop), c.kept);
     }
 }
+
+#include "testsupport/mutate.hpp"
+
+TEST(CropModel, MutatedElementListsSelectOnlyElementsAndRoundTrip)
+{
+    FemModel block;
+    KelTest::BlockMesher(block).AddBlock(Vec3D(0, 0, 0), Vec3D(8, 1, 1), 8, 1, 1, FemModel::kTet4);   // ids 1 to 48
+    const std::string fixture = KelTest::ReadFile(KelTest::TestData("coupling/elem_list.txt"));
+    CropModel crop(&block);
+    {
+        std::istringstream in(fixture);
+        crop.ReadElemList(in);
+        std::set<int> expected{3, 4, 5, 9, 40};
+        for (int id = 12; id <= 20; ++id) expected.insert(id);
+        EXPECT_EQ(Kept(crop), expected);
+    }
+    for (const KelTest::Mutation& m : KelTest::Mutations(fixture, 200)) {
+        std::istringstream in(m.text);
+        crop.ReadElemList(in);
+        const std::set<int> kept = Kept(crop);
+        for (const int id : kept) ASSERT_TRUE(block.HasElem(id)) << m.what;
+        std::ostringstream out;
+        crop.WriteElemList(out);
+        std::istringstream back(out.str());
+        crop.ReadElemList(back);
+        EXPECT_EQ(Kept(crop), kept) << m.what;
+    }
+}
