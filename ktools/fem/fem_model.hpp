@@ -8,7 +8,7 @@
 //
 // The record kinds of the other tables are nested classes defined in their own headers
 // (id_set.hpp, coord_sys.hpp, ...); include those to work on their tables. The named typed
-// values (Value and its nine kinds) are in named_values.hpp.
+// values (Value and its ten kinds) are in named_values.hpp.
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -40,9 +40,10 @@ public:
         kValueStringList = 9,
         kValueVec3D = 10,
         kValueVec3DList = 11,
+        kValueIntMap = 12,   ///< int -> int (the facet and region tables of a surface model)
     };
 
-    /// A named typed attribute: the base of the nine kinds. The type code is fixed by the
+    /// A named typed attribute: the base of the ten kinds. The type code is fixed by the
     /// kind's constructor; readers that do not know the kind switch on it.
     class Value {
     public:
@@ -69,6 +70,7 @@ public:
     class ValueStringList;
     class ValueVec3D;
     class ValueVec3DList;
+    class ValueIntMap;
 
     /// An (int, double) pair, in that order.
     using IFPair = Pair<int, double>;
