@@ -514,3 +514,46 @@ TEST(ModelMerge, LoadStepsSectionsAndCoordinateSystems)
     EXPECT_EQ(merged1.loadSteps.Count(), 1);
     EXPECT_EQ(merged1.loadSteps[0].conditionIds.Count(), 0);
 }
+
+TEST(SubmodelSplit, ShellSurfacesBeamsModelChangesAndNativeConditions)
+{
+    FemModel source;
+    KelTest::BlockMesher(source).AddBlock(Vec3D(0, 0, 0), Vec3D(3, 1, 1), 3, 1, 1, FemModel::kBrick8);
+    const List<int> kept{1, 2};   // the cells at x in [0, 2]
+    // a beam over two nodes of cell 1 only, one over a node of cell 3 only
+    const FemModel::Elem& first = *source.FindElem(1);
+    const FemModel::Elem& last = *source.FindElem(3);
+    source.AddOtherElem(20, 0, List<int>{first.nodes[0], first.nodes[1]});
+    int farNode = 0;
+    for (const int n : last.nodes)
+        if (source.FindNode(n)->position.x == 3.0) farNode = n;
+    source.AddOtherElem(21, 0, List<int>{farNode, last.nodes[0]});
+    FemModel::IdSet* beams = source.NewElemSet("beams");
+    beams->AddId(20);
+    beams->AddId(21);
+    // a shell surface set on local faces only
+    FemModel::IdSet* shell = source.NewSurfSet("shell");
+    shell->AddId(FemModel::FaceKey(1, 0));
+    FemModel::SetIntValue(shell->values.Ensure(), "shell_surf_set", 1);
+    // model changes and a condition the analysis code keeps to itself, on a local element
+    source.AddLoadStep();
+    source.loadSteps[1].modelChanges.Append(FemModel::ModelChange{"REMOVE", "", {"e1"}, {""}});
+    FemModel::BoundCond* native = source.AddBoundCond(FemModel::BoundCond::kPress, 6, 1);
+    FemModel::SetIntValue(native->values.Ensure(), "NATIVE_ELEM", 1);
+    AddToStep(source, 1, native, 1.0);
+
+    FemModel local, global;
+    ModelMerger().SplitSubmodel(source, kept, local, global);
+    EXPECT_TRUE(local.HasOtherElem(20) && !global.HasOtherElem(20));
+    EXPECT_TRUE(global.HasOtherElem(21) && !local.HasOtherElem(21));
+    ASSERT_TRUE(local.HasElemSet("beams") && global.HasElemSet("beams"));
+    EXPECT_TRUE(local.FindElemSet("beams")->Contains(20));
+    EXPECT_FALSE(local.FindElemSet("beams")->Contains(21));
+    EXPECT_TRUE(global.FindElemSet("beams")->Contains(21));
+    EXPECT_NE(global.FindSurfSet(shell->id), nullptr);
+    EXPECT_EQ(local.FindSurfSet(shell->id), nullptr);
+    EXPECT_EQ(global.loadSteps[1].modelChanges.Count(), 1);
+    EXPECT_EQ(local.loadSteps[1].modelChanges.Count(), 0);
+    EXPECT_EQ(global.loadSteps[1].conditionIds.Count(), 1);
+    EXPECT_EQ(local.loadSteps[1].conditionIds.Count(), 0);
+}
