@@ -337,3 +337,31 @@ TEST(ModelMergerMatch, CollapsedEdgesDoNotShrinkTheSearchBox)
     for (auto it = merger.localToGlobal.Begin(); it.Valid(); it.Next())
         EXPECT_NEAR(global.FindNode(it.Value())->position.z, local.FindNode(it.Key())->position.z, 2e-4);
 }
+
+TEST(ModelMergerMatch, DifferingMidsideIdsAreReportedOnceAndLeftUnmatched)
+{
+    SplitBlock block(4, 2);
+    // give two cut-surface mid-side nodes of the local model new ids (same points)
+    List<int> midsides;
+    ModelMerger probe;
+    List<int> all;
+    probe.MatchNodes(block.local, block.global, ModelMerger::IdDict(), all);
+    for (const int id : all)
+        if (!probe.localBoundaryNodes.Contains(id) && midsides.Count() < 2) midsides.Append(id);
+    ASSERT_EQ(midsides.Count(), 2);
+    for (const int old : midsides) {
+        block.local.AddNodeRecord(old + 100000, *block.local.FindNode(old));
+        block.local.nodes.Remove(old);
+        for (auto it = block.local.elems.Begin(); it.Valid(); it.Next())
+            for (int& n : it.Value().nodes)
+                if (n == old) n = old + 100000;
+    }
+    testing::internal::CaptureStdout();
+    ModelMerger merger;
+    List<int> result;
+    merger.MatchNodes(block.local, block.global, ModelMerger::IdDict(), result);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.Count(), 49 - 2);
+    EXPECT_EQ(out, "Local and global midside node ids differ, but have the same coordinates; "
+                   "node not retained for cut surface.\n");
+}
