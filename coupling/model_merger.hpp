@@ -76,8 +76,9 @@ public:
     /// every local solid element gets a new id above the global ones. Afterwards nodeMap and
     /// elementMap hold local id -> merged id. Failures are warnings only.
     void MergeCrackedLocal(const FemModel& local, const FemModel& global, bool renumber, FemModel& merged);
-    /// A new condition in merged copying bc of the local model with its target translated
-    /// (sets and surfaces by name, nodes and elements through the maps); its id. A target that
+    /// A new condition in merged copying bc of the local model (localModel, whose set and
+    /// surface names it reads) with its target translated (sets and surfaces by name, nodes and
+    /// elements through the maps); its id. A target that
     /// cannot be translated is -1: the caller drops such a condition.
     int CopyBoundCond(FemModel& merged, const FemModel::BoundCond& bc);
     /// Adds the local model's per-step "pass_through_blocks" to the merged steps of the same

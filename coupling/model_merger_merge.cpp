@@ -326,12 +326,13 @@ void ModelMerger::MergeLoadSteps(const FemModel& local, FemModel& merged)
             if (b->type >= FemModel::BoundCond::kBody && b->type <= FemModel::BoundCond::kAccel) {
                 String setName;
                 bool same = false;
-                if (TargetName(local, 2, b->targetId, setName)) {
+                if (b->targetKind == FemModel::BoundCond::kTargetElemSet && TargetName(local, 2, b->targetId, setName)) {
                     for (int j = 0; j < step.conditionIds.Count() && !same; ++j) {
                         const FemModel::BoundCond* other = merged.boundConds.Lookup(step.conditionIds[j]);
                         String otherName;
-                        same = other && other->type == b->type && TargetName(merged, 2, other->targetId, otherName) &&
-                               otherName == setName;
+                        same = other && other->type == b->type &&
+                               other->targetKind == FemModel::BoundCond::kTargetElemSet &&
+                               TargetName(merged, 2, other->targetId, otherName) && otherName == setName;
                     }
                 }
                 if (same) continue;

@@ -339,8 +339,14 @@ TEST(ModelMerge, RenumberingTranslationsAndLocalTables)
     FemModel::SetStringListValue(lv, "ABAQUS_7", List<String>{"*a", "1"});
     FemModel::SetStringListValue(lv, "ABAQUS_3", List<String>{"*d"});
     FemModel::SetStringListValue(local.modelValues, "ct_nodes", List<String>{"tip_5", "7"});
-    local.AddConstraint(1, FemModel::Constraint::kRbe2);
+    local.AddConstraint(1, FemModel::Constraint::kRbe2)->nodes = {5, 4242};
     local.AddConstraint(2, FemModel::Constraint::kRbe2);
+    FemModel::Equation equation;
+    equation.id = 3;
+    equation.nodes = {5, 4242, 7};
+    equation.dofs = {"UX", "UY", "UZ"};
+    equation.coefficients = {1.0, 2.0, 3.0};
+    local.AddEquation(equation);
     local.AddConstraint(7, FemModel::Constraint::kRbe2);
     FemModel::IdSet* stray = local.GetOrAddNodeSet("stray");
     stray->AddId(1);
@@ -392,6 +398,16 @@ TEST(ModelMerge, RenumberingTranslationsAndLocalTables)
 
         // multi-point constraints: 1 and 2 become 4 and 5 past the three global ones; 7 stays
         for (const int id : {1, 2, 3, 4, 5, 7}) EXPECT_TRUE(merged.constraints.Contains(id)) << id;
+        // the local nodes they name live under their merged ids; an unknown node stays as it was
+        const List<int>& constrained = merged.constraints.Lookup(4)->nodes;
+        EXPECT_EQ(constrained[0], *merger.nodeMap.Lookup(5));
+        EXPECT_EQ(constrained[1], 4242);
+        // an equation leaves out the node without a merged id, with its degree of freedom
+        const FemModel::Equation& eq = *merged.equations.Lookup(3);
+        EXPECT_EQ(std::vector<int>(eq.nodes.begin(), eq.nodes.end()),
+                  (std::vector<int>{*merger.nodeMap.Lookup(5), *merger.nodeMap.Lookup(7)}));
+        EXPECT_EQ(Texts(eq.dofs), (std::vector<std::string>{"UX", "UZ"}));
+        EXPECT_EQ(eq.coefficients[1], 3.0);
         EXPECT_EQ(merged.constraints.Count(), 6);
         EXPECT_EQ(merged.FindNodeSet("local_cracked_nodes")->Count(), 8);
         EXPECT_EQ(merged.FindElemSet("local_cracked_elems")->Count(), 1);
