@@ -4,6 +4,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/long_crack.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
+#include "flaws/notch_flaw.hpp"
 #include "flaws/through_crack.hpp"
 
 std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateCrack(int code, const KTools::List<double>& dimensions,
@@ -25,9 +26,20 @@ std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateCrack(int code, const KToo
     return flaw;
 }
 
-std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateNotch(int, const KTools::List<double>&, const TemplateParams&)
+std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateNotch(int code, const KTools::List<double>& dimensions,
+                                                            const TemplateParams& templates)
 {
-    return nullptr;  // the notch shapes have no catalogue class yet
+    std::unique_ptr<ParametricFlaw> flaw;
+    switch (code) {
+    case 0: flaw = std::make_unique<EllipseNotch>(dimensions, templates); break;
+    case 1: flaw = std::make_unique<ThroughNotch>(dimensions, templates); break;
+    case 2: flaw = std::make_unique<CenterNotch>(dimensions, templates); break;
+    case 3: flaw = std::make_unique<LongNotch>(dimensions, templates); break;
+    case 4: flaw = std::make_unique<CurvedEllipseNotch>(dimensions, templates); break;
+    default: return nullptr;  // no catalogue class for the code
+    }
+    flaw->Build();
+    return flaw;
 }
 
 std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateVoid(int code, const KTools::List<double>& dimensions)

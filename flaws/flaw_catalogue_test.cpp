@@ -52,7 +52,17 @@ TEST(FlawCatalogue, CodesWithoutAClassGiveNull)
 {
     for (const int code : {-1, 0, 11, 12, 99}) EXPECT_FALSE(ParametricFlaw::CreateCrack(code, {1, 1}, TemplateParams()));
     for (const int code : {-1, 2, 3, 7}) EXPECT_FALSE(ParametricFlaw::CreateVoid(code, {1, 1, 1}));
-    EXPECT_FALSE(ParametricFlaw::CreateNotch(6, {1, 1}, TemplateParams()));
+    for (const int code : {-1, 5, 6}) EXPECT_FALSE(ParametricFlaw::CreateNotch(code, {1, 1}, TemplateParams()));
+    TemplateParams notchTemplates;
+    notchTemplates.notch_radius = 0.05;
+    const List<double> dimensions[] = {{2, 1}, {1, 1, 1, 3}, {1, 1, 1, 1, 1, 1, 4}, {10, 2, 1}, {2, 1, 5}};
+    for (int code = 0; code < 5; ++code) {
+        const auto notch = ParametricFlaw::CreateNotch(code, dimensions[code], notchTemplates);
+        ASSERT_TRUE(notch) << code;
+        EXPECT_EQ(notch->kind, FlawGeometry::kNotch);
+        EXPECT_EQ(notch->notch_type, code);
+        EXPECT_GT(notch->patches.Count(), 0);
+    }
 }
 
 }  // namespace
