@@ -6,6 +6,7 @@
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "flaws/notch_flaw.hpp"
 #include "flaws/through_crack.hpp"
+#include "flaws/user_flaw.hpp"
 
 std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateCrack(int code, const KTools::List<double>& dimensions,
                                                             const TemplateParams& templates)
@@ -20,6 +21,8 @@ std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateCrack(int code, const KToo
     case 6: flaw = std::make_unique<ELongCrack>(dimensions, templates); break;
     case 7: flaw = std::make_unique<CurvedEllipseCrack>(dimensions, templates); break;
     case 8: flaw = std::make_unique<PartialCircleCrack>(dimensions, templates); break;
+    case UserBdryCrack::kCrackType: flaw = std::make_unique<UserBdryCrack>(templates); break;
+    case UserMeshCrack::kCrackType: flaw = std::make_unique<UserMeshCrack>(templates); break;
     default: return nullptr;  // no catalogue class for the code
     }
     flaw->Build();
@@ -47,6 +50,7 @@ std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateVoid(int code, const KTool
     std::unique_ptr<ParametricFlaw> flaw;
     switch (code) {
     case 0: flaw = std::make_unique<Ellipsoid>(dimensions); break;
+    case UserMeshVoid::kVoidType: flaw = std::make_unique<UserMeshVoid>(); break;
     default: return nullptr;  // no catalogue class for the code
     }
     flaw->Build();

@@ -1,0 +1,130 @@
+// User mesh flaws read through the registered translators from files written from gmsh meshes.
+// Skipped when gmsh is not installed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+
+#include "flaws/flaw_mesh_readers.hpp"
+#include "flaws/readers/register_flaw_mesh_readers.hpp"
+#include "flaws/user_flaw.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/mutate.hpp"
+#include "translators/ansys/ansys_model_writer.hpp"
+#include "translators/ansys/ansys_out_options.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::List;
+using KTools::String;
+using KTools::Vec3D;
+
+constexpr int kGmshTriangle = 2;
+constexpr int kGmshTet = 4;
+
+KelTest::GmshMesh Mesh(const std::string& geo, int dimension)
+{
+    const std::string path = KelTest::MeshWithGmsh(geo, KelTest::TempDir("gmsh"), dimension);
+    if (path.empty()) return {};
+    return KelTest::ReadGmsh22(path);
+}
+
+TEST(UserMeshFlaw, GmshDiskAsStlCrack)
+{
+    const KelTest::GmshMesh mesh = Mesh("gmsh/disk.geo", 2);
+    if (mesh.elements.empty()) GTEST_SKIP() << "gmsh is not installed";
+    RegisterFlawMeshReaders();
+    const double r = 1.0;
+    // The facets as ASCII STL, with the facets' own area summed on the side.
+    const std::string path = KelTest::TempDir("user_mesh") + "/disk.stl";
+    double area = 0.0;
+    int rimNodes = 0;
+    {
+        std::ofstream out(path);
+        out.precision(17);
+        out << "solid disk\n";
+        for (const KelTest::GmshElement& e : mesh.OfType(kGmshTriangle)) {
+            const Vec3D a = mesh.nodes.at(e.nodes[0]), b = mesh.nodes.at(e.nodes[1]), c = mesh.nodes.at(e.nodes[2]);
+            area += 0.5 * (b - a).Cross(c - a).Length();
+            out << "facet normal 0 0 1\n outer loop\n";
+            for (const Vec3D& p : {a, b, c}) out << "  vertex " << p.x << " " << p.y << " " << p.z << "\n";
+            out << " endloop\nendfacet\n";
+        }
+        out << "endsolid disk\n";
+        for (const auto& [id, p] : mesh.nodes)
+            if (std::abs(std::hypot(p.x, p.y) - r) < 1e-9) ++rimNodes;
+    }
+    UserMeshCrack crack{TemplateParams()};
+    crack.mesh_file = path.c_str();
+    crack.Build();
+    ASSERT_EQ(crack.fronts.Count(), 1);
+    const List<int>& front = crack.fronts[0];
+    EXPECT_EQ(front.Count(), rimNodes + 1);
+    EXPECT_EQ(front[0], front[-1]);
+    for (const int id : front) {
+        const Vec3D* p = crack.vertices.Lookup(id);
+        ASSERT_TRUE(p);
+        EXPECT_NEAR(std::hypot(p->x, p->y), r, 1e-9);
+    }
+    // Running with the facets: counter-clockwise seen from +z, as gmsh orients the disk.
+    double turning = 0.0;
+    for (int i = 0; i + 1 < front.Count(); ++i) {
+        const Vec3D a = *crack.vertices.Lookup(front[i]);
+        const Vec3D b = *crack.vertices.Lookup(front[i + 1]);
+        turning += a.x * b.y - a.y * b.x;
+    }
+    EXPECT_GT(turning, 0.0);
+    double patchArea = 0.0;
+    for (const FlawGeometry::Patch& p : crack.patches) patchArea += FlawGeometry::PatchCornerArea(p.surface);
+    EXPECT_NEAR(patchArea, area, 1e-12);
+    FlawMeshReaders::Clear();
+}
+
+TEST(UserMeshFlaw, GmshSphereAsCdbVoid)
+{
+    const KelTest::GmshMesh mesh = Mesh("gmsh/sphere.geo", 3);
+    if (mesh.elements.empty()) GTEST_SKIP() << "gmsh is not installed";
+    RegisterFlawMeshReaders();
+    FemModel model;
+    for (const auto& [id, p] : mesh.nodes) model.AddNode(id, p, 0);
+    double volume = 0.0;
+    for (const KelTest::GmshElement& e : mesh.OfType(kGmshTet)) {
+        // Our tets have the fourth node on the negative side of the first three.
+        model.AddElem(e.id, 1, FemModel::kTet4, {e.nodes[0], e.nodes[2], e.nodes[1], e.nodes[3]});
+        const Vec3D a = mesh.nodes.at(e.nodes[0]), b = mesh.nodes.at(e.nodes[1]), c = mesh.nodes.at(e.nodes[2]),
+                    d = mesh.nodes.at(e.nodes[3]);
+        volume += std::abs((b - a).Dot((c - a).Cross(d - a))) / 6.0;
+    }
+    const std::string path = KelTest::TempDir("user_mesh") + "/sphere.cdb";
+    {
+        std::ofstream out(path);
+        AnsysOutOptions options;
+        ASSERT_TRUE(WriteAnsysModel(out, model, options, kAnsysWriteModel, String(path.c_str())));
+    }
+    UserMeshVoid cavity;
+    cavity.mesh_file = path.c_str();
+    cavity.Build();
+    ASSERT_GT(cavity.patches.Count(), 0);
+    // Closed: every edge once each way.
+    std::map<std::pair<int, int>, int> edges;
+    for (const FlawGeometry::Patch& p : cavity.patches)
+        for (int j = 0; j < 3; ++j) ++edges[{p.Corner(j), p.Corner((j + 1) % 3)}];
+    for (const auto& [edge, count] : edges) {
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(edges.count({edge.second, edge.first}), 1u);
+    }
+    // The flat facets enclose the tets: divergence theorem over the corner triangles.
+    double enclosed = 0.0;
+    for (const FlawGeometry::Patch& p : cavity.patches) {
+        const Vec3D a = *cavity.vertices.Lookup(p.vertex0), b = *cavity.vertices.Lookup(p.vertex1),
+                    c = *cavity.vertices.Lookup(p.vertex2);
+        enclosed += a.Dot(b.Cross(c)) / 6.0;
+    }
+    EXPECT_NEAR(std::abs(enclosed), volume, 1e-10);
+    FlawMeshReaders::Clear();
+}
+
+}  // namespace
