@@ -343,31 +343,109 @@ void FacetKind(const Facet& f, int& corners, bool& quadratic)
 
 }  // namespace
 
-List<int> UserMeshCrack::OrderFront(const Dict<int, int>* group, int start, Dict<int, int>* reached) const
+BoundaryEdgeIndex::BoundaryEdgeIndex(const Dict<UPair<int>, bool>& edges)
+{
+    for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+        const int position = keys.Count();
+        keys.Append(it.Key());
+        values.Append(it.Value());
+        byNode[it.Key().first].push_back(position);
+        byNode[it.Key().second].push_back(position);
+    }
+}
+
+namespace {
+
+List<int> Reversed(const List<int>& list)
+{
+    List<int> reversed;
+    for (int i = list.Count() - 1; i >= 0; --i) reversed.Append(list[i]);
+    return reversed;
+}
+
+// The group size bounds the walk: one pass more than it needs lets a closed group come back to
+// its start.
+int WalkTarget(const Dict<int, int>* group) { return group != nullptr ? group->Count() : std::numeric_limits<int>::max(); }
+
+}  // namespace
+
+List<int> WalkBoundaryFront(const BoundaryEdgeIndex& index, const Dict<int, int>* group, int start,
+                            Dict<int, int>* reached)
 {
     List<int> front;
     front.Append(start);
     if (reached != nullptr) reached->Remove(start);
     int previous = start;
     bool reverseMark = false;
-    const int target = group != nullptr ? group->Count() : std::numeric_limits<int>::max();
+    const int target = WalkTarget(group);
     auto inGroup = [group](int id) { return group == nullptr || group->Lookup(id) != nullptr; };
     auto closed = [&front]() { return front.Count() > 1 && front[-1] == front[0]; };
-    // One pass more than the group needs lets a closed group come back to its start.
+    // The scan position within the current pass over the table, as a table scan would be.
+    int position = 0;
+    bool added = false;
+    while (true) {
+        const int current = front[-1];
+        int chosen = -1;
+        int next = -1;
+        const auto found = index.byNode.find(current);
+        if (found != index.byNode.end()) {
+            for (const int e : found->second) {  // ascending table positions
+                if (e < position) continue;
+                const int lo = index.keys[e].first;
+                const int hi = index.keys[e].second;
+                if (lo == current && hi != previous && inGroup(hi)) {
+                    next = hi;
+                    reverseMark = !index.values[e];
+                } else if (hi == current && lo != previous && inGroup(lo)) {
+                    next = lo;
+                    reverseMark = index.values[e];
+                } else {
+                    continue;
+                }
+                chosen = e;
+                break;
+            }
+        }
+        if (chosen >= 0) {
+            front.Append(next);
+            if (reached != nullptr) reached->Remove(next);
+            previous = current;
+            position = chosen + 1;
+            added = true;
+            if (!closed()) continue;
+        }
+        // The pass is over: it ended early on a closed list, or ran to the table's end.
+        if (closed() || !added || front.Count() > target) break;
+        position = 0;
+        added = false;
+    }
+    return reverseMark ? Reversed(front) : front;
+}
+
+List<int> WalkBoundaryFrontByScan(const Dict<UPair<int>, bool>& edges, const Dict<int, int>* group, int start,
+                                  Dict<int, int>* reached)
+{
+    List<int> front;
+    front.Append(start);
+    if (reached != nullptr) reached->Remove(start);
+    int previous = start;
+    bool reverseMark = false;
+    const int target = WalkTarget(group);
+    auto inGroup = [group](int id) { return group == nullptr || group->Lookup(id) != nullptr; };
+    auto closed = [&front]() { return front.Count() > 1 && front[-1] == front[0]; };
     while (front.Count() <= target && !closed()) {
         bool added = false;
-        for (auto it = bdry_edges.Begin(); it.Valid() && !closed(); it.Next()) {
+        for (auto it = edges.Begin(); it.Valid() && !closed(); it.Next()) {
             const int lo = it.Key().first;
             const int hi = it.Key().second;
-            const bool value = it.Value();
             const int current = front[-1];
             int next = -1;
             if (lo == current && hi != previous && inGroup(hi)) {
                 next = hi;
-                reverseMark = !value;
+                reverseMark = !it.Value();
             } else if (hi == current && lo != previous && inGroup(lo)) {
                 next = lo;
-                reverseMark = value;
+                reverseMark = it.Value();
             }
             if (next < 0) continue;
             front.Append(next);
@@ -378,12 +456,7 @@ List<int> UserMeshCrack::OrderFront(const Dict<int, int>* group, int start, Dict
         // A chain that cannot be continued (a gap, or a node off the boundary) ends here.
         if (!added) break;
     }
-    if (reverseMark) {
-        List<int> reversed;
-        for (int i = front.Count() - 1; i >= 0; --i) reversed.Append(front[i]);
-        front = reversed;
-    }
-    return front;
+    return reverseMark ? Reversed(front) : front;
 }
 
 void UserMeshCrack::Build()
@@ -545,6 +618,7 @@ void UserMeshCrack::Build()
         group = kept;
     }
 
+    const BoundaryEdgeIndex index(bdry_edges);
     List<List<int>> newFronts;
     if (groups.Count() > 0) {
         for (const List<int>& group : groups) {
@@ -563,7 +637,7 @@ void UserMeshCrack::Build()
                 if (members.Lookup(it.Key().first) != nullptr && members.Lookup(it.Key().second) != nullptr)
                     start = it.Key().first;
             if (start < 0) continue;
-            newFronts.Append(OrderFront(&members, start, nullptr));
+            newFronts.Append(WalkBoundaryFront(index, &members, start, nullptr));
         }
     } else {
         Dict<int, int> remaining;
@@ -575,7 +649,7 @@ void UserMeshCrack::Build()
         int next = 0;
         while (remaining.Count() > 0) {
             while (remaining.Lookup(order[next]) == nullptr) ++next;
-            const List<int> loop = OrderFront(nullptr, order[next], &remaining);
+            const List<int> loop = WalkBoundaryFront(index, nullptr, order[next], &remaining);
             if (remaining.Count() == 1) {
                 Warn("Error: single node on crack boundary");
                 newFronts.Clear();

@@ -4,6 +4,9 @@
 // and a void from the exterior of a volume mesh file (UserMeshVoid, void type 1). The creator
 // fills the user data and calls Build. Mesh files are read through the flaw-mesh reader table
 // (flaw_mesh_readers.hpp), so this library links no translator. Model units.
+#include <unordered_map>
+#include <vector>
+
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -55,6 +58,30 @@ protected:
     bool ReadMesh(KTools::FemModel& model, bool reverse) const;
 };
 
+/// The boundary edges of a surface mesh in their table's order, and per node the positions of
+/// its edges in that order, so that a front walk finds the edge a scan of the table would meet
+/// next without scanning.
+struct BoundaryEdgeIndex {
+    explicit BoundaryEdgeIndex(const KTools::Dict<KTools::UPair<int>, bool>& edges);
+
+    KTools::List<KTools::UPair<int>> keys;  ///< (lower id, higher id)
+    KTools::List<bool> values;              ///< true: the facet lists the lower id first
+    std::unordered_map<int, std::vector<int>> byNode;
+};
+
+/// Orders a front along boundary edges from `start`: passes over the edge table in its order
+/// follow every edge that continues the list (to a node of `group`, when given, and not back to
+/// the previous node), until the list closes on its start, a pass adds nothing, or the list has
+/// grown past the group. The list is reversed when the last edge followed runs against its
+/// facet. Nodes reached are removed from `reached` when given.
+KTools::List<int> WalkBoundaryFront(const BoundaryEdgeIndex& index, const KTools::Dict<int, int>* group, int start,
+                                    KTools::Dict<int, int>* reached);
+/// The same walk by scanning the whole table in every pass (quadratic in the worst case): the
+/// reference for the indexed walk.
+KTools::List<int> WalkBoundaryFrontByScan(const KTools::Dict<KTools::UPair<int>, bool>& edges,
+                                          const KTools::Dict<int, int>* group, int start,
+                                          KTools::Dict<int, int>* reached);
+
 /// A crack whose surface is the surface mesh of a file.
 class UserMeshCrack : public ParametricFlaw, public UserMeshFlawData {
 public:
@@ -69,8 +96,6 @@ public:
     void CurvedEdgePoints(const int* cornerIds, KTools::Vec3D (*edgePoints)[2], bool* edgeFlags, double tolerance,
                           const KTools::FemModel& model) const;
 
-private:
-    KTools::List<int> OrderFront(const KTools::Dict<int, int>* group, int start, KTools::Dict<int, int>* reached) const;
 };
 
 /// A void whose surface is the exterior of the volume mesh of a file.

@@ -337,3 +337,58 @@ TEST_F(UserMeshReaders, UnsupportedEmptyAndUnavailable)
 }
 
 }  // namespace
+
+namespace {
+
+// Boundary edges of closed loops through the given node ids, each edge keyed (lower, higher)
+// with true when the loop runs from the lower id to the higher.
+void AddLoop(KTools::Dict<KTools::UPair<int>, bool>& edges, const List<int>& loop)
+{
+    for (int i = 0; i < loop.Count(); ++i) {
+        const int a = loop[i];
+        const int b = loop[(i + 1) % loop.Count()];
+        edges.Insert(a < b ? KTools::UPair<int>{a, b} : KTools::UPair<int>{b, a}, a < b);
+    }
+}
+
+TEST(UserMeshFrontWalk, IndexedWalkFollowsTheTableScan)
+{
+    // A loop of scattered ids, two loops touching at one node (a node with four boundary
+    // edges, where the table order decides), and an open chain as a group.
+    KTools::Dict<KTools::UPair<int>, bool> ring;
+    List<int> ids;
+    for (int i = 0; i < 300; ++i) ids.Append((i * 7919) % 1009 + 1);
+    AddLoop(ring, ids);
+    KTools::Dict<KTools::UPair<int>, bool> bowTie;
+    AddLoop(bowTie, {1, 2, 3, 4, 5});
+    AddLoop(bowTie, {3, 10, 11, 12});
+    const KTools::Dict<KTools::UPair<int>, bool>* tables[2] = {&ring, &bowTie};
+    for (const auto* edges : tables) {
+        const BoundaryEdgeIndex index(*edges);
+        int tried = 0;
+        for (auto it = edges->Begin(); it.Valid() && tried < 25; it.Next(), ++tried) {
+            for (const int start : {it.Key().first, it.Key().second}) {
+                EXPECT_EQ(Ids(WalkBoundaryFront(index, nullptr, start, nullptr)),
+                          Ids(WalkBoundaryFrontByScan(*edges, nullptr, start, nullptr)))
+                    << start;
+                KTools::Dict<int, int> group;
+                for (int k = 0; k < 40; ++k) group.Insert(ids[k], 0);
+                group.Insert(start, 0);
+                EXPECT_EQ(Ids(WalkBoundaryFront(index, &group, start, nullptr)),
+                          Ids(WalkBoundaryFrontByScan(*edges, &group, start, nullptr)))
+                    << start;
+            }
+        }
+    }
+    // The loop closes on its start and runs the way its edges do.
+    const BoundaryEdgeIndex index(ring);
+    const List<int> loop = WalkBoundaryFront(index, nullptr, ids[0], nullptr);
+    ASSERT_EQ(loop.Count(), 301);
+    EXPECT_EQ(loop[0], loop[300]);
+    int k = 0;
+    while (ids[k] != loop[1]) ++k;
+    EXPECT_EQ(ids[(k + 1) % 300], loop[2]);
+    EXPECT_EQ(ids[(k + 299) % 300], loop[0]);
+}
+
+}  // namespace
