@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <sstream>
+#include <tuple>
 
 #include "flaws/flaw_mesh_readers.hpp"
 #include "flaws/readers/register_flaw_mesh_readers.hpp"
@@ -12,6 +14,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/gmsh_msh.hpp"
 #include "testsupport/mutate.hpp"
+#include "translators/ansys/ansys_file_stack.hpp"
 #include "translators/ansys/ansys_model_writer.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
 
@@ -124,6 +127,65 @@ TEST(UserMeshFlaw, GmshSphereAsCdbVoid)
         enclosed += a.Dot(b.Cross(c)) / 6.0;
     }
     EXPECT_NEAR(std::abs(enclosed), volume, 1e-10);
+    FlawMeshReaders::Clear();
+}
+
+// Mutated and truncated STL and ANSYS files: the reader's documented exceptions or a flaw whose
+// patches name only vertices it has, never a crash.
+TEST(UserMeshFlaw, MutatedFilesGiveErrorsOrConsistentFlaws)
+{
+    RegisterFlawMeshReaders();
+    const std::string dir = KelTest::TempDir("user_mesh_mutated");
+    const std::string stl =
+        "solid square\nfacet normal 0 0 1\n outer loop\n  vertex 0 0 0\n  vertex 1 0 0\n  vertex 1 1 0\n endloop\n"
+        "endfacet\nfacet normal 0 0 1\n outer loop\n  vertex 0 0 0\n  vertex 1 1 0\n  vertex 0 1 0\n endloop\n"
+        "endfacet\nendsolid square\n";
+    FemModel brick;
+    const int corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    for (int i = 0; i < 8; ++i) brick.AddNode(i + 1, Vec3D(corners[i][0], corners[i][1], corners[i][2]), 0);
+    brick.AddElem(1, 1, FemModel::kBrick8, {1, 2, 3, 4, 5, 6, 7, 8});
+    std::ostringstream cdb;
+    AnsysOutOptions options;
+    ASSERT_TRUE(WriteAnsysModel(cdb, brick, options, kAnsysWriteModel, "brick.cdb"));
+
+    auto consistent = [](const FlawGeometry& flaw) {
+        for (const FlawGeometry::Patch& p : flaw.patches)
+            for (int j = 0; j < 3; ++j)
+                if (flaw.vertices.Lookup(p.Corner(j)) == nullptr) return false;
+        return true;
+    };
+    int built = 0;
+    int refused = 0;
+    for (const auto& [text, name, isVoid] :
+         {std::tuple{stl, std::string("square.stl"), false}, std::tuple{cdb.str(), std::string("brick.cdb"), true}}) {
+        const std::string path = dir + "/" + name;
+        for (const KelTest::Mutation& m : KelTest::Mutations(text, 300)) {
+            KelTest::WriteFile(path, m.text);
+            std::unique_ptr<ParametricFlaw> flaw;
+            if (isVoid) {
+                auto cavity = std::make_unique<UserMeshVoid>();
+                cavity->mesh_file = path.c_str();
+                flaw = std::move(cavity);
+            } else {
+                auto crack = std::make_unique<UserMeshCrack>(TemplateParams());
+                crack->mesh_file = path.c_str();
+                flaw = std::move(crack);
+            }
+            try {
+                flaw->Build();
+                EXPECT_TRUE(consistent(*flaw)) << m.what;
+                ++built;
+            } catch (const std::exception&) {
+                ++refused;
+            } catch (const AnsysFileStack::FormatError&) {
+                ++refused;
+            } catch (const AnsysFileStack::FileOpenError&) {
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(built, 0);
+    EXPECT_GT(refused, 0);
     FlawMeshReaders::Clear();
 }
 
