@@ -4,6 +4,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "flaws/through_crack.hpp"
+#include "flaws/user_flaw.hpp"
 
 namespace {
 
@@ -63,6 +64,19 @@ TEST(FlawCatalogue, CodesWithoutAClassGiveNull)
         EXPECT_EQ(notch->notch_type, code);
         EXPECT_GT(notch->patches.Count(), 0);
     }
+    // The user flaws come back built without user data: empty, with empty parameter lists.
+    const auto boundary = ParametricFlaw::CreateCrack(9, {1, 2}, TemplateParams());
+    ASSERT_TRUE(dynamic_cast<UserBdryCrack*>(boundary.get()));
+    const auto surface = ParametricFlaw::CreateCrack(10, {1, 2}, TemplateParams());
+    ASSERT_TRUE(dynamic_cast<UserMeshCrack*>(surface.get()));
+    const auto volume = ParametricFlaw::CreateVoid(1, {1, 2});
+    ASSERT_TRUE(dynamic_cast<UserMeshVoid*>(volume.get()));
+    for (const ParametricFlaw* f : {boundary.get(), surface.get(), volume.get()}) {
+        EXPECT_EQ(f->patches.Count(), 0);
+        EXPECT_EQ(f->params.Count(), 0);
+    }
+    EXPECT_EQ(volume->kind, FlawGeometry::kVoid);
+    EXPECT_EQ(surface->crack_type, 10);
 }
 
 }  // namespace
