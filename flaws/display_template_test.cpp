@@ -151,4 +151,25 @@ TEST(DisplayTemplate, NotchTemplateFromTheCrossSection)
         EXPECT_LE((*front->nodes.Lookup(id) - centre).Length(), front->notch_section.total_radius + 1e-9);
 }
 
+TEST(DisplayTemplate, NotchRingCountBeyondTheSectionIsNotRead)
+{
+    // Rings from the radius: the section has fewer rings than the template's ring count; the
+    // tilt clearance must not read a ring the mesh does not have.
+    TemplateParams t;
+    t.temp_type = TemplateParams::NOTCH;
+    t.notch_radius = 0.2;
+    t.notch_param_type = TemplateParams::RADIUS_AND_NARC;
+    t.notch_total_radius = 0.5;
+    t.notch_num_on_arc = 8;
+    t.notch_num_rings = 12;
+    t.max_aspect = 2.0;
+    const List<Vec3D> points{Vec3D(0, 0, 0), Vec3D(3, 0, 0), Vec3D(3, 3, 0)};
+    const List<Vec3D> normals{Vec3D(0, 0, 1), Vec3D(0, 0, 1), Vec3D(0, 0, 1)};
+    DisplayTemplate front(points, normals, &t, false);
+    front.Compute(0.0);
+    EXPECT_LT(front.notch_section.num_rings, 12);
+    ASSERT_EQ(front.sectors.size(), 2u);
+    EXPECT_EQ(front.sectors[0].sections[0]->radial.Count(), front.notch_section.num_rings + 1);
+}
+
 }  // namespace
