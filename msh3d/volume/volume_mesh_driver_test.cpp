@@ -316,6 +316,7 @@ TEST(VolumeMeshPyramids, GeneratePyramidsLeavesAClosedTriangleFront)
 {
     const FemModel region = VolumeTest::BoxWithBlockRegion(4);
     VolumeMesh vm;
+    vm.SetNextVertexId(1000000);
     auto pyramids = std::make_unique<FemModel>();
     pyramids->AddNode(1, Vec3D(), 0);  // replaced, not added to
     std::unique_ptr<FemModel> front;
@@ -325,6 +326,8 @@ TEST(VolumeMeshPyramids, GeneratePyramidsLeavesAClosedTriangleFront)
     EXPECT_EQ(c.pyramids, 102);
     EXPECT_EQ(c.nonPositive, 0);
     EXPECT_EQ(c.badQuadBases, 0);
+    for (auto it = pyramids->nodes.Begin(); it.Valid(); it.Next())
+        EXPECT_TRUE(region.nodes.Lookup(it.Key()) != nullptr || it.Key() >= 1000000) << it.Key();
 
     // Every edge in exactly two front triangles, traversed in opposite senses.
     std::map<std::pair<int, int>, int> directed;

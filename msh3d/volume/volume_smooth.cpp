@@ -396,7 +396,7 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
         const KTools::Vec3D from = *node;
         for (;;) {
             const double gain = alpha * dd;
-            if (gain < 1e-5) {
+            if (!(gain >= 1e-5)) {  // also ends a search whose direction is not finite
                 done = true;
                 break;
             }
