@@ -289,6 +289,47 @@ TEST(VolumeMeshPyramids, GroupsAtConcaveEdges)
     }
 }
 
+// Two unit quadrilaterals facing each other across a gap (an open region: no edge is linked).
+FemModel FacingQuads(double gap)
+{
+    FemModel m;
+    const Vec3D p[8] = {Vec3D(0, 0, 0), Vec3D(0, 1, 0), Vec3D(1, 1, 0), Vec3D(1, 0, 0),
+                        Vec3D(0, 0, gap), Vec3D(1, 0, gap), Vec3D(1, 1, gap), Vec3D(0, 1, gap)};
+    for (int i = 0; i < 8; ++i) m.AddNode(i + 1, p[i], 0);
+    m.AddElem(1, 0, FemModel::kQuad4, {1, 2, 3, 4});  // cavity above
+    m.AddElem(2, 0, FemModel::kQuad4, {5, 6, 7, 8});  // cavity below
+    return m;
+}
+
+TEST(VolumeMeshPyramids, ALoneQuadrilateralGetsItsOwnApex)
+{
+    // Half the mean edge length above the centroid, times the quality factor (the size field,
+    // 2.6 here, asks for no less).
+    for (const double q : {1.0, 0.75}) {
+        VolumeMesh vm;
+        vm.ReadRegion(FacingQuads(5.0));
+        vm.pyramidQuality = q;
+        vm.BuildPyramids();
+        ASSERT_EQ(vm.pyramids.Count(), 2);
+        std::set<double> heights;
+        for (auto it = vm.pyramids.Begin(); it.Valid(); it.Next()) {
+            const Vec3D a = vm.vertices.Lookup(it.Value()[4])->position;
+            EXPECT_NEAR(a.x, 0.5, 1e-15);
+            EXPECT_NEAR(a.y, 0.5, 1e-15);
+            heights.insert(std::round(a.z * 1e12) / 1e12);
+        }
+        EXPECT_EQ(heights, (std::set<double>{0.5 * q, 5.0 - 0.5 * q}));
+        EXPECT_EQ(vm.faces.Count(), 8);
+    }
+    // A gap narrower than the lowest apex (g/16 = 1/32): no pyramid fits and no triangle
+    // neighbour offers a vertex. (At 0.01 the two quadrilaterals' corners would count as
+    // coincident, the two sides of a crack.)
+    VolumeMesh tight;
+    std::unique_ptr<FemModel> pyramids, front;
+    EXPECT_THROW(tight.GeneratePyramids(FacingQuads(0.02), pyramids, front), VolumeMesh::GeneratePyramidError);
+    EXPECT_FALSE(pyramids);
+}
+
 TEST(VolumeMeshPyramids, TheBlockCavityEndToEnd)
 {
     const FemModel region = VolumeTest::BoxWithBlockRegion(4);
@@ -360,6 +401,15 @@ TEST(VolumeMeshDriver, AttemptCountsBelowOneFailAtOnce)
         EXPECT_THROW((void)vm.Generate(1000, attempts, region), VolumeMesh::MaxRestartError) << attempts;
         EXPECT_EQ(vm.vertices.Count(), 0) << "the region is not read";
     }
+}
+
+TEST(VolumeMeshDriver, AnEmptyRegionGivesAnEmptyMesh)
+{
+    VolumeMesh vm;
+    const auto mesh = vm.Generate(1000, 1, FemModel());
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->elems.Count(), 0);
+    EXPECT_EQ(mesh->nodes.Count(), 0);
 }
 
 TEST(VolumeMeshDriver, TheElementLimitStopsAsElementsAreAdded)

@@ -373,6 +373,11 @@ void VolumeMesh::FillQuadGroup(QuadGroup group)
     Vertex* apex = AddVertex(centre * 0.125);
     for (int f = 0; f < 6; ++f) {
         if (hex.face[f] < 0) continue;
+        // A corner replaced by a later match could leave a slot whose face no longer has these
+        // corners; a pyramid on corners that are not a front quadrilateral would corrupt the front.
+        if (FindQuadWithCorners(hex.face[f], id(kHexFaces[f][0]), id(kHexFaces[f][1]), id(kHexFaces[f][2]),
+                                id(kHexFaces[f][3])) < 0)
+            continue;
         Vertex* v[5] = {hex.corner[kHexFaces[f][0]], hex.corner[kHexFaces[f][1]], hex.corner[kHexFaces[f][2]],
                         hex.corner[kHexFaces[f][3]], apex};
         if (PyramidFits(nextElemId, nullptr, v, false, false)) AddPyramid(v, nextElemId++);
