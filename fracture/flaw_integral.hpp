@@ -73,6 +73,20 @@ public:
                                    const Tensor6* initialStrains, const KTools::MatCompliance& D,
                                    const Mat3& axes, int options, double& inner, double& outer);
 
+    /// Nodal thermal (option 1) and initial (option 16) strains in engineering form, turned into
+    /// the front frame; false, with zeros, when neither applies.
+    bool NodalInitialStrains(int m, int materialId, const KTools::Vec3D* x, const double* temperatures,
+                             const Tensor6* initialStrains, const Mat3& axes, int options, double (*eps0)[6]);
+
+    /// The same from the element's integration-point stresses of the results (model axes, xx, yy,
+    /// zz, xy, yz, xz, in the order of the rule with that many points), turned into the front
+    /// frame by axes. Option 8192: the finite-strain form (nominal stress against the
+    /// Green-Lagrange strain). False, and nothing added, when no rule has that point count.
+    bool ElementJFromResultStresses(int m, int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u,
+                                    const double* temperatures, const double* q1, const double* q2,
+                                    const Tensor6* initialStrains, const KTools::List<KTools::ColTensor>& stresses,
+                                    const Mat3& axes, int options, double& inner, double& outer);
+
     /// Interaction integrals with the unit-K and point-force fields and J of one 20-node brick or
     /// 15-node wedge (first five entries of the record); any other element contributes nothing.
     /// q: the element's weights; options 1 thermal and 16 initial strains as for the J kernel.
