@@ -61,7 +61,10 @@ bool CrackFaceTractions(const KTools::List<int>& face, int loadStep, int substep
             if (values == nullptr || values->Count() == 0) continue;
             const KTools::Vec3D n = FaceNormal(face, model);
             const double p = (*values)[0] * scale;
-            for (KTools::Vec3D& v : w) v = v - n * p;
+            // The pressure pushes on the material with -p times the outward normal, which the
+            // faces as the iterators hand them out have as FaceNormal; the integrals take minus
+            // the traction on the material, as for the traction records and contact pressures.
+            for (KTools::Vec3D& v : w) v = v + n * p;
             any = true;
         } else if (bc->type == kCftTract) {
             if (bc->values && bc->values->Find(KTools::String("cft_timestep")) != nullptr) {

@@ -104,7 +104,7 @@ TEST(CrackFaceLoadsTest, PressureAndTractionRecordsOnOneFace) {
         ASSERT_TRUE(CrackFaceTractions(b.face, 1, substep, b.model, 2.0, t));
         for (int a = 0; a < 8; ++a) {
             const int L = b.PositionInFace(b.elementOrder[a]);
-            KTools::Vec3D expected = n * (-6.0) - KTools::Vec3D{0.0, 2.0, 0.0};
+            KTools::Vec3D expected = n * 6.0 - KTools::Vec3D{0.0, 2.0, 0.0};
             if (substep == 2) expected = expected - KTools::Vec3D{2.0 * (a + 1), 0.0, 0.0};
             if (L == 0) expected = expected + KTools::Vec3D{0.5, 0.0, 0.0};
             EXPECT_NEAR((t[L] - expected).Length(), 0.0, 1e-12) << a;

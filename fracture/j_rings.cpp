@@ -372,11 +372,7 @@ KTools::List<JOnlyParams>& JRingsMethod(KTools::List<JOnlyParams>& out, KTools::
                                 !CrackFaceTractions(ids, steps[k].loadStep, steps[k].substep, model,
                                                     steps[k].tractionScale, t))
                                 continue;
-                            const Fracture::Mat3& Rf = layer->FrontAxes();
-                            for (KTools::Vec3D& v : t)
-                                v = KTools::Vec3D{Rf[0][0] * v.x + Rf[0][1] * v.y + Rf[0][2] * v.z,
-                                                  Rf[1][0] * v.x + Rf[1][1] * v.y + Rf[1][2] * v.z,
-                                                  Rf[2][0] * v.x + Rf[2][1] * v.y + Rf[2][2] * v.z};
+                            for (KTools::Vec3D& v : t) v = ToFrontFrame(layer->FrontAxes(), v);
                             KTools::Vec3D fx[8], fu[8];
                             const int fm = face->Coordinates(fx);
                             face->Displacements(k, fu);

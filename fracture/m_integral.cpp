@@ -330,17 +330,27 @@ KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KToo
                         S[3] += c.J;
                         S[4] += c.MT;
                     }
-                    // Crack-face loads: the first face of the ring carries the term, doubled.
-                    // Tractions from the crack-face traction records are not applied here yet;
-                    // contact pressures of the results are.
-                    if (steps[i].contact) {
+                    // Crack-face loads: the first face of the ring carries the term, doubled:
+                    // the traction records of the load step (model axes, turned into the front
+                    // frame) and the contact pressures of the results.
+                    if (steps[i].tractionScale != 0.0 || steps[i].contact) {
                         std::unique_ptr<Fracture::SurfaceIterator> face(ring->MakeSurfaceIterator());
                         face->First();
                         if (face->More()) {
                             KTools::Vec3D tractions[8] = {};
                             const KTools::List<int> ids = face->NodeIds();
-                            if (ids.Count() == 8 && ContactPressureTractions(ids, steps[i].loadStep, steps[i].substep,
-                                                                             results, r == 0, tractions)) {
+                            bool applied = false;
+                            if (ids.Count() == 8 && steps[i].tractionScale != 0.0 &&
+                                CrackFaceTractions(ids, steps[i].loadStep, steps[i].substep, model,
+                                                   steps[i].tractionScale, tractions)) {
+                                for (KTools::Vec3D& v : tractions) v = ToFrontFrame(layer->FrontAxes(), v);
+                                applied = true;
+                            }
+                            if (ids.Count() == 8 && steps[i].contact &&
+                                ContactPressureTractions(ids, steps[i].loadStep, steps[i].substep, results, r == 0,
+                                                         tractions))
+                                applied = true;
+                            if (applied) {
                                 KTools::Vec3D fx[8], fu[8];
                                 face->Coordinates(fx);
                                 face->Displacements(i, fu);
