@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,52 @@ TEST(JRingsTest, ElasticPlasticJFromIntegrationPointStresses) {
     JRingsMethod(out, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, kElasticPlasticJ);
     ASSERT_EQ(out.Count(), layers);
     for (int d = 0; d < rings - 1; ++d) EXPECT_TRUE(std::isfinite(out[layers - 1].jByRing[0][d]));
+}
+
+// Every element the iterators hand out, ring-0 wedges and outer bricks of both wedge families,
+// has a positive Jacobian determinant at every point of every rule the kernels use.
+TEST(JRingsTest, EveryTemplateElementHasAPositiveJacobian) {
+    static const KTools::ECBrick20 brick;
+    static const KTools::ECWedge15 wedge;
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    for (bool symmetric : {false, true}) {
+        SCOPED_TRACE(symmetric ? "symmetric" : "full");
+        Template t(16, 4, 2, symmetric, f, Modes(1, 0, 0), 0.0, {1.0}, 1, 1);
+        TemplateParams tp;
+        auto layer = Fracture::MakeLayerIterator(true, tp, t.front, t.model, &t.results, t.steps, nullptr,
+                                                 symmetric ? kSymmetric : 0, false);
+        int checked = 0;
+        for (layer->First(); layer->More(); layer->Next()) {
+            std::unique_ptr<Fracture::RingIterator> ring(layer->MakeRingIterator());
+            for (ring->First(); ring->More(); ring->Next()) {
+                std::unique_ptr<Fracture::ElementIterator> el(ring->MakeElementIterator());
+                for (el->First(); el->More(); el->Next()) {
+                    Vec3D x[20];
+                    const int m = el->Coordinates(x);
+                    ASSERT_TRUE(m == 15 || m == 20);
+                    for (int count : m == 15 ? std::vector<int>{6, 8, 28} : std::vector<int>{8, 27}) {
+                        const Fracture::GaussRule rule = Fracture::FindGaussRule(
+                            m == 15 ? Fracture::GaussElement::kWedge : Fracture::GaussElement::kHexahedron, count);
+                        ASSERT_EQ(rule.count, count);
+                        for (int g = 0; g < rule.count; ++g) {
+                            double dN[20][3];
+                            const Vec3D nat{rule.points[g][0], rule.points[g][1], rule.points[g][2]};
+                            if (m == 15)
+                                wedge.ShapeDerivatives(nat, dN);
+                            else
+                                brick.ShapeDerivatives(nat, dN);
+                            Fracture::Mat3 J, Jinv;
+                            double detJ = 0.0;
+                            Fracture::ElementJacobian(m, dN, x, J, detJ, Jinv);
+                            EXPECT_GT(detJ, 0.0) << "ring element " << el->Index() << " point " << g;
+                        }
+                    }
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_EQ(checked, 2 * 4 * 16);  // layers x rings x positions
+    }
 }
 
 // A template kind without a layer walk here gives no records.
