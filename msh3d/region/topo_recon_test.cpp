@@ -57,6 +57,8 @@ public:
     Vec3D FaceNormal(int, int, int face) override { return Normal(face); }
 };
 
+std::vector<int> Vec(const List<int>& list) { return std::vector<int>(list.begin(), list.end()); }
+
 int CountSets(const TopoRecon::IdSetList& list)
 {
     int n = 0;
@@ -431,6 +433,212 @@ TEST(TopoReconSteps, ChainCornersAndTwins)
     t.vertexMarks.Clear();
     EXPECT_FALSE(t.PropagateEndsToTwins());
     EXPECT_EQ(t.vertexMarks.Count(), 0);
+}
+
+TEST(TopoReconSteps, ConnectivityBoundariesAndJunctions)
+{
+    // Two triangles sharing only vertex 3 end in two groups.
+    FlatRecon v;
+    v.Face(1, {1, 2, 3});
+    v.Face(2, {3, 4, 5});
+    v.BuildEdgeFaces();
+    v.SplitGroupsByConnectivity();
+    EXPECT_EQ(CountSets(v.faceGroups), 2);
+    EXPECT_EQ(v.faceGroups.Count(), 2);  // no empty group left behind
+
+    // Two quads sharing the edge 2-5, each its own group: the shared edge is one chain, each
+    // quad keeps a three-edge run.
+    FlatRecon q;
+    q.Face(1, {1, 2, 5});
+    q.Face(2, {1, 5, 4});
+    q.Face(3, {2, 3, 6});
+    q.Face(4, {2, 6, 5});
+    q.BuildEdgeFaces();
+    TopoRecon::IdSet& first = *q.faceGroups.Head();
+    KTools::Dict<int, bool> marks;
+    marks.Insert(3, true);
+    marks.Insert(4, true);
+    q.SplitOffMarked(q.faceGroups, first, marks);
+    q.BuildGroupBoundaries();
+    ASSERT_EQ(CountSets(q.edgeChains), 2);
+    const int shared = q.GetEdgeId(2, 5);
+    for (const TopoRecon::IdSet* c = q.edgeChains.Head(); c != nullptr; c = q.edgeChains.Next(*c)) {
+        EXPECT_TRUE(c->Has(shared));
+        EXPECT_EQ(c->members.Count(), 4);
+        EXPECT_FALSE(c->Has(q.GetEdgeId(1, 5)));  // interior diagonal
+    }
+    q.SplitChainsAtJunctions();
+    q.RemoveDuplicateChains();
+    EXPECT_EQ(CountSets(q.edgeChains), 3);
+    q.BuildEdgeEnds();
+    for (const TopoRecon::IdSet* e = q.edgeEnds.Head(); e != nullptr; e = q.edgeEnds.Next(*e))
+        EXPECT_EQ(e->members.Count(), 2);
+
+    // An interior edge joins a chain when both its vertices carry bit 2.
+    FlatRecon m;
+    m.Face(1, {1, 2, 5});
+    m.Face(2, {1, 5, 4});
+    m.MarkVertex(1, true);
+    m.MarkVertex(5, true);
+    m.BuildGroupBoundaries();
+    EXPECT_TRUE(m.edgeChains.Head()->Has(m.GetEdgeId(1, 5)));
+}
+
+TEST(TopoReconSteps, OwnersSplitChainsBetweenDifferentGroupPairs)
+{
+    FlatRecon r;
+    // Chain 1 holds edges 10, 11, 12; chain 2 holds 10, 11; chain 3 holds 12.
+    for (const std::vector<int>& members : {std::vector<int>{10, 11, 12}, {10, 11}, {12}}) {
+        TopoRecon::IdSet& c = r.edgeChains.Append();
+        for (const int e : members) c.members.Insert(e, 1);
+    }
+    r.SplitEdgeChainsByOwners();
+    EXPECT_EQ(CountSets(r.edgeChains), 4);  // chain 1 cut into {10, 11} and {12}
+    r.RemoveDuplicateChains();
+    EXPECT_EQ(CountSets(r.edgeChains), 2);
+}
+
+TEST(TopoReconSteps, EndPairsUnmatchedSidesAndPartners)
+{
+    // A preset quad 1-2-3-4 of three faces with vertex 5 inside its side 1-2; two faces outside
+    // at 5. Vertex 5 is pass-through (inside the FE face), so the side is one chain from 1 to 2
+    // and every side is matched; a kept edge 5-8 makes 5 a junction and leaves side 0 unmatched.
+    for (const bool kept : {false, true}) {
+        FlatRecon r;
+        for (const Vec3D& p : {Vec3D(0, 0, 0), Vec3D(2, 0, 0), Vec3D(2, 2, 0), Vec3D(0, 2, 0), Vec3D(1, 0, 0),
+                               Vec3D(9, 9, 9), Vec3D(9, 9, 8), Vec3D(1, -1, 0)})
+            r.Point(p);
+        r.Face(1, {1, 5, 4});
+        r.Face(2, {5, 2, 3});
+        r.Face(3, {5, 3, 4});
+        r.Face(6, {5, 1, 8});
+        r.Face(7, {2, 5, 8});
+        r.presetGroups.Insert(0, TopoRecon::PresetGroup{List<int>{1, 2, 3}, List<int>{1, 2, 3, 4}});
+        for (const int f : {1, 2, 3}) r.presetGroupOfFace.Insert(f, 0);
+        if (kept) r.keptEdges.Insert(r.GetEdgeId(5, 8), 0);
+        r.Reconstruct(true);
+        if (!kept) {
+            EXPECT_EQ(r.unmatchedSides.Count(), 0);
+            EXPECT_TRUE(r.edgeEndPairs.Contains(KTools::UPair<int>{1, 2}));
+        } else {
+            ASSERT_EQ(r.unmatchedSides.Count(), 1);
+            EXPECT_EQ(r.unmatchedSides[0], (KTools::UPair<int>{0, 0}));
+        }
+        EXPECT_EQ(r.groupPartner.Count(), 0);
+    }
+
+    // Partnered faces form their own groups and the groups are partners both ways.
+    FlatRecon p;
+    p.Face(1, {1, 2, 3}, 0, 1);
+    p.Face(2, {1, 3, 4}, 0, 1);
+    p.Face(3, {1, 3, 2}, 1, 0);
+    for (int i = 1; i <= 4; ++i) p.Point(Vec3D(i & 1, i >> 1, 0));
+    p.facePartner.Insert(1, 3);
+    p.facePartner.Insert(3, 1);
+    p.BuildEdgeFaces();
+    p.SplitGroupsByPartnering();
+    EXPECT_EQ(CountSets(p.faceGroups), 2);
+    p.BuildGroupPartners();
+    ASSERT_EQ(p.groupPartner.Count(), 0);  // 1 and 3 share a group: no other group holds the partner
+}
+
+TEST(TopoReconHelpers, FloodAcrossTwoThreeAndFourFaceEdges)
+{
+    FlatRecon r;
+    r.faceLoops.Insert(1, List<int>{1, 2, 3});
+    r.faceLoops.Insert(2, List<int>{2, 1, 4});  // runs 1-2 the other way
+    r.faceLoops.Insert(3, List<int>{1, 2, 5});  // same way as face 1
+    r.faceLoops.Insert(4, List<int>{2, 1, 6});  // the other way, face 1's partner
+    r.faceLoops.Insert(5, List<int>{1, 2, 7});  // same way as face 1
+    r.facePartner.Insert(1, 4);
+    const int e = r.GetEdgeId(1, 2);
+    KTools::Dict<int, int> crossable;
+    crossable.Insert(e, 0);
+    KTools::Dict<int, bool> reached;
+    const auto flood = [&](std::initializer_list<int> faces) {
+        KTools::Dict<int, List<int>> lists;
+        lists.Insert(e, List<int>(faces));
+        r.FloodFaces(1, lists, crossable, reached);
+        std::set<int> got;
+        for (auto it = reached.Begin(); it.Valid(); it.Next()) got.insert(it.Key());
+        return got;
+    };
+    EXPECT_EQ(flood({1, 2}), (std::set<int>{1, 2}));
+    EXPECT_EQ(flood({1, 2, 3}), (std::set<int>{1}));
+    EXPECT_EQ(flood({1, 3, 4, 5}), (std::set<int>{1}));  // neither the partner nor same-way faces
+    EXPECT_EQ(flood({1, 2, 3, 4}), (std::set<int>{1, 2, 3, 4}));  // 3 and 4 reached through 2
+    crossable.Clear();
+    EXPECT_EQ(flood({1, 2}), (std::set<int>{1}));
+}
+
+TEST(TopoReconHelpers, TangentsPresetTestsNeighboursAndEndRenames)
+{
+    // Tangent of edge 1-2 at vertex 2 points from 2 toward 1.
+    FlatRecon r;
+    r.Point(Vec3D(0, 0, 0));
+    r.Point(Vec3D(2, 0, 0));
+    r.Point(Vec3D(1, 1, 0));
+    r.Face(1, {1, 2, 3});
+    r.BuildEdgeFaces();
+    const Vec3D t = r.EdgeTangentAt(r.GetEdgeId(1, 2), 2);
+    EXPECT_NEAR((t - Vec3D(-1, 0, 0)).Length(), 0.0, 1e-15);
+    EXPECT_EQ(r.EdgeTangentAt(999, 1), Vec3D());
+
+    // A preset quad split into three faces with an inner vertex 5 on its side 1-2; faces 6 and
+    // 7 outside touch vertex 5.
+    FlatRecon q;
+    q.Face(1, {1, 5, 4});
+    q.Face(2, {5, 2, 3});
+    q.Face(3, {5, 3, 4});
+    q.Face(6, {5, 1, 8});
+    q.Face(7, {2, 5, 8});
+    // The side walk is one pass over the boundary table in its order: listing the faces so
+    // that 1 -> 5 comes before 5 -> 2 in that order lets it run from corner 1 to corner 2.
+    q.presetGroups.Insert(0, TopoRecon::PresetGroup{List<int>{2, 3, 1}, List<int>{1, 2, 3, 4}});
+    for (const int f : {1, 2, 3}) q.presetGroupOfFace.Insert(f, 0);
+    EXPECT_TRUE(q.IsInsidePresetGroup(5));
+    EXPECT_FALSE(q.IsInsidePresetGroup(1));
+    EXPECT_FALSE(q.IsInsidePresetGroup(8));
+    EXPECT_TRUE(q.TouchesPresetGroup(1));
+    EXPECT_FALSE(q.TouchesPresetGroup(8));
+    q.CollectFaceNeighbours();
+    ASSERT_NE(q.faceNeighbours.Lookup(6), nullptr);
+    EXPECT_EQ(Vec(*q.faceNeighbours.Lookup(6)), std::vector<int>{7});
+    EXPECT_EQ(Vec(*q.faceNeighbours.Lookup(7)), std::vector<int>{6});
+
+    FlatRecon e;
+    e.edgeEnds.Append().members.Insert(4, 1);
+    e.edgeEnds.Append().members.Insert(4, 1);
+    e.ReplaceEdgeEnd(4, 9);
+    EXPECT_FALSE(e.IsEdgeEnd(4));
+    EXPECT_TRUE(e.edgeEnds.Head()->Has(9) && e.edgeEnds.Tail()->Has(9));
+}
+
+// Two triangles sharing the side 1-2, the second one's normal turned by the given angle.
+int PlanarGroups(double turnDegrees, int minFaces, bool partner)
+{
+    FlatRecon r;
+    const double a = turnDegrees * kPi / 180.0;
+    r.Point(Vec3D(0, 0, 0));
+    r.Point(Vec3D(1, 0, 0));
+    r.Point(Vec3D(0.5, 1, 0));
+    r.Point(Vec3D(0.5, -std::cos(a), std::sin(a)));
+    r.Face(1, {1, 2, 3});
+    r.Face(2, {2, 1, 4});
+    r.Face(3, {5, 6, 7});  // an unlinked face keeps the group
+    r.options.SetPlanarAngle(170.0);
+    r.options.minPlanarFaces = minFaces;
+    if (partner) r.facePartner.Insert(2, 99);
+    r.SplitPlanarClusters();
+    return CountSets(r.faceGroups);
+}
+
+TEST(TopoReconPlanar, ClustersByNormalSizeAndPartners)
+{
+    EXPECT_EQ(PlanarGroups(9.0, 0, false), 2);   // linked: the cluster becomes a group
+    EXPECT_EQ(PlanarGroups(11.0, 0, false), 1);  // normals too far apart
+    EXPECT_EQ(PlanarGroups(9.0, 3, false), 1);   // a cluster of 2 below the minimum dissolves
+    EXPECT_EQ(PlanarGroups(9.0, 0, true), 1);    // a partnered face dissolves its cluster
 }
 
 }  // namespace
