@@ -9,6 +9,9 @@
 #include <set>
 #include <vector>
 
+#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/mutate.hpp"
+
 namespace {
 
 using KTools::List;
@@ -250,6 +253,63 @@ TEST(TopoReconEuler, ClosedSphereAndTorusBreakIntoSingleFaces)
         EXPECT_EQ(c.faces, 2 * nu * nv);
         EXPECT_EQ(c.edges, 3 * nu * nv);
         EXPECT_EQ(c.vertices, nu * nv);
+        EXPECT_EQ(c.vertices - c.edges + c.faces, 0);
+    }
+}
+
+// Surfaces meshed by gmsh (triangles only), each triangle turned to face away from `inside`
+// (the nearest point of the solid's core: its axis or centre circle), regions (0, -1).
+bool FeedGmsh(FlatRecon& r, const std::string& geo, Vec3D (*inside)(const Vec3D&))
+{
+    const std::string path = KelTest::MeshWithGmsh(geo, KelTest::TempDir("topo_recon_gmsh"), 2);
+    if (path.empty()) return false;
+    const KelTest::GmshMesh mesh = KelTest::ReadGmsh22(path);
+    for (const auto& [id, p] : mesh.nodes) r.points[id] = p;
+    for (const KelTest::GmshElement& e : mesh.OfType(2)) {
+        std::vector<int> loop = {e.nodes[0], e.nodes[1], e.nodes[2]};
+        const Vec3D a = r.points[loop[0]], b = r.points[loop[1]], c = r.points[loop[2]];
+        const Vec3D centre = (a + b + c) * (1.0 / 3.0);
+        if ((b - a).Cross(c - a).Dot(centre - inside(centre)) < 0.0) std::swap(loop[1], loop[2]);
+        r.Face(e.id, loop);
+    }
+    return true;
+}
+
+TEST(TopoReconEuler, GmshCylinderSphereAndTorus)
+{
+    {
+        FlatRecon r;
+        if (!FeedGmsh(r, "gmsh/cylinder_surface32.geo", [](const Vec3D& p) {
+                // Cap triangles face away from the mid-plane, mantle triangles from the axis.
+                return std::abs(p.z - 1.0) > 1.0 - 1e-9 ? Vec3D(p.x, p.y, 1.0) : Vec3D(0, 0, p.z);
+            }))
+            GTEST_SKIP() << "gmsh is not installed";
+        const Counts c = Reconstructed(r);
+        EXPECT_EQ(c.faces, 3);
+        EXPECT_EQ(c.edges, 2);
+        EXPECT_EQ(c.vertices, 2);
+        EXPECT_EQ(c.loops, 4);
+        EXPECT_EQ(c.vertices - c.edges + c.faces - (c.loops - c.faces), 2);
+    }
+    {
+        FlatRecon r;
+        ASSERT_TRUE(FeedGmsh(r, "gmsh/sphere_surface.geo", [](const Vec3D&) { return Vec3D(); }));
+        const Counts c = Reconstructed(r);
+        EXPECT_EQ(c.faces, static_cast<int>(r.faceLoops.Count()));
+        EXPECT_EQ(c.vertices, static_cast<int>(r.points.size()));
+        EXPECT_EQ(c.edges, 3 * c.faces / 2);
+        EXPECT_EQ(c.vertices - c.edges + c.faces, 2);
+    }
+    {
+        FlatRecon r;
+        ASSERT_TRUE(FeedGmsh(r, "gmsh/torus_surface.geo", [](const Vec3D& p) {
+            const double rho = std::hypot(p.x, p.y);
+            return Vec3D(3.0 * p.x / rho, 3.0 * p.y / rho, 0.0);
+        }));
+        const Counts c = Reconstructed(r);
+        EXPECT_EQ(c.faces, static_cast<int>(r.faceLoops.Count()));
+        EXPECT_EQ(c.vertices, static_cast<int>(r.points.size()));
+        EXPECT_EQ(c.edges, 3 * c.faces / 2);
         EXPECT_EQ(c.vertices - c.edges + c.faces, 0);
     }
 }
