@@ -72,6 +72,7 @@ void TopoRecon::AddFace(int face, const List<int>& loop, int region0, int region
     IdSet& last = *faceGroups.Tail();
     if (!last.Has(face)) last.members.Insert(face, 0);
     faceLoops.Insert(face, loop);
+    faceEdgeCache.Remove(face);
     faceRegions.Insert(face, UPair<int>{region0, region1});
     for (const int region : {region0, region1})
         if (region > 0)
@@ -93,14 +94,17 @@ int TopoRecon::GetEdgeId(int vertexA, int vertexB)
     return id;
 }
 
-List<int> TopoRecon::FaceEdges(int face)
+const List<int>& TopoRecon::FaceEdges(int face)
 {
-    List<int> result;
+    if (const List<int>* known = faceEdgeCache.Lookup(face)) return *known;
+    static const List<int> kNone;
     const List<int>* loop = faceLoops.Lookup(face);
-    if (loop == nullptr) return result;
+    if (loop == nullptr) return kNone;
     const int n = loop->Count();
+    List<int> result(n);
     for (int i = 0; i < n; ++i) result.Append(GetEdgeId((*loop)[i], (*loop)[(i + 1) % n]));
-    return result;
+    faceEdgeCache.Insert(face, std::move(result));
+    return *faceEdgeCache.Lookup(face);
 }
 
 // --- Driver -----------------------------------------------------------------------------------
@@ -182,6 +186,7 @@ void TopoRecon::OrientGroupFaces()
             List<int>& loop = *faceLoops.Lookup(f);
             const int n = loop.Count();
             for (int k = 0; k < n / 2; ++k) std::swap(loop[k], loop[n - 1 - k]);
+            faceEdgeCache.Remove(f);
             it.Value() = it.Value() == 0 ? 1 : 0;
             *own = regions;
             flippedFaces.Append(f);
@@ -310,11 +315,12 @@ void TopoRecon::BuildGroupBoundaries()
         IdSet& chain = edgeChains.Append();
         for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
             const List<int>& loop = *faceLoops.Lookup(it.Key());
+            const List<int>& sides = FaceEdges(it.Key());
             const int n = loop.Count();
             for (int m = 0; m < n; ++m) {
                 const int a = loop[m];
                 const int b = loop[(m + 1) % n];
-                const int j = GetEdgeId(a, b);
+                const int j = sides[m];
                 if (boundary.Contains(j) || keptEdges.Contains(j) || (marked(a, 2) && marked(b, 2)) ||
                     (marked(a, 4) && marked(b, 4)))
                     chain.members.Insert(j, 1);
@@ -534,11 +540,12 @@ void TopoRecon::FloodFaces(int startFace, const Dict<int, List<int>>& edgeFaceLi
         reached.Insert(g, true);
         const List<int>* loop = faceLoops.Lookup(g);
         if (loop == nullptr) continue;
+        const List<int>& sides = FaceEdges(g);
         const int n = loop->Count();
         for (int k = 0; k < n; ++k) {
             const int v = (*loop)[k];
             const int u = (*loop)[(k + 1) % n];
-            const int e = GetEdgeId(v, u);
+            const int e = sides[k];
             if (!crossable.Contains(e)) continue;
             const List<int>* faces = edgeFaceLists.Lookup(e);
             if (faces == nullptr) continue;

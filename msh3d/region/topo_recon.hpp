@@ -165,11 +165,14 @@ public:
     KTools::List<KTools::UPair<int>> unmatchedSides;  ///< (preset group, corner index)
 
 private:
-    // The mesh edge ids of a face's sides, in loop order (ids made on first use).
-    KTools::List<int> FaceEdges(int face);
+    // The mesh edge ids of a face's sides, in loop order: side i joins loop[i] and loop[i + 1]
+    // (ids made on first use, then cached until the face's loop changes).
+    const KTools::List<int>& FaceEdges(int face);
     // Cuts every set of the list so that its members have identical owner lists.
     void SplitByOwners(IdSetList& list);
     void BuildEdges();
+
+    KTools::Dict<int, KTools::List<int>> faceEdgeCache;  // face -> FaceEdges(face)
 };
 
 }  // namespace Msh3D

@@ -136,11 +136,12 @@ void TopoRecon::SplitSmoothPatches()
         Dict<UPair<int>, List<int>> classSides;
         for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
             const List<int>& loop = *faceLoops.Lookup(it.Key());
+            const List<int>& sides = FaceEdges(it.Key());
             const int n = loop.Count();
             for (int i = 0; i < n; ++i) {
                 const int p = loop[i];
                 const int q = loop[(i + 1) % n];
-                const int e = GetEdgeId(p, q);
+                const int e = sides[i];
                 Entry(sideFaces, e).AppendUnique(it.Key());
                 const int* cp = vertexClasses.classOf.Lookup(p);
                 const int* cq = vertexClasses.classOf.Lookup(q);
