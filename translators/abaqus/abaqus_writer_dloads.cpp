@@ -1,6 +1,7 @@
 // Distributed loads, body loads, current densities and temperatures of a step: *Dsload lines
 // on surfaces, element-face *Dload lines on surface sets, *Dload body-load lines on element
 // sets, *Dsecurrent / *Decurrent and *Temperature.
+#include <algorithm>
 #include <cmath>
 
 #include "ktools/fem/bound_cond.hpp"
@@ -275,8 +276,12 @@ void AbaqusModelWriter::WriteTemperature(const BoundCond& bc)
         const int count = set->valueTables.Count();
         const int index = bc.tableIndex < 0 ? count + bc.tableIndex : bc.tableIndex;
         if (index < 0 || index >= count) return;
+        // By ascending node: the same text however the table was filled.
         const Dict<int, double>& table = set->valueTables[index];
-        for (auto it = table.Begin(); it.Valid(); it.Next()) out << it.Key() << ", " << it.Value() << '\n';
+        List<int> nodes;
+        for (auto it = table.Begin(); it.Valid(); it.Next()) nodes.Append(it.Key());
+        std::sort(nodes.begin(), nodes.end());
+        for (int node : nodes) out << node << ", " << *table.Lookup(node) << '\n';
         return;
     }
     out << set->name.CStr() << ", " << bc.value[0] << '\n';
