@@ -13,6 +13,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
 #include "translators/abaqus/abaqus_test_decks.hpp"
 
 namespace {
@@ -271,6 +272,48 @@ TEST(AbaqusDloads, Orientations)
               std::string::npos);
     EXPECT_NE(text.find("0.00000000000e+00, 1.00000000000e+00\n3, 30.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("*ORIENTATION, NAME=DIST\nOriDistribution\n"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A deck with every keyword of this file, mutated and truncated: each read ends in a model or a
+// reported failure, never a crash or a hang, and whatever was read is written without a
+// crash; the written deck is read again without a crash.
+TEST(AbaqusDloads, MutatedLoadDecksReadAndWrite)
+{
+    const std::string base = kBricks +
+                             "*SURFACE, NAME=TOP\n1, S2\n2, S2\n*SURFACE, TYPE=NODE, NAME=NS\nSETA\n"
+                             "*SURFACE, TYPE=ELEMENT, NAME=SETS\nRIGHT, S3\nEALL, S1\n"
+                             "*AMPLITUDE, NAME=A1\n0., 0., 1., 1.\n*ORIENTATION, NAME=O1\n1,0,0, 0,1,0, 0,0,0\n3, 10.\n"
+                             "*STEP\n*STATIC\n*DLOAD, AMPLITUDE=A1\nEALL, P1, 2.\n2, TRVEC3, 1., 0, 0, 1\n, GRAV, 9.81, 0, 0, -1\n"
+                             "RIGHT, CENTRIF, 4., 0, 0, 0, 0, 0, 1\n*DSLOAD\nTOP, P, 100.\nTOP, TRSHR, 1., 1, 0, 0\n"
+                             "*DSECURRENT\nTOP, CS, 2.5\n*TEMPERATURE\n1, 100.\n2, 200.,\n*TEMPERATURE\nSETA, 5.\n*END STEP\n";
+    const std::string tmp = KelTest::TempDir("abaqus_dload_mutations");
+    for (const KelTest::Mutation& m : KelTest::Mutations(base, 400, 9055)) {
+        KelTest::WriteFile(tmp + "/m.inp", m.text);
+        KelTest::LogCapture log;
+        FemModel model;
+        bool ok = false;
+        try {
+            ok = ReadAbaqusModel(model, (tmp + "/m.inp").c_str(), 0, 0, false);
+        } catch (const AbaqusFileStack::FileOpenError&) {
+            ADD_FAILURE() << m.what;
+            continue;
+        }
+        if (!ok) {
+            EXPECT_GE(log.WarningCount(), 1) << m.what;
+            continue;
+        }
+        const std::string text = Write(model, kAbaqusOutAnalysis);
+        EXPECT_EQ(text.find("S-1"), std::string::npos) << m.what;
+        // A load on a surface that is not written would stop the analysis.
+        if (text.find("NAME=TOP\n") == std::string::npos) EXPECT_EQ(text.find("\nTOP, "), std::string::npos) << m.what;
+        KelTest::WriteFile(tmp + "/w.inp", text);
+        FemModel again;
+        ReadAbaqusModel(again, (tmp + "/w.inp").c_str(), 0, 0, false);
+    }
 }
 
 }  // namespace

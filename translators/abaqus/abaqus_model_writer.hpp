@@ -106,6 +106,9 @@ public:
     /// Whether `set` is one a surface generates (same name, same elements): the surface writes
     /// it, in front of its *SURFACE block, so a written file read back is written the same.
     bool IsGeneratedElemSet(const KTools::FemModel::IdSet& set) const;
+    /// Whether the *SURFACE block of `surface` (or of the surface its placeholder stands for)
+    /// was written: loads on any other surface are left out.
+    bool SurfaceWritten(const KTools::FemModel::Surface& surface) const;
     void WriteOrientations();
     void WriteAmplitudes();
     // ----- Distributed loads and temperatures (abaqus_writer_dloads.cpp) -----

@@ -147,7 +147,7 @@ void AbaqusModelWriter::WriteDsload(const BoundCond& bc, bool newOp)
     };
     if (bc.targetKind == BoundCond::kTargetSurface) {
         const FemModel::Surface* surface = model.FindSurface(bc.targetId);
-        if (surface == nullptr) return;
+        if (surface == nullptr || !SurfaceWritten(*surface)) return;
         String line = "*Dsload ";
         auto add = [&line](const char* key, const String& text) {
             if (!text.IsEmpty()) line += String(key) + text;
@@ -243,7 +243,7 @@ void AbaqusModelWriter::WriteCurrentDensity(const BoundCond& bc)
     const String amplitude = Param(bc, "AMPLITUDE");
     if (bc.targetKind == BoundCond::kTargetSurface) {
         const FemModel::Surface* surface = model.FindSurface(bc.targetId);
-        if (surface == nullptr) return;
+        if (surface == nullptr || !SurfaceWritten(*surface)) return;
         out << "*Dsecurrent ";
         if (!op.IsEmpty()) out << ", op=" << op.CStr();
         if (!amplitude.IsEmpty()) out << ", amp=" << amplitude.CStr();

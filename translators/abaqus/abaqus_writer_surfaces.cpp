@@ -116,6 +116,18 @@ bool Expandable(const FemModel::Surface& surface)
 
 }  // namespace
 
+bool AbaqusModelWriter::SurfaceWritten(const FemModel::Surface& surface) const
+{
+    // Analytical and union surfaces are written without being registered.
+    if (surface.type >= 3 && surface.type <= 5) return true;
+    if (writtenSurfaces.Contains(WrittenKey(surface))) return true;
+    // A placeholder stands for the surface of its name that was written.
+    if (surface.type == FemModel::Surface::kTypeNotGiven)
+        for (const char* kind : {"\nN", "\nE"})
+            if (writtenSurfaces.Contains(surface.name + kind)) return true;
+    return false;
+}
+
 void AbaqusModelWriter::CollectGeneratedElemSets()
 {
     generatedElemSets.Clear();
