@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/constraint.hpp"
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/mat_props.hpp"
@@ -314,6 +315,75 @@ TEST(AbaqusDloads, MutatedLoadDecksReadAndWrite)
         FemModel again;
         ReadAbaqusModel(again, (tmp + "/w.inp").c_str(), 0, 0, false);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The beam-section handler on its own reader state: a section of kind 2 on the element set,
+// with its parameters and data lines kept as they were written.
+TEST(AbaqusDloads, BeamSectionKeepsItsDataLines)
+{
+    KelTest::LogCapture log;
+    const std::string path = AbaqusTest::WriteDeck("abaqus_beam_section",
+                                                   "*BEAM SECTION, ELSET=Beams, MATERIAL=Steel, SECTION=RECT, POISSON=0.3\n"
+                                                   "  2.0,  1.5\n0.,0.,-1.\n*BEAM GENERAL SECTION, ELSET=G, SECTION=CIRC, TAPER\n"
+                                                   "0.25\n*STEP\n");
+    FemModel model;
+    AbaqusFileStack files;
+    files.Open(path.c_str());
+    AbaqusModelReader reader(files, model, 0, false);
+    AbaqusReadBeamSection(reader);
+    files.NextLine();
+    AbaqusReadBeamSection(reader);
+    files.NextLine();
+    EXPECT_EQ(std::string(files.Current().LineText()), "*STEP");
+    ASSERT_EQ(model.sections.Count(), 2);
+    const FemModel::Section* first = nullptr;
+    const FemModel::Section* second = nullptr;
+    for (auto it = model.sections.Begin(); it.Valid(); it.Next())
+        (model.elemSets.Lookup(it.Value().elemSet)->name == "Beams" ? first : second) = &it.Value();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->kind, 2);
+    EXPECT_EQ(model.FindMatProps(first->material)->name, "Steel");
+    EXPECT_EQ(StringValue(first->values.get(), "section_type"), "RECT");
+    EXPECT_EQ(StringValue(first->values.get(), "poisson"), "0.3");
+    const KTools::List<KTools::String>* data = FemModel::GetStringListValue(*first->values, "beam_data");
+    ASSERT_EQ(data->Count(), 2);
+    EXPECT_EQ(std::string((*data)[0].CStr()), "  2.0,  1.5");
+    EXPECT_EQ(second->material, -1);
+    EXPECT_EQ(StringValue(second->values.get(), "beam_general_section"), "yes");
+    EXPECT_EQ(StringValue(second->values.get(), "has_taper"), "yes");
+}
+
+TEST(AbaqusDloads, EquationsAreStoredWithTheirReference)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_equation_model", kBricks));
+    AbaqusFileStack files;
+    AbaqusModelReader reader(files, model, 0, false);
+    reader.AddEquation({3, 5}, {"UX", "UX"}, {1.0, -1.0}, {}, 5, KTools::String());
+    reader.StoreEquation({}, {"UZ", "UZ"}, {1.0, -1.0}, {"SETA", "NOPE"}, -1, "NOPE");
+    ASSERT_EQ(model.equations.Count(), 2);
+    const FemModel::Equation& first = *model.equations.Lookup(1);
+    EXPECT_EQ(FemModel::GetIntValue(*first.values, "ref_node"), 5);
+    EXPECT_FALSE(first.values->Contains("ref_group"));
+    const FemModel::Equation& second = *model.equations.Lookup(2);
+    EXPECT_EQ(StringValue(second.values.get(), "ref_group"), "NOPE");
+    EXPECT_EQ(FemModel::GetStringListValue(*second.values, "group_list")->Count(), 2);
+}
+
+// Until sections are written, beam sections travel as text: their lines come back byte-exact.
+TEST(AbaqusDloads, BeamSectionLinesComeBackByteExact)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    const std::string block = "*BEAM SECTION, ELSET=Beams, MATERIAL=Steel, SECTION=RECT\n  2.0,  1.5\n0.,0.,-1.\n";
+    ASSERT_TRUE(Read(model, "abaqus_beam_text", kBricks + "*ELSET, ELSET=Beams\n1\n" + block));
+    EXPECT_NE(Write(model, kAbaqusOutAnalysis).find(block), std::string::npos);
 }
 
 }  // namespace
