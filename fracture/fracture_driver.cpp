@@ -146,8 +146,10 @@ double CrackFaceTractionScale(int loadStep, int substep, KTools::FemModel& model
             try {
                 KTools::FemModel::GetStringValue(values, type, "CFT_type");
                 KTools::FemModel::GetStringValue(values, name, "CFT_AMPLITUDE");
-            } catch (const std::exception&) {
+            } catch (const KTools::FemModel::MissingValueError&) {
                 continue;  // values of another kind name no amplitude
+            } catch (const KTools::FemModel::ValueKindError&) {
+                continue;
             }
             const int* amplitudeId = model.amplitudeNames.Find(name);
             KTools::FemModel::Amplitude* amplitude = amplitudeId != nullptr ? model.amplitudes.Find(*amplitudeId) : nullptr;
@@ -195,7 +197,9 @@ bool HasValue(const KTools::FemModel::ValueDict* v, const char* name) {
 int IntValue(const KTools::FemModel::ValueDict* v, const char* name, int fallback) {
     try {
         return KTools::FemModel::GetIntValue(*v, name);
-    } catch (const std::exception&) {
+    } catch (const KTools::FemModel::MissingValueError&) {
+        return fallback;
+    } catch (const KTools::FemModel::ValueKindError&) {
         return fallback;
     }
 }
