@@ -210,3 +210,31 @@ TEST(AbaqusSurfaces, PlaceholderOfAReferenceAboveTheDefinitionIsFilled)
 }
 
 }  // namespace
+
+namespace {
+
+// A surface of a part comes into the model under the instance's name, on the instance's
+// elements; a surface of the assembly on an instance's set, and a load on either.
+TEST(AbaqusSurfaces, SurfacesOfPartsFollowTheirInstances)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_surf_parts",
+                     "*PART, NAME=P\n" + kTets +
+                         "*SURFACE, NAME=TOP\n2, S3\n*END PART\n*ASSEMBLY, NAME=A\n"
+                         "*INSTANCE, NAME=I1, PART=P\n*END INSTANCE\n*INSTANCE, NAME=I2, PART=P\n1., 0., 0.\n*END INSTANCE\n"
+                         "*SURFACE, NAME=AS\nI2.TETS, S1\n*SURFACE, NAME=BAD\n1, S1\n*END ASSEMBLY\n"
+                         "*STEP\n*STATIC\n*DSLOAD\nI2.TOP, P, 1.\nAS, P, 2.\n*END STEP\n"));
+    EXPECT_EQ(log.Count("Surface element assembly mapping not done"), 1);
+    // Element 2 of I1 is 2, of I2 is 4; tet S3 is index 1.
+    EXPECT_EQ(Keys(model, "I1_TOP"), (std::vector<int>{21}));
+    EXPECT_EQ(Keys(model, "I2_TOP"), (std::vector<int>{41}));
+    ASSERT_TRUE(model.surfaceNames.Contains("I2_TOP"));
+    ASSERT_TRUE(model.surfaceNames.Contains("AS"));
+    EXPECT_EQ(model.loadSteps[1].conditionIds.Count(), 2);
+    const std::string text = Write(model, kAbaqusOutAnalysis);
+    EXPECT_NE(text.find("*Dsload \nI2_TOP, P, 1.00000000000e+00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("*Dsload \nAS, P, 2.00000000000e+00\n"), std::string::npos) << text;
+}
+
+}  // namespace
