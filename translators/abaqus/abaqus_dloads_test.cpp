@@ -387,3 +387,50 @@ TEST(AbaqusDloads, BeamSectionLinesComeBackByteExact)
 }
 
 }  // namespace
+
+namespace {
+
+// Loads that other parts of the system make: a per-node pressure on a node set becomes element
+// face pressures, the mean of the face's corner values; a current density on a face set is
+// written face by face.
+TEST(AbaqusDloads, NodeSetPressureAndFaceSetCurrentWriters)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_node_press", kBricks + "*NSET, NSET=END\n9, 10, 11, 12\n*STEP\n*STATIC\n*END STEP\n"));
+    FemModel::IdSet* end = model.FindNodeSet("END");
+    KTools::Dict<int, double> values;
+    values.Insert(9, 2.0);
+    values.Insert(10, 4.0);
+    end->valueTables.Append(values);
+    BoundCond* press = model.AddBoundCond(10, BoundCond::kTargetNodeSet, end->id);
+    press->hasTable = 1;
+    press->tableIndex = 0;
+    // Two brick faces: element 1 face index 0 (S6) and element 2 face index 2 (S1).
+    FemModel::IdSet* faces = model.NewSurfSet("CUR");
+    faces->AddIds(KTools::List<int>{10, 22}, false);
+    BoundCond* current = model.AddBoundCond(33, BoundCond::kTargetSurfSet, faces->id);
+    current->value[0] = -1.5;
+    for (BoundCond* bc : {press, current}) {
+        model.loadSteps[1].conditionIds.Append(bc->id);
+        model.loadSteps[1].conditionScales.Append(1.0);
+    }
+    const std::string text = After(Write(model, kAbaqusOutAnalysis), "** for load case 1");
+    // The face x = 2 of element 2 (brick S4) holds nodes 9-12; two of them carry 2 and 4.
+    EXPECT_NE(text.find("** node press converted\n*Dload\n2, P4, -3.00000000000e+00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("*Decurrent\n1, CS6, 1.50000000000e+00\n2, CS1, 1.50000000000e+00\n"), std::string::npos) << text;
+}
+
+TEST(AbaqusDloads, SurfaceLoadOnAnUnknownSurfaceEndsTheBlock)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_dsload_unknown",
+                     kBricks + "*SURFACE, NAME=TOP\n1, S2\n*STEP\n*STATIC\n*DSLOAD\nTOP, P, 1.\nMISSING, P, 2.\nTOP, P, 3.\n"
+                               "*END STEP\n"));
+    EXPECT_EQ(log.Count("Surface MISSING used, but does not exist yet"), 1);
+    EXPECT_EQ(log.WarningsContaining("Line outside any keyword block ignored"), 1);
+    EXPECT_EQ(model.loadSteps[1].conditionIds.Count(), 1);
+}
+
+}  // namespace
