@@ -61,7 +61,7 @@ TEST(AbaqusDloads, PressuresAndTractionsOnElementFaces)
     ASSERT_TRUE(Read(model, "abaqus_dload_faces",
                      kBricks + "*STEP\n*STATIC\n*DLOAD, AMPLITUDE=Ramp-1, FOLLOWER=yes\n2, P3, 5.0\nEALL, P1, 2.\n"
                                "EALL, P2, 3.\nRIGHT, TRSHR2, 3., 0, 1, 0\nRIGHT, TRVEC2, 4., 1, 0, 0\n"
-                               "NOPE, P1, 1.\n1, BX, 7.\n*END STEP\n"));
+                               "NOPE, P1, 1.\n1, BX, 7.\n2, PX, 8.\n*END STEP\n"));
     const auto loads = StepConditions(model, 1);
     ASSERT_EQ(loads.size(), 5u) << log.Text();
     // Element 2, P3: the single-element set and a face set; brick S3 is face index 5.
@@ -81,9 +81,12 @@ TEST(AbaqusDloads, PressuresAndTractionsOnElementFaces)
     EXPECT_EQ(StringValue(loads[0]->values.get(), "FOLLOWER"), "YES");
     EXPECT_EQ(log.Count("*DLOAD elem set NOPE not defined; check case/spelling"), 1);
     EXPECT_EQ(log.Count("*DLOAD type BX passed through as is"), 1);
+    // A beam load along a global direction is no face load.
+    EXPECT_EQ(log.Count("*DLOAD type PX passed through as is"), 1);
 
     const std::string text = After(Write(model, kAbaqusOutAnalysis), "** for load case 1");
     EXPECT_NE(text.find("*DLOAD, AMPLITUDE=Ramp-1, FOLLOWER=yes\n1, BX, 7.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("*DLOAD, AMPLITUDE=Ramp-1, FOLLOWER=yes\n2, PX, 8.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("*Dload, amplitude=Ramp-1, follower=YES\n2, P3, 5.00000000000e+00\n"), std::string::npos) << text;
     EXPECT_NE(text.find("1, P1, 2.00000000000e+00\n"), std::string::npos) << text;
     EXPECT_NE(text.find("2, P2, 3.00000000000e+00\n"), std::string::npos) << text;
@@ -431,6 +434,24 @@ TEST(AbaqusDloads, SurfaceLoadOnAnUnknownSurfaceEndsTheBlock)
     EXPECT_EQ(log.Count("Surface MISSING used, but does not exist yet"), 1);
     EXPECT_EQ(log.WarningsContaining("Line outside any keyword block ignored"), 1);
     EXPECT_EQ(model.loadSteps[1].conditionIds.Count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Elements without a face table keep the number of their load: an edge of a plane element, no
+// number for a shell's pressure.
+TEST(AbaqusDloads, LoadsOnPlaneAndShellElementsKeepTheirNumbers)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_dload_plane",
+                     "*NODE\n1,0,0,0\n2,1,0,0\n3,1,1,0\n4,0,1,0\n*ELEMENT, TYPE=CPS4, ELSET=PLATE\n1, 1, 2, 3, 4\n"
+                     "*ELEMENT, TYPE=S4, ELSET=SHELL\n2, 1, 2, 3, 4\n*STEP\n*STATIC\n*DLOAD\n1, P2, -100.\n2, P, 5.\n"
+                     "*END STEP\n"));
+    const std::string text = After(Write(model, kAbaqusOutAnalysis), "** for load case 1");
+    EXPECT_NE(text.find("*Dload\n1, P2, -1.00000000000e+02\n2, P, 5.00000000000e+00\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -58,6 +58,14 @@ int LabelFace(const String& label, int skip)
     return face >= 0 && face <= 9 ? face : 0;
 }
 
+// Whether the label holds nothing but digits after its first `skip` characters.
+bool OnlyDigitsAfter(const String& label, int skip)
+{
+    for (int i = skip; i < label.Length(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(label.CharAt(i)))) return false;
+    return true;
+}
+
 // The density of the material of the section of `elemId`, 1 when any link is missing.
 double ElementDensity(const FemModel& model, int elemId)
 {
@@ -140,14 +148,16 @@ void ReadDload(AbaqusModelReader& reader)
         // The kind of the label, in the order its prefixes are tested.
         enum Kind { kPressure, kShear, kTraction, kCentrif, kCent, kCorio, kGrav, kRota, kOther } kind = kOther;
         int skip = 0;
+        // Face loads are the label and a face number only: PX, P1NU, TRVECNU and the like load
+        // beams along directions or follow other rules, and travel as text.
         if (label.CharAt(0) == 'P') {
-            kind = kPressure;
+            kind = OnlyDigitsAfter(label, 1) ? kPressure : kOther;
             skip = 1;
         } else if (StartsWith(label, "TRSHR")) {
-            kind = kShear;
+            kind = OnlyDigitsAfter(label, 5) ? kShear : kOther;
             skip = 5;
         } else if (StartsWith(label, "TRVEC")) {
-            kind = kTraction;
+            kind = OnlyDigitsAfter(label, 5) ? kTraction : kOther;
             skip = 5;
         } else if (StartsWith(label, "CENTRIF")) {
             kind = kCentrif;

@@ -171,9 +171,9 @@ TEST(AbaqusSurfaces, SetFormShellsEdgesNodesAndRefusals)
     EXPECT_EQ(AbaqusTest::StringValue(contact.values.get(), "section_area"), "    2.500000");
 
     const std::string text = Write(model, kAbaqusOutAnalysis);
-    for (const char* block : {"*SURFACE, TYPE=ELEMENT, NAME=SHELL\nTETS, SPOS\n", "*SURFACE, TYPE=NODE, NAME=BYSETS\nNA, 1.\nNB, 1.\n",
+    for (const char* block : {"*SURFACE, TYPE=ELEMENT, NAME=SHELL\nTETS, SPOS\n", "*SURFACE, TYPE=NODE, NAME=BYSETS\nNA\nNB\n",
                               "*SURFACE, TYPE=CYLINDER, NAME=CYL\nSTART, 1, 0\nLINE, 2, 0\n",
-                              "*SURFACE, TYPE=NODE, NAME=CONTACT\nCONTACT_nset, 1.\n"})
+                              "*SURFACE, TYPE=NODE, NAME=CONTACT\nCONTACT_nset\n"})
         EXPECT_NE(text.find(block), std::string::npos) << block << "\n" << text;
     EXPECT_EQ(text.find("crack_main_side_1"), std::string::npos);
     // Written and read again, the surfaces hold the same faces.

@@ -48,6 +48,17 @@ List<int> FaceKeys(const FemModel::IdSet& set)
 }
 
 // The face number to write for a face key: the written element's numbering.
+int FaceNumber(const FemModel& model, int key);
+
+// The label suffix of a face key: the face number, or nothing for a face 0 of an element
+// without a face table (a shell's pressure, a beam's P with its direction in the number).
+String FaceSuffix(const FemModel& model, int key)
+{
+    const int number = FaceNumber(model, key);
+    if (number == 0 && model.FindElem(key / FemModel::kFaceKeyFactor) == nullptr) return String();
+    return String::Format("%d", number);
+}
+
 int FaceNumber(const FemModel& model, int key)
 {
     const FemModel::Elem* elem = model.FindElem(key / FemModel::kFaceKeyFactor);
@@ -175,17 +186,15 @@ void AbaqusModelWriter::WriteDsload(const BoundCond& bc, bool newOp)
         const List<int> keys = FaceKeys(*set);
         if (keys.Count() == 0) return;
         dloadHeader();
-        const bool native = Has(bc, "NATIVE_ELEM");
+        // Elements without a face table (NATIVE_ELEM) keep the number they were read with:
+        // an edge of a plane element, the direction of a beam load, none for a shell.
         for (int key : keys) {
             const int elem = key / FemModel::kFaceKeyFactor;
             if (!traction) {
-                if (native)
-                    out << elem << ", P, " << v << '\n';
-                else
-                    out << elem << ", P" << FaceNumber(model, key) << ", " << v << '\n';
+                out << elem << ", P" << FaceSuffix(model, key).CStr() << ", " << v << '\n';
                 continue;
             }
-            out << elem << (shear ? ", TRSHR" : ", TRVEC") << FaceNumber(model, key) << ", " << v;
+            out << elem << (shear ? ", TRSHR" : ", TRVEC") << FaceSuffix(model, key).CStr() << ", " << v;
             direction();
         }
         return;

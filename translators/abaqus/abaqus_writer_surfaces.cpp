@@ -224,8 +224,10 @@ void AbaqusModelWriter::WriteSurfaces()
         }
         if (surface.type == FemModel::Surface::kNodeBased && surface.setIds.Count() > 0) {
             out << "*SURFACE, TYPE=NODE, NAME=" << surface.name.CStr() << '\n';
+            // One node set a line, with the default area: the analysis code's stand-in takes no
+            // second entry on these lines.
             for (int setId : surface.setIds)
-                if (const FemModel::IdSet* set = model.FindNodeSetById(setId)) out << set->name.CStr() << ", 1.\n";
+                if (const FemModel::IdSet* set = model.FindNodeSetById(setId)) out << set->name.CStr() << '\n';
             writtenSurfaces.Insert(key, 0);
             continue;
         }
