@@ -223,7 +223,8 @@ TEST(AbaqusDloads, Amplitudes)
     ASSERT_TRUE(Read(model, "abaqus_amplitude",
                      kBricks + "*AMPLITUDE, NAME=A1\n0., 0., 0.1, 0.3, 0.25, 1e-3,\n1, 1.\n2\n"
                                "*AMPLITUDE, NAME=SMOOTH, DEFINITION=SMOOTH STEP\n0., 0., 1., 1.\n"
-                               "*AMPLITUDE, NAME=TT, TIME=TOTAL TIME\n0., 0., 2., 1.\n*AMPLITUDE\n0, 1\n"));
+                               "*AMPLITUDE, NAME=TT, TIME=TOTAL TIME\n0., 0., 2., 1.\n*AMPLITUDE\n0, 1\n"
+                               "*AMPLITUDE, NAME=QUADRATIC, USER\n"));
     EXPECT_EQ(log.Count("Error reading amplitude data"), 1);
     EXPECT_EQ(log.Count("Amplitude has no name"), 1);
     const FemModel::Amplitude& a1 = *model.amplitudes.Lookup(*model.amplitudeNames.Lookup("A1"));
@@ -238,6 +239,7 @@ TEST(AbaqusDloads, Amplitudes)
         << text;
     EXPECT_NE(text.find("*AMPLITUDE, NAME=SMOOTH, DEFINITION=SMOOTH STEP\n0., 0., 1., 1.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("*AMPLITUDE, NAME=TT, TIME=TOTAL TIME\n0., 0., 2., 1.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("*AMPLITUDE, NAME=QUADRATIC, USER\n"), std::string::npos) << text;
     // Points come back exactly: the written text read again holds the same doubles.
     FemModel again;
     ASSERT_TRUE(Read(again, "abaqus_amplitude2", text));

@@ -60,8 +60,11 @@ void AbaqusReadAmplitude(AbaqusModelReader& reader)
     const String name = ParamValue(values, "NAME");
     const String definition = HasParam(values, "DEFINITION") ? ParamValue(values, "DEFINITION") : String("TABULAR");
     const String value = HasParam(values, "VALUE") ? ParamValue(values, "VALUE") : String("RELATIVE");
+    // A parameter not declared here (USER, SMOOTH, ...) changes what the lines mean: such an
+    // amplitude is kept as written.
     const bool tabular = definition.ToUpper() == "TABULAR" && !(ParamValue(values, "TIME").ToUpper() == "TOTAL TIME") &&
-                         ParamValue(values, "INPUT").IsEmpty() && value == "RELATIVE";
+                         ParamValue(values, "INPUT").IsEmpty() && value == "RELATIVE" &&
+                         reader.params.ignoredText.IsEmpty();
     FemModel::Amplitude* amplitude = reader.model->GetOrAddAmplitude(name);
     if (!tabular) {
         AbaqusModelReader::Warn("Amplitude %s passed through; not available for CFTs", name.CStr());
@@ -83,6 +86,11 @@ void AbaqusReadAmplitude(AbaqusModelReader& reader)
             points.Append(KTools::UPair<double>{KTools::AtofC(files[i].CStr()), KTools::AtofC(files[i + 1].CStr())});
     }
     files.PushBackLine();
+    if (points.Count() == 0) {
+        // Nothing to interpolate: the keyword goes back as written.
+        FemModel::SetStringListValue(amplitude->values.Ensure(), "amp_pass_through", List<String>{keywordLine});
+        return;
+    }
     amplitude->points = points;
     // The table runs on step time: the writer must not turn it into total time.
     FemModel::SetStringValue(amplitude->values.Ensure(), "amp_time", "STEP TIME");
