@@ -188,16 +188,19 @@ TEST(AbaqusDloads, Temperatures)
     KelTest::LogCapture log;
     FemModel model;
     ASSERT_TRUE(Read(model, "abaqus_temperature",
-                     kBricks + "*STEP\n*STATIC\n*TEMPERATURE\n1, 100.0\n2, 200.0\n5, 20.0,\n6, 30., 40.\n*END STEP\n"
-                               "*STEP\n*STATIC\n*TEMPERATURE\nSETA, 50.0\n*TEMPERATURE, FILE=hot.frd, BSTEP=1\n*END STEP\n"));
-    EXPECT_EQ(log.WarningsContaining("*TEMPERATURE values after the second ignored"), 1);
+                     kBricks + "*STEP\n*STATIC\n*TEMPERATURE\n1, 100.0\n2, 200.0\n5, 20.0,\n*END STEP\n"
+                               "*STEP\n*STATIC\n*TEMPERATURE\nSETA, 50.0\n*TEMPERATURE, FILE=hot.frd, BSTEP=1\n*END STEP\n"
+                               "*STEP\n*STATIC\n*TEMPERATURE\nSETA, 30., 40.\n*END STEP\n"));
     const auto first = StepConditions(model, 1);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0]->type, 16);
     const auto& table = model.nodeSets.Lookup(first[0]->targetId)->valueTables[first[0]->tableIndex];
     EXPECT_EQ(*table.Lookup(1), 100.0);
     EXPECT_EQ(*table.Lookup(5), 20.0);  // the trailing comma keeps the temperature
-    EXPECT_EQ(*table.Lookup(6), 30.0);
+    // A shell's gradient after the temperature: the block is kept as written.
+    EXPECT_EQ(log.WarningsContaining("*TEMPERATURE with values after the temperature kept as text"), 1);
+    EXPECT_EQ(StepConditions(model, 3).size(), 0u);
+    EXPECT_EQ(StringValue(model.loadSteps[3].values.get(), "has_nonzero_temp"), "yes");
     EXPECT_EQ(StringValue(model.loadSteps[1].values.get(), "has_nonzero_temp"), "yes");
     const auto second = StepConditions(model, 2);
     ASSERT_EQ(second.size(), 2u);
@@ -208,6 +211,7 @@ TEST(AbaqusDloads, Temperatures)
         << text;
     EXPECT_NE(text.find("*Temperature\nSETA, 5.00000000000e+01\n*TEMPERATURE, FILE=hot.frd, BSTEP=1\n"), std::string::npos)
         << text;
+    EXPECT_NE(text.find("*TEMPERATURE\nSETA, 30., 40.\n"), std::string::npos) << text;
     // Read back, the line 5 keeps its 20.
     FemModel again;
     ASSERT_TRUE(Read(again, "abaqus_temperature2", text));

@@ -438,7 +438,14 @@ void ReadTemperature(AbaqusModelReader& reader)
     }
     Dict<int, double> nodes;
     List<KTools::Pair<String, double>> sets;
+    List<String> lines{keywordLine};
+    bool further = false;
     for (files.NextLine(); !EndsBlock(files); files.NextLine()) {
+        lines.Append(files.Line());
+        // Values after the temperature (the gradients through a shell) have no place in the
+        // model: such a block is kept as written.
+        for (int i = 2; i < files.NumValues(); ++i) further = further || !files[i].IsEmpty();
+        if (further) continue;
         const String first = files[0];
         int node = -1;
         String setName;
@@ -456,19 +463,20 @@ void ReadTemperature(AbaqusModelReader& reader)
                 setName = name;
             }
         }
-        // The temperature is the second value; a trailing comma or further values do not
-        // lose it.
+        // The temperature is the second value; a trailing comma does not lose it.
         double temperature = 0;
         if (files.NumValues() >= 2 && !files[1].IsEmpty()) temperature = Field(files, 1);
-        for (int i = 2; i < files.NumValues(); ++i) {
-            if (files[i].IsEmpty()) continue;
-            AbaqusModelReader::Warn("*TEMPERATURE values after the second ignored: %s", files.Line().CStr());
-            break;
-        }
         if (!setName.IsEmpty())
             sets.Append(KTools::Pair<String, double>{setName, temperature});
         else if (node >= 1)
             nodes.Insert(node, temperature);
+    }
+    if (further) {
+        files.PushBackLine();
+        AbaqusModelReader::Warn("*TEMPERATURE with values after the temperature kept as text: %s", keywordLine.CStr());
+        StoreBlock(reader, "*Temperature", lines);
+        FemModel::SetStringValue(CurrentStep(reader).values.Ensure(), "has_nonzero_temp", "yes");
+        return;
     }
     files.PushBackLine();
     if (nodes.Count() > 0) {
