@@ -123,7 +123,7 @@ TEST(AbaqusDloads, BodyLoadsOnSetsAndTheWholeModel)
     EXPECT_EQ(loads[3]->value[0], 3.0);
 
     const std::string text = After(Write(model, kAbaqusOutAnalysis), "** for load case 1");
-    EXPECT_NE(text.find("*Dload\n , GRAV, 9.81000000000e+00, 0.00000000000e+00, 0.00000000000e+00, -1.00000000000e+00\n"),
+    EXPECT_NE(text.find("*Dload\nall_elements, GRAV, 9.81000000000e+00, 0.00000000000e+00, 0.00000000000e+00, -1.00000000000e+00\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\nall_elements, GRAV, 2.00000000000e+00"), std::string::npos) << text;

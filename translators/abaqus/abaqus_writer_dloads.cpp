@@ -133,7 +133,10 @@ void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
         out << '\n';
         return;
     }
-    out << (target == "_Whole_Model_Gravity_Elset" ? " " : target.CStr()) << ", GRAV, " << bc.value[0];
+    // Gravity on the whole model names the set of all elements: the analysis code's stand-in
+    // stops on the blank element field that also means the whole model.
+    out << (target == "_Whole_Model_Gravity_Elset" ? FemModel::kAllElemsSetName : target.CStr()) << ", GRAV, "
+        << bc.value[0];
     for (int i = 1; i <= 3; ++i) out << ", " << bc.value[i];
     out << '\n';
 }
