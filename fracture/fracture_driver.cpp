@@ -166,7 +166,6 @@ double CrackFaceTractionScale(int loadStep, int substep, KTools::FemModel& model
 }  // namespace FractureParams
 
 namespace FractureParams {
-namespace {
 
 // Truncates "debug_sif.txt" in the working directory and writes text into it; a symbolic link
 // in its place is not followed (the open fails and nothing is written).
@@ -183,6 +182,8 @@ void WriteDebugFile(const std::string& text) {
     }
     ::close(fd);
 }
+
+namespace {
 
 const KTools::FemModel::ValueDict* LoadStepValues(const KTools::FemModel& model, int loadStep) {
     if (loadStep >= model.loadSteps.Count()) return nullptr;
