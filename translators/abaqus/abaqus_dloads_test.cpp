@@ -319,7 +319,9 @@ TEST(AbaqusDloads, MutatedLoadDecksReadAndWrite)
         const std::string text = Write(model, kAbaqusOutAnalysis);
         EXPECT_EQ(text.find("S-1"), std::string::npos) << m.what;
         // A load on a surface that is not written would stop the analysis.
-        if (text.find("NAME=TOP\n") == std::string::npos) EXPECT_EQ(text.find("\nTOP, "), std::string::npos) << m.what;
+        if (text.find("NAME=TOP\n") == std::string::npos) {
+            EXPECT_EQ(text.find("\nTOP, "), std::string::npos) << m.what;
+        }
         KelTest::WriteFile(tmp + "/w.inp", text);
         FemModel again;
         ReadAbaqusModel(again, (tmp + "/w.inp").c_str(), 0, 0, false);
