@@ -381,6 +381,16 @@ TEST(TopoReconCreases, NearSmoothEdgeCrossedOnlyWhenItAddsTenFacesOrFewer)
     EXPECT_EQ(StripGroups(10, 135.0), 2);  // sharp
 }
 
+TEST(TopoReconInput, AnEmptyRunLeavesEverythingEmpty)
+{
+    FlatRecon r;
+    r.Reconstruct(true);
+    EXPECT_EQ(r.faceGroups.Count(), 0);
+    EXPECT_EQ(r.edgeChains.Count(), 0);
+    EXPECT_EQ(r.edgeEnds.Count(), 0);
+    EXPECT_EQ(r.unmatchedSides.Count(), 0);
+}
+
 TEST(TopoReconInput, GroupsRegionsEdgeIdsAndMarks)
 {
     FlatRecon r;
