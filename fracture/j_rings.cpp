@@ -379,7 +379,9 @@ KTools::List<JOnlyParams>& JRingsMethod(KTools::List<JOnlyParams>& out, KTools::
                             double j1 = 0.0, j2 = 0.0;
                             Fracture::FlawIntegral::FaceJTerm(fm, fx, fu, t, face->Weights(true), face->Weights(false),
                                                               j1, j2);
-                            const double faceFactor = (notch ? 1.0 : 2.0) * factor;
+                            // One face stands for both faces of a crack, in a symmetric
+                            // template as well (its one crack face is not doubled again).
+                            const double faceFactor = notch ? 1.0 : 2.0;
                             X[r] += faceFactor * j1;
                             Y[r] += faceFactor * j2;
                         }
