@@ -168,8 +168,9 @@ TEST(CcxMethodsTest, OuterRingKIFieldGivesKIBack) {
                                  ("kel_ccx_methods_" + std::to_string(::getpid()) + "_" + std::to_string(c.positions)))
                                     .string();
         const bool solved = SolveOuterRingField(t, f, Modes(K0, 0, 0), Template::Rho(12), dir);
-        ASSERT_TRUE(solved) << KelTest::ReadFile(dir + "/m.dat");
+        const std::string listing = solved ? std::string() : KelTest::ReadFile(dir + "/m.dat");
         std::filesystem::remove_all(dir);
+        ASSERT_TRUE(solved) << listing;
         TemplateParams tp;
         KTools::List<CrackParams> dc, m;
         DispCorrMethod(dc, t.model, t.results, tp, t.front, t.steps, 20.0, 0);
