@@ -1,7 +1,8 @@
-// The methods on displacements solved by CalculiX: a straight wedge template of 12 rings (r from
+// The methods on displacements solved by CalculiX. First a straight wedge template of 12 rings (r from
 // 0.05 to about 8.4), quarter-point 15-node wedges at the front and 20-node bricks outside, the
 // exact plane-strain KI field prescribed on the outer ring and u_z = 0 everywhere. Displacement
-// correlation and the M-integral give KI back. Skipped when ccx is not on the PATH.
+// correlation and the M-integral give KI back. Then a centre-cracked plate built around the
+// template against the handbook's KI, T and opening. Skipped when ccx is not on the PATH.
 #include <unistd.h>
 
 #include <cmath>
@@ -64,12 +65,10 @@ std::vector<int> SolverOrder(const KTools::List<int>& ids) {
     return out;
 }
 
-// Solves the template with the outer ring held at its exact field; the solved displacements
-// replace the template's results of step (1, 1). False when the solve failed.
-bool SolveOuterRingField(Template& t, const Fracture::CrackTipFields& f, const Vec3K& K, double outerR,
-                         const std::string& dir) {
-    std::filesystem::create_directories(dir);
-    std::ofstream inp(dir + "/m.inp");
+// The template's node and element cards in the solver's order; elems, when given, gets the
+// node ids of each element in that order (element id = index + 1).
+std::string MeshCards(Template& t, std::vector<std::vector<int>>* elems = nullptr) {
+    std::ostringstream inp;
     inp.precision(12);  // the solver reads at most 20 characters per field
     inp << "*NODE, NSET=NALL\n";
     for (auto it = t.model.nodes.Begin(); it.Valid(); it.Next()) {
@@ -87,6 +86,7 @@ bool SolveOuterRingField(Template& t, const Fracture::CrackTipFields& f, const V
             std::unique_ptr<Fracture::ElementIterator> el(ring->MakeElementIterator());
             for (el->First(); el->More(); el->Next()) {
                 const std::vector<int> ids = SolverOrder(el->NodeIds());
+                if (elems != nullptr) elems->push_back(ids);
                 std::ostringstream& os = ids.size() == 15 ? wedges : bricks;
                 os << eid++;
                 for (size_t i = 0; i < ids.size(); ++i) os << (i == 15 ? ",\n" : ", ") << ids[i];
@@ -97,6 +97,54 @@ bool SolveOuterRingField(Template& t, const Fracture::CrackTipFields& f, const V
     if (!wedges.str().empty()) inp << "*ELEMENT, TYPE=C3D15, ELSET=EALL\n" << wedges.str();
     if (!bricks.str().empty()) inp << "*ELEMENT, TYPE=C3D20, ELSET=EALL\n" << bricks.str();
     inp << "*MATERIAL, NAME=M\n*ELASTIC\n" << kE << ", " << kNu << "\n*SOLID SECTION, ELSET=EALL, MATERIAL=M\n";
+    return inp.str();
+}
+
+// Solves the deck in a fresh folder under the temporary directory (removed after, failed or not);
+// the solved displacements replace the template's results of step (1, 1). On failure, false
+// with the solver's listing.
+bool SolveDeck(Template& t, const std::string& deck, const std::string& name, std::string& listing) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("kel_ccx_" + name + "_" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream inp(dir + "/m.inp");
+        inp << deck;
+    }
+    int read = 0;
+    if (KelTest::RunProgram({"ccx", "-i", "m"}, dir) == 0) {
+        std::ifstream dat(dir + "/m.dat");
+        std::string line;
+        bool inTable = false;
+        while (std::getline(dat, line)) {
+            if (line.find("displacements") != std::string::npos) {
+                inTable = true;
+                continue;
+            }
+            if (!inTable) continue;
+            std::istringstream row(line);
+            std::string tok[4];
+            if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3])) continue;
+            t.results.AddVector(KTools::AtoiC(tok[0].c_str()), 0, KTools::FemResults::kDisplacement,
+                                Vec3D{KTools::AtofC(tok[1].c_str()), KTools::AtofC(tok[2].c_str()),
+                                      KTools::AtofC(tok[3].c_str())},
+                                KTools::ResultsId{1, 1});
+            ++read;
+        }
+    }
+    const bool ok = read == t.model.nodes.Count();
+    if (!ok) listing = KelTest::ReadFile(dir + "/m.dat");
+    std::filesystem::remove_all(dir);
+    return ok;
+}
+
+// Solves the template with the outer ring held at its exact field, u_z = 0 in the template's
+// axes.
+bool SolveOuterRingField(Template& t, const Fracture::CrackTipFields& f, const Vec3K& K, double outerR,
+                         const std::string& name, std::string& listing) {
+    std::ostringstream inp;
+    inp.precision(12);
+    inp << MeshCards(t);
     inp << "*EQUATION\n";
     // Local z = row 2 of Q dotted with the global displacement: held at zero for every node
     // off the outer ring.
@@ -128,28 +176,7 @@ bool SolveOuterRingField(Template& t, const Fracture::CrackTipFields& f, const V
         }
     }
     inp << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
-    inp.close();
-    if (KelTest::RunProgram({"ccx", "-i", "m"}, dir) != 0) return false;
-    std::ifstream dat(dir + "/m.dat");
-    std::string line;
-    bool inTable = false;
-    int read = 0;
-    while (std::getline(dat, line)) {
-        if (line.find("displacements") != std::string::npos) {
-            inTable = true;
-            continue;
-        }
-        if (!inTable) continue;
-        std::istringstream row(line);
-        std::string tok[4];
-        if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3])) continue;
-        t.results.AddVector(KTools::AtoiC(tok[0].c_str()), 0, KTools::FemResults::kDisplacement,
-                            Vec3D{KTools::AtofC(tok[1].c_str()), KTools::AtofC(tok[2].c_str()),
-                                  KTools::AtofC(tok[3].c_str())},
-                            KTools::ResultsId{1, 1});
-        ++read;
-    }
-    return read == t.model.nodes.Count();
+    return SolveDeck(t, inp.str(), name, listing);
 }
 
 TEST(CcxMethodsTest, OuterRingKIFieldGivesKIBack) {
@@ -164,13 +191,10 @@ TEST(CcxMethodsTest, OuterRingKIFieldGivesKIBack) {
         SCOPED_TRACE(c.positions);
         // Zero field in the template: the solve alone puts the displacements in.
         Template t(c.positions, 12, 1, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
-        const std::string dir = (std::filesystem::temp_directory_path() /
-                                 ("kel_ccx_methods_" + std::to_string(::getpid()) + "_" + std::to_string(c.positions)))
-                                    .string();
-        const bool solved = SolveOuterRingField(t, f, Modes(K0, 0, 0), Template::Rho(12), dir);
-        const std::string listing = solved ? std::string() : KelTest::ReadFile(dir + "/m.dat");
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(solved) << listing;
+        std::string listing;
+        ASSERT_TRUE(SolveOuterRingField(t, f, Modes(K0, 0, 0), Template::Rho(12),
+                                        "ring" + std::to_string(c.positions), listing))
+            << listing;
         TemplateParams tp;
         KTools::List<CrackParams> dc, m;
         DispCorrMethod(dc, t.model, t.results, tp, t.front, t.steps, 20.0, 0);
@@ -182,6 +206,134 @@ TEST(CcxMethodsTest, OuterRingKIFieldGivesKIBack) {
             ComputeMIntegral(m, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, 0);
             ASSERT_EQ(m.Count(), 1);
             EXPECT_NEAR(m[0].K[0].x, K0, c.mTolerance * K0);
+        }
+    }
+}
+
+
+// A centre crack of length 2a in a plate 2W wide and 2H long, plane strain, as the half model
+// x >= 0 around the tip at (a, 0) (full template), or the quarter model y >= 0 (symmetric
+// template): the rings circular out to ring `blend` and from there stretched out to the plate's
+// outline, the outer ring on the outline (for |theta| up to th1 the right edge, up to th2 the
+// top or bottom edge, after that the symmetry edge x = 0).
+struct CentreCrackPlate {
+    double a, W, H;
+    int rings = 16, blend = 5, positions = 16;  // positions over the half plane
+    double th1 = 6 * kPi / 16, th2 = 9 * kPi / 16;
+
+    // Outline point of the tip-relative angle th in [0, pi], from the tip.
+    Vec3D Outline(double th) const {
+        if (th <= th1) return Vec3D{W - a, H * std::tan(th) / std::tan(th1), 0.0};
+        if (th <= th2) return Vec3D{W - a - W * (th - th1) / (th2 - th1), H, 0.0};
+        return Vec3D{-a, H * std::tan(kPi - th) / std::tan(kPi - th2), 0.0};
+    }
+    // Plate position of a template node at radius r, angle th: circular rings inside `blend`,
+    // then geometric growth along the line to the outline; the lower half mirrors the upper.
+    Vec3D Place(double r, double th, double z) const {
+        const double sign = th < 0.0 ? -1.0 : 1.0;
+        th = std::fabs(th);
+        const Vec3D dir{std::cos(th), std::sin(th), 0.0};
+        const double r0 = Template::Rho(blend);
+        Vec3D rel = dir * r;
+        if (r > r0 * (1 + 1e-12)) {
+            const double ring = (-0.1 + std::sqrt(0.01 + 0.2 * r)) / 0.1;  // inverse of Template::Rho
+            const double t = (ring - blend) / (rings - blend);
+            const Vec3D q0 = dir * r0, P = Outline(th);
+            const double ratio = std::hypot(P.x, P.y) / r0;
+            const double g = t >= 1.0 ? 1.0 : (std::pow(ratio, t) - 1.0) / (ratio - 1.0);
+            rel = q0 + (P - q0) * g;
+        }
+        return Vec3D{a + rel.x, sign * rel.y, z};
+    }
+    // Moves the template's nodes into the plate; the template's axes become the model's.
+    void Shape(Template& t) const {
+        for (int id = 1; id <= int(t.polar.size()); ++id) {
+            const Vec3D& p = t.polar[id - 1];
+            t.model.FindNode(id)->position = Place(p.x, p.y, p.z);
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) t.Q[i][j] = i == j ? 1.0 : 0.0;
+        t.offset = Vec3D{0.0, 0.0, 0.0};
+    }
+    // The deck: u_z = 0 everywhere, u_x = 0 on x = 0, u_y = 0 on the ligament of the quarter
+    // model or at the ligament's end of the half model; tension on the top and bottom edges.
+    std::string Deck(Template& t, double sigma) const {
+        std::vector<std::vector<int>> elems;
+        std::ostringstream inp;
+        inp.precision(12);
+        inp << MeshCards(t, &elems) << "*STEP\n*STATIC, SOLVER=SPOOLES\n*BOUNDARY\n";
+        const double eps = 1e-9 * H;
+        for (auto it = t.model.nodes.Begin(); it.Valid(); it.Next()) {
+            const Vec3D& p = it.Value().position;
+            inp << it.Key() << ", 3, 3, 0\n";
+            if (std::fabs(p.y) < eps && (t.front.symmetric ? p.x > a - eps : p.x > W - eps))
+                inp << it.Key() << ", 2, 2, 0\n";
+            if (std::fabs(p.x) < eps) inp << it.Key() << ", 1, 1, 0\n";
+        }
+        // Corner indices of the brick faces in the solver's face order.
+        static const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                        {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+        inp << "*DLOAD\n";
+        for (size_t e = 0; e < elems.size(); ++e) {
+            if (elems[e].size() != 20) continue;
+            for (int f = 0; f < 6; ++f) {
+                bool edge = true;
+                for (int c : faces[f])
+                    edge = edge && std::fabs(std::fabs(t.model.FindNode(elems[e][c])->position.y) - H) < eps;
+                if (edge) inp << e + 1 << ", P" << f + 1 << ", " << -sigma << "\n";
+            }
+        }
+        inp << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+        return inp.str();
+    }
+};
+
+// Centre crack under remote tension: KI of the finite-width formula (Tada), no KII or KIII;
+// at a/W = 0.1 the opening of the infinite plate at the correlation node and T = -sigma. The
+// quarter model (symmetric template) gives the same KI.
+TEST(CcxMethodsTest, CentreCrackPlaneStrain) {
+    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    const double a = 10.0, sigma = 1.0;
+    struct Case {
+        double alpha;
+        bool symmetric;
+    };
+    for (const Case& c : {Case{0.1, false}, Case{0.3, false}, Case{0.1, true}, Case{0.3, true}}) {
+        SCOPED_TRACE(::testing::Message() << "a/W " << c.alpha << (c.symmetric ? " quarter" : " half") << " model");
+        const CentreCrackPlate plate{a, a / c.alpha, 3.0 * a / c.alpha};
+        Template t(c.symmetric ? plate.positions : 2 * plate.positions, plate.rings, 1, c.symmetric, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+        plate.Shape(t);
+        std::string listing;
+        ASSERT_TRUE(SolveDeck(t, plate.Deck(t, sigma), "centre", listing)) << listing;
+        const double al = c.alpha;
+        const double KI = sigma * std::sqrt(kPi * a) * (1 - 0.025 * al * al + 0.06 * al * al * al * al) *
+                          std::sqrt(1.0 / std::cos(kPi * al / 2));
+        const int opt = c.symmetric ? kSymmetric : 0;
+        TemplateParams tp;
+        KTools::List<CrackParams> dc, m;
+        DispCorrMethod(dc, t.model, t.results, tp, t.front, t.steps, 20.0, opt);
+        ComputeMIntegral(m, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, opt);
+        ASSERT_EQ(dc.Count(), 1);
+        ASSERT_EQ(m.Count(), 1);
+        for (const KTools::List<CrackParams>* method : {&dc, &m}) {
+            const Vec3D& K = (*method)[0].K[0];
+            EXPECT_NEAR(K.x, KI, 0.01 * KI);
+            // A symmetric template's correlation doubles the face's sliding relative to the
+            // front, which here is the T-stress term's: only the full template is asked.
+            if (c.symmetric) continue;
+            EXPECT_NEAR(K.y, 0.0, 0.01 * KI);
+            EXPECT_NEAR(K.z, 0.0, 0.01 * KI);
+        }
+        if (al == 0.1 && !c.symmetric) {
+            ASSERT_EQ(m[0].T.Count(), 1);
+            EXPECT_NEAR(m[0].T[0], -sigma, 0.05 * sigma);
+            KTools::List<CODParams> cod;
+            CodMethod(cod, t.model, t.results, tp, t.front, t.steps, 20.0, opt);
+            ASSERT_EQ(cod.Count(), 1);
+            const double x = cod[0].codPoint.x;
+            const double opening = 4 * (1 - kNu * kNu) * sigma * std::sqrt(a * a - x * x) / kE;
+            EXPECT_NEAR(cod[0].COD[0].x, opening, 0.02 * opening);
         }
     }
 }
