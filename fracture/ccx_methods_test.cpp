@@ -16,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "fracture/crack_face_loads.hpp"
 #include "fracture/disp_correlation.hpp"
 #include "fracture/exact_field_template.hpp"
 #include "fracture/layer_iterator_factory.hpp"
 #include "fracture/m_integral.hpp"
 #include "ktools/base/c_numbers.hpp"
+#include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/ec_brick.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
@@ -256,8 +258,9 @@ struct CentreCrackPlate {
         t.offset = Vec3D{0.0, 0.0, 0.0};
     }
     // The deck: u_z = 0 everywhere, u_x = 0 on x = 0, u_y = 0 on the ligament of the quarter
-    // model or at the ligament's end of the half model; tension on the top and bottom edges.
-    std::string Deck(Template& t, double sigma) const {
+    // model or at the ligament's end of the half model; tension on the top and bottom edges, a
+    // pressure on the crack faces.
+    std::string Deck(Template& t, double sigma, double facePressure = 0.0) const {
         std::vector<std::vector<int>> elems;
         std::ostringstream inp;
         inp.precision(12);
@@ -274,13 +277,19 @@ struct CentreCrackPlate {
         static const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
                                         {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
         inp << "*DLOAD\n";
+        static const int wedgeFaces[3][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};  // faces 3 to 5
         for (size_t e = 0; e < elems.size(); ++e) {
-            if (elems[e].size() != 20) continue;
-            for (int f = 0; f < 6; ++f) {
-                bool edge = true;
-                for (int c : faces[f])
-                    edge = edge && std::fabs(std::fabs(t.model.FindNode(elems[e][c])->position.y) - H) < eps;
-                if (edge) inp << e + 1 << ", P" << f + 1 << ", " << -sigma << "\n";
+            const bool wedge = elems[e].size() == 15;
+            for (int f = 0; f < (wedge ? 3 : 6); ++f) {
+                bool edge = true, crack = true;
+                for (int c : wedge ? wedgeFaces[f] : faces[f]) {
+                    const Vec3D& p = t.model.FindNode(elems[e][c])->position;
+                    edge = edge && std::fabs(std::fabs(p.y) - H) < eps;
+                    crack = crack && std::fabs(p.y) < eps && p.x < a + eps;
+                }
+                const int number = wedge ? f + 3 : f + 1;
+                if (edge && sigma != 0.0) inp << e + 1 << ", P" << number << ", " << -sigma << "\n";
+                if (crack && facePressure != 0.0) inp << e + 1 << ", P" << number << ", " << facePressure << "\n";
             }
         }
         inp << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
@@ -335,6 +344,59 @@ TEST(CcxMethodsTest, CentreCrackPlaneStrain) {
             const double opening = 4 * (1 - kNu * kNu) * sigma * std::sqrt(a * a - x * x) / kE;
             EXPECT_NEAR(cod[0].COD[0].x, opening, 0.02 * opening);
         }
+    }
+}
+
+// A pressure p on the crack faces alone gives the KI of remote tension p. The M-integral takes
+// the pressure through a crack-face pressure condition on every element's crack face.
+TEST(CcxMethodsTest, CentreCrackFacePressure) {
+    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    const double a = 10.0, p = 1.0;
+    const CentreCrackPlate plate{a, 10 * a, 30 * a};
+    Template t(2 * plate.positions, plate.rings, 1, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    plate.Shape(t);
+    std::string listing;
+    ASSERT_TRUE(SolveDeck(t, plate.Deck(t, 0.0, p), "pressed", listing)) << listing;
+    // Every element in the model, the pressure on every crack face behind the front.
+    while (t.model.loadSteps.Count() < 2) t.model.AddLoadStep();
+    KTools::FemModel::BoundCond* press = t.model.AddBoundCond(kCftPress, 0, 1);
+    t.model.GetLoadStep(1)->conditionIds.Append(press->id);
+    t.model.GetLoadStep(1)->conditionScales.Append(1.0);
+    t.steps[0].tractionScale = 1.0;
+    TemplateParams tp;
+    auto layer = Fracture::MakeLayerIterator(true, tp, t.front, t.model, &t.results, t.steps, nullptr, 0, false);
+    int eid = 1000;
+    for (layer->First(); layer->More(); layer->Next()) {
+        std::unique_ptr<Fracture::RingIterator> ring(layer->MakeRingIterator());
+        for (ring->First(); ring->More(); ring->Next()) {
+            std::unique_ptr<Fracture::ElementIterator> el(ring->MakeElementIterator());
+            for (el->First(); el->More(); el->Next()) {
+                const KTools::List<int> ids = el->NodeIds();
+                if (t.model.FindElemWithNodes(ids) < 0)
+                    t.model.AddElem(eid++, 1,
+                                    ids.Count() == 15 ? KTools::FemModel::kWedge15 : KTools::FemModel::kBrick20, ids);
+            }
+            std::unique_ptr<Fracture::SurfaceIterator> face(ring->MakeSurfaceIterator());
+            for (face->First(); face->More(); face->Next()) {
+                int elem = 0, local = 0;
+                const KTools::List<int> ids = face->NodeIds();
+                ASSERT_TRUE(t.model.FindFaceByNodes(ids, elem, local));
+                press->realLists.Insert(elem * 10 + local, KTools::List<double>{p});
+            }
+        }
+    }
+    const double KI = p * std::sqrt(kPi * a) * (1 - 0.025 * 0.01 + 0.06 * 1e-4) * std::sqrt(1.0 / std::cos(kPi * 0.05));
+    KTools::List<CrackParams> dc, m;
+    DispCorrMethod(dc, t.model, t.results, tp, t.front, t.steps, 20.0, 0);
+    ComputeMIntegral(m, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, 0);
+    ASSERT_EQ(dc.Count(), 1);
+    ASSERT_EQ(m.Count(), 1);
+    for (const KTools::List<CrackParams>* method : {&dc, &m}) {
+        const Vec3D& K = (*method)[0].K[0];
+        EXPECT_NEAR(K.x, KI, 0.01 * KI);
+        EXPECT_NEAR(K.y, 0.0, 0.01 * KI);
+        EXPECT_NEAR(K.z, 0.0, 0.01 * KI);
     }
 }
 
