@@ -8,10 +8,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,11 +71,14 @@ std::vector<int> SolverOrder(const KTools::List<int>& ids) {
 
 // The template's node and element cards in the solver's order; elems, when given, gets the
 // node ids of each element in that order (element id = index + 1).
-std::string MeshCards(Template& t, std::vector<std::vector<int>>* elems = nullptr) {
+// Nodes listed in alias are left out and their mates stand in for them.
+std::string MeshCards(Template& t, std::vector<std::vector<int>>* elems = nullptr,
+                      const std::map<int, int>* alias = nullptr) {
     std::ostringstream inp;
     inp.precision(12);  // the solver reads at most 20 characters per field
     inp << "*NODE, NSET=NALL\n";
     for (auto it = t.model.nodes.Begin(); it.Valid(); it.Next()) {
+        if (alias != nullptr && alias->count(it.Key()) != 0) continue;
         const Vec3D& p = it.Value().position;
         inp << it.Key() << ", " << p.x << ", " << p.y << ", " << p.z << "\n";
     }
@@ -87,7 +92,10 @@ std::string MeshCards(Template& t, std::vector<std::vector<int>>* elems = nullpt
         for (ring->First(); ring->More(); ring->Next()) {
             std::unique_ptr<Fracture::ElementIterator> el(ring->MakeElementIterator());
             for (el->First(); el->More(); el->Next()) {
-                const std::vector<int> ids = SolverOrder(el->NodeIds());
+                std::vector<int> ids = SolverOrder(el->NodeIds());
+                if (alias != nullptr)
+                    for (int& id : ids)
+                        if (auto a = alias->find(id); a != alias->end()) id = a->second;
                 if (elems != nullptr) elems->push_back(ids);
                 std::ostringstream& os = ids.size() == 15 ? wedges : bricks;
                 os << eid++;
@@ -105,7 +113,8 @@ std::string MeshCards(Template& t, std::vector<std::vector<int>>* elems = nullpt
 // Solves the deck in a fresh folder under the temporary directory (removed after, failed or not);
 // the solved displacements replace the template's results of step (1, 1). On failure, false
 // with the solver's listing.
-bool SolveDeck(Template& t, const std::string& deck, const std::string& name, std::string& listing) {
+bool SolveDeck(Template& t, const std::string& deck, const std::string& name, std::string& listing,
+               const std::map<int, int>* alias = nullptr) {
     const std::string dir =
         (std::filesystem::temp_directory_path() / ("kel_ccx_" + name + "_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
@@ -133,6 +142,13 @@ bool SolveDeck(Template& t, const std::string& deck, const std::string& name, st
                                 KTools::ResultsId{1, 1});
             ++read;
         }
+    }
+    if (alias != nullptr) {
+        for (const auto& [dup, mate] : *alias)
+            t.results.AddVector(dup, 0, KTools::FemResults::kDisplacement,
+                                t.results.GetVector(mate, 0, KTools::FemResults::kDisplacement, KTools::ResultsId{1, 1}),
+                                KTools::ResultsId{1, 1});
+        read += int(alias->size());
     }
     const bool ok = read == t.model.nodes.Count();
     if (!ok) listing = KelTest::ReadFile(dir + "/m.dat");
@@ -397,6 +413,68 @@ TEST(CcxMethodsTest, CentreCrackFacePressure) {
         EXPECT_NEAR(K.x, KI, 0.01 * KI);
         EXPECT_NEAR(K.y, 0.0, 0.01 * KI);
         EXPECT_NEAR(K.z, 0.0, 0.01 * KI);
+    }
+}
+
+// A penny crack of radius a in a cylinder of radius and half-height B = 10 a under remote
+// tension sigma normal to the crack, as the half z >= 0: the symmetric template of the centre
+// crack's meridian plane turned about the axis, the front closed at the seam and the outer
+// ring's nodes on the axis made one. The outer surfaces carry the uncracked body's
+// displacements, the ligament u_z = 0. KI = 2 sigma sqrt(a / pi) at every layer.
+TEST(CcxMethodsTest, PennyCrackUnderTension) {
+    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    const double a = 10.0, B = 10 * a, sigma = 1.0;
+    CentreCrackPlate plane{a, B, B};
+    plane.rings = 12;
+    plane.blend = 4;
+    const int layers = 8;
+    Template t(plane.positions, plane.rings, layers, true, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    plane.Shape(t);
+    // (rho, z, s) of the plate -> the block; s runs along the front against the turn of the
+    // (radial, axial) frame so that the template's axes keep their hand.
+    const double length = layers * t.layerLength;
+    std::map<std::tuple<long, long, long>, int> byPosition;
+    std::map<int, int> alias;
+    for (int id = 1; id <= int(t.polar.size()); ++id) {
+        KTools::FemModel::Node* node = t.model.FindNode(id);
+        const Vec3D q = node->position;
+        const double phi = -2.0 * kPi * q.z / length;
+        node->position = Vec3D{q.x * std::cos(phi), q.x * std::sin(phi), q.y};
+        const auto key = std::make_tuple(std::lround(node->position.x * 1e6), std::lround(node->position.y * 1e6),
+                                         std::lround(node->position.z * 1e6));
+        const auto [at, added] = byPosition.emplace(key, id);
+        if (!added) alias[id] = at->second;
+    }
+    std::vector<std::vector<int>> elems;
+    std::ostringstream inp;
+    inp.precision(12);
+    inp << MeshCards(t, &elems, &alias) << "*STEP\n*STATIC, SOLVER=SPOOLES\n*BOUNDARY\n";
+    const double eps = 1e-9 * B;
+    for (int id = 1; id <= int(t.polar.size()); ++id) {
+        if (alias.count(id) != 0) continue;
+        const Vec3D& p = t.model.FindNode(id)->position;
+        if (std::hypot(p.x, p.y) > B - eps || p.z > B - eps) {
+            const Vec3D u{-kNu * sigma * p.x / kE, -kNu * sigma * p.y / kE, sigma * p.z / kE};
+            inp << id << ", 1, 1, " << u.x << "\n" << id << ", 2, 2, " << u.y << "\n" << id << ", 3, 3, " << u.z << "\n";
+        } else if (std::fabs(p.z) < eps && std::hypot(p.x, p.y) > a - eps) {
+            inp << id << ", 3, 3, 0\n";
+        }
+    }
+    inp << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+    std::string listing;
+    ASSERT_TRUE(SolveDeck(t, inp.str(), "penny", listing, &alias)) << listing;
+    TemplateParams tp;
+    KTools::List<CrackParams> dc, m;
+    DispCorrMethod(dc, t.model, t.results, tp, t.front, t.steps, 20.0, kSymmetric);
+    ComputeMIntegral(m, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, kSymmetric);
+    const double KI = 2 * sigma * std::sqrt(a / kPi);
+    ASSERT_EQ(dc.Count(), layers);
+    ASSERT_EQ(m.Count(), layers);
+    for (int l = 0; l < layers; ++l) {
+        SCOPED_TRACE(l);
+        EXPECT_NEAR(dc[l].K[0].x, KI, 0.02 * KI);
+        EXPECT_NEAR(m[l].K[0].x, KI, 0.02 * KI);
     }
 }
 
