@@ -416,54 +416,70 @@ TEST(CcxMethodsTest, CentreCrackFacePressure) {
     }
 }
 
-// A penny crack of radius a in a cylinder of radius and half-height B = 10 a under remote
-// tension sigma normal to the crack, as the half z >= 0: the symmetric template of the centre
-// crack's meridian plane turned about the axis, the front closed at the seam and the outer
-// ring's nodes on the axis made one. The outer surfaces carry the uncracked body's
-// displacements, the ligament u_z = 0. KI = 2 sigma sqrt(a / pi) at every layer.
-TEST(CcxMethodsTest, PennyCrackUnderTension) {
-    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
-    const Fracture::IsotropicCTFields f(kE, kNu);
-    const double a = 10.0, B = 10 * a, sigma = 1.0;
-    CentreCrackPlate plane{a, B, B};
-    plane.rings = 12;
-    plane.blend = 4;
-    const int layers = 8;
-    Template t(plane.positions, plane.rings, layers, true, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+// A penny crack of radius a (centre at the origin, in the plane z = 0) in a cylinder of radius
+// and half-height B = 10 a: the template of the centre crack's meridian plane turned about the
+// axis, the front closed at the seam and the outer ring's nodes on the axis made one (the two
+// crack faces stay apart). The outer surfaces carry the uncracked body's displacements under
+// the uniform stress S; the symmetric template is the half z >= 0 with u_z = 0 on the ligament.
+// The solved displacements are in the template's results; false with the listing on failure.
+bool SolvePennyCrack(Template& t, CentreCrackPlate plane, int layers, const double (&S)[3][3], const std::string& name,
+                     std::string& listing) {
+    const double B = plane.W, eps = 1e-9 * B;
     plane.Shape(t);
     // (rho, z, s) of the plate -> the block; s runs along the front against the turn of the
     // (radial, axial) frame so that the template's axes keep their hand.
     const double length = layers * t.layerLength;
-    std::map<std::tuple<long, long, long>, int> byPosition;
+    std::map<std::tuple<long, long, long, int>, int> byPosition;
     std::map<int, int> alias;
     for (int id = 1; id <= int(t.polar.size()); ++id) {
         KTools::FemModel::Node* node = t.model.FindNode(id);
         const Vec3D q = node->position;
         const double phi = -2.0 * kPi * q.z / length;
         node->position = Vec3D{q.x * std::cos(phi), q.x * std::sin(phi), q.y};
+        const double th = t.polar[id - 1].y;
+        const int face = th > kPi - 1e-12 ? 1 : (th < -kPi + 1e-12 ? -1 : 0);
         const auto key = std::make_tuple(std::lround(node->position.x * 1e6), std::lround(node->position.y * 1e6),
-                                         std::lround(node->position.z * 1e6));
+                                         std::lround(node->position.z * 1e6), face);
         const auto [at, added] = byPosition.emplace(key, id);
         if (!added) alias[id] = at->second;
     }
-    std::vector<std::vector<int>> elems;
+    double strain[3][3];
+    const double trace = S[0][0] + S[1][1] + S[2][2];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) strain[i][j] = ((1 + kNu) * S[i][j] - (i == j ? kNu * trace : 0.0)) / kE;
     std::ostringstream inp;
     inp.precision(12);
-    inp << MeshCards(t, &elems, &alias) << "*STEP\n*STATIC, SOLVER=SPOOLES\n*BOUNDARY\n";
-    const double eps = 1e-9 * B;
+    inp << MeshCards(t, nullptr, &alias) << "*STEP\n*STATIC, SOLVER=SPOOLES\n*BOUNDARY\n";
     for (int id = 1; id <= int(t.polar.size()); ++id) {
         if (alias.count(id) != 0) continue;
         const Vec3D& p = t.model.FindNode(id)->position;
-        if (std::hypot(p.x, p.y) > B - eps || p.z > B - eps) {
-            const Vec3D u{-kNu * sigma * p.x / kE, -kNu * sigma * p.y / kE, sigma * p.z / kE};
-            inp << id << ", 1, 1, " << u.x << "\n" << id << ", 2, 2, " << u.y << "\n" << id << ", 3, 3, " << u.z << "\n";
-        } else if (std::fabs(p.z) < eps && std::hypot(p.x, p.y) > a - eps) {
+        if (std::hypot(p.x, p.y) > B - eps || std::fabs(p.z) > B - eps) {
+            const double x[3] = {p.x, p.y, p.z};
+            for (int i = 0; i < 3; ++i)
+                inp << id << ", " << i + 1 << ", " << i + 1 << ", "
+                    << strain[i][0] * x[0] + strain[i][1] * x[1] + strain[i][2] * x[2] << "\n";
+        } else if (t.front.symmetric && std::fabs(p.z) < eps && std::hypot(p.x, p.y) > plane.a - eps) {
             inp << id << ", 3, 3, 0\n";
         }
     }
     inp << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+    return SolveDeck(t, inp.str(), name, listing, &alias);
+}
+
+// Remote tension normal to the crack, half model: KI = 2 sigma sqrt(a / pi) at every layer, the
+// two at the seam included.
+TEST(CcxMethodsTest, PennyCrackUnderTension) {
+    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    const double a = 10.0, sigma = 1.0;
+    CentreCrackPlate plane{a, 10 * a, 10 * a};
+    plane.rings = 12;
+    plane.blend = 4;
+    const int layers = 8;
+    Template t(plane.positions, plane.rings, layers, true, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    const double S[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, sigma}};
     std::string listing;
-    ASSERT_TRUE(SolveDeck(t, inp.str(), "penny", listing, &alias)) << listing;
+    ASSERT_TRUE(SolvePennyCrack(t, plane, layers, S, "penny", listing)) << listing;
     TemplateParams tp;
     KTools::List<CrackParams> dc, m;
     DispCorrMethod(dc, t.model, t.results, tp, t.front, t.steps, 20.0, kSymmetric);
@@ -475,6 +491,43 @@ TEST(CcxMethodsTest, PennyCrackUnderTension) {
         SCOPED_TRACE(l);
         EXPECT_NEAR(dc[l].K[0].x, KI, 0.02 * KI);
         EXPECT_NEAR(m[l].K[0].x, KI, 0.02 * KI);
+    }
+}
+
+// Remote tension at beta = 45 degrees to the crack's normal, in the x-z plane, full model: KI =
+// 2 sigma sqrt(a / pi) cos^2 beta, KII = 4 / (2 - nu) tau sqrt(a / pi) cos omega and KIII =
+// 4 (1 - nu) / (2 - nu) tau sqrt(a / pi) sin omega, tau = sigma sin beta cos beta, omega the
+// front point's angle from x (the front runs with omega, its normal along +z). The closed forms
+// at a = 0.2: KI 0.25231, KII 0.29684 at omega = 0, KIII 0.20779 at 90 degrees.
+TEST(CcxMethodsTest, PennyCrackInclined) {
+    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    const double a = 10.0, sigma = 1.0, s = std::sqrt(0.5);
+    CentreCrackPlate plane{a, 10 * a, 10 * a};
+    plane.rings = 12;
+    plane.blend = 4;
+    const int layers = 8;
+    Template t(2 * plane.positions, plane.rings, layers, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    const double S[3][3] = {{sigma * s * s, 0, sigma * s * s}, {0, 0, 0}, {sigma * s * s, 0, sigma * s * s}};
+    std::string listing;
+    ASSERT_TRUE(SolvePennyCrack(t, plane, layers, S, "inclined", listing)) << listing;
+    TemplateParams tp;
+    KTools::List<CrackParams> dc, m;
+    DispCorrMethod(dc, t.model, t.results, tp, t.front, t.steps, 20.0, 0);
+    ComputeMIntegral(m, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, 0);
+    ASSERT_EQ(dc.Count(), layers);
+    ASSERT_EQ(m.Count(), layers);
+    const double root = std::sqrt(a / kPi), tau = sigma * s * s;
+    const double KI = 2 * sigma * root * s * s, KII = 4 / (2 - kNu) * tau * root, KIII = (1 - kNu) * KII;
+    for (int l = 0; l < layers; ++l) {
+        const double omega = std::atan2(m[l].position.y, m[l].position.x);
+        SCOPED_TRACE(::testing::Message() << "layer " << l << ", omega " << omega);
+        for (const KTools::List<CrackParams>* method : {&dc, &m}) {
+            const Vec3D& K = (*method)[l].K[0];
+            EXPECT_NEAR(K.x, KI, 0.03 * KI);
+            EXPECT_NEAR(K.y, KII * std::cos(omega), 0.03 * KII);
+            EXPECT_NEAR(K.z, KIII * std::sin(omega), 0.03 * KIII);
+        }
     }
 }
 
