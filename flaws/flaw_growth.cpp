@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "flaws/crack_surface_mesh.hpp"
 #include "ktools/geometry/bspline3d.hpp"
@@ -178,6 +179,147 @@ int FlawGrowth::GrowFrontSimple(const FlawGeometry& oldFlaw, int oldFront, int n
     SetFront(newFront, fresh, thirds, records, *slot);
     if (finish) SmoothSurface(slot, tree, closed, false);
     return kDone;
+}
+
+int FlawGrowth::GrowFrontRegion(const FlawGeometry& oldFlaw, int oldFront, int newFront,
+                                const List<Vec3D>& reference, const List<Vec3D>& newPoints,
+                                const List<double>& extensions, bool refinedTrim, GeoTree* tree,
+                                std::unique_ptr<FlawGeometry>& slot, bool finish)
+{
+    (void)extensions;  // used only by the end gaps, which add no point to the band
+    if (slot == nullptr || newPoints.Count() < 2 || reference.Count() < 2) return kNotGrown;
+    const bool closed = IsClosed(newPoints);
+    Chain old = OldFrontPoints(oldFlaw, oldFront, reference, newPoints, closed, refinedTrim, tree);
+    if (old.Count() < 2) return kNotGrown;
+    int nextId = NextFreeId(*slot);
+    if (!closed && (!CheckFrontEnd(newPoints[0], newPoints[1], tree) || !CheckFrontEnd(newPoints[-1], newPoints[-2], tree)))
+        return kNotGrown;
+    Chain fresh;
+    EdgeThirds thirds;
+    RegionFrontPoints(old, newPoints, closed, nextId, fresh, thirds);
+    if (fresh.Count() < 2) return kNotGrown;
+    const BoundaryEdgeTable before = CollectBoundaryEdges(*slot);
+    const EdgeRecord* first = before.Lookup(Key(old[0].id, old[1].id));
+    if (first == nullptr) return kNotGrown;
+    if (first->patch >= 0 && first->patch < slot->patches.Count()) {
+        const FlawGeometry::Patch& patch = slot->patches[first->patch];
+        for (int k = 0; k < 3; ++k)
+            if (patch.Corner(k) == old[0].id && patch.Corner((k + 1) % 3) != old[1].id) {
+                Reverse(old);
+                Reverse(fresh);
+                break;
+            }
+    }
+
+    // Collect the patches touching the old front, with their edges.
+    KTools::Dict<int, List<int>> patchesAt;
+    for (int i = 0; i < slot->patches.Count(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int v = slot->patches[i].Corner(k);
+            List<int>* list = patchesAt.Lookup(v);
+            if (list == nullptr) {
+                patchesAt.Insert(v, List<int>());
+                list = patchesAt.Lookup(v);
+            }
+            list->AppendUnique(i);
+        }
+    const int visited = IsClosed(old) ? old.Count() - 1 : old.Count();
+    List<int> collected;
+    KTools::Dict<int, bool> isCollected;
+    BoundaryEdgeTable regionEdges, regionBoundary;
+    for (int i = 0; i < visited; ++i) {
+        const List<int>* list = patchesAt.Lookup(old[i].id);
+        if (list == nullptr) continue;
+        for (int index : *list) {
+            if (isCollected.Contains(index)) continue;
+            isCollected.Insert(index, true);
+            collected.Append(index);
+            const FlawGeometry::Patch& patch = slot->patches[index];
+            for (int k = 0; k < 3; ++k) {
+                const KTools::UPair<int> key = Key(patch.Corner(k), patch.Corner((k + 1) % 3));
+                if (!regionEdges.Contains(key)) regionEdges.Insert(key, EdgeRecord{index, k});
+                if (!regionBoundary.Remove(key)) regionBoundary.Insert(key, EdgeRecord{index, k});
+            }
+        }
+    }
+    List<int> descending = collected;
+    std::sort(descending.begin(), descending.end(), std::greater<int>());
+    slot->RemovePatches(descending);
+    // Built after the removal: an entry made before it could name a patch that has since moved
+    // into another's index and straighten an edge that patch does not have.
+    const BoundaryEdgeTable boundary = CollectBoundaryEdges(*slot);
+
+    int t = -1, u = -1;
+    const bool loops = IsClosed(old) && IsClosed(fresh);
+    if (!loops) {
+        const int o0 = old[0].id, o1 = old[1].id, ol = old[-1].id, ol1 = old[-2].id;
+        for (auto it = regionBoundary.Begin(); it.Valid() && (t < 0 || u < 0); it.Next()) {
+            const int a = it.Key().first, b = it.Key().second;
+            if (t < 0 && a == o0 && b != o1) t = b;
+            else if (t < 0 && b == o0 && a != o1) t = a;
+            if (u < 0 && a == ol && b != ol1) u = b;
+            else if (u < 0 && b == ol && a != ol1) u = a;
+        }
+        if (t < 0 || u < 0) return kNotGrown;  // no start or end for the walk
+    }
+    Chain region = RegionBoundary(u, t, regionEdges, old, oldFlaw.vertices, loops);
+    if (region.Count() < 2) return kNotGrown;
+    for (const FrontPoint& p : region)
+        if (!oldFlaw.vertices.Contains(p.id)) return kNotGrown;  // made earlier in this step: no old position
+    if (loops && Unit(fresh[1].position - fresh[0].position).Dot(Unit(region[1].position - region[0].position)) < 0.0)
+        Reverse(region);
+    const int band = loops ? BandFromLoops(newFront, region, fresh, thirds, boundary, 2, 1.5, 0.75, nextId, *slot)
+                           : BandFromPolygon(newFront, region, fresh, thirds, boundary, 2, 1.4, 0.7, nextId, *slot);
+    if (band != 0) return kNotTriangulated;
+    if (finish) SmoothSurface(slot, tree, closed, true);
+    return kDone;
+}
+
+FlawGrowth::Chain FlawGrowth::RegionBoundary(int start, int end, BoundaryEdgeTable& regionEdges, const Chain& old,
+                                             const KTools::Dict<int, Vec3D>& vertices, bool closed) const
+{
+    KTools::Dict<int, bool> onChain, deadEnd;
+    for (const FrontPoint& p : old) onChain.Insert(p.id, true);
+    int a = start, b = end;
+    if (closed)
+        for (auto it = regionEdges.Begin(); it.Valid(); it.Next())
+            if (!onChain.Contains(it.Key().first) && !onChain.Contains(it.Key().second)) a = b = it.Key().first;
+    auto at = [&](int id) {
+        const Vec3D* p = vertices.Lookup(id);
+        return FrontPoint{id, p != nullptr ? *p : Vec3D()};
+    };
+    Chain r;
+    r.Append(at(a));
+    // Each step removes an edge or marks a dead end, so the walk is bounded.
+    for (int guard = 2 * regionEdges.Count() + 4; guard > 0; --guard) {
+        int next = a;
+        KTools::UPair<int> used{};
+        for (auto it = regionEdges.Begin(); it.Valid(); it.Next()) {
+            const int p = it.Key().first, q = it.Key().second;
+            const int other = p == a ? q : (q == a ? p : -1);
+            if (other < 0 || p == q || onChain.Contains(other) || deadEnd.Contains(other)) continue;
+            next = other;
+            used = it.Key();
+            break;
+        }
+        if (next == a) {
+            deadEnd.Insert(a, true);
+            if (r.Count() <= 1) {
+                r.Append(r[0]);  // nowhere to go: the start twice closes the chain
+                break;
+            }
+            r.Remove(r.Count() - 1);
+            a = r[-1].id;
+            if (a == b) break;
+            continue;
+        }
+        regionEdges.Remove(used);
+        a = next;
+        r.Append(at(a));
+        if (r.Count() > 1 && r[0].id == r[-1].id) break;
+        if (a == b) break;
+    }
+    return r;
 }
 
 int FlawGrowth::GrowMergedFronts(const FlawGeometry& oldFlaw, const GrowMergeResult& merge, GeoTree* tree,
@@ -560,6 +702,38 @@ List<Vec3D> FlawGrowth::ResampleFront(const Chain& old, const List<Vec3D>& point
         }
     }
     return result;
+}
+
+void FlawGrowth::RegionFrontPoints(const Chain& old, const List<Vec3D>& f, bool closed, int& nextId, Chain& out,
+                                   EdgeThirds& thirds) const
+{
+    out.Clear();
+    const int n = f.Count();
+    if (n < 2) return;
+    int a = 1;
+    if (n > old.Count() && n > 4 && old.Count() > 0)
+        a = std::max(1, static_cast<int>(std::floor(static_cast<double>(n) / old.Count() + 0.1 + 0.5)));
+    PointLists between;
+    bool regular = false;
+    for (int k = 0;; k += a) {
+        out.Append({nextId++, f[k]});
+        List<Vec3D> list;
+        const int to = k < n - a ? k + a - 1 : n - 3;
+        for (int j = k + 1; j <= to; ++j) list.Append(f[j]);
+        between.Append(list);
+        if (k + a >= n - 1) {
+            out.Append({nextId++, f[n - 1]});
+            if (between[-1].Count() > 0 && Same(between[-1][-1], f[n - 1])) between[-1].Remove(between[-1].Count() - 1);
+            break;
+        }
+        regular = true;
+    }
+    if (closed) out[-1] = out[0];
+    if (regular && between[-1].Count() == 0 && out.Count() >= 2)
+        between[-1].Append(0.5 * (out[-1].position + out[-2].position));
+    if (between.Count() > 200)
+        for (auto& list : between) list.Clear();
+    thirds = BuildEdgeThirds(out, between);
 }
 
 void FlawGrowth::MergedFrontPoints(const List<Vec3D>& q, bool closed, int& nextId, Chain& out,

@@ -57,6 +57,12 @@ public:
                         const KTools::List<KTools::Vec3D>& reference, const KTools::List<KTools::Vec3D>& newPoints,
                         const KTools::List<double>& extensions, KTools::GeoSearchTree* tree,
                         std::unique_ptr<FlawGeometry>& slot, bool finish);
+    /// Band over the region of the patches around the old front, which are removed and
+    /// re-triangulated together with the band (results 0, 2, 3).
+    int GrowFrontRegion(const FlawGeometry& oldFlaw, int oldFront, int newFront,
+                        const KTools::List<KTools::Vec3D>& reference, const KTools::List<KTools::Vec3D>& newPoints,
+                        const KTools::List<double>& extensions, bool refinedTrim, KTools::GeoSearchTree* tree,
+                        std::unique_ptr<FlawGeometry>& slot, bool finish);
     /// Several old fronts grown into the one merged front of `merge`.
     int GrowMergedFronts(const FlawGeometry& oldFlaw, const GrowMergeResult& merge, KTools::GeoSearchTree* tree,
                          std::unique_ptr<FlawGeometry>& slot, bool finish);
@@ -87,11 +93,20 @@ public:
                         bool resample, bool closed, int& nextId, Chain& out, EdgeThirds& thirds) const;
     int ThinningStep(int lengthCount, const KTools::List<double>& extensions, const Chain& old, bool closed) const;
     KTools::List<KTools::Vec3D> ResampleFront(const Chain& old, const KTools::List<KTools::Vec3D>& points) const;
+    void RegionFrontPoints(const Chain& old, const KTools::List<KTools::Vec3D>& newPoints, bool closed, int& nextId,
+                           Chain& out, EdgeThirds& thirds) const;
     void MergedFrontPoints(const KTools::List<KTools::Vec3D>& polyline, bool closed, int& nextId, Chain& out,
                            EdgeThirds& thirds) const;
     EdgeThirds BuildEdgeThirds(const Chain& chosen, const PointLists& between) const;
     bool EdgeThirdsByLength(const KTools::List<KTools::Vec3D>& points, KTools::Vec3D& first,
                             KTools::Vec3D& second) const;
+
+    // --- Front region rebuild -------------------------------------------------------------------
+
+    /// The outer boundary of the removed region from `start` to `end` (closed: round the ring),
+    /// walking the region edge table (consumed) off the old chain.
+    Chain RegionBoundary(int start, int end, BoundaryEdgeTable& regionEdges, const Chain& old,
+                         const KTools::Dict<int, KTools::Vec3D>& vertices, bool closed) const;
 
     // --- Band triangulation and patches --------------------------------------------------------
 

@@ -132,6 +132,48 @@ TEST(FlawGrowth, SimpleStripGivesTheSameEdgeUse)
     EXPECT_EQ(slot->fronts[0][0], slot->fronts[0][-1]);
 }
 
+TEST(FlawGrowth, RegionRebuildKeepsThePolygonArea)
+{
+    PennyGrowth g(120);
+    FlawGrowth growth;
+    auto slot = std::make_unique<FlawGeometry>(*g.old);
+    ASSERT_EQ(growth.GrowFrontRegion(*g.old, 0, 0, g.reference, g.fresh, g.extensions, false, &g.model.tree, slot,
+                                     false),
+              0);
+    // 121 new points against an old front of 51: every second point is a vertex, a regular
+    // 60-gon (the points between shape the edge curves only).
+    const double expected = 0.5 * 60 * 1.1 * 1.1 * std::sin(2.0 * kPi / 60);
+    EXPECT_NEAR(CornerArea(*slot), expected, 1e-9 * expected);
+    EXPECT_EQ(CheckEdgeUse(*slot), 60);
+    EXPECT_EQ(slot->fronts[0].Count(), 61);
+    EXPECT_EQ(slot->fronts[0][0], slot->fronts[0][-1]);
+}
+
+TEST(FlawGrowth, TriangleWithoutAnIdStopsTheBand)
+{
+    FlawGrowth growth;
+    FlawGeometry flaw;
+    KTools::Dict<int, int> idMap;
+    idMap.Insert(0, 10);
+    idMap.Insert(1, 11);
+    const List<Vec3D> points{Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0)};
+    KTools::PlanarMesh::Triangle tri;
+    tri.ids[0] = 0;
+    tri.ids[1] = 1;
+    tri.ids[2] = 2;
+    {
+        KelTest::LogCapture log;
+        EXPECT_FALSE(growth.AddTriangles(0, {tri}, points, idMap, {}, {}, {}, false, flaw));
+        EXPECT_EQ(log.Count("Error in node ID map"), 1);
+    }
+    tri.ids[2] = 7;
+    KelTest::LogCapture log;
+    EXPECT_FALSE(growth.AddTriangles(0, {tri}, points, idMap, {}, {}, {}, false, flaw));
+    EXPECT_EQ(log.Count("AddTriangles node error: 7"), 1);
+    EXPECT_EQ(flaw.patches.Count(), 0);
+    EXPECT_EQ(flaw.fronts.Count(), 0);
+}
+
 TEST(FlawGrowth, NewFrontOutsideTheModel)
 {
     PennyGrowth g(60);
