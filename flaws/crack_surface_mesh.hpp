@@ -186,6 +186,15 @@ public:
     /// edges kept and the rest straight; false (nothing changed) when nothing moved.
     bool Smooth();
 
+    // --- Front advance (crack_surface_mesh_advance.cpp) ----------------------------------------
+
+    /// Grows every front to its new points (front number = front index + 1): the points become
+    /// vertices, the band between old and new front becomes faces, the front marks move to the
+    /// new edges and the new vertices take the old front's mean radius. Answers the new
+    /// triangles (three vertex ids each); empty, with nothing changed, when the number of fronts
+    /// differs. A front whose band cannot be triangulated is left as it was.
+    KTools::List<KTools::List<int>> AdvanceFronts(const KTools::Dict<int, KTools::List<KTools::Vec3D>>& newFronts);
+
     // --- Conversion ------------------------------------------------------------------------
 
     /// A new flaw with this mesh's faces, fronts and attributes (owned by the caller).
