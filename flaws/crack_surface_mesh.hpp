@@ -195,6 +195,14 @@ public:
     /// differs. A front whose band cannot be triangulated is left as it was.
     KTools::List<KTools::List<int>> AdvanceFronts(const KTools::Dict<int, KTools::List<KTools::Vec3D>>& newFronts);
 
+    // --- Mapping onto a circular crack (crack_surface_mesh_circular.cpp) -----------------------
+
+    /// A disk of `radius` about `centre` in the source's mean plane, cut to the source's outline
+    /// as seen along the plane normal and draped onto the source surface along it; the source's
+    /// flags, anchors, templates and model tree are kept. The source is only read (and caches).
+    static std::unique_ptr<CrackSurfaceMesh> MapToCircularCrack(CrackSurfaceMesh& source, double radius,
+                                                                const KTools::Vec3D& centre);
+
     // --- Conversion ------------------------------------------------------------------------
 
     /// A new flaw with this mesh's faces, fronts and attributes (owned by the caller).
