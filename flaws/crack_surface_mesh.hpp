@@ -195,6 +195,14 @@ public:
     /// differs. A front whose band cannot be triangulated is left as it was.
     KTools::List<KTools::List<int>> AdvanceFronts(const KTools::Dict<int, KTools::List<KTools::Vec3D>>& newFronts);
 
+    // --- Flattening (crack_surface_mesh_flatten.cpp) ------------------------------------------
+
+    /// Projects every vertex onto the mean plane and rebuilds every patch flat, front sides
+    /// keeping their projected curves; a positive `stretch` then moves every boundary vertex
+    /// without a front edge outwards in the plane by that length. A mesh without faces is left
+    /// alone.
+    void Flatten(double stretch);
+
     // --- Mapping onto a circular crack (crack_surface_mesh_circular.cpp) -----------------------
 
     /// A disk of `radius` about `centre` in the source's mean plane, cut to the source's outline
