@@ -299,6 +299,35 @@ bool CheckMesh::CheckNodesNearFaces(List<int>& nodes)
         }
     const double limit = 0.5 * minEdgeLength_;
     bool found = false;
+    if (nearFacesByTree) {
+        // Per triangle, only the nodes inside its box widened by the limit can be nearer.
+        List<KTools::Pair<Vec3D, int>> points;
+        for (int id : exteriorNodes)
+            if (const FemModel::Node* node = model_.FindNode(id)) points.Append({node->position, id});
+        const KTools::PointSearchTree tree(points);
+        std::unordered_map<int, bool> near;
+        const Vec3D widen(limit, limit, limit);
+        for (std::size_t t = 0; t < triangles.size(); ++t) {
+            if (!usable[t]) continue;
+            Vec3D lo = corners[t][0], hi = corners[t][0];
+            for (int k = 1; k < 3; ++k) {
+                lo = Vec3D(std::min(lo.x, corners[t][k].x), std::min(lo.y, corners[t][k].y), std::min(lo.z, corners[t][k].z));
+                hi = Vec3D(std::max(hi.x, corners[t][k].x), std::max(hi.y, corners[t][k].y), std::max(hi.z, corners[t][k].z));
+            }
+            for (int id : tree.FindInBox(lo - widen, hi + widen)) {
+                if (near.count(id) != 0 || trianglesOfNode[id].count(static_cast<int>(t)) != 0) continue;
+                const Vec3D p = model_.FindNode(id)->position;
+                if ((ClosestOnTriangle(p, corners[t][0], corners[t][1], corners[t][2]) - p).Length() < limit)
+                    near[id] = true;
+            }
+        }
+        for (int id : exteriorNodes)
+            if (near.count(id) != 0) {
+                nodes.Append(id);
+                found = true;
+            }
+        return found;
+    }
     for (int id : exteriorNodes) {
         const FemModel::Node* node = model_.FindNode(id);
         if (node == nullptr) continue;

@@ -54,6 +54,9 @@ public:
 
     /// Minimum height-to-edge ratio of an exterior triangle.
     double aspectTolerance = 0.01;
+    /// CheckNodesNearFaces looks only at the nodes a point search tree finds near each
+    /// triangle instead of at every exterior node: the same findings in the same order.
+    bool nearFacesByTree = false;
 
 private:
     KTools::ExteriorFaceTable faces_;

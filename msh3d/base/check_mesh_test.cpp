@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "testsupport/gmsh_msh.hpp"
 #include "testsupport/log_capture.hpp"
@@ -215,6 +216,12 @@ TEST(CheckMesh, NodesNearFacesOfAThinSlot)
     List<int> elems, nodes;
     EXPECT_EQ(check.Run(0x1F, elems, nodes), 2);
     EXPECT_EQ(nodes.Count(), 18);  // the 9 nodes of each facing side
+    // The search-tree form finds the same nodes in the same order.
+    CheckMesh byTree(model);
+    byTree.nearFacesByTree = true;
+    List<int> treeElems, treeNodes;
+    EXPECT_EQ(byTree.Run(0x1F, treeElems, treeNodes), 2);
+    EXPECT_EQ(std::vector<int>(treeNodes.begin(), treeNodes.end()), std::vector<int>(nodes.begin(), nodes.end()));
     for (int id : nodes) {
         const double x = model.FindNode(id)->position.x;
         EXPECT_TRUE(std::abs(x - 1.0) < 1e-12 || std::abs(x - 1.2) < 1e-12) << x;
