@@ -223,6 +223,34 @@ TEST(FlawGrowth, FrontEndInsideTheModel)
     EXPECT_TRUE(growth.CheckFrontEnd(Vec3D(1.2, 0, 0), Vec3D(0.9, 0, 0), &model.tree));
 }
 
+TEST(FlawGrowth, OldFrontIsCutJustBeyondTheModelSurface)
+{
+    // A straight front from x = -2 to 2 in steps of 0.1 through the cube [-1, 1]^3, analysed from
+    // x = -0.95 to 0.95. Tolerance: half the largest step, 0.05. From the straddled segment the
+    // exit search walks out to the first point outside (x = -1.1) whose outer neighbour is
+    // outside too, and keeps two more: x = -1.3; the end side mirrors it.
+    CubeModel model(1.0);
+    FlawGrowth growth;
+    Chain chain;
+    for (int i = 0; i <= 40; ++i) chain.Append({i + 1, Vec3D(-2.0 + 0.1 * i, 0, 0)});
+    const List<Vec3D> reference{Vec3D(-0.95, 0, 0), Vec3D(0.95, 0, 0)};
+    Chain plain = chain;
+    growth.TrimOldFront(reference, false, &model.tree, plain);
+    ASSERT_EQ(plain.Count(), 27);
+    EXPECT_NEAR(plain[0].position.x, -1.3, 1e-12);
+    EXPECT_NEAR(plain[-1].position.x, 1.3, 1e-12);
+    // A front wholly inside the model stays whole.
+    CubeModel big(10.0);
+    Chain inside = chain;
+    growth.TrimOldFront(reference, false, &big.tree, inside);
+    EXPECT_EQ(inside.Count(), 41);
+    // No straddling segment at the start (the reference begins beyond the chain): the start stays.
+    Chain unstraddled = chain;
+    growth.TrimOldFront(List<Vec3D>{Vec3D(-3, 0, 0), Vec3D(0.95, 0, 0)}, false, &model.tree, unstraddled);
+    EXPECT_NEAR(unstraddled[0].position.x, -2.0, 1e-12);
+    EXPECT_NEAR(unstraddled[-1].position.x, 1.3, 1e-12);
+}
+
 TEST(FlawGrowth, ThinningAndEdgeThirds)
 {
     FlawGrowth growth;
