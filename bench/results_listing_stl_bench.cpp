@@ -1,10 +1,14 @@
 // STL merging and ANSYS listing reading. The STL case reports time per facet for growing files
-// (one k-d tree box query per corner: it should stay flat); the listing case is printed beside
-// a getline + split + from_chars loop over the same text (goal: within 3x).
+// (one k-d tree box query per corner: it should stay flat), beside admesh reading the same file
+// (process start included; skipped when admesh is not installed); the listing case is printed
+// beside a getline + split + from_chars loop over the same text (goal: within 3x).
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "translators/results/ansys_listing_reader.hpp"
 #include "translators/results/stl_mesh_reader.hpp"
+#include "testsupport/run_program.hpp"
 
 namespace {
 
@@ -58,6 +63,37 @@ void BM_StlAsciiMerge(benchmark::State& state)
         2.0 * n * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StlAsciiMerge)->Arg(224)->Arg(708)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// admesh reading the same file without checks or repairs, its output discarded.
+void BM_AdmeshRead(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    if (KelTest::RunProgram({"admesh", "--version"}) != 0) {
+        state.SkipWithError("admesh is not installed");
+        return;
+    }
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kel_bench_stl_admesh";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / ("grid" + std::to_string(n) + ".stl")).string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << GridStl(n);
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = KelTest::RunProgram({"admesh", "--no-check", path});
+        const auto end = std::chrono::steady_clock::now();
+        if (status != 0) {
+            state.SkipWithError("admesh failed");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["ns_per_facet"] = benchmark::Counter(
+        2.0 * n * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_AdmeshRead)->Arg(224)->Arg(708)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::string DisplacementListing(int nodes)
 {
