@@ -118,6 +118,21 @@ void BM_ListingRead(benchmark::State& state)
 }
 BENCHMARK(BM_ListingRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The results store alone: as many displacement vectors as the listing holds, stored under
+// their node ids. The part of the listing read that no parsing can save.
+void BM_ListingStoreOnly(benchmark::State& state)
+{
+    const int nodes = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        KTools::FemResults results;
+        for (int k = 1; k <= nodes; ++k)
+            results.AddVector(k, 0, KTools::FemResults::kDisplacement, KTools::Vec3D(1e-3 * k, -2e-3, 3e-4),
+                              KTools::ResultsId{1, 0});
+        benchmark::DoNotOptimize(results);
+    }
+}
+BENCHMARK(BM_ListingStoreOnly)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void BM_ListingBaseline(benchmark::State& state)
 {
     const std::string text = DisplacementListing(static_cast<int>(state.range(0)));
