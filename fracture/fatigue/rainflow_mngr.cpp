@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <locale>
+#include <string>
 #include <utility>
 
 #include "ktools/io/logger.hpp"
@@ -282,11 +285,15 @@ void RainflowMngr::Augment(LoadEventList& children)
     std::vector<double>& U = upper_;
     std::vector<double>& L = lower_;
     EvaluateChildren(children, U, L);
+    if (debug && fileIndex >= 0) WriteInputPlot(children);
     if (U.empty()) return;
     int s0 = 0;
     for (std::size_t i = 1; i < L.size(); ++i)
         if (L[i] < L[static_cast<std::size_t>(s0)]) s0 = static_cast<int>(i);
-    if (metric == 2) ScaleToRates(U, L, L[static_cast<std::size_t>(s0)]);
+    if (metric == 2) {
+        ScaleToRates(U, L, L[static_cast<std::size_t>(s0)]);
+        if (debug && fileIndex >= 0) WriteScaledPlot(children, U, L);
+    }
 
     std::vector<int> C = CleanSequence(s0, U, L);
     if (C.empty()) return;
@@ -295,6 +302,7 @@ void RainflowMngr::Augment(LoadEventList& children)
         if (L[static_cast<std::size_t>(C[k])] < L[static_cast<std::size_t>(C[static_cast<std::size_t>(smallest)])])
             smallest = static_cast<int>(k);
     std::rotate(C.begin(), C.begin() + smallest, C.end());
+    if (debug && fileIndex >= 0) WriteCleanedPlot(children, C, U, L);
 
     const int n = static_cast<int>(C.size());
     std::vector<double> UC(C.size()), LC(C.size());
@@ -426,6 +434,7 @@ void RainflowMngr::Augment(LoadEventList& children)
         const PrivEvent first = events[0];
         events.Append(first);
     }
+    if (debug && fileIndex >= 0) WriteAugmentedPlot();
 
     int hi = -1, lo = -1;
     for (int k = 0; k < events.Count(); ++k) {
@@ -466,6 +475,7 @@ LoadEventList RainflowMngr::PairTotal(EventPairList& pairs)
         OrderByRange(out, pairs, base, ranges, sources);
     else
         OrderBySource(out, pairs, base, ranges, sources);
+    if (debug) PlotOutput(out);
     return out;
 }
 
@@ -703,6 +713,7 @@ LoadEventList RainflowMngr::PairSimplified(LoadEventList& children, EventPairLis
 {
     LoadEventList out;
     events.Clear();
+    if (debug && fileIndex >= 0) WriteInputPlot(children);
     const int n = children.Count();
     std::vector<LoadEvent::PointLoading> loads(static_cast<std::size_t>(n));
     upper_.assign(static_cast<std::size_t>(n), 0.0);
@@ -815,10 +826,160 @@ LoadEventList RainflowMngr::PairSimplified(LoadEventList& children, EventPairLis
             if (events[k].value < (g < 0 ? events[0].value : events[g].value)) g = k;
         if (g > 0) events = Rotate(g);
     }
+    if (debug) WriteLcfPlot();
     if (events.Count() > 1) {
         KTools::List<double> ranges;
         KTools::List<int> sources;
         PairsToEvents(Count(), out, pairs, ranges, sources);
     }
+    if (debug) PlotOutput(out);
     return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pairing plot files
+
+namespace {
+
+/// One plot file: labels, curve points (in groups of three with their colour lines for the
+/// output plot), then the blocks.
+class Plot {
+public:
+    Plot(const char* stage, int index, const char* xLabel, const char* yLabel)
+        : out_(std::string(KTools::String::Format("pairs_%s_%d.xyp", stage, index).CStr()))
+    {
+        if (!out_) return;  // a file that cannot be created is skipped
+        out_.imbue(std::locale::classic());
+        out_ << xLabel << '\n' << yLabel << '\n';
+    }
+    void Point(double x, double y)
+    {
+        if (out_) out_ << x << ' ' << y << '\n';
+    }
+    void Line(const char* text)
+    {
+        if (out_) out_ << text << '\n';
+    }
+    void Block(double x1, double x2, double y1, double y2, bool resonance)
+    {
+        blocks_.push_back({x1, x2, y1, y2, resonance ? 1.0 : 0.0});
+    }
+    ~Plot()
+    {
+        if (!out_) return;
+        for (const auto& b : blocks_) {
+            out_ << "block_icon: " << b[0] << ' ' << b[1] << ' ' << b[2] << ' ' << b[3];
+            if (b[4] != 0.0) out_ << " d";
+            out_ << '\n';
+        }
+    }
+    Plot(const Plot&) = delete;
+    Plot& operator=(const Plot&) = delete;
+
+private:
+    std::ofstream out_;
+    std::vector<std::vector<double>> blocks_;
+};
+
+bool IsResonance(const LoadEvent* e) { return dynamic_cast<const RCHighCycleEvent*>(e) != nullptr; }
+
+/// A high-cycle child as a block with its mean level at both edges; x advances by 2.
+void DrawHighCycle(Plot& plot, double& x, double lo, double hi, bool resonance)
+{
+    plot.Block(x, x + 1, lo, hi, resonance);
+    const double mean = 0.5 * (lo + hi);
+    plot.Point(x, mean);
+    plot.Point(x + 1, mean);
+    x += 2;
+}
+
+}  // namespace
+
+void RainflowMngr::WriteInputPlot(LoadEventList& children) const
+{
+    Plot plot("input", fileIndex, "xlabel: load sequence", "ylabel: $K_{eq}");
+    double x = 0;
+    for (const std::unique_ptr<LoadEvent>& child : children) {
+        const LoadEvent::PointLoading load = EvaluateChild(*child);
+        if (dynamic_cast<const LowCycleRevEvent*>(child.get()) != nullptr) {
+            plot.Point(x, load.keqMax);
+            x += 1;
+        } else if (IsHighCycle(child.get())) {
+            DrawHighCycle(plot, x, load.keqMin, load.keqMax, IsResonance(child.get()));
+        }
+    }
+}
+
+void RainflowMngr::WriteScaledPlot(LoadEventList& children, const std::vector<double>& upper,
+                                   const std::vector<double>& lower) const
+{
+    Plot plot("scaled", fileIndex, "xlabel: load sequence", "ylabel: damage metric");
+    double x = 0;
+    for (int i = 0; i < children.Count(); ++i) {
+        const LoadEvent* child = children[i].get();
+        if (dynamic_cast<const LowCycleRevEvent*>(child) != nullptr) {
+            plot.Point(x, upper[static_cast<std::size_t>(i)]);
+            x += 1;
+        } else if (IsHighCycle(child)) {
+            DrawHighCycle(plot, x, lower[static_cast<std::size_t>(i)], upper[static_cast<std::size_t>(i)], IsResonance(child));
+        }
+    }
+}
+
+void RainflowMngr::WriteCleanedPlot(LoadEventList& children, const std::vector<int>& cleaned,
+                                    const std::vector<double>& upper, const std::vector<double>& lower) const
+{
+    Plot plot("cleaned", fileIndex, "xlabel: load sequence", "ylabel: damage metric");
+    double x = 0;
+    for (int i : cleaned) {
+        const LoadEvent* child = children[i].get();
+        if (dynamic_cast<const LowCycleRevEvent*>(child) != nullptr) {
+            plot.Point(x, upper[static_cast<std::size_t>(i)]);
+            x += 1;
+        } else if (IsHighCycle(child)) {
+            DrawHighCycle(plot, x, lower[static_cast<std::size_t>(i)], upper[static_cast<std::size_t>(i)], IsResonance(child));
+        }
+    }
+}
+
+void RainflowMngr::WriteAugmentedPlot() const
+{
+    Plot plot("augmented", fileIndex, "xlabel: augmented load sequence", "ylabel: $K_{eq}");
+    for (int i = 0; i < events.Count(); ++i) plot.Point(i, events[i].value);
+}
+
+void RainflowMngr::WriteLcfPlot() const
+{
+    Plot plot("LCF", fileIndex, "xlabel: LCF load sequence", "ylabel: damage");
+    for (int i = 0; i < events.Count(); ++i) plot.Point(i, events[i].value);
+}
+
+void RainflowMngr::PlotOutput(LoadEventList& cycles) const
+{
+    Plot plot("output", fileIndex, "xlabel: cycle pairs", "ylabel: $K_{eq}");
+    double x = 0;
+    for (const std::unique_ptr<LoadEvent>& cycle : cycles) {
+        const LoadEvent::PointLoading load = EvaluateChild(*cycle);
+        const bool simple = cycle->typeBit == LoadEvent::kSimpleCyclic;
+        const bool blossom = dynamic_cast<const HCFResonanceBlossom*>(cycle.get()) != nullptr;
+        const bool points = (simple && load.repeatCount == 1) || dynamic_cast<const NonPropCyclic*>(cycle.get()) != nullptr;
+        if (!points && !simple && !blossom) {
+            KTools::Logger::Instance().Warning("%s", KTools::Translate("Unhandled event in PlotOutput"));
+            continue;
+        }
+        plot.Line("color: 0x0000AA");
+        if (points) {
+            plot.Point(x, load.keqMin);
+            plot.Point(x + 1, load.keqMax);
+            plot.Point(x + 2, load.keqMin);
+        } else {
+            plot.Block(x, x + 2, load.keqMin, load.keqMax, blossom);
+            const double mean = 0.5 * (load.keqMin + load.keqMax);
+            plot.Point(x, mean);
+            plot.Point(x + 1, mean);
+            plot.Point(x + 2, mean);
+        }
+        plot.Line("end:");
+        x += 3;
+    }
 }

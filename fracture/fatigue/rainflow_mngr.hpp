@@ -73,6 +73,16 @@ public:
     static void OrderByRange(LoadEventList& out, EventPairList& pairs, int base, KTools::List<double>& ranges,
                              KTools::List<int>& sources);
 
+    // The pairing plot files, written only with the debug flag ("pairs_*_<file index>.xyp" in
+    // the working directory; a file that cannot be created is skipped).
+    void WriteInputPlot(LoadEventList& children) const;
+    void WriteScaledPlot(LoadEventList& children, const std::vector<double>& upper, const std::vector<double>& lower) const;
+    void WriteCleanedPlot(LoadEventList& children, const std::vector<int>& cleaned, const std::vector<double>& upper,
+                          const std::vector<double>& lower) const;
+    void WriteAugmentedPlot() const;
+    void WriteLcfPlot() const;
+    void PlotOutput(LoadEventList& cycles) const;
+
     // The builders of the cycle events.
     std::unique_ptr<LoadEvent> MakeLcfCycle(LoadEvent& max, LoadEvent& min) const;
     std::unique_ptr<LoadEvent> MakeUpperCycle(LoadEvent& lowCycle, LoadEvent& highCycle) const;

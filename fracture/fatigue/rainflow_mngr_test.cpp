@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "fracture/fatigue/rainflow_mngr.hpp"
 #include "records/growth_params.hpp"
@@ -123,7 +129,8 @@ TEST(DynamicPairing, ReversedVibrationFlipsTheSigns)
     EventPairList pairs;
     LoadEventList out = mngr.DynamicPair(children, 0, 0.0, p.view, p.temps, p.gp, pairs, false);
     ASSERT_GE(out.Count(), 1);
-    if (mngr.negativeSteps.Contains(3)) {
+    ASSERT_TRUE(mngr.negativeSteps.Contains(3));
+    {
         auto* own = dynamic_cast<HCFSimpleCyclic*>(out[0].get());
         ASSERT_NE(own, nullptr);
         EXPECT_EQ(own->kmaxCases.items[0].load_mult, -1.0);
@@ -211,6 +218,85 @@ TEST(DynamicPairing, RotateKeepsPartners)
     EXPECT_EQ(rotated[4].value, 1);
     EXPECT_EQ(rotated[1].partner, 3);  // the old 0 now sits at 3
     EXPECT_EQ(rotated[3].partner, 1);
+}
+
+}  // namespace
+
+namespace {
+
+/// Runs the test body in a fresh scratch directory as the working directory.
+class ScratchDir {
+public:
+    ScratchDir() : old_(std::filesystem::current_path())
+    {
+        char pattern[] = "/tmp/kel_pairs_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        std::filesystem::current_path(dir_);
+    }
+    ~ScratchDir()
+    {
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    bool Has(const char* name) const { return std::filesystem::exists(dir_ / name); }
+    std::string Read(const char* name) const
+    {
+        std::ifstream in(dir_ / name);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::filesystem::path old_;
+    std::filesystem::path dir_;
+};
+
+TEST(PairingPlotFiles, InputPlotAndWhichFilesAreWritten)
+{
+    ScratchDir scratch;
+    Point p({12.5, 6.0, 2.0});
+    LoadEventList children;
+    children.Append(Reversal(1));
+    children.Append(HighCycle(2, 3, 1));  // 6 +- 2: Kmax 8, Kmin 4
+    {
+        RainflowMngr mngr;
+        EventPairList pairs;
+        mngr.DynamicPair(children, 3, 0.0, p.view, p.temps, p.gp, pairs, true);
+    }
+    EXPECT_EQ(scratch.Read("pairs_input_3.xyp"),
+              "xlabel: load sequence\nylabel: $K_{eq}\n0 12.5\n1 6\n2 6\nblock_icon: 1 2 4 8\n");
+    EXPECT_TRUE(scratch.Has("pairs_cleaned_3.xyp"));
+    EXPECT_TRUE(scratch.Has("pairs_augmented_3.xyp"));
+    EXPECT_FALSE(scratch.Has("pairs_scaled_3.xyp"));  // K values, not rates
+    const std::string output = scratch.Read("pairs_output_3.xyp");
+    EXPECT_EQ(output.rfind("xlabel: cycle pairs\nylabel: $K_{eq}\ncolor: 0x0000AA\n", 0), 0u);
+    EXPECT_NE(output.find("end:\n"), std::string::npos);
+
+    // File index -1: only the output plot (and the low-cycle plot when simplified).
+    p.gp.dyn_pairing_hcf_lcf = GrowthParams::PairingHcfLcf::SIMPLIFIED;
+    RainflowMngr mngr;
+    EventPairList pairs;
+    mngr.DynamicPair(children, -1, 0.0, p.view, p.temps, p.gp, pairs, true);
+    EXPECT_TRUE(scratch.Has("pairs_output_-1.xyp"));
+    EXPECT_TRUE(scratch.Has("pairs_LCF_-1.xyp"));
+    EXPECT_FALSE(scratch.Has("pairs_input_-1.xyp"));
+}
+
+TEST(PairingPlotFiles, ResonanceBlockIsMarked)
+{
+    ScratchDir scratch;
+    Point p({12.5, 6.0, 2.0});
+    LoadEventList children;
+    children.Append(Reversal(1));
+    auto rc = std::make_unique<RCHighCycleEvent>();
+    rc->kstatCase = Case(2);
+    rc->kvibCase = Case(3);
+    children.Append(std::move(rc));
+    RainflowMngr mngr;
+    EventPairList pairs;
+    mngr.DynamicPair(children, 0, 0.0, p.view, p.temps, p.gp, pairs, true);
+    EXPECT_NE(scratch.Read("pairs_input_0.xyp").find("block_icon: 1 2 4 8 d\n"), std::string::npos);
 }
 
 }  // namespace
