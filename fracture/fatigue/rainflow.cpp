@@ -30,16 +30,22 @@ inline void FilterReversals(int n, RevFn rev, PushFn push)
 }
 
 /// Count's pairing on an index stack: the top three points give X (older) and Y (newer); X is
-/// emitted when it is not larger than Y, or always once the newest point is the last one.
-template <class RangeFn, class RevFn, class EmitFn>
-void PairCore(int n, RangeFn range, RevFn rev, EmitFn emit)
+/// emitted when it is not larger than Y, or always once the newest point is the last one. The
+/// survivors of the reversal filter go to one index array first; the stack then lives in the
+/// same array (it never grows past the survivors read), and the result is sized once.
+template <class RangeFn, class RevFn>
+KTools::List<Rainflow::CyclePair> PairCore(int n, RangeFn range, RevFn rev)
 {
-    if (n < 3) return;
-    std::vector<int> stack(static_cast<std::size_t>(n));
+    if (n < 3) return {};
+    std::unique_ptr<int[]> buffer(new int[static_cast<std::size_t>(n)]);
+    int* s = buffer.get();
+    int m = 0;
+    FilterReversals(n, rev, [&](int p, bool) { s[m++] = p; });
+    KTools::List<Rainflow::CyclePair> out(m / 2 + 1);
     int k = 0;
-    int* s = stack.data();
-    FilterReversals(n, rev, [&](int p, bool last) {
-        s[k++] = p;
+    for (int i = 0; i < m; ++i) {
+        const bool last = i == m - 1;
+        s[k++] = s[i];
         while (k >= 3) {
             const Rainflow::RangeValue x = range(s[k - 3], s[k - 2]);
             if (!last) {
@@ -48,11 +54,12 @@ void PairCore(int n, RangeFn range, RevFn rev, EmitFn emit)
                 const bool larger = (xp == 0.0 && yp == 0.0) ? std::fabs(x.secondary) > std::fabs(y.secondary) : xp > yp;
                 if (larger) break;
             }
-            emit(s[k - 3], s[k - 2], x.primary);
+            out.Append(Rainflow::CyclePair{s[k - 3], s[k - 2], x.primary});
             s[k - 3] = s[k - 1];
             k -= 2;
         }
-    });
+    }
+    return out;
 }
 
 struct ValueRange {
@@ -76,20 +83,13 @@ struct ValueReversal {
 
 KTools::List<Rainflow::CyclePair> Rainflow::Count() const
 {
-    KTools::List<CyclePair> out;
-    PairCore(
-        NumPoints(), [this](int i, int j) { return Range(i, j); },
-        [this](int a, int b, int c) { return IsReversal(a, b, c); },
-        [&out](int a, int b, double r) { out.Append(CyclePair{a, b, r}); });
-    return out;
+    return PairCore(
+        NumPoints(), [this](int i, int j) { return Range(i, j); }, [this](int a, int b, int c) { return IsReversal(a, b, c); });
 }
 
 KTools::List<Rainflow::CyclePair> Rainflow::CountValues(const double* values, int n)
 {
-    KTools::List<CyclePair> out;
-    PairCore(n, ValueRange{values}, ValueReversal{values},
-             [&out](int a, int b, double r) { out.Append(CyclePair{a, b, r}); });
-    return out;
+    return PairCore(n, ValueRange{values}, ValueReversal{values});
 }
 
 KTools::List<Rainflow::OpenCycle> Rainflow::CountOpen(const double* values, int n)
@@ -97,8 +97,8 @@ KTools::List<Rainflow::OpenCycle> Rainflow::CountOpen(const double* values, int 
     KTools::List<OpenCycle> out;
     if (n < 2) return out;
     const double* v = values;
-    std::vector<int> stack(static_cast<std::size_t>(n));
-    int* s = stack.data();
+    std::unique_ptr<int[]> stack(new int[static_cast<std::size_t>(n)]);
+    int* s = stack.get();
     int k = 0;
     auto cycle = [v](int a, int b, double count) {
         return OpenCycle{a, b, std::fabs(v[b] - v[a]), 0.5 * (v[a] + v[b]), count};
