@@ -117,6 +117,24 @@ TEST(DynamicPairing, HighCycleBetweenLowerNeighboursHasItsOwnCycle)
     EXPECT_EQ(pairs[1].second, children[1].get());
 }
 
+TEST(DynamicPairing, RatesWithOneReversalFallBackToK)
+{
+    // With growth rates as the metric and a single low-cycle child the scaling is undone: the
+    // sequence is that of the K values.
+    Point p({2.0, 10.0, 3.0});
+    p.gp.dyn_pairing_metric = GrowthParams::PairingMetric::DADN;
+    LoadEventList children;
+    children.Append(Reversal(1));
+    children.Append(HighCycle(2, 3, 1));
+    RainflowMngr mngr;
+    EventPairList pairs;
+    mngr.DynamicPair(children, 0, 0.0, p.view, p.temps, p.gp, pairs, false);
+    EXPECT_EQ(mngr.metric, 2);
+    const std::vector<double> values{2, 13, 7, 13, 2};
+    ASSERT_EQ(mngr.events.Count(), 5);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(mngr.events[k].value, values[static_cast<std::size_t>(k)]);
+}
+
 TEST(DynamicPairing, ReversedVibrationFlipsTheSigns)
 {
     // A negative vibratory K: the evaluation reports it reversed, so the upper end carries the
