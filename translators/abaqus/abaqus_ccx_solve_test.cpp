@@ -189,7 +189,8 @@ std::string Tail(const FemModel& model)
     out << "*Nset, nset=TOP\n";
     for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
         if (it.Value().position.z == 1) out << it.Key() << ",\n";
-    out << "*Material, name=M\n*Elastic\n1000., " << kNu << "\n*Solid section, elset=all_elements, material=M\n"
+    // A model without sections is written with a solid section of the material "material".
+    out << "*Material, name=material\n*Elastic\n1000., " << kNu << "\n"
         << "*Boundary\nXSYM, 1, 1\nYSYM, 2, 2\nZSYM, 3, 3\n*Step\n*Static, solver=SPOOLES\n*Boundary\nTOP, 3, 3, " << kD
         << "\n*Node print, nset=all_nodes\nU\n*End step\n";
     return out.str();
