@@ -125,8 +125,12 @@ void ReadShellSection(AbaqusModelReader& reader)
     String materialName = ParamValue(values, "MATERIAL");
     const String orientation = ParamValue(values, "ORIENTATION");
     const bool composite = HasParam(values, "COMPOSITE") && HasParam(values, "LAYUP");
+    // A composite without LAYUP names its layer materials in the third field of its lines:
+    // without MATERIAL the last of them binds the section (each stays in the model).
+    const bool layers = HasParam(values, "COMPOSITE") && !composite && materialName.IsEmpty();
     const List<String> lines = DataLines(files, List<String>{files.Line()}, [&] {
         if (composite && files.NumValues() >= 5) materialName = files[2];
+        if (layers && files.NumValues() >= 3 && !files[2].IsEmpty()) materialName = files[2];
     });
     if (composite && materialName.IsEmpty()) return;
     FemModel::IdSet* set = reader.GetOrAddElemSet(setName);
@@ -231,8 +235,23 @@ void FinishSections(AbaqusModelReader& reader)
     }
     if (reader.readMode == kAbaqusReadGlobal) return;
     Dict<int, int> used;
-    for (auto it = model.sections.Begin(); it.Valid(); it.Next())
-        if (it.Value().material != -1) used.Insert(it.Value().material, 0);
+    for (auto it = model.sections.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Section& section = it.Value();
+        if (section.material != -1) used.Insert(section.material, 0);
+        // The layers of a composite section name materials of their own: they are in use.
+        for (const char* name : {"shell_data", "solid_data"}) {
+            if (!section.values || !section.values->Contains(name)) continue;
+            const List<String>& lines = *FemModel::GetStringListValue(*section.values, name);
+            if (lines.Count() == 0 || lines[0].ToUpper().Find(String("COMPOSITE")) < 0) continue;
+            for (int i = 1; i < lines.Count(); ++i) {
+                List<String> fields = lines[i].Split(',');
+                if (fields.Count() < 3) continue;
+                String layer = fields[2];
+                KTools::RemoveBlanks(layer);
+                if (const int* id = model.matNames.Lookup(layer)) used.Insert(*id, 0);
+            }
+        }
+    }
     List<int> unused;
     for (auto it = model.materials.Begin(); it.Valid(); it.Next())
         if (!used.Contains(it.Key())) unused.Append(it.Key());
