@@ -1,6 +1,8 @@
 // Sections: *SOLID SECTION, *SHELL SECTION and the connector keywords, and what is settled once
 // the whole deck is read (a default section, merging plain solid sections, the section of
 // every element, materials no section uses).
+#include <algorithm>
+
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/coord_sys.hpp"
@@ -177,8 +179,12 @@ void FinishSections(AbaqusModelReader& reader)
     } else if (sectionCount > 1 && materialCount > 0) {
         const FemModel::Section* first = nullptr;
         bool merge = true;
-        for (auto it = model.sections.Begin(); it.Valid() && merge; it.Next()) {
-            const FemModel::Section& s = it.Value();
+        List<int> ids;
+        for (auto it = model.sections.Begin(); it.Valid(); it.Next()) ids.Append(it.Key());
+        std::sort(ids.begin(), ids.end());
+        for (int id : ids) {
+            if (!merge) break;
+            const FemModel::Section& s = *model.sections.Lookup(id);
             const bool plain = s.kind == 0 && !(s.values && s.values->Contains("section_attributes"));
             if (!plain) {
                 merge = false;
@@ -202,8 +208,12 @@ void FinishSections(AbaqusModelReader& reader)
         }
     }
     if (!done) {
-        for (auto it = model.sections.Begin(); it.Valid(); it.Next()) {
-            FemModel::Section& section = it.Value();
+        // Sections in the order they were made: a later one over the same elements wins.
+        List<int> ids;
+        for (auto it = model.sections.Begin(); it.Valid(); it.Next()) ids.Append(it.Key());
+        std::sort(ids.begin(), ids.end());
+        for (int sectionId : ids) {
+            FemModel::Section& section = *model.sections.Lookup(sectionId);
             const FemModel::IdSet* named = model.elemSets.Lookup(section.elemSet);
             if (named == nullptr) continue;
             const String name = named->name;

@@ -85,8 +85,9 @@ String ReplaceParamValue(const String& line, const String& param, const String& 
 
 void AbaqusModelWriter::WriteMaterials()
 {
-    for (auto it = model.materials.Begin(); it.Valid(); it.Next()) {
-        const MatProps& mat = it.Value();
+    // In the order the materials were made, so that a written deck read back writes the same.
+    for (int id : SortedKeys(model.materials)) {
+        const MatProps& mat = *model.materials.Lookup(id);
         out << "*Material, Name=" << mat.name.CStr() << '\n';
         const String key = String::Format("abaqus_mat_props_%s", mat.name.ToUpper().CStr());
         if (model.modelValues.Contains(key)) {
@@ -218,14 +219,14 @@ void AbaqusModelWriter::WriteSections()
                 name = String::Format("section_%d", section.id);
                 out << "*Elset, elset=" << name.CStr() << '\n';
                 int onLine = 0;
-                for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
-                    if (it.Value().section != section.id) continue;
+                for (int elemId : AscendingIds(model.elems)) {
+                    if (model.elems.Lookup(elemId)->section != section.id) continue;
                     if (onLine == 16) {
                         out << '\n';
                         onLine = 0;
                     }
                     if (onLine > 0) out << ',';
-                    out << it.Key();
+                    out << elemId;
                     ++onLine;
                 }
                 if (onLine > 0) out << '\n';
