@@ -388,3 +388,67 @@ TEST(AbaqusSections, TemplateMaterialInclude)
 }
 
 }  // namespace
+
+namespace {
+
+// Mutated and cut materials and sections: the read ends as documented (a failure with a
+// warning, or a model the writer takes), never a crash.
+TEST(AbaqusMaterials, MutatedMaterialsAndSectionsReadAndWriteAsDocumented)
+{
+    const std::string base =
+        kMesh + "*MATERIAL, NAME=M\n*ELASTIC, TYPE=ORTHOTROPIC\n9., 3., 9., 3., 3., 9., 3., 3.\n3., 20.\n"
+                "*EXPANSION, TYPE=ORTHO\n1e-5, 2e-5, 3e-5, 20.\n*DENSITY\n7.8\n*PLASTIC\n300., 0.\n"
+                "*MATERIAL, NAME=A\n*ELASTIC, TYPE=ANISOTROPIC\n1,2,3,4,5,6,7,8\n9,10,11,12,13,14,15,16\n17,18,19,20,21,5\n"
+                "*USER MATERIAL, CONSTANTS=2\n1., 0.3\n*ORIENTATION, NAME=OR\n1,0,0,0,1,0\n"
+                "*SOLID SECTION, ELSET=LEFT, MATERIAL=M, ORIENTATION=OR\n1., 2\n"
+                "*SHELL SECTION, ELSET=RIGHT, COMPOSITE, LAYUP=L\n0.1, 3, A, 0., P\n"
+                "*BEAM SECTION, ELSET=RIGHT, MATERIAL=M, SECTION=RECT\n1., 2.\n"
+                "*CONNECTOR SECTION, ELSET=LEFT\nBEAM\n";
+    const std::string dir = KelTest::TempDir("abaqus_materials_mutations");
+    for (const KelTest::Mutation& m : KelTest::Mutations(base, 300, 2171)) {
+        KelTest::WriteFile(dir + "/m.inp", m.text);
+        KelTest::LogCapture log;
+        FemModel model;
+        try {
+            if (!ReadAbaqusModel(model, (dir + "/m.inp").c_str(), 0, 0, false)) {
+                EXPECT_GE(log.WarningCount(), 1) << m.what;
+            }
+        } catch (const KTools::ExceptBase&) {
+            continue;
+        } catch (const AbaqusFileStack::FileOpenError&) {
+            continue;
+        }
+        Write(model, kAbaqusOutAnalysis);
+    }
+}
+
+// An instance brings its part's sections over its qualified element sets, bound to the model's
+// material of the same name, and its orientation, named for it and turned with it.
+TEST(AbaqusSections, InstancesBringSectionsAndOrientations)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_sec_instances",
+                     "*PART, NAME=P\n*NODE\n1,0,0,0\n2,1,0,0\n3,0,1,0\n4,0,0,1\n*ELEMENT, TYPE=C3D4, ELSET=E\n1,1,2,3,4\n"
+                     "*ORIENTATION, NAME=OR\n1,0,0,0,1,0\n*SOLID SECTION, ELSET=E, MATERIAL=M, ORIENTATION=OR\n*END PART\n"
+                     "*ASSEMBLY, NAME=A\n*INSTANCE, NAME=I1, PART=P\n*END INSTANCE\n"
+                     "*INSTANCE, NAME=I2, PART=P\n0., 0., 0.\n0., 0., 0., 0., 0., 1., 90.\n*END INSTANCE\n"
+                     "*END ASSEMBLY\n*MATERIAL, NAME=M\n*ELASTIC\n1000., 0.3\n"));
+    ASSERT_EQ(model.materials.Count(), 1);
+    ASSERT_EQ(model.sections.Count(), 2);
+    for (const char* name : {"I1_E", "I2_E"}) {
+        const FemModel::Section* section = SectionOf(model, name);
+        ASSERT_NE(section, nullptr) << name;
+        EXPECT_EQ(model.FindMatProps(section->material)->name, "M");
+    }
+    const FemModel::CoordSys* turned = model.FindCoordSys(SectionOf(model, "I2_E")->coordSys);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->name, "I2_OR");
+    EXPECT_NEAR(turned->firstVector.x, 0.0, 1e-12);
+    EXPECT_NEAR(turned->firstVector.y, 1.0, 1e-12);
+    EXPECT_NEAR(turned->secondVector.x, -1.0, 1e-12);
+    const std::string written = Write(model, kAbaqusOutAnalysis);
+    EXPECT_NE(written.find("*Solid Section, Elset=I2_E, Material=M, Orientation=I2_OR\n"), std::string::npos) << written;
+}
+
+}  // namespace
