@@ -2,6 +2,7 @@
 // sections after the read, and writing both back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -449,6 +450,27 @@ TEST(AbaqusSections, InstancesBringSectionsAndOrientations)
     EXPECT_NEAR(turned->secondVector.x, -1.0, 1e-12);
     const std::string written = Write(model, kAbaqusOutAnalysis);
     EXPECT_NE(written.find("*Solid Section, Elset=I2_E, Material=M, Orientation=I2_OR\n"), std::string::npos) << written;
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz seed of materials and sections reads, writes, and reads back to the same text.
+TEST(AbaqusMaterials, SeedDeckComesBackAsWritten)
+{
+    const std::string seed = (std::filesystem::path(__FILE__).parent_path() / "../../testdata/abaqus/materials.inp").string();
+    if (!std::filesystem::exists(seed)) GTEST_SKIP() << seed;
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(ReadAbaqusModel(model, seed.c_str(), 0, 0, false)) << log.Text();
+    EXPECT_EQ(model.materials.Count(), 4);
+    EXPECT_NE(SectionOf(model, "I1_E"), nullptr);
+    EXPECT_NE(SectionOf(model, "I2_E"), nullptr);
+    const std::string written = Write(model, kAbaqusOutAnalysis);
+    FemModel again;
+    ASSERT_TRUE(Read(again, "abaqus_mat_seed", written));
+    EXPECT_EQ(AbaqusTest::FirstDifferentLine(Write(again, kAbaqusOutAnalysis), written), "");
 }
 
 }  // namespace
