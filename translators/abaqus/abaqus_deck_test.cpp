@@ -445,7 +445,7 @@ bool KeptAsIs(const Deck& deck)
 enum class Outcome { kNotReproduced, kPassed, kFailed };
 
 // Solves the original and the written deck of `deck` and compares both with the reference.
-Outcome Resolve(const Deck& deck, std::string& why)
+Outcome Resolve(const Deck& deck, std::string& why, std::string* writtenText = nullptr)
 {
     const std::string ref = ReadMaybePacked(fs::path(kCcxDir) / (deck.name + ".dat.ref.gz"));
     const std::string refPlain = ref.empty() ? KelTest::ReadFile(std::string(kCcxDir) + "/" + deck.name + ".dat.ref") : ref;
@@ -466,7 +466,9 @@ Outcome Resolve(const Deck& deck, std::string& why)
         why = "not read: " + log.Text();
         return Outcome::kFailed;
     }
-    KelTest::WriteFile(dir + "/written.inp", AbaqusTest::Write(model, kAbaqusOutAnalysis));
+    const std::string written = AbaqusTest::Write(model, kAbaqusOutAnalysis);
+    if (writtenText != nullptr) *writtenText = written;
+    KelTest::WriteFile(dir + "/written.inp", written);
     if (AbaqusTest::RunSolver(dir, {"ccx", "-i", "written"}) != 0) {
         why = "solver stopped: " + KelTest::ReadFile(dir + "/solver.log").substr(0, 2000);
         return Outcome::kFailed;
@@ -508,8 +510,8 @@ TEST(AbaqusResolve, WrittenDecksSolveToTheSuiteResults)
     for (const Deck& deck : decks) {
         if (!KeptAsIs(deck)) continue;
         ++kept;
-        std::string why;
-        const Outcome outcome = Resolve(deck, why);
+        std::string why, written;
+        const Outcome outcome = Resolve(deck, why, &written);
         if (outcome == Outcome::kNotReproduced) continue;
         ++reproduced;
         std::printf("%-28s %s\n", deck.name.c_str(), outcome == Outcome::kPassed ? "passed" : "FAILED");
@@ -517,6 +519,11 @@ TEST(AbaqusResolve, WrittenDecksSolveToTheSuiteResults)
             ++passed;
         else
             failures += deck.name + ": " + why.substr(0, 300) + "\n";
+        // Failing written decks stay beside the test binary for inspection.
+        if (outcome == Outcome::kFailed) {
+            fs::create_directories("abaqus_corpus_failed");
+            KelTest::WriteFile("abaqus_corpus_failed/" + deck.name + ".inp", written);
+        }
     }
     std::printf("decks kept as they are: %d; reproduced by the solver from the original: %d; passed: %d\n%s", kept,
                 reproduced, passed, failures.c_str());
