@@ -474,3 +474,31 @@ TEST(AbaqusMaterials, SeedDeckComesBackAsWritten)
 }
 
 }  // namespace
+
+namespace {
+
+// Elements made after reading (the mesher's) record no ABAQUS type: they are written under the
+// type their section's read elements had.
+TEST(AbaqusSections, MadeElementsTakeTheirSectionsTypeName)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_sec_types",
+                     "*NODE\n1,0,0,0\n2,1,0,0\n3,1,1,0\n4,0,1,0\n5,0,0,1\n6,1,0,1\n7,1,1,1\n8,0,1,1\n"
+                     "*ELEMENT, TYPE=C3D8R, ELSET=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                     "*MATERIAL, NAME=M\n*ELASTIC\n1000., 0.3\n*SOLID SECTION, ELSET=E, MATERIAL=M\n"));
+    const FemModel::Elem& read = *model.FindElem(1);
+    const FemModel::Section* section = SectionOf(model, "E");
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(read.section, section->id);
+    EXPECT_EQ(AbaqusTest::StringValue(section->values.get(), SectionTypeNameKey(static_cast<int>(read.type)).CStr()),
+              "C3D8R");
+    // The same element again under a new id, without the type it was read with.
+    const FemModel::Elem copy = read;
+    model.AddElem(2, section->id, copy.type, copy.nodes);
+    model.RemoveElem(1);
+    const std::string written = Write(model, kAbaqusOutAnalysis);
+    EXPECT_NE(written.find("*Element, type=C3D8R"), std::string::npos) << written;
+}
+
+}  // namespace
