@@ -162,6 +162,48 @@ TEST(CcxMethodsTest, CentreCrackFacePressure) {
 }
 
 
+// Free uniform heating of the plate (plane strain: only sigma_zz): with the thermal terms on,
+// K, J and T stay under 1 % of those of remote tension sigma = E alpha dT. (T once came out as
+// E alpha dT / (1 - nu^2): the free expansion along x was read as a mechanical strain.)
+TEST(CcxMethodsTest, CentreCrackFreeHeating) {
+    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    const double a = 10.0, alpha = 1.2e-5, dT = 100.0, T0 = 20.0;
+    const CentreCrackPlate plate{a, 10 * a, 30 * a};
+    Template t(2 * plate.positions, plate.rings, 1, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    plate.Shape(t);
+    std::string deck = plate.Deck(t, 0.0);
+    std::ostringstream elastic, expansion;
+    elastic << "*ELASTIC\n" << kE << ", " << kNu << "\n";
+    expansion << elastic.str() << "*EXPANSION, ZERO=" << T0 << "\n" << alpha << "\n";
+    deck.replace(deck.find(elastic.str()), elastic.str().size(), expansion.str());
+    std::ostringstream heat;
+    heat << "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, " << T0 << "\n*STEP\n";
+    deck.replace(deck.find("*STEP\n"), 6, heat.str());
+    std::ostringstream load;
+    load << "*TEMPERATURE\nNALL, " << T0 + dT << "\n*NODE PRINT";
+    deck.replace(deck.find("*NODE PRINT"), 11, load.str());
+    std::string listing;
+    ASSERT_TRUE(SolveDeck(t, deck, "heated", listing)) << listing;
+    t.model.FindMatProps(1)->Set(KTools::FemModel::MatProps::kThermalExpansion, 0, alpha, T0);
+    t.results.AddResultType(KTools::FemResults::kTemperature, 0);
+    for (int id = 1; id <= int(t.polar.size()); ++id)
+        t.results.AddScalar(id, 0, KTools::FemResults::kTemperature, T0 + dT, KTools::ResultsId{1, 1});
+    const double sigma = kE * alpha * dT;
+    const double KI = sigma * std::sqrt(kPi * a) * 1.003;  // the finite-width factor at a/W = 0.1
+    const double J = KI * KI * (1 - kNu * kNu) / kE;
+    TemplateParams tp;
+    KTools::List<CrackParams> m;
+    ComputeMIntegral(m, t.model, t.results, tp, t.front, t.steps, nullptr, T0, kThermal);
+    ASSERT_EQ(m.Count(), 1);
+    EXPECT_LT(std::fabs(m[0].K[0].x), 0.01 * KI);
+    EXPECT_LT(std::fabs(m[0].K[0].y), 0.01 * KI);
+    EXPECT_LT(std::fabs(m[0].K[0].z), 0.01 * KI);
+    EXPECT_LT(std::fabs(m[0].J[0]), 0.01 * J);
+    ASSERT_EQ(m[0].T.Count(), 1);
+    EXPECT_LT(std::fabs(m[0].T[0]), 0.01 * sigma);
+}
+
 // Remote tension normal to the crack, half model: KI = 2 sigma sqrt(a / pi) at every layer, the
 // two at the seam included.
 TEST(CcxMethodsTest, PennyCrackUnderTension) {
