@@ -195,7 +195,8 @@ void NastranModelWriter::WritePassThrough(const String& section, int loadStep)
     if (lines != nullptr) {
         for (const String& line : *lines) {
             const String upper = line.ToUpper();
-            if (Contains(upper, "DISPLACEMENT") && HoldsAfterStart(upper, "PUNCH")) punchedDisplacements = true;
+            const bool punched = Contains(upper, "DISPLACEMENT") && HoldsAfterStart(upper, "PUNCH");
+            if (punched) punchedDisplacements = true;
             // Printed output is commented out from the first PRINT request up to a PRINT ALL.
             if (!printAllSeen && HoldsAfterStart(upper, "PRINT") && HoldsAfterStart(upper, "ALL")) {
                 printAllSeen = true;
@@ -203,7 +204,8 @@ void NastranModelWriter::WritePassThrough(const String& section, int loadStep)
             } else if (!printAllSeen && HoldsAfterStart(upper, "PRINT")) {
                 commenting = true;
             }
-            if (commenting) out << "$";
+            // The punched displacements are what the system reads back: never commented out.
+            if (commenting && !punched) out << "$";
             out << line.CStr() << "\n";
         }
     }

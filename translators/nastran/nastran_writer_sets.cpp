@@ -90,7 +90,8 @@ void NastranModelWriter::WriteNodeSets()
     };
     for (auto it = model.nodeSets.Begin(); it.Valid(); it.Next()) {
         const FemModel::IdSet& set = it.Value();
-        if (set.Count() == 0) continue;
+        // The whole-model set is implicit: listing every node would only lengthen the deck.
+        if (set.Count() == 0 || (set.flags & FemModel::IdSet::kWholeModel) != 0) continue;
         const String lower = set.name.ToLower();
         bool skip = false;
         for (const char* prefix : {"spc", "force_", "global_force_", "moment_", "global_moment_", "press_", "global_press_"})
