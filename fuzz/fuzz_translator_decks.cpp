@@ -1,6 +1,6 @@
 // libFuzzer target of the ABAQUS and NASTRAN deck readers, one entry per build (KEL_FUZZ_ENTRY):
 // 0 ABAQUS ordinary read, 1 ABAQUS global model, 2 ABAQUS mesh only, 3 NASTRAN ordinary read,
-// 4 NASTRAN global model, 5 NASTRAN mesh only. A read must return or end in a documented
+// 4 NASTRAN global model, 5 NASTRAN mesh only, 6 the SET1 names of a NASTRAN file. A read must return or end in a documented
 // failure; these readers keep what they do not model as text, so a written deck need not read
 // back to the same model, and only the reading is checked here.
 #include <cstdint>
@@ -42,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
                 if (entry == 3) ReadNastranModel(stream, model, name, 0, 0);
                 if (entry == 4) ReadNastranGlobalModel(stream, model, name);
                 if (entry == 5) ReadNastranMeshOnly(stream, model, name);
+                if (entry == 6) {
+                    KTools::List<KTools::String> names;
+                    NastranSetNames(name, names);
+                }
             }
         });
     } catch (const AbaqusFileStack::FileOpenError&) {

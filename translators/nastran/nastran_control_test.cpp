@@ -237,3 +237,41 @@ TEST(NastranControl, RealDeckSubcasesAreLoadSteps)
 }
 
 }  // namespace
+
+namespace {
+
+// Executive, case control, sets and materials mutated: every read ends in a model or the
+// documented file error, the model writes, and the set names of the file are listed.
+TEST(NastranControl, MutatedDecksReadAndWrite)
+{
+    const std::string deck =
+        "ID x,y\nSOL 103\nGEOMCHECK NONE\nCEND\nTITLE = mutated\nSPC = 1\n$ nodes Name: left:\nSET 5 = 1 THRU 4\n"
+        "SUBCASE 10\n  METHOD = 10\n  PARAM,POST,-1\n  DISPLACEMENT(PRINT) = ALL\nSUBCASE 20\n  DLOAD = 7\n"
+        "  K2GG = KAAX\nBEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\n"
+        "CTETRA,1,1,1,2,3,4\nPSOLID,1,1\nMAT1,1,200000.,80000.,,7800.,1.2-5,20.\nMATT1,1,10,20\n"
+        "TABLEM1,10,,,,,,,,\n0.,200000.,200.,160000.,ENDT\nTABLEM3,20,100.,2.,,,,,,\n0.,80000.,50.,75000.,ENDT\n"
+        "MAT9,2,1.,2.,3.,4.,5.,6.,7.,8.,9.,10.,11.,12.,13.,14.,15.,16.,17.,18.,19.,20.,21.,1.\n"
+        "MAT11,3,1.,2.,3.,.1,.2,.3,4.,5.,6.,7.,8.,9.,10.\nPSHELL,5,3,.1\n"
+        "$ Set: front_nodes_0\nSET1,1,1,2,3\nSET1,2,1,THRU,4\nSET3,3,GRID,2,THRU,3\n"
+        "EIGRL,10,,,5\nDLOAD,7,1.0,1.0,3\nRLOAD1,3,30,,,1\nPARAM,PRTMAXIM,YES\nENDDATA\n";
+    int read = 0;
+    for (const KelTest::Mutation& m : KelTest::Mutations(deck, 300, 63)) {
+        SCOPED_TRACE(m.what);
+        const std::string path = NastranTest::Scratch("mutated_control.bdf", m.text);
+        KelTest::LogCapture log;
+        try {
+            FemModel model = NastranTest::Read(path);
+            ++read;
+            try {
+                Write(model);
+            } catch (const NastranModelWriter::NonFiniteValueError&) {
+            }
+            KTools::List<String> names;
+            NastranSetNames(path.c_str(), names);
+        } catch (const NastranFileStack::FileOpenError&) {
+        }
+    }
+    EXPECT_GT(read, 250);
+}
+
+}  // namespace
