@@ -214,6 +214,24 @@ TEST(NastranControl, FixAsNeededSelections)
               std::string::npos);
 }
 
+TEST(NastranControl, ContactAndGlueSelections)
+{
+    // One contact set is selected by its own id, two by a BCTADD one above the larger; ties
+    // select their glue set.
+    FemModel model = ReadText("contact.bdf", std::string("SOL 101\nCEND\nSUBCASE 1\n") + kBulk);
+    auto pair = [&](const char* name, const char* id) {
+        FemModel::ContactPair* contact = model.SetContactPair(name, "a", "b");
+        FemModel::SetStringListValue(contact->values.Ensure(), "contact_data", KTools::List<String>{id, "0.1"});
+    };
+    pair("c1", "12");
+    std::string text = Write(model);
+    EXPECT_NE(text.find("  BCSET = 12\nSUBCASE 1\n"), std::string::npos) << text;
+    pair("c2", "30");
+    text = Write(model);
+    EXPECT_NE(text.find("  BCSET = 31\nSUBCASE 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("BCTADD        31      12      30\n"), std::string::npos) << text;
+}
+
 TEST(NastranControl, RealDeckSubcasesAreLoadSteps)
 {
     const std::string path = "/work/shared/realdata/nastran/unit__pload4__ctetra10.bdf";
