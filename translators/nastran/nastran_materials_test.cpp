@@ -119,6 +119,15 @@ TEST(NastranMaterials, Tablem3AbscissaAndUnknownTable)
     EXPECT_EQ(log.Count("table 77 is not in the file"), 1);
 }
 
+TEST(NastranMaterials, KeptTextsComeBackWithTheirTables)
+{
+    // The material's own cards in reading order, then every table text.
+    const std::string cards = "MAT1    1       200000.         0.3\nMATT1   1       10\n"
+                              "TABLEM1 10\n        0.      200000. 200.    160000. ENDT\n";
+    FemModel model = ReadText("kept_tables.bdf", std::string(kTet) + "PSOLID,1,1\n" + cards);
+    EXPECT_NE(Write(model).find("\n" + cards), std::string::npos);
+}
+
 TEST(NastranMaterials, Mat9RebuildsTheCardsMatrix)
 {
     // 21 distinct values G11, G12, ..., G66 (upper triangle row by row) and the 30-field form.
