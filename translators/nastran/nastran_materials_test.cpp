@@ -56,7 +56,9 @@ TEST(NastranMaterials, Mat1ModuliInClosedForm)
         KelTest::LogCapture log;
         const FemModel model = ReadText("mat1.bdf", std::string(kTet) + c.card + "\nPSOLID,1,1\n");
         EXPECT_EQ(Points(model, 1, MatProps::kYoungsModulus), c.ePoints);
-        if (c.ePoints > 0) EXPECT_DOUBLE_EQ(Value(model, 1, MatProps::kYoungsModulus), c.e);
+        if (c.ePoints > 0) {
+            EXPECT_DOUBLE_EQ(Value(model, 1, MatProps::kYoungsModulus), c.e);
+        }
         EXPECT_DOUBLE_EQ(Value(model, 1, MatProps::kMajorPoisson), c.nu);
         // No RHO: no density at all, never a negative one.
         EXPECT_EQ(Points(model, 1, MatProps::kDensity), 0);

@@ -56,8 +56,11 @@ TEST(AnalysisCommandLines, NastranCases)
         BuildNastranCommand(c.global, c.model, options);
         EXPECT_EQ(std::string(options.command.CStr()), c.command);
         EXPECT_EQ(log.Count("Global model file name: global.inp invalid file"), c.warnings);
-        if (c.model[0] != '\0') ExpectArgsAreWords(options);
-        else EXPECT_EQ(options.command_args.Count(), 0);
+        if (c.model[0] != '\0') {
+            ExpectArgsAreWords(options);
+        } else {
+            EXPECT_EQ(options.command_args.Count(), 0);
+        }
     }
 }
 
