@@ -105,6 +105,20 @@ TEST(NastranMaterials, TableAbscissaeAndMattTables)
     EXPECT_DOUBLE_EQ(e2.points[0].second, 1500.0);
 }
 
+TEST(NastranMaterials, DerivedPoissonRatioFromScaledTables)
+{
+    // TABLEM2 tables hold factors of the card's E and G: NU(T) = E0 fE(T) / (2 G0 fG(T)) - 1.
+    const std::string deck = std::string(kTet) + "MAT1,1,200000.,80000.\nPSOLID,1,1\nMATT1,1,10,20\n"
+                                                 "TABLEM2,10,,,,,,,,\n0.,1.,200.,0.8,ENDT\n"
+                                                 "TABLEM2,20,,,,,,,,\n0.,1.,200.,0.75,ENDT\n";
+    const FemModel model = ReadText("scaled.bdf", deck);
+    const KTools::InterpFunc& nu = *model.FindMatProps(1)->GetTable(MatProps::kMajorPoisson, 0);
+    ASSERT_EQ(nu.points.Count(), 2);
+    EXPECT_NEAR(nu.points[0].second, 200000.0 / (2.0 * 80000.0) - 1.0, 1e-15);
+    EXPECT_NEAR(nu.points[1].second, 160000.0 / (2.0 * 60000.0) - 1.0, 1e-15);
+    EXPECT_DOUBLE_EQ(Value(model, 1, MatProps::kYoungsModulus, 200.0), 160000.0);
+}
+
 TEST(NastranMaterials, Tablem3AbscissaAndUnknownTable)
 {
     // TABLEM3 with X1 = 100 and X2 = 2 puts x = 3 at 106; a MATT1 naming no table is said.
