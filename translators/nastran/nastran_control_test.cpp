@@ -238,7 +238,7 @@ TEST(NastranControl, ContactAndGlueSelections)
 
 TEST(NastranControl, RealDeckSubcasesAreLoadSteps)
 {
-    const std::string path = "/work/shared/realdata/nastran/unit__pload4__ctetra10.bdf";
+    const std::string path = NastranTest::RealDataDir() + "/unit__pload4__ctetra10.bdf";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks here";
     FemModel model = NastranTest::Read(path);
     ASSERT_EQ(model.loadSteps.Count(), 3);

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the NASTRAN translator tests: decks written to a scratch folder, read with the
 // ordinary entry and written back to text.
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -10,6 +12,17 @@
 #include "translators/nastran/nastran_model_writer.hpp"
 
 namespace NastranTest {
+
+/// The folder of the NASTRAN decks of other tools: KEL_REALDATA_DIR of the environment, else the
+/// build's (shared/ beside the source tree), else the machine's shared folder.
+inline std::string RealDataDir()
+{
+    if (const char* root = std::getenv("KEL_REALDATA_DIR")) return std::string(root) + "/nastran";
+#ifdef KEL_REALDATA_DIR
+    if (std::filesystem::is_directory(KEL_REALDATA_DIR "/nastran")) return KEL_REALDATA_DIR "/nastran";
+#endif
+    return "/work/shared/realdata/nastran";
+}
 
 /// Writes `text` to `name` in a scratch folder of the test process; answers the path.
 inline std::string Scratch(const std::string& name, const std::string& text)
