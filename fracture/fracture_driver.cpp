@@ -146,8 +146,10 @@ double CrackFaceTractionScale(int loadStep, int substep, KTools::FemModel& model
             try {
                 KTools::FemModel::GetStringValue(values, type, "CFT_type");
                 KTools::FemModel::GetStringValue(values, name, "CFT_AMPLITUDE");
-            } catch (const std::exception&) {
+            } catch (const KTools::FemModel::MissingValueError&) {
                 continue;  // values of another kind name no amplitude
+            } catch (const KTools::FemModel::ValueKindError&) {
+                continue;
             }
             const int* amplitudeId = model.amplitudeNames.Find(name);
             KTools::FemModel::Amplitude* amplitude = amplitudeId != nullptr ? model.amplitudes.Find(*amplitudeId) : nullptr;
@@ -164,7 +166,6 @@ double CrackFaceTractionScale(int loadStep, int substep, KTools::FemModel& model
 }  // namespace FractureParams
 
 namespace FractureParams {
-namespace {
 
 // Truncates "debug_sif.txt" in the working directory and writes text into it; a symbolic link
 // in its place is not followed (the open fails and nothing is written).
@@ -182,6 +183,8 @@ void WriteDebugFile(const std::string& text) {
     ::close(fd);
 }
 
+namespace {
+
 const KTools::FemModel::ValueDict* LoadStepValues(const KTools::FemModel& model, int loadStep) {
     if (loadStep >= model.loadSteps.Count()) return nullptr;
     const KTools::FemModel::LoadStep* ls = model.GetLoadStep(loadStep);
@@ -195,7 +198,9 @@ bool HasValue(const KTools::FemModel::ValueDict* v, const char* name) {
 int IntValue(const KTools::FemModel::ValueDict* v, const char* name, int fallback) {
     try {
         return KTools::FemModel::GetIntValue(*v, name);
-    } catch (const std::exception&) {
+    } catch (const KTools::FemModel::MissingValueError&) {
+        return fallback;
+    } catch (const KTools::FemModel::ValueKindError&) {
         return fallback;
     }
 }

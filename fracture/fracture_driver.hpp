@@ -3,6 +3,8 @@
 // points of the crack-growth history: the normalised front positions, one front point per
 // record, the post-processing of mode-shape steps and the store into the last crack step.
 
+#include <string>
+
 #include "fracture/fracture_params.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -47,6 +49,10 @@ void StoreFrontPoints(CrackGrowth& growth, int front, const KTools::List<FrontPo
 /// lie at different times and get their own amplitude values.
 double CrackFaceTractionScale(int loadStep, int substep, KTools::FemModel& model, const KTools::FemResults& results,
                               KTools::Dict<KTools::ResultsId, double>& cache);
+
+/// Truncates "debug_sif.txt" in the working directory and writes text into it (the data checks'
+/// missing-data line); a symbolic link in its place is not followed.
+void WriteDebugFile(const std::string& text);
 
 /// Status codes of Compute and ComputeCOD.
 enum ComputeStatus : int { kRefused = 0, kComputed = 1, kNoMaterial = 2, kNoDisplacements = 3, kNoTemperatures = 4 };

@@ -2,14 +2,16 @@
 // The NASGRO crack growth equation in two generations: parameter sets whose methods are the
 // crack-opening function, the threshold stress intensity range, the fracture toughness with its
 // thickness dependence, and da/dN. A crack length below 0 means that none is known.
+#include <exception>
+
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
 class Nasgro3 {
 public:
-    class InvalidParameters {};
-    class InvalidInput {};
-    class UnstableGrowth {};
+    class InvalidParameters : public std::exception {};
+    class InvalidInput : public std::exception {};
+    class UnstableGrowth : public std::exception {};
 
     Nasgro3() = default;
     /// From the 17 values of the NASGRO v3 parameter row.
@@ -31,9 +33,9 @@ public:
 
 class Nasgro4 {
 public:
-    class InvalidParameters {};
-    class InvalidInput {};
-    class UnstableGrowth {};
+    class InvalidParameters : public std::exception {};
+    class InvalidInput : public std::exception {};
+    class UnstableGrowth : public std::exception {};
 
     static constexpr int kRowLength = 29;
 

@@ -3,6 +3,8 @@
 // interpreter on first use, loads the file (only when asked to: reading a model that names a
 // hook file never runs it), finds which hooks the file defines, hands the hooks the current
 // crack data through the Quillon module, calls them and checks their results.
+#include <exception>
+
 #include "ktools/base/string.hpp"
 
 class CrackGrowth;
@@ -10,7 +12,7 @@ class CrackGrowth;
 class UserAPI {
 public:
     /// A hook raised the script's KCritical exception: the point is critical.
-    class KCriticalException {};
+    class KCriticalException : public std::exception {};
 
     /// Hook bits of the present and enabled masks.
     enum Hook {

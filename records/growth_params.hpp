@@ -9,6 +9,7 @@
 // per-material working data; the current model and the model stack point into its own table.
 // Copies are deep, except the per-material working data, which each record keeps for itself.
 #include <cstdint>
+#include <exception>
 #include <iosfwd>
 #include <memory>
 
@@ -108,9 +109,9 @@ public:
         VersionException() : SectionReadError("section version not known to this reader") {}
     };
     /// ElasticModulusAt without an elastic-modulus table (or with an empty one).
-    class MissingEData {};
+    class MissingEData : public std::exception {};
     /// YieldStressAt without a yield-stress table (or with an empty one).
-    class MissingYSData {};
+    class MissingYSData : public std::exception {};
 
     /// Working data of the growth computation for one material; the computation derives its own
     /// kinds. The record only owns, empties and deletes them.

@@ -105,3 +105,28 @@ TEST(MessageStreams, ExistingDumpIsEmptiedAndReceivesGeometry)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageStreams, DumpNameThatIsASymbolicLinkIsNotFollowed)
+{
+    TempDir dir;
+    const auto target = dir.path / "precious.txt";
+    {
+        std::ofstream out(target);
+        out << "keep me\n";
+    }
+    std::filesystem::create_symlink(target, dir.path / "debug.svw");
+    int rc = RunInChild(dir.path, [] {
+        Msh3D::ErrorStream() << "Internal solid modeling error, watertight leak\n";
+        Msh3D::MessageStreamAt(0) << "v 0 0 0\n";
+        Msh3D::MessageStreamAt(0).flush();
+        return 0;
+    });
+    EXPECT_EQ(rc, 0);
+    std::ifstream in(target);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "keep me\n");
+}
+
+}  // namespace

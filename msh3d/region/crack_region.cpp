@@ -1,8 +1,10 @@
 #include "msh3d/region/crack_region.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "msh3d/region/rmsh_region.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
@@ -59,6 +61,20 @@ void ShiftFlawSurface(Msh3D::Flaw& flaw, const Vec3D& d)
 
 CrackRegion3D::WatertightMeshError::WatertightMeshError(int faceId) : std::runtime_error(WatertightText(faceId)) {}
 
+namespace {
+std::string MidNodeText(int mid, int a, int b)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "mid-side node %d of edge (%d, %d) has no position", mid, a, b);
+    return text;
+}
+}  // namespace
+
+CrackRegion3D::MidNodePositionError::MidNodePositionError(int m, int endA, int endB)
+    : std::runtime_error(MidNodeText(m, endA, endB)), mid(m), a(endA), b(endB)
+{
+}
+
 CrackRegion3D::CrackRegion3D() : boundFinder(&nodeFlags)
 {
     meshParams.LoadSettings();
@@ -76,6 +92,7 @@ void CrackRegion3D::Insert(const Flaw& given, bool crack)
 {
     if (crack && templateParams.radii.Count() > 0)
         while (templateParams.radii.Count() < given.fronts.Count()) templateParams.radii.Append(templateParams.radii[0]);
+    if (std::ostream* o = Trace()) given.WriteTrace(*o, crack);
     Flaw flaw = given;
     lastNodeId = flaw.RenumberVertices(lastNodeId + 1) - 1;
     flaw.CompleteFacetGeometry();
@@ -91,7 +108,7 @@ void CrackRegion3D::Insert(const Flaw& given, bool crack)
     MeshRegion(flaw, crack ? -1 : meshParams.inclusion_value);
 }
 
-void CrackRegion3D::MeshRegion(Flaw& flaw, int /*inclusionMaterial*/)
+void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
 {
     LoadTopology();
     ShiftToCentre(flaw);
@@ -100,7 +117,10 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int /*inclusionMaterial*/)
     for (auto it = nodeFlags.Begin(); it.Valid(); it.Next())
         if (midNodes.IsMidNode(it.Key())) midFlagged.Append(it.Key());
     for (const int node : midFlagged) nodeFlags.Remove(node);
+    BuildSolidBoundary(flaw, inclusionMaterial);
     nextFaceId = flaw.RenumberFacets(nextFaceId);
+    output.nextNodeId = lastNodeId + 1;
+    output.nextElemId = lastElemId + 1;
 
     RmshRegion3D remesh(&solidModel, lastNodeId + 1);
     solidModel.lastNodeId = lastNodeId;
@@ -141,6 +161,8 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int /*inclusionMaterial*/)
     } catch (...) {
         throw VolumeMeshError();
     }
+    midNodes.SetNextMid(output.nextNodeId + 1);
+    CompleteElements();
     resultFlaw = flaw;
     UndoShift(flaw);
     ShiftFlawSurface(resultFlaw, centre);
@@ -170,6 +192,8 @@ void CrackRegion3D::ShiftToCentre(Flaw& flaw)
 void CrackRegion3D::UndoShift(Flaw& flaw)
 {
     for (auto n = nodes.Begin(); n.Valid(); n.Next()) n.Value() = n.Value() + centre;
+    for (auto n = newPoints.Begin(); n.Valid(); n.Next()) n.Value().point = n.Value().point + centre;
+    for (auto n = output.nodes.Begin(); n.Valid(); n.Next()) n.Value() = n.Value() + centre;
     ShiftFlawSurface(flaw, centre);
 }
 
@@ -182,6 +206,21 @@ Vec3D CrackRegion3D::NodeCoordLookup(int nodeId, void* self)
 void CrackRegion3D::AddNode(int id, const Vec3D& xyz, bool retained)
 {
     if (nodes.Contains(id)) throw DuplicateNodeError();
+    if (std::ostream* o = Trace()) {
+        o->precision(17);
+        // The bulk of the trace: the reals are formatted without the stream's locale machinery,
+        // exactly as the stream would write them ("%.17g").
+        char line[128];
+        char* end = line + std::snprintf(line, 32, "NODE: %d", id);
+        for (const double v : {xyz.x, xyz.y, xyz.z}) {
+            *end++ = ' ';
+            end = std::to_chars(end, line + sizeof line, v, std::chars_format::general, 17).ptr;
+        }
+        *end++ = ' ';
+        *end++ = retained ? '1' : '0';
+        *end++ = '\n';
+        o->write(line, end - line);
+    }
     nodes.Insert(id, xyz);
     if (retained) {
         if (int* flags = nodeFlags.Lookup(id)) *flags |= 1;
@@ -193,6 +232,16 @@ void CrackRegion3D::AddNode(int id, const Vec3D& xyz, bool retained)
 void CrackRegion3D::AddElem(const ElemRecord& e)
 {
     if (elems.Contains(e.id)) throw DuplicateElemError();
+    if (std::ostream* o = Trace()) {
+        static const char kShapeLetters[4] = {'T', 'P', 'W', 'B'};
+        static const int kCounts[4][2] = {{4, 10}, {5, 13}, {6, 15}, {8, 20}};
+        const bool known = e.shape >= 0 && e.shape < 4;
+        const int count = known ? kCounts[e.shape][e.order == 1 ? 1 : 0] : 20;
+        *o << "ELEM: " << e.id << ' ' << e.region << ' ' << (known ? kShapeLetters[e.shape] : '?') << ' '
+           << (e.order == 1 ? 'Q' : 'L') << ' ' << count << "\n   ";
+        for (int i = 0; i < count; ++i) *o << ' ' << e.nodes[i];
+        *o << '\n';
+    }
     if (adoptOrder) elemOrder = e.order;
     else if (e.order != elemOrder) throw OrderMismatchError();
     elems.Insert(e.id, e);
@@ -214,6 +263,11 @@ void CrackRegion3D::AddBoundaryFace(int id, const KTools::List<int>& corners, in
 {
     if (corners.Count() != 3 && corners.Count() != 4)
         throw std::invalid_argument("a boundary facet needs 3 or 4 nodes");
+    if (std::ostream* o = Trace()) {
+        *o << "BFCT: " << id << ' ' << corners.Count() << ' ' << corners[0] << ' ' << corners[1] << ' ' << corners[2]
+           << ' ' << (corners.Count() == 4 ? corners[3] : -1) << ' ' << rgn0 << ' ' << rgn1 << ' ' << (retained ? 1 : 0)
+           << '\n';
+    }
     boundaryGiven = true;
     if (id >= nextFaceId) nextFaceId = id + 1;
     if (id == 0) zeroFaceId = true;
@@ -229,6 +283,7 @@ void CrackRegion3D::AddBoundaryFace(int id, const KTools::List<int>& corners, in
 
 void CrackRegion3D::AddRegionMaterial(int region, int material)
 {
+    if (std::ostream* o = Trace()) *o << "RMAT: " << region << ' ' << material << '\n';
     boundaryGiven = true;
     for (KTools::Dict<int, int>* table : {&regionMaterialCopy, &regionMaterials}) {
         if (int* known = table->Lookup(region)) *known = material;

@@ -4,7 +4,10 @@
 // or nodes, boundary facets and region materials of a surface model. The element feed builds
 // the boundary finder's face tables and the edge mid-side map as it goes. The errors the mesher
 // recognises are nested classes here, so callers catch them by the region's names.
+#include <memory>
+#include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -16,6 +19,7 @@
 #include "msh3d/region/find_mesh_bound.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
 #include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/template3d.hpp"
 
 namespace Msh3D {
 
@@ -61,6 +65,12 @@ public:
     struct FlawNotInsideError : std::runtime_error {
         FlawNotInsideError() : std::runtime_error("the flaw does not appear to be in the body") {}
     };
+    /// A new mid-side node whose end nodes are not both output nodes: the deck would get a node
+    /// without a position.
+    struct MidNodePositionError : std::runtime_error {
+        MidNodePositionError(int mid, int a, int b);
+        int mid, a, b;
+    };
     /// Caught by the core as "Error adding pyramid element"; raised by no stage today.
     struct PyramidError {};
 
@@ -84,6 +94,68 @@ public:
         int rgn0 = -1;
         int rgn1 = -1;
         bool retained = false;
+    };
+
+    /// One quadrilateral boundary face split into two solid-model triangles, kept when its
+    /// quality is poor: the two face ids, the four corners and the quality.
+    struct QuadPair {
+        int first = 0;
+        int second = 0;
+        int corners[4] = {0, 0, 0, 0};
+        double quality = 0.0;
+    };
+
+    /// A point handed to the remesh region: its position and code (1 boundary corner, 2 flaw).
+    struct NewPoint {
+        KTools::Vec3D point;
+        int code = 0;
+    };
+
+    /// The remeshed region's boundary as the outside volume mesher gets it: a face stream
+    /// (signed corner count, then the corners), the node points, the flagged ids and a pair
+    /// dictionary that the remesh region writes directly.
+    struct OutputBoundary {
+        void AppendTriangle(bool flag, int a, int b, int c);
+        void AppendQuad(bool flag, int a, int b, int c, int d);
+        /// A later call replaces the point.
+        void AddPoint(int id, const KTools::Vec3D& xyz, bool flagged);
+
+        KTools::List<int> faces;
+        KTools::Dict<int, KTools::Vec3D> points;
+        KTools::Dict<int, int> flaggedIds;
+        KTools::Dict<int, int> pairs;
+    };
+
+    /// An element of the output mesh: its corner count, region and corners.
+    struct OutputElem {
+        int cornerCount = 0;
+        int region = 0;
+        int corners[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    };
+
+    /// The remeshed output: the remesh region fills it, CompleteElements completes it.
+    struct OutputMesh {
+        int nextNodeId = 1;
+        int nextElemId = 1;
+        int thirdCounter = 1;
+        KTools::Dict<int, int> templateNodes;  ///< template node id -> output node id
+        KTools::Dict<int, KTools::Vec3D> nodes;
+        KTools::Dict<int, OutputElem> elems;
+        KTools::Dict<int, int> nodeFlags;      ///< bits: 2, 4, 8, 16, 32, 128, 256
+        KTools::Dict<int, int> frontNodes;     ///< set
+        KTools::Dict<int, KTools::UPair<int>> twins;  ///< node -> (twin, second twin or -1)
+        KTools::Dict<int, int> upperFaceNodes; ///< set
+        KTools::Dict<int, int> lowerFaceNodes; ///< set
+        KTools::List<KTools::List<int>> frontLines;
+        KTools::List<KTools::List<int>> sideLines;
+        int templateElemFirst = -1;
+        int templateElemEnd = -1;
+    };
+
+    /// A completed element: its quadratic node list and its region.
+    struct ElemNodeList {
+        KTools::List<int> nodes;
+        int region = 0;
     };
 
     /// Loads the meshing parameters from the settings; everything else empty.
@@ -111,6 +183,33 @@ public:
     /// A notch or void: a closed flaw surface (InvalidFlawError otherwise); the interior is an
     /// inclusion of the INCLUSION_MAT_NAME material when one is named (not "NONE"), else a void.
     void InsertNotch(const Flaw& flaw);
+
+    // --- Boundary of the fed mesh into the solid model.
+    /// Fills the solid model with the boundary triangles of the fed mesh (the boundary finder's
+    /// faces for a volume model, the fed facets for a surface model), flags the retained
+    /// vertices, enters the boundary corners as new points and the region materials; with an
+    /// inclusion material (>= 0) makes the inclusion's region and gives it to the flaw. Answers
+    /// element face key (element id x 10 + face) -> (first, second or -1) solid face ids.
+    KTools::Dict<int, KTools::UPair<int>> BuildSolidBoundary(Flaw& flaw, int inclusionMaterial);
+
+    // --- Trace records and the options that write them. A record is written only while the
+    // trace flag is set and a stream is attached; the setters act either way.
+    void TraceMeshParams(const MeshParams& params);
+    void SetIdplFlag(int flag);
+    /// Face keys (element id x 10 + face index) of the symmetry plane.
+    void SetSymmetryFaces(const KTools::Dict<int, int>& faceKeys);
+    void AddRetainedVertex(int nodeId, int flag);
+    void SetTemplateParams(const TemplateParams& params);
+    void SetKinkAngle(double degrees);
+    void SetPlanarSeed(double degrees, int minFacets);
+    void AddRetainedRegion(int region);
+
+    // --- Quadratic completion of the output mesh.
+    /// Gives every output element its quadratic node list with shared mid-side nodes and
+    /// places the new mid-side nodes (quarter points at the front when asked); sorts the crack
+    /// and notch faces, pairs the crack faces, extends the twins and the front lines. Throws
+    /// MidNodePositionError when a new mid-side node cannot be placed.
+    void CompleteElements();
 
     /// Quality of the quadrilateral of four node ids, in the order given: 1 for a square, near 0
     /// for a sliver.
@@ -142,7 +241,36 @@ public:
     int isCrack = 0;
     Flaw resultFlaw;               ///< the flaw as inserted, after meshing
 
+    KTools::Dict<int, NewPoint> newPoints;
+    KTools::Dict<int, int> quadPairs;      ///< solid face id -> the other triangle's id
+    KTools::List<QuadPair> quadPairList;
+    OutputBoundary outputBoundary;
+    OutputMesh output;
+    /// The front templates, one per front, filled by template insertion.
+    std::vector<std::unique_ptr<Template3D>> templates;
+
+    bool traceFlag = false;
+    std::ostream* trace = nullptr;  ///< not owned
+    int idplFlag = 0;
+    bool symmetric = false;
+    KTools::List<int> symmetryFaces;
+    double kinkAngle = 0.0;
+    bool planarSeed = false;
+    double planarAngle = 0.0;
+    int planarFacets = 0;
+    KTools::Dict<int, int> retainedRegions;
+
+    KTools::Dict<int, ElemNodeList> elemNodeLists;
+    KTools::Dict<int, int> notchFaces;      ///< set of face keys
+    KTools::Dict<int, int> notchFaceNodes;  ///< set
+    KTools::Dict<int, int> crackFacePairs;  ///< upper face key -> lower face key or -1
+
 private:
+    /// The trace stream when records are to be written, else null.
+    std::ostream* Trace() const { return traceFlag ? trace : nullptr; }
+    /// Places every mid-side node that is not yet an output node; answers in `unplaced` those
+    /// whose end nodes are not both output nodes (mid-side id -> its edge).
+    void PlaceMidNodes(KTools::Dict<int, KTools::UPair<int>>& unplaced);
     /// The entries' common steps, then the built-in driver.
     void Insert(const Flaw& flaw, bool crack);
     /// The built-in meshing driver over the working flaw.

@@ -5,6 +5,8 @@
 // per insertion from the flaw geometry; the crack region copies it, moves its vertex and facet
 // ids into its own id ranges and gives every facet a geometry before meshing. A plain value:
 // copies are member by member and iterate exactly like their source.
+#include <ostream>
+
 #include "flaws/front_geom_segment.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -35,6 +37,9 @@ public:
     int RenumberVertices(int first);
     /// New consecutive facet ids from `first` in the facet table's order; answers the next id.
     int RenumberFacets(int first);
+    /// Writes the flaw record of the mesher trace ("CRCK:" for a crack, "FLAW:" for a notch or
+    /// void, through "ENDF:") with 17 significant digits, which the stream keeps afterwards.
+    void WriteTrace(std::ostream& out, bool crack) const;
 
     int nextFacetId = 0;
     int largestVertexId = -1;

@@ -1,5 +1,6 @@
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
+#include <new>
 #include <cmath>
 #include <cstdarg>
 #include <exception>
@@ -700,6 +701,8 @@ bool ReadAbaqusModel(FemModel& model, const String& fileName, int readMode, int 
     AbaqusModelReader reader(files, model, meshCheckFlags, keepCrackFaceLoads);
     try {
         reader.PreScan(fileName);
+    } catch (const std::bad_alloc&) {
+        throw;  // running out of memory is no fault of the deck
     } catch (...) {
         AbaqusModelReader::Warn("Error reading .inp file: %s", fileName.CStr());
         return false;
@@ -715,6 +718,8 @@ bool ReadAbaqusModel(FemModel& model, const String& fileName, int readMode, int 
         ReportFailure(fileName, String::Format("cannot open file %s", error.fileName.CStr()));
     } catch (const KTools::ExceptBase& error) {
         ReportFailure(fileName, String::Format("%s in: %s", error.Message().CStr(), files.Line().CStr()));
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& error) {
         ReportFailure(fileName, String::Format("%s in: %s", error.what(), files.Line().CStr()));
     }

@@ -1,0 +1,129 @@
+#pragma once
+// Msh3D::FrontDesc: one crack front as the front template reads it: segments in front order,
+// each with the cubic Bezier curve of the front, the curve of the crack-extension direction, its
+// stretch of the front parameter (0 at the start, 1 at the end, by arc length), the template
+// radius, and the crack and model surfaces that meet at it with the regions on their sides.
+// This form is made from given segments (lines, arcs, chosen sectors); building it from the
+// solid model's edges belongs to template insertion. The queries take a front parameter t and a
+// lookup mode: 0 the segment holding t, 1 (and 3) the previous one when t is within 0.001 of a
+// segment start, 2 the next one when t is within 0.001 of a segment end; mode 3 treats t as the
+// junction of two segments in the frame queries.
+#include "flaws/front_geom_segment.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/vec.hpp"
+
+namespace Msh3D {
+
+class FrontDesc {
+public:
+    /// One surface at a segment: its face, kind, the unit in-surface direction perpendicular
+    /// to the front as a cubic Bezier of vectors, and the regions on its two sides.
+    struct SurfData {
+        int face = 0;
+        int kind = 0;
+        KTools::Vec3D dirCurve[4];
+        int region0 = 0;
+        int region1 = 0;
+    };
+    struct SegData {
+        FrontGeomSegment geom;
+        double start = 0.0;
+        double end = 0.0;
+        double radiusStart = 0.0;
+        double radiusEnd = 0.0;
+        int vertex0 = 0;
+        int vertex1 = 0;
+        KTools::List<SurfData> surfs;
+    };
+
+    FrontDesc(double radius, bool closedFront) : closed(closedFront), radius_(radius) {}
+    virtual ~FrontDesc() = default;
+
+    /// Appends a segment; `Finish` gives the parameters once all are in.
+    void AddSegment(const SegData& segment) { segments.Append(segment); }
+    /// Lengths (100 samples per segment), parameters (the last end exactly 1) and radii.
+    virtual void Finish();
+
+    // --- Given segments. A straight segment from a to b whose crack extends along `dir`, with
+    // one crack surface (the crack face behind the front) in `region`. A circular arc about
+    // `centre` in the plane normal to `axis`, from angle a0 to a1 (radians, right-handed about
+    // the axis, from `ref`), the crack extending radially outwards (or inwards).
+    static SegData Line(const KTools::Vec3D& a, const KTools::Vec3D& b, const KTools::Vec3D& dir, int region);
+    static SegData Arc(const KTools::Vec3D& centre, const KTools::Vec3D& axis, const KTools::Vec3D& ref,
+                       double radius, double a0, double a1, bool outwards, int region);
+
+    // --- Queries.
+    int FindSegment(double t, int mode);
+    int FindSegment(double t);
+    double LocalParam(int seg, double t) const;
+    KTools::Vec3D PointAt(double t);
+    KTools::Vec3D PointAt(double t, int mode);
+    double RadiusAt(double t);
+    int SurfaceCountAt(double t, int mode);
+    int RegionAt(double t, int mode);
+    int SurfaceRegionAt(double t, int mode, int j);
+    KTools::Vec3D SurfaceDirAt(double t, int mode, int j);
+    /// Whether the single crack surface leaves the whole circle around the front at t.
+    bool FullCircleAt(double t);
+    KTools::Vec3D TangentAt(double t, int mode = 0);
+    KTools::Vec3D NormalAt(double t, int mode = 0);
+    KTools::Vec3D ExtensionDirAt(double t, int mode = 0);
+    /// Rows D (extension direction), N (normal), T (tangent).
+    void FrameAt(double t, int mode, KTools::Vec3D& d, KTools::Vec3D& n, KTools::Vec3D& tangent);
+    /// Unit tangent at the start or the end of segment `seg`.
+    KTools::Vec3D SegmentTangent(int seg, bool atEnd) const;
+    double SegmentLength(int seg) const;
+    double LengthBetween(double t0, double t1);
+    /// The point around the front at t on the template circle at `angle` (from D towards N),
+    /// in the plane through the front point normal to `normal`.
+    KTools::Vec3D RingPointAt(double t, int mode, const KTools::Vec3D& normal, double angle);
+    /// The crack-plane normal at t on the side the mode selects.
+    KTools::Vec3D CrackNormalAt(double t, int mode) { return NormalAt(t, mode); }
+    /// Where the front at a kink meets the solid model: the least form answers the kink point.
+    KTools::Vec3D KinkPointAt(double t) { return PointAt(t); }
+    /// The segment's region (its first surface's second region; -1 outside the model).
+    int SegmentRegion(int seg) const;
+    /// The segment's profile (the notch draft angle, degrees) at t: 0 without a profile.
+    double ProfileAt(double t);
+
+    bool isNotch = false;
+    bool closed = false;
+    bool halfTemplates = false;
+    bool hasGeometry = true;
+    KTools::List<SegData> segments;
+    double length = 0.0;
+    double startOffset = 0.0;
+    int lastSegment = 0;
+    KTools::List<int> kinks;  ///< front segments after which a kink lies (from the template)
+
+private:
+    int Wrap(int seg) const;
+    void SegmentDT(int seg, double u, KTools::Vec3D& d, KTools::Vec3D& t) const;
+
+    double radius_ = 0.0;
+};
+
+/// A notch front: a front description with the notch root radius of every segment.
+class NotchDesc : public FrontDesc {
+public:
+    struct NotchSegData {
+        double radiusStart = 0.0;
+        double radiusEnd = 0.0;
+    };
+    NotchDesc(double notchRadius, double radius, bool closedFront)
+        : FrontDesc(radius, closedFront), notchRadius_(notchRadius)
+    {
+        isNotch = true;
+    }
+    void Finish() override;
+    double NotchRadiusAt(double t);
+    /// The draft angle (degrees) at t: the segment's profile.
+    double DraftAngleAt(double t) { return ProfileAt(t); }
+
+    KTools::List<NotchSegData> notchSegs;
+
+private:
+    double notchRadius_ = 0.0;
+};
+
+}  // namespace Msh3D

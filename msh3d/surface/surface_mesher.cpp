@@ -1,0 +1,230 @@
+#include "msh3d/surface/surface_mesher.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ktools/base/tuples.hpp"
+
+namespace Msh3D {
+
+namespace {
+
+void WriteFormatted(std::ostream* out, const char* format, auto... values)
+{
+    if (out == nullptr) return;
+    char line[256];
+    std::snprintf(line, sizeof line, format, values...);
+    *out << line;
+}
+
+}  // namespace
+
+SurfaceMesher::SurfaceMesher(std::ostream* dump) : dump_(dump) {}
+
+SurfaceMesher::~SurfaceMesher() { delete searchTree_; }
+
+void SurfaceMesher::AddNode(int id, const Vec3D& position, int tagA, int tagB)
+{
+    if (inputNodes_.Contains(id)) throw Exception("duplicate node id");
+    InputNode node;
+    node.id = id;
+    node.position = position;
+    node.tagA = tagA;
+    node.tagB = tagA == 0 ? 0 : tagB;
+    inputNodes_.Insert(id, node);
+    if (id > largestInputNodeId_) largestInputNodeId_ = id;
+    WriteFormatted(dump_, "NODE: %d %23.17g %23.17g %23.17g %d %d\n", id, position.x, position.y, position.z, tagA,
+                   tagB);
+}
+
+void SurfaceMesher::AddSurface(const KTools::CubicBezSurf& facet, double size0, double size6, double size9)
+{
+    facets_.Insert(facetCounter_, facet);
+    facetSizes_.Insert(facetCounter_, CornerSizes{size0, size6, size9});
+    WriteFormatted(dump_, "NSURF: %d %23.17f %23.17f %23.17f\n", facetCounter_, size0, size6, size9);
+    for (int k = 0; k < 10; ++k) {
+        const Vec3D& p = facet.ControlPoint(k);
+        WriteFormatted(dump_, "    %23.17f %23.17f %23.17f\n", p.x, p.y, p.z);
+    }
+    ++facetCounter_;
+}
+
+void SurfaceMesher::SetLoops(const KTools::List<KTools::List<int>>& loops,
+                             const KTools::List<KTools::List<Vec3D>>& directions)
+{
+    WriteFormatted(dump_, "NUM_LOOPS: %d\n", loops.Count());
+    for (int k = 0; k < loops.Count(); ++k) {
+        const KTools::List<int>& loop = loops[k];
+        loops_.Append(loop);
+        KTools::List<Vec3D> dirs;
+        WriteFormatted(dump_, "LOOP_LEN: %d\n", loop.Count());
+        for (int i = 0; i < loop.Count(); ++i) {
+            // A loop without a matching direction list is refused by the front loop.
+            const bool have = k < directions.Count() && i < directions[k].Count();
+            const Vec3D d = have ? directions[k][i] : Vec3D();
+            if (have) dirs.Append(d);
+            WriteFormatted(dump_, "ID: %d %23.17g %23.17g %23.17g\n", loop[i], d.x, d.y, d.z);
+        }
+        loopDirections_.Append(dirs);
+    }
+}
+
+bool SurfaceMesher::CacheHolds(const Vec3D& point) const
+{
+    return cachedFacet_ >= 0 && point.x == cachedPoint_.x && point.y == cachedPoint_.y && point.z == cachedPoint_.z;
+}
+
+double SurfaceMesher::Closest(const KTools::CubicBezSurf& facet, const Vec3D& point, Vec3D& foot, double& u,
+                              double& v) const
+{
+    double distance = 0.0;
+    facet.IntersectLine(point, foot, u, v, distance, false, 1e-9, 0.0);
+    return distance;
+}
+
+double SurfaceMesher::SizeAt(const Vec3D& point)
+{
+    ++cacheLookups_;
+    if (CacheHolds(point)) {
+        ++cacheHits_;
+    } else {
+        int best = -1;
+        double bestDistance = 0.0;
+        double bestU = 0.0;
+        double bestV = 0.0;
+        if (searchTree_ != nullptr) {
+            for (const int k : searchTree_->FindContaining(point)) {
+                Vec3D foot;
+                double u = 0.0;
+                double v = 0.0;
+                const double d = Closest(*facets_.Find(k), point, foot, u, v);
+                if (best < 0 || d < bestDistance) {
+                    best = k;
+                    bestDistance = d;
+                    bestU = u;
+                    bestV = v;
+                }
+            }
+        }
+        if (best < 0) {
+            best = 0;
+            bestU = 0.0;
+            bestV = 0.0;
+        }
+        cachedFacet_ = best;
+        cachedU_ = bestU;
+        cachedV_ = bestV;
+        cachedPoint_ = point;
+    }
+    const CornerSizes* s = facetSizes_.Find(cachedFacet_);
+    if (s == nullptr) return 0.0;
+    return (1.0 - cachedU_ - cachedV_) * s->s6 + cachedV_ * s->s0 + cachedU_ * s->s9;
+}
+
+int SurfaceMesher::ProjectToSurface(const Vec3D& point, Vec3D& foot, Vec3D& normal, unsigned char& nearEdge,
+                                    double radius)
+{
+    ++cacheLookups_;
+    if (CacheHolds(point)) {
+        ++cacheHits_;
+        const KTools::CubicBezSurf& facet = *facets_.Find(cachedFacet_);
+        foot = facet.Evaluate(cachedU_, cachedV_);
+        normal = facet.Normal(cachedU_, cachedV_);
+        return cachedFacet_;
+    }
+    KTools::List<int> candidates;
+    if (searchTree_ != nullptr) {
+        if (radius > 0.0) {
+            const KTools::RangeSearchTree::AABB box{point.x - radius, point.y - radius, point.z - radius,
+                                                    point.x + radius, point.y + radius, point.z + radius, 0};
+            candidates = searchTree_->FindOverlapping(box);
+        } else {
+            candidates = searchTree_->FindContaining(point);
+        }
+    }
+    int best = -1;
+    double bestDistance = 0.0;
+    double bestU = 0.0;
+    double bestV = 0.0;
+    for (const int k : candidates) {
+        const KTools::CubicBezSurf& facet = *facets_.Find(k);
+        Vec3D closest;
+        double u = 0.0;
+        double v = 0.0;
+        const double d = Closest(facet, point, closest, u, v);
+        if (best < 0 || d < bestDistance) {
+            best = k;
+            bestDistance = d;
+            bestU = u;
+            bestV = v;
+            foot = closest;
+            normal = facet.Normal(u, v);
+            if (radius <= 0.0)
+                nearEdge = (std::abs(u) < 0.01 || std::abs(v) < 0.01 || std::abs(1.0 - u - v) < 0.01) ? 1 : 0;
+        }
+    }
+    cachedFacet_ = best;
+    cachedU_ = bestU;
+    cachedV_ = bestV;
+    cachedPoint_ = point;
+    return best;
+}
+
+int SurfaceMesher::DoIt(KTools::Dict<int, Vec3D>& outNodes, KTools::List<Element>& outTriangles)
+{
+    cachedFacet_ = -1;
+    if (dump_ != nullptr) {
+        *dump_ << "DOIT: \n";
+        dump_->flush();
+    }
+    if (facetCounter_ == 0) throw Exception("no surface facets");
+
+    KTools::List<KTools::RangeSearchTree::AABB> boxes;
+    for (auto it = facets_.Begin(); it.Valid(); it.Next()) {
+        const KTools::UPair<Vec3D> box = it.Value().BoundingBox();
+        const double pad = (box.second - box.first).Length() / 4.0;
+        boxes.Append({box.first.x - pad, box.first.y - pad, box.first.z - pad, box.second.x + pad,
+                      box.second.y + pad, box.second.z + pad, it.Key()});
+    }
+    delete searchTree_;
+    searchTree_ = new KTools::RangeSearchTree();
+    searchTree_->Build(boxes.Count(), boxes.begin());
+
+    KTools::Dict<int, MeshNode> given;
+    for (auto it = inputNodes_.Begin(); it.Valid(); it.Next()) given.Insert(it.Key(), MeshNode{it.Value().position, true});
+
+    bool success = false;
+    for (int attempt = 0; attempt < 5 && !success; ++attempt) {
+        try {
+            success = MeshSurface(given, loops_, loopDirections_, attempt, nextNodeId_ + 1);
+        } catch (const MaxElementsExceeded&) {
+            break;
+        } catch (const ReUsedEdgeError&) {
+            // the next attempt starts afresh
+        }
+    }
+
+    outNodes.Clear();
+    for (auto it = Nodes().Begin(); it.Valid(); it.Next()) outNodes.Insert(it.Key(), it.Value().position);
+
+    // Two copies of one triangle (either orientation) cancel; removed triangles pair off too.
+    KTools::Dict<KTools::UTriple<int>, Element> kept;
+    for (const Element& el : Elements()) {
+        int s[3] = {el.ids[0], el.ids[1], el.ids[2]};
+        std::sort(s, s + 3);
+        const KTools::UTriple<int> key{s[0], s[1], s[2]};
+        if (kept.Contains(key)) {
+            kept.Remove(key);
+        } else {
+            kept.Insert(key, el);
+        }
+    }
+    outTriangles.Clear();
+    for (auto it = kept.Begin(); it.Valid(); it.Next())
+        if (it.Value().ids[0] >= 0) outTriangles.Append(it.Value());
+
+    if (!success) throw MaxElementsExceeded();
+    return largestInputNodeId_;
+}
+
+}  // namespace Msh3D
