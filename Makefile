@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 # Debian packages the build, the tests, the benchmarks and the demo need.
 DEB_PACKAGES = build-essential cmake ninja-build ccache pkg-config \
                libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev gettext python3-dev \
-               calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio zlib1g-dev \
+               calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio admesh zlib1g-dev \
                clang libclang-rt-14-dev
 
 .PHONY: deps configure build test bench demo fuzz clean
@@ -56,6 +56,7 @@ fuzz: deps
 	    kel_fuzz_ansys_*) seeds=testdata/ansys ;; \
 	    kel_fuzz_settings) seeds=testdata/settings ;; \
 	    kel_fuzz_message_catalog) seeds=testdata/catalog ;; \
+	    kel_fuzz_abaqus_read_write) seeds=testdata/abaqus ;; \
 	    kel_fuzz_abaqus_*) seeds=testdata/standins ;; \
 	    kel_fuzz_nastran_*) seeds=testdata/nastran ;; \
 	    kel_fuzz_results_*) seeds=testdata/results ;; \

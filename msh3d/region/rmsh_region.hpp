@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "msh3d/base/mesh_params.hpp"
+#include "msh3d/region/trimmed_face.hpp"
 
 namespace Msh3D {
 
@@ -27,15 +28,6 @@ class AddTemplate {
 public:
     class TemplateSurfaceError {};
     class WatertightLeakError {};
-};
-
-/// Errors of the trimmed-face meshing stage.
-class TrimmedFace {
-public:
-    class WatertightMeshError {
-    public:
-        int faceId = 0;
-    };
 };
 
 class RmshRegion3D {
