@@ -1,156 +1,29 @@
-// The methods on displacements solved by CalculiX: a straight wedge template of 12 rings (r from
+// The methods on displacements solved by CalculiX. First a straight wedge template of 12 rings (r from
 // 0.05 to about 8.4), quarter-point 15-node wedges at the front and 20-node bricks outside, the
 // exact plane-strain KI field prescribed on the outer ring and u_z = 0 everywhere. Displacement
-// correlation and the M-integral give KI back. Skipped when ccx is not on the PATH.
-#include <unistd.h>
-
+// correlation and the M-integral give KI back. Then a centre-cracked plate built around the
+// template against the handbook's KI, T and opening, and a penny-cracked cylinder against the
+// closed forms, normal and inclined. Skipped when ccx is not on the PATH.
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <map>
 #include <memory>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fracture/crack_face_loads.hpp"
 #include "fracture/disp_correlation.hpp"
 #include "fracture/exact_field_template.hpp"
 #include "fracture/layer_iterator_factory.hpp"
 #include "fracture/m_integral.hpp"
-#include "ktools/base/c_numbers.hpp"
-#include "ktools/fem/elements/ec_brick.hpp"
-#include "testsupport/mutate.hpp"
-#include "testsupport/run_program.hpp"
+#include "fracture/template_solver_deck.hpp"
+#include "ktools/fem/bound_cond.hpp"
 
 namespace FractureParams {
 namespace {
 
 using namespace FractureParams::testing;
-
-bool OnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-// Node ids of a template element in the solver's order. Wedges: our corners 0, 1, 2 sit at
-// (xi, eta) = (0, 0), (0, 1), (1, 0), the solver's at (0, 0), (1, 0), (0, 1). Bricks: our corners
-// in bit order (xi highest), the solver's around the bottom then the top face; mid-side nodes by
-// the class's edge ends.
-std::vector<int> SolverOrder(const KTools::List<int>& ids) {
-    std::vector<int> out;
-    if (ids.Count() == 15) {
-        for (int i : {0, 2, 1, 3, 5, 4, 8, 7, 6, 11, 10, 9, 12, 14, 13}) out.push_back(ids[i]);
-        return out;
-    }
-    static const KTools::ECBrick20 brick;
-    const int corners[8] = {0, 4, 6, 2, 1, 5, 7, 3};
-    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                              {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    for (int c : corners) out.push_back(ids[c]);
-    for (const auto& e : edges) {
-        const int a = corners[e[0]], b = corners[e[1]];
-        for (int m = 8; m < 20; ++m) {
-            int e1 = 0, e2 = 0;
-            brick.MidsideEnds(m, e1, e2);
-            if ((e1 == a && e2 == b) || (e1 == b && e2 == a)) out.push_back(ids[m]);
-        }
-    }
-    return out;
-}
-
-// Solves the template with the outer ring held at its exact field; the solved displacements
-// replace the template's results of step (1, 1). False when the solve failed.
-bool SolveOuterRingField(Template& t, const Fracture::CrackTipFields& f, const Vec3K& K, double outerR,
-                         const std::string& dir) {
-    std::filesystem::create_directories(dir);
-    std::ofstream inp(dir + "/m.inp");
-    inp.precision(12);  // the solver reads at most 20 characters per field
-    inp << "*NODE, NSET=NALL\n";
-    for (auto it = t.model.nodes.Begin(); it.Valid(); it.Next()) {
-        const Vec3D& p = it.Value().position;
-        inp << it.Key() << ", " << p.x << ", " << p.y << ", " << p.z << "\n";
-    }
-    TemplateParams tp;
-    auto layer = Fracture::MakeLayerIterator(true, tp, t.front, t.model, &t.results, t.steps, nullptr,
-                                             t.front.symmetric ? kSymmetric : 0, false);
-    std::ostringstream wedges, bricks;
-    int eid = 1;
-    for (layer->First(); layer->More(); layer->Next()) {
-        std::unique_ptr<Fracture::RingIterator> ring(layer->MakeRingIterator());
-        for (ring->First(); ring->More(); ring->Next()) {
-            std::unique_ptr<Fracture::ElementIterator> el(ring->MakeElementIterator());
-            for (el->First(); el->More(); el->Next()) {
-                const std::vector<int> ids = SolverOrder(el->NodeIds());
-                std::ostringstream& os = ids.size() == 15 ? wedges : bricks;
-                os << eid++;
-                for (size_t i = 0; i < ids.size(); ++i) os << (i == 15 ? ",\n" : ", ") << ids[i];
-                os << "\n";
-            }
-        }
-    }
-    if (!wedges.str().empty()) inp << "*ELEMENT, TYPE=C3D15, ELSET=EALL\n" << wedges.str();
-    if (!bricks.str().empty()) inp << "*ELEMENT, TYPE=C3D20, ELSET=EALL\n" << bricks.str();
-    inp << "*MATERIAL, NAME=M\n*ELASTIC\n" << kE << ", " << kNu << "\n*SOLID SECTION, ELSET=EALL, MATERIAL=M\n";
-    inp << "*EQUATION\n";
-    // Local z = row 2 of Q dotted with the global displacement: held at zero for every node
-    // off the outer ring.
-    for (auto it = t.model.nodes.Begin(); it.Valid(); it.Next()) {
-        const Vec3D d = it.Value().position - t.offset;
-        const double r = std::hypot(t.Q[0][0] * d.x + t.Q[0][1] * d.y + t.Q[0][2] * d.z,
-                                    t.Q[1][0] * d.x + t.Q[1][1] * d.y + t.Q[1][2] * d.z);
-        if (r > outerR * (1 - 1e-9)) continue;
-        inp << "3\n"
-            << it.Key() << ", 3, " << t.Q[2][2] << ", " << it.Key() << ", 1, " << t.Q[2][0] << ", " << it.Key()
-            << ", 2, " << t.Q[2][1] << "\n";
-    }
-    inp << "*STEP\n*STATIC, SOLVER=SPOOLES\n*BOUNDARY\n";
-    for (auto it = t.model.nodes.Begin(); it.Valid(); it.Next()) {
-        const Vec3D d = it.Value().position - t.offset;
-        const Vec3D local{t.Q[0][0] * d.x + t.Q[0][1] * d.y + t.Q[0][2] * d.z,
-                          t.Q[1][0] * d.x + t.Q[1][1] * d.y + t.Q[1][2] * d.z, 0.0};
-        const double r = std::hypot(local.x, local.y);
-        // The outer ring: the exact field (local u_z = 0) in model axes.
-        if (r > outerR * (1 - 1e-9)) {
-            const Fracture::Mat3 U = f.UnitDisplacementsAt(r, std::atan2(local.y, local.x));
-            Vec3D v;
-            v.x = U[0][0] * K[0] + U[0][1] * K[1] + U[0][2] * K[2];
-            v.y = U[1][0] * K[0] + U[1][1] * K[1] + U[1][2] * K[2];
-            const Vec3D g = t.ToGlobal(v);
-            inp << it.Key() << ", 1, 1, " << g.x << "\n"
-                << it.Key() << ", 2, 2, " << g.y << "\n"
-                << it.Key() << ", 3, 3, " << g.z << "\n";
-        }
-    }
-    inp << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
-    inp.close();
-    if (KelTest::RunProgram({"ccx", "-i", "m"}, dir) != 0) return false;
-    std::ifstream dat(dir + "/m.dat");
-    std::string line;
-    bool inTable = false;
-    int read = 0;
-    while (std::getline(dat, line)) {
-        if (line.find("displacements") != std::string::npos) {
-            inTable = true;
-            continue;
-        }
-        if (!inTable) continue;
-        std::istringstream row(line);
-        std::string tok[4];
-        if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3])) continue;
-        t.results.AddVector(KTools::AtoiC(tok[0].c_str()), 0, KTools::FemResults::kDisplacement,
-                            Vec3D{KTools::AtofC(tok[1].c_str()), KTools::AtofC(tok[2].c_str()),
-                                  KTools::AtofC(tok[3].c_str())},
-                            KTools::ResultsId{1, 1});
-        ++read;
-    }
-    return read == t.model.nodes.Count();
-}
 
 TEST(CcxMethodsTest, OuterRingKIFieldGivesKIBack) {
     if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
@@ -164,13 +37,10 @@ TEST(CcxMethodsTest, OuterRingKIFieldGivesKIBack) {
         SCOPED_TRACE(c.positions);
         // Zero field in the template: the solve alone puts the displacements in.
         Template t(c.positions, 12, 1, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
-        const std::string dir = (std::filesystem::temp_directory_path() /
-                                 ("kel_ccx_methods_" + std::to_string(::getpid()) + "_" + std::to_string(c.positions)))
-                                    .string();
-        const bool solved = SolveOuterRingField(t, f, Modes(K0, 0, 0), Template::Rho(12), dir);
-        const std::string listing = solved ? std::string() : KelTest::ReadFile(dir + "/m.dat");
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(solved) << listing;
+        std::string listing;
+        ASSERT_TRUE(SolveOuterRingField(t, f, Modes(K0, 0, 0), Template::Rho(12),
+                                        "ring" + std::to_string(c.positions), listing))
+            << listing;
         TemplateParams tp;
         KTools::List<CrackParams> dc, m;
         DispCorrMethod(dc, t.model, t.results, tp, t.front, t.steps, 20.0, 0);
@@ -182,6 +52,219 @@ TEST(CcxMethodsTest, OuterRingKIFieldGivesKIBack) {
             ComputeMIntegral(m, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, 0);
             ASSERT_EQ(m.Count(), 1);
             EXPECT_NEAR(m[0].K[0].x, K0, c.mTolerance * K0);
+        }
+    }
+}
+
+
+
+// Centre crack under remote tension: KI of the finite-width formula (Tada), no KII or KIII;
+// at a/W = 0.1 the opening of the infinite plate at the correlation node and T = -sigma. The
+// quarter model (symmetric template) gives the same KI.
+TEST(CcxMethodsTest, CentreCrackPlaneStrain) {
+    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    const double a = 10.0, sigma = 1.0;
+    struct Case {
+        double alpha;
+        bool symmetric;
+    };
+    for (const Case& c : {Case{0.1, false}, Case{0.3, false}, Case{0.1, true}, Case{0.3, true}}) {
+        SCOPED_TRACE(::testing::Message() << "a/W " << c.alpha << (c.symmetric ? " quarter" : " half") << " model");
+        const CentreCrackPlate plate{a, a / c.alpha, 3.0 * a / c.alpha};
+        Template t(c.symmetric ? plate.positions : 2 * plate.positions, plate.rings, 1, c.symmetric, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+        plate.Shape(t);
+        std::string listing;
+        ASSERT_TRUE(SolveDeck(t, plate.Deck(t, sigma), "centre", listing)) << listing;
+        const double al = c.alpha;
+        const double KI = sigma * std::sqrt(kPi * a) * (1 - 0.025 * al * al + 0.06 * al * al * al * al) *
+                          std::sqrt(1.0 / std::cos(kPi * al / 2));
+        const int opt = c.symmetric ? kSymmetric : 0;
+        TemplateParams tp;
+        KTools::List<CrackParams> dc, m;
+        DispCorrMethod(dc, t.model, t.results, tp, t.front, t.steps, 20.0, opt);
+        ComputeMIntegral(m, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, opt);
+        ASSERT_EQ(dc.Count(), 1);
+        ASSERT_EQ(m.Count(), 1);
+        for (const KTools::List<CrackParams>* method : {&dc, &m}) {
+            const Vec3D& K = (*method)[0].K[0];
+            EXPECT_NEAR(K.x, KI, 0.01 * KI);
+            // A symmetric template's correlation doubles the face's sliding relative to the
+            // front, which here is the T-stress term's: only the full template is asked.
+            if (c.symmetric) continue;
+            EXPECT_NEAR(K.y, 0.0, 0.01 * KI);
+            EXPECT_NEAR(K.z, 0.0, 0.01 * KI);
+        }
+        if (al == 0.1 && !c.symmetric) {
+            ASSERT_EQ(m[0].T.Count(), 1);
+            EXPECT_NEAR(m[0].T[0], -sigma, 0.05 * sigma);
+            KTools::List<CODParams> cod;
+            CodMethod(cod, t.model, t.results, tp, t.front, t.steps, 20.0, opt);
+            ASSERT_EQ(cod.Count(), 1);
+            const double x = cod[0].codPoint.x;
+            const double opening = 4 * (1 - kNu * kNu) * sigma * std::sqrt(a * a - x * x) / kE;
+            EXPECT_NEAR(cod[0].COD[0].x, opening, 0.02 * opening);
+        }
+    }
+}
+
+// A pressure p on the crack faces alone gives the KI of remote tension p. The M-integral takes
+// the pressure through a crack-face pressure condition on every element's crack face.
+TEST(CcxMethodsTest, CentreCrackFacePressure) {
+    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    const double a = 10.0, p = 1.0;
+    const CentreCrackPlate plate{a, 10 * a, 30 * a};
+    Template t(2 * plate.positions, plate.rings, 1, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    plate.Shape(t);
+    std::string listing;
+    ASSERT_TRUE(SolveDeck(t, plate.Deck(t, 0.0, p), "pressed", listing)) << listing;
+    // Every element in the model, the pressure on every crack face behind the front.
+    while (t.model.loadSteps.Count() < 2) t.model.AddLoadStep();
+    KTools::FemModel::BoundCond* press = t.model.AddBoundCond(kCftPress, 0, 1);
+    t.model.GetLoadStep(1)->conditionIds.Append(press->id);
+    t.model.GetLoadStep(1)->conditionScales.Append(1.0);
+    t.steps[0].tractionScale = 1.0;
+    TemplateParams tp;
+    auto layer = Fracture::MakeLayerIterator(true, tp, t.front, t.model, &t.results, t.steps, nullptr, 0, false);
+    int eid = 1000;
+    for (layer->First(); layer->More(); layer->Next()) {
+        std::unique_ptr<Fracture::RingIterator> ring(layer->MakeRingIterator());
+        for (ring->First(); ring->More(); ring->Next()) {
+            std::unique_ptr<Fracture::ElementIterator> el(ring->MakeElementIterator());
+            for (el->First(); el->More(); el->Next()) {
+                const KTools::List<int> ids = el->NodeIds();
+                if (t.model.FindElemWithNodes(ids) < 0)
+                    t.model.AddElem(eid++, 1,
+                                    ids.Count() == 15 ? KTools::FemModel::kWedge15 : KTools::FemModel::kBrick20, ids);
+            }
+            std::unique_ptr<Fracture::SurfaceIterator> face(ring->MakeSurfaceIterator());
+            for (face->First(); face->More(); face->Next()) {
+                int elem = 0, local = 0;
+                const KTools::List<int> ids = face->NodeIds();
+                ASSERT_TRUE(t.model.FindFaceByNodes(ids, elem, local));
+                press->realLists.Insert(elem * 10 + local, KTools::List<double>{p});
+            }
+        }
+    }
+    const double KI = p * std::sqrt(kPi * a) * (1 - 0.025 * 0.01 + 0.06 * 1e-4) * std::sqrt(1.0 / std::cos(kPi * 0.05));
+    KTools::List<CrackParams> dc, m;
+    DispCorrMethod(dc, t.model, t.results, tp, t.front, t.steps, 20.0, 0);
+    ComputeMIntegral(m, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, 0);
+    ASSERT_EQ(dc.Count(), 1);
+    ASSERT_EQ(m.Count(), 1);
+    for (const KTools::List<CrackParams>* method : {&dc, &m}) {
+        const Vec3D& K = (*method)[0].K[0];
+        EXPECT_NEAR(K.x, KI, 0.01 * KI);
+        EXPECT_NEAR(K.y, 0.0, 0.01 * KI);
+        EXPECT_NEAR(K.z, 0.0, 0.01 * KI);
+    }
+}
+
+
+// Free uniform heating of the plate (plane strain: only sigma_zz): with the thermal terms on,
+// K, J and T stay under 1 % of those of remote tension sigma = E alpha dT. (T once came out as
+// E alpha dT / (1 - nu^2): the free expansion along x was read as a mechanical strain.)
+TEST(CcxMethodsTest, CentreCrackFreeHeating) {
+    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    const double a = 10.0, alpha = 1.2e-5, dT = 100.0, T0 = 20.0;
+    const CentreCrackPlate plate{a, 10 * a, 30 * a};
+    Template t(2 * plate.positions, plate.rings, 1, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    plate.Shape(t);
+    std::string deck = plate.Deck(t, 0.0);
+    std::ostringstream elastic, expansion;
+    elastic << "*ELASTIC\n" << kE << ", " << kNu << "\n";
+    expansion << elastic.str() << "*EXPANSION, ZERO=" << T0 << "\n" << alpha << "\n";
+    deck.replace(deck.find(elastic.str()), elastic.str().size(), expansion.str());
+    std::ostringstream heat;
+    heat << "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, " << T0 << "\n*STEP\n";
+    deck.replace(deck.find("*STEP\n"), 6, heat.str());
+    std::ostringstream load;
+    load << "*TEMPERATURE\nNALL, " << T0 + dT << "\n*NODE PRINT";
+    deck.replace(deck.find("*NODE PRINT"), 11, load.str());
+    std::string listing;
+    ASSERT_TRUE(SolveDeck(t, deck, "heated", listing)) << listing;
+    t.model.FindMatProps(1)->Set(KTools::FemModel::MatProps::kThermalExpansion, 0, alpha, T0);
+    t.results.AddResultType(KTools::FemResults::kTemperature, 0);
+    for (int id = 1; id <= int(t.polar.size()); ++id)
+        t.results.AddScalar(id, 0, KTools::FemResults::kTemperature, T0 + dT, KTools::ResultsId{1, 1});
+    const double sigma = kE * alpha * dT;
+    const double KI = sigma * std::sqrt(kPi * a) * 1.003;  // the finite-width factor at a/W = 0.1
+    const double J = KI * KI * (1 - kNu * kNu) / kE;
+    TemplateParams tp;
+    KTools::List<CrackParams> m;
+    ComputeMIntegral(m, t.model, t.results, tp, t.front, t.steps, nullptr, T0, kThermal);
+    ASSERT_EQ(m.Count(), 1);
+    EXPECT_LT(std::fabs(m[0].K[0].x), 0.01 * KI);
+    EXPECT_LT(std::fabs(m[0].K[0].y), 0.01 * KI);
+    EXPECT_LT(std::fabs(m[0].K[0].z), 0.01 * KI);
+    EXPECT_LT(std::fabs(m[0].J[0]), 0.01 * J);
+    ASSERT_EQ(m[0].T.Count(), 1);
+    EXPECT_LT(std::fabs(m[0].T[0]), 0.01 * sigma);
+}
+
+// Remote tension normal to the crack, half model: KI = 2 sigma sqrt(a / pi) at every layer, the
+// two at the seam included.
+TEST(CcxMethodsTest, PennyCrackUnderTension) {
+    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    const double a = 10.0, sigma = 1.0;
+    CentreCrackPlate plane{a, 10 * a, 10 * a};
+    plane.rings = 12;
+    plane.blend = 4;
+    const int layers = 8;
+    Template t(plane.positions, plane.rings, layers, true, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    const double S[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, sigma}};
+    std::string listing;
+    ASSERT_TRUE(SolvePennyCrack(t, plane, layers, S, "penny", listing)) << listing;
+    TemplateParams tp;
+    KTools::List<CrackParams> dc, m;
+    DispCorrMethod(dc, t.model, t.results, tp, t.front, t.steps, 20.0, kSymmetric);
+    ComputeMIntegral(m, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, kSymmetric);
+    const double KI = 2 * sigma * std::sqrt(a / kPi);
+    ASSERT_EQ(dc.Count(), layers);
+    ASSERT_EQ(m.Count(), layers);
+    for (int l = 0; l < layers; ++l) {
+        SCOPED_TRACE(l);
+        EXPECT_NEAR(dc[l].K[0].x, KI, 0.02 * KI);
+        EXPECT_NEAR(m[l].K[0].x, KI, 0.02 * KI);
+    }
+}
+
+// Remote tension at beta = 45 degrees to the crack's normal, in the x-z plane, full model: KI =
+// 2 sigma sqrt(a / pi) cos^2 beta, KII = 4 / (2 - nu) tau sqrt(a / pi) cos omega and KIII =
+// 4 (1 - nu) / (2 - nu) tau sqrt(a / pi) sin omega, tau = sigma sin beta cos beta, omega the
+// front point's angle from x (the front runs with omega, its normal along +z). The closed forms
+// at a = 0.2: KI 0.25231, KII 0.29684 at omega = 0, KIII 0.20779 at 90 degrees.
+TEST(CcxMethodsTest, PennyCrackInclined) {
+    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    const double a = 10.0, sigma = 1.0, s = std::sqrt(0.5);
+    CentreCrackPlate plane{a, 10 * a, 10 * a};
+    plane.rings = 12;
+    plane.blend = 4;
+    const int layers = 8;
+    Template t(2 * plane.positions, plane.rings, layers, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    const double S[3][3] = {{sigma * s * s, 0, sigma * s * s}, {0, 0, 0}, {sigma * s * s, 0, sigma * s * s}};
+    std::string listing;
+    ASSERT_TRUE(SolvePennyCrack(t, plane, layers, S, "inclined", listing)) << listing;
+    TemplateParams tp;
+    KTools::List<CrackParams> dc, m;
+    DispCorrMethod(dc, t.model, t.results, tp, t.front, t.steps, 20.0, 0);
+    ComputeMIntegral(m, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, 0);
+    ASSERT_EQ(dc.Count(), layers);
+    ASSERT_EQ(m.Count(), layers);
+    const double root = std::sqrt(a / kPi), tau = sigma * s * s;
+    const double KI = 2 * sigma * root * s * s, KII = 4 / (2 - kNu) * tau * root, KIII = (1 - kNu) * KII;
+    for (int l = 0; l < layers; ++l) {
+        const double omega = std::atan2(m[l].position.y, m[l].position.x);
+        SCOPED_TRACE(::testing::Message() << "layer " << l << ", omega " << omega);
+        for (const KTools::List<CrackParams>* method : {&dc, &m}) {
+            const Vec3D& K = (*method)[l].K[0];
+            EXPECT_NEAR(K.x, KI, 0.03 * KI);
+            EXPECT_NEAR(K.y, KII * std::cos(omega), 0.03 * KII);
+            EXPECT_NEAR(K.z, KIII * std::sin(omega), 0.03 * KIII);
         }
     }
 }

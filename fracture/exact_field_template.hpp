@@ -37,6 +37,7 @@ struct Template {
     Vec3D offset{1.0, -2.0, 0.5};
     double layerLength = 0.8;
     int n;
+    std::vector<Vec3D> polar;  // (r, theta, z) in the template's axes of node id i + 1
 
     static void Rotation(double (&Q)[3][3]) {
         const double c = std::cos(0.7), s = std::sin(0.7), c2 = std::cos(-0.4), s2 = std::sin(-0.4);
@@ -60,6 +61,7 @@ struct Template {
         auto add = [&](double r, double theta, double z) {
             const Vec3D local{r * std::cos(theta), r * std::sin(theta), z};
             model.AddNode(id, ToGlobal(local) + offset, 0);
+            polar.push_back(Vec3D{r, theta, z});
             double v[3] = {0, 0, 0};
             if (r > 0.0) {
                 // The anisotropic fields take both faces (theta = +-pi) on one branch; their nodes

@@ -163,10 +163,13 @@ FlawIntegral::FlawIntegral(KTools::MaterialTable& materials, double refTemp)
 
 FlawIntegral::~FlawIntegral() { delete fields_; }
 
+std::atomic<long> FlawIntegral::fieldBuilds_{0};
+
 void FlawIntegral::Replace(CrackTipFields* fields) {
     delete fields_;
     fields_ = fields;
     ++fieldsGeneration_;
+    if (fields != nullptr) fieldBuilds_.fetch_add(1, std::memory_order_relaxed);
 }
 
 double FlawIntegral::SetLayer(const KTools::Vec3D (&frontPoints)[3], const KTools::Vec3D (&aheadFace)[8]) {

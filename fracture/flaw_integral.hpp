@@ -4,6 +4,7 @@
 // point of the current template layer with the crack-tip fields built for it. FlawIntegral
 // borrows the material table (must outlive it) and owns its crack-tip fields.
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -160,6 +161,9 @@ public:
     static KTools::Vec3D ScalarGradient(int m, const double* phi, const double (*dNdx)[3]);
 
     const CrackTipFields* Fields() const { return fields_; }
+    /// Crack-tip fields built so far by every FlawIntegral of the process (benchmarks count the
+    /// rebuilds of a method with it).
+    static long FieldBuilds() { return fieldBuilds_.load(std::memory_order_relaxed); }
 
     int kind = 0;
     KTools::MaterialTable* materialTable;
@@ -200,6 +204,7 @@ private:
     void Replace(CrackTipFields* fields);
     CrackTipFields* fields_ = nullptr;
     int fieldsGeneration_ = 0;
+    static std::atomic<long> fieldBuilds_;
     std::vector<std::unique_ptr<MJTElement>> mjtCache_;
 };
 

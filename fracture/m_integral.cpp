@@ -446,15 +446,21 @@ KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KToo
             if (withT) {
                 double E = 0.0, nu = 0.0;
                 fi.ModulusAndPoissonRatio(E, nu);
-                double epsZ = 0.0;
+                // The point-force integral takes the total displacement gradient, so a free
+                // thermal expansion along x enters it as if it were a mechanical strain: both
+                // the x and the z thermal strains at the front come off.
+                double epsX = 0.0, epsZ = 0.0;
                 if ((stepOptions & kThermal) != 0) {
                     const KTools::FullTensor& th =
                         materials.GetThermalStrain(A, layer->Origin(), Tfront - refTemperature, refTemperature);
                     const Fracture::Mat3& R = layer->FrontAxes();
                     for (int a = 0; a < 3; ++a)
-                        for (int b = 0; b < 3; ++b) epsZ += R[2][a] * th[3 * a + b] * R[2][b];
+                        for (int b = 0; b < 3; ++b) {
+                            epsX += R[0][a] * th[3 * a + b] * R[0][b];
+                            epsZ += R[2][a] * th[3 * a + b] * R[2][b];
+                        }
                 }
-                double T = E / (1.0 - nu * nu) * (nu * ((f - e) / fi.layerLength - epsZ) + S[4]);
+                double T = E / (1.0 - nu * nu) * (nu * ((f - e) / fi.layerLength - epsZ) + S[4] - epsX);
                 // The mean normal crack-face traction is not part of the T-stress.
                 if (S[6] > 0.0 && (steps[i].tractionScale != 0.0 || steps[i].contact)) T -= S[5] / S[6];
                 rec.T.Append(std::isfinite(T) ? T : kNoResultValue);

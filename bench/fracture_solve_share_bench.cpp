@@ -1,0 +1,139 @@
+// The fracture methods against the solve they follow: on the penny-cracked cylinder under
+// inclined tension (full template, 8 layers, one step), each method over the front timed and
+// printed as a percentage of CalculiX's wall time solving that model on the same machine (goal
+// under 5 %), with the crack-tip fields each call builds (goal: one per material or temperature
+// change, so one here). Skipped when ccx is not on the PATH.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fracture/disp_correlation.hpp"
+#include "fracture/exact_field_template.hpp"
+#include "fracture/flaw_integral.hpp"
+#include "fracture/j_rings.hpp"
+#include "fracture/m_integral.hpp"
+#include "fracture/template_solver_deck.hpp"
+#include "fracture/vcct.hpp"
+
+namespace {
+
+using namespace FractureParams;
+using namespace FractureParams::testing;
+
+constexpr int kLayers = 8;
+
+struct SolvedPenny {
+    Template t;
+    double solveSeconds = 0.0;
+    bool solved = false;
+    SolvedPenny()
+        : t(32, 12, kLayers, false, Fracture::IsotropicCTFields(kE, kNu), Modes(0, 0, 0), 0.0, {1.0}, 1, 1) {
+        if (!OnPath("ccx")) return;
+        CentreCrackPlate plane{10.0, 100.0, 100.0};
+        plane.rings = 12;
+        plane.blend = 4;
+        const double h = 0.5;  // sigma sin^2 45
+        const double S[3][3] = {{h, 0, h}, {0, 0, 0}, {h, 0, h}};
+        std::string listing;
+        solved = SolvePennyCrack(t, plane, kLayers, S, "bench", listing, &solveSeconds);
+        if (!solved) std::fprintf(stderr, "ccx failed:\n%s\n", listing.c_str());
+    }
+};
+
+SolvedPenny& Penny() {
+    static SolvedPenny p;
+    return p;
+}
+
+void Share(benchmark::State& state, const char* name, const std::function<int(Template&)>& method) {
+    SolvedPenny& p = Penny();
+    if (!p.solved) {
+        state.SkipWithError("ccx not on the PATH or the solve failed");
+        return;
+    }
+    double seconds = 0.0;
+    long builds = 0, calls = 0;
+    for (auto _ : state) {
+        const long before = Fracture::FlawIntegral::FieldBuilds();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(method(p.t));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        builds += Fracture::FlawIntegral::FieldBuilds() - before;
+        ++calls;
+    }
+    const double share = 100.0 * seconds / calls / p.solveSeconds;
+    state.counters["percent_of_solve"] = share;
+    state.counters["field_builds_per_call"] = double(builds) / calls;
+    std::printf("%s: %.3f %% of the %.3f s solve (goal under 5 %%: %s), %.1f field builds per call\n",
+                name, share, p.solveSeconds, share < 5.0 ? "met" : "missed", double(builds) / calls);
+}
+
+TemplateParams tp;
+
+void BM_ShareDispCorr(benchmark::State& state) {
+    Share(state, "displacement correlation", [](Template& t) {
+        KTools::List<CrackParams> out;
+        return DispCorrMethod(out, t.model, t.results, tp, t.front, t.steps, 20.0, 0).Count();
+    });
+}
+BENCHMARK(BM_ShareDispCorr)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ShareCod(benchmark::State& state) {
+    Share(state, "crack opening displacements", [](Template& t) {
+        KTools::List<CODParams> out;
+        return CodMethod(out, t.model, t.results, tp, t.front, t.steps, 20.0, 0).Count();
+    });
+}
+BENCHMARK(BM_ShareCod)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ShareMIntegral(benchmark::State& state) {
+    Share(state, "M-integral", [](Template& t) {
+        KTools::List<CrackParams> out;
+        return ComputeMIntegral(out, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, 0).Count();
+    });
+}
+BENCHMARK(BM_ShareMIntegral)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ShareJRings(benchmark::State& state) {
+    Share(state, "element-ring J", [](Template& t) {
+        KTools::List<JOnlyParams> out;
+        return JRingsMethod(out, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, 0).Count();
+    });
+}
+BENCHMARK(BM_ShareJRings)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ShareVcct(benchmark::State& state) {
+    Share(state, "virtual crack closure", [](Template& t) {
+        KTools::List<CrackParams> out;
+        return VcctMethod(out, t.model, t.results, tp, t.front, t.steps, 20.0, 0).Count();
+    });
+}
+BENCHMARK(BM_ShareVcct)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Rebuilds on a front of 200 layers and 20 steps of one material at one temperature: one per
+// call however many layers and steps.
+void BM_MIntegralFieldBuilds(benchmark::State& state) {
+    static const Fracture::IsotropicCTFields field(kE, kNu);
+    static Template t(16, 2, 200, false, field, Modes(30.0, 10.0, 5.0), 50.0, std::vector<double>(20, 1.0), 1, 1);
+    long builds = 0, calls = 0;
+    for (auto _ : state) {
+        const long before = Fracture::FlawIntegral::FieldBuilds();
+        KTools::List<CrackParams> out;
+        ComputeMIntegral(out, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, 0);
+        builds += Fracture::FlawIntegral::FieldBuilds() - before;
+        ++calls;
+    }
+    state.counters["field_builds_per_call"] = double(builds) / calls;
+    std::printf("M-integral, 200 layers x 20 steps, one material and temperature: %.1f field builds per call "
+                "(goal 1: %s)\n",
+                double(builds) / calls, builds == calls ? "met" : "missed");
+}
+BENCHMARK(BM_MIntegralFieldBuilds)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
