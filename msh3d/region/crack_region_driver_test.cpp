@@ -218,7 +218,7 @@ struct Progress {
     }
 };
 
-// The stages come in order on both roads; a cancel thrown by the callback passes through
+// The stages come in order on both roads (1 from the remesh region as it starts intersecting); a cancel thrown by the callback passes through
 // unchanged, and the stages after it do not run.
 TEST(CrackRegionEntries, StatusStagesAndCancel)
 {
@@ -234,7 +234,7 @@ TEST(CrackRegionEntries, StatusStagesAndCancel)
         CrackRegion3D region;
         region.SetStatusCallback(&Progress::Report, 1000, &progress);
         region.InsertCrack(flaw);
-        EXPECT_EQ(progress.stages, (std::vector<int>{0, 3, 4}));
+        EXPECT_EQ(progress.stages, (std::vector<int>{0, 3, 1, 4}));
         EXPECT_EQ(ran, (std::vector<int>{RmshRegion3D::INSERT_TEMPLATES, RmshRegion3D::MESH_SURFACES,
                                           RmshRegion3D::MESH_VOLUME}));
     }
@@ -245,12 +245,12 @@ TEST(CrackRegionEntries, StatusStagesAndCancel)
         CrackRegion3D region;
         region.SetStatusCallback(&Progress::Report, 1000, &progress);
         region.PrepareCrackSurfaces(flaw, meshes, true);
-        EXPECT_EQ(progress.stages, (std::vector<int>{0, 3, 4}));
+        EXPECT_EQ(progress.stages, (std::vector<int>{0, 3, 1, 4}));
         region.AddExternalVolumeMeshes(meshes);
         EXPECT_EQ(ran, (std::vector<int>{RmshRegion3D::INSERT_TEMPLATES, RmshRegion3D::MESH_SURFACES,
                                           RmshRegion3D::PREPARE_EXTERNAL, RmshRegion3D::MERGE_VOLUMES}));
     }
-    for (const int stage : {0, 3, 4}) {
+    for (const int stage : {0, 3, 1, 4}) {
         SCOPED_TRACE(stage);
         ran.clear();
         Progress progress;
@@ -258,7 +258,7 @@ TEST(CrackRegionEntries, StatusStagesAndCancel)
         CrackRegion3D region;
         region.SetStatusCallback(&Progress::Report, 1000, &progress);
         EXPECT_THROW(region.InsertCrack(flaw), Progress::Cancel);
-        EXPECT_EQ(ran.size(), stage == 0 ? 0u : stage == 3 ? 0u : 1u);
+        EXPECT_EQ(ran.size(), stage == 4 ? 1u : 0u);
     }
     RmshRegion3D::SetStepFailure({});
 }
@@ -367,6 +367,50 @@ TEST(CrackRegionTemplateInfo, StraightFrontAndEmptyCases)
     region.templates.back()->params.model_output_type = TemplateParams::WITHOUT_TEMPLATE;
     EXPECT_TRUE(region.GetFrontTemplateInfo(4).frontNodeCounts.Count() == 0);
     EXPECT_EQ(region.GetFrontTemplateInfo(4).numRings, 0);
+}
+
+// The remesh region gets the solid faces of the symmetry face keys (both triangles of a split
+// quadrilateral; keys not on the boundary skipped), the meshing parameters and the request to
+// keep the uncracked parts coarse, the first node id after the fed nodes.
+TEST(CrackRegionEntries, RemeshRegionConfiguration)
+{
+    const auto crack = ParametricFlaw::CreateCrack(3, {0.2, 0.2}, TemplateParams());
+    const Msh3D::Flaw flaw = MesherFlaw(*crack);
+    CrackRegion3D region;
+    int id = 1;
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 3; ++i) region.AddNode(id++, KTools::Vec3D(i, j, k), false);
+    auto n = [](int i, int j, int k) { return 1 + i + 3 * j + 6 * k; };
+    for (int b = 0; b < 2; ++b) {
+        CrackRegion3D::ElemRecord e;
+        e.id = b + 1;
+        e.region = 1;
+        e.shape = CrackRegion3D::BRICK;
+        for (int c = 0; c < 8; ++c) e.nodes[c] = n(b + (c & 1), (c >> 1) & 1, (c >> 2) & 1);
+        region.AddElem(e);
+    }
+    // Face 4 of brick 1 is its x = 0 side; 15 (brick 1's face 5) lies between the bricks.
+    KTools::Dict<int, int> keys;
+    for (const int key : {14, 15, 999}) keys.Insert(key, 1);
+    region.SetSymmetryFaces(keys);
+    region.meshParams.do_not_coarsen_uncracked = true;
+    region.meshParams.max_vol_restarts = 9;
+    bool seen = false;
+    RmshRegion3D::SetStepObserver([&](int step, const RmshRegion3D& remesh) {
+        if (step != RmshRegion3D::INSERT_TEMPLATES) return;
+        seen = true;
+        EXPECT_TRUE(remesh.symmetric);
+        EXPECT_EQ(remesh.symmetryFaces.Count(), 2);
+        for (auto it = remesh.symmetryFaces.Begin(); it.Valid(); it.Next())
+            EXPECT_TRUE(region.solidModel.faces.Contains(it.Key()));
+        EXPECT_TRUE(remesh.keepUncrackedCoarse);
+        EXPECT_EQ(remesh.meshParams.max_vol_restarts, 9);
+        EXPECT_EQ(remesh.firstNodeId, 12 + static_cast<int>(flaw.vertices.Count()) + 1);
+    });
+    EXPECT_THROW(region.InsertCrack(flaw), std::logic_error);
+    RmshRegion3D::SetStepObserver({});
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ public:
     /// test chooses, or answers true for a step that is to pass as done; false leaves the
     /// "not built yet" error. Cleared with an empty function.
     static void SetStepFailure(std::function<bool(int)> failure);
+    /// Test-only: called with the step and the region before each step (before the failure
+    /// function), so that a test can see how the crack region configured it.
+    static void SetStepObserver(std::function<void(int, const RmshRegion3D&)> observer);
 
     RmshRegion3D(SolidModel* model, int firstNodeId);
 
@@ -112,7 +115,7 @@ public:
     void* statusData = nullptr;
 
 private:
-    static void Step(int step, const char* name);
+    void Step(int step, const char* name) const;
 };
 
 }  // namespace Msh3D
