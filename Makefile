@@ -61,6 +61,7 @@ fuzz: deps
 	    kel_fuzz_results_*) seeds=testdata/results ;; \
 	    kel_fuzz_flaw_surf) seeds=testdata/flaws ;; \
 	    kel_fuzz_mesh_params) seeds=testdata/msh3d ;; \
+	    kel_fuzz_elem_list) seeds=testdata/coupling ;; \
 	    *) seeds=testdata/records ;; \
 	  esac; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$name; \

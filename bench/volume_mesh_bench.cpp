@@ -10,6 +10,11 @@
 //   q_bins, min_dihedral_deg          quality (3 sqrt 6 / 2) V / (l A), l the rms edge, A the rms
 //                                     face area (1 for the regular tetrahedron), in ten bins, for
 //                                     both meshes (stderr), and the smallest dihedral angle.
+// The Generate runs take the same surfaces and a box of unit quadrilaterals round a unit block
+// (about 1e5 tetrahedra) through the whole mesher (pyramids, tetrahedra, three improvement
+// passes) and print the stage shares from the timers "Oct_tree:", "Pyramids:" and
+// "Tetrahedrals:", with TetGen (hole point in the block) for comparison; the improvement run
+// times the passes alone against the tetrahedron stage.
 // The SizeAt run compares the octree lookup with trilinear interpolation in a uniform grid of
 // the finest cell size.
 #include <benchmark/benchmark.h>
@@ -25,13 +30,17 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ktools/io/timers.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
+#include "msh3d/volume/volume_smooth.hpp"
 #include "msh3d/volume/volume_test_surfaces.hpp"
 
 extern char** environ;
@@ -87,32 +96,55 @@ void PrintQuality(const char* who, const Quality& q, std::size_t count)
     std::fprintf(stderr, ", smallest dihedral %.2f deg\n", q.minDihedral * 180.0 / M_PI);
 }
 
-// TetGen on the surface; its tetrahedra, or none when it is not installed or fails.
-std::vector<Tet> RunTetGen(const VolumeTest::Surface& s, double maxVolume, double* seconds)
+// A piecewise linear complex for TetGen: points, polygons (0-based) and hole points.
+struct Plc {
+    std::vector<Vec3D> points;
+    std::vector<std::vector<int>> facets;
+    std::vector<Vec3D> holes;
+};
+
+Plc SurfacePlc(const VolumeTest::Surface& s)
+{
+    Plc plc;
+    plc.points = s.points;
+    for (const auto& t : s.triangles) plc.facets.push_back({t[0], t[1], t[2]});
+    return plc;
+}
+
+// TetGen with these switches on the complex; its tetrahedra, or none when it is not installed or
+// fails. The time includes writing and reading its files.
+std::vector<Tet> RunTetGen(const Plc& plc, double maxVolume, double* seconds)
 {
     std::vector<Tet> tets;
     if (access("/usr/bin/tetgen", X_OK) != 0) return tets;
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kel_tetgen_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string base = (dir / "surface").string();
+    const auto t0 = std::chrono::steady_clock::now();
     {
-        std::ofstream out(base + ".smesh");
+        std::ofstream out(base + ".poly");
         out.precision(17);
-        out << s.points.size() << " 3 0 0\n";
-        for (std::size_t i = 0; i < s.points.size(); ++i)
-            out << i + 1 << " " << s.points[i].x << " " << s.points[i].y << " " << s.points[i].z << "\n";
-        out << s.triangles.size() << " 0\n";
-        for (const auto& t : s.triangles) out << "3 " << t[0] + 1 << " " << t[1] + 1 << " " << t[2] + 1 << "\n";
-        out << "0\n0\n";
+        out << plc.points.size() << " 3 0 0\n";
+        for (std::size_t i = 0; i < plc.points.size(); ++i)
+            out << i + 1 << " " << plc.points[i].x << " " << plc.points[i].y << " " << plc.points[i].z << "\n";
+        out << plc.facets.size() << " 0\n";
+        for (const auto& f : plc.facets) {
+            out << "1\n" << f.size();
+            for (const int v : f) out << " " << v + 1;
+            out << "\n";
+        }
+        out << plc.holes.size() << "\n";
+        for (std::size_t i = 0; i < plc.holes.size(); ++i)
+            out << i + 1 << " " << plc.holes[i].x << " " << plc.holes[i].y << " " << plc.holes[i].z << "\n";
+        out << "0\n";
     }
     char switches[64];
     std::snprintf(switches, sizeof switches, "-pq1.414a%.6gQ", maxVolume);
-    std::string a0 = "tetgen", a1 = switches, a2 = base + ".smesh";
+    std::string a0 = "tetgen", a1 = switches, a2 = base + ".poly";
     char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
     int status = -1;
     if (posix_spawn(&pid, "/usr/bin/tetgen", &actions, nullptr, argv, environ) == 0) waitpid(pid, &status, 0);
@@ -149,6 +181,11 @@ std::vector<Tet> RunTetGen(const VolumeTest::Surface& s, double maxVolume, doubl
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return tets;
+}
+
+std::vector<Tet> RunTetGen(const VolumeTest::Surface& s, double maxVolume, double* seconds)
+{
+    return RunTetGen(SurfacePlc(s), maxVolume, seconds);
 }
 
 void RunStage(benchmark::State& state, const VolumeTest::Surface& s, const char* name)
@@ -261,5 +298,144 @@ void BM_SizeAt(benchmark::State& state)
     state.counters["max_level"] = tree.maxLevel;
 }
 BENCHMARK(BM_SizeAt)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Generate end to end: region input, pyramids, tetrahedra and three improvement passes.
+
+// Seconds of the stopped timers of this name started at or after the token.
+double TimerSeconds(const char* name, int firstToken)
+{
+    const KTools::Timers& timers = KTools::Timers::Instance();
+    double total = 0.0;
+    for (int t = firstToken; t < timers.Count(); ++t) {
+        const KTools::Timers::TimerData& d = timers.Timer(t);
+        if (std::string(d.name.CStr()) != name) continue;
+        total += static_cast<double>(d.stop.seconds - d.start.seconds) + (d.stop.microseconds - d.start.microseconds) * 1e-6;
+    }
+    return total;
+}
+
+Plc RegionPlc(const KTools::FemModel& region, const std::vector<Vec3D>& holes)
+{
+    Plc plc;
+    std::map<int, int> index;
+    for (auto it = region.nodes.Begin(); it.Valid(); it.Next()) {
+        index[it.Key()] = static_cast<int>(plc.points.size());
+        plc.points.push_back(it.Value().position);
+    }
+    for (auto it = region.elems.Begin(); it.Valid(); it.Next()) {
+        const int corners = it.Value().type == KTools::FemModel::kQuad4 ? 4 : 3;
+        std::vector<int> f;
+        for (int k = 0; k < corners; ++k) f.push_back(index[it.Value().nodes[k]]);
+        plc.facets.push_back(f);
+    }
+    plc.holes = holes;
+    return plc;
+}
+
+void RunGenerate(benchmark::State& state, const KTools::FemModel& region, const std::vector<Vec3D>& holes,
+                 double volume, const char* name)
+{
+    std::vector<Tet> ours;
+    double seconds = 0.0, octree = 0.0, pyramids = 0.0, tetrahedra = 0.0;
+    int pyramidCount = 0, tetCount = 0;
+    for (auto _ : state) {
+        const int firstToken = KTools::Timers::Instance().Count();
+        Msh3D::VolumeMesh vm;
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::unique_ptr<KTools::FemModel> mesh = vm.Generate(100000000, 4, region);
+        seconds = Seconds(t0);
+        octree = TimerSeconds("Oct_tree:", firstToken);
+        pyramids = TimerSeconds("Pyramids:", firstToken);
+        tetrahedra = TimerSeconds("Tetrahedrals:", firstToken);
+        ours.clear();
+        pyramidCount = tetCount = 0;
+        for (auto it = mesh->elems.Begin(); it.Valid(); it.Next()) {
+            const KTools::List<int>& n = it.Value().nodes;
+            auto p = [&](int k) { return mesh->nodes.Lookup(n[k])->position; };
+            if (it.Value().type == KTools::FemModel::kPyramid5) {
+                ++pyramidCount;  // measured as its two halves on one diagonal
+                ours.push_back({p(0), p(1), p(2), p(4)});
+                ours.push_back({p(0), p(2), p(3), p(4)});
+            } else {
+                ++tetCount;
+                ours.push_back({p(0), p(1), p(2), p(3)});
+            }
+        }
+    }
+    state.counters["tets"] = tetCount;
+    state.counters["pyramids"] = pyramidCount;
+    state.counters["tets_per_s"] = tetCount / seconds;
+    state.counters["octree_share"] = octree / seconds;
+    state.counters["pyramid_share"] = pyramids / seconds;
+    state.counters["tet_share"] = tetrahedra / seconds;
+    const Quality q = Measure(ours);
+    state.counters["min_dihedral_deg"] = q.minDihedral * 180.0 / M_PI;
+    std::fprintf(stderr, "%s (Generate)\n", name);
+    PrintQuality("ours", q, ours.size());
+    double tgSeconds = 0.0;
+    const std::vector<Tet> tg = RunTetGen(RegionPlc(region, holes), 2.0 * volume / std::max(1, tetCount), &tgSeconds);
+    if (!tg.empty()) {
+        state.counters["tetgen_tets"] = static_cast<double>(tg.size());
+        state.counters["tetgen_ratio"] = (tg.size() / tgSeconds) / (tetCount / seconds);
+        PrintQuality("tetgen", Measure(tg), tg.size());
+    }
+}
+
+void BM_GenerateSphere(benchmark::State& state)
+{
+    const VolumeTest::Surface s = VolumeTest::Sphere(static_cast<int>(state.range(0)));
+    RunGenerate(state, VolumeTest::SurfaceRegion(s), {}, s.EnclosedVolume(), "sphere");
+}
+BENCHMARK(BM_GenerateSphere)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateCube(benchmark::State& state)
+{
+    const VolumeTest::Surface s = VolumeTest::UnitCube(static_cast<int>(state.range(0)));
+    RunGenerate(state, VolumeTest::SurfaceRegion(s), {}, s.EnclosedVolume(), "cube");
+}
+BENCHMARK(BM_GenerateCube)->Arg(48)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The box of n x n x n unit quadrilaterals round a unit hexahedral block (n = 41: about 1e5
+// tetrahedra).
+void BM_GenerateBoxWithBlock(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const double c = 0.5 * n;
+    RunGenerate(state, VolumeTest::BoxWithBlockRegion(n), {Vec3D(c, c, c)}, n * n * n - 1.0, "box with block");
+}
+BENCHMARK(BM_GenerateBoxWithBlock)->Arg(8)->Arg(41)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The three improvement passes alone against the tetrahedron stage on the same cavity.
+void BM_ImprovementPasses(benchmark::State& state)
+{
+    const KTools::FemModel region = VolumeTest::SurfaceRegion(VolumeTest::Sphere(static_cast<int>(state.range(0))));
+    double stage = 0.0, passes = 0.0;
+    int before = 0, after = 0;
+    for (auto _ : state) {
+        Msh3D::VolumeMesh vm;
+        vm.ReadRegion(region);
+        vm.BuildPyramids();
+        auto t0 = std::chrono::steady_clock::now();
+        vm.MeshTetrahedra();
+        stage = Seconds(t0);
+        before = vm.tetrahedra.Count();
+        KTools::Dict<int, Vec3D> positions;
+        for (auto it = vm.vertices.Begin(); it.Valid(); it.Next()) positions.Insert(it.Key(), it.Value().position);
+        t0 = std::chrono::steady_clock::now();
+        Msh3D::VolumeSmooth smooth(vm.tetrahedra, vm.pyramids, positions, vm.boundaryVertices);
+        for (int pass = 0; pass < 3; ++pass) {
+            smooth.SmoothNodes();
+            smooth.RemoveEdges(vm.nextElemId);
+            smooth.FlipFaces(vm.nextElemId);
+        }
+        passes = Seconds(t0);
+        after = vm.tetrahedra.Count();
+    }
+    state.counters["tets_before"] = before;
+    state.counters["tets_after"] = after;
+    state.counters["passes_per_stage"] = passes / stage;
+}
+BENCHMARK(BM_ImprovementPasses)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,38 +1,153 @@
 #pragma once
-// The merge of a cracked local model and its global model, as far as the analysis-code wrappers
-// need it today: the transfer of the global model's load steps and their markers onto the local
-// model. The global-local coupling completes it (the merge of the two meshes, the node and
-// element id maps, the copy of the nodes and sections the local elements lack).
+// KTools::ModelMerger: the correspondence of a local model (a part cut out of a model, perhaps
+// cracked and remeshed since) and its global model, and the operations built on it: the split
+// of a model into a submodel and its global remainder, the merge of a cracked local model into
+// a copy of its global model, and the completion of a local model from its global model.
+//
+// A merger lives on its caller's stack for one operation. The two models it matches belong to
+// the caller; it reads them only. Where the meshes meet, local boundary corner nodes are matched
+// to global nodes by id (a local model that kept the global ids) or by nearest coordinates (a
+// renumbered cracked model), and mid-side nodes through their matched edge ends.
+#include <memory>
+
 #include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "ktools/base/tuples.hpp"
 #include "ktools/fem/fem_model.hpp"
 
 namespace KTools {
 
+class KdTree;
+
 class ModelMerger {
 public:
-    /// Fills the empty `merged` model with a copy of the global model and the local (cracked)
-    /// model's nodes and elements. Without `renumber`, a local node within `tolerance` of a global
-    /// node takes that node's id; every other local node gets a new id above the highest global
-    /// one, and every local element a new id above the highest global element id. Afterwards
-    /// nodeMap and elementMap hold local id -> id in the merged model.
-    /// Not yet done here (the global-local coupling completes it): removing the global elements
-    /// the local model replaces, and carrying the local sets, loads and steps over.
-    void MergeCrackedLocal(const FemModel& local, const FemModel& global, bool renumber, FemModel& merged);
+    /// One face of one solid element: corner ids in the element's face order (the fourth -1 for
+    /// a triangle), the element and the face's row in the topology table.
+    struct FaceRecord {
+        int corners[4] = {-1, -1, -1, -1};
+        int elemId = 0;
+        int faceIndex = 0;
+    };
+    /// Key: the three smallest corner ids, ascending. Faces met twice cancel.
+    using FaceDict = Dict<UTriple<int>, FaceRecord>;
+    /// Key: (smaller, larger) end node id; value: the mid-side node id, -1 for a linear edge.
+    using EdgeDict = Dict<UPair<int>, int>;
+    /// A set of ids: the keys, every value 0.
+    using IdDict = Dict<int, int>;
 
-    /// Makes the local model hold as many load steps as the global one (a local model with more
-    /// steps logs "Local model has more load steps than global" and keeps them), then copies into
-    /// each local step after the first the markers of the global step of the same index:
-    /// "modal_step" = "yes", else "modal_dynamic" = "yes"; the text of "CFT_new_load_step", else
-    /// that of "CFT_added_to_load_step"; and "global_has_bcs" = 1 when the global step carries
-    /// boundary conditions or set selections. The merger's own state is not used.
+    ModelMerger();
+    ~ModelMerger();
+    ModelMerger(const ModelMerger&) = delete;
+    ModelMerger& operator=(const ModelMerger&) = delete;
+
+    // ----- Correspondence -----
+
+    /// The model readers' entry: matches the local boundary nodes by id (a local node set of a
+    /// tie excluded unless retained), then the mid-side nodes; result gets every matched local
+    /// node id, corner and mid-side alike, in no meaningful order.
+    void MatchNodes(const FemModel& local, const FemModel& global, const IdDict& retained, List<int>& result);
+    /// tolerance = 1e-6 times the smaller shortest edge of the two models.
+    void SetTolerance();
+    /// Skin faces, edges, boundary corner nodes, bounding box and shortest edge of the local
+    /// model's solid elements. A local model without solid elements leaves everything empty.
+    void CollectLocalBoundary();
+    /// Skin faces and edges of the global solid elements that touch the local box, and the tree
+    /// of their corner nodes.
+    void CollectGlobalCandidates();
+    /// Each local node to match gets the nearest global candidate in the box of half width
+    /// 0.05 x the shortest local edge around it.
+    void MatchByCoordinates();
+    /// Each local boundary node gets the global node of the same id when their points lie within
+    /// the tolerance. Node sets named by the local model's ties are excluded unless retained.
+    void MatchByIds(const IdDict& retained);
+    /// Mid-side nodes of matched local edges whose global edge carries the same mid-side id.
+    void MatchMidsideNodes(bool quiet);
+    /// Toggles the faces and inserts the edges of one solid element (types 0 to 7; any other
+    /// adds nothing).
+    static void AddElemTopology(const FemModel::Elem& elem, FaceDict& faces, EdgeDict& edges);
+
+    // ----- Merge of the cracked local model into a copy of the global model -----
+
+    /// Fills the empty `merged` model with a copy of the global model and the local model's
+    /// nodes, elements, sets, surfaces, load steps, sections, coordinate systems, constraint
+    /// tables, pass-through blocks and model values. Without `renumber` (connection type MERGE)
+    /// a local node matched to a global node takes that node's id; every other local node and
+    /// every local solid element gets a new id above the global ones. Afterwards nodeMap and
+    /// elementMap hold local id -> merged id. Failures are warnings only.
+    void MergeCrackedLocal(const FemModel& local, const FemModel& global, bool renumber, FemModel& merged);
+    /// A new condition in merged copying bc of the local model (localModel, whose set and
+    /// surface names it reads) with its target translated (sets and surfaces by name, nodes and
+    /// elements through the maps); its id. A target that
+    /// cannot be translated is -1: the caller drops such a condition.
+    int CopyBoundCond(FemModel& merged, const FemModel::BoundCond& bc);
+    /// Adds the local model's per-step "pass_through_blocks" to the merged steps of the same
+    /// index, leaving out blocks the merged step holds already.
+    void MergePassThroughBlocks(FemModel& merged);
+
+    // ----- Split of a model into a local submodel and its global remainder -----
+
+    /// Fills the two models (emptied first, keeping their load-step lists) with the listed solid
+    /// elements and the rest, each with its nodes, sets, surfaces, load steps, properties and
+    /// connections, under the source's ids; the cut surface becomes the local node set
+    /// "AUTO_CUT_SURF" and the global node set "GLOBAL_CONNECT_SURF".
+    void SplitSubmodel(const FemModel& source, const List<int>& localElems, FemModel& local, FemModel& global);
+    /// Whether model a, and model b, hold a surface or a node set of any of the names.
+    static void FindNamedSets(const List<String>& names, const FemModel& a, const FemModel& b, bool& inA, bool& inB);
+    /// Adds the node ids of a surface element (3, 4, 6 or 8 nodes; a collapsed quadrilateral
+    /// without its repeated corner) to set.
+    static void CollectShellNodes(const FemModel::Elem& elem, IdDict& set);
+
+    // ----- Completion of a local model from its global model -----
+
+    /// Gives the local model the nodes its elements name but lacks and the sections it lacks,
+    /// from the global model; makes it hold as many load steps as the global one (a local
+    /// model with more steps logs "Local model has more load steps than global" and keeps
+    /// them); copies into each local step after the first the markers of the global step of
+    /// the same index: "modal_step" = "yes", else "modal_dynamic" = "yes"; the text of
+    /// "CFT_new_load_step", else that of "CFT_added_to_load_step"; and "global_has_bcs" = 1
+    /// when the global step carries boundary conditions or settings. The merger's own state is
+    /// not used.
     void TransferLoadSteps(const FemModel& global, FemModel& local);
 
-    /// Local node id -> merged node id, of the last MergeCrackedLocal.
+    // ----- State -----
+
+    const FemModel* localModel = nullptr;
+    const FemModel* globalModel = nullptr;
+    FaceDict localFaces;
+    FaceDict globalFaces;
+    IdDict localBoundaryNodes;
+    IdDict globalCandidates;
+    Dict<int, int> localToGlobal;
+    Dict<int, int> globalToLocal;
+    EdgeDict localEdges;
+    EdgeDict globalEdges;
+    /// Local node id -> id in the merged model, of the last MergeCrackedLocal.
     Dict<int, int> nodeMap;
-    /// Local element id -> merged element id, of the last MergeCrackedLocal.
+    /// Local solid element id -> id in the merged model, of the last MergeCrackedLocal.
     Dict<int, int> elementMap;
-    /// Distance within which a local node is the global node it meets.
+    double box[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    std::unique_ptr<KdTree> candidateTree;
+    double smallestLocalEdge = -1.0;
+    /// Distance within which a local node and the global node of its id are one node.
     double tolerance = 0.0001;
+
+    /// How many global solid elements the last CollectGlobalCandidates took in (they touch the
+    /// local box); for the benchmarks.
+    int globalElemsWalked = 0;
+
+private:
+    void BuildCandidateTree(const List<int>& ids);
+    // The steps of the merge after the sets and surfaces (load steps, sections, coordinate
+    // systems, constraint tables, model values, crack-tip node names).
+    void MergeLoadSteps(const FemModel& local, FemModel& merged);
+    void MergeSections(const FemModel& local, FemModel& merged);
+    void MergeCoordSystems(const FemModel& local, FemModel& merged);
+    void MergeConstraints(const FemModel& local, FemModel& merged);
+    void MergeModelValues(const FemModel& local, FemModel& merged);
+    // The steps of the split after the cut surface.
+    void SplitConnections(const FemModel& source, const Dict<int, int>& nodeClass, const IdDict& localElemSet,
+                          FemModel& local, FemModel& global);
 };
 
 }  // namespace KTools

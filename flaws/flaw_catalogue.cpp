@@ -4,7 +4,9 @@
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/long_crack.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
+#include "flaws/notch_flaw.hpp"
 #include "flaws/through_crack.hpp"
+#include "flaws/user_flaw.hpp"
 
 std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateCrack(int code, const KTools::List<double>& dimensions,
                                                             const TemplateParams& templates)
@@ -19,15 +21,28 @@ std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateCrack(int code, const KToo
     case 6: flaw = std::make_unique<ELongCrack>(dimensions, templates); break;
     case 7: flaw = std::make_unique<CurvedEllipseCrack>(dimensions, templates); break;
     case 8: flaw = std::make_unique<PartialCircleCrack>(dimensions, templates); break;
+    case UserBdryCrack::kCrackType: flaw = std::make_unique<UserBdryCrack>(templates); break;
+    case UserMeshCrack::kCrackType: flaw = std::make_unique<UserMeshCrack>(templates); break;
     default: return nullptr;  // no catalogue class for the code
     }
     flaw->Build();
     return flaw;
 }
 
-std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateNotch(int, const KTools::List<double>&, const TemplateParams&)
+std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateNotch(int code, const KTools::List<double>& dimensions,
+                                                            const TemplateParams& templates)
 {
-    return nullptr;  // the notch shapes have no catalogue class yet
+    std::unique_ptr<ParametricFlaw> flaw;
+    switch (code) {
+    case 0: flaw = std::make_unique<EllipseNotch>(dimensions, templates); break;
+    case 1: flaw = std::make_unique<ThroughNotch>(dimensions, templates); break;
+    case 2: flaw = std::make_unique<CenterNotch>(dimensions, templates); break;
+    case 3: flaw = std::make_unique<LongNotch>(dimensions, templates); break;
+    case 4: flaw = std::make_unique<CurvedEllipseNotch>(dimensions, templates); break;
+    default: return nullptr;  // no catalogue class for the code
+    }
+    flaw->Build();
+    return flaw;
 }
 
 std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateVoid(int code, const KTools::List<double>& dimensions)
@@ -35,6 +50,7 @@ std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateVoid(int code, const KTool
     std::unique_ptr<ParametricFlaw> flaw;
     switch (code) {
     case 0: flaw = std::make_unique<Ellipsoid>(dimensions); break;
+    case UserMeshVoid::kVoidType: flaw = std::make_unique<UserMeshVoid>(); break;
     default: return nullptr;  // no catalogue class for the code
     }
     flaw->Build();

@@ -4,6 +4,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "flaws/through_crack.hpp"
+#include "flaws/user_flaw.hpp"
 
 namespace {
 
@@ -52,7 +53,30 @@ TEST(FlawCatalogue, CodesWithoutAClassGiveNull)
 {
     for (const int code : {-1, 0, 11, 12, 99}) EXPECT_FALSE(ParametricFlaw::CreateCrack(code, {1, 1}, TemplateParams()));
     for (const int code : {-1, 2, 3, 7}) EXPECT_FALSE(ParametricFlaw::CreateVoid(code, {1, 1, 1}));
-    EXPECT_FALSE(ParametricFlaw::CreateNotch(6, {1, 1}, TemplateParams()));
+    for (const int code : {-1, 5, 6}) EXPECT_FALSE(ParametricFlaw::CreateNotch(code, {1, 1}, TemplateParams()));
+    TemplateParams notchTemplates;
+    notchTemplates.notch_radius = 0.05;
+    const List<double> dimensions[] = {{2, 1}, {1, 1, 1, 3}, {1, 1, 1, 1, 1, 1, 4}, {10, 2, 1}, {2, 1, 5}};
+    for (int code = 0; code < 5; ++code) {
+        const auto notch = ParametricFlaw::CreateNotch(code, dimensions[code], notchTemplates);
+        ASSERT_TRUE(notch) << code;
+        EXPECT_EQ(notch->kind, FlawGeometry::kNotch);
+        EXPECT_EQ(notch->notch_type, code);
+        EXPECT_GT(notch->patches.Count(), 0);
+    }
+    // The user flaws come back built without user data: empty, with empty parameter lists.
+    const auto boundary = ParametricFlaw::CreateCrack(9, {1, 2}, TemplateParams());
+    ASSERT_TRUE(dynamic_cast<UserBdryCrack*>(boundary.get()));
+    const auto surface = ParametricFlaw::CreateCrack(10, {1, 2}, TemplateParams());
+    ASSERT_TRUE(dynamic_cast<UserMeshCrack*>(surface.get()));
+    const auto volume = ParametricFlaw::CreateVoid(1, {1, 2});
+    ASSERT_TRUE(dynamic_cast<UserMeshVoid*>(volume.get()));
+    for (const ParametricFlaw* f : {boundary.get(), surface.get(), volume.get()}) {
+        EXPECT_EQ(f->patches.Count(), 0);
+        EXPECT_EQ(f->params.Count(), 0);
+    }
+    EXPECT_EQ(volume->kind, FlawGeometry::kVoid);
+    EXPECT_EQ(surface->crack_type, 10);
 }
 
 }  // namespace

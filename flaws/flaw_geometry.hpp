@@ -18,6 +18,7 @@
 namespace Msh3D {
 class Flaw;
 }
+class CrackFrontIds;
 
 class FlawGeometry {
 public:
@@ -147,6 +148,10 @@ public:
     /// geometry segments, j appended to `frontIds` when given; the bimaterial flag and the
     /// anchor nodes. Defined with the mesher flaw (kel_msh3d_region), which callers link.
     void FillMeshFlaw(Msh3D::Flaw& flaw, KTools::List<int>* frontIds = nullptr) const;
+    /// FillMeshFlaw, with each front of a crack or notch given a new id of `ids` in front order
+    /// (CrackFrontIds::NewFrontId); a void, or a flaw without fronts, draws none. Defined with
+    /// the mesher flaw as FillMeshFlaw is.
+    void FillMesherFlaw(Msh3D::Flaw& flaw, CrackFrontIds& ids) const;
 
     KTools::List<Patch> patches;
     KTools::Dict<int, KTools::Vec3D> vertices;

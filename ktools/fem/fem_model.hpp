@@ -8,7 +8,7 @@
 //
 // The record kinds of the other tables are nested classes defined in their own headers
 // (id_set.hpp, coord_sys.hpp, ...); include those to work on their tables. The named typed
-// values (Value and its nine kinds) are in named_values.hpp.
+// values (Value and its ten kinds) are in named_values.hpp.
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -40,9 +40,10 @@ public:
         kValueStringList = 9,
         kValueVec3D = 10,
         kValueVec3DList = 11,
+        kValueIntMap = 12,   ///< int -> int (the facet and region tables of a surface model)
     };
 
-    /// A named typed attribute: the base of the nine kinds. The type code is fixed by the
+    /// A named typed attribute: the base of the ten kinds. The type code is fixed by the
     /// kind's constructor; readers that do not know the kind switch on it.
     class Value {
     public:
@@ -69,6 +70,7 @@ public:
     class ValueStringList;
     class ValueVec3D;
     class ValueVec3DList;
+    class ValueIntMap;
 
     /// An (int, double) pair, in that order.
     using IFPair = Pair<int, double>;
@@ -211,6 +213,9 @@ public:
         /// Copies the source's case-control set ids (SPC, LOAD, DLOAD, initial temperature, the
         /// further SPC ids), the LOAD and DLOAD scales and combinations into this step.
         void CopyCaseControl(const LoadStep& source);
+        /// Takes the source's analysis settings: sets the settings (case-control) flag and
+        /// copies what CopyCaseControl copies.
+        void CopySettings(const LoadStep& source);
 
         String name;
         ValueDictPtr values;
@@ -393,6 +398,14 @@ public:
     /// not (valid after the next UpdateIdRanges), and every set, condition and load step points
     /// back to this model. Source and copy share nothing afterwards.
     void CopyFrom(const FemModel& source);
+    /// Copies every material of source under its id and name (insert-or-replace), raising the
+    /// material counter.
+    void CopyMaterials(const FemModel& source);
+    /// Copies every coordinate system of source under its id and name (the base system 0
+    /// without a name-table entry, as the constructor makes it).
+    void CopyCoordSystems(const FemModel& source);
+    /// Stores a copy of the equation under its id, replacing one there.
+    Equation* AddEquation(const Equation& record);
     // ----- End of model copy -----
 
     /// Empties every table except the load steps, the native pressures and the

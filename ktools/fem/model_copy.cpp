@@ -143,3 +143,39 @@ void FemModel::CopyFrom(const FemModel& source)
 }
 
 }  // namespace KTools
+
+namespace KTools {
+
+// ----- Copies of single tables (the submodel split and the merge) -----
+
+void FemModel::LoadStep::CopySettings(const LoadStep& source)
+{
+    caseControl = true;
+    CopyCaseControl(source);
+}
+
+void FemModel::CopyMaterials(const FemModel& source)
+{
+    for (auto it = source.materials.Begin(); it.Valid(); it.Next()) {
+        MatProps* stored = AddMatProps(it.Key(), it.Value().name);
+        *stored = it.Value();
+        stored->id = it.Key();
+    }
+}
+
+void FemModel::CopyCoordSystems(const FemModel& source)
+{
+    for (auto it = source.coordSystems.Begin(); it.Valid(); it.Next()) {
+        // the base system keeps its name out of the name table
+        if (it.Key() == 0) coordSystems.Insert(0, it.Value());
+        else AddCoordSysRecord(it.Key(), it.Value());
+    }
+}
+
+FemModel::Equation* FemModel::AddEquation(const Equation& record)
+{
+    equations.Insert(record.id, record);
+    return equations.Lookup(record.id);
+}
+
+}  // namespace KTools

@@ -1,5 +1,5 @@
 #pragma once
-// The nine kinds of named typed value that FE-model records carry: attributes an analysis
+// The ten kinds of named typed value that FE-model records carry: attributes an analysis
 // code's deck holds and the model does not model, kept so the translators can write them back,
 // and markers the system's own steps leave for later ones. Each kind adds one payload, copied
 // by value; the type code is fixed by the kind's constructor.
@@ -83,6 +83,13 @@ public:
     }
     std::unique_ptr<Value> Clone() const override { return std::make_unique<ValueVec3DList>(*this); }
     List<Vec3D> value;
+};
+
+class FemModel::ValueIntMap : public FemModel::Value {
+public:
+    explicit ValueIntMap(Dict<int, int> payload = {}) : Value(kValueIntMap), value(std::move(payload)) {}
+    std::unique_ptr<Value> Clone() const override { return std::make_unique<ValueIntMap>(*this); }
+    Dict<int, int> value;
 };
 
 }  // namespace KTools

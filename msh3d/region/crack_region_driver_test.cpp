@@ -173,6 +173,8 @@ TEST(CrackRegionEntries, StageFailuresReachTheCallerAsTheRegionsClasses)
          is((CrackRegion3D::Max3DRestartError*)nullptr)},
         {RmshRegion3D::MESH_VOLUME, [] { throw Msh3D::VolumeMesh::GeneratePyramidError(); },
          is((CrackRegion3D::VolumeMeshError*)nullptr)},
+        {RmshRegion3D::MESH_VOLUME, [] { throw Msh3D::VolumeMesh::RegionInputError(7, 99); },
+         is((CrackRegion3D::VolumeMeshError*)nullptr)},
     };
     int index = 0;
     for (const Case& c : cases) {

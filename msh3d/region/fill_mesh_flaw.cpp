@@ -2,6 +2,7 @@
 // the flaw library does not depend on the mesher.
 #include "flaws/flaw_geometry.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
+#include "records/crack_front_ids.hpp"
 
 void FlawGeometry::FillMeshFlaw(Msh3D::Flaw& flaw, KTools::List<int>* frontIds) const
 {
@@ -24,4 +25,12 @@ void FlawGeometry::FillMeshFlaw(Msh3D::Flaw& flaw, KTools::List<int>* frontIds) 
     }
     if (bimaterial) flaw.bimaterial = true;
     for (const int node : anchor_nodes) flaw.anchorNodes.Append(node);
+}
+
+void FlawGeometry::FillMesherFlaw(Msh3D::Flaw& flaw, CrackFrontIds& ids) const
+{
+    FillMeshFlaw(flaw);
+    // the new ids are the fronts' ids in front order; nothing else ties id and index
+    if (kind == kCrack || kind == kNotch)
+        for (int j = 0; j < fronts.Count(); ++j) ids.NewFrontId();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ktools/base/dict.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "ktools/base/heap.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/spatial/point_search_tree.hpp"
@@ -25,6 +26,18 @@ public:
     class MaxRestartError {};
     class GeneratePyramidError {};
     class MaxGeneratedElementsError {};
+    /// A region element names a node the region model lacks (or has too few nodes: node id 0).
+    /// Thrown before any attempt; a restart could not mend it.
+    class RegionInputError {
+    public:
+        RegionInputError(int elementId, int nodeId) : elementId_(elementId), nodeId_(nodeId) {}
+        int ElementId() const { return elementId_; }
+        int NodeId() const { return nodeId_; }
+
+    private:
+        int elementId_ = 0;
+        int nodeId_ = 0;
+    };
 
     struct Vertex {
         std::int32_t id = 0;
@@ -162,6 +175,27 @@ public:
     static TriKey KeyOf(int a, int b, int c);
     static TriKey KeyOfFace(const Face& face);
 
+    // --- entries (driver) ------------------------------------------------------------------------
+    /// Meshes the cavity bounded by the region's triangles and quadrilaterals (right-hand normals
+    /// out of the cavity): pyramids, tetrahedra with up to maxRestarts attempts at falling
+    /// quality factors, then three improvement passes. The caller owns the result.
+    std::unique_ptr<KTools::FemModel> Generate(int maxGeneratedElems, int maxRestarts, const KTools::FemModel& region);
+    /// Only the pyramid stage: the pyramids, and the remaining front as triangles (type 12) in
+    /// the region model's vertex order. Each replaces the model the slot held.
+    void GeneratePyramids(const KTools::FemModel& region, std::unique_ptr<KTools::FemModel>& pyramidModel,
+                          std::unique_ptr<KTools::FemModel>& frontModel);
+
+    /// Throws MaxGeneratedElementsError once the pyramids and tetrahedra held exceed
+    /// maxGeneratedElems.
+    void CheckElementLimit() const;
+
+    // --- region input -----------------------------------------------------------------------------
+    /// Throws RegionInputError for the first region face naming a node the model lacks.
+    static void CheckRegion(const KTools::FemModel& region);
+    void ReadRegion(const KTools::FemModel& region);
+    void FindCoincidentVertices();
+    void PrepareFront();
+
     // --- sizing -------------------------------------------------------------------------------
     void BuildSizeField();
 
@@ -169,6 +203,36 @@ public:
     bool AddPyramid(Vertex* const* v, int elementId);
     void FindPyramidFaces(Vertex* const* v, int entries[5], Vertex* descriptors[5][3]);
     static std::array<int, 3> LowestThreeIds(int a, int b, int c, int d);
+
+    // --- pyramid stage ------------------------------------------------------------------------
+    struct ConcaveQuadEdge {
+        std::int32_t edge = 0;
+        std::int32_t first = 0;
+        std::int32_t second = 0;
+        double angle = 0.0;
+    };
+    using QuadGroup = KTools::List<KTools::Pair<int, double>>;
+    /// A virtual hexahedron over a group of quadrilaterals: corners 0-3 round one face, 4-7 round
+    /// the opposite one (4 over 0, ...); corners 6 and 7 may be estimates without a vertex.
+    struct HexFrame {
+        Vertex* corner[8] = {};
+        KTools::Vec3D position[8];
+        bool known[8] = {};
+        std::int32_t face[6] = {-1, -1, -1, -1, -1, -1};
+        std::int32_t edgeSlot[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    };
+
+    void BuildPyramids();
+    void FindConcaveQuadEdges(KTools::Dict<int, ConcaveQuadEdge>& concave) const;
+    KTools::List<QuadGroup> GroupConcaveQuadEdges(const KTools::Dict<int, ConcaveQuadEdge>& concave) const;
+    void FillQuadGroup(QuadGroup group);
+    bool SeedHexFromEdge(int edgeId, HexFrame& hex, int* firstQuad, int* secondQuad) const;
+    void FillQuadWedge(HexFrame& hex);
+    int FindQuadCorner(int faceId, int a, int b, int c) const;
+    int FindQuadWithCorners(int faceId, int a, int b, int c, int d) const;
+    bool CloseQuadWithNeighbour(const Face& face);
+    KTools::Vec3D PyramidApex(int faceId) const;
+    bool CloseQuadFallback(const Face& face);
 
     // --- predicates ---------------------------------------------------------------------------
     /// Whether a pyramid (vertices 0..3 the base in its stored order, 4 the apex) may be added:

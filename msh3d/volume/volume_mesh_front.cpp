@@ -700,6 +700,7 @@ bool VolumeMesh::AddPyramid(Vertex* const* v, int elementId)
         if (entries[i] == 0) AddFace(desc[i][0], desc[i][1], desc[i][2], 0, elementId);
     const bool isNew = !pyramids.Contains(elementId);
     pyramids.Insert(elementId, {v[0]->id, v[1]->id, v[2]->id, v[3]->id, v[4]->id});
+    CheckElementLimit();
     return isNew;
 }
 

@@ -66,7 +66,10 @@ int VolumeMesh::AddTet(Vertex* const a[4], int elementId)
     int last = -1;
     for (int f = 0; f < 4; ++f)
         if (ids[f] == 0) last = AddFace(fv[f][0], fv[f][1], fv[f][2], level + 1, elementId);
-    if (mode != 3) tetrahedra.Insert(elementId, {a[0]->id, a[1]->id, a[2]->id, a[3]->id});
+    if (mode != 3) {
+        tetrahedra.Insert(elementId, {a[0]->id, a[1]->id, a[2]->id, a[3]->id});
+        CheckElementLimit();
+    }
     return last;
 }
 

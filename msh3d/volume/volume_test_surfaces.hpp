@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ktools/fem/fem_model.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 
 namespace VolumeTest {
@@ -195,6 +196,81 @@ inline void LoadSurface(Msh3D::VolumeMesh& vm, const Surface& s, int firstId = 1
             vm.boundaryEdges.Insert(KTools::UPair<int>{std::min(a, b), std::max(a, b)});
         }
     }
+}
+
+/// A region model of the surface's triangles (type 8), node ids from firstId; the triangles'
+/// outward normals point out of the cavity, as the region input expects.
+inline KTools::FemModel SurfaceRegion(const Surface& s, int firstId = 1)
+{
+    KTools::FemModel m;
+    for (std::size_t i = 0; i < s.points.size(); ++i) m.AddNode(firstId + static_cast<int>(i), s.points[i], 0);
+    int id = 1;
+    for (const auto& t : s.triangles)
+        m.AddElem(id++, 0, KTools::FemModel::kTriangle3, {firstId + t[0], firstId + t[1], firstId + t[2]});
+    return m;
+}
+
+/// Builds region models of quadrilateral boxes: nodes are shared by position.
+class QuadRegionBuilder {
+public:
+    /// The n x n x n grid of squares of edge h on the boundary of the cube at lo; normals out of
+    /// the box when outward, into it otherwise (an inner block: out of the cavity is into it).
+    void AddBox(const KTools::Vec3D& lo, int n, double h, bool outward)
+    {
+        for (int a = 0; a < 3; ++a) {
+            const int u = (a + 1) % 3;
+            const int v = (a + 2) % 3;
+            for (const int side : {0, 1}) {
+                for (int i = 0; i < n; ++i) {
+                    for (int j = 0; j < n; ++j) {
+                        double base[3] = {lo.x, lo.y, lo.z};
+                        base[a] += side * n * h;
+                        base[u] += i * h;
+                        base[v] += j * h;
+                        int q[4];
+                        for (int k = 0; k < 4; ++k) {
+                            double c[3] = {base[0], base[1], base[2]};
+                            if (k == 1 || k == 2) c[u] += h;
+                            if (k == 2 || k == 3) c[v] += h;
+                            q[k] = Node(KTools::Vec3D(c[0], c[1], c[2]));
+                        }
+                        const bool forward = (side == 1) == outward;
+                        if (forward)
+                            model.AddElem(nextElem++, 0, KTools::FemModel::kQuad4, {q[0], q[1], q[2], q[3]});
+                        else
+                            model.AddElem(nextElem++, 0, KTools::FemModel::kQuad4, {q[0], q[3], q[2], q[1]});
+                    }
+                }
+            }
+        }
+    }
+
+    int Node(const KTools::Vec3D& p)
+    {
+        const std::array<long long, 3> key = {std::llround(p.x * 1024), std::llround(p.y * 1024), std::llround(p.z * 1024)};
+        const auto it = ids.find(key);
+        if (it != ids.end()) return it->second;
+        const int id = nextNode++;
+        ids.emplace(key, id);
+        model.AddNode(id, p, 0);
+        return id;
+    }
+
+    KTools::FemModel model;
+    std::map<std::array<long long, 3>, int> ids;
+    int nextNode = 1;
+    int nextElem = 1;
+};
+
+/// The cavity between a box of n x n x n unit squares at the origin and an inner unit block
+/// centred in it: volume n^3 - 1.
+inline KTools::FemModel BoxWithBlockRegion(int n)
+{
+    QuadRegionBuilder b;
+    b.AddBox(KTools::Vec3D(0, 0, 0), n, 1.0, true);
+    const double c = 0.5 * n - 0.5;
+    b.AddBox(KTools::Vec3D(c, c, c), 1, 1.0, false);
+    return std::move(b.model);
 }
 
 }  // namespace VolumeTest

@@ -1,0 +1,307 @@
+#include "coupling/crop_model.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <istream>
+#include <ostream>
+#include <iterator>
+#include <string>
+
+#include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/elements/elem_class.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+using KTools::Dict;
+using KTools::FemModel;
+using KTools::List;
+using KTools::String;
+using KTools::Vec3D;
+
+// ----- RangeCropper -----
+
+RangeCropper::RangeCropper()
+{
+    keepInside = true;
+    removeIfAnyNodeOutside = true;
+}
+
+int RangeCropper::Classify(const Vec3D& point, double tolerance) const
+{
+    const bool used[3] = {useX, useY, useZ};
+    const double* ranges[3] = {xRange, yRange, zRange};
+    const double p[3] = {point.x, point.y, point.z};
+    int result = kInside;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!used[axis]) continue;
+        const double lo = ranges[axis][0], hi = ranges[axis][1];
+        if (p[axis] < lo - tolerance || p[axis] > hi + tolerance) return kOutside;
+        if (p[axis] > hi - tolerance || p[axis] < lo + tolerance) result = kNearBoundary;
+    }
+    return result;
+}
+
+// ----- CropModel -----
+
+namespace {
+
+// Corner count of an element for the geometric crop step; 0: never removed by geometry.
+int CropCornerCount(int type)
+{
+    switch (type) {
+    case FemModel::kTet4:
+    case FemModel::kTet10: return 4;
+    case FemModel::kPyramid5:
+    case FemModel::kPyramid13: return 5;
+    case FemModel::kWedge6:
+    case FemModel::kWedge15: return 6;
+    case FemModel::kBrick8:
+    case FemModel::kBrick20: return 8;
+    default: return type >= FemModel::kSurfTriangle3 ? 4 : 0;
+    }
+}
+
+// The leading digits of text from pos on, saturating at INT_MAX; 0 when there are none.
+int LeadingNumber(const std::string& text, size_t pos, size_t end)
+{
+    long long value = 0;
+    for (size_t i = pos; i < end && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT_MAX) return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+CropModel::CropModel(const FemModel* source)
+{
+    if (source) SetModel(source);
+}
+
+CropModel::~CropModel() = default;
+
+void CropModel::SetModel(const FemModel* source)
+{
+    if (!source) return;
+    model = std::make_unique<FemModel>(*source);
+    Reset();
+}
+
+void CropModel::Reset()
+{
+    nodePoints.Clear();
+    keepFlags.Clear();
+    previewClasses.Clear();
+    undoSteps.Clear();
+    redoSteps.Clear();
+    previewCount = 0;
+    for (int k = 0; k < 3; ++k) lowerCorner[k] = upperCorner[k] = centre[k] = 0.0;
+    halfExtent = tolerance = 0.0;
+    if (!model) return;
+    bool first = true;
+    for (auto it = model->nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        nodePoints.Insert(it.Key(), p);
+        const double c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            if (first || c[k] < lowerCorner[k]) lowerCorner[k] = c[k];
+            if (first || c[k] > upperCorner[k]) upperCorner[k] = c[k];
+        }
+        first = false;
+    }
+    double side[3];
+    for (int k = 0; k < 3; ++k) {
+        centre[k] = 0.5 * (lowerCorner[k] + upperCorner[k]);
+        side[k] = upperCorner[k] - lowerCorner[k];
+    }
+    const double largest = (side[0] >= side[1] && side[0] >= side[2]) ? side[0]
+                           : (side[1] >= side[0] && side[1] >= side[2]) ? side[1]
+                                                                        : side[2];
+    halfExtent = 0.5 * largest;
+    tolerance = halfExtent * 1e-5;
+    for (auto it = model->elems.Begin(); it.Valid(); it.Next()) keepFlags.Insert(it.Key(), true);
+}
+
+void CropModel::Crop(const Cropper& cropper)
+{
+    redoSteps.Clear();
+    undoSteps.Append(List<int>());
+    List<int>& step = undoSteps[undoSteps.Count() - 1];
+    if (cropper.SelectsByIds()) {
+        const Dict<int, int>* ids = cropper.GetIdSet();
+        const bool keepListed = cropper.KeepsListedIds();
+        for (auto it = keepFlags.Begin(); it.Valid(); it.Next()) {
+            if (!it.Value()) continue;
+            const bool listed = ids && ids->Contains(it.Key());
+            if (keepListed != listed) {
+                it.Value() = false;
+                step.Append(it.Key());
+            }
+        }
+    } else if (model) {
+        Dict<int, int> classes;
+        for (auto it = nodePoints.Begin(); it.Valid(); it.Next())
+            classes.Insert(it.Key(), cropper.Classify(it.Value(), tolerance));
+        const bool any = cropper.RemoveIfAnyNodeOutside();
+        for (auto it = keepFlags.Begin(); it.Valid(); it.Next()) {
+            if (!it.Value()) continue;
+            const FemModel::Elem* elem = model->FindElem(it.Key());
+            if (!elem) continue;
+            // a surface element of fewer than four nodes is read over what it has
+            const int corners = std::min(CropCornerCount(elem->type), elem->nodes.Count());
+            if (corners == 0) continue;
+            int outside = 0;
+            for (int k = 0; k < corners; ++k) {
+                const int* c = classes.Lookup(elem->nodes[k]);
+                if (c && *c == Cropper::kOutside) ++outside;
+            }
+            if (any ? outside > 0 : outside == corners) {
+                it.Value() = false;
+                step.Append(it.Key());
+            }
+        }
+    }
+    RemoveDanglingElements();
+}
+
+void CropModel::RemoveDanglingElements()
+{
+    if (!model) return;
+    Dict<FemModel::Face, int> faces;
+    for (auto it = keepFlags.Begin(); it.Valid(); it.Next()) {
+        if (!it.Value()) continue;
+        const FemModel::Elem* elem = model->FindElem(it.Key());
+        if (!elem) continue;
+        const KTools::ElemClass* elemClass = nullptr;
+        const KTools::SurfElemClass* surfClass = nullptr;
+        // elements without a class with faces (surface, beam, shell and other elements) take
+        // no part in the face count
+        FemModel::GetElemClass(elem->type, elemClass, surfClass);
+        if (!elemClass) continue;
+        for (int j = 0; j < elemClass->NumFaces(); ++j) {
+            const int count = elemClass->NumFaceNodes(j);
+            const int* row = elemClass->FaceNodes(j);
+            int ids[FemModel::Face::kMaxNodes];
+            bool complete = count <= FemModel::Face::kMaxNodes;
+            for (int i = 0; complete && i < count; ++i) {
+                const int index = row[i] < 0 ? row[i] + elem->nodes.Count() : row[i];
+                if (index < 0 || index >= elem->nodes.Count()) complete = false;
+                else ids[i] = elem->nodes[index];
+            }
+            if (!complete) continue;
+            const FemModel::Face face(count, ids, elem->section);
+            if (!faces.Remove(face)) faces.Insert(face, elem->id);
+        }
+    }
+    Dict<int, int> freeFaces;
+    for (auto it = faces.Begin(); it.Valid(); it.Next()) {
+        int* n = freeFaces.Lookup(it.Value());
+        if (n) ++*n;
+        else freeFaces.Insert(it.Value(), 1);
+    }
+    List<int> dangling;
+    for (auto it = freeFaces.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem* elem = model->FindElem(it.Key());
+        if (!elem || elem->type < FemModel::kPyramid5 || elem->type > FemModel::kBrick20) continue;
+        const KTools::ElemClass* elemClass = nullptr;
+        const KTools::SurfElemClass* surfClass = nullptr;
+        FemModel::GetElemClass(elem->type, elemClass, surfClass);
+        if (elemClass && it.Value() >= 3 && it.Value() == elemClass->NumFaces()) dangling.Append(it.Key());
+    }
+    if (dangling.Count() == 0) return;
+    KTools::Logger::Instance().Warning("%s", KTools::Translate("Removing dangling element(s) from local submodel:"));
+    for (int i = 0; i < dangling.Count(); ++i) {
+        KTools::Logger::Instance().Warning("%d ", dangling[i]);
+        *keepFlags.Lookup(dangling[i]) = false;
+    }
+}
+
+void CropModel::SelectByElemGroups(const List<String>& names)
+{
+    for (auto it = keepFlags.Begin(); it.Valid(); it.Next()) it.Value() = false;
+    if (model) {
+        for (auto it = model->elemSets.Begin(); it.Valid(); it.Next()) {
+            const String lower = it.Value().name.ToLower();
+            bool named = false;
+            for (int k = 0; k < names.Count() && !named; ++k) named = names[k].ToLower() == lower;
+            if (!named) continue;
+            List<int> ids;
+            it.Value().GetElemIds(ids, true);
+            for (int k = 0; k < ids.Count(); ++k)
+                if (bool* flag = keepFlags.Lookup(ids[k])) *flag = true;
+        }
+    }
+    RemoveDanglingElements();
+}
+
+void CropModel::ReadElemList(std::istream& in)
+{
+    for (auto it = keepFlags.Begin(); it.Valid(); it.Next()) it.Value() = false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = pos;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        // first token of the line
+        size_t start = pos;
+        while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
+        size_t stop = start;
+        while (stop < end && text[stop] != ' ' && text[stop] != '\t') ++stop;
+        const size_t dash = text.find('-', start);
+        if (dash != std::string::npos && dash < stop) {
+            const int first = LeadingNumber(text, start, dash);
+            const int last = LeadingNumber(text, dash + 1, stop);
+            // the kept ids inside the range, not every id of it: a range may span the whole int
+            for (auto it = keepFlags.Begin(); it.Valid(); it.Next())
+                if (it.Key() >= first && it.Key() <= last) it.Value() = true;
+        } else if (bool* flag = keepFlags.Lookup(LeadingNumber(text, start, stop))) {
+            *flag = true;
+        }
+        // CRLF is one line end
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+        pos = end + 1;
+    }
+}
+
+void CropModel::WriteElemList(std::ostream& out) const
+{
+    List<int> ids;
+    GetKeptElems(ids);
+    std::sort(ids.begin(), ids.end());
+    for (int i = 0; i < ids.Count();) {
+        int j = i;
+        while (j + 1 < ids.Count() && ids[j + 1] == ids[j] + 1) ++j;
+        if (j > i) out << ids[i] << '-' << ids[j] << '\n';
+        else out << ids[i] << '\n';
+        i = j + 1;
+    }
+}
+
+void CropModel::GetKeptElems(List<int>& ids) const
+{
+    ids.Clear();
+    for (auto it = keepFlags.Begin(); it.Valid(); it.Next())
+        if (it.Value()) ids.Append(it.Key());
+}
+
+void CropModel::Undo()
+{
+    if (undoSteps.Count() == 0) return;
+    const List<int> step = undoSteps[undoSteps.Count() - 1];
+    for (int i = 0; i < step.Count(); ++i)
+        if (bool* flag = keepFlags.Lookup(step[i])) *flag = true;
+    redoSteps.Append(step);
+    undoSteps.Remove(undoSteps.Count() - 1);
+}
+
+void CropModel::Redo()
+{
+    if (redoSteps.Count() == 0) return;
+    const List<int> step = redoSteps[redoSteps.Count() - 1];
+    for (int i = 0; i < step.Count(); ++i)
+        if (bool* flag = keepFlags.Lookup(step[i])) *flag = false;
+    undoSteps.Append(step);
+    redoSteps.Remove(redoSteps.Count() - 1);
+}

@@ -1,0 +1,191 @@
+#include "coupling/fem_model_adapters.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "flaws/geom_recon.hpp"
+#include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
+#include "msh3d/region/crack_region.hpp"
+
+using KTools::Dict;
+using KTools::FemModel;
+using KTools::List;
+using KTools::String;
+
+SurfaceModelFormatError::SurfaceModelFormatError(const String& valueName, int key)
+    : KTools::ExceptBase(FemModel::kMeshDataErrorCode,
+                         key < 0 ? String::Format("surface model value \"%s\" missing or not a table", valueName.CStr())
+                                 : String::Format("surface model value \"%s\" has no entry for %d", valueName.CStr(), key)),
+      valueName_(valueName),
+      key_(key)
+{
+}
+
+namespace {
+
+// Shape code and node count of a solid type; false for any other type.
+bool SolidShape(int type, int& shape, int& count, bool& quadratic)
+{
+    static constexpr int kCounts[8] = {4, 10, 5, 13, 6, 15, 8, 20};
+    if (type < FemModel::kTet4 || type > FemModel::kBrick20) return false;
+    shape = type / 2;
+    count = kCounts[type];
+    quadratic = (type % 2) == 1;
+    return true;
+}
+
+bool Retained(const FemModel::Node& node) { return node.values && node.values->Contains("Retain"); }
+
+// The region of each solid element: by (material, coordinate system) pairs of the section table
+// in its order, or the section id. An element whose section is not in the table takes the
+// region of the element handled before it.
+class Regions {
+public:
+    Regions(const FemModel& model, bool bySection) : model_(model), bySection_(bySection)
+    {
+        if (!bySection) return;
+        Dict<KTools::UPair<int>, int> pairs;
+        for (auto it = model.sections.Begin(); it.Valid(); it.Next()) {
+            const KTools::UPair<int> key{it.Value().material, it.Value().coordSys};
+            const int* known = pairs.Lookup(key);
+            const int region = known ? *known : pairs.Count() + 1;
+            if (!known) pairs.Insert(key, region);
+            sectionRegion_.Insert(it.Key(), region);
+        }
+        last_ = pairs.Count() + 1;
+    }
+
+    int Of(const FemModel::Elem& elem)
+    {
+        if (!bySection_) {
+            if (model_.HasSection(elem.section)) last_ = elem.section;
+        } else if (const int* region = sectionRegion_.Lookup(elem.section)) {
+            last_ = *region;
+        }
+        return last_;
+    }
+
+private:
+    const FemModel& model_;
+    bool bySection_;
+    Dict<int, int> sectionRegion_;
+    int last_ = 1;
+};
+
+const Dict<int, int>& Table(const FemModel& model, const char* name)
+{
+    const auto* value = model.modelValues.Lookup(name);
+    if (!value || !*value || (*value)->TypeCode() != FemModel::kValueIntMap) throw SurfaceModelFormatError(name, -1);
+    return static_cast<const FemModel::ValueIntMap*>(value->get())->value;
+}
+
+int Entry(const Dict<int, int>& table, const char* name, int key)
+{
+    const int* value = table.Lookup(key);
+    if (!value) throw SurfaceModelFormatError(name, key);
+    return *value;
+}
+
+}  // namespace
+
+void ElemRegions(const FemModel& model, bool numberBySection, Dict<int, int>& regions)
+{
+    Regions numbering(model, numberBySection);
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        int shape = 0, count = 0;
+        bool quadratic = false;
+        if (SolidShape(it.Value().type, shape, count, quadratic)) regions.Insert(it.Key(), numbering.Of(it.Value()));
+    }
+}
+
+void GeomReconFromFemModel(const FemModel& model, GeomRecon& recon, bool numberBySection, int reserved,
+                           bool reconstructNow)
+{
+    (void)reserved;
+    Regions regions(model, numberBySection);
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value().position;
+        recon.AddNode(it.Key(), p.x, p.y, p.z, Retained(it.Value()));
+    }
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        int shape = 0, count = 0;
+        bool quadratic = false;
+        const FemModel::Elem& elem = it.Value();
+        if (!SolidShape(elem.type, shape, count, quadratic)) continue;
+        const int region = regions.Of(elem);
+        // an element with fewer nodes than its type has cannot be handed over
+        if (elem.nodes.Count() < count) continue;
+        List<int> nodes;
+        for (int k = 0; k < count; ++k) nodes.Append(elem.nodes[k]);
+        recon.AddElement(it.Key(), region, shape, 0, nodes);
+    }
+    if (reconstructNow) recon.Reconstruct(false);
+}
+
+void GeomReconFromSurfFemModel(const FemModel& model, GeomRecon& recon)
+{
+    std::cout << "Surf Recon: start\n";
+    double shortest = 1.0;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& elem = it.Value();
+        if (elem.type < FemModel::kSurfTriangle3 || elem.type > FemModel::kSurfQuad8) {
+            std::cout << "unknown elemend type in GeomReconFromSurfFemModel\n";
+            continue;
+        }
+        const int corners = elem.type <= FemModel::kSurfTriangle6 ? 3 : 4;
+        if (elem.nodes.Count() < corners) continue;
+        for (int k = 0; k < corners; ++k) {
+            const FemModel::Node* a = model.FindNode(elem.nodes[k]);
+            const FemModel::Node* b = model.FindNode(elem.nodes[(k + 1) % corners]);
+            if (!a || !b) continue;
+            const KTools::Vec3D d = a->position - b->position;
+            shortest = std::min(shortest, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+        }
+    }
+    std::cout << "THE SHORTEST EDGE IS " << shortest << "\n";
+
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value().position;
+        recon.AddNode(it.Key(), p.x, p.y, p.z, Retained(it.Value()));
+    }
+    const Dict<int, int>& rgn0 = Table(model, "FacetRgn0");
+    const Dict<int, int>& rgn1 = Table(model, "FacetRgn1");
+    const Dict<int, int>& retained = Table(model, "RetainedFacets");
+    const Dict<int, int>& materials = Table(model, "RegionMat");
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& elem = it.Value();
+        if (elem.type < FemModel::kSurfTriangle3 || elem.type > FemModel::kSurfQuad8) {
+            std::cout << "unknown elemend type in GeomReconFromSurfFemModel\n";
+            continue;
+        }
+        const int corners = elem.type <= FemModel::kSurfTriangle6 ? 3 : 4;
+        if (elem.nodes.Count() < corners) continue;
+        const int r0 = Entry(rgn0, "FacetRgn0", it.Key());
+        const int r1 = Entry(rgn1, "FacetRgn1", it.Key());
+        const bool keep = Entry(retained, "RetainedFacets", it.Key()) != 0;
+        recon.AddSurfaceFacet(it.Key(), corners, elem.nodes.begin(), r0, r1, keep);
+    }
+    for (auto it = materials.Begin(); it.Valid(); it.Next()) recon.AddRegionMaterial(it.Key(), it.Value());
+    recon.Reconstruct(false);
+}
+
+void CrackRegionFromSurfFemModel(const FemModel& model, Msh3D::CrackRegion3D& region)
+{
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) region.AddNode(it.Key(), it.Value().position, false);
+    const Dict<int, int>& rgn0 = Table(model, "FacetRgn0");
+    const Dict<int, int>& rgn1 = Table(model, "FacetRgn1");
+    const Dict<int, int>& retained = Table(model, "RetainedFacets");
+    const Dict<int, int>& materials = Table(model, "RegionMat");
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& elem = it.Value();
+        const int corners = elem.type == FemModel::kSurfTriangle3 ? 3 : elem.type == FemModel::kSurfQuad4 ? 4 : 0;
+        if (corners == 0 || elem.nodes.Count() < corners) continue;
+        List<int> nodes;
+        for (int k = 0; k < corners; ++k) nodes.Append(elem.nodes[k]);
+        region.AddBoundaryFace(it.Key(), nodes, Entry(rgn0, "FacetRgn0", it.Key()), Entry(rgn1, "FacetRgn1", it.Key()),
+                               Entry(retained, "RetainedFacets", it.Key()) != 0);
+    }
+    for (auto it = materials.Begin(); it.Valid(); it.Next()) region.AddRegionMaterial(it.Key(), it.Value());
+}

@@ -1,0 +1,173 @@
+// Hand-over of solid and surface models to the surface reconstruction and the mesher's region.
+#include "coupling/fem_model_adapters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <set>
+#include <utility>
+
+#include "flaws/geom_recon.hpp"
+#include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
+#include "msh3d/region/crack_region.hpp"
+#include "testsupport/structured_block.hpp"
+
+using KTools::Dict;
+using KTools::FemModel;
+using KTools::List;
+using KTools::Vec3D;
+
+namespace {
+
+// Four bricks in a row, sections 1 to 4: 1 and 2 of material 1 without a system, 3 of
+// material 1 in system 5, 4 of material 2.
+FemModel FourSections()
+{
+    FemModel model;
+    KelTest::BlockMesher(model).AddBlock(Vec3D(0, 0, 0), Vec3D(4, 1, 1), 4, 1, 1, FemModel::kBrick20);
+    const int material[4] = {1, 1, 1, 2}, system[4] = {0, 0, 5, 0};
+    for (int s = 1; s <= 4; ++s) {
+        FemModel::Section* section = model.AddSection(s);
+        section->material = material[s - 1];
+        section->coordSys = system[s - 1];
+        model.FindElem(s)->section = s;
+    }
+    return model;
+}
+
+void SetTable(FemModel& model, const char* name, std::initializer_list<std::pair<int, int>> entries)
+{
+    Dict<int, int> table;
+    for (const auto& [key, value] : entries) table.Insert(key, value);
+    FemModel::SetValue(model.modelValues, name, std::make_unique<FemModel::ValueIntMap>(std::move(table)));
+}
+
+// Two triangles and a quadrilateral (a tri6 among them) over six nodes, with their tables.
+FemModel SurfaceModel()
+{
+    FemModel model;
+    for (int n = 1; n <= 6; ++n) model.AddNode(n, Vec3D(n % 3, n / 3, 0), 0);
+    FemModel::SetStringValue(model.FindNode(2)->values.Ensure(), "Retain", "no");
+    model.AddElem(10, 0, FemModel::kSurfTriangle3, List<int>{1, 2, 3});
+    model.AddElem(11, 0, FemModel::kSurfQuad4, List<int>{1, 3, 4, 5});
+    model.AddElem(12, 0, FemModel::kSurfTriangle6, List<int>{3, 4, 6, 1, 2, 5});
+    SetTable(model, "FacetRgn0", {{10, 1}, {11, 1}, {12, 2}});
+    SetTable(model, "FacetRgn1", {{10, 0}, {11, 2}, {12, 0}});
+    SetTable(model, "RetainedFacets", {{10, 0}, {11, 3}, {12, 0}});
+    SetTable(model, "RegionMat", {{1, 7}, {2, 8}});
+    return model;
+}
+
+}  // namespace
+
+TEST(FemModelAdapters, RegionsBySectionPairsOrBySectionIds)
+{
+    FemModel model = FourSections();
+    // a fifth brick whose section is not in the table takes the region of the element before it
+    FemModel::Elem extra = *model.FindElem(4);
+    extra.section = 99;
+    model.AddElemRecord(5, extra);
+    int before = -1, previous = -1;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        if (it.Key() == 5) before = previous;
+        previous = it.Key();
+    }
+    Dict<int, int> byPair, byId;
+    ElemRegions(model, true, byPair);
+    ElemRegions(model, false, byId);
+    // pairs (1, 0) for sections 1 and 2, (1, 5) and (2, 0): three regions numbered 1 to 3
+    EXPECT_EQ(*byPair.Lookup(1), *byPair.Lookup(2));
+    std::set<int> numbers{*byPair.Lookup(1), *byPair.Lookup(3), *byPair.Lookup(4)};
+    EXPECT_EQ(numbers, (std::set<int>{1, 2, 3}));
+    for (int e = 1; e <= 4; ++e) EXPECT_EQ(*byId.Lookup(e), e);
+    if (before < 0) {
+        EXPECT_EQ(*byId.Lookup(5), 1);
+        EXPECT_EQ(*byPair.Lookup(5), 4);
+    } else {
+        EXPECT_EQ(*byId.Lookup(5), *byId.Lookup(before));
+        EXPECT_EQ(*byPair.Lookup(5), *byPair.Lookup(before));
+    }
+}
+
+TEST(FemModelAdapters, SolidModelHandsOverNodesAndSolidsOnly)
+{
+    FemModel model = FourSections();
+    model.AddOtherElem(50, 1, List<int>{1, 2});
+    model.AddElem(51, 1, FemModel::kSurfQuad4, List<int>{1, 2, 3, 4});
+    FemModel::SetIntValue(model.FindNode(1)->values.Ensure(), "Retain", 0);
+    GeomRecon recon;
+    GeomReconFromFemModel(model, recon, true, -1, false);
+    EXPECT_EQ(recon.nodes.Count(), model.nodes.Count());
+    EXPECT_EQ(recon.elem_ids.Count(), 4);
+    EXPECT_EQ(recon.quadratic, 0);   // handed over as linear
+    ASSERT_TRUE(recon.node_flags.Contains(1));
+    EXPECT_EQ(recon.node_flags.Count(), 1);
+}
+
+TEST(FemModelAdapters, SurfaceModelFacetsRegionsAndRetainedFlags)
+{
+    const FemModel model = SurfaceModel();
+    {
+        GeomRecon recon;
+        testing::internal::CaptureStdout();
+        try {
+            GeomReconFromSurfFemModel(model, recon);
+        } catch (...) {
+            // the reconstruction of so small a surface may refuse it; the hand-over is done
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind("Surf Recon: start\nTHE SHORTEST EDGE IS 1\n", 0), 0u) << out;
+        ASSERT_TRUE(recon.facets);
+        ASSERT_EQ(recon.facets->Count(), 3);
+        EXPECT_EQ(recon.facets->Lookup(12)->nodes[3], -1);   // a tri6 by its corners
+        EXPECT_TRUE(recon.facets->Lookup(11)->retained);
+        EXPECT_EQ(recon.facets->Lookup(11)->region1, 2);
+        EXPECT_EQ(*recon.region_materials->Lookup(2), 8);
+        EXPECT_TRUE(recon.node_flags.Contains(2));   // "Retain" = "no" still retains
+    }
+    {
+        Msh3D::CrackRegion3D region;
+        CrackRegionFromSurfFemModel(model, region);
+        EXPECT_EQ(region.nodes.Count(), 6);
+        ASSERT_EQ(region.boundaryFaces.Count(), 2);   // the tri6 is not taken
+        EXPECT_FALSE(region.boundaryFaces.Contains(12));
+        EXPECT_EQ(*region.regionMaterials.Lookup(1), 7);
+    }
+}
+
+TEST(FemModelAdapters, MissingSurfaceTablesOrEntriesAreFormatErrors)
+{
+    struct Case {
+        const char* value;
+        bool wholeValue;
+    };
+    for (const Case& c : {Case{"FacetRgn0", true}, Case{"RetainedFacets", false}, Case{"RegionMat", true},
+                          Case{"FacetRgn1", false}}) {
+        FemModel model = SurfaceModel();
+        if (c.wholeValue) FemModel::RemoveValue(model.modelValues, c.value);
+        else static_cast<FemModel::ValueIntMap*>(model.modelValues.Lookup(c.value)->get())->value.Remove(11);
+        for (int target = 0; target < 2; ++target) {
+            try {
+                if (target == 0) {
+                    GeomRecon recon;
+                    testing::internal::CaptureStdout();
+                    try {
+                        GeomReconFromSurfFemModel(model, recon);
+                    } catch (...) {
+                        testing::internal::GetCapturedStdout();
+                        throw;
+                    }
+                    testing::internal::GetCapturedStdout();
+                } else {
+                    Msh3D::CrackRegion3D region;
+                    CrackRegionFromSurfFemModel(model, region);
+                }
+                ADD_FAILURE() << c.value << " target " << target;
+            } catch (const SurfaceModelFormatError& e) {
+                EXPECT_EQ(e.ValueName(), KTools::String(c.value));
+                EXPECT_EQ(e.Key(), c.wholeValue ? -1 : 11);
+            }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+#include "flaws/readers/register_flaw_mesh_readers.hpp"
+
+#include <fstream>
+
+#include "flaws/flaw_mesh_readers.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/results/stl_mesh_reader.hpp"
+
+void RegisterFlawMeshReaders()
+{
+    FlawMeshReaders::Register("cdb", [](KTools::FemModel& model, const KTools::String& path) {
+        return ReadAnsysMeshOnly(model, path);
+    });
+    FlawMeshReaders::Register("inp", [](KTools::FemModel& model, const KTools::String& path) {
+        return ReadAbaqusMeshOnly(model, path);
+    });
+    const auto nastran = [](KTools::FemModel& model, const KTools::String& path) {
+        std::ifstream in(path.CStr(), std::ios::binary);
+        return ReadNastranMeshOnly(in, model, path);
+    };
+    for (const char* extension : {"bdf", "nas", "dat"}) FlawMeshReaders::Register(extension, nastran);
+    FlawMeshReaders::Register("stl", [](KTools::FemModel& model, const KTools::String& path) {
+        if (ProbeStlFormat(path)) {
+            std::ifstream text(path.CStr(), std::ios::binary);
+            return ReadStlAscii(text, model, path);
+        }
+        std::ifstream binary(path.CStr(), std::ios::binary);
+        return ReadStlBinary(binary, model, path);
+    });
+}
