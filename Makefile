@@ -56,6 +56,7 @@ fuzz: deps
 	    kel_fuzz_ansys_*) seeds=testdata/ansys ;; \
 	    kel_fuzz_settings) seeds=testdata/settings ;; \
 	    kel_fuzz_message_catalog) seeds=testdata/catalog ;; \
+	    kel_fuzz_abaqus_read_write) seeds=testdata/abaqus ;; \
 	    kel_fuzz_abaqus_*) seeds=testdata/standins ;; \
 	    kel_fuzz_nastran_*) seeds=testdata/nastran ;; \
 	    kel_fuzz_results_*) seeds=testdata/results ;; \

@@ -4,6 +4,7 @@
 // order (corners 0 to 3, then the mid-sides 4 (0-1), 5 (1-2), 6 (2-3), 7 (3-0)); nodes 0 and 1
 // lie on the front.
 
+#include "fracture/crack_tip_fields.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -16,6 +17,28 @@ inline constexpr int kContactPressure = 8;
 
 /// Unit (P2 - P1) x (P0 - P1) of the face's first three nodes; zero when that is exactly zero.
 KTools::Vec3D FaceNormal(const KTools::List<int>& face, const KTools::FemModel& model);
+
+/// Boundary-condition type codes of the crack-face loads.
+inline constexpr int kCftPress = 28;
+inline constexpr int kCftTract = 29;
+
+/// Adds to the eight tractions (model axes) the crack-face loads of FE load step loadStep
+/// (negative: from the end) on the model face made of the face's nodes, as minus the traction
+/// they put on the material (the form the face terms of the integrals take): a CFT_PRESS
+/// pressure p as p times FaceNormal (the outward normal of a face as the iterators deliver it)
+/// at every node, a CFT_TRACT condition (passed over when its "cft_timestep" names another
+/// substep) as minus its vector per element-face node, each contribution times scale. False, with the tractions unchanged, when there is no such face,
+/// no condition loads it, or a traction condition lies on an element of another type than the
+/// quadratic solids.
+bool CrackFaceTractions(const KTools::List<int>& face, int loadStep, int substep, KTools::FemModel& model,
+                        double scale, KTools::Vec3D (&tractions)[8]);
+
+/// A model-axes vector in the front frame whose rows are axes: (axes row k) . v.
+inline KTools::Vec3D ToFrontFrame(const Fracture::Mat3& axes, const KTools::Vec3D& v) {
+    return KTools::Vec3D{axes[0][0] * v.x + axes[0][1] * v.y + axes[0][2] * v.z,
+                         axes[1][0] * v.x + axes[1][1] * v.y + axes[1][2] * v.z,
+                         axes[2][0] * v.x + axes[2][1] * v.y + axes[2][2] * v.z};
+}
 
 /// Adds the contact pressures at (loadStep, substep) to the y (crack-plane normal) components
 /// of the eight local tractions; a corner without the result counts 0. Mid-sides 5 and 7 lie a

@@ -157,14 +157,18 @@ FlawIntegral::MJTContrib FlawIntegral::FaceMTerms(const KTools::Vec3D* x, const 
             xg += N[a] * x[a].x;
             qg += N[a] * q[a];
         }
-        if (-ny > 0.0) tg = KTools::Vec3D{-tg.x, -tg.y, -tg.z};  // the normal points to -y
+        // The J term works with the face's own displacements, so its traction keeps its sign;
+        // the auxiliary terms, whose fields are taken on the lower face, see a face whose
+        // normal points to -y with the traction reversed.
+        const KTools::Vec3D own = tg;
+        if (-ny > 0.0) tg = KTools::Vec3D{-tg.x, -tg.y, -tg.z};
         const double h = detJs * kQuadRule.w[g] * qg;
         for (int mode = 0; mode < 3; ++mode) {
             const Mat3 GA = FieldGradient(8, aux[mode], grad);
             c.M[mode] += h * (tg.x * GA[0][0] + tg.y * GA[0][1] + tg.z * GA[0][2]);
         }
         const Mat3 G = FieldGradient(8, u, grad);
-        c.J += h * (tg.x * G[0][0] + tg.y * G[0][1] + tg.z * G[0][2]);
+        c.J += h * (own.x * G[0][0] + own.y * G[0][1] + own.z * G[0][2]);
         const Mat3 gF = fields_->PointForceGradientAt(-xg, 3.14159265358979323846, 1.0);
         c.MT += h * (tg.x * gF[0][0] + tg.y * gF[0][1] + tg.z * gF[0][2]);
         c.tractionY += detJs * kQuadRule.w[g] * tg.y;

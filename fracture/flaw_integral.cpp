@@ -166,6 +166,7 @@ FlawIntegral::~FlawIntegral() { delete fields_; }
 void FlawIntegral::Replace(CrackTipFields* fields) {
     delete fields_;
     fields_ = fields;
+    ++fieldsGeneration_;
 }
 
 double FlawIntegral::SetLayer(const KTools::Vec3D (&frontPoints)[3], const KTools::Vec3D (&aheadFace)[8]) {

@@ -4,6 +4,9 @@
 // point of the current template layer with the crack-tip fields built for it. FlawIntegral
 // borrows the material table (must outlive it) and owns its crack-tip fields.
 
+#include <memory>
+#include <vector>
+
 #include "fracture/crack_tip_fields.hpp"
 #include "fracture/front_layer_iterator.hpp"
 #include "ktools/base/vec.hpp"
@@ -73,12 +76,29 @@ public:
                                    const Tensor6* initialStrains, const KTools::MatCompliance& D,
                                    const Mat3& axes, int options, double& inner, double& outer);
 
+    /// Nodal thermal (option 1) and initial (option 16) strains in engineering form, turned into
+    /// the front frame; false, with zeros, when neither applies.
+    bool NodalInitialStrains(int m, int materialId, const KTools::Vec3D* x, const double* temperatures,
+                             const Tensor6* initialStrains, const Mat3& axes, int options, double (*eps0)[6]);
+
+    /// The same from the element's integration-point stresses of the results (model axes, xx, yy,
+    /// zz, xy, yz, xz, in the order of the rule with that many points), turned into the front
+    /// frame by axes. Option 8192: the finite-strain form (nominal stress against the
+    /// Green-Lagrange strain). False, and nothing added, when no rule has that point count.
+    bool ElementJFromResultStresses(int m, int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u,
+                                    const double* temperatures, const double* q1, const double* q2,
+                                    const Tensor6* initialStrains, const KTools::List<KTools::ColTensor>& stresses,
+                                    const Mat3& axes, int options, double& inner, double& outer);
+
     /// Interaction integrals with the unit-K and point-force fields and J of one 20-node brick or
     /// 15-node wedge (first five entries of the record); any other element contributes nothing.
     /// q: the element's weights; options 1 thermal and 16 initial strains as for the J kernel.
+    /// cacheSlot >= 0: the displacement-free part (shape gradients, auxiliary gradients and
+    /// stresses at the points) is kept in that slot and reused while the element's coordinates,
+    /// weights, the layer and ring points and the crack-tip fields stay the same.
     MJTContrib ElementMJT(int m, const KTools::Vec3D* x, const KTools::Vec3D* u, const double* temperatures,
                           const Tensor6* initialStrains, const double* q, const KTools::MatCompliance& D,
-                          int materialId, const Mat3& axes, int options);
+                          int materialId, const Mat3& axes, int options, int cacheSlot = -1);
     /// (r, theta) of P about the front point Fp, theta from the ahead direction Ap - Fp; angles
     /// beyond 3.1 go just inside the crack face on the side of the element centroid C.
     static void PolarPosition(const KTools::Vec3D& P, const KTools::Vec3D& C, const KTools::Vec3D& Fp,
@@ -152,9 +172,35 @@ public:
     KTools::MatCompliance compliance;
 
 private:
+    // The displacement-free data of one element at its integration points, and what it was
+    // made from.
+    struct MJTPoint {
+        double N[20];
+        double dNdx[20][3];
+        double w;           // |det J| times the weight
+        double a[4][3];     // row x of the auxiliary gradients: unit KI, KII, KIII, line force
+        double tau[4][6];   // auxiliary stresses likewise
+        double dq[3];
+        double qg;
+    };
+    struct MJTElement {
+        int m = 0;
+        int generation = -1;
+        KTools::Vec3D x[20];
+        double q[20];
+        KTools::Vec3D front[3];
+        KTools::Vec3D ahead[8];
+        int count = 0;
+        MJTPoint points[28];
+    };
+    bool MJTCurrent(const MJTElement& e, int m, const KTools::Vec3D* x, const double* q) const;
+    void MJTFill(MJTElement& e, int m, const KTools::Vec3D* x, const double* q);
+
     void ReadMaterial(int materialId, double temperature);
     void Replace(CrackTipFields* fields);
     CrackTipFields* fields_ = nullptr;
+    int fieldsGeneration_ = 0;
+    std::vector<std::unique_ptr<MJTElement>> mjtCache_;
 };
 
 }  // namespace Fracture

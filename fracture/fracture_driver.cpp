@@ -1,9 +1,7 @@
 #include "fracture/fracture_driver.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -18,6 +16,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/section.hpp"
+#include "msh3d/base/debug_log_file.hpp"
 
 namespace FractureParams {
 
@@ -167,20 +166,12 @@ double CrackFaceTractionScale(int loadStep, int substep, KTools::FemModel& model
 
 namespace FractureParams {
 
-// Truncates "debug_sif.txt" in the working directory and writes text into it; a symbolic link
-// in its place is not followed (the open fails and nothing is written).
+// Empties "debug_sif.txt" in the working directory and writes text into it; only a regular
+// file of that name is written (a symbolic link in its place is not followed).
 void WriteDebugFile(const std::string& text) {
-    const int fd = ::open("debug_sif.txt", O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    ::close(fd);
+    Msh3D::DebugLogFile file;
+    if (!file.Open("debug_sif.txt")) return;
+    std::fwrite(text.data(), 1, text.size(), file.Handle());
 }
 
 namespace {

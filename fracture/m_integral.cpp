@@ -94,19 +94,34 @@ void FlawIntegral::ModulusAndPoissonRatio(double& E, double& nu) const {
     nu = fields_->PoissonRatio();
 }
 
-FlawIntegral::MJTContrib FlawIntegral::ElementMJT(int m, const KTools::Vec3D* x, const KTools::Vec3D* u,
-                                                  const double* temperatures, const Tensor6* initialStrains,
-                                                  const double* q, const KTools::MatCompliance& D, int materialId,
-                                                  const Mat3& axes, int options) {
+bool FlawIntegral::MJTCurrent(const MJTElement& e, int m, const KTools::Vec3D* x, const double* q) const {
+    if (e.m != m || e.generation != fieldsGeneration_) return false;
+    for (int a = 0; a < m; ++a)
+        if (!(e.x[a] == x[a]) || e.q[a] != q[a]) return false;
+    for (int k = 0; k < 3; ++k)
+        if (!(e.front[k] == layerFrontPoints[k])) return false;
+    for (int k = 0; k < 8; ++k)
+        if (!(e.ahead[k] == ringAheadFace[k])) return false;
+    return true;
+}
+
+void FlawIntegral::MJTFill(MJTElement& e, int m, const KTools::Vec3D* x, const double* q) {
     static const KTools::ECBrick20 brick;
     static const KTools::ECWedge15 wedge;
-    MJTContrib c;
     const bool isBrick = m == 20;
-    if (m != 20 && m != 15) return c;
     const KTools::ElemClass& shape = isBrick ? static_cast<const KTools::ElemClass&>(brick) : wedge;
     const GaussRule rule = FindGaussRule(isBrick ? GaussElement::kHexahedron : GaussElement::kWedge, isBrick ? 27 : 28);
     const int* frontOf = isBrick ? kBrickFront : kWedgeFront;
     const int* aheadOf = isBrick ? kBrickAhead : kWedgeAhead;
+    e.m = m;
+    e.generation = fieldsGeneration_;
+    for (int a = 0; a < m; ++a) {
+        e.x[a] = x[a];
+        e.q[a] = q[a];
+    }
+    for (int k = 0; k < 3; ++k) e.front[k] = layerFrontPoints[k];
+    for (int k = 0; k < 8; ++k) e.ahead[k] = ringAheadFace[k];
+    e.count = rule.count;
     KTools::Vec3D C{};
     for (int a = 0; a < m; ++a) C = C + x[a];
     C = KTools::Vec3D{C.x / m, C.y / m, C.z / m};
@@ -118,6 +133,63 @@ FlawIntegral::MJTContrib FlawIntegral::ElementMJT(int m, const KTools::Vec3D* x,
         const Mat3 U = fields_->UnitDisplacementsAt(r, theta);
         for (int mode = 0; mode < 3; ++mode) aux[mode][a] = KTools::Vec3D{U[0][mode], U[1][mode], U[2][mode]};
     }
+    const Mat3 zero;
+    double dN[20][3];
+    Vec3K unit[3];
+    for (int mode = 0; mode < 3; ++mode) unit[mode][mode] = 1.0;
+    for (int g = 0; g < rule.count; ++g) {
+        MJTPoint& pt = e.points[g];
+        const double* p = rule.points[g];
+        const KTools::Vec3D nat{p[0], p[1], p[2]};
+        shape.ShapeFunctions(nat, pt.N);
+        shape.ShapeDerivatives(nat, dN);
+        Mat3 J, Jinv;
+        double detJ = 0.0;
+        ElementJacobian(m, dN, x, J, detJ, Jinv);
+        ShapeGradients(m, dN, Jinv, pt.dNdx);
+        pt.w = std::fabs(detJ) * rule.weights[g];
+        for (int mode = 0; mode < 3; ++mode) {
+            const Mat3 GA = ElementFieldGradient(m, aux[mode], pt.dNdx, zero);
+            for (int k = 0; k < 3; ++k) pt.a[mode][k] = GA[0][k];
+        }
+        const KTools::Vec3D dq = ScalarGradient(m, q, pt.dNdx);
+        pt.dq[0] = dq.x;
+        pt.dq[1] = dq.y;
+        pt.dq[2] = dq.z;
+        KTools::Vec3D P{};
+        double qg = 0.0;
+        for (int a = 0; a < m; ++a) {
+            P.x += pt.N[a] * x[a].x;
+            P.y += pt.N[a] * x[a].y;
+            P.z += pt.N[a] * x[a].z;
+            qg += pt.N[a] * q[a];
+        }
+        pt.qg = qg;
+        const double h = isBrick ? p[0] : -p[2];
+        const double s = isBrick ? -p[1] : 2.0 * (1.0 - p[0] - p[1]) - 1.0;
+        double r, theta;
+        GaussPointPolar(P, C, h, s, r, theta);
+        const Mat3 gF = fields_->PointForceGradientAt(r, theta, 1.0);
+        for (int k = 0; k < 3; ++k) pt.a[3][k] = gF[0][k];
+        for (int A = 0; A < 4; ++A) {
+            const Stress6 tau6 = A < 3 ? fields_->StressAt(r, theta, unit[A]) : fields_->PointForceStressAt(r, theta, 1.0);
+            for (int k = 0; k < 6; ++k) pt.tau[A][k] = tau6.v[k];
+        }
+    }
+}
+
+FlawIntegral::MJTContrib FlawIntegral::ElementMJT(int m, const KTools::Vec3D* x, const KTools::Vec3D* u,
+                                                  const double* temperatures, const Tensor6* initialStrains,
+                                                  const double* q, const KTools::MatCompliance& D, int materialId,
+                                                  const Mat3& axes, int options, int cacheSlot) {
+    MJTContrib c;
+    if (m != 20 && m != 15) return c;
+    // Slot 0 of the cache serves calls without a slot of their own; the caller's slots follow.
+    const int slot = cacheSlot < 0 ? 0 : cacheSlot + 1;
+    if (static_cast<int>(mjtCache_.size()) <= slot) mjtCache_.resize(slot + 1);
+    if (!mjtCache_[slot]) mjtCache_[slot] = std::make_unique<MJTElement>();
+    MJTElement& e = *mjtCache_[slot];
+    if (cacheSlot < 0 || !MJTCurrent(e, m, x, q)) MJTFill(e, m, x, q);
     const bool thermal = (options & FractureParams::kThermal) != 0 && temperatures != nullptr;
     const bool initial = (options & FractureParams::kInitialStrain) != 0 && initialStrains != nullptr;
     const bool eigen = thermal || initial;
@@ -131,42 +203,19 @@ FlawIntegral::MJTContrib FlawIntegral::ElementMJT(int m, const KTools::Vec3D* x,
         for (int a = 0; a < m; ++a)
             for (int k = 0; k < 6; ++k) eps0[a][k] += initialStrains[a][k];
     const Mat3 zero;
-    double N[20], dN[20][3], dNdx[20][3];
-    Vec3K unit[3];
-    for (int mode = 0; mode < 3; ++mode) unit[mode][mode] = 1.0;
-    for (int g = 0; g < rule.count; ++g) {
-        const double* p = rule.points[g];
-        const KTools::Vec3D nat{p[0], p[1], p[2]};
-        shape.ShapeFunctions(nat, N);
-        shape.ShapeDerivatives(nat, dN);
-        Mat3 J, Jinv;
-        double detJ = 0.0;
-        ElementJacobian(m, dN, x, J, detJ, Jinv);
-        ShapeGradients(m, dN, Jinv, dNdx);
-        const double w = std::fabs(detJ) * rule.weights[g];
-        const Mat3 G = ElementFieldGradient(m, u, dNdx, zero);
-        Mat3 GA[3];
-        for (int mode = 0; mode < 3; ++mode) GA[mode] = ElementFieldGradient(m, aux[mode], dNdx, zero);
-        const KTools::Vec3D dq = ScalarGradient(m, q, dNdx);
-        KTools::Vec3D P{};
-        double qg = 0.0;
-        for (int a = 0; a < m; ++a) {
-            P.x += N[a] * x[a].x;
-            P.y += N[a] * x[a].y;
-            P.z += N[a] * x[a].z;
-            qg += N[a] * q[a];
-        }
-        const double h = isBrick ? p[0] : -p[2];
-        const double s = isBrick ? -p[1] : 2.0 * (1.0 - p[0] - p[1]) - 1.0;
-        double r, theta;
-        GaussPointPolar(P, C, h, s, r, theta);
+    for (int g = 0; g < e.count; ++g) {
+        const MJTPoint& pt = e.points[g];
+        const double w = pt.w;
+        const Mat3 G = ElementFieldGradient(m, u, pt.dNdx, zero);
+        const double* dq = pt.dq;
+        const double qg = pt.qg;
         double eps[6] = {G[0][0], G[1][1], G[2][2], G[1][0] + G[0][1], G[1][2] + G[2][1], G[2][0] + G[0][2]};
         double d[6] = {};
         if (eigen)
             for (int a = 0; a < m; ++a)
                 for (int k = 0; k < 6; ++k) {
-                    eps[k] -= N[a] * eps0[a][k];
-                    d[k] += eps0[a][k] * dNdx[a][0];
+                    eps[k] -= pt.N[a] * eps0[a][k];
+                    d[k] += eps0[a][k] * pt.dNdx[a][0];
                 }
         double sig[6];
         StressFromStrain(D, eps, sig);
@@ -179,24 +228,22 @@ FlawIntegral::MJTContrib FlawIntegral::ElementMJT(int m, const KTools::Vec3D* x,
         };
         double S[3][3];
         rows(sig, S);
-        const Mat3 gF = fields_->PointForceGradientAt(r, theta, 1.0);
         for (int A = 0; A < 4; ++A) {
-            const Stress6 tau6 = A < 3 ? fields_->StressAt(r, theta, unit[A]) : fields_->PointForceStressAt(r, theta, 1.0);
+            const double* tau6 = pt.tau[A];
             double Tt[3][3];
-            rows(tau6.v, Tt);
-            const double a[3] = {A < 3 ? GA[A][0][0] : gF[0][0], A < 3 ? GA[A][0][1] : gF[0][1],
-                                 A < 3 ? GA[A][0][2] : gF[0][2]};
+            rows(tau6, Tt);
+            const double* a = pt.a[A];
             double WA = 0.0;
-            for (int k = 0; k < 6; ++k) WA += tau6.v[k] * eps[k];
+            for (int k = 0; k < 6; ++k) WA += tau6[k] * eps[k];
             double termDir[3];
             for (int i = 0; i < 3; ++i)
                 termDir[i] = S[i][0] * a[0] + S[i][1] * a[1] + S[i][2] * a[2] + Tt[i][0] * b[0] + Tt[i][1] * b[1] +
                              Tt[i][2] * b[2];
             termDir[0] -= WA;
-            double add = w * (termDir[0] * dq.x + termDir[1] * dq.y + termDir[2] * dq.z);
+            double add = w * (termDir[0] * dq[0] + termDir[1] * dq[1] + termDir[2] * dq[2]);
             if (eigen && A < 3) {
                 double sd = 0.0;
-                for (int k = 0; k < 6; ++k) sd += tau6.v[k] * d[k];
+                for (int k = 0; k < 6; ++k) sd += tau6[k] * d[k];
                 add += w * qg * sd;
             }
             if (A < 3) {
@@ -210,7 +257,7 @@ FlawIntegral::MJTContrib FlawIntegral::ElementMJT(int m, const KTools::Vec3D* x,
         double jDir[3];
         for (int i = 0; i < 3; ++i) jDir[i] = S[i][0] * b[0] + S[i][1] * b[1] + S[i][2] * b[2];
         jDir[0] -= 0.5 * W;
-        c.J += w * (jDir[0] * dq.x + jDir[1] * dq.y + jDir[2] * dq.z);
+        c.J += w * (jDir[0] * dq[0] + jDir[1] * dq[1] + jDir[2] * dq[2]);
         if (eigen) {
             double sd = 0.0;
             for (int k = 0; k < 6; ++k) sd += sig[k] * d[k];
@@ -317,7 +364,8 @@ KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KToo
                             }
                         }
                         Fracture::FlawIntegral::MJTContrib c = fi.ElementMJT(
-                            m, x, u, temps, init, el->Weights(r == 0), D, current, layer->FrontAxes(), stepOptions);
+                            m, x, u, temps, init, el->Weights(r == 0), D, current, layer->FrontAxes(), stepOptions,
+                            r * n + p);
                         if (symmetric) {
                             c.M[1] = c.M[2] = 0.0;
                             c.M[0] *= 2.0;
@@ -330,17 +378,27 @@ KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KToo
                         S[3] += c.J;
                         S[4] += c.MT;
                     }
-                    // Crack-face loads: the first face of the ring carries the term, doubled.
-                    // Tractions from the crack-face traction records are not applied here yet;
-                    // contact pressures of the results are.
-                    if (steps[i].contact) {
+                    // Crack-face loads: the first face of the ring carries the term, doubled:
+                    // the traction records of the load step (model axes, turned into the front
+                    // frame) and the contact pressures of the results.
+                    if (steps[i].tractionScale != 0.0 || steps[i].contact) {
                         std::unique_ptr<Fracture::SurfaceIterator> face(ring->MakeSurfaceIterator());
                         face->First();
                         if (face->More()) {
                             KTools::Vec3D tractions[8] = {};
                             const KTools::List<int> ids = face->NodeIds();
-                            if (ids.Count() == 8 && ContactPressureTractions(ids, steps[i].loadStep, steps[i].substep,
-                                                                             results, r == 0, tractions)) {
+                            bool applied = false;
+                            if (ids.Count() == 8 && steps[i].tractionScale != 0.0 &&
+                                CrackFaceTractions(ids, steps[i].loadStep, steps[i].substep, model,
+                                                   steps[i].tractionScale, tractions)) {
+                                for (KTools::Vec3D& v : tractions) v = ToFrontFrame(layer->FrontAxes(), v);
+                                applied = true;
+                            }
+                            if (ids.Count() == 8 && steps[i].contact &&
+                                ContactPressureTractions(ids, steps[i].loadStep, steps[i].substep, results, r == 0,
+                                                         tractions))
+                                applied = true;
+                            if (applied) {
                                 KTools::Vec3D fx[8], fu[8];
                                 face->Coordinates(fx);
                                 face->Displacements(i, fu);

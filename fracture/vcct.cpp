@@ -351,9 +351,10 @@ KTools::List<CrackParams>& VcctMethod(KTools::List<CrackParams>& out, KTools::Fe
                     W[k] = bimaterial ? std::fabs(s0) + std::fabs(s1) : 0.5 * (std::fabs(s0) + std::fabs(s1));
                 }
             }
-            // Contact pressures on the face behind the front (tractions of the crack-face
-            // records are not applied here yet).
-            if (steps[i].contact) {
+            // Crack-face loads on the face behind the front: the traction records of the load
+            // step turned into the front frame, and the contact pressures of the results (whose
+            // success alone decides when the step has them).
+            if (steps[i].tractionScale != 0.0 || steps[i].contact) {
                 KTools::List<int> face(8);
                 Vec3D fx[8], delta[8] = {};
                 const Openings& d = D[0];
@@ -375,8 +376,15 @@ KTools::List<CrackParams>& VcctMethod(KTools::List<CrackParams>& out, KTools::Fe
                     std::copy(dl, dl + 8, delta);
                 }
                 Vec3D t[8] = {};
-                if (ids0.Count() == 15 && ContactPressureTractions(face, steps[i].loadStep, steps[i].substep, results,
-                                                                   quarterPoint, t)) {
+                bool found = false;
+                if (ids0.Count() == 15 && steps[i].tractionScale != 0.0 &&
+                    CrackFaceTractions(face, steps[i].loadStep, steps[i].substep, model, steps[i].tractionScale, t)) {
+                    for (Vec3D& v : t) v = ToFrontFrame(layer->FrontAxes(), v);
+                    found = true;
+                }
+                if (ids0.Count() == 15 && steps[i].contact)
+                    found = ContactPressureTractions(face, steps[i].loadStep, steps[i].substep, results, quarterPoint, t);
+                if (found) {
                     const Vec3D wf = Fracture::FlawIntegral::FaceTractionWork(fx, t, delta);
                     const double sgn = symmetric ? 1.0 : -1.0;
                     W[0] += sgn * wf.x;

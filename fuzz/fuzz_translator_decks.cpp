@@ -1,10 +1,12 @@
 // libFuzzer target of the ABAQUS and NASTRAN deck readers, one entry per build (KEL_FUZZ_ENTRY):
 // 0 ABAQUS ordinary read, 1 ABAQUS global model, 2 ABAQUS mesh only, 3 NASTRAN ordinary read,
-// 4 NASTRAN global model, 5 NASTRAN mesh only. A read must return or end in a documented
-// failure; these readers keep what they do not model as text, so a written deck need not read
-// back to the same model, and only the reading is checked here.
+// 4 NASTRAN global model, 5 NASTRAN mesh only, 6 ABAQUS ordinary read and the analysis deck
+// written from what was read. A read must return or end in a documented failure; these readers
+// keep what they do not model as text, so a written deck need not read back to the same model;
+// entry 6 checks that the writer takes whatever a read leaves (surfaces, face sets, loads).
 #include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
@@ -12,6 +14,7 @@
 #include "ktools/io/logger.hpp"
 #include "translators/abaqus/abaqus_file_stack.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/abaqus/abaqus_reserved_map.hpp"
 #include "translators/nastran/nastran_file_stack.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
@@ -29,7 +32,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     constexpr int entry = KEL_FUZZ_ENTRY;
-    const std::string path = KelFuzz::WriteScratch(entry < 3 ? "deck.inp" : "deck.bdf", data, size);
+    const bool abaqus = entry < 3 || entry == 6;
+    const std::string path = KelFuzz::WriteScratch(abaqus ? "deck.inp" : "deck.bdf", data, size);
     const KTools::String name(path.c_str());
     KTools::FemModel model;
     try {
@@ -37,7 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             if (entry == 0) ReadAbaqusModel(model, name, 0, 0, false);
             if (entry == 1) ReadAbaqusGlobalModel(model, name);
             if (entry == 2) ReadAbaqusMeshOnly(model, name);
-            if (entry >= 3) {
+            if (entry == 6 && ReadAbaqusModel(model, name, 0, 0, false)) {
+                std::ostringstream out;
+                WriteAbaqusModel(out, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
+            }
+            if (entry >= 3 && entry <= 5) {
                 std::ifstream stream(path, std::ios::binary);
                 if (entry == 3) ReadNastranModel(stream, model, name, 0, 0);
                 if (entry == 4) ReadNastranGlobalModel(stream, model, name);

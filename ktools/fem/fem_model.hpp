@@ -589,6 +589,10 @@ public:
     /// nodes, or when several elements hold them all).
     int FindElemWithNodes(const List<int>& nodeIds);
     int FindElemWithNodes(const int* nodeIds, int count);
+    /// The solid-element face made of exactly the given nodes (in any order): its element id
+    /// and local face number (for a face two elements share, that of one of them).
+    /// False, with both left unchanged, when no element has such a face.
+    bool FindFaceByNodes(const List<int>& nodeIds, int& elemId, int& faceIndex);
     /// Whether a 4-node tetrahedron or 5-node pyramid shares a node with a 10-node tetrahedron.
     bool HasMixedTetOrders();
 

@@ -1,5 +1,6 @@
 // Conversions between node, element and surface sets: the element faces a node set covers,
 // the nodes of element and surface sets, and the crack face named by three corners.
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -66,6 +67,35 @@ Dict<int, int> FemModel::IdSet::FindFacesWithCornersInSet() const
 {
     if (model == nullptr) return Dict<int, int>();
     return FacesOfNodeSet(*model, *this, true);
+}
+
+bool FemModel::FindFaceByNodes(const List<int>& nodeIds, int& elemId, int& faceIndex)
+{
+    if (nodeIds.Count() < 3) return false;
+    if (!derivedTablesCurrent) BuildNodeElemMap();
+    const std::unique_ptr<List<int>>* candidates = nodeElemMap.Lookup(nodeIds[0]);
+    if (candidates == nullptr) return false;
+    for (const int candidate : **candidates) {
+        const Elem* elem = elems.Lookup(candidate);
+        const ElemClass* elemClass = nullptr;
+        if (elem == nullptr || GetSolidElemClass(elem->type, elemClass) == nullptr) continue;
+        for (int f = 0; f < elemClass->NumFaces(); ++f) {
+            if (elemClass->NumFaceNodes(f) != nodeIds.Count()) continue;
+            const int* row = elemClass->FaceNodes(f);
+            bool all = true;
+            for (int i = 0; i < elemClass->NumFaceNodes(f) && all; ++i) {
+                int nodeId = 0;
+                all = LocalNodeId(*elem, row[i], nodeId) &&
+                      std::find(nodeIds.begin(), nodeIds.end(), nodeId) != nodeIds.end();
+            }
+            if (all) {
+                elemId = candidate;
+                faceIndex = f;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 Dict<int, int> FemModel::GetFaceNodeIds(int elemId, int faceIndex) const

@@ -78,6 +78,40 @@ TEST(FacesOfNodeSets, TwoBricksByHand)
     }
 }
 
+TEST(FindFaceByNodes, TwoBricksByHand)
+{
+    struct Case {
+        const char* what;
+        List<int> nodes;
+        bool found;
+        int elem, face;
+    };
+    const Case cases[] = {
+        {"left end, any order", Ids({4, 1, 3, 2}), true, 1, 0},
+        {"right end", Ids({9, 10, 11, 12}), true, 2, 1},
+        {"top of the right brick", Ids({6, 8, 10, 12}), true, 2, 5},
+        {"three corners only", Ids({5, 6, 7}), false, -7, -7},
+        {"five nodes", Ids({1, 2, 3, 4, 5}), false, -7, -7},
+        {"corners of two elements", Ids({1, 2, 9, 10}), false, -7, -7},
+        {"unknown node", Ids({40, 1, 2, 3}), false, -7, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel model;
+        BuildTwoBricks(model);
+        int elem = -7, face = -7;
+        EXPECT_EQ(model.FindFaceByNodes(c.nodes, elem, face), c.found);
+        EXPECT_EQ(elem, c.elem);
+        EXPECT_EQ(face, c.face);
+    }
+    // A face two elements share is found as a face of one of them.
+    FemModel model;
+    BuildTwoBricks(model);
+    int elem = -7, face = -7;
+    ASSERT_TRUE(model.FindFaceByNodes(Ids({5, 6, 7, 8}), elem, face));
+    EXPECT_TRUE((elem == 1 && face == 1) || (elem == 2 && face == 0)) << elem << " " << face;
+}
+
 TEST(FacesOfNodeSets, WholeModelSetCoversEveryFace)
 {
     FemModel model;

@@ -47,6 +47,9 @@ public:
     /// then re-spaced so that its parameter runs about evenly with arc length. Throws
     /// InvalidPointsError for points that cannot carry a curve.
     BSpline3D(const List<Vec3D>& points, bool equalise);
+    /// The empty curve: a straight segment of zero length at the origin (a placeholder that
+    /// containers hold until a real curve is assigned).
+    BSpline3D() : controlPoints_{Vec3D(), Vec3D()} {}
 
     BSpline3D(const BSpline3D&) = default;
     BSpline3D& operator=(const BSpline3D&) = default;

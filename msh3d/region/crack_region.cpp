@@ -37,13 +37,6 @@ const MidTable kMidTables[4] = {
       {1, 5, 17}, {2, 6, 18}, {3, 7, 19}}},
 };
 
-// Cosine term of an angle in degrees, with the value of pi the options have always used.
-double CosTerm(double degrees)
-{
-    const double pi = 3.14159265359;
-    return std::cos(pi - degrees * pi / 180.0);
-}
-
 // Shifts the flaw's vertices and facet triangles by `d`.
 void ShiftFlawSurface(Msh3D::Flaw& flaw, const Vec3D& d)
 {
@@ -79,10 +72,7 @@ CrackRegion3D::CrackRegion3D() : boundFinder(&nodeFlags)
 {
     meshParams.LoadSettings();
     topology.SetCoordinateSource(&CrackRegion3D::NodeCoordLookup, this);
-    topoOptions.kinkCos = CosTerm(topoOptions.kinkAngle);
-    topoOptions.secondCos = CosTerm(topoOptions.secondAngle);
-    topoOptions.steppedKinkCos = CosTerm(topoOptions.kinkAngle - topoOptions.angleStep);
-    solidModel.options = topoOptions;
+    solidModel.reconOptions = topoOptions;
 }
 
 void CrackRegion3D::InsertCrack(const Flaw& flaw) { Insert(flaw, true); }
@@ -153,7 +143,7 @@ void CrackRegion3D::ConfigureRemesh(RmshRegion3D& remesh)
     if (status != nullptr) remesh.SetStatusCallback(status, statusInterval, statusData);
     output.nextNodeId = lastNodeId + 1;
     output.nextElemId = lastElemId + 1;
-    solidModel.lastNodeId = lastNodeId;
+    solidModel.maxVertexId = std::max(solidModel.maxVertexId, lastNodeId);
 }
 
 void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)

@@ -118,9 +118,9 @@ TEST(SolidBoundary, FacetRoadKeepsTheFacetIds)
 {
     CrackRegion3D region;
     for (int i = 1; i <= 5; ++i) region.AddNode(i, Vec3D(i, i * i, 0.5 * i), false);
-    KTools::List<int> tri;
-    for (const int n : {1, 2, 3}) tri.Append(n);
-    for (const int id : {0, 1, 2}) region.AddBoundaryFace(id, tri, 0, -1, id == 1);
+    // A fan round node 1: the model takes each loop once per direction.
+    const KTools::List<int> tris[3] = {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}};
+    for (const int id : {0, 1, 2}) region.AddBoundaryFace(id, tris[id], 0, -1, id == 1);
     region.AddRegionMaterial(0, 4);
     Msh3D::Flaw flaw;
     const auto map = region.BuildSolidBoundary(flaw, 7);
@@ -136,11 +136,11 @@ TEST(SolidBoundary, FacetRoadKeepsTheFacetIds)
     KTools::List<int> quad;
     for (const int n : {1, 2, 3, 4}) quad.Append(n);
     quads.AddBoundaryFace(5, quad, 0, -1, true);
-    quads.AddBoundaryFace(7, tri, 0, -1, false);
+    quads.AddBoundaryFace(7, KTools::List<int>{2, 1, 5}, 0, -1, false);
     quads.BuildSolidBoundary(flaw, -1);
     EXPECT_EQ(*quads.quadPairs.Lookup(5), 8);
     EXPECT_EQ(*quads.quadPairs.Lookup(8), 5);
-    EXPECT_EQ(quads.solidModel.faces.Lookup(8)->vertices[2], 4);
+    EXPECT_EQ(quads.solidModel.GetFaceVertices(8)[2], 4);
     EXPECT_EQ(quads.solidModel.faceGroups.Lookup(0)->corners.Count(), 4);
 }
 
@@ -207,7 +207,7 @@ TEST(MesherTrace, RecordsAndPrecision)
     EXPECT_EQ(lines[22], "RMAT: 1 9");
     EXPECT_EQ(lines[23], "ATHS: 30");
     EXPECT_EQ(lines[24], "TRGN: 6");
-    EXPECT_NEAR(region.solidModel.options.kinkCos, std::cos(3.14159265359 - 30.0 * 3.14159265359 / 180.0), 0);
+    EXPECT_NEAR(region.solidModel.reconOptions.featureCos, std::cos(3.14159265359 - 30.0 * 3.14159265359 / 180.0), 0);
     EXPECT_TRUE(region.retainedRegions.Contains(6));
 }
 
@@ -224,8 +224,8 @@ TEST(MesherTrace, EmptySymmetryBlockAndNoTraceWithoutTheFlag)
     region.SetPlanarSeed(20.0, 3);
     EXPECT_EQ(out.str(), "SYMS: 0\n\n");
     EXPECT_EQ(*region.nodeFlags.Lookup(4), 2);  // the setter acts without a trace
-    EXPECT_TRUE(region.solidModel.options.planarSeed);
-    EXPECT_EQ(region.solidModel.options.minPlanarFacets, 3);
+    EXPECT_TRUE(region.solidModel.reconOptions.planarGrouping);
+    EXPECT_EQ(region.solidModel.reconOptions.minPlanarFaces, 3);
 }
 
 // The fed nodes come back bit for bit from the NODE records.

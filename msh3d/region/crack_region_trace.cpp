@@ -8,16 +8,6 @@
 
 namespace Msh3D {
 
-namespace {
-
-double CosTerm(double degrees)
-{
-    const double pi = 3.14159265359;
-    return std::cos(pi - degrees * pi / 180.0);
-}
-
-}  // namespace
-
 void CrackRegion3D::TraceMeshParams(const MeshParams& p)
 {
     std::ostream* out = Trace();
@@ -83,10 +73,8 @@ void CrackRegion3D::SetKinkAngle(double degrees)
         *o << "ATHS: " << degrees << '\n';
     }
     kinkAngle = degrees;
-    topoOptions.kinkAngle = degrees;
-    topoOptions.kinkCos = CosTerm(degrees);
-    topoOptions.steppedKinkCos = CosTerm(degrees - topoOptions.angleStep);
-    solidModel.options = topoOptions;
+    topoOptions.SetFeatureAngle(degrees);
+    solidModel.reconOptions = topoOptions;
 }
 
 void CrackRegion3D::SetPlanarSeed(double degrees, int minFacets)
@@ -98,11 +86,10 @@ void CrackRegion3D::SetPlanarSeed(double degrees, int minFacets)
     planarSeed = true;
     planarAngle = degrees;
     planarFacets = minFacets;
-    topoOptions.planarSeed = true;
-    topoOptions.planarAngle = degrees;
-    topoOptions.planarCos = CosTerm(degrees);
-    topoOptions.minPlanarFacets = minFacets;
-    solidModel.options = topoOptions;
+    topoOptions.planarGrouping = true;
+    topoOptions.SetPlanarAngle(degrees);
+    topoOptions.minPlanarFaces = minFacets;
+    solidModel.reconOptions = topoOptions;
 }
 
 void CrackRegion3D::AddRetainedRegion(int region)

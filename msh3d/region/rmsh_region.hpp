@@ -12,6 +12,7 @@
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "msh3d/base/mesh_params.hpp"
+#include "msh3d/region/trimmed_face.hpp"
 
 namespace KTools {
 class FemModel;
@@ -35,15 +36,6 @@ class AddTemplate {
 public:
     class TemplateSurfaceError {};
     class WatertightLeakError {};
-};
-
-/// Errors of the trimmed-face meshing stage.
-class TrimmedFace {
-public:
-    class WatertightMeshError {
-    public:
-        int faceId = 0;
-    };
 };
 
 class RmshRegion3D {

@@ -441,9 +441,10 @@ std::unique_ptr<KTools::SearchTreeSpline> Template3D::GetSymmetricSideTree() con
         const int a = face ? face->regionA : -1000, b = face ? face->regionB : -1000;
         const bool exterior = (a < 0) != (b < 0);
         if (exterior && std::fabs(solid->FaceNormal(f).Dot(symmetryNormal)) >= 0.98) continue;
-        if (face == nullptr) continue;  // no patch to index
+        const TrimmedFace* geometry = solid->FindFaceGeometry(std::abs(f));
+        if (face == nullptr || geometry == nullptr) continue;  // no patch to index
         tree->ids.Append(f);
-        tree->patches.Insert(f, face->surface);
+        tree->patches.Insert(f, geometry->surface);
     }
     tree->Rebuild();
     return tree;
@@ -454,17 +455,19 @@ std::unique_ptr<KTools::SearchTreeSpline> Template3D::GetBoundaryFaceTree(bool f
     auto tree = std::make_unique<KTools::SearchTreeSpline>();
     for (auto it = solid->faces.Begin(); flaggedOnly && it.Valid(); it.Next()) {
         const SolidModel::Face& face = it.Value();
-        if ((face.flags & 1) != 0 && (face.regionA < 0) != (face.regionB < 0)) {
+        const TrimmedFace* geometry = solid->FindFaceGeometry(it.Key());
+        if (geometry != nullptr && (face.flags & 1) != 0 && (face.regionA < 0) != (face.regionB < 0)) {
             tree->ids.Append(it.Key());
-            tree->patches.Insert(it.Key(), face.surface);
+            tree->patches.Insert(it.Key(), geometry->surface);
         }
     }
     if (!flaggedOnly)
         for (const int f : solid->GetFaceIds()) {
             const SolidModel::Face* face = solid->faces.Lookup(std::abs(f));
-            if (face == nullptr || face->regionA == face->regionB) continue;
+            const TrimmedFace* geometry = solid->FindFaceGeometry(std::abs(f));
+            if (face == nullptr || geometry == nullptr || face->regionA == face->regionB) continue;
             tree->ids.Append(f);
-            tree->patches.Insert(f, face->surface);
+            tree->patches.Insert(f, geometry->surface);
         }
     tree->Rebuild();
     return tree;
@@ -477,8 +480,10 @@ std::unique_ptr<KTools::SearchTreeSpline> Template3D::GetRegionFaceTree(int regi
         const SolidModel::Face* face = solid->faces.Lookup(std::abs(f));
         if (face == nullptr || face->regionA == face->regionB) continue;
         if (face->regionA != region && face->regionB != region) continue;
+        const TrimmedFace* geometry = solid->FindFaceGeometry(std::abs(f));
+        if (geometry == nullptr) continue;
         tree->ids.Append(f);
-        tree->patches.Insert(f, face->surface);
+        tree->patches.Insert(f, geometry->surface);
     }
     tree->Rebuild();
     return tree;

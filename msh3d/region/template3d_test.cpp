@@ -492,13 +492,14 @@ TEST(TemplateCrossSection, PointsAnglesFittingAndShrinking)
 TEST(TemplateFaceTrees, SymmetrySideBoundaryAndRegions)
 {
     Msh3D::SolidModel solid;
-    const int v[3] = {1, 2, 3};
+    // Each face on vertices of its own: the model takes a loop once per direction.
+    const int v[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
     const Vec3D flat[3] = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0)};   // normal +z
     const Vec3D steep[3] = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 0, 1)};  // normal -y
-    solid.AddTriangle(1, 1, 0, -1, v, flat, false);
-    solid.AddTriangle(2, 1, 0, -1, v, steep, false);
-    solid.AddTriangle(3, 0, 0, 1, v, flat, false);
-    solid.AddTriangle(4, 0, 1, 1, v, flat, false);
+    solid.AddTriangle(1, 1, 0, -1, v[0], flat, false);
+    solid.AddTriangle(2, 1, 0, -1, v[1], steep, false);
+    solid.AddTriangle(3, 0, 0, 1, v[2], flat, false);
+    solid.AddTriangle(4, 0, 1, 1, v[3], flat, false);
     FrontDesc front(0.5, false);
     Template3D t(0, &front, Params(1, 4, TemplateParams::WEDGE, false, 0.5), false, true, &solid);
     t.symmetryNormal = Vec3D(0, 0, 1);

@@ -308,3 +308,180 @@ TEST(AbaqusWriterCcx, BarPulledByConcentratedLoadsStretchesByFLOverEA)
 }
 
 }  // namespace
+
+namespace {
+
+// Reads `input`, writes it as the analysis input `name`.inp in `dir` (with `request` in front of
+// its last *END STEP), and solves it; the written text.
+std::string ReadWriteSolve(const std::string& dir, const std::string& input, const std::string& name, FemModel& model,
+                           const std::string& request = std::string())
+{
+    EXPECT_TRUE(ReadAbaqusModel(model, input.c_str(), 0, 0, false)) << input;
+    std::ostringstream written;
+    WriteAbaqusModel(written, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
+    std::string text = written.str();
+    if (!request.empty()) text.insert(text.rfind("*END STEP"), request);
+    KelTest::WriteFile(dir + "/" + name + ".inp", text);
+    EXPECT_EQ(RunSolver(dir, {"ccx", "-i", name}), 0) << KelTest::ReadFile(dir + "/solver.log") << text;
+    return text;
+}
+
+// Element id -> the stress rows (six components) printed for its integration points.
+std::map<int, std::vector<std::array<double, 6>>> Stresses(const std::string& path)
+{
+    std::map<int, std::vector<std::array<double, 6>>> out;
+    std::ifstream in(path);
+    std::string line;
+    bool inBlock = false;
+    while (std::getline(in, line)) {
+        if (line.find("stresses") != std::string::npos) {
+            inBlock = true;
+            continue;
+        }
+        if (!inBlock) continue;
+        std::istringstream fields(line);
+        int elem, point;
+        std::array<double, 6> s;
+        if (fields >> elem >> point >> s[0] >> s[1] >> s[2] >> s[3] >> s[4] >> s[5]) out[elem].push_back(s);
+    }
+    return out;
+}
+
+// A column of `count` unit C3D20 bricks along z, of height `h` each; the deck text and the mesh.
+Mesh Column(int count, double h)
+{
+    Mesh m;
+    for (int e = 0; e < count; ++e) {
+        std::vector<int> c;
+        for (const Point& p : kCorner) c.push_back(m.Node({p[0], p[1], (p[2] + e) * h}));
+        std::vector<int> nodes = c;
+        const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+        for (const auto& edge : edges) nodes.push_back(m.Mid(c[size_t(edge[0])], c[size_t(edge[1])]));
+        m.elements.push_back(nodes);
+    }
+    return m;
+}
+
+std::string PlaneSets(const Mesh& m, double top)
+{
+    std::ostringstream out;
+    const char* names[3] = {"XSYM", "YSYM", "ZSYM"};
+    for (int axis = 0; axis < 3; ++axis) {
+        out << "*NSET, NSET=" << names[axis] << "\n";
+        for (size_t i = 0; i < m.points.size(); ++i)
+            if (m.points[i][size_t(axis)] == 0) out << i + 1 << ",\n";
+    }
+    out << "*NSET, NSET=ZTOP\n";
+    for (size_t i = 0; i < m.points.size(); ++i)
+        if (std::fabs(m.points[i][2] - top) < 1e-12) out << i + 1 << ",\n";
+    return out.str();
+}
+
+// The cube of side 10 on three symmetry planes, pressed by *DSLOAD p = 1 on its top: every node
+// moves by u = (nu p x, nu p y, -p z) / E.
+TEST(AbaqusWriterCcx, RealCubeUnderSurfacePressureMatchesUniaxialStress)
+{
+    const std::string deck = "/work/shared/realdata/abaqus/abaqusreader_cube_tet4_mixed_case.inp";
+    if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
+    if (!fs::exists(deck)) GTEST_SKIP() << "real deck not here";
+    constexpr double kE = 208000, kNu0 = 0.3, kP = 1;
+    const std::string dir = KelTest::TempDir("abaqus_ccx_cube_dsload");
+    KelTest::LogCapture log;
+    FemModel model;
+    // The deck prints without a node set, which prints nothing: a request over all nodes.
+    const std::string text = ReadWriteSolve(dir, deck, "cube", model, "*NODE PRINT, NSET=all_nodes\nU\n");
+    EXPECT_NE(text.find("*Dsload"), std::string::npos);
+    const auto u = Displacements(dir + "/cube.dat");
+    ASSERT_EQ(u.size(), size_t(model.nodes.Count())) << text;
+    for (const auto& [id, value] : u) {
+        const KTools::Vec3D p = model.FindNode(id)->position;
+        const Point exact{kNu0 * kP * p.x / kE, kNu0 * kP * p.y / kE, -kP * p.z / kE};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(value[i], exact[i], 1e-9) << "node " << id << " component " << i;
+    }
+}
+
+// Two C3D20 bricks along z on symmetry supports, *DLOAD P2 = p on the free end faces: the axial
+// stress is -p at every integration point, the others 0.
+TEST(AbaqusWriterCcx, ElementFacePressureGivesAxialStressMinusP)
+{
+    if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
+    constexpr double kP = 3;
+    const Mesh m = Column(2, 1.0);
+    std::ostringstream deck;
+    deck << m.Deck("C3D20") << PlaneSets(m, 2.0) << "*ELSET, ELSET=TIP\n2\n"
+         << "*MATERIAL, NAME=M\n*ELASTIC\n1000., 0.3\n*SOLID SECTION, ELSET=all_elements, MATERIAL=M\n"
+         << "*BOUNDARY\nXSYM, 1, 1\nYSYM, 2, 2\nZSYM, 3, 3\n*STEP\n*STATIC, SOLVER=SPOOLES\n*DLOAD\nTIP, P2, " << kP
+         << "\n*EL PRINT, ELSET=all_elements\nS\n*END STEP\n";
+    const std::string dir = KelTest::TempDir("abaqus_ccx_dload_p");
+    KelTest::WriteFile(dir + "/in.inp", deck.str());
+    KelTest::LogCapture log;
+    FemModel model;
+    const std::string text = ReadWriteSolve(dir, dir + "/in.inp", "press", model);
+    EXPECT_NE(text.find("2, P2, 3.00000000000e+00"), std::string::npos) << text;
+    const auto stresses = Stresses(dir + "/press.dat");
+    ASSERT_EQ(stresses.size(), 2u) << text;
+    for (const auto& [elem, rows] : stresses)
+        for (const auto& s : rows) {
+            EXPECT_NEAR(s[2], -kP, 1e-5) << elem;
+            for (int i : {0, 1, 3, 4, 5}) EXPECT_NEAR(s[size_t(i)], 0, 1e-5) << elem << " " << i;
+        }
+}
+
+// A C3D20 bar of length L hanging from its top under *DLOAD GRAV with nu = 0: the bottom moves
+// down by rho g L^2 / (2 E) (the field is quadratic, which the elements hold exactly).
+TEST(AbaqusWriterCcx, HangingBarUnderGravityStretchesByRhoGLSquaredOverTwoE)
+{
+    if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
+    constexpr double kE = 1000, kRho = 2, kG = 5, kLength = 3;
+    const Mesh m = Column(3, kLength / 3);
+    std::ostringstream deck;
+    deck << m.Deck("C3D20") << PlaneSets(m, kLength) << "*ELSET, ELSET=BAR\n1, 2, 3\n"
+         << "*MATERIAL, NAME=M\n*ELASTIC\n" << kE << ", 0.\n*DENSITY\n" << kRho << "\n"
+         << "*SOLID SECTION, ELSET=all_elements, MATERIAL=M\n"
+         << "*BOUNDARY\nXSYM, 1, 1\nYSYM, 2, 2\nZTOP, 3, 3\n*STEP\n*STATIC, SOLVER=SPOOLES\n*DLOAD\nBAR, GRAV, " << kG
+         << ", 0., 0., -1.\n*NODE PRINT, NSET=ZSYM\nU\n*END STEP\n";
+    const std::string dir = KelTest::TempDir("abaqus_ccx_dload_grav");
+    KelTest::WriteFile(dir + "/in.inp", deck.str());
+    KelTest::LogCapture log;
+    FemModel model;
+    const std::string text = ReadWriteSolve(dir, dir + "/in.inp", "grav", model);
+    EXPECT_NE(text.find("all_elements, GRAV, 5.00000000000e+00"), std::string::npos) << text;
+    const auto u = Displacements(dir + "/grav.dat");
+    ASSERT_EQ(u.size(), 8u) << text;
+    const double tip = -kRho * kG * kLength * kLength / (2 * kE);
+    for (const auto& [id, value] : u) EXPECT_NEAR(value[2], tip, 1e-6 * std::fabs(tip)) << id;
+}
+
+// The real deck with an element-face *DLOAD on a set: the written deck gives the displacements
+// of the original (both solved with SPOOLES).
+TEST(AbaqusWriterCcx, RealHexa20PressureDeckSolvesAsTheOriginal)
+{
+    const std::string source = "/work/shared/realdata/abaqus/pynastran_pload4_chexa20.inp";
+    if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
+    if (!fs::exists(source)) GTEST_SKIP() << "real deck not here";
+    std::string text = KelTest::ReadFile(source);
+    const size_t solver = text.find("Solver=Pardiso");
+    ASSERT_NE(solver, std::string::npos);
+    text.replace(solver, 14, "Solver=Spooles");
+    const size_t end = text.rfind("*End step");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "*Node print, nset=Internal-1_Internal_Selection-1_Uniform_Pressure-1\nU\n");
+    const std::string dir = KelTest::TempDir("abaqus_ccx_pload4");
+    KelTest::WriteFile(dir + "/original.inp", text);
+    ASSERT_EQ(RunSolver(dir, {"ccx", "-i", "original"}), 0) << KelTest::ReadFile(dir + "/solver.log");
+    const auto expected = Displacements(dir + "/original.dat");
+    ASSERT_FALSE(expected.empty());
+    KelTest::LogCapture log;
+    FemModel model;
+    const std::string written = ReadWriteSolve(dir, dir + "/original.inp", "written", model);
+    const auto got = Displacements(dir + "/written.dat");
+    ASSERT_EQ(got.size(), expected.size()) << written;
+    double largest = 0;
+    for (const auto& [id, value] : expected)
+        for (double v : value) largest = std::max(largest, std::fabs(v));
+    ASSERT_GT(largest, 0);
+    for (const auto& [id, value] : expected)
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got.at(id)[size_t(i)], value[size_t(i)], 1e-6 * largest) << id << " " << i;
+}
+
+}  // namespace

@@ -104,6 +104,13 @@ const TableRow kMainTable[] = {
     {"*STEP", ReadStep},
     {"*BOUNDARY", ReadBoundary},
     {"*CLOAD", ReadCload},
+    {"*SURFACE", ReadSurface},
+    {"*DLOAD", ReadDload},
+    {"*DSLOAD", ReadDsload},
+    {"*DSECURRENT", ReadDsecurrent},
+    {"*TEMPERATURE", ReadTemperature},
+    {"*AMPLITUDE", AbaqusReadAmplitude},
+    {"*ORIENTATION", ReadOrientation},
     {"*END STEP", ReadEndStep},
     {"*ENDSTEP", ReadEndStep},
     {"*OUTPUT", ReadOutputRequest},
@@ -129,6 +136,8 @@ const TableRow kGlobalTable[] = {
     {"*NODE", ReadNode},              {"*ELEMENT", ReadElement},        {"*NSET", ReadNset},
     {"*NCOPY", ReadNcopy},            {"*NMAP", ReadNmap},              {"*ELSET", ReadElset},              {"*TRANSFORM", ReadTransform},
     {"*STEP", ReadStep},
+    {"*SURFACE", ReadSurface},        {"*ORIENTATION", ReadOrientation}, {"*DLOAD", ReadDload},
+    {"*DSLOAD", ReadDsload},          {"*DSECURRENT", ReadDsecurrent},
 };
 const TableRow kMeshOnlyTable[] = {
     {"*HEADING", HeadingHandler}, {"*NODE", ReadNode}, {"*ELEMENT", ReadElement},
@@ -622,8 +631,10 @@ bool AbaqusModelReader::MainPass(int mode)
         Finalise(mode);
     } else {
         // A model without solids is not finalised, but its nodes keep their *TRANSFORM, which
-        // would otherwise be lost when the model is written.
+        // would otherwise be lost when the model is written; its surfaces are converted all
+        // the same.
         ApplyTransformAssignments(*this);
+        ConvertSurfaceFaces(*this);
     }
     return true;
 }
@@ -659,6 +670,7 @@ void AbaqusModelReader::Finalise(int /*mode*/)
         }
     }
     ApplyTransformAssignments(*this);
+    ConvertSurfaceFaces(*this);
     FemModel& model_ = *current;
     if (const FemModel::IdSet* zero = model_.FindNodeSetById(0)) {
         if (!(zero->name.ToLower() == FemModel::kAllNodesSetName)) Warn("all_nodes set should have ID=0");

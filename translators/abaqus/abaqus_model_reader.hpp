@@ -95,6 +95,19 @@ using InstancePlacement = AbaqusInstancePlacement;
 void AbaqusBoundaryDofs(const KTools::String& code, KTools::List<int>& dofs);
 inline void BoundaryCodeDofs(const KTools::String& code, KTools::List<int>& dofs) { AbaqusBoundaryDofs(code, dofs); }
 
+/// One data line of a node surface: a node number or a node-set name, and its area.
+struct NodeSurfaceEntry {
+    KTools::String text;
+    double area = 1.0;
+};
+
+/// One data line of an element surface: an element number or an element-set name, and the
+/// face label upper-cased (S3, E2, SPOS, ...).
+struct ElemSurfaceEntry {
+    KTools::String text;
+    KTools::String label;
+};
+
 class AbaqusModelReader {
 public:
     /// Shape index of an element name the element table does not hold.
@@ -209,6 +222,33 @@ public:
     void ApplyLoadParams(KTools::FemModel::BoundCond& bc, const KTools::Dict<KTools::String, KTools::String>& params);
     /// The name of the next new node set of the current model: `prefix` and its id.
     KTools::String NextNodeSetName(const char* prefix) const;
+
+    // ----- Surfaces (abaqus_reader_surfaces.cpp) -----
+    /// A node surface of the current model: from node numbers (a node set name + "_nset") or
+    /// from the named node sets (`named`). Numbered surfaces are not made inside an instance or
+    /// at assembly level.
+    void MakeNodeSurface(const KTools::String& name, bool named, const KTools::List<NodeSurfaceEntry>& entries);
+    /// An element surface of the current model: one surface set of face keys from element
+    /// numbers, or one per named element set (`named`); shell sides and edges marked.
+    void MakeElementSurface(const KTools::String& name, bool named, const KTools::List<ElemSurfaceEntry>& entries);
+    /// The surface of `name` and `type` that a definition fills: a placeholder of that name
+    /// that a reference above the definition made, else a new one.
+    KTools::FemModel::Surface* DefineSurface(const KTools::String& name, int type);
+    /// Stores one linear equation in the current model (refNode -1: none; refGroup may be
+    /// empty).
+    void AddEquation(const KTools::List<int>& nodes, const KTools::List<KTools::String>& dofs,
+                     const KTools::List<double>& coefficients, const KTools::List<KTools::String>& groups, int refNode,
+                     const KTools::String& refGroup);
+    void StoreEquation(const KTools::List<int>& nodes, const KTools::List<KTools::String>& dofs,
+                       const KTools::List<double>& coefficients, const KTools::List<KTools::String>& groups,
+                       int refNode, const KTools::String& refGroup)
+    {
+        AddEquation(nodes, dofs, coefficients, groups, refNode, refGroup);
+    }
+
+    /// The face sets of *DLOAD pressures and tractions, by target name and load label: loads
+    /// on other faces of one target keep their own faces.
+    KTools::Dict<KTools::String, int> loadFaceSets;
 };
 
 // ----- Handlers and lookups -----
@@ -267,6 +307,30 @@ KTools::String QualifiedName(const KTools::String& instance, const KTools::Strin
 /// Throws KTools::ExceptBase when a shifted id leaves the model's face-key range.
 void MergeInstanceModel(AbaqusModelReader& reader, const KTools::FemModel& source,
                         const AbaqusInstancePlacement& placement, const KTools::String& instance);
+
+/// *SURFACE: element, node, revolution, cylinder and union surfaces of the current model.
+void ReadSurface(AbaqusModelReader& reader);
+/// Settles the letter case of a surface name, in place; makes a placeholder surface in the
+/// target model for a name the pre-scan saw further down; warns when nothing knows it.
+void FindSurfaceByName(AbaqusModelReader& reader, KTools::String& name);
+/// Turns the ABAQUS face numbers of the current model's ordinary surface sets into the model's
+/// face indices (shell and edge sets keep ABAQUS numbering); keys on missing elements go.
+void ConvertSurfaceFaces(AbaqusModelReader& reader);
+/// *DLOAD: pressures and tractions on element faces, centrifugal, Coriolis, gravity and rotary
+/// loads on element sets; other load types kept as text.
+void ReadDload(AbaqusModelReader& reader);
+/// *DSLOAD: pressures and tractions on surfaces; other load types kept as text.
+void ReadDsload(AbaqusModelReader& reader);
+/// *DSECURRENT: surface current densities.
+void ReadDsecurrent(AbaqusModelReader& reader);
+/// *TEMPERATURE: nodal temperatures of the current step (by node, by node set, or from a file).
+void ReadTemperature(AbaqusModelReader& reader);
+/// *AMPLITUDE: tabular amplitudes as points; any other form kept as its lines.
+void AbaqusReadAmplitude(AbaqusModelReader& reader);
+/// *BEAM SECTION and *BEAM GENERAL SECTION: a beam section with its data lines kept.
+void AbaqusReadBeamSection(AbaqusModelReader& reader);
+/// *ORIENTATION: a coordinate system of the model, or the keyword kept as text.
+void ReadOrientation(AbaqusModelReader& reader);
 
 /// Captures the block that starts at the current line as text, up to the next keyword of the
 /// main table, and files it by the block kind.

@@ -281,8 +281,13 @@ void AbaqusModelWriter::WriteMain()
     WriteElements();
     WriteNodeSets();
     writtenElemSets.Clear();
+    CollectGeneratedElemSets();
     WriteElementSets();
     writtenSurfaces.Clear();
+    expandedSurfSets.Clear();
+    WriteSurfaces();
+    WriteOrientations();
+    WriteAmplitudes();
     if (outputMode == 1 || outputMode == 2) {
         WriteModelBlock("UNKNOWN");
         WriteModelBlock("PRESTEP");

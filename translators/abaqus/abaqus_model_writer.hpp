@@ -93,6 +93,37 @@ public:
     void WriteConcentratedLoad(const KTools::FemModel::BoundCond& bc, bool opNew);
     void WriteElecPotentialBoundary(const KTools::FemModel::BoundCond& bc);
     void WriteSurfaceTempBoundary(const KTools::FemModel::BoundCond& bc);
+    // ----- Surfaces, orientations, amplitudes (abaqus_writer_surfaces.cpp) -----
+    /// Every surface of the model as a *SURFACE block, the element sets of element surfaces
+    /// generated in front of it.
+    void WriteSurfaces();
+    /// Writes the generated element sets of surface set `surfSetId` (one per face and element
+    /// type) and appends their names and face labels to `labels` and `faceLabels`.
+    void ExpandSurfaceSet(int surfSetId, const KTools::String& surfaceName, int index, KTools::List<KTools::String>& labels,
+                          KTools::List<KTools::String>& faceLabels);
+    /// The names and elements of the element sets the surfaces will generate.
+    void CollectGeneratedElemSets();
+    /// Whether `set` is one a surface generates (same name, same elements): the surface writes
+    /// it, in front of its *SURFACE block, so a written file read back is written the same.
+    bool IsGeneratedElemSet(const KTools::FemModel::IdSet& set) const;
+    /// Whether the *SURFACE block of `surface` (or of the surface its placeholder stands for)
+    /// was written: loads on any other surface are left out.
+    bool SurfaceWritten(const KTools::FemModel::Surface& surface) const;
+    void WriteOrientations();
+    void WriteAmplitudes();
+    // ----- Distributed loads and temperatures (abaqus_writer_dloads.cpp) -----
+    /// The *Dload keyword line, written when it differs from the last one.
+    void WriteDloadHeader(const KTools::String& op, const KTools::String& amplitude, const KTools::String& follower,
+                          bool real, bool imaginary, const KTools::String& cyclicMode, const KTools::String& loadCase);
+    /// A centrifugal, Coriolis, gravity or rotary load (types 24, 25, 26).
+    void WriteBodyLoad(const KTools::FemModel::BoundCond& bc);
+    /// A pressure or traction on a surface, a surface set or (pressures) a node set.
+    void WriteDsload(const KTools::FemModel::BoundCond& bc, bool newOp);
+    /// A surface current density (type 33) on a surface or a surface set.
+    void WriteCurrentDensity(const KTools::FemModel::BoundCond& bc);
+    /// A temperature condition (types 16, 17).
+    void WriteTemperature(const KTools::FemModel::BoundCond& bc);
+
     /// Whether a print or file request's ELSET= (taken from its keyword line, any letter case)
     /// names an element set of the model; a request without ELSET= passes.
     bool PassesElemSetTest(const KTools::List<KTools::String>& lines) const;
@@ -109,6 +140,8 @@ public:
     KTools::Dict<KTools::String, int> writtenNodeSets;   ///< upper case
     KTools::Dict<KTools::String, int> writtenElemSets;   ///< lower case
     KTools::Dict<KTools::String, int> writtenSurfaces;
+    KTools::Dict<int, int> expandedSurfSets;  ///< surface sets already turned into element sets
+    KTools::Dict<KTools::String, KTools::Dict<int, int>> generatedElemSets;  ///< name -> element ids
     KTools::Dict<int, int> massIds;         ///< MASS element id -> id written
     KTools::Dict<int, int> otherIds;        ///< other element id -> id written
     KTools::List<KTools::String> groupSets;  ///< element sets named by other-element blocks, in order

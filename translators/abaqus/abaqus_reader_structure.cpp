@@ -7,6 +7,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 using KTools::Dict;
@@ -152,6 +153,7 @@ void MergeInstanceModel(AbaqusModelReader& reader, const FemModel& source, const
     }
     // Face keys (element id x 10 + face) follow their element: E0 x 10 + key, within the range
     // face keys can hold.
+    Dict<int, int> surfSetIds;  // source surface set id -> target id
     for (auto it = source.surfSets.Begin(); it.Valid(); it.Next()) {
         const FemModel::IdSet& set = it.Value();
         if (set.Count() == 0) continue;
@@ -171,8 +173,35 @@ void MergeInstanceModel(AbaqusModelReader& reader, const FemModel& source, const
             if (t.Value().name == name) copy = &t.Value();
         if (copy == nullptr) copy = target.NewSurfSet(name);
         copy->AddIds(keys, false);
+        // Shell and edge marks say how the keys are numbered.
+        for (const char* mark : {"shell_surf_set", "edge_surf_set"}) {
+            if (!set.values || !set.values->Contains(mark)) continue;
+            String label;
+            FemModel::SetStringValue(copy->values.Ensure(), mark, FemModel::GetStringValue(*set.values, label, mark));
+        }
+        surfSetIds.Insert(set.id, copy->id);
     }
-    // Surfaces, coordinate systems, sections and rigid bodies of parts come with their readers.
+    // Surfaces, named for the instance, over the copied sets.
+    for (auto it = source.surfaces.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Surface& surface = it.Value();
+        FemModel::Surface* copy = target.NewSurface(QualifiedName(instance, surface.name), surface.type);
+        for (int setId : surface.setIds) {
+            if (surface.type == FemModel::Surface::kNodeBased) {
+                const FemModel::IdSet* set = source.FindNodeSetById(setId);
+                if (set == nullptr) continue;
+                const FemModel::IdSet* copied = target.FindNodeSet(QualifiedName(instance, set->name));
+                if (copied != nullptr) copy->AddSetId(copied->id);
+            } else if (const int* copied = surfSetIds.Lookup(setId)) {
+                copy->AddSetId(*copied);
+            }
+        }
+        if (surface.values) {
+            FemModel::ValueDict& values = copy->values.Ensure();
+            for (auto v = surface.values->Begin(); v.Valid(); v.Next())
+                if (v.Value()) FemModel::SetValue(values, v.Key(), v.Value()->Clone());
+        }
+    }
+    // Coordinate systems, sections and rigid bodies of parts come with their readers.
 }
 
 void ReadPart(AbaqusModelReader& reader)

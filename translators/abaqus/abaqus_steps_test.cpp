@@ -93,8 +93,9 @@ TEST(AbaqusSteps, OutputRequestsAndKeptBlocksInTheirPlaces)
     EXPECT_EQ(Lines(Step(model, 0), "pass_through_blocks").size(), 0u);
     EXPECT_EQ(log.WarningsContaining("Only one *output, FIELD per load step supported"), 1);
     const std::vector<std::string> keys = Lines(Step(model, 1), "pass_through_blocks");
-    ASSERT_GE(keys.size(), 7u);
-    EXPECT_EQ(Lines(Step(model, 1), keys[5].c_str()),
+    // The *DLOAD block is a load of the step, not a kept block.
+    ASSERT_GE(keys.size(), 6u);
+    EXPECT_EQ(Lines(Step(model, 1), keys[4].c_str()),
               (std::vector<std::string>{"*OUTPUT, FIELD", "*NODE OUTPUT", "U, NT", "*ELEMENT OUTPUT", "S, E"}));
 
     AbaqusOutOptions options;
@@ -102,7 +103,8 @@ TEST(AbaqusSteps, OutputRequestsAndKeptBlocksInTheirPlaces)
     const std::string text = From(Write(model, kAbaqusOutAnalysis, options), "*STATIC");
     EXPECT_EQ(text,
               "*STATIC\n"
-              "*RESTART, WRITE\n*DLOAD\nEALL, P1, 1.\n*NODE PRINT, NSET=NALL\nU\n*EL PRINT, ELSET=eall\nS\n"
+              "*Dload\n1, P1, 1.00000000000e+00\n"
+              "*RESTART, WRITE\n*NODE PRINT, NSET=NALL\nU\n*EL PRINT, ELSET=eall\nS\n"
               "*OUTPUT, FIELD\n*NODE OUTPUT\nU, NT\n*ELEMENT OUTPUT\nS, E\n"
               "*OUTPUT, HISTORY, FREQUENCY=1\n*NODE FILE\nU\n*END STEP\n");
     // In output mode 0 the kept blocks stay out; the output requests do not.

@@ -292,6 +292,7 @@ void AbaqusModelWriter::WriteElementSets()
             writtenElemSets.Insert(lower, 0);
         }
         if (lower.Substring(0, 4) == "fes_") continue;
+        if (IsGeneratedElemSet(set)) continue;
         const bool whole = (set.flags & FemModel::IdSet::kWholeModel) != 0;
         if (whole && !(lower == "all_elements")) {
             out << "*Elset, elset=" << set.name.CStr() << "\nall_elements\n";

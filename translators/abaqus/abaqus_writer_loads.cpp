@@ -222,6 +222,25 @@ void AbaqusModelWriter::WriteBoundaryConditions()
         case 8:
             WriteConcentratedLoad(*bc, cloadNew);
             break;
+        case 10:
+        case 11:
+        case 13:
+        case 14:
+            WriteDsload(*bc, dloadNew);
+            break;
+        case 16:
+        case 17:
+            WriteTemperature(*bc);
+            break;
+        case 24:
+        case 25:
+        case 26:
+            WriteBodyLoad(*bc);
+            break;
+        case 32:
+        case 33:
+            WriteCurrentDensity(*bc);
+            break;
         case 19:
         case 20:
             WriteSurfaceTempBoundary(*bc);
