@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <stdexcept>
 
 #include "flaws/geom_recon.hpp"
 #include "ktools/fem/named_values.hpp"
@@ -169,6 +170,41 @@ void GeomReconFromSurfFemModel(const FemModel& model, GeomRecon& recon)
     }
     for (auto it = materials.Begin(); it.Valid(); it.Next()) recon.AddRegionMaterial(it.Key(), it.Value());
     recon.Reconstruct(false);
+}
+
+void FeedCrackRegionFromFemModel(bool numberBySection, const FemModel& model, Msh3D::CrackRegion3D& region)
+{
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+        if (Retained(it.Value())) region.AddRetainedVertex(it.Key(), 0);
+    Dict<int, int> used;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        int shape = 0, count = 0;
+        bool quadratic = false;
+        if (!SolidShape(it.Value().type, shape, count, quadratic)) continue;
+        if (it.Value().nodes.Count() < count)
+            throw std::invalid_argument(
+                String::Format("element %d has fewer nodes than its type", it.Key()).CStr());
+        for (int k = 0; k < count; ++k)
+            if (const int node = it.Value().nodes[k]; node > 0 && !used.Contains(node)) used.Insert(node, 0);
+    }
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+        if (used.Contains(it.Key())) region.AddNode(it.Key(), it.Value().position, Retained(it.Value()));
+    Regions regions(model, numberBySection);
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        int shape = 0, count = 0;
+        bool quadratic = false;
+        const FemModel::Elem& elem = it.Value();
+        if (!SolidShape(elem.type, shape, count, quadratic)) continue;
+        Msh3D::CrackRegion3D::ElemRecord record;
+        record.id = it.Key();
+        record.region = regions.Of(elem);
+        record.shape = shape;
+        record.order = quadratic ? 1 : 0;
+        for (int k = 0; k < count; ++k) record.nodes[k] = elem.nodes[k];
+        region.AddElem(record);
+    }
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+        if (it.Value().values && it.Value().values->Contains("UEdge")) region.AddRetainedVertex(it.Key(), 1);
 }
 
 void CrackRegionFromSurfFemModel(const FemModel& model, Msh3D::CrackRegion3D& region)

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include "flaws/geom_recon.hpp"
@@ -170,4 +171,71 @@ TEST(FemModelAdapters, MissingSurfaceTablesOrEntriesAreFormatErrors)
             }
         }
     }
+}
+
+namespace {
+
+// Two linear bricks in sections 5 and 6 (not in the section table), a node no solid element
+// uses and a facet that the volume feed skips.
+FemModel TwoBricks()
+{
+    FemModel m;
+    int id = 1;
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 3; ++i) m.AddNode(id++, Vec3D(i, j, k), 0);
+    m.AddNode(99, Vec3D(7, 7, 7), 0);
+    auto n = [](int i, int j, int k) { return 1 + i + 3 * j + 6 * k; };
+    for (int b = 0; b < 2; ++b)
+        m.AddElem(b + 1, 5 + b, FemModel::kBrick8,
+                  {n(b, 0, 0), n(b + 1, 0, 0), n(b, 1, 0), n(b + 1, 1, 0), n(b, 0, 1), n(b + 1, 0, 1), n(b, 1, 1),
+                   n(b + 1, 1, 1)});
+    m.AddElem(3, 1, FemModel::kSurfTriangle3, {1, 2, 99});
+    FemModel::SetStringValue(m.FindNode(1)->values.Ensure(), "Retain", "yes");
+    FemModel::SetStringValue(m.FindNode(12)->values.Ensure(), "UEdge", "yes");
+    FemModel::SetStringValue(m.FindNode(99)->values.Ensure(), "Retain", "yes");
+    return m;
+}
+
+}  // namespace
+
+TEST(FemModelAdapters, SolidModelIntoTheCrackRegion)
+{
+    const FemModel model = TwoBricks();
+    Msh3D::CrackRegion3D region;
+    FeedCrackRegionFromFemModel(false, model, region);
+    EXPECT_EQ(region.nodes.Count(), 12);  // node 99 is used by no solid element
+    EXPECT_FALSE(region.nodes.Contains(99));
+    ASSERT_EQ(region.elems.Count(), 2);
+    const Msh3D::CrackRegion3D::ElemRecord& e = *region.elems.Lookup(2);
+    EXPECT_EQ(e.shape, Msh3D::CrackRegion3D::BRICK);
+    EXPECT_EQ(e.order, 0);
+    EXPECT_EQ(e.nodes[7], 12);
+    // "Retain" sets bit 1 (through the setter and the node feed), "UEdge" bit 2; a retained node
+    // outside every element is still flagged.
+    EXPECT_EQ(*region.nodeFlags.Lookup(1), 1);
+    EXPECT_EQ(*region.nodeFlags.Lookup(12), 2);
+    EXPECT_EQ(*region.nodeFlags.Lookup(99), 1);
+    EXPECT_FALSE(region.nodeFlags.Contains(2));
+    EXPECT_EQ(region.lastNodeId, 12);
+    // The regions are those of ElemRegions, for either numbering.
+    for (const bool bySection : {false, true}) {
+        Msh3D::CrackRegion3D numbered;
+        FeedCrackRegionFromFemModel(bySection, model, numbered);
+        Dict<int, int> expected;
+        ElemRegions(model, bySection, expected);
+        for (const int id : {1, 2}) EXPECT_EQ(numbered.elems.Lookup(id)->region, *expected.Lookup(id));
+    }
+    // Quadratic bricks keep their order and register their mid-side nodes.
+    const FemModel quadratic = FourSections();
+    Msh3D::CrackRegion3D second;
+    FeedCrackRegionFromFemModel(true, quadratic, second);
+    EXPECT_EQ(second.elemOrder, 1);
+    EXPECT_GT(second.midNodes.Count(), 0);
+    // Feeding the same model again meets its own ids; a short element is refused.
+    EXPECT_THROW(FeedCrackRegionFromFemModel(true, model, region), Msh3D::CrackRegion3D::DuplicateNodeError);
+    FemModel shortElem = model;
+    shortElem.FindElem(2)->nodes.Remove(7);
+    Msh3D::CrackRegion3D third;
+    EXPECT_THROW(FeedCrackRegionFromFemModel(false, shortElem, third), std::invalid_argument);
 }

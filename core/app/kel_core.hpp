@@ -24,6 +24,9 @@ public:
     KELCore& operator=(const KELCore&) = delete;
     virtual ~KELCore() = default;
 
+    /// The user's cancel, thrown by the progress handler; it passes through the mesher unchanged.
+    class CancelException {};
+
     /// Model-mapping flags of MapState.
     enum MapFlags : int {
         kMapNone = 0,

@@ -78,43 +78,96 @@ CrackRegion3D::CrackRegion3D() : boundFinder(&nodeFlags)
 void CrackRegion3D::InsertCrack(const Flaw& flaw) { Insert(flaw, true); }
 void CrackRegion3D::InsertNotch(const Flaw& flaw) { Insert(flaw, false); }
 
-void CrackRegion3D::Insert(const Flaw& given, bool crack)
+void CrackRegion3D::PrepareCrackSurfaces(const Flaw& flaw, std::vector<std::unique_ptr<KTools::FemModel>>& meshes,
+                                         bool abaqus)
 {
+    PrepareSurfaces(flaw, true, meshes, abaqus);
+}
+
+void CrackRegion3D::PrepareNotchSurfaces(const Flaw& flaw, std::vector<std::unique_ptr<KTools::FemModel>>& meshes,
+                                         bool abaqus)
+{
+    PrepareSurfaces(flaw, false, meshes, abaqus);
+}
+
+void CrackRegion3D::AcceptFlaw(const Flaw& given, bool crack, bool outside, Flaw& flaw)
+{
+    if (std::ostream* o = Trace()) given.WriteTrace(*o, crack);
     if (crack && templateParams.radii.Count() > 0)
         while (templateParams.radii.Count() < given.fronts.Count()) templateParams.radii.Append(templateParams.radii[0]);
-    if (std::ostream* o = Trace()) given.WriteTrace(*o, crack);
-    Flaw flaw = given;
+    flaw = given;
     lastNodeId = flaw.RenumberVertices(lastNodeId + 1) - 1;
     flaw.CompleteFacetGeometry();
     if (!crack) {
+        // The built-in road makes the interior an inclusion when a material is named; an
+        // outside mesher always gets a void.
         const KTools::String& name = meshParams.inclusion_mat_name;
-        const int code = !name.IsEmpty() && !(name == "NONE") ? 2 : 1;
+        const int code = !outside && !name.IsEmpty() && !(name == "NONE") ? 2 : 1;
         for (auto it = flaw.facets.Begin(); it.Valid(); it.Next()) it.Value().code = code;
     }
     if (IsFlawClosed(flaw) == crack) throw InvalidFlawError();
     if (crack) OrientFronts(flaw);
     isCrack = crack ? 1 : 0;
     if (!crack) flaw.notch = 1;
+}
+
+void CrackRegion3D::Insert(const Flaw& given, bool crack)
+{
+    Flaw flaw;
+    AcceptFlaw(given, crack, false, flaw);
     MeshRegion(flaw, crack ? -1 : meshParams.inclusion_value);
 }
 
-void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
+void CrackRegion3D::PrepareSurfaces(const Flaw& given, bool crack,
+                                    std::vector<std::unique_ptr<KTools::FemModel>>& meshes, bool abaqus)
 {
-    LoadTopology();
+    AcceptFlaw(given, crack, true, workFlaw);
+    MeshRegionSurfaces(workFlaw, meshes, abaqus);
+}
+
+KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::PrepareRegion(Flaw& flaw, int inclusionMaterial)
+{
     ShiftToCentre(flaw);
     // Mid-side nodes are placed again after meshing; they carry no retained flag.
     KTools::List<int> midFlagged;
     for (auto it = nodeFlags.Begin(); it.Valid(); it.Next())
         if (midNodes.IsMidNode(it.Key())) midFlagged.Append(it.Key());
     for (const int node : midFlagged) nodeFlags.Remove(node);
-    BuildSolidBoundary(flaw, inclusionMaterial);
+    KTools::Dict<int, KTools::UPair<int>> faceMap = BuildSolidBoundary(flaw, inclusionMaterial);
     nextFaceId = flaw.RenumberFacets(nextFaceId);
+    return faceMap;
+}
+
+void CrackRegion3D::ConfigureRemesh(RmshRegion3D& remesh)
+{
+    if (status != nullptr) remesh.SetStatusCallback(status, statusInterval, statusData);
     output.nextNodeId = lastNodeId + 1;
     output.nextElemId = lastElemId + 1;
+    solidModel.maxVertexId = std::max(solidModel.maxVertexId, lastNodeId);
+}
+
+void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
+{
+    Report(0);
+    LoadTopology();
+    const KTools::Dict<int, KTools::UPair<int>> faceMap = PrepareRegion(flaw, inclusionMaterial);
 
     RmshRegion3D remesh(&solidModel, lastNodeId + 1);
-    solidModel.maxVertexId = std::max(solidModel.maxVertexId, lastNodeId);
+    ConfigureRemesh(remesh);
+    if (symmetric) {
+        // Both triangles of a split quadrilateral lie on the plane; keys not in the map are skipped.
+        KTools::Dict<int, int> faces;
+        for (const int key : symmetryFaces) {
+            const KTools::UPair<int>* ids = faceMap.Lookup(key);
+            if (ids == nullptr) continue;
+            faces.Insert(ids->first, 1);
+            if (ids->second >= 0) faces.Insert(ids->second, 1);
+        }
+        remesh.SetSymmetry(faces);
+    }
     remesh.SetMeshParams(meshParams);
+    if (meshParams.do_not_coarsen_uncracked) remesh.KeepUncrackedCoarse();
+    Report(3);
 
     // Each guarded step replaces the failures it knows by the region's own classes; the
     // caught error's text is dropped.
@@ -137,11 +190,13 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
     } catch (const RmshRegion3D::WatertightLeakError&) {
         throw WatertightLeakError();
     }
+    Report(4);
     try {
         remesh.MeshSurfaces(flaw.notch);
     } catch (...) {
         throw SurfMeshError();
     }
+    quadNodes.Clear();
     try {
         remesh.MeshVolume();
     } catch (const VolumeMesh::MaxGeneratedElementsError&) {
@@ -156,6 +211,63 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
     resultFlaw = flaw;
     UndoShift(flaw);
     ShiftFlawSurface(resultFlaw, centre);
+}
+
+void CrackRegion3D::MeshRegionSurfaces(Flaw& flaw, std::vector<std::unique_ptr<KTools::FemModel>>& meshes,
+                                       bool abaqus)
+{
+    Report(0);
+    PrepareRegion(flaw, -1);
+    remeshRegion = std::make_unique<RmshRegion3D>(&solidModel, lastNodeId + 1);
+    RmshRegion3D& remesh = *remeshRegion;
+    ConfigureRemesh(remesh);
+    remesh.SetMeshParams(meshParams);
+    if (meshParams.do_not_coarsen_uncracked) remesh.KeepUncrackedCoarse();
+    Report(3);
+    remesh.InsertTemplates(flaw, nextFaceId, isCrack);
+    Report(4);
+    remesh.MeshSurfaces(flaw.notch);
+    quadNodes.Clear();
+    externalRegionIds.Clear();
+    remesh.PrepareExternalMeshes(meshes, externalRegionIds, abaqus);
+}
+
+void CrackRegion3D::AddExternalVolumeMeshes(const std::vector<std::unique_ptr<KTools::FemModel>>& meshes)
+{
+    if (!remeshRegion) throw std::logic_error("outside volume meshes without prepared surface meshes");
+    remeshRegion->MergeVolumeMeshes(meshes, externalRegionIds);
+    midNodes.SetNextMid(output.nextNodeId + 1);
+    CompleteElements();
+    resultFlaw = workFlaw;
+    UndoShift(workFlaw);
+    ShiftFlawSurface(resultFlaw, centre);
+}
+
+CrackRegion3D::FrontTemplateInfo CrackRegion3D::GetFrontTemplateInfo(int frontId) const
+{
+    FrontTemplateInfo info;
+    const Template3D* found = nullptr;
+    for (const auto& t : templates)
+        if (t && t->frontIndex == frontId) {
+            found = t.get();
+            break;
+        }
+    if (found == nullptr || found->params.model_output_type == TemplateParams::WITHOUT_TEMPLATE) return info;
+    for (const int p : found->GetChainSectionCounts()) info.frontNodeCounts.Append(2 * p - 1);
+    info.numRings = found->GetNumRings();
+    info.numCirc = found->GetNumCirc();
+    info.numSectionNodes = found->GetNumSectionNodes();
+    info.numLayerNodes = found->GetNumSectionCorners();
+    info.sectionTipOffset = found->GetSectionTipOffset();
+    info.layerTipOffset = found->GetLayerTipOffset();
+    info.startElemId = found->startElemId;
+    info.sectionNodes = found->GetSectionNodes(output.templateNodes, midNodes);
+    info.ringStarts = found->GetRingStarts();
+    info.closed = found->closed;
+    info.symmetric = found->symmetric;
+    info.notch = found->IsNotch();
+    info.tets = found->UsesTetElems();
+    return info;
 }
 
 void CrackRegion3D::ShiftToCentre(Flaw& flaw)

@@ -18,6 +18,7 @@
 #include "msh3d/region/edge_mid_map.hpp"
 #include "msh3d/region/find_mesh_bound.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
+#include "msh3d/region/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 
@@ -158,6 +159,34 @@ public:
         int region = 0;
     };
 
+    /// Four node ids of a quadrilateral kept for volume meshing.
+    struct QuadNodes {
+        int nodes[4] = {0, 0, 0, 0};
+    };
+
+    /// What the cracked-model builder needs of one front's template.
+    struct FrontTemplateInfo {
+        KTools::List<int> frontNodeCounts;  ///< per chain: 2P - 1 for P sections
+        int numRings = 0;
+        int numCirc = 0;
+        int numSectionNodes = 0;
+        int numLayerNodes = 0;
+        int sectionTipOffset = 0;
+        int layerTipOffset = 0;
+        int startElemId = 0;
+        KTools::List<KTools::List<int>> sectionNodes;  ///< per chain
+        KTools::List<int> ringStarts;                  ///< empty for a crack template
+        bool closed = false;
+        bool symmetric = false;
+        bool notch = false;
+        bool tets = false;
+    };
+
+    /// The status callback: (stage, count, user data); it may throw to cancel, and the exception
+    /// passes through unchanged. Stages: 0 meshing starts, 3 flaw geometry, 4 surface meshing;
+    /// the remesh region reports 1 (intersection) and 5 (each volume sub-region, from 0).
+    using StatusCallback = RmshRegion3D::StatusCallback;
+
     /// Loads the meshing parameters from the settings; everything else empty.
     CrackRegion3D();
     CrackRegion3D(const CrackRegion3D&) = delete;
@@ -183,6 +212,26 @@ public:
     /// A notch or void: a closed flaw surface (InvalidFlawError otherwise); the interior is an
     /// inclusion of the INCLUSION_MAT_NAME material when one is named (not "NONE"), else a void.
     void InsertNotch(const Flaw& flaw);
+
+    // --- Insertion entries for an outside volume mesher: they stop after the surface meshes and
+    // append one surface mesh per volume sub-region to `meshes` (ABAQUS or ANSYS conventions by
+    // `abaqus`); AddExternalVolumeMeshes takes the volume meshes back, one per surface mesh, in
+    // their order, and finishes the insertion. The stages' errors pass through unchanged.
+    void PrepareCrackSurfaces(const Flaw& flaw, std::vector<std::unique_ptr<KTools::FemModel>>& meshes, bool abaqus);
+    void PrepareNotchSurfaces(const Flaw& flaw, std::vector<std::unique_ptr<KTools::FemModel>>& meshes, bool abaqus);
+    /// std::logic_error when no Prepare entry ran before.
+    void AddExternalVolumeMeshes(const std::vector<std::unique_ptr<KTools::FemModel>>& meshes);
+
+    /// The template summary of front `frontId`: all zeros and empty lists when no template has
+    /// that front or its template is not written to the model (WITHOUT_TEMPLATE).
+    FrontTemplateInfo GetFrontTemplateInfo(int frontId) const;
+
+    void SetStatusCallback(StatusCallback callback, int interval, void* userData)
+    {
+        status = callback;
+        statusInterval = interval;
+        statusData = userData;
+    }
 
     // --- Boundary of the fed mesh into the solid model.
     /// Fills the solid model with the boundary triangles of the fed mesh (the boundary finder's
@@ -265,7 +314,35 @@ public:
     KTools::Dict<int, int> notchFaceNodes;  ///< set
     KTools::Dict<int, int> crackFacePairs;  ///< upper face key -> lower face key or -1
 
+    KTools::List<QuadNodes> quadNodes;
+    KTools::List<int> frontNodeIds;
+    KTools::List<KTools::Vec3D> frontNodePoints;
+
+    StatusCallback status = nullptr;
+    int statusInterval = -1;
+    void* statusData = nullptr;
+
+    /// The outside-mesher road: the flaw being inserted, the remesh region kept until the volume
+    /// meshes return and the region ids of the prepared sub-regions.
+    Flaw workFlaw;
+    std::unique_ptr<RmshRegion3D> remeshRegion;
+    KTools::List<int> externalRegionIds;
+
 private:
+    void Report(int stage) const
+    {
+        if (status != nullptr) status(stage, 0, statusData);
+    }
+    /// Steps 1 to 8 of the entries on a copy of the flaw; answers the copy.
+    void AcceptFlaw(const Flaw& given, bool crack, bool outside, Flaw& flaw);
+    /// The driver's steps up to the remesh region's creation, shared by both roads.
+    KTools::Dict<int, KTools::UPair<int>> PrepareRegion(Flaw& flaw, int inclusionMaterial);
+    void ConfigureRemesh(RmshRegion3D& remesh);
+    /// The outside-mesher driver.
+    void MeshRegionSurfaces(Flaw& flaw, std::vector<std::unique_ptr<KTools::FemModel>>& meshes, bool abaqus);
+    void PrepareSurfaces(const Flaw& flaw, bool crack, std::vector<std::unique_ptr<KTools::FemModel>>& meshes,
+                         bool abaqus);
+
     /// The trace stream when records are to be written, else null.
     std::ostream* Trace() const { return traceFlag ? trace : nullptr; }
     /// Places every mid-side node that is not yet an output node; answers in `unplaced` those

@@ -7,7 +7,9 @@
 
 #include "flaws/ellipsoid_void.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "msh3d/region/crack_region.hpp"
+#include "msh3d/region/front_desc.hpp"
 #include "msh3d/region/rmsh_region.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 
@@ -202,6 +204,215 @@ TEST(CrackRegionEntries, UnknownInsertionFailuresPassUnchanged)
     CrackRegion3D region;
     EXPECT_THROW(region.InsertCrack(flaw), Msh3D::IntersectModels::WatertightLeak);
     RmshRegion3D::SetStepFailure({});
+}
+
+// Records every stage reported to it; throws Cancel at the stage held in `cancelAt`.
+struct Progress {
+    std::vector<int> stages;
+    int cancelAt = -1;
+    struct Cancel {};
+    static void Report(int stage, int count, void* data)
+    {
+        auto* self = static_cast<Progress*>(data);
+        EXPECT_EQ(count, 0);
+        self->stages.push_back(stage);
+        if (stage == self->cancelAt) throw Cancel();
+    }
+};
+
+// The stages come in order on both roads (1 from the remesh region as it starts intersecting); a cancel thrown by the callback passes through
+// unchanged, and the stages after it do not run.
+TEST(CrackRegionEntries, StatusStagesAndCancel)
+{
+    const auto crack = ParametricFlaw::CreateCrack(3, {2, 1}, TemplateParams());
+    const Msh3D::Flaw flaw = MesherFlaw(*crack);
+    std::vector<int> ran;
+    RmshRegion3D::SetStepFailure([&ran](int step) {
+        ran.push_back(step);
+        return true;
+    });
+    {
+        Progress progress;
+        CrackRegion3D region;
+        region.SetStatusCallback(&Progress::Report, 1000, &progress);
+        region.InsertCrack(flaw);
+        EXPECT_EQ(progress.stages, (std::vector<int>{0, 3, 1, 4}));
+        EXPECT_EQ(ran, (std::vector<int>{RmshRegion3D::INSERT_TEMPLATES, RmshRegion3D::MESH_SURFACES,
+                                          RmshRegion3D::MESH_VOLUME}));
+    }
+    {
+        ran.clear();
+        Progress progress;
+        std::vector<std::unique_ptr<KTools::FemModel>> meshes;
+        CrackRegion3D region;
+        region.SetStatusCallback(&Progress::Report, 1000, &progress);
+        region.PrepareCrackSurfaces(flaw, meshes, true);
+        EXPECT_EQ(progress.stages, (std::vector<int>{0, 3, 1, 4}));
+        region.AddExternalVolumeMeshes(meshes);
+        EXPECT_EQ(ran, (std::vector<int>{RmshRegion3D::INSERT_TEMPLATES, RmshRegion3D::MESH_SURFACES,
+                                          RmshRegion3D::PREPARE_EXTERNAL, RmshRegion3D::MERGE_VOLUMES}));
+    }
+    for (const int stage : {0, 3, 1, 4}) {
+        SCOPED_TRACE(stage);
+        ran.clear();
+        Progress progress;
+        progress.cancelAt = stage;
+        CrackRegion3D region;
+        region.SetStatusCallback(&Progress::Report, 1000, &progress);
+        EXPECT_THROW(region.InsertCrack(flaw), Progress::Cancel);
+        EXPECT_EQ(ran.size(), stage == 4 ? 1u : 0u);
+    }
+    RmshRegion3D::SetStepFailure({});
+}
+
+// On the outside-mesher road the stages' failures pass unchanged (no translation); taking volume
+// meshes back before any Prepare entry is refused; a closed surface is no crack there either.
+TEST(CrackRegionEntries, OutsideMesherRoad)
+{
+    const auto crack = ParametricFlaw::CreateCrack(3, {2, 1}, TemplateParams());
+    const Msh3D::Flaw flaw = MesherFlaw(*crack);
+    std::vector<std::unique_ptr<KTools::FemModel>> meshes;
+    RmshRegion3D::SetStepFailure([](int step) -> bool {
+        if (step == RmshRegion3D::MESH_SURFACES) throw Msh3D::VolumeMesh::MaxRestartError();
+        return true;
+    });
+    {
+        CrackRegion3D region;
+        EXPECT_THROW(region.PrepareCrackSurfaces(flaw, meshes, false), Msh3D::VolumeMesh::MaxRestartError);
+    }
+    RmshRegion3D::SetStepFailure([](int step) -> bool {
+        if (step == RmshRegion3D::INSERT_TEMPLATES) throw RmshRegion3D::FlawNotInsideError();
+        return true;
+    });
+    {
+        CrackRegion3D region;
+        EXPECT_THROW(region.PrepareCrackSurfaces(flaw, meshes, false), RmshRegion3D::FlawNotInsideError);
+        CrackRegion3D other;
+        EXPECT_THROW(other.PrepareNotchSurfaces(flaw, meshes, false), CrackRegion3D::InvalidFlawError);
+    }
+    RmshRegion3D::SetStepFailure({});
+    CrackRegion3D region;
+    EXPECT_THROW(region.AddExternalVolumeMeshes(meshes), std::logic_error);
+}
+
+// A notch for an outside mesher is always a void, whatever inclusion material is named; the
+// shift to the centre of the nodes is undone on the result flaw once the volume meshes return.
+TEST(CrackRegionEntries, OutsideNotchIsAVoidAndTheShiftIsUndone)
+{
+    const auto cavity = ParametricFlaw::CreateVoid(0, {1, 2, 3});
+    const Msh3D::Flaw flaw = MesherFlaw(*cavity);
+    RmshRegion3D::SetStepFailure([](int) { return true; });
+    CrackRegion3D region;
+    region.meshParams.inclusion_mat_name = "STEEL";
+    region.AddNode(1, KTools::Vec3D(10, 20, 30), false);
+    region.AddNode(2, KTools::Vec3D(30, 60, 90), false);  // centre (20, 40, 60)
+    std::vector<std::unique_ptr<KTools::FemModel>> meshes;
+    region.PrepareNotchSurfaces(flaw, meshes, true);
+    EXPECT_EQ(region.centre, KTools::Vec3D(20, 40, 60));
+    for (auto it = region.workFlaw.facets.Begin(); it.Valid(); it.Next()) EXPECT_EQ(it.Value().code, 1);
+    EXPECT_EQ(region.workFlaw.notch, 1);
+    region.AddExternalVolumeMeshes(meshes);
+    RmshRegion3D::SetStepFailure({});
+    // Vertices were renumbered from 3 in the flaw's own order: positions match one to one.
+    KTools::List<KTools::Vec3D> given, back;
+    for (auto it = flaw.vertices.Begin(); it.Valid(); it.Next()) given.Append(it.Value());
+    for (auto it = region.resultFlaw.vertices.Begin(); it.Valid(); it.Next()) back.Append(it.Value());
+    ASSERT_EQ(given.Count(), back.Count());
+    auto less = [](const KTools::Vec3D& a, const KTools::Vec3D& b) {
+        return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+    };
+    std::sort(given.begin(), given.end(), less);
+    std::sort(back.begin(), back.end(), less);
+    for (int i = 0; i < given.Count(); ++i) {
+        EXPECT_NEAR(given[i].x, back[i].x, 1e-12);
+        EXPECT_NEAR(given[i].y, back[i].y, 1e-12);
+        EXPECT_NEAR(given[i].z, back[i].z, 1e-12);
+    }
+}
+
+// The summary of a straight front's template; a front without a template, or whose template is
+// not written to the model, gives the empty record.
+TEST(CrackRegionTemplateInfo, StraightFrontAndEmptyCases)
+{
+    TemplateParams p;
+    p.radii.Clear();
+    p.radii.Append(0.5);
+    p.num_rings = 2;
+    p.num_circ = 8;
+    p.constrained_front = true;
+    Msh3D::SolidModel solid;
+    Msh3D::FrontDesc front(0.5, false);
+    front.AddSegment(Msh3D::FrontDesc::Line(KTools::Vec3D(0, 0, 0), KTools::Vec3D(0, 0, 2.0), KTools::Vec3D(1, 0, 0), 0));
+    front.Finish();
+    CrackRegion3D region;
+    region.templates.push_back(std::make_unique<Msh3D::Template3D>(4, &front, p, false, false, &solid));
+    region.templates.back()->Build(nullptr, nullptr);
+    region.templates.back()->startElemId = 321;
+
+    const CrackRegion3D::FrontTemplateInfo none = region.GetFrontTemplateInfo(5);
+    EXPECT_TRUE(none.frontNodeCounts.Count() == 0);
+    EXPECT_EQ(none.numRings, 0);
+    EXPECT_EQ(none.startElemId, 0);
+    EXPECT_FALSE(none.closed || none.symmetric || none.notch || none.tets);
+
+    const CrackRegion3D::FrontTemplateInfo info = region.GetFrontTemplateInfo(4);
+    const int sections = region.templates.back()->GetChainSectionCounts()[0];
+    ASSERT_EQ(info.frontNodeCounts.Count(), 1);
+    EXPECT_EQ(info.frontNodeCounts[0], 2 * sections - 1);
+    EXPECT_EQ(info.numRings, 2);
+    EXPECT_EQ(info.numCirc, 9);  // eight sectors: nine angular positions, both crack faces
+    EXPECT_EQ(info.startElemId, 321);
+    ASSERT_EQ(info.sectionNodes.Count(), 1);
+    EXPECT_TRUE(info.ringStarts.Count() == 0);
+    EXPECT_FALSE(info.notch || info.tets || info.closed);
+
+    region.templates.back()->params.model_output_type = TemplateParams::WITHOUT_TEMPLATE;
+    EXPECT_TRUE(region.GetFrontTemplateInfo(4).frontNodeCounts.Count() == 0);
+    EXPECT_EQ(region.GetFrontTemplateInfo(4).numRings, 0);
+}
+
+// The remesh region gets the solid faces of the symmetry face keys (both triangles of a split
+// quadrilateral; keys not on the boundary skipped), the meshing parameters and the request to
+// keep the uncracked parts coarse, the first node id after the fed nodes.
+TEST(CrackRegionEntries, RemeshRegionConfiguration)
+{
+    const auto crack = ParametricFlaw::CreateCrack(3, {0.2, 0.2}, TemplateParams());
+    const Msh3D::Flaw flaw = MesherFlaw(*crack);
+    CrackRegion3D region;
+    int id = 1;
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 3; ++i) region.AddNode(id++, KTools::Vec3D(i, j, k), false);
+    auto n = [](int i, int j, int k) { return 1 + i + 3 * j + 6 * k; };
+    for (int b = 0; b < 2; ++b) {
+        CrackRegion3D::ElemRecord e;
+        e.id = b + 1;
+        e.region = 1;
+        e.shape = CrackRegion3D::BRICK;
+        for (int c = 0; c < 8; ++c) e.nodes[c] = n(b + (c & 1), (c >> 1) & 1, (c >> 2) & 1);
+        region.AddElem(e);
+    }
+    // Face 4 of brick 1 is its x = 0 side; 15 (brick 1's face 5) lies between the bricks.
+    KTools::Dict<int, int> keys;
+    for (const int key : {14, 15, 999}) keys.Insert(key, 1);
+    region.SetSymmetryFaces(keys);
+    region.meshParams.do_not_coarsen_uncracked = true;
+    region.meshParams.max_vol_restarts = 9;
+    bool seen = false;
+    RmshRegion3D::SetStepObserver([&](int step, const RmshRegion3D& remesh) {
+        if (step != RmshRegion3D::INSERT_TEMPLATES) return;
+        seen = true;
+        EXPECT_TRUE(remesh.symmetric);
+        EXPECT_EQ(remesh.symmetryFaces.Count(), 2);
+        for (auto it = remesh.symmetryFaces.Begin(); it.Valid(); it.Next())
+            EXPECT_TRUE(region.solidModel.faces.Contains(it.Key()));
+        EXPECT_TRUE(remesh.keepUncrackedCoarse);
+        EXPECT_EQ(remesh.meshParams.max_vol_restarts, 9);
+        EXPECT_EQ(remesh.firstNodeId, 12 + static_cast<int>(flaw.vertices.Count()) + 1);
+    });
+    EXPECT_THROW(region.InsertCrack(flaw), std::logic_error);
+    RmshRegion3D::SetStepObserver({});
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace

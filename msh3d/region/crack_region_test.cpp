@@ -52,7 +52,7 @@ TEST(CrackRegionFeed, DuplicatesAreRefusedAndLeaveTheRegionUnchanged)
     region.AddElem(Record(3, 1, CrackRegion3D::TET, 0, {1, 2, 3, 4}));
     EXPECT_THROW(region.AddElem(Record(3, 1, CrackRegion3D::TET, 0, {5, 6, 7, 8})), CrackRegion3D::DuplicateElemError);
     EXPECT_EQ(region.elems.Lookup(3)->nodes[0], 1);
-    EXPECT_EQ(region.boundFinder.elemFaces.Count(), 1);
+    EXPECT_EQ(region.boundFinder.ElemCount(), 1);
 }
 
 TEST(CrackRegionFeed, MidSideNodesOrderAndOtherShapes)
@@ -68,7 +68,7 @@ TEST(CrackRegionFeed, MidSideNodesOrderAndOtherShapes)
     EXPECT_EQ(region.elemOrder, 0);         // the order of the last element fed
     region.AddElem(Record(9, 1, 4, 1, {1, 2, 3}));
     EXPECT_TRUE(region.elems.Contains(9));  // stored without faces or mid-side nodes
-    EXPECT_FALSE(region.boundFinder.elemFaces.Contains(9));
+    EXPECT_FALSE(region.boundFinder.elemRegion.Contains(9));
     EXPECT_EQ(region.lastElemId, 9);
     EXPECT_EQ(region.midNodes.FindOrCreate(40, 41), 19);  // one past the largest mid-side id
 }

@@ -33,27 +33,104 @@ void FindMeshBound::AddPyramid(int id, int region, const int* nodes)
 void FindMeshBound::AddWedge(int id, int region, const int* nodes) { AddElem(id, region, nodes, 5, kWedgeFaces); }
 void FindMeshBound::AddBrick(int id, int region, const int* nodes) { AddElem(id, region, nodes, 6, kBrickFaces); }
 
+namespace {
+
+std::array<int, 4> Sorted(const int* corners)
+{
+    std::array<int, 4> k = {corners[0], corners[1], corners[2], corners[3]};
+    // Four-element sorting network.
+    auto order = [&k](int a, int b) {
+        if (k[b] < k[a]) std::swap(k[a], k[b]);
+    };
+    order(0, 1);
+    order(2, 3);
+    order(0, 2);
+    order(1, 3);
+    order(1, 2);
+    return k;
+}
+
+// The home position of a sorted corner set: its smallest corner (a triangle's -1 left aside)
+// times four, plus two bits of the others. Faces of one node sit together, and elements fed in
+// order touch nodes with nearby ids, so probes stay within a few cache lines instead of jumping
+// through the whole table as a scattering hash would make them.
+std::uint64_t Home(const std::array<int, 4>& k)
+{
+    std::uint32_t lowest = static_cast<std::uint32_t>(k[0] >= 0 ? k[0] : k[1]);
+    // Ids beyond a few million fold their high bits in, so that sparse ids with a large common
+    // stride do not all land on one home.
+    lowest ^= (lowest >> 21) * 0x9E3779B1u;
+    const std::uint32_t rest = static_cast<std::uint32_t>(k[1] ^ k[2] ^ k[3]);
+    return (static_cast<std::uint64_t>(lowest) << 2) + ((rest ^ (rest >> 7)) & 3u);
+}
+
+bool Same(const std::array<int, 4>& a, const std::array<int, 4>& b)
+{
+    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
+}
+
+}  // namespace
+
+std::size_t FindMeshBound::FaceSlot(const std::array<int, 4>& sorted) const
+{
+    const std::size_t mask = faceTable_.size() - 1;
+    std::size_t i = Home(sorted) & mask;
+    while (faceTable_[i] >= 0 && !Same(faceKeys_[faceTable_[i]], sorted)) i = (i + 1) & mask;
+    return i;
+}
+
+void FindMeshBound::GrowFaceTable()
+{
+    std::vector<int> old = std::move(faceTable_);
+    faceTable_.assign(old.empty() ? 64 : old.size() * 2, -1);
+    for (const int k : old)
+        if (k >= 0) faceTable_[FaceSlot(faceKeys_[k])] = k;
+}
+
+int FindMeshBound::FaceNumber(const FaceKey& key) const
+{
+    if (faceTable_.empty()) return -1;
+    const int k = faceTable_[FaceSlot({key.k[1], key.k[2], key.k[3], key.k[4]})];
+    return k;
+}
+
+KTools::List<int> FindMeshBound::ElemFaces(int id) const
+{
+    KTools::List<int> out;
+    for (int c = 0; c < components.Count(); ++c) {
+        if (const int* s = components[c].Lookup(id)) {
+            for (int i = faceStart_[*s]; i < faceStart_[*s + 1]; ++i) out.Append(faceNumbers_[i]);
+            break;
+        }
+    }
+    return out;
+}
+
 void FindMeshBound::AddElem(int id, int region, const int* nodes, int faceCount, const int (*table)[4])
 {
+    const int slot = static_cast<int>(slotRegion_.size());
     elemRegion.Insert(id, region);
+    slotRegion_.push_back(region);
     if (!regionComponent.Contains(region)) {
         regionComponent.Insert(region, componentCount);
         componentRegion.Insert(componentCount, region);
         components.Append(KTools::Dict<int, int>());
         ++componentCount;
     }
-    components[*regionComponent.Lookup(region)].Insert(id, 0);
+    components[*regionComponent.Lookup(region)].Insert(id, slot);
 
-    KTools::List<int> faceList;
     for (int f = 0; f < faceCount; ++f) {
         int corners[4];
         for (int c = 0; c < 4; ++c) corners[c] = table[f][c] < 0 ? -1 : nodes[table[f][c]];
-        const FaceKey key = KeyOf(corners, 4);
-        if (int* known = faceIndex.Lookup(key)) {
-            FaceRecord& record = faces[*known];
+        const std::array<int, 4> key = Sorted(corners);
+        if (2 * (static_cast<std::size_t>(nextFaceNumber) + 1) > faceTable_.size()) GrowFaceTable();
+        const std::size_t at = FaceSlot(key);
+        if (const int known = faceTable_[at]; known >= 0) {
+            FaceRecord& record = faces[known];
             record.elem2 = id;  // a third element on the same face overwrites the second
             record.local2 = f;
-            faceList.Append(*known);
+            faceSlot2_[known] = slot;
+            faceNumbers_.push_back(known);
         } else {
             const int k = nextFaceNumber++;
             FaceRecord record;
@@ -61,11 +138,14 @@ void FindMeshBound::AddElem(int id, int region, const int* nodes, int faceCount,
             record.local1 = f;
             for (int c = 0; c < 4; ++c) record.corners[c] = corners[c];
             faces.Append(record);
-            faceIndex.Insert(key, k);
-            faceList.Append(k);
+            faceKeys_.push_back(key);
+            faceSlot1_.push_back(slot);
+            faceSlot2_.push_back(-1);
+            faceTable_[at] = k;
+            faceNumbers_.push_back(k);
         }
     }
-    elemFaces.Insert(id, faceList);
+    faceStart_.push_back(static_cast<int>(faceNumbers_.size()));
 }
 
 void FindMeshBound::Run()
@@ -76,50 +156,74 @@ void FindMeshBound::Run()
 
 void FindMeshBound::SplitComponents()
 {
+    // Membership and visits by slot; `member` holds the index + 1 of the set being split.
+    std::vector<int> member(slotRegion_.size(), 0);
+    std::vector<char> visited(slotRegion_.size(), 0);
+    std::vector<int> work;
     for (int a = 0; a < components.Count(); ++a) {
-        KTools::Dict<int, int> visited;  // element id -> 1 once reached
-        for (auto it = components[a].Begin(); it.Valid(); it.Next()) visited.Insert(it.Key(), 0);
         auto first = components[a].Begin();
         if (!first.Valid()) continue;
-        KTools::List<int> work;
-        work.Append(first.Key());
-        while (work.Count() > 0) {
-            const int elem = work[-1];
-            work.Remove(work.Count() - 1);
-            int& mark = *visited.Lookup(elem);
-            if (mark != 0) continue;
-            mark = 1;
-            for (const int k : *elemFaces.Lookup(elem)) {
-                const FaceRecord& record = faces[k];
-                const int other = record.elem2 == elem ? record.elem1 : record.elem2;
-                if (other < 0 || other == elem) continue;
-                const int* seen = visited.Lookup(other);  // null: another set
-                if (seen != nullptr && *seen == 0) work.Append(other);
+        for (auto it = components[a].Begin(); it.Valid(); it.Next()) member[it.Value()] = a + 1;
+        int reached = 0;
+        work.assign(1, first.Value());
+        while (!work.empty()) {
+            const int slot = work.back();
+            work.pop_back();
+            if (visited[slot] != 0) continue;
+            visited[slot] = 1;
+            ++reached;
+            for (int i = faceStart_[slot]; i < faceStart_[slot + 1]; ++i) {
+                const int k = faceNumbers_[i];
+                const int other = faceSlot2_[k] == slot ? faceSlot1_[k] : faceSlot2_[k];
+                if (other < 0 || other == slot) continue;
+                if (member[other] == a + 1 && visited[other] == 0) work.push_back(other);
             }
         }
+        if (reached == components[a].Count()) continue;
+        // The set falls apart: the unvisited elements move to a new set in the order of a visit
+        // table built the way the set was walked.
+        KTools::Dict<int, int> visitOrder;  // element id -> slot
+        for (auto it = components[a].Begin(); it.Valid(); it.Next()) visitOrder.Insert(it.Key(), it.Value());
         KTools::Dict<int, int> rest;
-        for (auto it = visited.Begin(); it.Valid(); it.Next()) {
-            if (it.Value() != 0) continue;
-            if (rest.Count() == 0) componentRegion.Insert(components.Count(), *elemRegion.Lookup(it.Key()));
-            rest.Insert(it.Key(), 0);
+        for (auto it = visitOrder.Begin(); it.Valid(); it.Next()) {
+            if (visited[it.Value()] != 0) continue;
+            if (rest.Count() == 0) componentRegion.Insert(components.Count(), slotRegion_[it.Value()]);
+            rest.Insert(it.Key(), it.Value());
             components[a].Remove(it.Key());
         }
-        if (rest.Count() > 0) components.Append(std::move(rest));
+        components.Append(std::move(rest));
     }
 }
 
 void FindMeshBound::FindBoundary()
 {
+    // First, in feed order (which follows memory), which elements have a face on the boundary
+    // at all; the walk in component order below then reads the face records of those only.
+    std::vector<char> touchesBoundary(slotRegion_.size(), 0);
+    for (std::size_t slot = 0; slot < slotRegion_.size(); ++slot) {
+        for (int i = faceStart_[slot]; i < faceStart_[slot + 1]; ++i) {
+            const int k = faceNumbers_[i];
+            const int otherSlot = faceSlot2_[k] == static_cast<int>(slot) ? faceSlot1_[k] : faceSlot2_[k];
+            if (otherSlot < 0 || slotRegion_[otherSlot] != slotRegion_[slot]) {
+                touchesBoundary[slot] = 1;
+                break;
+            }
+        }
+    }
     KTools::Dict<int, int> boundaryId;  // face number -> boundary face id
     for (int g = 0; g < components.Count(); ++g) {
         for (auto it = components[g].Begin(); it.Valid(); it.Next()) {
             const int o = it.Key();
-            const int region = *elemRegion.Lookup(o);
-            for (const int k : *elemFaces.Lookup(o)) {
+            const int slot = it.Value();
+            if (touchesBoundary[slot] == 0) continue;
+            const int region = slotRegion_[slot];
+            for (int i = faceStart_[slot]; i < faceStart_[slot + 1]; ++i) {
+                const int k = faceNumbers_[i];
                 const FaceRecord& record = faces[k];
                 const bool onSide0 = record.elem2 == o;
                 const int other = onSide0 ? record.elem1 : record.elem2;
-                if (other >= 0 && *elemRegion.Lookup(other) == region) continue;
+                const int otherSlot = onSide0 ? faceSlot1_[k] : faceSlot2_[k];
+                if (other >= 0 && slotRegion_[otherSlot] == region) continue;
 
                 int n;
                 if (const int* known = boundaryId.Lookup(k)) {
@@ -233,7 +337,7 @@ void FindMeshBound::MergeMixedInterfaces()
         const int root = joined.Find(c);
         if (root == c) continue;
         anyJoined = true;
-        for (auto it = components[c].Begin(); it.Valid(); it.Next()) components[root].Insert(it.Key(), 0);
+        for (auto it = components[c].Begin(); it.Valid(); it.Next()) components[root].Insert(it.Key(), it.Value());
         components[c].Clear();
     }
     if (!anyJoined) return;

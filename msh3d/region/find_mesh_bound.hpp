@@ -12,7 +12,10 @@
 // numbers follow the FE model's element node order (bricks in bit order: bits 0, 1, 2 of the
 // corner number are its position along the three local axes). Mid-side nodes are not used.
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -80,10 +83,16 @@ public:
     /// Splits components, then finds the boundary faces. Once per region, after the feed.
     void Run();
 
-    KTools::Dict<int, KTools::List<int>> elemFaces;  ///< element id -> its face numbers
+    /// The face number of a corner set (a face key), or -1 when no element has that face.
+    int FaceNumber(const FaceKey& key) const;
+    /// The face numbers of an element in its face table's order; empty for an id not fed.
+    KTools::List<int> ElemFaces(int id) const;
+    /// The number of elements fed.
+    int ElemCount() const { return static_cast<int>(slotRegion_.size()); }
+
     KTools::List<FaceRecord> faces;  ///< face record by face number (numbers are 0, 1, ... in order)
-    KTools::Dict<FaceKey, int> faceIndex;            ///< face key -> face number
-    KTools::List<KTools::Dict<int, int>> components; ///< per component, element id -> 0
+    /// Per component, element id -> the element's place in the feed (0, 1, ...).
+    KTools::List<KTools::Dict<int, int>> components;
     KTools::Dict<int, int> regionComponent;          ///< region -> component made by the adders
     KTools::Dict<int, int> componentRegion;          ///< component -> region
     KTools::Dict<int, int> elemRegion;               ///< element id -> region
@@ -101,6 +110,21 @@ private:
     void SplitComponents();
     void FindBoundary();
     void MergeMixedInterfaces();
+    /// Probe position of a sorted corner set in the face table: the slot holding its face
+    /// number, or the empty slot where it would go.
+    std::size_t FaceSlot(const std::array<int, 4>& sorted) const;
+    void GrowFaceTable();
+
+    // The hot tables are flat arrays: an element's place in the feed (its slot) indexes its
+    // region and its face numbers; a face number indexes its sorted corners and the slots of
+    // its two elements; the face table is open-addressed over face numbers. A million-element
+    // mesh would otherwise spend most of its time chasing hash-chain nodes.
+    std::vector<int> slotRegion_;
+    std::vector<int> faceStart_{0};  // slot -> first entry in faceNumbers_ (one past the last slot too)
+    std::vector<int> faceNumbers_;
+    std::vector<std::array<int, 4>> faceKeys_;
+    std::vector<int> faceSlot1_, faceSlot2_;  // slots of the first and second element, -1 for none
+    std::vector<int> faceTable_;              // face numbers, -1 empty; size a power of two
 
     KTools::Dict<FaceKey, int> boundaryTriangles_;  // corner set -> boundary face id
     KTools::List<FaceVts> boundaryQuads_;           // boundary quadrilaterals in the order met

@@ -54,9 +54,18 @@ TEST(FindMeshBound, TwoTetrahedraOfOneAndOfTwoRegions)
     same.Run();
     EXPECT_EQ(same.exteriorFaces.Count(), 6);
     EXPECT_EQ(same.components.Count(), 1);
-    const int shared = *same.faceIndex.Lookup(Msh3D::MeshBoundFaceKey{{4, -1, 1, 2, 3}});
+    const int shared = same.FaceNumber(Msh3D::MeshBoundFaceKey{{4, -1, 1, 2, 3}});
+    ASSERT_GE(shared, 0);
     EXPECT_EQ(same.faces[shared].elem1, 1);
     EXPECT_EQ(same.faces[shared].elem2, 2);
+    EXPECT_EQ(same.FaceNumber(Msh3D::MeshBoundFaceKey{{4, -1, 1, 2, 9}}), -1);
+    // Each tetrahedron lists its four faces, the shared one among them.
+    for (const int id : {1, 2}) {
+        const KTools::List<int> own = same.ElemFaces(id);
+        ASSERT_EQ(own.Count(), 4);
+        EXPECT_NE(std::find(own.begin(), own.end(), shared), own.end());
+    }
+    EXPECT_EQ(same.ElemFaces(3).Count(), 0);
 
     FindMeshBound two(nullptr);
     two.AddTet(1, 7, kTetA);
@@ -123,6 +132,30 @@ TEST(FindMeshBound, BrickBlockInClosedForm)
     EXPECT_EQ(Count(split).quads, 2 * (n * m + m * k + n * k) + n * m);
     EXPECT_EQ(Count(split).twoSided, n * m);
     EXPECT_EQ(split.components.Count(), 2);
+}
+
+// Node ids far apart with a large common stride give the same boundary as
+// dense ids: the face table must not depend on ids being small or dense.
+TEST(FindMeshBound, SparseNodeIdsGiveTheSameBoundary)
+{
+    const int n = 3, m = 2, k = 4;
+    const KelTest::TestMesh bricks = KelTest::HexGrid(n, m, k);
+    const KelTest::TestMesh tets = KelTest::TetGrid(n, m, k);
+    for (const int stride : {1 << 22, 1 << 24, (1 << 20) + 7}) {
+        SCOPED_TRACE(stride);
+        for (const KelTest::TestMesh* mesh : {&bricks, &tets}) {
+            FindMeshBound f(nullptr);
+            for (KelTest::TestElement e : mesh->elements) {
+                for (int& node : e.nodes) node = node * stride + 5;
+                Add(f, e, 1);
+            }
+            f.Run();
+            EXPECT_EQ(f.components.Count(), 1);
+            const int faces = 2 * (n * m + m * k + n * k);
+            if (mesh == &bricks) EXPECT_EQ(Count(f).quads, faces);
+            else EXPECT_EQ(Count(f).triangles, 2 * faces);
+        }
+    }
 }
 
 // Bricks below and above a layer of tetrahedra: three face-connected groups of one region whose

@@ -6,9 +6,17 @@
 // of each failure is exercised now. Also the error classes of the template-insertion stages the
 // crack region translates.
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "msh3d/region/trimmed_face.hpp"
+
+namespace KTools {
+class FemModel;
+}
 
 namespace Msh3D {
 
@@ -43,26 +51,63 @@ public:
     class FlawNotInsideError {};
 
     /// The steps a test can make fail.
-    enum Step : int { INSERT_TEMPLATES = 0, MESH_SURFACES = 1, MESH_VOLUME = 2 };
+    enum Step : int {
+        INSERT_TEMPLATES = 0,
+        MESH_SURFACES = 1,
+        MESH_VOLUME = 2,
+        PREPARE_EXTERNAL = 3,
+        MERGE_VOLUMES = 4,
+    };
+    /// The status callback: (stage, count, user data). May throw to cancel.
+    using StatusCallback = void (*)(int stage, int count, void* userData);
     /// Test-only: when set, each step calls it with the step first: it throws the error the
     /// test chooses, or answers true for a step that is to pass as done; false leaves the
     /// "not built yet" error. Cleared with an empty function.
     static void SetStepFailure(std::function<bool(int)> failure);
+    /// Test-only: called with the step and the region before each step (before the failure
+    /// function), so that a test can see how the crack region configured it.
+    static void SetStepObserver(std::function<void(int, const RmshRegion3D&)> observer);
 
     RmshRegion3D(SolidModel* model, int firstNodeId);
 
     /// Copies every member of the meshing parameters, the strings included.
     void SetMeshParams(const MeshParams& params) { meshParams = params; }
+    /// Uncracked parts of the model keep their mesh.
+    void KeepUncrackedCoarse() { keepUncrackedCoarse = true; }
+    void SetSymmetry(const KTools::Dict<int, int>& faces)
+    {
+        symmetric = true;
+        symmetryFaces = faces;
+    }
+    void SetStatusCallback(StatusCallback callback, int interval, void* userData)
+    {
+        status = callback;
+        statusInterval = interval;
+        statusData = userData;
+    }
     void InsertTemplates(Flaw& flaw, int& nextFaceId, int isCrack);
     void MeshSurfaces(int notch);
     void MeshVolume();
+    /// Per volume sub-region, the surface mesh an outside mesher fills (appended to `meshes`)
+    /// and its region id (appended to `regionIds`); ABAQUS or ANSYS conventions by the flag.
+    void PrepareExternalMeshes(std::vector<std::unique_ptr<KTools::FemModel>>& meshes, KTools::List<int>& regionIds,
+                               bool abaqus);
+    /// Merges the outside volume meshes, one per prepared surface mesh, into the output mesh.
+    void MergeVolumeMeshes(const std::vector<std::unique_ptr<KTools::FemModel>>& meshes,
+                           const KTools::List<int>& regionIds);
 
     SolidModel* model = nullptr;
     int firstNodeId = 0;
     MeshParams meshParams;
+    bool keepUncrackedCoarse = false;
+    bool symmetric = false;
+    KTools::Dict<int, int> symmetryFaces;  ///< set of solid-model face ids
+    StatusCallback status = nullptr;
+    int statusInterval = -1;
+    void* statusData = nullptr;
 
 private:
-    static void Step(int step, const char* name);
+    void Step(int step, const char* name) const;
 };
 
 }  // namespace Msh3D

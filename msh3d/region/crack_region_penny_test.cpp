@@ -1,0 +1,87 @@
+// The penny crack through the whole insertion: a circular crack of radius 1 in the middle of a
+// 20 x 20 x 20 brick block. The remesh region's surface and volume meshing are not in the tree
+// yet; until they are, the insertion stops there and the test is skipped.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "flaws/mesh_based_param_flaw.hpp"
+#include "msh3d/region/crack_region.hpp"
+
+namespace {
+
+using KTools::Vec3D;
+using Msh3D::CrackRegion3D;
+
+// Face tables, right-hand normal into the element, by corner count.
+const int kTet[4][4] = {{0, 1, 2, -1}, {1, 3, 2, -1}, {2, 3, 0, -1}, {0, 3, 1, -1}};
+const int kPyramid[5][4] = {{0, 1, 2, 3}, {0, 4, 1, -1}, {0, 3, 4, -1}, {1, 4, 2, -1}, {2, 4, 3, -1}};
+const int kWedge[5][4] = {{0, 3, 4, 1}, {2, 5, 3, 0}, {1, 4, 5, 2}, {0, 1, 2, -1}, {3, 5, 4, -1}};
+const int kBrick[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+
+// Volume of an output element by the divergence theorem over its faces (quadrilaterals split
+// in two; the split cancels between neighbours and closes each element).
+double ElemVolume(const CrackRegion3D::OutputElem& e, const CrackRegion3D::OutputMesh& mesh)
+{
+    const int (*faces)[4] = nullptr;
+    int count = 0;
+    switch (e.cornerCount) {
+    case 4: faces = kTet, count = 4; break;
+    case 5: faces = kPyramid, count = 5; break;
+    case 6: faces = kWedge, count = 5; break;
+    case 8: faces = kBrick, count = 6; break;
+    default: ADD_FAILURE() << "corner count " << e.cornerCount; return 0.0;
+    }
+    auto p = [&](int local) { return *mesh.nodes.Lookup(e.corners[local]); };
+    double v = 0.0;
+    for (int f = 0; f < count; ++f) {
+        const int* c = faces[f];
+        v -= p(c[0]).Dot(p(c[1]).Cross(p(c[2]))) / 6.0;
+        if (c[3] >= 0) v -= p(c[0]).Dot(p(c[2]).Cross(p(c[3]))) / 6.0;
+    }
+    return v;
+}
+
+TEST(PennyCrack, OutputVolumeIsTheBlocksVolume)
+{
+    // 10 x 10 x 10 bricks of side 2, from -10 to 10 on every axis.
+    const int n = 10;
+    CrackRegion3D region;
+    auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
+    for (int k = 0; k <= n; ++k)
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i)
+                region.AddNode(id(i, j, k), Vec3D(2.0 * i - 10.0, 2.0 * j - 10.0, 2.0 * k - 10.0), false);
+    int elem = 1;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                CrackRegion3D::ElemRecord e;
+                e.id = elem++;
+                e.region = 1;
+                e.shape = CrackRegion3D::BRICK;
+                for (int c = 0; c < 8; ++c) e.nodes[c] = id(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1));
+                region.AddElem(e);
+            }
+    TemplateParams params;
+    const auto penny = ParametricFlaw::CreateCrack(3, {1.0, 1.0}, params);
+    ASSERT_TRUE(penny);
+    Msh3D::Flaw flaw;
+    penny->FillMeshFlaw(flaw);
+    try {
+        region.InsertCrack(flaw);
+    } catch (const std::logic_error& e) {
+        if (std::string(e.what()).find("not built yet") == std::string::npos) throw;
+        GTEST_SKIP() << e.what();
+    }
+    double volume = 0.0;
+    for (auto it = region.output.elems.Begin(); it.Valid(); it.Next()) {
+        const double v = ElemVolume(it.Value(), region.output);
+        EXPECT_GT(v, 0.0) << "element " << it.Key();
+        volume += v;
+    }
+    EXPECT_NEAR(volume, 8000.0, 8000.0 * 1e-9);
+}
+
+}  // namespace
