@@ -2,6 +2,7 @@
 
 #include "fracture/crack_families.hpp"
 #include "fracture/crack_tet_families.hpp"
+#include "fracture/notch_families.hpp"
 
 namespace Fracture {
 
@@ -44,6 +45,9 @@ std::unique_ptr<FrontLayerIterator> MakeLayerIterator(bool allRings, const Templ
     if (templateParams.temp_type == TemplateParams::CRACK && templateParams.front_elem_type == TemplateParams::TET) {
         if (symmetric) return std::make_unique<SymCrackTetLayerIterator>(p);
         return std::make_unique<CrackTetLayerIterator>(p);
+    }
+    if (templateParams.temp_type == TemplateParams::NOTCH && !templateParams.tet_elems) {
+        return std::make_unique<NotchBrickLayerIterator>(p);
     }
     return nullptr;
 }
