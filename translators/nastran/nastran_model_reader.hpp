@@ -101,6 +101,9 @@ public:
     void ReadGravity();
     /// RFORCE: a rotation condition on element set 0 (revolutions stored as radians).
     void ReadRotationalForce();
+    /// The RFORCE grids no element uses become reference nodes at their coordinates; run by the
+    /// status check once every element is read.
+    void ConvertRotationGrids();
     /// The pre-scan's notes of the transient (TLOAD1, TLOAD2) and frequency (RLOAD1, RLOAD2)
     /// load set ids.
     void NoteTransientLoad();
@@ -156,6 +159,7 @@ public:
     KTools::List<KTools::String> storedForceKeys;   ///< keys in order of first card
     KTools::Dict<int, int> crackFaceNodes;
     bool pload4DirectionWarned = false;
+    KTools::List<int> rotationGrids;   ///< the G of every RFORCE card, in file order
     KTools::Dict<int, int> transientLoadIds;
     KTools::Dict<int, int> frequencyLoadIds;
     bool frequencyLoads = false;

@@ -606,6 +606,7 @@ void NastranModelReader::ReadRotationalForce()
     const int sid = ParseNastranInt(fields[0]);
     const int grid = ParseNastranInt(fields[1]);
     const int cid = ParseNastranInt(fields[2]);
+    rotationGrids.Append(grid);
     if (!model.HasElemSet(0)) model.AddElemSet(0, "all_elements");
     BC* bc = model.AddBoundCond(kOmega, BC::kTargetElemSet, 0);
     bc->value[0] = ParseNastranReal(fields[3]) * 6.283185307179586;
@@ -615,6 +616,26 @@ void NastranModelReader::ReadRotationalForce()
     FemModel::SetIntValue(bc->values.Ensure(), "csys_id", cid);
     AttachBodyLoad(sid, bc->id);
     sectionName = "BULKDATA";
+}
+
+void NastranModelReader::ConvertRotationGrids()
+{
+    if (rotationGrids.Count() == 0) return;
+    // Elements may follow the RFORCE card, so the grids are judged once the whole file is read:
+    // a grid that an element uses stays an ordinary node, else the element would lose it.
+    model.BuildNodeElemMap();
+    for (const int grid : rotationGrids) {
+        if (model.FindRefNode(grid) != nullptr || model.nodeElemMap.Lookup(grid) != nullptr ||
+            model.nodeOtherElemMap.Lookup(grid) != nullptr)
+            continue;
+        const FemModel::Node* node = model.FindNode(grid);
+        if (node == nullptr) continue;
+        const Vec3D position = node->position;
+        model.AddRefNode(grid, position);
+        model.nodes.Remove(grid);
+        model.derivedTablesCurrent = false;
+    }
+    rotationGrids.Clear();
 }
 
 void NastranModelReader::NoteTransientLoad()
