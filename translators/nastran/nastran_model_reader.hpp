@@ -154,8 +154,17 @@ public:
     KTools::Dict<int, KTools::List<int>> nodeOrder;
     /// Grid ids named by OMIT cards.
     KTools::Dict<int, int> omittedGrids;
-    /// FORCE and MOMENT cards by "<keyword>_<sid>": their fields, in file order.
-    KTools::Dict<KTools::String, KTools::List<KTools::List<KTools::String>>> storedForceCards;
+    /// One stored FORCE or MOMENT card: its fields after the set id as read, the vector not yet
+    /// formed (its system may come later in the file).
+    struct StoredForceCard {
+        int grid = 0;
+        int cid = 0;
+        double scale = 0.0;
+        double direction[3] = {0.0, 0.0, 0.0};
+    };
+    /// FORCE and MOMENT cards by "<keyword>_<sid>", in file order; kept as numbers, not texts,
+    /// so that a deck of millions of cards stays small until the conversion.
+    KTools::Dict<KTools::String, KTools::List<StoredForceCard>> storedForceCards;
     KTools::List<KTools::String> storedForceKeys;   ///< keys in order of first card
     KTools::Dict<int, int> crackFaceNodes;
     bool pload4DirectionWarned = false;
