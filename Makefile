@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 # Debian packages the build, the tests, the benchmarks and the demo need.
 DEB_PACKAGES = build-essential cmake ninja-build ccache pkg-config \
                libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev gettext python3-dev \
-               calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio zlib1g-dev \
+               calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio admesh zlib1g-dev \
                clang libclang-rt-14-dev
 
 .PHONY: deps configure build test bench demo fuzz clean

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "flaws/crack_surface_mesh.hpp"
+#include "flaws/flaw_growth.hpp"
 
 namespace {
 
@@ -130,6 +131,21 @@ void BM_RepeatedPickFace(benchmark::State& state)
     state.counters["tree_builds"] = mesh.FaceTreeBuildCount();
 }
 BENCHMARK(BM_RepeatedPickFace)->Unit(benchmark::kMicrosecond);
+
+// The growth step's smoothing of the whole new flaw (rounds of smoothing, with coarsening on an
+// open front, until the kinks are gone; then trim and fill): against BM_LinearFacePass per round.
+void BM_SmoothSurface(benchmark::State& state)
+{
+    FlawGrowth growth;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto slot = std::make_unique<FlawGeometry>(SharedGrid());
+        state.ResumeTiming();
+        growth.SmoothSurface(slot, &Box(), false, true);
+        benchmark::DoNotOptimize(slot->patches.Count());
+    }
+}
+BENCHMARK(BM_SmoothSurface)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CoincidentVertexPairs(benchmark::State& state)
 {

@@ -1,10 +1,14 @@
 // STL merging and ANSYS listing reading. The STL case reports time per facet for growing files
-// (one k-d tree box query per corner: it should stay flat); the listing case is printed beside
-// a getline + split + from_chars loop over the same text (goal: within 3x).
+// (one k-d tree box query per corner: it should stay flat), beside admesh reading the same file
+// (process start included; skipped when admesh is not installed); the listing case is printed
+// beside a getline + split + from_chars loop over the same text (goal: within 3x).
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "translators/results/ansys_listing_reader.hpp"
 #include "translators/results/stl_mesh_reader.hpp"
+#include "testsupport/run_program.hpp"
 
 namespace {
 
@@ -59,6 +64,37 @@ void BM_StlAsciiMerge(benchmark::State& state)
 }
 BENCHMARK(BM_StlAsciiMerge)->Arg(224)->Arg(708)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// admesh reading the same file without checks or repairs, its output discarded.
+void BM_AdmeshRead(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    if (KelTest::RunProgram({"admesh", "--version"}) != 0) {
+        state.SkipWithError("admesh is not installed");
+        return;
+    }
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kel_bench_stl_admesh";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / ("grid" + std::to_string(n) + ".stl")).string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << GridStl(n);
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = KelTest::RunProgram({"admesh", "--no-check", path});
+        const auto end = std::chrono::steady_clock::now();
+        if (status != 0) {
+            state.SkipWithError("admesh failed");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["ns_per_facet"] = benchmark::Counter(
+        2.0 * n * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_AdmeshRead)->Arg(224)->Arg(708)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 std::string DisplacementListing(int nodes)
 {
     std::string text = "    NODE       UX           UY           UZ\n";
@@ -81,6 +117,21 @@ void BM_ListingRead(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ListingRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The results store alone: as many displacement vectors as the listing holds, stored under
+// their node ids. The part of the listing read that no parsing can save.
+void BM_ListingStoreOnly(benchmark::State& state)
+{
+    const int nodes = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        KTools::FemResults results;
+        for (int k = 1; k <= nodes; ++k)
+            results.AddVector(k, 0, KTools::FemResults::kDisplacement, KTools::Vec3D(1e-3 * k, -2e-3, 3e-4),
+                              KTools::ResultsId{1, 0});
+        benchmark::DoNotOptimize(results);
+    }
+}
+BENCHMARK(BM_ListingStoreOnly)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_ListingBaseline(benchmark::State& state)
 {

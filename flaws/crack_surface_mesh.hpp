@@ -186,6 +186,31 @@ public:
     /// edges kept and the rest straight; false (nothing changed) when nothing moved.
     bool Smooth();
 
+    // --- Front advance (crack_surface_mesh_advance.cpp) ----------------------------------------
+
+    /// Grows every front to its new points (front number = front index + 1): the points become
+    /// vertices, the band between old and new front becomes faces, the front marks move to the
+    /// new edges and the new vertices take the old front's mean radius. Answers the new
+    /// triangles (three vertex ids each); empty, with nothing changed, when the number of fronts
+    /// differs. A front whose band cannot be triangulated is left as it was.
+    KTools::List<KTools::List<int>> AdvanceFronts(const KTools::Dict<int, KTools::List<KTools::Vec3D>>& newFronts);
+
+    // --- Flattening (crack_surface_mesh_flatten.cpp) ------------------------------------------
+
+    /// Projects every vertex onto the mean plane and rebuilds every patch flat, front sides
+    /// keeping their projected curves; a positive `stretch` then moves every boundary vertex
+    /// without a front edge outwards in the plane by that length. A mesh without faces is left
+    /// alone.
+    void Flatten(double stretch);
+
+    // --- Mapping onto a circular crack (crack_surface_mesh_circular.cpp) -----------------------
+
+    /// A disk of `radius` about `centre` in the source's mean plane, cut to the source's outline
+    /// as seen along the plane normal and draped onto the source surface along it; the source's
+    /// flags, anchors, templates and model tree are kept. The source is only read (and caches).
+    static std::unique_ptr<CrackSurfaceMesh> MapToCircularCrack(CrackSurfaceMesh& source, double radius,
+                                                                const KTools::Vec3D& centre);
+
     // --- Conversion ------------------------------------------------------------------------
 
     /// A new flaw with this mesh's faces, fronts and attributes (owned by the caller).

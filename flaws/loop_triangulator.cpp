@@ -63,6 +63,39 @@ int LoopTriangulator::TriangulateLoop(List<int>& ids, List<Vec3D>& points, doubl
     loop.Clear();
     loop.ResetFrame();
     SetUpLoops(ids, points, {}, {}, {}, {});
+    return Finish(largest, known, ids, points, spacingFactor, proximityFactor, insert);
+}
+
+int LoopTriangulator::TriangulateBand(const List<int>& outerIds, const List<Vec3D>& outerPoints,
+                                      const List<int>& innerIds, const List<Vec3D>& innerPoints, List<int>& outIds,
+                                      List<Vec3D>& outPoints, double spacingFactor, double proximityFactor, bool insert)
+{
+    if (outerIds.Count() < 2 || innerIds.Count() < 2 || outerPoints.Count() != outerIds.Count() ||
+        innerPoints.Count() != innerIds.Count())
+        return 1;
+    outIds.Clear();
+    outPoints.Clear();
+    KTools::Dict<int, Vec3D> known;
+    int largest = 0;
+    auto take = [&](const List<int>& ids, const List<Vec3D>& points) {
+        for (int i = 0; i < ids.Count(); ++i) {
+            known.Insert(ids[i], points[i]);
+            outIds.Append(ids[i]);
+            outPoints.Append(points[i]);
+            largest = std::max(largest, ids[i]);
+        }
+    };
+    take(innerIds, innerPoints);
+    take(outerIds, outerPoints);
+    loop.Clear();
+    loop.ResetFrame();
+    SetUpLoops(outerIds, outerPoints, innerIds, innerPoints, {}, {});
+    return Finish(largest, known, outIds, outPoints, spacingFactor, proximityFactor, insert);
+}
+
+int LoopTriangulator::Finish(int largest, const KTools::Dict<int, Vec3D>& known, List<int>& ids, List<Vec3D>& points,
+                             double spacingFactor, double proximityFactor, bool insert)
+{
     planar.refine = insert;
     planar.cellSizeFactor = spacingFactor;
     planar.boundaryGapFactor = proximityFactor;

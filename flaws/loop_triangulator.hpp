@@ -26,6 +26,14 @@ public:
     int TriangulateLoop(KTools::List<int>& ids, KTools::List<KTools::Vec3D>& points, double spacingFactor,
                         double proximityFactor, bool insert);
 
+    /// Triangulates the band between an outer outline and an inner outline (a hole), both listed
+    /// in the same rotational sense; 0 on success, 1 as for a loop. The output lists are refilled
+    /// with the inner outline, then the outer one, then (with `insert`) the inserted points.
+    int TriangulateBand(const KTools::List<int>& outerIds, const KTools::List<KTools::Vec3D>& outerPoints,
+                        const KTools::List<int>& innerIds, const KTools::List<KTools::Vec3D>& innerPoints,
+                        KTools::List<int>& outIds, KTools::List<KTools::Vec3D>& outPoints, double spacingFactor,
+                        double proximityFactor, bool insert);
+
     /// Extends the lists to every triangulator vertex id from `firstNewId` up and stores each
     /// vertex's position at the index of its id: a known point as given, an inserted one from
     /// the plane.
@@ -35,4 +43,9 @@ public:
     KTools::PlanarMesh planar;
     KTools::PlanarPolygon loop;
     KTools::List<KTools::PlanarMesh::Triangle> triangles;
+
+private:
+    // Shared tail of both triangulations: options, triangulation, inserted points.
+    int Finish(int largest, const KTools::Dict<int, KTools::Vec3D>& known, KTools::List<int>& ids,
+               KTools::List<KTools::Vec3D>& points, double spacingFactor, double proximityFactor, bool insert);
 };

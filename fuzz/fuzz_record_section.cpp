@@ -111,6 +111,19 @@ bool GrowthRateRecord(const std::string& text, std::string& written)
     return true;
 }
 
+// The load schedule in its argument-line form: one line per list element.
+bool ScheduleLinesRecord(const std::string& text, std::string& written)
+{
+    KTools::List<KTools::String> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.Append(KTools::String(line.c_str()));
+    FatigueLoadSchedule schedule;
+    if (!KelFuzz::ReadDocumented([&] { schedule.ReadLines(lines); })) return false;
+    written.clear();
+    for (const KTools::String& line : schedule.WriteLines()) written += std::string(line.CStr()) + "\n";
+    return true;
+}
+
 const RoundTrip kSections[] = {
     IteratorRecord<AnalysisMeta>,        // 0 analysis_meta
     StreamRecord<CrackFaceNodes>,        // 1 crack_face_nodes
@@ -132,6 +145,7 @@ const RoundTrip kSections[] = {
     IteratorRecord<TemplateNodes>,       // 17 template_nodes
     StreamRecord<TemplateNodeCoords>,    // 18 template_node_coords
     UnitsRecord,                         // 19 units
+    ScheduleLinesRecord,                 // 20 fatigue_load_schedule_lines
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 // libFuzzer target of the results file readers, one entry per build (KEL_FUZZ_ENTRY): 0 DTP
 // results, 1 ABAQUS results file (.fil), 2 ABAQUS field report (.rpt), 3 ABAQUS contour-integral
 // tables, 4 ANSYS contour-integral listing, 5 NASTRAN punch or F06 results, 6 ANSYS printed
-// listing, 7 STL surface mesh (ASCII or binary, as probed). A read must return or end in a
-// documented failure;
+// listing (nodal mode), 7 STL surface mesh (ASCII or binary, as probed), 8 ANSYS printed listing
+// (element mode). A read must return or end in a documented failure;
 // a failed read leaves the caller's containers as they were.
 #include <cstdint>
 #include <fstream>
@@ -63,11 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
                 const KTools::String name(path.c_str());
                 KTools::FemModel model;
                 std::ifstream file(path, std::ios::binary);
+                // The probe answers true for an ASCII file.
                 if (ProbeStlFormat(name))
-                    ReadStlBinary(file, model, name);
-                else
                     ReadStlAscii(file, model, name);
+                else
+                    ReadStlBinary(file, model, name);
             }
+            if (entry == 8) ReadAnsysOutResults(stream, results);
         });
     } catch (const DtpFileStack::FileOpenError&) {
     } catch (const StlReadError&) {

@@ -10,6 +10,7 @@
 
 #include "ktools/io/file_iterator.hpp"
 #include "records/crack_growth.hpp"
+#include "records/load_event.hpp"
 #include "records/section_text.hpp"
 #include "translators/ansys/ansys_file_stack.hpp"
 
@@ -27,6 +28,7 @@ bool ReadDocumented(Read&& read)
     } catch (const KTools::FileIterator::LineTooLongExc&) {
     } catch (const SectionText::SectionReadError&) {
     } catch (const CrackGrowth::FormatException&) {
+    } catch (const LoadSpectrum::FormatError&) {
     } catch (const AnsysFileStack::FileOpenError&) {
     } catch (const AnsysFileStack::FormatError&) {
     }

@@ -3,10 +3,10 @@
 // FATIGUE_LOAD_SCHEDULE section inside the growth parameters and in load-schedule files.
 //
 // The tree of load events (root, LoadEvent and its subclasses) is what the schedule editor, the
-// walks and the evaluation use. Until the section reader and writer of the event tree are built,
-// Read and Write keep the lines of the root event exactly as they were read, so that analysis
-// and growth-parameter files pass through unchanged; they do not yet carry the event tree. A new
-// schedule is the empty one (a root schedule event without children, repeated once).
+// walks and the evaluation use. It has two text forms with the same keywords: the block that Read
+// and Write carry (indented lines read at runs of blanks) and the argument lines of the command
+// language (WriteLines / ReadLines: unindented lines split at single blanks). A new schedule is the
+// empty one (a root schedule event without children, repeated once).
 //
 // Walks: Iterator runs the leaf events in running order with repeats; NodeWalker visits every
 // node depth first. A schedule event without children is walked as finished (an empty root gives
@@ -20,7 +20,6 @@
 #include "ktools/base/tuples.hpp"
 #include "records/front_point_view.hpp"
 #include "records/load_event.hpp"
-#include "records/verbatim_lines.hpp"
 #include "records/section_text.hpp"
 
 class GrowthParams;
@@ -56,7 +55,14 @@ public:
     /// indented below it.
     virtual std::ostream& Write(std::ostream& out, const KTools::String& prefix) const;
 
-    /// New schedule with the same flags and a clone of the root (the kept lines copied too).
+    /// The argument-line form: "VERSION: 2" and the root event's lines.
+    KTools::List<KTools::String> WriteLines() const;
+    /// Reads the argument-line form into the schedule. Throws FormatError, VersionError,
+    /// LoadSpectrum::FormatError or KTools::FileIterator::NumValuesExc; the schedule is
+    /// unchanged then. Lines after the root's ")" are not looked at.
+    void ReadLines(const KTools::List<KTools::String>& lines);
+
+    /// New schedule with the same flags and a clone of the root.
     virtual std::unique_ptr<FatigueLoadSchedule> Clone() const;
 
     // The event tree.
@@ -150,10 +156,6 @@ public:
     std::unique_ptr<LoadEvent> root;  ///< never null
     bool rootDeletable = false;   ///< the schedule editor may delete the root; never stored
     bool rootDuplicable = false;  ///< the schedule editor may duplicate the root; never stored
-
-private:
-    int version_ = kVersion;                ///< the version the root's lines are written in
-    KTools::List<VerbatimLine> rootLines_;  ///< the root event, relative to the section indent
 };
 
 /// A new schedule read with Read; empty when reading throws (the caller reports the failure).

@@ -66,14 +66,6 @@ TEST(FatigueLoadScheduleSection, KeepsTheEventTreeAndWritesItBack)
     EXPECT_EQ(WriteText(ReadText(moved), "    "), text);
 }
 
-TEST(FatigueLoadScheduleSection, KeepsTheVersionTheEventsWereWrittenIn)
-{
-    // Version 1 events read differently (a vibration step FINAL means MAX), so the kept lines
-    // keep their version.
-    const std::string older = Replaced(Fixture(), "VERSION: 2", "VERSION: 1");
-    EXPECT_EQ(WriteText(ReadText(older), "    "), older);
-}
-
 TEST(FatigueLoadScheduleSection, AssignmentCopiesTheTreeAndTheFlags)
 {
     FatigueLoadSchedule source = ReadText(Fixture());
@@ -143,6 +135,8 @@ TEST(FatigueLoadScheduleSection, MutatedSectionsFailCleanlyOrWriteBackExactly)
         } catch (const FatigueLoadSchedule::VersionError&) {
             ++failed;
         } catch (const KTools::FileIterator::NumValuesExc&) {
+            ++failed;
+        } catch (const LoadSpectrum::FormatError&) {
             ++failed;
         }
     }

@@ -8,6 +8,7 @@
 // front point events of dynamic pairing) take the main counter plus a second counter, which the
 // point integration resets before each front point. Copies and clones keep the source's id.
 // Everything here runs on the application thread; nothing is locked.
+#include <iosfwd>
 #include <memory>
 #include <stdexcept>
 
@@ -15,6 +16,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/io/file_iterator.hpp"
 #include "records/load_step_list.hpp"
 
 namespace KTools {
@@ -25,6 +27,8 @@ class FemResults;
 
 class LoadEvent;
 class GrowthParams;
+class ScheduleTextReader;
+class ScheduleTextWriter;
 struct FrontPointViewPair;
 
 /// The cursor-carrying sequence of load ranges that a spectrum event scales its cases by.
@@ -58,6 +62,20 @@ public:
     int NumCycles();
     /// Advances the cursor by one cycle; nothing happens past the last range.
     void NextCycle();
+
+    // Text forms: the SPECTRUM sub-block of the schedule block, and the argument lines.
+
+    /// Writes the sub-block with its lines indented by `indent`.
+    void Write(std::ostream& out, const KTools::String& indent) const;
+    /// Reads a sub-block whose SPECTRUM line is the iterator's next line. Throws FormatError
+    /// or KTools::FileIterator::NumValuesExc.
+    void Read(KTools::FileIterator& it);
+    KTools::List<KTools::String> WriteLines() const;
+    /// Reads from lines[index] (the SPECTRUM line) on; index ends on the ")" line.
+    void ReadLines(int& index, const KTools::List<KTools::String>& lines);
+    void WriteText(ScheduleTextWriter& w, const KTools::String& indent) const;
+    /// Makes the next line current and reads the sub-block from it.
+    void ReadText(ScheduleTextReader& r);
 
     KTools::String label;
     bool hasRepeats = false;
@@ -146,6 +164,9 @@ public:
         KTools::Vec4D resolvedMaxA, resolvedMinA, resolvedMaxB, resolvedMinB, resolvedC;
     };
 
+    /// A malformed event in a stored form (no data); the schedule readers replace it.
+    class FormatError {};
+
     /// An evaluation that cannot give a meaningful value (a temperature analysis that cannot be
     /// read); the text names the files.
     class EvaluationError : public std::runtime_error {
@@ -195,6 +216,22 @@ public:
     /// through `map`. kNoTemperature when the source does not apply.
     virtual double TemperatureAt(const KTools::Vec3D& position, const KTools::List<KTools::Vec3D>& sifs,
                                  const KTools::List<double>& pointTemps, const LoadStepMap& map, const GrowthParams& gp);
+
+    /// Writes the event in a text form at indent `indent`: the keyword line, the common lines,
+    /// the body and ")" for a leaf event; groups write their own frame and their children.
+    virtual void WriteText(ScheduleTextWriter& w, const KTools::String& indent) const;
+    /// Reads the event from the reader's next line on; its ")" line is current on return.
+    /// Throws FormatError, LoadStepList::FormatError, LoadSpectrum::FormatError or
+    /// KTools::FileIterator::NumValuesExc.
+    virtual void ReadText(ScheduleTextReader& r);
+
+    /// The event in the FATIGUE_LOAD_SCHEDULE block form.
+    void WriteSchedule(std::ostream& out, const KTools::String& indent) const;
+    void ReadSchedule(KTools::FileIterator& it, int version);
+    /// The event in the argument-line form; `index` names the line before the event's first
+    /// and ends on its last.
+    void WriteLines(KTools::List<KTools::String>& lines) const;
+    void ReadLines(int& index, const KTools::List<KTools::String>& lines, int version);
 
     /// The common last step of every leaf evaluation.
     void FinishEvaluation(PointLoading& out, double t, const FrontPointViewPair& view, const EventTemperatures& temps,
@@ -288,6 +325,20 @@ protected:
     static void ClearList(LoadEventList& list);
     /// Takes the child at `index` out of the children without destroying it.
     std::unique_ptr<LoadEvent> TakeChild(int index);
+
+    // Text forms of a leaf event.
+    virtual void WriteBody(ScheduleTextWriter& w, const KTools::String& indent) const;
+    /// Acts on one body line; false when its keyword is not one of the class's.
+    virtual bool ReadBodyLine(ScheduleTextReader& r);
+    void WriteCommon(ScheduleTextWriter& w, const KTools::String& indent) const;
+    void ReadCommon(ScheduleTextReader& r);
+    /// The temperature lines that leaf events and dynamic-pair groups share.
+    void WriteTemperature(ScheduleTextWriter& w, const KTools::String& indent) const;
+    /// Acts on TEMP_SOURCE:, CONST_TEMP:, INTERP_PARAM: or TEMP_FILES:; false for any other line.
+    bool ReadTemperatureLine(ScheduleTextReader& r);
+    /// Reads the group's children (NUM_CHILDREN: and the events) and its closing line.
+    void ReadChildren(ScheduleTextReader& r, bool dynamicPair);
+    void WriteChildren(ScheduleTextWriter& w, const KTools::String& indent) const;
 };
 
 class SimpleCyclic : public LoadEvent {
@@ -311,6 +362,10 @@ public:
     LoadStepList kmaxCases;
     double r = 0.0;
     int pairSource = 0;
+
+protected:
+    void WriteBody(ScheduleTextWriter& w, const KTools::String& indent) const override;
+    bool ReadBodyLine(ScheduleTextReader& r) override;
 };
 
 class HCFSimpleCyclic : public SimpleCyclic {
@@ -346,6 +401,10 @@ public:
     bool maxFromPair = false;
     /// (Kmin, Kmax) interleaved: vibratory load step, static load step, vibratory substep.
     int pairSources[6] = {0, 0, 0, 0, 0, 0};
+
+protected:
+    void WriteBody(ScheduleTextWriter& w, const KTools::String& indent) const override;
+    bool ReadBodyLine(ScheduleTextReader& r) override;
 };
 
 class TransientEvent : public LoadEvent {
@@ -367,6 +426,10 @@ public:
     UsedStepTable UsedLoadSteps() const override;
 
     LoadStepList cases;
+
+protected:
+    void WriteBody(ScheduleTextWriter& w, const KTools::String& indent) const override;
+    bool ReadBodyLine(ScheduleTextReader& r) override;
 };
 
 class SpectrumEvent : public LoadEvent {
@@ -393,8 +456,12 @@ public:
     KTools::List<LoadStepList> spectrumCases;
     KTools::List<LoadSpectrum> spectra;
 
+    void ReadText(ScheduleTextReader& r) override;
+
 protected:
     SpectrumEvent(int typeBit, bool temporary) : LoadEvent(typeBit, temporary) {}
+    void WriteBody(ScheduleTextWriter& w, const KTools::String& indent) const override;
+    bool ReadBodyLine(ScheduleTextReader& r) override;
 };
 
 /// Several load-step columns combined by a table of factors per time point. Its case lists, one
@@ -420,6 +487,11 @@ public:
 
     /// One row per time point; value k of row j is the factor of column k at time point j.
     KTools::List<KTools::List<double>> factorRows;
+
+    void ReadText(ScheduleTextReader& r) override;
+
+protected:
+    void WriteBody(ScheduleTextWriter& w, const KTools::String& indent) const override;
 };
 
 class HoldEvent : public LoadEvent {
@@ -435,6 +507,9 @@ public:
     bool HasHold() const override { return true; }
     int CyclesPerPass() override { return 0; }
     void ComputeTotalCycles() override { totalCycles = 0; }
+
+protected:
+    bool ReadBodyLine(ScheduleTextReader& r) override;
 };
 
 /// A group whose children run in order, repeated.
@@ -449,6 +524,8 @@ public:
     bool IsCyclic() const override { return false; }
     void ComputeTotalCycles() override;
     void ComputeTotalTime() override;
+    void WriteText(ScheduleTextWriter& w, const KTools::String& indent) const override;
+    void ReadText(ScheduleTextReader& r) override;
 };
 
 /// A group whose children are paired into cycles by rainflow counting per front point.
@@ -464,6 +541,9 @@ public:
     bool IsComplete() const override;
     void ComputeTotalCycles() override;
     void ComputeTotalTime() override;
+
+    void WriteText(ScheduleTextWriter& w, const KTools::String& indent) const override;
+    void ReadText(ScheduleTextReader& r) override;
 
     /// The cyclic events pairing made from the children for the current front point.
     LoadEventList pairedEvents;
@@ -489,6 +569,10 @@ public:
     UsedStepTable UsedLoadSteps() const override;
 
     LoadStepList::LoadStepItem kCase;
+
+protected:
+    void WriteBody(ScheduleTextWriter& w, const KTools::String& indent) const override;
+    bool ReadBodyLine(ScheduleTextReader& r) override;
 };
 
 /// Base of the high-cycle events: a static case, a vibratory case and a frequency.
@@ -514,6 +598,8 @@ public:
 
 protected:
     HighCycleEvent(int typeBit, bool temporary) : LoadEvent(typeBit, temporary) {}
+    void WriteBody(ScheduleTextWriter& w, const KTools::String& indent) const override;
+    bool ReadBodyLine(ScheduleTextReader& r) override;
     KTools::String DescribeHighCycle(const char* word) const;
 };
 
@@ -539,6 +625,10 @@ public:
     double radialAcc = 0.0;
     double engineOrder = 0.0;
     double critDampRat = 0.0;
+
+protected:
+    void WriteBody(ScheduleTextWriter& w, const KTools::String& indent) const override;
+    bool ReadBodyLine(ScheduleTextReader& r) override;
 };
 
 class HCFResonanceBlossom : public RCHighCycleEvent {

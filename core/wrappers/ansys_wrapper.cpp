@@ -22,15 +22,7 @@
 #include "translators/results/contour_integral_readers.hpp"
 #include "translators/results/dtp_results_reader.hpp"
 
-// The wrapper's entries of the listing readers: the file name is for the caller's messages.
-bool ReadAnsysListResults(std::istream& in, KTools::FemResults& results, const KTools::String&)
-{
-    return ReadAnsysListResults(in, results);
-}
-bool ReadAnsysOutResults(std::istream& in, KTools::FemResults& results, const KTools::String&)
-{
-    return ReadAnsysOutResults(in, results);
-}
+// The listing readers with a file name are the results library's own (their warnings name it).
 bool ReadAnsysCintResults(std::istream& in, KTools::List<int>& nodeIds, KTools::List<KTools::List<double>>& values,
                           const KTools::String&)
 {

@@ -1,38 +1,67 @@
 #pragma once
-// CheckMesh: checks of an FE mesh before it is used, run on a private copy of the model. The
-// checks are selected by bits; what they find is logged and handed back as element and node
-// lists. Checks this build does not carry yet report nothing.
+// CheckMesh: checks of an FE mesh that a translator has just read, for the defects that make
+// crack insertion fail: a mesh stored twice, elements stored twice, flat or badly shaped
+// elements, surfaces that nearly touch, elements hanging on by an edge or a node, and slivers of
+// void between nodes that nearly touch. Runs on a private copy of the model; the checks are
+// selected by bits; findings are logged as warnings and handed back as element and node lists.
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/topology/exterior_faces.hpp"
 
 class CheckMesh {
 public:
-    /// Check bits of Run.
+    /// Check bits of Run (all five when checking is on).
     enum Check : int {
         kDoubledMesh = 1,
         kDoubledElems = 2,
-        kAspectRatio = 4,        ///< bad aspect ratios and nodes close to faces
-        kExteriorFaces = 8,      ///< elements with more than three exterior faces
-        kCloseNodes = 0x10,      ///< nodes closer than the smallest edge length / 1000
+        kAspectRatio = 4,        ///< bad aspect ratios, then nodes close to faces
+        kExteriorFaces = 8,      ///< dangling elements (more than three exterior faces)
+        kCloseNodes = 0x10,      ///< sliver voids
     };
 
-    /// A checker on a copy of `model`; notes whether the model has solid elements.
+    /// One triangle of the exterior surface.
+    struct Triangle {
+        int nodes[3] = {0, 0, 0};
+    };
+
+    /// A checker on a copy of `model`; notes whether the model has solid elements (types 0 to 7).
     explicit CheckMesh(const KTools::FemModel& model);
     CheckMesh(const CheckMesh&) = delete;
     CheckMesh& operator=(const CheckMesh&) = delete;
 
-    /// Runs the checks of `flags` (Check bits). Answers 0 when all is clean; 1 when the model
-    /// has no solid elements or doubled mesh or doubled elements were found; 2 for any other
-    /// finding. Appends offending elements to `elems` and nodes to `nodes`, and logs their ids.
-    /// Close nodes end the run at once (answer 2, or 1 when doubled elements were found too).
+    /// Runs the checks of `flags` (Check bits). 1: no solid elements (lists untouched), or a
+    /// doubled mesh or doubled elements; 2: any other finding, the offending ids in the lists;
+    /// 0: nothing found. `elems` is emptied first; `nodes` is only appended to. A sliver void
+    /// ends the run at once with 2.
     int Run(int flags, KTools::List<int>& elems, KTools::List<int>& nodes);
 
-private:
-    /// Solid elements whose sets of node ids equal those of an earlier one; true when any.
-    bool FindDoubledElems() const;
-    /// Nodes that have another node closer than the tolerance; true when any.
-    bool FindCloseNodes(KTools::List<int>& nodes) const;
+    /// More than half of the nodes have another node within the closeness tolerance.
+    bool CheckDoubledMesh();
+    /// Elements listing the same node ids (in any order) as an earlier element.
+    bool CheckDoubledElements();
+    /// Flat tetrahedra (volume 5e-8 or less) and exterior faces with a height-to-edge ratio
+    /// below the aspect tolerance; fills the exterior face table for CheckNodesNearFaces.
+    bool CheckAspectRatio(KTools::List<int>& elems);
+    /// Exterior nodes closer than half the minimum edge length to an exterior triangle they do
+    /// not belong to. Needs the face table of CheckAspectRatio.
+    bool CheckNodesNearFaces(KTools::List<int>& nodes);
+    /// Elements with more than three exterior faces, and pairs of elements whose faces should
+    /// coincide but differ in one node; found for such pairs and for a lone wedge or hexahedron.
+    bool CheckDanglingElements(KTools::List<int>& elems);
+    /// Nodes within 1/100 of their shortest element edge of another node; lists the first
+    /// such cluster.
+    bool CheckSliverVoids(KTools::List<int>& nodes);
 
+    /// Minimum height-to-edge ratio of an exterior triangle.
+    double aspectTolerance = 0.01;
+    /// CheckNodesNearFaces looks only at the nodes a point search tree finds near each
+    /// triangle instead of at every exterior node: the same findings in the same order.
+    bool nearFacesByTree = false;
+
+private:
+    KTools::ExteriorFaceTable faces_;
     KTools::FemModel model_;
-    bool hasSolids_;
+    bool hasSolids_ = false;
+    double minEdgeLength_ = 0.0;
+    double closeTolerance_ = 0.0;
 };

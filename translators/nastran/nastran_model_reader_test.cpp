@@ -311,7 +311,7 @@ TEST(NastranModelReader, StatusCheckRecordsMeshProblems)
     ASSERT_TRUE(model.modelValues.Contains("status_check_fail"));
     String status;
     EXPECT_EQ(std::string(FemModel::GetStringValue(model.modelValues, status, "status_check_fail").CStr()), "yes");
-    EXPECT_EQ(log.WarningsContaining("Element 2 doubles element 1") + log.WarningsContaining("Element 1 doubles element 2"), 1);
+    EXPECT_EQ(log.WarningsContaining("Elements 2 and 1 have same node IDs") + log.WarningsContaining("Elements 1 and 2 have same node IDs"), 1);
 }
 
 // Kept text that an include ends in the middle of goes on in the including file: no card is

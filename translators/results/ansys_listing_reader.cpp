@@ -7,6 +7,7 @@
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/results/results_hand_over.hpp"
 
 namespace {
 
@@ -35,9 +36,11 @@ const std::initializer_list<const char*> kContactLabels = {"STAT", "PENE", "PRES
 // The varying-pressure line is written once per process.
 bool varyingPressureReported = false;
 
-bool ReadListing(std::istream& stream, FemResults& target, const KTools::ResultsId& id, bool elementMode)
+bool ReadListing(std::istream& stream, FemResults& target, const KTools::ResultsId& id, bool elementMode,
+                 const KTools::String& fileName)
 {
     AnsysListingIterator it(stream);
+    it.SetFileName(fileName);
     AnsysListingReader reader(stream, it, target, id);
     reader.Run(elementMode);
     reader.MergeIntoTarget();
@@ -48,17 +51,28 @@ bool ReadListing(std::istream& stream, FemResults& target, const KTools::Results
 
 bool ReadAnsysListResults(std::istream& stream, FemResults& target)
 {
-    return ReadListing(stream, target, KTools::ResultsId{1, 0}, false);
+    return ReadListing(stream, target, KTools::ResultsId{1, 0}, false, KTools::String());
+}
+
+bool ReadAnsysListResults(std::istream& stream, FemResults& target, const KTools::String& fileName)
+{
+    return ReadListing(stream, target, KTools::ResultsId{1, 0}, false, fileName);
 }
 
 bool ReadAnsysOutResults(std::istream& stream, FemResults& target)
 {
-    return ReadListing(stream, target, KTools::ResultsId{1, 0}, true);
+    return ReadListing(stream, target, KTools::ResultsId{1, 0}, true, KTools::String());
 }
 
-bool ReadAnsysListStepResults(std::istream& stream, FemResults& target, const KTools::ResultsId& resultsId)
+bool ReadAnsysOutResults(std::istream& stream, FemResults& target, const KTools::String& fileName)
 {
-    return ReadListing(stream, target, resultsId, false);
+    return ReadListing(stream, target, KTools::ResultsId{1, 0}, true, fileName);
+}
+
+bool ReadAnsysListStepResults(std::istream& stream, FemResults& target, const KTools::ResultsId& resultsId,
+                              const KTools::String& fileName)
+{
+    return ReadListing(stream, target, resultsId, false, fileName);
 }
 
 AnsysListingReader::AnsysListingReader(std::istream& stream, AnsysListingIterator& it, FemResults& target,
@@ -94,6 +108,8 @@ void AnsysListingReader::Run(bool elementMode)
     }
 }
 
+void AnsysListingReader::MergeIntoTarget() { HandOverResults(own_, *target_); }
+
 void AnsysListingReader::ReadCoordSysNote()
 {
     const int n = it_.NumValues();
@@ -101,7 +117,8 @@ void AnsysListingReader::ReadCoordSysNote()
         const std::string field = Upper(it_[i]);
         if (field == "GLOBAL" && Upper(it_[i + 1]) == "COORDINATE") return;
         if (field == "SYSTEM" && KTools::AtoiC(it_[i + 1].c_str()) != 0) {
-            KTools::Logger::Instance().Warning("%s", KTools::Translate("Results not in global Cartesian coordinate system"));
+            KTools::Logger::Instance().Warning("%s: %s", it_.Where().CStr(),
+                                               KTools::Translate("Results not in global Cartesian coordinate system"));
             return;
         }
     }

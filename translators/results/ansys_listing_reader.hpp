@@ -20,12 +20,17 @@
 #include "ktools/io/file_iterator_cs.hpp"
 
 /// Nodal mode, results id (1, 0). Returns true; a table header without its column labels or a
-/// short "SFE" record throws KTools::FileIterator::NumValuesExc (target unchanged).
+/// short "SFE" record throws KTools::FileIterator::NumValuesExc (target unchanged). Warnings
+/// begin with "<fileName>, line <n>" (only "line <n>" without a file name); the reader opens
+/// nothing by the name.
 bool ReadAnsysListResults(std::istream& stream, KTools::FemResults& target);
+bool ReadAnsysListResults(std::istream& stream, KTools::FemResults& target, const KTools::String& fileName);
 /// Element mode (each element's stress table becomes a tensor list of type 53), results id (1, 0).
 bool ReadAnsysOutResults(std::istream& stream, KTools::FemResults& target);
+bool ReadAnsysOutResults(std::istream& stream, KTools::FemResults& target, const KTools::String& fileName);
 /// Nodal mode under the caller's results id.
-bool ReadAnsysListStepResults(std::istream& stream, KTools::FemResults& target, const KTools::ResultsId& resultsId);
+bool ReadAnsysListStepResults(std::istream& stream, KTools::FemResults& target, const KTools::ResultsId& resultsId,
+                              const KTools::String& fileName = KTools::String());
 
 /// Separates numbers printed without a blank between them: a minus sign at position 2 or later
 /// that follows a digit starts a new number. Counts the text up to its first NUL, LF or CR;
@@ -83,7 +88,7 @@ public:
     /// Reads the stream from its start in the given mode.
     void Run(bool elementMode);
     /// Merges what was read into the target.
-    void MergeIntoTarget() { target_->Merge(own_); }
+    void MergeIntoTarget();
 
     void ReadCoordSysNote();
     void ReadElementBlock();

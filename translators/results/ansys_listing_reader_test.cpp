@@ -197,6 +197,13 @@ TEST(AnsysListingReader, KeywordDispatchAndRecords)
     const double none = NAN;
     const Case cases[] = {
         {"three-field displacement line", " NODE UX UY\n 7 1.5 2.5\n", 7, FemResults::kDisplacement, 0, 1.5, 0},
+        {"node twice in one table: its last line", " NODE UX UY UZ\n 7 1 2 3\n 7 4 5 6\n", 7,
+         FemResults::kDisplacement, 0, 4.0, 0},
+        {"the first table of the file fixes a node", " NODE UX UY UZ\n 7 1 2 3\n MAXIMUM\n NODE UX UY UZ\n 7 4 5 6\n",
+         7, FemResults::kDisplacement, 0, 1.0, 0},
+        {"node new in a later table, twice: its last line",
+         " NODE UX UY UZ\n 8 1 2 3\n MAXIMUM\n NODE UX UY UZ\n 7 4 5 6\n 7 9 9 9\n", 7, FemResults::kDisplacement, 0,
+         9.0, 0},
         {"lower-case header reads nothing", " node ux uy uz\n 7 1.5 2.5 3.5\n", 7, FemResults::kDisplacement, 0, none, 0},
         {"two-field line that does not split", " NODE UX UY UZ\n 7 1.5\n", 7, FemResults::kDisplacement, 0, none, 1},
         {"temperature", " NODE TEMPERATURE\n 3 250.0\n", 3, FemResults::kTemperature, 0, 250.0, 0},
@@ -234,6 +241,18 @@ TEST(AnsysListingReader, KeywordDispatchAndRecords)
     FemResults results;
     ReadAnsysOutResults(early, results);
     EXPECT_FALSE(results.HasResult(0, 1, FemResults::kPointStress, kStep));
+}
+
+TEST(AnsysListingReader, WarningsNameFileAndLine)
+{
+    KelTest::LogCapture log;
+    std::istringstream in("\n THE X SYSTEM 12\n NODE UX UY UZ\n 7 1.5\n MAXIMUM\n NODE SX SY SZ SXY SYZ SXZ\n 5 1 2\n");
+    FemResults results;
+    ReadAnsysListResults(in, results, "run.lis");
+    EXPECT_EQ(log.Count("run.lis, line 2: Results not in global Cartesian coordinate system"), 1);
+    EXPECT_EQ(log.Count("run.lis, line 4: No displacment read for node: 7"), 1);
+    EXPECT_EQ(log.Count("run.lis, line 7: No stress read for node: 5"), 1);
+    EXPECT_EQ(log.WarningCount(), 3);
 }
 
 TEST(AnsysListingReader, VaryingPressureIsAveragedAndSaidOnce)
@@ -329,6 +348,9 @@ TEST(SplitIfExponential, LengthLimitsAndEdgeCases)
     EXPECT_EQ(std::string(pieces[1].c_str()), "-1.0E-03");
 }
 
+// 500 mutations keep the test to seconds under the sanitizers; the libFuzzer targets of both
+// modes (kel_fuzz_results_ansys_listing, kel_fuzz_results_ansys_out_listing, seeded with
+// testdata/results/ansys_listing_seed.lis) run far beyond 10^4 inputs.
 TEST(AnsysListingReader, MutatedListingsEndInWarningsOrDocumentedExceptions)
 {
     KelTest::LogCapture log;

@@ -1,5 +1,6 @@
 // The table readers of the ANSYS listing reader and the splitting of run-together numbers.
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -25,7 +26,9 @@ bool UpperPrefix(const KTools::String& field, const char* prefix)
 {
     const char* f = field.c_str();
     for (std::size_t i = 0; prefix[i] != 0; ++i) {
-        if (f[i] == 0 || std::toupper(static_cast<unsigned char>(f[i])) != prefix[i]) return false;
+        // ASCII upper case, whatever the process's locale (the keywords are ASCII).
+        const char upper = f[i] >= 'a' && f[i] <= 'z' ? static_cast<char>(f[i] - 'a' + 'A') : f[i];
+        if (upper != prefix[i]) return false;
     }
     return true;
 }
@@ -35,10 +38,32 @@ double RealOf(const KTools::String& field) { return KTools::AtofC(field.c_str())
 
 bool AtEnd(AnsysTableContext& c) { return c.stream.eof() && c.it.NumValues() == 0; }
 
-void Warn(const char* format, const KTools::String& field)
+/// Warns `format` (one %s: the field) with the place of the current line before it.
+void Warn(AnsysTableContext& c, const char* format, const KTools::String& field)
 {
-    KTools::Logger::Instance().Warning(KTools::Translate(format), field.c_str());
+    char text[512];
+    std::snprintf(text, sizeof text, KTools::Translate(format), field.c_str());
+    KTools::Logger::Instance().Warning("%s: %s", c.it.Where().CStr(), text);
 }
+
+/// Whether a node has a value of `type` from an earlier table of this read. A table lists its
+/// type after storing its values, so before the type is listed no node has one and the per-node
+/// lookup is skipped.
+class StoredBefore {
+public:
+    StoredBefore(AnsysTableContext& c, FemResults::ResultsType type)
+        : c_(c), type_(type), listed_(c.results.HasResultType(type, 0))
+    {
+    }
+    bool operator()(int node) const { return listed_ && c_.results.HasResult(node, 0, type_, c_.resultsId); }
+    /// Whether an earlier table listed the type.
+    bool Listed() const { return listed_; }
+
+private:
+    AnsysTableContext& c_;
+    FemResults::ResultsType type_;
+    bool listed_;
+};
 
 /// The common loop of the nodal tables: repeated headers and the displacement table's page
 /// headers are passed over, "MINIMUM"/"MAXIMUM" ends the table; every other line goes to
@@ -80,7 +105,7 @@ bool ReadTensorLine(AnsysTableContext& c, const char* noRead, int& node, KTools:
             for (int k = 0; k < 6; ++k) tensor[k] = RealOf(pieces[k + 1]);
             return true;
         }
-        if (n >= 2 && BeginsWithDigit(c.it[0])) Warn(noRead, c.it[0]);
+        if (n >= 2 && BeginsWithDigit(c.it[0])) Warn(c, noRead, c.it[0]);
     }
     return false;
 }
@@ -110,8 +135,9 @@ void ReadAveragedTensorTable(AnsysTableContext& c, std::unordered_map<int, KTool
             records[node].push_back(tensor);
         }
     });
+    const StoredBefore stored(c, type);
     for (const auto& [node, value] : first) {
-        if (c.results.HasResult(node, 0, type, c.resultsId)) continue;
+        if (stored(node)) continue;
         const auto list = records.find(node);
         c.results.AddTensor(node, 0, type, list != records.end() && !list->second.empty() ? Mean(list->second) : value,
                             c.resultsId);
@@ -129,8 +155,9 @@ void ReadPrincipalTable(AnsysTableContext& c, std::unordered_map<int, KTools::Co
         for (int k = 0; k < 6; ++k) tensor[k] = RealOf(c.it[k + 5]);
         first[IntOf(c.it[0])] = tensor;
     });
+    const StoredBefore stored(c, type);
     for (const auto& [node, value] : first) {
-        if (!c.results.HasResult(node, 0, type, c.resultsId)) c.results.AddTensor(node, 0, type, value, c.resultsId);
+        if (!stored(node)) c.results.AddTensor(node, 0, type, value, c.resultsId);
     }
     c.results.AddResultType(type, 0);
 }
@@ -172,26 +199,37 @@ int SplitIfExponential(const std::string& text, KTools::List<KTools::String>& pi
 
 void ReadDisplacementTable(AnsysTableContext& c)
 {
+    // Before a table of this read has listed displacements no node has one and the map is
+    // empty: the values go straight into the store, a node listed twice keeping its last line as
+    // through the map. After that they pass through the map, and only nodes without a value
+    // are stored.
+    const StoredBefore stored(c, FemResults::kDisplacement);
+    const bool direct = !stored.Listed();
+    auto keep = [&](int node, const KTools::Vec3D& value) {
+        if (direct) {
+            c.results.AddVector(node, 0, FemResults::kDisplacement, value, c.resultsId);
+        } else {
+            c.maps.displacements[node] = value;
+        }
+    };
     NodalTableLoop(c, true, [&] {
         const int n = c.it.NumValues();
         const bool digit = BeginsWithDigit(c.it[0]);
         if (n == 3 && digit) {
-            c.maps.displacements[IntOf(c.it[0])] = KTools::Vec3D(RealOf(c.it[1]), RealOf(c.it[2]), 0.0);
+            keep(IntOf(c.it[0]), KTools::Vec3D(RealOf(c.it[1]), RealOf(c.it[2]), 0.0));
         } else if (n >= 4 && digit) {
-            c.maps.displacements[IntOf(c.it[0])] = KTools::Vec3D(RealOf(c.it[1]), RealOf(c.it[2]), RealOf(c.it[3]));
+            keep(IntOf(c.it[0]), KTools::Vec3D(RealOf(c.it[1]), RealOf(c.it[2]), RealOf(c.it[3])));
         } else if (n == 1 || n == 2) {
             KTools::List<KTools::String> pieces;
             if (SplitIfExponential(c.it.LineText(), pieces) == 4 && BeginsWithDigit(pieces[0])) {
-                c.maps.displacements[IntOf(pieces[0])] =
-                    KTools::Vec3D(RealOf(pieces[1]), RealOf(pieces[2]), RealOf(pieces[3]));
+                keep(IntOf(pieces[0]), KTools::Vec3D(RealOf(pieces[1]), RealOf(pieces[2]), RealOf(pieces[3])));
             } else if (digit && n == 2) {
-                Warn("No displacment read for node: %s", c.it[0]);
+                Warn(c, "No displacment read for node: %s", c.it[0]);
             }
         }
     });
     for (const auto& [node, value] : c.maps.displacements) {
-        if (!c.results.HasResult(node, 0, FemResults::kDisplacement, c.resultsId))
-            c.results.AddVector(node, 0, FemResults::kDisplacement, value, c.resultsId);
+        if (!stored(node)) c.results.AddVector(node, 0, FemResults::kDisplacement, value, c.resultsId);
     }
     c.results.AddResultType(FemResults::kDisplacement, 0);
 }
@@ -231,8 +269,9 @@ void ReadTemperatureTable(AnsysTableContext& c)
     NodalTableLoop(c, false, [&] {
         if (c.it.NumValues() >= 2 && BeginsWithDigit(c.it[0])) c.maps.temperatures[IntOf(c.it[0])] = RealOf(c.it[1]);
     });
+    const StoredBefore stored(c, FemResults::kTemperature);
     for (const auto& [node, value] : c.maps.temperatures) {
-        if (!c.results.HasResult(node, 0, FemResults::kTemperature, c.resultsId))
+        if (!stored(node))
             c.results.AddScalar(node, 0, FemResults::kTemperature, value, c.resultsId);
     }
     c.results.AddResultType(FemResults::kTemperature, 0);
@@ -272,8 +311,9 @@ void ReadContactTable(AnsysTableContext& c)
         }
         c.it.NextLine();
     }
+    const StoredBefore stored(c, FemResults::kContactPressure);
     for (const auto& [node, list] : records) {
-        if (c.results.HasResult(node, 0, FemResults::kContactPressure, c.resultsId)) continue;
+        if (stored(node)) continue;
         for (int i = 0; i < 8; ++i) {
             double sum = 0.0;
             for (const std::vector<double>& r : list) sum += r[i];

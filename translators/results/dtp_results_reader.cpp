@@ -6,6 +6,7 @@
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/results/results_hand_over.hpp"
 
 namespace {
 
@@ -103,18 +104,7 @@ void DtpResultsReader::ReadAll()
 
 void DtpResultsReader::MergeIntoTarget()
 {
-    if (target == nullptr) return;
-    // Into an empty container the values move whole: the same result as a merge, without
-    // cloning every value.
-    const bool empty = target->nodalResults.Count() == 0 && target->elemResults.Count() == 0 &&
-                       target->nodalTypes.Count() == 0 && target->elemTypes.Count() == 0 &&
-                       target->uniformTemps.Count() == 0 && target->tempRefs.Count() == 0 &&
-                       target->noDispSteps.Count() == 0 && target->lastSubsteps.Count() == 0 &&
-                       target->firstSubsteps.Count() == 0 && target->stepTimes.Count() == 0;
-    if (empty)
-        *target = std::move(own);
-    else
-        target->Merge(own);
+    if (target != nullptr) HandOverResults(own, *target);
 }
 
 bool DtpResultsReader::Admitted() const

@@ -8,6 +8,7 @@
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/results/results_hand_over.hpp"
 
 using KTools::ColTensor;
 using KTools::FemResults;
@@ -403,21 +404,9 @@ void NastranPchReader::ReadF06Displacements()
     own.AddResultType(FemResults::kDisplacement, kNodal);
 }
 
-bool IsEmpty(const FemResults& r)
-{
-    return r.nodalResults.Count() == 0 && r.elemResults.Count() == 0 && r.nodalTypes.Count() == 0 &&
-           r.elemTypes.Count() == 0 && r.uniformTemps.Count() == 0 && r.tempRefs.Count() == 0 &&
-           r.noDispSteps.Count() == 0 && r.lastSubsteps.Count() == 0 && r.firstSubsteps.Count() == 0 &&
-           r.stepTimes.Count() == 0;
-}
-
 void NastranPchReader::MergeIntoTarget()
 {
-    if (target == nullptr) return;
-    if (IsEmpty(*target))
-        *target = std::move(own);
-    else
-        target->Merge(own);
+    if (target != nullptr) HandOverResults(own, *target);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/run_program.hpp"
 
 namespace {
 
@@ -189,6 +190,88 @@ TEST(StlMeshReader, GmshFilesAsciiAndBinaryAgree)
     }
 }
 
+// The python3 that has the meshio module: the system's first, else the one on the PATH.
+std::string MeshioPython()
+{
+    for (const char* python : {"/usr/bin/python3", "python3"}) {
+        if (KelTest::RunProgram({python, "-I", "-c", "import meshio"}) == 0) return python;
+    }
+    return std::string();
+}
+
+// The gmsh cube and sphere written again, in ASCII and in binary, by admesh and by meshio: every
+// writer's file reads into the model of gmsh's own ASCII file. A writer that is not installed
+// is left out (the test skips when neither is).
+TEST(StlMeshReader, OtherWritersGiveTheSameModels)
+{
+    const std::string python = MeshioPython();
+    const bool admesh = KelTest::RunProgram({"admesh", "--version"}) == 0;
+    if (python.empty() && !admesh) GTEST_SKIP() << "neither admesh nor python3 with meshio is installed";
+    const std::string dir = KelTest::TempDir("stl_writers");
+    const char* const meshioCopy =
+        "import sys, meshio\n"
+        "m = meshio.read(sys.argv[1], file_format='stl')\n"
+        "meshio.write(sys.argv[2], m, file_format='stl', binary=False)\n"
+        "meshio.write(sys.argv[3], m, file_format='stl', binary=True)\n";
+    struct Case {
+        const char* name;
+        int vertices;  // gmsh's own vertex count
+        int facets;
+    };
+    for (const Case& c : {Case{"cube", 8, 12}, Case{"sphere", 162, 320}}) {
+        SCOPED_TRACE(c.name);
+        const std::string source = KelTest::TestData(std::string("results/stl_gmsh_") + c.name + "_ascii.stl");
+        FemModel reference;
+        ReadStlFile(source, reference);
+        ASSERT_EQ(reference.nodes.Count(), c.vertices);
+        ASSERT_EQ(reference.elems.Count(), c.facets);
+        std::vector<std::string> copies;
+        if (admesh) {
+            // --no-check: written as read, no facet turned or removed.
+            const std::string ascii = dir + "/" + c.name + "_admesh_ascii.stl";
+            const std::string binary = dir + "/" + c.name + "_admesh_binary.stl";
+            ASSERT_EQ(KelTest::RunProgram({"admesh", "--no-check", "--write-ascii-stl=" + ascii,
+                                           "--write-binary-stl=" + binary, source}),
+                      0);
+            copies.insert(copies.end(), {ascii, binary});
+        }
+        if (!python.empty()) {
+            const std::string ascii = dir + "/" + c.name + "_meshio_ascii.stl";
+            const std::string binary = dir + "/" + c.name + "_meshio_binary.stl";
+            ASSERT_EQ(KelTest::RunProgram({python, "-I", "-c", meshioCopy, source, ascii, binary}), 0);
+            copies.insert(copies.end(), {ascii, binary});
+        }
+        for (const std::string& copy : copies) {
+            SCOPED_TRACE(copy);
+            FemModel model;
+            ReadStlFile(copy, model);
+            EXPECT_EQ(EulerCharacteristic(model), 2);
+            ExpectSameModel(reference, model);
+
+            // A degenerate facet added (and, in ASCII, a 200-character solid name) changes nothing.
+            std::string text = KelTest::ReadFile(copy);
+            if (ProbeStlFormat(copy.c_str())) {
+                text = "solid " + std::string(200, 'n') + text.substr(text.find('\n'));
+                text.insert(text.rfind("endsolid"),
+                            "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 0\nvertex 1 1 1\n"
+                            "endloop\nendfacet\n");
+            } else {
+                std::uint32_t count = 0;
+                for (int b = 3; b >= 0; --b) count = (count << 8) | static_cast<unsigned char>(text[80 + b]);
+                ++count;
+                for (int b = 0; b < 4; ++b) text[80 + b] = static_cast<char>((count >> (8 * b)) & 0xff);
+                const Tri degenerate{{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}}};
+                text += BinaryStl({degenerate}).substr(84);
+            }
+            KelTest::LogCapture log;
+            FemModel changed;
+            ReadStlFile(Write(std::string(c.name) + "_changed.stl", text), changed);
+            ExpectSameModel(reference, changed);
+            EXPECT_EQ(log.Count("degenerate"), 1);
+        }
+    }
+}
+
 TEST(StlMeshReader, ProbeTellsAsciiFromBinary)
 {
     const auto cube = CubeTriangles();
@@ -258,6 +341,9 @@ TEST(StlMeshReader, BadLoopsAndBadFiles)
     EXPECT_EQ(model.nodes.Count(), 0);
 }
 
+// 3000 ASCII and 500 binary mutations keep the test to seconds under the sanitizers; the
+// libFuzzer target kel_fuzz_results_stl, seeded with the gmsh files of testdata/results, runs far
+// beyond 10^4 inputs.
 TEST(StlMeshReader, MutatedFilesEndInErrorsOrWarnings)
 {
     const std::string ascii = AsciiStl(CubeTriangles());

@@ -1,0 +1,48 @@
+#pragma once
+// GrowMergeData: the working record of a grow-and-merge step. The front fitting fills it (which
+// fronts merged, in chain order and direction; which stay separate; which are held; the merged
+// and separate new fronts) and the crack growth surface builder reads it to grow the merged
+// fronts as one. A plain record: the merging itself belongs to the front fitting.
+#include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/vec.hpp"
+
+class FlawFront;
+
+struct GrowMergeData {
+    KTools::List<int> mergedFronts;        ///< old front numbers merged, in chain order
+    KTools::List<int> unmergedFronts;      ///< fronts grown on their own
+    KTools::List<int> heldFronts;          ///< fronts whose multiplier is zero (carried over)
+    KTools::Dict<int, int> frontIndexMap;  ///< old front number -> new front number
+    FlawFront* fitter = nullptr;           ///< the step's front fitter; not owned
+    KTools::List<double> frontMult;
+    int smoothType = 0;
+    int polyOrder = 0;
+    double extrapolatePercent = 0.0;
+    int discardCount = 0;
+    KTools::List<KTools::List<KTools::Vec3D>> allNewFronts;
+    KTools::List<KTools::Vec3D> crossingPoints;
+    KTools::List<KTools::Vec3D> mergedNewFront;  ///< the merged new front polyline
+    KTools::List<bool> mergedForward;            ///< per merged front: false when it runs against the chain
+    KTools::List<KTools::Vec3D> mergedOldFront;
+    KTools::List<KTools::Vec3D> mergedAxes;
+    KTools::List<KTools::List<KTools::Vec3D>> unmergedNewFronts;
+    KTools::List<KTools::List<KTools::Vec3D>> unmergedOldFronts;
+    KTools::List<KTools::List<KTools::Vec3D>> unmergedAxes;
+
+    /// Empties the result lists.
+    void Clear()
+    {
+        crossingPoints.Clear();
+        mergedNewFront.Clear();
+        mergedForward.Clear();
+        mergedOldFront.Clear();
+        mergedAxes.Clear();
+        unmergedNewFronts.Clear();
+        unmergedOldFronts.Clear();
+        unmergedAxes.Clear();
+    }
+};
+
+/// The name the crack growth surface builder knows the record by.
+using GrowMergeResult = GrowMergeData;

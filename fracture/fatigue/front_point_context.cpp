@@ -1,0 +1,158 @@
+#include "fracture/fatigue/front_point_context.hpp"
+
+#include "fracture/fatigue/rainflow_mngr.hpp"
+#include "records/crack_growth.hpp"
+#include "records/growth_params.hpp"
+#include "records/load_step_map.hpp"
+
+namespace {
+
+constexpr double kNoTemperature = LoadStepList::kNoTemperature;
+
+/// The temperature of a source event in one state; the no-temperature mark when the event has
+/// no place in the table.
+double SourceTemperature(const LoadEvent* e, const KTools::List<double>& table)
+{
+    if (e == nullptr || e->leafIndex < 0 || e->leafIndex >= table.Count()) return kNoTemperature;
+    return table[e->leafIndex];
+}
+
+}  // namespace
+
+KTools::List<double> LeafTemperaturesAt(const KTools::List<const LoadEvent*>& leaves, const KTools::Vec3D& position,
+                                        const FrontPointView& view, const KTools::List<double>& pointTemperatures,
+                                        const GrowthParams& gp)
+{
+    KTools::List<double> out;
+    static const KTools::List<KTools::Vec3D> kNoSifs;
+    const LoadStepMap empty;
+    const LoadStepMap& map = view.loadStepMap != nullptr ? *view.loadStepMap : empty;
+    const KTools::List<KTools::Vec3D>& sifs = view.sifs != nullptr ? *view.sifs : kNoSifs;
+    for (const LoadEvent* leaf : leaves) {
+        // Temperatures from files read their analysis on first use, which the event keeps.
+        auto* event = const_cast<LoadEvent*>(leaf);
+        out.Append(event->TemperatureAt(position, sifs, pointTemperatures, map, gp));
+    }
+    return out;
+}
+
+KTools::List<double> LeafTemperatures(const KTools::List<const LoadEvent*>& leaves, CrackGrowth& history, int step,
+                                      int front, int point, const GrowthParams& gp)
+{
+    const FrontPointView view = history.GetPointView(step, front, point);
+    const FrontPoint& p = history.Point(step, front, point);
+    return LeafTemperaturesAt(leaves, p.Coord, view, p.Temp, gp);
+}
+
+void BuildPairs(DynamicPairEvent& group, int point, double t, const FrontPointViewPair& view,
+                const EventTemperatures& temps, const GrowthParams& gp, KTools::List<double>& tempsA,
+                KTools::List<double>& tempsB, int pairOption, PairRows& pairTableA, PairRows& pairTableB, int pairFlag)
+{
+    const bool withB = tempsB.Count() > 0;
+    EventPairList pairs;
+    LoadEvent* first = group.children.Count() > 0 ? group.children[0].get() : nullptr;
+    LoadEventList paired;
+    if (auto* multi = dynamic_cast<MultiSpectraEvent*>(first)) {
+        RainflowMultiSpectra counter(*multi, view, gp);
+        counter.pairOrder = 1;
+        paired.Append(counter.ToSpectrumEvent(pairs, pairOption != 0, pairTableA, pairTableB));
+    } else if (auto* spectrum = dynamic_cast<SpectrumEvent*>(first)) {
+        RainflowSpectrum counter(*spectrum, view, gp);
+        counter.pairOrder = 1;
+        paired.Append(counter.ToSpectrumEvent(pairs, pairOption != 0, pairTableA, pairTableB));
+    } else {
+        RainflowMngr mngr;
+        paired = mngr.DynamicPair(group.children, point, t, view, temps, gp, pairs, pairFlag != 0);
+    }
+    group.pairedEvents = std::move(paired);
+
+    if (!group.hasTemperature) return;
+    const KTools::List<double>& stateB = temps.interpolate ? temps.b : temps.a;
+    for (int i = 0; i < group.pairedEvents.Count(); ++i) {
+        LoadEvent& e = *group.pairedEvents[i];
+        e.leafIndex = tempsA.Count();
+        const LoadEvent* atMin = i < pairs.Count() ? pairs[i].first : nullptr;
+        const LoadEvent* atMax = i < pairs.Count() ? pairs[i].second : nullptr;
+        double a = kNoTemperature, b = kNoTemperature;
+        switch (group.tempSource) {
+        case LoadEvent::CONSTANT: a = b = group.constTemp; break;
+        case LoadEvent::T_AT_KMIN:
+            a = SourceTemperature(atMin, temps.a);
+            b = SourceTemperature(atMin, stateB);
+            break;
+        case LoadEvent::T_AT_KMAX:
+            a = SourceTemperature(atMax, temps.a);
+            b = SourceTemperature(atMax, stateB);
+            break;
+        case LoadEvent::INTERPOLATE: {
+            const double w = group.interpParam;
+            a = (1.0 - w) * SourceTemperature(atMin, temps.a) + w * SourceTemperature(atMax, temps.a);
+            b = (1.0 - w) * SourceTemperature(atMin, stateB) + w * SourceTemperature(atMax, stateB);
+            break;
+        }
+        default:
+            // A source that gives paired events no temperature still fills their place, so no
+            // paired event reads past the table.
+            break;
+        }
+        tempsA.Append(a);
+        if (withB) tempsB.Append(b);
+    }
+}
+
+void PrepareDynamicPairs(FatigueLoadSchedule& schedule, int point, double t, const FrontPointViewPair& view,
+                         const EventTemperatures& temps, const GrowthParams& gp, KTools::List<double>& tempsA,
+                         KTools::List<double>& tempsB, int pairOption, PairRows& pairTableA, PairRows& pairTableB,
+                         int pairFlag)
+{
+    FatigueLoadSchedule::NodeWalker walk(schedule.root.get(), 0);
+    for (walk.Start(); walk.Valid(); walk.Next()) {
+        if (auto* group = dynamic_cast<DynamicPairEvent*>(walk.Current()))
+            BuildPairs(*group, point, t, view, temps, gp, tempsA, tempsB, pairOption, pairTableA, pairTableB, pairFlag);
+    }
+}
+
+void PrepareFrontPointEvaluation(FatigueLoadSchedule& schedule, int step, int front, int point, CrackGrowth& history,
+                                 const GrowthParams& gp, KTools::MaterialTable*, FrontPointViewPair& view,
+                                 EventTemperatures& temps, int pairOption, PairRows& pairTableA, PairRows& pairTableB,
+                                 int pairFlag)
+{
+    view = FrontPointViewPair();
+    view.first = history.GetPointView(step, front, point);
+    KTools::List<const LoadEvent*> leaves;
+    const bool hasPairs = schedule.CollectLeafEvents(leaves);
+    KTools::List<double> tempsA = LeafTemperatures(leaves, history, step, front, point, gp);
+    temps = EventTemperatures();
+    temps.a = tempsA;
+    if (hasPairs) {
+        KTools::List<double> tempsB;
+        PrepareDynamicPairs(schedule, point, 0.0, view, temps, gp, tempsA, tempsB, pairOption, pairTableA, pairTableB,
+                            pairFlag);
+        temps.a = tempsA;
+    }
+}
+
+void PrepareFrontPointBlend(FatigueLoadSchedule& schedule, int step, int front, int point, double t,
+                            const KTools::Vec3D& positionB, const FrontPointView& viewB,
+                            const KTools::List<double>& pointTemperaturesB, CrackGrowth& history, const GrowthParams& gp,
+                            KTools::MaterialTable*, FrontPointViewPair& view, EventTemperatures& temps)
+{
+    view = FrontPointViewPair();
+    view.first = history.GetPointView(step, front, point);
+    view.second = viewB;
+    view.interpolate = true;
+    KTools::List<const LoadEvent*> leaves;
+    const bool hasPairs = schedule.CollectLeafEvents(leaves);
+    KTools::List<double> tempsA = LeafTemperatures(leaves, history, step, front, point, gp);
+    KTools::List<double> tempsB = LeafTemperaturesAt(leaves, positionB, viewB, pointTemperaturesB, gp);
+    temps = EventTemperatures();
+    temps.a = tempsA;
+    temps.b = tempsB;
+    temps.interpolate = true;
+    if (hasPairs) {
+        PairRows table;
+        PrepareDynamicPairs(schedule, point, t, view, temps, gp, tempsA, tempsB, 0, table, table, 0);
+        temps.a = tempsA;
+        temps.b = tempsB;
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The front-point evaluation context: everything the load events read when they are evaluated at
+// one crack-front point of one crack step: the point's view of its SIFs per results step, the
+// temperature of every leaf event, and the cycle events that dynamic pairing makes at this point
+// for every dynamic-pair group. A preparation replaces the view, the temperatures and the paired
+// events of every group; the system prepares and evaluates one point at a time.
+#include "fracture/fatigue/rainflow.hpp"
+#include "records/fatigue_load_schedule.hpp"
+
+class CrackGrowth;
+namespace KTools {
+class MaterialTable;
+}
+
+/// The temperature of each leaf at a point of the history: its TemperatureAt with the point's
+/// position, K vectors and temperatures per results step, through its step's load-step map.
+KTools::List<double> LeafTemperatures(const KTools::List<const LoadEvent*>& leaves, CrackGrowth& history, int step,
+                                      int front, int point, const GrowthParams& gp);
+/// The same at a given position with a given view and point temperatures.
+KTools::List<double> LeafTemperaturesAt(const KTools::List<const LoadEvent*>& leaves, const KTools::Vec3D& position,
+                                        const FrontPointView& view, const KTools::List<double>& pointTemperatures,
+                                        const GrowthParams& gp);
+
+/// Pairs one dynamic-pair group at one point: a spectrum or multi-spectra first child is
+/// rainflow-counted into one spectrum event, any other children are paired dynamically. The
+/// events become the group's pairedEvents. With the group's temperature set, every paired event
+/// gets the next leafIndex and a temperature appended to tempsA (and to tempsB when it was not
+/// empty): by the group's source, or the no-temperature mark -1000 for a source that gives none.
+void BuildPairs(DynamicPairEvent& group, int point, double t, const FrontPointViewPair& view,
+                const EventTemperatures& temps, const GrowthParams& gp, KTools::List<double>& tempsA,
+                KTools::List<double>& tempsB, int pairOption, PairRows& pairTableA, PairRows& pairTableB, int pairFlag);
+
+/// BuildPairs for every dynamic-pair group of the schedule, in walk order.
+void PrepareDynamicPairs(FatigueLoadSchedule& schedule, int point, double t, const FrontPointViewPair& view,
+                         const EventTemperatures& temps, const GrowthParams& gp, KTools::List<double>& tempsA,
+                         KTools::List<double>& tempsB, int pairOption, PairRows& pairTableA, PairRows& pairTableB,
+                         int pairFlag);
+
+/// The context of one point of one crack step: the view's first state, the leaf temperatures
+/// (state A) and the paired events. `materials` is kept for the crystallographic resolution.
+void PrepareFrontPointEvaluation(FatigueLoadSchedule& schedule, int step, int front, int point, CrackGrowth& history,
+                                 const GrowthParams& gp, KTools::MaterialTable* materials, FrontPointViewPair& view,
+                                 EventTemperatures& temps, int pairOption, PairRows& pairTableA, PairRows& pairTableB,
+                                 int pairFlag);
+
+/// The context of a blend at fraction t between the point of the history (state A) and a
+/// second state given by its view, position and point temperatures (state B).
+void PrepareFrontPointBlend(FatigueLoadSchedule& schedule, int step, int front, int point, double t,
+                            const KTools::Vec3D& positionB, const FrontPointView& viewB,
+                            const KTools::List<double>& pointTemperaturesB, CrackGrowth& history, const GrowthParams& gp,
+                            KTools::MaterialTable* materials, FrontPointViewPair& view, EventTemperatures& temps);

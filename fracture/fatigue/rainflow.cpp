@@ -1,0 +1,333 @@
+#include "fracture/fatigue/rainflow.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "records/growth_params.hpp"
+#include "records/load_step_map.hpp"
+
+namespace {
+
+/// The counting core shared by every count. `rev(a, b, c)` tells whether b is a reversal; each
+/// survivor goes to `push(point, isLast)` in sequence order. The first and last point always
+/// survive.
+template <class RevFn, class PushFn>
+inline void FilterReversals(int n, RevFn rev, PushFn push)
+{
+    push(0, n == 1);
+    if (n < 2) return;
+    int a = 0;
+    int b = 1;
+    for (int c = 2; c < n; ++c) {
+        if (rev(a, b, c)) {
+            push(b, false);
+            a = b;
+        }
+        b = c;
+    }
+    push(b, true);
+}
+
+/// Count's pairing on an index stack: the top three points give X (older) and Y (newer); X is
+/// emitted when it is not larger than Y, or always once the newest point is the last one. The
+/// survivors of the reversal filter go to one index array first; the stack then lives in the
+/// same array (it never grows past the survivors read), and the result is sized once.
+template <class RangeFn, class RevFn>
+KTools::List<Rainflow::CyclePair> PairCore(int n, RangeFn range, RevFn rev)
+{
+    if (n < 3) return {};
+    std::unique_ptr<int[]> buffer(new int[static_cast<std::size_t>(n)]);
+    int* s = buffer.get();
+    int m = 0;
+    FilterReversals(n, rev, [&](int p, bool) { s[m++] = p; });
+    KTools::List<Rainflow::CyclePair> out(m / 2 + 1);
+    int k = 0;
+    for (int i = 0; i < m; ++i) {
+        const bool last = i == m - 1;
+        s[k++] = s[i];
+        while (k >= 3) {
+            const Rainflow::RangeValue x = range(s[k - 3], s[k - 2]);
+            if (!last) {
+                const Rainflow::RangeValue y = range(s[k - 2], s[k - 1]);
+                const double xp = std::fabs(x.primary), yp = std::fabs(y.primary);
+                const bool larger = (xp == 0.0 && yp == 0.0) ? std::fabs(x.secondary) > std::fabs(y.secondary) : xp > yp;
+                if (larger) break;
+            }
+            out.Append(Rainflow::CyclePair{s[k - 3], s[k - 2], x.primary});
+            s[k - 3] = s[k - 1];
+            k -= 2;
+        }
+    }
+    return out;
+}
+
+struct ValueRange {
+    const double* v;
+    Rainflow::RangeValue operator()(int i, int j) const
+    {
+        const double r = std::fabs(v[j] - v[i]);
+        return {r, r};
+    }
+};
+
+struct ValueReversal {
+    const double* v;
+    bool operator()(int a, int b, int c) const
+    {
+        return (v[b] > v[a] && v[b] > v[c]) || (v[b] < v[a] && v[b] < v[c]);
+    }
+};
+
+}  // namespace
+
+KTools::List<Rainflow::CyclePair> Rainflow::Count() const
+{
+    return PairCore(
+        NumPoints(), [this](int i, int j) { return Range(i, j); }, [this](int a, int b, int c) { return IsReversal(a, b, c); });
+}
+
+KTools::List<Rainflow::CyclePair> Rainflow::CountValues(const double* values, int n)
+{
+    return PairCore(n, ValueRange{values}, ValueReversal{values});
+}
+
+KTools::List<Rainflow::OpenCycle> Rainflow::CountOpen(const double* values, int n)
+{
+    KTools::List<OpenCycle> out;
+    if (n < 2) return out;
+    const double* v = values;
+    std::unique_ptr<int[]> stack(new int[static_cast<std::size_t>(n)]);
+    int* s = stack.get();
+    int k = 0;
+    auto cycle = [v](int a, int b, double count) {
+        return OpenCycle{a, b, std::fabs(v[b] - v[a]), 0.5 * (v[a] + v[b]), count};
+    };
+    FilterReversals(n, ValueReversal{v}, [&](int p, bool) {
+        s[k++] = p;
+        while (k >= 3) {
+            const double x = std::fabs(v[s[k - 1]] - v[s[k - 2]]);
+            const double y = std::fabs(v[s[k - 2]] - v[s[k - 3]]);
+            if (x < y) break;
+            if (k == 3) {
+                // Y holds the starting point: a half cycle, and the start moves on.
+                out.Append(cycle(s[0], s[1], 0.5));
+                s[0] = s[1];
+                s[1] = s[2];
+                k = 2;
+            } else {
+                out.Append(cycle(s[k - 3], s[k - 2], 1.0));
+                s[k - 3] = s[k - 1];
+                k -= 2;
+            }
+        }
+    });
+    // The residue as half cycles; a history of one repeated value has none.
+    for (int i = 0; i + 1 < k; ++i)
+        if (v[s[i]] != v[s[i + 1]]) out.Append(cycle(s[i], s[i + 1], 0.5));
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// RainflowSpectrumBase
+
+Rainflow::RangeValue RainflowSpectrumBase::Range(int i, int j) const
+{
+    const double r = std::fabs(points[j].value - points[i].value);
+    return {r, r};
+}
+
+bool RainflowSpectrumBase::IsReversal(int prev, int cur, int next) const
+{
+    const double a = points[prev].value, b = points[cur].value, c = points[next].value;
+    return (b > a && b > c) || (b < a && b < c);
+}
+
+void RainflowSpectrumBase::Allocate(int count)
+{
+    pointCount = std::max(count, 0);
+    points = std::make_unique<SeqPoint[]>(static_cast<std::size_t>(pointCount));
+}
+
+double RainflowSpectrumBase::CaseK(LoadStepList& cases, const FrontPointViewPair& view, const GrowthParams& gp) const
+{
+    if (view.first.sifs == nullptr || view.first.loadStepMap == nullptr) return 0.0;
+    return gp.EquivalentK(cases.SumSifsAt(blendFraction, view));
+}
+
+KTools::List<Rainflow::CyclePair> RainflowSpectrumBase::OrientedPairs() const
+{
+    KTools::List<CyclePair> pairs;
+    const int n = pointCount;
+    if (n >= 3) {
+        // Start the closed sequence at its first smallest point (the seam point n-1 repeats
+        // point 0); the closing copy is never paired, so it maps back to that point.
+        int m = 0;
+        for (int i = 1; i < n - 1; ++i)
+            if (points[i].value < points[m].value) m = i;
+        std::vector<double> values(static_cast<std::size_t>(n));
+        std::vector<int> original(static_cast<std::size_t>(n));
+        for (int p = 0; p < n - 1; ++p) original[p] = (m + p) % (n - 1);
+        original[n - 1] = m;
+        for (int p = 0; p < n; ++p) values[p] = points[original[p]].value;
+        const KTools::List<CyclePair> counted = CountValues(values.data(), n);
+        for (const CyclePair& c : counted) {
+            int a = original[c.first], b = original[c.second];
+            if (points[a].value < points[b].value) std::swap(a, b);
+            pairs.Append(CyclePair{a, b, c.range});
+        }
+    }
+    if (pairOrder == 1)
+        std::sort(pairs.begin(), pairs.end(), [](const CyclePair& x, const CyclePair& y) { return x.first < y.first; });
+    return pairs;
+}
+
+std::unique_ptr<LoadEvent> RainflowSpectrumBase::ToSpectrumEvent(EventPairList& pairs, bool record, PairRows& inputRows,
+                                                                 PairRows& pairRows)
+{
+    if (record) {
+        inputRows.AppendDefault();
+        for (int i = 0; i < pointCount; ++i) inputRows[-1].Append(points[i].value);
+    }
+    const KTools::List<CyclePair> ordered = OrientedPairs();
+    if (record) {
+        pairRows.AppendDefault();
+        for (const CyclePair& c : ordered) {
+            pairRows[-1].Append(points[c.first].value);
+            pairRows[-1].Append(points[c.second].value);
+        }
+    }
+
+    auto event = std::make_unique<SpectrumEvent>(true);
+    event->spectra.Clear();  // a new spectrum event starts with one empty spectrum and case list
+    const int nSpectra = pointCount > 0 ? points[0].contributions.Count() : 0;
+    for (int k = 0; k < nSpectra; ++k) event->spectra.AppendDefault();
+    for (const CyclePair& c : ordered) {
+        const SeqPoint& peak = points[c.first];
+        const SeqPoint& valley = points[c.second];
+        for (int k = 0; k < nSpectra; ++k) {
+            LoadSpectrum::SpectrumItem item;
+            item.smax = k < peak.contributions.Count() ? peak.contributions[k] : 0.0;
+            item.smin = k < valley.contributions.Count() ? valley.contributions[k] : 0.0;
+            item.count = 1;
+            const KTools::UPair<int> none{-1, -1};
+            const KTools::UPair<int> hi = k < peak.stepIds.Count() ? peak.stepIds[k] : none;
+            const KTools::UPair<int> lo = k < valley.stepIds.Count() ? valley.stepIds[k] : none;
+            item.kmaxStep = hi.first;
+            item.kmaxSubstep = hi.second;
+            item.kminStep = lo.first;
+            item.kminSubstep = lo.second;
+            LoadSpectrum& spectrum = event->spectra[k];
+            spectrum.ranges.Append(item);
+            spectrum.numCycles = spectrum.numCycles < 0 ? 1 : spectrum.numCycles + 1;
+        }
+    }
+    event->spectrumCases = LoadCases();  // copies: their step indices start empty
+    event->numCycles = nSpectra > 0 ? event->spectra[0].NumCycles() : 0;
+    if (source != nullptr) event->leafIndex = source->leafIndex;
+    LoadEvent* raw = event.get();
+    pairs.Append({raw, raw});
+    return event;
+}
+
+// ---------------------------------------------------------------------------------------------
+// RainflowSpectrum
+
+namespace {
+
+/// Looks a spectrum's named load step up in the view's maps for the warning a step beyond the
+/// map gives; the value does not depend on it.
+void CheckStep(int step, const FrontPointViewPair& view)
+{
+    if (step < 0) return;
+    if (view.first.loadStepMap != nullptr) view.first.loadStepMap->GetStepIndex(step);
+    if (view.interpolate && view.second.loadStepMap != nullptr) view.second.loadStepMap->GetStepIndex(step);
+}
+
+KTools::UPair<int> StepId(int step, int substep)
+{
+    if (step < 0) return {-1, -1};
+    return {step, substep};
+}
+
+}  // namespace
+
+RainflowSpectrum::RainflowSpectrum(SpectrumEvent& event, const FrontPointViewPair& view, const GrowthParams& gp)
+{
+    source = &event;
+    Allocate(2 * std::max(event.CyclesPerPass(), 0) + 1);
+    for (int i = 0; i < event.spectra.Count(); ++i) {
+        LoadSpectrum& spectrum = event.spectra[i];
+        const double k = i < event.spectrumCases.Count() ? CaseK(event.spectrumCases[i], view, gp) : 0.0;
+        spectrum.curRange = 0;
+        spectrum.curCount = 0;
+        int j = 0;
+        for (const LoadSpectrum::SpectrumItem& item : spectrum.ranges) {
+            const int visits = spectrum.hasRepeats ? item.count : 1;
+            for (int v = 0; v < visits && j + 1 < pointCount; ++v) {
+                CheckStep(item.kminStep, view);
+                CheckStep(item.kmaxStep, view);
+                SeqPoint& valley = points[j];
+                valley.value += item.smin * k;
+                valley.contributions.Append(item.smin);
+                valley.stepIds.Append(StepId(item.kminStep, item.kminSubstep));
+                SeqPoint& peak = points[j + 1];
+                peak.value += item.smax * k;
+                peak.contributions.Append(item.smax);
+                peak.stepIds.Append(StepId(item.kmaxStep, item.kmaxSubstep));
+                spectrum.NextCycle();
+                j += 2;
+            }
+        }
+    }
+    if (pointCount > 1) points[pointCount - 1] = points[0];
+}
+
+KTools::List<LoadStepList> RainflowSpectrum::LoadCases() const
+{
+    KTools::List<LoadStepList> out;
+    const auto* event = static_cast<const SpectrumEvent*>(source);
+    for (const LoadStepList& cases : event->spectrumCases) out.Append(cases);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// RainflowMultiSpectra
+
+RainflowMultiSpectra::RainflowMultiSpectra(MultiSpectraEvent& event, const FrontPointViewPair& view,
+                                           const GrowthParams& gp)
+{
+    source = &event;
+    const int rows = event.factorRows.Count();
+    Allocate(rows + 1);
+    KTools::List<LoadStepList>& columns = event.StepCases();
+    KTools::List<double> ks;
+    for (LoadStepList& cases : columns) ks.Append(CaseK(cases, view, gp));
+    for (int i = 0; i < rows; ++i) {
+        const KTools::List<double>& row = event.factorRows[i];
+        SeqPoint& point = points[i];
+        for (int j = 0; j < columns.Count(); ++j) {
+            const double factor = j < row.Count() ? row[j] : 0.0;
+            point.value += factor * ks[j];
+            point.contributions.Append(factor);
+            if (columns[j].items.Count() > 0) {
+                const LoadStepList::LoadStepItem& first = columns[j].items[0];
+                point.stepIds.Append({first.load_step, first.sub_step});
+            } else {
+                point.stepIds.Append({-1, -1});
+            }
+        }
+    }
+    if (pointCount > 1) points[pointCount - 1] = points[0];
+}
+
+KTools::List<LoadStepList> RainflowMultiSpectra::LoadCases() const
+{
+    KTools::List<LoadStepList> out;
+    const auto* event = static_cast<const MultiSpectraEvent*>(source);
+    for (const LoadStepList& cases : event->StepCases()) {
+        out.AppendDefault();
+        if (cases.items.Count() > 0) out[-1].items.Append(cases.items[0]);
+    }
+    return out;
+}
