@@ -33,8 +33,9 @@ constexpr double kRho = 3.0;
 // Grid ids on a lattice of half-unit steps: i along x (0 .. 2 kCount), j and k across (0 .. 2).
 int GridId(int i, int j, int k) { return 1 + i * 9 + j * 3 + k; }
 
-// The bulk data of the bar with its grids, elements and symmetry planes (SPC set 1).
-std::string BarBulk()
+// The bulk data of the bar with its grids, elements, material (Poisson's ratio `nu`) and
+// symmetry planes (SPC set 1).
+std::string BarBulk(double nu)
 {
     std::ostringstream out;
     auto used = [](int i, int j, int k) {
@@ -47,9 +48,9 @@ std::string BarBulk()
                 if (used(i, j, k)) out << "GRID," << GridId(i, j, k) << ",," << 0.5 * i << "," << 0.5 * j << "," << 0.5 * k << "\n";
     for (int e = 0; e < kCount; ++e) {
         const int x0 = 2 * e, x1 = 2 * e + 2, xm = 2 * e + 1;
-        // Corners 1-4 on the face x = e anticlockwise seen from +x... written in CHEXA order:
-        // G1-G4 one face, G5-G8 the opposite face, G9-G12 the edges of the first face,
-        // G13-G16 the edges between the faces, G17-G20 the edges of the second face.
+        // CHEXA order: G1-G4 the face z = 0, G5-G8 the face z = 1 above them, G9-G12 the edges
+        // of the first face, G13-G16 the edges between the faces, G17-G20 the edges of the
+        // second face; the reader puts them in the element's own node order.
         const int c[8][3] = {{x0, 0, 0}, {x1, 0, 0}, {x1, 2, 0}, {x0, 2, 0}, {x0, 0, 2}, {x1, 0, 2}, {x1, 2, 2}, {x0, 2, 2}};
         const int m[12][3] = {{xm, 0, 0}, {x1, 1, 0}, {xm, 2, 0}, {x0, 1, 0}, {x0, 0, 1}, {x1, 0, 1},
                               {x1, 2, 1}, {x0, 2, 1}, {xm, 0, 2}, {x1, 1, 2}, {xm, 2, 2}, {x0, 1, 2}};
@@ -63,7 +64,7 @@ std::string BarBulk()
         }
         out << "\n";
     }
-    out << "PSOLID,1,1\nMAT1,1," << kE << ",,0.," << kRho << "\n";
+    out << "PSOLID,1,1\nMAT1,1," << kE << ",," << nu << "," << kRho << "\n";
     // Symmetry planes x = 0, y = 0, z = 0.
     for (int i = 0; i <= 2 * kCount; ++i)
         for (int j = 0; j <= 2; ++j)
@@ -118,7 +119,7 @@ Printed Solve(const std::string& name, const std::string& loads, double nu, FemM
 {
     const std::string dir = KelTest::TempDir("nastran_ccx_loads");
     const std::string input = dir + "/" + name + ".bdf";
-    KelTest::WriteFile(input, "SOL 101\nCEND\nSPC = 1\nLOAD = 2\nBEGIN BULK\n" + BarBulk() + loads + "ENDDATA\n");
+    KelTest::WriteFile(input, "SOL 101\nCEND\nSPC = 1\nLOAD = 2\nBEGIN BULK\n" + BarBulk(nu) + loads + "ENDDATA\n");
     {
         KelTest::LogCapture log;
         std::istringstream unused;
