@@ -3,7 +3,8 @@
 // 4 NASTRAN global model, 5 NASTRAN mesh only, 6 ABAQUS ordinary read and the analysis deck
 // written from what was read. A read must return or end in a documented failure; these readers
 // keep what they do not model as text, so a written deck need not read back to the same model;
-// entry 6 checks that the writer takes whatever a read leaves (surfaces, face sets, loads).
+// entry 6 checks that the writer takes whatever a read leaves (surfaces, face sets, loads);
+// 7 the SET1 names of a NASTRAN file.
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
                 if (entry == 3) ReadNastranModel(stream, model, name, 0, 0);
                 if (entry == 4) ReadNastranGlobalModel(stream, model, name);
                 if (entry == 5) ReadNastranMeshOnly(stream, model, name);
+            }
+            if (entry == 7) {
+                KTools::List<KTools::String> names;
+                NastranSetNames(name, names);
             }
         });
     } catch (const AbaqusFileStack::FileOpenError&) {

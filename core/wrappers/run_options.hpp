@@ -1,25 +1,12 @@
 #pragma once
-// Run options of the codes whose records hold no more than the shared ones here, and the
-// reading of a code's settings section into a fresh record (the settings part of making the run
-// options for the analysis commands; the commands' own part lives with them).
+// The reading of a code's settings section into a fresh run-options record (the settings part of
+// making the run options for the analysis commands; the commands' own part lives with them). The
+// SIERRA and OxBOLT records live beside their command-line builders.
 #include <memory>
 
 #include "ktools/io/settings.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
-
-/// SIERRA run options: the process count and the SIERRA flag word.
-class SierraOutOptions : public AnalysisOptions {
-public:
-    std::unique_ptr<AnalysisOptions> Clone() const override { return std::make_unique<SierraOutOptions>(*this); }
-    int num_procs = 1;
-    int sierra_flags = 0x101;
-};
-
-/// OxBOLT run options: nothing beyond the shared ones.
-class OxboltOutOptions : public AnalysisOptions {
-public:
-    std::unique_ptr<AnalysisOptions> Clone() const override { return std::make_unique<OxboltOutOptions>(*this); }
-};
+#include "translators/results/analysis_command_lines.hpp"
 
 namespace KCore {
 

@@ -14,12 +14,16 @@ public:
         kOrdinary = 0,
         kInterface = 3,   ///< made for interface elements
     };
+    /// `typeCode` of a solid section.
+    static constexpr int kSolidTypeCode = 5;
 
     int id = 0;
     int material = 0;        ///< material id
     int coordSys = 0;        ///< coordinate-system id
     int elemSet = -1;        ///< id of the element set covered; -1 none
     int kind = kOrdinary;
+    bool shell = false;      ///< a shell section (kept even without an element set)
+    int typeCode = 0;        ///< the translator's section type; kSolidTypeCode for solids
     Dict<int, int> idMap;                     ///< kept for the translator that filled it
     Dict<int, List<IFPair>> pairLists;        ///< kept for the translator that filled it
     Dict<String, int> namedNumbers;           ///< kept for the translator that filled it

@@ -23,6 +23,7 @@
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/abaqus_test_decks.hpp"
 
 extern char** environ;
 
@@ -154,25 +155,7 @@ Mesh Pyramids(bool quadratic)
     return m;
 }
 
-// Runs `program` with `args` in `dir`; the exit status, -1 when it could not start.
-int RunSolver(const std::string& dir, const std::vector<std::string>& args)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, (dir + "/solver.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using AbaqusTest::RunSolver;
 
 std::string Tail(const FemModel& model)
 {
@@ -189,7 +172,8 @@ std::string Tail(const FemModel& model)
     out << "*Nset, nset=TOP\n";
     for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
         if (it.Value().position.z == 1) out << it.Key() << ",\n";
-    out << "*Material, name=M\n*Elastic\n1000., " << kNu << "\n*Solid section, elset=all_elements, material=M\n"
+    // A model without sections is written with a solid section of the material "material".
+    out << "*Material, name=material\n*Elastic\n1000., " << kNu << "\n"
         << "*Boundary\nXSYM, 1, 1\nYSYM, 2, 2\nZSYM, 3, 3\n*Step\n*Static, solver=SPOOLES\n*Boundary\nTOP, 3, 3, " << kD
         << "\n*Node print, nset=all_nodes\nU\n*End step\n";
     return out.str();

@@ -387,14 +387,22 @@ TEST(AbaqusDloads, EquationsAreStoredWithTheirReference)
     EXPECT_EQ(FemModel::GetStringListValue(*second.values, "group_list")->Count(), 2);
 }
 
-// Until sections are written, beam sections travel as text: their lines come back byte-exact.
+// Beam sections are written from their section: the keyword line made anew, the data lines
+// byte-exact; read back, the written deck gives the same section.
 TEST(AbaqusDloads, BeamSectionLinesComeBackByteExact)
 {
     KelTest::LogCapture log;
     FemModel model;
-    const std::string block = "*BEAM SECTION, ELSET=Beams, MATERIAL=Steel, SECTION=RECT\n  2.0,  1.5\n0.,0.,-1.\n";
-    ASSERT_TRUE(Read(model, "abaqus_beam_text", kBricks + "*ELSET, ELSET=Beams\n1\n" + block));
-    EXPECT_NE(Write(model, kAbaqusOutAnalysis).find(block), std::string::npos);
+    const std::string data = "  2.0,  1.5\n0.,0.,-1.\n";
+    ASSERT_TRUE(Read(model, "abaqus_beam_text",
+                     kBricks + "*ELSET, ELSET=Beams\n1\n*BEAM SECTION, ELSET=Beams, MATERIAL=Steel, SECTION=RECT\n" +
+                         data));
+    const std::string written = Write(model, kAbaqusOutAnalysis);
+    EXPECT_NE(written.find("*Beam Section, Elset=Beams, Material=Steel, Section=RECT\n" + data), std::string::npos)
+        << written;
+    FemModel again;
+    ASSERT_TRUE(Read(again, "abaqus_beam_text_again", written));
+    EXPECT_EQ(Write(again, kAbaqusOutAnalysis), written);
 }
 
 }  // namespace

@@ -111,6 +111,13 @@ const TableRow kMainTable[] = {
     {"*TEMPERATURE", ReadTemperature},
     {"*AMPLITUDE", AbaqusReadAmplitude},
     {"*ORIENTATION", ReadOrientation},
+    {"*MATERIAL", ReadMaterial},
+    {"*SOLID SECTION", ReadSolidSection},
+    {"*SHELL SECTION", ReadShellSection},
+    {"*BEAM SECTION", AbaqusReadBeamSection},
+    {"*BEAM GENERAL SECTION", AbaqusReadBeamSection},
+    {"*CONNECTOR SECTION", ReadConnectorSection},
+    {"*CONNECTOR BEHAVIOR", ReadConnectorSection},
     {"*END STEP", ReadEndStep},
     {"*ENDSTEP", ReadEndStep},
     {"*OUTPUT", ReadOutputRequest},
@@ -138,6 +145,7 @@ const TableRow kGlobalTable[] = {
     {"*STEP", ReadStep},
     {"*SURFACE", ReadSurface},        {"*ORIENTATION", ReadOrientation}, {"*DLOAD", ReadDload},
     {"*DSLOAD", ReadDsload},          {"*DSECURRENT", ReadDsecurrent},
+    {"*MATERIAL", ReadMaterial},      {"*SOLID SECTION", ReadSolidSection},
 };
 const TableRow kMeshOnlyTable[] = {
     {"*HEADING", HeadingHandler}, {"*NODE", ReadNode}, {"*ELEMENT", ReadElement},
@@ -618,9 +626,8 @@ bool AbaqusModelReader::MainPass(int mode)
                 currentMaterial = String();
                 (*handler)(*this);
                 if (passThroughRequest != 0) CapturePassThroughBlock(*this);
-            } else {
-                // Material options come with the material keywords; until then every block
-                // without a handler is kept as text.
+            } else if (!RouteMaterialKeyword(keyword)) {
+                // Any other keyword ends the open material and is kept as text.
                 CapturePassThroughBlock(*this);
                 currentMaterial = String();
             }
@@ -691,6 +698,7 @@ void AbaqusModelReader::Finalise(int /*mode*/)
     for (auto it = model_.elemSets.Begin(); it.Valid(); it.Next())
         if ((it.Value().flags & FemModel::IdSet::kUnion) != 0) unions.Append(it.Value().name);
     for (const String& name : unions) model_.FlattenElemSetUnion(name);
+    FinishSections(*this);
 }
 
 // ----- Entry points -----

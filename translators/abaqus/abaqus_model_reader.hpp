@@ -246,6 +246,14 @@ public:
         AddEquation(nodes, dofs, coefficients, groups, refNode, refGroup);
     }
 
+    // ----- Materials (abaqus_reader_materials.cpp) -----
+    /// Appends `lines` to the stored lines of the current material (the target model's value
+    /// "abaqus_mat_props_" + the upper-cased material name), made when missing.
+    void StoreMaterialLines(const KTools::List<KTools::String>& lines);
+    /// Hands a keyword outside the main table to its material reader while a material is open;
+    /// false when the keyword is no material keyword (or no material is open).
+    bool RouteMaterialKeyword(const KTools::String& keyword);
+
     /// The face sets of *DLOAD pressures and tractions, by target name and load label: loads
     /// on other faces of one target keep their own faces.
     KTools::Dict<KTools::String, int> loadFaceSets;
@@ -331,6 +339,33 @@ void AbaqusReadAmplitude(AbaqusModelReader& reader);
 void AbaqusReadBeamSection(AbaqusModelReader& reader);
 /// *ORIENTATION: a coordinate system of the model, or the keyword kept as text.
 void ReadOrientation(AbaqusModelReader& reader);
+
+/// *MATERIAL: opens the material of NAME (made when missing) for the material keywords after it.
+void ReadMaterial(AbaqusModelReader& reader);
+/// The material keywords: each stores its lines under the open material; the first five also
+/// convert their data into the material's property tables.
+void ReadElastic(AbaqusModelReader& reader);
+void ReadExpansion(AbaqusModelReader& reader);
+void ReadDensity(AbaqusModelReader& reader);
+void ReadElectricalConductivity(AbaqusModelReader& reader);
+void ReadDeformationPlasticity(AbaqusModelReader& reader);
+void ReadUserMaterial(AbaqusModelReader& reader);
+void ReadOtherMaterialKeyword(AbaqusModelReader& reader);
+/// Writes the inverse of the 6 x 6 matrix `in` (row by row) into `out`. False when the matrix
+/// is singular: a zero pivot was replaced by 1e-20 and `out` holds no meaningful inverse.
+bool InvertMatrix6x6(const double in[36], double out[36]);
+
+/// *SOLID SECTION, *SHELL SECTION: sections of the current model. *CONNECTOR SECTION and
+/// *CONNECTOR BEHAVIOR: kept as text of the PRESTEP block.
+void ReadSolidSection(AbaqusModelReader& reader);
+void ReadShellSection(AbaqusModelReader& reader);
+void ReadConnectorSection(AbaqusModelReader& reader);
+/// After the whole deck: a default section, merged plain solid sections, the section of every
+/// element and the ABAQUS type names of the section's elements; materials no section uses go
+/// (not in the global-model read).
+void FinishSections(AbaqusModelReader& reader);
+/// The section value that holds the ABAQUS type name of the section's elements of a type code.
+KTools::String SectionTypeNameKey(int typeCode);
 
 /// Captures the block that starts at the current line as text, up to the next keyword of the
 /// main table, and files it by the block kind.

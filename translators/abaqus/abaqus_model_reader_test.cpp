@@ -52,13 +52,12 @@ TEST(AbaqusModelReader, UnhandledBlocksTravelAsText)
     FemModel model;
     ASSERT_TRUE(Read(model, "abaqus_reader_blocks",
                      std::string("*HEADING\nT\n*PHYSICAL CONSTANTS, ABSOLUTE ZERO=0\n") + kMesh +
-                         "*MATERIAL, NAME=Steel\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=SOLID, MATERIAL=Steel\n"
+                         "*MATERIAL, NAME=Steel\n*ELASTIC\n210000., 0.3\n*FRICTION\n0.2\n"
                          "*NSET, NSET=FIX\n1, 2\n*STEP\n*STATIC\n*END STEP\n"));
     EXPECT_EQ(StringList(model.modelValues, "HEADING"),
               (std::vector<std::string>{"*PHYSICAL CONSTANTS, ABSOLUTE ZERO=0"}));
     EXPECT_EQ(StringList(model.modelValues, "UNKNOWN"),
-              (std::vector<std::string>{"*MATERIAL, NAME=Steel", "*ELASTIC", "210000., 0.3",
-                                        "*SOLID SECTION, ELSET=SOLID, MATERIAL=Steel"}));
+              (std::vector<std::string>{"*FRICTION", "0.2"}));
     ASSERT_EQ(model.loadSteps.Count(), 2);  // the step is a load step of its own
     EXPECT_EQ(AbaqusTest::NodeSetIds(model, "FIX").size(), 2u);
 }

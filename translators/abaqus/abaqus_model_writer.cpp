@@ -287,6 +287,8 @@ void AbaqusModelWriter::WriteMain()
     expandedSurfSets.Clear();
     WriteSurfaces();
     WriteOrientations();
+    WriteSections();
+    WriteMaterials();
     WriteAmplitudes();
     if (outputMode == 1 || outputMode == 2) {
         WriteModelBlock("UNKNOWN");

@@ -110,6 +110,15 @@ public:
     /// was written: loads on any other surface are left out.
     bool SurfaceWritten(const KTools::FemModel::Surface& surface) const;
     void WriteOrientations();
+    /// Every material: its kept lines, else *Elastic, *Expansion, *Density and *Electrical
+    /// conductivity from its property tables.
+    void WriteMaterials();
+    /// Solid, shell and beam sections; the section of the template elements when a template
+    /// material file is given.
+    void WriteSections();
+    /// The *Include line of a template material file: a name with a line break, comma or
+    /// quote would change the deck and throws KTools::ExceptBase; a name with blanks is quoted.
+    static KTools::String TemplateMaterialInclude(const KTools::String& fileName);
     void WriteAmplitudes();
     // ----- Distributed loads and temperatures (abaqus_writer_dloads.cpp) -----
     /// The *Dload keyword line, written when it differs from the last one.
@@ -175,8 +184,13 @@ private:
     void WriteFamilyBlocks(int stepIndex, bool load);
     void WriteHeaderOnce(const KTools::String& text, KTools::String& last);
     bool NodeExists(int id) const { return model.nodes.Contains(id) || model.refNodes.Contains(id); }
+    void WriteTemplateMaterial();
     void WriteScalarBoundary(const KTools::FemModel::BoundCond& bc, const char* dofText);
 };
+
+/// `line` with the value of its first parameter `param` (compared upper-cased) replaced by
+/// `value`; the parameter is written as `param` spells it. A line without it is returned as is.
+KTools::String ReplaceParamValue(const KTools::String& line, const KTools::String& param, const KTools::String& value);
 
 /// Writes `model` onto `stream` in ABAQUS form. Answers true; failures of the keyword writers
 /// leave as exceptions.

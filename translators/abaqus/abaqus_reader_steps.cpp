@@ -10,6 +10,17 @@ using KTools::String;
 
 namespace {
 
+// Procedures the step header keeps as written, with their data lines: kept as a block of the
+// step instead, they would be written after the step's loads and change the analysis.
+bool IsOtherProcedure(const KTools::String& procedure)
+{
+    static const char* const kProcedures[] = {"*BUCKLE", "*HEAT TRANSFER", "*UNCOUPLED TEMPERATURE-DISPLACEMENT",
+                                              "*COMPLEX FREQUENCY", "*ELECTROMAGNETICS", "*GREEN", "*SENSITIVITY"};
+    for (const char* known : kProcedures)
+        if (procedure == known) return true;
+    return false;
+}
+
 bool StartsWithStar(AbaqusFileStack& files) { return files.Current().LineText()[0] == '*'; }
 
 String FirstFieldUpper(AbaqusFileStack& files) { return files.NumValues() > 0 ? files[0].ToUpper() : String(); }
@@ -75,7 +86,7 @@ void ReadStep(AbaqusModelReader& reader)
         FemModel::SetStringValue(stepValues, "StepSolve", files.Line());
     } else if (procedure == "*FREQUENCY" || procedure == "*MODAL DYNAMIC" || procedure == "*STEADY STATE DYNAMICS" ||
                procedure == "*COUPLED TEMPERATURE-DISPLACEMENT" || procedure == "*VISCO" ||
-               procedure == "*COUPLED THERMAL-ELECTRICAL") {
+               procedure == "*COUPLED THERMAL-ELECTRICAL" || IsOtherProcedure(procedure)) {
         FemModel::SetStringValue(stepValues, "StepSolve", files.Line());
         bool modal = false;
         if (procedure == "*COUPLED TEMPERATURE-DISPLACEMENT") {

@@ -8,6 +8,8 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
+#include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/mat_props.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 using KTools::Dict;
@@ -201,7 +203,63 @@ void MergeInstanceModel(AbaqusModelReader& reader, const FemModel& source, const
                 if (v.Value()) FemModel::SetValue(values, v.Key(), v.Value()->Clone());
         }
     }
-    // Coordinate systems, sections and rigid bodies of parts come with their readers.
+    // Coordinate systems, named for the instance and placed with it. Cartesian axes are
+    // directions and only turn; the points of cylindrical and spherical systems move.
+    auto copyValues = [](const FemModel::ValueDictPtr& from, FemModel::ValueDictPtr& to) {
+        to = FemModel::ValueDictPtr();
+        if (!from) return;
+        FemModel::ValueDict& values = to.Ensure();
+        for (auto v = from->Begin(); v.Valid(); v.Next())
+            if (v.Value()) FemModel::SetValue(values, v.Key(), v.Value()->Clone());
+    };
+    const KTools::Vec3D zero(0, 0, 0);
+    auto turn = [&](const KTools::Vec3D& v) {
+        const KTools::Vec3D a = Place(placement, v), o = Place(placement, zero);
+        return KTools::Vec3D(a.x - o.x, a.y - o.y, a.z - o.z);
+    };
+    Dict<int, int> systemIds;  // source system id -> target id
+    for (auto it = source.coordSystems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::CoordSys& system = it.Value();
+        if (system.id < 1) continue;
+        FemModel::CoordSys* copy = target.GetOrAddCoordSys(QualifiedName(instance, system.name));
+        const int id = copy->id;
+        const String name = copy->name;
+        *copy = FemModel::CoordSys();
+        copy->id = id;
+        copy->name = name;
+        copy->type = system.type;
+        copy->origin = Place(placement, system.origin);
+        const bool points = (system.type & (FemModel::CoordSys::kCylindrical | FemModel::CoordSys::kSpherical)) != 0;
+        copy->firstVector = points ? Place(placement, system.firstVector) : turn(system.firstVector);
+        copy->secondVector = points ? Place(placement, system.secondVector) : turn(system.secondVector);
+        copyValues(system.values, copy->values);
+        systemIds.Insert(system.id, id);
+    }
+    // Sections over the instance's element sets; materials are the model's own, by name.
+    for (auto it = source.sections.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Section& section = it.Value();
+        const FemModel::IdSet* set = source.elemSets.Lookup(section.elemSet);
+        const String setName = QualifiedName(instance, set != nullptr ? set->name : String());
+        FemModel::IdSet* targetSet = target.FindElemSet(setName);
+        if (targetSet == nullptr) targetSet = target.NewElemSet(setName);
+        FemModel::Section* copy = nullptr;
+        if (section.material == -1) {
+            copy = target.NewSection(-1, 0);
+        } else {
+            const FemModel::MatProps* material = source.FindMatProps(section.material);
+            const String materialName = material != nullptr ? material->name : String();
+            const int* known = target.matNames.Lookup(materialName);
+            const int materialId = known != nullptr ? *known : target.NewMatProps(materialName)->id;
+            const int* system = systemIds.Lookup(section.coordSys);
+            copy = target.NewSection(materialId, section.coordSys >= 1 && system != nullptr ? *system : 0);
+            copy->sectionValue = section.sectionValue;
+            copy->sectionInt = section.sectionInt;
+        }
+        copy->elemSet = targetSet->id;
+        copy->kind = section.kind;
+        copyValues(section.values, copy->values);
+    }
+    // Rigid bodies of parts come with their reader.
 }
 
 void ReadPart(AbaqusModelReader& reader)

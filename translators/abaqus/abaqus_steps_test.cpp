@@ -64,18 +64,19 @@ TEST(AbaqusSteps, HeaderLinesAreKeptAndEquilibrateMakesNoStep)
     EXPECT_EQ(StringValue(modes, "StepIncrement"), "<none>");
     EXPECT_EQ(StringValue(&model.modelValues, "modal_analysis"), "yes");
 
-    // A procedure the reader does not know: no "StepSolve", its block kept with the step.
+    // Other procedures (heat transfer, buckling, ...) are kept with the header too: kept as a
+    // block of the step they would be written after the step's loads.
     const FemModel::ValueDict* heat = Step(model, 3);
-    EXPECT_EQ(StringValue(heat, "StepSolve"), "<none>");
-    const std::vector<std::string> keys = Lines(heat, "pass_through_blocks");
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(Lines(heat, keys[0].c_str()), (std::vector<std::string>{"*HEAT TRANSFER, STEADY STATE", "1., 1."}));
+    EXPECT_EQ(StringValue(heat, "StepSolve"), "*HEAT TRANSFER, STEADY STATE");
+    EXPECT_EQ(Lines(heat, "StepExtra"), (std::vector<std::string>{"1., 1."}));
+    EXPECT_EQ(Lines(heat, "pass_through_blocks").size(), 0u);
 
     // Written back in the order they were read.
     const std::string text = Write(model, kAbaqusOutAnalysis);
     EXPECT_NE(text.find("** for load case 1\n*STEP, PERTURBATION, NLGEOM\nA title line\n*STATIC\n0.1, 1.0\n"),
               std::string::npos);
     EXPECT_NE(text.find("*STEP, NAME=Modes\n*FREQUENCY\n10\n 20, 30\n"), std::string::npos);
+    EXPECT_NE(text.find("*STEP\n*HEAT TRANSFER, STEADY STATE\n1., 1.\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("equilibrate"), std::string::npos);
 }
 
@@ -193,6 +194,25 @@ TEST(AbaqusSteps, OneLineBlocksAreNotRepeatedWithinAStep)
     size_t count = 0;
     for (size_t at = text.find("*RESTART"); at != std::string::npos; at = text.find("*RESTART", at + 1)) ++count;
     EXPECT_EQ(count, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A buckling step's loads follow its procedure line, as in the deck read: written before it,
+// the solver takes them as loads of no procedure and the buckling factor is lost.
+TEST(AbaqusSteps, BucklingProcedureComesBeforeTheLoads)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_steps_buckle", kTet + "*STEP\n*BUCKLE\n2\n*CLOAD\n1, 3, -1.\n*END STEP\n"));
+    const std::string text = Write(model, kAbaqusOutAnalysis);
+    const size_t procedure = text.find("*BUCKLE\n2\n");
+    ASSERT_NE(procedure, std::string::npos) << text;
+    const size_t load = text.find("*Cload");
+    ASSERT_NE(load, std::string::npos) << text;
+    EXPECT_LT(procedure, load) << text;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/section.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
 
 using KTools::Dict;
@@ -87,8 +89,20 @@ void AbaqusModelWriter::WriteElements()
             if (type == 1 && StartsWithUpper(native, "C3D4")) native = "C3D10";
             typeName.Insert(type, native);
         }
-        // Elements the mesher made record no type; they take their section's type names once
-        // sections record them.
+    }
+    // Elements the mesher made record no type; they take the type their section's read
+    // elements had.
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& elem = it.Value();
+        const int type = static_cast<int>(elem.type);
+        if (typeName.Contains(type)) continue;
+        const FemModel::Section* section = model.FindSectionById(elem.section);
+        if (section == nullptr || !section->values) continue;
+        const String key = SectionTypeNameKey(type);
+        if (!section->values->Contains(key)) continue;
+        String native;
+        FemModel::GetStringValue(*section->values, native, key);
+        typeName.Insert(type, native);
     }
     if (coupled) {
         typeName.Insert(7, "C3D20T");

@@ -37,6 +37,10 @@ public:
     KTools::String del_file_list;       ///< comma-separated file extensions to delete
     KTools::String executable;
     KTools::String command;             ///< the command line that starts the code
+    /// `command` as program and arguments (no quotes, one option or value each), set with it by
+    /// the code's command-line builder; the wrapper starts the program from it without a shell.
+    /// A hand-edited `command` is split with KTools::SplitCommandLine instead.
+    KTools::List<KTools::String> command_args;
     KTools::String python_exe = "python3";  ///< Python program of the pre-processing script
     KTools::String python_script;       ///< pre-processing script run on the deck before the code
     KTools::String model_name;          ///< the job's base name, set by each run
@@ -115,10 +119,6 @@ public:
     KTools::String jobname;
     bool add_usercmd = false;
     KTools::String usercmd;
-    /// `command` as program and arguments (no quotes, one option or value each), set with it by
-    /// BuildAnsysCommandLine; the wrapper starts the program from it without a shell.
-    /// A hand-edited `command` is split with SplitAnsysCommandLine instead.
-    KTools::List<KTools::String> command_args;
     // Output
     int all_frames = 0;                 ///< 0 default, 1 "ALL_FRAMES", 2 "USER_FRAMES"
     int output_frequency = 1;           ///< 1 = every substep

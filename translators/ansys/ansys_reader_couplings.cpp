@@ -90,7 +90,7 @@ void AnsysModelReader::OnCp()
 void AnsysModelReader::OnCe()
 {
     if (!ceWarned) {
-        KTools::Logger::Instance().Warning(KTools::Translate("CE, CECMOD, CERIG passed through"));
+        KTools::Logger::Instance().Warning("%s", KTools::Translate("CE, CECMOD, CERIG passed through"));
         ceWarned = true;
     }
     section = Names::kPreSolu;

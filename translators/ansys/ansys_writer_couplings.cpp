@@ -84,6 +84,6 @@ void AnsysModelWriter::WriteLoadStepClearing()
     if (currentStep >= 2) {
         const FemModel::ValueDictPtr& before = model->loadSteps[currentStep - 1].values;
         if (before && Has(*before, Names::kCftAddedToLoadStep) && !Has(values, Names::kDeleteForce))
-            KTools::Logger::Instance().Warning(KTools::Translate("CFT forces from previous load step not deleted"));
+            KTools::Logger::Instance().Warning("%s", KTools::Translate("CFT forces from previous load step not deleted"));
     }
 }

@@ -245,6 +245,7 @@ void BulkDataIterator::ReadFreeFields()
             linePending = true;
             return;
         }
+        cardLines.Append(Line());
         expectedCount += At(line, 0) == '*' ? 4 : 8;
         if (start >= 0) SplitFree(start);
         lastChar = line.empty() ? '\0' : line.back();
@@ -275,6 +276,7 @@ void BulkDataIterator::ReadFixedFields()
             linePending = true;
             return;
         }
+        cardLines.Append(Line());
         CutFixed(kind == 2);
         TakeMarker();
     }
@@ -283,6 +285,8 @@ void BulkDataIterator::ReadFixedFields()
 const KTools::List<KTools::String>& BulkDataIterator::ReadFields(int count)
 {
     fields.Clear();
+    cardLines.Clear();
+    cardLines.Append(Line());
     const std::string_view line = LineView();
     if (line.find(',', static_cast<std::size_t>(std::min<int>(position, static_cast<int>(line.size())))) != std::string_view::npos) {
         ReadFreeFields();
@@ -351,6 +355,8 @@ void ControlDataIterator::NextCard()
 const KTools::List<KTools::String>& ControlDataIterator::ReadFields(int /*count*/)
 {
     fields.Clear();
+    cardLines.Clear();
+    cardLines.Append(Line());
     const std::string_view line = LineView();
     std::string word;
     for (int i = position; i < static_cast<int>(line.size()); ++i) {

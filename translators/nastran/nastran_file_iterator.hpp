@@ -41,6 +41,9 @@ public:
     virtual void ReadFirstCard() { NextCard(); }
     /// The last comment met.
     KTools::String LastComment() const { return lastComment; }
+    /// The physical lines of the card last read by ReadFields: its first line and the
+    /// continuation lines, as read (for cards whose text is kept besides their values).
+    const KTools::List<KTools::String>& CardLines() const { return cardLines; }
     /// The next NextCard() gives `text` as its line.
     void PushBackText(const KTools::String& text) { pushedBack_.Append(text); }
     /// The next NextCard() gives the current line again.
@@ -79,6 +82,7 @@ protected:
     /// Sets the two upper-case keyword forms from `stored` (one leading blank dropped).
     void SetKeywordForms(const KTools::String& stored);
     KTools::String lastComment;
+    KTools::List<KTools::String> cardLines;
 };
 
 class BulkDataIterator : public NastranFileIterator {

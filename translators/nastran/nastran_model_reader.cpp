@@ -26,6 +26,9 @@ const std::initializer_list<const char*> kSolidKeywords = {"CHEXA", "CPENTA", "C
 const std::initializer_list<const char*> kNativeKeywords = {"CBAR",   "CBEAM",  "CBUSH",  "CELAS2", "CROD",  "CQUAD4",
                                                             "CQUAD8", "CQUADR", "CTRIA3", "CTRIA6", "CTRIAR"};
 const std::initializer_list<const char*> kCoordKeywords = {"CORD1C", "CORD1R", "CORD2C", "CORD2R", "CORD2S"};
+const std::initializer_list<const char*> kPropertyKeywords = {"PSOLID", "PBAR", "PBUSH", "PROD", "PBEAM", "PSHELL"};
+const std::initializer_list<const char*> kMaterialKeywords = {"MAT1",  "MAT4",  "MAT5",    "MAT9",    "MAT11",  "MATT1",
+                                                              "MATT4", "MATT9", "MATT11", "TABLEM1", "TABLEM2", "TABLEM3"};
 
 // The element set of that name, made when missing.
 FemModel::IdSet* ElemSetNamed(FemModel& model, const char* name)
@@ -87,6 +90,20 @@ void NastranModelReader::RegisterPrescan()
     AddBoth(prescanTable, {"CORD2C"}, &NastranModelReader::PrescanCoordSys);
     AddBoth(prescanTable, {"TLOAD1", "TLOAD2"}, &NastranModelReader::NoteTransientLoad);
     AddBoth(prescanTable, {"RLOAD1", "RLOAD2"}, &NastranModelReader::NoteFrequencyLoad);
+    AddBoth(prescanTable, {"DLOAD"}, &NastranModelReader::PrescanDynamicLoad);
+    prescanTable.Insert("EIGR", &NastranModelReader::NoteEigenMethod);
+    prescanTable.Insert("EIGRL", &NastranModelReader::NoteEigenMethod);
+}
+
+void NastranModelReader::RegisterSetsAndMaterials()
+{
+    mainTable.Insert("SUBCASE", &NastranModelReader::ReadSubcase);
+    mainTable.Insert("SET", &NastranModelReader::ReadCaseControlSet);
+    AddBoth(mainTable, kPropertyKeywords, &NastranModelReader::ReadProperty);
+    AddBoth(mainTable, kMaterialKeywords, &NastranModelReader::ReadMaterial);
+    mainTable.Insert("SET1", &NastranModelReader::ReadSet);
+    mainTable.Insert("SET3", &NastranModelReader::ReadSet);
+    AddBoth(mainTable, {"DLOAD"}, &NastranModelReader::ReadDynamicLoad);
 }
 
 void NastranModelReader::RegisterFull()
@@ -94,6 +111,14 @@ void NastranModelReader::RegisterFull()
     mainTable.Clear();
     mainTable.Insert("ID", &NastranModelReader::NoOperation);
     mainTable.Insert("DESC", &NastranModelReader::NoOperation);
+    mainTable.Insert("SOL", &NastranModelReader::ReadSol);
+    mainTable.Insert("TITLE", &NastranModelReader::ReadTitle);
+    for (const char* keyword : {"PARAM", "TSTEP1", "TSTEP1*"}) mainTable.Insert(keyword, &NastranModelReader::KeepParameterCard);
+    mainTable.Insert("K2GG", &NastranModelReader::KeepMatrixSelection);
+    mainTable.Insert("P2G", &NastranModelReader::KeepMatrixSelection);
+    mainTable.Insert("NLCNTL", &NastranModelReader::KeepNonlinearControl);
+    mainTable.Insert("METHOD", &NastranModelReader::ReadMethod);
+    RegisterSetsAndMaterials();
     AddBoth(mainTable, {"GRID", "POINT"}, &NastranModelReader::ReadGrid);
     AddBoth(mainTable, kSolidKeywords, &NastranModelReader::ReadSolidElem);
     AddBoth(mainTable, kNativeKeywords, &NastranModelReader::ReadNativeElem);
@@ -117,6 +142,7 @@ void NastranModelReader::RegisterFull()
 void NastranModelReader::RegisterGlobalModel()
 {
     mainTable.Clear();
+    RegisterSetsAndMaterials();
     mainTable.Insert("GRID", &NastranModelReader::ReadGrid);
     mainTable.Insert("GRID*", &NastranModelReader::ReadGrid);
     AddBoth(mainTable, kSolidKeywords, &NastranModelReader::ReadSolidElem);
@@ -126,6 +152,8 @@ void NastranModelReader::RegisterGlobalModel()
 void NastranModelReader::RegisterMeshOnly()
 {
     mainTable.Clear();
+    mainTable.Insert("SET1", &NastranModelReader::ReadSet);
+    mainTable.Insert("SET3", &NastranModelReader::ReadSet);
     mainTable.Insert("GRID", &NastranModelReader::ReadGrid);
     mainTable.Insert("GRID*", &NastranModelReader::ReadGrid);
     AddBoth(mainTable, kSolidKeywords, &NastranModelReader::ReadSolidElem);
@@ -342,6 +370,7 @@ void NastranModelReader::StatusCheck()
     ConvertConstraints();
     ConvertRotationGrids();
     MergeOmittedTetPairs();
+    CheckSectionsMaterials();
     RemoveEmptySets();
 }
 

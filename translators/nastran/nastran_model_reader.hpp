@@ -120,6 +120,48 @@ public:
     /// "x", "y", "z", "rx", "ry", "rz" for the component bits 1, 2, 4, 16, 32, 64; else empty.
     static KTools::String ComponentName(unsigned component);
 
+    // ----- Executive and case control (nastran_reader_control.cpp) -----
+    /// SOL: the executive lines up to CEND kept verbatim; SOL 103 marks a modal analysis.
+    void ReadSol();
+    void ReadTitle();
+    /// SUBCASE: a new load step, its input id kept as "nastran_subcase_id".
+    void ReadSubcase();
+    /// SET n = ids in case control: a node or element set named "set_<n>", with the label of
+    /// the comment before it.
+    void ReadCaseControlSet();
+    /// PARAM and TSTEP1: kept for BEGIN BULK. In case control the card alone goes there and the
+    /// lines after it stay in the case control.
+    void KeepParameterCard();
+    /// K2GG and P2G: kept under "DMIG".
+    void KeepMatrixSelection();
+    void KeepNonlinearControl();
+    /// METHOD = n: marks the step modal when n is an EIGR/EIGRL set; the line is kept.
+    void ReadMethod();
+    /// Appends `line` to the string list of the current section (the current step's for
+    /// "SUBCASE").
+    void KeepCaseControlLine(const KTools::String& line);
+    /// Pre-scan: EIGR and EIGRL set ids.
+    void NoteEigenMethod();
+    /// DLOAD = n in case control, or the bulk DLOAD combination card.
+    void ReadDynamicLoad();
+    void PrescanDynamicLoad();
+    /// The case-control section a line returns to: "SUBCASE" in a subcase, else "NAS_TITLE".
+    KTools::String CaseControlSection() const;
+
+    // ----- Properties and materials (nastran_reader_materials.cpp) -----
+    void ReadProperty();
+    void ReadMaterial();
+    /// Ties sections to element sets, drops sections without elements and turns the MATT
+    /// records into temperature tables.
+    void CheckSectionsMaterials();
+
+    // ----- Node sets (nastran_reader_sets.cpp) -----
+    /// SET1 and SET3 in bulk data, named by the "$ Set: " comment before them.
+    void ReadSet();
+    /// The ids of a "first THRU last" range; false (with a warning) for a range too long to
+    /// hold.
+    bool ExpandRange(int first, int last, KTools::List<int>& ids);
+
     // ----- Element faces (nastran_element_faces.cpp) -----
     /// The face of solid element `elemId` named by `grids` (PLOAD4 G1 and G34, BSURFS corners):
     /// its number in the element class, its node ids (face-table order) and its unit normal.
@@ -178,6 +220,17 @@ public:
     /// LOAD and DLOAD combinations not yet resolved against the load steps.
     KTools::Dict<int, KTools::List<KTools::Pair<int, double>>> pendingLoads;
     KTools::Dict<int, KTools::List<KTools::Pair<int, double>>> pendingDloads;
+    /// Executive and case control.
+    KTools::Dict<int, int> eigenMethodIds;
+    bool eigenCards = false;
+    /// Materials: MID -> card type (1, 9, 11); MATT records MID -> 29 table ids; table types
+    /// and points by TID.
+    KTools::Dict<int, int> materialTypes;
+    KTools::Dict<int, KTools::List<int>> mattRecords;
+    KTools::Dict<int, int> tableTypes;
+    KTools::Dict<int, KTools::List<KTools::Pair<double, double>>> tablePoints;
+    KTools::List<int> tableOrder;   ///< TIDs in reading order
+    KTools::Dict<int, double> mat1Shear;   ///< G of each MAT1 card (-1 blank), for TABLEM2/3 G tables
     /// The tables of the search by grids: they hold the solid elements of the first search.
     bool faceMapsBuilt = false;
     KTools::Dict<KTools::FemModel::Face, KTools::FemModel::Face> exteriorFaces;
@@ -211,6 +264,8 @@ private:
     void RegisterPrescan();
     void RegisterFull();
     void RegisterGlobalModel();
+    /// The set, subcase, property, material and DLOAD entries the full and global tables share.
+    void RegisterSetsAndMaterials();
     void RegisterMeshOnly();
     void ResetFrame();
     /// Runs a mesh handler in the pre-scan: its cards are bulk data whatever section they are
@@ -233,3 +288,13 @@ int ParseNastranInt(const KTools::String& text);
 /// small-field element lines: a CHEXA or CPENTA whose next line holds more than two values, a
 /// CTETRA line with more than seven. The stream is rewound and read to its end.
 bool NastranHasQuadraticSolids(std::istream& stream);
+
+/// Appends to `names` the names of the SET1 sets of a NASTRAN file: the name of the "$ Set:"
+/// comment before the card, else "set_" and the card's first field. Throws
+/// NastranFileStack::FileOpenError when the file or an include cannot be opened.
+void NastranSetNames(const KTools::String& fileName, KTools::List<KTools::String>& names);
+
+/// The 21 MAT9 fields G11, G12, ..., G66 in card order -> index of the material's anisotropic
+/// constants (its lower triangle row by row, which is the card's upper triangle column by
+/// column).
+extern const int kNastranMat9Index[21];

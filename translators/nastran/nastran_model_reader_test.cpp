@@ -162,13 +162,13 @@ TEST(NastranModelReader, OmittedGridMergesTwoTetsIntoAPyramid)
 TEST(NastranModelReader, PassThroughTextBySection)
 {
     const std::string deck = "SOL 101\nCEND\nBEGIN BULK\nPARAM,POST,-1\nPARAM,AUTOSPC,YES\nGRID,1,,0.,0.,0.\n"
-                             "PSOLID,1,1\nMAT1,1,2.1+5,,.3\nCROD,9,2,1,1\nPBAR,2,1\nPOINT,4,,1.,1.,1.\n"
+                             "PLOTEL,1,1\nDTI,1,2\nCROD,9,2,1,1\nBLSEG,2,1\nPOINT,4,,1.,1.,1.\n"
                              "ENDDATA\nFOO,1\n";
     FemModel model;
     Read(model, WriteDeck("kept.bdf", deck));
     EXPECT_EQ(Kept(model, "BEGINBULK"), (std::vector<std::string>{"PARAM,POST,-1", "PARAM,AUTOSPC,YES"}));
-    EXPECT_EQ(Kept(model, "GRID"), (std::vector<std::string>{"PSOLID,1,1", "MAT1,1,2.1+5,,.3"}));
-    // After a kept block the section is empty: PBAR after the native CROD is dropped.
+    EXPECT_EQ(Kept(model, "GRID"), (std::vector<std::string>{"PLOTEL,1,1", "DTI,1,2"}));
+    // After a kept block the section is empty: BLSEG after the native CROD is dropped.
     EXPECT_EQ(Kept(model, "ENDDATA"), (std::vector<std::string>{"FOO,1"}));
     EXPECT_TRUE(model.HasOtherElem(9));
     ASSERT_NE(model.FindRefNode(4), nullptr);
@@ -177,7 +177,8 @@ TEST(NastranModelReader, PassThroughTextBySection)
     for (auto it = model.modelValues.Begin(); it.Valid(); it.Next())
         if (it.Value()->TypeCode() == FemModel::kValueStringList)
             keptLines += FemModel::GetStringListValue(model.modelValues, it.Key())->Count();
-    EXPECT_EQ(keptLines, 5);
+    // The two executive lines SOL 101 and CEND besides.
+    EXPECT_EQ(keptLines, 7);
 }
 
 TEST(NastranModelReader, EmptySetsAreRemoved)

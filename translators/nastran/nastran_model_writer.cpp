@@ -85,7 +85,12 @@ void NastranModelWriter::WriteModel()
     bgaddMembers.Clear();
     bctaddMembers.Clear();
     cycaddMembers.Clear();
+    contactSetIds.Clear();
+    glueSetIds.Clear();
+    cyclicSetIds.Clear();
     dispOutputSetId = -1;
+    crackSurfSetId = -1;
+    punchPresent = false;
     writtenConditions.Clear();
     refNodeIds.Clear();
 
@@ -94,6 +99,13 @@ void NastranModelWriter::WriteModel()
         FemModel::GetStringValue(model.modelValues, version, "NastranVersion");
     if (version == "NX" && writeMode == 1) out << "NASTRAN PCHLN=1\n";
 
+    WriteExecutive();
+    if (writeMode == 1) {
+        if (options.output_type == NastranOutOptions::kTemplateOnly) WriteTemplateNodeSet();
+        if (options.output_type == NastranOutOptions::kLocalModel) WriteCrackedSubmodelSet();
+        if (options.crack_face_contact) WriteCrackPairSet();
+    }
+    WriteCaseControl();
     WriteBeginBulk();
     model.UpdateIdRanges();
     out << "$ Maximum node id: " << model.idRanges.highestNodeId << "\n";
@@ -101,11 +113,12 @@ void NastranModelWriter::WriteModel()
     out << "$ \n";
     WriteGrids();
     WriteElements();
+    WriteNodeSets();
     WriteCoordSystems();
-    WriteLoads();
-    WriteLoadCombinations();
+    WriteProperties();
     const bool keptBlocks = writeMode == 1 || writeMode == 2;
     if (keptBlocks) WritePassThrough("PNATIVE", 0);
+    WriteMaterials();
     if (keptBlocks) {
         WritePassThrough("MNATIVE", 0);
         WritePassThrough("RBE", 0);
@@ -115,6 +128,8 @@ void NastranModelWriter::WriteModel()
         WritePassThrough("BOLT", 0);
         WritePassThrough("PLOAD", 0);
     }
+    WriteLoadCombinations();
+    WriteLoads();
     WritePassThrough("BULKDATA", 0);
     out << "ENDDATA -1\n";
 }
@@ -150,6 +165,13 @@ void NastranModelWriter::WritePassThrough(const String& section, int loadStep)
                                         ? FemModel::GetStringListValue(model.modelValues, section)
                                         : nullptr;
         if (lines == nullptr) return;
+        List<String> rewritten;
+        if (section == "NAS_TITLE") {
+            // Output requests are rewritten on a copy: the model keeps what was read.
+            rewritten = *lines;
+            RewriteOutputRequests(rewritten);
+            lines = &rewritten;
+        }
         for (const String& line : *lines) {
             // Values the other translators keep on the same model.
             if (line.Substring(0, 6) == "ansys_" || line.Substring(0, 7) == "abaqus_") continue;
@@ -161,13 +183,20 @@ void NastranModelWriter::WritePassThrough(const String& section, int loadStep)
     const FemModel::ValueDictPtr& values = model.loadSteps[loadStep].values;
     const List<String>* lines =
         values && values->Contains(section) ? FemModel::GetStringListValue(*values, section) : nullptr;
+    List<String> rewritten;
+    if (lines != nullptr && section == "SUBCASE") {
+        rewritten = *lines;
+        RewriteOutputRequests(rewritten);
+        lines = &rewritten;
+    }
     bool punchedDisplacements = false;
     bool commenting = false;
     bool printAllSeen = false;
     if (lines != nullptr) {
         for (const String& line : *lines) {
             const String upper = line.ToUpper();
-            if (Contains(upper, "DISPLACEMENT") && HoldsAfterStart(upper, "PUNCH")) punchedDisplacements = true;
+            const bool punched = Contains(upper, "DISPLACEMENT") && HoldsAfterStart(upper, "PUNCH");
+            if (punched) punchedDisplacements = true;
             // Printed output is commented out from the first PRINT request up to a PRINT ALL.
             if (!printAllSeen && HoldsAfterStart(upper, "PRINT") && HoldsAfterStart(upper, "ALL")) {
                 printAllSeen = true;
@@ -175,7 +204,8 @@ void NastranModelWriter::WritePassThrough(const String& section, int loadStep)
             } else if (!printAllSeen && HoldsAfterStart(upper, "PRINT")) {
                 commenting = true;
             }
-            if (commenting) out << "$";
+            // The punched displacements are what the system reads back: never commented out.
+            if (commenting && !punched) out << "$";
             out << line.CStr() << "\n";
         }
     }

@@ -71,6 +71,33 @@ public:
     static void FormatTableValue(const KTools::InterpFunc& table, KTools::List<KTools::String>& valueFields,
                                  KTools::List<KTools::String>& tableIdFields, KTools::List<KTools::InterpFunc>& pendingTables,
                                  int& nextTableId);
+    // ----- Executive and case control (nastran_writer_control.cpp) -----
+    /// The executive control (the kept lines or a fixed block), CEND, the title and the kept
+    /// global lines.
+    void WriteExecutive();
+    /// The global selections and one SUBCASE block per load step after the first.
+    void WriteCaseControl();
+    /// Rewrites the DISPLACEMENT requests among `lines` so that the code punches what the
+    /// system reads back.
+    void RewriteOutputRequests(KTools::List<KTools::String>& lines);
+
+    // ----- Properties and materials (nastran_writer_materials.cpp) -----
+    void WriteProperties();
+    void WriteMaterials();
+    /// One TABLEM2* card of `tid` whose x, y texts (16 columns each, "ENDT" last) are `texts`.
+    static void WriteMaterialTable(std::ostream& out, int tid, const KTools::List<KTools::String>& texts);
+
+    // ----- Node sets (nastran_writer_sets.cpp) -----
+    /// The bulk SET1 cards of the model's node sets, each after its "$ Set: " name line.
+    void WriteNodeSets();
+    /// One SET1 card: `sid` and the ids of `set` the model holds, ascending.
+    void WriteSetIds(const KTools::FemModel::IdSet& set, int sid);
+    /// Case-control sets of the output requests: the template nodes, the cracked submodel's
+    /// nodes and the nodes of the crack surfaces.
+    void WriteTemplateNodeSet();
+    void WriteCrackedSubmodelSet();
+    void WriteCrackPairSet();
+
     // ----- Loads (nastran_writer_loads.cpp) -----
     /// One writer per load condition (FORCE, MOMENT, PRESS, ACCEL), once per condition name.
     void WriteLoads();
@@ -114,10 +141,23 @@ public:
     int cycaddId = -1;
     KTools::List<int> cycaddMembers;
     int dispOutputSetId = -1;               ///< the output node set, once written
+    int couplingMode = 0;                   ///< 1: the local model of a global/local analysis
+    int crackSurfSetId = -1;                ///< the case-control set of the crack-surface nodes
+    bool punchPresent = false;              ///< a punched DISPLACEMENT request was met
+    KTools::List<int> contactSetIds;        ///< contact sets the case control selects
+    KTools::List<int> glueSetIds;
+    KTools::List<int> cyclicSetIds;
     KTools::Dict<int, int> refNodeIds;      ///< reference node id -> id written on its card
     KTools::Dict<KTools::String, int> writtenConditions;
 
 private:
+    /// Whether an id is a node or a reference node the written model holds.
+    bool WrittenNode(int id) const;
+    /// The ids of `set` that are written nodes, ascending, each once.
+    KTools::List<int> WrittenIds(const KTools::FemModel::IdSet& set) const;
+    /// A case-control SET: its comment line, "SET n = " and the ids.
+    void WriteCaseControlSet(const char* comment, int number, const KTools::List<int>& ids);
+
     /// An ADD card: the id and its members right-aligned in 8, six members on the first line.
     void WriteAddCard(const char* keyword, int id, const KTools::List<int>& members);
 };

@@ -291,8 +291,11 @@ TEST(NastranModelWriter, BlockMeshesInEveryFieldFormRoundTrip)
                 EXPECT_EQ(again->type, it.Value().type);
                 EXPECT_EQ(NodeList(*again), NodeList(it.Value()));
             }
+            // The first write gives the deck its fixed executive block, which reads back as
+            // kept executive lines: the texts agree from BEGIN BULK on.
             FemModel secondCopy = second;
-            EXPECT_EQ(WriteToText(secondCopy), text);
+            const std::string again = WriteToText(secondCopy);
+            EXPECT_EQ(again.substr(again.find("BEGIN BULK")), text.substr(text.find("BEGIN BULK")));
         }
     }
 }
@@ -325,7 +328,8 @@ TEST(NastranModelWriter, WriteModesAndKeptText)
     FemModel model = ReadDeck(Scratch("modes.bdf", deck));
     NastranOutOptions options;
     const std::string run = WriteToText(model, options, 1);
-    EXPECT_EQ(run.rfind("NASTRAN PCHLN=1\nBEGIN BULK\nPARAM,POST,-1\n", 0), 0u) << run;
+    EXPECT_EQ(run.rfind("NASTRAN PCHLN=1\n$ Linear Static Step\nSOL 101\nCEND\n", 0), 0u) << run;
+    EXPECT_NE(run.find("\nBEGIN BULK\nPARAM,POST,-1\n"), std::string::npos) << run;
     EXPECT_NE(run.find("CELAS2         3   1.5E3       1       1       2       1\n"), std::string::npos) << run;
     // The points collide with grids 1 and 2: they are written as 3 and 4.
     EXPECT_NE(run.find("POINT*                 3"), std::string::npos);
@@ -336,7 +340,8 @@ TEST(NastranModelWriter, WriteModesAndKeptText)
     FemModel again = ReadDeck(Scratch("modes.bdf", deck));
     const std::string local = WriteToText(again, options, 0);
     EXPECT_EQ(local.find("NASTRAN PCHLN=1"), std::string::npos);
-    EXPECT_EQ(local.rfind("BEGIN BULK\nPARAM,POST,-1\n", 0), 0u);
+    EXPECT_EQ(local.rfind("$ Linear Static Step\n", 0), 0u);
+    EXPECT_NE(local.find("\nBEGIN BULK\nPARAM,POST,-1\n"), std::string::npos);
 }
 
 TEST(NastranModelWriter, LinearOutputDropsMidsideNodes)

@@ -1,0 +1,183 @@
+// Node sets of a written NASTRAN deck: bulk SET1 cards, each after the "$ Set: " line that gives
+// the reader its name back, and the case-control sets that the output requests name.
+#include <algorithm>
+#include <cstdio>
+
+#include "ktools/fem/id_set.hpp"
+#include "translators/nastran/nastran_model_writer.hpp"
+
+using KTools::FemModel;
+using KTools::List;
+using KTools::String;
+
+namespace {
+
+bool BeginsWith(const String& text, const char* prefix)
+{
+    const String head(prefix);
+    return text.Substring(0, head.Length()) == head;
+}
+
+bool IsCrackSet(const String& lower)
+{
+    return BeginsWith(lower, "front_nodes_") || BeginsWith(lower, "front_temp_nodes_") || lower == "all_front_nodes" ||
+           lower == "all_main_side_nodes" || lower == "all_mate_side_nodes";
+}
+
+// n of a name "SET_n" (upper-cased), -1 for any other name.
+int NumberedSetId(const String& upper)
+{
+    if (!BeginsWith(upper, "SET_") || upper.Length() == 4) return -1;
+    long long n = 0;
+    for (int i = 4; i < upper.Length(); ++i) {
+        const char c = upper.CharAt(i);
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+        if (n > 99999999) return -1;   // no longer fits the 8 columns of a SID
+    }
+    return n > 0 ? static_cast<int>(n) : -1;
+}
+
+int HighestNodeSetId(const FemModel& model)
+{
+    int highest = 0;
+    for (auto it = model.nodeSets.Begin(); it.Valid(); it.Next()) highest = std::max(highest, it.Key());
+    return highest;
+}
+
+}  // namespace
+
+bool NastranModelWriter::WrittenNode(int id) const { return model.HasNode(id) || model.FindRefNode(id) != nullptr; }
+
+List<int> NastranModelWriter::WrittenIds(const FemModel::IdSet& set) const
+{
+    List<int> ids;
+    set.GetIds(ids, true);
+    std::sort(ids.begin(), ids.end());
+    List<int> out;
+    for (int i = 0; i < ids.Count(); ++i) {
+        if (i > 0 && ids[i] == ids[i - 1]) continue;
+        if (!WrittenNode(ids[i])) continue;
+        if (options.elem_order == 1 && midsideNodes.Contains(ids[i])) continue;
+        out.Append(ids[i]);
+    }
+    return out;
+}
+
+void NastranModelWriter::WriteSetIds(const FemModel::IdSet& set, int sid)
+{
+    const List<int> ids = WrittenIds(set);
+    char field[32];
+    std::snprintf(field, sizeof field, "%8d", sid);
+    out << "SET1    " << field;
+    for (int i = 0; i < ids.Count(); ++i) {
+        // SID and seven ids on the first line, eight on each continuation line.
+        if (i >= 7 && (i - 7) % 8 == 0) out << "\n        ";
+        std::snprintf(field, sizeof field, "%8d", ids[i]);
+        out << field;
+    }
+    out << "\n";
+}
+
+void NastranModelWriter::WriteNodeSets()
+{
+    int counter = writeMode == 2 ? 9001 : 901;
+    KTools::Dict<int, int> used;
+    // The counter passes over SIDs already written, so that no two cards share one.
+    auto nextCounter = [&]() {
+        while (used.Contains(counter)) ++counter;
+        return counter;
+    };
+    for (auto it = model.nodeSets.Begin(); it.Valid(); it.Next()) {
+        const FemModel::IdSet& set = it.Value();
+        // The whole-model set is implicit: listing every node would only lengthen the deck.
+        if (set.Count() == 0 || (set.flags & FemModel::IdSet::kWholeModel) != 0) continue;
+        const String lower = set.name.ToLower();
+        bool skip = false;
+        for (const char* prefix : {"spc", "force_", "global_force_", "moment_", "global_moment_", "press_", "global_press_"})
+            skip = skip || BeginsWith(lower, prefix);
+        if (skip) continue;
+        if (BeginsWith(lower, "bsurfs_") && !model.surfSetNames.Contains(set.name)) continue;
+        int sid = 0;
+        if (IsCrackSet(lower)) {
+            sid = nextCounter();
+            out << "$ Set: " << lower.CStr() << "\n";
+        } else {
+            if (BeginsWith(set.name, "contact_surface_") || set.name == "remesh_contact") continue;
+            List<int> ids;
+            set.GetIds(ids, true);
+            if (!std::any_of(ids.begin(), ids.end(), [&](int id) { return WrittenNode(id); })) continue;
+            const int n = NumberedSetId(set.name.ToUpper());
+            sid = n > 0 && !used.Contains(n) ? n : nextCounter();
+            out << "$ Set: " << set.name.CStr() << "\n";
+        }
+        WriteSetIds(set, sid);
+        used.Insert(sid, 0);
+        ++counter;
+    }
+}
+
+void NastranModelWriter::WriteCaseControlSet(const char* comment, int number, const List<int>& ids)
+{
+    out << "$ Set: " << comment << "\n";
+    out << "SET " << number << " = ";
+    WriteIdList(ids, ids.Count() - 1);
+}
+
+void NastranModelWriter::WriteTemplateNodeSet()
+{
+    KTools::Dict<int, int> nodes;
+    bool any = false;
+    for (auto it = model.nodeSets.Begin(); it.Valid(); it.Next()) {
+        const String upper = it.Value().name.ToUpper();
+        if (!BeginsWith(upper, "FRONT_NODES_") && !BeginsWith(upper, "FRONT_TEMP_NODES_")) continue;
+        any = true;
+        List<int> ids;
+        it.Value().GetIds(ids, true);
+        for (const int id : ids)
+            if (model.HasNode(id) && !(options.elem_order == 1 && midsideNodes.Contains(id)) && !nodes.Contains(id))
+                nodes.Insert(id, 0);
+    }
+    if (!any) {
+        dispOutputSetId = -1;
+        return;
+    }
+    List<int> ids;
+    for (auto it = nodes.Begin(); it.Valid(); it.Next()) ids.Append(it.Key());
+    std::sort(ids.begin(), ids.end());
+    dispOutputSetId = HighestNodeSetId(model) + 1;
+    WriteCaseControlSet("all template nodes", dispOutputSetId, ids);
+}
+
+void NastranModelWriter::WriteCrackedSubmodelSet()
+{
+    const FemModel::IdSet* set = model.FindNodeSet("local_cracked_nodes");
+    if (set == nullptr) {
+        dispOutputSetId = -1;
+        return;
+    }
+    List<int> ids;
+    for (const int id : WrittenIds(*set))
+        if (model.HasNode(id)) ids.Append(id);
+    dispOutputSetId = HighestNodeSetId(model) + 1;
+    WriteCaseControlSet("all cracked submodel nodes", dispOutputSetId, ids);
+}
+
+void NastranModelWriter::WriteCrackPairSet()
+{
+    KTools::Dict<int, int> nodes;
+    if (const FemModel::IdSet* set = model.FindNodeSet("all_crack_node_pairs")) {
+        for (auto it = set->idTable.Begin(); it.Valid(); it.Next()) {
+            if (!model.HasNode(it.Key())) continue;
+            for (const int id : {it.Key(), it.Value()}) {
+                if (id <= 0 || (options.elem_order == 1 && midsideNodes.Contains(id))) continue;
+                if (!nodes.Contains(id)) nodes.Insert(id, 0);
+            }
+        }
+    }
+    List<int> ids;
+    for (auto it = nodes.Begin(); it.Valid(); it.Next()) ids.Append(it.Key());
+    std::sort(ids.begin(), ids.end());
+    crackSurfSetId = HighestNodeSetId(model) + 11;
+    WriteCaseControlSet("all crack surface nodes", crackSurfSetId, ids);
+}
