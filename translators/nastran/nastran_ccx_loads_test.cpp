@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -113,8 +114,8 @@ Printed ReadDat(const std::string& path)
 }
 
 // Reads the NASTRAN deck of the bar with `loads` (its case control selecting SPC 1 and LOAD 2),
-// writes it as an ABAQUS analysis deck, adds the material (Young's modulus kE, Poisson's ratio
-// `nu`, density kRho) when the deck lacks one and the print requests, and solves it.
+// writes it as an ABAQUS analysis deck with the print requests added, and solves it; the MAT1
+// holds Young's modulus kE, Poisson's ratio `nu` and density kRho.
 Printed Solve(const std::string& name, const std::string& loads, double nu, FemModel& model, std::string& text)
 {
     const std::string dir = KelTest::TempDir("nastran_ccx_loads");
@@ -133,14 +134,8 @@ Printed Solve(const std::string& name, const std::string& loads, double nu, FemM
     text = written.str();
     std::string lower = text;
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.find("*material") == std::string::npos) {
-        std::ostringstream material;
-        material << "*Material, name=M\n*Elastic\n" << kE << ", " << nu << "\n*Density\n" << kRho
-                 << "\n*Solid section, elset=all_elements, material=M\n";
-        text.insert(lower.find("*step"), material.str());
-        lower = text;
-        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    }
+    // The material and section come from the deck's MAT1 and PSOLID.
+    EXPECT_NE(lower.find("*material"), std::string::npos) << text;
     text.insert(lower.rfind("*end step"), "*Node print, nset=all_nodes\nU\n*El print, elset=all_elements\nS\n");
     KelTest::WriteFile(dir + "/" + name + ".inp", text);
     EXPECT_EQ(KelTest::RunProgram({"ccx", "-i", name}, dir), 0) << text;
