@@ -332,8 +332,15 @@ TEST(NotchFamiliesTest, NotchBrickFrontReferenceFindsTheRootCentreAndTheFirstEle
                         el->NodeIds());
     EXPECT_EQ(layer->FrontElementId(), 11);
 
-    tp.tet_elems = true;  // the tetrahedral notch family is not walked here
-    EXPECT_EQ(MakeLayerIterator(true, tp, front, t.model, &t.results, steps, nullptr, 0, false), nullptr);
+    tp.tet_elems = true;
+    EXPECT_NE(dynamic_cast<NotchTetLayerIterator*>(
+                  MakeLayerIterator(true, tp, front, t.model, &t.results, steps, nullptr, 0, false).get()),
+              nullptr);
+    // Ring starts that miss a ring or shrink outwards: nothing is walked.
+    for (const KTools::List<int>& bad : {Starts({4, 5, 5}), Starts({4, 5, 3, 7}), Starts({0, 5, 5, 7}), Starts({})}) {
+        front.ringStarts = bad;
+        EXPECT_EQ(MakeLayerIterator(true, tp, front, t.model, &t.results, steps, nullptr, 0, false), nullptr);
+    }
 }
 
 }  // namespace
