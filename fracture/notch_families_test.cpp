@@ -343,5 +343,250 @@ TEST(NotchFamiliesTest, NotchBrickFrontReferenceFindsTheRootCentreAndTheFirstEle
     }
 }
 
+
+// The tetrahedral notch template on the same rings, with straight edges: every mid-node half
+// way between its edge's ends, so that each tetrahedron and triangle the maps hand out can be
+// checked for its mid-nodes. The mid-node of a brick-shaped position's cross-section diagonal
+// (corner sections) is put at the position's centre and not checked. Every node carries the
+// exact near-tip field about the root centre.
+struct NotchTetTemplate {
+    KTools::FemModel model;
+    KTools::FemResults results;
+    LayerIteratorParams params;
+    NotchRings rings;
+    std::map<int, KTools::Vec3D> where;  // template axes
+    std::map<int, bool> crossDiagonal;
+    double layerLength = 0.8;
+    std::vector<double> R{0.2, 0.35, 0.55, 0.8, 1.1};
+    int e0;
+    double step;
+
+    double Phi(int b) const { return 0.5 * step * (b == 0 ? e0 : rings.L(b - 1)); }
+    KTools::Vec3D Corner(int b, int c, double z) const {  // corner c of boundary b
+        const double phi = -Phi(b) + step * c;
+        return KTools::Vec3D{R[b] * std::cos(phi), R[b] * std::sin(phi), z};
+    }
+    KTools::Vec3D Row(int b, int i, double z) const {  // corner-row node i of boundary b
+        return i % 2 == 0 ? Corner(b, i / 2, z) : 0.5 * (Corner(b, i / 2, z) + Corner(b, i / 2 + 1, z));
+    }
+    int InnerCorner(int j, int k) const { return std::clamp(k - rings.W(j) / 2, 0, rings.L(j) - rings.W(j)); }
+    KTools::Vec3D Radial(int j, int k, double z) const {
+        return 0.5 * (Corner(j, InnerCorner(j, k), z) + Corner(j + 1, k, z));
+    }
+
+    NotchTetTemplate(const KTools::List<int>& ringStarts, int layers, const CrackTipFields& field, const Vec3K& K)
+        : rings(ringStarts) {
+        e0 = rings.NotchEdges();
+        step = kPi / e0;
+        int id = 1;
+        results.AddResultType(KTools::FemResults::kDisplacement, 0);
+        auto add = [&](const KTools::Vec3D& x, bool cross = false) {
+            model.AddNode(id, x, 0);
+            const double r = std::hypot(x.x, x.y), phi = std::atan2(x.y, x.x);
+            const Mat3 U = field.UnitDisplacementsAt(r, phi);
+            results.AddVector(id, 0, KTools::FemResults::kDisplacement,
+                              KTools::Vec3D{U[0][0] * K[0] + U[0][1] * K[1] + U[0][2] * K[2],
+                                            U[1][0] * K[0] + U[1][1] * K[1] + U[1][2] * K[2],
+                                            U[2][0] * K[0] + U[2][1] * K[1] + U[2][2] * K[2]},
+                              KTools::ResultsId{1, 1});
+            where[id] = x;
+            crossDiagonal[id] = cross;
+            params.nodes.Append(id++);
+        };
+        for (int sec = 0; sec <= 2 * layers; ++sec) {
+            const double z = 0.5 * layerLength * sec;
+            for (int i = 0; i <= 2 * e0; ++i) add(Row(0, i, z));
+            for (int j = 0; j < rings.Count(); ++j) {
+                const int l = rings.L(j), w = rings.W(j);
+                if (sec % 2 == 0) {
+                    for (int p = 0; p < l; ++p) {
+                        add(Radial(j, p, z));
+                        if (p >= w / 2 && p < l - w / 2)
+                            add(0.5 * (Radial(j, p, z) + Radial(j, p + 1, z)), true);
+                    }
+                    add(Radial(j, l, z));
+                } else {
+                    for (int k = 0; k <= l; ++k) add(Radial(j, k, z));
+                }
+                for (int i = 0; i <= 2 * l; ++i) add(Row(j + 1, i, z));
+            }
+        }
+        params.rings = params.ringsToLoad = rings.Count();
+        params.notchRadius = R[0];
+        params.ringStarts = ringStarts;
+        params.cornerStride = params.midStride = 2 * e0 + 1;
+        for (int j = 0; j < rings.Count(); ++j) {
+            params.cornerStride += 4 * rings.L(j) - rings.W(j) + 2;
+            params.midStride += 3 * rings.L(j) + 2;
+        }
+        params.model = &model;
+        params.results = &results;
+        params.steps.Append(StepRef{1, 1, true});
+    }
+};
+
+// Every node handed out: its place about the root centre and its displacements; mid-nodes half
+// way between their edge's ends (edges given as pairs of corner numbers).
+template <class It, std::size_t E>
+void CheckTetNodes(const It& it, const NotchTetTemplate& t, double zMid, const CrackTipFields& f, const Vec3K& K,
+                   int corners, const int (&edges)[E][2], const char* what) {
+    KTools::Vec3D x[20], u[20];
+    const int m = it.Coordinates(x);
+    ASSERT_EQ(m, corners + static_cast<int>(E)) << what;
+    ASSERT_EQ(it.Displacements(0, u), m);
+    const KTools::List<int> ids = it.NodeIds();
+    for (int k = 0; k < m; ++k) {
+        const KTools::Vec3D& p = t.where.at(ids[k]);
+        EXPECT_NEAR(x[k].x, p.x, 1e-12) << what << " node " << k;
+        EXPECT_NEAR(x[k].y, p.y, 1e-12) << what << " node " << k;
+        EXPECT_NEAR(x[k].z, p.z - zMid, 1e-12) << what << " node " << k;
+        const Mat3 U = f.UnitDisplacementsAt(std::hypot(p.x, p.y), std::atan2(p.y, p.x));
+        EXPECT_NEAR(u[k].x, U[0][0] * K[0] + U[0][1] * K[1] + U[0][2] * K[2], 1e-17) << what;
+        EXPECT_NEAR(u[k].y, U[1][0] * K[0] + U[1][1] * K[1] + U[1][2] * K[2], 1e-17) << what;
+        EXPECT_NEAR(u[k].z, U[2][0] * K[0] + U[2][1] * K[1] + U[2][2] * K[2], 1e-17) << what;
+        for (int a = 0; a < k; ++a) EXPECT_NE(ids[a], ids[k]) << what << ": node " << k << " twice";
+    }
+    for (std::size_t e = 0; e < E; ++e) {
+        const int k = corners + static_cast<int>(e);
+        if (t.crossDiagonal.at(ids[k])) continue;
+        const KTools::Vec3D mid = 0.5 * (x[edges[e][0]] + x[edges[e][1]]);
+        EXPECT_NEAR((x[k] - mid).Length(), 0.0, 1e-12) << what << " mid-node " << k;
+    }
+}
+
+// Rings of 10, 10 and 14 positions about a notch root of 8 edges, split into tetrahedra.
+TEST(NotchFamiliesTest, NotchTetIteratorsFillEachPositionAndHandOutTheFieldAtTheirNodes) {
+    const IsotropicCTFields f(2.1e5, 0.3);
+    Vec3K K;
+    K[0] = 1.0;
+    K[1] = 0.6;
+    K[2] = 0.4;
+    const int layers = 2;
+    NotchTetTemplate t(Starts({4, 5, 5, 7}), layers, f, K);
+    const int L[3] = {10, 10, 14}, W[3] = {2, 0, 4}, e0 = 8;
+    static const int tetEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {1, 3}, {0, 3}};
+    static const int triEdges[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+    NotchTetLayerIterator layer(t.params);
+    EXPECT_EQ(layer.SectionNodeCount(3, true), t.params.cornerStride);
+    EXPECT_EQ(layer.SectionNodeCount(3, false), t.params.midStride);
+    EXPECT_EQ(layer.NumRingElements(1), 10);
+    EXPECT_EQ(layer.NumLayerElements(), 5 * 34 - 2 * 6);
+    int layerCount = 0;
+    double sign = 0.0;
+    for (layer.First(); layer.More(); layer.Next(), ++layerCount) {
+        SCOPED_TRACE(layerCount);
+        const double zMid = t.layerLength * (layerCount + 0.5);
+        std::unique_ptr<NotchTetRingIterator> ring(static_cast<NotchTetRingIterator*>(layer.MakeRingIterator()));
+        // W1 = 0 flips the parity from ring 0 to ring 1, W2 = 4 flips it again.
+        const int lp = layerCount % 2;
+        EXPECT_EQ(ring->RingParity(0), lp);
+        EXPECT_EQ(ring->RingParity(1), 1 - lp);
+        EXPECT_EQ(ring->RingParity(2), lp);
+        int j = 0;
+        for (ring->First(); ring->More(); ring->Next(), ++j) {
+            SCOPED_TRACE(j);
+            std::unique_ptr<ElementIterator> el(ring->MakeElementIterator());
+            int tets = 0, position = -1;
+            double volume = 0.0;
+            auto closePosition = [&]() {
+                if (position < 0) return;
+                // The tetrahedra of a position fill its prism exactly.
+                const bool wedge = position < W[j] / 2 || position >= L[j] - W[j] / 2;
+                const KTools::Vec3D a = t.Corner(j, t.InnerCorner(j, position), 0.0),
+                                    b = t.Corner(j, t.InnerCorner(j, position + 1), 0.0),
+                                    c = t.Corner(j + 1, position + 1, 0.0), d = t.Corner(j + 1, position, 0.0);
+                auto tri = [](const KTools::Vec3D& p, const KTools::Vec3D& q, const KTools::Vec3D& r) {
+                    return 0.5 * std::fabs((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x));
+                };
+                const double area = wedge ? tri(a, c, d) : tri(a, b, c) + tri(a, c, d);
+                EXPECT_NEAR(volume, area * t.layerLength, 1e-12) << "position " << position;
+                volume = 0.0;
+            };
+            for (el->First(); el->More(); el->Next(), ++tets) {
+                if (el->Index() != position) {
+                    closePosition();
+                    position = el->Index();
+                }
+                CheckTetNodes(*el, t, zMid, f, K, 4, tetEdges, "tetrahedron");
+                KTools::Vec3D x[10];
+                el->Coordinates(x);
+                const double v = (x[1] - x[0]).Dot((x[2] - x[0]).Cross(x[3] - x[0])) / 6.0;
+                EXPECT_GT(std::fabs(v), 1e-8);
+                if (sign == 0.0) sign = v > 0 ? 1.0 : -1.0;
+                EXPECT_GT(v * sign, 0.0) << "position " << position;
+                volume += std::fabs(v);
+                EXPECT_EQ(el->TetParity(), (ring->RingParity(j) + position) % 2);
+            }
+            closePosition();
+            EXPECT_EQ(position + 1, L[j]);
+            EXPECT_EQ(tets, 5 * L[j] - 2 * W[j]);
+
+            // Triangles of the first flank, the notch surface (ring 0) and the last flank.
+            std::unique_ptr<SurfaceIterator> sf(ring->MakeSurfaceIterator());
+            int items = 0;
+            const int faceCount = j == 0 ? e0 + 2 : 2;
+            double area = 0.0;
+            for (sf->First(); sf->More(); sf->Next(), ++items) {
+                const int face = items / 2;
+                SCOPED_TRACE(face);
+                CheckTetNodes(*sf, t, zMid, f, K, 3, triEdges, "triangle");
+                KTools::Vec3D x[6];
+                sf->Coordinates(x);
+                const KTools::Vec3D n = (x[1] - x[0]).Cross(x[2] - x[0]);
+                area += 0.5 * n.Length();
+                const bool first = face == 0, last = face == faceCount - 1;
+                for (int k = 0; k < 3; ++k) {
+                    const double r = std::hypot(x[k].x, x[k].y), phi = std::atan2(x[k].y, x[k].x);
+                    if (!first && !last) {
+                        EXPECT_NEAR(r, t.R[0], 1e-12);
+                        EXPECT_GE(phi, -kPi / 2 + t.step * (face - 1) - 1e-12);
+                        EXPECT_LE(phi, -kPi / 2 + t.step * face + 1e-12);
+                    } else {
+                        const int b = std::fabs(r - t.R[j]) < 1e-12 ? j : j + 1;
+                        EXPECT_NEAR(phi, first ? -t.Phi(b) : t.Phi(b), 1e-12) << "corner " << k;
+                    }
+                }
+                if (items % 2 == 1) {  // both triangles of a face together cover it
+                    const KTools::Vec3D a = first ? t.Corner(j, 0, 0) : last ? t.Corner(j, L[j] - W[j], 0)
+                                                                             : t.Corner(0, face - 1, 0);
+                    const KTools::Vec3D b = first ? t.Corner(j + 1, 0, 0) : last ? t.Corner(j + 1, L[j], 0)
+                                                                                 : t.Corner(0, face, 0);
+                    EXPECT_NEAR(area, (b - a).Length() * t.layerLength, 1e-12);
+                    area = 0.0;
+                }
+            }
+            EXPECT_EQ(items, 2 * faceCount);
+
+            std::unique_ptr<OuterIterator> out(ring->MakeOuterIterator());
+            int outer = 0;
+            for (out->First(); out->More(); out->Next(), ++outer) {
+                KTools::Vec3D x[6];
+                ASSERT_EQ(out->Coordinates(x), 6);
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_NEAR(std::hypot(x[k].x, x[k].y), t.R[j + 1], 1e-12);
+                    const double phi = std::atan2(x[k].y, x[k].x);
+                    EXPECT_GE(phi, -t.Phi(j + 1) + t.step * out->Index() - 1e-12);
+                    EXPECT_LE(phi, -t.Phi(j + 1) + t.step * (out->Index() + 1) + 1e-12);
+                }
+                for (int e = 0; e < 3; ++e) {
+                    const KTools::Vec3D mid = 0.5 * (x[triEdges[e][0]] + x[triEdges[e][1]]);
+                    EXPECT_NEAR((x[3 + e] - mid).Length(), 0.0, 1e-12) << "outer mid-node " << e;
+                }
+            }
+            EXPECT_EQ(outer, 2 * L[j]);
+        }
+        EXPECT_EQ(j, 3);
+        int mid = -1, corner = -1, pairs[8][2];
+        KTools::Vec3D origin;
+        layer.FrontReference(mid, corner, pairs, origin);
+        EXPECT_EQ(mid, e0);
+        EXPECT_EQ(corner, e0);
+        EXPECT_NEAR(origin.Length(), zMid, 1e-12);  // the root centre, on the z axis
+        for (int k = 0; k < 8; ++k)
+            EXPECT_NEAR(t.where.at(layer.Window().nodeIds.section[pairs[k][0]][pairs[k][1]]).y, 0.0, 1e-12) << k;
+    }
+    EXPECT_EQ(layerCount, layers);
+}
+
 }  // namespace
 }  // namespace Fracture
