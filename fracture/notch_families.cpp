@@ -416,8 +416,13 @@ void NotchTetSurfaceIterator::Next() {
     wedge_ = wj > 0;
 }
 
+// A face takes the diagonal its tetrahedra use: d = the parity on a wedge-shaped position and on
+// every flank, 1 - parity on the notch faces of brick-shaped positions. (Taking 1 - parity on the
+// flank of a brick-shaped position, as in a ring without wedges, would hand out triangles that
+// are no faces of the tetrahedra.)
 NodeMap NotchTetSurfaceIterator::NodeMap() const {
-    const int d = wedge_ ? parity_ : 1 - parity_;
+    const bool flank = face_ == 0 || face_ == faces_ - 1;
+    const int d = wedge_ || flank ? parity_ : 1 - parity_;
     return NodeMaps::Triangle(2 * d + triangle_);
 }
 
@@ -444,8 +449,11 @@ void NotchTetOuterIterator::Next() {
     ++index_;
 }
 
+// The diagonal of a position's outer face is the one its tetrahedra use: d = the position parity
+// for wedge- and brick-shaped positions alike (taking 1 - parity for brick-shaped ones would hand
+// out triangles that are no faces of the tetrahedra).
 NodeMap NotchTetOuterIterator::NodeMap() const {
-    const int d = WedgeAt(index_) ? parity_ : 1 - parity_;
+    const int d = parity_;
     return NodeMaps::OuterTriangle(2 * d + triangle_);
 }
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "fracture/crack_tip_fields.hpp"
@@ -488,6 +490,20 @@ TEST(NotchFamiliesTest, NotchTetIteratorsFillEachPositionAndHandOutTheFieldAtThe
             std::unique_ptr<ElementIterator> el(ring->MakeElementIterator());
             int tets = 0, position = -1;
             double volume = 0.0;
+            // Corner triples of every tetrahedron face: each surface and outer triangle must be one.
+            // (by the corners' places: the outer iterator hands out no ids)
+            using Key = std::array<long long, 9>;
+            std::set<Key> tetFaces;
+            auto triple = [](const KTools::Vec3D& a, const KTools::Vec3D& b, const KTools::Vec3D& c) {
+                std::array<std::array<long long, 3>, 3> p;
+                int k = 0;
+                for (const KTools::Vec3D* v : {&a, &b, &c})
+                    p[k++] = {std::llround(v->x * 1e9), std::llround(v->y * 1e9), std::llround(v->z * 1e9)};
+                std::sort(p.begin(), p.end());
+                Key key;
+                for (int i = 0; i < 9; ++i) key[i] = p[i / 3][i % 3];
+                return key;
+            };
             auto closePosition = [&]() {
                 if (position < 0) return;
                 // The tetrahedra of a position fill its prism exactly.
@@ -515,6 +531,9 @@ TEST(NotchFamiliesTest, NotchTetIteratorsFillEachPositionAndHandOutTheFieldAtThe
                 if (sign == 0.0) sign = v > 0 ? 1.0 : -1.0;
                 EXPECT_GT(v * sign, 0.0) << "position " << position;
                 volume += std::fabs(v);
+                for (const Key& f : {triple(x[0], x[1], x[2]), triple(x[0], x[1], x[3]), triple(x[0], x[2], x[3]),
+                                     triple(x[1], x[2], x[3])})
+                    tetFaces.insert(f);
                 EXPECT_EQ(el->TetParity(), (ring->RingParity(j) + position) % 2);
             }
             closePosition();
@@ -532,6 +551,7 @@ TEST(NotchFamiliesTest, NotchTetIteratorsFillEachPositionAndHandOutTheFieldAtThe
                 CheckTetNodes(*sf, t, zMid, f, K, 3, triEdges, "triangle");
                 KTools::Vec3D x[6];
                 sf->Coordinates(x);
+                EXPECT_EQ(tetFaces.count(triple(x[0], x[1], x[2])), 1u) << "triangle " << items;
                 const KTools::Vec3D n = (x[1] - x[0]).Cross(x[2] - x[0]);
                 area += 0.5 * n.Length();
                 const bool first = face == 0, last = face == faceCount - 1;
@@ -562,6 +582,7 @@ TEST(NotchFamiliesTest, NotchTetIteratorsFillEachPositionAndHandOutTheFieldAtThe
             for (out->First(); out->More(); out->Next(), ++outer) {
                 KTools::Vec3D x[6];
                 ASSERT_EQ(out->Coordinates(x), 6);
+                EXPECT_EQ(tetFaces.count(triple(x[0], x[1], x[2])), 1u) << "outer triangle " << outer;
                 for (int k = 0; k < 3; ++k) {
                     EXPECT_NEAR(std::hypot(x[k].x, x[k].y), t.R[j + 1], 1e-12);
                     const double phi = std::atan2(x[k].y, x[k].x);
