@@ -249,9 +249,10 @@ TEST(CrackFamiliesTest, FactoryPicksTheFamilyAndFirstRingMaterialsFindTheInterfa
     auto geo = MakeFrontGeometryIterator(tp, front, t.model, 0);
     geo->First();
     EXPECT_EQ(geo->Window().coordinates.section[1][0].x, t.model.FindNode(front.nodes[front.cornerStride])->position.x);
-    tp.temp_type = TemplateParams::NOTCH;
+    // A front element type no family walks: no iterator.
+    tp.front_elem_type = static_cast<TemplateParams::FrontElemType>(7);
     EXPECT_EQ(MakeLayerIterator(true, tp, front, t.model, &t.results, steps, nullptr, 0, false), nullptr);
-    tp.temp_type = TemplateParams::CRACK;
+    tp.front_elem_type = TemplateParams::WEDGE;
 
     // No elements yet: (-1, -1). Then the first wedge in section 3 and the one half way round in 7.
     int A = 0, B = 0;

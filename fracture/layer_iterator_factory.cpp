@@ -2,6 +2,7 @@
 
 #include "fracture/crack_families.hpp"
 #include "fracture/crack_tet_families.hpp"
+#include "fracture/notch_families.hpp"
 
 namespace Fracture {
 
@@ -44,6 +45,16 @@ std::unique_ptr<FrontLayerIterator> MakeLayerIterator(bool allRings, const Templ
     if (templateParams.temp_type == TemplateParams::CRACK && templateParams.front_elem_type == TemplateParams::TET) {
         if (symmetric) return std::make_unique<SymCrackTetLayerIterator>(p);
         return std::make_unique<CrackTetLayerIterator>(p);
+    }
+    if (templateParams.temp_type == TemplateParams::NOTCH) {
+        // The notch layout comes from the ring starts alone: a list that does not cover every
+        // ring, or does not grow outwards, would send the walk outside the node list.
+        const KTools::List<int>& s = front.ringStarts;
+        if (front.rings <= 0 || s.Count() < front.rings + 1 || s[0] <= 0) return nullptr;
+        for (int j = 1; j < s.Count(); ++j)
+            if (s[j] < s[j - 1]) return nullptr;
+        if (templateParams.tet_elems) return std::make_unique<NotchTetLayerIterator>(p);
+        return std::make_unique<NotchBrickLayerIterator>(p);
     }
     return nullptr;
 }
