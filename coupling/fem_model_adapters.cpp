@@ -172,10 +172,8 @@ void GeomReconFromSurfFemModel(const FemModel& model, GeomRecon& recon)
     recon.Reconstruct(false);
 }
 
-void FeedCrackRegionFromFemModel(bool numberBySection, const FemModel& model, Msh3D::CrackRegion3D& region)
+void CrackRegionFromFemModel(const FemModel& model, bool numberBySection, Msh3D::CrackRegion3D& region)
 {
-    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
-        if (Retained(it.Value())) region.AddRetainedVertex(it.Key(), 0);
     Dict<int, int> used;
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
         int shape = 0, count = 0;
@@ -187,6 +185,9 @@ void FeedCrackRegionFromFemModel(bool numberBySection, const FemModel& model, Ms
         for (int k = 0; k < count; ++k)
             if (const int node = it.Value().nodes[k]; node > 0 && !used.Contains(node)) used.Insert(node, 0);
     }
+    // Retained vertices first, only among the nodes the region receives.
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+        if (used.Contains(it.Key()) && Retained(it.Value())) region.AddRetainedVertex(it.Key(), 1);
     for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
         if (used.Contains(it.Key())) region.AddNode(it.Key(), it.Value().position, Retained(it.Value()));
     Regions regions(model, numberBySection);

@@ -43,13 +43,13 @@ void GeomReconFromFemModel(const KTools::FemModel& model, GeomRecon& recon, bool
 /// Nodes and facets of a surface model (quadratic facets by their corners), the region
 /// materials, then the reconstruction. Throws SurfaceModelFormatError.
 void GeomReconFromSurfFemModel(const KTools::FemModel& model, GeomRecon& recon);
-/// Feeds a solid model into the mesher's region: the retained-vertex setter (flag 0) for every
-/// node whose values hold "Retain"; AddNode for every node a solid element uses (retained as
-/// above); AddElem for every solid element (types 0 to 7: shape type / 2, order type % 2, the
-/// region of ElemRegions); last the retained-vertex setter (flag 1) for every node whose values
-/// hold "UEdge". The region's feed errors pass to the caller; a solid element with fewer nodes
-/// than its type has throws std::invalid_argument naming it.
-void FeedCrackRegionFromFemModel(bool numberBySection, const KTools::FemModel& model, Msh3D::CrackRegion3D& region);
+/// Feeds a solid model into the mesher's region: the retained-vertex setter (flag 1) for every
+/// node a solid element uses whose values hold "Retain"; AddNode for every such used node
+/// (retained as above); AddElem for every solid element (types 0 to 7: shape type / 2, order
+/// type % 2, the region of ElemRegions); last the retained-vertex setter (flag 1) for every node,
+/// used or not, whose values hold "UEdge". The region's feed errors pass to the caller; a solid
+/// element with fewer nodes than its type has throws std::invalid_argument naming it.
+void CrackRegionFromFemModel(const KTools::FemModel& model, bool numberBySection, Msh3D::CrackRegion3D& region);
 /// Nodes (none retained), the linear facets (types 12 and 14) and the region materials of a
 /// surface model. Throws SurfaceModelFormatError.
 void CrackRegionFromSurfFemModel(const KTools::FemModel& model, Msh3D::CrackRegion3D& region);

@@ -203,7 +203,7 @@ TEST(FemModelAdapters, SolidModelIntoTheCrackRegion)
 {
     const FemModel model = TwoBricks();
     Msh3D::CrackRegion3D region;
-    FeedCrackRegionFromFemModel(false, model, region);
+    CrackRegionFromFemModel(model, false, region);
     EXPECT_EQ(region.nodes.Count(), 12);  // node 99 is used by no solid element
     EXPECT_FALSE(region.nodes.Contains(99));
     ASSERT_EQ(region.elems.Count(), 2);
@@ -211,17 +211,23 @@ TEST(FemModelAdapters, SolidModelIntoTheCrackRegion)
     EXPECT_EQ(e.shape, Msh3D::CrackRegion3D::BRICK);
     EXPECT_EQ(e.order, 0);
     EXPECT_EQ(e.nodes[7], 12);
-    // "Retain" sets bit 1 (through the setter and the node feed), "UEdge" bit 2; a retained node
-    // outside every element is still flagged.
-    EXPECT_EQ(*region.nodeFlags.Lookup(1), 1);
+    // "Retain" on a used node: bit 1 from the node feed and bit 2 from the setter; "UEdge" bit 2
+    // alone; a retained node outside every element is neither fed nor flagged.
+    EXPECT_EQ(*region.nodeFlags.Lookup(1), 3);
     EXPECT_EQ(*region.nodeFlags.Lookup(12), 2);
-    EXPECT_EQ(*region.nodeFlags.Lookup(99), 1);
+    EXPECT_FALSE(region.nodeFlags.Contains(99));
+    FemModel unusedEdge = model;
+    FemModel::SetStringValue(unusedEdge.FindNode(99)->values.Ensure(), "UEdge", "yes");
+    Msh3D::CrackRegion3D edged;
+    CrackRegionFromFemModel(unusedEdge, false, edged);
+    EXPECT_FALSE(edged.nodes.Contains(99));
+    EXPECT_EQ(*edged.nodeFlags.Lookup(99), 2);  // an unused "UEdge" node is still marked
     EXPECT_FALSE(region.nodeFlags.Contains(2));
     EXPECT_EQ(region.lastNodeId, 12);
     // The regions are those of ElemRegions, for either numbering.
     for (const bool bySection : {false, true}) {
         Msh3D::CrackRegion3D numbered;
-        FeedCrackRegionFromFemModel(bySection, model, numbered);
+        CrackRegionFromFemModel(model, bySection, numbered);
         Dict<int, int> expected;
         ElemRegions(model, bySection, expected);
         for (const int id : {1, 2}) EXPECT_EQ(numbered.elems.Lookup(id)->region, *expected.Lookup(id));
@@ -229,13 +235,13 @@ TEST(FemModelAdapters, SolidModelIntoTheCrackRegion)
     // Quadratic bricks keep their order and register their mid-side nodes.
     const FemModel quadratic = FourSections();
     Msh3D::CrackRegion3D second;
-    FeedCrackRegionFromFemModel(true, quadratic, second);
+    CrackRegionFromFemModel(quadratic, true, second);
     EXPECT_EQ(second.elemOrder, 1);
     EXPECT_GT(second.midNodes.Count(), 0);
     // Feeding the same model again meets its own ids; a short element is refused.
-    EXPECT_THROW(FeedCrackRegionFromFemModel(true, model, region), Msh3D::CrackRegion3D::DuplicateNodeError);
+    EXPECT_THROW(CrackRegionFromFemModel(model, true, region), Msh3D::CrackRegion3D::DuplicateNodeError);
     FemModel shortElem = model;
     shortElem.FindElem(2)->nodes.Remove(7);
     Msh3D::CrackRegion3D third;
-    EXPECT_THROW(FeedCrackRegionFromFemModel(false, shortElem, third), std::invalid_argument);
+    EXPECT_THROW(CrackRegionFromFemModel(shortElem, false, third), std::invalid_argument);
 }
