@@ -2,7 +2,9 @@
 // numbers in columns 73-80) against a std::getline loop that splits every line at blanks and
 // converts each token with std::from_chars, on the same text (goal: within 3 times the loop);
 // and the FORCE conversion of decks of 10^4, 10^5 and 10^6 FORCE cards in sets of 1000 cards,
-// read by the NASTRAN reader (goal: the time per card flat over the three sizes).
+// read by the NASTRAN reader (goal: the time per card flat over the three sizes). The same decks
+// without their FORCE cards are read too: the difference is the cost of the FORCE cards alone,
+// apart from the grid table the cards need.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -85,23 +87,25 @@ void BM_GetlineSplitFromChars(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kGrids);
 }
 
-std::string ForceDeck(int cards)
+std::string ForceDeck(int cards, bool forces)
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("kel_bench_force_" + std::to_string(cards) + ".bdf")).string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ((forces ? "kel_bench_force_" : "kel_bench_grids_") + std::to_string(cards) + ".bdf"))
+                                 .string();
     if (std::filesystem::exists(path)) return path;
     std::ofstream out(path);
     out << "BEGIN BULK\n";
     for (int g = 1; g <= cards; ++g) out << "GRID," << g << ",," << g << ".,0.,0.\n";
-    for (int c = 0; c < cards; ++c) out << "FORCE," << (c / 1000 + 1) << "," << (c + 1) << ",,1.,1.," << (c % 7) << ".,0.\n";
+    if (forces)
+        for (int c = 0; c < cards; ++c) out << "FORCE," << (c / 1000 + 1) << "," << (c + 1) << ",,1.,1.," << (c % 7) << ".,0.\n";
     out << "ENDDATA\n";
     return path;
 }
 
-void BM_ForceConversion(benchmark::State& state)
+void ReadDeck(benchmark::State& state, bool forces)
 {
     const int cards = static_cast<int>(state.range(0));
-    const std::string path = ForceDeck(cards);
+    const std::string path = ForceDeck(cards, forces);
     for (auto _ : state) {
         KTools::FemModel model;
         std::istringstream unused;
@@ -111,8 +115,12 @@ void BM_ForceConversion(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * cards);
 }
 
+void BM_ForceConversion(benchmark::State& state) { ReadDeck(state, true); }
+void BM_ForceDeckGridsOnly(benchmark::State& state) { ReadDeck(state, false); }
+
 }  // namespace
 
 BENCHMARK(BM_PunchRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetlineSplitFromChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForceConversion)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForceDeckGridsOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -143,7 +143,10 @@ void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
 
 void AbaqusModelWriter::WriteDsload(const BoundCond& bc, bool newOp)
 {
-    if (bc.type == 11 || bc.type == 14) {
+    // A uniform pressure on a node set (as a NASTRAN PLOAD4 of one pressure is read) is written
+    // on the set's faces like a tabled one; dropping it would lose the load.
+    const bool uniformOnNodes = bc.type == 11 && bc.targetKind == BoundCond::kTargetNodeSet;
+    if ((bc.type == 11 && !uniformOnNodes) || bc.type == 14) {
         Warn("Not writing boundary condition data type %d", bc.type);
         return;
     }
@@ -234,7 +237,7 @@ void AbaqusModelWriter::WriteDsload(const BoundCond& bc, bool newOp)
                 const int node = elem->nodes[index];
                 if (seen.Contains(node)) continue;
                 seen.Insert(node, 0);
-                const double* value = table != nullptr ? table->Lookup(node) : nullptr;
+                const double* value = table != nullptr ? table->Lookup(node) : (uniformOnNodes ? &bc.value[0] : nullptr);
                 if (value == nullptr) continue;
                 sum += *value;
                 ++count;

@@ -175,8 +175,15 @@ void BulkDataIterator::TakeMarker()
 
 void BulkDataIterator::SplitFree(int start)
 {
+    // A field's characters are gathered first and stored once: appending them one by one to
+    // the stored text measures it again for every character.
     const std::string_view line = LineView();
     bool inField = false;
+    std::string text;
+    auto close = [&]() {
+        fields[-1] = String(text.data(), static_cast<std::int64_t>(text.size()));
+        inField = false;
+    };
     for (int i = start; i < static_cast<int>(line.size()); ++i) {
         const char c = line[i];
         if (c == ' ') continue;
@@ -188,15 +195,18 @@ void BulkDataIterator::SplitFree(int start)
             if (c == ',') {
                 fields.Append(String());
             } else {
-                fields.Append(String(c));
+                fields.Append(String());
+                text.clear();
+                if (c != '\0') text.push_back(c);
                 inField = true;
             }
         } else if (c == ',') {
-            inField = false;
-        } else {
-            fields[-1] += c;
+            close();
+        } else if (c != '\0') {
+            text.push_back(c);
         }
     }
+    if (inField) close();
 }
 
 void BulkDataIterator::ReadFreeFields()

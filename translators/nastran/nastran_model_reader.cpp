@@ -368,6 +368,7 @@ void NastranModelReader::StatusCheck()
     // The finishing steps of the card families, in their fixed order.
     ConvertForcesAndMoments();
     ConvertConstraints();
+    ConvertRotationGrids();
     MergeOmittedTetPairs();
     CheckSectionsMaterials();
     RemoveEmptySets();

@@ -101,6 +101,9 @@ public:
     void ReadGravity();
     /// RFORCE: a rotation condition on element set 0 (revolutions stored as radians).
     void ReadRotationalForce();
+    /// The RFORCE grids no element uses become reference nodes at their coordinates; run by the
+    /// status check once every element is read.
+    void ConvertRotationGrids();
     /// The pre-scan's notes of the transient (TLOAD1, TLOAD2) and frequency (RLOAD1, RLOAD2)
     /// load set ids.
     void NoteTransientLoad();
@@ -193,11 +196,21 @@ public:
     KTools::Dict<int, KTools::List<int>> nodeOrder;
     /// Grid ids named by OMIT cards.
     KTools::Dict<int, int> omittedGrids;
-    /// FORCE and MOMENT cards by "<keyword>_<sid>": their fields, in file order.
-    KTools::Dict<KTools::String, KTools::List<KTools::List<KTools::String>>> storedForceCards;
+    /// One stored FORCE or MOMENT card: its fields after the set id as read, the vector not yet
+    /// formed (its system may come later in the file).
+    struct StoredForceCard {
+        int grid = 0;
+        int cid = 0;
+        double scale = 0.0;
+        double direction[3] = {0.0, 0.0, 0.0};
+    };
+    /// FORCE and MOMENT cards by "<keyword>_<sid>", in file order; kept as numbers, not texts,
+    /// so that a deck of millions of cards stays small until the conversion.
+    KTools::Dict<KTools::String, KTools::List<StoredForceCard>> storedForceCards;
     KTools::List<KTools::String> storedForceKeys;   ///< keys in order of first card
     KTools::Dict<int, int> crackFaceNodes;
     bool pload4DirectionWarned = false;
+    KTools::List<int> rotationGrids;   ///< the G of every RFORCE card, in file order
     KTools::Dict<int, int> transientLoadIds;
     KTools::Dict<int, int> frequencyLoadIds;
     bool frequencyLoads = false;

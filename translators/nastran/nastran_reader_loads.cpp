@@ -69,22 +69,36 @@ String NastranModelReader::ComponentName(unsigned component)
 
 void NastranModelReader::StoreForceRun(const char* keyword)
 {
+    // Consecutive cards of one set share their list: the key is formed only when the set or the
+    // keyword changes.
+    String lastBase;
+    int lastSid = 0;
+    List<StoredForceCard>* cards = nullptr;
     for (;;) {
         NastranFileIterator& card = stack->Top();
         const String base = card.BaseKeyword();
-        const String shown = card.Keyword();
         const List<String>& fields = card.ReadFields(7);
         if (!(fields[0] == "=")) {
-            const String key = base + "_" + String(ParseNastranInt(fields[0]));
-            List<List<String>>* cards = storedForceCards.Lookup(key);
-            if (cards == nullptr) {
-                storedForceCards.Insert(key, List<List<String>>());
-                storedForceKeys.Append(key);
+            const int sid = ParseNastranInt(fields[0]);
+            if (cards == nullptr || sid != lastSid || !(base == lastBase)) {
+                const String key = base + "_" + String(sid);
                 cards = storedForceCards.Lookup(key);
+                if (cards == nullptr) {
+                    storedForceCards.Insert(key, List<StoredForceCard>());
+                    storedForceKeys.Append(key);
+                    cards = storedForceCards.Lookup(key);
+                }
+                lastSid = sid;
+                lastBase = base;
             }
-            cards->Append(fields);
+            StoredForceCard stored;
+            stored.grid = ParseNastranInt(fields[1]);
+            stored.cid = ParseNastranInt(fields[2]);
+            stored.scale = ParseNastranReal(fields[3]);
+            for (int i = 0; i < 3; ++i) stored.direction[i] = ParseNastranReal(fields[4 + i]);
+            cards->Append(stored);
             // Forces of the other forms are not converted: said, so no load vanishes unseen.
-            if (base != keyword) WarnAtCard("card not supported, its load is dropped:", shown);
+            if (base != keyword) WarnAtCard("card not supported, its load is dropped:", card.Keyword());
         }
         sectionName = "BULKDATA";
         stack->NextCard();
@@ -130,21 +144,21 @@ void NastranModelReader::ConvertForcesAndMoments()
         const bool moment = key.Find("MOMENT_") == 0;
         if (!force && !moment) continue;
         const int sid = ParseNastranInt(key.Substring(force ? 6 : 7, key.Length()));
-        const List<List<String>>& cards = *storedForceCards.Lookup(key);
+        const List<StoredForceCard>& cards = *storedForceCards.Lookup(key);
         List<int> grids;
         List<int> cids;
         List<Vec3D> vectors;
         int onCrackFaces = 0;
         for (int c = 0; c < cards.Count(); ++c) {
-            const List<String>& f = cards[c];
-            const int grid = ParseNastranInt(f[1]);
+            const StoredForceCard& stored = cards[c];
+            const int grid = stored.grid;
             if (force && crackFaceNodes.Lookup(grid) != nullptr) {
                 ++onCrackFaces;
                 continue;
             }
-            int cid = ParseNastranInt(f[2]);
-            const double scale = ParseNastranReal(f[3]);
-            Vec3D v(scale * ParseNastranReal(f[4]), scale * ParseNastranReal(f[5]), scale * ParseNastranReal(f[6]));
+            int cid = stored.cid;
+            const double scale = stored.scale;
+            Vec3D v(scale * stored.direction[0], scale * stored.direction[1], scale * stored.direction[2]);
             if (cid != 0) {
                 const FemModel::CoordSys* system = model.FindCoordSys(cid);
                 if (system == nullptr) {
@@ -606,6 +620,7 @@ void NastranModelReader::ReadRotationalForce()
     const int sid = ParseNastranInt(fields[0]);
     const int grid = ParseNastranInt(fields[1]);
     const int cid = ParseNastranInt(fields[2]);
+    rotationGrids.Append(grid);
     if (!model.HasElemSet(0)) model.AddElemSet(0, "all_elements");
     BC* bc = model.AddBoundCond(kOmega, BC::kTargetElemSet, 0);
     bc->value[0] = ParseNastranReal(fields[3]) * 6.283185307179586;
@@ -615,6 +630,26 @@ void NastranModelReader::ReadRotationalForce()
     FemModel::SetIntValue(bc->values.Ensure(), "csys_id", cid);
     AttachBodyLoad(sid, bc->id);
     sectionName = "BULKDATA";
+}
+
+void NastranModelReader::ConvertRotationGrids()
+{
+    if (rotationGrids.Count() == 0) return;
+    // Elements may follow the RFORCE card, so the grids are judged once the whole file is read:
+    // a grid that an element uses stays an ordinary node, else the element would lose it.
+    model.BuildNodeElemMap();
+    for (const int grid : rotationGrids) {
+        if (model.FindRefNode(grid) != nullptr || model.nodeElemMap.Lookup(grid) != nullptr ||
+            model.nodeOtherElemMap.Lookup(grid) != nullptr)
+            continue;
+        const FemModel::Node* node = model.FindNode(grid);
+        if (node == nullptr) continue;
+        const Vec3D position = node->position;
+        model.AddRefNode(grid, position);
+        model.nodes.Remove(grid);
+        model.derivedTablesCurrent = false;
+    }
+    rotationGrids.Clear();
 }
 
 void NastranModelReader::NoteTransientLoad()

@@ -467,10 +467,14 @@ TEST(NastranConstraints, ReadWriteReadKeepsConstraintsAndTemperatures)
     {
         KelTest::LogCapture log;
         ReadDeck(second, "spc_rt_out.bdf",
-                 "SOL 101\nCEND\nTEMP(INITIAL) = 7\nSPC = 100\nLOAD = 30\nBEGIN BULK\nSPCADD,100,10,20\n" +
+                 "SOL 101\nCEND\nTEMP(INITIAL) = 7\nSPC = 100\nLOAD = 30\nBEGIN BULK\n" +
                      text.substr(text.find("GRID")));
     }
+    // The SPCADD comes back from the step's member sets, not from the deck read first.
+    EXPECT_NE(text.find("SPCADD       100      10      20\n"), std::string::npos) << text;
     EXPECT_EQ(DumpLoads(second), DumpLoads(first)) << text;
+    ASSERT_GE(second.loadSteps.Count(), 2);
+    EXPECT_EQ(second.loadSteps[1].spcSetIds.Count(), 2);
     EXPECT_NE(Find(second, 7, 0, 17), nullptr) << text;
 }
 
@@ -492,6 +496,85 @@ TEST(NastranLoads, RealPload4DeckSurvivesWriteAndRead)
     const LoadDump before = DumpLoads(first);
     EXPECT_GE(before.size(), 12u);   // twelve pressures, and the deck's constraints
     EXPECT_EQ(DumpLoads(second), before) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// Combination cards from the load steps: one card per set id however many steps select it,
+// SPCADD seven members on its first line and eight on the next, LOAD and DLOAD three pairs
+// on the first line and four on each further one, no empty continuation.
+TEST(NastranLoads, CombinationCardsFromTheLoadSteps)
+{
+    FemModel model;
+    while (model.loadSteps.Count() < 3) model.AddLoadStep();
+    FemModel::LoadStep& a = model.loadSteps[1];
+    FemModel::LoadStep& b = model.loadSteps[2];
+    KTools::Dict<int, int> seven;
+    for (int i = 1; i <= 7; ++i) seven.Insert(10 * i, 0);
+    a.spcSetId = 100;
+    a.MergeSpcIds(seven);
+    b.spcSetId = 200;
+    KTools::Dict<int, int> nine;
+    for (int i = 1; i <= 9; ++i) nine.Insert(i, 0);
+    b.MergeSpcIds(nine);
+    a.loadSetId = b.loadSetId = 5;
+    a.loadScale = b.loadScale = 2.0;
+    for (int i = 1; i <= 3; ++i) {
+        a.AddLoadCombination({i, 0.5 * i});
+        b.AddLoadCombination({i, 0.5 * i});
+    }
+    b.dloadSetId = 8;
+    b.dloadScale = 1.0;
+    for (int i = 1; i <= 4; ++i) b.AddDloadCombination({20 + i, 1.0});
+    const std::string text = Written(model);
+    const std::string cards = text.substr(text.find("SPCADD"));
+    EXPECT_EQ(cards.substr(0, cards.find("ENDDATA")),
+              "SPCADD       100      10      20      30      40      50      60      70\n"
+              "LOAD           5      2.     0.5       1      1.       2     1.5       3\n"
+              "SPCADD       200       1       2       3       4       5       6       7\n"
+              "               8       9\n"
+              "DLOAD          8      1.      1.      21      1.      22      1.      23\n"
+              "              1.      24\n");
+}
+
+// RFORCE: a free centre grid becomes a reference node at its coordinates, also when the card
+// comes before the grid; a grid an element uses stays an ordinary node, so no element loses it.
+TEST(NastranLoads, RotationCentreGridBecomesAReferenceNode)
+{
+    FemModel model;
+    {
+        KelTest::LogCapture log;
+        ReadDeck(model, "rforce.bdf",
+                 "BEGIN BULK\n"
+                 "RFORCE,1,99,,2.,0.,0.,1.\n"
+                 "RFORCE,2,1,,1.,1.,0.,0.\n"
+                 "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\n"
+                 "GRID,99,,0.5,0.25,7.\n"
+                 "CTETRA,1,1,1,2,3,4\n"
+                 "ENDDATA\n");
+    }
+    ASSERT_NE(model.FindRefNode(99), nullptr);
+    EXPECT_EQ(model.FindNode(99), nullptr);
+    EXPECT_EQ(model.FindRefNode(99)->position, Vec3D(0.5, 0.25, 7.0));
+    EXPECT_NE(model.FindNode(1), nullptr);
+    EXPECT_EQ(model.FindRefNode(1), nullptr);
+    ASSERT_NE(model.FindElem(1), nullptr);
+    // The centre is written back as a grid and the RFORCE card names it.
+    const std::string text = Written(model);
+    EXPECT_NE(text.find("RFORCE* "), std::string::npos) << text;
+    FemModel back;
+    {
+        KelTest::LogCapture log;
+        ReadDeck(back, "rforce_out.bdf", "BEGIN BULK\n" + text.substr(text.find("GRID")));
+    }
+    const auto* omega = Find(back, 1, 0, 24);
+    ASSERT_NE(omega, nullptr) << text;
+    const int grid = FemModel::GetIntValue(*omega->values, "grid_id");
+    ASSERT_NE(back.FindRefNode(grid), nullptr) << text;
+    EXPECT_EQ(back.FindRefNode(grid)->position, Vec3D(0.5, 0.25, 7.0));
+    EXPECT_NEAR(omega->value[0], 2.0 * 6.283185307179586, 1e-6);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Writer side of the load cards: FORCE*, MOMENT*, PLOAD4* and GRAV* from the conditions, the
-// LOAD combinations of the load steps, and the corner grids that name a face on a PLOAD4.
+// SPCADD, LOAD and DLOAD combinations of the load steps, and the corner grids that name a face on a PLOAD4.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -203,25 +205,63 @@ void NastranModelWriter::WriteGravity(const BC& bc)
     out << "*       " << Real16(bc.value[2], false, "GRAV") << Real16(bc.value[3], false, "GRAV") << "\n";
 }
 
+namespace {
+
+// LOAD and DLOAD: the set id and the overall scale, then (scale, set) pairs; three pairs on the
+// first line, four on each further line.
+void WriteCombination(std::ostream& out, const char* card, int sid, double scale,
+                      const List<KTools::Pair<int, double>>& members)
+{
+    const std::string keyword = std::string(card) + std::string(8 - std::char_traits<char>::length(card), ' ');
+    out << keyword << Int8(sid) << Right(NastranModelWriter::FormatReal8(scale, card).CStr(), 8);
+    int onLine = 2;
+    for (int i = 0; i < members.Count(); ++i) {
+        if (onLine == 8) {
+            out << "\n" << std::string(8, ' ');
+            onLine = 0;
+        }
+        out << Right(NastranModelWriter::FormatReal8(members[i].second, card).CStr(), 8) << Int8(members[i].first);
+        onLine += 2;
+    }
+    out << "\n";
+}
+
+}  // namespace
+
 void NastranModelWriter::WriteLoadCombinations()
 {
-    Dict<int, int> written;
+    Dict<int, int> writtenSpcAdds;
+    Dict<int, int> writtenLoads;
+    Dict<int, int> writtenDloads;
     for (int s = 0; s < model.loadSteps.Count(); ++s) {
         const FemModel::LoadStep& step = model.loadSteps[s];
-        if (step.loadSetId <= 0 || step.loadCombination.Count() == 0 || written.Lookup(step.loadSetId) != nullptr)
-            continue;
-        written.Insert(step.loadSetId, 0);
-        out << "LOAD    " << Int8(step.loadSetId) << Right(FormatReal8(step.loadScale, "LOAD").CStr(), 8);
-        int onLine = 2;
-        for (int i = 0; i < step.loadCombination.Count(); ++i) {
-            if (onLine == 8) {
-                out << "\n" << std::string(8, ' ');
-                onLine = 0;
+        if (step.spcSetId > 0 && step.spcSetIds.Count() > 0 && writtenSpcAdds.Lookup(step.spcSetId) == nullptr) {
+            writtenSpcAdds.Insert(step.spcSetId, 0);
+            out << "SPCADD  " << Int8(step.spcSetId);
+            // Members in ascending order, as an ordered set gives them.
+            std::vector<int> members;
+            for (auto it = step.spcSetIds.Begin(); it.Valid(); it.Next()) members.push_back(it.Key());
+            std::sort(members.begin(), members.end());
+            int onLine = 1;
+            for (const int member : members) {
+                if (onLine == 8) {
+                    out << "\n" << std::string(8, ' ');
+                    onLine = 0;
+                }
+                out << Int8(member);
+                ++onLine;
             }
-            out << Right(FormatReal8(step.loadCombination[i].second, "LOAD").CStr(), 8) << Int8(step.loadCombination[i].first);
-            onLine += 2;
+            out << "\n";
         }
-        out << "\n";
+        if (step.loadSetId > 0 && step.loadCombination.Count() > 0 && writtenLoads.Lookup(step.loadSetId) == nullptr) {
+            writtenLoads.Insert(step.loadSetId, 0);
+            WriteCombination(out, "LOAD", step.loadSetId, step.loadScale, step.loadCombination);
+        }
+        if (step.dloadSetId >= 1 && step.dloadCombination.Count() > 0 &&
+            writtenDloads.Lookup(step.dloadSetId) == nullptr) {
+            writtenDloads.Insert(step.dloadSetId, 0);
+            WriteCombination(out, "DLOAD", step.dloadSetId, step.dloadScale, step.dloadCombination);
+        }
     }
 }
 
