@@ -1,5 +1,6 @@
 // Evaluation of the load events at one crack-front point: Kmax, Kmin, hold and static K, the
 // range used for growth, the temperature and the event's flags, and the event temperatures.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -75,6 +76,32 @@ Vec3D KAtStep(const FrontPointViewPair& view, int step, int substep, double t)
     if (!RowOf(view.second, step, substep, b)) b = Vec3D();
     if (Missing(a) || Missing(b)) return Vec3D(kMissing, kMissing, kMissing);
     return Vec3D(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+}
+
+// A resolved record (first or second table) at (step, substep), the two states blended component
+// by component; zeros where a state has no row.
+Vec4D ExtraAtStep(const FrontPointViewPair& view, KTools::List<Vec4D> FrontPointView::*table, int step, int substep,
+                  double t)
+{
+    auto rowOf = [&](const FrontPointView& v) {
+        if (v.loadStepMap == nullptr) return Vec4D{};
+        const KTools::List<Vec4D>& rows = v.*table;
+        const int index = v.loadStepMap->GetStepIndex(step, substep < 0 ? -1 : substep);
+        return index >= 0 && index < rows.Count() ? rows[index] : Vec4D{};
+    };
+    const Vec4D a = rowOf(view.first);
+    if (!view.interpolate) return a;
+    const Vec4D b = rowOf(view.second);
+    return Vec4D{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+}
+
+Vec4D Max4(const Vec4D& a, const Vec4D& b)
+{
+    return Vec4D{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+}
+Vec4D Min4(const Vec4D& a, const Vec4D& b)
+{
+    return Vec4D{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w)};
 }
 
 // The scaled K of one case at one substep; the zero vector when its KI is missing.
@@ -258,29 +285,51 @@ void TransientEvent::Evaluate(PointLoading& out, double t, const FrontPointViewP
     out = PointLoading();
     out.isCyclic = true;
     if (cases.items.Count() > 0) {
+        const bool resolved = gp.crystallographic_ks;
         // The substeps a case stands for: every one for ALL, the last for FINAL, else its own.
+        // `use` gets the raw K, the case's scale and the results substep (-1: the last).
         auto visit = [&](const LoadStepList::LoadStepItem& item, auto&& use) {
             if (item.sub_step == LoadStepList::ALL) {
                 int first = 0, last = -1;
                 if (SubRange(view, item.load_step, first, last))
-                    for (int sub = first; sub <= last; ++sub) use(KAtStep(view, item.load_step, sub, t), item.load_mult);
+                    for (int sub = first; sub <= last; ++sub)
+                        use(KAtStep(view, item.load_step, sub, t), item.load_mult, item.load_step, sub);
             } else {
-                use(KAtStep(view, item.load_step, item.sub_step == LoadStepList::FINAL ? -1 : item.sub_step, t),
-                    item.load_mult);
+                const int sub = item.sub_step == LoadStepList::FINAL ? -1 : item.sub_step;
+                use(KAtStep(view, item.load_step, sub, t), item.load_mult, item.load_step, sub);
             }
         };
+        // The scaled resolved records of a K: zeros unless its KI is above 0.
+        auto records = [&](const Vec3D& k, double scale, int step, int sub, Vec4D& a, Vec4D& b) {
+            if (!(k.x > 0.0)) {
+                a = Vec4D{};
+                b = Vec4D{};
+                return;
+            }
+            a = Scaled4(ExtraAtStep(view, &FrontPointView::firstTable, step, sub, t), scale);
+            b = Scaled4(ExtraAtStep(view, &FrontPointView::secondTable, step, sub, t), scale);
+        };
         Vec3D start;
-        bool haveStart = false;
-        visit(cases.items[0], [&](const Vec3D& raw, double scale) {
-            haveStart = !Missing(raw);
-            start = haveStart ? Scaled(raw, scale) : Vec3D();
+        visit(cases.items[0], [&](const Vec3D& raw, double scale, int step, int sub) {
+            const bool have = !Missing(raw);
+            start = have ? Scaled(raw, scale) : Vec3D();
+            if (resolved) {
+                if (have) {
+                    records(start, scale, step, sub, out.resolvedMaxA, out.resolvedMaxB);
+                } else {
+                    out.resolvedMaxA = Vec4D{};
+                    out.resolvedMaxB = Vec4D{};
+                }
+                out.resolvedMinA = out.resolvedMaxA;
+                out.resolvedMinB = out.resolvedMaxB;
+            }
         });
         out.kmax = start;
         out.kmin = start;
         double best = gp.EquivalentK(start);
         double lowest = best;
         for (const LoadStepList::LoadStepItem& item : cases.items) {
-            visit(item, [&](const Vec3D& raw, double scale) {
+            visit(item, [&](const Vec3D& raw, double scale, int step, int sub) {
                 if (Missing(raw)) return;
                 const Vec3D k = Scaled(raw, scale);
                 const double keq = gp.EquivalentK(k);
@@ -291,6 +340,14 @@ void TransientEvent::Evaluate(PointLoading& out, double t, const FrontPointViewP
                 if (keq < lowest) {
                     lowest = keq;
                     out.kmin = k;
+                }
+                if (resolved) {
+                    Vec4D a, b;
+                    records(k, scale, step, sub, a, b);
+                    out.resolvedMaxA = Max4(out.resolvedMaxA, a);
+                    out.resolvedMaxB = Max4(out.resolvedMaxB, b);
+                    out.resolvedMinA = Min4(out.resolvedMinA, a);
+                    out.resolvedMinB = Min4(out.resolvedMinB, b);
                 }
             });
         }

@@ -136,6 +136,50 @@ TEST(LoadEventEvaluation, TransientTakesLargestAndSmallest)
     ExpectVec(out.kmin, -8, 0, 0);
 }
 
+void Expect4(const KTools::Vec4D& v, double x, double y, double z, double w)
+{
+    EXPECT_NEAR(v.x, x, 1e-12);
+    EXPECT_NEAR(v.y, y, 1e-12);
+    EXPECT_NEAR(v.z, z, 1e-12);
+    EXPECT_NEAR(v.w, w, 1e-12);
+}
+
+TEST(LoadEventEvaluation, TransientResolvedRecords)
+{
+    Point p;
+    // One resolved row per results step; only results step 0 (K 5) has KI above 0.
+    const KTools::Vec4D none{9, 9, 9, 9};  // rows whose KI is not above 0 must not count
+    for (int i = 0; i < 5; ++i) {
+        p.view.first.firstTable.Append(i == 0 ? KTools::Vec4D{1, -2, 3, 4} : none);
+        p.view.first.secondTable.Append(i == 0 ? KTools::Vec4D{0.5, 0.5, -1, 0} : none);
+    }
+    TransientEvent e;
+    e.cases.items.Append(Case(2, LoadStepList::ALL, 2.0));  // -3, missing, -8: start -16
+    e.cases.items.Append(Case(1, 1, 2.0));                  // 5
+    LoadEvent::PointLoading out;
+    e.Evaluate(out, 0.0, p.view, p.temps, 0, p.gp);
+    Expect4(out.resolvedMaxA, 0, 0, 0, 0);  // without the flag nothing is resolved
+    Expect4(out.resolvedMinB, 0, 0, 0, 0);
+
+    p.gp.crystallographic_ks = true;
+    e.Evaluate(out, 0.0, p.view, p.temps, 0, p.gp);
+    ExpectVec(out.kmax, 10, 0, 0);
+    ExpectVec(out.kmin, -16, 0, 0);
+    // Start (KI -16) gives zeros; step 0 scaled by 2 gives (2, -4, 6, 8) and (1, 1, -2, 0).
+    Expect4(out.resolvedMaxA, 2, 0, 6, 8);
+    Expect4(out.resolvedMinA, 0, -4, 0, 0);
+    Expect4(out.resolvedMaxB, 1, 1, 0, 0);
+    Expect4(out.resolvedMinB, 0, 0, -2, 0);
+
+    // Two states: the records blend component by component.
+    p.view.interpolate = true;
+    p.view.second = p.view.first;
+    p.view.second.firstTable[0] = KTools::Vec4D{3, -2, 3, 4};
+    e.Evaluate(out, 0.5, p.view, p.temps, 0, p.gp);
+    Expect4(out.resolvedMaxA, 4, 0, 6, 8);
+    Expect4(out.resolvedMinA, 0, -4, 0, 0);
+}
+
 TEST(LoadEventEvaluation, SpectrumPastItsLastRange)
 {
     Point p;

@@ -1,6 +1,12 @@
 #include "fracture/fatigue/front_point_context.hpp"
 
+#include <limits>
+#include <stdexcept>
+#include <string>
+
 #include "fracture/fatigue/rainflow_mngr.hpp"
+#include "fracture/resolved_sifs.hpp"
+#include "fracture/step_predictor.hpp"
 #include "records/crack_growth.hpp"
 #include "records/growth_params.hpp"
 #include "records/load_step_map.hpp"
@@ -15,6 +21,57 @@ double SourceTemperature(const LoadEvent* e, const KTools::List<double>& table)
 {
     if (e == nullptr || e->leafIndex < 0 || e->leafIndex >= table.Count()) return kNoTemperature;
     return table[e->leafIndex];
+}
+
+/// The material of a point's FE section; the preparations that resolve on the crystal need it.
+int PointMaterial(const FrontPoint& p, KTools::MaterialTable* materials, const char* what)
+{
+    if (materials == nullptr) throw std::invalid_argument(std::string(what) + " needs the model's material table");
+    if (p.SectId[0] < 0)
+        throw std::invalid_argument(std::string(what) + ": the front point has no FE section");
+    return p.SectId[0];
+}
+
+/// Steps 2 and 6 of a preparation for the point of the history: with CRYSTALLOGRAPHIC_KS one
+/// pair of resolved records per results step (the largest-shear Krss of the four {111} planes,
+/// then their normal Krns) and, from the first results step, the largest-shear plane's Krss,
+/// Krns, in-plane angle and plane tilt as the view's scalars; with EQUIV_KRSS the point's
+/// compliance for the resolved-shear equivalent K at the first leaf temperature.
+void ResolveOnCrystal(FrontPointView& view, const FrontPoint& p, GrowthParams& gp, KTools::MaterialTable* materials)
+{
+    if (gp.crystallographic_ks) {
+        const int material = PointMaterial(p, materials, "CRYSTALLOGRAPHIC_KS");
+        const int n = p.Ks.Count();  // the rows of the view's SIF list
+        for (int i = 0; i < n; ++i) {
+            const KTools::Vec3D& k = p.Ks[i];
+            if (k.x == std::numeric_limits<double>::max()) {  // no value at this results step
+                view.firstTable.Append(KTools::Vec4D{});
+                view.secondTable.Append(KTools::Vec4D{});
+                continue;
+            }
+            const double temperature = i < p.Temp.Count() ? p.Temp[i] : 0.0;
+            ResolvedSifs::KTempItems items;
+            items.Append({k, temperature});
+            const ResolvedSifs::MaxDirResolved r = ResolvedSifs::MaxDirAtPoint(items, *materials, p.Axes, p.Coord, material);
+            view.firstTable.Append(KTools::Vec4D{r.shear[0], r.shear[1], r.shear[2], r.shear[3]});
+            view.secondTable.Append(KTools::Vec4D{r.normal[0], r.normal[1], r.normal[2], r.normal[3]});
+            if (i == 0) {
+                view.extra[0] = r.shear[4];
+                view.extra[1] = r.normal[4];
+                view.extra[2] = r.angle[4];
+                view.extra[3] = r.alpha[4];
+            }
+        }
+    }
+}
+
+void PrepareKrss(const FrontPoint& p, GrowthParams& gp, KTools::MaterialTable* materials,
+                 const KTools::List<double>& tempsA)
+{
+    if (gp.equiv_type != GrowthParams::EquivType::EQUIV_KRSS) return;
+    const int material = PointMaterial(p, materials, "EQUIV_KRSS");
+    const double temperature = tempsA.Count() > 0 && tempsA[0] != kNoTemperature ? tempsA[0] : 0.0;
+    StepPredictor::SetPointCompliance(gp, p.Coord, p.Axes, *materials, material, temperature);
 }
 
 }  // namespace
@@ -113,17 +170,20 @@ void PrepareDynamicPairs(FatigueLoadSchedule& schedule, int point, double t, con
 }
 
 void PrepareFrontPointEvaluation(FatigueLoadSchedule& schedule, int step, int front, int point, CrackGrowth& history,
-                                 const GrowthParams& gp, KTools::MaterialTable*, FrontPointViewPair& view,
+                                 GrowthParams& gp, KTools::MaterialTable* materials, FrontPointViewPair& view,
                                  EventTemperatures& temps, int pairOption, PairRows& pairTableA, PairRows& pairTableB,
                                  int pairFlag)
 {
     view = FrontPointViewPair();
     view.first = history.GetPointView(step, front, point);
+    const FrontPoint& p = history.Point(step, front, point);
+    ResolveOnCrystal(view.first, p, gp, materials);
     KTools::List<const LoadEvent*> leaves;
     const bool hasPairs = schedule.CollectLeafEvents(leaves);
     KTools::List<double> tempsA = LeafTemperatures(leaves, history, step, front, point, gp);
     temps = EventTemperatures();
     temps.a = tempsA;
+    PrepareKrss(p, gp, materials, tempsA);
     if (hasPairs) {
         KTools::List<double> tempsB;
         PrepareDynamicPairs(schedule, point, 0.0, view, temps, gp, tempsA, tempsB, pairOption, pairTableA, pairTableB,
@@ -134,11 +194,13 @@ void PrepareFrontPointEvaluation(FatigueLoadSchedule& schedule, int step, int fr
 
 void PrepareFrontPointBlend(FatigueLoadSchedule& schedule, int step, int front, int point, double t,
                             const KTools::Vec3D& positionB, const FrontPointView& viewB,
-                            const KTools::List<double>& pointTemperaturesB, CrackGrowth& history, const GrowthParams& gp,
-                            KTools::MaterialTable*, FrontPointViewPair& view, EventTemperatures& temps)
+                            const KTools::List<double>& pointTemperaturesB, CrackGrowth& history, GrowthParams& gp,
+                            KTools::MaterialTable* materials, FrontPointViewPair& view, EventTemperatures& temps)
 {
     view = FrontPointViewPair();
     view.first = history.GetPointView(step, front, point);
+    const FrontPoint& p = history.Point(step, front, point);
+    ResolveOnCrystal(view.first, p, gp, materials);
     view.second = viewB;
     view.interpolate = true;
     KTools::List<const LoadEvent*> leaves;
@@ -149,6 +211,7 @@ void PrepareFrontPointBlend(FatigueLoadSchedule& schedule, int step, int front, 
     temps.a = tempsA;
     temps.b = tempsB;
     temps.interpolate = true;
+    PrepareKrss(p, gp, materials, tempsA);
     if (hasPairs) {
         PairRows table;
         PrepareDynamicPairs(schedule, point, t, view, temps, gp, tempsA, tempsB, 0, table, table, 0);

@@ -37,9 +37,11 @@ void PrepareDynamicPairs(FatigueLoadSchedule& schedule, int point, double t, con
                          int pairFlag);
 
 /// The context of one point of one crack step: the view's first state, the leaf temperatures
-/// (state A) and the paired events. `materials` is kept for the crystallographic resolution.
+/// (state A) and the paired events. With CRYSTALLOGRAPHIC_KS the view's resolved tables get one
+/// row per results step and its scalars those of the first; with EQUIV_KRSS `gp` gets the point's
+/// compliance. Either needs `materials` and the point's FE section (std::invalid_argument).
 void PrepareFrontPointEvaluation(FatigueLoadSchedule& schedule, int step, int front, int point, CrackGrowth& history,
-                                 const GrowthParams& gp, KTools::MaterialTable* materials, FrontPointViewPair& view,
+                                 GrowthParams& gp, KTools::MaterialTable* materials, FrontPointViewPair& view,
                                  EventTemperatures& temps, int pairOption, PairRows& pairTableA, PairRows& pairTableB,
                                  int pairFlag);
 
@@ -47,5 +49,5 @@ void PrepareFrontPointEvaluation(FatigueLoadSchedule& schedule, int step, int fr
 /// second state given by its view, position and point temperatures (state B).
 void PrepareFrontPointBlend(FatigueLoadSchedule& schedule, int step, int front, int point, double t,
                             const KTools::Vec3D& positionB, const FrontPointView& viewB,
-                            const KTools::List<double>& pointTemperaturesB, CrackGrowth& history, const GrowthParams& gp,
+                            const KTools::List<double>& pointTemperaturesB, CrackGrowth& history, GrowthParams& gp,
                             KTools::MaterialTable* materials, FrontPointViewPair& view, EventTemperatures& temps);

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "fracture/fatigue/front_point_context.hpp"
+#include "fracture/resolved_sifs.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/mat_props.hpp"
+#include "ktools/fem/section.hpp"
+#include "ktools/fem/results/material_table.hpp"
 #include "records/crack_growth.hpp"
 #include "records/growth_params.hpp"
 #include "records/load_step_map.hpp"
@@ -156,6 +164,107 @@ TEST(FrontPointContext, SpectrumGroupAndScheduleWithoutGroups)
     PrepareFrontPointEvaluation(plain, 0, 0, 0, h.growth, h.gp, nullptr, view, temps, 0, a, a, 0);
     EXPECT_EQ(temps.a.Count(), 2);  // one temperature per leaf
     EXPECT_EQ(view.first.sifs, &h.growth.Point(0, 0, 0).Ks);
+}
+
+/// Section 1 of an isotropic material (E 200e3, nu 0.3), no coordinate system: crystal axes
+/// are the model axes.
+struct IsoModel {
+    KTools::FemModel model;
+    IsoModel()
+    {
+        auto* mat = model.AddMatProps(1);
+        KTools::FemModel::Section* section = model.AddSection(1);
+        section->material = 1;
+        section->coordSys = -1;
+        mat->Set(KTools::FemModel::MatProps::kYoungsModulus, 0, 200e3, 20.0);
+        mat->Set(KTools::FemModel::MatProps::kMajorPoisson, 0, 0.3, 20.0);
+    }
+};
+
+/// The largest resolved shear on a {111} plane by a fine scan of every in-plane direction,
+/// with the front axes equal to the model axes.
+double ScannedMaxShear(int plane, const Vec3D& K, const KTools::MatCompliance& C)
+{
+    const Vec3D m = ResolvedSifs::kPlaneNormals[plane].Normalized();
+    const Vec3D a = m.Cross(Vec3D(0, 0, 1)).Normalized();
+    const Vec3D b = m.Cross(a);
+    const auto fields = ResolvedSifs::FieldsOf(C);
+    double best = 0.0;
+    for (int i = 0; i < 7200; ++i) {
+        const double t = i * 3.14159265358979323846 / 3600.0;
+        const Vec3D r = ResolvedSifs::ResolvedStress(m, a * std::cos(t) + b * std::sin(t), C, *fields, K);
+        best = std::max(best, std::hypot(r.y, r.z));
+    }
+    return best;
+}
+
+TEST(FrontPointContext, CrystallographicTablesAndKrssCompliance)
+{
+    constexpr double kMissing = std::numeric_limits<double>::max();
+    History h({1.0, 2.0, 3.0});
+    FrontPoint& p = h.growth.Point(0, 0, 0);
+    p.Ks[2] = Vec3D(kMissing, kMissing, kMissing);  // no value at results step 2
+    p.SectId[0] = 1;
+    IsoModel iso;
+    KTools::MaterialTable table(iso.model);
+    FatigueLoadSchedule s;
+    auto leaf = std::make_unique<SimpleCyclic>();
+    leaf->kmaxCases.items.Append(Case(1));
+    leaf->hasTemperature = true;
+    leaf->tempSource = LoadEvent::CONSTANT;
+    leaf->constTemp = 20;
+    s.AddEvent(std::move(leaf));
+    FrontPointViewPair view;
+    EventTemperatures temps;
+    PairRows a;
+
+    // Without the flag the tables stay empty and no material table is needed.
+    PrepareFrontPointEvaluation(s, 0, 0, 0, h.growth, h.gp, nullptr, view, temps, 0, a, a, 0);
+    EXPECT_EQ(view.first.firstTable.Count(), 0);
+    EXPECT_EQ(view.first.secondTable.Count(), 0);
+
+    h.gp.crystallographic_ks = true;
+    EXPECT_THROW(PrepareFrontPointEvaluation(s, 0, 0, 0, h.growth, h.gp, nullptr, view, temps, 0, a, a, 0),
+                 std::invalid_argument);
+    PrepareFrontPointEvaluation(s, 0, 0, 0, h.growth, h.gp, &table, view, temps, 0, a, a, 0);
+    ASSERT_EQ(view.first.firstTable.Count(), 3);
+    ASSERT_EQ(view.first.secondTable.Count(), 3);
+    const KTools::MatCompliance C = table.GetCompliance(1, {}, 20.0);
+    const double shear[4] = {ScannedMaxShear(0, Vec3D(1, 0, 0), C), ScannedMaxShear(1, Vec3D(1, 0, 0), C),
+                             ScannedMaxShear(2, Vec3D(1, 0, 0), C), ScannedMaxShear(3, Vec3D(1, 0, 0), C)};
+    const KTools::Vec4D& row0 = view.first.firstTable[0];
+    const KTools::Vec4D& row1 = view.first.firstTable[1];
+    const double got0[4] = {row0.x, row0.y, row0.z, row0.w};
+    const double got1[4] = {row1.x, row1.y, row1.z, row1.w};
+    double largest = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(got0[i], shear[i], 1e-5) << i;
+        EXPECT_NEAR(got1[i], 2.0 * shear[i], 2e-5) << i;  // linear in K
+        largest = std::max(largest, shear[i]);
+    }
+    EXPECT_GT(largest, 0.05);
+    EXPECT_NEAR(view.first.extra[0], largest, 1e-5);  // the first step's largest-shear plane
+    // A results step without a value resolves to zeros, not to the missing marker.
+    EXPECT_EQ(view.first.firstTable[2].x, 0.0);
+    EXPECT_EQ(view.first.secondTable[2].w, 0.0);
+
+    // The resolved records reach the events: KI 1 at load step 1 gives row 0.
+    LoadEvent::PointLoading out;
+    static_cast<SimpleCyclic&>(*s.root->children[0]).Evaluate(out, 0.0, view, temps, 0, h.gp);
+    EXPECT_NEAR(out.resolvedMaxA.x, shear[0], 1e-5);
+
+    // EQUIV_KRSS: the point's compliance at the first leaf temperature, 1 / E for an isotropic
+    // material.
+    h.gp.crystallographic_ks = false;
+    h.gp.equiv_type = GrowthParams::EquivType::EQUIV_KRSS;
+    h.gp.compliance_set = false;
+    PrepareFrontPointEvaluation(s, 0, 0, 0, h.growth, h.gp, &table, view, temps, 0, a, a, 0);
+    EXPECT_TRUE(h.gp.compliance_set);
+    EXPECT_NEAR(h.gp.compliance(0, 0), 1.0 / 200e3, 1e-15);
+    EXPECT_NEAR(h.gp.compliance(0, 1), -0.3 / 200e3, 1e-15);
+    p.SectId[0] = -1;
+    EXPECT_THROW(PrepareFrontPointEvaluation(s, 0, 0, 0, h.growth, h.gp, &table, view, temps, 0, a, a, 0),
+                 std::invalid_argument);
 }
 
 }  // namespace
