@@ -118,8 +118,7 @@ TEST_P(TemplateJacobian, PositiveAtEveryGaussPoint)
     Msh3D::SolidModel solid;
     FrontDesc front(r, c.circular);
     if (c.circular) {
-        p.max_aspect = 1.2;
-        const double rc = 10.0;
+        const double rc = 5.0;
         for (int i = 0; i < 8; ++i)
             AddSegment(front,
                        FrontDesc::Arc(Vec3D(0, 0, 0), Vec3D(0, 0, 1), Vec3D(1, 0, 0), rc, i * kPi / 4,
@@ -147,7 +146,7 @@ TEST_P(TemplateJacobian, PositiveAtEveryGaussPoint)
     region.CompleteElements();
     auto at = [&](int id) { return *region.output.nodes.Lookup(id); };
 
-    int checked = 0, bad = 0;
+    int checked = 0, bad = 0, frontEdges = 0;
     double minDet = HUGE_VAL;
     for (auto it = t.elements.Begin(); it.Valid(); it.Next()) {
         std::vector<int> deck = DeckCorners(it.Value());
@@ -166,6 +165,19 @@ TEST_P(TemplateJacobian, PositiveAtEveryGaussPoint)
         }
         Vec3D x[20];
         for (int a = 0; a < m; ++a) x[a] = at(ids[a]);
+        // Mid-side nodes of edges leaving the front sit at a quarter (or half) of the edge.
+        for (int a = corners; a < m; ++a) {
+            int e1 = 0, e2 = 0;
+            shape.cls->MidsideEnds(a, e1, e2);
+            const bool front1 = region.output.frontNodes.Lookup(ids[e1]) != nullptr;
+            const bool front2 = region.output.frontNodes.Lookup(ids[e2]) != nullptr;
+            if (front1 == front2) continue;
+            const Vec3D& f = front1 ? x[e1] : x[e2];
+            const Vec3D& o = front1 ? x[e2] : x[e1];
+            const double share = c.quarterPoints ? 0.25 : 0.5;
+            EXPECT_NEAR((x[a] - (f * (1.0 - share) + o * share)).Length(), 0.0, 1e-12 * (o - f).Length());
+            ++frontEdges;
+        }
         for (const int count : shape.rules) {
             const Fracture::GaussRule rule = Fracture::FindGaussRule(shape.gauss, count);
             ASSERT_EQ(rule.count, count);
@@ -187,6 +199,7 @@ TEST_P(TemplateJacobian, PositiveAtEveryGaussPoint)
     }
     EXPECT_EQ(bad, 0) << "of " << checked << " Gauss points; smallest det J " << minDet;
     EXPECT_GT(checked, 0);
+    EXPECT_GT(frontEdges, 0);
 }
 
 std::vector<Case> Cases()
