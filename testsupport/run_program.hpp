@@ -1,9 +1,13 @@
 #pragma once
 // Starts an outside program for a test from its argument vector (never a shell), in a given
-// folder, its output discarded, and waits for it. Header-only; POSIX.
+// folder, its output discarded or kept in a log file, and waits for it. Header-only; POSIX.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -13,16 +17,24 @@ extern char** environ;
 namespace KelTest {
 
 /// Runs `args[0]` (searched on the PATH when it has no '/') with `args`, in `workDir` when it is
-/// not empty; answers its exit status, or -1 when it could not be started or did not exit.
-inline int RunProgram(const std::vector<std::string>& args, const std::string& workDir = std::string())
+/// not empty; standard output and error go to `logFile` (emptied first) when it is not empty,
+/// else they are discarded. Answers the exit status, or -1 when it could not be started or did
+/// not exit.
+inline int RunProgram(const std::vector<std::string>& args, const std::string& workDir = std::string(),
+                      const std::string& logFile = std::string())
 {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (logFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     pid_t pid = 0;
     const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -31,6 +43,19 @@ inline int RunProgram(const std::vector<std::string>& args, const std::string& w
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// The full path of an executable found on the PATH, or "" when there is none.
+inline std::string FindOnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path != nullptr ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
 }
 
 }  // namespace KelTest

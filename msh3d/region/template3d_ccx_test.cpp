@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/run_program.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "msh3d/region/crack_region.hpp"
 #include "msh3d/region/notch_template3d.hpp"
@@ -33,36 +34,6 @@ using Msh3D::Template3D;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kE = 200000.0, kNu = 0.3;
-
-std::string FindOnPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const std::string candidate = dir + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
-int RunIn(const std::string& dir, const std::string& program, const std::string& job, const std::string& log)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::string a0 = program, a1 = "-i", a2 = job;
-    char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct StraightTemplate {
     Msh3D::SolidModel solid;
@@ -149,7 +120,7 @@ void CheckUniformStrain(const std::string& ccx, Template3D& t, const std::set<in
         }
         inp << "*EL PRINT, ELSET=EALL\nS\n*END STEP\n";
     }
-    ASSERT_EQ(RunIn(dir, ccx, "t", dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
+    ASSERT_EQ(KelTest::RunProgram({ccx, "-i", "t"}, dir, dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
     const std::string log = KelTest::ReadFile(dir + "/ccx.log");
     EXPECT_EQ(log.find("nonpositive jacobian"), std::string::npos) << tag;
     std::ifstream dat(dir + "/t.dat");
@@ -177,7 +148,7 @@ void CheckUniformStrain(const std::string& ccx, Template3D& t, const std::set<in
 
 TEST(TemplateCcx, UniformStrainAtEveryIntegrationPoint)
 {
-    const std::string ccx = FindOnPath("ccx");
+    const std::string ccx = KelTest::FindOnPath("ccx");
     if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
     for (const bool tets : {false, true}) {
         StraightTemplate s(2, 8, tets ? TemplateParams::TET : TemplateParams::WEDGE, tets, 1.0, 1.5);
@@ -197,7 +168,7 @@ TEST(TemplateCcx, UniformStrainAtEveryIntegrationPoint)
 
 TEST(TemplateCcx, NotchTemplateUniformStrain)
 {
-    const std::string ccx = FindOnPath("ccx");
+    const std::string ccx = KelTest::FindOnPath("ccx");
     if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
     for (const bool tets : {false, true}) {
         Msh3D::SolidModel solid;
@@ -231,7 +202,7 @@ TEST(TemplateCcx, NotchTemplateUniformStrain)
 
 TEST(TemplateCcx, QuarterPointsRecoverTheStressIntensity)
 {
-    const std::string ccx = FindOnPath("ccx");
+    const std::string ccx = KelTest::FindOnPath("ccx");
     if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
     const double r = 1.0;
     StraightTemplate s(2, 16, TemplateParams::WEDGE, false, r, 2.0);
@@ -309,7 +280,7 @@ TEST(TemplateCcx, QuarterPointsRecoverTheStressIntensity)
         }
         inp << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
     }
-    ASSERT_EQ(RunIn(dir, ccx, "q", dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
+    ASSERT_EQ(KelTest::RunProgram({ccx, "-i", "q"}, dir, dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
     std::map<int, Vec3D> disp;
     std::ifstream dat(dir + "/q.dat");
     std::string line;

@@ -32,37 +32,6 @@ namespace {
 
 using KTools::Vec3D;
 
-std::string FindOnPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const std::string candidate = dir + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
-// Runs the program in a directory with its output in a log file; the exit status.
-int RunIn(const std::string& dir, const std::string& program, const std::string& job, const std::string& log)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::string a0 = program, a1 = "-i", a2 = job;
-    char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // One element of a patch test: its ccx type and node ids.
 struct PatchElement {
     std::string type;
@@ -99,7 +68,7 @@ int LinearPatchTest(const std::string& ccx, const std::string& tag, const std::m
             for (int i = 0; i < 3; ++i) inp << id << ", " << i + 1 << ", " << i + 1 << ", " << field(nodes.at(id), i) << "\n";
         inp << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
     }
-    EXPECT_EQ(RunIn(dir, ccx, tag, dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
+    EXPECT_EQ(KelTest::RunProgram({ccx, "-i", tag}, dir, dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
     const std::string log = KelTest::ReadFile(dir + "/ccx.log");
     EXPECT_EQ(log.find("nonpositive jacobian"), std::string::npos) << log;
 
@@ -132,7 +101,7 @@ int LinearPatchTest(const std::string& ccx, const std::string& tag, const std::m
 
 TEST(VolumeMeshCcx, LinearFieldIsReproducedAtInteriorNodes)
 {
-    const std::string ccx = FindOnPath("ccx");
+    const std::string ccx = KelTest::FindOnPath("ccx");
     if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
     const VolumeTest::Surface s = VolumeTest::UnitCube(8);
     Msh3D::VolumeMesh vm;
@@ -161,7 +130,7 @@ TEST(VolumeMeshCcx, GeneratedBlockCavityPassesThePatchTest)
 {
     // Generate's pyramids go to ccx as bricks whose top face collapses into the apex, as the
     // ABAQUS writer gives them; its tetrahedra as C3D4.
-    const std::string ccx = FindOnPath("ccx");
+    const std::string ccx = KelTest::FindOnPath("ccx");
     if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
     const KTools::FemModel region = VolumeTest::BoxWithBlockRegion(4);
     Msh3D::VolumeMesh vm;
@@ -196,7 +165,7 @@ TEST(VolumeMeshCcx, GeneratedBlockCavityPassesThePatchTest)
 
 TEST(VolumeMeshTetGen, TheRemainingFrontIsAcceptedAndFilledAsItIs)
 {
-    const std::string tetgen = FindOnPath("tetgen");
+    const std::string tetgen = KelTest::FindOnPath("tetgen");
     if (tetgen.empty()) GTEST_SKIP() << "tetgen not installed";
     const KTools::FemModel region = VolumeTest::BoxWithBlockRegion(4);
     Msh3D::VolumeMesh vm;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/run_program.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
@@ -207,21 +208,7 @@ inline std::string FirstDifferentLine(const std::string& a, const std::string& b
 // Runs `program` with `args` in `dir`; the exit status, -1 when it could not start.
 inline int RunSolver(const std::string& dir, const std::vector<std::string>& args)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, (dir + "/solver.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return KelTest::RunProgram(args, dir, dir + "/solver.log");
 }
 
 // Whether the deck holds, inside a material, a keyword that neither the material readers nor
