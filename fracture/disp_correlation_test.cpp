@@ -100,38 +100,17 @@ TEST(DisplacementCorrelationTest, InterfaceCrackUsesTheBimaterialField) {
 // An orthotropic material turned against the front: the anisotropic near-tip field in the
 // front frame, built by the kernel as the method builds it, is given back.
 TEST(DisplacementCorrelationTest, OrthotropicFrontUsesTheAnisotropicField) {
-    using Props = KTools::FemModel::MatProps;
-    auto orthotropic = [](KTools::FemModel& model) {
-        Props* m = model.FindMatProps(1) != nullptr ? model.FindMatProps(1) : model.AddMatProps(1);
-        const double E[3] = {2.1e5, 0.9e5, 0.6e5}, nu[3] = {0.3, 0.25, 0.2}, G[3] = {0.5e5, 0.3e5, 0.4e5};
-        for (int c = 0; c < 3; ++c) {
-            m->Set(Props::kYoungsModulus, c, E[c], 20.0);
-            m->Set(Props::kMajorPoisson, c, nu[c], 20.0);
-            m->Set(Props::kShearModulus, c, G[c], 20.0);
-        }
-        if (model.FindSectionById(1) == nullptr) {
-            KTools::FemModel::Section* section = model.AddSection(1);
-            section->material = 1;
-            section->coordSys = -1;
-        }
-    };
-    // The field of the front frame: the template's rotation rows are its axes.
     KTools::FemModel side;
-    orthotropic(side);
+    SetOrthotropicMaterial(side);
     KTools::MaterialTable table(side);
     Fracture::FlawIntegral fi(table, 20.0);
-    double Q[3][3];
-    Template::Rotation(Q);
-    Mat3 axes;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) axes[i][j] = Q[i][j];
-    fi.MakeFields(1, 0.0, axes);
+    fi.MakeFields(1, 0.0, TemplateAxes());
     ASSERT_NE(fi.Fields(), nullptr);
     ASSERT_NE(fi.Fields()->kind, Fracture::kIsotropic);
     const double K0 = 30.0;
     const Vec3K K = Modes(K0, 0.6 * K0, 0.4 * K0);
     Template t(16, 2, 2, false, *fi.Fields(), K, 0.0, {1.0}, 1, 1);
-    orthotropic(t.model);
+    SetOrthotropicMaterial(t.model);
     TemplateParams tp;
     KTools::List<CrackParams> out;
     DispCorrMethod(out, t.model, t.results, tp, t.front, t.steps, 20.0, 0);

@@ -153,4 +153,32 @@ inline Vec3K Modes(double k1, double k2, double k3) {
     return K;
 }
 
+/// Material 1 orthotropic (E, nu, G per axis at 20 degrees) and section 1 on it, added to the
+/// model when absent: a material whose near-tip field is the anisotropic one.
+inline void SetOrthotropicMaterial(KTools::FemModel& model) {
+    using Props = KTools::FemModel::MatProps;
+    Props* m = model.FindMatProps(1) != nullptr ? model.FindMatProps(1) : model.AddMatProps(1);
+    const double E[3] = {2.1e5, 0.9e5, 0.6e5}, nu[3] = {0.3, 0.25, 0.2}, G[3] = {0.5e5, 0.3e5, 0.4e5};
+    for (int c = 0; c < 3; ++c) {
+        m->Set(Props::kYoungsModulus, c, E[c], 20.0);
+        m->Set(Props::kMajorPoisson, c, nu[c], 20.0);
+        m->Set(Props::kShearModulus, c, G[c], 20.0);
+    }
+    if (model.FindSectionById(1) == nullptr) {
+        KTools::FemModel::Section* section = model.AddSection(1);
+        section->material = 1;
+        section->coordSys = -1;
+    }
+}
+
+/// The template's front frame: the rows of its rotation are its axes.
+inline Mat3 TemplateAxes() {
+    double Q[3][3];
+    Template::Rotation(Q);
+    Mat3 axes;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) axes[i][j] = Q[i][j];
+    return axes;
+}
+
 }  // namespace FractureParams::testing
