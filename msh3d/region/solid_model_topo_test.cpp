@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <sstream>
+
+#include "msh3d/base/message_streams.hpp"
 
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/spline_topo_recon3d.hpp"
@@ -225,6 +228,44 @@ TEST(TopologyRun, StraighteningProjectsSideVerticesOnTheChord)
     model.AddFaceGroup(List<int>{1, 2, 3}, List<int>{2, 4, 1});
     model.vertices.Lookup(5)->point = Vec3D(1, 0, 0);
     EXPECT_EQ(model.StraightenGroupSides(List<KTools::UPair<int>>{KTools::UPair<int>{1, 2}}).Count(), 1);
+}
+
+}  // namespace
+}  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+TEST(TopologyRun, StraighteningRoundsAreBounded)
+{
+    // The square 1-2-3-4 (as three triangles with vertex 5 exactly on side 1-2) grouped by its
+    // four corners, with a wall on 5-2. Side 1-2 runs through the chain end 5: the run reports
+    // it unmatched, straightening "moves" 5 onto itself and the run comes out the same each time.
+    SolidModel model;
+    const Vec3D p[6] = {Vec3D(), Vec3D(0, 0, 0), Vec3D(2, 0, 0), Vec3D(2, 2, 0), Vec3D(0, 2, 0), Vec3D(1, 0, 0)};
+    auto tri = [&](int id, int a, int b, int c, int regionA, int regionB) {
+        const int ids[3] = {a, b, c};
+        const Vec3D cs[3] = {p[a], p[b], p[c]};
+        model.AddTriangle(id, 1, regionA, regionB, ids, cs, false);
+    };
+    tri(1, 1, 5, 4, 0, -1);
+    tri(2, 5, 2, 3, 0, -1);
+    tri(3, 5, 3, 4, 0, -1);
+    model.AddFaceGroup(List<int>{1, 2, 3}, List<int>{1, 2, 3, 4});
+    // A wall standing on 5-2 makes 5 the end of a feature chain.
+    const int wall[3] = {2, 5, 6};
+    const Vec3D wallCorners[3] = {p[2], p[5], Vec3D(1.5, 0, 1)};
+    model.AddTriangle(4, 1, 1, -1, wall, wallCorners, false);
+    std::ostringstream captured;
+    std::streambuf* old = ErrorStream().rdbuf(captured.rdbuf());
+    const auto recon = model.MakeTopoRecon();
+    ErrorStream().rdbuf(old);
+    // The run ends after ten rounds with the last reconstruction and a warning; the vertex on
+    // the chord stays where it was.
+    ASSERT_NE(recon, nullptr);
+    EXPECT_EQ(recon->unmatchedSides.Count(), 1);
+    EXPECT_NE(captured.str().find("after 10 rounds"), std::string::npos) << captured.str();
+    EXPECT_NEAR((model.GetVertexPoint(5) - Vec3D(1, 0, 0)).Length(), 0.0, 1e-15);
 }
 
 }  // namespace
