@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ktools/base/except.hpp"
+#include "ktools/geometry/planar_polygon.hpp"
 #include "msh3d/region/solid_model.hpp"
 
 namespace Msh3D {
@@ -173,6 +174,85 @@ void SolidModel::RemoveSpikeVertex(int faceId, int vertexId)
     const UPair<int> entry{f, fresh.second};
     if (List<UPair<int>>* list = facesByMinVertex.Lookup(fresh.first)) list->Append(entry);
     else facesByMinVertex.Insert(fresh.first, List<UPair<int>>{entry});
+}
+
+void SolidModel::RemoveFaceSpikes()
+{
+    List<int> doomed;
+    for (auto it = faceGeometry.Begin(); it.Valid(); it.Next()) {
+        const int face = it.Key();
+        TrimmedFace& geometry = it.Value();
+        const List<int> v = geometry.vertexIds;
+        const int n = v.Count();
+        if (geometry.params.Count() < n) continue;
+        for (int j = 0; j < n; ++j) {
+            const int c = (j + 2) % n;
+            if (v[c] != v[j]) continue;
+            if (n == 4) {
+                doomed.Append(face);
+                break;
+            }
+            const int tipIndex = (j + 1) % n;
+            List<KTools::Vec2D> polygon;
+            for (int k = 0; k < n - 2; ++k) polygon.Append(geometry.params[(c + k) % n]);
+            if (KTools::PointInPolygon2D(geometry.params[tipIndex], polygon.Count(), polygon.begin(), 1e-6)) continue;
+            const int tip = v[tipIndex];
+            const int base = v[j];
+            geometry.RemoveSpike(tipIndex);
+            geometry.edgeCurves.Clear();
+            RemoveSpikeVertex(face, tip);
+            ReplaceVertexFromNeighbour(face, base);
+            break;
+        }
+    }
+    for (const int face : doomed) DeleteFace(face);
+}
+
+void SolidModel::ReplaceVertexFromNeighbour(int faceId, int vertexId)
+{
+    const int f = std::abs(faceId);
+    List<int>* list = vertexFaces.Lookup(vertexId);
+    if (list == nullptr) return;
+    bool seen = false;
+    for (int i = 0; i < list->Count();) {
+        if ((*list)[i] != f) {
+            ++i;
+        } else if (!seen) {
+            seen = true;
+            ++i;
+        } else {
+            list->Remove(i);
+        }
+    }
+    const List<int> around = *list;
+    auto unitNormal = [this](int face) {
+        const TrimmedFace* geometry = faceGeometry.Lookup(face);
+        return geometry != nullptr ? geometry->FirstVertexNormal().Normalized() : KTools::Vec3D(0.0, 0.0, 0.0);
+    };
+    const KTools::Vec3D nf = unitNormal(f);
+    int winner = -1;
+    double best = 10.0;
+    for (const int g : around) {
+        if (g == f) continue;
+        const double d = unitNormal(g).Dot(nf);
+        if (d < best) {
+            best = d;
+            winner = g;
+        }
+    }
+    Vertex* vertex = vertices.Lookup(vertexId);
+    KTools::Vec3D p = vertex != nullptr ? vertex->point : KTools::Vec3D(0.0, 0.0, 0.0);
+    if (const TrimmedFace* geometry = winner >= 0 ? faceGeometry.Lookup(winner) : nullptr) {
+        for (int i = 0; i < geometry->vertexIds.Count() && i < geometry->params.Count(); ++i) {
+            if (geometry->vertexIds[i] != vertexId) continue;
+            p = geometry->surface.Evaluate(geometry->params[i].x, geometry->params[i].y);
+            break;
+        }
+    }
+    for (const int g : around)
+        if (TrimmedFace* geometry = faceGeometry.Lookup(g)) geometry->MoveVertexParam(vertexId, p);
+    if (vertex != nullptr) vertex->point = p;
+    else vertices.Insert(vertexId, Vertex{p, 0});
 }
 
 // --- Walks ------------------------------------------------------------------------------------

@@ -447,3 +447,82 @@ TEST(TopoEdges, ChainThatIsNotOnePathThrows)
 
 }  // namespace
 }  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+// A flat face over the unit parameter triangle (x = u, y = v) with the given loop and (u, v).
+TrimmedFace FlatFace(int id, const List<int>& loop, const std::vector<KTools::Vec2D>& uv)
+{
+    const Vec3D corners[3] = {Vec3D(0, 1, 0), Vec3D(0, 0, 0), Vec3D(1, 0, 0)};
+    const Vec3D normals[3] = {Vec3D(0, 0, 1), Vec3D(0, 0, 1), Vec3D(0, 0, 1)};
+    const KTools::CubicBezSurf surface(corners, normals);
+    List<KTools::BSpline3D> sides;
+    const int n = loop.Count();
+    for (int i = 0; i < n; ++i) {
+        const KTools::Vec2D a = uv[i];
+        const KTools::Vec2D b = uv[(i + 1) % n];
+        sides.Append(KTools::BSpline3D(List<Vec3D>{Vec3D(a.x, a.y, 0), Vec3D(b.x, b.y, 0)}, false));
+    }
+    TrimmedFace face(id, surface, loop, sides, 0, -1);
+    face.params.Clear();
+    for (const KTools::Vec2D& p : uv) face.params.Append(p);
+    return face;
+}
+
+TEST(SolidModelEdits, RemoveFaceSpikesByTipPosition)
+{
+    // Tip 5 outside the polygon of the other parameter points: the spike goes.
+    SolidModel outside;
+    outside.AddTrimmedFace(1, 1, FlatFace(1, L({1, 2, 5, 2, 3}), {{0.1, 0.1}, {0.8, 0.1}, {0.95, 0.02}, {0.8, 0.1}, {0.1, 0.8}}));
+    outside.RemoveFaceSpikes();
+    EXPECT_EQ(V(outside.GetFaceVertices(1)), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(V(outside.FindFaceGeometry(1)->vertexIds), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(V(outside.GetVertexFaces(2)), std::vector<int>{1});
+    EXPECT_FALSE(outside.edges.Contains(*outside.edgeIds.Lookup(UPair<int>{2, 5})));
+    // Vertex 2 has no other face: it keeps its place, re-projected onto its own face.
+    EXPECT_NEAR((outside.GetVertexPoint(2) - Vec3D(0.8, 0.1, 0)).Length(), 0.0, 1e-9);
+
+    // Tip inside: the face stays as it is.
+    SolidModel inside;
+    inside.AddTrimmedFace(1, 1, FlatFace(1, L({1, 2, 5, 2, 3}), {{0.1, 0.1}, {0.8, 0.1}, {0.3, 0.3}, {0.8, 0.1}, {0.1, 0.8}}));
+    inside.RemoveFaceSpikes();
+    EXPECT_EQ(inside.GetFaceVertices(1).Count(), 5);
+
+    // A four-vertex face with a spike is deleted.
+    SolidModel four;
+    four.AddTrimmedFace(1, 1, FlatFace(1, L({1, 2, 5, 2}), {{0.1, 0.1}, {0.8, 0.1}, {0.9, 0.05}, {0.8, 0.1}}));
+    four.RemoveFaceSpikes();
+    EXPECT_FALSE(four.HasFace(1));
+    EXPECT_EQ(four.FindFaceGeometry(1), nullptr);
+}
+
+TEST(SolidModelEdits, ReplaceVertexFromTheSteepestNeighbour)
+{
+    // Vertex 2 is shared by a face in z = 0 and by a wall in y = 0 whose parameters put it
+    // at (0.5, 0, 0.25): the vertex takes the wall's position on every face through it.
+    SolidModel model;
+    model.AddTrimmedFace(1, 1, FlatFace(1, L({1, 2, 3}), {{0.1, 0.1}, {0.5, 0.0}, {0.1, 0.8}}));
+    const Vec3D wallCorners[3] = {Vec3D(0, 0, 1), Vec3D(0, 0, 0), Vec3D(1, 0, 0)};
+    const Vec3D wallNormals[3] = {Vec3D(0, -1, 0), Vec3D(0, -1, 0), Vec3D(0, -1, 0)};
+    const KTools::CubicBezSurf wall(wallCorners, wallNormals);
+    List<KTools::BSpline3D> sides;
+    const std::vector<KTools::Vec2D> uv = {{0.5, 0.25}, {0.1, 0.1}, {0.9, 0.05}};
+    for (int i = 0; i < 3; ++i)
+        sides.Append(KTools::BSpline3D(List<Vec3D>{Vec3D(uv[i].x, uv[i].y, 0), Vec3D(uv[(i + 1) % 3].x, uv[(i + 1) % 3].y, 0)}, false));
+    TrimmedFace wallFace(2, wall, L({2, 7, 8}), sides, 0, -1);
+    wallFace.params.Clear();
+    for (const KTools::Vec2D& p : uv) wallFace.params.Append(p);
+    model.AddTrimmedFace(2, 2, wallFace);  // flags 2: vertex 2 keeps its first position
+    model.vertexFaces.Lookup(2)->Append(1);  // a repeated entry, as a cut spike leaves it
+    model.ReplaceVertexFromNeighbour(1, 2);
+    EXPECT_EQ(V(model.GetVertexFaces(2)), (std::vector<int>{1, 2}));
+    const Vec3D expected = wall.Evaluate(0.5, 0.25);
+    EXPECT_NEAR((model.GetVertexPoint(2) - expected).Length(), 0.0, 1e-12);
+    const TrimmedFace& own = *model.FindFaceGeometry(1);
+    const Vec3D onOwn = own.surface.Evaluate(own.params[1].x, own.params[1].y);
+    EXPECT_NEAR(onOwn.x, expected.x, 1e-9);  // its projection onto the face's own plane
+}
+
+}  // namespace
+}  // namespace Msh3D

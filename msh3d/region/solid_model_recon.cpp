@@ -24,13 +24,6 @@ namespace {
 
 constexpr int kMaxStraighteningRounds = 10;
 
-// Turns a trimmed face over in place once the trimmed-face editing provides it.
-template <class Face>
-void ReverseGeometry(Face& face)
-{
-    if constexpr (requires { face.Reverse(); }) face.Reverse();
-}
-
 }  // namespace
 
 // --- The reconstruction object ------------------------------------------------------------------
@@ -51,14 +44,9 @@ TopoRecon::SideTangentResult SplineTopoRecon3D::SideTangent(int firstVertex, int
     const Vec3D p = VertexPosition(firstVertex);
     const Vec3D q = VertexPosition(secondVertex);
     const TrimmedFace* geometry = faceGeometry->Lookup(std::abs(face));
-    const KTools::BSpline3D* side = solid->GetFaceSideCurve(std::abs(face), firstVertex, secondVertex);
-    if (geometry == nullptr || side == nullptr || side->IsStraight()) {
-        // A straight side (or one without geometry) answers with its chord.
-        const Vec3D chord = atFirst ? q - p : p - q;
-        return SideTangentResult{chord.Normalized(), 1};
-    }
-    const UPair<Vec3D> frame = geometry->EdgeDirections(firstVertex, secondVertex, atFirst ? 0.0 : 1.0);
-    return SideTangentResult{atFirst ? frame.first : -frame.first, 2};
+    if (geometry == nullptr) return SideTangentResult{(atFirst ? q - p : p - q).Normalized(), 1};
+    const TrimmedFace::EdgeEndTangentResult end = geometry->EdgeEndTangent(firstVertex, secondVertex, p, q, atFirst);
+    return SideTangentResult{end.direction, end.mode};
 }
 
 Vec3D SplineTopoRecon3D::VertexPosition(int vertex)
@@ -70,11 +58,7 @@ Vec3D SplineTopoRecon3D::VertexPosition(int vertex)
 Vec3D SplineTopoRecon3D::FaceNormal(int /*fromVertex*/, int /*toVertex*/, int face)
 {
     const TrimmedFace* geometry = faceGeometry->Lookup(std::abs(face));
-    if (geometry == nullptr) return Vec3D(0.0, 0.0, 0.0);
-    const Vec3D& c0 = geometry->surface.ControlPoint(0);
-    const Vec3D& c1 = geometry->surface.ControlPoint(6);
-    const Vec3D& c2 = geometry->surface.ControlPoint(9);
-    return (c1 - c0).Cross(c2 - c0).Normalized();
+    return geometry != nullptr ? geometry->CornerPlaneNormal() : Vec3D(0.0, 0.0, 0.0);
 }
 
 // --- The factory ------------------------------------------------------------------------------
@@ -119,7 +103,7 @@ std::unique_ptr<SplineTopoRecon3D> SolidModel::MakeTopoRecon()
         }
     }
     for (const int g : recon->flippedFaces) {
-        if (TrimmedFace* geometry = faceGeometry.Lookup(std::abs(g))) ReverseGeometry(*geometry);
+        if (TrimmedFace* geometry = faceGeometry.Lookup(std::abs(g))) geometry->Reverse();
         FlipFace(std::abs(g));
     }
     return recon;
