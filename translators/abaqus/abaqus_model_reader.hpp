@@ -355,6 +355,13 @@ void ReadContourIntegral(AbaqusModelReader& reader);
 /// ordinary nodes to the reference nodes (same id and position).
 void PromoteReferenceNodes(AbaqusModelReader& reader, const KTools::String& setName);
 
+/// Whether `name` is one of the surfaces the crack-face contact writer makes ("all_main_side",
+/// "all_mate_side", "crack_both_sides", "all_main_side_nodes"; any letter case).
+bool IsCrackContactSurfaceName(const KTools::String& name);
+/// Whether `name` is an element set of the crack-face contact writer ("all_main_side_" or
+/// "all_mate_side_" + type + "_S" + face; any letter case).
+bool IsCrackContactElemSetName(const KTools::String& name);
+
 /// *SURFACE: element, node, revolution, cylinder and union surfaces of the current model.
 void ReadSurface(AbaqusModelReader& reader);
 /// Settles the letter case of a surface name, in place; makes a placeholder surface in the

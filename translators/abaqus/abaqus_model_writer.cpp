@@ -212,7 +212,12 @@ void AbaqusModelWriter::WriteNodeSets()
             if (options.contour_integral && ordered) {
                 // One crack-tip set per front node, numbered by the front from 1.
                 const int front = KTools::AtoiC(lower.Substring(12, -1).CStr());
-                for (int id : order) out << "*Nset,Nset=CT_" << front + 1 << '_' << id << '\n' << id << '\n';
+                for (int id : order) {
+                    const String name = String::Format("CT_%d_%d", front + 1, id);
+                    // A crack-tip set read back from a written deck is not written a second time.
+                    writtenNodeSets.Insert(name.ToUpper(), 0);
+                    out << "*Nset,Nset=" << name.CStr() << '\n' << id << '\n';
+                }
             }
             continue;
         }

@@ -203,6 +203,30 @@ void ReadPreStepKeyword(AbaqusModelReader& reader)
 
 // ----- Crack-face contact written by this system -----
 
+bool IsCrackContactSurfaceName(const String& name)
+{
+    const String lower = name.ToLower();
+    return lower == "all_main_side" || lower == "all_mate_side" || lower == "crack_both_sides" ||
+           lower == "all_main_side_nodes";
+}
+
+bool IsCrackContactElemSetName(const String& name)
+{
+    const String lower = name.ToLower();
+    for (const char* side : {"all_main_side_", "all_mate_side_"}) {
+        if (!StartsWithIgnoringCase(lower, side)) continue;
+        // side, the element type code, "_s", the face number
+        const String rest = lower.Substring(String(side).Length(), -1);
+        const int mark = rest.Find("_s");
+        if (mark <= 0) continue;
+        bool digits = true;
+        for (int i = 0; i < rest.Length() && digits; ++i)
+            digits = i == mark || i == mark + 1 || (rest.CharAt(i) >= '0' && rest.CharAt(i) <= '9');
+        if (digits && mark + 2 < rest.Length()) return true;
+    }
+    return false;
+}
+
 bool IsCrackFaceMarker(const String& comment)
 {
     String text = comment;
