@@ -248,11 +248,13 @@ TEST(AbaqusMpcs, NodeLinesAndBeamBlocksWrittenUnderOneKeyword)
     EXPECT_TRUE(model.refNodes.Contains(1002));
 
     const std::string written = Write(model, kAbaqusOutAnalysis);
-    EXPECT_TRUE(Contains(written, "*MPC\nLINEAR, 10, 2, 3\nQUADRATIC, 11, 2, 3, 5\nBEAM, Tip, RefPt\n")) << written;
+    // A line of another type travels as it was read.
+    EXPECT_TRUE(Contains(written, "*MPC\nLINEAR, 10, 2, 3\nQUADRATIC, 11, 2, 3, 5\nSLIDER, 1, 2, 3\nBEAM, Tip, RefPt\n"))
+        << written;
 
     FemModel again;
     ASSERT_TRUE(Read(again, "mpc_again", written));
-    ASSERT_EQ(again.constraints.Count(), 3);
+    ASSERT_EQ(again.constraints.Count(), 4);
     for (int id = 1; id <= 2; ++id) {
         EXPECT_EQ(AbaqusTest::Vec(again.constraints.Lookup(id)->nodes), AbaqusTest::Vec(model.constraints.Lookup(id)->nodes));
         EXPECT_EQ(AbaqusTest::Vec(again.constraints.Lookup(id)->secondNodes),

@@ -218,6 +218,17 @@ private:
         std::sort(keys.begin(), keys.end());
         return keys;
     }
+    /// The names of a name-keyed table in natural order ("pair_2" before "pair_10"): records
+    /// are numbered as they are read, so a written file read back is written again the same.
+    template <class Table>
+    static KTools::List<KTools::String> NaturalOrder(const Table& table)
+    {
+        KTools::List<KTools::String> names;
+        for (auto it = table.Begin(); it.Valid(); it.Next()) names.Append(it.Key());
+        std::sort(names.begin(), names.end(), NaturalLess);
+        return names;
+    }
+    static bool NaturalLess(const KTools::String& a, const KTools::String& b);
     /// Ends a set header in the GENERATE form and writes one "first, last, 1" line per run.
     void WriteRuns(const KTools::List<KTools::UPair<int>>& runs);
     void ElementLine(int id, const KTools::List<int>& nodes, const int* map, int count);

@@ -276,7 +276,9 @@ void ReadMpcLines(AbaqusModelReader& reader)
             mpc->values.Ensure();
         } else {
             AbaqusModelReader::Warn("MPC type %s not handled yet", first.CStr());
-            model.AddConstraint(NextConstraintId(model), FemModel::Constraint::kMpcLinear)->values.Ensure();
+            // The line itself travels on, so that a deck read and written keeps its constraint.
+            FemModel::Constraint* mpc = model.AddConstraint(NextConstraintId(model), FemModel::Constraint::kMpcLinear);
+            FemModel::SetStringValue(mpc->values.Ensure(), "abaqus_mpc_line", files.Line());
         }
         files.NextLine();
     }

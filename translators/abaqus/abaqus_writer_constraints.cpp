@@ -1,5 +1,7 @@
 // *TIE, *Rigid Body, *MPC, *Coupling and *EQUATION at the model level of the written file.
 // Reals go out in the stream's format (the node writer leaves it at %.11e).
+#include <cstring>
+
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
@@ -27,10 +29,40 @@ int DofNumber(const String& name)
 
 }  // namespace
 
+bool AbaqusModelWriter::NaturalLess(const String& a, const String& b)
+{
+    // Runs of digits compare by their value, everything else byte by byte.
+    const char* p = a.CStr();
+    const char* q = b.CStr();
+    while (*p != '\0' && *q != '\0') {
+        const bool pd = *p >= '0' && *p <= '9';
+        const bool qd = *q >= '0' && *q <= '9';
+        if (pd && qd) {
+            const char* pe = p;
+            const char* qe = q;
+            while (*p == '0') ++p;
+            while (*q == '0') ++q;
+            for (pe = p; *pe >= '0' && *pe <= '9'; ++pe) {
+            }
+            for (qe = q; *qe >= '0' && *qe <= '9'; ++qe) {
+            }
+            if (pe - p != qe - q) return pe - p < qe - q;
+            for (; p < pe; ++p, ++q)
+                if (*p != *q) return *p < *q;
+            continue;
+        }
+        if (*p != *q) return static_cast<unsigned char>(*p) < static_cast<unsigned char>(*q);
+        ++p;
+        ++q;
+    }
+    if (*p != *q) return *p == '\0';
+    return std::strcmp(a.CStr(), b.CStr()) < 0;
+}
+
 void AbaqusModelWriter::WriteTies()
 {
-    for (auto it = model.ties.Begin(); it.Valid(); it.Next()) {
-        const FemModel::Tie& tie = it.Value();
+    for (const String& tieName : NaturalOrder(model.ties)) {
+        const FemModel::Tie& tie = *model.ties.Lookup(tieName);
         if (tie.mainSurfaces.Count() != tie.mateSurfaces.Count()) continue;
         bool named = false;
         for (const String& name : tie.mainSurfaces) named = named || IsSurfaceName(model, name);
@@ -102,6 +134,11 @@ void AbaqusModelWriter::WriteMpcs()
                 FemModel::GetStringValue(*mpc.values, surface, "CouplingSurface");
             if (mpc.values && mpc.values->Contains("RefNode")) FemModel::GetStringValue(*mpc.values, ref, "RefNode");
             out << "BEAM, " << surface.CStr() << ", " << ref.CStr() << '\n';
+            continue;
+        }
+        if (mpc.values && mpc.values->Contains("abaqus_mpc_line")) {
+            String line;
+            out << FemModel::GetStringValue(*mpc.values, line, "abaqus_mpc_line").CStr() << '\n';
             continue;
         }
         for (const Row& row : rows) {

@@ -110,8 +110,8 @@ void AbaqusModelWriter::WriteGeneralContact()
 
 void AbaqusModelWriter::WriteContactPairs()
 {
-    for (auto it = model.contactPairs.Begin(); it.Valid(); it.Next()) {
-        const FemModel::ContactPair& pair = it.Value();
+    for (const String& name : NaturalOrder(model.contactPairs)) {
+        const FemModel::ContactPair& pair = *model.contactPairs.Lookup(name);
         if (!pair.values || pair.values->Contains("contact_pair_loadstep")) continue;
         const bool sameLength = pair.mainSurfaces.Count() == pair.mateSurfaces.Count();
         if (Has(pair.values, "split_contact_surface")) {
@@ -142,8 +142,8 @@ void AbaqusModelWriter::WriteContactPairs()
 
 void AbaqusModelWriter::WriteStepContactPairs(int stepIndex)
 {
-    for (auto it = model.contactPairs.Begin(); it.Valid(); it.Next()) {
-        const FemModel::ContactPair& pair = it.Value();
+    for (const String& name : NaturalOrder(model.contactPairs)) {
+        const FemModel::ContactPair& pair = *model.contactPairs.Lookup(name);
         if (!Has(pair.values, "contact_pair_loadstep") || !Has(pair.values, "contact_data")) continue;
         if (FemModel::GetIntValue(*pair.values, "contact_pair_loadstep") != stepIndex) continue;
         if (pair.mainSurfaces.Count() != pair.mateSurfaces.Count()) continue;
