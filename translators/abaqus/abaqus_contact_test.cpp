@@ -133,6 +133,19 @@ TEST(AbaqusContact, GeneratedPairsDefineEachInteractionOnce)
               2);
 }
 
+TEST(AbaqusContact, GlobalModelScanGivesTheInteractions)
+{
+    const std::string path = AbaqusTest::WriteDeck(
+        "contact_global_scan", Deck("*SURFACE INTERACTION, NAME=Rough\n1.\n*SURFACE INTERACTION, NAME=Smooth\n"));
+    std::istringstream unused;
+    List<String> names;
+    List<String> interactions{String("old")};
+    ScanAbaqusGlobalModel(unused, 0, names, interactions, path.c_str());
+    ASSERT_EQ(interactions.Count(), 2);
+    EXPECT_STREQ(interactions[0].CStr(), "Rough");
+    EXPECT_STREQ(interactions[1].CStr(), "Smooth");
+}
+
 TEST(AbaqusContact, ClearanceAndContactControls)
 {
     FemModel model;

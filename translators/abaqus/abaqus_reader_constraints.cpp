@@ -233,6 +233,9 @@ void ReadRigidBody(AbaqusModelReader& reader)
     }
     FemModel::RigidBody* body = model.AddRigidBody(id);
     body->values.Ensure();
+    // Parameters the record has no field for travel as written (after the warning above).
+    if (!reader.params.ignoredText.IsEmpty())
+        FemModel::SetStringValue(*body->values, "abaqus_other_params", reader.params.ignoredText);
     body->refNode = refSet;
     body->pinNodeSet = pinSet;
     body->tieNodeSet = tieSet;
