@@ -584,7 +584,7 @@ protected:
         AddPlaneSet(global_, "glob_two");
         o_.connection_type = 2;
         o_.global_surf_labels = {"glob_face", "glob_two", "ALL_Nodes"};
-        o_.global_surf_used = {true, false, true};
+        o_.global_surf_used = {true, false, false};
         o_.merge_surf_labels = {"loc_face"};
         o_.merge_surf_used = {true};
     }
@@ -618,7 +618,6 @@ TEST_F(NastranConnect, ContactPairBetweenTheChosenSurfaces)
     EXPECT_EQ(SurfaceFaces(*merged, "glob_face"), 1);
     EXPECT_EQ(SurfaceFaces(*merged, "loc_face"), 1);
     EXPECT_EQ(SurfaceFaces(*merged, "glob_two"), -1);   // not selected
-    EXPECT_EQ(merged->surfSetNames.Lookup("ALL_Nodes"), nullptr);
     ASSERT_EQ(merged->contactPairs.Count(), 1);
     const FemModel::ContactPair* pair = merged->contactPairs.Lookup("KEL_LG_CONTACT_PAIR_loc_face_glob_face");
     ASSERT_NE(pair, nullptr);
@@ -633,11 +632,12 @@ TEST_F(NastranConnect, ContactPairBetweenTheChosenSurfaces)
     EXPECT_EQ(merged->contactPairs.Count(), 1);
     EXPECT_NE(merged->contactPairs.Lookup("user"), nullptr);
 
-    // two global labels: surfaces for both, no pair
+    // more global labels: surfaces for each but the whole model, in any case; no pair
     global_.contactPairs.Clear();
-    o_.global_surf_used = {true, true, false};
+    o_.global_surf_used = {true, true, true};
     merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
     EXPECT_EQ(SurfaceFaces(*merged, "glob_two"), 1);
+    EXPECT_EQ(merged->surfSetNames.Lookup("ALL_Nodes"), nullptr);
     EXPECT_EQ(merged->contactPairs.Count(), 0);
 }
 
