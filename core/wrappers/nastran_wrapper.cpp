@@ -57,21 +57,6 @@ String Absolute(const String& path)
     return ec ? path : String(p.string().c_str());
 }
 
-// A log line "TOTAL FATAL ERRORS = n" with n > 0: the first word must be TOTAL and the equals
-// sign a word of its own.
-bool LogReportsFatalErrors(std::istream& in, const String& name)
-{
-    KTools::FileIterator it(in, 0);
-    it.SetFileName(name);
-    for (it.ReadLine(); !(in.eof() && it.Line().IsEmpty()); it.ReadLine()) {
-        if (it.NumValues() < 5) continue;
-        if (it[0] == "TOTAL" && it[1] == "FATAL" && it[2] == "ERRORS" && it[3] == "=" &&
-            KTools::AtoiC(it[4].CStr()) > 0)
-            return true;
-    }
-    return false;
-}
-
 // Runs a results or model reader, turning its format errors into the core's read error after
 // logging what and where.
 template <typename Read>
@@ -274,6 +259,24 @@ void RefillTieSurface(FemModel& model, const String& name)
 }  // namespace
 
 // ----- Solver execution -----
+
+// The first word must be TOTAL and the equals sign a word of its own.
+bool NastranWrapper::LogReportsFatalErrors(std::istream& in, const String& name)
+{
+    KTools::FileIterator it(in, 0);
+    it.SetFileName(name);
+    try {
+        for (it.ReadLine(); !(in.eof() && it.Line().IsEmpty()); it.ReadLine()) {
+            if (it.NumValues() < 5) continue;
+            if (it[0] == "TOTAL" && it[1] == "FATAL" && it[2] == "ERRORS" && it[3] == "=" &&
+                KTools::AtoiC(it[4].CStr()) > 0)
+                return true;
+        }
+    } catch (const KTools::FileIterator::LineTooLongExc& e) {
+        KTools::Logger::Instance().Warning("%s", e.what());
+    }
+    return false;
+}
 
 bool NastranWrapper::ExecuteSolver(const String& command, const String& /*aux_text*/, const String& job_file,
                                    bool write_only, bool post_process, String extra_list, bool check_output,

@@ -4,6 +4,8 @@
 // program without a shell, scans its log for fatal errors, deletes its scratch files through
 // std::filesystem and reads the punch (or DTP) results back, completing the nodal temperatures
 // NASTRAN does not write. Stateless: everything comes in as arguments.
+#include <istream>
+
 #include "core/wrappers/code_wrapper.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 
@@ -65,6 +67,10 @@ public:
     bool ExecuteArgs(const KTools::String& command, const KTools::List<KTools::String>& args,
                      const KTools::String& job_file, bool write_only, bool post_process,
                      const KTools::String& extra_list, bool check_output, bool volume_mesher);
+
+    /// Whether a NASTRAN log holds a line whose first five words are TOTAL, FATAL, ERRORS, "="
+    /// and a number above 0 (read as atoi reads it). `name` names the log in messages.
+    static bool LogReportsFatalErrors(std::istream& in, const KTools::String& name);
 
     /// Code of "Error running NASTRAN".
     static constexpr int kNastranErrorCode = 203;

@@ -274,14 +274,23 @@ String SierraWrapper::ResultsDbName(const String& input_deck)
     if (input_deck.Extension() == "fi") return String();
     std::ifstream in(input_deck.CStr(), std::ios::binary);
     if (!in) return String();
+    return ReadResultsDbName(in, input_deck);
+}
+
+String SierraWrapper::ReadResultsDbName(std::istream& in, const String& name)
+{
     KTools::FileIterator it(in, 0);
-    it.SetFileName(input_deck);
-    for (it.ReadLine(); !(in.eof() && it.Line().IsEmpty()); it.ReadLine()) {
-        const int n = it.NumValues();
-        if (n < 2 || !(it[0].ToLower() == "database") || !(it[1].ToLower() == "name")) continue;
-        // A line that stops before its name names nothing.
-        if (n >= 3 && it[2] == "=") return n >= 4 ? it[3] : String();
-        return n >= 3 ? it[2] : String();
+    it.SetFileName(name);
+    try {
+        for (it.ReadLine(); !(in.eof() && it.Line().IsEmpty()); it.ReadLine()) {
+            const int n = it.NumValues();
+            if (n < 2 || !(it[0].ToLower() == "database") || !(it[1].ToLower() == "name")) continue;
+            // A line that stops before its name names nothing.
+            if (n >= 3 && it[2] == "=") return n >= 4 ? it[3] : String();
+            return n >= 3 ? it[2] : String();
+        }
+    } catch (const KTools::FileIterator::LineTooLongExc& e) {
+        KTools::Logger::Instance().Warning("%s", e.what());
     }
     return String();
 }

@@ -5,6 +5,7 @@
 // `.fdb` model file and the command file, keeps earlier results as ".old" and runs SIERRA from
 // an argument vector without a shell. The deck sections a plug-in stores in a model (named
 // string-list values "/path:KIND") are read and joined here for the global-local join.
+#include <istream>
 #include <map>
 #include <string>
 
@@ -88,6 +89,9 @@ public:
     /// The results database a deck names on its "database name [=] <file>" line; empty for a
     /// ".fi" deck, a deck that does not open, or none.
     KTools::String ResultsDbName(const KTools::String& input_deck) override;
+    /// The name of the first "database name [=] <file>" line of an open deck (words compared
+    /// lower-cased); empty when there is none or the line stops before the name.
+    static KTools::String ReadResultsDbName(std::istream& in, const KTools::String& name);
 
     /// ExecuteSolver with the program and its arguments as words (`args`; empty: `command` is
     /// split): writes `command` into `job_file` without extension + ".txt", returns false with
