@@ -302,6 +302,44 @@ TEST_F(NastranWrapperRun, GrowthStepMergeModeAndFileOnly)
     EXPECT_FALSE(fs::exists(dir_ / "miss.bdf"));
 }
 
+TEST_F(NastranWrapperRun, ContourIntegralNeedsMidSideBricksAndNoVoid)
+{
+    core_.hasFrontTemplate = true;
+    model_.AddLoadStep();   // one subcase, where the request stands
+    options_.file_only = true;
+    options_.contour_integral = true;
+    options_.front_elem_type = 1;
+    options_.quarter_point = false;
+    {
+        KelTest::LogCapture log;
+        Run("ci.bdf");
+        EXPECT_EQ(log.WarningCount(), 0) << log.Text();
+    }
+    EXPECT_TRUE(options_.contour_integral);
+    EXPECT_NE(ReadAll(dir_ / "ci.bdf").find("JINTEG"), std::string::npos);
+
+    const struct {
+        int elemType;
+        bool quarterPoint;
+        bool voidFaces;
+        const char* warning;
+    } cases[] = {{0, false, false, "Element type settings incorrect for contour integral"},
+                 {1, true, false, "Element type settings incorrect for contour integral"},
+                 {1, false, true, "Contour integral for notch or void not supported"}};
+    for (const auto& c : cases) {
+        options_.command = String();
+        options_.contour_integral = true;
+        options_.front_elem_type = c.elemType;
+        options_.quarter_point = c.quarterPoint;
+        if (c.voidFaces) model_.NewSurfSet("all_void_faces");
+        KelTest::LogCapture log;
+        Run("ci.bdf");
+        EXPECT_EQ(log.WarningsContaining(c.warning), 1) << log.Text();
+        EXPECT_FALSE(options_.contour_integral);
+        EXPECT_EQ(ReadAll(dir_ / "ci.bdf").find("JINTEG"), std::string::npos);
+    }
+}
+
 // ----- Results reading and the temperature completion -----
 
 class NastranResponse : public ::testing::Test {
@@ -380,6 +418,38 @@ TEST_F(NastranResponse, TemperatureSetAndConstantCrackFaceStepCompleteTheResults
     }
     for (int n = 1; n <= 8; ++n) EXPECT_EQ(Temp(*r, n, {2, 0}), 55.0) << n;
     EXPECT_EQ(flags_ & 0x30, 0x30);
+}
+
+TEST_F(NastranResponse, TemperatureCardsOfARealDeckCompleteTheResults)
+{
+    // The same completion on a model the NASTRAN reader made from TEMP cards and a TEMP(LOAD)
+    // selection: 8 grids in two tetrahedra, set 7 on grids 1-4, a second subcase made a
+    // crack-face step.
+    const String deck = File("temp.bdf",
+                             "SOL 101\nCEND\nSUBCASE 1\n  TEMP(LOAD) = 7\nSUBCASE 2\n  LOAD = 5\nBEGIN BULK\n"
+                             "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\n"
+                             "GRID,5,,2.,0.,0.\nGRID,6,,3.,0.,0.\nGRID,7,,2.,1.,0.\nGRID,8,,2.,0.,1.\n"
+                             "CTETRA,1,1,1,2,3,4\nCTETRA,2,1,5,6,7,8\nPSOLID,1,1\nMAT1,1,2.E5,,0.3\n"
+                             "TEMP,7,1,100.,2,110.,3,120.\nTEMP,7,4,130.\nFORCE,5,5,,1.,1.,0.,0.\nENDDATA\n");
+    std::ifstream in(deck.CStr());
+    auto model = wrapper_.ReadModelWithExtras(deck, in, nullptr, 0, 0);
+    ASSERT_NE(model, nullptr);
+    ASSERT_GE(model->loadSteps.Count(), 3);
+    EXPECT_EQ(model->loadSteps[1].initTempSetId, 7);
+    auto& v = model->loadSteps[2].values.Ensure();
+    FemModel::SetIntValue(v, "CFT_new_load_step", 1);
+    FemModel::SetStringValue(v, "CFT_temp_source", "CONSTANT");
+    FemModel::SetFloatValue(v, "CFT_constant_temp", 55.0);
+    const String dtp = File("t2.dtp",
+                            "LOADSTEP 1\nSUBSTEP 1\nDISPLACEMENT\n1 0 0 0\nSUBSTEP 2\nTEMPERATURE\n1 300.0\n"
+                            "SUBSTEP 3\nDISPLACEMENT\n1 0 0 0\n");
+    auto r = wrapper_.ReadResponse(dtp, model.get(), &flags_, nullptr, false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Temp(*r, 1, {1, 2}), 300.0);
+    EXPECT_EQ(Temp(*r, 1, {1, 3}), 100.0);
+    EXPECT_EQ(Temp(*r, 4, {1, 1}), 130.0);
+    EXPECT_TRUE(std::isnan(Temp(*r, 5, {1, 1})));
+    for (int n = 1; n <= 8; ++n) EXPECT_EQ(Temp(*r, n, {2, 0}), 55.0) << n;
 }
 
 TEST_F(NastranResponse, ReferenceTemperaturePriorStepAndPresentValues)
