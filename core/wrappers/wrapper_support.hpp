@@ -75,6 +75,7 @@ inline KTools::String ListText(const KTools::List<KTools::String>& items)
     return text + "]";
 }
 
+inline KTools::String BoolText(bool b) { return b ? "true" : "false"; }
 inline KTools::String IntText(int v) { return KTools::String::Format("%d", v); }
 inline KTools::String RealText(double v) { return KTools::String::Format("%.15g", v); }
 
