@@ -153,6 +153,20 @@ TEST_F(NastranWrapperRun, RunInTheDeckFolderReadsThePunchAndDeletesTheDefaultLis
     EXPECT_EQ(std::string(options_.command.CStr()), "\"" + KelTest::StandinPath("nastran") + "\" \"run.bdf\" ");
 }
 
+TEST_F(NastranWrapperRun, KeptPathsAndStaleJoinMaps)
+{
+    // The id maps of an earlier join stay in the core: a local run's results keep the local ids.
+    core_.nodeMap = std::make_unique<KTools::Dict<int, int>>();
+    for (auto it = model_.nodes.Begin(); it.Valid(); it.Next()) core_.nodeMap->Insert(it.Key(), it.Key() + 1000);
+    // With the path kept, the deck is named whole: the program starts in the deck's folder.
+    options_.include_path = true;
+    auto results = Run("n b/run.bdf");
+    ASSERT_NE(results, nullptr);
+    ExpectOracle(model_, *results, ResultsId{1, 0});
+    const std::string calls = ReadAll(dir_ / "n b" / "standin_calls.txt");
+    EXPECT_NE(calls.find("\"argv\": [\"" + (dir_ / "n b" / "run.bdf").string() + "\"]"), std::string::npos) << calls;
+}
+
 TEST_F(NastranWrapperRun, FatalErrorsRaise203AndDeleteNothingAMissingProgramGivesNull)
 {
     const fs::path job = dir_ / "n b";

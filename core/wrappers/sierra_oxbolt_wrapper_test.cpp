@@ -127,6 +127,18 @@ TEST_F(StandinRun, SierraFileOnlyMissingResultsAndAMissingGlobalDeck)
     EXPECT_TRUE(fs::exists(dir_ / "fo.txt"));
     EXPECT_FALSE(fs::exists(dir_ / "standin_calls.txt"));
 
+    // a SIERRA global deck: the full names for the command and the results
+    sierra_.file_only = false;
+    sierra_.connection_type = 0;
+    Touch(dir_ / "glob.i", "begin sierra\nend\n");
+    sierra_.command = String();
+    EXPECT_EQ(w.RunAnalysis((dir_ / "plate.i").string().c_str(), (dir_ / "glob.i").string().c_str(), &sierra_, false,
+                            0, "", "", &model_, &flags, &core_, 0),
+              nullptr);
+    EXPECT_NE(ReadAll(dir_ / "plate.txt").find("-i plate_full.i"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir_ / "plate_full.e"));
+    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), (dir_ / "plate_full.e").string());
+
     sierra_.file_only = false;
     sierra_.command = String();
     setenv("KEL_STANDIN_NO_RESULTS", "1", 1);
