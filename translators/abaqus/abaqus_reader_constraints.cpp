@@ -58,7 +58,8 @@ void PromoteReferenceNodes(AbaqusModelReader& reader, const String& setName)
     FemModel& model = *reader.current;
     const FemModel::IdSet* set = model.FindNodeSet(setName);
     if (set == nullptr) return;
-    model.BuildNodeElemMap();
+    // Promotion neither adds nor removes a used node: the maps stay current between calls.
+    if (!model.derivedTablesCurrent) model.BuildNodeElemMap();
     List<int> ids;
     set->GetNodeIds(ids, true);
     for (int id : ids) {
