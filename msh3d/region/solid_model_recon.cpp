@@ -316,45 +316,73 @@ void SolidModel::ReconstructTopology()
     BuildTopoFaces(*recon, topoEdgeOfEdge);
     CollectTopoVertices(*recon);
 
-    auto point = [this](int v) {
-        const Vertex* vertex = vertices.Lookup(v);
+    FindTwinsWithinFaces();
+    FindTwinsBetweenPartners();
+
+    for (int r = 0; r < recon->regionGroups.Count(); ++r) {
+        RegionTopoFaces entry;
+        entry.region = r;
+        for (auto it = recon->regionGroups[r].Begin(); it.Valid(); it.Next()) entry.topoFaces.Append(it.Key());
+        regionTopoFaces.Insert(r, entry);
+    }
+}
+
+namespace {
+
+// The topological level as the twin passes read it.
+struct TwinContext {
+    SolidModel& model;
+
+    Vec3D Point(int v) const
+    {
+        const SolidModel::Vertex* vertex = model.vertices.Lookup(v);
         return vertex != nullptr ? vertex->point : Vec3D(0.0, 0.0, 0.0);
-    };
-    auto edgeOf = [this](int signedId) -> TopoEdge& {
-        TopoEdge* edge = topoEdges.Lookup(std::abs(signedId));
+    }
+    SolidModel::TopoEdge& Edge(int signedId) const
+    {
+        SolidModel::TopoEdge* edge = model.topoEdges.Lookup(std::abs(signedId));
         KEL_ASSERT(edge != nullptr);
         return *edge;
-    };
-    // The copies of v (the other members of its class) that lie in the set.
-    auto copiesIn = [this](int v, const Dict<int, int>& set) {
+    }
+    // The copies of v (the other members of its class) that lie in the set, in class order.
+    List<int> CopiesIn(int v, const Dict<int, int>& set) const
+    {
         List<int> result;
-        for (const int c : vertexClasses.GetClass(v))
+        for (const int c : model.vertexClasses.GetClass(v))
             if (c != v && set.Contains(c)) result.Append(c);
         return result;
-    };
-    auto has = [](const List<int>& list, int v) {
+    }
+    static bool Has(const List<int>& list, int v)
+    {
         for (const int x : list)
             if (x == v) return true;
         return false;
-    };
-    auto ends = [&](const TopoFace& face) {
+    }
+    // The end vertices of every topological edge named in the face's loops.
+    Dict<int, int> Ends(const SolidModel::TopoFace& face) const
+    {
         Dict<int, int> set;
         for (const List<int>& loop : face.loops)
             for (const int s : loop) {
-                const TopoEdge& e = edgeOf(s);
+                const SolidModel::TopoEdge& e = Edge(s);
                 set.Insert(e.first, 1);
                 set.Insert(e.second, 1);
             }
         return set;
-    };
-    auto loopStart = [&](int s) { return s > 0 ? edgeOf(s).first : edgeOf(s).second; };
-    auto loopEnd = [&](int s) { return s > 0 ? edgeOf(s).second : edgeOf(s).first; };
+    }
+    int LoopStart(int s) const { return s > 0 ? Edge(s).first : Edge(s).second; }
+    int LoopEnd(int s) const { return s > 0 ? Edge(s).second : Edge(s).first; }
+};
 
-    // Pass 1: twins within one topological face.
+}  // namespace
+
+void SolidModel::FindTwinsWithinFaces()
+{
+    const TwinContext ctx{*this};
     for (auto it = topoFaces.Begin(); it.Valid(); it.Next()) {
         const TopoFace& s = it.Value();
         if (s.faces.Count() == 2) continue;
-        const Dict<int, int> v = ends(s);
+        const Dict<int, int> v = ctx.Ends(s);
         for (const List<int>& l : s.loops) {
             const int n = l.Count();
             if (n == 2) {
@@ -362,49 +390,49 @@ void SolidModel::ReconstructTopology()
                 const int gid = std::abs(l[0]);
                 const int fid = std::abs(l[1]);
                 if (gid == fid) continue;
-                TopoEdge& g = edgeOf(gid);
-                TopoEdge& f = edgeOf(fid);
-                const double tol = 0.001 * (point(g.first) - point(g.afterFirst)).Length();
+                TopoEdge& g = ctx.Edge(gid);
+                TopoEdge& f = ctx.Edge(fid);
+                const double tol = 0.001 * (ctx.Point(g.first) - ctx.Point(g.afterFirst)).Length();
                 if (g.first == f.second) {
-                    if ((point(g.afterFirst) - point(f.beforeSecond)).Length() < tol) {
+                    if ((ctx.Point(g.afterFirst) - ctx.Point(f.beforeSecond)).Length() < tol) {
                         g.twins.Append(TopoEdgeTwin{-fid, 0, s.id});
                         f.twins.Append(TopoEdgeTwin{-gid, 0, s.id});
                     }
-                } else if ((point(g.afterFirst) - point(f.afterFirst)).Length() < tol) {
+                } else if ((ctx.Point(g.afterFirst) - ctx.Point(f.afterFirst)).Length() < tol) {
                     g.twins.Append(TopoEdgeTwin{fid, 0, s.id});
                     f.twins.Append(TopoEdgeTwin{gid, 0, s.id});
                 }
                 continue;
             }
             for (int j = 0; j < n; ++j) {
-                TopoEdge& c = edgeOf(l[j]);
-                const double tol = 0.001 * (point(c.first) - point(c.afterFirst)).Length();
-                const List<int> a = copiesIn(c.first, v);
-                const List<int> b = copiesIn(c.second, v);
+                TopoEdge& c = ctx.Edge(l[j]);
+                const double tol = 0.001 * (ctx.Point(c.first) - ctx.Point(c.afterFirst)).Length();
+                const List<int> a = ctx.CopiesIn(c.first, v);
+                const List<int> b = ctx.CopiesIn(c.second, v);
                 const int prev = l[(j + n - 1) % n];
                 const int next = l[(j + 1) % n];
                 if (a.Count() == 0 && b.Count() == 0) continue;
                 if (a.Count() == 0) {
-                    if (l[j] > 0 && has(b, loopStart(prev))) c.twins.Append(TopoEdgeTwin{-prev, 0, s.id});
-                    if (l[j] < 0 && has(b, loopEnd(next))) c.twins.Append(TopoEdgeTwin{next, 0, s.id});
+                    if (l[j] > 0 && TwinContext::Has(b, ctx.LoopStart(prev))) c.twins.Append(TopoEdgeTwin{-prev, 0, s.id});
+                    if (l[j] < 0 && TwinContext::Has(b, ctx.LoopEnd(next))) c.twins.Append(TopoEdgeTwin{next, 0, s.id});
                     continue;
                 }
                 if (b.Count() == 0) {
-                    if (l[j] < 0 && has(a, loopStart(prev))) c.twins.Append(TopoEdgeTwin{prev, 0, s.id});
-                    if (l[j] > 0 && has(a, loopEnd(next))) c.twins.Append(TopoEdgeTwin{-next, 0, s.id});
+                    if (l[j] < 0 && TwinContext::Has(a, ctx.LoopStart(prev))) c.twins.Append(TopoEdgeTwin{prev, 0, s.id});
+                    if (l[j] > 0 && TwinContext::Has(a, ctx.LoopEnd(next))) c.twins.Append(TopoEdgeTwin{-next, 0, s.id});
                     continue;
                 }
                 for (int k = 0; k < n; ++k) {
                     if (k == j) continue;
                     const int kid = std::abs(l[k]);
-                    const TopoEdge& kk = edgeOf(kid);
-                    if (has(a, kk.first)) {
-                        if (has(b, kk.second) && (point(c.afterFirst) - point(kk.afterFirst)).Length() < tol) {
+                    const TopoEdge& kk = ctx.Edge(kid);
+                    if (TwinContext::Has(a, kk.first)) {
+                        if (TwinContext::Has(b, kk.second) && (ctx.Point(c.afterFirst) - ctx.Point(kk.afterFirst)).Length() < tol) {
                             c.twins.Append(TopoEdgeTwin{kid, 0, s.id});
                             break;
                         }
-                    } else if (has(a, kk.second)) {
-                        if (has(b, kk.first) && (point(c.afterFirst) - point(kk.beforeSecond)).Length() < tol) {
+                    } else if (TwinContext::Has(a, kk.second)) {
+                        if (TwinContext::Has(b, kk.first) && (ctx.Point(c.afterFirst) - ctx.Point(kk.beforeSecond)).Length() < tol) {
                             c.twins.Append(TopoEdgeTwin{-kid, 0, s.id});
                             break;
                         }
@@ -413,17 +441,20 @@ void SolidModel::ReconstructTopology()
             }
         }
     }
+}
 
-    // Pass 2: twins between partner topological faces.
+void SolidModel::FindTwinsBetweenPartners()
+{
+    const TwinContext ctx{*this};
     for (auto it = topoFaces.Begin(); it.Valid(); it.Next()) {
         const TopoFace& s = it.Value();
         if (s.partner < 0 || s.faces.Count() == 2) continue;
         const TopoFace* t = topoFaces.Lookup(s.partner);
         if (t == nullptr) continue;
-        const Dict<int, int> w = ends(*t);
+        const Dict<int, int> w = ctx.Ends(*t);
         for (const List<int>& sl : s.loops) {
             for (const int entry : sl) {
-                TopoEdge& c = edgeOf(entry);
+                TopoEdge& c = ctx.Edge(entry);
                 const int x = c.first;
                 const int y = c.second;
                 const KTools::SmallSet<int, 2> q = vertexClasses.GetClass(c.afterFirst);
@@ -433,8 +464,8 @@ void SolidModel::ReconstructTopology()
                         if (m == v) return true;
                     return false;
                 };
-                const List<int> a = copiesIn(x, w);
-                const List<int> b = copiesIn(y, w);
+                const List<int> a = ctx.CopiesIn(x, w);
+                const List<int> b = ctx.CopiesIn(y, w);
                 auto append = [&c](int id) {
                     for (const TopoEdgeTwin& twin : c.twins)
                         if (twin.edge == id) return;
@@ -442,18 +473,18 @@ void SolidModel::ReconstructTopology()
                 };
                 for (const List<int>& tl : t->loops) {
                     for (const int other : tl) {
-                        const TopoEdge& k = edgeOf(other);
+                        const TopoEdge& k = ctx.Edge(other);
                         if (k.id == c.id) continue;
-                        const bool firstAtX = k.first == x || has(a, k.first);
-                        const bool firstAtY = k.first == y || has(b, k.first);
-                        const bool secondAtX = k.second == x || has(a, k.second);
-                        const bool secondAtY = k.second == y || has(b, k.second);
+                        const bool firstAtX = k.first == x || TwinContext::Has(a, k.first);
+                        const bool firstAtY = k.first == y || TwinContext::Has(b, k.first);
+                        const bool secondAtX = k.second == x || TwinContext::Has(a, k.second);
+                        const bool secondAtY = k.second == y || TwinContext::Has(b, k.second);
                         if (!firstAtX && firstAtY && secondAtX) {
                             if (inQ(k.beforeSecond)) append(-k.id);
                         } else if (firstAtX && secondAtY) {
                             if (inQ(k.afterFirst)) append(k.id);
                         }
-                        if (x == y && has(a, k.first) && has(b, k.first)) {
+                        if (x == y && TwinContext::Has(a, k.first) && TwinContext::Has(b, k.first)) {
                             if (inQ(k.afterFirst)) append(k.id);
                             if (inQ(k.beforeSecond)) append(-k.id);
                         }
@@ -461,13 +492,6 @@ void SolidModel::ReconstructTopology()
                 }
             }
         }
-    }
-
-    for (int r = 0; r < recon->regionGroups.Count(); ++r) {
-        RegionTopoFaces entry;
-        entry.region = r;
-        for (auto it = recon->regionGroups[r].Begin(); it.Valid(); it.Next()) entry.topoFaces.Append(it.Key());
-        regionTopoFaces.Insert(r, entry);
     }
 }
 

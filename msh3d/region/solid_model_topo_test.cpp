@@ -270,3 +270,108 @@ TEST(TopologyRun, StraighteningRoundsAreBounded)
 
 }  // namespace
 }  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+std::vector<int> V(const List<int>& l) { return std::vector<int>(l.begin(), l.end()); }
+
+// Topological edges given directly: id -> (first, afterFirst, beforeSecond, second).
+void TopoEdgeOf(SolidModel& model, int id, int first, int afterFirst, int beforeSecond, int second)
+{
+    SolidModel::TopoEdge e;
+    e.id = id;
+    e.first = first;
+    e.afterFirst = afterFirst;
+    e.beforeSecond = beforeSecond;
+    e.second = second;
+    model.topoEdges.Insert(id, e);
+}
+
+void TopoFaceOf(SolidModel& model, int id, std::initializer_list<int> faces, std::initializer_list<List<int>> loops,
+                int partner)
+{
+    SolidModel::TopoFace f;
+    f.id = id;
+    f.faces = List<int>(faces);
+    for (const List<int>& l : loops) f.loops.Append(l);
+    f.partner = partner;
+    model.topoFaces.Insert(id, f);
+}
+
+TEST(TopologyTwins, LoopReturningAlongACopy)
+{
+    // Vertex 3 is a copy of vertex 1 (a slit): the loop 1 -> 2 -> 3 -> 4 -> 1 goes out along
+    // edge 1 and comes straight back along edge 2, which ends at the copy: no distance test.
+    SolidModel model;
+    for (int v = 1; v <= 4; ++v) model.vertices.Insert(v, SolidModel::Vertex{Vec3D(v, v * v, 0), 0});
+    model.vertexClasses.AddClass(1, List<int>{3});
+    TopoEdgeOf(model, 1, 1, 2, 1, 2);
+    TopoEdgeOf(model, 2, 2, 3, 2, 3);
+    TopoEdgeOf(model, 3, 3, 4, 3, 4);
+    TopoEdgeOf(model, 4, 4, 1, 4, 1);
+    TopoFaceOf(model, 7, {10, 11, 12}, {List<int>{1, 2, 3, 4}}, -1);
+    model.FindTwinsWithinFaces();
+    EXPECT_EQ(V(model.GetTopoEdgeTwins(1)), std::vector<int>{-2});
+    EXPECT_EQ(V(model.GetTopoEdgeTwins(2)), std::vector<int>{-1});
+    EXPECT_EQ(model.topoEdges.Lookup(1)->twins[0].kind, 0);
+    EXPECT_EQ(model.topoEdges.Lookup(1)->twins[0].topoFace, 7);
+    EXPECT_EQ(V(model.GetTopoEdgeTwinsOnFace(1, 7)), std::vector<int>{-2});
+
+    // A topological face of exactly two faces contributes no twins.
+    SolidModel two;
+    for (int v = 1; v <= 4; ++v) two.vertices.Insert(v, SolidModel::Vertex{Vec3D(v, v * v, 0), 0});
+    two.vertexClasses.AddClass(1, List<int>{3});
+    TopoEdgeOf(two, 1, 1, 2, 1, 2);
+    TopoEdgeOf(two, 2, 2, 3, 2, 3);
+    TopoEdgeOf(two, 3, 3, 4, 3, 4);
+    TopoEdgeOf(two, 4, 4, 1, 4, 1);
+    TopoFaceOf(two, 7, {10, 11}, {List<int>{1, 2, 3, 4}}, -1);
+    two.FindTwinsWithinFaces();
+    EXPECT_EQ(two.GetTopoEdgeTwins(1).Count(), 0);
+}
+
+TEST(TopologyTwins, TwoEdgeLoopsCompareTheirSecondVertices)
+{
+    // Loops {1, 2} of a face with two loops: edges 1 and 2 run opposite ways between the same
+    // ends; a twin only when their second vertices lie closer than 0.001 of edge 1's first step.
+    auto run = [](double gap) {
+        SolidModel model;
+        model.vertices.Insert(1, SolidModel::Vertex{Vec3D(0, 0, 0), 0});
+        model.vertices.Insert(2, SolidModel::Vertex{Vec3D(1, 0, 0), 0});
+        model.vertices.Insert(3, SolidModel::Vertex{Vec3D(1, gap, 0), 0});
+        model.vertices.Insert(4, SolidModel::Vertex{Vec3D(5, 0, 0), 0});
+        TopoEdgeOf(model, 1, 1, 2, 2, 4);  // 1 -> 2 -> ... -> 4
+        TopoEdgeOf(model, 2, 4, 3, 3, 1);  // 4 -> ... -> 3 -> 1: back
+        TopoFaceOf(model, 5, {1, 2, 3}, {List<int>{1, 2}, List<int>{9}}, -1);
+        TopoEdgeOf(model, 9, 4, 4, 4, 4);
+        model.FindTwinsWithinFaces();
+        return model.GetTopoEdgeTwins(1);
+    };
+    EXPECT_EQ(V(run(0.0005)), std::vector<int>{-2});
+    EXPECT_EQ(run(0.001).Count(), 0);  // exactly at tol: not a twin
+}
+
+TEST(TopologyTwins, PartnerFacesAddEachEntryOnce)
+{
+    // Faces 1 and 2 are partners; their edges 1 (10 -> 11 -> 12) and 2 (20 -> 21 -> 22) run
+    // along copies (10/20, 11/21, 12/22) in the same direction.
+    SolidModel model;
+    for (const int v : {10, 11, 12, 20, 21, 22}) model.vertices.Insert(v, SolidModel::Vertex{Vec3D(v % 10, 0, 0), 0});
+    model.vertexClasses.AddClass(10, List<int>{20});
+    model.vertexClasses.AddClass(11, List<int>{21});
+    model.vertexClasses.AddClass(12, List<int>{22});
+    TopoEdgeOf(model, 1, 10, 11, 11, 12);
+    TopoEdgeOf(model, 2, 20, 21, 21, 22);
+    TopoFaceOf(model, 1, {1, 2, 3}, {List<int>{1}}, 2);
+    TopoFaceOf(model, 2, {4, 5, 6}, {List<int>{-2}}, 1);
+    model.FindTwinsBetweenPartners();
+    model.FindTwinsBetweenPartners();
+    EXPECT_EQ(V(model.GetTopoEdgeTwins(1)), std::vector<int>{2});
+    EXPECT_EQ(V(model.GetTopoEdgeTwins(2)), std::vector<int>{1});
+    EXPECT_EQ(model.topoEdges.Lookup(1)->twins[0].kind, 1);
+    EXPECT_EQ(model.topoEdges.Lookup(1)->twins[0].topoFace, -1);
+}
+
+}  // namespace
+}  // namespace Msh3D
