@@ -526,3 +526,30 @@ TEST(SolidModelEdits, ReplaceVertexFromTheSteepestNeighbour)
 
 }  // namespace
 }  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+TEST(RadialOrder, NarrowFanTiesWithTheStartingBound)
+{
+    // Three faces within 0.012 rad of each other round edge (1, 2): seen from the first, the
+    // other two tie with the starting bound of the "before" search. The tie is the only
+    // candidate then, not a missing use.
+    SolidModel model;
+    const double angles[3] = {0.0, 0.010, 0.012};
+    for (int k = 0; k < 3; ++k) {
+        const int ids[3] = {1, 2, 10 + k};
+        const Vec3D corners[3] = {Vec3D(0, 0, 0), Vec3D(0, 0, 1), Vec3D(std::cos(angles[k]), std::sin(angles[k]), 0.5)};
+        model.AddTriangle(100 + k, 1, -1, -1, ids, corners, false);
+    }
+    const int e = model.FindEdge(1, 2);
+    int before = 0;
+    int after = 0;
+    model.FindAngularNeighbours(100, e, before, after);
+    // Both lie within the tie band of each other: either is a valid neighbour, never 0.
+    EXPECT_TRUE(before == 101 || before == 102) << before;
+    EXPECT_TRUE(after == 101 || after == 102) << after;
+}
+
+}  // namespace
+}  // namespace Msh3D
