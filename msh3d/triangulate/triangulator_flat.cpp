@@ -178,14 +178,27 @@ Triangulator3D::SpanBox Triangulator3D::SpanOfVertices(int a, int b) const
 {
     const Vec3D& p = frameCoords_[a];
     const Vec3D& q = frameCoords_[b];
-    return SpanBox{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y),
-                   std::max(p.y, q.y), std::min(p.z, q.z), std::max(p.z, q.z)};
+    SpanBox box;
+    if (p.x < q.x) box.x0 = p.x, box.x1 = q.x;
+    else box.x0 = q.x, box.x1 = p.x;
+    if (p.y < q.y) box.y0 = p.y, box.y1 = q.y;
+    else box.y0 = q.y, box.y1 = p.y;
+    if (p.z < q.z) box.h0 = p.z, box.h1 = q.z;
+    else box.h0 = q.z, box.h1 = p.z;
+    return box;
 }
 
 bool Triangulator3D::MayCross(const SpanBox& a, const SpanBox& b) const
 {
-    const double gap = std::max({a.x0 - b.x1, b.x0 - a.x1, a.y0 - b.y1, b.y0 - a.y1, 0.0});
-    const double height = std::max(a.h1 - b.h0, b.h1 - a.h0);
+    // Plain comparisons: this runs once per edge of every crossing scan.
+    double gap = 0.0;
+    if (a.x0 - b.x1 > gap) gap = a.x0 - b.x1;
+    if (b.x0 - a.x1 > gap) gap = b.x0 - a.x1;
+    if (a.y0 - b.y1 > gap) gap = a.y0 - b.y1;
+    if (b.y0 - a.y1 > gap) gap = b.y0 - a.y1;
+    const double up = a.h1 - b.h0;
+    const double down = b.h1 - a.h0;
+    const double height = up > down ? up : down;
     return !(gap > 0.78 * height + 10.0 * tolerance_ + slack_);
 }
 
