@@ -344,6 +344,58 @@ TEST(TrimmedFaceEdit, SlitEdgeIsSplitTwiceAndSpikesGo)
     EXPECT_EQ(small.triangles[0], (UTriple<int>{0, 1, 2}));
 }
 
+TEST(TrimmedFace, EdgePointQueries)
+{
+    TrimmedFace face = MakeFace(Paraboloid(0.0), kSquare);
+    // Nearest edge point: the bottom edge (0.1..0.45, 0.1) is 0.02 below (0.3, 0.12).
+    const auto near = face.NearestEdgePoint(Vec3D(0.3, 0.12, 0), 0.05);
+    EXPECT_EQ(near.edge, 0);
+    EXPECT_NEAR(near.point.x, 0.3, 1e-9);
+    EXPECT_NEAR(near.point.y, 0.1, 1e-9);
+    EXPECT_NEAR(near.u, 0.3, 1e-9);
+    EXPECT_NEAR(near.v, 0.1, 1e-9);
+    const auto none = face.NearestEdgePoint(Vec3D(0.3, 0.3, 0), 0.05);
+    EXPECT_EQ(none.edge, -1);
+    EXPECT_EQ(none.point, Vec3D());
+    EXPECT_EQ(none.u, 0.0);
+
+    // A segment across the right edge (u = 0.45) meets it at (0.45, 0.2).
+    Vec3D point;
+    Vec2D uv;
+    double distance = 0.0;
+    EXPECT_TRUE(face.IntersectEdgeSegment(1, Vec3D(0.4, 0.2, 0), Vec3D(0.5, 0.2, 0), point, uv, distance));
+    EXPECT_NEAR(point.x, 0.45, 1e-9);
+    EXPECT_NEAR(point.y, 0.2, 1e-9);
+    EXPECT_NEAR(uv.x, 0.45, 1e-9);
+    EXPECT_NEAR(distance, 0.0, 1e-9);
+    // Both ends on one side: false, distance left at -1.
+    EXPECT_FALSE(face.IntersectEdgeSegment(1, Vec3D(0.2, 0.2, 0), Vec3D(0.3, 0.2, 0), point, uv, distance));
+    EXPECT_EQ(distance, -1.0);
+}
+
+TEST(TrimmedFaceEdit, ReplaceAndMoveVertices)
+{
+    TrimmedFace face = MakeFace(Paraboloid(0.0), kSquare);
+    face.BuildEdgeCurves(-1.0);
+    // Move corner 102 (0.45, 0.45) in along the diagonal: both its edges are trimmed to it.
+    face.ReplaceVertex(102, 900, Vec3D(0.4, 0.4, 0));
+    EXPECT_EQ(face.vertexIds[2], 900);
+    EXPECT_NEAR(face.params[2].x, 0.4, 1e-9);
+    const Vec3D inEnd = face.paramCurves[1].Evaluate(1.0);
+    const Vec3D outStart = face.paramCurves[2].Evaluate(0.0);
+    // The straight edges are cut where they pass nearest the new point: (0.45, 0.4), (0.4, 0.45).
+    EXPECT_NEAR(inEnd.x, 0.45, 1e-9);
+    EXPECT_NEAR(inEnd.y, 0.4, 1e-9);
+    EXPECT_NEAR(outStart.x, 0.4, 1e-9);
+    EXPECT_NEAR(outStart.y, 0.45, 1e-9);
+    EXPECT_EQ(face.triangles.Count(), 2);
+
+    face.MoveVertexParam(900, Vec3D(0.42, 0.43, 0));
+    EXPECT_EQ(face.edgeCurves.Count(), 0);
+    EXPECT_NEAR(face.params[2].x, 0.42, 1e-9);
+    EXPECT_NEAR(face.params[2].y, 0.43, 1e-9);
+}
+
 // The curved triangulation of a slit face on a paraboloid: the triangles cover the parameter
 // polygon exactly and no two edges cross (the surface is a graph over the parameter plane, so
 // the edges' seven-point polylines seen from +z are their parameter chords).
