@@ -55,6 +55,9 @@ List<UTriple<int>> BezTriangulator3D::Triangulate(const List<Vec3D>& points,
     parameters_ = &parameters;
     points_ = points;
     polylines_.Clear();
+    spans_.Clear();
+    edgeSpans_.Clear();
+    edgeSpanSet_.Clear();
     const int n = points_.Count();
     for (int i = 0; i < n && i < edges.Count(); ++i) StoreBoundaryPolyline(i, edges);
     if (std::FILE* file = DebugFile()) {
@@ -157,6 +160,20 @@ bool BezTriangulator3D::PolylinesCross(const Polyline& first, const Polyline& se
     return false;
 }
 
+const Triangulator3D::SpanBox& BezTriangulator3D::PolylineSpan(const EdgeKey& key)
+{
+    if (const SpanBox* stored = spans_.Lookup(key)) return *stored;
+    const Polyline& line = EdgePolyline(key);
+    spans_.Insert(key, SpanOf(line.begin(), line.Count()));
+    return *spans_.Lookup(key);
+}
+
+bool BezTriangulator3D::EdgesCross(const EdgeKey& first, const EdgeKey& second)
+{
+    if (!MayCross(PolylineSpan(first), PolylineSpan(second))) return false;
+    return PolylinesCross(EdgePolyline(first), EdgePolyline(second), normal_);
+}
+
 Vec3D BezTriangulator3D::NeighbourAlong(int k, int other)
 {
     const Polyline& line = EdgePolyline(EdgeKey(k, other));
@@ -169,25 +186,33 @@ bool BezTriangulator3D::RejectTriangle(int a, int b, int c)
     if (n.Dot(normal_) < 0.7) return true;
     const EdgeKey keyA(a, c);
     const EdgeKey keyB(b, c);
-    const Polyline& lineA = EdgePolyline(keyA);
-    const Polyline& lineB = EdgePolyline(keyB);
+    const SpanBox spanA = PolylineSpan(keyA);
+    const SpanBox spanB = PolylineSpan(keyB);
+    while (edgeSpans_.Count() < edges_.Count()) {
+        edgeSpans_.Append(SpanBox());
+        edgeSpanSet_.Append(0);
+    }
     for (int e = 0; e < edges_.Count(); ++e) {
         const int m = vertUses_[edges_[e].startUse].vertex;
         const int o = vertUses_[edges_[e].endUse].vertex;
         if (m == a && o == b) continue;
         const EdgeKey key(m, o);
-        bool testA = true;
-        bool testB = true;
-        if (key == keyA) testA = false;
-        else if (key == keyB) testB = false;
+        if (!edgeSpanSet_[e]) {
+            edgeSpans_[e] = PolylineSpan(key);
+            edgeSpanSet_[e] = 1;
+        }
+        // Only an edge whose span allows a crossing is looked at further.
+        bool testA = !(key == keyA) && MayCross(spanA, edgeSpans_[e]);
+        bool testB = !(key == keyA) && !(key == keyB) && MayCross(spanB, edgeSpans_[e]);
+        if (key == keyA) testB = MayCross(spanB, edgeSpans_[e]);
+        if (!testA && !testB) continue;
         if (const EdgeKey* partner = coincident_.Lookup(key)) {
             if (*partner == keyA) testA = false;
             if (*partner == keyB) testB = false;
         }
-        if (!testA && !testB) continue;
         const Polyline& line = EdgePolyline(key);
-        if (testA && PolylinesCross(lineA, line, normal_)) return true;
-        if (testB && PolylinesCross(lineB, line, normal_)) return true;
+        if (testA && PolylinesCross(EdgePolyline(keyA), line, normal_)) return true;
+        if (testB && PolylinesCross(EdgePolyline(keyB), line, normal_)) return true;
     }
     // Corner test: the curved sides at each corner must not turn over against the face.
     const int corners[3][3] = {{a, b, c}, {b, c, a}, {c, a, b}};  // J, K, I
@@ -206,19 +231,16 @@ bool BezTriangulator3D::RejectTriangle(int a, int b, int c)
 
 bool BezTriangulator3D::RejectClosingTriangle(int a, int b, int c)
 {
-    const Polyline& ab = EdgePolyline(EdgeKey(a, b));
-    const Polyline& bc = EdgePolyline(EdgeKey(b, c));
-    const Polyline& ca = EdgePolyline(EdgeKey(c, a));
-    return PolylinesCross(ab, bc, normal_) || PolylinesCross(bc, ca, normal_) ||
-           PolylinesCross(ca, ab, normal_);
+    const EdgeKey ab(a, b);
+    const EdgeKey bc(b, c);
+    const EdgeKey ca(c, a);
+    return EdgesCross(ab, bc) || EdgesCross(bc, ca) || EdgesCross(ca, ab);
 }
 
 bool BezTriangulator3D::RejectSwappedTriangle(int a, int b, int c)
 {
-    const Polyline& bc = EdgePolyline(EdgeKey(b, c));
-    const Polyline& ca = EdgePolyline(EdgeKey(c, a));
-    const Polyline& ab = EdgePolyline(EdgeKey(a, b));
-    return PolylinesCross(bc, ca, normal_) || PolylinesCross(bc, ab, normal_);
+    const EdgeKey bc(b, c);
+    return EdgesCross(bc, EdgeKey(c, a)) || EdgesCross(bc, EdgeKey(a, b));
 }
 
 void BezTriangulator3D::CheckOverlaps(List<UPair<int>>& pairs, const List<Vec3D>& points,
@@ -229,6 +251,7 @@ void BezTriangulator3D::CheckOverlaps(List<UPair<int>>& pairs, const List<Vec3D>
 {
     points_ = points;
     polylines_.Clear();
+    spans_.Clear();
     const int n = points_.Count();
     for (int i = 0; i < n && i < edges.Count(); ++i) {
         const int j = i + 1 == n ? 0 : i + 1;

@@ -50,6 +50,10 @@ private:
     /// Whether any segment of one polyline crosses any segment of the other, end segments
     /// tested with the open bounds.
     bool PolylinesCross(const Polyline& first, const Polyline& second, const KTools::Vec3D& normal);
+    /// The same for two edges by key, along the face normal, after the cheap span test.
+    bool EdgesCross(const EdgeKey& first, const EdgeKey& second);
+    /// The face-frame span of an edge's polyline, kept per edge for the run.
+    const SpanBox& PolylineSpan(const EdgeKey& key);
     /// The boundary polyline of loop edge i, from vertex i to the next.
     void StoreBoundaryPolyline(int i, const KTools::List<CartEdge>& edges);
     /// The neighbour point of vertex k along the polyline of (k, other).
@@ -61,6 +65,9 @@ private:
     KTools::Dict<EdgeKey, Polyline> polylines_;
     KTools::Dict<EdgeKey, Polyline> normals_;
     KTools::Dict<EdgeKey, EdgeKey> coincident_;
+    KTools::Dict<EdgeKey, SpanBox> spans_;
+    KTools::List<SpanBox> edgeSpans_;  ///< spans by edge index of the run (valid when set)
+    KTools::List<char> edgeSpanSet_;
 };
 
 }  // namespace Msh3D

@@ -48,6 +48,16 @@ CartEdge SplineEdge(const List<Vec3D>& points)
     return edge;
 }
 
+// Drops a point equal to the one before it: where the split lies at an end of a curve, a half
+// degenerates into repeats of that end, and a curve cannot pass through one point twice in a row.
+List<Vec3D> WithoutRepeats(const List<Vec3D>& points)
+{
+    List<Vec3D> kept;
+    for (const Vec3D& p : points)
+        if (kept.Count() == 0 || !(kept[-1] == p)) kept.Append(p);
+    return kept;
+}
+
 template <class T>
 void RemoveTwo(List<T>& list, int first, int second)
 {
@@ -87,8 +97,10 @@ void TrimmedFace::InsertEdgeVertex(int vertex, const Vec3D& position, int a, int
         const double c = NearestOn(edge, position);
         const Vec3D offset = position - edge.Evaluate(c);
         // The offset blend divides by c and by 1 - c: at an end of the space curve (as at an
-        // end of the parameter curve) both halves are built without it.
-        const bool blend = s != 0.0 && s != 1.0 && c != 0.0 && c != 1.0;
+        // end of the parameter curve) both halves are built without it. The nearest-point
+        // search lands on an end only to its rounding, hence the small margin.
+        constexpr double kEnd = 1e-12;
+        const bool blend = s != 0.0 && s != 1.0 && c > kEnd && c < 1.0 - kEnd;
         const auto onSurface = [this](const Vec3D& x) {
             Vec2D near;
             Vec3D point;
@@ -119,10 +131,10 @@ void TrimmedFace::InsertEdgeVertex(int vertex, const Vec3D& position, int a, int
         secondSpace.Append(edge.Evaluate(1.0));
         // All four curves are made before the face changes, so a curve that cannot be built
         // leaves the face as it was.
-        const BSpline3D firstParamCurve(firstParam, true);
-        const CartEdge firstSpaceCurve = SplineEdge(firstSpace);
-        const BSpline3D secondParamCurve(secondParam, true);
-        const CartEdge secondSpaceCurve = SplineEdge(secondSpace);
+        const BSpline3D firstParamCurve(WithoutRepeats(firstParam), true);
+        const CartEdge firstSpaceCurve = SplineEdge(WithoutRepeats(firstSpace));
+        const BSpline3D secondParamCurve(WithoutRepeats(secondParam), true);
+        const CartEdge secondSpaceCurve = SplineEdge(WithoutRepeats(secondSpace));
 
         vertexIds.Insert(i + 1, vertex);
         edgeTags.Insert(i, edgeTags[i]);

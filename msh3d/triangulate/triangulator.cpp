@@ -180,6 +180,7 @@ List<UTriple<int>> Triangulator::TriangulateLoop(int n, double tolerance)
     }
 
     const int passes = triangles_.Count();
+    qualities_.Clear();
     for (int pass = 0; pass < passes; ++pass) {
         if (!SwapPass()) break;
         if (HasDebugStream()) DebugDump(KTools::String("swap"));
@@ -275,10 +276,19 @@ bool Triangulator::SwapImproves(const EdgeTriangles& record, double q1, double q
 
 bool Triangulator::SwapPass()
 {
+    const int count = triangles_.Count();
+    if (qualities_.Count() != count) {
+        qualities_.Clear();
+        versions_.Clear();
+        verdicts_.Clear();
+        for (const UTriple<int>& t : triangles_) {
+            qualities_.Append(Quality(t));
+            versions_.Append(0);
+            for (int k = 0; k < 3; ++k) verdicts_.Append(SwapVerdict());
+        }
+    }
     swapTable_.Clear();
-    List<double> qualities(triangles_.Count());
-    for (const UTriple<int>& t : triangles_) qualities.Append(Quality(t));
-    for (int i = 0; i < triangles_.Count(); ++i) {
+    for (int i = 0; i < count; ++i) {
         const int* t = &triangles_[i].first;
         for (int k = 0; k < 3; ++k) {
             const int p = t[k];
@@ -296,11 +306,27 @@ bool Triangulator::SwapPass()
     for (auto it = swapTable_.Begin(); it.Valid(); it.Next()) {
         const EdgeTriangles& record = it.Value();
         if (record.triangleB < 0) continue;
-        if (!SwapImproves(record, qualities[record.triangleA], qualities[record.triangleB]))
-            continue;
+        SwapVerdict& verdict = verdicts_[3 * record.triangleA + record.sideA];
+        if (verdict.triangleB != record.triangleB || verdict.sideB != record.sideB ||
+            verdict.versionA != versions_[record.triangleA] ||
+            verdict.versionB != versions_[record.triangleB]) {
+            verdict.triangleB = record.triangleB;
+            verdict.sideB = record.sideB;
+            verdict.versionA = versions_[record.triangleA];
+            verdict.versionB = versions_[record.triangleB];
+            verdict.improves =
+                SwapImproves(record, qualities_[record.triangleA], qualities_[record.triangleB]);
+        }
+        if (!verdict.improves) continue;
         const UPair<UTriple<int>> swapped = SwappedTriangles(record);
-        triangles_[record.triangleA] = swapped.first;
-        triangles_[record.triangleB] = swapped.second;
+        const int a = record.triangleA;
+        const int b = record.triangleB;
+        triangles_[a] = swapped.first;
+        triangles_[b] = swapped.second;
+        qualities_[a] = Quality(triangles_[a]);
+        qualities_[b] = Quality(triangles_[b]);
+        ++versions_[a];
+        ++versions_[b];
         return true;
     }
     return false;

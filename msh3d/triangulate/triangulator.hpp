@@ -144,6 +144,20 @@ private:
     };
     KTools::List<Candidate> candidates_;  ///< scratch of the candidate choice
 
+    // The swap phase changes two triangles per pass; the qualities and the verdicts of
+    // SwapImproves of every other pair stay valid, so each pass recomputes only what a swap
+    // touched. A verdict is kept per (first triangle, side) with the versions it was made for.
+    struct SwapVerdict {
+        int triangleB = -1;
+        int sideB = -1;
+        int versionA = -1;
+        int versionB = -1;
+        bool improves = false;
+    };
+    KTools::List<double> qualities_;
+    KTools::List<int> versions_;
+    KTools::List<SwapVerdict> verdicts_;
+
     int AddFrontEdge(int startUse, int endUse);
     /// Whether f and g both lie clearly inside the front's wedge at the use's vertex.
     bool InsideWedge(const VertUse& use, int f, int g);
@@ -193,6 +207,18 @@ public:
     const KTools::List<KTools::Vec3D>& Points() const { return points_; }
     const KTools::Vec3D& Normal() const { return normal_; }
 
+    /// The extent of a point set in the face frame: in-plane box (x, y) and height h along
+    /// the face normal.
+    struct SpanBox {
+        double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0, h0 = 0.0, h1 = 0.0;
+    };
+    SpanBox SpanOf(const KTools::Vec3D* points, int count) const;
+    /// False only when no segment of the one set can cross a segment of the other as
+    /// SegmentsCross judges along the face normal: a crossing needs the closest points' offset
+    /// nearly along the normal (or below 10 x tolerance), so the in-plane gap of the boxes
+    /// stays below 0.7727 x the height difference; the test allows 0.78.
+    bool MayCross(const SpanBox& a, const SpanBox& b) const;
+
 protected:
     /// Writes a point as "x y z".
     static void WritePoint(std::FILE* file, const KTools::Vec3D& p);
@@ -201,6 +227,13 @@ protected:
 
     KTools::List<KTools::Vec3D> points_;
     KTools::Vec3D normal_;
+    KTools::Vec3D frameX_;  ///< in-plane axes of the face frame (zero without a normal)
+    KTools::Vec3D frameY_;
+    double slack_ = 0.0;    ///< rounding allowance of the frame coordinates
+    KTools::List<KTools::Vec3D> frameCoords_;  ///< (x, y, h) of every point in the face frame
+
+private:
+    SpanBox SpanOfVertices(int a, int b) const;
 };
 
 /// The diagonal of the axis-aligned bounding box of the points (0 for none).

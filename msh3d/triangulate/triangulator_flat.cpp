@@ -97,12 +97,21 @@ bool Triangulator2D::RejectTriangle(int a, int b, int c)
     const Vec2D& pa = points_[a];
     const Vec2D& pb = points_[b];
     const Vec2D& pc = points_[c];
+    // Two segments that cross strictly inside both have overlapping boxes: a cheap first test
+    // against the box of both new edges.
+    const double loX = std::min({pa.x, pb.x, pc.x});
+    const double hiX = std::max({pa.x, pb.x, pc.x});
+    const double loY = std::min({pa.y, pb.y, pc.y});
+    const double hiY = std::max({pa.y, pb.y, pc.y});
     for (const Edge& edge : edges_) {
         const int o = vertUses_[edge.startUse].vertex;
         const int u = vertUses_[edge.endUse].vertex;
-        if (c == o || c == u || pc == points_[u]) continue;
         const Vec2D& po = points_[o];
         const Vec2D& pu = points_[u];
+        if ((po.x < loX && pu.x < loX) || (po.x > hiX && pu.x > hiX) ||
+            (po.y < loY && pu.y < loY) || (po.y > hiY && pu.y > hiY))
+            continue;
+        if (c == o || c == u || pc == pu) continue;
         if (a != o && a != u && PlanarCross(pa, pc, po, pu, lowerBound_, upperBound_)) return true;
         if (b != o && b != u && PlanarCross(pb, pc, po, pu, lowerBound_, upperBound_)) return true;
     }
@@ -146,9 +155,69 @@ List<UTriple<int>> Triangulator3D::Triangulate(const List<Vec3D>& points)
     return RunLoop(2e-14, 2e-14, 0.99999999999998);
 }
 
+Triangulator3D::SpanBox Triangulator3D::SpanOf(const Vec3D* points, int count) const
+{
+    SpanBox box;
+    for (int i = 0; i < count; ++i) {
+        const Vec3D& p = points[i];
+        const double x = p.x * frameX_.x + p.y * frameX_.y + p.z * frameX_.z;
+        const double y = p.x * frameY_.x + p.y * frameY_.y + p.z * frameY_.z;
+        const double h = p.x * normal_.x + p.y * normal_.y + p.z * normal_.z;
+        if (i == 0) {
+            box = SpanBox{x, x, y, y, h, h};
+            continue;
+        }
+        box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x);
+        box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
+        box.h0 = std::min(box.h0, h), box.h1 = std::max(box.h1, h);
+    }
+    return box;
+}
+
+Triangulator3D::SpanBox Triangulator3D::SpanOfVertices(int a, int b) const
+{
+    const Vec3D& p = frameCoords_[a];
+    const Vec3D& q = frameCoords_[b];
+    SpanBox box;
+    if (p.x < q.x) box.x0 = p.x, box.x1 = q.x;
+    else box.x0 = q.x, box.x1 = p.x;
+    if (p.y < q.y) box.y0 = p.y, box.y1 = q.y;
+    else box.y0 = q.y, box.y1 = p.y;
+    if (p.z < q.z) box.h0 = p.z, box.h1 = q.z;
+    else box.h0 = q.z, box.h1 = p.z;
+    return box;
+}
+
+bool Triangulator3D::MayCross(const SpanBox& a, const SpanBox& b) const
+{
+    // Plain comparisons: this runs once per edge of every crossing scan.
+    double gap = 0.0;
+    if (a.x0 - b.x1 > gap) gap = a.x0 - b.x1;
+    if (b.x0 - a.x1 > gap) gap = b.x0 - a.x1;
+    if (a.y0 - b.y1 > gap) gap = a.y0 - b.y1;
+    if (b.y0 - a.y1 > gap) gap = b.y0 - a.y1;
+    const double up = a.h1 - b.h0;
+    const double down = b.h1 - a.h0;
+    const double height = up > down ? up : down;
+    return !(gap > 0.78 * height + 10.0 * tolerance_ + slack_);
+}
+
 List<UTriple<int>> Triangulator3D::RunLoop(double factor, double lower, double upper)
 {
     const double diagonal = BoxDiagonal(points_);
+    // The face frame of the crossing pre-test.
+    const Vec3D trial = std::fabs(normal_.x) < 0.6 ? Vec3D(1, 0, 0) : Vec3D(0, 1, 0);
+    frameX_ = normal_.Cross(trial).Normalized();
+    frameY_ = normal_.Cross(frameX_);
+    double extent = 0.0;
+    for (const Vec3D& p : points_)
+        extent = std::max({extent, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    slack_ = 1e-12 * (extent + diagonal);
+    frameCoords_.Clear();
+    for (const Vec3D& p : points_) {
+        const SpanBox at = SpanOf(&p, 1);
+        frameCoords_.Append(Vec3D(at.x0, at.y0, at.h0));
+    }
     lowerBound_ = lower;
     upperBound_ = upper;
     return TriangulateLoop(points_.Count(), factor * diagonal);
@@ -233,13 +302,18 @@ bool Triangulator3D::RejectTriangle(int a, int b, int c)
     const Vec3D& pa = points_[a];
     const Vec3D& pb = points_[b];
     const Vec3D& pc = points_[c];
+    const SpanBox boxA = SpanOfVertices(a, c);
+    const SpanBox boxB = SpanOfVertices(b, c);
     for (const Edge& edge : edges_) {
         const int e = vertUses_[edge.startUse].vertex;
         const int g = vertUses_[edge.endUse].vertex;
         if (e == a && g == b) continue;
-        if (a != e && a != g && SegmentsCross(pa, pc, points_[e], points_[g], normal_, true))
+        const SpanBox box = SpanOfVertices(e, g);
+        if (a != e && a != g && MayCross(box, boxA) &&
+            SegmentsCross(pa, pc, points_[e], points_[g], normal_, true))
             return true;
-        if (b != e && b != g && SegmentsCross(pb, pc, points_[e], points_[g], normal_, true))
+        if (b != e && b != g && MayCross(box, boxB) &&
+            SegmentsCross(pb, pc, points_[e], points_[g], normal_, true))
             return true;
     }
     return false;

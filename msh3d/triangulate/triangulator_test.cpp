@@ -108,26 +108,29 @@ void ExpectValidTriangulation(const std::vector<IntPoint>& p, const List<UTriple
     const int n = static_cast<int>(p.size());
     ASSERT_EQ(triangles.Count(), n - 2) << what;
     std::int64_t area = 0;
-    std::set<std::pair<int, int>> edges;  // undirected, smaller index first
+    std::vector<std::pair<int, int>> edges;  // undirected, smaller index first
     for (const UTriple<int>& t : triangles) {
         const std::int64_t twice = Orient(p[t.first], p[t.second], p[t.third]);
         ASSERT_GT(twice, 0) << what;
         area += twice;
         const int v[3] = {t.first, t.second, t.third};
         for (int k = 0; k < 3; ++k)
-            edges.insert({std::min(v[k], v[(k + 1) % 3]), std::max(v[k], v[(k + 1) % 3])});
+            edges.push_back({std::min(v[k], v[(k + 1) % 3]), std::max(v[k], v[(k + 1) % 3])});
     }
     const double shoelace = static_cast<double>(TwiceShoelace(p));
     EXPECT_NEAR(static_cast<double>(area), shoelace, 1e-12 * shoelace) << what;
-    const std::vector<std::pair<int, int>> list(edges.begin(), edges.end());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const auto [a, b] = list[i];
-        for (std::size_t j = i + 1; j < list.size(); ++j) {
-            const auto [c, d] = list[j];
+    // Sweep over the edges by their smallest x: only edges whose x ranges overlap can cross.
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    const auto lowX = [&p](const std::pair<int, int>& e) { return std::min(p[e.first].x, p[e.second].x); };
+    const auto highX = [&p](const std::pair<int, int>& e) { return std::max(p[e.first].x, p[e.second].x); };
+    std::sort(edges.begin(), edges.end(), [&](const auto& x, const auto& y) { return lowX(x) < lowX(y); });
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const auto [a, b] = edges[i];
+        const std::int64_t reach = highX(edges[i]);
+        for (std::size_t j = i + 1; j < edges.size() && lowX(edges[j]) <= reach; ++j) {
+            const auto [c, d] = edges[j];
             if (a == c || a == d || b == c || b == d) continue;
-            if (std::max(p[a].x, p[b].x) < std::min(p[c].x, p[d].x) ||
-                std::max(p[c].x, p[d].x) < std::min(p[a].x, p[b].x))
-                continue;
             ASSERT_FALSE(ProperlyCross(p[a], p[b], p[c], p[d])) << what;
         }
     }
