@@ -1,7 +1,7 @@
 #pragma once
-// Msh3D::BezHullGen: the convex hull of the control net of one cubic Bezier piece (the 10
-// control points of a cubic Bezier triangle, or the 4 of a cubic Bezier curve). A Bezier piece
-// lies inside the hull of its control points, so the surface-intersection code discards pieces
+// Msh3D::BezHullGen: the convex hull of the control net of one cubic Bezier patch or curve (the 10
+// control points of a cubic Bezier triangle, or the 4 of a cubic Bezier curve). A Bezier patch
+// lies inside the hull of its control points, so the surface-intersection code discards patches and curves
 // whose hulls cannot meet. Incremental hull with outside sets in a half-edge structure: a solid
 // hull when the net has volume, a convex polygon in the net's plane when it is flat, a segment
 // when a curve's net is straight. Faces whose common edge is not convex by more than `tol` are

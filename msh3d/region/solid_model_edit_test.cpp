@@ -439,7 +439,7 @@ TEST(TopoEdges, ChainThatIsNotOnePathThrows)
     SolidModel model;
     AddPolyline(model, {0.0, 1.0, 2.0, 3.0, 4.0}, false);
     StubRecon recon;
-    recon.Chain({{1, 2}, {4, 5}});  // two pieces: the second can never attach
+    recon.Chain({{1, 2}, {4, 5}});  // two separate runs: the second can never attach
     Dict<int, int> topoEdgeOfEdge;
     int counter = 1;
     EXPECT_THROW(model.BuildTopoEdges(recon, counter, topoEdgeOfEdge), SolidModel::TopoOrientError);
