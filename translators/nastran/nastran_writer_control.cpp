@@ -103,26 +103,28 @@ void NastranModelWriter::RewriteOutputRequests(List<String>& lines)
 
 void NastranModelWriter::WriteCaseControl()
 {
-    const bool coupled = couplingMode == 1;
+    // Only the connections the bulk data will hold are selected: a selection of a set the deck
+    // lacks stops the analysis code.
+    const bool coupled = couplingMode == 1 && writeMode == 1;
     // Contact sets: the coupling's and the crack faces', the model's pairs, the extra ones.
     int lastOptionContact = -1;
     int lastPairContact = -1;
     int lastExtraContact = -1;
-    if (coupled && options.connection_type == 2) {
+    if (coupled && options.connection_type == 2 && CouplingContactWritten()) {
         contactSetIds.Append(options.locglob_contact.contact_set_id);
         lastOptionContact = options.locglob_contact.contact_set_id;
     }
-    if (options.crack_face_contact) {
+    if (CrackFaceContactWritten(false)) {
         contactSetIds.Append(options.crack_contact.contact_set_id);
         lastOptionContact = options.crack_contact.contact_set_id;
     }
     for (auto it = model.contactPairs.Begin(); it.Valid(); it.Next()) {
-        if (StringList(it.Value().values, "contact_data") == nullptr) continue;
+        if (!PairWritten(it.Value(), false)) continue;
         lastPairContact = FirstListId(it.Value().values, "contact_data");
         contactSetIds.Append(lastPairContact);
     }
     int lastExtraGlue = -1;
-    if (coupled) {
+    if (coupled && ExtraConnectionsWritten()) {
         int contacts = 0;
         int constraints = 0;
         for (const auto kind : options.contact_kinds) {
@@ -140,9 +142,10 @@ void NastranModelWriter::WriteCaseControl()
     }
     // Glue sets.
     int lastTieGlue = -1;
-    if (coupled && options.connection_type == 1) glueSetIds.Append(options.locglob_constraint_bgset_id);
+    const bool couplingGlue = coupled && options.connection_type == 1 && CouplingContactWritten();
+    if (couplingGlue) glueSetIds.Append(options.locglob_constraint_bgset_id);
     for (auto it = model.ties.Begin(); it.Valid(); it.Next()) {
-        if (StringList(it.Value().values, "tie_data") == nullptr) continue;
+        if (StringList(it.Value().values, "tie_data") == nullptr || !TieWritten(it.Value(), "tie_data", false)) continue;
         lastTieGlue = FirstListId(it.Value().values, "tie_data");
         glueSetIds.Append(lastTieGlue);
     }
@@ -157,7 +160,7 @@ void NastranModelWriter::WriteCaseControl()
         bgaddMembers = glueSetIds;
     }
     for (auto it = model.ties.Begin(); it.Valid(); it.Next())
-        if (StringList(it.Value().values, "cyclic_symmetry") != nullptr)
+        if (StringList(it.Value().values, "cyclic_symmetry") != nullptr && TieWritten(it.Value(), "cyclic_symmetry", false))
             cyclicSetIds.Append(FirstListId(it.Value().values, "cyclic_symmetry"));
 
     // Global part.
@@ -182,7 +185,7 @@ void NastranModelWriter::WriteCaseControl()
             }
         }
     }
-    for (const int id : {bgaddId, options.connection_type == 1 && coupled ? options.locglob_constraint_bgset_id : -1,
+    for (const int id : {bgaddId, couplingGlue ? options.locglob_constraint_bgset_id : -1,
                          lastTieGlue, lastExtraGlue}) {
         if (id <= 0) continue;
         out << "  BGSET = " << id << "\n";
