@@ -1,9 +1,11 @@
 // RBE2 and RBE3 cards of the NASTRAN writer from the model's rigid-element records, restricted
 // to the grids the written model still holds.
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "ktools/fem/constraint.hpp"
+#include "ktools/fem/named_values.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
 using KTools::FemModel;
@@ -86,12 +88,18 @@ void NastranModelWriter::WriteRbe2()
         const List<int> grids = RigidGrids(record, false);
         if (grids.Count() == 0) continue;
         out << "RBE2    " << Int8(eid) << Int8(WrittenGridId(grid)) << Right(record.refComponents.CStr(), 8);
-        const int first = grids.Count() <= 4 ? grids.Count() : 5;
-        for (int i = 0; i < first; ++i) out << Int8(grids[i]);
+        // The thermal expansion coefficient follows the last grid, so that a read of the
+        // written card gets it back.
+        List<std::string> items;
+        for (const int id : grids) items.Append(Int8(id));
+        if (record.values && record.values->Contains("alpha"))
+            items.Append(Right(FormatReal8(FemModel::GetFloatValue(*record.values, "alpha"), "RBE2").CStr(), 8));
+        const int first = items.Count() <= 4 ? items.Count() : 5;
+        for (int i = 0; i < first; ++i) out << items[i];
         out << "\n";
-        for (int i = first; i < grids.Count(); i += 8) {
+        for (int i = first; i < items.Count(); i += 8) {
             out << std::string(8, ' ');
-            for (int k = i; k < i + 8 && k < grids.Count(); ++k) out << Int8(grids[k]);
+            for (int k = i; k < i + 8 && k < items.Count(); ++k) out << items[k];
             out << "\n";
         }
     }
