@@ -4,6 +4,7 @@
 // connections of the run options. Computed reals are written with four decimals.
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -163,11 +164,13 @@ void NastranModelWriter::WriteSurfaceOnce(int id, const FemModel::IdSet* set, co
 
 void NastranModelWriter::NewSurfaceIds(int mainSetId, int mateSetId, int& mainId, int& mateId)
 {
+    // Ids stop at the largest int rather than wrap (a deck with such ids clashes there).
+    auto next = [](int id) { return id < INT_MAX ? id + 1 : id; };
     mainId = mainSetId;
-    if (mainId == 0 || mainId <= highestBsurfsId) mainId = highestBsurfsId + 1;
+    if (mainId == 0 || mainId <= highestBsurfsId) mainId = next(highestBsurfsId);
     highestBsurfsId = mainId;
     mateId = mateSetId;
-    if (mateId == 0 || mateId <= mainId) mateId = mainId + 1;
+    if (mateId == 0 || mateId <= mainId) mateId = next(mainId);
     highestBsurfsId = mateId;
 }
 

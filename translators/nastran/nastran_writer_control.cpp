@@ -2,6 +2,7 @@
 // global lines, the global selections and one SUBCASE block per load step, with the output
 // requests rewritten so that the analysis code punches the displacements the system reads.
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "ktools/fem/named_values.hpp"
@@ -30,11 +31,13 @@ int FirstListId(const FemModel::ValueDictPtr& values, const char* name)
     return std::atoi((*list)[0].CStr());
 }
 
-int Largest(const List<int>& ids)
+// The id one above the largest of the list; the largest itself at the top of the int range
+// rather than a wrapped id.
+int AboveLargest(const List<int>& ids)
 {
     int largest = ids[0];
     for (const int id : ids) largest = std::max(largest, id);
-    return largest;
+    return largest < INT_MAX ? largest + 1 : largest;
 }
 
 // The name of the temperature command of a step: its own kind, else TEMP(LOAD).
@@ -137,7 +140,7 @@ void NastranModelWriter::WriteCaseControl()
         }
     }
     if (contactSetIds.Count() > 1) {
-        bctaddId = Largest(contactSetIds) + 1;
+        bctaddId = AboveLargest(contactSetIds);
         bctaddMembers = contactSetIds;
     }
     // Glue sets.
@@ -156,7 +159,7 @@ void NastranModelWriter::WriteCaseControl()
                 glueSetIds.Append(options.constraint_options[constraints++].set_id);
     }
     if (glueSetIds.Count() > 1) {
-        bgaddId = Largest(glueSetIds) + 1;
+        bgaddId = AboveLargest(glueSetIds);
         bgaddMembers = glueSetIds;
     }
     for (auto it = model.ties.Begin(); it.Valid(); it.Next())
@@ -199,7 +202,7 @@ void NastranModelWriter::WriteCaseControl()
     if (cyclicSetIds.Count() == 1) {
         out << "  CYCSET = " << cyclicSetIds[0] << "\n";
     } else if (cyclicSetIds.Count() > 1) {
-        cycaddId = Largest(cyclicSetIds) + 1;
+        cycaddId = AboveLargest(cyclicSetIds);
         cycaddMembers = cyclicSetIds;
         out << "  CYCSET = " << cycaddId << "\n";
     }

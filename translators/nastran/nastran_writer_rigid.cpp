@@ -1,6 +1,7 @@
 // RBE2 and RBE3 cards of the NASTRAN writer from the model's rigid-element records, restricted
 // to the grids the written model still holds.
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -42,6 +43,9 @@ bool HasRigidElements(const FemModel& model)
 int NastranModelWriter::RigidElementId(int eid)
 {
     if (!model.HasElem(eid)) return eid;
+    // No id above the largest int: the element keeps its own (the analysis code reports the
+    // clash) rather than a wrapped one.
+    if (model.idRanges.highestElemId == INT_MAX) return eid;
     return ++model.idRanges.highestElemId;
 }
 
