@@ -419,6 +419,52 @@ TEST(NastranConnections, CrackFaceContactTakesTheIdsAboveTheHighestBsurfs)
     EXPECT_EQ(mscText.find("BCSET"), std::string::npos);
 }
 
+TEST(NastranConnections, TieDefaultsAndExtraConnections)
+{
+    // A glue set given by its three ids alone: search distance 1 and extension factor 0.01.
+    std::string deck = "SOL 101\nCEND\nBGSET = 5\nSUBCASE 1\nBEGIN BULK\n" + NastranTest::BlockCards(kN);
+    deck += Bsurfs(11, 'x', 0) + Bsurfs(12, 'x', 2) + "BGSET,5,11,12\nENDDATA\n";
+    FemModel model = NastranTest::ReadText("tie_defaults.bdf", deck);
+    ASSERT_NE(model.ties.Lookup("bgsid_5"), nullptr);
+    EXPECT_EQ(Std(ListValue(model.ties.Lookup("bgsid_5")->values, "tie_data")), Std({"5", "11", "12"}));
+    std::string text = NastranTest::Write(model);
+    EXPECT_NE(text.find("BGSET          5      11      12  1.0000          0.0100\n"), std::string::npos) << text;
+
+    // The extra connections of a local model: a contact from a surface set to a node set, and a
+    // constraint; each gets BSURFS ids above the highest one used.
+    NastranOutOptions options;
+    options.contact_kinds.Append(AnalysisOptions::kContactPaired);
+    options.contact_kinds.Append(AnalysisOptions::kConstraint);
+    options.contact_masters.Append(Texts({"bsurfs_11"}));
+    options.contact_slaves.Append(Texts({"top_nodes"}));
+    options.contact_masters.Append(Texts({"bsurfs_11"}));
+    options.contact_slaves.Append(Texts({"bsurfs_12"}));
+    NastranContactOpts contact;
+    contact.contact_set_id = 40;
+    contact.friction = 0.1;
+    options.contact_options.Append(contact);
+    NastranConstraintOpts constraint;
+    constraint.set_id = 50;
+    options.constraint_options.Append(constraint);
+    FemModel::IdSet* top = model.GetOrAddNodeSet("top_nodes");
+    for (int i = 0; i <= kN; ++i)
+        for (int j = 0; j <= kN; ++j) top->AddId(G(i, j, 2));
+    std::ostringstream out;
+    NastranModelWriter writer(out, model, options, 1);
+    writer.couplingMode = 1;
+    model.BuildNodeElemMap();
+    writer.WriteModel();
+    text = out.str();
+    // Highest BSURFS id 12 from the tie: the contact takes 13 and 14, the constraint 15 and 16.
+    EXPECT_NE(text.find("BCRPARA       13          0.0000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("BCTSET        40      13      14  0.1000          0.0100\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("BCRPARA       15          0.0000    FLEX\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("BGSET         50      15      16  1.0000          0.0100\n"), std::string::npos) << text;
+    // The node set became a surface set of the top's four faces.
+    EXPECT_EQ(FacesOfSurfSet(model, "top_nodes"), TopFaceKeys(model));
+    EXPECT_NE(text.find("  BGSET = 51\n  BCSET = 40\n"), std::string::npos) << text;
+}
+
 // ----- Mutated decks -----
 
 TEST(NastranConnections, MutatedDecksEndInWarningsNotCrashes)

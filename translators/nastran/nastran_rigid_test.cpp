@@ -117,6 +117,11 @@ TEST(NastranRigid, WrittenCardsHoldTheGridsThatRemain)
     EXPECT_NE(text.find("RBE2           9       6     123      15      16      17      18      19\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("RBE3          10               7     123 1.0e+00     123      20\n"), std::string::npos) << text;
+    // Six grids: five on the card's line, the sixth on a continuation of eight blanks.
+    FemModel six = NastranTest::ReadText("six.bdf", Deck(Card("RBE2", {"200", "5", "123", "10", "11", "12", "13", "14", "15"})));
+    EXPECT_NE(NastranTest::Write(six).find("RBE2         200       5     123      10      11      12      13      14\n"
+                                           "              15\n"),
+              std::string::npos);
 
     // Two grids gone (as a remesh would take them): the card names the rest.
     model.nodes.Remove(11);
