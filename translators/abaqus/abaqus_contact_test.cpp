@@ -74,6 +74,14 @@ TEST(AbaqusContact, GeneralContactWrittenBackFromItsValues)
                                   " , , INTPROP1\n"))
         << written;
 
+    // Inclusions of two pairs: the first is the general-contact pair, the second follows it as
+    // contact text.
+    FemModel pairs;
+    ASSERT_TRUE(Read(pairs, "general_contact_pairs",
+                     Deck("*CONTACT\n*CONTACT INCLUSIONS\nSurf-1, Surf-2\nSurf-2, Surf-1\n*STEP\n*STATIC\n*END STEP\n")));
+    EXPECT_EQ(ModelText(pairs, "general_contact_pair"), "contact_pair_0");
+    EXPECT_TRUE(Contains(Write(pairs, kAbaqusOutAnalysis), "*Contact\n*Contact Inclusions\nSurf-1, Surf-2\nSurf-2, Surf-1\n"));
+
     // Property assignment alone: stored, but no general contact is written.
     FemModel alone;
     ASSERT_TRUE(Read(alone, "general_contact_alone", Deck("*CONTACT\n*CONTACT PROPERTY ASSIGNMENT\n , , P\n")));
@@ -131,6 +139,19 @@ TEST(AbaqusContact, GeneratedPairsDefineEachInteractionOnce)
     EXPECT_EQ(Occurrences(written, "*Contact Pair, interaction=GL, type=SURFACE TO SURFACE, tied, "
                                    "adjust=5.00000000000e-01\nSurf-2, Surf-1\n"),
               2);
+}
+
+TEST(AbaqusContact, GlobalModelScanGivesTheInteractions)
+{
+    const std::string path = AbaqusTest::WriteDeck(
+        "contact_global_scan", Deck("*SURFACE INTERACTION, NAME=Rough\n1.\n*SURFACE INTERACTION, NAME=Smooth\n"));
+    std::istringstream unused;
+    List<String> names;
+    List<String> interactions{String("old")};
+    ScanAbaqusGlobalModel(unused, 0, names, interactions, path.c_str());
+    ASSERT_EQ(interactions.Count(), 2);
+    EXPECT_STREQ(interactions[0].CStr(), "Rough");
+    EXPECT_STREQ(interactions[1].CStr(), "Smooth");
 }
 
 TEST(AbaqusContact, ClearanceAndContactControls)
@@ -519,6 +540,52 @@ TEST(AbaqusCfcParamsSection, ValuesAndFaults)
         ReadParams(full.substr(0, cut));
         EXPECT_LE(log.TakeWarningsContaining("Error in ABAQUS_CFC_PARAMS"), 1) << cut;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ----- Robustness of the readers of contact and constraint keywords -----
+
+// The deck with every keyword of contact and constraints: read whole, then mutated and cut at
+// every line. Reads end with documented warnings, never a crash or a hang.
+TEST(AbaqusContactRobustness, WholeMutatedAndTruncatedDecks)
+{
+    const std::string base = KelTest::ReadFile(KelTest::TestData("abaqus/constraints_contact.inp"));
+    ASSERT_FALSE(base.empty());
+    {
+        FemModel model;
+        KelTest::LogCapture log;
+        ASSERT_TRUE(Read(model, "robust_whole", base));
+        EXPECT_EQ(model.contactPairs.Count(), 1);
+        EXPECT_EQ(model.ties.Count(), 1);
+        EXPECT_EQ(model.couplings.Count(), 1);
+        EXPECT_EQ(model.rigidBodies.Count(), 1);
+        EXPECT_EQ(model.constraints.Count(), 2);
+        EXPECT_EQ(model.equations.Count(), 2);
+        EXPECT_EQ(ModelText(model, "crack_face_contact"), "contact");
+        EXPECT_EQ(ModelText(model, "contour_integral_K"), "K");
+        EXPECT_EQ(log.WarningCount(), 0) << log.Text();
+    }
+    const std::string dir = KelTest::TempDir("abaqus_contact_robust");
+    auto readOne = [&dir](const std::string& text, const std::string& what) {
+        KelTest::WriteFile(dir + "/m.inp", text);
+        KelTest::LogCapture log;
+        FemModel model;
+        try {
+            if (!ReadAbaqusModel(model, (dir + "/m.inp").c_str(), 0, 0, false)) {
+                EXPECT_GE(log.WarningCount(), 1) << what;
+            }
+            // What was read is written without fault.
+            AbaqusTest::Write(model, kAbaqusOutAnalysis);
+        } catch (const AbaqusFileStack::FileOpenError&) {
+            ADD_FAILURE() << what;
+        }
+    };
+    for (const KelTest::Mutation& m : KelTest::Mutations(base, 300, 5601)) readOne(m.text, m.what);
+    for (size_t at = base.find('\n'); at != std::string::npos; at = base.find('\n', at + 1))
+        readOne(base.substr(0, at), "cut after byte " + std::to_string(at));
 }
 
 }  // namespace
