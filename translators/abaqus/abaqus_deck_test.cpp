@@ -165,7 +165,10 @@ TEST(AbaqusDecks, CcxExamplesReadThroughEveryEntry)
         } catch (const AbaqusFileStack::FileOpenError& e) {
             ADD_FAILURE() << deck.name << ": cannot open " << e.fileName.CStr();
         }
-        EXPECT_EQ(full.nodes.Count(), mesh.nodes.Count()) << deck.name;
+        // A pre-tension node that no element uses is a reference node of the full read.
+        int moved = 0;
+        for (auto it = full.refNodes.Begin(); it.Valid(); it.Next()) moved += full.nodes.Contains(it.Key()) ? 0 : 1;
+        EXPECT_EQ(full.nodes.Count() + moved, mesh.nodes.Count()) << deck.name;
         EXPECT_EQ(full.elems.Count(), mesh.elems.Count()) << deck.name;
     }
     EXPECT_EQ(read, 355);

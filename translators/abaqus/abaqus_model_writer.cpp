@@ -304,10 +304,13 @@ void AbaqusModelWriter::WriteMain()
             out << v[v.Count() - 1] << '\n';
         }
     }
+    WriteSubmodels();
+    bool hasInitialTemperatures = false;
+    WriteInitialConditions(hasInitialTemperatures);
+    WritePreTensionSections();
     WriteModelBlock("CONTACT");
     currentStep = 0;
     lastBoundary = String();
-    const bool hasInitialTemperatures = false;
     WriteBoundaryConditions();
     WriteOtherPassThroughBlocks(0);
     for (int i = 1; i < model.loadSteps.Count(); ++i) {
