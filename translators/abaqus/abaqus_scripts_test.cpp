@@ -520,3 +520,88 @@ TEST(AbaqusSurfToVolScript, CommandScriptTextAndItsPlace)
 }
 
 }  // namespace
+
+namespace {
+
+// End to end: a uniaxial patch deck read and written by the system, solved through the ABAQUS
+// stand-in from the job command's argument vector, its results extracted by the generated script
+// from the post-processing command's vector, and read back by the DTP reader: every displacement
+// is u = (-nu d x, -nu d y, d z) / L to the digits the solver prints.
+TEST(AbaqusDtpScript, PatchDeckThroughJobScriptAndDtpReader)
+{
+    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    constexpr double kNu = 0.3, kD = 0.02, kL = 2.0;
+    std::ostringstream deck;
+    deck << "*NODE\n";
+    for (int n = 1; n <= 27; ++n) {
+        const int i = (n - 1) % 3, j = ((n - 1) / 3) % 3, k = (n - 1) / 9;
+        deck << n << ", " << i * 0.5 << ", " << j * 0.5 << ", " << k * kL / 2 << "\n";
+    }
+    deck << "*ELEMENT, TYPE=C3D8, ELSET=EALL\n";
+    int e = 0;
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) {
+                const int a = 1 + i + 3 * j + 9 * k;
+                deck << ++e << ", " << a << ", " << a + 1 << ", " << a + 4 << ", " << a + 3 << ", " << a + 9 << ", "
+                     << a + 10 << ", " << a + 13 << ", " << a + 12 << "\n";
+            }
+    auto set = [&deck](const char* name, auto keep) {
+        deck << "*NSET, NSET=" << name << "\n";
+        for (int n = 1; n <= 27; ++n)
+            if (keep((n - 1) % 3, ((n - 1) / 3) % 3, (n - 1) / 9)) deck << n << ",\n";
+    };
+    set("XSYM", [](int i, int, int) { return i == 0; });
+    set("YSYM", [](int, int j, int) { return j == 0; });
+    set("ZSYM", [](int, int, int k) { return k == 0; });
+    set("TOP", [](int, int, int k) { return k == 2; });
+    deck << "*MATERIAL, NAME=M\n*ELASTIC\n1000., " << kNu << "\n*SOLID SECTION, ELSET=EALL, MATERIAL=M\n"
+         << "*BOUNDARY\nXSYM, 1, 1\nYSYM, 2, 2\nZSYM, 3, 3\n*STEP\n*STATIC\n*BOUNDARY\nTOP, 3, 3, " << kD << "\n*END STEP\n";
+    const std::string dir = KelTest::TempDir("abaqus_patch_end_to_end") + "/job folder";
+    fs::create_directories(dir);
+    KelTest::WriteFile(dir + "/in.inp", deck.str());
+    KelTest::LogCapture log;
+    KTools::FemModel model;
+    ASSERT_TRUE(ReadAbaqusModel(model, (dir + "/in.inp").c_str(), 0, 0, false));
+    AbaqusOutOptions options = Options(KelTest::StandinPath("abaqus").c_str());
+    {
+        std::ofstream out(dir + "/patch.inp");
+        WriteAbaqusModel(out, model, options, kAbaqusOutAnalysis);
+    }
+    const String input = (dir + "/patch").c_str();
+    AbaqusJobCommand("", input, options);
+    ASSERT_EQ(KelTest::RunProgram(Words(options.command_args), dir, dir + "/job.log"), 0) << KelTest::ReadFile(dir + "/job.log")
+                                                                                       << KelTest::ReadFile(dir + "/patch.dat");
+    String post;
+    List<String> postArgs;
+    WriteAbaqusDtpScript(input, options, post, postArgs, 1);
+    ASSERT_EQ(KelTest::RunProgram(Words(postArgs), dir, dir + "/post.log"), 0) << KelTest::ReadFile(dir + "/post.log");
+    const std::string dtp = dir + "/patch.dtp";
+    KTools::FemResults results;
+    KTools::List<KTools::ResultsId> steps;
+    std::ifstream stream(dtp);
+    ASSERT_TRUE(ReadDtpResultsAndSteps(stream, results, steps, String(dtp.c_str())));
+    ASSERT_EQ(steps.Count(), 1);
+    // The DTP lines themselves: one displacement line per node.
+    std::map<int, std::array<double, 3>> u;
+    bool inBlock = false;
+    for (const Line& line : ReadDtpWords(dtp)) {
+        if (line[0] == "DISPLACEMENT") {
+            inBlock = true;
+            continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(line[0][0]))) inBlock = false;
+        if (inBlock && line.size() == 4)
+            u[KTools::AtoiC(line[0].c_str())] = {KTools::AtofC(line[1].c_str()), KTools::AtofC(line[2].c_str()),
+                                                 KTools::AtofC(line[3].c_str())};
+    }
+    ASSERT_EQ(u.size(), 27u) << KelTest::ReadFile(dtp);
+    for (const auto& [id, value] : u) {
+        const KTools::Vec3D p = model.FindNode(id)->position;
+        const double exact[3] = {-kNu * kD * p.x / kL, -kNu * kD * p.y / kL, kD * p.z / kL};
+        // The results file carries six significant digits.
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(value[i], exact[i], 1e-6 * kD) << "node " << id << " component " << i;
+    }
+}
+
+}  // namespace
