@@ -300,17 +300,15 @@ TEST(AbaqusPreTension, SectionsNodesNormalsAndElementNumbers)
 // failure or a model the writer takes; never a crash or a hang.
 TEST(AbaqusSubmodelRobustness, MutatedDecksReadAndWrite)
 {
-    const std::string base =
-        std::string(kBrick) + "*NODE\n9001, 0.5, 0.5, 2\n*SURFACE, NAME=CUT\nTOPE, S2\n"
-                              "*SUBMODEL, TYPE=NODE, INPUT=g.frd\nLEFT, RIGHT\n*SUBMODEL, TYPE=SURFACE\nCUT\n"
-                              "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nLEFT, 20.\n"
-                              "*INITIAL CONDITIONS, TYPE=STRESS\nEALL, 1., 2., 3., 4., 5., 6.\n"
-                              "*INITIAL CONDITIONS, TYPE=VELOCITY\nRIGHT, 1, 2.\n"
-                              "*INITIAL CONDITIONS, TYPE=FIELD, VARIABLE=1\nLEFT, 1.\n"
-                              "*PRE-TENSION SECTION, SURFACE=CUT, NODE=9001\n0., 0., 1.\n"
-                              "*STEP\n*STATIC\n*BOUNDARY, SUBMODEL, STEP=1\nLEFT, 1, 3\n*DSLOAD, SUBMODEL, STEP=1\nCUT\n"
-                              "*TEMPERATURE, SUBMODEL, STEP=1\nLEFT\n*MODEL CHANGE, TYPE=CONTACT PAIR, REMOVE\nA, B\n"
-                              "*END STEP\n";
+    const std::string base = KelTest::ReadFile(KelTest::TestData("abaqus/submodel_initial.inp"));
+    // The fixture reads whole first.
+    {
+        KelTest::LogCapture log;
+        FemModel model;
+        ASSERT_TRUE(Read(model, "aq_submodel_fixture", base));
+        EXPECT_EQ(model.preTensionSections.Count(), 1);
+        EXPECT_NE(StepCondition(model, 1, 21), nullptr);
+    }
     const std::string dir = KelTest::TempDir("aq_submodel_mutated");
     int failed = 0;
     for (const KelTest::Mutation& m : KelTest::Mutations(base, 400, 5757)) {
