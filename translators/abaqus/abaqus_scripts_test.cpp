@@ -202,6 +202,10 @@ TEST(AbaqusDtpScript, VersionSwitchCommandAndScriptValues)
         const std::string script = KelTest::ReadFile(dir + "/writeDtpFile.py");
         for (const std::string& line : v.lines) EXPECT_NE(script.find("\n" + line + "\n"), std::string::npos) << line;
     }
+    // A long job name is written whole.
+    const std::string longName(6000, 'n');
+    WriteAbaqusDtpScript(String((dir + "/" + longName).c_str()), Options("abaqus"), command, 1);
+    EXPECT_NE(KelTest::ReadFile(dir + "/writeDtpFile.py").find("\nfile_name = '" + longName + "'\n"), std::string::npos);
     // With the model directory in the script, the folder as an escaped literal.
     AbaqusOutOptions withPath = Options("abaqus");
     withPath.include_path = true;
