@@ -522,3 +522,49 @@ TEST(AbaqusCfcParamsSection, ValuesAndFaults)
 }
 
 }  // namespace
+
+namespace {
+
+// ----- Robustness of the readers of contact and constraint keywords -----
+
+// The deck with every keyword of contact and constraints: read whole, then mutated and cut at
+// every line. Reads end with documented warnings, never a crash or a hang.
+TEST(AbaqusContactRobustness, WholeMutatedAndTruncatedDecks)
+{
+    const std::string base = KelTest::ReadFile(KelTest::TestData("abaqus/constraints_contact.inp"));
+    ASSERT_FALSE(base.empty());
+    {
+        FemModel model;
+        KelTest::LogCapture log;
+        ASSERT_TRUE(Read(model, "robust_whole", base));
+        EXPECT_EQ(model.contactPairs.Count(), 1);
+        EXPECT_EQ(model.ties.Count(), 1);
+        EXPECT_EQ(model.couplings.Count(), 1);
+        EXPECT_EQ(model.rigidBodies.Count(), 1);
+        EXPECT_EQ(model.constraints.Count(), 2);
+        EXPECT_EQ(model.equations.Count(), 2);
+        EXPECT_EQ(ModelText(model, "crack_face_contact"), "contact");
+        EXPECT_EQ(ModelText(model, "contour_integral_K"), "K");
+        EXPECT_EQ(log.WarningCount(), 0) << log.Text();
+    }
+    const std::string dir = KelTest::TempDir("abaqus_contact_robust");
+    auto readOne = [&dir](const std::string& text, const std::string& what) {
+        KelTest::WriteFile(dir + "/m.inp", text);
+        KelTest::LogCapture log;
+        FemModel model;
+        try {
+            if (!ReadAbaqusModel(model, (dir + "/m.inp").c_str(), 0, 0, false)) {
+                EXPECT_GE(log.WarningCount(), 1) << what;
+            }
+            // What was read is written without fault.
+            AbaqusTest::Write(model, kAbaqusOutAnalysis);
+        } catch (const AbaqusFileStack::FileOpenError&) {
+            ADD_FAILURE() << what;
+        }
+    };
+    for (const KelTest::Mutation& m : KelTest::Mutations(base, 300, 5601)) readOne(m.text, m.what);
+    for (size_t at = base.find('\n'); at != std::string::npos; at = base.find('\n', at + 1))
+        readOne(base.substr(0, at), "cut after byte " + std::to_string(at));
+}
+
+}  // namespace
