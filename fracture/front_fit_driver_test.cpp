@@ -250,3 +250,46 @@ TEST(FitFrontDataEditors, SwitchSplitAndPartial)
 }
 
 }  // namespace
+
+namespace {
+
+// A penny crack of radius 0.3 about (1, 1, 0) inside the box [0, 2] x [0, 2] x [-1, 1], its
+// closed front of 41 points (the last repeating the first) grown radially by 0.05.
+class PennyFit : public ::testing::TestWithParam<int> {};
+
+TEST_P(PennyFit, ClosedFrontsStayOnTheGrownCircle)
+{
+    auto box = MakeBox(Vec3D(0, 0, -1), Vec3D(2, 2, 1));
+    const Vec3D centre(1, 1, 0);
+    GeomFront loop = ArcFront(centre, 0.3, 0.0, 2.0 * std::numbers::pi, 16);
+    loop.points[-1] = loop.points[0];
+    KTools::List<FrontPoint> points;
+    const int n = 41;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2.0 * std::numbers::pi * (i % (n - 1)) / (n - 1);
+        const Vec3D radial(std::cos(t), std::sin(t), 0.0);
+        points.Append(GrownPoint(centre + 0.3 * radial, radial, Vec3D(0, 0, 1), 0.05, static_cast<double>(i) / (n - 1)));
+    }
+    FlawFront fitter = MakeFitter({loop}, {points});
+    fitter.SetSurfaceTree(box.get());
+    fitter.refLength = 1e-3;
+    Data entry;
+    entry.fitType = GetParam();
+    entry.polyOrder = 3;
+    KTools::List<Data> params{entry};
+    KTools::List<Points> outNew;
+    KTools::List<Points> outOld;
+    KTools::List<KTools::List<double>> outExt;
+    EXPECT_FALSE(fitter.FitFrontPoints(params, {true}, outNew, outOld, outExt, true));
+    const Points& R = outNew[0];
+    ASSERT_GE(R.Count(), n - 1);
+    EXPECT_LT((R[0] - R[-1]).Length(), 1e-12);
+    for (int i = 0; i < R.Count(); ++i)
+        EXPECT_NEAR(std::hypot(R[i].x - 1.0, R[i].y - 1.0), 0.35, 2e-3) << "point " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedFits, PennyFit,
+                         ::testing::Values(FitFrontParams::FIXED_ORDER_POLY, FitFrontParams::MOVING_POLY,
+                                           FitFrontParams::CUBIC_SPLINE, FitFrontParams::NOFIT_EXTRAP));
+
+}  // namespace

@@ -365,6 +365,17 @@ void SmoothGrowthTransitions(Points& fresh, const Points& old, Values& ext, doub
 
 namespace {
 
+// A closed front given with its first point repeated at the end loses the repeat: the engines
+// close the loop themselves, and the two touching end segments would count as a loop to remove.
+template <typename... Lists>
+void DropClosingRepeat(Points& fresh, Lists&... lists)
+{
+    if (fresh.Count() < 2 || !(fresh[0] == fresh[-1])) return;
+    const int last = fresh.Count() - 1;
+    fresh.Remove(last);
+    ((lists.Count() > last ? lists.Remove(last) : void()), ...);
+}
+
 bool MovingPolyBody(FlawFront& fitter, int f, FlawFront::FitList& fitData, Points& fresh, Points& old, Values& ext,
                     bool closed)
 {
@@ -372,6 +383,9 @@ bool MovingPolyBody(FlawFront& fitter, int f, FlawFront::FitList& fitData, Point
     fresh = fitter.newPoints[f];
     old = fitter.oldPoints[f];
     ext = fitter.extensions[f];
+    Values theta = f < fitter.kinkAngles.Count() ? fitter.kinkAngles[f] : Values();
+    List<Basis> axes = f < fitter.oldAxes.Count() ? fitter.oldAxes[f] : List<Basis>();
+    if (closed) DropClosingRepeat(fresh, old, ext, theta, axes);
     const Quantiles q = ExtensionQuantiles(ext);
     double p = kStallFactor * q.secondSmallest;
     if (entry.isPartialFit) {
@@ -380,8 +394,6 @@ bool MovingPolyBody(FlawFront& fitter, int f, FlawFront::FitList& fitData, Point
     }
     SmoothIsolatedStalls(fresh, old, ext, p);
     DropIsolatedAdvances(fresh, old, ext, p);
-    Values theta = f < fitter.kinkAngles.Count() ? fitter.kinkAngles[f] : Values();
-    List<Basis> axes = f < fitter.oldAxes.Count() ? fitter.oldAxes[f] : List<Basis>();
     CleanKinkAngles(fitter, theta, axes, fresh, old, ext, p, entry.isPartialFit);
 
     const int ds = entry.discardStart;
@@ -595,6 +607,7 @@ bool CubicSplineBody(FlawFront& fitter, int f, FlawFront::FitList& fitData, Poin
     fresh = fitter.newPoints[f];
     old = fitter.oldPoints[f];
     ext = fitter.fitExtensions[f];
+    if (closed) DropClosingRepeat(fresh, old, ext);
     TrimFrontPoints(fresh, entry.discardStart, entry.discardEnd);
     if (fresh.Count() == 0) return false;
     Values scratch;
