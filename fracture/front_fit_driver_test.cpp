@@ -293,3 +293,66 @@ INSTANTIATE_TEST_SUITE_P(ClosedFits, PennyFit,
                                            FitFrontParams::CUBIC_SPLINE, FitFrontParams::NOFIT_EXTRAP));
 
 }  // namespace
+
+namespace {
+
+// The other open-front roads on the straight front: every fitted point lies on the line of the
+// raw new points x = 0.55 + 0.05 y, and the ends reach out of the box.
+class StraightRoads : public ::testing::TestWithParam<int> {};
+
+TEST_P(StraightRoads, KeepTheLine)
+{
+    auto box = MakeBox(Vec3D(0, 0, -1), Vec3D(2, 1, 1));
+    KTools::List<FrontPoint> points;
+    const int n = 100;
+    for (int i = 0; i < n; ++i) {
+        const double y = static_cast<double>(i) / (n - 1);
+        points.Append(GrownPoint(Vec3D(0.5, y, 0.0), Vec3D(1, 0, 0), Vec3D(0, 0, 1), 0.05 + 0.05 * y, y));
+    }
+    FlawFront fitter = MakeFitter({LineFront(Vec3D(0.5, 0, 0), Vec3D(0.5, 1, 0), Vec3D(0, 0, 1), 8)}, {points});
+    fitter.SetSurfaceTree(box.get());
+    fitter.refLength = 1e-3;
+    Data entry;
+    entry.fitType = GetParam();
+    KTools::List<Data> params{entry};
+    KTools::List<Points> outNew;
+    KTools::List<Points> outOld;
+    KTools::List<KTools::List<double>> outExt;
+    EXPECT_FALSE(fitter.FitFrontPoints(params, {false}, outNew, outOld, outExt, true));
+    const Points& R = outNew[0];
+    ASSERT_GT(R.Count(), n / 2);
+    for (int i = 0; i < R.Count(); ++i) {
+        EXPECT_NEAR(R[i].x, 0.55 + 0.05 * R[i].y, 1e-9) << i;
+        EXPECT_NEAR(R[i].z, 0.0, 1e-12) << i;
+    }
+    EXPECT_LT(R[0].y, 0.0);
+    EXPECT_GT(R[-1].y, 1.0);
+    EXPECT_GT(params[0].extrapolateStart, 0.0);
+    EXPECT_GT(params[0].extrapolateEnd, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenRoads, StraightRoads,
+                         ::testing::Values(FitFrontParams::KINK_EXTEN_POLY, FitFrontParams::MULTIPLE_POLY,
+                                           FitFrontParams::NOFIT_EXTRAP, FitFrontParams::NOFIT_NOEXTRAP,
+                                           FitFrontParams::HERMITIAN));
+
+TEST(KinkExtensionFit, FivePointsWithADiscardComeBackRaw)
+{
+    auto box = MakeBox(Vec3D(0, 0, -1), Vec3D(2, 1, 1));
+    KTools::List<FrontPoint> points;
+    for (int i = 0; i < 5; ++i)
+        points.Append(GrownPoint(Vec3D(0.5, 0.25 * i, 0.0), Vec3D(1, 0, 0), Vec3D(0, 0, 1), 0.05, 0.25 * i));
+    FlawFront fitter = MakeFitter({LineFront(Vec3D(0.5, 0, 0), Vec3D(0.5, 1, 0), Vec3D(0, 0, 1), 4)}, {points});
+    fitter.SetSurfaceTree(box.get());
+    Data entry;
+    entry.discardStart = 1;
+    KTools::List<Data> params{entry};
+    Points R;
+    Points Q;
+    KTools::List<double> S;
+    EXPECT_FALSE(fitter.FitKinkExtensionPoly(0, params, R, Q, S));
+    ASSERT_EQ(R.Count(), 5);
+    EXPECT_EQ(R[0], fitter.newPoints[0][0]);
+}
+
+}  // namespace
