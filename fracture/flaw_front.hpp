@@ -141,6 +141,23 @@ public:
     /// beyond the geometry fronts stays unprojected, with a warning.
     void ProjectOntoFlawFrontPlanes(KTools::List<Points>& fronts) const;
 
+    // --- Planar fit check, projection and profile plots ------------------------------------
+
+    /// True when no fitted front turns out of the crack plane by more than about one degree.
+    bool CheckPlanarFit();
+    /// The fitted old points of front f projected onto its fitted new front; false when the
+    /// new front is shorter than the old one or a middle point has no foot.
+    bool ProjectOldOntoNewFit(int f, Points& out) const;
+    /// The (position, extension) points of front f and its fitted profile curve, with the
+    /// fit's order and correlation; a change of the three profile settings refits every front.
+    void ExtensionProfilePlot(int f, KTools::List<KTools::UPair<double>>& data,
+                              KTools::List<KTools::UPair<double>>& curve, int& order, double& correlation,
+                              int optionA, int optionB, int maxOrder);
+    /// The same for the kink angle (radians).
+    void KinkAngleProfilePlot(int f, KTools::List<KTools::UPair<double>>& data,
+                              KTools::List<KTools::UPair<double>>& curve, int& order, double& correlation,
+                              int optionA, int optionB, int maxOrder);
+
     // --- Members ---------------------------------------------------------------------------
 
     KTools::List<Points> geomFrontPoints;
@@ -175,6 +192,9 @@ public:
     bool partialNoticeShown = false;
 
 private:
+    void ProfilePlot(int f, bool kink, KTools::List<KTools::UPair<double>>& data,
+                     KTools::List<KTools::UPair<double>>& curve, int& order, double& correlation, int optionA,
+                     int optionB, int maxOrder);
     void FitProfiles(const KTools::List<KTools::List<double>>& values, KTools::List<KTools::XYPolyFit>& fits) const;
     void EnsureFitFront(int m);
 };
