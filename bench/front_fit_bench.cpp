@@ -72,15 +72,17 @@ std::unique_ptr<KTools::SearchTreePoly> Box()
     return tree;
 }
 
-// The quarter-circle corner front a = 1 as 8 cubic arcs, its n points grown radially by 0.05.
+// The quarter-circle corner front a = 1 as cubic arcs (8, or one per 12 front points for the
+// denser fronts, as a flaw meshed that finely would have), its n points grown radially by 0.05.
 FlawFront QuarterCircle(int n)
 {
     Points gp;
     Points gn;
     List<FrontGeomSegment> segs;
-    const double span = std::numbers::pi / 16.0;
+    const int arcs = std::max(8, n / 12);
+    const double span = std::numbers::pi / 2.0 / arcs;
     const double k = 4.0 / 3.0 * std::tan(span / 4.0);
-    for (int s = 0; s < 8; ++s) {
+    for (int s = 0; s < arcs; ++s) {
         const double u0 = s * span;
         const double u1 = u0 + span;
         const Vec3D p0(std::cos(u0), std::sin(u0), 0.0);
