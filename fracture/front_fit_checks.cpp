@@ -28,7 +28,7 @@ void FlawFront::CountOutsideEndPoints(const List<Points>& fronts, const List<dou
             if (Classify(f[k], tol) == 3) ++trail;
             else break;
         }
-        pairs.Append(KTools::Pair<int, int>(lead > 0 ? lead - 1 : 0, trail > 0 ? trail - 1 : 0));
+        pairs.Append(KTools::Pair<int, int>{lead > 0 ? lead - 1 : 0, trail > 0 ? trail - 1 : 0});
     }
 }
 

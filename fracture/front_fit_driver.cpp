@@ -62,7 +62,7 @@ List<KTools::Pair<int, int>> FlawFront::SplitExtensionRuns(const List<double>& e
     for (int i = 0; i + 1 < n; ++i) {
         const int kind = extensions[i] <= tol ? 1 : 0;
         if (runs.Count() > 0 && runs[-1].first == kind) ++runs[-1].second;
-        else runs.Append(KTools::Pair<int, int>(kind, 1));
+        else runs.Append(KTools::Pair<int, int>{kind, 1});
     }
     if (n > 0 && runs.Count() > 0) {
         const int kind = extensions[n - 1] <= tol ? 1 : 0;

@@ -128,7 +128,7 @@ void FlawFront::ProfilePlot(int f, bool kink, List<KTools::UPair<double>>& data,
     const List<List<double>>& values = kink ? kinkAngles : extensions;
     if (f >= values.Count()) return;
     const List<double>& y = values[f];
-    for (int i = 0; i < x.Count() && i < y.Count(); ++i) data.Append(KTools::UPair<double>(x[i], y[i]));
+    for (int i = 0; i < x.Count() && i < y.Count(); ++i) data.Append(KTools::UPair<double>{x[i], y[i]});
     if (profileMaxOrder == -1) {
         curve.Clear();
         return;
@@ -142,7 +142,7 @@ void FlawFront::ProfilePlot(int f, bool kink, List<KTools::UPair<double>>& data,
         for (int k = 0;; ++k) {
             const double at = -0.05 + k * step;
             if (at > 1.05) break;
-            curve.Append(KTools::UPair<double>(at, fit.Evaluate(at)));
+            curve.Append(KTools::UPair<double>{at, fit.Evaluate(at)});
         }
     }
     order = fit.Order();

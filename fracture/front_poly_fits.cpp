@@ -107,7 +107,7 @@ int RemoveFrontLoops(Points& points)
     for (int a = 0; a <= n - 3; ++a) {
         for (int i = a + 2; i + 1 <= n - 1; ++i) {
             if (FlawFront::SegmentsIntersect(flat[a], flat[a + 1], flat[i], flat[i + 1])) {
-                pairs.Append(KTools::Pair<int, int>(a, i));
+                pairs.Append(KTools::Pair<int, int>{a, i});
                 break;
             }
         }
