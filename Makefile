@@ -64,6 +64,7 @@ fuzz: deps
 	    kel_fuzz_mesh_params) seeds=testdata/msh3d ;; \
 	    kel_fuzz_elem_list) seeds=testdata/coupling ;; \
 	    kel_fuzz_front_file) seeds=testdata/fronts ;; \
+	    kel_fuzz_nasgro_params) seeds=testdata/nasgro ;; \
 	    *) seeds=testdata/records ;; \
 	  esac; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$name; \
