@@ -65,6 +65,7 @@ fuzz: deps
 	    kel_fuzz_elem_list) seeds=testdata/coupling ;; \
 	    kel_fuzz_front_file) seeds=testdata/fronts ;; \
 	    kel_fuzz_nasgro_params) seeds=testdata/nasgro ;; \
+	    kel_fuzz_xml_pull) seeds=testdata/xml ;; \
 	    *) seeds=testdata/records ;; \
 	  esac; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$name; \
