@@ -40,7 +40,7 @@ Nasgro4 Sample()
     set.DK1f = 3.1;
     set.C2 = 1.0;
     set.suppressClosure = true;
-    set.texts[3] = "Al 2024 T3  plate";
+    set.texts[3] = "Al 2024 T3 plate";
     return set;
 }
 
@@ -79,6 +79,13 @@ TEST(Nasgro4ParamsBlock, WritesReadsAndWritesTheSameText)
     EXPECT_TRUE(back.suppressClosure);
     EXPECT_STREQ(back.texts[3].c_str(), "Al 2024 T3 plate");
     EXPECT_EQ(Written(back), text);
+
+    // A label of several words is written unchanged and reads back with single blanks.
+    Nasgro4 spaced = set;
+    spaced.texts[3] = "Al  2024\tT3";
+    const std::string spacedText = Written(spaced);
+    EXPECT_NE(spacedText.find("Label:         Al  2024\tT3\n"), std::string::npos);
+    EXPECT_STREQ(ReadText(spacedText).texts[3].c_str(), "Al 2024 T3");
 }
 
 TEST(Nasgro4ParamsBlock, OptionsLabelsAndClosureEdges)

@@ -56,9 +56,10 @@ TEST_F(XmlPullTest, ErrorsAndTheEnd)
     EXPECT_THROW(Tokens("<a><b>x</c></a>"), XmlPull::ParseError);     // mismatched end tag
     EXPECT_THROW(Tokens("<a b=\"open></a>"), XmlPull::ParseError);    // attribute not closed
     EXPECT_THROW(Tokens("<a>text"), XmlPull::ParseError);             // text not closed
-    // No external entity is loaded: the reference fails instead of reading the file.
+    // No external entity is loaded: the reference gives nothing of the file it names.
     const std::string secret = Write("SECRET");
-    EXPECT_THROW(Tokens("<!DOCTYPE a [<!ENTITY e SYSTEM \"" + secret + "\">]><a>&e;</a>"), XmlPull::ParseError);
+    for (const std::string& token : Tokens("<!DOCTYPE a [<!ENTITY e SYSTEM \"" + secret + "\">]><a>&e;</a>"))
+        EXPECT_EQ(token.find("SECRET"), std::string::npos) << token;
 
     XmlPull xml(Write("<a/>").c_str());
     xml.Next();
