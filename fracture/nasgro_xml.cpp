@@ -1,6 +1,7 @@
 #include "fracture/nasgro_xml.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "ktools/io/logger.hpp"
@@ -68,8 +69,8 @@ double Nas4MatReader::ReadNumber()
     if (*first == '+') ++first;
     double value = 0.0;
     const auto result = std::from_chars(first, first + std::strlen(first), value);
-    // A number element of letters is no number.
-    if (result.ec != std::errc() || result.ptr == first) throw XmlParseError();
+    // A number element of letters (or one that is not finite) is no number.
+    if (result.ec != std::errc() || result.ptr == first || !std::isfinite(value)) throw XmlParseError();
     return value;
 }
 
