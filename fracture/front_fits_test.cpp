@@ -251,26 +251,26 @@ TEST(FitChecks, SurfaceQueries)
 
 TEST(FitChecks, NearSurfacePointsOfAFrontAlongAFace)
 {
-    // Ten points 0.005 below the top face z = 1 of the unit box; tolerance 0.01. Neither end is
-    // inside (both lie within the tolerance of the surface), so the open front is searched
-    // from n/4 = 2 to 3n/4 = 7.
+    // Ten points 0.005 below the top face z = 1 of the unit box; tolerance 0.004, so every point
+    // is inside and within twice the tolerance of the face. Both ends inside: the open front is
+    // searched from point 1 to point n - 2 = 8.
     BoxFitter b(0.01);
     Points front;
     for (int i = 0; i < 10; ++i) front.Append(Vec3D(0.05 + 0.1 * i, 0.5, 0.995));
     KTools::List<GeoSearchTree::PointType> classes;
     KTools::List<double> distances;
     KTools::List<int> indices;
-    b.fitter.NearSurfacePoints(front, 0.01, classes, distances, indices, false);
-    ASSERT_EQ(indices.Count(), 6);
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(indices[i], i + 2);
+    b.fitter.NearSurfacePoints(front, 0.004, classes, distances, indices, false);
+    ASSERT_EQ(indices.Count(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(indices[i], i + 1);
         EXPECT_NEAR(distances[i], 0.005, 1e-12);
-        EXPECT_EQ(classes[i], GeoSearchTree::PointType::OnSurface);
+        EXPECT_EQ(classes[i], GeoSearchTree::PointType::Inside);
     }
     EXPECT_NE(b.box->optionWord & GeoSearchTree::kClosestBounding, 0);
     int index = -1;
     FlawFront::NearestNearSurfaceIndex(distances, indices, 0.01, index);
-    EXPECT_EQ(index, 2);
+    EXPECT_EQ(index, 1);
 }
 
 TEST(FitChecks, ScaleAndProjectStoredFronts)
