@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 DEB_PACKAGES = build-essential cmake ninja-build ccache pkg-config \
                libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev gettext python3-dev \
                calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio admesh zlib1g-dev \
-               clang libclang-rt-14-dev
+               clang libclang-rt-14-dev libqhull-dev
 
 .PHONY: deps configure build test bench demo fuzz clean
 
@@ -57,6 +57,7 @@ fuzz: deps
 	    kel_fuzz_settings) seeds=testdata/settings ;; \
 	    kel_fuzz_message_catalog) seeds=testdata/catalog ;; \
 	    kel_fuzz_abaqus_read_write) seeds=testdata/abaqus ;; \
+	    kel_fuzz_abaqus_cfc_params) seeds=testdata/abaqus/cfc_params ;; \
 	    kel_fuzz_abaqus_*) seeds=testdata/standins ;; \
 	    kel_fuzz_nastran_*) seeds=testdata/nastran ;; \
 	    kel_fuzz_results_*) seeds=testdata/results ;; \
