@@ -302,9 +302,9 @@ struct Overlap {
         newModel.AddNode(2, b, 0);
         newModel.AddNode(3, c, 0);
         newModel.AddNode(4, (a + b + c) * (1.0 / 3) - Vec3D(0, 0, 1), 0);
-        // Corners a, b, c counter-clockwise seen from above: the apex below gives a positive
-        // volume with the order (a, c, b, apex).
-        newModel.AddElem(1, 1, FemModel::kTet4, List<int>{1, 3, 2, 4});
+        // Corners a, b, c counter-clockwise seen from above, apex below: the face at z = 1 has
+        // its normal along +z, as the old top faces have.
+        newModel.AddElem(1, 1, FemModel::kTet4, List<int>{1, 2, 3, 4});
         for (const int f : FacesWhere(newModel, [](const Vec3D& p) { return std::abs(p.z - 1.0) < kTol; }))
             newFace = f;
         for (const int f : FacesWhere(oldModel, [](const Vec3D& p) { return std::abs(p.z - 1.0) < kTol; }))
