@@ -3,6 +3,7 @@
 // against hand values of the face weights and overlap fractions.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -385,6 +386,117 @@ TEST(FillSurfaceSet, ValuedSurfaceTakesFullyMatchedFacesWithTheMean)
     mapper.FillSurfaceSet(*set, uses, mapper.BuildNodeFaceIndex(), nullptr);
     EXPECT_EQ(Members(*set), std::set<int>{full});
     EXPECT_NEAR(*set->valueTables[0].Lookup(full), expected, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// Rebuilding a converted column from the nearest nodes keeps the columns written before it.
+TEST(FillNodeSet, RebuiltColumnKeepsTheOtherColumns)
+{
+    FemModel oldModel;
+    KelTest::BlockMesher(oldModel).AddBlock({0, 0, 0}, {2, 2, 1}, 2, 2, 1, FemModel::kBrick8);
+    FemModel newModel;
+    const int offset = 1000;
+    CopyRenumbered(oldModel, newModel, offset, offset);
+    FemModel::IdSet* oldSet = oldModel.GetOrAddNodeSet("F");
+    oldSet->valueTables.AppendDefault();
+    oldSet->valueTables.AppendDefault();
+    for (const int n : {1, 2, 3}) {
+        oldSet->AddId(n);
+        oldSet->valueTables[1].Insert(n, 10.0 * n);
+    }
+    FemModel::IdSet* set = newModel.GetOrAddNodeSet("F");
+    set->valueTables.AppendDefault();
+    set->valueTables.AppendDefault();
+
+    MapBc mapper(&oldModel, &newModel);
+    mapper.newTools.GetBoundarySpacing(mapper.nodeSpacing, mapper.faceSpacing, mapper.edgeSpacing);
+    mapper.convertedTables.Insert({set->id, 1}, Dict<int, double>());
+    mapper.convertedTotals.Insert({set->id, 1}, MapBc::ConvertedTotal{60.0, 60.0});
+    // One matched node alone holds no face of the set, so it receives no converted force.
+    const int matched = 5 + offset;
+    MapBc::MatchedUses uses;
+    uses.Insert(MapBc::UseEntry{NodeUse(matched, {}, {}, NodeUse::Unset(), NodeUse::kPoint, 0), {7.0, 0.0}}, {});
+    const List<int> rebuilt = mapper.FillNodeSet(*set, uses, 0.1);
+
+    ASSERT_EQ(rebuilt.Count(), 1);
+    EXPECT_EQ(rebuilt[0], 1);
+    EXPECT_EQ(Members(*set), (std::set<int>{1 + offset, 2 + offset, 3 + offset}));
+    for (const int n : {1, 2, 3}) EXPECT_EQ(*set->valueTables[1].Lookup(n + offset), 10.0 * n);
+    ASSERT_NE(set->valueTables[0].Lookup(matched), nullptr);
+    EXPECT_EQ(*set->valueTables[0].Lookup(matched), 7.0);
+}
+
+// A node inside a flat region with six triangles around it, a node on a 90-degree block edge
+// and a block corner.
+TEST(CandidateUses, CountsAndKindsAroundExteriorNodes)
+{
+    FemModel model;
+    KelTest::BlockMesher mesher(model);
+    mesher.AddBlock({0, 0, 0}, {1, 1, 1}, 2, 2, 2, FemModel::kTet4);
+    MapBc mapper(&model, &model);
+    mapper.newTools.GetBoundarySpacing(mapper.nodeSpacing, mapper.faceSpacing, mapper.edgeSpacing);
+    const auto kinds = [&](const Vec3D& p, bool facesOnly) {
+        List<NodeUse> uses;
+        mapper.CandidateUses(uses, mesher.NodeAt(p), Dict<int, int>(), Vec3D(), facesOnly);
+        std::array<int, 3> count{};
+        for (const NodeUse& u : uses) ++count[static_cast<std::size_t>(u.kind)];
+        return count;
+    };
+    // Six single edges plus fifteen pairs, one point use, one face use: 23.
+    EXPECT_EQ(kinds({0.5, 0.5, 0}, false), (std::array<int, 3>{1, 21, 1}));
+    EXPECT_EQ(kinds({0.5, 0.5, 0}, true), (std::array<int, 3>{0, 0, 1}));
+    EXPECT_EQ(kinds({0.5, 0, 0}, true), (std::array<int, 3>{0, 0, 2}));
+    EXPECT_EQ(kinds({0, 0, 0}, true), (std::array<int, 3>{0, 0, 3}));
+
+    // On a crack face whose normal is the only face direction, no face use is offered.
+    Dict<int, int> crack;
+    crack.Insert(mesher.NodeAt({0.5, 0.5, 0}), 0);
+    List<NodeUse> uses;
+    mapper.CandidateUses(uses, mesher.NodeAt({0.5, 0.5, 0}), crack, Vec3D(0, 0, 1), true);
+    EXPECT_EQ(uses.Count(), 0);
+}
+
+// A point force on an old node with no new node near it lands on the new face that holds its
+// place: on a quad8 face -F/12 per corner and F/3 per mid-side node, total F.
+TEST(MapBoundarySets, LeftoverPointForceSpreadsOverTheNearestFace)
+{
+    FemModel oldModel;
+    KelTest::BlockMesher oldMesher(oldModel);
+    oldMesher.AddBlock({0, 0, 0}, {1, 1, 1}, 2, 2, 2, FemModel::kBrick20);
+    FemModel::IdSet* load = oldModel.GetOrAddNodeSet("load");
+    load->AddId(oldMesher.NodeAt({0.5, 0.5, 1}));
+    constexpr double F = 12.0;
+    AddNamedBc(oldModel, "LOAD", BC::kForce, BC::kTargetNodeSet, load->id, F);
+
+    FemModel scratch;
+    KelTest::BlockMesher(scratch).AddBlock({0, 0, 0}, {1, 1, 1}, 3, 3, 3, FemModel::kBrick20);
+    FemModel newModel;
+    CopyRenumbered(scratch, newModel, 5000, 5000);
+    MapBc mapper(&oldModel, &newModel);
+    mapper.TransferDefinitions();
+    mapper.MapBoundarySets(Dict<int, int>(), Vec3D());
+
+    const FemModel::IdSet* set = newModel.FindNodeSet("load");
+    const BC& copy = *newModel.boundConds.Lookup(*newModel.boundCondNames.Lookup("LOAD"));
+    ASSERT_EQ(copy.hasTable, 1);
+    const Dict<int, double>& table = set->valueTables[copy.tableIndex];
+    EXPECT_EQ(set->Count(), 8);
+    double sum = 0.0;
+    for (auto it = table.Begin(); it.Valid(); it.Next()) {
+        const Vec3D p = newModel.nodes.Lookup(it.Key())->position;
+        EXPECT_NEAR(p.z, 1.0, kTol);
+        EXPECT_GE(p.x, 1.0 / 3 - kTol);
+        EXPECT_LE(p.x, 2.0 / 3 + kTol);
+        EXPECT_GE(p.y, 1.0 / 3 - kTol);
+        EXPECT_LE(p.y, 2.0 / 3 + kTol);
+        const bool corner = std::abs(std::fmod(p.x * 3 + kTol, 1.0)) < 1e-6 && std::abs(std::fmod(p.y * 3 + kTol, 1.0)) < 1e-6;
+        EXPECT_NEAR(it.Value(), corner ? -F / 12 : F / 3, 1e-12);
+        sum += it.Value();
+    }
+    EXPECT_NEAR(sum, F, 1e-12);
 }
 
 }  // namespace
