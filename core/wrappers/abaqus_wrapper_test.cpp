@@ -1,0 +1,3 @@
+#include "core/wrappers/abaqus_wrapper.hpp"
+
+#include <gtest/gtest.h>
