@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -291,6 +292,62 @@ TEST_F(AbaqusWrapperRun, ErrorPathsOfTheJobAndTheExtraction)
         EXPECT_EQ(text, missing);
         EXPECT_EQ(fs::current_path(), dir_);
     }
+}
+
+TEST_F(AbaqusWrapperRun, FileOnlyNamesMergingAndGrowthSteps)
+{
+    Cantilever beam{2, 1, 1, 2.0, 1.0, 1.0, 100.0, {}, {}};
+    const std::string deck = beam.Deck();
+    Load(deck);
+    Touch(dir_ / "g.INP", deck);
+    Touch(dir_ / "g.dat", deck);
+    options_.file_only = true;
+    struct Case {
+        const char* what;
+        const char* global;
+        int connection;
+        const char* deck;
+        const char* job;
+    } cases[] = {
+        {"capital INP merges", "g.INP", 0, "c b/crack_full.inp", "job=crack_full"},
+        {"other extension", "g.dat", 0, "c b/crack.inp", "job=crack "},
+        {"no connection", "g.INP", 4, "c b/crack.inp", "job=crack "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        options_.connection_type = c.connection;
+        options_.command = String();
+        options_.file_only = true;
+        flags_ = 0x1;
+        auto results = wrapper_.RunAnalysis("c b/crack.inp", c.global, &options_, false, 7, "", "", &model_,
+                                            &flags_, &core_, 0);
+        EXPECT_EQ(results, nullptr);
+        EXPECT_EQ(flags_ & 0x1, 0);
+        const std::string stem = std::string(c.deck).substr(0, std::strlen(c.deck) - 4);
+        EXPECT_TRUE(fs::exists(dir_ / c.deck));
+        const std::string command = ReadAll(dir_ / (stem + ".txt"));
+        EXPECT_NE(command.find(c.job), std::string::npos) << command;
+        EXPECT_NE(command.find("-datacheck"), std::string::npos) << command;
+        EXPECT_FALSE(fs::exists(dir_ / (stem + ".dat")));
+        fs::remove_all(dir_ / "c b");
+        fs::create_directories(dir_ / "c b");
+    }
+    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    // A growth step runs even when file-only was asked for, under its numbered name.
+    options_.connection_type = 0;
+    options_.command = String();
+    auto results =
+        wrapper_.RunAnalysis("c b/crack.inp", "", &options_, true, 7, "STEP_007", "STEP_006", &model_, &flags_, &core_, 0);
+    ASSERT_NE(results, nullptr);
+    EXPECT_FALSE(options_.file_only);
+    EXPECT_TRUE(fs::exists(dir_ / "c b/crack_STEP_007.fdb"));
+    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), "c b/crack_STEP_007.dtp");
+    EXPECT_EQ(std::string(core_.analysisMeta->meshFile.CStr()), "c b/crack_STEP_007.inp");
+    // An empty previous tag empties the command: nothing can start.
+    options_.command = String();
+    const auto [code, text] = Raised(
+        [&] { wrapper_.RunAnalysis("c b/crack.inp", "", &options_, true, 8, "x", "", &model_, &flags_, &core_, 0); });
+    EXPECT_EQ(code, 101);
 }
 
 TEST_F(AbaqusWrapperRun, DataFileChecksAndWriteOnly)
