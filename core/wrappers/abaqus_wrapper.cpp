@@ -105,15 +105,12 @@ void CheckDataFile(const String& name)
         log.Warning("%s", KTools::Translate("To check ABAQUS license, run: abaqus licensing ru"));
         throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode, String());
     }
-    std::string line;
-    while (NextLine(in, line)) {
-        const std::vector<std::string> w = Words(line);
-        if (w.empty()) continue;
-        if (Upper(w[0]) == "***ERROR:")
-            throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode, KTools::Translate("ABAQUS error; see .dat file"));
-        if (w.size() >= 2 && Upper(w[0]) == "ANALYSIS" && Upper(w[1]) == "COMPLETE") return;
-    }
-    throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode, KTools::Translate("ABAQUS analysis incomplete; see .dat file"));
+    const int outcome = AbaqusWrapper::ScanDataFile(in);
+    if (outcome < 0)
+        throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode, KTools::Translate("ABAQUS error; see .dat file"));
+    if (outcome == 0)
+        throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode,
+                            KTools::Translate("ABAQUS analysis incomplete; see .dat file"));
 }
 
 // ABAQUS used as the volume mesher: its mesh file must hold linear tetrahedra.
@@ -352,6 +349,18 @@ int VersionFlag() { return KTools::Settings::Instance().ReadInt(kAbaqusSettingsS
 }  // namespace
 
 // ----- Solver execution -----
+
+int AbaqusWrapper::ScanDataFile(std::istream& in)
+{
+    std::string line;
+    while (NextLine(in, line)) {
+        const std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;
+        if (Upper(w[0]) == "***ERROR:") return -1;
+        if (w.size() >= 2 && Upper(w[0]) == "ANALYSIS" && Upper(w[1]) == "COMPLETE") return 1;
+    }
+    return 0;
+}
 
 bool AbaqusWrapper::ExecuteSolver(const String& command, const String& /*aux_text*/, const String& job_file,
                                   bool write_only, bool post_process, String extra_list, bool check_output,

@@ -81,6 +81,11 @@ public:
                      const KTools::String& job_file, bool write_only, bool post_process,
                      const KTools::String& extra_list, bool check_output, bool volume_mesher);
 
+    /// The scan of an ABAQUS data file (lines split at blanks and tabs; LF, CRLF or CR ends):
+    /// -1 at the first line whose first word is "***ERROR:" in any case, 1 at the first line
+    /// beginning with the words ANALYSIS COMPLETE in any case, 0 when the end comes first.
+    static int ScanDataFile(std::istream& in);
+
     /// The lines of "stressDtpFile.py", which opens the output database `odb_path` and writes its
     /// fields of the output kinds (bits below) into the DTP file beside it. `version` 0 writes
     /// Python 2 print statements, any other value Python 3 print calls. Tensors are printed in the

@@ -27,6 +27,7 @@
 #include "ktools/io/settings.hpp"
 #include "records/file_read_error.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/structured_block.hpp"
@@ -383,6 +384,31 @@ TEST_F(AbaqusWrapperRun, DataFileChecksAndWriteOnly)
     EXPECT_FALSE(wrapper_.ExecuteSolver("\"abaqus\" job=crack", "", job, true, true, "cid", true, false));
     EXPECT_EQ(ReadAll(dir_ / "c b/crack.txt"), "\"abaqus\" job=crack\n");
     EXPECT_TRUE(fs::exists(dir_ / "c b/crack.cid"));
+}
+
+TEST_F(AbaqusWrapperRun, MutatedDataFilesEndInAnErrorOrSuccess)
+{
+    const std::string dat = " stand-in\n\n S T E P 1\n***ERROR: in keyword *STEP\n\n ANALYSIS COMPLETE\n";
+    const String job = (dir_ / "m.inp").c_str();
+    const std::string truth = KelTest::FindOnPath("true");
+    const List<String> args{String(truth.c_str())};
+    for (const auto& m : KelTest::Mutations(dat, 80)) {
+        SCOPED_TRACE(m.what);
+        Touch(dir_ / "m.dat", m.text);
+        std::istringstream in(m.text);
+        const int scan = AbaqusWrapper::ScanDataFile(in);
+        const auto [code, text] = Raised([&] { wrapper_.ExecuteArgs("true", args, job, false, false, "", true, false); });
+        EXPECT_EQ(code, scan == 1 ? 0 : 202);
+        if (scan == 1) {
+            EXPECT_NE(m.text.find("COMPLETE"), std::string::npos);
+        }
+    }
+    // Cut short anywhere before the completion line ends its second word: incomplete.
+    const std::string done = " header\n ANALYSIS COMPLETE\n";
+    for (size_t n = 0; n < done.find("COMPLETE") + 7; ++n) {
+        std::istringstream in(done.substr(0, n));
+        EXPECT_EQ(AbaqusWrapper::ScanDataFile(in), 0) << n;
+    }
 }
 
 TEST_F(AbaqusWrapperRun, DeleteListNamesAndKeptFiles)
