@@ -971,6 +971,13 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     String postCommand;
     List<String> postArgs;
     WriteAbaqusDtpScript(deck.StripExtension(), *options, postCommand, postArgs, VersionFlag());
+    // The recorded text names the program whole, quoted as the job command does: a path with a
+    // blank would otherwise read as two words. The words themselves are what runs.
+    if (postArgs.Count() > 0) {
+        postCommand = "\"" + postArgs[0] + "\"";
+        for (int i = 1; i < postArgs.Count(); ++i)
+            postCommand += postArgs[i].Find(String(" ")) >= 0 ? " \"" + postArgs[i] + "\"" : " " + postArgs[i];
+    }
 
     {
         std::ofstream fdb(fdbName.CStr(), std::ios::binary | std::ios::trunc);

@@ -226,6 +226,8 @@ TEST_F(AbaqusWrapperRun, CantileverTipDeflectionAgreesWithBeamTheory)
     const std::string calls = ReadAll(dir_ / "c b/standin_calls.txt");
     EXPECT_NE(calls.find("job=beam"), std::string::npos) << calls;
     EXPECT_NE(calls.find("writeDtpFile.py"), std::string::npos) << calls;
+    // The command file holds the extraction last, its program quoted.
+    EXPECT_EQ(ReadAll(dir_ / "c b/beam.txt"), "\"" + KelTest::StandinPath("abaqus") + "\" python writeDtpFile.py\n");
 
     const int last = results->LastLoadStep();
     ASSERT_GE(last, 1);
@@ -684,6 +686,44 @@ TEST_F(AbaqusWrapperRun, ResponseExtensionsAndStatusBits)
     auto results = wrapper_.ReadResponse("r.DTP", &model_, &flags_, &core_, false);
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(flags_, 0x10 | 0x20);
+}
+
+TEST_F(AbaqusWrapperRun, IntegrationPointListsReorderedAndTotalEnergyAdded)
+{
+    // Element 1: 27 points, entry i read as i (elastic) and 100 + i (plastic); element 2: 20
+    // elastic entries only.
+    std::ostringstream dtp;
+    dtp << "NUM STEP 1\nLOADSTEP 1\nELASTIC_STRAIN_ENERGY_DENSITY\n";
+    for (int i = 0; i < 27; ++i) dtp << "1 " << i + 1 << " " << i << "\n";
+    for (int i = 0; i < 20; ++i) dtp << "2 " << i + 1 << " " << i << "\n";
+    dtp << "PLASTIC_STRAIN_ENERGY_DENSITY\n";
+    for (int i = 0; i < 27; ++i) dtp << "1 " << i + 1 << " " << 100 + i << "\n";
+    Touch(dir_ / "e.dtp", dtp.str());
+    auto results = wrapper_.ReadResponse("e.dtp", &model_, &flags_, &core_, false);
+    ASSERT_NE(results, nullptr);
+    const ResultsId step{1, 0};
+    const int kElem = FemResults::kElemGroup;
+    // The order of the 27 points of a quadratic brick, as a table.
+    const int P[27] = {24, 21, 18, 15, 12, 9, 6, 3, 0, 25, 22, 19, 16, 13, 10, 7, 4, 1, 26, 23, 20, 17, 14, 11, 8, 5, 2};
+    ASSERT_TRUE(results->IsListResult(1, kElem, FemResults::kElasticEnergyDensity, step));
+    const List<double>& elastic = results->GetScalarList(1, kElem, FemResults::kElasticEnergyDensity, step);
+    const List<double>& plastic = results->GetScalarList(1, kElem, FemResults::kPlasticEnergyDensity, step);
+    const List<double>& total = results->GetScalarList(1, kElem, FemResults::kTotalEnergyDensity, step);
+    ASSERT_EQ(elastic.Count(), 27);
+    ASSERT_EQ(total.Count(), 27);
+    for (int l = 0; l < 27; ++l) {
+        EXPECT_EQ(elastic[l], P[l]) << l;
+        EXPECT_EQ(plastic[l], 100 + P[l]) << l;
+        EXPECT_EQ(total[l], 100 + 2 * P[l]) << l;
+    }
+    const List<double>& short20 = results->GetScalarList(2, kElem, FemResults::kElasticEnergyDensity, step);
+    const List<double>& total20 = results->GetScalarList(2, kElem, FemResults::kTotalEnergyDensity, step);
+    ASSERT_EQ(total20.Count(), 20);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(short20[i], i);
+        EXPECT_EQ(total20[i], i);
+    }
+    EXPECT_TRUE(results->HasResultType(FemResults::kTotalEnergyDensity, kElem));
 }
 
 // ----- Global-local connection -----
