@@ -726,6 +726,30 @@ TEST_F(AbaqusWrapperRun, IntegrationPointListsReorderedAndTotalEnergyAdded)
     EXPECT_TRUE(results->HasResultType(FemResults::kTotalEnergyDensity, kElem));
 }
 
+TEST_F(AbaqusWrapperRun, ContourIntegralRowsWithTheirCrackTipNodes)
+{
+    KelTest::BlockMesher mesher(model_);
+    mesher.AddBlock({0.0, 0.0, 0.0}, {1.0, 1.0, 1.0}, 1, 1, 1, FemModel::kBrick8);
+    const int a = mesher.NodeAt({1, 0, 0}), b = mesher.NodeAt({0, 1, 1});
+    const std::string dat = "\n                  J - I N T E G R A L   E S T I M A T E S\n\n"
+                            " CRACK    CRACKFRONT       CONTOURS\n NUMBER   NODE SET\n  1  2\n"
+                            " 1  H1  1.5E-01  1.6E-01\n 1  H2  2.5E-01  2.6E-01\n\n"
+                            " LABELS REFERENCED IN THE ABOVE TABLE\n   H1   CT_1_" +
+                            std::to_string(a) + "\n   H2   CT_2_" + std::to_string(b) + "\n";
+    Touch(dir_ / "ci.dat", dat);
+    List<KTools::Vec3D> points;
+    List<List<double>> values;
+    wrapper_.ReadCIData("ci.dat", &model_, &core_, points, values, false);
+    ASSERT_EQ(points.Count(), 2);
+    EXPECT_EQ(points[0], KTools::Vec3D(1, 0, 0));
+    EXPECT_EQ(points[1], KTools::Vec3D(0, 1, 1));
+    ASSERT_EQ(values.Count(), 2);
+    EXPECT_DOUBLE_EQ(values[1][1], 0.26);
+    // A missing file changes nothing.
+    wrapper_.ReadCIData("none.dat", &model_, &core_, points, values, false);
+    EXPECT_EQ(points.Count(), 2);
+}
+
 // ----- Global-local connection -----
 
 class AbaqusConnect : public ::testing::Test {
