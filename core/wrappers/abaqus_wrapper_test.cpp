@@ -413,6 +413,34 @@ TEST_F(AbaqusWrapperRun, MutatedDataFilesEndInAnErrorOrSuccess)
     }
 }
 
+TEST_F(AbaqusWrapperRun, VolumeMesherOutputIsCheckedForTetrahedra)
+{
+    const String job = (dir_ / "c b/surf.inp").c_str();
+    const std::string truth = KelTest::FindOnPath("true");
+    const List<String> args{String(truth.c_str())};
+    const fs::path mesh = dir_ / "c b/volume_mesh_from_surface_mesh.inp";
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* warning;
+    } cases[] = {
+        {"missing", nullptr, "ABAQUS volume_mesh_from_surface_mesh.inp not created"},
+        {"no tetrahedra", "*NODE\n*ELEMENT, TYPE=C3D8\n", "ABAQUS volume meshing failed to create tet elements"},
+        {"tetrahedra", "*NODE\n*Element,\ttype=c3d4\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(mesh);
+        if (c.text) Touch(mesh, c.text);
+        KelTest::LogCapture log;
+        EXPECT_TRUE(wrapper_.ExecuteArgs("true", args, job, false, false, "", true, true));
+        const std::string text = log.Text();
+        for (const char* w : {"ABAQUS volume_mesh_from_surface_mesh.inp not created",
+                              "ABAQUS volume meshing failed to create tet elements"})
+            EXPECT_EQ(text.find(w) != std::string::npos, c.warning && std::string(c.warning) == w) << w;
+    }
+}
+
 TEST_F(AbaqusWrapperRun, DeleteListNamesAndKeptFiles)
 {
     const std::string truth = KelTest::FindOnPath("true");
