@@ -160,6 +160,13 @@ TEST(AbaqusRigidBodies, AnalyticalSurfaceFormAndNamedSets)
     const std::string written = Write(model, kAbaqusOutAnalysis);
     EXPECT_TRUE(Contains(written, "*Rigid Body, ref node=Left, analytical surface=Die_Face\n"));
     EXPECT_TRUE(Contains(written, "*Rigid Body, ref node=Left, pin nset=Right, tie nset=Left, elset=Rest\n"));
+
+    // A parameter the record has no field for is warned about and travels as written.
+    FemModel other;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(Read(other, "rigid_other", Deck("*RIGID BODY, REF NODE=7, NSET=Right, ROT NODE=8\n")));
+    EXPECT_EQ(log.Warnings("For keyword *RIGID BODY, ignoring parameter: NSET=Right,ROT NODE=8"), 1);
+    EXPECT_TRUE(Contains(Write(other, kAbaqusOutAnalysis), "*Rigid Body, ref node=rigid_body_1_ref_node, NSET=Right,ROT NODE=8\n"));
 }
 
 TEST(AbaqusRigidBodies, MissingReferenceIsWarnedAndSkipped)

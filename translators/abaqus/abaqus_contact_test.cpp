@@ -74,6 +74,14 @@ TEST(AbaqusContact, GeneralContactWrittenBackFromItsValues)
                                   " , , INTPROP1\n"))
         << written;
 
+    // Inclusions of two pairs: the first is the general-contact pair, the second follows it as
+    // contact text.
+    FemModel pairs;
+    ASSERT_TRUE(Read(pairs, "general_contact_pairs",
+                     Deck("*CONTACT\n*CONTACT INCLUSIONS\nSurf-1, Surf-2\nSurf-2, Surf-1\n*STEP\n*STATIC\n*END STEP\n")));
+    EXPECT_EQ(ModelText(pairs, "general_contact_pair"), "contact_pair_0");
+    EXPECT_TRUE(Contains(Write(pairs, kAbaqusOutAnalysis), "*Contact\n*Contact Inclusions\nSurf-1, Surf-2\nSurf-2, Surf-1\n"));
+
     // Property assignment alone: stored, but no general contact is written.
     FemModel alone;
     ASSERT_TRUE(Read(alone, "general_contact_alone", Deck("*CONTACT\n*CONTACT PROPERTY ASSIGNMENT\n , , P\n")));
@@ -131,6 +139,19 @@ TEST(AbaqusContact, GeneratedPairsDefineEachInteractionOnce)
     EXPECT_EQ(Occurrences(written, "*Contact Pair, interaction=GL, type=SURFACE TO SURFACE, tied, "
                                    "adjust=5.00000000000e-01\nSurf-2, Surf-1\n"),
               2);
+}
+
+TEST(AbaqusContact, GlobalModelScanGivesTheInteractions)
+{
+    const std::string path = AbaqusTest::WriteDeck(
+        "contact_global_scan", Deck("*SURFACE INTERACTION, NAME=Rough\n1.\n*SURFACE INTERACTION, NAME=Smooth\n"));
+    std::istringstream unused;
+    List<String> names;
+    List<String> interactions{String("old")};
+    ScanAbaqusGlobalModel(unused, 0, names, interactions, path.c_str());
+    ASSERT_EQ(interactions.Count(), 2);
+    EXPECT_STREQ(interactions[0].CStr(), "Rough");
+    EXPECT_STREQ(interactions[1].CStr(), "Smooth");
 }
 
 TEST(AbaqusContact, ClearanceAndContactControls)

@@ -58,7 +58,8 @@ void PromoteReferenceNodes(AbaqusModelReader& reader, const String& setName)
     FemModel& model = *reader.current;
     const FemModel::IdSet* set = model.FindNodeSet(setName);
     if (set == nullptr) return;
-    model.BuildNodeElemMap();
+    // Promotion neither adds nor removes a used node: the maps stay current between calls.
+    if (!model.derivedTablesCurrent) model.BuildNodeElemMap();
     List<int> ids;
     set->GetNodeIds(ids, true);
     for (int id : ids) {
@@ -233,6 +234,9 @@ void ReadRigidBody(AbaqusModelReader& reader)
     }
     FemModel::RigidBody* body = model.AddRigidBody(id);
     body->values.Ensure();
+    // Parameters the record has no field for travel as written (after the warning above).
+    if (!reader.params.ignoredText.IsEmpty())
+        FemModel::SetStringValue(*body->values, "abaqus_other_params", reader.params.ignoredText);
     body->refNode = refSet;
     body->pinNodeSet = pinSet;
     body->tieNodeSet = tieSet;

@@ -65,6 +65,16 @@ void ReadContact(AbaqusModelReader& reader)
     }
     files.NextLine();
     while (!files.AtEnd() && files.NumValues() > 0) {
+        if (files.Current().LineText()[0] != '*') {
+            // Data lines no sub-keyword takes (a second inclusion pair, the lines of a contact
+            // formulation) are kept as the model's contact text, written after the general
+            // contact.
+            FemModel::ValueDict& targetValues = reader.model->modelValues;
+            if (!targetValues.Contains("CONTACT")) FemModel::SetStringListValue(targetValues, "CONTACT", List<String>());
+            FemModel::GetStringListValue(targetValues, "CONTACT")->Append(files.Line());
+            files.NextLine();
+            continue;
+        }
         const String keyword = files[0].ToUpper();
         if (keyword == "*CONTACT INCLUSIONS") {
             if (files.NumValues() == 2 && files[1].ToUpper() == "ALL EXTERIOR") {

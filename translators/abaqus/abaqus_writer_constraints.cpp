@@ -102,6 +102,10 @@ void AbaqusModelWriter::WriteRigidBodies()
             if (!body.tieNodeSet.IsEmpty()) out << ", tie nset=" << body.tieNodeSet.CStr();
             if (!body.elemSet.IsEmpty()) out << ", elset=" << body.elemSet.CStr();
         }
+        if (body.values && body.values->Contains("abaqus_other_params")) {
+            String other;
+            out << ", " << FemModel::GetStringValue(*body.values, other, "abaqus_other_params").CStr();
+        }
         out << '\n';
     }
 }
