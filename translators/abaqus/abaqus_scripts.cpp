@@ -177,7 +177,7 @@ std::string DtpScriptText(bool py3, const String& directory, const String& fileN
     s.Line(1, "elif len(values) == 27:");
     s.Line(2, "order = (6,7,8,15,16,17,24,25,26,3,4,5,12,13,14,21,22,23,0,1,2,9,10,11,18,19,20)");
     s.Line(1, "else:");
-    s.Line(2, "order = " + s.Range() + "(len(values))");
+    s.Line(2, "order = range(len(values))");
     s.Line(1, "label = None");
     s.Line(1, "count = 0");
     s.Line(1, "for i in order:");
@@ -442,8 +442,12 @@ void AbaqusJobCommand(const String& globalModel, const String& inputPath, Abaqus
     const String& executable = options.executable;
     String text = !executable.IsEmpty() && executable.CharAt(0) == kQuote ? executable
                                                                            : String(kQuote) + executable + String(kQuote);
+    // The text quotes the executable: it is one word unless it came quoted already.
     List<String> args;
-    AppendExecutable(args, executable);
+    if (!executable.IsEmpty() && executable.CharAt(0) == kQuote)
+        args.AppendList(Split(executable));
+    else
+        args.Append(executable);
     String job = JobName(inputPath);
     if (options.has_global_model && !globalModel.IsEmpty()) {
         if (IsInpFile(globalModel))

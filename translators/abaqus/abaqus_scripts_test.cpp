@@ -90,6 +90,11 @@ TEST(AbaqusJobCommand, LiteralLinesAndTheirArgumentVectors)
     EXPECT_STREQ(quoted.command.CStr(), "\"/opt/abq 2023/abaqus\" job=model -interactive -analysis ");
     EXPECT_EQ(Words(quoted.command_args), SplitText(quoted.command));
     EXPECT_EQ(quoted.command_args[0], String("/opt/abq 2023/abaqus"));
+    // An executable with a blank in its folder is one word, quoted in the text.
+    AbaqusOutOptions blank = Options("/opt/my abq/abaqus");
+    AbaqusJobCommand("", "/w/model", blank);
+    EXPECT_STREQ(blank.command.CStr(), "\"/opt/my abq/abaqus\" job=model -interactive -analysis ");
+    EXPECT_EQ(Words(blank.command_args), SplitText(blank.command));
     AbaqusOutOptions empty = Options();
     empty.command = "old";
     empty.command_args.Append("old");
