@@ -353,6 +353,26 @@ TEST_F(AbaqusWrapperRun, FileOnlyNamesMergingAndGrowthSteps)
     EXPECT_EQ(code, 101);
 }
 
+TEST_F(AbaqusWrapperRun, GrowthStepCommandTakesTheStepTagAndTheRestartJob)
+{
+    Cantilever beam{1, 1, 1, 1.0, 1.0, 1.0, 1.0, {}, {}};
+    Load(beam.Deck());
+    const std::string truth = KelTest::FindOnPath("true");
+    options_.command = ("\"" + truth + "\" job=crack_STEP_006 old_job=junk_0 -interactive -analysis").c_str();
+    options_.restart_text = "restart";
+    options_.file_only = true;
+    KelTest::LogCapture log;
+    // The program writes no data file: the run ends in 202 after the command file was written.
+    EXPECT_EQ(Raised([&] {
+                  wrapper_.RunAnalysis("c b/crack.inp", "", &options_, true, 7, "STEP_007", "STEP_006", &model_,
+                                       &flags_, &core_, 0);
+              }).first,
+              202);
+    EXPECT_EQ(ReadAll(dir_ / "c b/crack_STEP_007.txt"),
+              "\"" + truth + "\" job=crack_STEP_007 old_job=junk_1 -interactive -analysis\n");
+    EXPECT_TRUE(fs::exists(dir_ / "c b/crack_STEP_007.inp"));
+}
+
 TEST_F(AbaqusWrapperRun, DataFileChecksAndWriteOnly)
 {
     const String job = (dir_ / "c b/crack.inp").c_str();
