@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -170,8 +171,22 @@ void Check(const FemModel& oldModel, FemModel& newModel)
 {
     if (Members(*newModel.FindNodeSet("fixed")) != NodesWhere(newModel, AtBottom)) throw std::runtime_error("fixed set");
     if (Members(*newModel.FindNodeSet("axis")) != NodesWhere(newModel, OnAxis)) throw std::runtime_error("axis set");
-    if (Members(*newModel.surfSets.Lookup(*newModel.surfSetNames.Lookup("top"))) != ExteriorFacesWhere(newModel, AtTop))
-        throw std::runtime_error("top surface set");
+    {
+        auto got = Members(*newModel.surfSets.Lookup(*newModel.surfSetNames.Lookup("top")));
+        auto want = ExteriorFacesWhere(newModel, AtTop);
+        if (got != want) {
+            fprintf(stderr, "got %zu want %zu\n", got.size(), want.size());
+            int shown = 0;
+            for (int f : want) if (!got.count(f) && shown++ < 5) {
+                FemModelTools tools(&newModel);
+                fprintf(stderr, "missing %d:", f);
+                for (int n : tools.GetFaceNodes(f).nodes) { auto p = newModel.FindNode(n)->position; fprintf(stderr, " (%g %g %g)", p.x, p.y, p.z); }
+                fprintf(stderr, "\n");
+            }
+            for (int f : got) if (!want.count(f)) fprintf(stderr, "extra %d\n", f);
+            throw std::runtime_error("top surface set");
+        }
+    }
     double oldSum = 0.0, newSum = 0.0;
     for (auto it = oldModel.FindNodeSet("side")->valueTables[0].Begin(); it.Valid(); it.Next()) oldSum += it.Value();
     for (auto it = newModel.FindNodeSet("side")->valueTables[0].Begin(); it.Valid(); it.Next()) newSum += it.Value();

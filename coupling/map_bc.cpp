@@ -30,6 +30,14 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
     const double tp = 0.1 * size1;
     const double rf = 0.25 * size2;
     const double re = 0.1 * size2;
+    surfTargetFaces.Clear();
+    for (auto it = faceUses.Begin(); it.Valid(); it.Next()) {
+        for (const SetRef& ref : it.Value()) {
+            if (ref.targetKind != kRefSurfSet) continue;
+            if (!surfTargetFaces.Contains(ref.target)) surfTargetFaces.Insert(ref.target, Set<int>());
+            surfTargetFaces.Lookup(ref.target)->Insert(it.Key());
+        }
+    }
 
     PendingTable pending;
     BuildPendingPointUses(pending, uses);
@@ -101,6 +109,7 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
     RebuiltColumns rebuilt;
     WriteMappedTargets(rebuilt, result, re, faceTree.get());
     if (pending.Count() > 0) DistributePendingValues(pending, rebuilt);
+    surfTargetFaces.Clear();
 }
 
 // ----- Point groups -----

@@ -257,6 +257,9 @@ public:
     Dict<UPair<int>, Dict<int, double>> convertedTables;   ///< (set id, column) -> node -> pressure
     Dict<UPair<int>, ConvertedTotal> convertedTotals;
     std::unique_ptr<PointSearchTree> exteriorNodeTree;
+    /// Surface-set target id -> the old faces recorded for it, for one MapBoundarySets call: the
+    /// overlap fill counts every old face of the surface, also those no new node landed on.
+    Dict<int, Set<int>> surfTargetFaces;
 
 private:
     // The value of the nearest old node that the table holds, for a node no element took.

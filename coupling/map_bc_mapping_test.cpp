@@ -500,3 +500,28 @@ TEST(MapBoundarySets, LeftoverPointForceSpreadsOverTheNearestFace)
 }
 
 }  // namespace
+
+namespace {
+
+// A new face larger than the old ones: only one old face of the surface holds a matched node,
+// the other old face under the new face is still counted, as the surface records it.
+TEST(FillSurfaceSet, CountsOldFacesOfTheSurfaceThatNoNodeLandedOn)
+{
+    Overlap o({0.6, 0, 1}, {1.6, 0, 1}, {1.1, 1, 1});
+    MapBc mapper(&o.oldModel, &o.newModel);
+    mapper.newTools.GetBoundarySpacing(mapper.nodeSpacing, mapper.faceSpacing, mapper.edgeSpacing);
+    EXPECT_LT(mapper.FaceOverlapFraction(o.newFace, o.oldFaces[0]), 0.495);
+    MapBc::FaceUses faceUses;
+    for (const int f : o.oldFaces) faceUses.Insert(f, List<MapBc::SetRef>());
+    const auto tree = mapper.BuildFaceTree(faceUses);
+    FemModel::IdSet* set = o.newModel.NewSurfSet("S");
+    mapper.surfTargetFaces.Insert(set->id, KTools::Set<int>());
+    for (const int f : o.oldFaces) mapper.surfTargetFaces.Lookup(set->id)->Insert(f);
+    MapBc::MatchedUses uses;
+    uses.Insert(MapBc::UseEntry{NodeUse(1, {0.6, 0, 1}, {0, 0, 1}, NodeUse::Unset(), NodeUse::kFace, 0), {}},
+                List<int>{o.oldFaces[0]});
+    mapper.FillSurfaceSet(*set, uses, mapper.BuildNodeFaceIndex(), tree.get());
+    EXPECT_TRUE(set->Contains(o.newFace));
+}
+
+}  // namespace

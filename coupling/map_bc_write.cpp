@@ -229,6 +229,10 @@ void MapBc::FillSurfaceSet(IdSet& set, const MatchedUses& uses, const Dict<int, 
         for (const int code : it.Value()) oldFaces.Insert(code);
         valued = valued || it.Key().values.Count() > 0;
     }
+    // The faces at the matched nodes alone miss the old faces that lie wholly inside a coarser
+    // new face; with them the covered fraction of such a face would be too small.
+    if (const Set<int>* recorded = surfTargetFaces.Lookup(set.id))
+        for (auto it = recorded->Begin(); it.Valid(); it.Next()) oldFaces.Insert(it.Key());
     Set<int> visited;
     for (auto it = nodeValues.Begin(); it.Valid(); it.Next()) {
         const List<int>* faces = nodeFaces.Lookup(it.Key());
