@@ -44,7 +44,8 @@ MapBc::SetRef MakeRef(int target, int kind, const List<int>& bcIds)
 // The elements using the node, by id (the node-to-element map of the model).
 const List<int>* NodeElemIds(FemModel& model, int nodeId)
 {
-    model.BuildNodeElemMap();
+    // BuildNodeElemMap also walks every id of the model: only when the map is stale.
+    if (!model.derivedTablesCurrent) model.BuildNodeElemMap();
     const std::unique_ptr<List<int>>* elems = model.nodeElemMap.Lookup(nodeId);
     return elems != nullptr && *elems ? elems->get() : nullptr;
 }
