@@ -17,6 +17,7 @@
 #include "core/wrappers/abaqus_wrapper.hpp"
 #include "coupling/map_bc.hpp"
 #include "ktools/io/settings.hpp"
+#include "records/file_read_error.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
@@ -114,7 +115,15 @@ protected:
     double TipDeflection(FemModel& model, const char* job)
     {
         int flags = 0x1;
-        auto results = wrapper_.RunAnalysis(job, String(), &options_, false, -1, "", "", &model, &flags, &core_, 0);
+        // A run leaves its command and model name in the options; each job starts afresh.
+        ReadAbaqusSettings(KTools::Settings::Instance(), options_);
+        options_.command = String();
+        KCore::CodeWrapper::FemResultsPtr results;
+        try {
+            results = wrapper_.RunAnalysis(job, String(), &options_, false, -1, "", "", &model, &flags, &core_, 0);
+        } catch (const KCore::ExceptionBase& e) {
+            ADD_FAILURE() << job << ": " << e.Code() << " " << e.message.CStr();
+        }
         if (results == nullptr) return 0.0;
         const ResultsId step{results->LastLoadStep(), -1};
         double sum = 0.0;
