@@ -525,3 +525,40 @@ TEST(FillSurfaceSet, CountsOldFacesOfTheSurfaceThatNoNodeLandedOn)
 }
 
 }  // namespace
+
+namespace {
+
+// A node set along a chain of edges: the ends point towards their neighbour alone, the inner
+// nodes towards both; the set records its edges, not faces.
+TEST(NodeSetUses, ChainOfEdgesGivesEdgeUses)
+{
+    FemModel model;
+    KelTest::BlockMesher mesher(model);
+    mesher.AddBlock({0, 0, 0}, {3, 1, 1}, 3, 1, 1, FemModel::kBrick8);
+    FemModel::IdSet* chain = model.GetOrAddNodeSet("chain");
+    for (int i = 0; i <= 3; ++i) chain->AddId(mesher.NodeAt({double(i), 0, 0}));
+    MapBc mapper(&model, &model);
+    MapBc::UseSet uses;
+    Dict<int, int> faces;
+    KTools::Set<FemModelTools::EdgeId> edges;
+    double size1 = 1e300;
+    mapper.NodeSetUses(uses, *chain, faces, edges, size1);
+    EXPECT_EQ(faces.Count(), 0);
+    EXPECT_EQ(edges.Count(), 3);
+    EXPECT_EQ(size1, 1.0);
+    ASSERT_EQ(uses.Count(), 4);
+    for (auto it = uses.Begin(); it.Valid(); it.Next()) {
+        const NodeUse& u = it.Key();
+        EXPECT_EQ(u.kind, NodeUse::kEdge);
+        const bool end = u.point.x == 0.0 || u.point.x == 3.0;
+        EXPECT_EQ(u.HasSecondDir(), !end) << u.point.x;
+        EXPECT_NEAR(std::abs(u.dir1.x), 1.0, 1e-12);
+        if (!end) {
+            EXPECT_NEAR(u.dir1.Dot(u.dir2), -1.0, 1e-12);
+        } else {
+            EXPECT_NEAR(u.dir1.x, u.point.x == 0.0 ? 1.0 : -1.0, 1e-12);
+        }
+    }
+}
+
+}  // namespace
