@@ -374,7 +374,7 @@ std::string DtpScriptText(bool py3, const String& directory, const String& fileN
     s.Line(2, "DoFrame(step.frames[n - 1])");
     s.Line(0, "");
 
-    s.Line(0, "# main part");
+    s.Line(0, "# main program");
     s.Line(0, "os.chdir(directory)");
     s.Line(0, "odb = openOdb(path=file_name + '.odb', readOnly=True)");
     s.Line(0, "fw = open(file_name + '.dtp', 'w')");
