@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "fracture/growth_data.hpp"
 #include "fracture/kink_angle.hpp"
+#include "fracture/load_sequence.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -36,28 +38,9 @@ public:
     std::unique_ptr<Fracture::KinkAngleComputer> computer;
 };
 
-/// The predicted growth of one point over one step.
-struct GrowthData {
-    double extension = 0.0;
-    double trackedExtension = 0.0;
-    std::int64_t cycles = 0;
-    double time = 0.0;
-    double kinkSum = 0.0;  ///< extension-weighted kink angle
-    double cyclicExtension = 0.0;
-    double timeExtension = 0.0;
-    double cyclicTrackedExtension = 0.0;
-    double timeTrackedExtension = 0.0;
-};
-
 /// Per-point result of the fatigue data table.
 struct FatigueGrowthData {
     double npos = 0.0;
-};
-
-/// The load-sequence (retardation) model that the integration installs.
-class LoadSequenceModel {
-public:
-    virtual ~LoadSequenceModel() = default;
 };
 
 class LoadEvent;
