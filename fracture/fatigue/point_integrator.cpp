@@ -120,16 +120,20 @@ int RungeKutta::Integrate(const State& y, double A, double B, double h, State& o
                 break;
             }
             State Yh;
-            if (s2 == D_TARGET)
+            // A state put on the target by a derivative is reached by the step that takes the
+            // current slope there, not by the whole step.
+            double halfUsed = q;
+            if (s2 == D_TARGET) {
+                halfUsed = std::min(q, (A - Y.first) / K.first);
                 Yh = Plus(Y, K, (A - Y.first) / K.first);
-            else if (s2 == D_NO_GROWTH)
+            } else if (s2 == D_NO_GROWTH)
                 Yh = Y;
             else
                 Yh = Plus(Y, k2, q);
             // A state reached by the first half step is reached by half the step.
             if (Yh.first >= A) {
                 N = Yh;
-                used = q;
+                used = halfUsed;
                 accepted = true;
                 break;
             }
@@ -155,18 +159,21 @@ int RungeKutta::Integrate(const State& y, double A, double B, double h, State& o
                 State kf;
                 const int sf = Derivative(Clamp(Plus(Y, K, q), A), kf, ctx);
                 if (sf == D_ABORT) return S_FAILED;
-                if (IsCritOrDepth(sf))
+                if (IsCritOrDepth(sf)) {
                     N = Plus(Y, K, h);
-                else if (sf == D_NO_GROWTH) {
+                    used = h;
+                } else if (sf == D_NO_GROWTH) {
                     status = S_NO_GROWTH;
                     out = Yh;
                     xOut = x;
                     return status;
-                } else if (sf == D_TARGET)
+                } else if (sf == D_TARGET) {
                     N = Plus(Y, K, (A - Y.first) / K.first);
-                else
+                    used = std::min(h, (A - Y.first) / K.first);
+                } else {
                     N = Plus(Y, kf, h);
-                used = h;
+                    used = h;
+                }
                 accepted = true;
                 break;
             }
@@ -181,15 +188,17 @@ int RungeKutta::Integrate(const State& y, double A, double B, double h, State& o
                 break;
             }
             State Y2;
-            if (s4 == D_TARGET)
+            double fullUsed = h;
+            if (s4 == D_TARGET) {
                 Y2 = Plus(Yh, k3, (A - Yh.first) / k3.first);
-            else if (s4 == D_NO_GROWTH)
+                fullUsed = q + std::min(q, (A - Yh.first) / k3.first);
+            } else if (s4 == D_NO_GROWTH)
                 Y2 = Yh;
             else
                 Y2 = Plus(Yh, k4, q);
             if (Y2.first >= A) {
                 N = Y2;
-                used = h;
+                used = fullUsed;
                 accepted = true;
                 break;
             }
