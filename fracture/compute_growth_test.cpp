@@ -259,3 +259,37 @@ TEST(ComputeGrowthTest, StepPredictorAccessors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ComputeGrowthTest, FixedDistanceStepScalesToTheScaleNode)
+{
+    // One pass of one cycle grows 1, 2, 3 and 4 (x 1e-5) at the four points, well inside the
+    // distance: every point gives ONE_PASS, and SCALE_NODE 0.5 picks index (4 - 1) 0.5 + 0.5 = 2,
+    // the third smallest growth, so every extension is scaled by DIST_STEP / 3e-5.
+    FrontModel fm(4);
+    CrackGrowth cg;
+    AddFront(cg, 0, {Vec3D(1, 0, 0), Vec3D(2, 0, 0), Vec3D(3, 0, 0), Vec3D(4, 0, 0)}, false);
+    CrackGrowthRate entry;
+    auto paris = MakeGrowthModel(0, 0, 0, 0, false, false);
+    paris->SetParams(0, 0, {1e-5, 1.0, 0.0, 100.0});
+    entry.cycleModel = std::move(paris);
+    GrowthParams P;
+    P.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    P.extension_type = GrowthParams::ExtensionType::DIST;
+    P.current_growth_model = &entry;
+    P.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    auto cycle = std::make_unique<SimpleCyclic>();
+    cycle->kmaxCases.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::NONE, 1.0, 1.0, 0.0));
+    P.load_schedule_data->AddEvent(std::move(cycle));
+    GrowthVariables V;
+    V.dist_step = 0.3;
+    V.scale_node = 0.5;
+    EXPECT_EQ(ComputeGrowth::Run(P, V, fm.model, cg), 0);
+    const auto& pts = cg.steps[0].fronts[0].points;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(pts[i].Ext, (i + 1) * 1e-5 * (0.3 / 3e-5), 1e-12) << i;
+    // The step's cycles are those of the first point scaled alike: 1 x 1e4.
+    EXPECT_NEAR(V.end_cycle - V.start_cycle, 10000.0, 1.0);
+}
+
+}  // namespace
