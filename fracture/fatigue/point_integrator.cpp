@@ -661,9 +661,24 @@ int PointIntegrator::RunCycles(LoadEvent* E, std::int64_t first, GrowthData& g, 
         }
         double rate = 0.0;
         int status = 2;
-        if (haveModel && (kmax > 0.0 || E->negKmaxGrowth)) {
+        if (haveModel && (kmax > 0.0 || (E->negKmaxGrowth && !rates->UsesSlipPlanes()))) {
             const GrowthPointState ps = rp.State();
-            const GrowthRateResult res = rates->CycleRate(dK, R, units, &ps);
+            GrowthRateResult res;
+            if (rates->UsesSlipPlanes()) {
+                SlipPlaneData slip;
+                const KTools::Vec4D& a = P.resolvedMaxA;
+                const KTools::Vec4D& b = P.resolvedMaxB;
+                const KTools::Vec4D& c = P.resolvedC;
+                const double av[4] = {a.x, a.y, a.z, a.w}, bv[4] = {b.x, b.y, b.z, b.w}, cv[4] = {c.x, c.y, c.z, c.w};
+                for (int k = 0; k < 4; ++k) {
+                    slip.ka[k] = av[k];
+                    slip.kb[k] = bv[k];
+                    slip.theta[k] = cv[k];
+                }
+                res = rates->CycleRateSlip(dK, R, &slip, units, &ps);
+            } else {
+                res = rates->CycleRate(dK, R, units, &ps);
+            }
             status = res.status;
             rate = res.rate;
         }

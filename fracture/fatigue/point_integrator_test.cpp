@@ -246,3 +246,62 @@ TEST(PointIntegration, HoldWithoutEndGrowsToTheTarget)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fatigue_test;
+
+// A time law that remembers whether it was told a temperature.
+class TemperatureProbe : public PowerLaw {
+public:
+    TemperatureProbe() : PowerLaw(1e-6, 2.0, true) {}
+    std::unique_ptr<GrowthRateModel> CloneModel() const override { return std::make_unique<TemperatureProbe>(*this); }
+    GrowthRateResult Rate(double dK, double R, int u, const GrowthPointState* s) const override
+    {
+        if (s != nullptr && (s->flags & GrowthPointState::kTemperatureKnown) != 0) ++toldTemperature;
+        return PowerLaw::Rate(dK, R, u, s);
+    }
+    mutable int toldTemperature = 0;
+};
+
+TEST(PointIntegration, HoldsWithoutTemperatureAreToldNone)
+{
+    // A hold of an event without temperature source, integrated over time with K varying: the
+    // rate is never evaluated with a made-up temperature.
+    PointRig rig;
+    rig.rates.timeModel = std::make_unique<TemperatureProbe>();
+    rig.SetK(1, 10.0, 20.0);
+    auto hold = std::make_unique<HoldEvent>();
+    hold->holdCases.items.Append(Case(1));
+    hold->hasHold = true;
+    hold->holdTime = -1.0;
+    rig.schedule.AddEvent(std::move(hold));
+    GrowthData g;
+    EXPECT_EQ(rig.Run(0.01, g), StopCode::STEP_LENGTH);
+    EXPECT_EQ(static_cast<TemperatureProbe&>(*rig.rates.timeModel).toldTemperature, 0);
+}
+
+TEST(PointIntegration, DynamicPairGroupRepeatedForeverIsWalkedWithoutAcceleration)
+{
+    // A dynamic-pair group of a maximum and a minimum event, repeated forever: without
+    // acceleration it is walked pass after pass up to the target, like a schedule.
+    PointRig rig;
+    rig.Paris(1e-10, 3.0);
+    rig.SetK(1, 20.0, 20.0);
+    rig.SetK(2, 0.0, 0.0);
+    auto group = std::make_unique<DynamicPairEvent>();
+    group->repeatCount = -1;
+    group->children.Append(Cyclic(1, 1));
+    group->children.Append(Cyclic(2, 1));
+    for (auto& c : group->children) c->parent = group.get();
+    rig.schedule.AddEvent(std::move(group));
+    for (bool accelerate : {false, true}) {
+        rig.gp.accelerate = accelerate;
+        GrowthData g;
+        EXPECT_EQ(rig.Run(0.001, g), StopCode::STEP_LENGTH) << accelerate;
+        EXPECT_NEAR(g.extension, 0.001, 1e-5) << accelerate;
+        EXPECT_GT(g.cycles, 0) << accelerate;
+    }
+}
+
+}  // namespace
