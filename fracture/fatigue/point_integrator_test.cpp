@@ -283,16 +283,19 @@ TEST(PointIntegration, HoldsWithoutTemperatureAreToldNone)
 
 TEST(PointIntegration, DynamicPairGroupRepeatedForeverIsWalkedWithoutAcceleration)
 {
-    // A dynamic-pair group of a maximum and a minimum event, repeated forever: without
-    // acceleration it is walked pass after pass up to the target, like a schedule.
+    // A dynamic-pair group of reversals 20 and 2, repeated forever: without acceleration it is
+    // walked pass after pass up to the target, like a schedule; one 2 -> 20 cycle per pass.
     PointRig rig;
     rig.Paris(1e-10, 3.0);
     rig.SetK(1, 20.0, 20.0);
-    rig.SetK(2, 0.0, 0.0);
+    rig.SetK(2, 2.0, 2.0);
     auto group = std::make_unique<DynamicPairEvent>();
     group->repeatCount = -1;
-    group->children.Append(Cyclic(1, 1));
-    group->children.Append(Cyclic(2, 1));
+    for (int step : {1, 2}) {
+        auto reversal = std::make_unique<LowCycleRevEvent>();
+        reversal->kCase = Case(step);
+        group->children.Append(std::move(reversal));
+    }
     for (auto& c : group->children) c->parent = group.get();
     rig.schedule.AddEvent(std::move(group));
     for (bool accelerate : {false, true}) {
@@ -300,7 +303,8 @@ TEST(PointIntegration, DynamicPairGroupRepeatedForeverIsWalkedWithoutAcceleratio
         GrowthData g;
         EXPECT_EQ(rig.Run(0.001, g), StopCode::STEP_LENGTH) << accelerate;
         EXPECT_NEAR(g.extension, 0.001, 1e-5) << accelerate;
-        EXPECT_GT(g.cycles, 0) << accelerate;
+        const double exact = 0.001 / (1e-10 * std::pow(18.0, 3.0));
+        EXPECT_NEAR(static_cast<double>(g.cycles), exact, 1e-3 * exact) << accelerate;
     }
 }
 
