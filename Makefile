@@ -63,6 +63,7 @@ fuzz: deps
 	    kel_fuzz_flaw_surf) seeds=testdata/flaws ;; \
 	    kel_fuzz_mesh_params) seeds=testdata/msh3d ;; \
 	    kel_fuzz_elem_list) seeds=testdata/coupling ;; \
+    kel_fuzz_wrapper_listings) seeds=testdata/wrappers ;; \
 	    *) seeds=testdata/records ;; \
 	  esac; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$name; \

@@ -9,6 +9,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/recorder.hpp"
+#include "core/wrappers/wrapper_support.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/timers.hpp"
@@ -33,15 +34,11 @@ namespace KCore {
 
 using KTools::List;
 using KTools::String;
+using namespace WrapperSupport;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kResultsRead = 0x10;
-constexpr int kTemperaturesPresent = 0x20;
-constexpr int kCrackFacePressures = 0x40;
-constexpr int kContactPressures = 0x100;
 
 constexpr int kTemperatureType = 4;
 constexpr int kContactPressureType = 8;
@@ -49,12 +46,6 @@ constexpr int kPressureType = 16;
 
 std::string Std(const String& s) { return std::string(s.CStr(), static_cast<std::size_t>(s.Length())); }
 String Str(const std::string& s) { return String(s.c_str(), s.size()); }
-
-bool Opens(const String& name)
-{
-    std::ifstream in(name.CStr());
-    return in.good();
-}
 
 // Fields of a line split at blanks and tabs.
 List<std::string> Fields(const std::string& line)
@@ -576,20 +567,6 @@ CodeWrapper::FemModelPtr AnsysWrapper::ConnectGlobalLocal(KTools::FemModel* loca
 
 namespace {
 
-String ListText(const List<String>& items)
-{
-    String text = "[";
-    for (int i = 0; i < items.Count(); ++i) {
-        if (i > 0) text += ",";
-        text += items[i];
-    }
-    return text + "]";
-}
-
-String BoolText(bool b) { return b ? "true" : "false"; }
-String IntText(int v) { return String::Format("%d", v); }
-String RealText(double v) { return String::Format("%.15g", v); }
-
 void RecordContactOptions(const char* prefix, const AnsysContactOpts& c, Recorder* recorder)
 {
     const String p(prefix);
@@ -754,18 +731,6 @@ void AnsysWrapper::WriteModel(const String& file, std::ostream& out, KTools::Fem
 
 namespace {
 
-// Stops a timer on every path.
-class TimerScope {
-public:
-    TimerScope(const char* name, int level) : token_(KTools::Timers::Instance().Start(name, level)) {}
-    ~TimerScope() { KTools::Timers::Instance().Stop(token_); }
-    TimerScope(const TimerScope&) = delete;
-    TimerScope& operator=(const TimerScope&) = delete;
-
-private:
-    int token_;
-};
-
 // The axes of the first point with axes of each front of the last crack step, three rows a front,
 // as "ct_jint": the crack-tip frames of the contour-integral definitions.
 void StoreCrackTipAxes(const CrackGrowth& growth, KTools::FemModel& model)
@@ -782,11 +747,6 @@ void StoreCrackTipAxes(const CrackGrowth& growth, KTools::FemModel& model)
         }
     }
     if (rows.Count() > 0) KTools::FemModel::SetVec3DListValue(model.modelValues, "ct_jint", rows);
-}
-
-void StoreMeta(KELCore* core, const AnalysisMeta& meta)
-{
-    if (core) core->analysisMeta = std::make_unique<AnalysisMeta>(meta);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/ansys_wrapper.hpp"
+#include "core/wrappers/nastran_wrapper.hpp"
+#include "core/wrappers/oxbolt_wrapper.hpp"
+#include "core/wrappers/sierra_wrapper.hpp"
 #include "coupling/model_merger.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -50,6 +53,12 @@ std::unique_ptr<CodeWrapper> CodeWrapper::Create(int model_type)
     switch (model_type) {
     case kModelAnsys:
         return std::make_unique<AnsysWrapper>();
+    case kModelNastran:
+        return std::make_unique<NastranWrapper>();
+    case kModelSierra:
+        return std::make_unique<SierraWrapper>();
+    case kModelOxbolt:
+        return std::make_unique<OxboltWrapper>();
     default:
         return nullptr;
     }

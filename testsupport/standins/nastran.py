@@ -136,8 +136,11 @@ def main(argv):
     deck = args[0]
     stem = os.path.splitext(deck)[0]
     fatal = []
-    if sc.fail_requested():
-        fatal.append("USER FATAL MESSAGE: the run failed on request (KEL_STANDIN_FAIL=1)")
+    requested = os.environ.get("KEL_STANDIN_FAIL", "")
+    if requested.isdigit() and int(requested) > 0:
+        # KEL_STANDIN_FAIL=n: a failed run with n fatal messages in its log
+        for k in range(min(int(requested), 100)):
+            fatal.append("USER FATAL MESSAGE: the run failed on request (KEL_STANDIN_FAIL=%s, %d)" % (requested, k + 1))
     else:
         try:
             grids, subcases = read_deck(deck)

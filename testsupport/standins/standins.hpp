@@ -4,8 +4,8 @@
 // section ("kel_abaqus", "kel_ansys", "kel_nastran", "kel_sierra", "kel_oxbolt") at
 // StandinPath("abaqus") and so on, with "command" empty. Every stand-in appends its argument
 // vector and folder to "standin_calls.txt" in the folder it runs in, one JSON line a call;
-// KEL_STANDIN_FAIL=1 makes it fail as its code does, KEL_STANDIN_NO_RESULTS=1 leaves out its
-// results file.
+// KEL_STANDIN_FAIL=1 makes it fail as its code does (KEL_STANDIN_FAIL=n > 0 gives the NASTRAN
+// stand-in's log n fatal errors), KEL_STANDIN_NO_RESULTS=1 leaves out its results file.
 #include <string>
 
 namespace KelTest {

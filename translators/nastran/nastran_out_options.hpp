@@ -7,6 +7,7 @@
 
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "ktools/io/settings.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
 
 /// A contact or glue definition of a NASTRAN run.
@@ -60,3 +61,16 @@ public:
     KTools::List<NastranContactOpts> contact_options;
     KTools::List<NastranConstraintOpts> constraint_options;
 };
+
+/// Name of the settings section of the NASTRAN options.
+constexpr const char* kNastranSettingsSection = "kel_nastran";
+/// What the settings give for an absent "executable" and "delete_file_list".
+constexpr const char* kNastranDefaultExecutable = "nastran";
+constexpr const char* kNastranDefaultDeleteList = "master,dball,ifpdat,txt,f04";
+
+/// The NASTRAN run options of the analysis commands when the core holds none yet: the record's
+/// defaults with the settings defaults (executable "nastran", delete list
+/// "master,dball,ifpdat,txt,f04"), then the keys of "kel_nastran" read over them, each with the
+/// field's current value as its default: "version", "executable", "include_path",
+/// "delete_files", "delete_file_list", "output_nset" (into output_type) and "geomcheck_off".
+void MakeNastranRunOptions(const KTools::Settings& settings, NastranOutOptions& options);

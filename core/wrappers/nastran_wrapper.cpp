@@ -1,0 +1,711 @@
+// The NASTRAN wrapper: solver execution, option recording, the global-local connection, model
+// and results reading, and the analysis run.
+#include "core/wrappers/nastran_wrapper.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/app/kel_core.hpp"
+#include "core/app/recorder.hpp"
+#include "core/wrappers/wrapper_support.hpp"
+#include "ktools/base/c_numbers.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
+#include "ktools/io/file_iterator.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/analysis_meta.hpp"
+#include "records/file_read_error.hpp"
+#include "translators/nastran/nastran_file_stack.hpp"
+#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/nastran_model_writer.hpp"
+#include "translators/results/analysis_command_lines.hpp"
+#include "translators/results/dtp_results_reader.hpp"
+#include "translators/results/nastran_pch_reader.hpp"
+
+namespace KCore {
+
+using KTools::FemModel;
+using KTools::FemResults;
+using KTools::List;
+using KTools::String;
+using namespace WrapperSupport;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using BC = FemModel::BoundCond;
+using TempPairs = List<KTools::Pair<int, double>>;
+
+// The NASTRAN deck extensions that make a global model a NASTRAN one (compared lower-cased).
+bool IsNastranDeck(const String& name)
+{
+    const String ext = name.Extension().ToLower();
+    return ext == "bdf" || ext == "nas" || ext == "dat";
+}
+
+String Absolute(const String& path)
+{
+    std::error_code ec;
+    const fs::path p = fs::absolute(fs::path(path.CStr()), ec);
+    return ec ? path : String(p.string().c_str());
+}
+
+// Runs a results or model reader, turning its format errors into the core's read error after
+// logging what and where.
+template <typename Read>
+void ReadOrFail(const String& file, Read read)
+{
+    auto& log = KTools::Logger::Instance();
+    try {
+        if (!read()) throw FileReadError(file);
+    } catch (const KTools::FileIterator::NumValuesExc& e) {
+        log.Warning("%s: %s", file.CStr(), e.what());
+        throw FileReadError(file);
+    } catch (const KTools::FileIterator::LineTooLongExc& e) {
+        log.Warning("%s", e.what());
+        throw FileReadError(file);
+    } catch (const FileReadError&) {
+        throw;
+    } catch (const KTools::ExceptBase& e) {
+        log.Warning("%s: %s", file.CStr(), e.message.CStr());
+        throw FileReadError(file);
+    }
+}
+
+// The temperatures of set `sid`: every condition with id 1 or more whose "nas_sid" is `sid`
+// or that carries none, in the model's order.
+void CollectTemperatureSet(const FemModel& model, int sid, TempPairs& pairs)
+{
+    pairs.Clear();
+    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next()) {
+        const BC& bc = it.Value();
+        if (bc.id < 1) continue;
+        if (bc.values && bc.values->Contains("nas_sid") && FemModel::GetIntValue(*bc.values, "nas_sid") != sid)
+            continue;
+        if (bc.type == BC::kTempTable && bc.targetKind == BC::kTargetNodeSet && bc.hasTable) {
+            const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId);
+            if (!set || bc.tableIndex < 0 || bc.tableIndex >= set->valueTables.Count()) continue;
+            const auto& table = set->valueTables[bc.tableIndex];
+            for (auto v = table.Begin(); v.Valid(); v.Next()) pairs.Append({v.Key(), v.Value()});
+        } else if (bc.type == BC::kTemp) {
+            for (auto n = model.nodes.Begin(); n.Valid(); n.Next()) pairs.Append({n.Key(), bc.value[0]});
+        }
+    }
+}
+
+bool HasValue(const FemModel::ValueDictPtr& values, const char* name)
+{
+    return values && values->Contains(name);
+}
+
+// NASTRAN writes no temperatures for most runs: each load step's nodes get the temperatures the
+// model gives them (reference temperature, the step's temperature set, a crack-face step's
+// source) wherever the results hold none.
+void CompleteTemperatures(FemModel& model, FemResults& results)
+{
+    auto& log = KTools::Logger::Instance();
+    double refTemp = -10000.0;
+    const bool hasRef = model.GetRefTemp(refTemp);
+    for (int j = 1; j < model.loadSteps.Count(); ++j) {
+        const FemModel::LoadStep& step = model.loadSteps[j];
+        TempPairs pairs;
+        if (hasRef)
+            for (auto n = model.nodes.Begin(); n.Valid(); n.Next()) pairs.Append({n.Key(), refTemp});
+        if (step.initTempSetId != -1) CollectTemperatureSet(model, step.initTempSetId, pairs);
+        if (pairs.Count() == 0 && HasValue(step.values, "CFT_new_load_step") &&
+            HasValue(step.values, "CFT_temp_source")) {
+            String source;
+            FemModel::GetStringValue(*step.values, source, "CFT_temp_source");
+            if (source == "CONSTANT") {
+                double t = 0.0;
+                if (HasValue(step.values, "CFT_constant_temp")) {
+                    const auto* v = step.values->Lookup("CFT_constant_temp");
+                    if ((*v)->TypeCode() == FemModel::kValueInt)
+                        t = FemModel::GetIntValue(*step.values, "CFT_constant_temp");
+                    else
+                        t = FemModel::GetFloatValue(*step.values, "CFT_constant_temp");
+                }
+                for (auto n = model.nodes.Begin(); n.Valid(); n.Next()) pairs.Append({n.Key(), t});
+            } else if (source == "PRIOR_LS" && j > 1) {
+                CollectTemperatureSet(model, model.loadSteps[j - 1].initTempSetId, pairs);
+            } else {
+                log.Warning("%s", KTools::Translate("NASTRAN node temperatures for CFT load step from file not set"));
+            }
+        }
+        if (pairs.Count() == 0) continue;
+        const int* first = results.firstSubsteps.Lookup(j);
+        const int* last = results.lastSubsteps.Lookup(j);
+        if (!first || !last || *first == -1 || *last == -1 || *last < *first) {
+            AddNodeTemperatures(KTools::ResultsId{j, 0}, pairs, results);
+        } else {
+            for (int s = *first; s <= *last; ++s) AddNodeTemperatures(KTools::ResultsId{j, s}, pairs, results);
+        }
+    }
+}
+
+CodeWrapper::FemModelPtr ReadMeshFile(const String& file)
+{
+    const String name = file.Extension().IsEmpty() ? file + ".bdf" : file;
+    std::ifstream in(name.CStr(), std::ios::binary);
+    if (!in) throw BadFilename(name);
+    auto model = std::make_unique<FemModel>();
+    if (!ReadNastranModel(in, *model, name, NastranModelReader::kMeshOnlyMode, 0)) return nullptr;
+    return model;
+}
+
+CodeWrapper::FemResultsPtr ReadResultsFile(const String& file)
+{
+    const String ext = file.Extension().ToLower();
+    const String name = ext.IsEmpty() ? file + ".rst" : file;
+    std::ifstream in(name.CStr(), std::ios::binary);
+    if (!in) throw BadFilename(name);
+    auto results = std::make_unique<FemResults>();
+    if (ext == "rst" || ext == "pch") {
+        ReadOrFail(name, [&] { return ReadNastranPchResults(in, *results); });
+    } else if (ext == "dtp") {
+        ReadOrFail(name, [&] { return ReadDtpResults(in, *results, name); });
+    }
+    return results;
+}
+
+bool ReadMeshAndResults(const String& mesh_file, const String& results_file, CodeWrapper::FemModelPtr& model,
+                        CodeWrapper::FemResultsPtr& results)
+{
+    model = ReadMeshFile(mesh_file);
+    if (!model) return false;
+    results = ReadResultsFile(results_file);
+    if (!results) {
+        model.reset();
+        return false;
+    }
+    return true;
+}
+
+// A contact group of the record: prefix + "_contact_bctset_id", "_friction", "_min_dist",
+// "_max_dist", "_offset".
+void RecordContactGroup(const char* prefix, const NastranContactOpts& c, Recorder* recorder)
+{
+    const String p(prefix);
+    recorder->AddArg(p + "_contact_bctset_id", c.contact_set_id);
+    recorder->AddArg(p + "_contact_friction", c.friction);
+    recorder->AddArg(p + "_contact_min_dist", c.min_dist);
+    recorder->AddArg(p + "_contact_max_dist", c.max_dist);
+    recorder->AddArg(p + "_contact_offset", c.offset);
+}
+
+// The surface labels the user selected, in list order.
+List<String> SelectedLabels(const List<String>& labels, const List<bool>& used)
+{
+    List<String> out;
+    for (int i = 0; i < labels.Count() && i < used.Count(); ++i)
+        if (used[i]) out.Append(labels[i]);
+    return out;
+}
+
+// A node set named `label` (and no element or surface set of that name) becomes a surface set
+// and a face surface of the same name.
+void LabelToSurface(FemModel& model, const String& label)
+{
+    if (label.ToLower() == "all_nodes") return;
+    const FemModel::IdSet* nodes = model.FindNodeSet(label);
+    if (!nodes || model.HasElemSet(label) || model.surfSetNames.Contains(label)) return;
+    const KTools::Dict<int, int> faces = model.FindFacesOfNodeSet(*nodes);
+    if (faces.Count() == 0) {
+        KTools::Logger::Instance().Warning(KTools::Translate("Could not create surface from node set %s"),
+                                           label.CStr());
+        return;
+    }
+    FemModel::IdSet* set = model.NewSurfSet(label);
+    set->AddKeys(faces);
+    model.NewSurface(label, FemModel::Surface::kElementBased)->AddSetId(set->id);
+}
+
+// Whether a pair or tie joins the two surfaces (first names), in either order.
+template <typename Connection>
+bool Joins(const Connection& c, const String& a, const String& b)
+{
+    if (c.mainSurfaces.Count() == 0 || c.mateSurfaces.Count() == 0) return false;
+    const String& m = c.mainSurfaces[0];
+    const String& s = c.mateSurfaces[0];
+    return (m == a && s == b) || (m == b && s == a);
+}
+
+// The surface set of a tie's node-set surface holds exactly the element faces inside the set.
+void RefillTieSurface(FemModel& model, const String& name)
+{
+    const FemModel::IdSet* nodes = model.FindNodeSet(name);
+    if (!nodes) return;
+    const KTools::Dict<int, int> faces = model.FindFacesOfNodeSet(*nodes);
+    if (faces.Count() == 0) return;
+    if (const int* id = model.surfSetNames.Lookup(name)) {
+        if (FemModel::IdSet* set = model.FindSurfSet(*id)) {
+            set->Clear();
+            set->AddKeys(faces);
+            return;
+        }
+    }
+    FemModel::IdSet* set = model.NewSurfSet(name);
+    set->AddKeys(faces);
+    model.NewSurface(name, FemModel::Surface::kElementBased)->AddSetId(set->id);
+}
+
+}  // namespace
+
+// ----- Solver execution -----
+
+// The first word must be TOTAL and the equals sign a word of its own.
+bool NastranWrapper::LogReportsFatalErrors(std::istream& in, const String& name)
+{
+    KTools::FileIterator it(in, 0);
+    it.SetFileName(name);
+    try {
+        for (it.ReadLine(); !(in.eof() && it.Line().IsEmpty()); it.ReadLine()) {
+            if (it.NumValues() < 5) continue;
+            if (it[0] == "TOTAL" && it[1] == "FATAL" && it[2] == "ERRORS" && it[3] == "=" &&
+                KTools::AtoiC(it[4].CStr()) > 0)
+                return true;
+        }
+    } catch (const KTools::FileIterator::LineTooLongExc& e) {
+        KTools::Logger::Instance().Warning("%s", e.what());
+    }
+    return false;
+}
+
+bool NastranWrapper::ExecuteSolver(const String& command, const String& /*aux_text*/, const String& job_file,
+                                   bool write_only, bool post_process, String extra_list, bool check_output,
+                                   bool volume_mesher)
+{
+    return ExecuteArgs(command, List<String>(), job_file, write_only, post_process, extra_list, check_output,
+                       volume_mesher);
+}
+
+bool NastranWrapper::ExecuteArgs(const String& command, const List<String>& args, const String& job_file,
+                                 bool write_only, bool post_process, const String& extra_list, bool check_output,
+                                 bool volume_mesher)
+{
+    auto& log = KTools::Logger::Instance();
+    const String stem = job_file.StripExtension();
+    {
+        std::ofstream cmd((stem + ".txt").CStr(), std::ios::binary | std::ios::trunc);
+        if (cmd) cmd << command.CStr() << '\n';
+    }
+    if (write_only) return false;
+
+    // The runner works in the deck's folder: the output file is named from here.
+    const String messages = Absolute(stem + ".msg");
+    bool ran = false;
+    try {
+        ran = args.Count() > 0 ? RunInJobDirectory(job_file, args, messages)
+                               : RunInJobDirectory(job_file, command, messages);
+    } catch (const KTools::ExceptBase& e) {
+        // A missing or unstartable NASTRAN: the run ends with null results, and says why.
+        log.Error("Error %d: %s", e.Code(), e.message.CStr());
+        return false;
+    }
+
+    if (check_output && !volume_mesher) {
+        const String logName = stem + ".log";
+        std::ifstream in(logName.CStr(), std::ios::binary);
+        if (in && LogReportsFatalErrors(in, logName))
+            throw ExceptionBase(kNastranErrorCode, KTools::Translate("NASTRAN error; see .log file"));
+    }
+
+    List<String> extensions;
+    for (const auto& entry : extra_list.Split(',')) {
+        const String trimmed = TrimBlanks(entry);
+        if (!IsSafeDeleteEntry(trimmed)) continue;
+        extensions.Append(String(".") + trimmed);
+    }
+    if (post_process && ran) {
+        const std::string s = stem.CStr();
+        const bool endsFull = s.size() >= 5 && s.compare(s.size() - 5, 5, "_full") == 0;
+        List<String> names;
+        for (const auto& e : extensions) {
+            names.Append(stem + e);
+            names.Append(stem + e.ToUpper());
+            if (!endsFull) {
+                names.Append(stem + "_full" + e);
+                names.Append(stem + "_full" + e.ToUpper());
+            }
+        }
+        DeleteExistingFiles(names);
+    }
+    return ran;
+}
+
+// ----- Option recording and model writing -----
+
+void NastranWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
+{
+    auto* o = dynamic_cast<NastranOutOptions*>(options);
+    if (!o || !recorder) return;
+    List<String> flags;
+    if (o->contour_integral) flags.Append("CONTOUR_INTEGRAL");
+    if (o->output_type == 0) flags.Append("FULL_OUTPUT");
+    else if (o->output_type == 1) flags.Append("LOCAL_OUTPUT");
+    else if (o->output_type == 2) flags.Append("TEMPLATE_OUTPUT");
+    RecordSharedOptions(o, flags, recorder);
+
+    if (o->has_global_model) {
+        if (o->connection_type == 1) {
+            recorder->AddArg("locglob_constraint_bgset_id", o->locglob_constraint_bgset_id);
+            recorder->AddArg("locglob_constraint_search_dist", o->locglob_constraint_search_dist);
+            recorder->AddArg("locglob_constraint_ext_factor", o->locglob_constraint_ext_factor);
+        } else if (o->connection_type == 2) {
+            RecordContactGroup("locglob", o->locglob_contact, recorder);
+        }
+    }
+    if (!o->del_anal_files) recorder->AddArg("del_anal_files", false);
+    else if (!o->del_file_list.IsEmpty()) recorder->AddArg("del_file_list", List<String>{o->del_file_list});
+    if (o->crack_face_contact) RecordContactGroup("crack", o->crack_contact, recorder);
+    if (o->geomcheck_off) recorder->AddArg("geomcheck_off", true);
+
+    List<String> contactMasters, contactSlaves, contactIds, contactFriction;
+    List<String> constraintMasters, constraintSlaves, constraintIds, constraintDist, constraintExt;
+    const NastranContactOpts fallbackContact;
+    const NastranConstraintOpts fallbackConstraint;
+    const auto surfaces = [](const List<List<String>>& all, int i) {
+        return i < all.Count() ? ListText(all[i]) : String("[]");
+    };
+    for (int i = 0; i < o->contact_kinds.Count(); ++i) {
+        if (o->contact_kinds[i] == AnalysisOptions::kContactPaired) {
+            const NastranContactOpts& c = i < o->contact_options.Count() ? o->contact_options[i] : fallbackContact;
+            contactMasters.Append(surfaces(o->contact_masters, i));
+            contactSlaves.Append(surfaces(o->contact_slaves, i));
+            contactIds.Append(IntText(c.contact_set_id));
+            contactFriction.Append(RealText(c.friction));
+        } else if (o->contact_kinds[i] == AnalysisOptions::kConstraint) {
+            const NastranConstraintOpts& c =
+                i < o->constraint_options.Count() ? o->constraint_options[i] : fallbackConstraint;
+            constraintMasters.Append(surfaces(o->contact_masters, i));
+            constraintSlaves.Append(surfaces(o->contact_slaves, i));
+            constraintIds.Append(IntText(c.set_id));
+            constraintDist.Append(RealText(c.search_dist));
+            constraintExt.Append(RealText(c.ext_factor));
+        }
+    }
+    if (contactIds.Count() > 0) {
+        recorder->AddRawArg("contact_masters", ListText(contactMasters), kKclString);
+        recorder->AddRawArg("contact_slaves", ListText(contactSlaves), kKclString);
+        recorder->AddRawArg("contact_bctset_id", ListText(contactIds), kKclNumber);
+        recorder->AddRawArg("contact_friction", ListText(contactFriction), kKclNumber);
+    }
+    if (constraintIds.Count() > 0) {
+        recorder->AddRawArg("constraint_masters", ListText(constraintMasters), kKclString);
+        recorder->AddRawArg("constraint_slaves", ListText(constraintSlaves), kKclString);
+        recorder->AddRawArg("constraint_bgset_id", ListText(constraintIds), kKclNumber);
+        recorder->AddRawArg("constraint_search_dist", ListText(constraintDist), kKclNumber);
+        recorder->AddRawArg("constraint_ext_factor", ListText(constraintExt), kKclNumber);
+    }
+}
+
+void NastranWrapper::WriteModel(const String& file, std::ostream& out, FemModel* model, int /*reserved*/,
+                                KELCore* /*core*/, int write_mode)
+{
+    if (!model) return;
+    // Default options: the caller's (contour integrals, a global connection) never reach this deck.
+    NastranOutOptions options;
+    options.crack_face_contact = false;
+    options.model_name = file.StripExtension();
+    options.connection_type = 4;
+    WriteNastranModel(out, *model, options, write_mode);
+}
+
+// ----- Global-local connection -----
+
+CodeWrapper::FemModelPtr NastranWrapper::ConnectGlobalLocal(FemModel* local_model, FemModel* global_model,
+                                                            AnalysisOptions* options, KELCore* core)
+{
+    FemModelPtr merged = JoinGlobalLocal(local_model, global_model, options, core);
+    merged->BuildCrackFaceTable();
+    auto* o = dynamic_cast<NastranOutOptions*>(options);
+    if (!o) return merged;
+    const List<String> g = SelectedLabels(o->global_surf_labels, o->global_surf_used);
+    const List<String> l = SelectedLabels(o->merge_surf_labels, o->merge_surf_used);
+    for (const auto& label : g) LabelToSurface(*merged, label);
+    for (const auto& label : l) LabelToSurface(*merged, label);
+
+    const bool oneEach = g.Count() == 1 && l.Count() == 1;
+    if (oneEach && o->connection_type == 2) {
+        bool present = false;
+        if (!(l[0] == "AUTO_CUT_SURF"))
+            for (auto it = merged->contactPairs.Begin(); it.Valid() && !present; it.Next())
+                present = Joins(it.Value(), g[0], l[0]);
+        if (!present) {
+            FemModel::ContactPair pair;
+            pair.name = "KEL_LG_CONTACT_PAIR_" + l[0] + "_" + g[0];
+            pair.mainSurfaces.Append(g[0]);
+            pair.mateSurfaces.Append(l[0]);
+            auto& values = pair.values.Ensure();
+            const NastranContactOpts& c = o->locglob_contact;
+            FemModel::SetIntValue(values, "bcset_id", c.contact_set_id);
+            FemModel::SetFloatValue(values, "friction", c.friction);
+            FemModel::SetFloatValue(values, "min_d", c.min_dist);
+            FemModel::SetFloatValue(values, "max_d", c.max_dist);
+            FemModel::SetFloatValue(values, "offset", c.offset);
+            merged->SetContactPair(pair);
+        }
+    } else if (oneEach && o->connection_type == 1) {
+        String name;
+        bool present = false;
+        if (l[0] == "AUTO_CUT_SURF") {
+            name = "KEL_LG_TIE_SURFACE";
+        } else {
+            for (auto it = merged->ties.Begin(); it.Valid() && !present; it.Next())
+                present = Joins(it.Value(), g[0], l[0]);
+            name = "KEL_LG_TIE_SURFACE_" + l[0] + "_" + g[0];
+        }
+        if (!present) {
+            FemModel::Tie* tie = merged->ties.Lookup(name);
+            if (!tie) tie = merged->NewTie(name);
+            tie->mainSurfaces.Append(o->global_is_master ? g[0] : l[0]);
+            tie->mateSurfaces.Append(o->global_is_master ? l[0] : g[0]);
+            auto& values = tie->values.Ensure();
+            FemModel::SetIntValue(values, "bgset_id", o->locglob_constraint_bgset_id);
+            FemModel::SetFloatValue(values, "search_dist", o->locglob_constraint_search_dist);
+            FemModel::SetFloatValue(values, "extension_factor", o->locglob_constraint_ext_factor);
+        }
+    }
+
+    // The user's own ties name node sets: their surfaces are made of the faces inside them.
+    List<String> tieSurfaces;
+    for (auto it = merged->ties.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Tie& tie = it.Value();
+        if (tie.name.Find(String("KEL_LG_TIE_SURFACE")) == 0) continue;
+        if (tie.mainSurfaces.Count() == 0 || tie.mateSurfaces.Count() == 0) continue;
+        tieSurfaces.Append(tie.mainSurfaces[0]);
+        tieSurfaces.Append(tie.mateSurfaces[0]);
+    }
+    for (const auto& name : tieSurfaces) RefillTieSurface(*merged, name);
+    return merged;
+}
+
+// ----- Model and results reading -----
+
+bool NastranWrapper::ReadMeshStress(const String& mesh_file, const String& results_file, FemModelPtr& model,
+                                    FemResultsPtr& results)
+{
+    if (!mesh_file.IsEmpty()) {
+        model = ReadMeshFile(mesh_file);
+        if (!model) return false;
+    }
+    if (results_file.IsEmpty()) return true;
+    results = ReadResultsFile(results_file);
+    if (!results) {
+        model.reset();
+        return false;
+    }
+    return true;
+}
+
+bool NastranWrapper::ReadMeshStrain(const String& mesh_file, const String& results_file, FemModelPtr& model,
+                                    FemResultsPtr& results)
+{
+    return ReadMeshAndResults(mesh_file, results_file, model, results);
+}
+
+bool NastranWrapper::ReadMeshResults(const String& mesh_file, const String& results_file, FemModelPtr& model,
+                                     FemResultsPtr& results)
+{
+    return ReadMeshAndResults(mesh_file, results_file, model, results);
+}
+
+CodeWrapper::FemModelPtr NastranWrapper::ReadModelWithExtras(const String& file, std::istream& in,
+                                                             const List<KTools::FileName>* /*extra_files*/,
+                                                             int read_mode, int reader_option)
+{
+    auto model = std::make_unique<FemModel>();
+    if (!ReadNastranModel(in, *model, file, read_mode, reader_option)) return nullptr;
+    return model;
+}
+
+CodeWrapper::FemModelPtr NastranWrapper::ReadModel(const String& file, std::istream& in)
+{
+    auto model = std::make_unique<FemModel>();
+    if (!ReadNastranGlobalModel(in, *model, file)) return nullptr;
+    return model;
+}
+
+CodeWrapper::FemModelPtr NastranWrapper::ReadModelMeshOnly(const String& file, std::istream& in)
+{
+    auto model = std::make_unique<FemModel>();
+    if (!ReadNastranMeshOnly(in, *model, file)) return nullptr;
+    return model;
+}
+
+CodeWrapper::FemResultsPtr NastranWrapper::ReadModalResponse(const String&, const String&, FemModel*, int*,
+                                                             KELCore*, bool)
+{
+    return nullptr;
+}
+
+void NastranWrapper::ReadCIData(const String&, FemModel*, KELCore*, List<KTools::Vec3D>&, List<List<double>>&, bool)
+{
+}
+
+CodeWrapper::FemResultsPtr NastranWrapper::ReadResponse(const String& results_file, FemModel* model,
+                                                        int* core_flags, KELCore* core, bool map_to_submodel)
+{
+    // Fracture values of the last crack step belong to the results read before these.
+    const bool hadSifs = core && core->crackGrowth && core->crackGrowth->LastStepHasSifs();
+    auto results = std::make_unique<FemResults>();
+    const String ext = results_file.Extension().ToUpper();
+    const bool punch = ext == "F06" || ext == "PCH";
+    if (!punch && ext != "DTP") throw ExceptionBase(kUnsupportedResultsCode, results_file);
+    std::ifstream in(results_file.CStr(), std::ios::binary);
+    if (!in) throw BadFilename(results_file);
+    if (punch) ReadOrFail(results_file, [&] { return ReadNastranPchResults(in, *results); });
+    else ReadOrFail(results_file, [&] { return ReadDtpResults(in, *results, results_file); });
+    if (core_flags) *core_flags |= kResultsRead;
+    if (map_to_submodel) MapResultsToSubmodel(results, core);
+    if (model) CompleteTemperatures(*model, *results);
+
+    if (core_flags) {
+        *core_flags &= ~(kTemperaturesPresent | kCrackFacePressures | kContactPressures);
+        if (results->HasResultType(FemResults::kTemperature, FemResults::kNodalGroup) ||
+            HasCrackNodeTemperature(model, results.get(), -1))
+            *core_flags |= kTemperaturesPresent;
+        if (results->HasResultType(FemResults::kSurfacePressure, FemResults::kNodalGroup) ||
+            HasCrackFacePressure(model, results.get(), -1))
+            *core_flags |= kCrackFacePressures;
+    }
+    if (results->HasResultType(FemResults::kContactPressure, FemResults::kNodalGroup)) {
+        if (core_flags) *core_flags |= kContactPressures;
+        AverageCrackPairContactPressure(model, results.get());
+    }
+    if (hadSifs) {
+        CrackStep& last = core->crackGrowth->steps[-1];
+        for (int f = 0; f < last.fronts.Count(); ++f)
+            for (int p = 0; p < last.fronts[f].points.Count(); ++p) last.fronts[f].points[p].ClearResults();
+    }
+    return results;
+}
+
+// ----- The analysis run -----
+
+CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, const String& global_file,
+                                                       AnalysisOptions* analysis_options, bool growth_step, int step,
+                                                       const String& step_tag, const String& prev_step_tag,
+                                                       FemModel* model, int* core_flags, KELCore* core,
+                                                       int progress_level)
+{
+    auto& log = KTools::Logger::Instance();
+    auto* options = dynamic_cast<NastranOutOptions*>(analysis_options);
+    if (!options || !model) return nullptr;
+
+    if (growth_step) options->file_only = false;
+    const bool merge = options->connection_type != 4 && !global_file.IsEmpty() && IsNastranDeck(global_file);
+
+    String base = job_file.StripExtension();
+    if (growth_step) base = NumberFileName(base, step, "STEP");
+    options->model_name = base.StripExtension();
+    const String fdbName = base + ".fdb";
+
+    if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
+
+    // The default command: the program and the deck as words of their own. With the path kept,
+    // the deck is named absolutely, as the program starts in the deck's folder.
+    bool builtCommand = false;
+    if (options->command.IsEmpty()) {
+        BuildNastranCommand(global_file, options->include_path ? Absolute(base) : base, *options);
+        builtCommand = true;
+    }
+    String command = options->command;
+    List<String> args;
+    if (builtCommand) args = options->command_args;
+    if (growth_step) {
+        command = ReplaceAll(command, prev_step_tag, step_tag);
+        for (int i = 0; i < args.Count(); ++i) args[i] = ReplaceAll(args[i], prev_step_tag, step_tag);
+    }
+
+    const String localDeck = base + ".bdf";
+    const String analysisDeck = merge ? base + "_full.bdf" : localDeck;
+    const String resultsFile = merge ? base + "_full.pch" : base + ".pch";
+
+    AnalysisMeta meta = CopyMeta(core);
+    meta.analType = kModelNastran;
+    meta.meshFile = localDeck;
+    meta.rsltFile = resultsFile;
+    StoreMeta(core, meta);
+
+    {
+        std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
+        if (!localOut) throw BadFilename(localDeck);
+
+        if (options->contour_integral && core && core->hasFrontTemplate) {
+            if (options->front_elem_type != 1 || options->quarter_point) {
+                log.Warning("%s", KTools::Translate("Element type settings incorrect for contour integral"));
+                options->contour_integral = false;
+            }
+            if (options->contour_integral && model->surfSetNames.Contains("all_void_faces")) {
+                log.Warning("%s", KTools::Translate("Contour integral for notch or void not supported"));
+                options->contour_integral = false;
+            }
+        }
+
+        if (merge) {
+            TimerScope timer("Merge models", progress_level);
+            WriteNastranModel(localOut, *model, *options, 0);
+            localOut.close();
+            auto global = std::make_unique<FemModel>();
+            {
+                std::ifstream globalIn(global_file.CStr(), std::ios::binary);
+                ReadNastranModel(globalIn, *global, global_file, NastranModelReader::kGlobalModelMode, 0);
+            }
+            FemModelPtr merged = ConnectGlobalLocal(model, global.get(), options, core);
+            merged->AddCftFixedBcs();
+            TransferCftTemperatures(merged.get(), core);
+            std::ofstream fullOut(analysisDeck.CStr(), std::ios::binary | std::ios::trunc);
+            if (!fullOut) throw BadFilename(analysisDeck);
+            WriteNastranModel(fullOut, *merged, *options, 1);
+        } else {
+            model->AddCftFixedBcs();
+            TransferCftTemperatures(model, core);
+            WriteNastranModel(localOut, *model, *options, 1);
+        }
+    }
+
+    if (!options->python_script.IsEmpty()) RunQuotedArgs(options->python_exe, options->python_script, analysisDeck);
+
+    {
+        std::ofstream fdb(fdbName.CStr(), std::ios::binary | std::ios::trunc);
+        if (!fdb) throw BadFilename(fdbName);
+        meta.Write(fdb);
+    }
+
+    // Old results kept under ".old" through the file system, not a shell.
+    if (Opens(resultsFile)) MoveFile(resultsFile, resultsFile + ".old");
+
+    bool ran = false;
+    {
+        TimerScope timer("Run nastran", progress_level);
+        ran = ExecuteArgs(command, args, analysisDeck, options->file_only, options->del_anal_files,
+                          options->del_file_list, true, false);
+    }
+
+    FemResultsPtr results;
+    if (ran && !options->file_only) {
+        if (!Opens(resultsFile) && !Opens(resultsFile.BaseName())) throw BadFilename(resultsFile);
+        {
+            TimerScope timer("Read results", progress_level);
+            // Only the merged deck's results carry full-model ids: the core's id maps may be left
+            // from an earlier join and would renumber a local run's results wrongly.
+            results = ReadResponse(resultsFile, model, core_flags, core, merge);
+        }
+        meta.rsltFile = resultsFile;
+    } else {
+        meta.rsltFile = String();
+    }
+    StoreMeta(core, meta);
+    ClearNotSaved(core_flags);
+    return results;
+}
+
+}  // namespace KCore

@@ -1,0 +1,763 @@
+// The NASTRAN wrapper against the NASTRAN stand-in: an analysis run end to end (deck, command
+// file, argument vector in the deck's folder, u = A x read back from the punch file, the default
+// delete list), the log check, merge mode, the temperature completion of the results, the
+// option record and the global-local connection.
+#include "core/wrappers/nastran_wrapper.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/app/kel_core.hpp"
+#include "core/app/recorder.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/analysis_meta.hpp"
+#include "records/file_read_error.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/standins/standins.hpp"
+#include "testsupport/structured_block.hpp"
+#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/nastran_model_writer.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KCore::NastranWrapper;
+using KTools::FemModel;
+using KTools::FemResults;
+using KTools::ResultsId;
+using KTools::String;
+
+// The stand-in's matrix, the independent truth of the displacements.
+constexpr double kA[3][3] = {{1.0e-3, 2.0e-3, -5.0e-4}, {3.0e-4, -1.5e-3, 4.0e-3}, {-2.0e-3, 7.0e-4, 2.5e-3}};
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Touch(const fs::path& p, const std::string& text = "x\n") { std::ofstream(p, std::ios::binary) << text; }
+
+// One punch card: the text in 72 columns and its sequence number in 8.
+std::string Card(const char* text, int seq)
+{
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%-72s%8d\n", text, seq);
+    return buf;
+}
+
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+    ~EnvVar() { unsetenv(name_); }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    const char* name_;
+};
+
+// Every node of `model` (ids as in `results`) carries u = A x to the 7 significant digits the
+// punch file prints.
+void ExpectOracle(const FemModel& model, const FemResults& results, const ResultsId& step)
+{
+    int checked = 0;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const int id = it.Key();
+        const KTools::Vec3D x = it.Value().position;
+        ASSERT_TRUE(results.HasResult(id, FemResults::kNodalGroup, FemResults::kDisplacement, step)) << id;
+        const KTools::Vec3D u = results.GetVector(id, FemResults::kNodalGroup, FemResults::kDisplacement, step);
+        const double got[3] = {u.x, u.y, u.z};
+        for (int r = 0; r < 3; ++r) {
+            const double want = kA[r][0] * x.x + kA[r][1] * x.y + kA[r][2] * x.z;
+            EXPECT_NEAR(got[r], want, 5.01e-7 * std::fabs(want) + 1e-18) << "node " << id << " row " << r;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+class NastranWrapperRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = fs::current_path();
+        dir_ = fs::temp_directory_path() /
+               ("kel nastran " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "n b");
+        fs::current_path(dir_);
+        KelTest::BlockMesher(model_).AddBlock({0.0, 0.0, 0.0}, {2.0, 1.5, 1.0}, 2, 2, 2, FemModel::kBrick20);
+        KTools::Settings settings;
+        settings.WriteString("kel_nastran", "executable", KelTest::StandinPath("nastran").c_str());
+        MakeNastranRunOptions(settings, options_);
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+    }
+
+    KCore::CodeWrapper::FemResultsPtr Run(const char* job, const String& global = String())
+    {
+        return wrapper_.RunAnalysis(job, global, &options_, false, 0, "", "", &model_, &flags_, &core_, 0);
+    }
+
+    fs::path previous_;
+    fs::path dir_;
+    FemModel model_;
+    NastranOutOptions options_;
+    NastranWrapper wrapper_;
+    KCore::KELCore core_;
+    int flags_ = 0x1;
+};
+
+TEST_F(NastranWrapperRun, RunInTheDeckFolderReadsThePunchAndDeletesTheDefaultList)
+{
+    const fs::path job = dir_ / "n b";
+    for (const char* f : {"run.master", "run.MASTER", "run_full.dball", "run.f04"}) Touch(job / f);
+    Touch(job / "run.pch", "old punch\n");
+    auto results = Run("n b/run.bdf");
+    ASSERT_NE(results, nullptr);
+    ExpectOracle(model_, *results, ResultsId{1, 0});
+
+    const std::string calls = ReadAll(job / "standin_calls.txt");
+    EXPECT_NE(calls.find("\"argv\": [\"run.bdf\"]"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("\"folder\": \"" + job.string() + "\""), std::string::npos) << calls;
+    EXPECT_NE(ReadAll(job / "run.msg").find("TOTAL FATAL ERRORS = 0"), std::string::npos);
+    EXPECT_EQ(ReadAll(job / "run.pch.old"), "old punch\n");
+    for (const char* f : {"run.master", "run.MASTER", "run_full.dball", "run.f04", "run.txt"})
+        EXPECT_FALSE(fs::exists(job / f)) << f;
+    for (const char* f : {"run.pch", "run.log", "run.bdf", "run.fdb"}) EXPECT_TRUE(fs::exists(job / f)) << f;
+
+    EXPECT_EQ(flags_ & 0x11, 0x10);
+    ASSERT_NE(core_.analysisMeta, nullptr);
+    EXPECT_EQ(core_.analysisMeta->analType, 8);
+    EXPECT_EQ(std::string(core_.analysisMeta->meshFile.CStr()), "n b/run.bdf");
+    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), "n b/run.pch");
+    EXPECT_EQ(std::string(options_.model_name.CStr()), "n b/run");
+    EXPECT_EQ(std::string(options_.command.CStr()), "\"" + KelTest::StandinPath("nastran") + "\" \"run.bdf\" ");
+}
+
+TEST_F(NastranWrapperRun, KeptPathsAndStaleJoinMaps)
+{
+    // The id maps of an earlier join stay in the core: a local run's results keep the local ids.
+    core_.nodeMap = std::make_unique<KTools::Dict<int, int>>();
+    for (auto it = model_.nodes.Begin(); it.Valid(); it.Next()) core_.nodeMap->Insert(it.Key(), it.Key() + 1000);
+    // With the path kept, the deck is named whole: the program starts in the deck's folder.
+    options_.include_path = true;
+    auto results = Run("n b/run.bdf");
+    ASSERT_NE(results, nullptr);
+    ExpectOracle(model_, *results, ResultsId{1, 0});
+    const std::string calls = ReadAll(dir_ / "n b" / "standin_calls.txt");
+    EXPECT_NE(calls.find("\"argv\": [\"" + (dir_ / "n b" / "run.bdf").string() + "\"]"), std::string::npos) << calls;
+}
+
+TEST_F(NastranWrapperRun, FatalErrorsRaise203AndDeleteNothingAMissingProgramGivesNull)
+{
+    const fs::path job = dir_ / "n b";
+    for (const char* f : {"run.master", "run.f04"}) Touch(job / f);
+    {
+        EnvVar fail("KEL_STANDIN_FAIL", "2");
+        try {
+            Run("n b/run.bdf");
+            FAIL() << "no error raised";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 203);
+            EXPECT_EQ(std::string(e.Message().CStr()), "NASTRAN error; see .log file");
+        }
+        EXPECT_NE(ReadAll(job / "run.log").find("TOTAL FATAL ERRORS = 2"), std::string::npos);
+    }
+    for (const char* f : {"run.master", "run.f04", "run.txt"}) EXPECT_TRUE(fs::exists(job / f)) << f;
+
+    options_.command = String();
+    options_.executable = (dir_ / "no such nastran").string().c_str();
+    KelTest::LogCapture log;
+    auto results = Run("n b/run.bdf");
+    EXPECT_EQ(results, nullptr);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Error 101"), std::string::npos) << text;
+    EXPECT_NE(text.find("no such nastran"), std::string::npos) << text;
+    EXPECT_TRUE(core_.analysisMeta->rsltFile.IsEmpty());
+    EXPECT_EQ(flags_ & 0x1, 0);
+}
+
+TEST_F(NastranWrapperRun, LogLinesAndDeletionNames)
+{
+    const fs::path deck = dir_ / "j.bdf";
+    struct Case {
+        const char* log;
+        bool error;
+    };
+    const Case cases[] = {
+        {"TOTAL FATAL ERRORS = 0\n", false},
+        {"x\r\nTOTAL FATAL ERRORS = 2\r\n", true},
+        {"x\rTOTAL\tFATAL ERRORS  =   3abc\r", true},
+        {"*** TOTAL FATAL ERRORS = 2\n", false},
+        {"TOTAL FATAL ERRORS =2\n", false},
+        {"TOTAL FATAL ERRORS = -1\n", false},
+        {"TOTAL FATAL ERRORS\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        Touch(dir_ / "j.log", c.log);
+        if (c.error)
+            EXPECT_THROW(wrapper_.ExecuteSolver("true", "", deck.string().c_str(), false, false, "", true, false),
+                         KCore::ExceptionBase)
+                << c.log;
+        else
+            EXPECT_TRUE(wrapper_.ExecuteSolver("true", "", deck.string().c_str(), false, false, "", true, false))
+                << c.log;
+    }
+    // no check asked for, or the volume mesher: the log is not read
+    EXPECT_TRUE(wrapper_.ExecuteSolver("true", "", deck.string().c_str(), false, false, "", false, false));
+    EXPECT_TRUE(wrapper_.ExecuteSolver("true", "", deck.string().c_str(), false, false, "", true, true));
+    fs::remove(dir_ / "j.log");
+
+    // a "_full" deck deletes its own names only; a plain one also the "_full" names
+    const char* gone[] = {"run_full.master", "run_full.MASTER", "run_full.dball", "run.f04", "run.F04",
+                          "run_full.f04"};
+    const char* kept[] = {"run_full_full.master", "run.master", "run.dball", "other.f04"};
+    for (const char* f : gone) Touch(dir_ / f);
+    for (const char* f : kept) Touch(dir_ / f);
+    EXPECT_TRUE(wrapper_.ExecuteSolver("true", "", (dir_ / "run_full.bdf").string().c_str(), false, true,
+                                       " master ,dball,,../x", true, false));
+    EXPECT_TRUE(wrapper_.ExecuteSolver("true", "", (dir_ / "run.bdf").string().c_str(), false, true, "f04", true,
+                                       false));
+    for (const char* f : gone) EXPECT_FALSE(fs::exists(dir_ / f)) << f;
+    for (const char* f : kept) EXPECT_TRUE(fs::exists(dir_ / f)) << f;
+
+    // write only: the command file and nothing else
+    EXPECT_FALSE(wrapper_.ExecuteSolver("false", "", deck.string().c_str(), true, true, "bdf", true, false));
+    EXPECT_EQ(ReadAll(dir_ / "j.txt"), "false\n");
+}
+
+TEST_F(NastranWrapperRun, MutatedLogsEndInTheErrorOrSuccess)
+{
+    const std::string log = " stand-in\n*** USER FATAL MESSAGE: x\n\nTOTAL FATAL ERRORS = 1\nEND\n";
+    const fs::path deck = dir_ / "m.bdf";
+    for (const auto& m : KelTest::Mutations(log, 60)) {
+        SCOPED_TRACE(m.what);
+        KelTest::WriteFile((dir_ / "m.log").string(), m.text);
+        try {
+            EXPECT_TRUE(wrapper_.ExecuteSolver("true", "", deck.string().c_str(), false, false, "", true, false));
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 203);
+        }
+    }
+}
+
+TEST_F(NastranWrapperRun, GrowthStepMergeModeAndFileOnly)
+{
+    // The global model: a larger block around the local one (its far part first, so that the
+    // global ids of the local region differ from the local ids), under an upper-case extension.
+    FemModel global;
+    KelTest::BlockMesher mesher(global);
+    mesher.AddBlock({2.0, 0.0, 0.0}, {2.0, 1.5, 1.0}, 2, 2, 2, FemModel::kBrick20);
+    mesher.AddBlock({0.0, 0.0, 0.0}, {2.0, 1.5, 1.0}, 2, 2, 2, FemModel::kBrick20);
+    {
+        NastranOutOptions plain;
+        plain.connection_type = 4;
+        std::ofstream out(dir_ / "g.BDF", std::ios::binary);
+        WriteNastranModel(out, global, plain, 2);
+    }
+    options_.connection_type = 0;
+    options_.file_only = true;   // ignored in a growth step
+    auto results = wrapper_.RunAnalysis((dir_ / "run.bdf").string().c_str(), (dir_ / "g.BDF").string().c_str(),
+                                        &options_, true, 7, "STEP_007", "STEP_006", &model_, &flags_, &core_, 0);
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(fs::exists(dir_ / "run_STEP_007.bdf"));
+    EXPECT_TRUE(fs::exists(dir_ / "run_STEP_007_full.bdf"));
+    EXPECT_TRUE(fs::exists(dir_ / "run_STEP_007_full.pch"));
+    EXPECT_FALSE(options_.file_only);
+    ExpectOracle(model_, *results, ResultsId{1, 0});
+    EXPECT_EQ(std::string(core_.analysisMeta->meshFile.CStr()), (dir_ / "run_STEP_007.bdf").string());
+    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), (dir_ / "run_STEP_007_full.pch").string());
+    const std::string calls = ReadAll(dir_ / "standin_calls.txt");
+    EXPECT_NE(calls.find("\"argv\": [\"run_STEP_007_full.bdf\"]"), std::string::npos) << calls;
+
+    // file only outside growth: decks, database and command file, nothing runs, no results named
+    options_.command = String();
+    options_.file_only = true;
+    fs::remove(dir_ / "standin_calls.txt");
+    EXPECT_EQ(wrapper_.RunAnalysis((dir_ / "fo.bdf").string().c_str(), String(), &options_, false, 0, "", "",
+                                   &model_, &flags_, &core_, 0),
+              nullptr);
+    for (const char* f : {"fo.bdf", "fo.fdb", "fo.txt"}) EXPECT_TRUE(fs::exists(dir_ / f)) << f;
+    EXPECT_FALSE(fs::exists(dir_ / "standin_calls.txt"));
+    EXPECT_TRUE(core_.analysisMeta->rsltFile.IsEmpty());
+
+    // a global deck of another code leaves merge mode off and names no deck; a missing one is
+    // refused before anything is written
+    options_.command = String();
+    Touch(dir_ / "g.inp", "*NODE\n");
+    KelTest::LogCapture log;
+    wrapper_.RunAnalysis((dir_ / "abq.bdf").string().c_str(), (dir_ / "g.inp").string().c_str(), &options_, false,
+                         0, "", "", &model_, &flags_, &core_, 0);
+    EXPECT_EQ(log.WarningsContaining("Global model file name: g.inp invalid file"), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "abq_full.bdf"));
+    EXPECT_THROW(wrapper_.RunAnalysis((dir_ / "miss.bdf").string().c_str(), (dir_ / "absent.bdf").string().c_str(),
+                                      &options_, false, 0, "", "", &model_, &flags_, &core_, 0),
+                 KCore::BadFilename);
+    EXPECT_FALSE(fs::exists(dir_ / "miss.bdf"));
+}
+
+TEST_F(NastranWrapperRun, ContourIntegralNeedsMidSideBricksAndNoVoid)
+{
+    core_.hasFrontTemplate = true;
+    model_.AddLoadStep();   // one subcase, where the request stands
+    options_.file_only = true;
+    options_.contour_integral = true;
+    options_.front_elem_type = 1;
+    options_.quarter_point = false;
+    {
+        KelTest::LogCapture log;
+        Run("ci.bdf");
+        EXPECT_EQ(log.WarningCount(), 0) << log.Text();
+    }
+    EXPECT_TRUE(options_.contour_integral);
+    EXPECT_NE(ReadAll(dir_ / "ci.bdf").find("JINTEG"), std::string::npos);
+
+    const struct {
+        int elemType;
+        bool quarterPoint;
+        bool voidFaces;
+        const char* warning;
+    } cases[] = {{0, false, false, "Element type settings incorrect for contour integral"},
+                 {1, true, false, "Element type settings incorrect for contour integral"},
+                 {1, false, true, "Contour integral for notch or void not supported"}};
+    for (const auto& c : cases) {
+        options_.command = String();
+        options_.contour_integral = true;
+        options_.front_elem_type = c.elemType;
+        options_.quarter_point = c.quarterPoint;
+        if (c.voidFaces) model_.NewSurfSet("all_void_faces");
+        KelTest::LogCapture log;
+        Run("ci.bdf");
+        EXPECT_EQ(log.WarningsContaining(c.warning), 1) << log.Text();
+        EXPECT_FALSE(options_.contour_integral);
+        EXPECT_EQ(ReadAll(dir_ / "ci.bdf").find("JINTEG"), std::string::npos);
+    }
+}
+
+// ----- Results reading and the temperature completion -----
+
+class NastranResponse : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("kel_nastran_response_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        KelTest::BlockMesher(model_).AddBlock({0.0, 0.0, 0.0}, {1.0, 1.0, 1.0}, 1, 1, 1, FemModel::kBrick8);
+        while (model_.loadSteps.Count() < 3) model_.AddLoadStep();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Temperature set `sid` on nodes 1-4 (100, 110, 120, 130) as the NASTRAN reader keeps TEMP
+    // cards: a value table of the whole-model node set.
+    void AddTemperatureSet(int sid)
+    {
+        FemModel::IdSet* all = model_.FindNodeSetById(0);
+        if (!all) all = model_.AddNodeSet(0, "all_nodes");
+        KTools::Dict<int, double> table;
+        for (int n = 1; n <= 4; ++n) table.Insert(n, 100.0 + 10.0 * (n - 1));
+        all->valueTables.Append(table);
+        FemModel::BoundCond* bc = model_.AddBoundCond(FemModel::BoundCond::kTempTable,
+                                                      FemModel::BoundCond::kTargetNodeSet, 0);
+        bc->hasTable = 1;
+        bc->tableIndex = all->valueTables.Count() - 1;
+        FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
+    }
+
+    void MarkCftStep(int step, const char* source, double constant)
+    {
+        auto& v = model_.loadSteps[step].values.Ensure();
+        FemModel::SetIntValue(v, "CFT_new_load_step", 1);
+        FemModel::SetStringValue(v, "CFT_temp_source", source);
+        FemModel::SetFloatValue(v, "CFT_constant_temp", constant);
+    }
+
+    String File(const char* name, const std::string& text)
+    {
+        Touch(dir_ / name, text);
+        return (dir_ / name).string().c_str();
+    }
+
+    // The temperature of a node at a step, NaN when it has none.
+    static double Temp(const FemResults& r, int node, const ResultsId& step)
+    {
+        if (!r.HasResult(node, FemResults::kNodalGroup, FemResults::kTemperature, step)) return std::nan("");
+        return r.GetScalar(node, FemResults::kNodalGroup, FemResults::kTemperature, step);
+    }
+
+    fs::path dir_;
+    FemModel model_;
+    NastranWrapper wrapper_;
+    int flags_ = 0;
+};
+
+TEST_F(NastranResponse, TemperatureSetAndConstantCrackFaceStepCompleteTheResults)
+{
+    AddTemperatureSet(7);
+    model_.loadSteps[1].initTempSetId = 7;
+    MarkCftStep(2, "CONSTANT", 55.0);
+    double ref = 0.0;
+    ASSERT_FALSE(model_.GetRefTemp(ref));
+    const String dtp = File("t.dtp",
+                            "LOADSTEP 1\nSUBSTEP 1\nDISPLACEMENT\n1 0 0 0\nSUBSTEP 2\nTEMPERATURE\n1 300.0\n"
+                            "SUBSTEP 3\nDISPLACEMENT\n1 0 0 0\n");
+    auto r = wrapper_.ReadResponse(dtp, &model_, &flags_, nullptr, false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Temp(*r, 1, {1, 2}), 300.0);
+    for (int s : {1, 3}) EXPECT_EQ(Temp(*r, 1, {1, s}), 100.0) << s;
+    for (int s : {1, 2, 3}) {
+        EXPECT_EQ(Temp(*r, 2, {1, s}), 110.0) << s;
+        EXPECT_EQ(Temp(*r, 3, {1, s}), 120.0) << s;
+        EXPECT_EQ(Temp(*r, 4, {1, s}), 130.0) << s;
+        for (int n = 5; n <= 8; ++n) EXPECT_TRUE(std::isnan(Temp(*r, n, {1, s}))) << n << " " << s;
+    }
+    for (int n = 1; n <= 8; ++n) EXPECT_EQ(Temp(*r, n, {2, 0}), 55.0) << n;
+    EXPECT_EQ(flags_ & 0x30, 0x30);
+}
+
+TEST_F(NastranResponse, TemperatureCardsOfARealDeckCompleteTheResults)
+{
+    // The same completion on a model the NASTRAN reader made from TEMP cards and a TEMP(LOAD)
+    // selection: 8 grids in two tetrahedra, set 7 on grids 1-4, a second subcase made a
+    // crack-face step.
+    const String deck = File("temp.bdf",
+                             "SOL 101\nCEND\nSUBCASE 1\n  TEMP(LOAD) = 7\nSUBCASE 2\n  LOAD = 5\nBEGIN BULK\n"
+                             "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\n"
+                             "GRID,5,,2.,0.,0.\nGRID,6,,3.,0.,0.\nGRID,7,,2.,1.,0.\nGRID,8,,2.,0.,1.\n"
+                             "CTETRA,1,1,1,2,3,4\nCTETRA,2,1,5,6,7,8\nPSOLID,1,1\nMAT1,1,2.E5,,0.3\n"
+                             "TEMP,7,1,100.,2,110.,3,120.\nTEMP,7,4,130.\nFORCE,5,5,,1.,1.,0.,0.\nENDDATA\n");
+    std::ifstream in(deck.CStr());
+    auto model = wrapper_.ReadModelWithExtras(deck, in, nullptr, 0, 0);
+    ASSERT_NE(model, nullptr);
+    ASSERT_GE(model->loadSteps.Count(), 3);
+    EXPECT_EQ(model->loadSteps[1].initTempSetId, 7);
+    auto& v = model->loadSteps[2].values.Ensure();
+    FemModel::SetIntValue(v, "CFT_new_load_step", 1);
+    FemModel::SetStringValue(v, "CFT_temp_source", "CONSTANT");
+    FemModel::SetFloatValue(v, "CFT_constant_temp", 55.0);
+    const String dtp = File("t2.dtp",
+                            "LOADSTEP 1\nSUBSTEP 1\nDISPLACEMENT\n1 0 0 0\nSUBSTEP 2\nTEMPERATURE\n1 300.0\n"
+                            "SUBSTEP 3\nDISPLACEMENT\n1 0 0 0\n");
+    auto r = wrapper_.ReadResponse(dtp, model.get(), &flags_, nullptr, false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Temp(*r, 1, {1, 2}), 300.0);
+    EXPECT_EQ(Temp(*r, 1, {1, 3}), 100.0);
+    EXPECT_EQ(Temp(*r, 4, {1, 1}), 130.0);
+    EXPECT_TRUE(std::isnan(Temp(*r, 5, {1, 1})));
+    for (int n = 1; n <= 8; ++n) EXPECT_EQ(Temp(*r, n, {2, 0}), 55.0) << n;
+}
+
+TEST_F(NastranResponse, ReferenceTemperaturePriorStepAndPresentValues)
+{
+    // A reference temperature of 20 gives every node 20 where no set applies; the set's pairs
+    // replace it; a punched temperature stays.
+    FemModel::SetFloatValue(model_.loadSteps[0].values.Ensure(), "ref_temp", 20.0);
+    AddTemperatureSet(3);
+    model_.loadSteps[2].initTempSetId = 3;
+    const String pch = File("p.pch", Card("$TITLE   = T", 1) + Card("$TEMPERATURES", 2) + Card("$SUBCASE ID = 2", 3) +
+                                         Card("         1       S      7.000000E+01", 4) + Card("-CONT-", 5));
+    auto r = wrapper_.ReadResponse(pch, &model_, &flags_, nullptr, false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Temp(*r, 8, {1, 0}), 20.0);
+    EXPECT_EQ(Temp(*r, 1, {2, 0}), 70.0);
+    EXPECT_EQ(Temp(*r, 2, {2, 0}), 110.0);
+    EXPECT_TRUE(std::isnan(Temp(*r, 8, {2, 0})));
+
+    // PRIOR_LS copies the previous step's set; at load step 1 there is none: a warning
+    FemModel fresh;
+    KelTest::BlockMesher(fresh).AddBlock({0.0, 0.0, 0.0}, {1.0, 1.0, 1.0}, 1, 1, 1, FemModel::kBrick8);
+    fresh.AddLoadStep();
+    auto& v = fresh.loadSteps[1].values.Ensure();
+    FemModel::SetIntValue(v, "CFT_new_load_step", 1);
+    FemModel::SetStringValue(v, "CFT_temp_source", "PRIOR_LS");
+    KelTest::LogCapture log;
+    wrapper_.ReadResponse(File("e.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 0 0 0\n"), &fresh, &flags_, nullptr, false);
+    EXPECT_EQ(log.WarningsContaining("NASTRAN node temperatures for CFT load step from file not set"), 1);
+}
+
+TEST_F(NastranResponse, ExtensionsMissingFilesAndStatusBits)
+{
+    const String dtp = File("plain.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 0 0 0\n");
+    try {
+        wrapper_.ReadResponse(File("r.op2", "x"), &model_, &flags_, nullptr, false);
+        FAIL() << "no error raised";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.Code(), 142);
+    }
+    EXPECT_THROW(wrapper_.ReadResponse((dir_ / "absent.F06").string().c_str(), &model_, &flags_, nullptr, false),
+                 KCore::BadFilename);
+    EXPECT_NE(wrapper_.ReadResponse(File("r.F06", "nothing to read\n"), &model_, &flags_, nullptr, false), nullptr);
+
+    // the crack-face traction mark gives bit 0x40 without pressures; stale bits are cleared
+    flags_ = 0x100 | 0x20;
+    FemModel::SetIntValue(model_.modelValues, "crack_face_traction", 1);
+    ASSERT_NE(wrapper_.ReadResponse(dtp, &model_, &flags_, nullptr, false), nullptr);
+    EXPECT_EQ(flags_, 0x10 | 0x40);
+
+    // The results-file reader: no extension reads nothing from name.rst; a mesh-less stress read
+    // leaves the model as it was.
+    File("bare.rst", "");
+    KCore::CodeWrapper::FemModelPtr m;
+    KCore::CodeWrapper::FemResultsPtr res;
+    EXPECT_TRUE(wrapper_.ReadMeshStress("", (dir_ / "bare").string().c_str(), m, res));
+    EXPECT_EQ(m, nullptr);
+    ASSERT_NE(res, nullptr);
+    EXPECT_FALSE(res->HasResultType(FemResults::kDisplacement, FemResults::kNodalGroup));
+    EXPECT_THROW(wrapper_.ReadMeshStress("", (dir_ / "nothing").string().c_str(), m, res), KCore::BadFilename);
+}
+
+TEST_F(NastranResponse, MutatedPunchFilesReadOrRaiseTheReadError)
+{
+    std::string punch;
+    const char* lines[] = {"$TITLE   = T", "$DISPLACEMENTS", "$REAL OUTPUT", "$SUBCASE ID =           1"};
+    int n = 0;
+    char buf[96];
+    for (const char* l : lines) {
+        std::snprintf(buf, sizeof buf, "%-72s%8d\n", l, ++n);
+        punch += buf;
+    }
+    for (int g = 1; g <= 3; ++g) {
+        std::snprintf(buf, sizeof buf, "%10d%8s%18.6E%18.6E%18.6E%8d\n", g, "G", 0.1 * g, 0.2, 0.3, ++n);
+        punch += buf;
+        std::snprintf(buf, sizeof buf, "%-18s%18.6E%18.6E%18.6E%8d\n", "-CONT-", 0.0, 0.0, 0.0, ++n);
+        punch += buf;
+    }
+    const String name = File("m.pch", punch);
+    {
+        auto r = wrapper_.ReadResponse(name, &model_, &flags_, nullptr, false);
+        ASSERT_NE(r, nullptr);
+        EXPECT_NEAR(r->GetVector(3, FemResults::kNodalGroup, FemResults::kDisplacement, {1, 0}).x, 0.3, 1e-12);
+    }
+    for (const auto& m : KelTest::Mutations(punch, 80)) {
+        SCOPED_TRACE(m.what);
+        KelTest::WriteFile((dir_ / "m.pch").string(), m.text);
+        KelTest::LogCapture log;
+        try {
+            EXPECT_NE(wrapper_.ReadResponse(name, &model_, &flags_, nullptr, false), nullptr);
+        } catch (const KCore::FileReadError& e) {
+            EXPECT_EQ(std::string(e.Message().CStr()), name.CStr());
+            EXPECT_NE(log.Text().find(name.CStr()), std::string::npos);
+        }
+    }
+}
+
+// ----- Option record, model writing and the global-local connection -----
+
+std::string Recorded(const KCore::Recorder& r, const char* key)
+{
+    for (int i = 0; i < r.keys.Count(); ++i)
+        if (r.keys[i] == key) return r.values[i].CStr();
+    return "<absent>";
+}
+
+TEST(NastranWrapperRecording, DefaultsAndTheNastranKeys)
+{
+    NastranWrapper w;
+    {
+        NastranOutOptions o;
+        o.has_global_model = false;
+        KCore::Recorder r;
+        w.RecordOptions(&o, &r);
+        EXPECT_EQ(Recorded(r, "flags"), "[FULL_OUTPUT]");
+        for (int i = 0; i < r.keys.Count(); ++i) {
+            const std::string k = r.keys[i].CStr();
+            EXPECT_TRUE(k == "flags" || k == "command") << k;
+        }
+    }
+    NastranOutOptions o;
+    o.contour_integral = true;
+    o.output_type = 2;
+    o.connection_type = 2;
+    o.crack_face_contact = true;
+    o.geomcheck_off = true;
+    o.del_file_list = "master,dball";
+    o.contact_kinds = {AnalysisOptions::kContactPaired, AnalysisOptions::kConstraint, AnalysisOptions::kContactSingle,
+                       AnalysisOptions::kContactPaired};
+    o.contact_masters = {{"m1"}, {"m2"}, {"m3"}, {"m4", "m5"}};
+    o.contact_slaves = {{"s1"}, {"s2"}, {"s3"}, {"s4"}};
+    for (int i = 0; i < 4; ++i) {
+        o.contact_options.AppendDefault();
+        o.constraint_options.AppendDefault();
+    }
+    o.contact_options[3].contact_set_id = 9;
+    o.contact_options[3].friction = 0.25;
+    o.constraint_options[1].search_dist = 2.5;
+    KCore::Recorder r;
+    w.RecordOptions(&o, &r);
+    EXPECT_EQ(Recorded(r, "flags"), "[CONTOUR_INTEGRAL,TEMPLATE_OUTPUT,CFACE_CNTCT]");
+    EXPECT_EQ(Recorded(r, "locglob_contact_bctset_id"), "602");
+    EXPECT_EQ(Recorded(r, "locglob_contact_max_dist"), "0.01");
+    EXPECT_EQ(Recorded(r, "locglob_constraint_bgset_id"), "<absent>");
+    EXPECT_EQ(Recorded(r, "crack_contact_bctset_id"), "601");
+    EXPECT_EQ(Recorded(r, "del_file_list"), "[master,dball]");
+    EXPECT_EQ(Recorded(r, "geomcheck_off"), "true");
+    EXPECT_EQ(Recorded(r, "contact_masters"), "[[m1],[m4,m5]]");
+    EXPECT_EQ(Recorded(r, "contact_bctset_id"), "[1,9]");
+    EXPECT_EQ(Recorded(r, "contact_friction"), "[0,0.25]");
+    EXPECT_EQ(Recorded(r, "constraint_slaves"), "[[s2]]");
+    EXPECT_EQ(Recorded(r, "constraint_search_dist"), "[2.5]");
+    EXPECT_EQ(Recorded(r, "constraint_bgset_id"), "[1]");
+}
+
+TEST(NastranWrapperRecording, SettingsDefaultsAndWriteModel)
+{
+    KTools::Settings empty;
+    NastranOutOptions o;
+    o.executable = "stale";
+    MakeNastranRunOptions(empty, o);
+    EXPECT_EQ(std::string(o.executable.CStr()), "nastran");
+    EXPECT_EQ(std::string(o.del_file_list.CStr()), "master,dball,ifpdat,txt,f04");
+    EXPECT_EQ(std::string(o.version.CStr()), "NX");
+    EXPECT_TRUE(o.del_anal_files);
+    KTools::Settings s;
+    s.WriteString("kel_nastran", "output_nset", "1");
+    s.WriteString("kel_nastran", "geomcheck_off", "yes");
+    s.WriteString("kel_nastran", "delete_files", "0");
+    MakeNastranRunOptions(s, o);
+    EXPECT_EQ(o.output_type, 1);
+    EXPECT_TRUE(o.geomcheck_off);
+    EXPECT_FALSE(o.del_anal_files);
+
+    // WriteModel: a plain deck that reads back, without the run's contact cards
+    const fs::path dir = fs::temp_directory_path() / ("kel_nastran_plain_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    FemModel model;
+    KelTest::BlockMesher(model).AddBlock({0.0, 0.0, 0.0}, {1.0, 1.0, 1.0}, 1, 1, 2, FemModel::kBrick20);
+    const String deck = (dir / "plain.bdf").string().c_str();
+    {
+        std::ofstream out(deck.CStr(), std::ios::binary);
+        NastranWrapper().WriteModel(deck, out, &model, 0, nullptr, 1);
+    }
+    EXPECT_EQ(ReadAll(deck.CStr()).find("BCTSET"), std::string::npos);
+    std::ifstream in(deck.CStr());
+    auto back = NastranWrapper().ReadModelMeshOnly(deck, in);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->nodes.Count(), model.nodes.Count());
+    EXPECT_EQ(back->elems.Count(), model.elems.Count());
+    fs::remove_all(dir);
+}
+
+class NastranConnect : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // local cube [0,1]^3 and a global block beside and around it
+        KelTest::BlockMesher(local_).AddBlock({0.0, 0.0, 0.0}, {1.0, 1.0, 1.0}, 1, 1, 1, FemModel::kBrick8);
+        KelTest::BlockMesher(global_).AddBlock({1.0, 0.0, 0.0}, {1.0, 1.0, 1.0}, 1, 1, 1, FemModel::kBrick8);
+        AddPlaneSet(local_, "loc_face");
+        AddPlaneSet(global_, "glob_face");
+        AddPlaneSet(global_, "glob_two");
+        o_.connection_type = 2;
+        o_.global_surf_labels = {"glob_face", "glob_two", "ALL_Nodes"};
+        o_.global_surf_used = {true, false, false};
+        o_.merge_surf_labels = {"loc_face"};
+        o_.merge_surf_used = {true};
+    }
+
+    // The nodes of the plane x = 1 as a node set.
+    static void AddPlaneSet(FemModel& m, const char* name)
+    {
+        FemModel::IdSet* set = m.GetOrAddNodeSet(name);
+        for (auto it = m.nodes.Begin(); it.Valid(); it.Next())
+            if (std::fabs(it.Value().position.x - 1.0) < 1e-12) set->AddId(it.Key());
+    }
+
+    static int SurfaceFaces(FemModel& m, const char* name)
+    {
+        const int* id = m.surfSetNames.Lookup(name);
+        if (!id) return -1;
+        return m.FindSurfSet(*id)->Count();
+    }
+
+    FemModel local_;
+    FemModel global_;
+    NastranOutOptions o_;
+    KCore::KELCore core_;
+    NastranWrapper w_;
+};
+
+TEST_F(NastranConnect, ContactPairBetweenTheChosenSurfaces)
+{
+    auto merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(SurfaceFaces(*merged, "glob_face"), 1);
+    EXPECT_EQ(SurfaceFaces(*merged, "loc_face"), 1);
+    EXPECT_EQ(SurfaceFaces(*merged, "glob_two"), -1);   // not selected
+    ASSERT_EQ(merged->contactPairs.Count(), 1);
+    const FemModel::ContactPair* pair = merged->contactPairs.Lookup("KEL_LG_CONTACT_PAIR_loc_face_glob_face");
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->mainSurfaces[0], "glob_face");
+    EXPECT_EQ(pair->mateSurfaces[0], "loc_face");
+    EXPECT_EQ(FemModel::GetIntValue(*pair->values, "bcset_id"), 602);
+    EXPECT_EQ(FemModel::GetFloatValue(*pair->values, "max_d"), 0.01);
+
+    // a pair the global model holds between the same surfaces (either order) suppresses it
+    global_.SetContactPair("user", "loc_face", "glob_face");
+    merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    EXPECT_EQ(merged->contactPairs.Count(), 1);
+    EXPECT_NE(merged->contactPairs.Lookup("user"), nullptr);
+
+    // more global labels: surfaces for each but the whole model, in any case; no pair
+    global_.contactPairs.Clear();
+    o_.global_surf_used = {true, true, true};
+    merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    EXPECT_EQ(SurfaceFaces(*merged, "glob_two"), 1);
+    EXPECT_EQ(merged->surfSetNames.Lookup("ALL_Nodes"), nullptr);
+    EXPECT_EQ(merged->contactPairs.Count(), 0);
+}
+
+TEST_F(NastranConnect, GlueTieAndUserTieSurfaces)
+{
+    o_.connection_type = 1;
+    o_.global_is_master = false;
+    FemModel::Tie* user = global_.NewTie("user_tie");
+    user->mainSurfaces.Append("glob_two");
+    user->mateSurfaces.Append("absent_set");
+    auto merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    const FemModel::Tie* tie = merged->ties.Lookup("KEL_LG_TIE_SURFACE_loc_face_glob_face");
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->mainSurfaces[0], "loc_face");   // swapped: the global side is not the master
+    EXPECT_EQ(tie->mateSurfaces[0], "glob_face");
+    EXPECT_EQ(FemModel::GetIntValue(*tie->values, "bgset_id"), 701);
+    EXPECT_EQ(FemModel::GetFloatValue(*tie->values, "search_dist"), 1.0);
+    EXPECT_EQ(SurfaceFaces(*merged, "glob_two"), 1);   // the user's tie surface made from its node set
+
+    // the cut surface of the local model: the short tie name
+    KTools::List<int> cut;
+    local_.FindNodeSet("loc_face")->GetIds(cut, true);
+    local_.GetOrAddNodeSet("AUTO_CUT_SURF")->AddIds(cut, false);
+    o_.merge_surf_labels = {"AUTO_CUT_SURF"};
+    merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    EXPECT_NE(merged->ties.Lookup("KEL_LG_TIE_SURFACE"), nullptr);
+
+    // a node set holding no whole face: a warning, no surface
+    FemModel::IdSet* lone = global_.GetOrAddNodeSet("lone");
+    lone->AddId(global_.nodes.Begin().Key());
+    o_.global_surf_labels = {"lone"};
+    o_.global_surf_used = {true};
+    KelTest::LogCapture log;
+    merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    EXPECT_EQ(log.WarningsContaining("Could not create surface from node set lone"), 1);
+    EXPECT_EQ(SurfaceFaces(*merged, "lone"), -1);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The OxBOLT wrapper: the analysis run, the command file and the stubs of the reading slots.
+#include "core/wrappers/oxbolt_wrapper.hpp"
+
+#include <fstream>
+#include <iostream>
+
+#include "core/app/kel_core.hpp"
+#include "core/wrappers/wrapper_support.hpp"
+#include "records/analysis_meta.hpp"
+#include "records/file_read_error.hpp"
+
+namespace KCore {
+
+using KTools::FemModel;
+using KTools::List;
+using KTools::String;
+using namespace WrapperSupport;
+
+CodeWrapper::FemResultsPtr OxboltWrapper::RunAnalysis(const String& job_file, const String& global_file,
+                                                      AnalysisOptions* analysis_options, bool growth_step, int step,
+                                                      const String& step_tag, const String& prev_step_tag,
+                                                      FemModel* /*model*/, int* core_flags, KELCore* core,
+                                                      int progress_level)
+{
+    auto* options = dynamic_cast<OxboltOutOptions*>(analysis_options);
+    if (!options) return nullptr;
+
+    String base = job_file.StripExtension();
+    if (growth_step) base = NumberFileName(base, step, "STEP");
+    options->model_name = base.StripExtension();
+    if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
+
+    bool builtCommand = false;
+    if (options->command.IsEmpty()) {
+        BuildOxboltCommand(global_file, base, *options);
+        builtCommand = true;
+    }
+    String command = options->command;
+    List<String> args;
+    if (builtCommand) args = options->command_args;
+    if (growth_step) {
+        command = ReplaceAll(command, prev_step_tag, step_tag);
+        for (int i = 0; i < args.Count(); ++i) args[i] = ReplaceAll(args[i], prev_step_tag, step_tag);
+    }
+
+    AnalysisMeta meta = CopyMeta(core);
+    meta.analType = kModelOxbolt;
+    meta.meshFile = base + ".in.h5";
+    meta.rsltFile = base + ".out.h5m";
+    StoreMeta(core, meta);
+
+    const String fdbName = base + ".fdb";
+    {
+        std::ofstream fdb(fdbName.CStr(), std::ios::binary | std::ios::trunc);
+        if (!fdb) throw BadFilename(fdbName);
+        meta.Write(fdb);
+    }
+
+    bool ran = false;
+    {
+        TimerScope timer("Run oxbolt", progress_level);
+        ran = ExecuteArgs(command, args, base, options->file_only);
+    }
+    if (ran) {
+        {
+            TimerScope timer("Read results", progress_level);
+            ReadResponse(meta.rsltFile, nullptr, core_flags, core, false);
+        }
+        StoreMeta(core, meta);
+    }
+    // OxBOLT's results stay in its own files: no results container, after a run or without one.
+    ClearNotSaved(core_flags);
+    return nullptr;
+}
+
+bool OxboltWrapper::ExecuteSolver(const String& command, const String& /*aux_text*/, const String& job_file,
+                                  bool write_only, bool /*post_process*/, String /*extra_list*/,
+                                  bool /*check_output*/, bool /*volume_mesher*/)
+{
+    return ExecuteArgs(command, List<String>(), job_file, write_only);
+}
+
+bool OxboltWrapper::ExecuteArgs(const String& command, const List<String>& args, const String& job_file,
+                                bool write_only)
+{
+    {
+        std::ofstream cmd((job_file.StripExtension() + ".txt").CStr(), std::ios::binary | std::ios::trunc);
+        if (cmd) cmd << command.CStr() << '\n';
+    }
+    if (write_only) return false;
+    return args.Count() > 0 ? RunProgram(args, String()) : RunProgram(command, String());
+}
+
+void OxboltWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
+{
+    List<String> flags;
+    RecordSharedOptions(options, flags, recorder);
+}
+
+CodeWrapper::FemModelPtr OxboltWrapper::ConnectGlobalLocal(FemModel*, FemModel*, AnalysisOptions*, KELCore*)
+{
+    return nullptr;
+}
+
+bool OxboltWrapper::ReadMeshStress(const String&, const String&, FemModelPtr&, FemResultsPtr&) { return false; }
+bool OxboltWrapper::ReadMeshStrain(const String&, const String&, FemModelPtr&, FemResultsPtr&) { return false; }
+bool OxboltWrapper::ReadMeshResults(const String&, const String&, FemModelPtr&, FemResultsPtr&) { return false; }
+
+CodeWrapper::FemModelPtr OxboltWrapper::ReadModelWithExtras(const String&, std::istream&,
+                                                            const List<KTools::FileName>*, int, int)
+{
+    return nullptr;
+}
+
+CodeWrapper::FemModelPtr OxboltWrapper::ReadModel(const String&, std::istream&) { return nullptr; }
+
+CodeWrapper::FemModelPtr OxboltWrapper::ReadModelMeshOnly(const String&, std::istream&)
+{
+    std::cerr << "Oxbolt ReadModelMeshOnly Stub" << std::endl;
+    return nullptr;
+}
+
+CodeWrapper::FemResultsPtr OxboltWrapper::ReadModalResponse(const String&, const String&, FemModel*, int*, KELCore*,
+                                                            bool)
+{
+    return nullptr;
+}
+
+CodeWrapper::FemResultsPtr OxboltWrapper::ReadResponse(const String&, FemModel*, int*, KELCore*, bool)
+{
+    return nullptr;
+}
+
+void OxboltWrapper::ReadCIData(const String&, FemModel*, KELCore*, List<KTools::Vec3D>&, List<List<double>>&, bool) {}
+
+void OxboltWrapper::WriteModel(const String&, std::ostream&, FemModel*, int, KELCore*, int) {}
+
+}  // namespace KCore
