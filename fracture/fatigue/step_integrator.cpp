@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "fracture/fatigue/front_point_context.hpp"
-#include "fracture/step_predictor.hpp"
 #include "records/crack_growth.hpp"
 #include "records/growth_params.hpp"
 #include "records/load_step_map.hpp"
@@ -221,10 +220,8 @@ int StepIntegrator::IntegratePoints(int a, std::int64_t S, double T, std::int64_
         if (d.code == StopCode::NUMERICAL_FAILURE) return d.code;
         d.fraction = L > d.growth.extension ? d.growth.extension / L : 1.0;
         if (params_.track_fractional) {
-            FrontPoint& fp = growth_.steps[a].fronts[d.front].points[d.point];
-            fp.mask |= FrontPoint::kFExt;
             const double share = d.growth.extension != 0.0 ? d.growth.trackedExtension / d.growth.extension : 0.0;
-            SetNamedFraction(fp.FExt, params_.fractional_label, share);
+            growth_.SetFractionalValue(a, d.front, d.point, params_.fractional_label, share);
         }
         if (progress != nullptr && !progress->PointProgress(i + 1, points.Count())) throw UserCancel();
     }
