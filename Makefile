@@ -57,6 +57,7 @@ fuzz: deps
 	    kel_fuzz_settings) seeds=testdata/settings ;; \
 	    kel_fuzz_message_catalog) seeds=testdata/catalog ;; \
 	    kel_fuzz_abaqus_read_write) seeds=testdata/abaqus ;; \
+	    kel_fuzz_abaqus_cfc_params) seeds=testdata/abaqus/cfc_params ;; \
 	    kel_fuzz_abaqus_*) seeds=testdata/standins ;; \
 	    kel_fuzz_nastran_*) seeds=testdata/nastran ;; \
 	    kel_fuzz_results_*) seeds=testdata/results ;; \

@@ -432,6 +432,21 @@ bool KeptAsIs(const Deck& deck)
             hasElements = true;
         }
         if (keyword == "*STEP") inStep = true;
+        // *FRICTION travels inside the block of the *SURFACE INTERACTION it follows.
+        if (keyword == "*FRICTION") continue;
+        // The solver's own dialect of constraints: rigid bodies by a node set with a rotation
+        // node, and multi-point constraints of its own types (PLANE, DIST, MEANROT, ...).
+        if (keyword == "*RIGID BODY" && (Upper(line).find(",NSET=") != std::string::npos ||
+                                         Upper(line).find("ROT NODE") != std::string::npos))
+            return false;
+        if (keyword == "*MPC") {
+            std::string data;
+            while (std::getline(in, data) && (data.empty() || data.rfind("**", 0) == 0)) {
+            }
+            const std::string type = Upper(data.substr(0, data.find(',')));
+            if (type != "LINEAR" && type != "QUADRATIC" && type != "BILINEAR" && type != "C BIQUAD" && type != "BEAM")
+                return false;
+        }
         if (reader.handlers.Contains(keyword.c_str())) {
             inMaterial = keyword == "*MATERIAL";
             continue;

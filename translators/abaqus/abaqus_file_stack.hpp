@@ -36,6 +36,8 @@ public:
 
     /// Text of the most recent comment line passed over.
     const KTools::String& LastComment() const { return lastComment_; }
+    /// Forgets the remembered comment line (a marker that has done its work).
+    void ClearLastComment() { lastComment_ = KTools::String(); }
     /// The current line's text, not copied; valid until the line changes.
     const char* LineText() const { return line_; }
     /// Whether the input has ended and the current line is empty.

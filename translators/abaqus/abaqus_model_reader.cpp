@@ -118,6 +118,26 @@ const TableRow kMainTable[] = {
     {"*BEAM GENERAL SECTION", AbaqusReadBeamSection},
     {"*CONNECTOR SECTION", ReadConnectorSection},
     {"*CONNECTOR BEHAVIOR", ReadConnectorSection},
+    {"*MASS", ReadPreStepKeyword},
+    {"*SPRING", ReadPreStepKeyword},
+    {"*ROTARY INERTIA", ReadPreStepKeyword},
+    {"*RIGID BODY", ReadRigidBody},
+    {"*EQUATION", ReadEquation},
+    {"*CLEARANCE", ReadPreStepKeyword},
+    {"*SURFACE INTERACTION", ReadPreStepKeyword},
+    {"*SURFACE BEHAVIOR", ReadPreStepKeyword},
+    {"*GAP CONDUCTANCE", ReadPreStepKeyword},
+    {"*TIE", ReadTie},
+    {"*TIME POINTS", ReadPreStepKeyword},
+    {"*MPC", ReadMpc},
+    {"*CONTACT", ReadContact},
+    {"*CONTACT PAIR", ReadContactPair},
+    {"*CONTACT CONTROLS", ReadContactControls},
+    {"*CONTOUR INTEGRAL", ReadContourIntegral},
+    {"*COUPLING", ReadCoupling},
+    {"*DISTRIBUTING COUPLING", ReadPreStepKeyword},
+    {"*KINEMATIC COUPLING", ReadPreStepKeyword},
+    {"*SHELL TO SOLID COUPLING", ReadPreStepKeyword},
     {"*END STEP", ReadEndStep},
     {"*ENDSTEP", ReadEndStep},
     {"*OUTPUT", ReadOutputRequest},
@@ -146,6 +166,7 @@ const TableRow kGlobalTable[] = {
     {"*SURFACE", ReadSurface},        {"*ORIENTATION", ReadOrientation}, {"*DLOAD", ReadDload},
     {"*DSLOAD", ReadDsload},          {"*DSECURRENT", ReadDsecurrent},
     {"*MATERIAL", ReadMaterial},      {"*SOLID SECTION", ReadSolidSection},
+    {"*MPC", ReadMpc},                {"*SURFACE INTERACTION", ReadPreStepKeyword},
 };
 const TableRow kMeshOnlyTable[] = {
     {"*HEADING", HeadingHandler}, {"*NODE", ReadNode}, {"*ELEMENT", ReadElement},
@@ -618,7 +639,10 @@ bool AbaqusModelReader::MainPass(int mode)
                 Warn("Ambiguous Keyword %s for: %s", ambiguous.text.CStr(), files.Line().CStr());
                 return false;
             }
-            if (const AbaqusKeywordHandler* handler = handlers.Lookup(keyword)) {
+            if (AtCrackFaceMarker()) {
+                // The crack-face contact this system wrote: made anew from the crack faces.
+                SkipCrackFaceContact();
+            } else if (const AbaqusKeywordHandler* handler = handlers.Lookup(keyword)) {
                 // Blocks count as part of the heading only right after it: a block further down
                 // (a step, say) must not be written back in front of the nodes.
                 if (blockKind == "HEADING") blockKind = String();

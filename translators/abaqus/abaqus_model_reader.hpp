@@ -138,6 +138,14 @@ public:
     /// Throws ReservedMap::Ambiguous.
     KTools::String ResolveKeyword();
 
+    /// Passes over one group of the crack-face contact this system writes (an interaction with
+    /// its friction and behaviour, or a contact pair with its data line), marked by the comment
+    /// "** crack face contact", and notes "crack_face_contact" = "contact" in the model. A
+    /// keyword of no such group ends the group before it.
+    void SkipCrackFaceContact();
+    /// Whether the comment line last passed over is the crack-face contact marker.
+    bool AtCrackFaceMarker();
+
     /// Files `lines` under `key` in the current load step of the current model (adding that
     /// step when missing) and lists the key in its "pass_through_blocks".
     void AddStepBlock(const KTools::String& key, const KTools::List<KTools::String>& lines);
@@ -315,6 +323,44 @@ KTools::String QualifiedName(const KTools::String& instance, const KTools::Strin
 /// Throws KTools::ExceptBase when a shifted id leaves the model's face-key range.
 void MergeInstanceModel(AbaqusModelReader& reader, const KTools::FemModel& source,
                         const AbaqusInstancePlacement& placement, const KTools::String& instance);
+
+// ----- Contact, constraints and contour integrals -----
+
+/// *CONTACT with its sub-keywords: general contact as model values, an inclusion pair as a
+/// contact pair.
+void ReadContact(AbaqusModelReader& reader);
+/// *CONTACT PAIR: a contact pair of the current model (of its step when read in one); pairs on
+/// the crack's own surfaces ("crack_...") are dropped.
+void ReadContactPair(AbaqusModelReader& reader);
+/// *CONTACT CONTROLS: a kept block of the current step.
+void ReadContactControls(AbaqusModelReader& reader);
+/// *SURFACE INTERACTION, *SURFACE BEHAVIOR, *CLEARANCE, *MASS and the other keywords kept as the
+/// model's "PRESTEP" text; interaction names are recorded in "surface interactions".
+void ReadPreStepKeyword(AbaqusModelReader& reader);
+/// *TIE: a tie of the current model under its NAME, with its keyword line.
+void ReadTie(AbaqusModelReader& reader);
+/// *COUPLING with its *DISTRIBUTING or *KINEMATIC lines; an unused reference node becomes a
+/// reference node of the model.
+void ReadCoupling(AbaqusModelReader& reader);
+/// *RIGID BODY: a rigid body; its reference nodes are entered as reference nodes too.
+void ReadRigidBody(AbaqusModelReader& reader);
+/// *MPC: BEAM blocks by node sets, LINEAR, QUADRATIC, BILINEAR and C BIQUAD lines by nodes.
+void ReadMpc(AbaqusModelReader& reader);
+void ReadMpcLines(AbaqusModelReader& reader);
+/// *EQUATION: one equation record per equation of the block.
+void ReadEquation(AbaqusModelReader& reader);
+/// *CONTOUR INTEGRAL: notes the requested types in the target model; data lines dropped.
+void ReadContourIntegral(AbaqusModelReader& reader);
+/// Moves the nodes of the current model's node set `setName` that no element uses from the
+/// ordinary nodes to the reference nodes (same id and position).
+void PromoteReferenceNodes(AbaqusModelReader& reader, const KTools::String& setName);
+
+/// Whether `name` is one of the surfaces the crack-face contact writer makes ("all_main_side",
+/// "all_mate_side", "crack_both_sides", "all_main_side_nodes"; any letter case).
+bool IsCrackContactSurfaceName(const KTools::String& name);
+/// Whether `name` is an element set of the crack-face contact writer ("all_main_side_" or
+/// "all_mate_side_" + type + "_S" + face; any letter case).
+bool IsCrackContactElemSetName(const KTools::String& name);
 
 /// *SURFACE: element, node, revolution, cylinder and union surfaces of the current model.
 void ReadSurface(AbaqusModelReader& reader);

@@ -212,7 +212,12 @@ void AbaqusModelWriter::WriteNodeSets()
             if (options.contour_integral && ordered) {
                 // One crack-tip set per front node, numbered by the front from 1.
                 const int front = KTools::AtoiC(lower.Substring(12, -1).CStr());
-                for (int id : order) out << "*Nset,Nset=CT_" << front + 1 << '_' << id << '\n' << id << '\n';
+                for (int id : order) {
+                    const String name = String::Format("CT_%d_%d", front + 1, id);
+                    // A crack-tip set read back from a written deck is not written a second time.
+                    writtenNodeSets.Insert(name.ToUpper(), 0);
+                    out << "*Nset,Nset=" << name.CStr() << '\n' << id << '\n';
+                }
             }
             continue;
         }
@@ -286,6 +291,7 @@ void AbaqusModelWriter::WriteMain()
     writtenSurfaces.Clear();
     expandedSurfSets.Clear();
     WriteSurfaces();
+    WriteEquations();
     WriteOrientations();
     WriteSections();
     WriteMaterials();
@@ -294,6 +300,9 @@ void AbaqusModelWriter::WriteMain()
         WriteModelBlock("UNKNOWN");
         WriteModelBlock("PRESTEP");
     }
+    RegisterSurfaceInteractions();
+    WriteTies();
+    WriteCrackFaceContact();
     if (model.modelValues.Contains("cyclic symmetry")) {
         const auto* stored = model.modelValues.Lookup("cyclic symmetry");
         const auto* values = dynamic_cast<const FemModel::ValueFloatList*>(stored->get());
@@ -304,7 +313,20 @@ void AbaqusModelWriter::WriteMain()
             out << v[v.Count() - 1] << '\n';
         }
     }
+    WriteRigidBodies();
+    WriteMpcs();
+    WriteCouplings();
+    WriteGeneralContact();
     WriteModelBlock("CONTACT");
+    WriteContactPairs();
+    for (int i = 0; i < options.pair_kinds.Count(); ++i) {
+        const AbaqusContactOpts contact = i < options.pair_contacts.Count() ? options.pair_contacts[i] : AbaqusContactOpts();
+        const AbaqusConstraintOpts constraint =
+            i < options.pair_constraints.Count() ? options.pair_constraints[i] : AbaqusConstraintOpts();
+        const List<String> none;
+        WriteExtraConnection(options.pair_kinds[i], i < options.pair_masters.Count() ? options.pair_masters[i] : none,
+                             i < options.pair_slaves.Count() ? options.pair_slaves[i] : none, contact, constraint, i);
+    }
     currentStep = 0;
     lastBoundary = String();
     const bool hasInitialTemperatures = false;

@@ -133,6 +133,45 @@ public:
     /// A temperature condition (types 16, 17).
     void WriteTemperature(const KTools::FemModel::BoundCond& bc);
 
+    // ----- Contact, ties and contour integrals (abaqus_writer_contact.cpp) -----
+    /// Fills the interaction registry with the model's "surface interactions": the input's own
+    /// definitions travel in its "PRESTEP" text and are not defined again.
+    void RegisterSurfaceInteractions();
+    /// The *surface interaction block of `name` (friction and behaviour 0 penalty, else hard),
+    /// unless the registry holds the name; the name is registered.
+    void WriteSurfaceInteraction(const KTools::String& name, double friction, int behavior);
+    void WriteGeneralContact();
+    /// The contact pairs of the model data and the generated global/local pairs.
+    void WriteContactPairs();
+    /// The contact pairs read inside step `stepIndex`.
+    void WriteStepContactPairs(int stepIndex);
+    /// Crack-face contact of a cracked model: the crack-side node sets and surfaces, the
+    /// interaction and the contact definition (when the run options turn it on).
+    void WriteCrackFaceContact();
+    /// The element sets and the element surface `side` of the crack faces (elemIds, faceIndices);
+    /// faces touching the crack front are left out unless `includeFront`. The two lists keep
+    /// the faces used; each set written (or met) is appended with its face label.
+    void WriteCrackSideSurface(const KTools::String& side, KTools::List<int>& elemIds, KTools::List<int>& faceIndices,
+                               bool includeFront, KTools::List<KTools::String>& setNames,
+                               KTools::List<KTools::String>& faceLabels);
+    /// *NORMAL lines: per node of the faces, the mean of the face normals around it.
+    void WriteContactNormals(const KTools::String& side, const KTools::List<int>& elemIds,
+                             const KTools::List<int>& faceIndices);
+    /// One extra connection of the run options: a tie, or contact pairs with their interaction.
+    void WriteExtraConnection(AnalysisOptions::ContactOptType kind, const KTools::List<KTools::String>& masters,
+                              const KTools::List<KTools::String>& slaves, const AbaqusContactOpts& contact,
+                              const AbaqusConstraintOpts& constraint, int index);
+    /// The contour-integral requests of a step, one block per requested type.
+    void WriteContourIntegrals();
+    // ----- Constraints (abaqus_writer_constraints.cpp) -----
+    /// Ties whose surfaces the model has, as read or built from their settings.
+    void WriteTies();
+    void WriteRigidBodies();
+    /// The LINEAR, QUADRATIC, BILINEAR, C BIQUAD and BEAM constraints under one *MPC.
+    void WriteMpcs();
+    void WriteCouplings();
+    void WriteEquations();
+
     /// Whether a print or file request's ELSET= (taken from its keyword line, any letter case)
     /// names an element set of the model; a request without ELSET= passes.
     bool PassesElemSetTest(const KTools::List<KTools::String>& lines) const;
@@ -151,6 +190,7 @@ public:
     KTools::Dict<KTools::String, int> writtenSurfaces;
     KTools::Dict<int, int> expandedSurfSets;  ///< surface sets already turned into element sets
     KTools::Dict<KTools::String, KTools::Dict<int, int>> generatedElemSets;  ///< name -> element ids
+    KTools::Dict<KTools::String, int> interactions;  ///< surface interactions the output defines
     KTools::Dict<int, int> massIds;         ///< MASS element id -> id written
     KTools::Dict<int, int> otherIds;        ///< other element id -> id written
     KTools::List<KTools::String> groupSets;  ///< element sets named by other-element blocks, in order
@@ -178,6 +218,17 @@ private:
         std::sort(keys.begin(), keys.end());
         return keys;
     }
+    /// The names of a name-keyed table in natural order ("pair_2" before "pair_10"): records
+    /// are numbered as they are read, so a written file read back is written again the same.
+    template <class Table>
+    static KTools::List<KTools::String> NaturalOrder(const Table& table)
+    {
+        KTools::List<KTools::String> names;
+        for (auto it = table.Begin(); it.Valid(); it.Next()) names.Append(it.Key());
+        std::sort(names.begin(), names.end(), NaturalLess);
+        return names;
+    }
+    static bool NaturalLess(const KTools::String& a, const KTools::String& b);
     /// Ends a set header in the GENERATE form and writes one "first, last, 1" line per run.
     void WriteRuns(const KTools::List<KTools::UPair<int>>& runs);
     void ElementLine(int id, const KTools::List<int>& nodes, const int* map, int count);

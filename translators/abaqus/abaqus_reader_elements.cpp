@@ -269,7 +269,7 @@ void ReadElset(AbaqusModelReader& reader)
     if (ids.Count() == 0 && triples.Count() == 0 && members.Count() == 0) return;
     const String lower = name.ToLower();
     if (StartsWithLower(lower, "crack_main_side_") || StartsWithLower(lower, "crack_mate_side_") ||
-        StartsWithLower(lower, "template_"))
+        StartsWithLower(lower, "template_") || IsCrackContactElemSetName(name))
         return;
 
     FemModel::IdSet* set = reader.GetOrAddElemSet(name);

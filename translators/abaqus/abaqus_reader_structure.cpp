@@ -1,6 +1,7 @@
 // Parts, the assembly and instances: a part's definitions go into a model of its own, and each
 // instance copies its part (and what the instance itself defines) into the target model, placed
 // and renumbered above the ids already there, with its set names qualified by the instance.
+#include <algorithm>
 #include <climits>
 
 #include "ktools/base/c_numbers.hpp"
@@ -10,6 +11,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/mat_props.hpp"
+#include "ktools/fem/constraint.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 using KTools::Dict;
@@ -259,7 +261,21 @@ void MergeInstanceModel(AbaqusModelReader& reader, const FemModel& source, const
         copy->kind = section.kind;
         copyValues(section.values, copy->values);
     }
-    // Rigid bodies of parts come with their reader.
+    // Rigid bodies: under ids above the target's, naming the instance's sets and surfaces.
+    List<int> bodyIds;
+    for (auto it = source.rigidBodies.Begin(); it.Valid(); it.Next()) bodyIds.Append(it.Key());
+    std::sort(bodyIds.begin(), bodyIds.end());
+    for (int id : bodyIds) {
+        const FemModel::RigidBody& body = *source.rigidBodies.Lookup(id);
+        FemModel::RigidBody* copy = target.AddRigidBody(target.highestIds.rigidBody + 1);
+        copyValues(body.values, copy->values);
+        auto qualified = [&instance](const String& name) { return name.IsEmpty() ? name : QualifiedName(instance, name); };
+        copy->refNode = QualifiedName(instance, body.refNode);
+        copy->pinNodeSet = qualified(body.pinNodeSet);
+        copy->tieNodeSet = qualified(body.tieNodeSet);
+        copy->elemSet = qualified(body.elemSet);
+        copy->analyticalSurface = qualified(body.analyticalSurface);
+    }
 }
 
 void ReadPart(AbaqusModelReader& reader)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ktools/fem/constraint.hpp"
 #include "testsupport/log_capture.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_test_decks.hpp"
@@ -73,6 +74,38 @@ TEST(AbaqusInstances, ShiftedIdsBeyondTheFaceKeyRangeFailTheRead)
                                            "*ELEMENT, TYPE=C3D4\n214748364, 100, 101, 102, 103\n"
                                            "*ASSEMBLY, NAME=Asm\n*INSTANCE, NAME=A, PART=P\n*END INSTANCE\n*END ASSEMBLY\n"));
     EXPECT_EQ(log.WarningsContaining("largest that face keys can hold"), 1);
+}
+
+TEST(AbaqusInstances, RigidBodiesOfAPartFollowEachInstance)
+{
+    FemModel model;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(Read(model, "abaqus_instances_rigid",
+                     "*PART, NAME=P\n*NODE\n1, 1, 0, 0\n2, 2, 0, 0\n3, 1, 1, 0\n4, 1, 0, 1\n"
+                     "*ELEMENT, TYPE=C3D4, ELSET=E\n1, 1, 2, 3, 4\n*NSET, NSET=Pin\n2\n"
+                     "*RIGID BODY, REF NODE=1, ELSET=E, PIN NSET=Pin\n*END PART\n"
+                     "*NODE\n100, 9, 9, 9\n*RIGID BODY, REF NODE=100, ANALYTICAL SURFACE=Die\n"
+                     "*ASSEMBLY, NAME=Asm\n*INSTANCE, NAME=A, PART=P\n5, 0, 0\n*END INSTANCE\n"
+                     "*INSTANCE, NAME=B, PART=P\n*END INSTANCE\n*END ASSEMBLY\n"));
+    // The model's own body keeps id 1; each instance adds one above the highest.
+    ASSERT_EQ(model.rigidBodies.Count(), 3);
+    EXPECT_EQ(model.highestIds.rigidBody, 3);
+    const FemModel::RigidBody& a = *model.rigidBodies.Lookup(2);
+    EXPECT_STREQ(a.refNode.CStr(), "A_rigid_body_1_ref_node");
+    EXPECT_STREQ(a.elemSet.CStr(), "A_E");
+    EXPECT_STREQ(a.pinNodeSet.CStr(), "A_Pin");
+    EXPECT_TRUE(a.tieNodeSet.IsEmpty());
+    EXPECT_TRUE(a.analyticalSurface.IsEmpty());
+    EXPECT_STREQ(model.rigidBodies.Lookup(3)->refNode.CStr(), "B_rigid_body_1_ref_node");
+    // The qualified reference set holds the instance's copy of part node 1.
+    const std::vector<int> refA = NodeSetIds(model, "A_rigid_body_1_ref_node");
+    ASSERT_EQ(refA.size(), 1u);
+    EXPECT_EQ(model.FindNode(refA[0])->position.x, 6.0);
+    const std::string text = AbaqusTest::Write(model, kAbaqusOutAnalysis);
+    EXPECT_NE(text.find("*Rigid Body, ref node=A_rigid_body_1_ref_node, pin nset=A_Pin, elset=A_E\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("*Rigid Body, ref node=B_rigid_body_1_ref_node, pin nset=B_Pin, elset=B_E\n"), std::string::npos);
+    EXPECT_NE(text.find("*Rigid Body, ref node=rigid_body_1_ref_node, analytical surface=Die\n"), std::string::npos);
 }
 
 TEST(AbaqusInstances, QualifiedNames)

@@ -258,6 +258,13 @@ void ReadSurface(AbaqusModelReader& reader)
         reader.passThroughRequest = 1;
         return;
     }
+    if (IsCrackContactSurfaceName(name)) {
+        // The crack-face contact surfaces this system writes: made anew from the crack faces.
+        files.NextLine();
+        while (!files.AtEnd() && files.Current().LineText()[0] != '*') files.NextLine();
+        files.PushBackLine();
+        return;
+    }
     bool named = false;
     List<NodeSurfaceEntry> nodeEntries;
     List<ElemSurfaceEntry> elemEntries;

@@ -270,6 +270,8 @@ void AbaqusModelWriter::WriteStep(bool hasInitialTemperatures)
     }
     WriteLoadPassThroughBlocks(i);
     WriteBoundaryConditions();
+    WriteStepContactPairs(i);
+    WriteContourIntegrals();
     WriteOtherPassThroughBlocks(i);
     WriteOutputRequests(i, hasInitialTemperatures);
 }
