@@ -124,20 +124,37 @@ KTools::List<Rainflow::CyclePair> PairValuesNoNaN(const double* v, int n, bool& 
     s[m] = n - 1;
     ++m;
     KTools::List<Rainflow::CyclePair> out(m / 2 + 1);
+    // The stack: entries 0..k-1 of s (indices) and w (values). The newest point and its range to
+    // the entry below stay in registers while closed ranges are taken off under it.
     int k = 0;
-    for (int i = 0; i < m; ++i) {
-        s[k] = s[i];
-        w[k] = v[s[i]];
+    for (int i = 0; i < m - 1; ++i) {
+        const int index = s[i];
+        const double value = v[index];
+        s[k] = index;
+        w[k] = value;
         ++k;
-        while (k >= 3) {
+        if (k < 3) continue;
+        double y = std::fabs(value - w[k - 2]);
+        for (;;) {
             const double x = std::fabs(w[k - 2] - w[k - 3]);
-            // The last point closes whatever the ranges are.
-            if (i != m - 1 && x > std::fabs(w[k - 1] - w[k - 2])) break;
+            if (x > y) break;
             out.Append(Rainflow::CyclePair{s[k - 3], s[k - 2], x});
-            s[k - 3] = s[k - 1];
-            w[k - 3] = w[k - 1];
+            s[k - 3] = index;
+            w[k - 3] = value;
             k -= 2;
+            if (k < 3) break;
+            y = std::fabs(value - w[k - 2]);
         }
+    }
+    // The last point closes whatever the ranges are.
+    s[k] = s[m - 1];
+    w[k] = v[s[m - 1]];
+    ++k;
+    while (k >= 3) {
+        out.Append(Rainflow::CyclePair{s[k - 3], s[k - 2], std::fabs(w[k - 2] - w[k - 3])});
+        s[k - 3] = s[k - 1];
+        w[k - 3] = w[k - 1];
+        k -= 2;
     }
     return out;
 }
