@@ -4,7 +4,9 @@
 // written from what was read. A read must return or end in a documented failure; these readers
 // keep what they do not model as text, so a written deck need not read back to the same model;
 // entry 6 checks that the writer takes whatever a read leaves (surfaces, face sets, loads);
-// 7 the SET1 names of a NASTRAN file.
+// 7 the SET1 names of a NASTRAN file; 8 NASTRAN ordinary read and the NX analysis deck written
+// from what was read (connections, rigid elements and kept cards included); 9 the crack-face
+// contact section of the analysis database, written and read back (the two writes must agree).
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -17,8 +19,10 @@
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/abaqus/abaqus_reserved_map.hpp"
+#include "translators/nastran/nastran_fdb_sections.hpp"
 #include "translators/nastran/nastran_file_stack.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/nastran_model_writer.hpp"
 
 #ifndef KEL_FUZZ_ENTRY
 #define KEL_FUZZ_ENTRY 0
@@ -34,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     constexpr int entry = KEL_FUZZ_ENTRY;
     const bool abaqus = entry < 3 || entry == 6;
-    const std::string path = KelFuzz::WriteScratch(abaqus ? "deck.inp" : "deck.bdf", data, size);
+    const std::string path = KelFuzz::WriteScratch(abaqus ? "deck.inp" : entry == 9 ? "section.fdb" : "deck.bdf", data, size);
     const KTools::String name(path.c_str());
     KTools::FemModel model;
     try {
@@ -51,6 +55,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
                 if (entry == 3) ReadNastranModel(stream, model, name, 0, 0);
                 if (entry == 4) ReadNastranGlobalModel(stream, model, name);
                 if (entry == 5) ReadNastranMeshOnly(stream, model, name);
+            }
+            if (entry == 8) {
+                std::ifstream stream(path, std::ios::binary);
+                ReadNastranModel(stream, model, name, 0, 0);
+                NastranOutOptions options;
+                options.crack_face_contact = true;
+                std::ostringstream out;
+                try {
+                    WriteNastranModel(out, model, options, 1);
+                } catch (const NastranModelWriter::NonFiniteValueError&) {   // documented
+                }
+            }
+            if (entry == 9) {
+                std::ifstream stream(path, std::ios::binary);
+                KTools::FileIterator it(stream, 0);
+                NastranContactOpts record;
+                ReadNastranCfcParams(record, it);
+                std::ostringstream first;
+                first.precision(15);
+                WriteNastranCfcParams(record, first);
+                std::istringstream again(first.str());
+                KTools::FileIterator it2(again, 0);
+                NastranContactOpts back;
+                ReadNastranCfcParams(back, it2);
+                std::ostringstream second;
+                second.precision(15);
+                WriteNastranCfcParams(back, second);
+                if (first.str() != second.str()) KelFuzz::RoundTripChanged(first.str(), second.str());
             }
             if (entry == 7) {
                 KTools::List<KTools::String> names;

@@ -70,7 +70,10 @@ void AbaqusModelWriter::WriteTies()
         if (!named) continue;
         out << "** tie master/slave surfaces\n";
         const FemModel::ValueDict* values = tie.values.get();
-        if (values != nullptr && values->Contains("tie_data")) {
+        // A tie read from another code (a NASTRAN glue set keeps its card fields as a list under
+        // this name) has no *TIE line of its own: it gets the default one.
+        const std::unique_ptr<FemModel::Value>* tieLine = values != nullptr ? values->Lookup("tie_data") : nullptr;
+        if (tieLine != nullptr && *tieLine != nullptr && (*tieLine)->TypeCode() == FemModel::kValueString) {
             String line;
             out << FemModel::GetStringValue(*values, line, "tie_data").CStr() << '\n';
         } else if (values != nullptr) {

@@ -196,6 +196,11 @@ void AbaqusModelWriter::WriteBoundaryConditions()
     if (step == nullptr) return;
     bool boundaryNew = false, cloadNew = false, dloadNew = false;
     if (currentStep > 0) FindStepOpNew(boundaryNew, cloadNew, dloadNew);
+    // A step made from a NASTRAN subcase holds that subcase's loads alone, but in this file a
+    // load stays in force in the steps after its own until one replaces it. A later subcase's
+    // step therefore first removes the loads of the steps before it (its own follow unchanged).
+    if (currentStep > 1 && step->values && step->values->Contains("nastran_subcase_id"))
+        out << "*Cload, op=NEW\n*Dload, op=NEW\n*Dsload, op=NEW\n";
     for (int i = 0; i < step->conditionIds.Count(); ++i) {
         const BoundCond* bc = model.boundConds.Lookup(step->conditionIds[i]);
         if (bc == nullptr) continue;

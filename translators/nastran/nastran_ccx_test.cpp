@@ -169,6 +169,17 @@ TEST(NastranCcx, SubcasesSolveAsStepsOfTheirOwnLoads)
         EXPECT_NEAR(u[1], -kNu * strain * p.y, 1e-9) << id;
         EXPECT_NEAR(u[2], -kNu * strain * p.z, 1e-9) << id;
     }
+    // Step 2: the end pressure alone (step 1's force does not carry over), the end face pushed
+    // in: u_x = -p L / E, the section widening by nu times the strain.
+    ASSERT_GE(blocks.size(), 2u) << text;
+    const double squeeze = kPressure / kE;
+    ASSERT_EQ(blocks[1].size(), 8u);
+    for (const auto& [id, u] : blocks[1]) {
+        const KTools::Vec3D p = model.FindNode(id)->position;
+        EXPECT_NEAR(u[0], -squeeze * kElems, 1e-8) << id;
+        EXPECT_NEAR(u[1], kNu * squeeze * p.y, 1e-9) << id;
+        EXPECT_NEAR(u[2], kNu * squeeze * p.z, 1e-9) << id;
+    }
 }
 
 }  // namespace

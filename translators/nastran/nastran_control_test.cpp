@@ -220,6 +220,9 @@ TEST(NastranControl, ContactAndGlueSelections)
     // One contact set is selected by its own id, two by a BCTADD one above the larger; ties
     // select their glue set.
     FemModel model = ReadText("contact.bdf", std::string("SOL 101\nCEND\nSUBCASE 1\n") + kBulk);
+    // Only a pair whose surfaces exist is written, and only a written pair is selected.
+    model.AddSurfSet(1, "a")->AddId(FemModel::FaceKey(1, 0));
+    model.AddSurfSet(2, "b")->AddId(FemModel::FaceKey(1, 1));
     auto pair = [&](const char* name, const char* id) {
         FemModel::ContactPair* contact = model.SetContactPair(name, "a", "b");
         FemModel::SetStringListValue(contact->values.Ensure(), "contact_data", KTools::List<String>{id, "0.1"});

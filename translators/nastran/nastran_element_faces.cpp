@@ -19,6 +19,17 @@ bool InSet(const List<int>& set, int id)
     return false;
 }
 
+// The first three nodes of a face, which give its normal, are grids of the model: an element
+// may name a grid the deck lacks (it is dropped once the file is read), and its face then has no
+// normal.
+bool NormalNodesKnown(const FemModel& model, const List<int>& faceNodes)
+{
+    if (faceNodes.Count() < 3) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!model.HasNode(faceNodes[i]) && model.FindRefNode(faceNodes[i]) == nullptr) return false;
+    return true;
+}
+
 bool IsTet(FemModel::ElemType t) { return t == FemModel::kTet4 || t == FemModel::kTet10; }
 bool IsPyramid(FemModel::ElemType t) { return t == FemModel::kPyramid5 || t == FemModel::kPyramid13; }
 bool IsWedge(FemModel::ElemType t) { return t == FemModel::kWedge6 || t == FemModel::kWedge15; }
@@ -93,7 +104,7 @@ void NastranModelReader::FindElementFace(int& elemId, const List<int>& grids, in
             const int* row = elemClass->FaceNodes(j);
             for (int i = 0; i < elemClass->NumFaceNodes(j); ++i) faceNodes.Append(elem->nodes[LocalIndex(*elem, row[i])]);
             faceNumber = j;
-            normal = model.PlaneNormalOfNodes(*elem, faceNodes);
+            if (NormalNodesKnown(model, faceNodes)) normal = model.PlaneNormalOfNodes(*elem, faceNodes);
             return;
         }
         return;
@@ -114,7 +125,8 @@ void NastranModelReader::FindElementFace(int& elemId, const List<int>& grids, in
         faceNumber = face->faceIndex;
         faceNodes = face->nodes;
         const FemModel::Elem* elem = model.FindElem(elemId);
-        if (elem != nullptr && faceNodes.Count() >= 3) normal = model.PlaneNormalOfNodes(*elem, faceNodes);
+        if (elem != nullptr && faceNodes.Count() >= 3 && NormalNodesKnown(model, faceNodes))
+            normal = model.PlaneNormalOfNodes(*elem, faceNodes);
         return;
     }
 }

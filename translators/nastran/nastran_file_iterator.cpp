@@ -352,7 +352,7 @@ void ControlDataIterator::NextCard()
     cardLineNumber = lineNumber;
 }
 
-const KTools::List<KTools::String>& ControlDataIterator::ReadFields(int /*count*/)
+const KTools::List<KTools::String>& ControlDataIterator::ReadFields(int count)
 {
     fields.Clear();
     cardLines.Clear();
@@ -374,6 +374,8 @@ const KTools::List<KTools::String>& ControlDataIterator::ReadFields(int /*count*
     }
     fields.Append(String(word.c_str()));
     position = static_cast<int>(line.size());
+    // Padded as promised: a bulk-data card met before BEGIN BULK reads its fields by index.
+    while (fields.Count() < count) fields.Append(String());
     return fields;
 }
 

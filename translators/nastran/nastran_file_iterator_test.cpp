@@ -145,3 +145,12 @@ TEST(NastranControlIterator, CommandsAndSets)
     EXPECT_EQ(std::string(it.Keyword().CStr()), "TITLE");
     EXPECT_EQ(Fields(it.ReadFields(-1)), (std::vector<std::string>{""}));
 }
+
+TEST(NastranControlIterator, FieldsArePaddedToTheCountAsked)
+{
+    // A bulk card met before BEGIN BULK (CORD2C = 3) is read by index by its handler.
+    std::istringstream in("CORD2C = 3\n");
+    ControlDataIterator it(in);
+    it.NextCard();
+    EXPECT_EQ(Fields(it.ReadFields(11)), (std::vector<std::string>{"=", "3", "", "", "", "", "", "", "", "", ""}));
+}

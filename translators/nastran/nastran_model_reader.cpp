@@ -137,6 +137,21 @@ void NastranModelReader::RegisterFull()
     AddBoth(mainTable, {"TEMPD"}, &NastranModelReader::ReadTemperatureDefault);
     AddBoth(mainTable, {"PLOAD", "PLOAD1", "PLOAD2", "PLOAD4"}, &NastranModelReader::ReadPressure);
     AddBoth(mainTable, {"LOAD"}, &NastranModelReader::ReadLoad);
+    AddBoth(mainTable, {"BCTSET"}, &NastranModelReader::ReadContactSet);
+    AddBoth(mainTable, {"BCTADD"}, &NastranModelReader::ReadContactSetCombination);
+    AddBoth(mainTable, {"BCTPARM", "BCTPARA"}, &NastranModelReader::ReadContactParameters);
+    AddBoth(mainTable, {"BCRPARA"}, &NastranModelReader::ReadSurfaceParameters);
+    AddBoth(mainTable, {"BCSET"}, &NastranModelReader::ReadContactSelection);
+    AddBoth(mainTable, {"BSURFS", "BSURF"}, &NastranModelReader::ReadContactSurface);
+    AddBoth(mainTable, {"BGSET"}, &NastranModelReader::ReadGlueSet);
+    AddBoth(mainTable, {"BGADD"}, &NastranModelReader::ReadGlueSetCombination);
+    AddBoth(mainTable, {"BGPARM"}, &NastranModelReader::ReadGlueParameters);
+    AddBoth(mainTable, {"CYCSET"}, &NastranModelReader::ReadCyclicSet);
+    AddBoth(mainTable, {"CYCADD"}, &NastranModelReader::ReadCyclicSetCombination);
+    AddBoth(mainTable, {"CYCAXIS"}, &NastranModelReader::KeepCyclicAxis);
+    AddBoth(mainTable, {"RBE1", "RBE2", "RBE3"}, &NastranModelReader::ReadRigidElement);
+    AddBoth(mainTable, {"BOLT", "BOLTFOR"}, &NastranModelReader::KeepBoltCard);
+    AddBoth(mainTable, {"BOLTLD"}, &NastranModelReader::KeepBoltLoadSelection);
 }
 
 void NastranModelReader::RegisterGlobalModel()
@@ -370,6 +385,7 @@ void NastranModelReader::StatusCheck()
     ConvertConstraints();
     ConvertRotationGrids();
     MergeOmittedTetPairs();
+    BuildContactsAndTies();
     CheckSectionsMaterials();
     RemoveEmptySets();
 }

@@ -162,6 +162,47 @@ public:
     /// hold.
     bool ExpandRange(int first, int last, KTools::List<int>& ids);
 
+    // ----- Contact, glue and cyclic symmetry (nastran_reader_contact.cpp) -----
+    void ReadContactSet();
+    void ReadContactSetCombination();
+    /// BCTPARM and BCTPARA.
+    void ReadContactParameters();
+    /// BCRPARA: the parameters of a BSURFS surface; marks the deck NX.
+    void ReadSurfaceParameters();
+    /// BCSET = n in case control.
+    void ReadContactSelection();
+    /// BSURFS: the node set "bsurfs_<id>" of the faces it names; BSURF: kept as text.
+    void ReadContactSurface();
+    /// BGSET in bulk data (a glue set) or BGSET = n in case control.
+    void ReadGlueSet();
+    void ReadGlueSetCombination();
+    /// BGPARM: glue parameters, carried by the ties of their glue set; marks the deck NX.
+    void ReadGlueParameters();
+    /// CYCSET in bulk data (a cyclic set) or CYCSET = n in case control.
+    void ReadCyclicSet();
+    void ReadCyclicSetCombination();
+    /// CYCAXIS: kept as text with the cyclic cards.
+    void KeepCyclicAxis();
+    /// The selected contact, glue and cyclic sets become contact pairs and ties; run by the
+    /// status check once the file is read.
+    void BuildContactsAndTies();
+    /// One contact pair "bcsid_<id>" from one card line of a BCTSET, with the BCTPARM fields of
+    /// its set.
+    void BuildContactPair(const KTools::List<KTools::String>& fields, const KTools::List<KTools::String>& parameters);
+    /// One tie "bgsid_<id>" from one card line of a BGSET, with the BGPARM fields of its set.
+    void BuildTie(const KTools::List<KTools::String>& fields, const KTools::List<KTools::String>& parameters);
+    /// A cyclic tie "cycsid_<id>" from a CYCSET card (its surfaces in fields 9 and 10).
+    void BuildCyclicTie(const KTools::List<KTools::String>& fields);
+
+    // ----- Rigid elements and bolts (nastran_reader_rigid.cpp) -----
+    /// RBE2 and RBE3 become rigid-element records (FemModel::Constraint, types kRbe2 and kRbe3);
+    /// RBE1 is kept as text.
+    void ReadRigidElement();
+    /// BOLT and BOLTFOR: kept as text.
+    void KeepBoltCard();
+    /// BOLTLD = n in case control: kept in its subcase or among the global lines.
+    void KeepBoltLoadSelection();
+
     // ----- Element faces (nastran_element_faces.cpp) -----
     /// The face of solid element `elemId` named by `grids` (PLOAD4 G1 and G34, BSURFS corners):
     /// its number in the element class, its node ids (face-table order) and its unit normal.
@@ -231,6 +272,19 @@ public:
     KTools::Dict<int, KTools::List<KTools::Pair<double, double>>> tablePoints;
     KTools::List<int> tableOrder;   ///< TIDs in reading order
     KTools::Dict<int, double> mat1Shear;   ///< G of each MAT1 card (-1 blank), for TABLEM2/3 G tables
+    /// Contact, glue and cyclic cards by their first field, and the case-control selections.
+    KTools::Dict<int, KTools::List<KTools::String>> contactSetCards;
+    KTools::Dict<int, KTools::List<KTools::String>> contactSetCombinations;
+    KTools::Dict<int, KTools::List<KTools::String>> contactParameters;
+    KTools::Dict<int, KTools::List<KTools::String>> surfaceParameters;
+    KTools::Dict<int, KTools::List<KTools::String>> glueSetCards;
+    KTools::Dict<int, KTools::List<KTools::String>> glueSetCombinations;
+    KTools::Dict<int, KTools::List<KTools::String>> glueParameters;
+    KTools::Dict<int, KTools::List<KTools::String>> cyclicSetCards;
+    KTools::Dict<int, KTools::List<int>> cyclicSetCombinations;
+    KTools::List<int> selectedContactSets;
+    KTools::List<int> selectedGlueSets;
+    KTools::List<int> selectedCyclicSets;
     /// The tables of the search by grids: they hold the solid elements of the first search.
     bool faceMapsBuilt = false;
     KTools::Dict<KTools::FemModel::Face, KTools::FemModel::Face> exteriorFaces;
@@ -261,6 +315,21 @@ private:
     bool ParsePload4(const KTools::List<KTools::String>& fields, Pload4& card, bool& direction);
     void KeepPload4WithDirection(const KTools::List<KTools::String>& fields);
     void AddFacePressures(int sid, const KTools::List<Pload4>& cards);
+    /// Keeps the current card's fields in `table` under its first field (section "CONTACT").
+    void StoreContactCard(KTools::Dict<int, KTools::List<KTools::String>>& table);
+    /// Reads "= n" of a case-control selection into `selected`.
+    bool ReadSelection(KTools::List<int>& selected);
+    /// The connections of the selected sets, directly or through a combination card.
+    void ExpandSelected(const KTools::List<int>& selected, const KTools::Dict<int, KTools::List<KTools::String>>& combinations,
+                        const KTools::Dict<int, KTools::List<KTools::String>>& cards,
+                        const KTools::Dict<int, KTools::List<KTools::String>>* parameters, bool contact);
+    /// Whether both BSURFS surfaces of a connection exist (their surface sets then made);
+    /// warns and answers false otherwise.
+    bool ConnectionSurfaces(const char* kind, int id, int mainId, int mateId);
+    KTools::FemModel::Tie* TieNamed(const KTools::String& name);
+    /// The position (and system) of a rigid element's independent grid, moved out of the mesh
+    /// into the reference nodes unless an element uses it; false when the grid is undefined.
+    bool TakeIndependentGrid(int grid, KTools::Vec3D& position, int& coordSys);
     void RegisterPrescan();
     void RegisterFull();
     void RegisterGlobalModel();
@@ -276,6 +345,13 @@ private:
     void PrescanCoordSys() { PrescanMeshCard(&NastranModelReader::ReadCoordSys); }
     bool IsBeginBulk();
 };
+
+/// The surface set `name` of the model; when there is none, one made from the node set `name`
+/// (the solid-element faces all of whose nodes lie in it) under the id ++`surfSetCounter`, with
+/// an element-based surface of the same name when `makeSurface`. Null when there is no such
+/// node set or it encloses no face.
+KTools::FemModel::IdSet* NastranSurfaceSet(KTools::FemModel& model, const KTools::String& name, int& surfSetCounter,
+                                           bool makeSurface);
 
 /// The NASTRAN real of a field: an exponent may come without its E (1.5-3 is 1.5E-3); leading
 /// blanks and a sign are allowed; the whole field is read (no length limit); conversions read

@@ -93,6 +93,9 @@ void NastranModelWriter::WriteModel()
     punchPresent = false;
     writtenConditions.Clear();
     refNodeIds.Clear();
+    writtenBsurfs.Clear();
+    highestBsurfsId = 1;
+    surfSetCounter = model.highestIds.surfSet;
 
     version = options.version;
     if (model.modelValues.Contains("NastranVersion"))
@@ -122,6 +125,18 @@ void NastranModelWriter::WriteModel()
     if (keptBlocks) {
         WritePassThrough("MNATIVE", 0);
         WritePassThrough("RBE", 0);
+    }
+    WriteRbe2();
+    WriteRbe3();
+    if (version == "NX") {
+        WriteContacts();
+        WriteTies();
+        WriteCyclicSymmetry();
+        if (options.crack_face_contact) WriteCrackFaceContact();
+    }
+    if (writeMode == 1) {
+        if (options.connection_type == 1 || options.connection_type == 2) WriteCouplingContact();
+        if (options.contact_kinds.Count() > 0) WriteExtraConnections();
     }
     if (keptBlocks) {
         WritePassThrough("CONTACT", 0);

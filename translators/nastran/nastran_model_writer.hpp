@@ -124,6 +124,35 @@ public:
     /// ", " between them, lines broken before 62 columns and continued with a blank.
     void WriteIdList(const KTools::List<int>& values, int lastIndex);
 
+    // ----- Rigid elements (nastran_writer_rigid.cpp) -----
+    /// RBE2 cards of the kRbe2 rigid-element records, with the grids the model still holds.
+    void WriteRbe2();
+    /// RBE3 cards of the kRbe3 records; mid-side grids left out when "Apply RBE3 to midsides:"
+    /// is off.
+    void WriteRbe3();
+
+    // ----- Connections (nastran_writer_contact.cpp) -----
+    /// BCTSET, BCTPARM, BSURFS and BCRPARA cards of the model's contact pairs (NX only).
+    void WriteContacts();
+    /// BGSET, BGPARM, BSURFS and BCRPARA cards of the model's ties (NX only).
+    void WriteTies();
+    /// CYCSET cards of the cyclic ties and the kept CYCAXIS cards (NX only).
+    void WriteCyclicSymmetry();
+    /// The contact of the crack faces "all_main_side_nodes" and "all_mate_side_nodes" with the
+    /// run options' crack-face contact record, under two new BSURFS ids.
+    void WriteCrackFaceContact();
+    /// The contact or glue between the local and the global model.
+    void WriteCouplingContact();
+    /// The extra contacts and constraints of the run options.
+    void WriteExtraConnections();
+    /// Whether the writers above write a connection; the case control selects only those.
+    /// With `warn` the reason a connection is dropped is logged.
+    bool PairWritten(const KTools::FemModel::ContactPair& pair, bool warn);
+    bool TieWritten(const KTools::FemModel::Tie& tie, const char* data, bool warn);
+    bool CrackFaceContactWritten(bool warn);
+    bool CouplingContactWritten() const;
+    bool ExtraConnectionsWritten() const;
+
     // ----- Writer state -----
     std::ostream& out;
     KTools::FemModel& model;
@@ -149,6 +178,9 @@ public:
     KTools::List<int> cyclicSetIds;
     KTools::Dict<int, int> refNodeIds;      ///< reference node id -> id written on its card
     KTools::Dict<KTools::String, int> writtenConditions;
+    KTools::Dict<int, int> writtenBsurfs;   ///< BSURFS ids written by the connection writers
+    int highestBsurfsId = 1;
+    int surfSetCounter = 0;                 ///< ids of the surface sets the writers make
 
 private:
     /// Whether an id is a node or a reference node the written model holds.
@@ -157,6 +189,35 @@ private:
     KTools::List<int> WrittenIds(const KTools::FemModel::IdSet& set) const;
     /// A case-control SET: its comment line, "SET n = " and the ids.
     void WriteCaseControlSet(const char* comment, int number, const KTools::List<int>& ids);
+
+    /// The id a rigid element is written under: its own unless a solid element has it.
+    int RigidElementId(int eid);
+    /// The id the grid writer gave a grid.
+    int WrittenGridId(int grid) const;
+    /// The dependent grids of a rigid element the written model holds.
+    KTools::List<int> RigidGrids(const KTools::FemModel::Constraint& record, bool dropMidsides) const;
+    /// A GRID* card for an independent grid the model no longer holds, at its recorded point.
+    void WriteIndependentGrid(const KTools::FemModel::Constraint& record, int grid, bool withSystem);
+    /// The surface set of that name, made from the node set of that name when missing.
+    KTools::FemModel::IdSet* SurfaceSetNamed(const KTools::String& name);
+    /// The surface sets of the first main and mate names; false, with the missing name, when
+    /// either cannot be had.
+    bool ConnectionSets(const KTools::List<KTools::String>& main, const KTools::List<KTools::String>& mate,
+                        KTools::FemModel::IdSet*& mainSet, KTools::FemModel::IdSet*& mateSet, KTools::String& missing);
+    void WarnDropped(const KTools::String& surface);
+    /// "BSURFS", the id and the faces of `set` (none when null).
+    void WriteSurface(int id, const KTools::FemModel::IdSet* set);
+    /// A small-field card: `id`, then the texts of `fields` after the first; nothing when null.
+    void WriteFieldsCard(const char* keyword, int id, const KTools::List<KTools::String>* fields);
+    /// Enters `id` among the written BSURFS ids; false when it was there.
+    bool FirstWrite(int id);
+    void WriteSurfaceOnce(int id, const KTools::FemModel::IdSet* set, const KTools::List<KTools::String>* parameters);
+    /// BSURFS and a flexible BCRPARA of a glue surface, once per id.
+    void WriteFlexSurface(int id, const KTools::FemModel::IdSet* set);
+    /// Two new BSURFS ids above the highest: the surface sets' ids when they are.
+    void NewSurfaceIds(int mainSetId, int mateSetId, int& mainId, int& mateId);
+    /// "BCTSET" of a contact of the run options between two BSURFS ids.
+    void WriteContactSet(const NastranContactOpts& opts, int mainId, int mateId);
 
     /// An ADD card: the id and its members right-aligned in 8, six members on the first line.
     void WriteAddCard(const char* keyword, int id, const KTools::List<int>& members);

@@ -2,6 +2,7 @@
 // global lines, the global selections and one SUBCASE block per load step, with the output
 // requests rewritten so that the analysis code punches the displacements the system reads.
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "ktools/fem/named_values.hpp"
@@ -30,11 +31,13 @@ int FirstListId(const FemModel::ValueDictPtr& values, const char* name)
     return std::atoi((*list)[0].CStr());
 }
 
-int Largest(const List<int>& ids)
+// The id one above the largest of the list; the largest itself at the top of the int range
+// rather than a wrapped id.
+int AboveLargest(const List<int>& ids)
 {
     int largest = ids[0];
     for (const int id : ids) largest = std::max(largest, id);
-    return largest;
+    return largest < INT_MAX ? largest + 1 : largest;
 }
 
 // The name of the temperature command of a step: its own kind, else TEMP(LOAD).
@@ -103,26 +106,28 @@ void NastranModelWriter::RewriteOutputRequests(List<String>& lines)
 
 void NastranModelWriter::WriteCaseControl()
 {
-    const bool coupled = couplingMode == 1;
+    // Only the connections the bulk data will hold are selected: a selection of a set the deck
+    // lacks stops the analysis code.
+    const bool coupled = couplingMode == 1 && writeMode == 1;
     // Contact sets: the coupling's and the crack faces', the model's pairs, the extra ones.
     int lastOptionContact = -1;
     int lastPairContact = -1;
     int lastExtraContact = -1;
-    if (coupled && options.connection_type == 2) {
+    if (coupled && options.connection_type == 2 && CouplingContactWritten()) {
         contactSetIds.Append(options.locglob_contact.contact_set_id);
         lastOptionContact = options.locglob_contact.contact_set_id;
     }
-    if (options.crack_face_contact) {
+    if (CrackFaceContactWritten(false)) {
         contactSetIds.Append(options.crack_contact.contact_set_id);
         lastOptionContact = options.crack_contact.contact_set_id;
     }
     for (auto it = model.contactPairs.Begin(); it.Valid(); it.Next()) {
-        if (StringList(it.Value().values, "contact_data") == nullptr) continue;
+        if (!PairWritten(it.Value(), false)) continue;
         lastPairContact = FirstListId(it.Value().values, "contact_data");
         contactSetIds.Append(lastPairContact);
     }
     int lastExtraGlue = -1;
-    if (coupled) {
+    if (coupled && ExtraConnectionsWritten()) {
         int contacts = 0;
         int constraints = 0;
         for (const auto kind : options.contact_kinds) {
@@ -135,14 +140,15 @@ void NastranModelWriter::WriteCaseControl()
         }
     }
     if (contactSetIds.Count() > 1) {
-        bctaddId = Largest(contactSetIds) + 1;
+        bctaddId = AboveLargest(contactSetIds);
         bctaddMembers = contactSetIds;
     }
     // Glue sets.
     int lastTieGlue = -1;
-    if (coupled && options.connection_type == 1) glueSetIds.Append(options.locglob_constraint_bgset_id);
+    const bool couplingGlue = coupled && options.connection_type == 1 && CouplingContactWritten();
+    if (couplingGlue) glueSetIds.Append(options.locglob_constraint_bgset_id);
     for (auto it = model.ties.Begin(); it.Valid(); it.Next()) {
-        if (StringList(it.Value().values, "tie_data") == nullptr) continue;
+        if (StringList(it.Value().values, "tie_data") == nullptr || !TieWritten(it.Value(), "tie_data", false)) continue;
         lastTieGlue = FirstListId(it.Value().values, "tie_data");
         glueSetIds.Append(lastTieGlue);
     }
@@ -153,11 +159,11 @@ void NastranModelWriter::WriteCaseControl()
                 glueSetIds.Append(options.constraint_options[constraints++].set_id);
     }
     if (glueSetIds.Count() > 1) {
-        bgaddId = Largest(glueSetIds) + 1;
+        bgaddId = AboveLargest(glueSetIds);
         bgaddMembers = glueSetIds;
     }
     for (auto it = model.ties.Begin(); it.Valid(); it.Next())
-        if (StringList(it.Value().values, "cyclic_symmetry") != nullptr)
+        if (StringList(it.Value().values, "cyclic_symmetry") != nullptr && TieWritten(it.Value(), "cyclic_symmetry", false))
             cyclicSetIds.Append(FirstListId(it.Value().values, "cyclic_symmetry"));
 
     // Global part.
@@ -182,7 +188,7 @@ void NastranModelWriter::WriteCaseControl()
             }
         }
     }
-    for (const int id : {bgaddId, options.connection_type == 1 && coupled ? options.locglob_constraint_bgset_id : -1,
+    for (const int id : {bgaddId, couplingGlue ? options.locglob_constraint_bgset_id : -1,
                          lastTieGlue, lastExtraGlue}) {
         if (id <= 0) continue;
         out << "  BGSET = " << id << "\n";
@@ -196,7 +202,7 @@ void NastranModelWriter::WriteCaseControl()
     if (cyclicSetIds.Count() == 1) {
         out << "  CYCSET = " << cyclicSetIds[0] << "\n";
     } else if (cyclicSetIds.Count() > 1) {
-        cycaddId = Largest(cyclicSetIds) + 1;
+        cycaddId = AboveLargest(cyclicSetIds);
         cycaddMembers = cyclicSetIds;
         out << "  CYCSET = " << cycaddId << "\n";
     }

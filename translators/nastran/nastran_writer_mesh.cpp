@@ -1,5 +1,6 @@
 // The GRID block, the element block and the coordinate-system block of the NASTRAN writer.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iomanip>
 #include <string>
@@ -192,8 +193,9 @@ void NastranModelWriter::WriteElements()
         }
         out << "\n";
     }
-    model.highestIds.node += 2;
-    model.highestIds.elem += 2;
+    // Ids up to the largest int are read: the counters stop there rather than wrap.
+    model.highestIds.node += model.highestIds.node <= INT_MAX - 2 ? 2 : 0;
+    model.highestIds.elem += model.highestIds.elem <= INT_MAX - 2 ? 2 : 0;
     WritePassThrough("ELEMENT", 0);
 }
 
