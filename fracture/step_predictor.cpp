@@ -1,4 +1,5 @@
 #include "fracture/step_predictor.hpp"
+#include "fracture/user_api.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -255,6 +256,9 @@ void StepPredictor::PredictPoints(int& status, std::int64_t& runningCycles, doub
     const std::int64_t passLimit = (params->load_schedule_data->EventTypes() & LoadEvent::kDynamicPair) != 0 ? 1 : kMaxInt64;
     const KTools::FemModel* model = params->material_table.model;
     const int lastStep = growth->steps.Count() - 1;
+    UserAPI& user = UserAPI::Instance();
+    const bool userRates =
+        user.IsLoaded() && (user.HooksPresent() & (UserAPI::kOnCyclesGrowthRate | UserAPI::kOnTimeGrowthRate)) != 0;
 
     for (int i = 0; i < points.Count(); ++i) {
         PointData& d = points[i];
@@ -278,6 +282,7 @@ void StepPredictor::PredictPoints(int& status, std::int64_t& runningCycles, doub
         PairRows tableA, tableB;
         PrepareFrontPointEvaluation(*params->load_schedule_data, lastStep, d.front, d.point, *growth, *params,
                                     materialTable, view, temps, 0, tableA, tableB, 0);
+        if (userRates) user.SetCurrent(growth, lastStep, d.front, d.point);
         PathPointData path;
         path.known = d.flags;
         path.yieldStress = d.yieldStress;

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "fracture/fatigue/front_point_context.hpp"
+#include "fracture/user_api.hpp"
 #include "records/crack_growth.hpp"
 #include "records/growth_params.hpp"
 #include "records/load_step_map.hpp"
@@ -174,12 +175,16 @@ int StepIntegrator::IntegratePoints(int a, std::int64_t S, double T, std::int64_
     if (C == 1 && Theta == 0.0) return StopCode::ONE_CYCLE;
     stack_ = std::make_unique<EventStartStack::Stack>();
     if ((S != 0 || T != 0.0) && !hasPairs) EventStartStack::Position(*stack_, schedule.root.get(), S, T, totals, false);
+    UserAPI& user = UserAPI::Instance();
+    const bool userRates =
+        user.IsLoaded() && (user.HooksPresent() & (UserAPI::kOnCyclesGrowthRate | UserAPI::kOnTimeGrowthRate)) != 0;
     if (progress != nullptr && !progress->PointProgress(0, points.Count())) throw UserCancel();
 
     for (int i = 0; i < points.Count(); ++i) {
         GrowthStepData& d = points[i];
         if (!d.active) continue;
         const FrontPoint& p = growth_.steps[a].fronts[d.front].points[d.point];
+        if (userRates) user.SetCurrent(&growth_, a, d.front, d.point);
         FrontPointViewPair view;
         EventTemperatures temps;
         PrepareFrontPointBlend(schedule, a, d.front, d.point, 0.0, d.target, d.targetView, d.targetTemps, growth_,
