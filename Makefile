@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 DEB_PACKAGES = build-essential cmake ninja-build ccache pkg-config \
                libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev gettext python3-dev \
                calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio admesh zlib1g-dev \
-               clang libclang-rt-14-dev
+               clang libclang-rt-14-dev libqhull-dev
 
 .PHONY: deps configure build test bench demo fuzz clean
 
