@@ -5,8 +5,12 @@
 // (TopoRecon3D). LookupTables is its element face topology: every element face gets an id, faces
 // shared by two elements are matched whatever the elements' node order, and each face knows the
 // elements on its two sides. Owns everything it holds. Model units, angles in degrees.
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
+#include "flaws/flat_index.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
@@ -86,12 +90,17 @@ public:
 
         /// The record of a face id taken from these tables.
         const Face& FaceRecord(int faceId) const;
-        /// The element's face ids in its face-table order; null for an unknown element.
-        const KTools::List<int>* ElemFaces(int elemId) const { return elem_faces.Lookup(elemId); }
+        /// The element's face ids in its face-table order; empty for an unknown element.
+        std::span<const int> ElemFaces(int elemId) const;
         /// The faces that have the element edge (a, b), newest first.
         KTools::List<int> EdgeFaces(int a, int b) const;
         /// The face table the element was added with; null for an unknown element.
         const KTools::ElementTopology* ElemTable(int elemId) const;
+        /// The element's slot: 0, 1, ... in order of first addition; -1 for an unknown element.
+        /// Side tables indexed by slot serve where a hash lookup by id would be slow.
+        int ElemSlot(int elemId) const;
+        /// Number of slots (distinct elements added).
+        int SlotCount() const { return static_cast<int>(slot_tables.size()); }
 
         int FaceCount() const { return face_count; }
 
@@ -100,12 +109,41 @@ public:
         KTools::Vec3D Coordinates(int nodeId) const;
 
         KTools::List<Face> face_records;  ///< face id i at index i - 1 (ids run 1, 2, ...)
-        KTools::Dict<KTools::UPair<int>, KTools::List<int>> edge_faces;  ///< oldest first; EdgeFaces reverses
-        KTools::Dict<KTools::MeshTopo3D::FaceKey, int> face_keys;
-        KTools::Dict<int, KTools::List<int>> elem_faces;
-        KTools::Dict<int, const KTools::ElementTopology*> elem_tables;  ///< the static tables outlive every copy
         KTools::List<FaceInfo> face_info;  ///< face id i at index i - 1
         int face_count = 0;
+
+    private:
+        struct FaceKeyHash {
+            std::uint64_t operator()(const KTools::FaceKey& k) const;
+        };
+        struct EdgeKeyHash {
+            std::uint64_t operator()(std::uint64_t k) const;
+        };
+        struct IdHash {
+            std::uint64_t operator()(int id) const;
+        };
+        struct EdgeList {
+            int head = -1;  ///< oldest entry
+            int tail = -1;  ///< newest entry
+        };
+        struct EdgeEntry {
+            int face = 0;
+            int next = -1;
+        };
+
+        void SetSlot(int elemId, int slot);
+
+        // Lookup-only side tables (nothing walks them, so their order is free).
+        FlatIndex<KTools::FaceKey, FaceKeyHash> face_keys_;       ///< corner key -> face id
+        FlatIndex<std::uint64_t, EdgeKeyHash> edge_index_;        ///< sorted node pair -> edge list
+        std::vector<EdgeList> edge_lists_;
+        std::vector<EdgeEntry> edge_entries_;                     ///< oldest first along `next`
+        std::vector<int> dense_slots_;                            ///< slot by element id, -1 none
+        FlatIndex<int, IdHash> sparse_slots_;                     ///< ids past the dense range
+        std::vector<int> slot_face_start;                         ///< into slot_face_ids
+        std::vector<unsigned char> slot_face_count;
+        std::vector<int> slot_face_ids;
+        std::vector<const KTools::ElementTopology*> slot_tables;  ///< the static tables outlive every copy
 
     private:
         void AddElement(int elemId, const int* nodes, const KTools::ElementTopology& table);

@@ -18,8 +18,6 @@ void RotatedFace(const int* nodes, const int* positions, int count, int* rotated
     key = KTools::FaceKey::Of(rotated, count);
 }
 
-KTools::UPair<int> EdgeKey(int a, int b) { return a < b ? KTools::UPair<int>{a, b} : KTools::UPair<int>{b, a}; }
-
 }  // namespace
 
 void GeomRecon::LookupTables::AddBrick(int elemId, const int* nodes)
@@ -32,18 +30,66 @@ void GeomRecon::LookupTables::AddBrick(int elemId, const int* nodes)
     AddElement(elemId, nodes, KTools::kHexTopology);
 }
 
+std::uint64_t GeomRecon::LookupTables::FaceKeyHash::operator()(const KTools::FaceKey& k) const
+{
+    std::uint64_t h = static_cast<std::uint32_t>(k.ids[0]);
+    for (int i = 1; i < 4; ++i) h = FlatIndexMix(h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.ids[i])) << 32));
+    return h;
+}
+
+std::uint64_t GeomRecon::LookupTables::EdgeKeyHash::operator()(std::uint64_t k) const { return FlatIndexMix(k); }
+
+std::uint64_t GeomRecon::LookupTables::IdHash::operator()(int id) const
+{
+    return FlatIndexMix(static_cast<std::uint32_t>(id));
+}
+
+namespace {
+
+std::uint64_t EdgeCode(int a, int b)
+{
+    if (b < a) std::swap(a, b);
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+
+}  // namespace
+
+int GeomRecon::LookupTables::ElemSlot(int elemId) const
+{
+    if (elemId >= 0 && static_cast<std::size_t>(elemId) < dense_slots_.size()) {
+        const int slot = dense_slots_[static_cast<std::size_t>(elemId)];
+        if (slot >= 0) return slot;
+    }
+    return sparse_slots_.Find(elemId);
+}
+
+// Element ids are mostly compact: those below a bound that grows with the element count are held
+// in a plain array, the others in the hash index (ElemSlot asks the array first).
+void GeomRecon::LookupTables::SetSlot(int elemId, int slot)
+{
+    const std::size_t limit = 4 * slot_tables.size() + 4096;
+    if (elemId >= 0 && static_cast<std::size_t>(elemId) < limit) {
+        const auto index = static_cast<std::size_t>(elemId);
+        if (index >= dense_slots_.size()) dense_slots_.resize(std::max(index + 1, 2 * dense_slots_.size()), -1);
+        dense_slots_[index] = slot;
+    } else {
+        sparse_slots_.Set(elemId, slot);
+    }
+}
+
 void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTools::ElementTopology& table)
 {
-    List<int> faceIds;
+    int faceIds[6];
     bool isNew[6] = {false, false, false, false, false, false};
     for (int f = 0; f < table.faceCount; ++f) {
         const int count = table.faces[f][0];
         int rotated[4];
         MeshTopo3D::FaceKey key;
         RotatedFace(nodes, &table.faces[f][1], count, rotated, key);
-        if (const int* existing = face_keys.Lookup(key)) {
-            const int id = *existing;
-            faceIds.Append(id);
+        const int found = face_keys_.FindOrInsert(key, face_count + 1);
+        if (found <= face_count) {
+            const int id = found;
+            faceIds[f] = id;
             Face& face = face_records[id - 1];
             if (rotated[1] == face.nodes[1]) face.elem_b = elemId;  // the same winding replaces the creator
             else face.elem_a = elemId;
@@ -53,27 +99,45 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
             info.shared = 1;
         } else {
             const int id = ++face_count;
-            faceIds.Append(id);
+            faceIds[f] = id;
             isNew[f] = true;
             Face face;
             face.elem_b = elemId;
             face.count = count;
             std::copy(rotated, rotated + count, face.nodes);
             face_records.Append(face);
-            face_keys.Insert(key, id);
             face_info.Append(FaceInfo{elemId, f, table.cornerCount, 0});
         }
     }
     for (int e = 0; e < table.edgeCount; ++e) {
-        const KTools::UPair<int> key = EdgeKey(nodes[table.edges[e][0]], nodes[table.edges[e][1]]);
+        const std::uint64_t code = EdgeCode(nodes[table.edges[e][0]], nodes[table.edges[e][1]]);
         for (const int f : {table.edgeFaces[e][0], table.edgeFaces[e][1]}) {
             if (!isNew[f]) continue;
-            if (List<int>* faces = edge_faces.Lookup(key)) faces->Append(faceIds[f]);
-            else edge_faces.Insert(key, List<int>{faceIds[f]});
+            const int list = edge_index_.FindOrInsert(code, static_cast<int>(edge_lists_.size()));
+            if (list == static_cast<int>(edge_lists_.size())) edge_lists_.push_back(EdgeList{});
+            EdgeList& faces = edge_lists_[static_cast<std::size_t>(list)];
+            const int entry = static_cast<int>(edge_entries_.size());
+            edge_entries_.push_back(EdgeEntry{faceIds[f], -1});
+            if (faces.tail >= 0) edge_entries_[static_cast<std::size_t>(faces.tail)].next = entry;
+            else faces.head = entry;
+            faces.tail = entry;
         }
     }
-    elem_faces.Insert(elemId, faceIds);
-    elem_tables.Insert(elemId, &table);
+    // An element id added again takes the new faces and table, as a replaced entry would.
+    int slot = ElemSlot(elemId);
+    if (slot < 0) {
+        slot = static_cast<int>(slot_tables.size());
+        SetSlot(elemId, slot);
+        slot_tables.push_back(&table);
+        slot_face_start.push_back(static_cast<int>(slot_face_ids.size()));
+        slot_face_count.push_back(static_cast<unsigned char>(table.faceCount));
+    } else {
+        const auto s = static_cast<std::size_t>(slot);
+        slot_tables[s] = &table;
+        slot_face_start[s] = static_cast<int>(slot_face_ids.size());
+        slot_face_count[s] = static_cast<unsigned char>(table.faceCount);
+    }
+    slot_face_ids.insert(slot_face_ids.end(), faceIds, faceIds + table.faceCount);
 }
 
 const GeomRecon::LookupTables::Face& GeomRecon::LookupTables::FaceRecord(int faceId) const
@@ -82,18 +146,29 @@ const GeomRecon::LookupTables::Face& GeomRecon::LookupTables::FaceRecord(int fac
     return face_records[faceId - 1];
 }
 
+std::span<const int> GeomRecon::LookupTables::ElemFaces(int elemId) const
+{
+    const int slot = ElemSlot(elemId);
+    if (slot < 0) return {};
+    const auto s = static_cast<std::size_t>(slot);
+    return {slot_face_ids.data() + slot_face_start[s], slot_face_count[s]};
+}
+
 List<int> GeomRecon::LookupTables::EdgeFaces(int a, int b) const
 {
     List<int> newestFirst;
-    if (const List<int>* faces = edge_faces.Lookup(EdgeKey(a, b)))
-        for (int i = faces->Count() - 1; i >= 0; --i) newestFirst.Append((*faces)[i]);
+    const int list = edge_index_.Find(EdgeCode(a, b));
+    if (list < 0) return newestFirst;
+    for (int e = edge_lists_[static_cast<std::size_t>(list)].head; e >= 0; e = edge_entries_[static_cast<std::size_t>(e)].next)
+        newestFirst.Append(edge_entries_[static_cast<std::size_t>(e)].face);
+    std::reverse(newestFirst.begin(), newestFirst.end());
     return newestFirst;
 }
 
 const KTools::ElementTopology* GeomRecon::LookupTables::ElemTable(int elemId) const
 {
-    const KTools::ElementTopology* const* table = elem_tables.Lookup(elemId);
-    return table != nullptr ? *table : nullptr;
+    const int slot = ElemSlot(elemId);
+    return slot >= 0 ? slot_tables[static_cast<std::size_t>(slot)] : nullptr;
 }
 
 void GeomRecon::LookupTables::SetCoordLookup(CoordLookup lookup, const void* context)

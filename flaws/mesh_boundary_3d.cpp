@@ -1,6 +1,8 @@
 #include "flaws/mesh_boundary_3d.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 #include "ktools/base/except.hpp"
 #include "ktools/base/union_find.hpp"
@@ -20,6 +22,16 @@ MeshTopo3D::FaceKey KeyOf(const int* nodes, int count) { return KTools::FaceKey:
 MeshTopo3D::FaceKey KeyOf(const List<int>& nodes) { return KeyOf(nodes.begin(), nodes.Count()); }
 
 UPair<int> EdgeKey(int a, int b) { return a < b ? UPair<int>{a, b} : UPair<int>{b, a}; }
+
+struct KeyHash {
+    std::uint64_t operator()(const MeshTopo3D::FaceKey& k) const
+    {
+        std::uint64_t h = static_cast<std::uint32_t>(k.ids[0]);
+        for (int i = 1; i < 4; ++i)
+            h = FlatIndexMix(h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.ids[i])) << 32));
+        return h;
+    }
+};
 
 }  // namespace
 
@@ -62,39 +74,87 @@ void MeshBoundary3D::AddElement(int elemId, int region)
 
 void MeshBoundary3D::Build()
 {
+    BuildSideTables();
     SplitGroups();
     FindExteriorFaces();
 }
 
+// Region and group of each element by its slot in the face tables: the hot loops below ask them
+// for every element face. Only the Dicts' contents feed these arrays; the walks that decide ids
+// stay on the Dicts.
+void MeshBoundary3D::BuildSideTables()
+{
+    const auto slots = static_cast<std::size_t>(tables->SlotCount());
+    slot_region_.assign(slots, kNoRegion);
+    slot_group_.assign(slots, -1);
+    slot_mark_.assign(slots, -1);
+    group_by_dict_ = false;
+    for (auto e = elem_region.Begin(); e.Valid(); e.Next()) {
+        const int slot = tables->ElemSlot(e.Key());
+        if (slot >= 0) slot_region_[static_cast<std::size_t>(slot)] = e.Value();
+    }
+    for (int g = 0; g < groups.Count(); ++g)
+        for (auto e = groups[g]->Begin(); e.Valid(); e.Next()) {
+            const int slot = tables->ElemSlot(e.Key());
+            if (slot < 0) continue;
+            int& group = slot_group_[static_cast<std::size_t>(slot)];
+            if (group >= 0 && group != g) group_by_dict_ = true;  // an element in two groups
+            group = g;
+        }
+}
+
 void MeshBoundary3D::SplitGroups()
 {
+    List<int> work;
     for (int i = 0; i < groups.Count(); ++i) {
         Dict<int, int>& set = *groups[i];
         if (set.Count() == 0) continue;
-        Dict<int, int> visited;
-        List<int> work{set.Begin().Key()};
+        // Reached elements carry the mark i; an element outside the face tables can only be
+        // the start, which has no neighbours.
+        const int start = set.Begin().Key();
+        int reached = 0;
+        const int startSlot = tables->ElemSlot(start);
+        if (startSlot >= 0) {
+            slot_mark_[static_cast<std::size_t>(startSlot)] = i;
+            work.Clear();
+            work.Append(start);
+        }
+        reached = 1;
         while (work.Count() > 0) {
             const int c = work[-1];
             work.Remove(work.Count() - 1);
-            if (!visited.Insert(c, 0)) continue;  // already reached
-            const List<int>* faces = tables->ElemFaces(c);
-            if (faces == nullptr) continue;
-            for (const int f : *faces) {
+            for (const int f : tables->ElemFaces(c)) {
                 const GeomRecon::LookupTables::Face& record = tables->FaceRecord(f);
                 const int other = record.elem_a == c ? record.elem_b : record.elem_a;
-                if (other >= 0 && set.Contains(other) && !visited.Contains(other)) work.Append(other);
+                if (other < 0) continue;
+                const int slot = tables->ElemSlot(other);
+                if (slot < 0 || slot_mark_[static_cast<std::size_t>(slot)] == i) continue;
+                const bool member =
+                    group_by_dict_ ? set.Contains(other) : slot_group_[static_cast<std::size_t>(slot)] == i;
+                if (!member) continue;
+                slot_mark_[static_cast<std::size_t>(slot)] = i;
+                ++reached;
+                work.Append(other);
             }
         }
-        if (visited.Count() == set.Count()) continue;  // one connected piece: nothing to split off
+        if (reached == set.Count()) continue;  // one connected piece: nothing to split off
         auto rest = std::make_unique<Dict<int, int>>();
         List<int> moved;
-        for (auto e = set.Begin(); e.Valid(); e.Next())
-            if (!visited.Contains(e.Key())) {
+        for (auto e = set.Begin(); e.Valid(); e.Next()) {
+            const int slot = tables->ElemSlot(e.Key());
+            const bool visited = slot >= 0 ? slot_mark_[static_cast<std::size_t>(slot)] == i : e.Key() == start;
+            if (!visited) {
                 rest->Insert(e.Key(), e.Value());
                 moved.Append(e.Key());
             }
+        }
         for (const int id : moved) set.Remove(id);
         if (rest->Count() > 0) {
+            const int added = groups.Count();
+            for (const int id : moved) {
+                const int slot = tables->ElemSlot(id);
+                if (slot >= 0) slot_group_[static_cast<std::size_t>(slot)] = added;
+            }
             groups.Append(std::move(rest));
             group_region.Insert(groups.Count() - 1, *group_region.Lookup(i));
         }
@@ -103,18 +163,21 @@ void MeshBoundary3D::SplitGroups()
 
 void MeshBoundary3D::FindExteriorFaces()
 {
-    Dict<int, int> faceNumbers;                    // lookup-table face id -> exterior face index
-    Dict<MeshTopo3D::FaceKey, List<int>> triangles;
+    // Lookup-table face id -> exterior face index (-1: none yet).
+    std::vector<int> faceNumbers(static_cast<std::size_t>(tables->FaceCount()) + 1, -1);
+    FlatIndex<MeshTopo3D::FaceKey, KeyHash> triangles;  // the triangle faces met (value unused)
     List<FaceVts> quads;
     bool triangleMet = false;
     bool quadMet = false;
 
     for (int g = 0; g < groups.Count(); ++g) {
+        const int* groupRegion = group_region.Lookup(g);  // every element of a group has its region
+        if (groupRegion == nullptr) continue;
+        const int region = *groupRegion;
         for (auto e = groups[g]->Begin(); e.Valid(); e.Next()) {
             const int elem = e.Key();
-            const int region = *group_region.Lookup(g);  // every element of a group has its region
-            const List<int>* faces = tables->ElemFaces(elem);
-            if (faces == nullptr) continue;
+            const std::span<const int> faces = tables->ElemFaces(elem);
+            if (faces.empty()) continue;
             // This element's exterior-face edges and the faces on them: at most 6 faces of 4
             // edges, so a small array searched in order serves better than a hash table.
             struct EdgeUse {
@@ -124,25 +187,23 @@ void MeshBoundary3D::FindExteriorFaces()
             };
             EdgeUse edges[24];
             int edgeCount = 0;
-            for (const int f : *faces) {
+            for (const int f : faces) {
                 const GeomRecon::LookupTables::Face& record = tables->FaceRecord(f);
                 const int other = record.elem_a == elem ? record.elem_b : record.elem_a;
-                if (other >= 0 && *elem_region.Lookup(other) == region) continue;  // interior
-
-                bool isNew = false;
-                int k;
-                if (const int* known = faceNumbers.Lookup(f)) {
-                    k = *known;
-                } else {
-                    k = num_faces;
-                    faceNumbers.Insert(f, k);
-                    isNew = true;
+                if (other >= 0) {
+                    const int slot = tables->ElemSlot(other);
+                    if (slot >= 0 && slot_region_[static_cast<std::size_t>(slot)] == region) continue;  // interior
                 }
+
+                int& number = faceNumbers[static_cast<std::size_t>(f)];
+                const bool isNew = number < 0;
+                if (isNew) number = num_faces;
+                const int k = number;
                 const int n = record.count;
                 List<int> nodes;
                 for (int i = 0; i < n; ++i) nodes.Append(record.nodes[i]);
                 if (n == 3) {
-                    triangles.Insert(KeyOf(nodes), nodes);
+                    triangles.FindOrInsert(KeyOf(nodes), 0);
                     triangleMet = true;
                 } else {
                     quads.Append(FaceVts{nodes});
@@ -182,6 +243,18 @@ void MeshBoundary3D::FindExteriorFaces()
     }
     if (!triangleMet || !quadMet) return;
 
+    // Each exterior face by its key, and its place in the walk of face_nodes: an interface's
+    // removed faces are listed in that walk's order.
+    FlatIndex<MeshTopo3D::FaceKey, KeyHash> faceByKey;
+    std::vector<int> walkPlace(static_cast<std::size_t>(num_faces), 0);
+    {
+        int place = 0;
+        for (auto e = face_nodes.Begin(); e.Valid(); e.Next()) {
+            faceByKey.Set(KeyOf(e.Value()), e.Key());
+            walkPlace[static_cast<std::size_t>(e.Key())] = place++;
+        }
+    }
+
     // Brick faces covered by two tetrahedron faces: each such interface is removed as a whole
     // and the groups on its two sides become one. Every interface is merged, not only the first.
     List<List<int>> interfaces;  // exterior face indices removed per interface
@@ -190,29 +263,28 @@ void MeshBoundary3D::FindExteriorFaces()
         const int first[3] = {q[0], q[1], q[2]};
         const int second[3] = {q[1], q[2], q[3]};
         int partner[3];
-        const List<int>* half = nullptr;
-        if ((half = triangles.Lookup(KeyOf(first, 3))) != nullptr) {
+        MeshTopo3D::FaceKey halfKey;
+        if (triangles.Find(halfKey = KeyOf(first, 3)) >= 0) {
             partner[0] = q[0], partner[1] = q[2], partner[2] = q[3];
-        } else if ((half = triangles.Lookup(KeyOf(second, 3))) != nullptr) {
+        } else if (triangles.Find(halfKey = KeyOf(second, 3)) >= 0) {
             partner[0] = q[0], partner[1] = q[1], partner[2] = q[3];
         } else {
             continue;  // a true exterior face
         }
         const MeshTopo3D::FaceKey partnerKey = KeyOf(partner, 3);
-        if (!triangles.Contains(partnerKey)) {
+        if (triangles.Find(partnerKey) < 0) {
             KTools::Logger::Instance().Warning(
                 "%s", KTools::Translate("Error: brick face half exposed on brick/tet interface"));
             continue;
         }
-        const MeshTopo3D::FaceKey halfKey = KeyOf(*half);
-        const MeshTopo3D::FaceKey quadKey = KeyOf(q);
         List<int> removed;
-        for (auto e = face_nodes.Begin(); e.Valid(); e.Next()) {
-            const MeshTopo3D::FaceKey key = KeyOf(e.Value());
-            if ((e.Value().Count() == 3 && (key == halfKey || key == partnerKey)) ||
-                (e.Value().Count() == 4 && key == quadKey))
-                removed.Append(e.Key());
+        for (const MeshTopo3D::FaceKey& key : {halfKey, partnerKey, KeyOf(q)}) {
+            const int k = faceByKey.Find(key);
+            if (k >= 0) removed.Append(k);
         }
+        std::sort(removed.begin(), removed.end(), [&](int a, int b) {
+            return walkPlace[static_cast<std::size_t>(a)] < walkPlace[static_cast<std::size_t>(b)];
+        });
         interfaces.Append(removed);
     }
 

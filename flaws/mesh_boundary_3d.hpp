@@ -6,7 +6,9 @@
 // element on each side and a retained flag. Brick faces covered by two tetrahedron faces inside
 // the mesh are removed and the groups they separated merged. Borrows the owner's face topology
 // and node flags (both must outlive it).
+#include <climits>
 #include <memory>
+#include <vector>
 
 #include "flaws/geom_recon.hpp"
 #include "ktools/base/dict.hpp"
@@ -73,6 +75,15 @@ public:
     int num_faces = 0;
 
 private:
+    static constexpr int kNoRegion = INT_MIN;
+
+    void BuildSideTables();
     void SplitGroups();
     void FindExteriorFaces();
+
+    // Dense side tables by element slot of `tables`, built by Build.
+    std::vector<int> slot_region_;  ///< region, or kNoRegion for an element not added here
+    std::vector<int> slot_group_;   ///< group, -1 for none
+    std::vector<int> slot_mark_;    ///< the group whose walk last reached the element
+    bool group_by_dict_ = false;    ///< an element sits in two groups: membership asks the Dicts
 };
