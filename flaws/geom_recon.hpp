@@ -130,14 +130,27 @@ public:
             int face = 0;
             int next = -1;
         };
+        /// One completed element addition: its table, corner ids (in call_nodes_), face ids (in
+        /// slot_face_ids) and which faces it created.
+        struct Call {
+            const KTools::ElementTopology* table = nullptr;
+            int node_start = 0;
+            int face_start = 0;
+            int new_faces = 0;  ///< bit f: local face f was created by this addition
+        };
 
         void SetSlot(int elemId, int slot);
+        /// Brings the edge index up to the last call (the edges are indexed on first use only).
+        void IndexEdges() const;
 
         // Lookup-only side tables (nothing walks them, so their order is free).
         FlatIndex<KTools::FaceKey, FaceKeyHash> face_keys_;       ///< corner key -> face id
-        FlatIndex<std::uint64_t, EdgeKeyHash> edge_index_;        ///< sorted node pair -> edge list
-        std::vector<EdgeList> edge_lists_;
-        std::vector<EdgeEntry> edge_entries_;                     ///< oldest first along `next`
+        std::vector<Call> calls_;
+        std::vector<int> call_nodes_;
+        mutable FlatIndex<std::uint64_t, EdgeKeyHash> edge_index_;  ///< sorted node pair -> edge list
+        mutable std::vector<EdgeList> edge_lists_;
+        mutable std::vector<EdgeEntry> edge_entries_;               ///< oldest first along `next`
+        mutable std::size_t indexed_calls_ = 0;
         std::vector<int> dense_slots_;                            ///< slot by element id, -1 none
         FlatIndex<int, IdHash> sparse_slots_;                     ///< ids past the dense range
         std::vector<int> slot_face_start;                         ///< into slot_face_ids

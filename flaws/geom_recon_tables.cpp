@@ -80,12 +80,19 @@ void GeomRecon::LookupTables::SetSlot(int elemId, int slot)
 void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTools::ElementTopology& table)
 {
     int faceIds[6];
-    bool isNew[6] = {false, false, false, false, false, false};
+    int newFaces = 0;
+    // The homes of this element's face keys are fetched together: the probes below miss the
+    // cache one after another otherwise.
+    MeshTopo3D::FaceKey keys[6];
+    int rotatedAll[6][4];
+    for (int f = 0; f < table.faceCount; ++f) {
+        RotatedFace(nodes, &table.faces[f][1], table.faces[f][0], rotatedAll[f], keys[f]);
+        face_keys_.Prefetch(keys[f]);
+    }
     for (int f = 0; f < table.faceCount; ++f) {
         const int count = table.faces[f][0];
-        int rotated[4];
-        MeshTopo3D::FaceKey key;
-        RotatedFace(nodes, &table.faces[f][1], count, rotated, key);
+        const int* rotated = rotatedAll[f];
+        const MeshTopo3D::FaceKey& key = keys[f];
         const int found = face_keys_.FindOrInsert(key, face_count + 1);
         if (found <= face_count) {
             const int id = found;
@@ -100,27 +107,13 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
         } else {
             const int id = ++face_count;
             faceIds[f] = id;
-            isNew[f] = true;
+            newFaces |= 1 << f;
             Face face;
             face.elem_b = elemId;
             face.count = count;
             std::copy(rotated, rotated + count, face.nodes);
             face_records.Append(face);
             face_info.Append(FaceInfo{elemId, f, table.cornerCount, 0});
-        }
-    }
-    for (int e = 0; e < table.edgeCount; ++e) {
-        const std::uint64_t code = EdgeCode(nodes[table.edges[e][0]], nodes[table.edges[e][1]]);
-        for (const int f : {table.edgeFaces[e][0], table.edgeFaces[e][1]}) {
-            if (!isNew[f]) continue;
-            const int list = edge_index_.FindOrInsert(code, static_cast<int>(edge_lists_.size()));
-            if (list == static_cast<int>(edge_lists_.size())) edge_lists_.push_back(EdgeList{});
-            EdgeList& faces = edge_lists_[static_cast<std::size_t>(list)];
-            const int entry = static_cast<int>(edge_entries_.size());
-            edge_entries_.push_back(EdgeEntry{faceIds[f], -1});
-            if (faces.tail >= 0) edge_entries_[static_cast<std::size_t>(faces.tail)].next = entry;
-            else faces.head = entry;
-            faces.tail = entry;
         }
     }
     // An element id added again takes the new faces and table, as a replaced entry would.
@@ -137,7 +130,35 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
         slot_face_start[s] = static_cast<int>(slot_face_ids.size());
         slot_face_count[s] = static_cast<unsigned char>(table.faceCount);
     }
+    calls_.push_back(Call{&table, static_cast<int>(call_nodes_.size()), static_cast<int>(slot_face_ids.size()), newFaces});
+    call_nodes_.insert(call_nodes_.end(), nodes, nodes + table.cornerCount);
     slot_face_ids.insert(slot_face_ids.end(), faceIds, faceIds + table.faceCount);
+}
+
+// Replays the completed additions not yet indexed: each element edge lists, oldest first, the
+// faces on it that the element created.
+void GeomRecon::LookupTables::IndexEdges() const
+{
+    for (; indexed_calls_ < calls_.size(); ++indexed_calls_) {
+        const Call& call = calls_[indexed_calls_];
+        const KTools::ElementTopology& table = *call.table;
+        const int* nodes = call_nodes_.data() + call.node_start;
+        const int* faceIds = slot_face_ids.data() + call.face_start;
+        for (int e = 0; e < table.edgeCount; ++e) {
+            const std::uint64_t code = EdgeCode(nodes[table.edges[e][0]], nodes[table.edges[e][1]]);
+            for (const int f : {table.edgeFaces[e][0], table.edgeFaces[e][1]}) {
+                if ((call.new_faces & (1 << f)) == 0) continue;  // met before: listed by its creator
+                const int list = edge_index_.FindOrInsert(code, static_cast<int>(edge_lists_.size()));
+                if (list == static_cast<int>(edge_lists_.size())) edge_lists_.push_back(EdgeList{});
+                EdgeList& faces = edge_lists_[static_cast<std::size_t>(list)];
+                const int entry = static_cast<int>(edge_entries_.size());
+                edge_entries_.push_back(EdgeEntry{faceIds[f], -1});
+                if (faces.tail >= 0) edge_entries_[static_cast<std::size_t>(faces.tail)].next = entry;
+                else faces.head = entry;
+                faces.tail = entry;
+            }
+        }
+    }
 }
 
 const GeomRecon::LookupTables::Face& GeomRecon::LookupTables::FaceRecord(int faceId) const
@@ -156,6 +177,7 @@ std::span<const int> GeomRecon::LookupTables::ElemFaces(int elemId) const
 
 List<int> GeomRecon::LookupTables::EdgeFaces(int a, int b) const
 {
+    IndexEdges();
     List<int> newestFirst;
     const int list = edge_index_.Find(EdgeCode(a, b));
     if (list < 0) return newestFirst;
