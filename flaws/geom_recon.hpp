@@ -91,16 +91,32 @@ public:
         /// The record of a face id taken from these tables.
         const Face& FaceRecord(int faceId) const;
         /// The element's face ids in its face-table order; empty for an unknown element.
-        std::span<const int> ElemFaces(int elemId) const;
+        std::span<const int> ElemFaces(int elemId) const
+        {
+            const int slot = ElemSlot(elemId);
+            if (slot < 0) return {};
+            const auto s = static_cast<std::size_t>(slot);
+            return {slot_face_ids.data() + slot_face_start[s], slot_face_count[s]};
+        }
         /// The faces that have the element edge (a, b), newest first.
         KTools::List<int> EdgeFaces(int a, int b) const;
         /// The face table the element was added with; null for an unknown element.
         const KTools::ElementTopology* ElemTable(int elemId) const;
         /// The element's slot: 0, 1, ... in order of first addition; -1 for an unknown element.
         /// Side tables indexed by slot serve where a hash lookup by id would be slow.
-        int ElemSlot(int elemId) const;
+        int ElemSlot(int elemId) const
+        {
+            if (elemId >= 0 && static_cast<std::size_t>(elemId) < dense_slots_.size()) {
+                const int slot = dense_slots_[static_cast<std::size_t>(elemId)];
+                if (slot >= 0) return slot;
+            }
+            return sparse_slots_.Find(elemId);
+        }
         /// Number of slots (distinct elements added).
         int SlotCount() const { return static_cast<int>(slot_tables.size()); }
+        /// Additions that left a face without one of the elements listing it: an element id
+        /// added again, or a face met with the winding of its creator (which then loses it).
+        int Displacements() const { return displacements_; }
 
         int FaceCount() const { return face_count; }
 
@@ -151,6 +167,7 @@ public:
         mutable std::vector<EdgeList> edge_lists_;
         mutable std::vector<EdgeEntry> edge_entries_;               ///< oldest first along `next`
         mutable std::size_t indexed_calls_ = 0;
+        int displacements_ = 0;
         std::vector<int> dense_slots_;                            ///< slot by element id, -1 none
         FlatIndex<int, IdHash> sparse_slots_;                     ///< ids past the dense range
         std::vector<int> slot_face_start;                         ///< into slot_face_ids

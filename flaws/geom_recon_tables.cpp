@@ -54,15 +54,6 @@ std::uint64_t EdgeCode(int a, int b)
 
 }  // namespace
 
-int GeomRecon::LookupTables::ElemSlot(int elemId) const
-{
-    if (elemId >= 0 && static_cast<std::size_t>(elemId) < dense_slots_.size()) {
-        const int slot = dense_slots_[static_cast<std::size_t>(elemId)];
-        if (slot >= 0) return slot;
-    }
-    return sparse_slots_.Find(elemId);
-}
-
 // Element ids are mostly compact: those below a bound that grows with the element count are held
 // in a plain array, the others in the hash index (ElemSlot asks the array first).
 void GeomRecon::LookupTables::SetSlot(int elemId, int slot)
@@ -98,11 +89,18 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
             const int id = found;
             faceIds[f] = id;
             Face& face = face_records[id - 1];
-            if (rotated[1] == face.nodes[1]) face.elem_b = elemId;  // the same winding replaces the creator
-            else face.elem_a = elemId;
+            if (rotated[1] == face.nodes[1]) {
+                if (face.elem_b != elemId) ++displacements_;
+                face.elem_b = elemId;  // the same winding replaces the creator
+            } else {
+                if (face.elem_a >= 0 && face.elem_a != elemId) ++displacements_;
+                face.elem_a = elemId;
+            }
             FaceInfo& info = face_info[id - 1];
-            if (info.shared == 1)
+            if (info.shared == 1) {
+                ++displacements_;  // the side just set names an element the tables then refuse
                 throw MeshTopo3D::MeshTopologyError(MeshTopo3D::MeshTopologyError::Reason::FaceFull, id, elemId);
+            }
             info.shared = 1;
         } else {
             const int id = ++face_count;
@@ -125,6 +123,7 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
         slot_face_start.push_back(static_cast<int>(slot_face_ids.size()));
         slot_face_count.push_back(static_cast<unsigned char>(table.faceCount));
     } else {
+        ++displacements_;
         const auto s = static_cast<std::size_t>(slot);
         slot_tables[s] = &table;
         slot_face_start[s] = static_cast<int>(slot_face_ids.size());
@@ -165,14 +164,6 @@ const GeomRecon::LookupTables::Face& GeomRecon::LookupTables::FaceRecord(int fac
 {
     KEL_ASSERT(faceId >= 1 && faceId <= face_records.Count());
     return face_records[faceId - 1];
-}
-
-std::span<const int> GeomRecon::LookupTables::ElemFaces(int elemId) const
-{
-    const int slot = ElemSlot(elemId);
-    if (slot < 0) return {};
-    const auto s = static_cast<std::size_t>(slot);
-    return {slot_face_ids.data() + slot_face_start[s], slot_face_count[s]};
 }
 
 List<int> GeomRecon::LookupTables::EdgeFaces(int a, int b) const

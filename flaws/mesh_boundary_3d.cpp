@@ -101,6 +101,43 @@ void MeshBoundary3D::BuildSideTables()
             if (group >= 0 && group != g) group_by_dict_ = true;  // an element in two groups
             group = g;
         }
+
+    by_faces_ = !group_by_dict_ && tables->Displacements() == 0;
+    piece_.clear();
+    piece_size_.clear();
+    face_interior_.clear();
+    if (!by_faces_) return;
+    piece_.resize(slots);
+    for (std::size_t i = 0; i < slots; ++i) piece_[i] = static_cast<int>(i);
+    face_interior_.assign(static_cast<std::size_t>(tables->FaceCount()) + 1, 0);
+    for (int f = 1; f <= tables->FaceCount(); ++f) {
+        const GeomRecon::LookupTables::Face& record = tables->FaceRecord(f);
+        if (record.elem_a < 0 || record.elem_b < 0) continue;
+        const int a = tables->ElemSlot(record.elem_a), b = tables->ElemSlot(record.elem_b);
+        if (a < 0 || b < 0) continue;
+        const int regionA = slot_region_[static_cast<std::size_t>(a)];
+        face_interior_[static_cast<std::size_t>(f)] =
+            regionA != kNoRegion && regionA == slot_region_[static_cast<std::size_t>(b)] ? 1 : 0;
+        const int groupA = slot_group_[static_cast<std::size_t>(a)];
+        if (groupA < 0 || groupA != slot_group_[static_cast<std::size_t>(b)]) continue;
+        const int ra = Piece(a), rb = Piece(b);
+        if (ra != rb) piece_[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
+    }
+    piece_size_.assign(slots, 0);
+    for (std::size_t i = 0; i < slots; ++i)
+        if (slot_group_[i] >= 0) ++piece_size_[static_cast<std::size_t>(Piece(static_cast<int>(i)))];
+}
+
+int MeshBoundary3D::Piece(int slot)
+{
+    int root = slot;
+    while (piece_[static_cast<std::size_t>(root)] != root) root = piece_[static_cast<std::size_t>(root)];
+    while (piece_[static_cast<std::size_t>(slot)] != root) {
+        const int next = piece_[static_cast<std::size_t>(slot)];
+        piece_[static_cast<std::size_t>(slot)] = root;
+        slot = next;
+    }
+    return root;
 }
 
 void MeshBoundary3D::SplitGroups()
@@ -114,6 +151,15 @@ void MeshBoundary3D::SplitGroups()
         const int start = set.Begin().Key();
         int reached = 0;
         const int startSlot = tables->ElemSlot(start);
+        if (by_faces_) {
+            const int startPiece = startSlot >= 0 ? Piece(startSlot) : -1;
+            if ((startSlot >= 0 ? piece_size_[static_cast<std::size_t>(startPiece)] : 1) == set.Count()) continue;
+            SplitOff(i, [&](int id) {
+                const int slot = tables->ElemSlot(id);
+                return slot >= 0 ? Piece(slot) == startPiece : id == start;
+            });
+            continue;
+        }
         if (startSlot >= 0) {
             slot_mark_[static_cast<std::size_t>(startSlot)] = i;
             work.Clear();
@@ -138,26 +184,35 @@ void MeshBoundary3D::SplitGroups()
             }
         }
         if (reached == set.Count()) continue;  // one connected piece: nothing to split off
-        auto rest = std::make_unique<Dict<int, int>>();
-        List<int> moved;
-        for (auto e = set.Begin(); e.Valid(); e.Next()) {
-            const int slot = tables->ElemSlot(e.Key());
-            const bool visited = slot >= 0 ? slot_mark_[static_cast<std::size_t>(slot)] == i : e.Key() == start;
-            if (!visited) {
-                rest->Insert(e.Key(), e.Value());
-                moved.Append(e.Key());
-            }
+        SplitOff(i, [&](int id) {
+            const int slot = tables->ElemSlot(id);
+            return slot >= 0 ? slot_mark_[static_cast<std::size_t>(slot)] == i : id == start;
+        });
+    }
+}
+
+// The elements of group i not reached from its first element move to a new group, in the
+// walking order of group i.
+template <class Reached>
+void MeshBoundary3D::SplitOff(int i, Reached reached)
+{
+    Dict<int, int>& set = *groups[i];
+    auto rest = std::make_unique<Dict<int, int>>();
+    List<int> moved;
+    for (auto e = set.Begin(); e.Valid(); e.Next())
+        if (!reached(e.Key())) {
+            rest->Insert(e.Key(), e.Value());
+            moved.Append(e.Key());
         }
-        for (const int id : moved) set.Remove(id);
-        if (rest->Count() > 0) {
-            const int added = groups.Count();
-            for (const int id : moved) {
-                const int slot = tables->ElemSlot(id);
-                if (slot >= 0) slot_group_[static_cast<std::size_t>(slot)] = added;
-            }
-            groups.Append(std::move(rest));
-            group_region.Insert(groups.Count() - 1, *group_region.Lookup(i));
+    for (const int id : moved) set.Remove(id);
+    if (rest->Count() > 0) {
+        const int added = groups.Count();
+        for (const int id : moved) {
+            const int slot = tables->ElemSlot(id);
+            if (slot >= 0) slot_group_[static_cast<std::size_t>(slot)] = added;
         }
+        groups.Append(std::move(rest));
+        group_region.Insert(groups.Count() - 1, *group_region.Lookup(i));
     }
 }
 
@@ -190,7 +245,9 @@ void MeshBoundary3D::FindExteriorFaces()
             for (const int f : faces) {
                 const GeomRecon::LookupTables::Face& record = tables->FaceRecord(f);
                 const int other = record.elem_a == elem ? record.elem_b : record.elem_a;
-                if (other >= 0) {
+                if (by_faces_) {
+                    if (face_interior_[static_cast<std::size_t>(f)] != 0) continue;
+                } else if (other >= 0) {
                     const int slot = tables->ElemSlot(other);
                     if (slot >= 0 && slot_region_[static_cast<std::size_t>(slot)] == region) continue;  // interior
                 }

@@ -86,4 +86,13 @@ private:
     std::vector<int> slot_group_;   ///< group, -1 for none
     std::vector<int> slot_mark_;    ///< the group whose walk last reached the element
     bool group_by_dict_ = false;    ///< an element sits in two groups: membership asks the Dicts
+    // With every face listed by the elements on its sides and every element in one group, the
+    // connected pieces and interior faces follow from one pass over the faces:
+    bool by_faces_ = false;
+    std::vector<int> piece_;                   ///< union-find parent by slot (same-group face neighbours)
+    std::vector<int> piece_size_;              ///< elements per piece, at its root
+    std::vector<unsigned char> face_interior_; ///< by face id: both sides elements of one region
+    int Piece(int slot);
+    template <class Reached>
+    void SplitOff(int i, Reached reached);
 };
