@@ -94,7 +94,11 @@ public:
         std::span<const int> ElemFaces(int elemId) const
         {
             const int slot = ElemSlot(elemId);
-            if (slot < 0) return {};
+            return slot < 0 ? std::span<const int>() : SlotFaces(slot);
+        }
+        /// ElemFaces by the element's slot (see ElemSlot).
+        std::span<const int> SlotFaces(int slot) const
+        {
             const auto s = static_cast<std::size_t>(slot);
             return {slot_face_ids.data() + slot_face_start[s], slot_face_count[s]};
         }
@@ -160,7 +164,13 @@ public:
         void IndexEdges() const;
 
         // Lookup-only side tables (nothing walks them, so their order is free).
-        FlatIndex<KTools::FaceKey, FaceKeyHash> face_keys_;       ///< corner key -> face id
+        /// Face ids by corner key, open addressing: (upper half of the key's hash << 32) | id,
+        /// 0 for an empty slot; a key is confirmed against the face's record.
+        std::vector<std::uint64_t> face_slots_;
+        std::size_t face_mask_ = 0;
+        /// The id of the face with `key` (hash `hash`), or `newId` entered for it.
+        int FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId);
+        void GrowFaceSlots();
         std::vector<Call> calls_;
         std::vector<int> call_nodes_;
         mutable FlatIndex<std::uint64_t, EdgeKeyHash> edge_index_;  ///< sorted node pair -> edge list

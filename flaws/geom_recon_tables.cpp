@@ -75,16 +75,19 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
     // The homes of this element's face keys are fetched together: the probes below miss the
     // cache one after another otherwise.
     MeshTopo3D::FaceKey keys[6];
+    std::uint64_t hashes[6];
     int rotatedAll[6][4];
+    if (2 * (static_cast<std::size_t>(face_count) + 6) > face_slots_.size()) GrowFaceSlots();
     for (int f = 0; f < table.faceCount; ++f) {
         RotatedFace(nodes, &table.faces[f][1], table.faces[f][0], rotatedAll[f], keys[f]);
-        face_keys_.Prefetch(keys[f]);
+        hashes[f] = FaceKeyHash{}(keys[f]);
+        __builtin_prefetch(&face_slots_[hashes[f] & face_mask_]);
     }
     for (int f = 0; f < table.faceCount; ++f) {
         const int count = table.faces[f][0];
         const int* rotated = rotatedAll[f];
         const MeshTopo3D::FaceKey& key = keys[f];
-        const int found = face_keys_.FindOrInsert(key, face_count + 1);
+        const int found = FindOrAddFace(key, hashes[f], face_count + 1);
         if (found <= face_count) {
             const int id = found;
             faceIds[f] = id;
@@ -132,6 +135,37 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
     calls_.push_back(Call{&table, static_cast<int>(call_nodes_.size()), static_cast<int>(slot_face_ids.size()), newFaces});
     call_nodes_.insert(call_nodes_.end(), nodes, nodes + table.cornerCount);
     slot_face_ids.insert(slot_face_ids.end(), faceIds, faceIds + table.faceCount);
+}
+
+int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId)
+{
+    const std::uint64_t tag = hash >> 32 << 32;
+    for (std::size_t i = hash & face_mask_;; i = (i + 1) & face_mask_) {
+        const std::uint64_t slot = face_slots_[i];
+        if (slot == 0) {
+            face_slots_[i] = tag | static_cast<std::uint32_t>(newId);
+            return newId;
+        }
+        if ((slot >> 32 << 32) != tag) continue;
+        const int id = static_cast<int>(slot & 0xffffffffu);
+        const Face& face = face_records[id - 1];
+        if (KTools::FaceKey::Of(face.nodes, face.count) == key) return id;
+    }
+}
+
+// Twice the slots (at most half of them in use), refilled in face id order.
+void GeomRecon::LookupTables::GrowFaceSlots()
+{
+    const std::size_t size = face_slots_.empty() ? 64 : 2 * face_slots_.size();
+    face_slots_.assign(size, 0);
+    face_mask_ = size - 1;
+    for (int id = 1; id <= face_count; ++id) {
+        const Face& face = face_records[id - 1];
+        const std::uint64_t hash = FaceKeyHash{}(KTools::FaceKey::Of(face.nodes, face.count));
+        std::size_t i = hash & face_mask_;
+        while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
+        face_slots_[i] = (hash >> 32 << 32) | static_cast<std::uint32_t>(id);
+    }
 }
 
 // Replays the completed additions not yet indexed: each element edge lists, oldest first, the

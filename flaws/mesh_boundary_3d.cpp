@@ -106,6 +106,7 @@ void MeshBoundary3D::BuildSideTables()
     piece_.clear();
     piece_size_.clear();
     face_interior_.clear();
+    slot_inner_.clear();
     if (!by_faces_) return;
     piece_.resize(slots);
     for (std::size_t i = 0; i < slots; ++i) piece_[i] = static_cast<int>(i);
@@ -123,6 +124,10 @@ void MeshBoundary3D::BuildSideTables()
         const int ra = Piece(a), rb = Piece(b);
         if (ra != rb) piece_[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
     }
+    slot_inner_.assign(slots, 1);
+    for (std::size_t i = 0; i < slots; ++i)
+        for (const int f : tables->SlotFaces(static_cast<int>(i)))
+            if (face_interior_[static_cast<std::size_t>(f)] == 0) slot_inner_[i] = 0;
     piece_size_.assign(slots, 0);
     for (std::size_t i = 0; i < slots; ++i)
         if (slot_group_[i] >= 0) ++piece_size_[static_cast<std::size_t>(Piece(static_cast<int>(i)))];
@@ -231,8 +236,10 @@ void MeshBoundary3D::FindExteriorFaces()
         const int region = *groupRegion;
         for (auto e = groups[g]->Begin(); e.Valid(); e.Next()) {
             const int elem = e.Key();
-            const std::span<const int> faces = tables->ElemFaces(elem);
-            if (faces.empty()) continue;
+            const int elemSlot = tables->ElemSlot(elem);
+            if (elemSlot < 0) continue;  // not in the face tables
+            if (by_faces_ && slot_inner_[static_cast<std::size_t>(elemSlot)] != 0) continue;
+            const std::span<const int> faces = tables->SlotFaces(elemSlot);
             // This element's exterior-face edges and the faces on them: at most 6 faces of 4
             // edges, so a small array searched in order serves better than a hash table.
             struct EdgeUse {
@@ -243,11 +250,10 @@ void MeshBoundary3D::FindExteriorFaces()
             EdgeUse edges[24];
             int edgeCount = 0;
             for (const int f : faces) {
+                if (by_faces_ && face_interior_[static_cast<std::size_t>(f)] != 0) continue;
                 const GeomRecon::LookupTables::Face& record = tables->FaceRecord(f);
                 const int other = record.elem_a == elem ? record.elem_b : record.elem_a;
-                if (by_faces_) {
-                    if (face_interior_[static_cast<std::size_t>(f)] != 0) continue;
-                } else if (other >= 0) {
+                if (!by_faces_ && other >= 0) {
                     const int slot = tables->ElemSlot(other);
                     if (slot >= 0 && slot_region_[static_cast<std::size_t>(slot)] == region) continue;  // interior
                 }

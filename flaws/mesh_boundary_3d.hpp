@@ -92,6 +92,7 @@ private:
     std::vector<int> piece_;                   ///< union-find parent by slot (same-group face neighbours)
     std::vector<int> piece_size_;              ///< elements per piece, at its root
     std::vector<unsigned char> face_interior_; ///< by face id: both sides elements of one region
+    std::vector<unsigned char> slot_inner_;    ///< by slot: every face of the element interior
     int Piece(int slot);
     template <class Reached>
     void SplitOff(int i, Reached reached);
