@@ -153,18 +153,27 @@ int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint
     }
 }
 
-// Twice the slots (at most half of them in use), refilled in face id order.
+// Four times the slots (at most half of them in use), refilled in face id order; the homes of a
+// batch of faces are fetched before any of them is placed.
 void GeomRecon::LookupTables::GrowFaceSlots()
 {
-    const std::size_t size = face_slots_.empty() ? 64 : 2 * face_slots_.size();
+    const std::size_t size = face_slots_.empty() ? 64 : 4 * face_slots_.size();
     face_slots_.assign(size, 0);
     face_mask_ = size - 1;
-    for (int id = 1; id <= face_count; ++id) {
-        const Face& face = face_records[id - 1];
-        const std::uint64_t hash = FaceKeyHash{}(KTools::FaceKey::Of(face.nodes, face.count));
-        std::size_t i = hash & face_mask_;
-        while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
-        face_slots_[i] = (hash >> 32 << 32) | static_cast<std::uint32_t>(id);
+    constexpr int kBatch = 16;
+    std::uint64_t hashes[kBatch];
+    for (int first = 1; first <= face_count; first += kBatch) {
+        const int n = std::min(kBatch, face_count - first + 1);
+        for (int b = 0; b < n; ++b) {
+            const Face& face = face_records[first + b - 1];
+            hashes[b] = FaceKeyHash{}(KTools::FaceKey::Of(face.nodes, face.count));
+            __builtin_prefetch(&face_slots_[hashes[b] & face_mask_]);
+        }
+        for (int b = 0; b < n; ++b) {
+            std::size_t i = hashes[b] & face_mask_;
+            while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
+            face_slots_[i] = (hashes[b] >> 32 << 32) | static_cast<std::uint32_t>(first + b);
+        }
     }
 }
 

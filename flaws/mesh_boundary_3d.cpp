@@ -51,7 +51,8 @@ MeshBoundary3D::MeshBoundary3D(const MeshBoundary3D& other)
       tables(other.tables),
       node_flags(other.node_flags),
       retained_faces(other.retained_faces),
-      num_faces(other.num_faces)
+      num_faces(other.num_faces),
+      added_(other.added_)
 {
     for (const std::unique_ptr<Dict<int, int>>& g : other.groups) groups.Append(std::make_unique<Dict<int, int>>(*g));
 }
@@ -70,6 +71,7 @@ void MeshBoundary3D::AddElement(int elemId, int region)
         group_region.Insert(group, region);
     }
     groups[group]->Insert(elemId, 0);
+    added_.emplace_back(elemId, group);
 }
 
 void MeshBoundary3D::Build()
@@ -89,18 +91,16 @@ void MeshBoundary3D::BuildSideTables()
     slot_group_.assign(slots, -1);
     slot_mark_.assign(slots, -1);
     group_by_dict_ = false;
-    for (auto e = elem_region.Begin(); e.Valid(); e.Next()) {
-        const int slot = tables->ElemSlot(e.Key());
-        if (slot >= 0) slot_region_[static_cast<std::size_t>(slot)] = e.Value();
+    // The calls in order give what the Dicts hold: the last region of an element, and each
+    // group an element was put in.
+    for (const auto& [id, group] : added_) {
+        const int slot = tables->ElemSlot(id);
+        if (slot < 0) continue;
+        slot_region_[static_cast<std::size_t>(slot)] = *group_region.Lookup(group);
+        int& known = slot_group_[static_cast<std::size_t>(slot)];
+        if (known >= 0 && known != group) group_by_dict_ = true;  // an element in two groups
+        known = group;
     }
-    for (int g = 0; g < groups.Count(); ++g)
-        for (auto e = groups[g]->Begin(); e.Valid(); e.Next()) {
-            const int slot = tables->ElemSlot(e.Key());
-            if (slot < 0) continue;
-            int& group = slot_group_[static_cast<std::size_t>(slot)];
-            if (group >= 0 && group != g) group_by_dict_ = true;  // an element in two groups
-            group = g;
-        }
 
     by_faces_ = !group_by_dict_ && tables->Displacements() == 0;
     piece_.clear();

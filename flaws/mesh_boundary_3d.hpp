@@ -8,6 +8,7 @@
 // and node flags (both must outlive it).
 #include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "flaws/geom_recon.hpp"
@@ -81,6 +82,8 @@ private:
     void SplitGroups();
     void FindExteriorFaces();
 
+    /// Each AddElement call: element id and group, in call order (Build replays them).
+    std::vector<std::pair<int, int>> added_;
     // Dense side tables by element slot of `tables`, built by Build.
     std::vector<int> slot_region_;  ///< region, or kNoRegion for an element not added here
     std::vector<int> slot_group_;   ///< group, -1 for none
