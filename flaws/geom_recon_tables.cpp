@@ -77,7 +77,7 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
     MeshTopo3D::FaceKey keys[6];
     std::uint64_t hashes[6];
     int rotatedAll[6][4];
-    if (2 * (static_cast<std::size_t>(face_count) + 6) > face_slots_.size()) GrowFaceSlots();
+    if (4 * (static_cast<std::size_t>(face_count) + 6) > 3 * face_slots_.size()) GrowFaceSlots();
     for (int f = 0; f < table.faceCount; ++f) {
         RotatedFace(nodes, &table.faces[f][1], table.faces[f][0], rotatedAll[f], keys[f]);
         hashes[f] = FaceKeyHash{}(keys[f]);
@@ -153,11 +153,11 @@ int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint
     }
 }
 
-// Four times the slots (at most half of them in use), refilled in face id order; the homes of a
+// Twice the slots (at most three quarters of them in use), refilled in face id order; the homes of a
 // batch of faces are fetched before any of them is placed.
 void GeomRecon::LookupTables::GrowFaceSlots()
 {
-    const std::size_t size = face_slots_.empty() ? 64 : 4 * face_slots_.size();
+    const std::size_t size = face_slots_.empty() ? 64 : 2 * face_slots_.size();
     face_slots_.assign(size, 0);
     face_mask_ = size - 1;
     constexpr int kBatch = 16;
