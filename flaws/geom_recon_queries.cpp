@@ -1,6 +1,8 @@
 // GeomRecon: read-only questions about the reconstructed surface, and the inside test.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "flaws/geom_recon.hpp"
 #include "flaws/mesh_boundary_3d.hpp"
@@ -151,6 +153,101 @@ double GeomRecon::SolidAngle(const Vec3D& p, const Vec3D& a, const Vec3D& b, con
     return (c - p).Dot(n) > 0.0 ? -magnitude : magnitude;
 }
 
+namespace {
+
+// The inside test's bounding-volume tree over the patches. A cluster of patches far from the
+// point (farther than kFarFactor times its radius) is not summed triangle by triangle: its solid
+// angle is taken as the flux of its vector area through the point's field at the cluster centre,
+// K(x) = (x - p) / |x - p|^3. |dK| <= 2 / |x - p|^3, so that value is off by at most
+// 2 r A / (d - r)^3 (r the cluster radius, A its triangles' total area, d the distance to the
+// centre). A point is classified from the approximate sum only when it clears the inside
+// threshold by more than the summed bounds plus a rounding allowance per triangle; otherwise, and
+// whenever a triangle summed exactly subtends kLargeAngle or more (refinement, or inside without
+// refinement), the point takes the exact sum over every triangle in the patches' order, so the
+// answers are those of that sum.
+constexpr double kFarFactor = 4.0;  // far: each triangle subtends < 2 pi (1 - sqrt(15/16)) = 0.2 sr < kLargeAngle
+// Rounding of the exact formula for one far triangle: its acos terms lose up to sqrt(2 delta)
+// for an error delta of a few units in the last place in their argument, with margin.
+constexpr double kRoundingPerTriangle = 1e-6;
+constexpr int kLeafPatches = 8;
+
+struct TriangleSums {
+    Vec3D vector_area;  // the sum of -(b - a) x (c - a) / 2: SolidAngle's sign
+    double area = 0.0;
+    bool degenerate = false;  // a triangle the far-field value does not describe
+    int triangles = 0;
+
+    void Add(const Vec3D& a, const Vec3D& b, const Vec3D& c)
+    {
+        const Vec3D cross = (b - a).Cross(c - a);
+        const double length = cross.Length();
+        if (!(length > 0.0) || !std::isfinite(length)) degenerate = true;
+        vector_area = vector_area - cross * 0.5;
+        area += 0.5 * length;
+        ++triangles;
+    }
+    void Add(const TriangleSums& other)
+    {
+        vector_area = vector_area + other.vector_area;
+        area += other.area;
+        degenerate = degenerate || other.degenerate;
+        triangles += other.triangles;
+    }
+};
+
+struct TreeNode {
+    Vec3D center;
+    double radius = 0.0;
+    int first = 0;  // leaf: patches order[first, first + count)
+    int count = 0;
+    int left = -1;
+    int right = -1;
+    TriangleSums sums;
+};
+
+struct PatchTree {
+    std::vector<TreeNode> nodes;
+    std::vector<int> order;
+    std::vector<Vec3D> lo, hi;  // per patch: bounds of its control points
+
+    int Build(int first, int count)
+    {
+        TreeNode node;
+        Vec3D bl = lo[static_cast<std::size_t>(order[static_cast<std::size_t>(first)])];
+        Vec3D bh = hi[static_cast<std::size_t>(order[static_cast<std::size_t>(first)])];
+        for (int i = first; i < first + count; ++i) {
+            const auto c = static_cast<std::size_t>(order[static_cast<std::size_t>(i)]);
+            bl = Vec3D(std::min(bl.x, lo[c].x), std::min(bl.y, lo[c].y), std::min(bl.z, lo[c].z));
+            bh = Vec3D(std::max(bh.x, hi[c].x), std::max(bh.y, hi[c].y), std::max(bh.z, hi[c].z));
+        }
+        node.center = (bl + bh) * 0.5;
+        // Half the box diagonal, padded against the rounding of evaluated patch points.
+        node.radius = (bh - bl).Length() * 0.5 * (1.0 + 1e-9) + 1e-300;
+        node.first = first;
+        node.count = count;
+        const int index = static_cast<int>(nodes.size());
+        nodes.push_back(node);
+        if (count > kLeafPatches) {
+            const Vec3D extent = bh - bl;
+            const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+            auto key = [&](int c) {
+                const Vec3D m = (lo[static_cast<std::size_t>(c)] + hi[static_cast<std::size_t>(c)]) * 0.5;
+                return axis == 0 ? m.x : (axis == 1 ? m.y : m.z);
+            };
+            const int half = count / 2;
+            std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
+                             [&](int a, int b) { return key(a) < key(b); });
+            const int left = Build(first, half);
+            const int right = Build(first + half, count - half);
+            nodes[static_cast<std::size_t>(index)].left = left;
+            nodes[static_cast<std::size_t>(index)].right = right;
+        }
+        return index;
+    }
+};
+
+}  // namespace
+
 void GeomRecon::PointsInside(const List<Vec3D>& points, List<bool>& results, bool refine) const
 {
     results.Clear();
@@ -166,11 +263,14 @@ void GeomRecon::PointsInside(const List<Vec3D>& points, List<bool>& results, boo
     }
     List<List<RefinedInfo>> refinements;
 
-    for (const Vec3D& p : points) {
+    // The exact sum over every current triangle in the patches' order; it refines patches (which
+    // later points then see) and decides the point.
+    auto exact = [&](const Vec3D& p) {
         int refinementsDone = 0;
         double f = 0.0;
         bool inside = false;  // decided inside before the sum is complete
         bool restart = true;
+        List<int> changed;
         while (restart) {
             restart = false;
             f = 0.0;
@@ -189,6 +289,7 @@ void GeomRecon::PointsInside(const List<Vec3D>& points, List<bool>& results, boo
                         refinements.Append(List<RefinedInfo>{
                             SubTriangle(patch, {0, 1}, {0, 0.5}, {0.5, 0.5}), SubTriangle(patch, {0, 0.5}, {0.5, 0}, {0.5, 0.5}),
                             SubTriangle(patch, {0, 0.5}, {0, 0}, {0.5, 0}), SubTriangle(patch, {0.5, 0}, {1, 0}, {0.5, 0.5})});
+                        changed.Append(c);
                         restart = true;
                     }
                 } else {
@@ -209,6 +310,7 @@ void GeomRecon::PointsInside(const List<Vec3D>& points, List<bool>& results, boo
                             subs.Append(SubTriangle(patch, Mid(a, b), b, Mid(b, cc)));
                             subs.Append(SubTriangle(patch, Mid(a, cc), Mid(b, cc), cc));
                             subs.Remove(t);
+                            changed.Append(c);
                             restart = true;
                         }
                     }
@@ -219,6 +321,125 @@ void GeomRecon::PointsInside(const List<Vec3D>& points, List<bool>& results, boo
                 }
             }
         }
-        results.Append(inside || std::abs(f) > kInsideSum);
+        return std::make_pair(inside || std::abs(f) > kInsideSum, changed);
+    };
+
+    // The tree, its per-patch triangle sums, and the sums' refresh after refinements.
+    PatchTree tree;
+    const int patchCount = corners.Count();
+    std::vector<TriangleSums> patchSums(static_cast<std::size_t>(patchCount));
+    std::vector<int> leafOf(static_cast<std::size_t>(patchCount), -1);
+    auto patchTriangles = [&](int c) {
+        TriangleSums sums;
+        const CornerInfo& info = corners[c];
+        if (info.refined < 0) {
+            sums.Add(info.corners[0], info.corners[1], info.corners[2]);
+        } else {
+            for (const RefinedInfo& sub : refinements[info.refined]) sums.Add(sub.points[0], sub.points[1], sub.points[2]);
+        }
+        return sums;
+    };
+    auto refreshSums = [&]() {
+        // Children come after their parent: a reverse walk meets each before its parent.
+        for (int n = static_cast<int>(tree.nodes.size()) - 1; n >= 0; --n) {
+            TreeNode& node = tree.nodes[static_cast<std::size_t>(n)];
+            node.sums = TriangleSums();
+            if (node.left < 0) {
+                for (int i = node.first; i < node.first + node.count; ++i)
+                    node.sums.Add(patchSums[static_cast<std::size_t>(tree.order[static_cast<std::size_t>(i)])]);
+            } else {
+                node.sums.Add(tree.nodes[static_cast<std::size_t>(node.left)].sums);
+                node.sums.Add(tree.nodes[static_cast<std::size_t>(node.right)].sums);
+            }
+        }
+    };
+    if (patchCount > 0) {
+        tree.order.resize(static_cast<std::size_t>(patchCount));
+        tree.lo.resize(static_cast<std::size_t>(patchCount));
+        tree.hi.resize(static_cast<std::size_t>(patchCount));
+        for (int c = 0; c < patchCount; ++c) {
+            const auto i = static_cast<std::size_t>(c);
+            tree.order[i] = c;
+            // The patch (and every point evaluated on it) lies in the hull of its control points.
+            Vec3D lo = corners[c].patch->ControlPoint(0), hi = lo;
+            for (int k = 1; k < 10; ++k) {
+                const Vec3D& q = corners[c].patch->ControlPoint(k);
+                lo = Vec3D(std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z));
+                hi = Vec3D(std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z));
+            }
+            tree.lo[i] = lo;
+            tree.hi[i] = hi;
+            patchSums[i] = patchTriangles(c);
+        }
+        tree.Build(0, patchCount);
+        refreshSums();
+    }
+
+    std::vector<int> stack;
+    for (const Vec3D& p : points) {
+        bool decided = false;
+        bool answer = false;
+        if (patchCount > 0 && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
+            double f = 0.0;
+            double bound = 0.0;
+            bool large = false;
+            stack.assign(1, 0);
+            while (!stack.empty() && !large) {
+                const TreeNode& node = tree.nodes[static_cast<std::size_t>(stack.back())];
+                stack.pop_back();
+                const Vec3D toCenter = node.center - p;
+                const double d = toCenter.Length();
+                if (!node.sums.degenerate && d > kFarFactor * node.radius) {
+                    f += node.sums.vector_area.Dot(toCenter) / (d * d * d);
+                    const double gap = d - node.radius;
+                    bound += 2.0 * node.radius * node.sums.area / (gap * gap * gap) +
+                             kRoundingPerTriangle * node.sums.triangles;
+                    continue;
+                }
+                if (node.left >= 0) {
+                    stack.push_back(node.left);
+                    stack.push_back(node.right);
+                    continue;
+                }
+                for (int i = node.first; i < node.first + node.count && !large; ++i) {
+                    const CornerInfo& info = corners[tree.order[static_cast<std::size_t>(i)]];
+                    auto add = [&](const Vec3D& a, const Vec3D& b, const Vec3D& c) {
+                        const double s = SolidAngle(p, a, b, c);
+                        if (!(std::abs(s) < kLargeAngle)) large = true;  // refinement (or NaN): exact sum
+                        f += s;
+                    };
+                    if (info.refined < 0) {
+                        add(info.corners[0], info.corners[1], info.corners[2]);
+                    } else {
+                        for (const RefinedInfo& sub : refinements[info.refined]) {
+                            add(sub.points[0], sub.points[1], sub.points[2]);
+                            if (large) break;
+                        }
+                    }
+                }
+            }
+            // Both sums add their terms (each below kLargeAngle) in their own order: each
+            // rounding is at most (n - 1) eps times the sum of the magnitudes.
+            const double n = tree.nodes[0].sums.triangles;
+            bound += 2.0 * n * n * 2.3e-16 * kLargeAngle;
+            if (!large && std::isfinite(f) && std::isfinite(bound)) {
+                if (std::abs(f) - bound > kInsideSum) {
+                    decided = true;
+                    answer = true;
+                } else if (std::abs(f) + bound < kInsideSum) {
+                    decided = true;
+                    answer = false;
+                }
+            }
+        }
+        if (!decided) {
+            const auto [inside, changed] = exact(p);
+            answer = inside;
+            if (changed.Count() > 0 && patchCount > 0) {
+                for (const int c : changed) patchSums[static_cast<std::size_t>(c)] = patchTriangles(c);
+                refreshSums();
+            }
+        }
+        results.Append(answer);
     }
 }
