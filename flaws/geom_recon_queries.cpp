@@ -208,9 +208,10 @@ struct TreeNode {
 struct PatchTree {
     std::vector<TreeNode> nodes;
     std::vector<int> order;
+    std::vector<int> parents;   // per node, -1 at the root
     std::vector<Vec3D> lo, hi;  // per patch: bounds of its control points
 
-    int Build(int first, int count)
+    int Build(int first, int count, int parent)
     {
         TreeNode node;
         Vec3D bl = lo[static_cast<std::size_t>(order[static_cast<std::size_t>(first)])];
@@ -227,6 +228,7 @@ struct PatchTree {
         node.count = count;
         const int index = static_cast<int>(nodes.size());
         nodes.push_back(node);
+        parents.push_back(parent);
         if (count > kLeafPatches) {
             const Vec3D extent = bh - bl;
             const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
@@ -237,8 +239,8 @@ struct PatchTree {
             const int half = count / 2;
             std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
                              [&](int a, int b) { return key(a) < key(b); });
-            const int left = Build(first, half);
-            const int right = Build(first + half, count - half);
+            const int left = Build(first, half, index);
+            const int right = Build(first + half, count - half, index);
             nodes[static_cast<std::size_t>(index)].left = left;
             nodes[static_cast<std::size_t>(index)].right = right;
         }
@@ -265,8 +267,7 @@ void GeomRecon::PointsInside(const List<Vec3D>& points, List<bool>& results, boo
 
     // The exact sum over every current triangle in the patches' order; it refines patches (which
     // later points then see) and decides the point.
-    auto exact = [&](const Vec3D& p) {
-        int refinementsDone = 0;
+    auto exact = [&](const Vec3D& p, int refinementsDone) {
         double f = 0.0;
         bool inside = false;  // decided inside before the sum is complete
         bool restart = true;
@@ -371,74 +372,138 @@ void GeomRecon::PointsInside(const List<Vec3D>& points, List<bool>& results, boo
             tree.hi[i] = hi;
             patchSums[i] = patchTriangles(c);
         }
-        tree.Build(0, patchCount);
+        tree.Build(0, patchCount, -1);
         refreshSums();
     }
 
+    // Refreshes the sums of patch c and of the tree nodes above it.
+    auto patchChanged = [&](int c) {
+        patchSums[static_cast<std::size_t>(c)] = patchTriangles(c);
+        for (int n = leafOf[static_cast<std::size_t>(c)]; n >= 0; n = tree.parents[static_cast<std::size_t>(n)]) {
+            TreeNode& node = tree.nodes[static_cast<std::size_t>(n)];
+            node.sums = TriangleSums();
+            if (node.left < 0) {
+                for (int i = node.first; i < node.first + node.count; ++i)
+                    node.sums.Add(patchSums[static_cast<std::size_t>(tree.order[static_cast<std::size_t>(i)])]);
+            } else {
+                node.sums.Add(tree.nodes[static_cast<std::size_t>(node.left)].sums);
+                node.sums.Add(tree.nodes[static_cast<std::size_t>(node.right)].sums);
+            }
+        }
+    };
+    if (patchCount > 0) {
+        for (std::size_t n = 0; n < tree.nodes.size(); ++n)
+            if (tree.nodes[n].left < 0)
+                for (int i = tree.nodes[n].first; i < tree.nodes[n].first + tree.nodes[n].count; ++i)
+                    leafOf[static_cast<std::size_t>(tree.order[static_cast<std::size_t>(i)])] = static_cast<int>(n);
+    }
+
+    // The exact sum's passes restart after each refinement; patches before the refined one keep
+    // their triangles and so their small angles, so each pass refines the first triangle, in the
+    // patches' order and then the sub-triangles' order, that subtends kLargeAngle or more. Such a
+    // triangle is never in a far cluster, so the near triangles alone find it.
     std::vector<int> stack;
     for (const Vec3D& p : points) {
         bool decided = false;
         bool answer = false;
+        int refinementsDone = 0;
         if (patchCount > 0 && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
-            double f = 0.0;
-            double bound = 0.0;
-            bool large = false;
-            stack.assign(1, 0);
-            while (!stack.empty() && !large) {
-                const TreeNode& node = tree.nodes[static_cast<std::size_t>(stack.back())];
-                stack.pop_back();
-                const Vec3D toCenter = node.center - p;
-                const double d = toCenter.Length();
-                if (!node.sums.degenerate && d > kFarFactor * node.radius) {
-                    f += node.sums.vector_area.Dot(toCenter) / (d * d * d);
-                    const double gap = d - node.radius;
-                    bound += 2.0 * node.radius * node.sums.area / (gap * gap * gap) +
-                             kRoundingPerTriangle * node.sums.triangles;
-                    continue;
-                }
-                if (node.left >= 0) {
-                    stack.push_back(node.left);
-                    stack.push_back(node.right);
-                    continue;
-                }
-                for (int i = node.first; i < node.first + node.count && !large; ++i) {
-                    const CornerInfo& info = corners[tree.order[static_cast<std::size_t>(i)]];
-                    auto add = [&](const Vec3D& a, const Vec3D& b, const Vec3D& c) {
-                        const double s = SolidAngle(p, a, b, c);
-                        if (!(std::abs(s) < kLargeAngle)) large = true;  // refinement (or NaN): exact sum
-                        f += s;
-                    };
-                    if (info.refined < 0) {
-                        add(info.corners[0], info.corners[1], info.corners[2]);
-                    } else {
-                        for (const RefinedInfo& sub : refinements[info.refined]) {
-                            add(sub.points[0], sub.points[1], sub.points[2]);
-                            if (large) break;
+            for (;;) {
+                double f = 0.0;
+                double bound = 0.0;
+                int largePatch = -1;  // the first large triangle: patch (by order) and sub-triangle
+                int largeSub = -1;
+                stack.assign(1, 0);
+                while (!stack.empty()) {
+                    const TreeNode& node = tree.nodes[static_cast<std::size_t>(stack.back())];
+                    stack.pop_back();
+                    const Vec3D toCenter = node.center - p;
+                    const double d = toCenter.Length();
+                    if (!node.sums.degenerate && d > kFarFactor * node.radius) {
+                        f += node.sums.vector_area.Dot(toCenter) / (d * d * d);
+                        const double gap = d - node.radius;
+                        bound += 2.0 * node.radius * node.sums.area / (gap * gap * gap) +
+                                 kRoundingPerTriangle * node.sums.triangles;
+                        continue;
+                    }
+                    if (node.left >= 0) {
+                        stack.push_back(node.left);
+                        stack.push_back(node.right);
+                        continue;
+                    }
+                    for (int i = node.first; i < node.first + node.count; ++i) {
+                        const int c = tree.order[static_cast<std::size_t>(i)];
+                        if (largePatch >= 0 && c > largePatch) continue;  // cannot come first
+                        const CornerInfo& info = corners[c];
+                        if (info.refined < 0) {
+                            const double a = SolidAngle(p, info.corners[0], info.corners[1], info.corners[2]);
+                            f += a;
+                            if (!(std::abs(a) < kLargeAngle)) largePatch = c, largeSub = -1;
+                        } else {
+                            const List<RefinedInfo>& subs = refinements[info.refined];
+                            for (int t = 0; t < subs.Count(); ++t) {
+                                const double a = SolidAngle(p, subs[t].points[0], subs[t].points[1], subs[t].points[2]);
+                                f += a;
+                                if (!(std::abs(a) < kLargeAngle)) {
+                                    largePatch = c, largeSub = t;
+                                    break;
+                                }
+                            }
                         }
                     }
                 }
-            }
-            // Both sums add their terms (each below kLargeAngle) in their own order: each
-            // rounding is at most (n - 1) eps times the sum of the magnitudes.
-            const double n = tree.nodes[0].sums.triangles;
-            bound += 2.0 * n * n * 2.3e-16 * kLargeAngle;
-            if (!large && std::isfinite(f) && std::isfinite(bound)) {
-                if (std::abs(f) - bound > kInsideSum) {
-                    decided = true;
-                    answer = true;
-                } else if (std::abs(f) + bound < kInsideSum) {
-                    decided = true;
-                    answer = false;
+                if (largePatch >= 0) {
+                    if (!refine) {
+                        decided = true;  // a large triangle anywhere makes the point inside
+                        answer = true;
+                        break;
+                    }
+                    ++refinementsDone;
+                    CornerInfo& info = corners[largePatch];
+                    const KTools::CubicBezSurf& patch = *info.patch;
+                    if (largeSub < 0) {
+                        info.refined = refinements.Count();
+                        refinements.Append(List<RefinedInfo>{
+                            SubTriangle(patch, {0, 1}, {0, 0.5}, {0.5, 0.5}), SubTriangle(patch, {0, 0.5}, {0.5, 0}, {0.5, 0.5}),
+                            SubTriangle(patch, {0, 0.5}, {0, 0}, {0.5, 0}), SubTriangle(patch, {0.5, 0}, {1, 0}, {0.5, 0.5})});
+                    } else {
+                        List<RefinedInfo>& subs = refinements[info.refined];
+                        const Uv a = subs[largeSub].uv[0], b = subs[largeSub].uv[1], cc = subs[largeSub].uv[2];
+                        subs.Append(SubTriangle(patch, a, Mid(a, b), Mid(a, cc)));
+                        subs.Append(SubTriangle(patch, Mid(a, b), Mid(b, cc), Mid(a, cc)));
+                        subs.Append(SubTriangle(patch, Mid(a, b), b, Mid(b, cc)));
+                        subs.Append(SubTriangle(patch, Mid(a, cc), Mid(b, cc), cc));
+                        subs.Remove(largeSub);
+                    }
+                    patchChanged(largePatch);
+                    if (refinementsDone > kMaxRefinements) {
+                        decided = true;  // on the surface
+                        answer = true;
+                        break;
+                    }
+                    continue;
                 }
+                // Both sums add their terms (each below kLargeAngle) in their own order: each
+                // rounding is at most (n - 1) eps times the sum of the magnitudes.
+                const double n = tree.nodes[0].sums.triangles;
+                bound += 2.0 * n * n * 2.3e-16 * kLargeAngle;
+                if (std::isfinite(f) && std::isfinite(bound)) {
+                    if (std::abs(f) - bound > kInsideSum) {
+                        decided = true;
+                        answer = true;
+                    } else if (std::abs(f) + bound < kInsideSum) {
+                        decided = true;
+                        answer = false;
+                    }
+                }
+                break;
             }
         }
         if (!decided) {
-            const auto [inside, changed] = exact(p);
+            const auto [inside, changed] = exact(p, refinementsDone);
             answer = inside;
-            if (changed.Count() > 0 && patchCount > 0) {
-                for (const int c : changed) patchSums[static_cast<std::size_t>(c)] = patchTriangles(c);
-                refreshSums();
-            }
+            if (patchCount > 0)
+                for (const int c : changed) patchChanged(c);
         }
         results.Append(answer);
     }
