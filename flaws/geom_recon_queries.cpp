@@ -156,16 +156,18 @@ double GeomRecon::SolidAngle(const Vec3D& p, const Vec3D& a, const Vec3D& b, con
 namespace {
 
 // The inside test's bounding-volume tree over the patches. A cluster of patches far from the
-// point (farther than kFarFactor times its radius) is not summed triangle by triangle: its solid
-// angle is taken as the flux of its vector area through the point's field at the cluster centre,
-// K(x) = (x - p) / |x - p|^3. |dK| <= 2 / |x - p|^3, so that value is off by at most
-// 2 r A / (d - r)^3 (r the cluster radius, A its triangles' total area, d the distance to the
-// centre). A point is classified from the approximate sum only when it clears the inside
-// threshold by more than the summed bounds plus a rounding allowance per triangle; otherwise, and
-// whenever a triangle summed exactly subtends kLargeAngle or more (refinement, or inside without
-// refinement), the point takes the exact sum over every triangle in the patches' order, so the
+// point (farther than a factor times its radius r) is not summed triangle by triangle: its solid
+// angle, the flux of K(x) = (x - p) / |x - p|^3 through its triangles, is taken from the Taylor
+// expansion of K about the cluster centre c to first order (the vector area and the first
+// moments of the triangles). Each second derivative of K is at most 24 / |x - p|^4 on unit
+// vectors, so the value is off by at most 12 r^2 A / (d - r)^4 (A the triangles' total area, d
+// the distance to the centre). A point is classified from the approximate sum only when it
+// clears the inside threshold by more than the summed bounds plus a rounding allowance per
+// triangle; a cluster far by kFarFactor first, and by kCloseFactor when that does not decide;
+// failing both, the point takes the exact sum over every triangle in the patches' order, so the
 // answers are those of that sum.
 constexpr double kFarFactor = 4.0;  // far: each triangle subtends < 2 pi (1 - sqrt(15/16)) = 0.2 sr < kLargeAngle
+constexpr double kCloseFactor = 24.0;
 // Rounding of the exact formula for one far triangle: its acos terms lose up to sqrt(2 delta)
 // for an error delta of a few units in the last place in their argument, with margin.
 constexpr double kRoundingPerTriangle = 1e-6;
@@ -173,6 +175,7 @@ constexpr int kLeafPatches = 8;
 
 struct TriangleSums {
     Vec3D vector_area;  // the sum of -(b - a) x (c - a) / 2: SolidAngle's sign
+    double moment[3][3] = {};  // the sum of vector area (i) times centroid (j)
     double area = 0.0;
     bool degenerate = false;  // a triangle the far-field value does not describe
     int triangles = 0;
@@ -182,13 +185,20 @@ struct TriangleSums {
         const Vec3D cross = (b - a).Cross(c - a);
         const double length = cross.Length();
         if (!(length > 0.0) || !std::isfinite(length)) degenerate = true;
-        vector_area = vector_area - cross * 0.5;
+        const Vec3D m = cross * -0.5;
+        const Vec3D g = (a + b + c) * (1.0 / 3.0);
+        const double mi[3] = {m.x, m.y, m.z}, gj[3] = {g.x, g.y, g.z};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) moment[i][j] += mi[i] * gj[j];
+        vector_area = vector_area + m;
         area += 0.5 * length;
         ++triangles;
     }
     void Add(const TriangleSums& other)
     {
         vector_area = vector_area + other.vector_area;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) moment[i][j] += other.moment[i][j];
         area += other.area;
         degenerate = degenerate || other.degenerate;
         triangles += other.triangles;
@@ -247,6 +257,24 @@ struct PatchTree {
         return index;
     }
 };
+
+// The first-order value of a far node's flux (toCenter = c - p, d = |c - p|).
+double FarField(const TreeNode& node, const Vec3D& toCenter, double d)
+{
+    const TriangleSums& s = node.sums;
+    const double y[3] = {toCenter.x, toCenter.y, toCenter.z};
+    const double c[3] = {node.center.x, node.center.y, node.center.z};
+    const double m[3] = {s.vector_area.x, s.vector_area.y, s.vector_area.z};
+    double trace = 0.0, yty = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double t = s.moment[i][j] - m[i] * c[j];  // first moment about the centre
+            if (i == j) trace += t;
+            yty += y[i] * t * y[j];
+        }
+    const double d2 = d * d, d3 = d2 * d;
+    return s.vector_area.Dot(toCenter) / d3 + trace / d3 - 3.0 * yty / (d3 * d2);
+}
 
 }  // namespace
 
@@ -408,6 +436,7 @@ void GeomRecon::PointsInside(const List<Vec3D>& points, List<bool>& results, boo
         bool answer = false;
         int refinementsDone = 0;
         if (patchCount > 0 && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
+            double factor = kFarFactor;
             for (;;) {
                 double f = 0.0;
                 double bound = 0.0;
@@ -419,10 +448,10 @@ void GeomRecon::PointsInside(const List<Vec3D>& points, List<bool>& results, boo
                     stack.pop_back();
                     const Vec3D toCenter = node.center - p;
                     const double d = toCenter.Length();
-                    if (!node.sums.degenerate && d > kFarFactor * node.radius) {
-                        f += node.sums.vector_area.Dot(toCenter) / (d * d * d);
+                    if (!node.sums.degenerate && d > factor * node.radius) {
+                        f += FarField(node, toCenter, d);
                         const double gap = d - node.radius;
-                        bound += 2.0 * node.radius * node.sums.area / (gap * gap * gap) +
+                        bound += 12.0 * node.radius * node.radius * node.sums.area / (gap * gap * gap * gap) +
                                  kRoundingPerTriangle * node.sums.triangles;
                         continue;
                     }
@@ -496,7 +525,8 @@ void GeomRecon::PointsInside(const List<Vec3D>& points, List<bool>& results, boo
                         answer = false;
                     }
                 }
-                break;
+                if (decided || factor == kCloseFactor) break;
+                factor = kCloseFactor;  // nearer clusters summed exactly: a tighter bound
             }
         }
         if (!decided) {
