@@ -166,12 +166,12 @@ namespace {
 // triangle; a cluster far by kFarFactor first, and by kCloseFactor when that does not decide;
 // failing both, the point takes the exact sum over every triangle in the patches' order, so the
 // answers are those of that sum.
-constexpr double kFarFactor = 4.0;  // far: each triangle subtends < 2 pi (1 - sqrt(15/16)) = 0.2 sr < kLargeAngle
-constexpr double kCloseFactor = 24.0;
+constexpr double kFarFactor = 6.0;  // far: each triangle subtends < 2 pi (1 - sqrt(35/36)) = 0.09 sr < kLargeAngle
+constexpr double kCloseFactor = 20.0;
 // Rounding of the exact formula for one far triangle: its acos terms lose up to sqrt(2 delta)
 // for an error delta of a few units in the last place in their argument, with margin.
 constexpr double kRoundingPerTriangle = 1e-6;
-constexpr int kLeafPatches = 8;
+constexpr int kLeafPatches = 1;
 
 struct TriangleSums {
     Vec3D vector_area;  // the sum of -(b - a) x (c - a) / 2: SolidAngle's sign
