@@ -491,7 +491,7 @@ std::vector<bool> InsideBySum(const GeomRecon& recon, const List<KTools::Vec3D>&
     for (auto e = recon.patches.Begin(); e.Valid(); e.Next()) {
         int first = -1, second = -1;
         recon.topo->FacetRegions(e.Key(), first, second);
-        if (first < 0 || second < 0) patches.push_back(Patch{e.Value().get()});
+        if (first < 0 || second < 0) patches.push_back(Patch{e.Value().get(), false, {}});
     }
     std::vector<bool> answers;
     for (const KTools::Vec3D& p : points) {
