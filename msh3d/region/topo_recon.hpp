@@ -135,6 +135,9 @@ public:
     KTools::List<int>* FindFaceLoop(int face) { return faceLoops.Lookup(face); }
     bool IsEdgeEnd(int vertex) const;
     void ReplaceEdgeEnd(int oldVertex, int newVertex);
+    /// (set id, member ids in the set's order) for every face group / edge chain in list order.
+    KTools::List<KTools::Pair<int, KTools::List<int>>> ListFaceGroups() const;
+    KTools::List<KTools::Pair<int, KTools::List<int>>> ListEdgeChains() const;
 
     // --- Members -------------------------------------------------------------------------
     KTools::List<KTools::Dict<int, int>> regionTable;

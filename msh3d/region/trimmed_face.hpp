@@ -2,14 +2,16 @@
 // Msh3D::TrimmedFace: the geometry of one solid-model face, a cubic Bezier triangle of which the
 // region inside a closed loop of solid-model vertices is kept; Msh3D::CartEdge: a curve in space
 // (a cubic Bezier curve or a spline). Held by value in the solid model under the face's id.
-// What lives here so far: the record, its constructors, the space curves of its sides and the
-// side frame; the triangulators and the editing operations come with surface meshing.
+// Loop positions: loop edge i runs from position i to (i + 1) mod n; a triangle holds three
+// positions (n + j for inner-loop vertex j while the face has a hole).
+#include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/bspline3d.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
+#include "msh3d/triangulate/triangulator.hpp"
 
 namespace Msh3D {
 
@@ -51,7 +53,36 @@ struct TrimmedFace {
     KTools::List<KTools::BSpline3D> innerParamCurves;
     bool slit = false;  ///< the inner loop has been joined to the outer one
 
+    /// An edge of the loop by its two end positions, the smaller first.
+    using EdgeKey = Triangulator::EdgeKey;
+    /// The points at one and two thirds along each triangle side, from the smaller position.
+    using ThirdsTable = KTools::Dict<EdgeKey, KTools::UPair<KTools::Vec3D>>;
+    /// The direction in which a loop edge leaves one of its ends, and its parameter curve's
+    /// mode (1: straight).
+    struct EdgeEndTangentResult {
+        KTools::Vec3D direction;
+        int mode = 0;
+    };
+    /// The nearest point of the loop's space curves: edge -1 when none lies within reach.
+    struct NearestEdgeResult {
+        int edge = -1;
+        KTools::Vec3D point;
+        double u = 0.0;
+        double v = 0.0;
+    };
+    /// The vertices (id and position) and vertex-id triangles of an exported face.
+    struct ExportedTriangles {
+        KTools::List<KTools::Pair<int, KTools::Vec3D>> vertices;
+        KTools::List<KTools::UTriple<int>> triangles;
+    };
+
     TrimmedFace() = default;
+    /// A face from its parts; the first three entries of `corners` become cornerIds. A loop of
+    /// fewer than four vertices gets the triangle (0, 1, 2), a longer one is triangulated.
+    TrimmedFace(int faceId, const KTools::CubicBezSurf& bezier, const KTools::List<int>& corners,
+                const KTools::List<int>& loop, const KTools::List<KTools::BSpline3D>& sideCurves,
+                const KTools::List<KTools::Vec2D>& loopParams, const KTools::List<int>& tags,
+                int regionFront, int regionBack, const KTools::List<CartEdge>& sideEdges);
     /// A face over the whole triangle: corners = the first three vertex ids; params (0,1),
     /// (0,0), (1,0); the one triangle (0, 1, 2); three edge tags -1; no space curves.
     TrimmedFace(int faceId, const KTools::CubicBezSurf& bezier, const KTools::List<int>& loop,
@@ -72,6 +103,62 @@ struct TrimmedFace {
     /// Unit tangent (first) and unit in-surface direction to the left of travel (second) at
     /// parameter t of the side a -> b; the last side when there is no such side.
     KTools::UPair<KTools::Vec3D> EdgeDirections(int a, int b, double t) const;
+    KTools::UPair<KTools::Vec3D> EdgeMidDirections(int a, int b) const
+    {
+        return EdgeDirections(a, b, 0.5);
+    }
+    /// The parameter curve of the loop edge a -> b, or null.
+    const KTools::BSpline3D* FindParamCurve(int a, int b) const;
+    /// The unnormalised surface normal at the first loop vertex (zero for an empty loop).
+    KTools::Vec3D FirstVertexNormal() const;
+    /// Whether (u, v) lies inside the trimmed region (even-odd over both loops).
+    bool ContainsParam(double u, double v) const;
+    /// Where the segment a-b meets loop edge `edge`: the point on the curve, its (u, v) and
+    /// the distance between the nearest pair (-1 when not found or not a number).
+    bool IntersectEdgeSegment(int edge, const KTools::Vec3D& a, const KTools::Vec3D& b,
+                              KTools::Vec3D& point, KTools::Vec2D& uv, double& distance);
+    /// The closest point of the loop's space curves within the tolerance.
+    NearestEdgeResult NearestEdgePoint(const KTools::Vec3D& point, double tolerance);
+    /// The face's triangles by vertex id, reversed unless seen from the front region.
+    ExportedTriangles ExportTriangles(int region) const;
+
+    // Loop queries.
+    /// The loop position of the edge a -> b, or -1.
+    int EdgePosition(int a, int b) const;
+    /// The loop position of the edge between a and b in either direction, or -1.
+    int UndirectedEdgePosition(int a, int b) const;
+    /// The unit direction from the chosen end of loop edge a -> b into the edge.
+    EdgeEndTangentResult EdgeEndTangent(int a, int b, const KTools::Vec3D& pointA,
+                                        const KTools::Vec3D& pointB, bool atStart) const;
+    /// The unit normal of the plane through the surface's three corner control points.
+    KTools::Vec3D CornerPlaneNormal() const;
+
+    // Triangulation.
+    /// Triangulates the loop with curved edges for the rebuild of the solid model: fills
+    /// `thirds` with the points at one and two thirds of every triangle side; updates params,
+    /// paramCurves, edgeCurves and triangles. `positions` holds the loop vertices in space.
+    void BezierTriangulate(ThirdsTable& thirds, const KTools::List<KTools::Vec3D>& positions,
+                           bool check, bool debug);
+    /// Refreshes `triangles` from the loop (and the hole, if any). Throws WatertightMeshError
+    /// when no triangulation is found.
+    void Retriangulate(bool debug);
+
+    // Editing.
+    /// Splits every loop edge between a and b at the new vertex.
+    void InsertEdgeVertex(int vertex, const KTools::Vec3D& position, int a, int b);
+    /// Renames and moves the first loop occurrence of oldId, trimming its two edges.
+    void ReplaceVertex(int oldId, int newId, const KTools::Vec3D& position);
+    /// Re-projects every loop occurrence of the vertex; drops the space curves.
+    void MoveVertexParam(int vertex, const KTools::Vec3D& position);
+    /// Joins the inner loop to the outer loop by a slit.
+    void MergeInnerLoop();
+    /// Removes loop positions k - 1 and k (the loop ran A, B, A there).
+    void RemoveSpike(int k);
+    /// Reverses the face's orientation.
+    void Reverse();
+
+    /// The (u, v) of the patch point nearest to x.
+    KTools::Vec2D Project(const KTools::Vec3D& x) const;
 };
 
 }  // namespace Msh3D

@@ -1,0 +1,125 @@
+#pragma once
+// Msh3D::IntsctEdgeTopo: reconciles the intersection curves traced between the faces of two
+// solid models with the edge topology of one of them (the own model): on which edge or corner
+// of each face every curve end lies, which vertices of the two models coincide, which curves
+// run along model edges, where curve ends fall on each model edge, and which faces' boundaries
+// the intersection cuts. Model intersection makes two of them per intersection (A against B,
+// B against A) on its own stack; the curve dictionary, the face-to-curve map, the point registry
+// and the two vertex tables are model intersection's and are only pointed to.
+//
+// Face triangle convention: GetFaceVertices(face) = [c0, c1, c2]; edge k runs from ck to
+// c(k+1) mod 3; c0 sits at (u, v) = (0, 1), c1 at (0, 0), c2 at (1, 0).
+#include <cstdint>
+
+#include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/tuples.hpp"
+#include "ktools/base/vec.hpp"
+#include "ktools/geometry/bspline3d.hpp"
+#include "ktools/geometry/cubic_bez_curve.hpp"
+#include "ktools/geometry/cubic_bez_surf.hpp"
+#include "msh3d/base/point_registry.hpp"
+#include "msh3d/intersect/intersection_curve.hpp"
+#include "msh3d/region/solid_model.hpp"
+
+namespace Msh3D {
+
+class IntsctEdgeTopo {
+public:
+    /// A model edge as its vertex pair, low < high.
+    struct EdgeKey {
+        int low = 0;
+        int high = 0;
+
+        EdgeKey() = default;
+        EdgeKey(int a, int b) : low(a < b ? a : b), high(a < b ? b : a) {}
+        std::int32_t HashCode() const
+        {
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + static_cast<std::uint32_t>(high));
+        }
+        bool operator==(const EdgeKey& other) const { return low == other.low && high == other.high; }
+    };
+
+    /// One curve end found on one own-model edge.
+    struct PointInfo {
+        bool valid = true;     ///< not yet absorbed into a merged point
+        bool sameDir = false;  ///< the face's edge k -> k+1 runs from the low to the high vertex
+        std::int32_t flags = 0;       ///< end flags on this face
+        std::int32_t otherFlags = 0;  ///< end flags on the curve's other face
+        int face = -1;
+        int otherFace = -1;
+        int curve = -1;
+        int edgeIndex = -1;  ///< 0, 1, 2 of the face's triangle
+        int end = -1;        ///< 0 start, 1 end of the curve
+        int vertex = -1;
+        double param = 0.0;  ///< on the model edge in [0, 1] from the low vertex
+        KTools::Vec3D uv;
+        KTools::Vec3D point;
+        int alongVertex = -1;  ///< the other end's vertex when both ends lie on this edge
+    };
+
+    /// One merged intersection point on a model edge.
+    struct CommonInfo {
+        double param = 0.0;
+        int vertex = -1;
+        KTools::Vec3D point;
+        int alongVertex0 = -1;
+        int alongVertex1 = -1;
+        KTools::List<PointInfo> points;
+    };
+
+    /// One face beside a model edge and its curve that runs along the edge.
+    struct IntCurveNearEdge {
+        int face = -1;
+        int index = -1;
+        int curveId = -1;
+        bool forward = true;
+        IntersectionCurve* curve = nullptr;
+    };
+
+    /// One curve-end vertex on a model edge.
+    struct VertexOnEdge {
+        int vertex = -1;
+        double param = -1.0;
+        KTools::Vec3D point;
+        std::int32_t flags = 0;
+    };
+
+    using CurveDict = KTools::Dict<int, IntersectionCurve>;
+    using IdListDict = KTools::Dict<int, KTools::List<int>>;
+    using ExclusionDict = KTools::Dict<int, KTools::List<KTools::UPair<int>>>;
+
+    IntsctEdgeTopo(SolidModel* model, SolidModel* otherModel, CurveDict* curves, IdListDict* faceCurves,
+                   PointRegistry* points, IdListDict* vertexCurves, ExclusionDict* vertexEdgeExclusions);
+    IntsctEdgeTopo(const IntsctEdgeTopo&) = delete;
+    IntsctEdgeTopo& operator=(const IntsctEdgeTopo&) = delete;
+
+    /// The face's Bezier triangle: own model first, then the other; null when neither has it.
+    const KTools::CubicBezSurf* FaceSurface(int face) const;
+    /// Records that the vertex must not be placed as an edge point on edge (a, b).
+    void ExcludeVertexFromEdge(int vertex, int a, int b);
+    bool IsVertexExcluded(int vertex, int a, int b) const;
+    /// A new live curve under the id = the current number of curves, listed on both faces;
+    /// flagsA / flagsB are the flags of the two ends on faceA / faceB. Returns the id.
+    int AddCurve(int faceA, int faceB, int vertex0, int vertex1, const KTools::BSpline3D& xyz,
+                 const KTools::BSpline3D& uvA, const KTools::BSpline3D& uvB, const KTools::Vec3D& point0,
+                 const KTools::Vec3D& point1, const KTools::Vec3D& uvA0, const KTools::Vec3D& uvA1,
+                 const KTools::Vec3D& uvB0, const KTools::Vec3D& uvB1, const int flagsA[2], const int flagsB[2]);
+
+    // --- Members -------------------------------------------------------------------------
+    double pointTol = 0.0;  ///< the registry's default tolerance at construction
+    SolidModel* model = nullptr;
+    SolidModel* otherModel = nullptr;
+    CurveDict* curves = nullptr;
+    IdListDict* faceCurves = nullptr;
+    PointRegistry* points = nullptr;
+    KTools::Dict<EdgeKey, KTools::List<PointInfo>> edgePoints;
+    KTools::Dict<EdgeKey, KTools::CubicBezCurve> edgeBezier;  ///< from the low to the high vertex
+    KTools::Dict<int, int> vertexMap;  ///< vertex id -> the id that replaces it
+    KTools::Dict<EdgeKey, KTools::List<CommonInfo>> edgeCommon;  ///< in parameter order
+    KTools::Dict<int, int> touchedFaces;  ///< set: own-model faces whose boundary changes
+    IdListDict* vertexCurves = nullptr;
+    ExclusionDict* vertexEdgeExclusions = nullptr;
+};
+
+}  // namespace Msh3D
