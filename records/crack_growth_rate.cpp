@@ -9,6 +9,7 @@ namespace {
 using KTools::String;
 
 GrowthRateModelFactory g_factory = nullptr;
+CrackGrowthRate::MaterialFileReader g_materialReader = nullptr;
 
 bool AtEnd(KTools::FileIterator& it) { return it.NumValues() == 0; }
 
@@ -281,3 +282,11 @@ void CrackGrowthRate::Write(const ModelList& models, std::ostream& out, const St
 }
 
 CrackGrowthRate::ModelList CrackGrowthRate::ReadLines(const KTools::List<String>&) { throw FormatError(); }
+
+void CrackGrowthRate::SetMaterialFileReader(MaterialFileReader reader) { g_materialReader = reader; }
+
+void CrackGrowthRate::ReadMaterialFile(CrackGrowthRate& rate, KTools::FileIterator& in)
+{
+    if (g_materialReader == nullptr) throw FormatError();
+    g_materialReader(rate, in);
+}

@@ -63,6 +63,15 @@ public:
     /// the models is not read yet.
     static ModelList ReadLines(const KTools::List<KTools::String>& lines);
 
+    /// Reads a material data file: the whole stream behind `in`, from its start (pushed-back
+    /// lines are dropped), becomes the rate per cycle of `rate`. Throws FormatError (no usable
+    /// "FCG_FORMAT" with its data), DataError (an unknown unit system, rate or ratio form) and
+    /// KTools::FileIterator::NumValuesExc (a short line); what was installed stays installed.
+    /// Needs the growth-rate library's reader (SetMaterialFileReader): without it FormatError.
+    static void ReadMaterialFile(CrackGrowthRate& rate, KTools::FileIterator& in);
+    using MaterialFileReader = void (*)(CrackGrowthRate& rate, KTools::FileIterator& in);
+    static void SetMaterialFileReader(MaterialFileReader reader);
+
     // The rate questions. The Cycle/Time rates require the model of their kind.
 
     GrowthRateResult CycleRateSlip(double dK, double R, const SlipPlaneData* slip, int units,
