@@ -1,5 +1,6 @@
 #include "fracture/growth_model_catalog.hpp"
 
+#include "fracture/growth_model_lines.hpp"
 #include "fracture/material_file.hpp"
 #include "fracture/user_api.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -170,4 +171,5 @@ void RegisterGrowthModels()
 {
     CrackGrowthRate::SetModelFactory(&Factory);
     RegisterMaterialFileReader();
+    RegisterXmlRecordReader();
 }

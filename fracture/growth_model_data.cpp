@@ -973,6 +973,86 @@ void GrowthModelData::WriteHeader(const GrowthModelData& model, std::ostream& ou
     model.WriteBody(out, indent);
 }
 
+void GrowthModelData::ReadHeaderLines(int& index, const KTools::List<String>& lines)
+{
+    ReadHeaderLines(*this, index, lines, isTimeRate, ModelTypeId(), ratioId, tempInterp);
+}
+
+void GrowthModelData::WriteHeaderLines(KTools::List<String>& lines) const { WriteHeaderLines(*this, lines); }
+
+void GrowthModelData::ReadHeaderLines(GrowthModelData& model, int& index, const KTools::List<String>& lines, int kind,
+                                      int typeId, int ratioIdValue, int tempMode)
+{
+    static const char* const kRatioWords[] = {"NONE", "WALKER", "CLOSURE", "TABLE"};
+    model.isTimeRate = kind;
+    model.rateTypeName = GrowthModelTypeName(typeId);
+    model.ratioTypeName = ratioIdValue >= 0 && ratioIdValue <= 3 ? kRatioWords[ratioIdValue] : "";
+    model.tempInterp = tempMode;
+    const int prefix = kind == 0 ? 7 : 5;
+    // The next line, which must exist; its words at runs of blanks.
+    auto next = [&]() -> const String& {
+        if (++index >= lines.Count() || index < 0) throw FormatError();
+        return lines[index];
+    };
+    auto keyIs = [&](const KTools::List<String>& words, const char* expected) {
+        return words.Count() > 0 && words[0].Length() >= prefix && words[0].Substring(prefix, -1) == expected;
+    };
+
+    KTools::List<String> words = next().SplitWords();
+    if (!keyIs(words, "TITLE:")) throw FormatError();
+    KTools::List<String> titleWords;
+    for (int i = 1; i < words.Count(); ++i) titleWords.Append(words[i]);
+    model.title = String::Join(titleWords, ' ');
+
+    words = next().SplitWords();
+    if (!keyIs(words, "DESCRIPTION:") || words.Count() < 2) throw FormatError();
+    const int count = KTools::AtoiC(words[1].CStr());
+    model.description = KTools::List<String>();
+    if (count == 1) {
+        for (String part : next().Split(';')) {
+            if (part.Length() > 0 && part.CStr()[0] == ' ') part = part.Substring(1, -1);
+            if (part.Length() > 0) model.description.Append(part);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) model.description.Append(next());
+    }
+
+    const String& unitLine = next();
+    if (!keyIs(unitLine.SplitWords(), "PROP_UNITS:")) throw FormatError();
+    Units u;
+    if (unitLine.Length() > prefix + 12) u.FromString(unitLine.Substring(prefix + 12, -1));
+    model.SetUnits(static_cast<int>(u.code));
+
+    model.ReadBodyLines(index, lines);
+}
+
+void GrowthModelData::WriteHeaderLines(const GrowthModelData& model, KTools::List<String>& lines)
+{
+    static const char* const kTempWords[] = {"TEMP_NONE", "INTERPOLATE", "CLOSEST", "NEXT_HIGHEST"};
+    const char* P = model.isTimeRate ? "TIME_" : "CYCLES_";
+    lines.Append(String::Format("%sRATE_TYPE: %s", P, model.rateTypeName.CStr()));
+    if (!model.isTimeRate) {
+        if (model.RatioForm() == 0)
+            lines.Append("CYCLES_RATIO_TYPE: NONE");
+        else if (model.RatioForm() == 2)
+            lines.Append(String("CYCLES_RATIO_TYPE: TABLE") + (model.ratioCapped == 1 ? " CAPPED" : ""));
+        else
+            lines.Append(String::Format("CYCLES_RATIO_TYPE: %s", model.ratioTypeName.CStr()));
+    }
+    if (model.tempInterp == 0) {
+        lines.Append(String::Format("%sTEMP_INTERP: TEMP_NONE", P));
+    } else {
+        const char* word = model.tempInterp >= 1 && model.tempInterp <= 3 ? kTempWords[model.tempInterp] : "";
+        lines.Append(String::Format("%sTEMP_INTERP: %s%s", P, word,
+                                    model.tempInterp == 1 && model.tempCapped == 1 ? " CAPPED" : ""));
+    }
+    lines.Append(String::Format("%sTITLE: %s", P, model.title.CStr()));
+    lines.Append(String::Format("%sDESCRIPTION: %d", P, model.description.Count()));
+    for (const String& line : model.description) lines.Append(line);
+    lines.Append(String::Format("%sPROP_UNITS: %s", P, U(model.units).ToString().CStr()));
+    model.WriteBodyLines(lines);
+}
+
 // --- Setters ---------------------------------------------------------------------------------
 
 namespace {

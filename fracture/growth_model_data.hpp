@@ -91,6 +91,18 @@ public:
                            int tempMode);
     static void WriteHeader(const GrowthModelData& model, std::ostream& out, const KTools::String& indent);
 
+    // The list form of the header (script arguments): keys as in the file form without the
+    // indent; the description count 1 takes one line cut at ";".
+    void ReadHeaderLines(int& index, const KTools::List<KTools::String>& lines) override;
+    void WriteHeaderLines(KTools::List<KTools::String>& lines) const override;
+    /// Sets the header fields of a rate kind (0 cycle, 1 time), type, ratio id and temperature
+    /// mode, then reads the title, description and unit lines after line `index` and the body;
+    /// `index` ends on the body's last line. Throws FormatError.
+    static void ReadHeaderLines(GrowthModelData& model, int& index, const KTools::List<KTools::String>& lines,
+                                int kind, int typeId, int ratioId, int tempMode);
+    /// Appends the header lines and the body lines of `model`.
+    static void WriteHeaderLines(const GrowthModelData& model, KTools::List<KTools::String>& lines);
+
     int ModelTypeId() const { return baseModel ? baseModel->TypeId() : -1; }
 
     // Plotting and editing: points are (ΔK, rate) in the caller's units.
