@@ -576,3 +576,37 @@ TEST(GrowthModelLines, HeaderEdgesAndFailures)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GrowthModelLines, MutatedListsEndInEntriesOrDocumentedErrors)
+{
+    RegisterGrowthModels();
+    const KTools::List<KTools::String> lines = CrackGrowthRate::WriteLines(EveryClassEntries());
+    std::string text;
+    for (const auto& l : lines) text += std::string(l.CStr()) + "\n";
+    int read = 0, failed = 0;
+    for (const KelTest::Mutation& m : KelTest::Mutations(text, 300, 16133)) {
+        SCOPED_TRACE(m.what);
+        KTools::List<KTools::String> mutated;
+        std::istringstream in(m.text);
+        for (std::string line; std::getline(in, line);) mutated.Append(KTools::String(line.c_str()));
+        try {
+            const ModelList models = CrackGrowthRate::ReadLines(mutated);
+            ++read;
+            // What was read writes and reads back alike.
+            const KTools::List<KTools::String> again = CrackGrowthRate::WriteLines(models);
+            EXPECT_EQ(CrackGrowthRate::WriteLines(CrackGrowthRate::ReadLines(again)).Count(), again.Count());
+        } catch (const CrackGrowthRate::FormatError&) {
+            ++failed;
+        } catch (const CrackGrowthRate::VersionException&) {
+            ++failed;
+        } catch (const GrowthModelData::FormatError&) {
+            ++failed;
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(failed, 0);
+}
+
+}  // namespace

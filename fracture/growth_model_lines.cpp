@@ -1,5 +1,6 @@
 #include "fracture/growth_model_lines.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -30,6 +31,9 @@ void TempMode(const KTools::List<String>& lines, int& mode, bool& capped)
 void ReadXmlRecordImpl(CrackGrowthRate& entry, const String& path, int record, const KTools::List<String>& lines)
 {
     {
+        // Only a regular file: a device or a pipe named here could be read forever.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path.CStr(), error)) throw CrackGrowthRate::FormatError();
         std::ifstream probe(path.CStr());
         if (!probe) throw CrackGrowthRate::FormatError();
     }

@@ -133,7 +133,7 @@ TEST_F(XmlRecord, RecordNumbersTemperatureModeAndFailures)
     EXPECT_EQ(m.tempCapped, 1);
 
     for (const Lines& bad : {Lines{file, "XML_RECORD: 3"}, Lines{file, "XML_RECORD: -2"},
-                             Lines{"XML_FILE: /no/such/materials.xml"}}) {
+                             Lines{"XML_FILE: /no/such/materials.xml"}, Lines{"XML_FILE: /dev/zero"}}) {
         EXPECT_THROW(CrackGrowthRate::ReadLines(bad), CrackGrowthRate::FormatError);
     }
 }
