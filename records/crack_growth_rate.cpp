@@ -331,7 +331,6 @@ CrackGrowthRate::ModelList CrackGrowthRate::ReadLines(const KTools::List<String>
     if (KTools::AtoiC(words[1].CStr()) > kVersion) throw VersionException();
     int index = 0;
     const int count = KTools::AtoiC(KeyWords(lines, index, "NUM_MODELS:")[1].CStr());
-    if (g_factory == nullptr && count > 0) throw FormatError();  // no models to read into
     for (int i = 0; i < count; ++i) {
         models.Append(std::make_unique<CrackGrowthRate>());
         CrackGrowthRate& entry = *models[-1];
@@ -340,6 +339,7 @@ CrackGrowthRate::ModelList CrackGrowthRate::ReadLines(const KTools::List<String>
             bool ratioCapped = false, tempCapped = false;
             const String ratioWord = ListModeWord(KeyWords(lines, index, "CYCLES_RATIO_TYPE:"), "TABLE", ratioCapped);
             const String tempWord = ListModeWord(KeyWords(lines, index, "CYCLES_TEMP_INTERP:"), "INTERPOLATE", tempCapped);
+            if (g_factory == nullptr) throw FormatError();  // no library to build the model
             entry.cycleModel = g_factory(0, WordId(kListCycleTypes, cycleWord), WordId(kRatioTypes, ratioWord),
                                          WordId(kTempModes, tempWord), ratioCapped, tempCapped);
             if (!entry.cycleModel) throw FormatError();
@@ -349,6 +349,7 @@ CrackGrowthRate::ModelList CrackGrowthRate::ReadLines(const KTools::List<String>
         if (!(timeWord == "NONE")) {
             bool tempCapped = false;
             const String tempWord = ListModeWord(KeyWords(lines, index, "TIME_TEMP_INTERP:"), "INTERPOLATE", tempCapped);
+            if (g_factory == nullptr) throw FormatError();
             entry.timeModel = g_factory(1, WordId(kTimeTypes, timeWord), 0, WordId(kTempModes, tempWord), false,
                                         tempCapped);
             if (!entry.timeModel) throw FormatError();
