@@ -466,3 +466,147 @@ TEST(GrowthModelBlock, DamagedSectionsFailCleanlyOrWriteBackExactly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GrowthModelLines, EveryClassKeepsItsRatesThroughTheListForm)
+{
+    RegisterGrowthModels();
+    const ModelList entries = EveryClassEntries();
+    const KTools::List<KTools::String> lines = CrackGrowthRate::WriteLines(entries);
+    EXPECT_EQ(lines[0], "VERSION: 2");
+    EXPECT_EQ(lines[1], KTools::String::Format("NUM_MODELS: %d", entries.Count()));
+    const ModelList read = CrackGrowthRate::ReadLines(lines);
+    ASSERT_EQ(read.Count(), entries.Count());
+    const KTools::List<KTools::String> again = CrackGrowthRate::WriteLines(read);
+    ASSERT_EQ(again.Count(), lines.Count());
+    // The user model keeps the hook file it was made with; the name on its line is not read.
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (!(lines[i].Substring(0, 6) == "FILE: ")) {
+            EXPECT_EQ(std::string(again[i].CStr()), std::string(lines[i].CStr()));
+        }
+    }
+
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const GrowthModelData& a = Data(*entries[i]);
+        const GrowthModelData& b = Data(*read[i]);
+        EXPECT_EQ(typeid(a), typeid(b));
+        EXPECT_EQ(b.title, a.title);
+        ASSERT_EQ(b.description.Count(), 2);
+        EXPECT_EQ(b.description[1], "second line");
+        EXPECT_EQ(b.units, Mm());
+        GrowthPointState s;
+        s.flags = GrowthPointState::kTemperatureKnown;
+        s.temperature = 100.0;
+        // 100 points even in log ΔK from 1 to 1000 at two stress ratios.
+        for (int k = 0; k < 100; ++k) {
+            const double dK = std::pow(10.0, 3.0 * k / 99.0);
+            for (double R : {0.0, 0.4}) {
+                const GrowthRateResult ra = a.Rate(dK, R, Mm(), &s);
+                const GrowthRateResult rb = b.Rate(dK, R, Mm(), &s);
+                ASSERT_EQ(ra.status, rb.status) << dK;
+                // The list form's bodies carry six digits: the first model's 9-digit C comes
+                // back to six; the other values have no more (products such as 3 x 1e-7 lose
+                // only their last binary digit).
+                EXPECT_TRUE(Near(rb.rate, ra.rate, i == 0 ? 1e-5 : 1e-13)) << dK;
+            }
+        }
+    }
+    EXPECT_TRUE(read[0]->timeModel);
+    EXPECT_FALSE(read[13]->cycleModel);
+}
+
+TEST(GrowthModelLines, HeaderEdgesAndFailures)
+{
+    RegisterGrowthModels();
+    using Lines = KTools::List<KTools::String>;
+    const Lines head{"VERSION: 2", "NUM_MODELS: 1", "CYCLES_RATE_TYPE: SXACCPARIS", "CYCLES_RATIO_TYPE: NONE",
+                     "CYCLES_TEMP_INTERP: TEMP_NONE", "CYCLES_TITLE: two   blanks", "CYCLES_DESCRIPTION: 1",
+                     "first; second;;third", "CYCLES_PROP_UNITS: MM|MPA|C|SEC|PASSES"};
+    Lines lines = head;
+    auto model = MakeGrowthModel(0, 4, 0, 0, false, false);
+    model->SetParams(0, 0, {1e-10, 3, 4, 600, 1e-11, 3, 2, 500});
+    Lines body;
+    model->WriteBodyLines(body);
+    for (const auto& l : body) lines.Append(l);
+    lines.Append("TIME_RATE_TYPE: NONE");
+    const ModelList read = CrackGrowthRate::ReadLines(lines);
+    const GrowthModelData& m = Data(*read[0]);
+    EXPECT_EQ(m.ModelTypeId(), 4);
+    EXPECT_EQ(m.title, "two blanks");
+    ASSERT_EQ(m.description.Count(), 3);
+    EXPECT_EQ(m.description[0], "first");
+    EXPECT_EQ(m.description[1], "second");
+    EXPECT_EQ(m.description[2], "third");
+    EXPECT_EQ(m.units, Mm());
+
+    struct Case {
+        Lines lines;
+        int kind;  // 0 CrackGrowthRate::FormatError, 1 VersionException, 2 GrowthModelData::FormatError
+    };
+    Lines cut = lines;
+    cut.Remove(cut.Count() - 1);
+    Lines wrongKey = lines;
+    wrongKey[5] = "CYCLES_NAME: x";
+    const Case cases[] = {
+        {{"VERSION:"}, 0},
+        {{"version: 2", "NUM_MODELS: 0"}, 0},
+        {{"VERSION: 3", "NUM_MODELS: 0"}, 1},
+        {{"VERSION:  2", "NUM_MODELS: 1", "CYCLES_RATE_TYPE:  PARIS"}, 0},  // empty words
+        {{"VERSION: 2", "NUM_MODELS: 1"}, 0},
+        {cut, 0},
+        {wrongKey, 2},
+        {Lines(head), 2},  // ends inside the entry
+    };
+    for (const Case& c : cases) {
+        try {
+            CrackGrowthRate::ReadLines(c.lines);
+            ADD_FAILURE() << "no exception for " << c.lines[0].CStr() << " (" << c.lines.Count() << " lines)";
+        } catch (const CrackGrowthRate::VersionException&) {
+            EXPECT_EQ(c.kind, 1);
+        } catch (const CrackGrowthRate::FormatError&) {
+            EXPECT_EQ(c.kind, 0);
+        } catch (const GrowthModelData::FormatError&) {
+            EXPECT_EQ(c.kind, 2);
+        }
+    }
+    // Two blanks after VERSION: give an empty word: version 0, accepted.
+    EXPECT_EQ(CrackGrowthRate::ReadLines({"VERSION:  2", "NUM_MODELS: 0"}).Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GrowthModelLines, MutatedListsEndInEntriesOrDocumentedErrors)
+{
+    RegisterGrowthModels();
+    const KTools::List<KTools::String> lines = CrackGrowthRate::WriteLines(EveryClassEntries());
+    std::string text;
+    for (const auto& l : lines) text += std::string(l.CStr()) + "\n";
+    int read = 0, failed = 0;
+    for (const KelTest::Mutation& m : KelTest::Mutations(text, 300, 16133)) {
+        SCOPED_TRACE(m.what);
+        KTools::List<KTools::String> mutated;
+        std::istringstream in(m.text);
+        for (std::string line; std::getline(in, line);) mutated.Append(KTools::String(line.c_str()));
+        try {
+            const ModelList models = CrackGrowthRate::ReadLines(mutated);
+            ++read;
+            // What was read writes and reads back alike.
+            const KTools::List<KTools::String> again = CrackGrowthRate::WriteLines(models);
+            EXPECT_EQ(CrackGrowthRate::WriteLines(CrackGrowthRate::ReadLines(again)).Count(), again.Count());
+        } catch (const CrackGrowthRate::FormatError&) {
+            ++failed;
+        } catch (const CrackGrowthRate::VersionException&) {
+            ++failed;
+        } catch (const GrowthModelData::FormatError&) {
+            ++failed;
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(failed, 0);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "fracture/growth_model_catalog.hpp"
 
+#include "fracture/growth_model_lines.hpp"
+#include "fracture/material_file.hpp"
 #include "fracture/user_api.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/crack_growth_rate.hpp"
@@ -165,4 +167,9 @@ std::unique_ptr<GrowthModelData> MakeGrowthModel(int rateKind, int typeId, int r
     return model;
 }
 
-void RegisterGrowthModels() { CrackGrowthRate::SetModelFactory(&Factory); }
+void RegisterGrowthModels()
+{
+    CrackGrowthRate::SetModelFactory(&Factory);
+    RegisterMaterialFileReader();
+    RegisterXmlRecordReader();
+}

@@ -1,10 +1,12 @@
 #include "fracture/growth_model_data.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "fracture/user_api.hpp"
 #include "ktools/base/c_numbers.hpp"
@@ -971,6 +973,86 @@ void GrowthModelData::WriteHeader(const GrowthModelData& model, std::ostream& ou
     model.WriteBody(out, indent);
 }
 
+void GrowthModelData::ReadHeaderLines(int& index, const KTools::List<String>& lines)
+{
+    ReadHeaderLines(*this, index, lines, isTimeRate, ModelTypeId(), ratioId, tempInterp);
+}
+
+void GrowthModelData::WriteHeaderLines(KTools::List<String>& lines) const { WriteHeaderLines(*this, lines); }
+
+void GrowthModelData::ReadHeaderLines(GrowthModelData& model, int& index, const KTools::List<String>& lines, int kind,
+                                      int typeId, int ratioIdValue, int tempMode)
+{
+    static const char* const kRatioWords[] = {"NONE", "WALKER", "CLOSURE", "TABLE"};
+    model.isTimeRate = kind;
+    model.rateTypeName = GrowthModelTypeName(typeId);
+    model.ratioTypeName = ratioIdValue >= 0 && ratioIdValue <= 3 ? kRatioWords[ratioIdValue] : "";
+    model.tempInterp = tempMode;
+    const int prefix = kind == 0 ? 7 : 5;
+    // The next line, which must exist; its words at runs of blanks.
+    auto next = [&]() -> const String& {
+        if (++index >= lines.Count() || index < 0) throw FormatError();
+        return lines[index];
+    };
+    auto keyIs = [&](const KTools::List<String>& words, const char* expected) {
+        return words.Count() > 0 && words[0].Length() >= prefix && words[0].Substring(prefix, -1) == expected;
+    };
+
+    KTools::List<String> words = next().SplitWords();
+    if (!keyIs(words, "TITLE:")) throw FormatError();
+    KTools::List<String> titleWords;
+    for (int i = 1; i < words.Count(); ++i) titleWords.Append(words[i]);
+    model.title = String::Join(titleWords, ' ');
+
+    words = next().SplitWords();
+    if (!keyIs(words, "DESCRIPTION:") || words.Count() < 2) throw FormatError();
+    const int count = KTools::AtoiC(words[1].CStr());
+    model.description = KTools::List<String>();
+    if (count == 1) {
+        for (String part : next().Split(';')) {
+            if (part.Length() > 0 && part.CStr()[0] == ' ') part = part.Substring(1, -1);
+            if (part.Length() > 0) model.description.Append(part);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) model.description.Append(next());
+    }
+
+    const String& unitLine = next();
+    if (!keyIs(unitLine.SplitWords(), "PROP_UNITS:")) throw FormatError();
+    Units u;
+    if (unitLine.Length() > prefix + 12) u.FromString(unitLine.Substring(prefix + 12, -1));
+    model.SetUnits(static_cast<int>(u.code));
+
+    model.ReadBodyLines(index, lines);
+}
+
+void GrowthModelData::WriteHeaderLines(const GrowthModelData& model, KTools::List<String>& lines)
+{
+    static const char* const kTempWords[] = {"TEMP_NONE", "INTERPOLATE", "CLOSEST", "NEXT_HIGHEST"};
+    const char* P = model.isTimeRate ? "TIME_" : "CYCLES_";
+    lines.Append(String::Format("%sRATE_TYPE: %s", P, model.rateTypeName.CStr()));
+    if (!model.isTimeRate) {
+        if (model.RatioForm() == 0)
+            lines.Append("CYCLES_RATIO_TYPE: NONE");
+        else if (model.RatioForm() == 2)
+            lines.Append(String("CYCLES_RATIO_TYPE: TABLE") + (model.ratioCapped == 1 ? " CAPPED" : ""));
+        else
+            lines.Append(String::Format("CYCLES_RATIO_TYPE: %s", model.ratioTypeName.CStr()));
+    }
+    if (model.tempInterp == 0) {
+        lines.Append(String::Format("%sTEMP_INTERP: TEMP_NONE", P));
+    } else {
+        const char* word = model.tempInterp >= 1 && model.tempInterp <= 3 ? kTempWords[model.tempInterp] : "";
+        lines.Append(String::Format("%sTEMP_INTERP: %s%s", P, word,
+                                    model.tempInterp == 1 && model.tempCapped == 1 ? " CAPPED" : ""));
+    }
+    lines.Append(String::Format("%sTITLE: %s", P, model.title.CStr()));
+    lines.Append(String::Format("%sDESCRIPTION: %d", P, model.description.Count()));
+    for (const String& line : model.description) lines.Append(line);
+    lines.Append(String::Format("%sPROP_UNITS: %s", P, U(model.units).ToString().CStr()));
+    model.WriteBodyLines(lines);
+}
+
 // --- Setters ---------------------------------------------------------------------------------
 
 namespace {
@@ -1051,4 +1133,335 @@ void GrowthModelData::SetTemperatures(const KTools::List<double>& temperatures)
         tempParams[-1].ratios.AppendDefault();
         tempParams[-1].ratios[-1].kind = 1;
     }
+}
+
+// --- Rate curves and editing -----------------------------------------------------------------
+
+namespace {
+
+using Point = GrowthModelData::CurvePoint;
+
+/// Rounds the rates of a plot range out to whole decades. A low rate between 0.1 and 1 goes
+/// down to 0.1: truncating its logarithm towards zero would put the axis at 1, above the curve.
+void RoundRangeToDecades(Point& low, Point& high)
+{
+    if (low.second != 0.0) {
+        const double l = std::log10(low.second);
+        const double t = std::trunc(l);
+        low.second = std::pow(10.0, l < 0.0 ? t - 1.0 : t);
+    }
+    if (high.second != 0.0) {
+        const double t = std::trunc(std::log10(high.second));
+        high.second = std::pow(10.0, t < 0.0 ? t : t + 1.0);
+    }
+}
+
+/// Geometric in ΔK; the rates geometric when both are non-zero, else linear.
+Point GeoPoint(const Point& a, const Point& b, double f)
+{
+    const double rate = (a.second != 0.0 && b.second != 0.0) ? Geo(a.second, b.second, f) : Lin(a.second, b.second, f);
+    return {Geo(a.first, b.first, f), rate};
+}
+
+Point LinPoint(const Point& a, const Point& b, double f) { return {Lin(a.first, b.first, f), Lin(a.second, b.second, f)}; }
+
+/// Point k of two curves combined; a curve that lost an end (a rate of 0) pairs from its start.
+GrowthTable CombineCurves(const GrowthTable& a, const GrowthTable& b, double f, bool geometric)
+{
+    GrowthTable out;
+    const int n = std::min(a.Count(), b.Count());
+    for (int k = 0; k < n; ++k) out.Append(geometric ? GeoPoint(a[k], b[k], f) : LinPoint(a[k], b[k], f));
+    return out;
+}
+
+bool PulledInEquation(int typeId, bool forCurve)
+{
+    return typeId == 5 || typeId == 6 || (!forCurve && typeId == 11);
+}
+
+}  // namespace
+
+void GrowthModelData::RangeFromRow(const GrowthRow& row, int u, const GrowthPointState* s, double R, Point& low,
+                                   Point& high) const
+{
+    double dKc = 0.0, rC = 0.0, dKth = 0.0, rTh = 0.0;
+    baseModel->Critical(R, row, s, dKc, rC);
+    baseModel->Threshold(R, row, s, dKth, rTh);
+    if (dKth == 0.0) {
+        dKth = dKc / 1000.0;
+        rTh = baseModel->Rate(dKth, R, row, units, s);
+    }
+    high = {SifOut(dKc, u), RateOut(rC, u)};
+    low = {SifOut(dKth, u), RateOut(rTh, u)};
+    if (PulledInEquation(baseModel->TypeId(), false)) {
+        low.first *= 1.001;
+        high.first *= 0.99;
+    }
+    RoundRangeToDecades(low, high);
+}
+
+void GrowthModelData::CurveFromRow(const GrowthRow& row, int u, const GrowthPointState* s, double R, double Rr,
+                                   double bottom, double top, GrowthTable& curve) const
+{
+    double dKc = 0.0, rC = 0.0, dKth = 0.0, rTh = 0.0;
+    baseModel->Critical(R, row, s, dKc, rC);
+    baseModel->Threshold(R, row, s, dKth, rTh);
+    if (dKth == 0.0) {
+        dKth = dKc / 1000.0;
+        rTh = baseModel->Rate(dKth, R, row, units, s);
+    }
+    const double c = std::log10(dKc), h = std::log10(dKth);
+    Point low{SifOut(dKth, u), RateOut(rTh, u)}, high{SifOut(dKc, u), RateOut(rC, u)};
+    if (PulledInEquation(baseModel->TypeId(), true)) {
+        low.first *= 1.001;
+        high.first *= 0.99;
+    }
+    curve.Clear();
+    if (low.second != 0.0) {
+        if (bottom != 0.0) curve.Append({low.first, bottom});
+        curve.Append(low);
+    }
+    for (int i = 1; i <= 99; ++i) {
+        const double K = std::pow(10.0, h + (c - h) * i / 100.0);
+        curve.Append({SifOut(K, u), RateOut(baseModel->Rate(K, Rr, row, u, s), u)});
+    }
+    if (high.second != 0.0) {
+        curve.Append(high);
+        curve.Append({high.first, top});
+    }
+}
+
+void GrowthModelData::RangeFromTable(const GrowthRow& row, const GrowthTable& table, int u, const GrowthPointState* s,
+                                     double R, Point& low, Point& high) const
+{
+    double dKc = 0.0, unused = 0.0;
+    baseModel->Critical(R, row, s, dKc, unused);
+    high = {SifOut(dKc, u), RateOut(TableRate(dKc, table), u)};
+    // A table without rows has no first row: the range starts a thousandth below the limit.
+    low = table.Count() > 0 ? Point{SifOut(table[0].first, u), RateOut(table[0].second, u)}
+                            : Point{SifOut(dKc / 1000.0, u), 0.0};
+    RoundRangeToDecades(low, high);
+}
+
+void GrowthModelData::CurveFromTable(const GrowthRow& row, const GrowthTable& table, int u, const GrowthPointState* s,
+                                     double R, double bottom, double top, GrowthTable& curve) const
+{
+    double dKc = 0.0, unused = 0.0;
+    baseModel->Critical(R, row, s, dKc, unused);
+    Point low = table.Count() > 0 ? table[0] : Point{0.0, 0.0};
+    if (low.first == 0.0) low = {dKc / 1000.0, TableRate(dKc / 1000.0, table)};
+    const double h = std::log10(low.first), c = std::log10(dKc);
+    curve.Clear();
+    const Point lowOut{SifOut(low.first, u), RateOut(low.second, u)};
+    curve.Append({lowOut.first, bottom});
+    curve.Append(lowOut);
+    for (int i = 1; i <= 99; ++i) {
+        const double K = std::pow(10.0, h + (c - h) * i / 100.0);
+        curve.Append({SifOut(K, u), RateOut(TableRate(K, table), u)});
+    }
+    const Point highOut{SifOut(dKc, u), RateOut(TableRate(dKc, table), u)};
+    curve.Append(highOut);
+    curve.Append({highOut.first, top});
+}
+
+void GrowthModelData::RangeTablesByRatio(int t, int u, const GrowthPointState* s, double R, Point& low,
+                                         Point& high) const
+{
+    const Bracket b = FindRatioBracket(R, t, true);
+    const PerRParams& ra = tempParams[t].ratios[b.lo];
+    const PerRParams& rb = tempParams[t].ratios[b.hi];
+    double ca = 0.0, cb = 0.0, unused = 0.0;
+    baseModel->Critical(ra.ratio, ra.params, s, ca, unused);
+    baseModel->Critical(rb.ratio, rb.params, s, cb, unused);
+    auto first = [](const GrowthTable& tb) { return tb.Count() > 0 ? tb[0] : Point{0.0, 0.0}; };
+    high = {Geo(ca, cb, b.f), Geo(TableRate(ca, ra.table), TableRate(cb, rb.table), b.f)};
+    low = {Geo(first(ra.table).first, first(rb.table).first, b.f),
+           Geo(first(ra.table).second, first(rb.table).second, b.f)};
+    if (low.first == 0.0) low.first = high.first / 1000.0;
+    high = {SifOut(high.first, u), RateOut(high.second, u)};
+    low = {SifOut(low.first, u), RateOut(low.second, u)};
+}
+
+void GrowthModelData::EntryRange(int t, int u, const GrowthPointState* s, double R, Point& low, Point& high) const
+{
+    const PerTempParams& entry = tempParams[t];
+    if (rateForm_ == 2) {
+        if (ratioForm_ == 2 && entry.ratios.Count() > 1) {
+            RangeTablesByRatio(t, u, s, R, low, high);
+            RoundRangeToDecades(low, high);
+        } else if (ratioForm_ == 1) {
+            const PerRParams& r0 = entry.ratios[0];
+            const GrowthTable shifted = baseModel->ShiftTable(ratioModel->Factor(R, entry.ratioParams), R, units, r0.table);
+            RangeFromTable(r0.params, shifted, u, s, R, low, high);
+        } else {
+            RangeFromTable(entry.ratios[0].params, entry.ratios[0].table, u, s, R, low, high);
+        }
+        return;
+    }
+    double Rl = R, Rr = R;
+    GrowthRow scratch;
+    RangeFromRow(RowAt(t, R, Rl, Rr, scratch), u, s, R, low, high);
+}
+
+void GrowthModelData::EntryCurve(int t, int u, const GrowthPointState* s, double R, double bottom, double top,
+                                 GrowthTable& curve) const
+{
+    const PerTempParams& entry = tempParams[t];
+    if (rateForm_ == 2) {
+        if (ratioForm_ == 2 && entry.ratios.Count() > 1) {
+            Point low, high;
+            RangeTablesByRatio(t, u, s, R, low, high);
+            const Bracket b = FindRatioBracket(R, t, true);
+            const PerRParams& ra = entry.ratios[b.lo];
+            const PerRParams& rb = entry.ratios[b.hi];
+            curve.Clear();
+            curve.Append({low.first, bottom});
+            curve.Append(low);
+            const double h = std::log10(low.first), c = std::log10(high.first);
+            for (int i = 1; i <= 99; ++i) {
+                const double K = std::pow(10.0, h + (c - h) * i / 100.0);
+                const GrowthRateResult blended = BlendResults(K, EvalTable(K, ra.params, ra.table, ra.ratio, u, s),
+                                                              EvalTable(K, rb.params, rb.table, rb.ratio, u, s), b.f);
+                curve.Append({K, blended.rate});
+            }
+            curve.Append(high);
+            curve.Append({high.first, top});
+        } else if (ratioForm_ == 1) {
+            const PerRParams& r0 = entry.ratios[0];
+            const GrowthTable shifted = baseModel->ShiftTable(ratioModel->Factor(R, entry.ratioParams), R, units, r0.table);
+            CurveFromTable(r0.params, shifted, u, s, R, bottom, top, curve);
+        } else {
+            CurveFromTable(entry.ratios[0].params, entry.ratios[0].table, u, s, R, bottom, top, curve);
+        }
+        return;
+    }
+    double Rl = R, Rr = R;
+    GrowthRow scratch;
+    const GrowthRow& row = RowAt(t, R, Rl, Rr, scratch);
+    CurveFromRow(row, u, s, R, Rr, bottom, top, curve);
+}
+
+void GrowthModelData::CurveRange(int u, const GrowthPointState* s, double R, Point& low, Point& high) const
+{
+    CheckData();
+    baseModel->units = units;
+    if (SingleTemp()) {
+        EntryRange(0, u, s, R, low, high);
+        return;
+    }
+    const Bracket b = FindTempBracket(s ? s->temperature : 0.0, tempCapped == 1, u);
+    if (rateForm_ == 1 && ratioForm_ == 2) {
+        // The rows interpolated in R at both temperatures, then in temperature.
+        double Rl = R, Rr = R;
+        GrowthRow s0, s1;
+        const GrowthRow& lo = RowAt(b.lo, R, Rl, Rr, s0);
+        const GrowthRow& hi = RowAt(b.hi, R, Rl, Rr, s1);
+        RangeFromRow(baseModel->InterpolateParams(R, b.f, b.clamped, lo, hi), u, s, R, low, high);
+        return;
+    }
+    Point l0, h0, l1, h1;
+    EntryRange(b.lo, u, s, R, l0, h0);
+    EntryRange(b.hi, u, s, R, l1, h1);
+    if (rateForm_ == 1 && ratioForm_ == 0) {
+        low = GeoPoint(l0, l1, b.f);
+        high = GeoPoint(h0, h1, b.f);
+    } else {
+        low = LinPoint(l0, l1, b.f);
+        high = LinPoint(h0, h1, b.f);
+    }
+}
+
+void GrowthModelData::RateCurve(int u, const GrowthPointState* s, double R, const Point& low, const Point& high,
+                                GrowthTable& curve) const
+{
+    CheckData();
+    baseModel->units = units;
+    curve.Clear();
+    if (SingleTemp()) {
+        EntryCurve(0, u, s, R, low.second, high.second, curve);
+        return;
+    }
+    const Bracket b = FindTempBracket(s ? s->temperature : 0.0, tempCapped == 1, u);
+    if (rateForm_ == 1 && ratioForm_ != 0) {
+        // One row: shifted or interpolated in R at both temperatures, then in temperature.
+        double Rl = R, Rr = R;
+        GrowthRow s0, s1;
+        const GrowthRow& lo = RowAt(b.lo, R, Rl, Rr, s0);
+        const GrowthRow& hi = RowAt(b.hi, R, Rl, Rr, s1);
+        CurveFromRow(baseModel->InterpolateParams(R, b.f, b.clamped, lo, hi), u, s, R, Rr, low.second, high.second,
+                     curve);
+        return;
+    }
+    GrowthTable c0, c1;
+    EntryCurve(b.lo, u, s, R, low.second, high.second, c0);
+    EntryCurve(b.hi, u, s, R, low.second, high.second, c1);
+    curve = CombineCurves(c0, c1, b.f, rateForm_ == 1);
+}
+
+void GrowthUserModel::CurveRange(int, const GrowthPointState*, double, Point& low, Point& high) const
+{
+    low = {0.0, 0.0};
+    high = {1.0, 1.0};
+}
+
+void GrowthUserModel::RateCurve(int, const GrowthPointState*, double, const Point&, const Point&, GrowthTable& curve) const
+{
+    curve = GrowthTable{{0.0, 0.0}, {1.0, 1.0}};
+}
+
+std::array<std::uint8_t, 3> GrowthModelData::CheckAscending() const
+{
+    std::array<std::uint8_t, 3> flags{1, 1, 1};
+    for (int t = 0; t < tempParams.Count(); ++t) {
+        const PerTempParams& entry = tempParams[t];
+        if (t + 1 < tempParams.Count() && entry.temperature > tempParams[t + 1].temperature) flags[0] = 0;
+        for (int r = 0; r < entry.ratios.Count(); ++r) {
+            if (r + 1 < entry.ratios.Count() && entry.ratios[r].ratio > entry.ratios[r + 1].ratio) flags[1] = 0;
+            const GrowthTable& table = entry.ratios[r].table;
+            for (int k = 0; k + 1 < table.Count(); ++k)
+                if (table[k].first > table[k + 1].first) flags[2] = 0;
+        }
+    }
+    return flags;
+}
+
+void GrowthModelData::SortAscending()
+{
+    // Exchange sorts: every position takes each later element that orders before it.
+    for (int i = 0; i < tempParams.Count(); ++i)
+        for (int j = i + 1; j < tempParams.Count(); ++j)
+            if (tempParams[i].temperature > tempParams[j].temperature) std::swap(tempParams[i], tempParams[j]);
+    for (PerTempParams& entry : tempParams) {
+        for (int i = 0; i < entry.ratios.Count(); ++i)
+            for (int j = i + 1; j < entry.ratios.Count(); ++j)
+                if (entry.ratios[i].ratio > entry.ratios[j].ratio) std::swap(entry.ratios[i], entry.ratios[j]);
+        for (PerRParams& r : entry.ratios)
+            for (int i = 0; i < r.table.Count(); ++i)
+                for (int j = i + 1; j < r.table.Count(); ++j)
+                    if (r.table[i].first > r.table[j].first) std::swap(r.table[i], r.table[j]);
+    }
+}
+
+KTools::List<double> GrowthModelData::GetTemperatures() const
+{
+    KTools::List<double> out;
+    for (const PerTempParams& entry : tempParams) out.Append(entry.temperature);
+    return out;
+}
+
+KTools::List<double> GrowthModelData::GetRatios(int t) const
+{
+    KTools::List<double> out;
+    for (const PerRParams& r : tempParams[t].ratios) out.Append(r.ratio);
+    return out;
+}
+
+GrowthTable& GrowthModelData::GetTable(int t, int r)
+{
+    PerTempParams& entry = tempParams[t];
+    while (r >= entry.ratios.Count()) {
+        entry.ratios.AppendDefault();
+        entry.ratios[-1].kind = 2;
+    }
+    return entry.ratios[r].table;
 }

@@ -8,6 +8,8 @@
 // model; all of them share the evaluation here, switched by the forms.
 //
 // Stored values are in `units`; arguments and results are in the caller's unit code.
+#include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 
@@ -89,7 +91,42 @@ public:
                            int tempMode);
     static void WriteHeader(const GrowthModelData& model, std::ostream& out, const KTools::String& indent);
 
+    // The list form of the header (script arguments): keys as in the file form without the
+    // indent; the description count 1 takes one line cut at ";".
+    void ReadHeaderLines(int& index, const KTools::List<KTools::String>& lines) override;
+    void WriteHeaderLines(KTools::List<KTools::String>& lines) const override;
+    /// Sets the header fields of a rate kind (0 cycle, 1 time), type, ratio id and temperature
+    /// mode, then reads the title, description and unit lines after line `index` and the body;
+    /// `index` ends on the body's last line. Throws FormatError.
+    static void ReadHeaderLines(GrowthModelData& model, int& index, const KTools::List<KTools::String>& lines,
+                                int kind, int typeId, int ratioId, int tempMode);
+    /// Appends the header lines and the body lines of `model`.
+    static void WriteHeaderLines(const GrowthModelData& model, KTools::List<KTools::String>& lines);
+
     int ModelTypeId() const { return baseModel ? baseModel->TypeId() : -1; }
+
+    // Plotting and editing: points are (ΔK, rate) in the caller's units.
+    using CurvePoint = KTools::UPair<double>;
+    /// The ends of the rate curve at R: the threshold end and the critical end, their rates
+    /// rounded out to whole decades for the plot axes.
+    virtual void CurveRange(int units, const GrowthPointState* state, double R, CurvePoint& low,
+                            CurvePoint& high) const;
+    /// The points to draw (emptied first): 99 inner points even in log ΔK and at each end the
+    /// limit point and a vertical line to the rate of `low` or `high` (the plot's bottom and
+    /// top). An end whose rate is 0 is left out of a parametric curve.
+    virtual void RateCurve(int units, const GrowthPointState* state, double R, const CurvePoint& low,
+                           const CurvePoint& high, GrowthTable& curve) const;
+    /// Temperatures ascending, R values ascending, table ΔK ascending (equal neighbours count
+    /// as ascending).
+    std::array<std::uint8_t, 3> CheckAscending() const;
+    /// Sorts temperature entries, then R entries, then table rows; whole entries move.
+    void SortAscending();
+    KTools::List<double> GetTemperatures() const;
+    /// The R values of temperature entry t (negative t counts from the end).
+    KTools::List<double> GetRatios(int t) const;
+    /// The table of R entry r of temperature entry t, appending table entries with R 0 up to
+    /// r first (negative indices count from the end).
+    GrowthTable& GetTable(int t, int r);
     /// Sets `units` and the equation's unit code.
     void SetUnits(int code);
 
@@ -155,6 +192,20 @@ private:
     double SifOut(double v, int u) const;
     double SifIn(double v, int u) const;
     double RateOut(double v, int u) const;
+    // The plot ranges and curves of one row, one table, or the tables by R of one entry.
+    void RangeFromRow(const GrowthRow& row, int u, const GrowthPointState* s, double R, CurvePoint& low,
+                      CurvePoint& high) const;
+    void CurveFromRow(const GrowthRow& row, int u, const GrowthPointState* s, double R, double Rr, double bottom,
+                      double top, GrowthTable& curve) const;
+    void RangeFromTable(const GrowthRow& row, const GrowthTable& table, int u, const GrowthPointState* s, double R,
+                        CurvePoint& low, CurvePoint& high) const;
+    void CurveFromTable(const GrowthRow& row, const GrowthTable& table, int u, const GrowthPointState* s, double R,
+                        double bottom, double top, GrowthTable& curve) const;
+    void RangeTablesByRatio(int t, int u, const GrowthPointState* s, double R, CurvePoint& low, CurvePoint& high) const;
+    /// The range or curve of temperature entry t alone (the class without temperatures).
+    void EntryRange(int t, int u, const GrowthPointState* s, double R, CurvePoint& low, CurvePoint& high) const;
+    void EntryCurve(int t, int u, const GrowthPointState* s, double R, double bottom, double top,
+                    GrowthTable& curve) const;
 
     int rateForm_;
     int ratioForm_;
@@ -178,6 +229,11 @@ public:
     /// is loaded; throws GrowthModel::UserModelError when that fails. Only an explicit act of
     /// the user calls this: reading a model keeps the path and runs nothing.
     void LoadUserFile() const;
+    /// No data to plot: the points (0, 0) and (1, 1).
+    void CurveRange(int units, const GrowthPointState* state, double R, CurvePoint& low,
+                    CurvePoint& high) const override;
+    void RateCurve(int units, const GrowthPointState* state, double R, const CurvePoint& low, const CurvePoint& high,
+                   GrowthTable& curve) const override;
 
     KTools::String fileName;
 

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "ktools/base/c_numbers.hpp"
 #include "records/section_text.hpp"
 
 namespace {
@@ -9,6 +10,8 @@ namespace {
 using KTools::String;
 
 GrowthRateModelFactory g_factory = nullptr;
+CrackGrowthRate::MaterialFileReader g_materialReader = nullptr;
+CrackGrowthRate::XmlRecordReader g_xmlReader = nullptr;
 
 bool AtEnd(KTools::FileIterator& it) { return it.NumValues() == 0; }
 
@@ -27,6 +30,10 @@ struct Word {
 constexpr Word kCycleTypes[] = {{"PARIS", 0}, {"BILINEAR_PARIS", 1}, {"SIGMOIDAL", 2}, {"SINH", 3},
                                 {"SX_ACC_PARIS", 4}, {"NASGROV3", 5}, {"NASGROV4", 6}, {"TABLE", 9},
                                 {"WTKR", 10}, {"MHS", 11}, {"USER", 13}};
+// The list form also takes the rate type word without its underscores.
+constexpr Word kListCycleTypes[] = {{"PARIS", 0}, {"BILINEAR_PARIS", 1}, {"SIGMOIDAL", 2}, {"SINH", 3},
+                                    {"SX_ACC_PARIS", 4}, {"SXACCPARIS", 4}, {"NASGROV3", 5}, {"NASGROV4", 6},
+                                    {"TABLE", 9}, {"WTKR", 10}, {"MHS", 11}, {"USER", 13}};
 constexpr Word kTimeTypes[] = {{"POWER_LAW", 7}, {"TERACHI", 8}, {"TABLE", 9}, {"COMET", 12}, {"TUSER", 14}};
 constexpr Word kRatioTypes[] = {{"NONE", 0}, {"WALKER", 1}, {"CLOSURE", 2}, {"TABLE", 3}};
 constexpr Word kTempModes[] = {{"TEMP_NONE", 0}, {"INTERPOLATE", 1}, {"CLOSEST", 2}, {"NEXT_HIGHEST", 3}};
@@ -280,4 +287,114 @@ void CrackGrowthRate::Write(const ModelList& models, std::ostream& out, const St
     out << p << ")\n";
 }
 
-CrackGrowthRate::ModelList CrackGrowthRate::ReadLines(const KTools::List<String>&) { throw FormatError(); }
+namespace {
+
+/// Line `index` cut at single blanks; past the last line, no words.
+KTools::List<String> LineWords(const KTools::List<String>& lines, int index)
+{
+    if (index < 0 || index >= lines.Count()) return {};
+    return lines[index].Split(' ');
+}
+
+/// The next line's words, checked for `key` and a value.
+KTools::List<String> KeyWords(const KTools::List<String>& lines, int& index, const char* key)
+{
+    KTools::List<String> words = LineWords(lines, ++index);
+    if (words.Count() < 2 || !(words[0] == key)) throw CrackGrowthRate::FormatError();
+    return words;
+}
+
+/// The mode word of a keyword line and whether `cappedWord` is followed by "CAPPED".
+String ListModeWord(const KTools::List<String>& words, const char* cappedWord, bool& capped)
+{
+    capped = words.Count() >= 3 && words[1] == cappedWord && words[2] == "CAPPED";
+    return words[1];
+}
+
+}  // namespace
+
+CrackGrowthRate::ModelList CrackGrowthRate::ReadLines(const KTools::List<String>& lines)
+{
+    KTools::List<String> words = LineWords(lines, 0);
+    if (words.Count() < 2) throw FormatError();
+    ModelList models;
+    if (words[0].ToUpper() == "XML_FILE:" && words.Count() == 2) {
+        const KTools::List<String> recordWords = LineWords(lines, 1);
+        const int record = recordWords.Count() == 2 && recordWords[0].ToUpper() == "XML_RECORD:"
+                               ? KTools::AtoiC(recordWords[1].CStr())
+                               : 0;
+        models.Append(std::make_unique<CrackGrowthRate>());
+        ReadXmlRecord(*models[0], words[1], record, lines);
+        return models;
+    }
+    if (!(words[0] == "VERSION:")) throw FormatError();
+    if (KTools::AtoiC(words[1].CStr()) > kVersion) throw VersionException();
+    int index = 0;
+    const int count = KTools::AtoiC(KeyWords(lines, index, "NUM_MODELS:")[1].CStr());
+    for (int i = 0; i < count; ++i) {
+        models.Append(std::make_unique<CrackGrowthRate>());
+        CrackGrowthRate& entry = *models[-1];
+        const String cycleWord = KeyWords(lines, index, "CYCLES_RATE_TYPE:")[1];
+        if (!(cycleWord == "NONE")) {
+            bool ratioCapped = false, tempCapped = false;
+            const String ratioWord = ListModeWord(KeyWords(lines, index, "CYCLES_RATIO_TYPE:"), "TABLE", ratioCapped);
+            const String tempWord = ListModeWord(KeyWords(lines, index, "CYCLES_TEMP_INTERP:"), "INTERPOLATE", tempCapped);
+            if (g_factory == nullptr) throw FormatError();  // no library to build the model
+            entry.cycleModel = g_factory(0, WordId(kListCycleTypes, cycleWord), WordId(kRatioTypes, ratioWord),
+                                         WordId(kTempModes, tempWord), ratioCapped, tempCapped);
+            if (!entry.cycleModel) throw FormatError();
+            entry.cycleModel->ReadHeaderLines(index, lines);
+        }
+        const String timeWord = KeyWords(lines, index, "TIME_RATE_TYPE:")[1];
+        if (!(timeWord == "NONE")) {
+            bool tempCapped = false;
+            const String tempWord = ListModeWord(KeyWords(lines, index, "TIME_TEMP_INTERP:"), "INTERPOLATE", tempCapped);
+            if (g_factory == nullptr) throw FormatError();
+            entry.timeModel = g_factory(1, WordId(kTimeTypes, timeWord), 0, WordId(kTempModes, tempWord), false,
+                                        tempCapped);
+            if (!entry.timeModel) throw FormatError();
+            entry.timeModel->ReadHeaderLines(index, lines);
+        }
+    }
+    return models;
+}
+
+KTools::List<String> CrackGrowthRate::WriteLines(const ModelList& models)
+{
+    KTools::List<String> lines;
+    lines.Append(String::Format("VERSION: %d", kVersion));
+    lines.Append(String::Format("NUM_MODELS: %d", models.Count()));
+    for (const std::unique_ptr<CrackGrowthRate>& model : models) {
+        if (model && model->kept_) {
+            // Kept lines pass through as read, without the section's indent.
+            for (const VerbatimLine& line : model->lines_) lines.Append(line.text);
+            continue;
+        }
+        if (model && model->cycleModel)
+            model->cycleModel->WriteHeaderLines(lines);
+        else
+            lines.Append("CYCLES_RATE_TYPE: NONE");
+        if (model && model->timeModel)
+            model->timeModel->WriteHeaderLines(lines);
+        else
+            lines.Append("TIME_RATE_TYPE: NONE");
+    }
+    return lines;
+}
+
+void CrackGrowthRate::SetXmlRecordReader(XmlRecordReader reader) { g_xmlReader = reader; }
+
+void CrackGrowthRate::ReadXmlRecord(CrackGrowthRate& entry, const String& path, int record,
+                                    const KTools::List<String>& lines)
+{
+    if (g_xmlReader == nullptr) throw FormatError();
+    g_xmlReader(entry, path, record, lines);
+}
+
+void CrackGrowthRate::SetMaterialFileReader(MaterialFileReader reader) { g_materialReader = reader; }
+
+void CrackGrowthRate::ReadMaterialFile(CrackGrowthRate& rate, KTools::FileIterator& in)
+{
+    if (g_materialReader == nullptr) throw FormatError();
+    g_materialReader(rate, in);
+}

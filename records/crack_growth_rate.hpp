@@ -59,9 +59,31 @@ public:
     static ModelList Read(KTools::FileIterator& it);
     /// Writes one section with the entries in list order, every line starting with `prefix`.
     static void Write(const ModelList& models, std::ostream& out, const KTools::String& prefix);
-    /// The entries of the `growth_model` script parameter. Throws FormatError: the line form of
-    /// the models is not read yet.
+    /// The entries of the `growth_model` script parameter: "VERSION: 2", "NUM_MODELS: n" and
+    /// each entry's model headers and bodies, one text line per element, or an "XML_FILE: path"
+    /// line (and an optional "XML_RECORD: n" line) naming a NASGRO material record. Throws
+    /// FormatError, VersionException, GrowthModelData::FormatError and the XML reader's errors.
     static ModelList ReadLines(const KTools::List<KTools::String>& lines);
+    /// The list form of `models`, as ReadLines reads it.
+    static KTools::List<KTools::String> WriteLines(const ModelList& models);
+    /// Makes `entry`'s rate per cycle a NASGRO v4 model from record `record` of a NASGRO
+    /// material XML file (n > 0 the n-th, n <= 0 counted back from the last); a
+    /// "CYCLES_TEMP_INTERP:" line among `lines` sets its temperature mode. Needs the growth-rate
+    /// library's reader (SetXmlRecordReader): without it FormatError.
+    static void ReadXmlRecord(CrackGrowthRate& entry, const KTools::String& path, int record,
+                              const KTools::List<KTools::String>& lines);
+    using XmlRecordReader = void (*)(CrackGrowthRate& entry, const KTools::String& path, int record,
+                                     const KTools::List<KTools::String>& lines);
+    static void SetXmlRecordReader(XmlRecordReader reader);
+
+    /// Reads a material data file: the whole stream behind `in`, from its start (pushed-back
+    /// lines are dropped), becomes the rate per cycle of `rate`. Throws FormatError (no usable
+    /// "FCG_FORMAT" with its data), DataError (an unknown unit system, rate or ratio form) and
+    /// KTools::FileIterator::NumValuesExc (a short line); what was installed stays installed.
+    /// Needs the growth-rate library's reader (SetMaterialFileReader): without it FormatError.
+    static void ReadMaterialFile(CrackGrowthRate& rate, KTools::FileIterator& in);
+    using MaterialFileReader = void (*)(CrackGrowthRate& rate, KTools::FileIterator& in);
+    static void SetMaterialFileReader(MaterialFileReader reader);
 
     // The rate questions. The Cycle/Time rates require the model of their kind.
 

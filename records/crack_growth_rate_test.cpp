@@ -135,12 +135,31 @@ TEST(CrackGrowthRateSection, MalformedSectionsFail)
     }
 }
 
-TEST(CrackGrowthRateSection, TextOfTheScriptParameterCannotBuildModelsYet)
+TEST(CrackGrowthRateSection, TextOfTheScriptParameterNeedsTheModelLibraryForItsModels)
 {
+    // Without the growth-rate library no model can be built: entries without models read, a
+    // model or an XML reference does not.
     KTools::List<KTools::String> lines;
     lines.Append("VERSION: 2");
     lines.Append("NUM_MODELS: 0");
+    EXPECT_EQ(CrackGrowthRate::ReadLines(lines).Count(), 0);
+    const KTools::List<KTools::String> written = CrackGrowthRate::WriteLines(CrackGrowthRate::ModelList());
+    ASSERT_EQ(written.Count(), 2);
+    EXPECT_EQ(written[0], "VERSION: 2");
+    EXPECT_EQ(written[1], "NUM_MODELS: 0");
+    lines[1] = "NUM_MODELS: 1";
+    lines.Append("CYCLES_RATE_TYPE: NONE");
+    lines.Append("TIME_RATE_TYPE: NONE");
+    const ModelList empty = CrackGrowthRate::ReadLines(lines);
+    ASSERT_EQ(empty.Count(), 1);
+    EXPECT_FALSE(empty[0]->cycleModel);
+    lines[2] = "CYCLES_RATE_TYPE: PARIS";
+    lines[3] = "CYCLES_RATIO_TYPE: NONE";
+    lines.Append("CYCLES_TEMP_INTERP: TEMP_NONE");
     EXPECT_THROW(CrackGrowthRate::ReadLines(lines), CrackGrowthRate::FormatError);
+    KTools::List<KTools::String> xml;
+    xml.Append("XML_FILE: materials.xml");
+    EXPECT_THROW(CrackGrowthRate::ReadLines(xml), CrackGrowthRate::FormatError);
 }
 
 TEST(CrackGrowthRateSection, MutatedSectionsFailCleanlyOrWriteBackExactly)

@@ -69,6 +69,11 @@ public:
     virtual void ReadHeader(KTools::FileIterator& it) = 0;
     /// Writes every header line and then the body, each line starting with `indent`.
     virtual void WriteHeader(std::ostream& out, const KTools::String& indent) const = 0;
+    /// The list form (script arguments): reads the header lines after line `index` and the
+    /// body, leaving `index` on the last line read. A model without a list form reads nothing.
+    virtual void ReadHeaderLines(int& /*index*/, const KTools::List<KTools::String>& /*lines*/) {}
+    /// Appends the header lines and the body lines of the list form.
+    virtual void WriteHeaderLines(KTools::List<KTools::String>& /*lines*/) const {}
 };
 
 /// Makes an empty model: kind 0 per cycle / 1 per unit time, the equation's type id, the ratio

@@ -214,6 +214,18 @@ void FileIterator::PushBackLine()
     pushedBack_.Append(String(line_));
 }
 
+void FileIterator::Rewind()
+{
+    pushedBack_.Clear();
+    pushedBackLines_.Clear();
+    stream_.clear();
+    stream_.seekg(0, std::ios::beg);
+    line_[0] = '\0';
+    tokens_.Clear();
+    tokensCurrent_ = false;
+    lineNumber_ = 0;
+}
+
 void FileIterator::MakeTokensCurrent()
 {
     if (tokensCurrent_) return;

@@ -80,6 +80,13 @@ public:
     void NextLine();
     /// Pushes a copy of the current line's text; the next NextLine() gives it back.
     void PushBackLine();
+    /// Seeks the stream back to its start and drops every pushed-back line; the current line is
+    /// the empty text and the line count starts again at 0. A stream that cannot seek (a pipe)
+    /// is left where it is and its fail state set, so the next read ends at once.
+    void Rewind();
+    /// Whether the input is used up: the stream has ended and no pushed-back line is waiting.
+    /// The current line may still hold the last line of an input without a final line end.
+    bool AtEndOfInput() const { return pushedBack_.Count() == 0 && stream_.eof(); }
     /// Number of tokens of the current line.
     int NumValues()
     {

@@ -494,3 +494,33 @@ TEST(FileIterator, LineBeyondTheLimitThrowsWithItsPlace)
 }
 
 }  // namespace
+
+TEST(FileIterator, RewindDropsPushedBackLinesAndReadsFromTheStart)
+{
+    std::istringstream in("first a\r\nsecond b\rthird c");
+    KTools::FileIterator it(in, 0);
+    it.NextLine();
+    it.NextLine();
+    it.PushBackLine();
+    EXPECT_FALSE(it.AtEndOfInput());
+    it.Rewind();
+    EXPECT_EQ(it.LineNumber(), 0);
+    it.NextLine();  // the pushed-back "second" is gone
+    EXPECT_EQ(it[0], "first");
+    EXPECT_EQ(it.LineNumber(), 1);
+    it.NextLine();
+    it.NextLine();
+    // The last line has no line end: the input has ended while the line is still current.
+    EXPECT_EQ(it[0], "third");
+    EXPECT_TRUE(it.AtEndOfInput());
+    it.PushBackLine();
+    EXPECT_FALSE(it.AtEndOfInput());
+    it.NextLine();
+    it.NextLine();
+    EXPECT_TRUE(it.AtEndOfInput());
+    EXPECT_EQ(it.NumValues(), 0);
+    // After the end the stream is seekable again.
+    it.Rewind();
+    it.NextLine();
+    EXPECT_EQ(it[1], "a");
+}
