@@ -5,6 +5,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -462,22 +465,72 @@ bool KeptAsIs(const Deck& deck)
 
 enum class Outcome { kNotReproduced, kPassed, kFailed };
 
-// The displacement blocks of an ASCII .frd file in the form of printed blocks (a title line,
-// then "node u1 u2 u3" lines): decks that print nothing are compared by their results file.
+// The displacement blocks of a .frd file in the form of printed blocks (a title line, then
+// "node u1 u2 u3" lines): decks that print nothing are compared by their results file. The
+// solver switches a results file to binary blocks part way when a step asks for
+// "*Node Output": a block whose "100CL" line ends in 2 holds, after its component lines, for
+// each node a 4-byte node number and a 4-byte float per stored component ("ALL" is not stored).
 std::string FrdDisplacements(const std::string& frd)
 {
     std::ostringstream out;
-    std::istringstream in(frd);
-    std::string line;
-    bool inDisp = false;
-    while (std::getline(in, line)) {
+    size_t pos = 0;
+    const auto nextLine = [&]() {
+        const size_t end = frd.find('\n', pos);
+        std::string line = frd.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end == std::string::npos ? frd.size() : end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+    };
+    long nodes = 0;
+    int format = 1;
+    bool inDisp = false;
+    while (pos < frd.size()) {
+        const std::string line = nextLine();
+        if (line.compare(0, 7, "  100CL") == 0) {
+            std::istringstream words(line.substr(7));
+            std::vector<std::string> fields;
+            for (std::string word; words >> word;) fields.push_back(word);
+            nodes = fields.size() > 2 ? KTools::AtoiC(fields[2]) : 0;
+            format = fields.empty() ? 1 : KTools::AtoiC(fields.back());
+            continue;
+        }
         if (line.compare(0, 3, " -4") == 0) {
             std::istringstream words(line.substr(3));
             std::string name;
             words >> name;
             inDisp = name == "DISP";
             if (inDisp) out << "displacements\n";
+            if (format < 2) continue;
+            int stored = 0;
+            while (pos < frd.size() && frd.compare(pos, 3, " -5") == 0) {
+                std::istringstream component(nextLine().substr(3));
+                std::string label;
+                component >> label;
+                if (label != "ALL") ++stored;
+            }
+            const size_t width = format == 3 ? 8 : 4;
+            const size_t bytes = static_cast<size_t>(nodes) * (4 + width * stored);
+            if (pos + bytes > frd.size()) break;
+            for (long n = 0; inDisp && n < nodes; ++n) {
+                const char* at = frd.data() + pos + n * (4 + width * stored);
+                std::int32_t id = 0;
+                std::memcpy(&id, at, 4);
+                out << id;
+                for (int k = 0; k < stored; ++k) {
+                    double value = 0;
+                    if (width == 8) {
+                        std::memcpy(&value, at + 4 + 8 * k, 8);
+                    } else {
+                        float single = 0;
+                        std::memcpy(&single, at + 4 + 4 * k, 4);
+                        value = single;
+                    }
+                    out << ' ' << value;
+                }
+                out << '\n';
+            }
+            pos += bytes;
+            inDisp = false;
             continue;
         }
         if (line.compare(0, 3, " -3") == 0) inDisp = false;
@@ -599,7 +652,11 @@ TEST(AbaqusResolve, WrittenDecksSolveToTheSuiteResults)
 #ifdef KEL_ABAQUS_CORPUS
     int kept = 0, reproduced = 0, passed = 0;
     std::string failures;
+    // KEL_ABAQUS_CORPUS_DECKS=name,name,... runs only those decks (to look into a few).
+    const char* only = std::getenv("KEL_ABAQUS_CORPUS_DECKS");
     for (const Deck& deck : decks) {
+        if (only != nullptr && ("," + std::string(only) + ",").find("," + deck.name + ",") == std::string::npos)
+            continue;
         if (!KeptAsIs(deck)) continue;
         ++kept;
         std::string why, written;
