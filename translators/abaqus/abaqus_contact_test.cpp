@@ -171,6 +171,26 @@ TEST(AbaqusContact, ClearanceAndContactControls)
     EXPECT_GT(written.find("*Contact Controls"), written.find("** for load case 1"));
 }
 
+// The solver's *CHANGE SURFACE BEHAVIOR takes the *SURFACE BEHAVIOR after it in its step: that
+// block belongs to the step, not in front of the steps (where it overwrote the interaction's
+// first behaviour from step 1 on and left the change without data).
+TEST(AbaqusContact, SurfaceBehaviorOfAStepStaysInThatStep)
+{
+    FemModel model;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(Read(model, "contact_change_behavior",
+                     Deck("*SURFACE INTERACTION, NAME=SI1\n*SURFACE BEHAVIOR, PRESSURE-OVERCLOSURE=TIED\n"
+                          "*CONTACT PAIR, INTERACTION=SI1\nSurf-1, Surf-2\n*STEP\n*STATIC\n*END STEP\n*STEP\n*STATIC\n"
+                          "*CHANGE SURFACE BEHAVIOR, INTERACTION=SI1\n*SURFACE BEHAVIOR, PRESSURE-OVERCLOSURE=LINEAR\n"
+                          "1.E6, 1.E-3\n*END STEP\n")));
+    const std::string written = Write(model, kAbaqusOutAnalysis);
+    EXPECT_EQ(Occurrences(written, "*SURFACE BEHAVIOR, PRESSURE-OVERCLOSURE=TIED\n"), 1) << written;
+    EXPECT_TRUE(Contains(written, "*CHANGE SURFACE BEHAVIOR, INTERACTION=SI1\n*SURFACE BEHAVIOR, "
+                                  "PRESSURE-OVERCLOSURE=LINEAR\n1.E6, 1.E-3\n"))
+        << written;
+    EXPECT_GT(written.find("PRESSURE-OVERCLOSURE=LINEAR"), written.find("** for load case 2"));
+}
+
 // ----- Crack-face contact read-back -----
 
 TEST(AbaqusCrackFaceReadBack, MarkedGroupsPassedOverAndNoted)

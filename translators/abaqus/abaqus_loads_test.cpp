@@ -95,6 +95,26 @@ TEST(AbaqusLoads, BoundaryParametersOpNewAndKeptBlocks)
               std::string::npos);
 }
 
+// Fixed temperatures (11) and potentials (9) of the model data hold in every step like its fixed
+// displacements: they are written before the first step too, where they were lost.
+TEST(AbaqusLoads, ModelDataTemperatureAndPotentialBoundariesWritten)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_loads_model_temperature",
+                     kBrick + "*BOUNDARY\nA, 11, 11, 20.\nB, 9, 9, 1.5\nA, 1, 1\n*STEP\n*HEAT TRANSFER\n"
+                              "*BOUNDARY\nB, 11, 11, 100.\n*END STEP\n"));
+    const std::string text = Write(model, kAbaqusOutAnalysis);
+    const size_t firstStep = text.find("** for load case 1");
+    ASSERT_NE(firstStep, std::string::npos);
+    const size_t temperature = text.find("*Boundary\nA, 11, 11, 2.00000000000e+01\n");
+    const size_t potential = text.find("*Boundary\nB, 9, 9, 1.50000000000e+00\n");
+    EXPECT_LT(temperature, firstStep) << text;
+    EXPECT_LT(potential, firstStep) << text;
+    EXPECT_LT(text.find("*Boundary, type=displacement\nA, 1, 1, 0.00000000000e+00\n"), firstStep);
+    EXPECT_GT(text.find("B, 11, 11, 1.00000000000e+02\n"), firstStep);
+}
+
 TEST(AbaqusLoads, ConcentratedLoadsByNodeAndBySet)
 {
     const struct {

@@ -327,6 +327,24 @@ TEST(AbaqusSections, DefaultSectionAndUnusedMaterials)
               std::string::npos);
 }
 
+// A material only a step names (the solver's *CHANGE SOLID SECTION, kept as step text) is in
+// use: dropped, the written step would name a material the deck lacks.
+TEST(AbaqusSections, MaterialNamedByAStepKeywordIsKept)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_sec_step_material",
+                     kMesh + "*MATERIAL, NAME=EL\n*ELASTIC\n1000., 0.3\n*MATERIAL, NAME=EL2\n*ELASTIC\n2000., 0.3\n"
+                             "*MATERIAL, NAME=SPARE\n*ELASTIC\n1., 0.3\n*SOLID SECTION, ELSET=LEFT, MATERIAL=EL\n"
+                             "*STEP\n*STATIC\n*END STEP\n*STEP\n*STATIC\n"
+                             "*CHANGE SOLID SECTION, ELSET=LEFT, MATERIAL= el2\n*END STEP\n"));
+    EXPECT_EQ(model.materials.Count(), 2);
+    EXPECT_EQ(Material(model, "EL2").youngsModulus.tables[0].points[0].second, 2000.0);
+    EXPECT_EQ(model.matNames.Lookup("SPARE"), nullptr);
+    const std::string written = Write(model, kAbaqusOutAnalysis);
+    EXPECT_NE(written.find("*Material, Name=EL2\n"), std::string::npos) << written;
+}
+
 // A section without an element set writes one of its own, 16 ids a line.
 TEST(AbaqusSections, SectionWithoutElementSetWritesItsIds)
 {

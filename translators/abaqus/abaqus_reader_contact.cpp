@@ -180,8 +180,12 @@ void ReadContactControls(AbaqusModelReader& reader)
 void ReadPreStepKeyword(AbaqusModelReader& reader)
 {
     AbaqusFileStack& files = reader.files;
-    reader.blockKind = "PRESTEP";
     reader.passThroughRequest = 1;
+    // Inside a step such a block is step data (a *SURFACE BEHAVIOR after the solver's *CHANGE
+    // SURFACE BEHAVIOR, say): moved in front of the steps it would change the model from the
+    // first step on and leave the step without it.
+    if (reader.blockKind == "STEPBLOCK") return;
+    reader.blockKind = "PRESTEP";
     const String keyword = reader.ResolveKeyword();
     if (keyword == "*SURFACE INTERACTION") {
         DeclareParams(reader.params, {{"NAME", 0}});

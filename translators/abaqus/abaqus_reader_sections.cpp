@@ -262,6 +262,29 @@ void FinishSections(AbaqusModelReader& reader)
             }
         }
     }
+    // A step keyword kept as text may name a material (the solver's *CHANGE SOLID SECTION,
+    // MATERIAL=...): dropping it would leave the written step naming a material the deck lacks.
+    for (const FemModel::LoadStep& step : model.loadSteps) {
+        if (!step.values || !step.values->Contains("pass_through_blocks")) continue;
+        const FemModel::ValueDict& values = *step.values;
+        for (const String& key : *FemModel::GetStringListValue(values, "pass_through_blocks")) {
+            if (!values.Contains(key)) continue;
+            const List<String>* lines = FemModel::GetStringListValue(values, key);
+            if (lines->Count() == 0) continue;
+            for (const String& field : (*lines)[0].Split(',')) {
+                const int equals = field.Find(String("="));
+                if (equals < 0) continue;
+                String name = field.Substring(0, equals);
+                KTools::RemoveBlanks(name);
+                if (name.ToUpper() != "MATERIAL") continue;
+                String value = field.Substring(equals + 1, -1);
+                KTools::RemoveBlanks(value);
+                const int* id = model.matNames.Lookup(value);
+                if (id == nullptr) id = model.matNames.Lookup(value.ToUpper());
+                if (id != nullptr) used.Insert(*id, 0);
+            }
+        }
+    }
     List<int> unused;
     for (auto it = model.materials.Begin(); it.Valid(); it.Next())
         if (!used.Contains(it.Key())) unused.Append(it.Key());

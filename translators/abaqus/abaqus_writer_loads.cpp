@@ -205,9 +205,13 @@ void AbaqusModelWriter::WriteBoundaryConditions()
         const BoundCond* bc = model.boundConds.Lookup(step->conditionIds[i]);
         if (bc == nullptr) continue;
         if (currentStep == 0) {
-            // The model data: its displacements only, without OP=NEW. Per-node displacements
-            // are written too: leaving them out would free the nodes they hold.
+            // The model data: its boundary conditions without OP=NEW, loads not. Per-node
+            // displacements are written too: leaving them out would free the nodes they hold.
+            // Fixed temperatures and potentials of the model data hold in every step: left out,
+            // the deck would solve another problem.
             if (bc->type == 1 || bc->type == 2) WriteDisplacementBoundary(*bc, false);
+            if (bc->type == 19 || bc->type == 20) WriteSurfaceTempBoundary(*bc);
+            if (bc->type == 30 || bc->type == 31) WriteElecPotentialBoundary(*bc);
             continue;
         }
         if (bc->type != lastBoundaryType) {
