@@ -482,7 +482,7 @@ const Excluded kExcluded[] = {
     {"dloadlinI", "C3D8I element lines with 10 node numbers (the solver reads 8): the reader drops them with a warning"},
 };
 
-const char* ExcludedReason(const std::string& name)
+[[maybe_unused]] const char* ExcludedReason(const std::string& name)
 {
     for (const Excluded& deck : kExcluded)
         if (name == deck.name) return deck.reason;
