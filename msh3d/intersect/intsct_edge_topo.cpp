@@ -1,6 +1,7 @@
 #include "msh3d/intersect/intsct_edge_topo.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Msh3D {
 
@@ -63,6 +64,99 @@ int IntsctEdgeTopo::AddCurve(int faceA, int faceB, int vertex0, int vertex1, con
         else faceCurves->Insert(face, List<int>{id});
     }
     return id;
+}
+
+namespace {
+
+struct EdgeFoot {
+    double t = 0.0;
+    KTools::Vec3D point;
+    double distance = 0.0;
+};
+
+// Unclamped foot of p on edge k of the face.
+EdgeFoot FootOnEdge(const KTools::Vec3D& p, const KTools::CubicBezSurf& face, int k)
+{
+    const KTools::CubicBezCurve curve = face.EdgeCurve(k);
+    EdgeFoot foot;
+    curve.ClosestPoint(p, foot.t, foot.point);
+    foot.distance = (foot.point - p).Length();
+    return foot;
+}
+
+}  // namespace
+
+int& IntsctEdgeTopo::ClassifyPoint(int& flags, const KTools::Vec3D& p, const KTools::CubicBezSurf& face, double tol,
+                                   double factor)
+{
+    flags = 0;
+    double d[3];
+    for (int k = 0; k < 3; ++k) {
+        const EdgeFoot foot = FootOnEdge(p, face, k);
+        d[k] = foot.distance;
+        if (d[k] <= tol) {
+            flags |= 0x11 << k;
+            continue;
+        }
+        const KTools::CubicBezCurve curve = face.EdgeCurve(k);
+        const double wide = std::max(factor * (curve.P[3] - curve.P[0]).Length(), 2.0 * tol);
+        if (d[k] > wide) continue;
+        if (foot.t < 0.0 && (foot.point - curve.P[0]).Length() > wide) continue;
+        if (foot.t > 1.0 && (foot.point - curve.P[3]).Length() > wide) continue;
+        flags |= 0x10 << k;
+    }
+    if ((flags & 7) == 0 && ((flags & 0x10 ? 1 : 0) + (flags & 0x20 ? 1 : 0) + (flags & 0x40 ? 1 : 0)) > 1) {
+        int best = -1;
+        for (int k = 0; k < 3; ++k)
+            if ((flags & (0x10 << k)) && (best < 0 || d[k] < d[best])) best = k;
+        flags = (flags & ~0x70) | (0x10 << best);
+    }
+    if ((flags & 0x70) == 0x70) flags = ReduceNearFlags(p, face, flags);
+    return flags;
+}
+
+int IntsctEdgeTopo::ReduceNearFlags(const KTools::Vec3D& p, const KTools::CubicBezSurf& face, int flags)
+{
+    double d[3];
+    for (int k = 0; k < 3; ++k) d[k] = FootOnEdge(p, face, k).distance;
+    // Keep edges i and j: an on-bit carries its near-bit with it, near-bits stay.
+    auto keep = [flags](int i, int j) {
+        int out = 0;
+        for (int k : {i, j}) {
+            if (flags & (1 << k)) out |= 0x11 << k;
+            out |= flags & (0x10 << k);
+        }
+        return out;
+    };
+    if (d[0] >= d[1] && d[0] >= d[2]) return keep(1, 2);
+    if (d[1] >= d[2] && d[0] <= d[1]) return keep(2, 0);
+    return keep(0, 1);
+}
+
+KTools::UPair<int> IntsctEdgeTopo::SplitCornerFlags(int flagsA, int flagsB, const KTools::Vec3D& start,
+                                                    const KTools::Vec3D& end, const KTools::CubicBezSurf& face)
+{
+    const int combined = flagsA | flagsB;
+    int first = -1;
+    int second = -1;
+    if ((combined & 4) && (combined & 1)) {
+        first = 2;
+        second = 0;
+    } else if ((combined & 1) && (combined & 2)) {
+        first = 0;
+        second = 1;
+    } else if ((combined & 2) && (combined & 4)) {
+        first = 1;
+        second = 2;
+    } else {
+        return {flagsA, flagsB};  // not at a corner: nothing to split
+    }
+    const int F = 0x11 << first;
+    const int S = 0x11 << second;
+    auto pick = [&](const KTools::Vec3D& x) {
+        return FootOnEdge(x, face, second).distance > FootOnEdge(x, face, first).distance ? F : S;
+    };
+    return {pick(start), pick(end)};
 }
 
 }  // namespace Msh3D

@@ -106,6 +106,18 @@ public:
                  const KTools::Vec3D& point1, const KTools::Vec3D& uvA0, const KTools::Vec3D& uvA1,
                  const KTools::Vec3D& uvB0, const KTools::Vec3D& uvB1, const int flagsA[2], const int flagsB[2]);
 
+    // --- End flags of a point against a face triangle ----------------------------------------
+    /// The end flags of p against the three edges of face: on-bits within tol, near-bits within
+    /// the larger of factor times the edge chord and 2 tol. Written into flags and returned.
+    static int& ClassifyPoint(int& flags, const KTools::Vec3D& p, const KTools::CubicBezSurf& face, double tol,
+                              double factor);
+    /// Drops every bit of the edge farthest from p.
+    static int ReduceNearFlags(const KTools::Vec3D& p, const KTools::CubicBezSurf& face, int flags);
+    /// For a curve whose ends sit at one corner: each end on the nearer of the corner's two edges
+    /// (the second on equal distances). Returns (start flags, end flags).
+    static KTools::UPair<int> SplitCornerFlags(int flagsA, int flagsB, const KTools::Vec3D& start,
+                                               const KTools::Vec3D& end, const KTools::CubicBezSurf& face);
+
     // --- Members -------------------------------------------------------------------------
     double pointTol = 0.0;  ///< the registry's default tolerance at construction
     SolidModel* model = nullptr;
