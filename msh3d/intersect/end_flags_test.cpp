@@ -88,5 +88,88 @@ TEST(EndFlags, ClassifyPointAgainstAFlatTriangle)
     EXPECT_EQ(split.second, 0x11);
 }
 
+struct Tables {
+    IntsctEdgeTopo::CurveDict curves;
+    IntsctEdgeTopo::IdListDict faceCurves;
+    IntsctEdgeTopo::IdListDict vertexCurves;
+    IntsctEdgeTopo::ExclusionDict exclusions;
+    PointRegistry registry;
+};
+
+IntersectionCurve Straight(const Vec3D& a, const Vec3D& b)
+{
+    const KTools::BSpline3D line(KTools::List<Vec3D>{a, b}, false);
+    return IntersectionCurve(1, 2, line, line, line, a, b, a, b, a, b);
+}
+
+TEST(CornerSnapping, TheCornerVertexItselfIsIdentified)
+{
+    Tables t;
+    t.registry.defaultTolerance = 1e-3;
+    t.registry.AddPoint(1, Vec3D(0, 1, 0), 0, 0);
+    t.registry.AddPoint(2, Vec3D(0, 0, 0), 0, 0);
+    t.registry.AddPoint(3, Vec3D(1, 0, 0), 0, 0);
+    IntsctEdgeTopo topo(nullptr, nullptr, &t.curves, &t.faceCurves, &t.registry, &t.vertexCurves, &t.exclusions);
+    const CubicBezSurf face = Flat(1.0);
+    const KTools::List<int> triangle{1, 2, 3};
+    const Vec3D end(0.0002, 0.0001, 0);
+    IntersectionCurve curve = Straight(end, Vec3D(0.5, 0.5, 0));
+    int flags = 0;
+    IntsctEdgeTopo::ClassifyPoint(flags, end, face, 1e-3, 0.0046);
+    ASSERT_EQ(flags, 0x33);
+    const PointRegistry::Point rec = t.registry.FindOrAdd(end, -1.0);
+    ASSERT_EQ(rec.id, 2);
+    const PointRegistry::Point out = topo.SnapEndToCorner(0, rec, 0, face, triangle, end, curve, flags);
+    EXPECT_EQ(out.id, 2);
+    EXPECT_EQ(curve.endVertices[0], 2);
+    ASSERT_NE(topo.vertexMap.Lookup(2), nullptr);
+    EXPECT_EQ(*topo.vertexMap.Lookup(2), 2);
+    // Not at a corner: nothing changes.
+    int edgeFlags = 0x11;
+    EXPECT_EQ(topo.SnapEndToCorner(1, rec, 0, face, triangle, end, curve, edgeFlags).id, rec.id);
+    EXPECT_EQ(curve.endVertices[1], -1);
+}
+
+TEST(CornerSnapping, ADifferentPointNearTheCornerShrinksAndMovesTheEnds)
+{
+    Tables t;
+    t.registry.defaultTolerance = 1e-3;
+    t.registry.AddPoint(1, Vec3D(0, 1, 0), 0, 0);
+    t.registry.AddPoint(2, Vec3D(0, 0, 0), 0, 0);
+    t.registry.AddPoint(3, Vec3D(1, 0, 0), 0, 0);
+    IntsctEdgeTopo topo(nullptr, nullptr, &t.curves, &t.faceCurves, &t.registry, &t.vertexCurves, &t.exclusions);
+    const CubicBezSurf face = Flat(1.0);
+    const KTools::List<int> triangle{1, 2, 3};
+    // A registered curve-end point 1.2e-3 from the corner, on neither corner edge within its
+    // shrunk tolerance 1e-4.
+    const Vec3D end(0.0009, 0.0008, 0);
+    const PointRegistry::Point rec = t.registry.FindOrAdd(end, 1e-3);
+    ASSERT_NE(rec.id, 2);
+    // Two curves end at it: one exactly at the point, one 5e-4 away.
+    const Vec3D off = end + Vec3D(0.0005, 0, 0);
+    t.curves.Insert(0, Straight(end, Vec3D(0.5, 0.5, 0)));
+    t.curves.Insert(1, Straight(Vec3D(0.5, 0.2, 0), off));
+    t.curves.Lookup(0)->endVertices[0] = rec.id;
+    t.curves.Lookup(1)->endVertices[1] = rec.id;
+    t.vertexCurves.Insert(rec.id, KTools::List<int>{0, 1});
+    IntersectionCurve curve = *t.curves.Lookup(0);
+    int flags = 0x33;
+    const PointRegistry::Point out = topo.SnapEndToCorner(0, rec, 0, face, triangle, end, curve, flags);
+    EXPECT_EQ(out.id, rec.id);
+    EXPECT_EQ(flags, 0);  // 0.8e-3 and 0.9e-3 from the edges: beyond 2 x 1e-4
+    EXPECT_DOUBLE_EQ(t.registry.GetPoint(rec.id).tolerance, 1e-4);
+    EXPECT_EQ(topo.vertexMap.Count(), 0);
+    // The end at the point stays; the other moved to a new point with the curve listed there.
+    EXPECT_EQ(t.curves.Lookup(0)->endVertices[0], rec.id);
+    const int moved = t.curves.Lookup(1)->endVertices[1];
+    EXPECT_NE(moved, rec.id);
+    EXPECT_EQ(t.registry.GetPoint(moved).position, off);
+    ASSERT_NE(t.vertexCurves.Lookup(moved), nullptr);
+    ASSERT_EQ(t.vertexCurves.Lookup(moved)->Count(), 1);
+    EXPECT_EQ((*t.vertexCurves.Lookup(moved))[0], 1);
+    ASSERT_EQ(t.vertexCurves.Lookup(rec.id)->Count(), 1);
+    EXPECT_EQ((*t.vertexCurves.Lookup(rec.id))[0], 0);
+}
+
 }  // namespace
 }  // namespace Msh3D

@@ -1,5 +1,7 @@
 #include "msh3d/intersect/intsct_edge_topo.hpp"
 
+#include "msh3d/intersect/end_flags.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -157,6 +159,71 @@ KTools::UPair<int> IntsctEdgeTopo::SplitCornerFlags(int flagsA, int flagsB, cons
         return FootOnEdge(x, face, second).distance > FootOnEdge(x, face, first).distance ? F : S;
     };
     return {pick(start), pick(end)};
+}
+
+PointRegistry::Point IntsctEdgeTopo::SnapEndToCorner(int end, const PointRegistry::Point& rec, int side,
+                                                     const KTools::CubicBezSurf& surface,
+                                                     const KTools::List<int>& triangle, const KTools::Vec3D& endPoint,
+                                                     IntersectionCurve& curve, int& flags)
+{
+    const int k = CornerOfFlags(flags);
+    if (k < 0 || triangle.Count() < 3) return rec;
+    const int c = triangle[k];
+    const PointRegistry::Point corner = points->GetPoint(c);  // a missing id gives the origin
+    const PointRegistry::Point found = points->FindOrAdd(corner.position, -1.0);
+    if (found.id == rec.id) {
+        SetCornerFlags(flags, k);
+        const int* mapped = vertexMap.Lookup(c);
+        if (rec.id == c && mapped != nullptr) {
+            curve.endVertices[end] = *mapped;
+        } else {
+            curve.endVertices[end] = rec.id;
+            vertexMap.Insert(c, rec.id);
+        }
+        return rec;
+    }
+    // A different point within the corner's edge tolerances: shrink its reach and reclassify.
+    const double x = rec.tolerance * (curve.kind == 1 ? 0.1 : 1.0);
+    ClassifyPoint(flags, endPoint, surface, x, 0.0);
+    points->SetTolerance(rec.id, x, false);
+    ReRegisterVertexEnds(rec.id, x, side, surface);
+    const PointRegistry::Point r = points->FindOrAdd(endPoint, x);
+    return r.id != rec.id ? r : rec;
+}
+
+void IntsctEdgeTopo::ReRegisterVertexEnds(int vertex, double tol, int side, const KTools::CubicBezSurf& surface)
+{
+    const List<int>* listed = vertexCurves->Lookup(vertex);
+    if (listed == nullptr) return;
+    const List<int> ids = *listed;  // the list changes below
+    for (int i = ids.Count() - 1; i >= 0; --i) {
+        IntersectionCurve* curve = curves->Lookup(ids[i]);
+        if (curve == nullptr) continue;
+        bool moved = false;
+        for (int end = 0; end < 2; ++end) {
+            if (curve->endVertices[end] != vertex) continue;
+            if (points->Find(curve->endPoints[end]).id != -1) continue;
+            const PointRegistry::Point r = points->FindOrAdd(curve->endPoints[end], tol);
+            if (r.id == curve->endVertices[end]) continue;
+            List<int>* target = vertexCurves->Lookup(r.id);
+            if (target == nullptr) {
+                vertexCurves->Insert(r.id, List<int>());
+                target = vertexCurves->Lookup(r.id);
+            }
+            target->Append(ids[i]);
+            curve->endVertices[end] = r.id;
+            ClassifyPoint(curve->endFlags[end][side], r.position, surface, tol, 0.0046);
+            moved = true;
+        }
+        if (moved && curve->endVertices[0] != vertex && curve->endVertices[1] != vertex) {
+            List<int>* own = vertexCurves->Lookup(vertex);
+            for (int j = 0; own != nullptr && j < own->Count(); ++j)
+                if ((*own)[j] == ids[i]) {
+                    own->Remove(j);
+                    break;
+                }
+        }
+    }
 }
 
 }  // namespace Msh3D

@@ -118,6 +118,18 @@ public:
     static KTools::UPair<int> SplitCornerFlags(int flagsA, int flagsB, const KTools::Vec3D& start,
                                                const KTools::Vec3D& end, const KTools::CubicBezSurf& face);
 
+    // --- Corner snapping -------------------------------------------------------------------
+    /// For an end classified at a corner of the face (triangle: the face's vertex ids): the
+    /// model's corner vertex itself is identified with the end in `vertexMap`; a different point
+    /// close to the corner gets a tenth of its tolerance (live curves) and is reclassified.
+    /// side: 0 when the face is the curve's faceA. Returns the end's registry record.
+    PointRegistry::Point SnapEndToCorner(int end, const PointRegistry::Point& rec, int side,
+                                         const KTools::CubicBezSurf& surface, const KTools::List<int>& triangle,
+                                         const KTools::Vec3D& endPoint, IntersectionCurve& curve, int& flags);
+    /// After the vertex's tolerance shrank to tol: the curve ends at it that it no longer
+    /// captures move to a point of their own (or another captured one).
+    void ReRegisterVertexEnds(int vertex, double tol, int side, const KTools::CubicBezSurf& surface);
+
     // --- Members -------------------------------------------------------------------------
     double pointTol = 0.0;  ///< the registry's default tolerance at construction
     SolidModel* model = nullptr;
