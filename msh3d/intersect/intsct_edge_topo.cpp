@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Msh3D {
 
@@ -224,6 +225,213 @@ void IntsctEdgeTopo::ReRegisterVertexEnds(int vertex, double tol, int side, cons
                 }
         }
     }
+}
+
+namespace {
+
+int NearBitCount(int flags) { return ((flags & 0x10) ? 1 : 0) + ((flags & 0x20) ? 1 : 0) + ((flags & 0x40) ? 1 : 0); }
+
+int FirstNearEdge(int flags) { return (flags & 0x10) ? 0 : (flags & 0x20) ? 1 : (flags & 0x40) ? 2 : -1; }
+
+void AppendUniqueTo(IntsctEdgeTopo::IdListDict& dict, int key, int value)
+{
+    if (List<int>* list = dict.Lookup(key)) {
+        list->AppendUnique(value);
+        return;
+    }
+    dict.Insert(key, List<int>{value});
+}
+
+}  // namespace
+
+void IntsctEdgeTopo::ClassifyCurveEnds()
+{
+    const List<int> faces = otherModel->GetFaceIds();
+    for (int face : faces)
+        if (const List<int>* ids = faceCurves->Lookup(face)) {
+            const List<int> copy = *ids;
+            ClassifyFaceCurveEnds(face, copy);
+        }
+}
+
+void IntsctEdgeTopo::ClassifyFaceCurveEnds(int face, const List<int>& curveIds)
+{
+    static const KTools::Vec3D kCornerUv[3] = {KTools::Vec3D(0, 1, 0), KTools::Vec3D(0, 0, 0), KTools::Vec3D(1, 0, 0)};
+    const List<int> triangle = otherModel->GetFaceVertices(face);
+    const KTools::CubicBezSurf* surface = FaceSurface(face);
+    if (surface == nullptr || triangle.Count() < 3) return;
+    std::vector<KTools::Pair<int, double>> order;
+    for (int id : curveIds) {
+        const IntersectionCurve* c = curves->Lookup(id);
+        if (c == nullptr || c->kind != 1) continue;
+        order.push_back({id, (c->endPoints[1] - c->endPoints[0]).Length()});
+    }
+    std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
+        return x.second < y.second || (x.second == y.second && x.first < y.first);
+    });
+    List<KTools::Pair<int, double>> collected;
+    for (const auto& item : order) collected.Append(item);
+    bool anyBoundary = false;
+    for (const auto& [id, chord] : order) {
+        IntersectionCurve& curve = *curves->Lookup(id);
+        const int side = curve.faceA == face ? 0 : 1;
+        for (int end = 0; end < 2; ++end) {
+            const PointRegistry::Point rec = points->FindOrAdd(curve.endPoints[end], -1.0);
+            int f = 0;
+            ClassifyPoint(f, rec.position, *surface, rec.tolerance, 0.0046);
+            curve.endFlags[end][side] |= f;
+            if (curve.endVertices[end] < 0) curve.endVertices[end] = rec.id;
+            if (CornerOfFlags(curve.endFlags[end][side]) >= 0) {
+                const PointRegistry::Point r = SnapEndToCorner(end, rec, side, *surface, triangle, curve.endPoints[end],
+                                                               curve, curve.endFlags[end][side]);
+                if (r.id != rec.id) curve.endVertices[end] = r.id;
+                const int k = CornerOfFlags(curve.endFlags[end][side]);
+                if (k >= 0) (side == 0 ? curve.endUvA : curve.endUvB)[end] = kCornerUv[k];
+            }
+        }
+        int& s = curve.endFlags[0][side];
+        int& e = curve.endFlags[1][side];
+        if (curve.endVertices[0] == curve.endVertices[1]) {
+            if (CornerOfFlags(s) < 0 && CornerOfFlags(e) < 0 && IsOnAnyEdge(s) && IsOnAnyEdge(e) &&
+                FirstOnEdgeOf(s) != FirstOnEdgeOf(e)) {
+                const double d = 0.49 * chord;
+                points->SetTolerance(curve.endVertices[0], d, false);
+                curve.endVertices[0] = points->FindOrAdd(curve.endPoints[0], d).id;
+                curve.endVertices[1] = points->FindOrAdd(curve.endPoints[1], d).id;
+            } else {
+                curve.kind = 0;
+            }
+            continue;
+        }
+        const int sc = CornerOfFlags(s);
+        if (sc >= 0 && CornerOfFlags(e) >= 0 && s == e) {
+            const KTools::UPair<int> split = SplitCornerFlags(s, e, curve.endPoints[0], curve.endPoints[1], *surface);
+            s = split.first;
+            e = split.second;
+        }
+        if (NearBitCount(s) == 1 && NearBitCount(e) == 1 && (s & 0x70) != (e & 0x70)) {
+            s &= ~0x70;
+            e &= ~0x70;
+        }
+        if ((s & 0x70) && (e & 0x70) && (s & e & 0x70) && (!curve.boundaryCurve || chord < 1.5 * pointTol))
+            CheckCurveAcrossEdge(curve, side, *surface, FirstNearEdge(s & e & 0x70), triangle);
+        if (curve.boundaryCurve) {
+            anyBoundary = true;
+            const bool sOn = IsOnAnyEdge(s);
+            const bool eOn = IsOnAnyEdge(e);
+            if (sOn && eOn) {
+                if (s & e & 7) {
+                    if (chord < 1.5 * pointTol && (s & e & 0x70))
+                        CheckCurveAcrossEdge(curve, side, *surface, FirstNearEdge(s & e & 0x70), triangle);
+                } else {
+                    s &= ~0x70;
+                    e &= ~0x70;
+                }
+            } else if (sOn || eOn) {
+                const int onEnd = sOn ? 0 : 1;
+                const int k = FirstOnEdgeOf(curve.endFlags[onEnd][side]);
+                ExcludeVertexFromEdge(curve.endVertices[1 - onEnd], triangle[k], triangle[(k + 1) % 3]);
+                curve.endFlags[1 - onEnd][side] &= ~(0x10 << k);
+            }
+        }
+        for (int end = 0; end < 2; ++end) {
+            const int p = CornerOfFlags(curve.endFlags[end][0]);
+            const int q = CornerOfFlags(curve.endFlags[end][1]);
+            if (p < 0 || q < 0) continue;
+            const List<int> ta = curve.faceA == face ? triangle : FaceVertices(curve.faceA);
+            const List<int> tb = curve.faceB == face ? triangle : FaceVertices(curve.faceB);
+            if (ta.Count() < 3 || tb.Count() < 3) continue;
+            const int m = ta[p];
+            const int l = tb[q];
+            if (l < m) {
+                curve.endVertices[end] = m;
+                vertexMap.Insert(l, m);
+            } else {
+                curve.endVertices[end] = l;
+                vertexMap.Insert(m, l);
+            }
+        }
+        for (int end = 0; end < 2; ++end) AppendUniqueTo(*vertexCurves, curve.endVertices[end], id);
+    }
+    if (anyBoundary) PropagateExclusions(collected, face, triangle);
+}
+
+List<int> IntsctEdgeTopo::FaceVertices(int face) const
+{
+    List<int> t = model != nullptr ? model->GetFaceVertices(face) : List<int>();
+    if (t.Count() == 0 && otherModel != nullptr) t = otherModel->GetFaceVertices(face);
+    return t;
+}
+
+void IntsctEdgeTopo::CheckCurveAcrossEdge(IntersectionCurve& curve, int side, const KTools::CubicBezSurf& surface,
+                                          int k, const List<int>& triangle)
+{
+    KTools::Vec3D f0;
+    KTools::Vec3D f1;
+    double t0 = 0.0;
+    double t1 = 0.0;
+    double d0 = 0.0;
+    double d1 = 0.0;
+    surface.EdgeClosestPoint(curve.endPoints[0], k, f0, t0, d0, true);
+    surface.EdgeClosestPoint(curve.endPoints[1], k, f1, t1, d1, true);
+    KTools::Vec3D chord = curve.endPoints[1] - curve.endPoints[0];
+    KTools::Vec3D v = f1 - f0;
+    if (v.Length() < 0.01 * chord.Length()) v = surface.EdgeCurve(k).Derivative(t1);
+    v = v.Normalized();
+    chord = chord.Normalized();
+    if (std::acos(std::clamp(v.Dot(chord), -1.0, 1.0)) <= 0.087266) return;
+    const int far = d0 <= d1 ? 1 : 0;
+    int& flags = curve.endFlags[far][side];
+    if (CornerOfFlags(flags) >= 0) return;
+    flags &= ~(0x10 << k);
+    ExcludeVertexFromEdge(curve.endVertices[far], triangle[k], triangle[(k + 1) % 3]);
+}
+
+void IntsctEdgeTopo::PropagateExclusions(const List<KTools::Pair<int, double>>& collected, int face,
+                                         const List<int>& triangle)
+{
+    for (const auto& item : collected) {
+        IntersectionCurve* curve = curves->Lookup(item.first);
+        if (curve == nullptr) continue;
+        const int side = curve->faceA == face ? 0 : 1;
+        for (int end = 0; end < 2; ++end) {
+            const List<KTools::UPair<int>>* excluded = vertexEdgeExclusions->Lookup(curve->endVertices[end]);
+            if (excluded == nullptr) continue;
+            const List<KTools::UPair<int>> copy = *excluded;  // the other end's list may be this one
+            for (const KTools::UPair<int>& edge : copy) {
+                const int j = EdgeIndexInTriangle(triangle, edge.first, edge.second);
+                if (j < 0) continue;
+                const int other = curve->endFlags[1 - end][side];
+                if ((other & (0x10 << j)) && !(other & (1 << j)))
+                    ExcludeVertexFromEdge(curve->endVertices[1 - end], edge.first, edge.second);
+            }
+        }
+    }
+}
+
+void IntsctEdgeTopo::MergeCornerVertices(KTools::Dict<int, int>& partnerVertexMap)
+{
+    auto first = curves->Begin();
+    if (!first.Valid()) return;
+    if (first.Value().boundaryCurve) {
+        const bool aIsOwn = model->HasFace(first.Value().faceA);
+        for (auto it = curves->Begin(); it.Valid(); it.Next()) {
+            IntersectionCurve& curve = it.Value();
+            for (int end = 0; end < 2; ++end) {
+                const int p = CornerOfFlags(curve.endFlags[end][0]);
+                const int q = CornerOfFlags(curve.endFlags[end][1]);
+                if (p < 0 || q < 0) continue;
+                const List<int> ta = (aIsOwn ? model : otherModel)->GetFaceVertices(curve.faceA);
+                const List<int> tb = (aIsOwn ? otherModel : model)->GetFaceVertices(curve.faceB);
+                if (ta.Count() < 3 || tb.Count() < 3) continue;
+                const int v = ta[p];
+                const int t = tb[q];
+                partnerVertexMap.Insert(std::min(v, t), std::max(v, t));
+                curve.endVertices[end] = t;
+            }
+        }
+    }
+    for (auto it = partnerVertexMap.Begin(); it.Valid(); it.Next()) vertexMap.Insert(it.Key(), it.Value());
 }
 
 }  // namespace Msh3D

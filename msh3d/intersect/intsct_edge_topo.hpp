@@ -130,6 +130,26 @@ public:
     /// captures move to a point of their own (or another captured one).
     void ReRegisterVertexEnds(int vertex, double tol, int side, const KTools::CubicBezSurf& surface);
 
+    // --- Curve-end classification ----------------------------------------------------------
+    /// For each face of the other model that carries curves: ClassifyFaceCurveEnds.
+    void ClassifyCurveEnds();
+    /// End flags, vertices, corner snapping, degenerate curves, exclusions and the vertex-curve
+    /// lists of the curves on one face of the other model; shortest curve first (equal chords in
+    /// ascending curve id).
+    void ClassifyFaceCurveEnds(int face, const KTools::List<int>& curveIds);
+    /// Whether a short curve with both ends near edge k runs along it; if not, the end farther
+    /// from the edge loses its near-bit and its vertex is excluded from the edge.
+    void CheckCurveAcrossEdge(IntersectionCurve& curve, int side, const KTools::CubicBezSurf& surface, int edge,
+                              const KTools::List<int>& triangle);
+    /// Carries an end's edge exclusions over to the curve's other end where it is only near.
+    void PropagateExclusions(const KTools::List<KTools::Pair<int, double>>& collected, int face,
+                             const KTools::List<int>& triangle);
+    /// After both objects classified: exchanges corner identifications with the partner.
+    void MergeCornerVertices(KTools::Dict<int, int>& partnerVertexMap);
+
+    /// The face's vertex ids from the own model, else from the other model.
+    KTools::List<int> FaceVertices(int face) const;
+
     // --- Members -------------------------------------------------------------------------
     double pointTol = 0.0;  ///< the registry's default tolerance at construction
     SolidModel* model = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Msh3D {
 namespace {
 
@@ -83,6 +85,103 @@ TEST(IntsctEdgeTopo, EdgeKeyIsUnordered)
     table.Insert(a, 3);
     ASSERT_NE(table.Lookup(b), nullptr);
     EXPECT_EQ(*table.Lookup(b), 3);
+}
+
+}  // namespace
+}  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+// The other model's face 20 is the flat triangle (0,1,0) (0,0,0) (1,0,0) with vertices 4, 5, 6;
+// the own model's face 10 (vertices 1, 2, 3) only supplies its vertex list.
+struct ClassifyFixture {
+    Tables t;
+    SolidModel own;
+    SolidModel other;
+    ClassifyFixture()
+    {
+        t.registry.defaultTolerance = 1e-3;
+        const int ownIds[3] = {1, 2, 3};
+        const Vec3D ownCorners[3] = {Vec3D(0, 1, 0), Vec3D(0, 0, 0), Vec3D(0, 0, 1)};
+        own.AddTriangle(10, 1, 0, -1, ownIds, ownCorners, false);
+        const int ids[3] = {4, 5, 6};
+        const Vec3D corners[3] = {Vec3D(0, 1, 0), Vec3D(0, 0, 0), Vec3D(1, 0, 0)};
+        other.AddTriangle(20, 1, 0, -1, ids, corners, false);
+        for (int k = 0; k < 3; ++k) t.registry.AddPoint(ids[k], corners[k], 0, 0);
+    }
+    int Add(const Vec3D& a, const Vec3D& b)
+    {
+        const KTools::BSpline3D line(List<Vec3D>{a, b}, false);
+        const int id = t.curves.Count();
+        t.curves.Insert(id, IntersectionCurve(10, 20, line, line, line, a, b, a, b, a, b));
+        if (List<int>* list = t.faceCurves.Lookup(20))
+            list->Append(id);
+        else
+            t.faceCurves.Insert(20, List<int>{id});
+        return id;
+    }
+    IntersectionCurve& Curve(int id) { return *t.curves.Lookup(id); }
+};
+
+TEST(CurveEndClassification, DegenerateSeparatedCornerAndCrossingCurves)
+{
+    ClassifyFixture f;
+    const int dot = f.Add(Vec3D(0.3, 0.3, 0), Vec3D(0.3001, 0.3, 0));  // one registered point, interior
+    const int corner = f.Add(Vec3D(0, 0, 0), Vec3D(0.5, 0.2, 0));     // starts at corner 1 (vertex 5)
+    f.Curve(corner).endFlags[0][0] = 0x55;                              // and at corner 0 of face 10
+    const int across = f.Add(Vec3D(0, 0.5, 0), Vec3D(0.5, 0, 0));      // from edge 0 to edge 1
+    f.t.registry.AddPoint(40, Vec3D(0, 0.5, 0), 0, 0);
+    f.Curve(across).endVertices[0] = 40;
+    f.Curve(across).endVertices[1] = 40;                                // given one vertex for both ends
+    const int steep = f.Add(Vec3D(0.3, 0.002, 0), Vec3D(0.3003, 0.0035, 0));  // both ends near edge 1
+    IntsctEdgeTopo topo(&f.own, &f.other, &f.t.curves, &f.t.faceCurves, &f.t.registry, &f.t.vertexCurves,
+                        &f.t.exclusions);
+    topo.ClassifyCurveEnds();
+
+    EXPECT_EQ(f.Curve(dot).kind, 0);
+
+    const IntersectionCurve& c = f.Curve(corner);
+    EXPECT_EQ(c.kind, 1);
+    EXPECT_EQ(c.endFlags[0][1], 0x33);
+    EXPECT_EQ(c.endVertices[0], 5);
+    EXPECT_EQ(c.endUvB[0], Vec3D(0, 0, 0));
+    ASSERT_NE(topo.vertexMap.Lookup(1), nullptr);
+    EXPECT_EQ(*topo.vertexMap.Lookup(1), 5);  // own corner 1 identified with the other's vertex 5
+    ASSERT_NE(f.t.vertexCurves.Lookup(5), nullptr);
+    EXPECT_EQ((*f.t.vertexCurves.Lookup(5))[0], corner);
+
+    // Ends on two different edges under one vertex: separated with 0.49 x chord.
+    const IntersectionCurve& a = f.Curve(across);
+    EXPECT_EQ(a.kind, 1);
+    EXPECT_NE(a.endVertices[0], a.endVertices[1]);
+    EXPECT_NEAR(f.t.registry.GetPoint(40).tolerance, 0.49 * std::sqrt(0.5), 1e-15);
+
+    // A short curve leaving edge 1 steeply: only the end nearer the edge keeps its near-bit.
+    const IntersectionCurve& s = f.Curve(steep);
+    EXPECT_EQ(s.endFlags[0][1], 0x20);
+    EXPECT_EQ(s.endFlags[1][1], 0);
+    EXPECT_TRUE(topo.IsVertexExcluded(s.endVertices[1], 5, 6));
+    EXPECT_FALSE(topo.IsVertexExcluded(s.endVertices[0], 5, 6));
+}
+
+TEST(CurveEndClassification, MergeCornerVerticesCopiesThePartnerTable)
+{
+    ClassifyFixture f;
+    const int corner = f.Add(Vec3D(0, 0, 0), Vec3D(0.5, 0.2, 0));
+    f.Curve(corner).boundaryCurve = true;
+    f.Curve(corner).endFlags[0][0] = 0x55;  // corner 0 of face 10: vertex 1
+    f.Curve(corner).endFlags[0][1] = 0x33;  // corner 1 of face 20: vertex 5
+    IntsctEdgeTopo topo(&f.own, &f.other, &f.t.curves, &f.t.faceCurves, &f.t.registry, &f.t.vertexCurves,
+                        &f.t.exclusions);
+    KTools::Dict<int, int> partner;
+    partner.Insert(7, 9);
+    topo.MergeCornerVertices(partner);
+    ASSERT_NE(partner.Lookup(1), nullptr);
+    EXPECT_EQ(*partner.Lookup(1), 5);
+    EXPECT_EQ(f.Curve(corner).endVertices[0], 5);
+    EXPECT_EQ(topo.vertexMap.Count(), 2);
+    EXPECT_EQ(*topo.vertexMap.Lookup(7), 9);
 }
 
 }  // namespace
