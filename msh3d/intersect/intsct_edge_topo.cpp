@@ -434,4 +434,170 @@ void IntsctEdgeTopo::MergeCornerVertices(KTools::Dict<int, int>& partnerVertexMa
     for (auto it = partnerVertexMap.Begin(); it.Valid(); it.Next()) vertexMap.Insert(it.Key(), it.Value());
 }
 
+List<IntsctEdgeTopo::IntCurveNearEdge> IntsctEdgeTopo::RebuildCoincidentEdgeCurves(
+    int ea, int eb, const List<IntCurveNearEdge>& near, const List<VertexOnEdge>& chain,
+    const KTools::BSpline3D& edgeSpline)
+{
+    // A single vertex has no stretch and no neighbours to check against.
+    if (chain.Count() < 2) return near;
+    KTools::Dict<int, KTools::UPair<int>> neighbours;
+    for (int i = 0; i < chain.Count(); ++i)
+        neighbours.Insert(chain[i].vertex, KTools::UPair<int>{i > 0 ? chain[i - 1].vertex : -1,
+                                                              i + 1 < chain.Count() ? chain[i + 1].vertex : -1});
+    int c = 0;
+    for (const IntCurveNearEdge& n : near)
+        if (n.curve != nullptr) {
+            c = n.face == n.curve->faceA ? 0 : 1;
+            break;
+        }
+    const int e = 1 - c;
+    List<IntCurveNearEdge> result = near;
+    KTools::Dict<int, int> otherFaceEdge;
+    bool conflict = false;
+    for (const IntCurveNearEdge& n : near) {
+        if (n.curve == nullptr) continue;
+        const IntersectionCurve& g = *n.curve;
+        const int j = FirstEdgeOf(g.endFlags[0][e] & g.endFlags[1][e]);
+        if (j < 0) continue;
+        const int K = g.faceA == n.face ? g.faceB : g.faceA;
+        const List<int> tk = otherModel->GetFaceVertices(K);
+        if (tk.Count() < 3) continue;
+        const int m = tk[j];
+        const int o = tk[(j + 1) % 3];
+        for (int u : otherModel->GetEdgeFaces(m, o)) {
+            if (otherFaceEdge.Contains(u)) continue;
+            otherFaceEdge.Insert(u, EdgeIndexInTriangle(otherModel->GetFaceVertices(u), m, o));
+            const List<int>* ids = faceCurves->Lookup(u);
+            for (int i = 0; ids != nullptr && i < ids->Count(); ++i) {
+                IntersectionCurve* s = curves->Lookup((*ids)[i]);
+                if (s == nullptr || !neighbours.Contains(s->endVertices[0]) || !neighbours.Contains(s->endVertices[1]))
+                    continue;
+                if (EndsConflict(s->endFlags[0][e], s->endFlags[1][e]))
+                    conflict = true;
+                else
+                    result.Append(IntCurveNearEdge{u, i, (*ids)[i], true, s});
+            }
+        }
+    }
+    if (!conflict) return result;
+
+    KTools::Dict<int, int> ownFaceEdge;
+    for (const IntCurveNearEdge& n : near)
+        if (!ownFaceEdge.Contains(n.face))
+            ownFaceEdge.Insert(n.face, EdgeIndexInTriangle(model->GetFaceVertices(n.face), ea, eb));
+    const int last = chain.Count() - 1;
+    const double span = chain[last].param - chain[0].param;
+    List<double> p;
+    for (int i = 0; i <= last; ++i)
+        p.Append(i == 0 ? 0.0 : i == last ? 1.0 : (chain[i].param - chain[0].param) / span);
+    auto removeFirst = [](List<int>* list, int id) {
+        for (int k = 0; list != nullptr && k < list->Count(); ++k)
+            if ((*list)[k] == id) {
+                list->Remove(k);
+                return;
+            }
+    };
+    for (int i = 0; i < last; ++i) {
+        const int a = chain[i].vertex;
+        const int b = chain[i + 1].vertex;
+        for (auto kt = ownFaceEdge.Begin(); kt.Valid(); kt.Next()) {
+            const int K = kt.Key();
+            const List<int>* kCurves = faceCurves->Lookup(K);
+            for (auto ut = otherFaceEdge.Begin(); ut.Valid(); ut.Next()) {
+                const int U = ut.Key();
+                if (kCurves == nullptr) {
+                    AddCoincidentEdgeCurve(a, b, c, K, U, ownFaceEdge, otherFaceEdge, p[i], p[i + 1], edgeSpline);
+                    continue;
+                }
+                bool match = false;
+                List<int> marked;
+                for (int id : *kCurves) {
+                    const IntersectionCurve* s = curves->Lookup(id);
+                    if (s == nullptr) continue;
+                    const int onC = c == 0 ? s->faceA : s->faceB;
+                    const int onE = c == 0 ? s->faceB : s->faceA;
+                    if (onC != K || onE != U) continue;
+                    const int v0 = s->endVertices[0];
+                    const int v1 = s->endVertices[1];
+                    if ((v0 == a && v1 == b) || (v0 == b && v1 == a)) {
+                        match = true;
+                        break;
+                    }
+                    for (int end = 0; end < 2; ++end) {
+                        const int at = end == 0 ? v0 : v1;
+                        const int other = end == 0 ? v1 : v0;
+                        if (at != a && at != b) continue;
+                        const KTools::UPair<int>* nb = neighbours.Lookup(at);
+                        if (neighbours.Contains(other) && nb != nullptr && other != nb->first && other != nb->second) {
+                            marked.AppendUnique(id);
+                        }
+                    }
+                }
+                for (int id : marked) {
+                    removeFirst(faceCurves->Lookup(K), id);
+                    removeFirst(faceCurves->Lookup(U), id);
+                }
+                kCurves = faceCurves->Lookup(K);
+                if (!match)
+                    AddCoincidentEdgeCurve(a, b, c, K, U, ownFaceEdge, otherFaceEdge, p[i], p[i + 1], edgeSpline);
+                kCurves = faceCurves->Lookup(K);
+            }
+        }
+    }
+    return List<IntCurveNearEdge>();
+}
+
+void IntsctEdgeTopo::AddCoincidentEdgeCurve(int a, int b, int side, int K, int U,
+                                            const KTools::Dict<int, int>& ownFaceEdge,
+                                            const KTools::Dict<int, int>& otherFaceEdge, double t0, double t1,
+                                            const KTools::BSpline3D& edgeSpline)
+{
+    const PointRegistry::Point ra = points->GetPoint(a);
+    const PointRegistry::Point rb = points->GetPoint(b);
+    for (const KTools::Dict<int, int>* table : {&ownFaceEdge, &otherFaceEdge}) {
+        for (auto it = table->Begin(); it.Valid(); it.Next()) {
+            const int k = it.Value();
+            const KTools::CubicBezSurf* g = FaceSurface(it.Key());
+            if (g == nullptr || k < 0 || k > 2) return;
+            int fa = 0;
+            int fb = 0;
+            ClassifyPoint(fa, ra.position, *g, ra.tolerance, 0.0046);
+            ClassifyPoint(fb, rb.position, *g, rb.tolerance, 0.0046);
+            if (!(fa & (0x10 << k)) || !(fb & (0x10 << k)) || EndsConflict(fa, fb)) return;
+        }
+    }
+    const KTools::CubicBezSurf* sk = FaceSurface(K);
+    const KTools::CubicBezSurf* su = FaceSurface(U);
+    if (sk == nullptr || su == nullptr) return;
+    int flagsK[2] = {0, 0};
+    int flagsU[2] = {0, 0};
+    ClassifyPoint(flagsK[0], ra.position, *sk, ra.tolerance, 0.0046);
+    ClassifyPoint(flagsK[1], rb.position, *sk, rb.tolerance, 0.0046);
+    ClassifyPoint(flagsU[0], ra.position, *su, ra.tolerance, 0.0046);
+    ClassifyPoint(flagsU[1], rb.position, *su, rb.tolerance, 0.0046);
+    const int n = std::max(1, edgeSpline.SpanCount());
+    List<KTools::Vec3D> samples;
+    for (int i = 0; i < n; ++i) samples.Append(edgeSpline.Evaluate(t0 + (t1 - t0) * i / n));
+    samples.Append(edgeSpline.Evaluate(t1));
+    List<KTools::Vec3D> uvK;
+    List<KTools::Vec3D> uvU;
+    for (const KTools::Vec3D& x : samples) {
+        KTools::Vec2D uv;
+        KTools::Vec3D foot;
+        sk->ClosestPoint(x, uv, foot, true);
+        uvK.Append(KTools::Vec3D(uv.x, uv.y, 0.0));
+        su->ClosestPoint(x, uv, foot, true);
+        uvU.Append(KTools::Vec3D(uv.x, uv.y, 0.0));
+    }
+    const KTools::BSpline3D xyz(samples, false);
+    const KTools::BSpline3D splineK(uvK, false);
+    const KTools::BSpline3D splineU(uvU, false);
+    if (side == 0)
+        AddCurve(K, U, a, b, xyz, splineK, splineU, ra.position, rb.position, uvK[0], uvK[-1], uvU[0], uvU[-1], flagsK,
+                 flagsU);
+    else
+        AddCurve(U, K, a, b, xyz, splineU, splineK, ra.position, rb.position, uvU[0], uvU[-1], uvK[0], uvK[-1], flagsU,
+                 flagsK);
+}
+
 }  // namespace Msh3D

@@ -147,6 +147,20 @@ public:
     /// After both objects classified: exchanges corner identifications with the partner.
     void MergeCornerVertices(KTools::Dict<int, int>& partnerVertexMap);
 
+    // --- Curves along coincident edges ------------------------------------------------------
+    /// For an own edge (ea, eb) that also lies along an edge of the other model: the entries to
+    /// fit (near plus the agreeing curves of the other model's faces around that edge), or an
+    /// empty list after rebuilding the curves stretch by stretch along edgeSpline. A chain of
+    /// one vertex has no stretch: near is returned unchanged.
+    KTools::List<IntCurveNearEdge> RebuildCoincidentEdgeCurves(int ea, int eb, const KTools::List<IntCurveNearEdge>& near,
+                                                               const KTools::List<VertexOnEdge>& chain,
+                                                               const KTools::BSpline3D& edgeSpline);
+    /// One curve from a to b between own face K and other face U along edgeSpline over [t0, t1];
+    /// nothing when an end is not near the edge on every face around it.
+    void AddCoincidentEdgeCurve(int a, int b, int side, int ownFace, int otherFace,
+                                const KTools::Dict<int, int>& ownFaceEdge, const KTools::Dict<int, int>& otherFaceEdge,
+                                double t0, double t1, const KTools::BSpline3D& edgeSpline);
+
     /// The face's vertex ids from the own model, else from the other model.
     KTools::List<int> FaceVertices(int face) const;
 

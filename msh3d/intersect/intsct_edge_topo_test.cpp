@@ -186,3 +186,106 @@ TEST(CurveEndClassification, MergeCornerVerticesCopiesThePartnerTable)
 
 }  // namespace
 }  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+// Own face 10 (1, 2, 3) lies in z = 0, the other model's face 20 (4, 5, 6) stands in y = 0;
+// they share the stretch from the origin to (1, 0, 0): own edge (2, 3), other edge (4, 5).
+struct CoincidentFixture {
+    Tables t;
+    SolidModel own;
+    SolidModel other;
+    KTools::List<IntsctEdgeTopo::VertexOnEdge> chain;
+    CoincidentFixture()
+    {
+        t.registry.defaultTolerance = 1e-3;
+        const int ownIds[3] = {1, 2, 3};
+        const Vec3D ownCorners[3] = {Vec3D(0, 1, 0), Vec3D(0, 0, 0), Vec3D(1, 0, 0)};
+        own.AddTriangle(10, 1, 0, -1, ownIds, ownCorners, false);
+        const int ids[3] = {4, 5, 6};
+        const Vec3D corners[3] = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 0, 1)};
+        other.AddTriangle(20, 1, 0, -1, ids, corners, false);
+        const int chainIds[3] = {2, 7, 3};
+        for (int i = 0; i < 3; ++i) {
+            const Vec3D p(0.5 * i, 0, 0);
+            t.registry.AddPoint(chainIds[i], p, 0, 0);
+            chain.Append(IntsctEdgeTopo::VertexOnEdge{chainIds[i], 0.5 * i, p, 0});
+        }
+    }
+    int Add(int v0, int v1, int flags0, int flags1)
+    {
+        const Vec3D a = t.registry.GetPoint(v0).position;
+        const Vec3D b = t.registry.GetPoint(v1).position;
+        const KTools::BSpline3D line(List<Vec3D>{a, b}, false);
+        const int id = t.curves.Count();
+        IntersectionCurve c(10, 20, line, line, line, a, b, a, b, a, b);
+        c.endVertices[0] = v0;
+        c.endVertices[1] = v1;
+        c.endFlags[0][1] = flags0;
+        c.endFlags[1][1] = flags1;
+        t.curves.Insert(id, c);
+        for (int face : {10, 20}) {
+            if (List<int>* list = t.faceCurves.Lookup(face))
+                list->Append(id);
+            else
+                t.faceCurves.Insert(face, List<int>{id});
+        }
+        return id;
+    }
+};
+
+TEST(CoincidentEdgeCurves, SingleVertexChainAndAgreeingCurves)
+{
+    CoincidentFixture f;
+    const int g = f.Add(2, 7, 0x11, 0x11);
+    IntsctEdgeTopo topo(&f.own, &f.other, &f.t.curves, &f.t.faceCurves, &f.t.registry, &f.t.vertexCurves,
+                        &f.t.exclusions);
+    const KTools::BSpline3D spline(List<Vec3D>{Vec3D(0, 0, 0), Vec3D(0.5, 0, 0), Vec3D(1, 0, 0)}, false);
+    const List<IntsctEdgeTopo::IntCurveNearEdge> near{{10, 0, g, true, f.t.curves.Lookup(g)}};
+    // A chain of one vertex has no stretch: near comes back unchanged.
+    List<IntsctEdgeTopo::VertexOnEdge> single;
+    single.Append(f.chain[0]);
+    const List<IntsctEdgeTopo::IntCurveNearEdge> same = topo.RebuildCoincidentEdgeCurves(2, 3, near, single, spline);
+    ASSERT_EQ(same.Count(), 1);
+    EXPECT_EQ(same[0].curveId, g);
+    // Agreeing curves on the other model's face are returned for fitting.
+    const List<IntsctEdgeTopo::IntCurveNearEdge> fit = topo.RebuildCoincidentEdgeCurves(2, 3, near, f.chain, spline);
+    ASSERT_EQ(fit.Count(), 2);
+    EXPECT_EQ(fit[1].face, 20);
+    EXPECT_EQ(fit[1].curveId, g);
+    EXPECT_EQ(f.t.curves.Count(), 1);
+}
+
+TEST(CoincidentEdgeCurves, AConflictRebuildsEveryStretch)
+{
+    CoincidentFixture f;
+    const int skip = f.Add(2, 3, 0x11, 0x21);  // skips vertex 7 and conflicts on face 20
+    const int g = f.Add(2, 7, 0x11, 0x11);
+    IntsctEdgeTopo topo(&f.own, &f.other, &f.t.curves, &f.t.faceCurves, &f.t.registry, &f.t.vertexCurves,
+                        &f.t.exclusions);
+    const KTools::BSpline3D spline(List<Vec3D>{Vec3D(0, 0, 0), Vec3D(0.5, 0, 0), Vec3D(1, 0, 0)}, false);
+    const List<IntsctEdgeTopo::IntCurveNearEdge> near{{10, 1, g, true, f.t.curves.Lookup(g)}};
+    EXPECT_EQ(topo.RebuildCoincidentEdgeCurves(2, 3, near, f.chain, spline).Count(), 0);
+    // The skipping curve left both faces' lists; stretch (2, 7) kept g, stretch (7, 3) got a new curve.
+    for (int face : {10, 20}) {
+        const List<int>& ids = *f.t.faceCurves.Lookup(face);
+        ASSERT_EQ(ids.Count(), 2) << face;
+        EXPECT_EQ(ids[0], g);
+        EXPECT_EQ(ids[1], 2);
+    }
+    EXPECT_EQ(f.t.curves.Lookup(skip)->kind, 1);  // the curve itself stays
+    const IntersectionCurve& added = *f.t.curves.Lookup(2);
+    EXPECT_EQ(added.faceA, 10);
+    EXPECT_EQ(added.faceB, 20);
+    EXPECT_EQ(added.endVertices[0], 7);
+    EXPECT_EQ(added.endVertices[1], 3);
+    EXPECT_EQ(added.endPoints[0], Vec3D(0.5, 0, 0));
+    EXPECT_NEAR((added.endUvA[0] - Vec3D(0.5, 0, 0)).Length(), 0.0, 1e-9);
+    EXPECT_NEAR((added.xyz.Evaluate(0.5) - Vec3D(0.75, 0, 0)).Length(), 0.0, 1e-9);
+    EXPECT_EQ(added.endFlags[0][0], 0x22);  // on edge 1 of face 10
+    EXPECT_EQ(added.endFlags[1][1], 0x33);  // corner 1 of face 20
+}
+
+}  // namespace
+}  // namespace Msh3D
