@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 DEB_PACKAGES = build-essential cmake ninja-build ccache pkg-config \
                libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev gettext python3-dev \
                calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio admesh zlib1g-dev \
-               clang libclang-rt-14-dev libqhull-dev
+               clang libclang-rt-14-dev libqhull-dev libxml2-dev libxml2-utils
 
 .PHONY: deps configure build test bench demo fuzz clean
 
@@ -64,6 +64,10 @@ fuzz: deps
 	    kel_fuzz_flaw_surf) seeds=testdata/flaws ;; \
 	    kel_fuzz_mesh_params) seeds=testdata/msh3d ;; \
 	    kel_fuzz_elem_list) seeds=testdata/coupling ;; \
+	    kel_fuzz_front_file) seeds=testdata/fronts ;; \
+	    kel_fuzz_nasgro_params) seeds=testdata/nasgro ;; \
+	    kel_fuzz_xml_pull) seeds=testdata/xml ;; \
+	    kel_fuzz_nasgro_xml) seeds=testdata/nasgro ;; \
     kel_fuzz_wrapper_listings) seeds=testdata/wrappers ;; \
 	    *) seeds=testdata/records ;; \
 	  esac; \

@@ -2,6 +2,8 @@
 // uses.
 #include "coupling/map_bc.hpp"
 
+#include <cfloat>
+
 namespace KTools {
 
 MapBc::MapBc(FemModel* oldModelIn, FemModel* newModelIn)
@@ -11,13 +13,103 @@ MapBc::MapBc(FemModel* oldModelIn, FemModel* newModelIn)
 
 MapBc::~MapBc() = default;
 
-// The location mapping collects the uses of the old nodes from what TransferDefinitions
-// registered; until that collection exists there is nothing to match, and the driver stops at
-// once, leaving the new sets as TransferDefinitions made them.
+// The exterior nodes of the new model are matched against the uses of the old nodes: first by
+// the position of old point uses, else on the old faces and along the old edges that targets
+// cover. Point uses nothing matched get a second, proximity chance and, failing that, spread
+// their values over the nearest new face.
 void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& crackNormal)
 {
-    static_cast<void>(crackFaceNodes);
-    static_cast<void>(crackNormal);
+    UseMap uses;
+    FaceUses faceUses;
+    EdgeUses edgeUses;
+    double size1 = DBL_MAX;
+    double size2 = DBL_MAX;
+    CollectBcUses(uses, faceUses, edgeUses, size1, size2);
+    if (uses.Count() == 0 && faceUses.Count() == 0 && edgeUses.Count() == 0) return;
+    if (size2 == DBL_MAX && size1 < DBL_MAX) size2 = size1;
+    const double tp = 0.1 * size1;
+    const double rf = 0.25 * size2;
+    const double re = 0.1 * size2;
+    surfTargetFaces.Clear();
+    for (auto it = faceUses.Begin(); it.Valid(); it.Next()) {
+        for (const SetRef& ref : it.Value()) {
+            if (ref.targetKind != kRefSurfSet) continue;
+            if (!surfTargetFaces.Contains(ref.target)) surfTargetFaces.Insert(ref.target, Set<int>());
+            surfTargetFaces.Lookup(ref.target)->Insert(it.Key());
+        }
+    }
+
+    PendingTable pending;
+    BuildPendingPointUses(pending, uses);
+    const std::unique_ptr<PointGroups> groups = GroupPointUses(uses, tp);
+    const std::unique_ptr<RangeSearchTree> faceTree = faceUses.Count() > 0 ? BuildFaceTree(faceUses) : nullptr;
+    const std::unique_ptr<RangeSearchTree> edgeTree = edgeUses.Count() > 0 ? BuildEdgeTree(edgeUses) : nullptr;
+    newTools.GetBoundarySpacing(nodeSpacing, faceSpacing, edgeSpacing);
+
+    ResultTable result;
+    List<NodeUse> candidates;
+    const auto matches = [&candidates](const NodeUse& c) {
+        for (const NodeUse& u : candidates)
+            if (c == u) return true;
+        return false;
+    };
+    for (auto it = nodeSpacing.Begin(); it.Valid(); it.Next()) {
+        const int n = it.Key();
+        FemModel::Node* node = newModel->nodes.Lookup(n);
+        if (node == nullptr) continue;
+        const Vec3D x = node->position;
+        const double s = it.Value();
+        const int g = groups->FindNearest(x, 0.5 * s);
+        if (g >= 0) {
+            CandidateUses(candidates, n, crackFaceNodes, crackNormal, false);
+            for (const NodeUse& o : groups->groups[g]) {
+                NodeUse c = o;
+                c.node = n;
+                c.point = x;
+                if (!matches(c)) continue;
+                node->coordSys = o.csys;
+                if (const List<SetRef>* refs = uses.Lookup(o)) {
+                    for (const SetRef& r : *refs) RecordPointMatch(result, c, r);
+                    RemovePendingPointUse(pending, o);
+                }
+            }
+            continue;
+        }
+        if (faceTree) {
+            const List<SurfRef> faces = FindNearFaces(x, *faceTree, rf, oldTools, oldFaceCache);
+            if (faces.Count() > 0) {
+                CandidateUses(candidates, n, crackFaceNodes, crackNormal, true);
+                for (const SurfRef& f : faces) {
+                    const NodeUse c(n, x, f.normal, NodeUse::Unset(), NodeUse::kFace, f.csys);
+                    if (!matches(c)) continue;
+                    node->coordSys = f.csys;
+                    if (const List<SetRef>* refs = faceUses.Lookup(f.face))
+                        for (const SetRef& r : *refs) RecordFaceMatch(result, c, r, f.face);
+                }
+            }
+        }
+        if (edgeTree) {
+            const EdgeHit h = FindNearestEdge(x, *edgeTree, re, 1.25 * s);
+            if (h.edge >= 0) {
+                CandidateUses(candidates, n, crackFaceNodes, crackNormal, false);
+                const FemModelTools::EdgeId edge = *edgeIndex.Lookup(h.edge);
+                const Vec3D t = oldTools.GetEdgeInfo(edge).dir;
+                const NodeUse c(n, h.point, t, t * -1.0, NodeUse::kEdge, h.csys);
+                if (matches(c)) {
+                    node->coordSys = h.csys;
+                    const NodeUse recorded(n, x, Vec3D(), NodeUse::Unset(), NodeUse::kEdge, node->coordSys);
+                    if (const List<SetRef>* refs = edgeUses.Lookup(edge))
+                        for (const SetRef& r : *refs) RecordEdgeMatch(result, recorded, r);
+                }
+            }
+        }
+    }
+
+    if (pending.Count() > 0) TransferLeftoverPointUses(pending, rf, uses, result);
+    RebuiltColumns rebuilt;
+    WriteMappedTargets(rebuilt, result, re, faceTree.get());
+    if (pending.Count() > 0) DistributePendingValues(pending, rebuilt);
+    surfTargetFaces.Clear();
 }
 
 // ----- Point groups -----

@@ -81,6 +81,34 @@ public:
         double absolute = 0.0;
     };
 
+    /// Old uses -> the references of the targets they stand for (keyed by use equality).
+    using UseMap = Dict<NodeUse, List<SetRef>>;
+    /// Old face key -> references of every target covering it, in recording order.
+    using FaceUses = Dict<int, List<SetRef>>;
+    /// Old edge -> references of every node set recorded along it.
+    using EdgeUses = Dict<FemModelTools::EdgeId, List<SetRef>>;
+    /// The uses of one target, as a set (values always 0).
+    using UseSet = Dict<NodeUse, int>;
+    /// Node-set name -> value columns rebuilt from the nearest new nodes.
+    using RebuiltColumns = Dict<String, List<int>>;
+
+    /// A point use of the old model not yet carried over: one entry per set reference.
+    struct PendingPointUse {
+        List<int> targets;
+        List<List<int>> bcIdLists;
+        List<List<double>> valueLists;
+        int faceCode = -1;   ///< the new exterior face found near the old node; -1 for none
+    };
+    using PendingTable = Dict<NodeUse, PendingPointUse>;
+
+    /// The nearest old edge found for a point.
+    struct EdgeHit {
+        int edge = -1;   ///< running index of the edge tree; -1 for none
+        int csys = 0;
+        double t = 0.0;
+        Vec3D point;
+    };
+
     /// Old point uses gathered by position within a radius; one tree point per group.
     class PointGroups {
     public:
@@ -88,6 +116,8 @@ public:
         /// Opens an empty group at point and returns its index (0 for the first, which builds
         /// the tree). The caller appends the use that opened it.
         int AddGroup(const Vec3D& point);
+        /// The group whose position lies nearest to point, strictly within r; -1 for none.
+        int FindNearest(const Vec3D& point, double r) const;
 
         double radius;
         std::unique_ptr<PointSearchTree> tree;
@@ -146,6 +176,53 @@ public:
     void PressuresToForces(Dict<int, double>& out, const FemModel::IdSet& newSet, const MatchedUses& uses,
                            int column, const ConvertedTotal& total);
 
+    // ----- Use collection -----
+
+    void CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, double& size1, double& size2);
+    void NodeSetUses(UseSet& uses, const FemModel::IdSet& set, Dict<int, int>& faces,
+                     Set<FemModelTools::EdgeId>& edges, double& size1);
+    void SurfaceUses(const FemModel::IdSet& set, UseSet& uses, List<Dict<int, double>>& tables, double& size1,
+                     Dict<int, List<int>>& nodeFaces);
+    void EdgesWithinNodeSet(Set<FemModelTools::EdgeId>& out, const Dict<int, int>& nodeIds);
+    /// startFlag 0: set is a node set whose faces are given; 1: set is the surface set itself.
+    void RecordFaceUses(FaceUses& faceUses, const Dict<int, int>& faces, int setId, int startFlag,
+                        const List<int>& bcIds, const FemModel::IdSet& set, double& size2);
+    void RecordEdgeUses(EdgeUses& edgeUses, const Set<FemModelTools::EdgeId>& edges, int setId, int kind,
+                        const List<int>& bcIds, double& size2);
+
+    // ----- Candidate uses and pending point uses -----
+
+    /// Every use the new exterior node can take, in generation order.
+    void CandidateUses(List<NodeUse>& out, int nodeId, const Dict<int, int>& crackFaceNodes,
+                       const Vec3D& crackNormal, bool facesOnly);
+    static void BuildPendingPointUses(PendingTable& pending, const UseMap& uses);
+    static void RemovePendingPointUse(PendingTable& pending, const NodeUse& use);
+
+    // ----- Location searches -----
+
+    static std::unique_ptr<PointGroups> GroupPointUses(const UseMap& uses, double radius);
+    std::unique_ptr<RangeSearchTree> BuildFaceTree(const FaceUses& faceUses);
+    std::unique_ptr<RangeSearchTree> BuildEdgeTree(const EdgeUses& edgeUses);
+    static List<SurfRef> FindNearFaces(const Vec3D& x, const RangeSearchTree& tree, double h, FemModelTools& tools,
+                                       Dict<int, FemModelTools::FaceInfo>& cache);
+    EdgeHit FindNearestEdge(const Vec3D& x, const RangeSearchTree& tree, double h, double dmax);
+    /// The nearest exterior node of the new model for each point; points with none are skipped.
+    List<int> FindNearestNodes(const List<Vec3D>& points, double h);
+    void TransferLeftoverPointUses(PendingTable& pending, double rf, const UseMap& uses, ResultTable& result);
+
+    // ----- Writing -----
+
+    RebuiltColumns& WriteMappedTargets(RebuiltColumns& out, const ResultTable& result, double re,
+                                       const RangeSearchTree* faceTree);
+    List<int> FillNodeSet(FemModel::IdSet& set, const MatchedUses& uses, double t);
+    void FillEdgeSet(FemModel::IdSet& set, const MatchedUses& uses);
+    Dict<int, List<int>> BuildNodeFaceIndex();
+    void FillSurfaceSet(FemModel::IdSet& set, const MatchedUses& uses, const Dict<int, List<int>>& nodeFaces,
+                        const RangeSearchTree* faceTree);
+    /// The part of new face a's area covered by old face b (corner polygons in a common plane).
+    double FaceOverlapFraction(int newFace, int oldFace);
+    void DistributePendingValues(const PendingTable& pending, const RebuiltColumns& rebuilt);
+
     // ----- Result table -----
 
     static void RecordPointMatch(ResultTable& table, const NodeUse& use, const SetRef& ref);
@@ -180,6 +257,9 @@ public:
     Dict<UPair<int>, Dict<int, double>> convertedTables;   ///< (set id, column) -> node -> pressure
     Dict<UPair<int>, ConvertedTotal> convertedTotals;
     std::unique_ptr<PointSearchTree> exteriorNodeTree;
+    /// Surface-set target id -> the old faces recorded for it, for one MapBoundarySets call: the
+    /// overlap fill counts every old face of the surface, also those no new node landed on.
+    Dict<int, Set<int>> surfTargetFaces;
 
 private:
     // The value of the nearest old node that the table holds, for a node no element took.

@@ -25,6 +25,31 @@ TEST(PointGroups, GroupsAreNumberedInOrderAndFoundByPosition)
     EXPECT_EQ(near[0], 1);
 }
 
+// Uses of different nodes at one place share a group, equal uses are kept once, and a group
+// exactly at the radius is not near enough.
+TEST(PointGroups, GroupingAndTheStrictRadius)
+{
+    MapBc::UseMap uses;
+    const auto point = [](int node, const Vec3D& p) { return NodeUse(node, p, {}, NodeUse::Unset(), NodeUse::kPoint, 0); };
+    uses.Insert(point(1, {0, 0, 0}), {});
+    uses.Insert(point(2, {0, 0, 0}), {});
+    uses.Insert(point(3, {0.5, 0, 0}), {});
+    const auto groups = MapBc::GroupPointUses(uses, 0.25);
+    ASSERT_EQ(groups->groups.Count(), 2);
+    const int origin = groups->FindNearest({0.1, 0, 0}, 0.25);
+    ASSERT_GE(origin, 0);
+    EXPECT_EQ(groups->groups[origin].Count(), 2);
+    EXPECT_EQ(groups->FindNearest({0.25, 0.25, 0}, 0.25), -1);
+    EXPECT_EQ(groups->FindNearest({0.75, 0, 0}, 0.25), -1);   // exactly at the radius
+    EXPECT_NE(groups->FindNearest({0.7499, 0, 0}, 0.25), -1);
+
+    MapBc::UseMap twice;
+    twice.Insert(point(4, {1, 1, 1}), {});
+    const auto one = MapBc::GroupPointUses(twice, 0.25);
+    ASSERT_EQ(one->groups.Count(), 1);
+    EXPECT_EQ(one->groups[0].Count(), 1);
+}
+
 MapBc::SetRef Ref(int target, int kind, List<double> values, List<int> faces)
 {
     MapBc::SetRef ref;

@@ -138,7 +138,7 @@ FemModelTools::FaceInfo FemModelTools::GetFaceInfo(int faceKey) const
 
 List<FemModelTools::EdgeId> FemModelTools::GetNodeEdges(int nodeId) const
 {
-    model_->BuildNodeElemMap();
+    if (!model_->derivedTablesCurrent) model_->BuildNodeElemMap();
     List<EdgeId> result;
     const std::unique_ptr<List<int>>* elems = model_->nodeElemMap.Lookup(nodeId);
     if (elems == nullptr || !*elems) return result;
@@ -168,7 +168,7 @@ FemModelTools::EdgeInfo FemModelTools::GetEdgeInfo(const EdgeId& key)
     EdgeInfo info;
     info.node1 = key.low;
     info.node2 = key.high;
-    model_->BuildNodeElemMap();
+    if (!model_->derivedTablesCurrent) model_->BuildNodeElemMap();
     const std::unique_ptr<List<int>>* elems = model_->nodeElemMap.Lookup(info.node1);
     bool found = false;
     if (elems != nullptr && *elems) {

@@ -16,10 +16,10 @@ struct GrowMergeData {
     KTools::Dict<int, int> frontIndexMap;  ///< old front number -> new front number
     FlawFront* fitter = nullptr;           ///< the step's front fitter; not owned
     KTools::List<double> frontMult;
-    int smoothType = 0;
-    int polyOrder = 0;
-    double extrapolatePercent = 0.0;
-    int discardCount = 0;
+    int smoothType = 0;                    ///< 4 (CUBIC_SPLINE): spline smoothing; else moving polynomial
+    int polyOrder = 0;                     ///< moving-polynomial order; 0 or less counts as 1
+    double extrapolatePercent = 0.0;       ///< end extension, percent of the front length
+    int discardCount = 0;                  ///< points dropped from each end before smoothing
     KTools::List<KTools::List<KTools::Vec3D>> allNewFronts;
     KTools::List<KTools::Vec3D> crossingPoints;
     KTools::List<KTools::Vec3D> mergedNewFront;  ///< the merged new front polyline
@@ -29,6 +29,17 @@ struct GrowMergeData {
     KTools::List<KTools::List<KTools::Vec3D>> unmergedNewFronts;
     KTools::List<KTools::List<KTools::Vec3D>> unmergedOldFronts;
     KTools::List<KTools::List<KTools::Vec3D>> unmergedAxes;
+
+    /// Empties every result list, the front-number lists included, before a new grow-and-merge
+    /// run; the fronts kept for display, the multipliers, the smoothing settings and the fitter
+    /// stay.
+    void Reset()
+    {
+        Clear();
+        mergedFronts.Clear();
+        unmergedFronts.Clear();
+        heldFronts.Clear();
+    }
 
     /// Empties the result lists.
     void Clear()

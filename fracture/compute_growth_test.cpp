@@ -152,7 +152,7 @@ TEST(ComputeGrowthTest, EnergyReleaseRatesMultipliersAndFractions) {
     EXPECT_EQ(log.Count("Cannot compute kink angle without node IDs"), 2);
 }
 
-TEST(ComputeGrowthTest, LeastSubcriticalStepOfAParisLaw) {
+TEST(ComputeGrowthTest, SubcriticalStepOfAParisLaw) {
     FrontModel fm(7);
     CrackGrowth cg;
     const double K[7] = {10, 12, 15, 20, 18, 14, 11};
@@ -168,6 +168,12 @@ TEST(ComputeGrowthTest, LeastSubcriticalStepOfAParisLaw) {
     P.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
     P.extension_type = GrowthParams::ExtensionType::DIST;
     P.current_growth_model = &entry;
+    // Zero-to-maximum cycles of load step 1, repeated forever.
+    P.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    auto cycle = std::make_unique<SimpleCyclic>();
+    cycle->kmaxCases.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::NONE, 1.0, 1.0, 0.0));
+    P.load_schedule_data->AddEvent(std::move(cycle));
+    P.load_schedule_data->SetRepeatCount(-1);
     GrowthVariables V;
     V.dist_step = 0.05;
     V.scale_node = 0.5;
@@ -176,9 +182,11 @@ TEST(ComputeGrowthTest, LeastSubcriticalStepOfAParisLaw) {
     // Sorted 10 11 12 14 15 18 20: index (7 - 1) 0.5 + 0.5 = 3.5, truncated 3: K_ref = 14.
     const double kRef = 14.0;
     const auto& pts = cg.steps[0].fronts[0].points;
-    for (int i = 0; i < 7; ++i) EXPECT_NEAR(pts[i].Ext, 0.05 * std::pow(K[i] / kRef, m), 1e-12) << i;
-    const double cycles = 0.05 / (C * std::pow(kRef, m));
-    EXPECT_NEAR(V.end_cycle - V.start_cycle, cycles, 1.0);
+    // The reference point's whole cycles within the distance: every point grows those cycles.
+    const double cycles = std::floor(0.05 / (C * std::pow(kRef, m)));
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(pts[i].Ext, cycles * C * std::pow(K[i], m), 1e-12) << i;
+    EXPECT_NEAR(pts[5].Ext, 0.05, C * std::pow(kRef, m));
+    EXPECT_EQ(V.end_cycle - V.start_cycle, cycles);
     EXPECT_EQ(pts[0].KAng, 0.0);
 
     // A point above the critical factor stops the step: status 1, no growth anywhere.
@@ -188,9 +196,13 @@ TEST(ComputeGrowthTest, LeastSubcriticalStepOfAParisLaw) {
     // Everything below threshold: status 2.
     for (int i = 0; i < 7; ++i) cg.steps[0].fronts[0].points[i].Ks[0] = Vec3D(0.5, 0, 0);
     EXPECT_EQ(ComputeGrowth::Run(P, V, fm.model, cg), 2);
-    // Other step types wait for the full integration.
+    // A step of 1000 cycles: every point grows 1000 cycles at its rate.
+    for (int i = 0; i < 7; ++i) cg.steps[0].fronts[0].points[i].Ks[0] = Vec3D(K[i], 0, 0);
     P.extension_type = GrowthParams::ExtensionType::CYCLES;
-    EXPECT_THROW(ComputeGrowth::Run(P, V, fm.model, cg), std::logic_error);
+    V.cycles_step = 1000.0;
+    EXPECT_EQ(ComputeGrowth::Run(P, V, fm.model, cg), 0);
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(pts[i].Ext, 1000.0 * C * std::pow(K[i], m), 1e-15) << i;
+    EXPECT_EQ(V.end_cycle - V.start_cycle, 1000.0);
 }
 
 TEST(ComputeGrowthTest, StepPredictorAccessors) {
@@ -244,6 +256,40 @@ TEST(ComputeGrowthTest, StepPredictorAccessors) {
     EXPECT_FALSE(CompareGrowthByCycles(more, more));
     // A front of one point cannot be integrated.
     EXPECT_THROW(sp.InitPointData(), StepPredictor::MissingData);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ComputeGrowthTest, FixedDistanceStepScalesToTheScaleNode)
+{
+    // One pass of one cycle grows 1, 2, 3 and 4 (x 1e-5) at the four points, well inside the
+    // distance: every point gives ONE_PASS, and SCALE_NODE 0.5 picks index (4 - 1) 0.5 + 0.5 = 2,
+    // the third smallest growth, so every extension is scaled by DIST_STEP / 3e-5.
+    FrontModel fm(4);
+    CrackGrowth cg;
+    AddFront(cg, 0, {Vec3D(1, 0, 0), Vec3D(2, 0, 0), Vec3D(3, 0, 0), Vec3D(4, 0, 0)}, false);
+    CrackGrowthRate entry;
+    auto paris = MakeGrowthModel(0, 0, 0, 0, false, false);
+    paris->SetParams(0, 0, {1e-5, 1.0, 0.0, 100.0});
+    entry.cycleModel = std::move(paris);
+    GrowthParams P;
+    P.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    P.extension_type = GrowthParams::ExtensionType::DIST;
+    P.current_growth_model = &entry;
+    P.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    auto cycle = std::make_unique<SimpleCyclic>();
+    cycle->kmaxCases.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::NONE, 1.0, 1.0, 0.0));
+    P.load_schedule_data->AddEvent(std::move(cycle));
+    GrowthVariables V;
+    V.dist_step = 0.3;
+    V.scale_node = 0.5;
+    EXPECT_EQ(ComputeGrowth::Run(P, V, fm.model, cg), 0);
+    const auto& pts = cg.steps[0].fronts[0].points;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(pts[i].Ext, (i + 1) * 1e-5 * (0.3 / 3e-5), 1e-12) << i;
+    // The step's cycles are those of the first point scaled alike: 1 x 1e4.
+    EXPECT_NEAR(V.end_cycle - V.start_cycle, 10000.0, 1.0);
 }
 
 }  // namespace

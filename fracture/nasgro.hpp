@@ -3,9 +3,14 @@
 // crack-opening function, the threshold stress intensity range, the fracture toughness with its
 // thickness dependence, and da/dN. A crack length below 0 means that none is known.
 #include <exception>
+#include <iosfwd>
 
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+
+namespace KTools {
+class FileIterator;
+}
 
 class Nasgro3 {
 public:
@@ -36,6 +41,11 @@ public:
     class InvalidParameters : public std::exception {};
     class InvalidInput : public std::exception {};
     class UnstableGrowth : public std::exception {};
+    /// A NASGRO4_PARAMS block that is not as written: no version line, a key line without a
+    /// value, or no closing brace after the body.
+    class FormatException : public std::exception {};
+    /// A NASGRO4_PARAMS block of a version above 2.
+    class VersionException : public std::exception {};
 
     static constexpr int kRowLength = 29;
 
@@ -54,6 +64,20 @@ public:
     double dadN(double dK, double R, double crackLength);
     void ConvertUnits(int fromUnits, int toUnits);
     KTools::List<double> ToParamRow() const;
+
+    // The NASGRO4_PARAMS block (fracture/nasgro_params_block.cpp). Values are written so that
+    // they read back exactly.
+
+    /// "NASGRO4_PARAMS", "{", "VERSION: 2", the body, "}".
+    void Write(std::ostream& out) const;
+    /// The key lines and "NasgroEnd".
+    void WriteBody(std::ostream& out) const;
+    /// Reads a block (or, when the keyword was consumed, the rest of one). Throws
+    /// FormatException, VersionException or KTools::FileIterator::NumValuesExc; the set then
+    /// keeps what was read.
+    void Read(std::istream& in);
+    /// The key lines up to "NasgroEnd"; a line of an unknown key is pushed back and ends them.
+    void ReadBody(KTools::FileIterator& it);
 
     double UTS = 0, YS = 0, K1e = 0, K1c = 0, Ak = 0, Bk = 0, a0 = 0, KthRatio = 0;
     double C = 0, n = 0, p = 0, q = 0, DK1 = 0, Cth = 0, alpha = 0, ratio = 0;

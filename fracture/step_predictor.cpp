@@ -1,4 +1,5 @@
 #include "fracture/step_predictor.hpp"
+#include "fracture/user_api.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,9 @@
 #include "records/growth_variables.hpp"
 #include "records/load_event.hpp"
 #include "records/load_step_map.hpp"
+#include "fracture/fatigue/front_point_context.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
 
 namespace {
 
@@ -80,15 +84,6 @@ std::unique_ptr<LifeTable> StepPredictor::SubcriticalLifeTable(int crackStep, Gr
     if (params.growth_type != GrowthParams::GrowthType::SUBCRITICAL) return nullptr;
     StepPredictor predictor(growth, params, variables, table);
     return predictor.BuildLifeTable(crackStep, option, first, second);
-}
-
-void StepPredictor::ComputeFatigueData(int&, KTools::List<FatigueGrowthData>&, int, int) {
-    NotBuiltYet("StepPredictor::ComputeFatigueData");
-}
-
-void StepPredictor::ComputeGrowthRateTree(std::unique_ptr<GrowthPredictor::GrowthRateNode>&, int, int,
-                                          KTools::List<KTools::List<double>>&, KTools::List<KTools::List<double>>&) {
-    NotBuiltYet("StepPredictor::ComputeGrowthRateTree");
 }
 
 std::unique_ptr<GrowthPredictor::GrowthRateNode> MakeGrowthRateNode() {
@@ -178,14 +173,37 @@ void StepPredictor::InitPointData() {
     }
 }
 
+namespace {
+
+constexpr std::int64_t kMaxInt64 = std::numeric_limits<std::int64_t>::max();
+
+std::unique_ptr<LoadSequenceModel> MakeRetardation(GrowthParams& P)
+{
+    static const KTools::InterpFunc noTable;
+    const KTools::InterpFunc& ys = P.ys_vs_temp ? *P.ys_vs_temp : noTable;
+    if (P.load_sequence_alg == GrowthParams::LoadSequenceAlg::GEN_WILLENBORG)
+        return std::make_unique<GenWillenborg>(P.current_growth_model, P.fem_units, P.willenborg_shutoff, ys);
+    if (P.load_sequence_alg == GrowthParams::LoadSequenceAlg::MOD_GEN_WILLENBORG)
+        return std::make_unique<ModGenWillenborg>(P.willenborg_phi0, ys);
+    return nullptr;
+}
+
+}  // namespace
+
+double StepPredictor::NPos(const PointData& d) const
+{
+    return growth->steps[-1].fronts[d.front].points[d.point].NPos;
+}
+
 void StepPredictor::PredictStep(int& status, std::int64_t& runningCycles, double& runningTime,
                                 std::int64_t& stepCycles, double& stepTime, KTools::List<SplitDouble>& extensions,
-                                KTools::List<SplitDouble>& kinkAngles) {
-    if (params->extension_type != GrowthParams::ExtensionType::DIST)
-        NotBuiltYet("StepPredictor::PredictStep for steps other than DIST");
-    if (params->load_sequence_alg != GrowthParams::LoadSequenceAlg::RET_NONE)
-        NotBuiltYet("StepPredictor::PredictStep with retardation");
-    growthPredictor = std::make_unique<GrowthPredictor>();
+                                KTools::List<SplitDouble>& kinkAngles)
+{
+    growthPredictor = std::make_unique<GrowthPredictor>(params->current_growth_model, params->fem_units, params);
+    if (params->load_sequence_alg != GrowthParams::LoadSequenceAlg::RET_NONE) {
+        loadSequenceModel = MakeRetardation(*params);
+        growthPredictor->retardation = loadSequenceModel.get();
+    }
     InitPointData();
     const std::int64_t cycles0 = runningCycles, stepCycles0 = stepCycles;
     const double time0 = runningTime, stepTime0 = stepTime;
@@ -214,73 +232,66 @@ void StepPredictor::PredictStep(int& status, std::int64_t& runningCycles, double
 }
 
 void StepPredictor::PredictPoints(int& status, std::int64_t& runningCycles, double& runningTime,
-                                  std::int64_t& stepCycles, double& stepTime) {
+                                  std::int64_t& stepCycles, double& stepTime)
+{
+    if (!growthPredictor)
+        growthPredictor = std::make_unique<GrowthPredictor>(params->current_growth_model, params->fem_units, params);
+    if (!params->load_schedule_data) params->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    growthPredictor->schedule = params->load_schedule_data.get();
     CrackGrowthRate* rates = params->current_growth_model;
-    if (points.Count() > 0 && (rates == nullptr || !rates->cycleModel)) throw MissingData();
-    const LoadStepMap* map = params->load_step_map ? params->load_step_map.get() : &growth->GetLoadStepMap(-1);
-    const bool combined = params->quasi_static_loads.items.Count() > 0;
-    if (combined) params->quasi_static_loads.BuildStepIndex(*map);
-    const int lastIndex = map->NumSteps() - 1;
+    if (points.Count() > 0 && rates == nullptr) throw MissingData();
+
+    std::int64_t cycleLimit = kMaxInt64;
+    double extensionLimit = kNoLimit, timeLimit = kNoLimit;
+    switch (params->extension_type) {
+    case GrowthParams::ExtensionType::DIST: extensionLimit = variables->dist_step; break;
+    // Cycle and time limits are counts of the whole history: the step's end, from the running
+    // values at its start.
+    case GrowthParams::ExtensionType::CYCLES:
+        cycleLimit = runningCycles + static_cast<std::int64_t>(variables->cycles_step);
+        break;
+    case GrowthParams::ExtensionType::TIME: timeLimit = runningTime + variables->time_step; break;
+    default: break;
+    }
+    const std::int64_t passLimit = (params->load_schedule_data->EventTypes() & LoadEvent::kDynamicPair) != 0 ? 1 : kMaxInt64;
     const KTools::FemModel* model = params->material_table.model;
+    const int lastStep = growth->steps.Count() - 1;
+    UserAPI& user = UserAPI::Instance();
+    const bool userRates =
+        user.IsLoaded() && (user.HooksPresent() & (UserAPI::kOnCyclesGrowthRate | UserAPI::kOnTimeGrowthRate)) != 0;
 
     for (int i = 0; i < points.Count(); ++i) {
         PointData& d = points[i];
         const FrontPoint& p = growth->steps[-1].fronts[d.front].points[d.point];
-        d.growth = GrowthData();
-        // The step's loads: the quasi-static combination when one is given, else the point's
-        // factors of the last results step.
-        KTools::Vec3D K;
-        if (combined) {
-            const FrontPointView view(&p.Ks, map);
-            K = params->quasi_static_loads.SumSifs(view);
-        } else if (lastIndex >= 0 && lastIndex < p.Ks.Count()) {
-            K = p.Ks[lastIndex];
-        }
-        if (params->equiv_type == GrowthParams::EquivType::EQUIV_KRSS && p.SectId[0] >= 0)
-            SetPointCompliance(*params, p.Coord, p.Axes, *materialTable, p.SectId[0], 0.0);
-        const double keq = K.x == kNoValue ? 0.0 : params->EquivalentK(K);
-        GrowthPointState state;
-        if ((d.flags & 2) != 0) state.yieldStress = d.yieldStress;
-        if ((p.mask & FrontPoint::kTemp) != 0 && lastIndex >= 0 && lastIndex < p.Temp.Count()) {
-            state.flags |= GrowthPointState::kTemperatureKnown;
-            state.temperature = p.Temp[lastIndex];
-        }
-        if (!(keq > 0.0)) {
-            d.status = THRESHOLD;
-            continue;
-        }
-        const GrowthRateResult r = rates->CycleRate(keq, 0.0, params->fem_units, &state);
-        if (r.status == 1) {
-            d.status = K_CRITICAL;
-            continue;
-        }
-        if (r.status == 2 || !(r.rate > 0.0)) {
-            d.status = THRESHOLD;
-            continue;
-        }
-        // One zero-to-maximum cycle is one pass.
-        d.status = ONE_PASS;
-        d.growth.extension = r.rate;
-        d.growth.cyclicExtension = r.rate;
-        d.growth.cycles = 1;
-        double theta = 0.0;
-        if (model != nullptr && (p.mask & FrontPoint::kNodeId) != 0 && p.NodeId > 0) {
+        Fracture::KinkAngleComputer* kink = nullptr;
+        if (model != nullptr && (p.mask & FrontPoint::kNodeId) != 0) {
             const int material = NodeMaterial(*model, p.NodeId);
             auto* entry = params->material_table.entries.Lookup(material);
             if (entry != nullptr && *entry != nullptr) {
-                auto* kink = dynamic_cast<KinkCriterionData*>(entry->get());
-                if (kink != nullptr && kink->computer) {
-                    kink->computer->SetFrame(p.Axes[0], p.Axes[1]);
-                    kink->computer->SetUserContext(growth, growth->steps.Count() - 1, d.front, d.point);
-                    Fracture::Vec3K k3;
-                    k3[0] = K.x;
-                    k3[1] = K.y;
-                    k3[2] = K.z;
-                    theta = kink->computer->ComputeKinkAngle(k3);
+                auto* data = dynamic_cast<KinkCriterionData*>(entry->get());
+                if (data != nullptr && data->computer) {
+                    kink = data->computer.get();
+                    kink->SetFrame(p.Axes[0], p.Axes[1]);
+                    kink->SetUserContext(growth, lastStep, d.front, d.point);
                 }
             }
         }
-        d.growth.kinkSum = theta * r.rate;
+        if (growthPredictor->retardation != nullptr) growthPredictor->retardation->Reset();
+        FrontPointViewPair view;
+        EventTemperatures temps;
+        PairRows tableA, tableB;
+        PrepareFrontPointEvaluation(*params->load_schedule_data, lastStep, d.front, d.point, *growth, *params,
+                                    materialTable, view, temps, 0, tableA, tableB, 0);
+        if (userRates) user.SetCurrent(growth, lastStep, d.front, d.point);
+        PathPointData path;
+        path.known = d.flags;
+        path.yieldStress = d.yieldStress;
+        path.depth = d.depth;
+        path.coordinates[0] = d.coordinates.x;
+        path.coordinates[1] = d.coordinates.y;
+        path.coordinates[2] = d.coordinates.z;
+        growthPredictor->PredictPoint(d.status, runningCycles, runningTime, d.growth, cycleLimit, extensionLimit,
+                                      timeLimit, passLimit, view, temps, path, kink);
     }
 
     // Tally: critical anywhere stops the step; no growing point is below threshold; otherwise
@@ -306,9 +317,9 @@ void StepPredictor::PredictPoints(int& status, std::int64_t& runningCycles, doub
         stepCycles = 0;
         stepTime = 0.0;
     } else if (status == ONE_PASS) {
-        FixedStep(runningCycles, runningTime, stepCycles, stepTime);
+        FixedStep(runningCycles, runningTime, stepCycles, stepTime, cycleLimit);
     } else if (status == STEP_LENGTH) {
-        NotBuiltYet("StepPredictor::PredictPoints common step");
+        CommonStep(runningCycles, runningTime, stepCycles, stepTime);
     } else {
         const int mid = points.Count() / 2;
         stepCycles = (points.Count() == 0) ? 0 : points[mid].growth.cycles;
@@ -319,27 +330,164 @@ void StepPredictor::PredictPoints(int& status, std::int64_t& runningCycles, doub
 }
 
 void StepPredictor::FixedStep(std::int64_t& runningCycles, double& runningTime, std::int64_t& stepCycles,
-                              double& stepTime) {
+                              double& stepTime, std::int64_t)
+{
+    int n = 0;
+    std::int64_t cycleSum = 0;
+    double timeSum = 0.0;
     KTools::List<double> E;
-    for (int i = 0; i < points.Count(); ++i)
-        if (points[i].growth.extension > 0.0) E.Append(points[i].growth.extension);
-    double v = 1.0;
-    if (E.Count() > 0) {
-        std::sort(&E[0], &E[0] + E.Count());
-        const double s = ClippedScale(variables->scale_node);
-        const int index = static_cast<int>((E.Count() - 1) * s + 0.5);
-        v = variables->dist_step / E[index];
-    }
     for (int i = 0; i < points.Count(); ++i) {
-        GrowthData& g = points[i].growth;
-        g.extension *= v;
-        g.trackedExtension *= v;
-        g.cycles = static_cast<std::int64_t>(static_cast<double>(g.cycles) * v);
-        g.time *= v;
-        g.kinkSum *= v;
+        const double npos = NPos(points[i]);
+        if (npos >= 0.1 && npos <= 0.9) {
+            ++n;
+            cycleSum += points[i].growth.cycles;
+            timeSum += points[i].growth.time;
+        }
+        if (points[i].growth.extension > 0.0) E.Append(points[i].growth.extension);
+    }
+    const int type = params->extension_type;
+    auto scaleAll = [&](double v, bool scaleCycles, bool scaleTime) {
+        for (int i = 0; i < points.Count(); ++i) {
+            GrowthData& g = points[i].growth;
+            g.extension *= v;
+            g.trackedExtension *= v;
+            if (scaleCycles) g.cycles = static_cast<std::int64_t>(static_cast<double>(g.cycles) * v);
+            if (scaleTime) g.time *= v;
+            g.kinkSum *= v;
+        }
+    };
+    if (type == GrowthParams::ExtensionType::DIST) {
+        double v = 1.0;
+        if (E.Count() > 0) {
+            std::sort(&E[0], &E[0] + E.Count());
+            const double s = ClippedScale(variables->scale_node);
+            const int index = static_cast<int>((E.Count() - 1) * s + 0.5);
+            v = variables->dist_step / E[index];
+        }
+        scaleAll(v, true, true);
+    } else if (type == GrowthParams::ExtensionType::CYCLES) {
+        const std::int64_t m = n > 0 ? cycleSum / n : 0;
+        const double v = m == 0 ? variables->cycles_step
+                                : static_cast<double>(static_cast<std::int64_t>(variables->cycles_step)) /
+                                      static_cast<double>(m);
+        scaleAll(v, false, true);
+        for (int i = 0; i < points.Count(); ++i) points[i].growth.cycles = static_cast<std::int64_t>(variables->cycles_step);
+    } else if (type == GrowthParams::ExtensionType::TIME) {
+        const double m = n > 0 ? timeSum / n : 0.0;
+        const double v = m > 0.0 ? variables->time_step / m : variables->time_step;
+        scaleAll(v, true, false);
+        for (int i = 0; i < points.Count(); ++i) points[i].growth.time = variables->time_step;
+    } else if (type == GrowthParams::ExtensionType::PASSES) {
+        const double v = static_cast<double>(static_cast<std::int64_t>(variables->passes_step));
+        scaleAll(v, true, true);
     }
     runningCycles = 0;
     runningTime = 0.0;
     stepCycles = (points.Count() == 0) ? 0 : points[0].growth.cycles;
     stepTime = (points.Count() == 0) ? 0.0 : points[0].growth.time;
+}
+
+void StepPredictor::CommonStep(std::int64_t& runningCycles, double& runningTime, std::int64_t& stepCycles,
+                               double& stepTime)
+{
+    int j = 0;
+    double cyclicSum = 0.0, timeSum = 0.0;
+    KTools::List<GrowthData> L;
+    for (int i = 0; i < points.Count(); ++i) {
+        const GrowthData& g = points[i].growth;
+        const double npos = NPos(points[i]);
+        if (npos >= 0.1 && npos <= 0.9) {
+            ++j;
+            cyclicSum += g.cyclicExtension;
+            timeSum += g.timeExtension;
+        }
+        if (g.extension > 0.0) L.Append(g);
+    }
+    if (L.Count() == 0) {
+        KTools::Logger::Instance().Warning("%s", KTools::Translate("Cycle count and time count both zero; leading to NULL extension"));
+        KTools::Logger::Instance().Warning("%s", KTools::Translate("dadN possibly too high, leading to excessive extension for one cycle"));
+        return;
+    }
+    const double meanCyclic = j > 0 ? cyclicSum / j : cyclicSum;
+    const double meanTime = j > 0 ? timeSum / j : timeSum;
+    if (meanCyclic >= meanTime)
+        std::stable_sort(&L[0], &L[0] + L.Count(), CompareGrowthByCycles);
+    else
+        std::stable_sort(&L[0], &L[0] + L.Count(), CompareGrowthByTime);
+    const double s = ClippedScale(variables->scale_node);
+    const GrowthData& ref = L[static_cast<int>((L.Count() - 1) * s + 0.5)];
+    const std::int64_t N = ref.cycles;
+    const double T = ref.time;
+    for (int i = 0; i < points.Count(); ++i) {
+        GrowthData& g = points[i].growth;
+        const double c = static_cast<double>(g.cycles), t = g.time;
+        const double cr = c != 0.0 ? g.cyclicExtension / c : 0.0, ctr = c != 0.0 ? g.cyclicTrackedExtension / c : 0.0;
+        const double tr = t != 0.0 ? g.timeExtension / t : 0.0, ttr = t != 0.0 ? g.timeTrackedExtension / t : 0.0;
+        const double ext = T * tr + static_cast<double>(N) * cr;
+        const double tracked = T * ttr + static_cast<double>(N) * ctr;
+        const double parts = g.cyclicExtension + g.timeExtension;
+        g.kinkSum = parts != 0.0 ? ext / parts * g.kinkSum : 0.0;
+        g.extension = ext;
+        g.trackedExtension = tracked;
+    }
+    stepCycles = N;
+    stepTime = T;
+    runningCycles += N;
+    runningTime += T;
+}
+
+void StepPredictor::ComputeFatigueData(int& flags, KTools::List<FatigueGrowthData>& out, int crackStep, int pairFlag)
+{
+    growthPredictor = std::make_unique<GrowthPredictor>(params->current_growth_model, params->fem_units, params);
+    if (!params->load_schedule_data) params->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    growthPredictor->schedule = params->load_schedule_data.get();
+    bool hasCyclic = false, hasTime = false, cyclicBelow = true, timeBelow = true;
+    flags = 0;
+    out.Clear();
+    if (crackStep < 0 || crackStep >= growth->steps.Count()) return;
+    CrackStep& step = growth->steps[crackStep];
+    for (int i = 0; i < step.fronts.Count(); ++i) {
+        for (int j = 0; j < step.fronts[i].points.Count(); ++j) {
+            FrontPointViewPair view;
+            EventTemperatures temps;
+            PairRows tableA, tableB;
+            PrepareFrontPointEvaluation(*params->load_schedule_data, crackStep, i, j, *growth, *params, materialTable,
+                                        view, temps, 0, tableA, tableB, pairFlag);
+            out.AppendDefault();
+            out[-1].npos = step.fronts[i].points[j].NPos;
+            PathPointData path;
+            int status = 0;
+            growthPredictor->CollectEventData(status, hasCyclic, hasTime, cyclicBelow, timeBelow, view, temps, path,
+                                              out[-1]);
+            if (hasCyclic) flags |= status & 4;
+            if (hasTime) flags |= status & 8;
+        }
+    }
+    if (flags == 0) {
+        if (hasCyclic && cyclicBelow) flags = 16;
+        if (hasTime && timeBelow) flags = 32;
+    }
+}
+
+void StepPredictor::ComputeGrowthRateTree(std::unique_ptr<GrowthPredictor::GrowthRateNode>& root, int crackStep,
+                                          int pairOption, KTools::List<KTools::List<double>>& pairTableA,
+                                          KTools::List<KTools::List<double>>& pairTableB)
+{
+    growthPredictor = std::make_unique<GrowthPredictor>(params->current_growth_model, params->fem_units, params);
+    if (!params->load_schedule_data) params->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    growthPredictor->schedule = params->load_schedule_data.get();
+    root = MakeGrowthRateNode();
+    BuildGrowthRateTree(*root, params->load_schedule_data->root.get());
+    if (crackStep < 0 || crackStep >= growth->steps.Count()) return;
+    CrackStep& step = growth->steps[crackStep];
+    for (int i = 0; i < step.fronts.Count(); ++i) {
+        for (int j = 0; j < step.fronts[i].points.Count(); ++j) {
+            FrontPointViewPair view;
+            EventTemperatures temps;
+            PrepareFrontPointEvaluation(*params->load_schedule_data, crackStep, i, j, *growth, *params, materialTable,
+                                        view, temps, pairOption, pairTableA, pairTableB, 0);
+            PathPointData path;
+            growthPredictor->AddGrowthRates(view, temps, path, *root);
+        }
+    }
 }

@@ -4,13 +4,16 @@
 // holds the per-point state with which the fatigue integration predicts the extension, cycles and
 // time of the step. Built on the caller's stack for one call.
 //
-// The integration here is the least one: one zero-to-maximum cycle per pass at each point's K_eq
-// of the step's loads, for a step of fixed distance (DIST). The other step types, retardation,
-// the event-by-event fatigue data and the life table throw std::logic_error ("not built yet").
+// Each point of the last crack step is predicted over the load schedule by a GrowthPredictor up
+// to the step's limit (a distance, cycles, time or passes); the outcome most points share picks
+// the step, and every point is scaled to it. The life table is not built yet (std::logic_error).
 #include <cstdint>
 #include <memory>
 
+#include "fracture/growth_data.hpp"
+#include "fracture/growth_predictor.hpp"
 #include "fracture/kink_angle.hpp"
+#include "fracture/load_sequence.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -34,46 +37,6 @@ class KinkCriterionData : public GrowthParams::MaterialData {
 public:
     explicit KinkCriterionData(std::unique_ptr<Fracture::KinkAngleComputer> c) : computer(std::move(c)) {}
     std::unique_ptr<Fracture::KinkAngleComputer> computer;
-};
-
-/// The predicted growth of one point over one step.
-struct GrowthData {
-    double extension = 0.0;
-    double trackedExtension = 0.0;
-    std::int64_t cycles = 0;
-    double time = 0.0;
-    double kinkSum = 0.0;  ///< extension-weighted kink angle
-    double cyclicExtension = 0.0;
-    double timeExtension = 0.0;
-    double cyclicTrackedExtension = 0.0;
-    double timeTrackedExtension = 0.0;
-};
-
-/// Per-point result of the fatigue data table.
-struct FatigueGrowthData {
-    double npos = 0.0;
-};
-
-/// The load-sequence (retardation) model that the integration installs.
-class LoadSequenceModel {
-public:
-    virtual ~LoadSequenceModel() = default;
-};
-
-class LoadEvent;
-
-/// The evaluator of the growth-rate models over the load schedule.
-class GrowthPredictor {
-public:
-    /// One node of the growth-rate tree: a schedule event, its children and one growth value per
-    /// front point.
-    struct GrowthRateNode {
-        const LoadEvent* event = nullptr;
-        KTools::List<std::unique_ptr<GrowthRateNode>> children;
-        KTools::List<double> rates;
-    };
-
-    virtual ~GrowthPredictor() = default;
 };
 
 /// A new empty node of the growth-rate tree.
@@ -178,8 +141,13 @@ public:
     std::unique_ptr<GrowthPredictor> growthPredictor;
 
 private:
-    /// The DIST fixed-step rule over the points' one-pass growth.
-    void FixedStep(std::int64_t& runningCycles, double& runningTime, std::int64_t& stepCycles, double& stepTime);
+    /// The fixed-step rule (ONE_PASS) of the extension type over the points' growth.
+    void FixedStep(std::int64_t& runningCycles, double& runningTime, std::int64_t& stepCycles, double& stepTime,
+                   std::int64_t cycleLimit);  // cycleLimit unused: the step cycles come from the variables
+    /// The common-step rule (STEP_LENGTH): the scale node's cycles and time for every point.
+    void CommonStep(std::int64_t& runningCycles, double& runningTime, std::int64_t& stepCycles, double& stepTime);
+    /// The normalized front position of a point record.
+    double NPos(const PointData& d) const;
 };
 
 /// Named-fraction list update: replaces the value of the entry named `name`, else appends one.

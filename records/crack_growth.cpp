@@ -312,6 +312,28 @@ const Vec3D (&CrackGrowth::GetPointAxes(int step, int front, int point) const)[3
     return Point(step, front, point).Axes;
 }
 
+void CrackGrowth::SetFractionalValue(int step, int front, int point, const KTools::String& name, double value)
+{
+    FrontPoint& p = Point(step, front, point);
+    p.mask |= FrontPoint::kFExt;
+    for (int i = 0; i < p.FExt.Count(); ++i) {
+        if (p.FExt[i].name == name) {
+            p.FExt[i].fraction = value;
+            return;
+        }
+    }
+    FractionalPart part;
+    part.name = name;
+    part.fraction = value;
+    p.FExt.Append(part);
+}
+
+int CrackGrowth::GetPointMaterialId(int step, int front, int point) const
+{
+    const FrontPoint& p = Point(step, front, point);
+    return (p.mask & FrontPoint::kSectId) != 0 ? p.SectId[0] : -1;
+}
+
 FrontPointView CrackGrowth::GetPointView(int step, int front, int point)
 {
     const LoadStepMap& map = GetLoadStepMap(step);

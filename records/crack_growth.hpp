@@ -306,6 +306,11 @@ public:
     const KTools::Vec3D (&GetPointAxes(int step, int front, int point) const)[3];
     /// The point's result lists with the map of its step. The view points into this record.
     FrontPointView GetPointView(int step, int front, int point);
+    /// Sets the point's named fractional extension (replacing an entry of that name) and its
+    /// presence bit.
+    void SetFractionalValue(int step, int front, int point, const KTools::String& name, double value);
+    /// The point's FE section (material) id, -1 when the point carries none.
+    int GetPointMaterialId(int step, int front, int point) const;
     /// Coordinate + extension (cos(kink) X + sin(kink) Y); the indices must exist.
     KTools::Vec3D GetExtendedPoint(int step, int front, int point) const;
 

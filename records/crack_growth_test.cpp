@@ -525,3 +525,26 @@ TEST(CrackGrowthRecord, ModalConversionKeepsAPointWithoutTheQuarterSample)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CrackGrowthRecord, FractionalValuesAndMaterialOfAPoint)
+{
+    CrackGrowth cg;
+    cg.EnsureFront(0, 0);
+    cg.steps[0].fronts[0].points.AppendDefault();
+    EXPECT_EQ(cg.GetPointMaterialId(0, 0, 0), -1);
+    FrontPoint& p = cg.steps[0].fronts[0].points[0];
+    p.mask |= FrontPoint::kSectId;
+    p.SectId[0] = 7;
+    EXPECT_EQ(cg.GetPointMaterialId(0, 0, 0), 7);
+    cg.SetFractionalValue(0, 0, 0, "HCF", 0.25);
+    cg.SetFractionalValue(0, 0, 0, "other", 0.5);
+    cg.SetFractionalValue(0, 0, 0, "HCF", 0.75);
+    ASSERT_EQ(p.FExt.Count(), 2);
+    EXPECT_TRUE(p.mask & FrontPoint::kFExt);
+    EXPECT_EQ(p.FExt[0].fraction, 0.75);
+    EXPECT_EQ(p.FExt[1].fraction, 0.5);
+}
+
+}  // namespace

@@ -5,7 +5,13 @@
 //
 // FitData lives inside CrackFront, which the crack-data script module reads in place: its field
 // order and widths are frozen (pinned in records/crack_growth.hpp). Change none of them.
+//
+// Beside it: the table of fit-type names and the completion of a per-front list from the
+// script parameters and the configured defaults (records/fit_front_params.cpp).
 #include <cstdint>
+
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
 
 class FitFrontParams {
 public:
@@ -39,4 +45,53 @@ public:
 
         bool operator==(const FitData&) const = default;
     };
+
+    /// One row of the fit-type name table.
+    struct SmoothingName {
+        int code;
+        const char* name;
+    };
+    /// The fit types with their names, in table order, ended by the code -1 (name null).
+    static const SmoothingName kSmoothingNames[];
+
+    /// The code of a fit-type name (exact comparison, first match in table order). Throws
+    /// KTools::ExceptBase with code 125 and the name as its text for a name not in the table.
+    static int SmoothingCode(const KTools::String& name);
+    /// The name of a fit-type code; null for a code not in the table.
+    static const char* SmoothingCodeName(int code);
+
+    /// The configured defaults that complete short script lists (the FitFrontParameters
+    /// configuration variables).
+    struct Defaults {
+        int smoothType = FIXED_ORDER_POLY;
+        int polyOrder = 3;
+        int discard = 0;
+        double extrapolate = 2.0;
+        int multPolyRatio = 5;
+        int mvPolyRange = 5;
+        bool retain = false;
+        bool autoAdjust = true;
+    };
+
+    /// The fitting parameters of a growth command as given, one value (or, for discard and
+    /// extrapolate, one list of up to two values) per front; any list may be empty.
+    struct ScriptValues {
+        KTools::List<KTools::String> smoothingMethods;
+        KTools::List<int> polynomialOrders;
+        KTools::List<KTools::List<int>> discards;
+        KTools::List<KTools::List<double>> extrapolates;
+        KTools::List<int> multPolyRatios;
+        KTools::List<int> mvPolyRanges;
+        KTools::List<bool> retainAllNodes;
+        KTools::List<bool> autoAdjustFit;  ///< one value for all fronts: the first is used
+        KTools::List<bool> partialFits;
+        KTools::List<double> partialExtensionTols;
+    };
+
+    /// One entry per front: the list is as long as the longest of the smoothing types,
+    /// orders, discards, extrapolations, multiple-poly ratios and retain flags, at least 1;
+    /// missing values come from `defaults` (a front giving one discard or extrapolation value
+    /// takes its second from `defaults` too); partial-fit values not given are false and 0.
+    /// Throws as SmoothingCode for an unknown fit-type name.
+    static KTools::List<FitData> BuildFitDataList(const ScriptValues& values, const Defaults& defaults);
 };

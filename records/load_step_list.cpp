@@ -367,3 +367,18 @@ double LoadStepList::AverageTemperature(const List<double>& temps, const LoadSte
     }
     return n == 0 ? kNoTemperature : sum / n;
 }
+
+bool LoadStepList::operator==(const LoadStepList& other) const
+{
+    if (items.Count() != other.items.Count()) return false;
+    for (int i = 0; i < items.Count(); ++i) {
+        const LoadStepItem& a = items[i];
+        const LoadStepItem& b = other.items[i];
+        if (a.load_step != b.load_step || a.sub_step != b.sub_step) return false;
+        if (!(a.load_mult == b.load_mult) || !(a.temp_mult == b.temp_mult) || !(a.temp_offset == b.temp_offset))
+            return false;
+        if (!(a.ext_mesh_file == b.ext_mesh_file) || !(a.ext_temp_file == b.ext_temp_file)) return false;
+        if (a.ext_load_step != b.ext_load_step || a.ext_sub_step != b.ext_sub_step) return false;
+    }
+    return true;
+}

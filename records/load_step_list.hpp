@@ -73,6 +73,12 @@ public:
     LoadStepList& operator=(const LoadStepList& other);
     ~LoadStepList() = default;
 
+    /// The same items in the same order, compared by their stored values: load step, sub-step
+    /// selector, the three multipliers and offsets (IEEE equality), both external file names
+    /// (byte for byte) and the external load step and sub-step. The analysis code, the flag
+    /// word and the step index take no part.
+    bool operator==(const LoadStepList& other) const;
+
     // Text forms.
 
     /// "NO_LOAD_STEPS:", or "ONE_STEP: " and the item, or "NUM_STEPS: n" and one line per item.

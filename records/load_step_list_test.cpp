@@ -1,5 +1,6 @@
 #include "records/load_step_list.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -544,6 +545,56 @@ TEST(LoadStepListLookup, AverageTemperature)
     const List<double> shortTemps;
     EXPECT_EQ(list.AverageTemperature(shortTemps, map), LoadStepList::kNoTemperature);
     EXPECT_EQ(LoadStepList().AverageTemperature(temps, map), LoadStepList::kNoTemperature);
+}
+
+}  // namespace
+
+namespace {
+
+LoadStepList ListOf(std::initializer_list<LoadStepList::LoadStepItem> items)
+{
+    LoadStepList list;
+    for (const auto& item : items) list.items.Append(item);
+    return list;
+}
+
+TEST(LoadStepListEquality, ComparesStoredValuesItemForItem)
+{
+    using Item = LoadStepList::LoadStepItem;
+    const Item a(1, 2, 1.5, 1.0, 0.0);
+    const Item b(2, LoadStepList::FINAL, 1.0, 1.0, 10.0);
+    EXPECT_TRUE(LoadStepList() == LoadStepList());
+    EXPECT_TRUE(ListOf({a, b}) == ListOf({a, b}));
+    EXPECT_FALSE(ListOf({a}) == ListOf({a, b}));
+    EXPECT_FALSE(ListOf({a, b}) == ListOf({b, a}));
+
+    Item coded = a;
+    coded.ext_code = 4;
+    coded.ext_extra = 7;
+    EXPECT_TRUE(ListOf({a}) == ListOf({coded}));
+
+    // FINAL against the last sub-step named by its number.
+    EXPECT_FALSE(ListOf({Item(1, LoadStepList::FINAL, 1, 1, 0)}) == ListOf({Item(1, 3, 1, 1, 0)}));
+
+    Item nan = a;
+    nan.temp_offset = std::nan("");
+    const LoadStepList withNan = ListOf({nan});
+    EXPECT_FALSE(withNan == withNan);
+    EXPECT_TRUE(ListOf({Item(1, 1, 0.0, 1, 0)}) == ListOf({Item(1, 1, -0.0, 1, 0)}));
+
+    Item upper = a;
+    upper.ext_mesh_file = "Mesh.CDB";
+    Item lower = a;
+    lower.ext_mesh_file = "mesh.cdb";
+    EXPECT_FALSE(ListOf({upper}) == ListOf({lower}));
+    Item otherStep = a;
+    otherStep.ext_sub_step = 4;
+    EXPECT_FALSE(ListOf({a}) == ListOf({otherStep}));
+
+    // The step index takes no part.
+    LoadStepList indexed = ListOf({a, b});
+    indexed.step_index.Append(KTools::UPair<int>(0, 0));
+    EXPECT_TRUE(indexed == ListOf({a, b}));
 }
 
 }  // namespace

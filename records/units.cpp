@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "ktools/base/except.hpp"
 #include "records/section_text.hpp"
 
 namespace {
@@ -435,3 +436,31 @@ String Units::TemperatureLabel(const Units& to) const
     return ConvertedLabel(TemperatureStr(), to.TemperatureStr(), true);
 }
 String Units::TimeLabel(const Units& to) const { return ConvertedLabel(TimeStr(), to.TimeStr(), true); }
+
+namespace {
+
+struct UnitWord {
+    const char* word;
+    int code;
+};
+
+int UnitCode(const KTools::String& word, const UnitWord* table, int count, int errorCode)
+{
+    for (int i = 0; i < count; ++i)
+        if (word == table[i].word) return table[i].code;
+    throw KTools::ExceptBase(errorCode, word);
+}
+
+}  // namespace
+
+int LengthUnitCode(const KTools::String& word)
+{
+    static const UnitWord kWords[] = {{"UNKNOWN", 0}, {"INCH", 1}, {"IN", 1}, {"M", 2}, {"MM", 3}, {"OTHER", 4}};
+    return UnitCode(word, kWords, 6, 136);
+}
+
+int StressUnitCode(const KTools::String& word)
+{
+    static const UnitWord kWords[] = {{"UNKNOWN", 0}, {"PSI", 16}, {"KSI", 32}, {"MPA", 48}, {"PA", 64}, {"OTHER", 80}};
+    return UnitCode(word, kWords, 6, 137);
+}

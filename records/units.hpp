@@ -136,3 +136,10 @@ public:
 private:
     std::uint32_t Field(int shift) const { return (code >> shift) & 0xFu; }
 };
+
+/// The length code of a unit word of the script parameters: "UNKNOWN" 0, "INCH" and "IN" 1,
+/// "M" 2, "MM" 3, "OTHER" 4; any other word throws KTools::ExceptBase with code 136 and the word.
+int LengthUnitCode(const KTools::String& word);
+/// The stress code of a unit word: "UNKNOWN" 0, "PSI" 16, "KSI" 32, "MPA" 48, "PA" 64,
+/// "OTHER" 80; any other word throws KTools::ExceptBase with code 137 and the word.
+int StressUnitCode(const KTools::String& word);

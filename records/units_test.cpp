@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "ktools/base/except.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 
@@ -594,3 +595,25 @@ TEST(UnitsLabels, LabelsOfConvertedValues)
 }
 
 }  // namespace
+
+TEST(UnitWords, LengthAndStressCodesOfTheScriptParameters)
+{
+    EXPECT_EQ(LengthUnitCode("IN"), 1);
+    EXPECT_EQ(LengthUnitCode("INCH"), 1);
+    EXPECT_EQ(LengthUnitCode("MM"), 3);
+    EXPECT_EQ(StressUnitCode("MPA"), 48);
+    EXPECT_EQ(StressUnitCode("OTHER"), 80);
+    try {
+        LengthUnitCode("mm");
+        FAIL() << "no error";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.Code(), 136);
+        EXPECT_STREQ(e.Message().c_str(), "mm");
+    }
+    try {
+        StressUnitCode("KPA");
+        FAIL() << "no error";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.Code(), 137);
+    }
+}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/app/kel_core.hpp"
+#include "core/wrappers/abaqus_wrapper.hpp"
 #include "core/wrappers/ansys_wrapper.hpp"
 #include "core/wrappers/nastran_wrapper.hpp"
 #include "core/wrappers/oxbolt_wrapper.hpp"
@@ -53,6 +54,8 @@ std::unique_ptr<CodeWrapper> CodeWrapper::Create(int model_type)
     switch (model_type) {
     case kModelAnsys:
         return std::make_unique<AnsysWrapper>();
+    case kModelAbaqus:
+        return std::make_unique<AbaqusWrapper>();
     case kModelNastran:
         return std::make_unique<NastranWrapper>();
     case kModelSierra:

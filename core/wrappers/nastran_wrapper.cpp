@@ -57,28 +57,6 @@ String Absolute(const String& path)
     return ec ? path : String(p.string().c_str());
 }
 
-// Runs a results or model reader, turning its format errors into the core's read error after
-// logging what and where.
-template <typename Read>
-void ReadOrFail(const String& file, Read read)
-{
-    auto& log = KTools::Logger::Instance();
-    try {
-        if (!read()) throw FileReadError(file);
-    } catch (const KTools::FileIterator::NumValuesExc& e) {
-        log.Warning("%s: %s", file.CStr(), e.what());
-        throw FileReadError(file);
-    } catch (const KTools::FileIterator::LineTooLongExc& e) {
-        log.Warning("%s", e.what());
-        throw FileReadError(file);
-    } catch (const FileReadError&) {
-        throw;
-    } catch (const KTools::ExceptBase& e) {
-        log.Warning("%s: %s", file.CStr(), e.message.CStr());
-        throw FileReadError(file);
-    }
-}
-
 // The temperatures of set `sid`: every condition with id 1 or more whose "nas_sid" is `sid`
 // or that carries none, in the model's order.
 void CollectTemperatureSet(const FemModel& model, int sid, TempPairs& pairs)
@@ -200,15 +178,6 @@ void RecordContactGroup(const char* prefix, const NastranContactOpts& c, Recorde
     recorder->AddArg(p + "_contact_offset", c.offset);
 }
 
-// The surface labels the user selected, in list order.
-List<String> SelectedLabels(const List<String>& labels, const List<bool>& used)
-{
-    List<String> out;
-    for (int i = 0; i < labels.Count() && i < used.Count(); ++i)
-        if (used[i]) out.Append(labels[i]);
-    return out;
-}
-
 // A node set named `label` (and no element or surface set of that name) becomes a surface set
 // and a face surface of the same name.
 void LabelToSurface(FemModel& model, const String& label)
@@ -225,16 +194,6 @@ void LabelToSurface(FemModel& model, const String& label)
     FemModel::IdSet* set = model.NewSurfSet(label);
     set->AddKeys(faces);
     model.NewSurface(label, FemModel::Surface::kElementBased)->AddSetId(set->id);
-}
-
-// Whether a pair or tie joins the two surfaces (first names), in either order.
-template <typename Connection>
-bool Joins(const Connection& c, const String& a, const String& b)
-{
-    if (c.mainSurfaces.Count() == 0 || c.mateSurfaces.Count() == 0) return false;
-    const String& m = c.mainSurfaces[0];
-    const String& s = c.mateSurfaces[0];
-    return (m == a && s == b) || (m == b && s == a);
 }
 
 // The surface set of a tie's node-set surface holds exactly the element faces inside the set.

@@ -6,10 +6,14 @@
 #include <memory>
 
 #include "core/app/kel_core.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "ktools/io/file_iterator.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/timers.hpp"
 #include "records/analysis_meta.hpp"
+#include "records/file_read_error.hpp"
 
 namespace KCore::WrapperSupport {
 
@@ -73,6 +77,48 @@ inline KTools::String ListText(const KTools::List<KTools::String>& items)
         text += items[i];
     }
     return text + "]";
+}
+
+/// Runs a results or model reader, turning its failure and its format errors into the core's
+/// read error naming `file`, after logging what and where.
+template <typename Read>
+void ReadOrFail(const KTools::String& file, Read read)
+{
+    auto& log = KTools::Logger::Instance();
+    try {
+        if (!read()) throw FileReadError(file);
+    } catch (const KTools::FileIterator::NumValuesExc& e) {
+        log.Warning("%s: %s", file.CStr(), e.what());
+        throw FileReadError(file);
+    } catch (const KTools::FileIterator::LineTooLongExc& e) {
+        log.Warning("%s", e.what());
+        throw FileReadError(file);
+    } catch (const FileReadError&) {
+        throw;
+    } catch (const KTools::ExceptBase& e) {
+        log.Warning("%s: %s", file.CStr(), e.message.CStr());
+        throw FileReadError(file);
+    }
+}
+
+/// The surface labels the user selected (flag set), in list order.
+inline KTools::List<KTools::String> SelectedLabels(const KTools::List<KTools::String>& labels,
+                                                   const KTools::List<bool>& used)
+{
+    KTools::List<KTools::String> out;
+    for (int i = 0; i < labels.Count() && i < used.Count(); ++i)
+        if (used[i]) out.Append(labels[i]);
+    return out;
+}
+
+/// Whether a contact pair or tie joins the two surfaces (first names), in either order.
+template <typename Connection>
+bool Joins(const Connection& c, const KTools::String& a, const KTools::String& b)
+{
+    if (c.mainSurfaces.Count() == 0 || c.mateSurfaces.Count() == 0) return false;
+    const KTools::String& m = c.mainSurfaces[0];
+    const KTools::String& s = c.mateSurfaces[0];
+    return (m == a && s == b) || (m == b && s == a);
 }
 
 inline KTools::String BoolText(bool b) { return b ? "true" : "false"; }

@@ -87,8 +87,86 @@ KTools::List<Rainflow::CyclePair> Rainflow::Count() const
         NumPoints(), [this](int i, int j) { return Range(i, j); }, [this](int a, int b, int c) { return IsReversal(a, b, c); });
 }
 
+namespace {
+
+/// CountValues without NaN: the same pairs in the same order as PairCore over the values, with
+/// the work laid out for long histories. For values without NaN, "b is a strict peak or valley
+/// between the last survivor a and c" is "the sign of v[c] - v[b] is opposite to the last
+/// nonzero sign of the differences before b" (the differences between a and b keep one sign or
+/// are zero), so the reversal filter needs no comparison with the last survivor and no branch:
+/// it writes every candidate and advances over the survivors. The survivors are then paired on
+/// a stack of indices that lives in the same array, with the stack's values beside it (only the
+/// stack's depth of that array is touched). Sets
+/// `nan` and answers nothing when a NaN is met: the caller counts with the general core then.
+/// (The result is built and returned in place: a list assigned through a reference appends
+/// markedly slower.)
+KTools::List<Rainflow::CyclePair> PairValuesNoNaN(const double* v, int n, bool& nan)
+{
+    std::unique_ptr<int[]> indexBuffer(new int[static_cast<std::size_t>(n) + 1]);
+    std::unique_ptr<double[]> valueBuffer(new double[static_cast<std::size_t>(n) + 1]);
+    int* s = indexBuffer.get();
+    double* w = valueBuffer.get();
+    s[0] = 0;
+    int m = 1;
+    double vb = v[1];
+    nan = std::isnan(v[0]) || std::isnan(vb);
+    int trend = (vb > v[0]) - (vb < v[0]);
+    for (int c = 2; c < n; ++c) {
+        const double vc = v[c];
+        nan |= vc != vc;
+        const int d = (vc > vb) - (vc < vb);
+        s[m] = c - 1;
+        m += trend * d < 0;
+        trend = d != 0 ? d : trend;
+        vb = vc;
+    }
+    if (nan) return {};
+    s[m] = n - 1;
+    ++m;
+    KTools::List<Rainflow::CyclePair> out(m / 2 + 1);
+    // The stack: entries 0..k-1 of s (indices) and w (values). The newest point and its range to
+    // the entry below stay in registers while closed ranges are taken off under it.
+    int k = 0;
+    for (int i = 0; i < m - 1; ++i) {
+        const int index = s[i];
+        const double value = v[index];
+        s[k] = index;
+        w[k] = value;
+        ++k;
+        if (k < 3) continue;
+        double y = std::fabs(value - w[k - 2]);
+        for (;;) {
+            const double x = std::fabs(w[k - 2] - w[k - 3]);
+            if (x > y) break;
+            out.Append(Rainflow::CyclePair{s[k - 3], s[k - 2], x});
+            s[k - 3] = index;
+            w[k - 3] = value;
+            k -= 2;
+            if (k < 3) break;
+            y = std::fabs(value - w[k - 2]);
+        }
+    }
+    // The last point closes whatever the ranges are.
+    s[k] = s[m - 1];
+    w[k] = v[s[m - 1]];
+    ++k;
+    while (k >= 3) {
+        out.Append(Rainflow::CyclePair{s[k - 3], s[k - 2], std::fabs(w[k - 2] - w[k - 3])});
+        s[k - 3] = s[k - 1];
+        w[k - 3] = w[k - 1];
+        k -= 2;
+    }
+    return out;
+}
+
+}  // namespace
+
 KTools::List<Rainflow::CyclePair> Rainflow::CountValues(const double* values, int n)
 {
+    if (n < 3) return {};
+    bool nan = false;
+    KTools::List<CyclePair> out = PairValuesNoNaN(values, n, nan);
+    if (!nan) return out;
     return PairCore(n, ValueRange{values}, ValueReversal{values});
 }
 

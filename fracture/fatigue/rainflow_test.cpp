@@ -200,6 +200,50 @@ TEST(RainflowCount, EdgeCasesOfTheCore)
     }
 }
 
+/// The values behind the virtual interface: Count through the general core.
+class Values : public Rainflow {
+public:
+    std::vector<double> v;
+    int NumPoints() const override { return static_cast<int>(v.size()); }
+    RangeValue Range(int i, int j) const override
+    {
+        const double r = std::fabs(v[j] - v[i]);
+        return {r, r};
+    }
+    bool IsReversal(int a, int b, int c) const override
+    {
+        return (v[b] > v[a] && v[b] > v[c]) || (v[b] < v[a] && v[b] < v[c]);
+    }
+};
+
+TEST(RainflowCount, ValuePathEqualsTheGeneralCore)
+{
+    // Plateaus, repeated values, infinities and NaN: CountValues gives the pairs of the general
+    // counting core exactly, in the same order.
+    std::mt19937 rng(71);
+    const double specials[] = {0.0, 1.0, -1.0, HUGE_VAL, -HUGE_VAL, std::nan("")};
+    for (int trial = 0; trial < 2000; ++trial) {
+        Values counter;
+        const int n = 1 + static_cast<int>(rng() % 40);
+        const int mode = trial % 4;  // continuous, small integers, with infinities, with NaN
+        for (int i = 0; i < n; ++i) {
+            double x = static_cast<double>(static_cast<int>(rng() % 2001) - 1000) / 7.0;
+            if (mode >= 1) x = static_cast<double>(rng() % 4);
+            if (mode >= 2 && rng() % 6 == 0) x = specials[2 + rng() % (mode == 3 ? 4 : 3)];
+            counter.v.push_back(x);
+        }
+        const auto expected = counter.Count();
+        const auto got = Rainflow::CountValues(counter.v.data(), n);
+        ASSERT_EQ(got.Count(), expected.Count()) << trial;
+        for (int i = 0; i < got.Count(); ++i) {
+            EXPECT_EQ(got[i].first, expected[i].first) << trial;
+            EXPECT_EQ(got[i].second, expected[i].second) << trial;
+            const bool bothNaN = std::isnan(got[i].range) && std::isnan(expected[i].range);
+            EXPECT_TRUE(bothNaN || got[i].range == expected[i].range) << trial;
+        }
+    }
+}
+
 /// A counter over signed values whose virtual ranges are signed: Count reports them as given
 /// and compares magnitudes, falling back to the secondary value when both are zero.
 class Signed : public Rainflow {

@@ -101,6 +101,7 @@ public:
     String node;                 ///< a node number as text or a node-set name
     String element;
     bool nodeIsNumber = false;   ///< the node field holds a node number
+    bool elementIsNumber = false;  ///< the element field holds an element number
     Vec3D normal;                ///< direction of the pre-tension
     bool normalGiven = false;
 };

@@ -517,6 +517,8 @@ public:
     const IdSet* FindNodeSet(const String& name) const;
     /// True when a node set of exactly that name exists.
     bool HasNodeSet(const String& name) const { return FindNodeSet(name) != nullptr; }
+    /// A surface of that name is in the surface-name table.
+    bool HasSurface(const String& name) const { return surfaceNames.Contains(name); }
     /// Stores a copy of set under id and name; a set already under id moves to the next id.
     IdSet* ReplaceNodeSet(int id, const String& name, const IdSet& set);
     /// The named set as the union of the member sets, or, when it already lists ids, with the

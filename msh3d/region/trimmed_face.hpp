@@ -4,8 +4,6 @@
 // (a cubic Bezier curve or a spline). Held by value in the solid model under the face's id.
 // Loop positions: loop edge i runs from position i to (i + 1) mod n; a triangle holds three
 // positions (n + j for inner-loop vertex j while the face has a hole).
-#include <cstdint>
-
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
@@ -13,6 +11,7 @@
 #include "ktools/geometry/bspline3d.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
+#include "msh3d/triangulate/triangulator.hpp"
 
 namespace Msh3D {
 
@@ -55,19 +54,7 @@ struct TrimmedFace {
     bool slit = false;  ///< the inner loop has been joined to the outer one
 
     /// An edge of the loop by its two end positions, the smaller first.
-    struct EdgeKey {
-        int first = 0;
-        int second = 0;
-
-        EdgeKey() = default;
-        EdgeKey(int a, int b) : first(a < b ? a : b), second(a < b ? b : a) {}
-        std::int32_t HashCode() const
-        {
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(first) * 65536u +
-                                             static_cast<std::uint32_t>(second));
-        }
-        bool operator==(const EdgeKey&) const = default;
-    };
+    using EdgeKey = Triangulator::EdgeKey;
     /// The points at one and two thirds along each triangle side, from the smaller position.
     using ThirdsTable = KTools::Dict<EdgeKey, KTools::UPair<KTools::Vec3D>>;
     /// The direction in which a loop edge leaves one of its ends, and its parameter curve's

@@ -3,33 +3,20 @@
 // At a corner where the two curved sides cross over each other, the first control leg of one
 // side is swung past the other by a small angle (halved on every retry) until no triangle is
 // folded; the result is every edge's points at one and two thirds. Lives for one call.
-#include <cstdint>
-
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
+#include "msh3d/triangulate/triangulator.hpp"
 
 namespace Msh3D {
 
 class FixOverlap {
 public:
     /// Two loop positions, the smaller first.
-    struct EdgeKey {
-        int first = 0;
-        int second = 0;
-
-        EdgeKey() = default;
-        EdgeKey(int a, int b) : first(a < b ? a : b), second(a < b ? b : a) {}
-        std::int32_t HashCode() const
-        {
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(first) * 65536u +
-                                             static_cast<std::uint32_t>(second));
-        }
-        bool operator==(const EdgeKey&) const = default;
-    };
+    using EdgeKey = Triangulator::EdgeKey;
     /// One folded triangle corner.
     struct Overlap {
         int triangle = 0;

@@ -436,6 +436,39 @@ TEST(AbaqusWriterCcx, HangingBarUnderGravityStretchesByRhoGLSquaredOverTwoE)
     for (const auto& [id, value] : u) EXPECT_NEAR(value[2], tip, 1e-6 * std::fabs(tip)) << id;
 }
 
+// A C3D20 column on three symmetry planes, free otherwise, starting from the initial temperature
+// T0 and brought to T1 in its step: free thermal expansion, u = alpha (T1 - T0) (x, y, z) at every
+// node, which the quadratic elements hold exactly. The initial temperature must come back through
+// read and write, or the solver expands from 0.
+TEST(AbaqusWriterCcx, InitialTemperatureThenStepTemperatureExpandsFreely)
+{
+    if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
+    constexpr double kAlpha = 1.5e-5, kT0 = 20, kT1 = 120;
+    const Mesh m = Column(2, 1.0);
+    std::ostringstream deck;
+    deck << m.Deck("C3D20") << PlaneSets(m, 2.0) << "*NSET, NSET=NALL\n";
+    for (size_t i = 0; i < m.points.size(); ++i) deck << i + 1 << ",\n";
+    deck << "*MATERIAL, NAME=M\n*ELASTIC\n1000., 0.3\n*EXPANSION\n" << kAlpha
+         << "\n*SOLID SECTION, ELSET=all_elements, MATERIAL=M\n"
+         << "*BOUNDARY\nXSYM, 1, 1\nYSYM, 2, 2\nZSYM, 3, 3\n*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, " << kT0
+         << "\n*STEP\n*STATIC, SOLVER=SPOOLES\n*TEMPERATURE\nNALL, " << kT1 << "\n*NODE PRINT, NSET=all_nodes\nU\n*END STEP\n";
+    const std::string dir = KelTest::TempDir("abaqus_ccx_initial_temperature");
+    KelTest::WriteFile(dir + "/in.inp", deck.str());
+    KelTest::LogCapture log;
+    FemModel model;
+    const std::string text = ReadWriteSolve(dir, dir + "/in.inp", "thermal", model);
+    EXPECT_NE(text.find("*Initial conditions, type=temperature\nall_nodes, 2.00000000000e+01\n"), std::string::npos) << text;
+    const auto u = Displacements(dir + "/thermal.dat");
+    ASSERT_EQ(u.size(), m.points.size()) << text;
+    const double strain = kAlpha * (kT1 - kT0);
+    for (const auto& [id, value] : u) {
+        const KTools::Vec3D p = model.FindNode(id)->position;
+        const Point exact{strain * p.x, strain * p.y, strain * p.z};
+        // Seven significant digits printed.
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(value[i], exact[i], 1e-9) << "node " << id << " component " << i;
+    }
+}
+
 // The real deck with an element-face *DLOAD on a set: the written deck gives the displacements
 // of the original (both solved with SPOOLES).
 TEST(AbaqusWriterCcx, RealHexa20PressureDeckSolvesAsTheOriginal)

@@ -165,7 +165,10 @@ TEST(AbaqusDecks, CcxExamplesReadThroughEveryEntry)
         } catch (const AbaqusFileStack::FileOpenError& e) {
             ADD_FAILURE() << deck.name << ": cannot open " << e.fileName.CStr();
         }
-        EXPECT_EQ(full.nodes.Count(), mesh.nodes.Count()) << deck.name;
+        // A pre-tension node that no element uses is a reference node of the full read.
+        int moved = 0;
+        for (auto it = full.refNodes.Begin(); it.Valid(); it.Next()) moved += full.nodes.Contains(it.Key()) ? 0 : 1;
+        EXPECT_EQ(full.nodes.Count() + moved, mesh.nodes.Count()) << deck.name;
         EXPECT_EQ(full.elems.Count(), mesh.elems.Count()) << deck.name;
     }
     EXPECT_EQ(read, 355);
@@ -459,19 +462,93 @@ bool KeptAsIs(const Deck& deck)
 
 enum class Outcome { kNotReproduced, kPassed, kFailed };
 
+// The displacement blocks of an ASCII .frd file in the form of printed blocks (a title line,
+// then "node u1 u2 u3" lines): decks that print nothing are compared by their results file.
+std::string FrdDisplacements(const std::string& frd)
+{
+    std::ostringstream out;
+    std::istringstream in(frd);
+    std::string line;
+    bool inDisp = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.compare(0, 3, " -4") == 0) {
+            std::istringstream words(line.substr(3));
+            std::string name;
+            words >> name;
+            inDisp = name == "DISP";
+            if (inDisp) out << "displacements\n";
+            continue;
+        }
+        if (line.compare(0, 3, " -3") == 0) inDisp = false;
+        if (!inDisp || line.compare(0, 3, " -1") != 0 || line.size() < 13) continue;
+        out << KTools::AtoiC(line.substr(3, 10));
+        for (size_t at = 13; at + 12 <= line.size(); at += 12) out << ' ' << KTools::AtofC(line.substr(at, 12));
+        out << '\n';
+    }
+    return out.str();
+}
+
+// The results files of global models a submodel deck reads (INPUT=NAME.frd), put beside it in
+// `dir`: the shipped NAME.frd, else made by solving the example deck NAME. False when one cannot
+// be had.
+bool ProvideGlobalResults(const Deck& deck, const std::string& dir)
+{
+    const std::string text0 = KelTest::ReadFile(deck.path);
+    const std::string upper = Upper(text0);
+    for (size_t at = upper.find("INPUT="); at != std::string::npos; at = upper.find("INPUT=", at + 6)) {
+        const size_t end = upper.find_first_of(",\r\n", at);
+        std::string name = text0.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6);
+        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+        if (name.size() < 5 || Upper(name.substr(name.size() - 4)) != ".FRD") continue;
+        const std::string stem = name.substr(0, name.size() - 4);
+        const fs::path shipped = fs::path(kCcxDir) / (name + ".gz");
+        const fs::path plain = fs::path(kCcxDir) / name;
+        const std::string text = fs::exists(shipped) ? ReadMaybePacked(shipped)
+                                 : fs::exists(plain)  ? KelTest::ReadFile(plain.string())
+                                                      : std::string();
+        if (text.empty()) {
+            const auto& decks = CcxDecks();
+            const auto global = std::find_if(decks.begin(), decks.end(), [&](const Deck& d) { return d.name == stem; });
+            if (global == decks.end()) return false;
+            KelTest::WriteFile(dir + "/" + stem + ".inp", KelTest::ReadFile(global->path));
+            if (AbaqusTest::RunSolver(dir, {"ccx", "-i", stem}) != 0 || !fs::exists(dir + "/" + name)) return false;
+            continue;
+        }
+        KelTest::WriteFile(dir + "/" + name, text);
+    }
+    return true;
+}
+
 // Solves the original and the written deck of `deck` and compares both with the reference.
 Outcome Resolve(const Deck& deck, std::string& why, std::string* writtenText = nullptr)
 {
     const std::string ref = ReadMaybePacked(fs::path(kCcxDir) / (deck.name + ".dat.ref.gz"));
-    const std::string refPlain = ref.empty() ? KelTest::ReadFile(std::string(kCcxDir) + "/" + deck.name + ".dat.ref") : ref;
+    std::string refPlain = ref.empty() ? KelTest::ReadFile(std::string(kCcxDir) + "/" + deck.name + ".dat.ref") : ref;
+    // A deck that prints nothing is compared by the displacements of its results file.
+    bool byFrd = false;
+    if (refPlain.empty()) {
+        const fs::path frdRef = fs::path(kCcxDir) / (deck.name + ".frd.ref.gz");
+        if (fs::exists(frdRef)) refPlain = FrdDisplacements(ReadMaybePacked(frdRef));
+        byFrd = !refPlain.empty();
+    }
     if (refPlain.empty()) {
         why = "no reference";
         return Outcome::kNotReproduced;
     }
     const std::string dir = KelTest::TempDir("abaqus_resolve_" + deck.name);
+    const auto results = [&](const std::string& name) {
+        const std::string path = dir + "/" + name + (byFrd ? ".frd" : ".dat");
+        if (!fs::exists(path)) return std::string("missing ") + path;
+        return byFrd ? FrdDisplacements(KelTest::ReadFile(path)) : KelTest::ReadFile(path);
+    };
     KelTest::WriteFile(dir + "/original.inp", KelTest::ReadFile(deck.path));
+    if (!ProvideGlobalResults(deck, dir)) {
+        why = "global results not made";
+        return Outcome::kNotReproduced;
+    }
     if (AbaqusTest::RunSolver(dir, {"ccx", "-i", "original"}) != 0 ||
-        !DatDifference(KelTest::ReadFile(dir + "/original.dat"), refPlain).empty()) {
+        !DatDifference(results("original"), refPlain).empty()) {
         why = "not reproduced from the original";
         return Outcome::kNotReproduced;
     }
@@ -488,7 +565,7 @@ Outcome Resolve(const Deck& deck, std::string& why, std::string* writtenText = n
         why = "solver stopped: " + KelTest::ReadFile(dir + "/solver.log").substr(0, 2000);
         return Outcome::kFailed;
     }
-    why = DatDifference(KelTest::ReadFile(dir + "/written.dat"), refPlain);
+    why = DatDifference(results("written"), refPlain);
     return why.empty() ? Outcome::kPassed : Outcome::kFailed;
 }
 
@@ -544,7 +621,10 @@ TEST(AbaqusResolve, WrittenDecksSolveToTheSuiteResults)
                 reproduced, passed, failures.c_str());
     EXPECT_GT(passed, 0);
 #else
-    for (const char* name : {"beam8p", "beam10p", "beam20p", "aniso"}) {
+    // Plain decks, then decks with submodels (driven by a solved and a shipped global model),
+    // initial temperatures and initial stresses.
+    for (const char* name : {"beam8p", "beam10p", "beam20p", "aniso", "submodelbeamp", "submodeltwobeam", "beamt",
+                             "inistrain", "resstress1"}) {
         const auto found = std::find_if(decks.begin(), decks.end(), [name](const Deck& d) { return d.name == name; });
         ASSERT_NE(found, decks.end()) << name;
         EXPECT_TRUE(KeptAsIs(*found)) << name;
@@ -552,4 +632,37 @@ TEST(AbaqusResolve, WrittenDecksSolveToTheSuiteResults)
         EXPECT_EQ(Resolve(*found, why), Outcome::kPassed) << name << ": " << why;
     }
 #endif
+}
+
+// The installed solver does not reproduce the suite's results of the bolt decks (they come from
+// another release), so the written deck is held to the original's results solved here: the
+// pre-tension section, its reference node and the initial temperature must come back whole.
+TEST(AbaqusResolve, PreTensionDeckSolvesAsTheOriginal)
+{
+    const std::vector<Deck>& decks = CcxDecks();
+    if (decks.empty()) GTEST_SKIP() << "CalculiX example decks not installed";
+    if (!HaveSolver()) GTEST_SKIP() << "ccx not installed";
+    const auto found = std::find_if(decks.begin(), decks.end(), [](const Deck& d) { return d.name == "pret1"; });
+    ASSERT_NE(found, decks.end());
+    const std::string dir = KelTest::TempDir("abaqus_resolve_pret1_own");
+    KelTest::WriteFile(dir + "/original.inp", KelTest::ReadFile(found->path));
+    ASSERT_EQ(AbaqusTest::RunSolver(dir, {"ccx", "-i", "original"}), 0);
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(ReadAbaqusModel(model, found->path.c_str(), 0, 0, false));
+    EXPECT_EQ(model.preTensionSections.Count(), 1);
+    EXPECT_TRUE(model.refNodes.Contains(161));
+    const std::string written = AbaqusTest::Write(model, kAbaqusOutAnalysis);
+    EXPECT_NE(written.find("*Pre-tension Section, node=pretens_1_ns, surface=SURF1\n"), std::string::npos);
+    EXPECT_NE(written.find("*Initial conditions, type=temperature\nall_nodes, 2.73000000000e+02\n"), std::string::npos);
+    // ABAQUS takes a one-node set as the pre-tension node, the solver here only the number.
+    std::string solved = written;
+    const size_t at = solved.find("node=pretens_1_ns");
+    ASSERT_NE(at, std::string::npos);
+    solved.replace(at, 17, "node=161");
+    KelTest::WriteFile(dir + "/written.inp", solved);
+    ASSERT_EQ(AbaqusTest::RunSolver(dir, {"ccx", "-i", "written"}), 0) << KelTest::ReadFile(dir + "/solver.log");
+    const std::string original = KelTest::ReadFile(dir + "/original.dat");
+    ASSERT_FALSE(original.empty());
+    EXPECT_EQ(DatDifference(KelTest::ReadFile(dir + "/written.dat"), original), "");
 }

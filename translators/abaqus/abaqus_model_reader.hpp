@@ -379,6 +379,22 @@ void ReadDsload(AbaqusModelReader& reader);
 void ReadDsecurrent(AbaqusModelReader& reader);
 /// *TEMPERATURE: nodal temperatures of the current step (by node, by node set, or from a file).
 void ReadTemperature(AbaqusModelReader& reader);
+/// *SUBMODEL: the keyword line kept on each named node set or surface ("submodel_data").
+void ReadSubmodel(AbaqusModelReader& reader);
+/// The SUBMODEL form of *DSLOAD, from its first data line: submodel pressure loads (type 22) on
+/// named surfaces, with OP, STEP and INC of `values`.
+void ReadSubmodelDsload(AbaqusModelReader& reader, const KTools::Dict<KTools::String, KTools::String>& values);
+/// The SUBMODEL form of *BOUNDARY, from its keyword line: submodel displacement loads (type 21)
+/// on named node sets, with OP, STEP and INC of `values`.
+void ReadSubmodelBoundary(AbaqusModelReader& reader, const KTools::Dict<KTools::String, KTools::String>& values);
+/// *INITIAL CONDITIONS: initial temperatures and velocities of node sets (conditions of load
+/// step 0), initial stresses and fields kept as text; other types kept as a block.
+void ReadInitialConditions(AbaqusModelReader& reader);
+/// *MODEL CHANGE: a model change of the current step (element changes refused).
+void ReadModelChange(AbaqusModelReader& reader);
+/// *PRE-TENSION SECTION: a pre-tension section of the model; a pre-tension node no element
+/// uses becomes a reference node.
+void ReadPreTensionSection(AbaqusModelReader& reader);
 /// *AMPLITUDE: tabular amplitudes as points; any other form kept as its lines.
 void AbaqusReadAmplitude(AbaqusModelReader& reader);
 /// *BEAM SECTION and *BEAM GENERAL SECTION: a beam section with its data lines kept.

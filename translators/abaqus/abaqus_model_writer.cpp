@@ -313,6 +313,10 @@ void AbaqusModelWriter::WriteMain()
             out << v[v.Count() - 1] << '\n';
         }
     }
+    WriteSubmodels();
+    bool hasInitialTemperatures = false;
+    WriteInitialConditions(hasInitialTemperatures);
+    WritePreTensionSections();
     WriteRigidBodies();
     WriteMpcs();
     WriteCouplings();
@@ -329,7 +333,6 @@ void AbaqusModelWriter::WriteMain()
     }
     currentStep = 0;
     lastBoundary = String();
-    const bool hasInitialTemperatures = false;
     WriteBoundaryConditions();
     WriteOtherPassThroughBlocks(0);
     for (int i = 1; i < model.loadSteps.Count(); ++i) {

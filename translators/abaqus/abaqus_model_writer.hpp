@@ -133,6 +133,18 @@ public:
     /// A temperature condition (types 16, 17).
     void WriteTemperature(const KTools::FemModel::BoundCond& bc);
 
+    // ----- Submodels, initial conditions, pre-tension (abaqus_writer_submodel.cpp) -----
+    /// One *SUBMODEL block per node set, then per surface, that carries "submodel_data".
+    void WriteSubmodels();
+    /// A submodel displacement load (type 21): the range from the lowest to the highest driven
+    /// degree of freedom of its node set.
+    void WriteSubmodelBoundary(const KTools::FemModel::BoundCond& bc);
+    /// A submodel pressure load (type 22) on its surface.
+    void WriteSubmodelDsload(const KTools::FemModel::BoundCond& bc);
+    /// The initial conditions of load step 0; sets `hasInitialTemperatures` when it writes an
+    /// initial temperature.
+    void WriteInitialConditions(bool& hasInitialTemperatures);
+    void WritePreTensionSections();
     // ----- Contact, ties and contour integrals (abaqus_writer_contact.cpp) -----
     /// Fills the interaction registry with the model's "surface interactions": the input's own
     /// definitions travel in its "PRESTEP" text and are not defined again.

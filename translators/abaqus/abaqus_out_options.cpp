@@ -1,6 +1,7 @@
 #include "translators/abaqus/abaqus_out_options.hpp"
 
-AbaqusOutOptions::AbaqusOutOptions() { executable = "abaqus.bat"; }
+// On Linux the ABAQUS command is "abaqus" (no ".bat" script).
+AbaqusOutOptions::AbaqusOutOptions() { executable = "abaqus"; }
 
 void ReadAbaqusSettings(const KTools::Settings& settings, AbaqusOutOptions& options)
 {

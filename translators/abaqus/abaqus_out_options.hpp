@@ -55,6 +55,9 @@ public:
     KTools::List<KTools::List<KTools::String>> pair_slaves;
     KTools::List<AbaqusContactOpts> pair_contacts;
     KTools::List<AbaqusConstraintOpts> pair_constraints;
+    /// Restart request of a growth run: when set, "old_job=junk_0" of the command becomes
+    /// "old_job=junk_1" on each growth step.
+    KTools::String restart_text;
 };
 
 /// Settings section of the ABAQUS options.

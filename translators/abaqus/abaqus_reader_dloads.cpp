@@ -332,12 +332,8 @@ void ReadDsload(AbaqusModelReader& reader)
         return;
     }
     if (HasParam(values, "SUBMODEL")) {
-        // Surface loads driven by a global model travel as text.
-        List<String> lines{keywordLine};
-        for (; !files.AtEnd() && files.Current().LineText()[0] != '*'; files.NextLine())
-            if (files.NumValues() > 0) lines.Append(files.Line());
-        StoreBlock(reader, "*Dsload", lines);
-        files.PushBackLine();
+        // Surface pressures driven by the global model's results, on named surfaces.
+        ReadSubmodelDsload(reader, values);
         return;
     }
     if (reader.currentStep == 0) AbaqusModelReader::Warn("*DSLOAD not part of any *STEP");
@@ -424,10 +420,20 @@ void ReadTemperature(AbaqusModelReader& reader)
     const String keywordLine = files.Line();
     DeclareParams(reader.params, {{"FILE", 0}, {"BSTEP", 1}, {"BINC", 1}, {"INTERPOLATE", 1}, {"MIDSIDE", 1}, {"OP", 1},
                                   {"EXTERIOR TOLERANCE", 1}, {"ABSOLUTE EXTERIOR TOLERANCE", 1}, {"AMPLITUDE", 0},
-                                  {"ESTEP", 1}, {"EINC", 1}});
+                                  {"ESTEP", 1}, {"EINC", 1}, {"SUBMODEL", 1}, {"STEP", 1}, {"INC", 1}});
     const Dict<String, String> values = ParseKeywordParams(reader.params, files, true);
     if (!reader.params.ignoredText.IsEmpty())
         AbaqusModelReader::Warn("For keyword TEMPERATURE*, ignoring parameter: %s", reader.params.ignoredText.CStr());
+    if (HasParam(values, "SUBMODEL")) {
+        // Temperatures driven by the global model's results: the data lines name the driven
+        // sets and carry no value, so the block travels as written.
+        List<String> lines{keywordLine};
+        for (files.NextLine(); !EndsBlock(files); files.NextLine()) lines.Append(files.Line());
+        files.PushBackLine();
+        StoreBlock(reader, "*Temperature", lines);
+        FemModel::SetStringValue(CurrentStep(reader).values.Ensure(), "has_nonzero_temp", "yes");
+        return;
+    }
     FemModel& model = *reader.current;
     const int allNodes = model.GetOrAddNodeSet(FemModel::kAllNodesSetName)->id;
     if (!ParamValue(values, "FILE").IsEmpty()) {

@@ -209,8 +209,12 @@ void ReadBoundary(AbaqusModelReader& reader)
     const Dict<String, String> values = ParseKeywordParams(reader.params, files, true);
     if (!reader.params.ignoredText.IsEmpty())
         AbaqusModelReader::Warn("For keyword *BOUNDARY, ignoring parameter: %s", reader.params.ignoredText.CStr());
-    if (HasParam(values, "SUBMODEL") || ParamValue(values, "TYPE").ToUpper() == "SUBMODEL" ||
-        !reader.params.ignoredText.IsEmpty()) {
+    if (HasParam(values, "SUBMODEL") && reader.params.ignoredText.IsEmpty()) {
+        // Displacements driven by the global model's results, on node sets.
+        ReadSubmodelBoundary(reader, values);
+        return;
+    }
+    if (ParamValue(values, "TYPE").ToUpper() == "SUBMODEL" || !reader.params.ignoredText.IsEmpty()) {
         // Submodel conditions are driven by the global results, and a parameter the reader does
         // not know (MASS FLOW, USER, ...) changes what the degrees of freedom mean: such a
         // block travels as text instead of becoming displacements.

@@ -237,6 +237,12 @@ void AbaqusModelWriter::WriteBoundaryConditions()
         case 17:
             WriteTemperature(*bc);
             break;
+        case 21:
+            WriteSubmodelBoundary(*bc);
+            break;
+        case 22:
+            WriteSubmodelDsload(*bc);
+            break;
         case 24:
         case 25:
         case 26:

@@ -1,0 +1,1018 @@
+// The ABAQUS wrapper: solver execution, option recording, model writing, the results extraction
+// script, the global-local connection, model and results reading, and the analysis run.
+#include "core/wrappers/abaqus_wrapper.hpp"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app/kel_core.hpp"
+#include "core/app/recorder.hpp"
+#include "core/wrappers/wrapper_support.hpp"
+#include "ktools/base/c_numbers.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/analysis_meta.hpp"
+#include "records/file_read_error.hpp"
+#include "translators/abaqus/abaqus_file_stack.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/abaqus_scripts.hpp"
+#include "translators/results/abaqus_fil_reader.hpp"
+#include "translators/results/abaqus_rpt_reader.hpp"
+#include "translators/results/contour_integral_readers.hpp"
+#include "translators/results/dtp_results_reader.hpp"
+
+namespace KCore {
+
+using KTools::FemModel;
+using KTools::FemResults;
+using KTools::List;
+using KTools::String;
+using KTools::Vec3D;
+using namespace WrapperSupport;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScriptName = "stressDtpFile.py";
+
+bool EndsWith(const String& text, const char* suffix)
+{
+    const std::string s = text.CStr();
+    const std::string t = suffix;
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+// The words of a line, split at blanks and tabs (a CR left by a CRLF file is no word).
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ' || c == '\t' || c == '\r') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Reads lines ending in LF, CRLF or CR.
+bool NextLine(std::istream& in, std::string& line)
+{
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = in.get()) != EOF) {
+        any = true;
+        if (c == '\n') return true;
+        if (c == '\r') {
+            if (in.peek() == '\n') in.get();
+            return true;
+        }
+        line += static_cast<char>(c);
+    }
+    return any;
+}
+
+// The job's data file: code 202 for an error line or a missing completion line.
+void CheckDataFile(const String& name)
+{
+    auto& log = KTools::Logger::Instance();
+    std::ifstream in(name.CStr(), std::ios::binary);
+    if (!in) {
+        log.Warning("%s", KTools::Translate("ABAQUS .dat file not created; check cmd/terminal for errors"));
+        log.Warning("%s", KTools::Translate("To check ABAQUS license, run: abaqus licensing ru"));
+        throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode, String());
+    }
+    const int outcome = AbaqusWrapper::ScanDataFile(in);
+    if (outcome < 0)
+        throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode, KTools::Translate("ABAQUS error; see .dat file"));
+    if (outcome == 0)
+        throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode,
+                            KTools::Translate("ABAQUS analysis incomplete; see .dat file"));
+}
+
+// ABAQUS used as the volume mesher: its mesh file must hold linear tetrahedra.
+void CheckVolumeMesh(const String& job_file)
+{
+    auto& log = KTools::Logger::Instance();
+    const String dir = job_file.DirName();
+    const String name = dir.IsEmpty() ? String("volume_mesh_from_surface_mesh.inp")
+                                      : dir + "/volume_mesh_from_surface_mesh.inp";
+    std::ifstream in(name.CStr(), std::ios::binary);
+    if (!in) {
+        log.Warning("%s", KTools::Translate("ABAQUS volume_mesh_from_surface_mesh.inp not created"));
+        return;
+    }
+    std::string line;
+    while (NextLine(in, line)) {
+        const std::vector<std::string> w = Words(line);
+        if (w.size() < 2) continue;
+        std::string first = w[0].substr(0, 8);
+        for (char& c : first) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string second = w[1];
+        for (char& c : second) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (first == "*element" && second == "type=c3d4") return;
+    }
+    log.Warning("%s", KTools::Translate("ABAQUS volume meshing failed to create tet elements"));
+}
+
+// ----- Extraction script -----
+
+String PrintLine(bool v3, const String& items)
+{
+    return v3 ? "print(" + items + ", file=fw)" : "print >> fw, " + items;
+}
+
+String Indent(int blanks, const String& text) { return String(std::string(size_t(blanks), ' ').c_str()) + text; }
+
+// The stress or strain block: nodal values, else element-nodal ones.
+void TensorBlock(List<String>& lines, bool v3, const char* test, const char* field, const char* loop,
+                 const char* data, const char* header)
+{
+    const String f(field), l(loop), d(data), h(header);
+    String comps;
+    // ABAQUS keeps 11, 22, 33, 12, 13, 23: printed as xx, yy, zz, xy, yz, xz.
+    for (int c : {0, 1, 2, 3, 5, 4}) comps += String::Format(",\"  \",float(%s[%d])", data, c);
+    lines.Append(Indent(12, String("if ") + test + " :"));
+    lines.Append(Indent(16, f + " = frame.fieldOutputs[fk]"));
+    lines.Append(Indent(16, "field = " + f + ".getSubset(position=NODAL)"));
+    lines.Append(Indent(16, "fieldValues = field.values"));
+    lines.Append(Indent(16, "if len(fieldValues) == 0:"));
+    lines.Append(Indent(20, PrintLine(v3, "\"" + h + " ELEMENT NODAL\"")));
+    lines.Append(Indent(20, "field = " + f + ".getSubset(position=ELEMENT_NODAL)"));
+    lines.Append(Indent(20, "fieldValues = field.values"));
+    lines.Append(Indent(20, "for " + l + " in fieldValues:"));
+    lines.Append(Indent(24, d + " = " + l + ".data"));
+    lines.Append(Indent(24, PrintLine(v3, l + ".elementLabel,\"  \"," + l + ".nodeLabel" + comps)));
+    lines.Append(Indent(16, "else:"));
+    lines.Append(Indent(20, PrintLine(v3, "\"" + h + "\"")));
+    lines.Append(Indent(20, "for " + l + " in fieldValues:"));
+    lines.Append(Indent(24, d + " = " + l + ".data"));
+    lines.Append(Indent(24, PrintLine(v3, l + ".nodeLabel" + comps)));
+}
+
+void ScalarBlock(List<String>& lines, bool v3, const char* test, const char* header, const char* loop,
+                 const char* data)
+{
+    const String l(loop), d(data);
+    lines.Append(Indent(12, String("if ") + test + " :"));
+    lines.Append(Indent(16, PrintLine(v3, String("\"") + header + "\"")));
+    lines.Append(Indent(16, "for " + l + " in frame.fieldOutputs[fk].values:"));
+    lines.Append(Indent(20, "nid = " + l + ".nodeLabel"));
+    lines.Append(Indent(20, d + " = " + l + ".data"));
+    lines.Append(Indent(20, PrintLine(v3, "nid,\"  \",float(" + d + ")")));
+}
+
+struct ScalarKind {
+    int bit;
+    const char* test;
+    const char* header;
+    const char* loop;
+    const char* data;
+};
+
+constexpr ScalarKind kScalarKinds[] = {
+    {0x8, "len(fk) >= 7 and fk[0:7] == 'CSTATUS'", "STATUS", "foP", "stat"},
+    {0x10, "len(fk) >= 5 and fk[0:5] == 'COPEN'", "GAP", "foG", "gap"},
+    {0x20, "len(fk) >= 6 and fk[0:6] == 'CPRESS'", "PRESSURE", "foP", "prs"},
+    {0x40, "len(fk) >= 4 and fk[0:4] == 'NT11'", "TEMPERATURE", "foT", "tmp"},
+    {0x80, "len(fk) >= 7 and fk[0:7] == 'CSHEAR1'", "SHEAR STRESS 1", "foS", "shr"},
+    {0x100, "len(fk) >= 7 and fk[0:7] == 'CSHEAR2'", "SHEAR STRESS 2", "foS", "shr"},
+    {0x200, "len(fk) >= 6 and fk[0:6] == 'CSLIP1'", "SLIP 1", "foS", "slp"},
+    {0x400, "len(fk) >= 6 and fk[0:6] == 'CSLIP2'", "SLIP 2", "foS", "slp"},
+};
+
+// ----- Reading -----
+
+CodeWrapper::FemModelPtr ReadInpMesh(const String& file)
+{
+    const String name = file.Extension().IsEmpty() ? file + ".inp" : file;
+    if (!Opens(name)) throw BadFilename(name);
+    auto model = std::make_unique<FemModel>();
+    try {
+        if (!ReadAbaqusModel(*model, name, kAbaqusReadOrdinary, 0, false)) return nullptr;
+    } catch (const AbaqusFileStack::FileOpenError&) {
+        throw BadFilename(name);
+    }
+    return model;
+}
+
+CodeWrapper::FemResultsPtr ReadMeshResultsFile(const String& file, int kinds)
+{
+    String name = file;
+    String ext = file.Extension();
+    if (ext.IsEmpty()) {
+        name = file + ".odb";
+        ext = "odb";
+    }
+    if (ext == "odb") {
+        const String dtp = name.StripExtension() + ".dtp";
+        if (!Opens(dtp)) AbaqusWrapper::RunStressScript(name, kinds);
+        name = dtp;
+        ext = "dtp";
+    }
+    std::ifstream in(name.CStr(), std::ios::binary);
+    if (!in) throw BadFilename(name);
+    auto results = std::make_unique<FemResults>();
+    bool ok = true;
+    const auto read = [&](auto reader) {
+        ReadOrFail(name, [&] {
+            ok = reader();
+            return true;
+        });
+    };
+    if (ext == "fil") read([&] { return ReadAbaqusFilResults(in, *results); });
+    else if (ext == "rpt") read([&] { return ReadAbaqusRptResults(in, *results, 1); });
+    else if (ext == "dtp") read([&] { return ReadDtpResults(in, *results, name); });
+    if (!ok) return nullptr;
+    return results;
+}
+
+bool ReadMeshAndResults(const String& mesh_file, const String& results_file, int kinds, bool skip_empty,
+                        CodeWrapper::FemModelPtr& model, CodeWrapper::FemResultsPtr& results)
+{
+    if (!skip_empty || !mesh_file.IsEmpty()) {
+        model = ReadInpMesh(mesh_file);
+        if (!model) return false;
+    }
+    if (skip_empty && results_file.IsEmpty()) return true;
+    results = ReadMeshResultsFile(results_file, kinds);
+    if (!results) {
+        model.reset();
+        return false;
+    }
+    return true;
+}
+
+// The integration points of a 20-node brick as the results file lists them, into the system's
+// order: position l takes entry 24 - 3 (l mod 9) + l div 9.
+constexpr int kPointCount = 27;
+int PointSource(int l) { return 24 - 3 * (l % 9) + l / 9; }
+
+void ReorderElementLists(FemResults& results)
+{
+    using Key = FemResults::ResultsKey;
+    List<Key> keys;
+    for (auto it = results.elemResults.Begin(); it.Valid(); it.Next()) {
+        const Key& k = it.Key();
+        if (k.type == FemResults::kElasticEnergyDensity || k.type == FemResults::kPlasticEnergyDensity ||
+            k.type == FemResults::kPointStress)
+            keys.Append(k);
+    }
+    const int group = FemResults::kElemGroup;
+    for (const Key& k : keys) {
+        const KTools::ResultsId step{k.loadStep, k.subStep};
+        if (!results.IsListResult(k.id, group, k.type, step)) continue;
+        if (k.type == FemResults::kPointStress) {
+            const List<KTools::ColTensor> old = results.GetTensorList(k.id, group, k.type, step);
+            if (old.Count() != kPointCount) continue;
+            List<KTools::ColTensor> sorted;
+            for (int l = 0; l < kPointCount; ++l) {
+                KTools::ColTensor t = old[PointSource(l)];
+                const double yz = t[4];
+                t[4] = t[5];
+                t[5] = yz;
+                sorted.Append(t);
+            }
+            results.AddTensorList(k.id, group, k.type, sorted, step);
+        } else {
+            const List<double> old = results.GetScalarList(k.id, group, k.type, step);
+            if (old.Count() != kPointCount) continue;
+            List<double> sorted;
+            for (int l = 0; l < kPointCount; ++l) sorted.Append(old[PointSource(l)]);
+            results.AddScalarList(k.id, group, k.type, sorted, step);
+        }
+    }
+    for (const Key& k : keys) {
+        if (k.type != FemResults::kElasticEnergyDensity) continue;
+        const KTools::ResultsId step{k.loadStep, k.subStep};
+        if (!results.IsListResult(k.id, group, k.type, step)) continue;
+        List<double> total = results.GetScalarList(k.id, group, k.type, step);
+        if (results.IsListResult(k.id, group, FemResults::kPlasticEnergyDensity, step)) {
+            const List<double>& plastic = results.GetScalarList(k.id, group, FemResults::kPlasticEnergyDensity, step);
+            if (plastic.Count() == total.Count()) {
+                for (int i = 0; i < total.Count(); ++i) total[i] += plastic[i];
+            } else {
+                // Lists of one element always match; a mismatch keeps the elastic part alone.
+                KTools::Logger::Instance().Warning("Element %d: %d elastic and %d plastic energy densities; the total "
+                                                   "is the elastic part",
+                                                   k.id, total.Count(), plastic.Count());
+            }
+        }
+        results.AddScalarList(k.id, group, FemResults::kTotalEnergyDensity, total, step);
+    }
+    results.AddResultType(FemResults::kTotalEnergyDensity, group);
+}
+
+// A node set named `label` (not "all_nodes") becomes a surface set and a face surface of the
+// same name.
+void LabelToSurface(FemModel& model, const String& label)
+{
+    if (label.ToLower() == "all_nodes") return;
+    const FemModel::IdSet* nodes = model.FindNodeSet(label);
+    if (!nodes || model.surfSetNames.Contains(label)) return;
+    const KTools::Dict<int, int> faces = model.FindFacesOfNodeSet(*nodes);
+    if (faces.Count() == 0) {
+        KTools::Logger::Instance().Warning(KTools::Translate("Could not create surface from node set %s"),
+                                           label.CStr());
+        return;
+    }
+    FemModel::IdSet* set = model.NewSurfSet(label);
+    set->AddKeys(faces);
+    model.NewSurface(label, FemModel::Surface::kElementBased)->AddSetId(set->id);
+}
+
+int VersionFlag() { return KTools::Settings::Instance().ReadInt(kAbaqusSettingsSection, "version", 0); }
+
+}  // namespace
+
+// ----- Solver execution -----
+
+int AbaqusWrapper::ScanDataFile(std::istream& in)
+{
+    std::string line;
+    while (NextLine(in, line)) {
+        const std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;
+        if (Upper(w[0]) == "***ERROR:") return -1;
+        if (w.size() >= 2 && Upper(w[0]) == "ANALYSIS" && Upper(w[1]) == "COMPLETE") return 1;
+    }
+    return 0;
+}
+
+bool AbaqusWrapper::ExecuteSolver(const String& command, const String& /*aux_text*/, const String& job_file,
+                                  bool write_only, bool post_process, String extra_list, bool check_output,
+                                  bool volume_mesher)
+{
+    return ExecuteArgs(command, List<String>(), job_file, write_only, post_process, extra_list, check_output,
+                       volume_mesher);
+}
+
+bool AbaqusWrapper::ExecuteArgs(const String& command, const List<String>& args, const String& job_file,
+                                bool write_only, bool post_process, const String& extra_list, bool check_output,
+                                bool volume_mesher)
+{
+    const String stem = job_file.StripExtension();
+    {
+        std::ofstream cmd((stem + ".txt").CStr(), std::ios::binary | std::ios::trunc);
+        if (cmd) cmd << command.CStr() << '\n';
+    }
+    if (write_only) return false;
+
+    const bool ran = args.Count() > 0 ? RunInJobDirectory(job_file, args, String())
+                                      : RunInJobDirectory(job_file, command, String());
+
+    if (check_output) {
+        if (volume_mesher) CheckVolumeMesh(job_file);
+        else CheckDataFile(stem + ".dat");
+    }
+
+    // The data file and the output database are kept whatever the list says; the entries are
+    // compared after trimming, so "cid, odb" keeps the database the extraction reads.
+    List<String> extensions;
+    for (const auto& entry : extra_list.Split(',')) {
+        const String trimmed = TrimBlanks(entry);
+        const String upper = trimmed.ToUpper();
+        if (trimmed.IsEmpty() || upper == "DAT" || upper == "ODB") continue;
+        if (!IsSafeDeleteEntry(trimmed)) continue;
+        extensions.Append(String(".") + trimmed);
+    }
+    if (post_process && ran) {
+        const bool endsFull = EndsWith(stem, "_full");
+        List<String> names;
+        for (const auto& e : extensions) {
+            names.Append(stem + e);
+            names.Append(stem + e.ToUpper());
+            if (!endsFull) {
+                names.Append(stem + "_full" + e);
+                names.Append(stem + "_full" + e.ToUpper());
+            }
+        }
+        DeleteExistingFiles(names);
+    }
+    return ran;
+}
+
+// ----- Option recording and model writing -----
+
+namespace {
+
+void RecordContactOptions(const char* prefix, const AbaqusContactOpts& c, Recorder* recorder)
+{
+    const String p(prefix);
+    recorder->AddArg(p + "_contact_type", c.type);
+    recorder->AddArg(p + "_contact_surf_interact", c.surf_interact);
+    recorder->AddArg(p + "_contact_surf_behavior", c.surf_behavior);
+    recorder->AddArg(p + "_contact_friction", c.friction);
+    recorder->AddArg(p + "_contact_small_sliding", c.small_sliding);
+    recorder->AddArg(p + "_contact_tied", c.tied);
+    recorder->AddArg(p + "_contact_adjust", c.adjust);
+    if (p == "crack") {
+        recorder->AddArg(p + "_contact_nlgeom", c.nlgeom);
+        recorder->AddArg(p + "_contact_include_front", c.include_front);
+        recorder->AddArg(p + "_contact_include_normals", c.include_normals);
+    }
+}
+
+}  // namespace
+
+void AbaqusWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
+{
+    auto* o = dynamic_cast<AbaqusOutOptions*>(options);
+    if (!o || !recorder) return;
+    List<String> flags;
+    if (o->write_restart) flags.Append("WRITE_RESTART");
+    if (o->deform_state) flags.Append("DEFORM_STATE");
+    if (o->equilibrate) flags.Append("EQUILIBRATE");
+    if (o->contour_integral) flags.Append("CONTOUR_INTEGRAL");
+    if (o->output_frequency == 1) flags.Append("ALL_FRAMES");
+    else if (o->output_frequency == 2) flags.Append("USER_FRAMES");
+    if (o->output_nset == 0) flags.Append("FULL_OUTPUT");
+    else if (o->output_nset == 2) flags.Append("TEMPLATE_OUTPUT");
+    RecordSharedOptions(o, flags, recorder);
+
+    if (o->template_material_flag && !o->template_material.IsEmpty())
+        recorder->AddRawArg("template_material", "'" + o->template_material + "'", kKclString);
+    if (o->contour_integral) {
+        List<String> types;
+        if (o->contour_integral_types & 0x2) types.Append("J");
+        if (o->contour_integral_types & 0x4) types.Append("C");
+        if (o->contour_integral_types & 0x8) types.Append("K");
+        if (o->contour_integral_types & 0x10) types.Append("T");
+        if (types.Count() > 0) recorder->AddArg("contour_integral_types", types);
+    }
+    if (o->has_global_model) {
+        if (o->connection_type == 1) {
+            recorder->AddArg("locglob_constraint_adjust", o->global_constraint.adjust);
+            recorder->AddRawArg("locglob_constraint_pos_tol", RealText(o->global_constraint.pos_tol), kKclNumber);
+        } else if (o->connection_type == 2) {
+            RecordContactOptions("locglob", o->global_contact, recorder);
+        }
+    }
+    if (!o->del_anal_files) recorder->AddArg("del_anal_files", false);
+    else if (!o->del_file_list.IsEmpty()) recorder->AddArg("del_file_list", List<String>{o->del_file_list});
+    if (o->crack_face_contact) RecordContactOptions("crack", o->crack_contact, recorder);
+
+    if (o->pair_kinds.Count() == 0) return;
+    List<String> connection, masters, slaves, type, interact, behavior, friction, tied, sliding, adjust;
+    List<String> cMasters, cSlaves, cAdjust, cTol;
+    const AbaqusContactOpts fallbackContact;
+    const AbaqusConstraintOpts fallbackConstraint;
+    const auto names = [](const List<List<String>>& all, int i) {
+        return i < all.Count() ? ListText(all[i]) : String("[]");
+    };
+    for (int i = 0; i < o->pair_kinds.Count(); ++i) {
+        const int kind = o->pair_kinds[i];
+        if (kind == AnalysisOptions::kContactSingle || kind == AnalysisOptions::kContactPaired) {
+            const AbaqusContactOpts& c = i < o->pair_contacts.Count() ? o->pair_contacts[i] : fallbackContact;
+            connection.Append(kind == AnalysisOptions::kContactSingle ? "SINGLE" : "PAIRED");
+            masters.Append(names(o->pair_masters, i));
+            slaves.Append(names(o->pair_slaves, i));
+            type.Append(IntText(c.type));
+            interact.Append(c.surf_interact);
+            behavior.Append(IntText(c.surf_behavior));
+            friction.Append(RealText(c.friction));
+            sliding.Append(BoolText(c.small_sliding));
+            tied.Append(BoolText(c.tied));
+            adjust.Append(RealText(c.adjust));
+        } else if (kind == AnalysisOptions::kConstraint) {
+            const AbaqusConstraintOpts& c =
+                i < o->pair_constraints.Count() ? o->pair_constraints[i] : fallbackConstraint;
+            cMasters.Append(names(o->pair_masters, i));
+            cSlaves.Append(names(o->pair_slaves, i));
+            cAdjust.Append(BoolText(c.adjust));
+            cTol.Append(RealText(c.pos_tol));
+        }
+    }
+    if (connection.Count() > 0) {
+        recorder->AddRawArg("contact_connection", ListText(connection), kKclString);
+        recorder->AddRawArg("contact_masters", ListText(masters), kKclString);
+        recorder->AddRawArg("contact_slaves", ListText(slaves), kKclString);
+        recorder->AddRawArg("contact_type", ListText(type), kKclNumber);
+        recorder->AddRawArg("contact_surf_interact", ListText(interact), kKclString);
+        recorder->AddRawArg("contact_surf_behavior", ListText(behavior), kKclNumber);
+        recorder->AddRawArg("contact_friction", ListText(friction), kKclNumber);
+        recorder->AddRawArg("contact_tied", ListText(tied), kKclBool);
+        recorder->AddRawArg("contact_small_sliding", ListText(sliding), kKclBool);
+        recorder->AddRawArg("contact_adjust", ListText(adjust), kKclNumber);
+    }
+    if (cMasters.Count() > 0) {
+        recorder->AddRawArg("constraint_masters", ListText(cMasters), kKclString);
+        recorder->AddRawArg("constraint_slaves", ListText(cSlaves), kKclString);
+        recorder->AddRawArg("constraint_adjust", ListText(cAdjust), kKclBool);
+        recorder->AddRawArg("constraint_pos_tol", ListText(cTol), kKclNumber);
+    }
+}
+
+void AbaqusWrapper::WriteModel(const String& file, std::ostream& out, FemModel* model, int /*reserved*/,
+                               KELCore* /*core*/, int write_mode)
+{
+    if (!model) return;
+    // Default options: the caller's (contour integrals, a global connection) never reach this deck.
+    AbaqusOutOptions options;
+    options.crack_face_contact = false;
+    options.write_restart = false;
+    options.deform_state = false;
+    options.equilibrate = false;
+    options.restart_text = String();
+    options.model_name = file.StripExtension();
+    options.connection_type = 4;
+    WriteAbaqusModel(out, *model, options, write_mode);
+}
+
+// ----- Results extraction script -----
+
+List<String> AbaqusWrapper::WriteStressScript(const String& odb_path, int kinds, int version)
+{
+    const bool v3 = version != 0;
+    // The folder up to the last separator of either kind.
+    const std::string path = odb_path.CStr();
+    const size_t cut = path.find_last_of("/\\");
+    const String folder = cut == std::string::npos ? String(".") : String(path.substr(0, cut).c_str());
+    const String file = String(cut == std::string::npos ? path.c_str() : path.substr(cut + 1).c_str()).StripExtension();
+
+    List<String> lines;
+    lines.Append("from odbAccess import *");
+    lines.Append("from abaqusConstants import *");
+    lines.Append("import os");
+    lines.Append("os.chdir('" + PythonLiteralBody(folder) + "')");
+    lines.Append("");
+    lines.Append("odb = openOdb('" + PythonLiteralBody(file + ".odb") + "', readOnly=True)");
+    lines.Append("fw = open('" + PythonLiteralBody(file + ".dtp") + "','w')");
+    lines.Append(v3 ? "print(\"NUM STEP\", len(list(odb.steps.keys())), file=fw)"
+                    : "print >> fw, \"NUM STEP\", len(odb.steps.keys())");
+    lines.Append("");
+    lines.Append(v3 ? "for step_name in list(odb.steps.keys()):" : "for step_name in odb.steps.keys():");
+    lines.Append(Indent(4, "step = odb.steps[step_name]"));
+    lines.Append(Indent(4, "step_num = step.number"));
+    lines.Append(Indent(4, PrintLine(v3, "\"LOADSTEP\", step_num")));
+    lines.Append(Indent(4, "num_frames = len(odb.steps[step_name].frames)"));
+    lines.Append(Indent(4, "for i in range(num_frames): "));
+    lines.Append(Indent(8, PrintLine(v3, "\"SUBSTEP\", i")));
+    lines.Append(Indent(8, "frame = odb.steps[step_name].frames[i]"));
+    lines.Append(Indent(8, v3 ? "for fk in list(frame.fieldOutputs.keys()):" : "for fk in frame.fieldOutputs.keys():"));
+    if (kinds & kDisplacementKind) {
+        lines.Append(Indent(12, "if len(fk) >= 1 and fk[0] == 'U' :"));
+        lines.Append(Indent(16, PrintLine(v3, "\"DISPLACEMENT\"")));
+        lines.Append(Indent(16, "for foU in frame.fieldOutputs[fk].values:"));
+        lines.Append(Indent(20, "nid = foU.nodeLabel"));
+        lines.Append(Indent(20, "dsp = foU.data"));
+        lines.Append(Indent(20, PrintLine(v3, "nid,\"  \",float(dsp[0]),\"  \",float(dsp[1]),\"  \",float(dsp[2])")));
+    }
+    if (kinds & kStressKind)
+        TensorBlock(lines, v3, "len(fk) >= 1 and fk[0:1] == 'S'", "stress", "foS", "strs", "STRESS");
+    if (kinds & kStrainKind)
+        TensorBlock(lines, v3, "len(fk) >= 1 and fk[0:1] == 'E'", "strain", "foE", "strn", "STRAIN");
+    for (const ScalarKind& k : kScalarKinds)
+        if (kinds & k.bit) ScalarBlock(lines, v3, k.test, k.header, k.loop, k.data);
+    lines.Append("fw.close()");
+    return lines;
+}
+
+void AbaqusWrapper::RunStressScript(const String& odb_path, int kinds)
+{
+    const List<String> lines = WriteStressScript(odb_path, kinds, VersionFlag());
+    const std::string dir = KTools::CurrentDirectory();
+    const std::string script = dir.empty() ? std::string("./") + kScriptName : dir + "/" + kScriptName;
+    {
+        std::ofstream out(script, std::ios::binary | std::ios::trunc);
+        for (const auto& line : lines) out << line.CStr() << '\n';
+    }
+    const String executable = KTools::Settings::Instance().ReadString(kAbaqusSettingsSection, "executable", "abaqus");
+    try {
+        RunCodePython(executable, kScriptName);
+    } catch (const KTools::ExceptBase& e) {
+        // The caller reports the missing DTP file.
+        KTools::Logger::Instance().Warning("Error %d: %s", e.Code(), e.message.CStr());
+    }
+}
+
+// ----- Global-local connection -----
+
+CodeWrapper::FemModelPtr AbaqusWrapper::ConnectGlobalLocal(FemModel* local_model, FemModel* global_model,
+                                                           AnalysisOptions* options, KELCore* core)
+{
+    FemModelPtr merged = JoinGlobalLocal(local_model, global_model, options, core);
+    merged->BuildNodeElemMap();
+    merged->BuildCrackFaceTable();
+    auto* o = dynamic_cast<AbaqusOutOptions*>(options);
+    if (!o) return merged;
+    const List<String> g = SelectedLabels(o->global_surf_labels, o->global_surf_used);
+    const List<String> l = SelectedLabels(o->merge_surf_labels, o->merge_surf_used);
+    for (const auto& label : g) LabelToSurface(*merged, label);
+    for (const auto& label : l) LabelToSurface(*merged, label);
+    if (g.Count() != 1 || l.Count() != 1) return merged;
+    const String& gl = g[0];
+    const String& lo = l[0];
+    const bool autoCut = lo == "AUTO_CUT_SURF";
+    const String& main = o->global_is_master ? gl : lo;
+    const String& mate = o->global_is_master ? lo : gl;
+
+    if (o->connection_type == 1) {
+        if (!autoCut)
+            for (auto it = merged->ties.Begin(); it.Valid(); it.Next())
+                if (Joins(it.Value(), gl, lo)) return merged;
+        const String name = autoCut ? String("KEL_LG_TIE_SURFACE") : "tie_surface_" + lo + "_" + gl;
+        FemModel::Tie* tie = merged->ties.Lookup(name);
+        if (!tie) tie = merged->NewTie(name);
+        tie->mainSurfaces.Append(main);
+        tie->mateSurfaces.Append(mate);
+        auto& values = tie->values.Ensure();
+        if (o->global_constraint.adjust) FemModel::SetStringValue(values, "ADJUST", "yes");
+        if (o->global_constraint.pos_tol != 0.0)
+            FemModel::SetFloatValue(values, "POSITION_TOL", o->global_constraint.pos_tol);
+    } else if (o->connection_type == 2) {
+        if (!autoCut)
+            for (auto it = merged->contactPairs.Begin(); it.Valid(); it.Next())
+                if (Joins(it.Value(), gl, lo)) return merged;
+        FemModel::ContactPair pair;
+        pair.name = (autoCut ? "CONTACT_PAIR_" : "contact_pair_") + lo + "_" + gl;
+        pair.mainSurfaces.Append(main);
+        pair.mateSurfaces.Append(mate);
+        auto& values = pair.values.Ensure();
+        const AbaqusContactOpts& c = o->global_contact;
+        if (!c.surf_interact.IsEmpty()) FemModel::SetStringValue(values, "cs_interaction", c.surf_interact);
+        if (c.small_sliding) FemModel::SetStringValue(values, "cs_small_sliding", "small sliding");
+        if (c.adjust != 0.0) FemModel::SetFloatValue(values, "cs_adjust_tol", c.adjust);
+        if (c.tied) FemModel::SetStringValue(values, "cs_tied", "tied");
+        merged->SetContactPair(pair);
+    }
+    return merged;
+}
+
+// ----- Model and results reading -----
+
+bool AbaqusWrapper::ReadMeshStress(const String& mesh_file, const String& results_file, FemModelPtr& model,
+                                   FemResultsPtr& results)
+{
+    return ReadMeshAndResults(mesh_file, results_file, kStressKind, true, model, results);
+}
+
+bool AbaqusWrapper::ReadMeshStrain(const String& mesh_file, const String& results_file, FemModelPtr& model,
+                                   FemResultsPtr& results)
+{
+    return ReadMeshAndResults(mesh_file, results_file, kStrainKind, false, model, results);
+}
+
+bool AbaqusWrapper::ReadMeshResults(const String& mesh_file, const String& results_file, FemModelPtr& model,
+                                    FemResultsPtr& results)
+{
+    return ReadMeshAndResults(mesh_file, results_file, kTemperatureKind, false, model, results);
+}
+
+CodeWrapper::FemModelPtr AbaqusWrapper::ReadModelWithExtras(const String& file, std::istream& /*in*/,
+                                                            const List<KTools::FileName>* /*extra_files*/,
+                                                            int read_mode, int reader_option)
+{
+    auto model = std::make_unique<FemModel>();
+    if (!ReadAbaqusModel(*model, file, read_mode, reader_option, false)) return nullptr;
+    return model;
+}
+
+CodeWrapper::FemModelPtr AbaqusWrapper::ReadModel(const String& file, std::istream& /*in*/)
+{
+    auto model = std::make_unique<FemModel>();
+    if (!ReadAbaqusGlobalModel(*model, file)) return nullptr;
+    return model;
+}
+
+CodeWrapper::FemModelPtr AbaqusWrapper::ReadModelMeshOnly(const String& file, std::istream& /*in*/)
+{
+    auto model = std::make_unique<FemModel>();
+    if (!ReadAbaqusMeshOnly(*model, file)) return nullptr;
+    return model;
+}
+
+CodeWrapper::FemResultsPtr AbaqusWrapper::ReadModalResponse(const String&, const String&, FemModel*, int*, KELCore*,
+                                                            bool)
+{
+    return nullptr;
+}
+
+int AbaqusWrapper::CrackTipLabelNode(const String& label)
+{
+    std::string s = label.CStr();
+    if (s.compare(0, 3, "CT_") == 0) s = s.substr(3);
+    const size_t us = s.find('_');
+    if (us != std::string::npos) s = s.substr(us + 1);
+    return KTools::AtoiC(s.c_str());
+}
+
+void AbaqusWrapper::ReadCIData(const String& file, FemModel* model, KELCore* core, List<Vec3D>& points,
+                               List<List<double>>& values, bool map_to_submodel)
+{
+    std::ifstream in(file.CStr(), std::ios::binary);
+    if (!in) return;
+    List<String> labels;
+    ReadOrFail(file, [&] { return ReadAbaqusContourIntegrals(in, labels, values); });
+    List<int> ids;
+    for (const auto& label : labels) ids.Append(CrackTipLabelNode(label));
+    if (map_to_submodel) MapNodeIdsToSubmodel(ids, core);
+    NodeCoordinates(ids, points, model);
+}
+
+CodeWrapper::FemResultsPtr AbaqusWrapper::ReadResponse(const String& results_file, FemModel* model, int* core_flags,
+                                                       KELCore* core, bool map_to_submodel)
+{
+    // Fracture values of the last crack step belong to the results read before these.
+    const bool hadSifs = core && core->crackGrowth && core->crackGrowth->LastStepHasSifs();
+    auto results = std::make_unique<FemResults>();
+    const String ext = results_file.Extension().ToUpper();
+    if (ext != "FIL" && ext != "RPT" && ext != "DTP") throw ExceptionBase(kUnsupportedResultsCode, results_file);
+    std::ifstream in(results_file.CStr(), std::ios::binary);
+    if (!in) throw BadFilename(results_file);
+    if (ext == "FIL") {
+        ReadOrFail(results_file, [&] { return ReadAbaqusFilResults(in, *results); });
+        DistributeFacePressures(model, results.get());
+    } else if (ext == "RPT") {
+        ReadOrFail(results_file, [&] { return ReadAbaqusRptResults(in, *results, 1); });
+    } else {
+        ReadOrFail(results_file, [&] { return ReadDtpResults(in, *results, results_file); });
+    }
+    if (core_flags) {
+        *core_flags |= kResultsRead;
+        *core_flags &= ~(kTemperaturesPresent | kCrackFacePressures | kContactPressures);
+        if (results->HasResultType(FemResults::kTemperature, FemResults::kNodalGroup) ||
+            HasCrackNodeTemperature(model, results.get(), -1))
+            *core_flags |= kTemperaturesPresent;
+        if (results->HasResultType(FemResults::kSurfacePressure, FemResults::kNodalGroup) ||
+            HasCrackFacePressure(model, results.get(), -1))
+            *core_flags |= kCrackFacePressures;
+        if (results->HasResultType(FemResults::kContactPressure, FemResults::kNodalGroup))
+            *core_flags |= kContactPressures;
+    }
+    if (map_to_submodel) MapResultsToSubmodel(results, core);
+    if (results->HasResultType(FemResults::kContactPressure, FemResults::kNodalGroup))
+        AverageCrackPairContactPressure(model, results.get());
+    if (results->HasResultType(FemResults::kElasticEnergyDensity, FemResults::kElemGroup))
+        ReorderElementLists(*results);
+    if (hadSifs) {
+        CrackStep& last = core->crackGrowth->steps[-1];
+        for (int f = 0; f < last.fronts.Count(); ++f)
+            for (int p = 0; p < last.fronts[f].points.Count(); ++p) last.fronts[f].points[p].ClearResults();
+    }
+    return results;
+}
+
+// ----- Crack-tip nodes of the contour integrals -----
+
+void AbaqusWrapper::SetCrackTipNodes(const CrackGrowth* crack_growth, FemModel& model)
+{
+    struct FrontNode {
+        int id;
+        Vec3D x;
+    };
+    List<FrontNode> table;
+    double h = std::numeric_limits<double>::max();
+    if (const FemModel::IdSet* front = model.FindNodeSet("all_front_nodes")) {
+        List<int> ids;
+        front->GetIds(ids, true);
+        KTools::Dict<int, int> seen;
+        const Vec3D* previous = nullptr;
+        for (int id : ids) {
+            const FemModel::Node* node = model.FindNode(id);
+            if (!node) continue;
+            if (previous) {
+                const double d = (node->position - *previous).Length();
+                if (d > 0.0 && d < h) h = d;
+            }
+            previous = &node->position;
+            if (seen.Contains(id)) continue;
+            seen.Insert(id, table.Count());
+            table.Append({id, node->position});
+        }
+    }
+
+    // Matched front nodes: node id -> (first local axis, point coordinates).
+    struct Match {
+        Vec3D axis;
+        Vec3D point;
+    };
+    KTools::Dict<int, Match> matched;
+    List<int> matchOrder;
+    if (crack_growth && crack_growth->steps.Count() > 0) {
+        const CrackStep& last = crack_growth->steps[crack_growth->steps.Count() - 1];
+        for (int f = 0; f < last.fronts.Count(); ++f) {
+            for (const FrontPoint& p : last.fronts[f].points) {
+                if (!(p.mask & FrontPoint::kAxes)) continue;
+                for (const FrontNode& n : table) {
+                    if ((n.x - p.Coord).Length() < h / 1000.0) {
+                        if (!matched.Contains(n.id)) matchOrder.Append(n.id);
+                        matched.Insert(n.id, Match{p.Axes[0], p.Coord});
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    List<String> names;
+    List<Vec3D> vectors;
+    for (auto it = model.nodeSets.Begin(); it.Valid(); it.Next()) {
+        const FemModel::IdSet& set = it.Value();
+        const std::string name = set.name.CStr();
+        if (name.compare(0, 12, "front_nodes_") != 0) continue;
+        const int n = KTools::AtoiC(name.c_str() + 12);
+        List<int> ids;
+        set.GetIds(ids, true);
+        for (int v : ids) {
+            Vec3D axis;
+            if (const Match* m = matched.Lookup(v)) {
+                axis = m->axis;
+            } else {
+                const FemModel::Node* node = model.FindNode(v);
+                if (!node || matchOrder.Count() == 0) continue;
+                double best = std::numeric_limits<double>::max();
+                for (int id : matchOrder) {
+                    const Match& m = *matched.Lookup(id);
+                    const double d = (m.point - node->position).Length();
+                    if (d < best) {
+                        best = d;
+                        axis = m.axis;
+                    }
+                }
+            }
+            names.Append(String::Format("%d_%d", n + 1, v));
+            vectors.Append(axis);
+        }
+    }
+    if (names.Count() == 0) return;
+    FemModel::SetStringListValue(model.modelValues, "ct_nodes", names);
+    FemModel::SetVec3DListValue(model.modelValues, "ct_qvec", vectors);
+}
+
+// ----- The analysis run -----
+
+CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, const String& global_file,
+                                                      AnalysisOptions* analysis_options, bool growth_step, int step,
+                                                      const String& step_tag, const String& prev_step_tag,
+                                                      FemModel* model, int* core_flags, KELCore* core,
+                                                      int progress_level)
+{
+    auto& log = KTools::Logger::Instance();
+    auto* options = dynamic_cast<AbaqusOutOptions*>(analysis_options);
+    if (!options || !model) return nullptr;
+
+    if (core && core->hasFlawGeometry && core->flawIsSymmetry) options->cint_symmetry = true;
+    if (core && !core->crackGrowth) core->crackGrowth = std::make_unique<CrackGrowth>();
+    if (core && options->deform_state) core->MapState({KELCore::kMapState}, nullptr);
+    if (growth_step) options->file_only = false;
+
+    const bool merge = !global_file.IsEmpty() && global_file.Extension().ToLower() == "inp" &&
+                       options->connection_type != 4;
+    String base = job_file.StripExtension();
+    if (growth_step) base = NumberFileName(base, step, "STEP");
+    const String localDeck = base + ".inp";
+    const String deck = merge ? base + "_full.inp" : localDeck;
+    const String resultsFile = merge ? base + "_full.dtp" : base + ".dtp";
+    const String fdbName = base + ".fdb";
+    options->model_name = base;
+
+    if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
+
+    // The default command comes as text and as words: the words are started, the text recorded.
+    bool builtCommand = false;
+    // Without a connection the local deck is the job: the global model must not make it "_full".
+    if (options->command.IsEmpty()) {
+        AbaqusJobCommand(options->connection_type == 4 ? String() : global_file, base, *options);
+        builtCommand = true;
+    }
+    String command = options->command;
+    List<String> args;
+    if (builtCommand) args = options->command_args;
+    if (growth_step) {
+        command = ReplaceAll(command, prev_step_tag, step_tag);
+        for (int i = 0; i < args.Count(); ++i) args[i] = ReplaceAll(args[i], prev_step_tag, step_tag);
+        if (prev_step_tag.IsEmpty()) args.Clear();
+        if (!options->restart_text.IsEmpty()) {
+            command = ReplaceAll(command, "old_job=junk_0", "old_job=junk_1");
+            for (int i = 0; i < args.Count(); ++i) args[i] = ReplaceAll(args[i], "old_job=junk_0", "old_job=junk_1");
+        }
+    }
+
+    AnalysisMeta meta = CopyMeta(core);
+    meta.analType = kModelAbaqus;
+    meta.meshFile = localDeck;
+    meta.rsltFile = resultsFile;
+    StoreMeta(core, meta);
+
+    {
+        std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
+        if (!localOut) throw BadFilename(localDeck);
+
+        if (options->contour_integral && core && core->hasFrontTemplate) {
+            if (options->quarter_point || options->front_elem_type != 1) {
+                log.Warning("%s", KTools::Translate("Element type settings incorrect for contour integral"));
+                options->contour_integral = false;
+            }
+            if (model->HasNodeSet("all_void_faces") || model->surfSetNames.Contains("all_void_faces") ||
+                model->HasElemSet("all_void_faces")) {
+                if (options->contour_integral)
+                    log.Warning("%s", KTools::Translate("Contour integral for notch or void not supported"));
+                options->contour_integral = false;
+            }
+        }
+
+        const CrackGrowth* growth = core ? core->crackGrowth.get() : nullptr;
+        if (merge) {
+            TimerScope timer("Merge models", progress_level);
+            WriteAbaqusModel(localOut, *model, *options, 0);
+            localOut.close();
+            auto global = std::make_unique<FemModel>();
+            try {
+                ReadAbaqusModel(*global, global_file, kAbaqusReadGlobal, 0, false);
+            } catch (const AbaqusFileStack::FileOpenError&) {
+                throw BadFilename(global_file);
+            }
+            FemModelPtr merged = ConnectGlobalLocal(model, global.get(), options, core);
+            merged->AddCftFixedBcs();
+            TransferCftTemperatures(merged.get(), core);
+            if (options->contour_integral) SetCrackTipNodes(growth, *merged);
+            std::ofstream fullOut(deck.CStr(), std::ios::binary | std::ios::trunc);
+            if (!fullOut) throw BadFilename(deck);
+            WriteAbaqusModel(fullOut, *merged, *options, 1);
+        } else {
+            model->AddCftFixedBcs();
+            TransferCftTemperatures(model, core);
+            if (options->contour_integral) SetCrackTipNodes(growth, *model);
+            WriteAbaqusModel(localOut, *model, *options, 1);
+        }
+    }
+
+    // A user script that cannot start ends the run with the runner's error.
+    if (!options->python_script.IsEmpty()) RunQuotedArgs(options->python_exe, options->python_script, deck);
+
+    const FemModel::ValueDictPtr& first = model->loadSteps[0].values;
+    if (first && first->Contains("initial_conditions_stress")) options->has_initial_stress = true;
+    if (model->modelValues.Contains("initial_conditions_stress")) options->has_initial_stress = true;
+
+    String postCommand;
+    List<String> postArgs;
+    WriteAbaqusDtpScript(deck.StripExtension(), *options, postCommand, postArgs, VersionFlag());
+    // The recorded text names the program whole, quoted as the job command does: a path with a
+    // blank would otherwise read as two words. The words themselves are what runs.
+    if (postArgs.Count() > 0) {
+        postCommand = "\"" + postArgs[0] + "\"";
+        for (int i = 1; i < postArgs.Count(); ++i)
+            postCommand += postArgs[i].Find(String(" ")) >= 0 ? " \"" + postArgs[i] + "\"" : " " + postArgs[i];
+    }
+
+    {
+        std::ofstream fdb(fdbName.CStr(), std::ios::binary | std::ios::trunc);
+        if (!fdb) throw BadFilename(fdbName);
+        meta.Write(fdb);
+    }
+
+    // Old results kept under ".old" through the file system, not a shell.
+    if (Opens(resultsFile)) MoveFile(resultsFile, resultsFile + ".old");
+
+    bool ran = false;
+    {
+        TimerScope timer("Run abaqus", progress_level);
+        ran = ExecuteArgs(command, args, deck, options->file_only, options->del_anal_files, options->del_file_list,
+                          true, false);
+    }
+
+    FemResultsPtr results;
+    if (ran && !options->file_only) {
+        // The extraction's own outcome shows in the results file.
+        ExecuteArgs(postCommand, postArgs, deck, false, false, String(), false, false);
+        if (!Opens(resultsFile) && !Opens(resultsFile.FileName().StripExtension())) throw BadFilename(resultsFile);
+        {
+            TimerScope timer("Read results", progress_level);
+            // Only the merged deck's results carry full-model ids: the core's id maps may be left
+            // from an earlier join and would renumber a local run's results wrongly.
+            results = ReadResponse(resultsFile, model, core_flags, core, merge);
+        }
+        meta.rsltFile = resultsFile;
+    } else {
+        meta.rsltFile = String();
+    }
+    StoreMeta(core, meta);
+    ClearNotSaved(core_flags);
+    return results;
+}
+
+}  // namespace KCore

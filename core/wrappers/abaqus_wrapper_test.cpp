@@ -1,0 +1,868 @@
+// The ABAQUS wrapper against the ABAQUS stand-in (ccx behind it): a cantilever solved end to end
+// against beam theory, the extraction script and its tensor order, the data-file checks and the
+// error paths of a run, the delete list, the option record, the crack-tip names and labels, and
+// the global-local tie and contact pair.
+#include "core/wrappers/abaqus_wrapper.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/kel_core.hpp"
+#include "core/app/recorder.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/file_read_error.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/run_program.hpp"
+#include "testsupport/standins/standins.hpp"
+#include "testsupport/structured_block.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/results/dtp_results_reader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KCore::AbaqusWrapper;
+using KTools::FemModel;
+using KTools::FemResults;
+using KTools::List;
+using KTools::ResultsId;
+using KTools::String;
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Touch(const fs::path& p, const std::string& text = "x\n") { std::ofstream(p, std::ios::binary) << text; }
+
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+    ~EnvVar() { unsetenv(name_); }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    const char* name_;
+};
+
+// The exception code and text of a call that must throw a core exception.
+template <typename Call>
+std::pair<int, std::string> Raised(Call call)
+{
+    try {
+        call();
+    } catch (const KCore::ExceptionBase& e) {
+        return {e.Code(), e.message.CStr()};
+    }
+    return {0, "nothing raised"};
+}
+
+// A prismatic bar of C3D20 bricks along x: nx x ny x nz cells over L x b x h, the root face
+// x = 0 fixed, a load P in y on the tip face x = L as consistent nodal forces (per quadratic face
+// of share q: -q/12 at each corner, q/3 at each mid-side node). `invert` turns the first element
+// inside out.
+struct Cantilever {
+    int nx, ny, nz;
+    double L, b, h, P;
+    std::map<std::array<int, 3>, int> ids;  // doubled grid index -> node id
+    std::vector<int> tip;
+
+    std::string Deck(bool invert = false)
+    {
+        std::ostringstream d;
+        d.precision(17);
+        d << "*HEADING\ncantilever\n*NODE\n";
+        int next = 0;
+        for (int k = 0; k <= 2 * nz; ++k)
+            for (int j = 0; j <= 2 * ny; ++j)
+                for (int i = 0; i <= 2 * nx; ++i) {
+                    if ((i % 2) + (j % 2) + (k % 2) > 1) continue;
+                    ids[{i, j, k}] = ++next;
+                    d << next << ", " << i * L / (2 * nx) << ", " << j * b / (2 * ny) << ", " << k * h / (2 * nz)
+                      << "\n";
+                    if (i == 2 * nx) tip.push_back(next);
+                }
+        d << "*ELEMENT, TYPE=C3D20, ELSET=EALL\n";
+        int e = 0;
+        for (int k = 0; k < nz; ++k)
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    const int I = 2 * i, J = 2 * j, K = 2 * k;
+                    auto n = [&](int a, int c, int z) { return ids.at({I + a, J + c, K + z}); };
+                    std::vector<int> c = {n(0, 0, 0), n(2, 0, 0), n(2, 2, 0), n(0, 2, 0), n(0, 0, 2), n(2, 0, 2),
+                                          n(2, 2, 2), n(0, 2, 2), n(1, 0, 0), n(2, 1, 0), n(1, 2, 0), n(0, 1, 0),
+                                          n(1, 0, 2), n(2, 1, 2), n(1, 2, 2), n(0, 1, 2), n(0, 0, 1), n(2, 0, 1),
+                                          n(2, 2, 1), n(0, 2, 1)};
+                    if (invert && e == 0) {
+                        // bottom and top faces swapped: a negative volume
+                        std::vector<int> f = c;
+                        for (int m = 0; m < 4; ++m) {
+                            std::swap(f[m], f[m + 4]);
+                            std::swap(f[m + 8], f[m + 12]);
+                        }
+                        c = f;
+                    }
+                    d << ++e;
+                    for (int m = 0; m < 15; ++m) d << ", " << c[m];
+                    d << ",\n";
+                    for (int m = 15; m < 20; ++m) d << c[m] << (m < 19 ? ", " : "\n");
+                }
+        d << "*NSET, NSET=ROOT\n";
+        for (const auto& [key, id] : ids)
+            if (key[0] == 0) d << id << ",\n";
+        d << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n"
+          << "*BOUNDARY\nROOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\n";
+        std::map<int, double> force;
+        const double q = P / (ny * nz);
+        for (int k = 0; k < nz; ++k)
+            for (int j = 0; j < ny; ++j) {
+                const int J = 2 * j, K = 2 * k, I = 2 * nx;
+                for (auto [a, c] : {std::pair{0, 0}, {2, 0}, {2, 2}, {0, 2}}) force[ids.at({I, J + a, K + c})] -= q / 12;
+                for (auto [a, c] : {std::pair{1, 0}, {2, 1}, {1, 2}, {0, 1}}) force[ids.at({I, J + a, K + c})] += q / 3;
+            }
+        for (const auto& [id, f] : force) d << id << ", 2, " << f << "\n";
+        d << "*END STEP\n";
+        return d.str();
+    }
+};
+
+class AbaqusWrapperRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = fs::current_path();
+        dir_ = fs::temp_directory_path() /
+               ("kel abaqus " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "c b");
+        fs::current_path(dir_);
+        auto& settings = KTools::Settings::Instance();
+        settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
+        settings.WriteString("kel_abaqus", "version", "1");
+        ReadAbaqusSettings(settings, options_);
+        options_.command = String();
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+    }
+
+    // Reads the deck into the wrapper's model through the ABAQUS reader.
+    void Load(const std::string& deck)
+    {
+        Touch(dir_ / "source.inp", deck);
+        model_ = FemModel();
+        ASSERT_TRUE(ReadAbaqusModel(model_, (dir_ / "source.inp").c_str(), 0, 0, false));
+    }
+
+    KCore::CodeWrapper::FemResultsPtr Run(const char* job = "c b/beam.inp")
+    {
+        return wrapper_.RunAnalysis(job, String(), &options_, false, -1, "", "", &model_, &flags_, &core_, 0);
+    }
+
+    fs::path previous_;
+    fs::path dir_;
+    FemModel model_;
+    AbaqusOutOptions options_;
+    AbaqusWrapper wrapper_;
+    KCore::KELCore core_;
+    int flags_ = 0x1;
+};
+
+// Timoshenko's tip deflection of the cantilever: bending plus shear (kappa = 5/6).
+double Timoshenko(const Cantilever& c)
+{
+    const double E = 210000.0, nu = 0.3;
+    const double I = c.b * c.h * c.h * c.h / 12.0, A = c.b * c.h, G = E / (2.0 * (1.0 + nu));
+    return c.P * c.L * c.L * c.L / (3.0 * E * I) + c.P * c.L / (5.0 / 6.0 * G * A);
+}
+
+TEST_F(AbaqusWrapperRun, CantileverTipDeflectionAgreesWithBeamTheory)
+{
+    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    Cantilever beam{20, 2, 2, 10.0, 1.0, 1.0, 100.0, {}, {}};
+    Load(beam.Deck());
+    EXPECT_NEAR(Timoshenko(beam), 1.91962, 5e-6);
+    options_.del_file_list = "cid, odb";
+    Touch(dir_ / "c b/beam.dtp", "old results\n");
+    Touch(dir_ / "c b/beam.odb", "database\n");
+    Touch(dir_ / "c b/beam.cid", "scratch\n");
+
+    auto results = Run();
+    ASSERT_NE(results, nullptr) << ReadAll(dir_ / "c b/beam.dat");
+    EXPECT_EQ(fs::current_path(), dir_);
+    EXPECT_EQ(ReadAll(dir_ / "c b/beam.dtp.old"), "old results\n");
+    EXPECT_TRUE(fs::exists(dir_ / "c b/beam.odb")) << "\"cid, odb\" keeps the output database";
+    EXPECT_FALSE(fs::exists(dir_ / "c b/beam.cid"));
+    EXPECT_TRUE(fs::exists(dir_ / "c b/beam.fdb"));
+    EXPECT_TRUE(fs::exists(dir_ / "c b/writeDtpFile.py"));
+    EXPECT_EQ(flags_ & 0x1, 0);
+    EXPECT_NE(flags_ & 0x10, 0);
+    ASSERT_TRUE(core_.analysisMeta);
+    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), "c b/beam.dtp");
+    // The job ran from the argument vector in the deck's folder.
+    const std::string calls = ReadAll(dir_ / "c b/standin_calls.txt");
+    EXPECT_NE(calls.find("job=beam"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("writeDtpFile.py"), std::string::npos) << calls;
+    // The command file holds the extraction last, its program quoted.
+    EXPECT_EQ(ReadAll(dir_ / "c b/beam.txt"), "\"" + KelTest::StandinPath("abaqus") + "\" python writeDtpFile.py\n");
+
+    const int last = results->LastLoadStep();
+    ASSERT_GE(last, 1);
+    const ResultsId step{last, -1};
+    double sum = 0.0;
+    for (int id : beam.tip) {
+        ASSERT_TRUE(results->HasResult(id, FemResults::kNodalGroup, FemResults::kDisplacement, step)) << id;
+        sum += results->GetVector(id, FemResults::kNodalGroup, FemResults::kDisplacement, step).y;
+    }
+    const double mean = sum / double(beam.tip.size());
+    const double exact = Timoshenko(beam);
+    // Discretisation and the clamped root make the model a little stiffer than the beam.
+    EXPECT_LT(mean, exact);
+    EXPECT_GT(mean, exact * (1.0 - 0.015)) << "mean tip deflection " << mean;
+}
+
+TEST_F(AbaqusWrapperRun, ErrorPathsOfTheJobAndTheExtraction)
+{
+    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    Cantilever beam{2, 1, 1, 2.0, 1.0, 1.0, 100.0, {}, {}};
+    {
+        // An element turned inside out: ccx stops, the data file names the error, nothing is deleted.
+        SCOPED_TRACE("inverted element");
+        Load(beam.Deck(true));
+        Touch(dir_ / "c b/beam.cid");
+        options_.del_file_list = "cid";
+        const auto [code, text] = Raised([&] { Run(); });
+        EXPECT_EQ(code, 202);
+        EXPECT_EQ(text, "ABAQUS error; see .dat file");
+        EXPECT_NE(ReadAll(dir_ / "c b/beam.dat").find("***ERROR"), std::string::npos);
+        EXPECT_TRUE(fs::exists(dir_ / "c b/beam.cid"));
+        EXPECT_EQ(fs::current_path(), dir_);
+    }
+    Cantilever sound{2, 1, 1, 2.0, 1.0, 1.0, 100.0, {}, {}};
+    Load(sound.Deck());
+    {
+        // The job runs, the extraction leaves no results file: 101 naming it.
+        SCOPED_TRACE("no results");
+        EnvVar none("KEL_STANDIN_NO_RESULTS", "1");
+        const auto [code, text] = Raised([&] { Run(); });
+        EXPECT_EQ(code, 101);
+        EXPECT_EQ(text, "c b/beam.dtp");
+    }
+    {
+        // A program that ends with a failure and writes no data file.
+        SCOPED_TRACE("no data file");
+        options_.executable = KelTest::FindOnPath("false").c_str();
+        options_.command = String();
+        KelTest::LogCapture log;
+        fs::remove(dir_ / "c b/beam.dat");
+        const auto [code, text] = Raised([&] { Run(); });
+        EXPECT_EQ(code, 202);
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(log.Count("ABAQUS .dat file not created; check cmd/terminal for errors"), 1);
+        EXPECT_EQ(log.Count("To check ABAQUS license, run: abaqus licensing ru"), 1);
+    }
+    {
+        // A program that does not exist: 101 with its path, the working directory kept.
+        SCOPED_TRACE("missing program");
+        const std::string missing = (dir_ / "no such dir/abaqus").string();
+        options_.executable = missing.c_str();
+        options_.command = String();
+        const auto [code, text] = Raised([&] { Run(); });
+        EXPECT_EQ(code, 101);
+        EXPECT_EQ(text, missing);
+        EXPECT_EQ(fs::current_path(), dir_);
+    }
+}
+
+TEST_F(AbaqusWrapperRun, FileOnlyNamesMergingAndGrowthSteps)
+{
+    Cantilever beam{2, 1, 1, 2.0, 1.0, 1.0, 100.0, {}, {}};
+    const std::string deck = beam.Deck();
+    Load(deck);
+    Touch(dir_ / "g.INP", deck);
+    Touch(dir_ / "g.dat", deck);
+    options_.file_only = true;
+    struct Case {
+        const char* what;
+        const char* global;
+        int connection;
+        const char* deck;
+        const char* job;
+    } cases[] = {
+        {"capital INP merges", "g.INP", 0, "c b/crack_full.inp", "job=crack_full"},
+        {"other extension", "g.dat", 0, "c b/crack.inp", "job=crack "},
+        {"no connection", "g.INP", 4, "c b/crack.inp", "job=crack "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        options_.connection_type = c.connection;
+        options_.command = String();
+        options_.file_only = true;
+        flags_ = 0x1;
+        auto results = wrapper_.RunAnalysis("c b/crack.inp", c.global, &options_, false, 7, "", "", &model_,
+                                            &flags_, &core_, 0);
+        EXPECT_EQ(results, nullptr);
+        EXPECT_EQ(flags_ & 0x1, 0);
+        const std::string stem = std::string(c.deck).substr(0, std::strlen(c.deck) - 4);
+        EXPECT_TRUE(fs::exists(dir_ / c.deck));
+        const std::string command = ReadAll(dir_ / (stem + ".txt"));
+        EXPECT_NE(command.find(c.job), std::string::npos) << command;
+        EXPECT_NE(command.find("-datacheck"), std::string::npos) << command;
+        EXPECT_FALSE(fs::exists(dir_ / (stem + ".dat")));
+        fs::remove_all(dir_ / "c b");
+        fs::create_directories(dir_ / "c b");
+    }
+    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    // A growth step runs even when file-only was asked for, under its numbered name.
+    options_.connection_type = 0;
+    options_.command = String();
+    auto results =
+        wrapper_.RunAnalysis("c b/crack.inp", "", &options_, true, 7, "STEP_007", "STEP_006", &model_, &flags_, &core_, 0);
+    ASSERT_NE(results, nullptr);
+    EXPECT_FALSE(options_.file_only);
+    EXPECT_TRUE(fs::exists(dir_ / "c b/crack_STEP_007.fdb"));
+    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), "c b/crack_STEP_007.dtp");
+    EXPECT_EQ(std::string(core_.analysisMeta->meshFile.CStr()), "c b/crack_STEP_007.inp");
+    // An empty previous tag empties the command: nothing can start.
+    options_.command = String();
+    const auto [code, text] = Raised(
+        [&] { wrapper_.RunAnalysis("c b/crack.inp", "", &options_, true, 8, "x", "", &model_, &flags_, &core_, 0); });
+    EXPECT_EQ(code, 101);
+}
+
+TEST_F(AbaqusWrapperRun, GrowthStepCommandTakesTheStepTagAndTheRestartJob)
+{
+    Cantilever beam{1, 1, 1, 1.0, 1.0, 1.0, 1.0, {}, {}};
+    Load(beam.Deck());
+    const std::string truth = KelTest::FindOnPath("true");
+    options_.command = ("\"" + truth + "\" job=crack_STEP_006 old_job=junk_0 -interactive -analysis").c_str();
+    options_.restart_text = "restart";
+    options_.file_only = true;
+    KelTest::LogCapture log;
+    // The program writes no data file: the run ends in 202 after the command file was written.
+    EXPECT_EQ(Raised([&] {
+                  wrapper_.RunAnalysis("c b/crack.inp", "", &options_, true, 7, "STEP_007", "STEP_006", &model_,
+                                       &flags_, &core_, 0);
+              }).first,
+              202);
+    EXPECT_EQ(ReadAll(dir_ / "c b/crack_STEP_007.txt"),
+              "\"" + truth + "\" job=crack_STEP_007 old_job=junk_1 -interactive -analysis\n");
+    EXPECT_TRUE(fs::exists(dir_ / "c b/crack_STEP_007.inp"));
+}
+
+TEST_F(AbaqusWrapperRun, DataFileChecksAndWriteOnly)
+{
+    const String job = (dir_ / "c b/crack.inp").c_str();
+    const std::string truth = KelTest::FindOnPath("true");
+    const List<String> args{String(truth.c_str())};
+    struct Case {
+        const char* what;
+        const char* dat;
+        int code;
+        const char* text;
+    } cases[] = {
+        {"complete", "header\n  Analysis   complete\n", 0, ""},
+        {"incomplete", "header\nANALYSIS\nCOMPLETE later\n", 202, "ABAQUS analysis incomplete; see .dat file"},
+        {"error first", "***ERROR: bad\r\nANALYSIS COMPLETE\r\n", 202, "ABAQUS error; see .dat file"},
+        {"lower-case error", "x\n***error: bad\n", 202, "ABAQUS error; see .dat file"},
+        {"error word inside a line", "a ***ERROR: b\nANALYSIS COMPLETE\n", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Touch(dir_ / "c b/crack.dat", c.dat);
+        const auto [code, text] = Raised([&] {
+            EXPECT_TRUE(wrapper_.ExecuteArgs("true", args, job, false, false, "", true, false));
+        });
+        EXPECT_EQ(code, c.code);
+        if (c.code != 0) {
+            EXPECT_EQ(text, c.text);
+        }
+    }
+    // Write only: the command file, nothing run, nothing deleted.
+    Touch(dir_ / "c b/crack.cid");
+    EXPECT_FALSE(wrapper_.ExecuteSolver("\"abaqus\" job=crack", "", job, true, true, "cid", true, false));
+    EXPECT_EQ(ReadAll(dir_ / "c b/crack.txt"), "\"abaqus\" job=crack\n");
+    EXPECT_TRUE(fs::exists(dir_ / "c b/crack.cid"));
+}
+
+TEST_F(AbaqusWrapperRun, MutatedDataFilesEndInAnErrorOrSuccess)
+{
+    const std::string dat = " stand-in\n\n S T E P 1\n***ERROR: in keyword *STEP\n\n ANALYSIS COMPLETE\n";
+    const String job = (dir_ / "m.inp").c_str();
+    const std::string truth = KelTest::FindOnPath("true");
+    const List<String> args{String(truth.c_str())};
+    for (const auto& m : KelTest::Mutations(dat, 80)) {
+        SCOPED_TRACE(m.what);
+        Touch(dir_ / "m.dat", m.text);
+        std::istringstream in(m.text);
+        const int scan = AbaqusWrapper::ScanDataFile(in);
+        const auto [code, text] = Raised([&] { wrapper_.ExecuteArgs("true", args, job, false, false, "", true, false); });
+        EXPECT_EQ(code, scan == 1 ? 0 : 202);
+        if (scan == 1) {
+            EXPECT_NE(m.text.find("COMPLETE"), std::string::npos);
+        }
+    }
+    // Cut short anywhere before the completion line ends its second word: incomplete.
+    const std::string done = " header\n ANALYSIS COMPLETE\n";
+    for (size_t n = 0; n < done.find("COMPLETE") + 7; ++n) {
+        std::istringstream in(done.substr(0, n));
+        EXPECT_EQ(AbaqusWrapper::ScanDataFile(in), 0) << n;
+    }
+}
+
+TEST_F(AbaqusWrapperRun, VolumeMesherOutputIsCheckedForTetrahedra)
+{
+    const String job = (dir_ / "c b/surf.inp").c_str();
+    const std::string truth = KelTest::FindOnPath("true");
+    const List<String> args{String(truth.c_str())};
+    const fs::path mesh = dir_ / "c b/volume_mesh_from_surface_mesh.inp";
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* warning;
+    } cases[] = {
+        {"missing", nullptr, "ABAQUS volume_mesh_from_surface_mesh.inp not created"},
+        {"no tetrahedra", "*NODE\n*ELEMENT, TYPE=C3D8\n", "ABAQUS volume meshing failed to create tet elements"},
+        {"tetrahedra", "*NODE\n*Element,\ttype=c3d4\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(mesh);
+        if (c.text) Touch(mesh, c.text);
+        KelTest::LogCapture log;
+        EXPECT_TRUE(wrapper_.ExecuteArgs("true", args, job, false, false, "", true, true));
+        const std::string text = log.Text();
+        for (const char* w : {"ABAQUS volume_mesh_from_surface_mesh.inp not created",
+                              "ABAQUS volume meshing failed to create tet elements"})
+            EXPECT_EQ(text.find(w) != std::string::npos, c.warning && std::string(c.warning) == w) << w;
+    }
+}
+
+TEST_F(AbaqusWrapperRun, DeleteListNamesAndKeptFiles)
+{
+    const std::string truth = KelTest::FindOnPath("true");
+    const List<String> args{String(truth.c_str())};
+    const char* names[] = {"crack.cid", "crack.CID", "crack.txt", "crack.TXT", "crack_full.cid", "crack_full.CID",
+                           "crack_full.txt", "crack_full.TXT", "crack.dat", "crack.odb", "crack.sta"};
+    for (const char* n : names) Touch(dir_ / "c b" / n);
+    EXPECT_TRUE(wrapper_.ExecuteArgs("true", args, (dir_ / "c b/crack.inp").c_str(), false, true,
+                                     "cid, \ttxt , dat, odb ,../x", false, false));
+    for (const char* n : names) {
+        const std::string s = n;
+        const bool kept = s == "crack.dat" || s == "crack.odb" || s == "crack.sta";
+        EXPECT_EQ(fs::exists(dir_ / "c b" / n), kept) << n;
+    }
+    // A "_full" job adds no "_full" variants.
+    for (const char* n : {"x_full.cid", "x_full_full.cid"}) Touch(dir_ / "c b" / n);
+    wrapper_.ExecuteArgs("true", args, (dir_ / "c b/x_full.inp").c_str(), false, true, "cid", false, false);
+    EXPECT_FALSE(fs::exists(dir_ / "c b/x_full.cid"));
+    EXPECT_TRUE(fs::exists(dir_ / "c b/x_full_full.cid"));
+}
+
+// ----- Extraction script -----
+
+std::string Joined(const List<String>& lines)
+{
+    std::string s;
+    for (const auto& l : lines) s += std::string(l.CStr()) + "\n";
+    return s;
+}
+
+TEST(AbaqusStressScript, FoldersPrintFormsAndBlocks)
+{
+    const std::string bare = Joined(AbaqusWrapper::WriteStressScript("part.odb", 0x2, 1));
+    EXPECT_NE(bare.find("os.chdir('.')\n"), std::string::npos);
+    EXPECT_NE(bare.find("odb = openOdb('part.odb', readOnly=True)\n"), std::string::npos);
+    EXPECT_NE(bare.find("fw = open('part.dtp','w')\n"), std::string::npos);
+    const std::string win = Joined(AbaqusWrapper::WriteStressScript("C:\\a\\b\\part.odb", 0x2, 1));
+    EXPECT_NE(win.find("os.chdir('C:\\\\a\\\\b')\n"), std::string::npos) << win;
+
+    const std::string v3 = Joined(AbaqusWrapper::WriteStressScript("d/p.odb", 0x7ff, 1));
+    const std::string v2 = Joined(AbaqusWrapper::WriteStressScript("d/p.odb", 0x7ff, 0));
+    EXPECT_EQ(v3.find("print >>"), std::string::npos);
+    EXPECT_EQ(v2.find("print("), std::string::npos);
+    EXPECT_NE(v3.find("print(\"NUM STEP\", len(list(odb.steps.keys())), file=fw)\n"), std::string::npos);
+    EXPECT_NE(v2.find("print >> fw, \"NUM STEP\", len(odb.steps.keys())\n"), std::string::npos);
+    EXPECT_NE(v3.find("    for i in range(num_frames): \n"), std::string::npos);
+    for (const char* header : {"\"DISPLACEMENT\"", "\"STRESS ELEMENT NODAL\"", "\"STRAIN\"", "\"STATUS\"", "\"GAP\"",
+                               "\"PRESSURE\"", "\"TEMPERATURE\"", "\"SHEAR STRESS 2\"", "\"SLIP 1\"", "\"SLIP 2\""})
+        EXPECT_NE(v3.find(header), std::string::npos) << header;
+    // Element-nodal tensors: element, node and six components in the order xx, yy, zz, xy, yz, xz.
+    EXPECT_NE(v3.find("                        print(foS.elementLabel,\"  \",foS.nodeLabel,\"  \",float(strs[0]),"
+                      "\"  \",float(strs[1]),\"  \",float(strs[2]),\"  \",float(strs[3]),\"  \",float(strs[5]),"
+                      "\"  \",float(strs[4]), file=fw)\n"),
+              std::string::npos)
+        << v3;
+    const std::string temps = Joined(AbaqusWrapper::WriteStressScript("p.odb", 0x40, 1));
+    EXPECT_EQ(temps.find("STRESS"), std::string::npos);
+    EXPECT_NE(temps.find("            if len(fk) >= 4 and fk[0:4] == 'NT11' :\n"), std::string::npos);
+    EXPECT_EQ(temps.substr(temps.size() - 11), "fw.close()\n");
+}
+
+TEST(AbaqusStressScript, CompilesForOddFolderNames)
+{
+    const std::string python = KelTest::FindOnPath("python3");
+    if (python.empty()) GTEST_SKIP() << "python3 not found";
+    const fs::path dir = fs::temp_directory_path() / ("kel abaqus script " + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (const char* folder : {"q'x", "back\\slash", "line\nbreak", "end\\", "a'); import os; os.remove('x"}) {
+        SCOPED_TRACE(folder);
+        const std::string path = std::string(folder) + "/it's.odb";
+        std::ofstream(dir / "stressDtpFile.py", std::ios::binary) << Joined(AbaqusWrapper::WriteStressScript(path.c_str(), 0x7ff, 1));
+        EXPECT_EQ(KelTest::RunProgram({python, "-m", "py_compile", (dir / "stressDtpFile.py").string()}), 0);
+        // The literal reads back as the folder itself.
+        std::ofstream(dir / "probe.py", std::ios::binary)
+            << "import ast, sys\nsrc = open(sys.argv[1]).read().split('\\n')[3]\n"
+            << "print(ast.literal_eval(src[len('os.chdir('):-1]) == sys.argv[2])\n";
+        const std::string out = (dir / "probe.out").string();
+        EXPECT_EQ(KelTest::RunProgram({python, (dir / "probe.py").string(), (dir / "stressDtpFile.py").string(), folder},
+                                      "", out),
+                  0);
+        EXPECT_EQ(ReadAll(out), "True\n");
+    }
+    fs::remove_all(dir);
+}
+
+// One hexahedron whose nodes all carry the stresses xx, yy, zz, xy, yz, zx = 1 .. 6 in ccx's
+// results file.
+void WriteHexPart(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    std::ofstream inp(folder / "part.inp", std::ios::binary);
+    inp << "*NODE\n1,0,0,0\n2,1,0,0\n3,1,1,0\n4,0,1,0\n5,0,0,1\n6,1,0,1\n7,1,1,1\n8,0,1,1\n"
+        << "*ELEMENT, TYPE=C3D8, ELSET=E\n1,1,2,3,4,5,6,7,8\n";
+    std::ofstream frd(folder / "part.frd", std::ios::binary);
+    frd << "    1C\n"
+        << " 1PSTEP                         1           1           1\n"
+        << "  100CL  101 1.000000000         8                     0    1           0\n"
+        << " -4  STRESS      6    1\n";
+    for (const char* c : {"SXX", "SYY", "SZZ", "SXY", "SYZ", "SZX"}) frd << " -5  " << c << "         1    4    1    1\n";
+    for (int n = 1; n <= 8; ++n) {
+        char line[128];
+        std::snprintf(line, sizeof line, " -1%5d%12.5E%12.5E%12.5E%12.5E%12.5E%12.5E\n", n, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0);
+        frd << line;
+    }
+    frd << " -3\n9999\n";
+}
+
+TEST_F(AbaqusWrapperRun, OutputDatabaseExtractedInTheSystemsTensorOrder)
+{
+    WriteHexPart(dir_ / "s q'x");
+    KCore::CodeWrapper::FemModelPtr model;
+    KCore::CodeWrapper::FemResultsPtr results;
+    ASSERT_TRUE(wrapper_.ReadMeshStress("", "s q'x/part", model, results));
+    EXPECT_TRUE(fs::exists(dir_ / "stressDtpFile.py"));
+    ASSERT_TRUE(fs::exists(dir_ / "s q'x/part.dtp"));
+    ASSERT_NE(results, nullptr);
+    const ResultsId step{1, 0};
+    for (int n = 1; n <= 8; ++n) {
+        ASSERT_TRUE(results->HasResult(n, FemResults::kNodalGroup, FemResults::kStress, step)) << n;
+        const KTools::ColTensor t = results->GetTensor(n, FemResults::kNodalGroup, FemResults::kStress, step);
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(t[i], i + 1.0, 1e-9) << "node " << n << " component " << i;
+    }
+    // The DTP file is reused: the mesh named too this time.
+    fs::remove(dir_ / "s q'x/part.frd");
+    ASSERT_TRUE(wrapper_.ReadMeshStress("s q'x/part", "s q'x/part.odb", model, results));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->nodes.Count(), 8);
+    // Without a results file the extraction leaves no DTP file: a bad file name.
+    fs::remove(dir_ / "s q'x/part.dtp");
+    const auto [code, text] = Raised([&] { wrapper_.ReadMeshStrain("s q'x/part", "s q'x/part", model, results); });
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(text, "s q'x/part.dtp");
+    // A capitalised ODB is no output database: opened as it is, read by nobody.
+    Touch(dir_ / "s q'x/other.ODB");
+    ASSERT_TRUE(wrapper_.ReadMeshStress("", "s q'x/other.ODB", model, results));
+    EXPECT_TRUE(results->nodalResults.Count() == 0);
+    const auto [code2, text2] = Raised([&] { wrapper_.ReadMeshStrain("", "x", model, results); });
+    EXPECT_EQ(code2, 101);
+    EXPECT_EQ(text2, ".inp");
+}
+
+TEST(AbaqusStressScript, ElementNodalStressesAreAveragedAtTheNode)
+{
+    const std::string python = KelTest::FindOnPath("python3");
+    if (python.empty()) GTEST_SKIP() << "python3 not found";
+    const fs::path dir = fs::temp_directory_path() / ("kel abaqus synthetic " + std::to_string(getpid()));
+    fs::create_directories(dir / "run");
+    // An output database with element-nodal stresses only: node 7 holds 1 in element 1, 3 in 2.
+    std::ofstream(dir / "run/odbAccess.py", std::ios::binary)
+        << "NODAL = 'NODAL'\nELEMENT_NODAL = 'ELEMENT_NODAL'\n"
+        << "class V:\n    def __init__(s, e, n, d):\n        s.elementLabel = e; s.nodeLabel = n; s.data = d\n"
+        << "class F:\n    def __init__(s, by): s.by = by; s.values = by.get(NODAL, [])\n"
+        << "    def getSubset(s, position=None): return F({NODAL: s.by.get(position, [])})\n"
+        << "class Fr:\n    def __init__(s): s.fieldOutputs = {'S': F({ELEMENT_NODAL: [V(1, 7, (1.0,) * 6), "
+        << "V(2, 7, (3.0,) * 6)]})}\n"
+        << "class St:\n    number = 1\n    frames = [Fr()]\n"
+        << "class Odb:\n    steps = {'Step-1': St()}\n"
+        << "def openOdb(name, readOnly=True): return Odb()\n";
+    std::ofstream(dir / "run/abaqusConstants.py", std::ios::binary) << "\n";
+    std::ofstream(dir / "run/stressDtpFile.py", std::ios::binary)
+        << Joined(AbaqusWrapper::WriteStressScript("p.odb", AbaqusWrapper::kStressKind, 1));
+    ASSERT_EQ(KelTest::RunProgram({python, "stressDtpFile.py"}, (dir / "run").string()), 0);
+    std::ifstream in(dir / "run/p.dtp", std::ios::binary);
+    FemResults results;
+    ASSERT_TRUE(ReadDtpResults(in, results, (dir / "run/p.dtp").c_str()));
+    const KTools::ColTensor t = results.GetTensor(7, FemResults::kNodalGroup, FemResults::kStress, ResultsId{1, 0});
+    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(t[i], 2.0);
+    fs::remove_all(dir);
+}
+
+// ----- Record, labels, crack-tip names, reading -----
+
+std::map<std::string, std::string> Recorded(AbaqusOutOptions& o)
+{
+    KCore::Recorder r;
+    AbaqusWrapper().RecordOptions(&o, &r);
+    std::map<std::string, std::string> m;
+    for (int i = 0; i < r.keys.Count(); ++i) m[r.keys[i].CStr()] = r.values[i].CStr();
+    return m;
+}
+
+TEST(AbaqusWrapperRecording, ContourTypesDeleteListsAndConnections)
+{
+    AbaqusOutOptions o;
+    o.contour_integral = true;
+    o.contour_integral_types = 0x8 | 0x10;
+    o.has_global_model = false;
+    auto m = Recorded(o);
+    EXPECT_EQ(m["contour_integral_types"], "[K,T]");
+    EXPECT_NE(m["flags"].find("CONTOUR_INTEGRAL"), std::string::npos);
+    EXPECT_EQ(m.count("del_anal_files"), 0u);
+    EXPECT_EQ(m.count("del_file_list"), 0u);
+
+    o.del_file_list = "cid,odb";
+    o.template_material_flag = true;
+    o.template_material = "TM";
+    o.has_global_model = true;
+    o.connection_type = 2;
+    o.global_contact.friction = 0.25;
+    o.crack_face_contact = true;
+    o.pair_kinds = {AnalysisOptions::kContactPaired, AnalysisOptions::kConstraint};
+    o.pair_masters = {{"A"}, {"C"}};
+    o.pair_slaves = {{"B"}, {"D"}};
+    o.pair_contacts = {AbaqusContactOpts(), AbaqusContactOpts()};
+    o.pair_constraints = {AbaqusConstraintOpts(), AbaqusConstraintOpts()};
+    m = Recorded(o);
+    EXPECT_EQ(m["del_file_list"], "[cid,odb]");
+    EXPECT_EQ(m["template_material"], "'TM'");
+    EXPECT_EQ(m["locglob_contact_friction"], "0.25");
+    EXPECT_EQ(m.count("locglob_contact_nlgeom"), 0u);
+    EXPECT_EQ(m.count("crack_contact_nlgeom"), 1u);
+    EXPECT_EQ(m["contact_connection"], "[PAIRED]");
+    EXPECT_EQ(m["contact_masters"], "[[A]]");
+    EXPECT_EQ(m["constraint_slaves"], "[[D]]");
+    EXPECT_EQ(m["constraint_pos_tol"], "[0.001]");
+    o.del_anal_files = false;
+    EXPECT_EQ(Recorded(o)["del_anal_files"], "false");
+}
+
+TEST(AbaqusWrapperLabels, CrackTipLabelsGiveNodeIds)
+{
+    EXPECT_EQ(AbaqusWrapper::CrackTipLabelNode("CT_2_1045"), 1045);
+    EXPECT_EQ(AbaqusWrapper::CrackTipLabelNode("2_1045"), 1045);
+    EXPECT_EQ(AbaqusWrapper::CrackTipLabelNode("77"), 77);
+}
+
+TEST(AbaqusWrapperCrackTips, NamesFromTheFrontSetsAndVectorsFromTheNearestPoint)
+{
+    FemModel model;
+    KelTest::BlockMesher mesher(model);
+    mesher.AddBlock({0.0, 0.0, 0.0}, {2.0, 1.0, 1.0}, 2, 1, 1, FemModel::kBrick8);
+    const int a = mesher.NodeAt({0, 0, 0}), b = mesher.NodeAt({1, 0, 0}), c = mesher.NodeAt({2, 0, 0});
+    const int d = mesher.NodeAt({2, 1, 1});
+    model.GetOrAddNodeSet("all_front_nodes")->AddIds({a, b}, true);
+    model.GetOrAddNodeSet("front_nodes_0")->AddIds({a, b}, true);
+    model.GetOrAddNodeSet("front_nodes_1")->AddIds({c, d}, true);
+    CrackGrowth growth;
+    growth.EnsureFront(0, 0);
+    FrontPoint p;
+    p.mask = FrontPoint::kAxes | FrontPoint::kCoord;
+    p.Coord = {0, 0, 0};
+    p.Axes[0] = {0, 1, 0};
+    FrontPoint q = p;
+    q.Coord = {1, 0, 0};
+    q.Axes[0] = {0, 0, 1};
+    growth.steps[0].fronts[0].points.Append(p);
+    growth.steps[0].fronts[0].points.Append(q);
+    AbaqusWrapper::SetCrackTipNodes(&growth, model);
+    const List<String>* names = FemModel::GetStringListValue(model.modelValues, "ct_nodes");
+    const auto* entry = model.modelValues.Lookup("ct_qvec");
+    ASSERT_TRUE(entry && (*entry)->TypeCode() == FemModel::kValueVec3DList);
+    const List<KTools::Vec3D>* vectors = &static_cast<const FemModel::ValueVec3DList&>(**entry).value;
+    ASSERT_TRUE(names && vectors);
+    std::map<std::string, KTools::Vec3D> got;
+    for (int i = 0; i < names->Count(); ++i) got[(*names)[i].CStr()] = (*vectors)[i];
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[std::to_string(1) + "_" + std::to_string(a)], KTools::Vec3D(0, 1, 0));
+    EXPECT_EQ(got[std::to_string(1) + "_" + std::to_string(b)], KTools::Vec3D(0, 0, 1));
+    // Unmatched nodes take the axis of the nearest matched point: c and d lie nearer (1, 0, 0).
+    EXPECT_EQ(got[std::to_string(2) + "_" + std::to_string(c)], KTools::Vec3D(0, 0, 1));
+    EXPECT_EQ(got[std::to_string(2) + "_" + std::to_string(d)], KTools::Vec3D(0, 0, 1));
+}
+
+TEST_F(AbaqusWrapperRun, ResponseExtensionsAndStatusBits)
+{
+    Touch(dir_ / "r.odb");
+    EXPECT_EQ(Raised([&] { wrapper_.ReadResponse("r.odb", &model_, &flags_, &core_, false); }).first, 142);
+    EXPECT_EQ(Raised([&] { wrapper_.ReadResponse("missing.dtp", &model_, &flags_, &core_, false); }).first, 101);
+    Touch(dir_ / "r.DTP", "NUM STEP 1\nLOADSTEP 1\nTEMPERATURE\n1 20.0\n");
+    flags_ = 0x40 | 0x100;
+    auto results = wrapper_.ReadResponse("r.DTP", &model_, &flags_, &core_, false);
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(flags_, 0x10 | 0x20);
+}
+
+TEST_F(AbaqusWrapperRun, IntegrationPointListsReorderedAndTotalEnergyAdded)
+{
+    // Element 1: 27 points, entry i read as i (elastic) and 100 + i (plastic); element 2: 20
+    // elastic entries only.
+    std::ostringstream dtp;
+    dtp << "NUM STEP 1\nLOADSTEP 1\nELASTIC_STRAIN_ENERGY_DENSITY\n";
+    for (int i = 0; i < 27; ++i) dtp << "1 " << i + 1 << " " << i << "\n";
+    for (int i = 0; i < 20; ++i) dtp << "2 " << i + 1 << " " << i << "\n";
+    dtp << "PLASTIC_STRAIN_ENERGY_DENSITY\n";
+    for (int i = 0; i < 27; ++i) dtp << "1 " << i + 1 << " " << 100 + i << "\n";
+    Touch(dir_ / "e.dtp", dtp.str());
+    auto results = wrapper_.ReadResponse("e.dtp", &model_, &flags_, &core_, false);
+    ASSERT_NE(results, nullptr);
+    const ResultsId step{1, 0};
+    const int kElem = FemResults::kElemGroup;
+    // The order of the 27 points of a quadratic brick, as a table.
+    const int P[27] = {24, 21, 18, 15, 12, 9, 6, 3, 0, 25, 22, 19, 16, 13, 10, 7, 4, 1, 26, 23, 20, 17, 14, 11, 8, 5, 2};
+    ASSERT_TRUE(results->IsListResult(1, kElem, FemResults::kElasticEnergyDensity, step));
+    const List<double>& elastic = results->GetScalarList(1, kElem, FemResults::kElasticEnergyDensity, step);
+    const List<double>& plastic = results->GetScalarList(1, kElem, FemResults::kPlasticEnergyDensity, step);
+    const List<double>& total = results->GetScalarList(1, kElem, FemResults::kTotalEnergyDensity, step);
+    ASSERT_EQ(elastic.Count(), 27);
+    ASSERT_EQ(total.Count(), 27);
+    for (int l = 0; l < 27; ++l) {
+        EXPECT_EQ(elastic[l], P[l]) << l;
+        EXPECT_EQ(plastic[l], 100 + P[l]) << l;
+        EXPECT_EQ(total[l], 100 + 2 * P[l]) << l;
+    }
+    const List<double>& short20 = results->GetScalarList(2, kElem, FemResults::kElasticEnergyDensity, step);
+    const List<double>& total20 = results->GetScalarList(2, kElem, FemResults::kTotalEnergyDensity, step);
+    ASSERT_EQ(total20.Count(), 20);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(short20[i], i);
+        EXPECT_EQ(total20[i], i);
+    }
+    EXPECT_TRUE(results->HasResultType(FemResults::kTotalEnergyDensity, kElem));
+}
+
+TEST_F(AbaqusWrapperRun, ContourIntegralRowsWithTheirCrackTipNodes)
+{
+    KelTest::BlockMesher mesher(model_);
+    mesher.AddBlock({0.0, 0.0, 0.0}, {1.0, 1.0, 1.0}, 1, 1, 1, FemModel::kBrick8);
+    const int a = mesher.NodeAt({1, 0, 0}), b = mesher.NodeAt({0, 1, 1});
+    const std::string dat = "\n                  J - I N T E G R A L   E S T I M A T E S\n\n"
+                            " CRACK    CRACKFRONT       CONTOURS\n NUMBER   NODE SET\n  1  2\n"
+                            " 1  H1  1.5E-01  1.6E-01\n 1  H2  2.5E-01  2.6E-01\n\n"
+                            " LABELS REFERENCED IN THE ABOVE TABLE\n   H1   CT_1_" +
+                            std::to_string(a) + "\n   H2   CT_2_" + std::to_string(b) + "\n";
+    Touch(dir_ / "ci.dat", dat);
+    List<KTools::Vec3D> points;
+    List<List<double>> values;
+    wrapper_.ReadCIData("ci.dat", &model_, &core_, points, values, false);
+    ASSERT_EQ(points.Count(), 2);
+    EXPECT_EQ(points[0], KTools::Vec3D(1, 0, 0));
+    EXPECT_EQ(points[1], KTools::Vec3D(0, 1, 1));
+    ASSERT_EQ(values.Count(), 2);
+    EXPECT_DOUBLE_EQ(values[1][1], 0.26);
+    // A missing file changes nothing.
+    wrapper_.ReadCIData("none.dat", &model_, &core_, points, values, false);
+    EXPECT_EQ(points.Count(), 2);
+}
+
+// ----- Global-local connection -----
+
+class AbaqusConnect : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KelTest::BlockMesher(global_).AddBlock({0, 0, 0}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
+        KelTest::BlockMesher(local_).AddBlock({1, 0, 0}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
+        AddFaceSet(global_, "G", 1.0);
+        AddFaceSet(local_, "L", 1.0);
+        AddFaceSet(local_, "AUTO_CUT_SURF", 1.0);
+        options_.connection_type = 1;
+        options_.global_surf_labels = {"G", "ALL_Nodes"};
+        options_.global_surf_used = {true, false};
+        options_.merge_surf_labels = {"L"};
+        options_.merge_surf_used = {true};
+    }
+    static void AddFaceSet(FemModel& m, const char* name, double x)
+    {
+        List<int> ids;
+        for (auto it = m.nodes.Begin(); it.Valid(); it.Next())
+            if (std::fabs(it.Value().position.x - x) < 1e-9) ids.Append(it.Key());
+        m.GetOrAddNodeSet(name)->AddIds(ids, true);
+    }
+    FemModel global_, local_;
+    AbaqusOutOptions options_;
+    AbaqusWrapper wrapper_;
+    KCore::KELCore core_;
+};
+
+TEST_F(AbaqusConnect, TieAndContactPairBetweenTheChosenSurfaces)
+{
+    options_.global_constraint.adjust = true;
+    options_.global_constraint.pos_tol = 0.0;
+    auto merged = wrapper_.ConnectGlobalLocal(&local_, &global_, &options_, &core_);
+    EXPECT_TRUE(merged->HasSurface("G"));
+    EXPECT_TRUE(merged->HasSurface("L"));
+    const FemModel::Tie* tie = merged->ties.Lookup("tie_surface_L_G");
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(std::string(tie->mainSurfaces[0].CStr()), "G");
+    EXPECT_EQ(std::string(tie->mateSurfaces[0].CStr()), "L");
+    ASSERT_TRUE(tie->values);
+    EXPECT_TRUE(tie->values->Contains("ADJUST"));
+    EXPECT_FALSE(tie->values->Contains("POSITION_TOL"));
+
+    options_.merge_surf_labels = {"AUTO_CUT_SURF"};
+    options_.global_is_master = false;
+    merged = wrapper_.ConnectGlobalLocal(&local_, &global_, &options_, &core_);
+    tie = merged->ties.Lookup("KEL_LG_TIE_SURFACE");
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(std::string(tie->mainSurfaces[0].CStr()), "AUTO_CUT_SURF");
+    EXPECT_EQ(std::string(tie->mateSurfaces[0].CStr()), "G");
+
+    options_.connection_type = 2;
+    options_.global_is_master = true;
+    options_.merge_surf_labels = {"L"};
+    options_.global_contact.adjust = 0.0;
+    options_.global_contact.tied = true;
+    merged = wrapper_.ConnectGlobalLocal(&local_, &global_, &options_, &core_);
+    const FemModel::ContactPair* pair = merged->contactPairs.Lookup("contact_pair_L_G");
+    ASSERT_NE(pair, nullptr);
+    ASSERT_TRUE(pair->values);
+    EXPECT_FALSE(pair->values->Contains("cs_adjust_tol"));
+    EXPECT_TRUE(pair->values->Contains("cs_tied"));
+    EXPECT_EQ(merged->ties.Count(), 0);
+}
+
+}  // namespace

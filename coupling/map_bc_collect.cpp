@@ -1,0 +1,506 @@
+// The uses of the old nodes: every node set, surface set and single node that conditions act
+// through becomes node uses (as a point, along edges, on faces, as a reference node) with the
+// references of its targets; multi-node targets also record their old faces and edges. And the
+// uses one exterior node of the new model can take, against which the old uses are matched.
+#include <algorithm>
+#include <cfloat>
+
+#include "coupling/map_bc.hpp"
+#include "ktools/fem/elements/elem_class.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+namespace KTools {
+
+namespace {
+
+using IdSet = FemModel::IdSet;
+using EdgeId = FemModelTools::EdgeId;
+
+constexpr double kLargest = DBL_MAX;
+
+// Adds the use unless an equal one is present.
+void AddUse(MapBc::UseSet& uses, const NodeUse& use)
+{
+    if (!uses.Contains(use)) uses.Insert(use, 0);
+}
+
+List<MapBc::SetRef>& FindOrInsert(MapBc::UseMap& map, const NodeUse& use)
+{
+    if (List<MapBc::SetRef>* held = map.Lookup(use)) return *held;
+    map.Insert(use, List<MapBc::SetRef>());
+    return *map.Lookup(use);
+}
+
+MapBc::SetRef MakeRef(int target, int kind, const List<int>& bcIds)
+{
+    MapBc::SetRef ref;
+    ref.target = target;
+    ref.targetKind = kind;
+    ref.bcIds = bcIds;
+    return ref;
+}
+
+// The elements using the node, by id (the node-to-element map of the model).
+const List<int>* NodeElemIds(FemModel& model, int nodeId)
+{
+    // BuildNodeElemMap also walks every id of the model: only when the map is stale.
+    if (!model.derivedTablesCurrent) model.BuildNodeElemMap();
+    const std::unique_ptr<List<int>>* elems = model.nodeElemMap.Lookup(nodeId);
+    return elems != nullptr && *elems ? elems->get() : nullptr;
+}
+
+const ElemClass* ClassOf(const FemModel::Elem& elem)
+{
+    const ElemClass* cls = nullptr;
+    const SurfElemClass* unused = nullptr;
+    FemModel::GetElemClass(elem.type, cls, unused);
+    return cls;
+}
+
+}  // namespace
+
+// ----- Face and edge recording -----
+
+void MapBc::RecordFaceUses(FaceUses& faceUses, const Dict<int, int>& faces, int setId, int startFlag,
+                           const List<int>& bcIds, const IdSet& set, double& size2)
+{
+    const int columns = set.valueTables.Count();
+    List<Dict<int, double>> faceValues;
+    const bool nodeSetValues = startFlag == 0 && columns > 0;
+    if (nodeSetValues) {
+        for (int l = 0; l < columns; ++l) faceValues.AppendDefault();
+        for (auto it = faces.Begin(); it.Valid(); it.Next()) {
+            const FemModelTools::FaceNodes fn = oldTools.GetFaceNodes(it.Key());
+            for (int l = 0; l < columns; ++l) {
+                const Dict<int, double>* converted = convertedTables.Lookup(UPair<int>{setId, l});
+                const Dict<int, double>& nodeValues = converted != nullptr ? *converted : set.valueTables[l];
+                double sum = 0.0;
+                for (const int node : fn.nodes)
+                    if (const double* v = nodeValues.Lookup(node)) sum += *v;
+                faceValues[l].Insert(it.Key(), fn.numNodes > 0 ? sum / fn.numNodes : 0.0);
+            }
+        }
+    }
+    for (auto it = faces.Begin(); it.Valid(); it.Next()) {
+        const int face = it.Key();
+        List<SetRef>* refs = faceUses.Lookup(face);
+        if (refs == nullptr) {
+            faceUses.Insert(face, List<SetRef>());
+            refs = faceUses.Lookup(face);
+        }
+        SetRef ref = MakeRef(setId, startFlag, bcIds);
+        if (startFlag == 1) {
+            for (int l = 0; l < columns; ++l) {
+                const double* v = set.valueTables[l].Lookup(face);
+                ref.values.Append(v != nullptr ? *v : 0.0);
+            }
+        } else if (nodeSetValues) {
+            for (int l = 0; l < columns; ++l) {
+                const double* v = faceValues[l].Lookup(face);
+                ref.values.Append(v != nullptr ? *v : 0.0);
+            }
+        }
+        refs->Append(ref);
+        if (!faceNormalCache.Contains(face)) {
+            const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(face);
+            faceNormalCache.Insert(face, info.normals);
+            size2 = std::min(size2, FemModelTools::FaceSpacing(info));
+        }
+    }
+}
+
+void MapBc::RecordEdgeUses(EdgeUses& edgeUses, const Set<EdgeId>& edges, int setId, int kind,
+                           const List<int>& bcIds, double& size2)
+{
+    for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+        const EdgeId& edge = it.Key();
+        List<SetRef>* refs = edgeUses.Lookup(edge);
+        if (refs == nullptr) {
+            edgeUses.Insert(edge, List<SetRef>());
+            refs = edgeUses.Lookup(edge);
+        }
+        refs->Append(MakeRef(setId, kind, bcIds));
+        if (!edgeWorkTable.Contains(edge)) {
+            const FemModelTools::EdgeInfo info = oldTools.GetEdgeInfo(edge);
+            size2 = std::min(size2, FemModelTools::EdgeSpacing(info));
+            edgeWorkTable.Insert(edge, info);
+        }
+    }
+}
+
+// ----- Collection -----
+
+void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, double& size1, double& size2)
+{
+    size1 = kLargest;
+    size2 = kLargest;
+
+    for (auto it = nodeSetRegistry.Begin(); it.Valid(); it.Next()) {
+        const SetEntry& entry = it.Value();
+        const IdSet* set = oldModel->FindNodeSet(it.Key());
+        if (set == nullptr) continue;
+        UseSet setUses;
+        Dict<int, int> faces;
+        Set<EdgeId> edges;
+        NodeSetUses(setUses, *set, faces, edges, size1);
+        if (setUses.Count() == 0) continue;
+        if (setUses.Begin().Key().kind == NodeUse::kRefNode) {
+            refNodeSetRegistry.Insert(it.Key(), entry);
+            continue;
+        }
+        for (auto u = setUses.Begin(); u.Valid(); u.Next()) {
+            const NodeUse& use = u.Key();
+            SetRef ref = MakeRef(entry.id, use.kind == NodeUse::kEdge ? kRefEdgeNodeSet : kRefNodeSet, entry.bcIds);
+            for (int l = 0; l < set->valueTables.Count(); ++l) {
+                const Dict<int, double>* converted = convertedTables.Lookup(UPair<int>{entry.id, l});
+                const double* v = converted != nullptr ? converted->Lookup(use.node) : nullptr;
+                if (v == nullptr) v = set->valueTables[l].Lookup(use.node);
+                ref.values.Append(v != nullptr ? *v : 0.0);
+            }
+            FindOrInsert(uses, use).Append(ref);
+        }
+        if (setUses.Count() > 1) {
+            if (faces.Count() > 0)
+                RecordFaceUses(faceUses, faces, entry.id, 0, entry.bcIds, *set, size2);
+            else if (edges.Count() > 0)
+                RecordEdgeUses(edgeUses, edges, entry.id, kRefEdgeNodeSet, entry.bcIds, size2);
+        }
+    }
+
+    for (auto it = surfSetRegistry.Begin(); it.Valid(); it.Next()) {
+        const SetEntry& entry = it.Value();
+        List<String> names;
+        if (const List<String>* aliases = surfaceAliases.Lookup(it.Key()))
+            names = *aliases;
+        else
+            names.Append(it.Key());
+        for (const String& name : names) {
+            const int* oldId = oldModel->surfSetNames.Lookup(name);
+            const IdSet* set = oldId != nullptr ? oldModel->surfSets.Lookup(*oldId) : nullptr;
+            if (set == nullptr) continue;
+            Dict<int, int> faceKeys;
+            set->MergeIdMap(faceKeys, true);
+            RecordFaceUses(faceUses, faceKeys, entry.id, 1, entry.bcIds, *set, size2);
+            UseSet setUses;
+            List<Dict<int, double>> tables;
+            Dict<int, List<int>> nodeFaces;
+            SurfaceUses(*set, setUses, tables, size1, nodeFaces);
+            for (auto u = setUses.Begin(); u.Valid(); u.Next()) {
+                const NodeUse& use = u.Key();
+                SetRef ref = MakeRef(entry.id, kRefSurfSet, entry.bcIds);
+                if (const List<int>* faces = nodeFaces.Lookup(use.node)) ref.faces = *faces;
+                for (int c = 0; c < tables.Count(); ++c) {
+                    const double* v = tables[c].Lookup(use.node);
+                    ref.values.Append(v != nullptr ? *v : 0.0);
+                }
+                FindOrInsert(uses, use).Append(ref);
+            }
+        }
+    }
+
+    for (auto it = singleNodeRegistry.Begin(); it.Valid(); it.Next()) {
+        const int nodeId = it.Key();
+        const FemModel::Node* node = oldModel->nodes.Lookup(nodeId);
+        if (node == nullptr) node = oldModel->refNodes.Lookup(nodeId);
+        if (node == nullptr) continue;
+        const NodeUse use(nodeId, node->position, Vec3D(), NodeUse::Unset(), NodeUse::kPoint, node->coordSys);
+        FindOrInsert(uses, use).Append(MakeRef(nodeId, kRefSingleNode, {}));
+    }
+}
+
+void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, Set<EdgeId>& edges, double& size1)
+{
+    Dict<int, int> remaining;
+    set.MergeNodeIdMap(remaining, true);
+    faces = oldModel->FindFacesOfNodeSet(set);
+    if (faces.Count() > 0) {
+        Dict<int, List<AvgData>> groups;
+        for (auto it = faces.Begin(); it.Valid(); it.Next()) {
+            const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(it.Key());
+            for (int j = 0; j < info.nodes.Count() && j < info.normals.Count(); ++j) {
+                const Vec3D& n = info.normals[j];
+                List<AvgData>* list = groups.Lookup(info.nodes[j]);
+                if (list == nullptr) {
+                    groups.Insert(info.nodes[j], List<AvgData>());
+                    list = groups.Lookup(info.nodes[j]);
+                }
+                bool joined = false;
+                for (AvgData& group : *list) {
+                    if (n.Dot(group.average) > NodeUse::kFaceCos) {
+                        group.sum += n;
+                        group.count += 1;
+                        group.average = group.sum * (1.0 / group.count);
+                        joined = true;
+                        break;
+                    }
+                }
+                if (!joined) list->Append(AvgData{n, n, 1});
+            }
+            size1 = std::min(size1, FemModelTools::FaceSpacing(info));
+        }
+        for (auto it = groups.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Node* node = oldModel->nodes.Lookup(it.Key());
+            if (node == nullptr) continue;
+            for (const AvgData& group : it.Value())
+                AddUse(uses, NodeUse(it.Key(), node->position, group.average, NodeUse::Unset(), NodeUse::kFace,
+                                     node->coordSys));
+            remaining.Remove(it.Key());
+        }
+        if (convertedForceSets.Contains(set.name)) {
+            for (auto it = remaining.Begin(); it.Valid(); it.Next()) {
+                const FemModel::Node* node = oldModel->nodes.Lookup(it.Key());
+                if (node == nullptr) continue;
+                AddUse(uses, NodeUse(it.Key(), node->position, Vec3D(), NodeUse::Unset(), NodeUse::kPoint,
+                                     node->coordSys));
+            }
+        }
+        return;
+    }
+    if (remaining.Count() == 0) return;
+
+    EdgesWithinNodeSet(edges, remaining);
+    if (edges.Count() > 0) {
+        struct Dirs {
+            Vec3D first;
+            Vec3D second;
+        };
+        Dict<int, Dirs> dirs;
+        const auto give = [&dirs](int node, const Vec3D& dir) {
+            if (Dirs* held = dirs.Lookup(node))
+                held->second = dir;
+            else
+                dirs.Insert(node, Dirs{dir, NodeUse::Unset()});
+        };
+        for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+            const FemModelTools::EdgeInfo info = oldTools.GetEdgeInfo(it.Key());
+            give(info.node1, info.dir);
+            give(info.node2, info.dir * -1.0);
+            if (info.midNode >= 0) dirs.Insert(info.midNode, Dirs{info.dir, info.dir * -1.0});
+            size1 = std::min(size1, FemModelTools::EdgeSpacing(info));
+        }
+        for (auto it = dirs.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Node* node = oldModel->nodes.Lookup(it.Key());
+            if (node != nullptr)
+                AddUse(uses, NodeUse(it.Key(), node->position, it.Value().first, it.Value().second, NodeUse::kEdge,
+                                     node->coordSys));
+            remaining.Remove(it.Key());
+        }
+    }
+
+    for (auto it = remaining.Begin(); it.Valid(); it.Next()) {
+        const int id = it.Key();
+        if (const FemModel::Node* ref = oldModel->refNodes.Lookup(id)) {
+            AddUse(uses, NodeUse(id, ref->position, Vec3D(), NodeUse::Unset(), NodeUse::kRefNode, ref->coordSys));
+        } else if (const FemModel::Node* node = oldModel->nodes.Lookup(id)) {
+            AddUse(uses, NodeUse(id, node->position, Vec3D(), NodeUse::Unset(), NodeUse::kPoint, node->coordSys));
+            if (const List<int>* elems = NodeElemIds(*oldModel, id))
+                for (const int elemId : *elems)
+                    size1 = std::min(size1, FemModelTools::ElemSpacing(oldTools.GetElemInfo(elemId)));
+        } else if (id >= 1) {
+            Logger::Instance().Warning(Translate("MapBc node %d not in model"), id);
+        }
+    }
+}
+
+void MapBc::SurfaceUses(const IdSet& set, UseSet& uses, List<Dict<int, double>>& tables, double& size1,
+                        Dict<int, List<int>>& nodeFaces)
+{
+    const int columns = set.valueTables.Count();
+    for (int c = 0; c < columns; ++c) tables.AppendDefault();
+    Dict<int, int> faceKeys;
+    set.MergeIdMap(faceKeys, true);
+    struct Accumulator {
+        Vec3D sum;
+        int count = 0;
+    };
+    Dict<int, Accumulator> accumulators;
+    for (auto it = faceKeys.Begin(); it.Valid(); it.Next()) {
+        const int face = it.Key();
+        if (!faceNormalCache.Contains(face)) {
+            const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(face);
+            faceNormalCache.Insert(face, info.normals);
+            size1 = std::min(size1, FemModelTools::FaceSpacing(info));
+        }
+        const List<Vec3D>& normals = *faceNormalCache.Lookup(face);
+        const FemModel::Elem* elem = oldModel->FindElem(FemModel::FaceKeyElemId(face));
+        const ElemClass* cls = elem != nullptr ? ClassOf(*elem) : nullptr;
+        const int local = FemModel::FaceKeyFaceIndex(face);
+        if (cls == nullptr || local >= cls->NumFaces()) continue;
+        const int* row = cls->FaceNodes(local);
+        for (int k = 0; k < cls->NumFaceNodes(local); ++k) {
+            const int m = FemModelTools::ResolveNode(*elem, row[k]);
+            Accumulator* acc = accumulators.Lookup(m);
+            if (acc == nullptr) {
+                accumulators.Insert(m, Accumulator{});
+                acc = accumulators.Lookup(m);
+            }
+            if (k < normals.Count()) acc->sum += normals[k];
+            acc->count += 1;
+            List<int>* list = nodeFaces.Lookup(m);
+            if (list == nullptr) {
+                nodeFaces.Insert(m, List<int>());
+                list = nodeFaces.Lookup(m);
+            }
+            list->Append(face);
+            for (int c = 0; c < columns; ++c) {
+                const double* v = set.valueTables[c].Lookup(face);
+                if (v == nullptr) continue;
+                if (double* held = tables[c].Lookup(m))
+                    *held += *v;
+                else
+                    tables[c].Insert(m, *v);
+            }
+        }
+    }
+    for (auto it = accumulators.Begin(); it.Valid(); it.Next()) {
+        const int m = it.Key();
+        const Accumulator& acc = it.Value();
+        const FemModel::Node* node = oldModel->nodes.Lookup(m);
+        if (node != nullptr) {
+            const Vec3D normal = (acc.sum * (1.0 / acc.count)).Normalized();
+            AddUse(uses, NodeUse(m, node->position, normal, NodeUse::Unset(), NodeUse::kFace, node->coordSys));
+        }
+        for (int c = 0; c < columns; ++c)
+            if (double* held = tables[c].Lookup(m)) *held /= acc.count;
+    }
+}
+
+void MapBc::EdgesWithinNodeSet(Set<EdgeId>& out, const Dict<int, int>& nodeIds)
+{
+    Set<int> seen;
+    for (auto it = nodeIds.Begin(); it.Valid(); it.Next()) {
+        const List<int>* elems = NodeElemIds(*oldModel, it.Key());
+        if (elems == nullptr) continue;
+        for (const int elemId : *elems) {
+            if (!seen.Insert(elemId)) continue;
+            const FemModel::Elem* elem = oldModel->FindElem(elemId);
+            const ElemClass* cls = elem != nullptr ? ClassOf(*elem) : nullptr;
+            if (cls == nullptr) continue;
+            for (int e = 0; e < cls->NumEdges(); ++e) {
+                const int* row = cls->EdgeNodes(e);
+                const int a = FemModelTools::ResolveNode(*elem, row[0]);
+                const int b = FemModelTools::ResolveNode(*elem, row[1]);
+                if (nodeIds.Contains(a) && nodeIds.Contains(b)) out.Insert(EdgeId{std::min(a, b), std::max(a, b)});
+            }
+        }
+    }
+}
+
+// ----- Candidate uses of a new exterior node -----
+
+void MapBc::CandidateUses(List<NodeUse>& out, int nodeId, const Dict<int, int>& crackFaceNodes,
+                          const Vec3D& crackNormal, bool facesOnly)
+{
+    out.Clear();
+    const FemModel::Node* self = newModel->nodes.Lookup(nodeId);
+    if (self == nullptr) return;
+    const Vec3D x = self->position;
+    const int csys = self->coordSys;
+    const bool onCrack = crackFaceNodes.Contains(nodeId);
+    const Vec3D notSet(kLargest, 0.0, 0.0);
+    struct Neighbour {
+        Vec3D first;
+        Vec3D second;
+    };
+    Dict<int, Neighbour> neighbours;
+    List<Vec3D> midNormals;
+    List<Vec3D> midDirs;
+
+    if (const List<int>* elems = NodeElemIds(*newModel, nodeId)) {
+        for (const int elemId : *elems) {
+            const FemModel::Elem* elem = newModel->FindElem(elemId);
+            const ElemClass* cls = elem != nullptr ? ClassOf(*elem) : nullptr;
+            if (cls == nullptr) continue;
+            for (int f = 0; f < cls->NumFaces(); ++f) {
+                const int code = elemId * FemModel::kFaceKeyFactor + f;
+                if (!faceSpacing.Contains(code)) continue;
+                const FemModelTools::FaceInfo info = newTools.GetFaceInfo(code);
+                int i = -1;
+                for (int k = 0; k < info.nodes.Count() && i < 0; ++k)
+                    if (info.nodes[k] == nodeId) i = k;
+                if (i < 0 || info.normals.Count() < info.numNodes) continue;
+                if (i < info.numCorners) {
+                    const int p = i == 0 ? info.numCorners - 1 : i - 1;
+                    const int q = i + 1 == info.numCorners ? 0 : i + 1;
+                    if (Neighbour* held = neighbours.Lookup(info.nodes[p]))
+                        held->first = info.normals[p];
+                    else
+                        neighbours.Insert(info.nodes[p], Neighbour{info.normals[p], notSet});
+                    if (Neighbour* held = neighbours.Lookup(info.nodes[q]))
+                        held->second = info.normals[q];
+                    else
+                        neighbours.Insert(info.nodes[q], Neighbour{notSet, info.normals[q]});
+                } else {
+                    midNormals.Append(info.normals[i]);
+                    midDirs.Append((info.coords[i - info.numCorners] - info.coords[i]).Normalized());
+                }
+            }
+        }
+    }
+
+    const auto isSet = [](const Vec3D& v) { return v.x < kLargest; };
+    const auto use = [&](const Vec3D& d1, const Vec3D& d2, int kind) { return NodeUse(nodeId, x, d1, d2, kind, csys); };
+    const auto facingCrack = [&](const Vec3D& n) { return onCrack && std::abs(n.Dot(crackNormal)) >= 0.99; };
+
+    if (!facesOnly && midNormals.Count() == 0) out.Append(use(Vec3D(), NodeUse::Unset(), NodeUse::kPoint));
+    if (midNormals.Count() == 0) {
+        List<AvgData> clusters;
+        for (auto it = neighbours.Begin(); it.Valid(); it.Next()) {
+            const Neighbour& nb = it.Value();
+            if (!facesOnly && isSet(nb.first) && isSet(nb.second)) {
+                const FemModel::Node* other = newModel->nodes.Lookup(it.Key());
+                const Vec3D dir = other != nullptr ? (other->position - x).Normalized() : Vec3D();
+                out.Append(use(dir, NodeUse::Unset(), NodeUse::kEdge));
+            }
+            if (isSet(nb.first)) {
+                bool joined = false;
+                for (AvgData& cluster : clusters) {
+                    if (nb.first.Dot(cluster.average) > NodeUse::kFaceCos) {
+                        cluster.sum += nb.first;
+                        cluster.count += 1;
+                        cluster.average = cluster.sum * (1.0 / cluster.count);
+                        joined = true;
+                        break;
+                    }
+                }
+                if (!joined) clusters.Append(AvgData{nb.first, nb.first, 1});
+            }
+        }
+        for (const AvgData& cluster : clusters)
+            if (!facingCrack(cluster.average)) out.Append(use(cluster.average, NodeUse::Unset(), NodeUse::kFace));
+        const int n = out.Count();
+        for (int k = 0; k < n; ++k) {
+            if (out[k].kind != NodeUse::kEdge) continue;
+            for (int l = k + 1; l < n; ++l) {
+                if (out[l].kind != NodeUse::kEdge) continue;
+                const NodeUse pair(out[k].node, out[k].point, out[k].dir1, out[l].dir1, NodeUse::kEdge, out[k].csys);
+                out.Append(pair);
+            }
+        }
+        return;
+    }
+    if (!facingCrack(midNormals[0])) out.Append(use(midNormals[0], NodeUse::Unset(), NodeUse::kFace));
+    if (midNormals.Count() > 1 && midNormals[1].Dot(midNormals[0]) < NodeUse::kFaceCos && !facingCrack(midNormals[1]))
+        out.Append(use(midNormals[1], NodeUse::Unset(), NodeUse::kFace));
+    if (!facesOnly) out.Append(use(midDirs[0], midDirs[0] * -1.0, NodeUse::kEdge));
+}
+
+void MapBc::BuildPendingPointUses(PendingTable& pending, const UseMap& uses)
+{
+    pending.Clear();
+    for (auto it = uses.Begin(); it.Valid(); it.Next()) {
+        if (it.Key().kind != NodeUse::kPoint) continue;
+        pending.Insert(it.Key(), PendingPointUse{});
+        PendingPointUse& row = *pending.Lookup(it.Key());
+        for (const SetRef& ref : it.Value()) {
+            row.targets.Append(ref.target);
+            row.bcIdLists.Append(ref.bcIds);
+            row.valueLists.Append(ref.values);
+        }
+    }
+}
+
+void MapBc::RemovePendingPointUse(PendingTable& pending, const NodeUse& use) { pending.Remove(use); }
+
+}  // namespace KTools
