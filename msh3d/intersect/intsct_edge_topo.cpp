@@ -600,4 +600,167 @@ void IntsctEdgeTopo::AddCoincidentEdgeCurve(int a, int b, int side, int K, int U
                  flagsK);
 }
 
+namespace {
+
+double EdgeParam(const KTools::CubicBezCurve& edge, const KTools::Vec3D& x)
+{
+    double t = 0.5;
+    KTools::Vec3D foot;
+    edge.ClosestPoint(x, t, foot);
+    return t;
+}
+
+// Sorted by parameter (equal parameters keep their order); of a run of equal vertices the last stays.
+void SortChain(List<IntsctEdgeTopo::VertexOnEdge>& chain)
+{
+    std::stable_sort(chain.begin(), chain.end(),
+                     [](const IntsctEdgeTopo::VertexOnEdge& a, const IntsctEdgeTopo::VertexOnEdge& b) {
+                         return a.param < b.param;
+                     });
+    for (int i = chain.Count() - 2; i >= 0; --i)
+        if (chain[i].vertex == chain[i + 1].vertex) chain.Remove(i);
+}
+
+void AppendEnds(const KTools::CubicBezCurve& edge, int otherSide, IntsctEdgeTopo::IntCurveNearEdge& entry,
+                List<IntsctEdgeTopo::VertexOnEdge>& chain)
+{
+    const IntersectionCurve& c = *entry.curve;
+    const double t0 = EdgeParam(edge, c.endPoints[0]);
+    const double t1 = EdgeParam(edge, c.endPoints[1]);
+    chain.Append(IntsctEdgeTopo::VertexOnEdge{c.endVertices[0], t0, c.endPoints[0], c.endFlags[0][otherSide]});
+    chain.Append(IntsctEdgeTopo::VertexOnEdge{c.endVertices[1], t1, c.endPoints[1], c.endFlags[1][otherSide]});
+    entry.forward = t1 > t0;
+}
+
+}  // namespace
+
+List<IntsctEdgeTopo::VertexOnEdge> IntsctEdgeTopo::VerticesOnEdge(const KTools::CubicBezCurve& edge, int otherSide,
+                                                                 List<IntCurveNearEdge>& near)
+{
+    List<VertexOnEdge> chain;
+    for (IntCurveNearEdge& n : near) {
+        if (n.curve == nullptr) {
+            n.forward = true;
+            continue;
+        }
+        AppendEnds(edge, otherSide, n, chain);
+    }
+    SortChain(chain);
+    return chain;
+}
+
+bool IntsctEdgeTopo::CollectEdgeChain(const KTools::CubicBezCurve& edge, int otherSide, const List<int>& edgeFaces,
+                                      List<IntCurveNearEdge>& near, List<VertexOnEdge>& chain)
+{
+    if (chain.Count() == 0) return true;
+    const int first = chain[0].vertex;
+    const int last = chain[-1].vertex;
+    KTools::Dict<int, int> interior;
+    for (const IntCurveNearEdge& n : near) {
+        if (n.curve == nullptr) continue;
+        const int lead = n.forward ? 0 : 1;
+        for (int end : {lead, 1 - lead}) {
+            const int v = n.curve->endVertices[end];
+            if (v != first && v != last) interior.Insert(v, n.curve->endFlags[end][otherSide]);
+        }
+    }
+    if (interior.Count() == 0) return true;
+    const int common = chain[-1].flags & chain[0].flags;
+    const int j = FirstOnEdgeOf(common);
+    for (auto it = interior.Begin(); it.Valid(); it.Next()) {
+        const int f = it.Value();
+        if (f == 0 && (common & 0x70)) return false;
+        if (f != 0 && j >= 0 && !(f & (0x11 << j))) return false;
+    }
+    const int before = near.Count();
+    for (int face : edgeFaces) {
+        const List<int>* ids = faceCurves->Lookup(face);
+        for (int pos = 0; ids != nullptr && pos < ids->Count(); ++pos) {
+            IntersectionCurve* c = curves->Lookup((*ids)[pos]);
+            if (c == nullptr) continue;
+            for (int end = 0; end < 2; ++end) {
+                if (!interior.Contains(c->endVertices[end])) continue;
+                const int other = c->endVertices[1 - end];
+                if (other != first && other != last && !interior.Contains(other)) return false;
+            }
+            if (!interior.Contains(c->endVertices[0]) && !interior.Contains(c->endVertices[1])) continue;
+            bool present = false;
+            for (const IntCurveNearEdge& n : near)
+                if (n.curveId == (*ids)[pos]) present = true;
+            if (!present) near.Append(IntCurveNearEdge{face, pos, (*ids)[pos], true, c});
+        }
+    }
+    for (int i = before; i < near.Count(); ++i) AppendEnds(edge, otherSide, near[i], chain);
+    SortChain(chain);
+    return true;
+}
+
+void IntsctEdgeTopo::FitCurvesToEdge(List<IntCurveNearEdge>& near, const List<VertexOnEdge>& chain,
+                                     const KTools::BSpline3D& edgeSpline)
+{
+    if (chain.Count() == 0) return;
+    const int first = chain[0].vertex;
+    const int last = chain[-1].vertex;
+    for (IntCurveNearEdge& n : near) {
+        if (n.curve == nullptr) continue;
+        IntersectionCurve& c = *n.curve;
+        const int s0 = n.forward ? first : last;
+        const int s1 = n.forward ? last : first;
+        if (c.endVertices[0] == s0 && c.endVertices[1] == s1) continue;
+        const int otherFace = c.faceA == n.face ? c.faceB : c.faceA;
+        const KTools::CubicBezSurf* own = FaceSurface(n.face);
+        const KTools::CubicBezSurf* oth = FaceSurface(otherFace);
+        if (own == nullptr || oth == nullptr) continue;
+        const int segs = std::max(1, edgeSpline.SpanCount());
+        List<KTools::Vec3D> uvOwn;
+        List<KTools::Vec3D> uvOther;
+        for (int i = 0; i <= segs + 1; ++i) {
+            const KTools::Vec3D x = edgeSpline.Evaluate(double(i) / (segs + 1));
+            KTools::Vec3D foot;
+            double u = 0.0;
+            double v = 0.0;
+            double d = 0.0;
+            own->IntersectLine(x, foot, u, v, d, false, -1.0, -1.0);
+            uvOwn.Append(KTools::Vec3D(u, v, 0.0));
+            oth->IntersectLine(x, foot, u, v, d, false, -1.0, -1.0);
+            uvOther.Append(KTools::Vec3D(u, v, 0.0));
+        }
+        KTools::BSpline3D xyz = edgeSpline;
+        if (!n.forward) {
+            std::reverse(uvOwn.begin(), uvOwn.end());
+            std::reverse(uvOther.begin(), uvOther.end());
+            xyz.Reverse();
+        }
+        c.xyz = xyz;
+        c.endPoints[0] = xyz.Evaluate(0.0);
+        c.endPoints[1] = xyz.Evaluate(1.0);
+        const KTools::BSpline3D splineOwn(uvOwn, false);
+        const KTools::BSpline3D splineOther(uvOther, false);
+        const bool ownIsA = c.faceA == n.face;
+        c.uvA = ownIsA ? splineOwn : splineOther;
+        c.uvB = ownIsA ? splineOther : splineOwn;
+        for (int end = 0; end < 2; ++end) {
+            c.endUvA[end] = c.uvA.Evaluate(double(end));
+            c.endUvB[end] = c.uvB.Evaluate(double(end));
+        }
+        c.endVertices[0] = s0;
+        c.endVertices[1] = s1;
+        for (int side = 0; side < 2; ++side) {
+            const int face = side == 0 ? c.faceA : c.faceB;
+            const KTools::CubicBezSurf* surface = FaceSurface(face);
+            if (surface == nullptr) continue;
+            const List<int> triangle =
+                model->HasFace(face) ? model->GetFaceVertices(face) : otherModel->GetFaceVertices(face);
+            for (int end = 0; end < 2; ++end) {
+                const PointRegistry::Point rec = points->FindOrAdd(c.endPoints[end], -1.0);
+                int flags = 0;
+                ClassifyPoint(flags, rec.position, *surface, rec.tolerance, 0.0046);
+                if (CornerOfFlags(flags) >= 0)
+                    SnapEndToCorner(end, rec, side, *surface, triangle, c.endPoints[end], c, flags);
+                c.endFlags[end][side] = flags;
+            }
+        }
+    }
+}
+
 }  // namespace Msh3D

@@ -161,6 +161,19 @@ public:
                                 const KTools::Dict<int, int>& ownFaceEdge, const KTools::Dict<int, int>& otherFaceEdge,
                                 double t0, double t1, const KTools::BSpline3D& edgeSpline);
 
+    // --- Edge chains -------------------------------------------------------------------------
+    /// The end vertices of the curves in near ordered along edge (one entry per run of a vertex);
+    /// sets each entry's `forward`. otherSide: the side index of the other model's face.
+    KTools::List<VertexOnEdge> VerticesOnEdge(const KTools::CubicBezCurve& edge, int otherSide,
+                                              KTools::List<IntCurveNearEdge>& near);
+    /// Completes the chain with the curves of edgeFaces through its interior vertices; false when
+    /// an interior vertex contradicts the flags shared by the chain's ends.
+    bool CollectEdgeChain(const KTools::CubicBezCurve& edge, int otherSide, const KTools::List<int>& edgeFaces,
+                          KTools::List<IntCurveNearEdge>& near, KTools::List<VertexOnEdge>& chain);
+    /// Refits every curve of near onto edgeSpline from the chain's first to its last vertex.
+    void FitCurvesToEdge(KTools::List<IntCurveNearEdge>& near, const KTools::List<VertexOnEdge>& chain,
+                         const KTools::BSpline3D& edgeSpline);
+
     /// The face's vertex ids from the own model, else from the other model.
     KTools::List<int> FaceVertices(int face) const;
 

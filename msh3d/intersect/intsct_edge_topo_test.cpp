@@ -289,3 +289,77 @@ TEST(CoincidentEdgeCurves, AConflictRebuildsEveryStretch)
 
 }  // namespace
 }  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+TEST(EdgeChains, PiecesAlongAnEdgeFormOneChainAndAreRefitted)
+{
+    CoincidentFixture f;
+    const int a = f.Add(2, 7, 0x55, 0x11);  // flags on face 20: corner 0, then edge 0
+    const int b = f.Add(3, 7, 0x33, 0x11);  // runs backwards along the edge
+    IntsctEdgeTopo topo(&f.own, &f.other, &f.t.curves, &f.t.faceCurves, &f.t.registry, &f.t.vertexCurves,
+                        &f.t.exclusions);
+    const KTools::CubicBezSurf& face10 = f.own.FindFaceGeometry(10)->surface;
+    KTools::CubicBezCurve edge = face10.EdgeCurve(1);  // own edge (2, 3)
+    List<IntsctEdgeTopo::IntCurveNearEdge> near{{10, 0, a, true, f.t.curves.Lookup(a)},
+                                                {10, 1, b, true, f.t.curves.Lookup(b)}};
+    List<IntsctEdgeTopo::VertexOnEdge> chain = topo.VerticesOnEdge(edge, 1, near);
+    ASSERT_EQ(chain.Count(), 3);  // vertex 7 once
+    EXPECT_EQ(chain[0].vertex, 2);
+    EXPECT_EQ(chain[1].vertex, 7);
+    EXPECT_EQ(chain[2].vertex, 3);
+    EXPECT_NEAR(chain[1].param, 0.5, 1e-12);
+    EXPECT_TRUE(near[0].forward);
+    EXPECT_FALSE(near[1].forward);
+
+    // A further curve of the edge's face through the interior vertex joins near.
+    const int c = f.Add(7, 3, 0x11, 0x33);
+    EXPECT_TRUE(topo.CollectEdgeChain(edge, 1, List<int>{10}, near, chain));
+    ASSERT_EQ(near.Count(), 3);
+    EXPECT_EQ(near[2].curveId, c);
+    EXPECT_EQ(chain.Count(), 3);
+
+    const KTools::BSpline3D spline(List<Vec3D>{Vec3D(0, 0, 0), Vec3D(0.5, 0, 0), Vec3D(1, 0, 0)}, false);
+    topo.FitCurvesToEdge(near, chain, spline);
+    const IntersectionCurve& fa = *f.t.curves.Lookup(a);
+    EXPECT_EQ(fa.endVertices[0], 2);
+    EXPECT_EQ(fa.endVertices[1], 3);
+    EXPECT_EQ(fa.endPoints[1], Vec3D(1, 0, 0));
+    EXPECT_EQ(fa.endFlags[0][0], 0x33);  // corner 1 of face 10
+    EXPECT_EQ(fa.endFlags[1][1], 0x33);  // corner 1 of face 20
+    EXPECT_NEAR((fa.endUvA[1] - Vec3D(1, 0, 0)).Length(), 0.0, 1e-9);
+    const IntersectionCurve& fb = *f.t.curves.Lookup(b);  // backwards: from 3 to 2
+    EXPECT_EQ(fb.endVertices[0], 3);
+    EXPECT_EQ(fb.endVertices[1], 2);
+    EXPECT_EQ(fb.endPoints[0], Vec3D(1, 0, 0));
+}
+
+TEST(EdgeChains, ContradictingInteriorVertexIsRefused)
+{
+    CoincidentFixture f;
+    const int a = f.Add(2, 7, 0x55, 0x22);  // vertex 7 claims edge 1 of face 20
+    const int b = f.Add(7, 3, 0x22, 0x33);
+    IntsctEdgeTopo topo(&f.own, &f.other, &f.t.curves, &f.t.faceCurves, &f.t.registry, &f.t.vertexCurves,
+                        &f.t.exclusions);
+    const KTools::CubicBezCurve edge = f.own.FindFaceGeometry(10)->surface.EdgeCurve(1);
+    List<IntsctEdgeTopo::IntCurveNearEdge> near{{10, 0, a, true, f.t.curves.Lookup(a)},
+                                                {10, 1, b, true, f.t.curves.Lookup(b)}};
+    List<IntsctEdgeTopo::VertexOnEdge> chain = topo.VerticesOnEdge(edge, 1, near);
+    EXPECT_FALSE(topo.CollectEdgeChain(edge, 1, List<int>{10}, near, chain));
+    // An interior curve whose other end leaves the chain is refused as well.
+    CoincidentFixture g;
+    g.t.registry.AddPoint(99, Vec3D(0.5, 0.5, 0), 0, 0);
+    const int ga = g.Add(2, 7, 0x55, 0x11);
+    const int gb = g.Add(7, 3, 0x11, 0x33);
+    g.Add(7, 99, 0x11, 0);
+    IntsctEdgeTopo topo2(&g.own, &g.other, &g.t.curves, &g.t.faceCurves, &g.t.registry, &g.t.vertexCurves,
+                         &g.t.exclusions);
+    List<IntsctEdgeTopo::IntCurveNearEdge> near2{{10, 0, ga, true, g.t.curves.Lookup(ga)},
+                                                 {10, 1, gb, true, g.t.curves.Lookup(gb)}};
+    List<IntsctEdgeTopo::VertexOnEdge> chain2 = topo2.VerticesOnEdge(edge, 1, near2);
+    EXPECT_FALSE(topo2.CollectEdgeChain(edge, 1, List<int>{10}, near2, chain2));
+}
+
+}  // namespace
+}  // namespace Msh3D
