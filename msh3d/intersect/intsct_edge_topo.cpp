@@ -1,9 +1,12 @@
 #include "msh3d/intersect/intsct_edge_topo.hpp"
 
+#include "msh3d/base/message_streams.hpp"
 #include "msh3d/intersect/end_flags.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ostream>
 #include <vector>
 
 namespace Msh3D {
@@ -760,6 +763,176 @@ void IntsctEdgeTopo::FitCurvesToEdge(List<IntCurveNearEdge>& near, const List<Ve
                 c.endFlags[end][side] = flags;
             }
         }
+    }
+}
+
+void IntsctEdgeTopo::ResolveEdgeCurves()
+{
+    for (int face : model->GetFaceIds()) {
+        const List<int>* listed = faceCurves->Lookup(face);
+        if (listed == nullptr) continue;
+        const List<int> ids = *listed;
+        const List<int> triangle = model->GetFaceVertices(face);
+        if (triangle.Count() < 3) continue;
+        for (int id : ids) {
+            IntersectionCurve* curve = curves->Lookup(id);
+            if (curve == nullptr || curve->kind != 1) continue;
+            const int side = curve->faceA == face ? 0 : 1;
+            int f = curve->endFlags[0][side] & curve->endFlags[1][side];
+            if (f == 0) continue;
+            const int k = FirstEdgeOf(f);
+            const int d = triangle[k];
+            const int e = triangle[(k + 1) % 3];
+            if (IsVertexExcluded(curve->endVertices[0], d, e) || IsVertexExcluded(curve->endVertices[1], d, e))
+                continue;
+            ResolveCurveOnEdge(face, *curve, f);
+        }
+    }
+}
+
+void IntsctEdgeTopo::ResolveCurveOnEdge(int face, IntersectionCurve& curve, int& f)
+{
+    const int c = curve.faceA == face ? curve.faceB : curve.faceA;
+    const int otherSide = curve.faceA == face ? 1 : 0;
+    const int k = FirstEdgeOf(f);
+    const List<int> triangle = model->GetFaceVertices(face);
+    if (k < 0 || triangle.Count() < 3) return;
+    const int ea = triangle[k];
+    const int eb = triangle[(k + 1) % 3];
+    const List<int> edgeFaces = model->GetEdgeFaces(ea, eb);
+    bool boundaryFound = false;
+    List<IntCurveNearEdge> near = CurvesNearEdge(ea, eb, c, edgeFaces, boundaryFound);
+    if (near.Count() < 2) return;
+    if (near.Count() == 2) {
+        const IntCurveNearEdge first = near[0];
+        const IntCurveNearEdge second = near[1];
+        if (first.face == second.face) return;
+        if (first.curve == nullptr) {
+            if (second.curve != nullptr) AddEdgeCurve(second.face, first.face, c, f, curve);
+            return;
+        }
+        if (second.curve == nullptr) {
+            AddEdgeCurve(first.face, second.face, c, f, curve);
+            return;
+        }
+        const int* v = first.curve->endVertices;
+        const int* w = second.curve->endVertices;
+        if ((v[0] == w[0] && v[1] == w[1]) || (v[0] == w[1] && v[1] == w[0])) return;
+    }
+    const KTools::CubicBezSurf* surface = FaceSurface(face);
+    if (surface == nullptr) return;
+    const KTools::CubicBezCurve edge = surface->EdgeCurve(k);
+    List<VertexOnEdge> chain = VerticesOnEdge(edge, otherSide, near);
+    if (boundaryFound && !CollectEdgeChain(edge, otherSide, edgeFaces, near, chain)) return;
+    if (chain.Count() < 2) return;
+    List<KTools::Vec3D> chainPoints;
+    for (const VertexOnEdge& v : chain) chainPoints.Append(v.point);
+    const KTools::BSpline3D edgeSpline(chainPoints, false);
+    near = RebuildCoincidentEdgeCurves(ea, eb, near, chain, edgeSpline);
+    if (near.Count() == 0) return;
+    FitCurvesToEdge(near, chain, edgeSpline);
+    const IntCurveNearEdge* withCurve = nullptr;
+    for (const IntCurveNearEdge& n : near)
+        if (n.curve != nullptr) {
+            withCurve = &n;
+            break;
+        }
+    if (withCurve == nullptr) return;
+    const IntCurveNearEdge source = *withCurve;
+    for (int i = 0; i < near.Count(); ++i) {
+        if (near[i].curve != nullptr) continue;
+        const int l = EdgeIndexInTriangle(model->GetFaceVertices(source.face), ea, eb);
+        const int flags = l >= 0 ? 0x10 << l : 0;
+        AddEdgeCurve(source.face, near[i].face, c, flags, *source.curve);
+    }
+}
+
+List<IntsctEdgeTopo::IntCurveNearEdge> IntsctEdgeTopo::CurvesNearEdge(int ea, int eb, int c, const List<int>& edgeFaces,
+                                                                     bool& boundaryFound)
+{
+    List<IntCurveNearEdge> near;
+    for (int signedFace : edgeFaces) {
+        const int g = std::abs(signedFace);
+        const List<int>* ids = faceCurves->Lookup(g);
+        if (ids == nullptr) {
+            near.Append(IntCurveNearEdge{g, -1, -1, true, nullptr});
+            continue;
+        }
+        const int d = EdgeIndexInTriangle(model->GetFaceVertices(g), ea, eb);
+        bool appended = false;
+        bool conflicting = false;
+        for (int i = 0; i < ids->Count(); ++i) {
+            IntersectionCurve* curve = curves->Lookup((*ids)[i]);
+            if (curve == nullptr) continue;
+            const int other = curve->faceA == g ? curve->faceB : curve->faceA;
+            if (other != c) continue;
+            const int s = curve->faceA == g ? 0 : 1;
+            auto along = [d](int flags) {
+                return IsOnAnyEdge(flags) ? IsOnEdge(flags, d) : (d >= 0 && (flags & (0x10 << d)) != 0);
+            };
+            const int f0 = curve->endFlags[0][s];
+            const int f1 = curve->endFlags[1][s];
+            if (along(f0) && along(f1)) {
+                near.Append(IntCurveNearEdge{g, i, (*ids)[i], true, curve});
+                boundaryFound = curve->boundaryCurve;
+                appended = true;
+            } else if ((IsOnAnyEdge(f0) && !IsOnEdge(f0, d)) || (IsOnAnyEdge(f1) && !IsOnEdge(f1, d))) {
+                conflicting = true;
+            }
+        }
+        if (!appended && !conflicting) near.Append(IntCurveNearEdge{g, -1, -1, true, nullptr});
+    }
+    return near;
+}
+
+void IntsctEdgeTopo::AddEdgeCurve(int a, int b, int c, const int& flags, const IntersectionCurve& curve)
+{
+    const KTools::CubicBezSurf* sb = FaceSurface(b);
+    const List<int> ta = model->GetFaceVertices(a);
+    const List<int> tb = model->GetFaceVertices(b);
+    if (sb == nullptr || ta.Count() < 3 || tb.Count() < 3) return;
+    const IntersectionCurve source = curve;  // AddCurve may move the curve table's entries
+    const int n = std::max(1, source.xyz.SpanCount());
+    List<KTools::Vec3D> uv;
+    for (int i = 0; i <= n; ++i) {
+        KTools::Vec3D foot;
+        double u = 0.0;
+        double v = 0.0;
+        double d = 0.0;
+        sb->IntersectLine(source.xyz.Evaluate(double(i) / n), foot, u, v, d, false, -1.0, -1.0);
+        uv.Append(KTools::Vec3D(u, v, 0.0));
+    }
+    const int k = FirstEdgeOf(flags);
+    int l = -1;
+    if (k >= 0) l = EdgeIndexInTriangle(tb, ta[k], ta[(k + 1) % 3]);
+    if (l < 0) ErrorStream() << "Error finding edge in IntsctEdgeTopo::AddEdgeCurve" << std::endl;
+    int newFlags[2] = {0, 0};
+    if (l >= 0) {
+        const bool on = IsOnAnyEdge(flags);
+        const int edgeFlags = on ? 0x11 << l : 0x10 << l;
+        for (int end = 0; end < 2; ++end) {
+            newFlags[end] = edgeFlags;
+            if (!on) continue;
+            int v = source.endVertices[end];
+            if (const int* mapped = vertexMap.Lookup(v)) v = *mapped;
+            static constexpr int kCornerFlags[3] = {0x55, 0x33, 0x66};
+            for (int corner : {l, (l + 1) % 3})
+                if (v == tb[corner]) newFlags[end] |= kCornerFlags[corner];
+        }
+    }
+    const KTools::BSpline3D uvNew(uv, false);
+    const KTools::Vec3D uv0 = uvNew.Evaluate(0.0);
+    const KTools::Vec3D uv1 = uvNew.Evaluate(1.0);
+    if (source.faceA == a) {
+        const int flagsB[2] = {source.endFlags[0][1], source.endFlags[1][1]};
+        AddCurve(b, c, source.endVertices[0], source.endVertices[1], source.xyz, uvNew, source.uvB,
+                 source.endPoints[0], source.endPoints[1], uv0, uv1, source.endUvB[0], source.endUvB[1], newFlags,
+                 flagsB);
+    } else {
+        const int flagsA[2] = {source.endFlags[0][0], source.endFlags[1][0]};
+        AddCurve(c, b, source.endVertices[0], source.endVertices[1], source.xyz, source.uvA, uvNew,
+                 source.endPoints[0], source.endPoints[1], source.endUvA[0], source.endUvA[1], uv0, uv1, flagsA,
+                 newFlags);
     }
 }
 

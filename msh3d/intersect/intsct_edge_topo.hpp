@@ -174,6 +174,18 @@ public:
     void FitCurvesToEdge(KTools::List<IntCurveNearEdge>& near, const KTools::List<VertexOnEdge>& chain,
                          const KTools::BSpline3D& edgeSpline);
 
+    // --- Curves along face edges --------------------------------------------------------------
+    /// For each own face with curves: every live curve whose ends share an edge of the face.
+    void ResolveEdgeCurves();
+    /// Makes the faces beside the edge that the curve's ends share (edgeFlags) agree on it.
+    void ResolveCurveOnEdge(int face, IntersectionCurve& curve, int& edgeFlags);
+    /// The faces around own edge (ea, eb) with their curves along it that meet other face c.
+    KTools::List<IntCurveNearEdge> CurvesNearEdge(int ea, int eb, int otherFace, const KTools::List<int>& edgeFaces,
+                                                  bool& boundaryFound);
+    /// Copies the curve along an edge of own face a (flags: its end flags there), which joins a
+    /// to the other model's face c, onto own face b across that edge.
+    void AddEdgeCurve(int a, int b, int c, const int& flags, const IntersectionCurve& curve);
+
     /// The face's vertex ids from the own model, else from the other model.
     KTools::List<int> FaceVertices(int face) const;
 

@@ -363,3 +363,78 @@ TEST(EdgeChains, ContradictingInteriorVertexIsRefused)
 
 }  // namespace
 }  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+// Own faces 10 (1, 2, 3) and 11 (3, 2, 8) share the edge (2, 3) on the x axis; the other
+// model's face 20 stands on that edge. One curve along the edge from vertex 2 to vertex 9.
+struct FaceEdgeFixture {
+    Tables t;
+    SolidModel own;
+    SolidModel other;
+    FaceEdgeFixture()
+    {
+        t.registry.defaultTolerance = 1e-3;
+        const int ids10[3] = {1, 2, 3};
+        const Vec3D c10[3] = {Vec3D(0, 1, 0), Vec3D(0, 0, 0), Vec3D(1, 0, 0)};
+        own.AddTriangle(10, 1, 0, -1, ids10, c10, false);
+        const int ids11[3] = {3, 2, 8};
+        const Vec3D c11[3] = {Vec3D(1, 0, 0), Vec3D(0, 0, 0), Vec3D(0.5, -1, 0)};
+        own.AddTriangle(11, 1, 0, -1, ids11, c11, false);
+        const int ids20[3] = {4, 5, 6};
+        const Vec3D c20[3] = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 0, 1)};
+        other.AddTriangle(20, 1, 0, -1, ids20, c20, false);
+        const Vec3D a(0, 0, 0);
+        const Vec3D b(0.7, 0, 0);
+        const KTools::BSpline3D line(List<Vec3D>{a, b}, false);
+        IntersectionCurve c(10, 20, line, line, line, a, b, Vec3D(0, 0, 0), Vec3D(0.7, 0, 0), a, b);
+        c.endVertices[0] = 2;
+        c.endVertices[1] = 9;
+        c.endFlags[0][0] = 0x33;  // corner 1 of face 10
+        c.endFlags[1][0] = 0x22;  // on edge 1 of face 10
+        c.endFlags[0][1] = 0x55;
+        c.endFlags[1][1] = 0x11;
+        t.curves.Insert(0, c);
+        t.faceCurves.Insert(10, List<int>{0});
+        t.faceCurves.Insert(20, List<int>{0});
+    }
+};
+
+TEST(FaceEdgeCurves, TheFaceAcrossTheEdgeReceivesACopyOnce)
+{
+    FaceEdgeFixture f;
+    IntsctEdgeTopo topo(&f.own, &f.other, &f.t.curves, &f.t.faceCurves, &f.t.registry, &f.t.vertexCurves,
+                        &f.t.exclusions);
+    topo.ResolveEdgeCurves();
+    ASSERT_EQ(f.t.curves.Count(), 2);
+    const IntersectionCurve& copy = *f.t.curves.Lookup(1);
+    EXPECT_EQ(copy.faceA, 11);
+    EXPECT_EQ(copy.faceB, 20);
+    EXPECT_EQ(copy.endVertices[0], 2);
+    EXPECT_EQ(copy.endVertices[1], 9);
+    // Edge (3, 2) is edge 0 of face 11; vertex 2 is its corner 1.
+    EXPECT_EQ(copy.endFlags[0][0], 0x33);
+    EXPECT_EQ(copy.endFlags[1][0], 0x11);
+    EXPECT_EQ(copy.endFlags[0][1], 0x55);  // the other face's flags are kept
+    // (0.7, 0, 0) = 0.7 c0 + 0.3 c1 of face 11: (u, v) = (0, 0.7).
+    EXPECT_NEAR((copy.endUvA[1] - Vec3D(0, 0.7, 0)).Length(), 0.0, 1e-9);
+    EXPECT_NEAR((copy.xyz.Evaluate(0.5) - Vec3D(0.35, 0, 0)).Length(), 0.0, 1e-12);
+    ASSERT_NE(f.t.faceCurves.Lookup(11), nullptr);
+    // A second run finds both faces with curves sharing their ends: nothing changes.
+    topo.ResolveEdgeCurves();
+    EXPECT_EQ(f.t.curves.Count(), 2);
+}
+
+TEST(FaceEdgeCurves, AnExcludedEndVertexIsNotAlongTheEdge)
+{
+    FaceEdgeFixture f;
+    IntsctEdgeTopo topo(&f.own, &f.other, &f.t.curves, &f.t.faceCurves, &f.t.registry, &f.t.vertexCurves,
+                        &f.t.exclusions);
+    topo.ExcludeVertexFromEdge(9, 3, 2);
+    topo.ResolveEdgeCurves();
+    EXPECT_EQ(f.t.curves.Count(), 1);
+}
+
+}  // namespace
+}  // namespace Msh3D
