@@ -936,4 +936,275 @@ void IntsctEdgeTopo::AddEdgeCurve(int a, int b, int c, const int& flags, const I
     }
 }
 
+void IntsctEdgeTopo::BuildEdgePoints()
+{
+    for (int face : model->GetFaceIds()) {
+        const List<int>* ids = faceCurves->Lookup(face);
+        if (ids == nullptr) continue;
+        touchedFaces.Insert(face, 0);
+        const List<int> copy = *ids;
+        CollectEdgePoints(face, copy);
+    }
+    for (auto it = edgePoints.Begin(); it.Valid(); it.Next()) ClusterEdgePoints(it.Key(), it.Value());
+    for (auto it = edgeCommon.Begin(); it.Valid(); it.Next())
+        for (int f : model->GetEdgeFaces(it.Key().low, it.Key().high)) touchedFaces.Insert(std::abs(f), 0);
+    for (auto it = curves->Begin(); it.Valid(); it.Next()) {
+        IntersectionCurve& c = it.Value();
+        if (c.kind != 1) continue;
+        const KTools::Vec3D p0 = points->GetPoint(c.endVertices[0]).position;
+        const KTools::Vec3D p1 = points->GetPoint(c.endVertices[1]).position;
+        if (p0 == c.endPoints[0] && p1 == c.endPoints[1]) continue;
+        List<KTools::Vec3D> through{p0};
+        const int n = c.xyz.SpanCount();
+        for (int j = 1; j < n; ++j) through.Append(c.xyz.Evaluate(double(j) / n));
+        through.Append(p1);
+        c.endPoints[0] = p0;
+        c.endPoints[1] = p1;
+        c.xyz = KTools::BSpline3D(through, false);
+    }
+}
+
+void IntsctEdgeTopo::CollectEdgePoints(int face, const List<int>& curveIds)
+{
+    const List<int> triangle = model->GetFaceVertices(face);
+    const KTools::CubicBezSurf* surface = FaceSurface(face);
+    if (triangle.Count() < 3 || surface == nullptr) return;
+    for (int id : curveIds) {
+        IntersectionCurve* curve = curves->Lookup(id);
+        if (curve == nullptr || curve->kind != 1) continue;
+        const int s = curve->faceA == face ? 0 : 1;
+        const int o = 1 - s;
+        const int alongEdge = FirstEdgeOf(curve->endFlags[0][s] & curve->endFlags[1][s]);
+        int vertex[2];
+        int flags[2];
+        double t[2][3] = {{0, 0, 0}, {0, 0, 0}};
+        for (int h = 0; h < 2; ++h) {
+            vertex[h] = curve->endVertices[h];
+            if (CornerOfFlags(curve->endFlags[h][o]) >= 0)
+                if (const int* mapped = vertexMap.Lookup(vertex[h])) vertex[h] = *mapped;
+            flags[h] = curve->endFlags[h][s];
+            for (int k = 0; k < 3; ++k)
+                if (flags[h] & (0x11 << k)) {
+                    KTools::Vec3D foot;
+                    t[h][k] = 0.5;
+                    surface->EdgeCurve(k).ClosestPoint(curve->endPoints[h], t[h][k], foot);
+                }
+        }
+        if (flags[0] & flags[1] & 0x70) {
+            const int u = FirstNearEdge(flags[0] & flags[1] & 0x70);
+            const int K = triangle[u];
+            const int L = triangle[(u + 1) % 3];
+            if (IsVertexExcluded(vertex[0], K, L)) {
+                flags[0] &= ~0x70;
+                if (IsOnAnyEdge(flags[1]) && FirstOnEdgeOf(flags[1]) != u) flags[1] &= ~0x70;
+            }
+            if (IsVertexExcluded(vertex[1], K, L)) {
+                flags[1] &= ~0x70;
+                if (IsOnAnyEdge(flags[0]) && FirstOnEdgeOf(flags[0]) != u) flags[0] &= ~0x70;
+            }
+        }
+        for (int h = 0; h < 2; ++h) {
+            const bool hasOn = IsOnAnyEdge(flags[h]);
+            for (int k = 0; k < 3; ++k) {
+                if (!(flags[h] & (hasOn ? (1 << k) : (0x10 << k)))) continue;
+                const int R = triangle[k];
+                const int V = triangle[(k + 1) % 3];
+                if (vertex[h] == R || vertex[h] == V || IsVertexExcluded(vertex[h], R, V)) continue;
+                PointInfo info;
+                info.sameDir = R < V;
+                info.flags = flags[h];
+                info.otherFlags = curve->endFlags[h][o];
+                info.face = face;
+                info.otherFace = s == 0 ? curve->faceB : curve->faceA;
+                info.curve = id;
+                info.edgeIndex = k;
+                info.end = h;
+                info.vertex = vertex[h];
+                info.param = R < V ? t[h][k] : 1.0 - t[h][k];
+                info.uv = s == 0 ? curve->endUvA[h] : curve->endUvB[h];
+                info.point = curve->endPoints[h];
+                info.alongVertex = k == alongEdge ? vertex[1 - h] : -1;
+                if (info.param > 1.0000000001 || info.param < -1e-10) continue;
+                info.param = std::clamp(info.param, 0.0, 1.0);
+                const EdgeKey key(R, V);
+                List<PointInfo>* list = edgePoints.Lookup(key);
+                if (list == nullptr) {
+                    edgePoints.Insert(key, List<PointInfo>());
+                    list = edgePoints.Lookup(key);
+                    KTools::CubicBezCurve bez = surface->EdgeCurve(k);
+                    if (V < R) bez.Reverse();
+                    edgeBezier.Insert(key, bez);
+                }
+                list->Append(info);
+            }
+        }
+    }
+}
+
+void IntsctEdgeTopo::ClusterEdgePoints(EdgeKey edge, List<PointInfo>& pts)
+{
+    const int* mLow = vertexMap.Lookup(edge.low);
+    const int* mHigh = vertexMap.Lookup(edge.high);
+    const int mapped[2] = {mLow != nullptr ? *mLow : -1, mHigh != nullptr ? *mHigh : -1};
+    auto isEnd = [&](int v) { return v == edge.low || v == edge.high || v == mapped[0] || v == mapped[1]; };
+    auto mergeAlong = [](CommonInfo& m, int along) {
+        if (along < 0) return;
+        if (m.alongVertex0 < 0)
+            m.alongVertex0 = along;
+        else if (along != m.alongVertex0)
+            m.alongVertex1 = along;
+    };
+    List<CommonInfo> common;
+    for (int i = 0; i < pts.Count(); ++i) {
+        if (!pts[i].valid) continue;
+        PointInfo& R = pts[i];
+        const int corner = CornerOfFlags(R.otherFlags);
+        if (corner >= 0) {
+            const List<int> ot = otherModel->GetFaceVertices(R.otherFace);
+            if (ot.Count() < 3) {
+                R.valid = false;
+                continue;
+            }
+            const int X = ot[corner];
+            if (isEnd(X)) {
+                touchedFaces.Insert(R.face, 0);
+                R.valid = false;
+                continue;
+            }
+            if (const int* mappedX = vertexMap.Lookup(X)) {
+                touchedFaces.Insert(R.face, 0);
+                bool present = false;
+                for (const CommonInfo& m : common)
+                    if (m.vertex == *mappedX) present = true;
+                if (present) {
+                    R.valid = false;
+                    continue;
+                }
+            }
+            const PointRegistry::Point rx = points->GetPoint(X);
+            CommonInfo m;
+            m.param = R.param;
+            m.vertex = rx.id >= 0 ? rx.id : X;
+            m.point = rx.position;
+            m.alongVertex0 = R.alongVertex;
+            m.points.Append(R);
+            R.valid = false;
+            const List<int> around = otherModel->GetVertexFaces(X);
+            for (int j = i + 1; j < pts.Count(); ++j) {
+                PointInfo& P = pts[j];
+                if (!P.valid || (P.point - m.point).Length() > rx.tolerance) continue;
+                bool aroundX = false;
+                for (int f : around)
+                    if (std::abs(f) == P.otherFace) aroundX = true;
+                if (!aroundX) continue;
+                m.points.Append(P);
+                mergeAlong(m, P.alongVertex);
+                P.valid = false;
+            }
+            common.Append(m);
+        } else if (IsOnAnyEdge(R.otherFlags)) {
+            R.valid = false;
+            List<PointInfo> group{R};
+            const List<int> ot = otherModel->GetFaceVertices(R.otherFace);
+            for (int k = 0; k < 3 && ot.Count() >= 3; ++k) {
+                if (!IsOnEdge(R.otherFlags, k)) continue;
+                const List<int> around = otherModel->GetEdgeFaces(ot[k], ot[(k + 1) % 3]);
+                for (int j = i + 1; j < pts.Count(); ++j) {
+                    PointInfo& P = pts[j];
+                    if (!P.valid || P.vertex != R.vertex) continue;
+                    bool aroundEdge = false;
+                    for (int f : around)
+                        if (std::abs(f) == P.otherFace) aroundEdge = true;
+                    if (!aroundEdge) continue;
+                    group.Append(P);
+                    P.valid = false;
+                }
+            }
+            AddCommonPoint(edge, mapped, group, common);
+        } else {
+            R.valid = false;
+            List<PointInfo> group{R};
+            for (int j = i + 1; j < pts.Count(); ++j) {
+                PointInfo& P = pts[j];
+                if (!P.valid || P.otherFace != R.otherFace || (P.point - R.point).Length() > pointTol) continue;
+                group.Append(P);
+                P.valid = false;
+            }
+            AddCommonPoint(edge, mapped, group, common);
+        }
+    }
+    for (int i = 0; i < common.Count(); ++i)
+        for (int j = i + 1; j < common.Count(); ++j)
+            if (common[j].param < common[i].param) std::swap(common[i], common[j]);
+    for (int i = 0; i + 1 < common.Count();) {
+        if (common[i].vertex != common[i + 1].vertex) {
+            ++i;
+            continue;
+        }
+        common[i].param = 0.5 * (common[i].param + common[i + 1].param);
+        common[i].point = (common[i].point + common[i + 1].point) * 0.5;
+        common[i].points.AppendList(common[i + 1].points);
+        common.Remove(i + 1);
+    }
+    auto touchEdgeFaces = [&]() {
+        for (int f : model->GetEdgeFaces(edge.low, edge.high)) touchedFaces.Insert(std::abs(f), 0);
+    };
+    if (common.Count() > 0 && common[0].param == 0.0 && common[0].vertex != edge.low) {
+        const int v = common[0].vertex;
+        vertexMap.Insert(std::min(edge.low, v), std::max(edge.low, v));
+        common.Remove(0);
+        touchEdgeFaces();
+        if (common.Count() == 0) return;
+    }
+    if (common.Count() > 0 && common[-1].param == 1.0 && common[-1].vertex != edge.high) {
+        const int v = common[-1].vertex;
+        vertexMap.Insert(std::min(edge.high, v), std::max(edge.high, v));
+        common.Remove(common.Count() - 1);
+        touchEdgeFaces();
+    }
+    edgeCommon.Insert(edge, common);
+}
+
+void IntsctEdgeTopo::AddCommonPoint(EdgeKey edge, const int mappedEnds[2], List<PointInfo>& group,
+                                    List<CommonInfo>& common)
+{
+    if (group.Count() == 0) return;
+    double avg = 0.0;
+    for (const PointInfo& p : group) avg += p.param;
+    avg /= group.Count();
+    const int b = group[0].vertex;
+    const PointRegistry::Point rb = points->GetPoint(b);
+    // The edge's own vertices need no merged point.
+    if (b == edge.low || b == edge.high || b == mappedEnds[0] || b == mappedEnds[1]) return;
+    CommonInfo m;
+    m.param = avg;
+    m.vertex = b;
+    m.point = rb.position;
+    m.alongVertex0 = group[0].alongVertex;
+    for (const PointInfo& p : group) {
+        IntersectionCurve* curve = curves->Lookup(p.curve);
+        if (curve != nullptr) {
+            const double e = p.sameDir ? avg : 1.0 - avg;
+            KTools::Vec3D uv;
+            if (p.edgeIndex == 0)
+                uv = KTools::Vec3D(0, 1 - e, 0);
+            else if (p.edgeIndex == 1)
+                uv = KTools::Vec3D(e, 0, 0);
+            else
+                uv = KTools::Vec3D(1 - e, e, 0);
+            (p.face == curve->faceA ? curve->endUvA : curve->endUvB)[p.end] = uv;
+            curve->endPoints[p.end] = rb.position;
+            if (curve->endVertices[p.end] < 0) curve->endVertices[p.end] = b;
+        }
+        m.points.Append(p);
+        if (p.alongVertex >= 0) {
+            if (m.alongVertex0 < 0)
+                m.alongVertex0 = p.alongVertex;
+            else if (p.alongVertex != m.alongVertex0)
+                m.alongVertex1 = p.alongVertex;
+        }
+    }
+    common.Append(m);
+}
+
 }  // namespace Msh3D

@@ -186,6 +186,18 @@ public:
     /// to the other model's face c, onto own face b across that edge.
     void AddEdgeCurve(int a, int b, int c, const int& flags, const IntersectionCurve& curve);
 
+    // --- Edge points ---------------------------------------------------------------------------
+    /// The last pass: the merged points where curves meet the own model's edges (`edgeCommon`),
+    /// the touched faces, further vertex identifications, and curve ends moved onto their vertices.
+    void BuildEdgePoints();
+    /// The ends of the curves of own face `face` that lie on its edges, into `edgePoints`.
+    void CollectEdgePoints(int face, const KTools::List<int>& curveIds);
+    /// Merges one edge's points into edgeCommon[edge].
+    void ClusterEdgePoints(EdgeKey edge, KTools::List<PointInfo>& pts);
+    /// One merged point from a group of curve ends; nothing when it is an end of the edge.
+    void AddCommonPoint(EdgeKey edge, const int mappedEnds[2], KTools::List<PointInfo>& group,
+                        KTools::List<CommonInfo>& common);
+
     /// The face's vertex ids from the own model, else from the other model.
     KTools::List<int> FaceVertices(int face) const;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace Msh3D {
 namespace {
@@ -434,6 +435,125 @@ TEST(FaceEdgeCurves, AnExcludedEndVertexIsNotAlongTheEdge)
     topo.ExcludeVertexFromEdge(9, 3, 2);
     topo.ResolveEdgeCurves();
     EXPECT_EQ(f.t.curves.Count(), 1);
+}
+
+}  // namespace
+}  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+// A hand-made cut: the own model is the square [0, 2]^2 in z = 0 (faces 10 = (1, 2, 3) and
+// 11 = (1, 3, 4), diagonal (1, 3)); the other model is the plane x = 0.5 (faces 31 below and 30
+// above its diagonal, which meets z = 0 at y = 1). The intersection line x = 0.5 crosses own
+// edge (1, 2) at 0.25, the diagonal (1, 3) at 0.25 and edge (3, 4) at 0.75 (from the low id).
+struct CutFixture {
+    Tables t;
+    SolidModel own;
+    SolidModel other;
+    explicit CutFixture(double jitter)
+    {
+        std::mt19937 rng(99);
+        std::uniform_real_distribution<double> u(-jitter, jitter);
+        auto J = [&](Vec3D p) { return jitter > 0.0 ? p + Vec3D(u(rng), u(rng), u(rng)) : p; };
+        t.registry.defaultTolerance = 1e-6;
+        t.registry.nextId = 100;  // curve-end vertices apart from the model's vertex ids
+        const Vec3D s1(0, 0, 0), s2(2, 0, 0), s3(2, 2, 0), s4(0, 2, 0);
+        const int f10[3] = {1, 2, 3};
+        const Vec3D c10[3] = {J(s1), J(s2), J(s3)};
+        own.AddTriangle(10, 1, 0, -1, f10, c10, false);
+        const int f11[3] = {1, 3, 4};
+        const Vec3D c11[3] = {c10[0], c10[2], J(s4)};
+        own.AddTriangle(11, 1, 0, -1, f11, c11, false);
+        const Vec3D o21(0.5, -1, -1), o22(0.5, 3, -1), o23(0.5, 3, 1), o24(0.5, -1, 1);
+        const int f30[3] = {21, 22, 23};
+        const Vec3D c30[3] = {J(o21), J(o22), J(o23)};
+        other.AddTriangle(30, 1, 0, -1, f30, c30, false);
+        const int f31[3] = {21, 23, 24};
+        const Vec3D c31[3] = {c30[0], c30[2], J(o24)};
+        other.AddTriangle(31, 1, 0, -1, f31, c31, false);
+        const Vec3D y0 = J(Vec3D(0.5, 0, 0)), yd = J(Vec3D(0.5, 0.5, 0)), y1 = J(Vec3D(0.5, 1, 0)),
+                    y2 = J(Vec3D(0.5, 2, 0));
+        Add(10, 31, y0, yd);
+        Add(11, 31, yd, y1);
+        Add(11, 30, y1, y2);
+    }
+    void Add(int ownFace, int otherFace, const Vec3D& a, const Vec3D& b)
+    {
+        const KTools::BSpline3D line(List<Vec3D>{a, b}, false);
+        const int id = t.curves.Count();
+        IntersectionCurve c(ownFace, otherFace, line, line, line, a, b, a, b, a, b);
+        const KTools::CubicBezSurf& sa = own.FindFaceGeometry(ownFace)->surface;
+        const KTools::CubicBezSurf& sb = other.FindFaceGeometry(otherFace)->surface;
+        for (int end = 0; end < 2; ++end) {
+            const PointRegistry::Point rec = t.registry.FindOrAdd(c.endPoints[end], -1.0);
+            c.endVertices[end] = rec.id;
+            IntsctEdgeTopo::ClassifyPoint(c.endFlags[end][0], c.endPoints[end], sa, 1e-6, 0.0046);
+            IntsctEdgeTopo::ClassifyPoint(c.endFlags[end][1], c.endPoints[end], sb, 1e-6, 0.0046);
+        }
+        t.curves.Insert(id, c);
+        for (int face : {ownFace, otherFace}) {
+            if (List<int>* list = t.faceCurves.Lookup(face))
+                list->Append(id);
+            else
+                t.faceCurves.Insert(face, List<int>{id});
+        }
+    }
+};
+
+struct CutTopology {
+    int points[3] = {0, 0, 0};  // merged points on (1, 2), (1, 3), (3, 4)
+    int ends[3] = {0, 0, 0};    // curve ends merged into them
+    double param[3] = {-1, -1, -1};
+    int touched = 0;
+};
+
+CutTopology RunCut(double jitter)
+{
+    CutFixture f(jitter);
+    IntsctEdgeTopo topo(&f.own, &f.other, &f.t.curves, &f.t.faceCurves, &f.t.registry, &f.t.vertexCurves,
+                        &f.t.exclusions);
+    topo.BuildEdgePoints();
+    CutTopology out;
+    const IntsctEdgeTopo::EdgeKey keys[3] = {{1, 2}, {1, 3}, {3, 4}};
+    for (int k = 0; k < 3; ++k) {
+        const List<IntsctEdgeTopo::CommonInfo>* common = topo.edgeCommon.Lookup(keys[k]);
+        if (common == nullptr) continue;
+        out.points[k] = common->Count();
+        if (common->Count() > 0) {
+            out.ends[k] = (*common)[0].points.Count();
+            out.param[k] = (*common)[0].param;
+        }
+    }
+    out.touched = topo.touchedFaces.Count();
+    EXPECT_EQ(topo.edgeCommon.Count(), 3);  // no merged point on the square's other edges
+    // Curve ends on the diagonal moved onto the merged point's vertex, shared by both faces.
+    const IntersectionCurve& c0 = *f.t.curves.Lookup(0);
+    const IntersectionCurve& c1 = *f.t.curves.Lookup(1);
+    EXPECT_EQ(c0.endVertices[1], c1.endVertices[0]);
+    EXPECT_EQ(c0.endPoints[1], c1.endPoints[0]);
+    return out;
+}
+
+TEST(EdgePoints, HandMadeCutGivesOneMergedPointPerCrossedEdge)
+{
+    const CutTopology exact = RunCut(0.0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(exact.points[k], 1) << k;
+        EXPECT_EQ(exact.ends[k], k == 1 ? 2 : 1) << k;  // the diagonal's point joins both faces
+    }
+    EXPECT_NEAR(exact.param[0], 0.25, 1e-12);
+    EXPECT_NEAR(exact.param[1], 0.25, 1e-12);
+    EXPECT_NEAR(exact.param[2], 0.75, 1e-12);
+    EXPECT_EQ(exact.touched, 2);
+    // Every point jittered by 1e-9: the same topology.
+    const CutTopology jittered = RunCut(1e-9);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(jittered.points[k], exact.points[k]) << k;
+        EXPECT_EQ(jittered.ends[k], exact.ends[k]) << k;
+        EXPECT_NEAR(jittered.param[k], exact.param[k], 1e-8) << k;
+    }
+    EXPECT_EQ(jittered.touched, exact.touched);
 }
 
 }  // namespace
