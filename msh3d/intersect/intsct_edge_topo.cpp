@@ -1207,4 +1207,216 @@ void IntsctEdgeTopo::AddCommonPoint(EdgeKey edge, const int mappedEnds[2], List<
     common.Append(m);
 }
 
+void IntsctEdgeTopo::SplitFaceBoundary(int face, const KTools::CubicBezSurf& surface, SolidModel* faceModel,
+                                       VertexTable& vertexTable, List<TrimEdge>& sides, int cornerIds[3])
+{
+    static const KTools::Vec3D kCornerUv[3] = {KTools::Vec3D(0, 1, 0), KTools::Vec3D(0, 0, 0), KTools::Vec3D(1, 0, 0)};
+    static constexpr int kCornerCtrl[3] = {0, 6, 9};
+    const List<int> triangle = faceModel->GetFaceVertices(face);
+    if (triangle.Count() < 3) return;
+    int vertex[3];
+    for (int c = 0; c < 3; ++c) {
+        const int* mapped = vertexMap.Lookup(triangle[c]);
+        vertex[c] = mapped != nullptr ? *mapped : triangle[c];
+    }
+    auto enter = [&](int v, const KTools::Vec3D& uv, const KTools::Vec3D& p) {
+        vertexTable.Insert(v, KTools::Pair<KTools::Vec3D, KTools::Vec3D>{uv, p});
+    };
+    auto uvOf = [&](const KTools::Vec3D& p) {
+        KTools::Vec2D uv;
+        KTools::Vec3D foot;
+        surface.ClosestPoint(p, uv, foot, true);
+        return KTools::Vec3D(uv.x, uv.y, 0.0);
+    };
+    for (int c = 0; c < 3; ++c) {
+        const int d = (c + 1) % 3;
+        const KTools::Vec3D pc = surface.ControlPoint(kCornerCtrl[c]);
+        const KTools::Vec3D pd = surface.ControlPoint(kCornerCtrl[d]);
+        enter(vertex[c], kCornerUv[c], pc);
+        cornerIds[c] = vertex[c];
+        const EdgeKey key(triangle[c], triangle[d]);
+        const List<CommonInfo>* common = edgeCommon.Lookup(key);
+        if (common == nullptr || common->Count() == 0) {
+            TrimEdge side;
+            side.startVertex = vertex[c];
+            side.endVertex = vertex[d];
+            side.uvCurve = KTools::BSpline3D(List<KTools::Vec3D>{kCornerUv[c], kCornerUv[d]}, false);
+            side.uvStart = kCornerUv[c];
+            side.uvEnd = kCornerUv[d];
+            side.geomKind = TrimEdge::kBezier;
+            side.bezier = surface.EdgeCurve(c);
+            sides.Append(side);
+            continue;
+        }
+        CommonInfo S;
+        S.vertex = vertex[c];
+        S.point = pc;
+        CommonInfo E;
+        E.vertex = vertex[d];
+        E.point = pd;
+        const int n = common->Count();
+        List<const CommonInfo*> order;
+        if (triangle[c] < triangle[d])
+            for (int i = 0; i < n; ++i) order.Append(&(*common)[i]);
+        else
+            for (int i = n - 1; i >= 0; --i) order.Append(&(*common)[i]);
+        const CommonInfo* prev = &S;
+        for (int i = 0; i < n; ++i) {
+            sides.Append(MakeBoundarySide(*prev, *order[i], face, surface, faceModel, key.low, key.high));
+            enter(order[i]->vertex, uvOf(order[i]->point), order[i]->point);
+            prev = order[i];
+        }
+        sides.Append(MakeBoundarySide(*prev, E, face, surface, faceModel, key.low, key.high));
+    }
+}
+
+TrimEdge IntsctEdgeTopo::MakeBoundarySide(const CommonInfo& P, const CommonInfo& Q, int face,
+                                          const KTools::CubicBezSurf& surface, SolidModel* faceModel, int low, int high)
+{
+    // A curve joining the two points: the side is that curve's piece, oriented from P to Q.
+    for (int pass = 0; pass < 2; ++pass) {
+        const CommonInfo& at = pass == 0 ? P : Q;
+        const CommonInfo& to = pass == 0 ? Q : P;
+        for (const PointInfo& pi : at.points) {
+            if (pi.face != face && pi.otherFace != face) continue;
+            const IntersectionCurve* c = curves->Lookup(pi.curve);
+            if (c == nullptr || c->endVertices[1 - pi.end] != to.vertex) continue;
+            const bool onA = c->faceA == face;
+            TrimEdge side;
+            side.startVertex = P.vertex;
+            side.endVertex = Q.vertex;
+            side.uvCurve = onA ? c->uvA : c->uvB;
+            const KTools::Vec3D* ends = onA ? c->endUvA : c->endUvB;
+            side.uvStart = ends[0];
+            side.uvEnd = ends[1];
+            side.geomKind = TrimEdge::kSpline;
+            side.spline = c->xyz;
+            // The curve runs from P to Q when P holds its start.
+            const bool fromP = (pass == 0) == (pi.end == 0);
+            if (!fromP) {
+                side.uvCurve.Reverse();
+                side.spline.Reverse();
+                std::swap(side.uvStart, side.uvEnd);
+            }
+            return side;
+        }
+    }
+    auto uvOf = [&](const KTools::Vec3D& p) {
+        KTools::Vec2D uv;
+        KTools::Vec3D foot;
+        surface.ClosestPoint(p, uv, foot, true);
+        return uv;
+    };
+    const KTools::Vec2D uvP = uvOf(P.point);
+    const KTools::Vec2D uvQ = uvOf(Q.point);
+    TrimEdge side;
+    side.startVertex = P.vertex;
+    side.endVertex = Q.vertex;
+    side.uvStart = KTools::Vec3D(uvP.x, uvP.y, 0);
+    side.uvEnd = KTools::Vec3D(uvQ.x, uvQ.y, 0);
+    side.uvCurve = KTools::BSpline3D(List<KTools::Vec3D>{side.uvStart, side.uvEnd}, false);
+    const KTools::CubicBezSurf* beyond = nullptr;
+    for (int f : model->GetEdgeFaces(low, high))
+        if (std::abs(f) != face) {
+            beyond = FaceSurface(std::abs(f));
+            break;
+        }
+    auto innerPoint = [&](const KTools::Vec2D& q) {
+        if (q.x < -1e-12 || q.y < -1e-12 || 1.0 - q.x - q.y < -1e-12) {
+            if (beyond != nullptr) {
+                KTools::Vec2D uv;
+                KTools::Vec3D foot;
+                beyond->ClosestPoint(surface.Evaluate(q.x, q.y), uv, foot, true);
+                return foot;
+            }
+        }
+        return surface.Evaluate(q.x, q.y);
+    };
+    const KTools::Vec2D d = uvQ - uvP;
+    KTools::Vec3D pts[4] = {P.point, innerPoint(uvP + d * 0.333333333), innerPoint(uvP + d * 0.666666667), Q.point};
+    side.geomKind = TrimEdge::kBezier;
+    side.bezier = KTools::CubicBezCurve(pts, 1);
+    if (SideCrossesCurves(P, surface, uvP, side, face) || SideCrossesCurves(Q, surface, uvQ, side, face)) {
+        auto toBorder = [](KTools::Vec2D q) {
+            if (q.x > q.y) {
+                if (q.y < 0.5 - q.x / 2)
+                    q.y = 0.0;
+                else {
+                    const double g = (1.0 - q.x - q.y) / 2;
+                    q.x += g;
+                    q.y += g;
+                }
+            } else {
+                if (q.x < 0.5 - q.y / 2)
+                    q.x = 0.0;
+                else {
+                    const double g = (1.0 - q.x - q.y) / 2;
+                    q.x += g;
+                    q.y += g;
+                }
+            }
+            return q;
+        };
+        const KTools::Vec2D a = toBorder(uvP);
+        const KTools::Vec2D b = toBorder(uvQ);
+        const KTools::Vec2D e = b - a;
+        const KTools::Vec3D i1 = surface.Evaluate(a.x + e.x / 3, a.y + e.y / 3);
+        const KTools::Vec3D i2 = surface.Evaluate(a.x + 2 * e.x / 3, a.y + 2 * e.y / 3);
+        side.geomKind = TrimEdge::kSpline;
+        side.spline = KTools::BSpline3D(List<KTools::Vec3D>{P.point, i1, i2, Q.point}, false);
+    }
+    (void)faceModel;
+    return side;
+}
+
+bool IntsctEdgeTopo::SideCrossesCurves(const CommonInfo& M, const KTools::CubicBezSurf& surface, KTools::Vec2D uvM,
+                                       const TrimEdge& side, int face)
+{
+    for (const PointInfo& pi : M.points) {
+        if (pi.face != face || !(pi.flags & 0x70) || IsOnAnyEdge(pi.flags)) continue;
+        const IntersectionCurve* c = curves->Lookup(pi.curve);
+        if (c == nullptr) continue;
+        const KTools::Vec3D n = surface.Normal(uvM.x, uvM.y).Normalized();
+        KTools::Vec3D sp[7];
+        KTools::Vec3D cp[7];
+        for (int i = 0; i <= 6; ++i) {
+            sp[i] = side.GeometryAt(i / 6.0);
+            cp[i] = c->xyz.Evaluate(i / 6.0);
+        }
+        for (int i = 1; i <= 4; ++i)
+            for (int j = 1; j <= 4; ++j)
+                if (SegmentsCross(sp[i], sp[i + 1], cp[j], cp[j + 1], n)) return true;
+    }
+    return false;
+}
+
+bool IntsctEdgeTopo::SegmentsCross(KTools::Vec3D p1, KTools::Vec3D p2, KTools::Vec3D q1, KTools::Vec3D q2,
+                                   KTools::Vec3D n)
+{
+    const KTools::Vec3D d1 = p1 - p2;
+    const KTools::Vec3D d2 = q1 - q2;
+    const KTools::Vec3D c = d2.Cross(d1);
+    if (c.Length() == 0.0) return false;
+    // Closest points of p2 + s d1 and q2 + t d2.
+    const KTools::Vec3D r = p2 - q2;
+    const double a = d1.Dot(d1);
+    const double b = d1.Dot(d2);
+    const double e = d2.Dot(d2);
+    const double f = d1.Dot(r);
+    const double g = d2.Dot(r);
+    const double den = a * e - b * b;
+    double s = (b * g - e * f) / den;
+    double t = (a * g - b * f) / den;
+    auto inside = [](double x) { return x > 1e-12 && x < 0.999999999999; };
+    if (!inside(s) || !inside(t)) return false;
+    if (s > 0.5 && !inside(1.0 - s)) return false;
+    if (t > 0.5 && !inside(1.0 - t)) return false;
+    const KTools::Vec3D X = p2 + d1 * s;
+    const KTools::Vec3D Y = q2 + d2 * t;
+    const KTools::Vec3D gap = X - Y;
+    if (gap.Length() < 10 * 1e-12 * d1.Length()) return true;
+    const double len = gap.Length() * n.Length();
+    return len > 0.0 && std::fabs(gap.Dot(n)) / len > 0.7;
+}
+
 }  // namespace Msh3D

@@ -20,6 +20,7 @@
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "msh3d/base/point_registry.hpp"
 #include "msh3d/intersect/intersection_curve.hpp"
+#include "msh3d/intersect/trim_edge.hpp"
 #include "msh3d/region/solid_model.hpp"
 
 namespace Msh3D {
@@ -197,6 +198,21 @@ public:
     /// One merged point from a group of curve ends; nothing when it is an end of the edge.
     void AddCommonPoint(EdgeKey edge, const int mappedEnds[2], KTools::List<PointInfo>& group,
                         KTools::List<CommonInfo>& common);
+
+    // --- Face boundary sides -------------------------------------------------------------------
+    /// Parameter point and position of each boundary vertex of a face.
+    using VertexTable = KTools::Dict<int, KTools::Pair<KTools::Vec3D, KTools::Vec3D>>;
+    /// The face's boundary cut into sides at the merged points of its edges, from corner 0 round.
+    void SplitFaceBoundary(int face, const KTools::CubicBezSurf& surface, SolidModel* faceModel, VertexTable& vertexTable,
+                           KTools::List<TrimEdge>& sides, int cornerIds[3]);
+    /// The side from merged point P to Q: the piece of a curve joining them, else a new side.
+    TrimEdge MakeBoundarySide(const CommonInfo& P, const CommonInfo& Q, int face, const KTools::CubicBezSurf& surface,
+                              SolidModel* faceModel, int low, int high);
+    /// Whether the side's geometry crosses a curve that ends at M near but not on this face's edge.
+    bool SideCrossesCurves(const CommonInfo& M, const KTools::CubicBezSurf& surface, KTools::Vec2D uvM,
+                           const TrimEdge& side, int face);
+    static bool SegmentsCross(KTools::Vec3D p1, KTools::Vec3D p2, KTools::Vec3D q1, KTools::Vec3D q2,
+                              KTools::Vec3D normal);
 
     /// The face's vertex ids from the own model, else from the other model.
     KTools::List<int> FaceVertices(int face) const;

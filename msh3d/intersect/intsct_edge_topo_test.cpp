@@ -558,3 +558,49 @@ TEST(EdgePoints, HandMadeCutGivesOneMergedPointPerCrossedEdge)
 
 }  // namespace
 }  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+TEST(FaceBoundarySides, TouchedFacesChainHeadToTailRoundTheirBoundary)
+{
+    CutFixture f(0.0);
+    IntsctEdgeTopo topo(&f.own, &f.other, &f.t.curves, &f.t.faceCurves, &f.t.registry, &f.t.vertexCurves,
+                        &f.t.exclusions);
+    topo.BuildEdgePoints();
+    for (int face : {10, 11}) {
+        ASSERT_TRUE(topo.touchedFaces.Contains(face));
+        IntsctEdgeTopo::VertexTable table;
+        List<TrimEdge> sides;
+        int corners[3] = {-1, -1, -1};
+        topo.SplitFaceBoundary(face, f.own.FindFaceGeometry(face)->surface, &f.own, table, sides, corners);
+        ASSERT_EQ(sides.Count(), 5) << face;  // two crossed edges of two sides each, one whole edge
+        EXPECT_EQ(sides[0].startVertex, corners[0]);
+        for (int i = 0; i < sides.Count(); ++i) {
+            const TrimEdge& s = sides[i];
+            EXPECT_EQ(s.endVertex, sides[(i + 1) % sides.Count()].startVertex) << face << " side " << i;
+            // The geometry runs between the table positions of its vertices.
+            ASSERT_TRUE(table.Contains(s.startVertex));
+            ASSERT_TRUE(table.Contains(s.endVertex));
+            EXPECT_NEAR((s.GeometryAt(0.0) - table.Find(s.startVertex)->second).Length(), 0.0, 1e-12);
+            EXPECT_NEAR((s.GeometryAt(1.0) - table.Find(s.endVertex)->second).Length(), 0.0, 1e-12);
+            EXPECT_NEAR((s.uvCurve.Evaluate(0.0) - table.Find(s.startVertex)->first).Length(), 0.0, 1e-9);
+        }
+    }
+}
+
+TEST(FaceBoundarySides, SegmentsCross)
+{
+    const Vec3D n(0, 0, 1);
+    EXPECT_TRUE(IntsctEdgeTopo::SegmentsCross(Vec3D(0, 0, 0), Vec3D(1, 1, 0), Vec3D(0, 1, 0), Vec3D(1, 0, 0), n));
+    EXPECT_FALSE(IntsctEdgeTopo::SegmentsCross(Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0), Vec3D(1, 1, 0), n));
+    // Touching only at an end.
+    EXPECT_FALSE(IntsctEdgeTopo::SegmentsCross(Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(1, 0, 0), Vec3D(1, 1, 0), n));
+    // Passing over each other along the normal counts as crossing; sideways it does not.
+    EXPECT_TRUE(IntsctEdgeTopo::SegmentsCross(Vec3D(0, 0, 0), Vec3D(1, 1, 0), Vec3D(0, 1, 0.1), Vec3D(1, 0, 0.1), n));
+    EXPECT_FALSE(IntsctEdgeTopo::SegmentsCross(Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0.5, 0.5, -1), Vec3D(0.5, 0.5, 1),
+                                               n));
+}
+
+}  // namespace
+}  // namespace Msh3D
