@@ -1419,4 +1419,54 @@ bool IntsctEdgeTopo::SegmentsCross(KTools::Vec3D p1, KTools::Vec3D p2, KTools::V
     return len > 0.0 && std::fabs(gap.Dot(n)) / len > 0.7;
 }
 
+List<int> IntsctEdgeTopo::EdgeVertexChain(int a, int b) const
+{
+    List<int> chain{a};
+    if (const List<CommonInfo>* common = edgeCommon.Lookup(EdgeKey(a, b))) {
+        const int n = common->Count();
+        for (int i = 0; i < n; ++i) chain.Append((*common)[a < b ? i : n - 1 - i].vertex);
+    }
+    chain.Append(b);
+    return chain;
+}
+
+void IntsctEdgeTopo::SplitFrontSegment(int a, int b, List<int>& chain, const FrontGeomSegment* segment,
+                                       List<FrontGeomSegment>& pieces, bool mapEnds) const
+{
+    chain.Clear();
+    const List<CommonInfo>* common = edgeCommon.Lookup(EdgeKey(a, b));
+    if (common == nullptr) return;
+    auto mapped = [&](int v) {
+        const int* m = mapEnds ? vertexMap.Lookup(v) : nullptr;
+        return m != nullptr ? *m : v;
+    };
+    const int n = common->Count();
+    List<double> params;
+    chain.Append(mapped(a));
+    for (int i = 0; i < n; ++i) {
+        const CommonInfo& m = (*common)[a < b ? i : n - 1 - i];
+        chain.Append(m.vertex);
+        params.Append(a < b ? m.param : 1.0 - m.param);
+    }
+    chain.Append(mapped(b));
+    if (segment == nullptr) return;
+    pieces.Clear();
+    const KTools::CubicBezCurve front = segment->frontCurve();
+    const KTools::CubicBezCurve dir = segment->dirCurve();
+    for (int i = 0; i <= n; ++i) {
+        const double t0 = i == 0 ? 0.0 : params[i - 1];
+        const double t1 = i == n ? 1.0 : params[i];
+        const double at[4] = {t0, (2 * t0 + t1) / 3, (t0 + 2 * t1) / 3, t1};
+        KTools::Vec3D pts[4];
+        KTools::Vec3D dirs[4];
+        double drafts[4];
+        for (int k = 0; k < 4; ++k) {
+            pts[k] = front.Evaluate(at[k]);
+            dirs[k] = dir.Evaluate(at[k]);
+            drafts[k] = segment->DraftAt(at[k]);
+        }
+        pieces.Append(FrontGeomSegment(pts, dirs, drafts, true));
+    }
+}
+
 }  // namespace Msh3D

@@ -18,6 +18,7 @@
 #include "ktools/geometry/bspline3d.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
+#include "flaws/front_geom_segment.hpp"
 #include "msh3d/base/point_registry.hpp"
 #include "msh3d/intersect/intersection_curve.hpp"
 #include "msh3d/intersect/trim_edge.hpp"
@@ -213,6 +214,15 @@ public:
                            const TrimEdge& side, int face);
     static bool SegmentsCross(KTools::Vec3D p1, KTools::Vec3D p2, KTools::Vec3D q1, KTools::Vec3D q2,
                               KTools::Vec3D normal);
+
+    // --- Front segment splitting -----------------------------------------------------------
+    /// The vertex ids met walking the own edge from a to b: a, the merged points, b.
+    KTools::List<int> EdgeVertexChain(int a, int b) const;
+    /// For an own edge with merged points: the chain from a to b (ends replaced through
+    /// `vertexMap` with mapEnds) and, with a segment, its pieces between consecutive points.
+    /// An edge without merged points leaves chain empty and pieces untouched.
+    void SplitFrontSegment(int a, int b, KTools::List<int>& chain, const FrontGeomSegment* segment,
+                           KTools::List<FrontGeomSegment>& pieces, bool mapEnds) const;
 
     /// The face's vertex ids from the own model, else from the other model.
     KTools::List<int> FaceVertices(int face) const;

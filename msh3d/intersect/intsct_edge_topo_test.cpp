@@ -604,3 +604,54 @@ TEST(FaceBoundarySides, SegmentsCross)
 
 }  // namespace
 }  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+TEST(FrontSegmentSplitting, ChainsAndPiecesAlongAnEdgeWithOneMergedPoint)
+{
+    Tables t;
+    SolidModel own;
+    SolidModel other;
+    IntsctEdgeTopo topo(&own, &other, &t.curves, &t.faceCurves, &t.registry, &t.vertexCurves, &t.exclusions);
+    List<int> chain{99};
+    List<FrontGeomSegment> pieces;
+    pieces.AppendDefault();
+    EXPECT_EQ(topo.EdgeVertexChain(2, 7).Count(), 2);
+    topo.SplitFrontSegment(2, 7, chain, nullptr, pieces, true);
+    EXPECT_EQ(chain.Count(), 0);
+    EXPECT_EQ(pieces.Count(), 1);
+
+    IntsctEdgeTopo::CommonInfo m;
+    m.param = 0.4;
+    m.vertex = 50;
+    topo.edgeCommon.Insert(IntsctEdgeTopo::EdgeKey(2, 7), List<IntsctEdgeTopo::CommonInfo>{m});
+    topo.vertexMap.Insert(7, 70);
+    const List<int> walk = topo.EdgeVertexChain(7, 2);
+    ASSERT_EQ(walk.Count(), 3);
+    EXPECT_EQ(walk[1], 50);
+    // A front segment along the edge from 7 to 2 with a draft profile.
+    const Vec3D pts[4] = {{0, 0, 0}, {1, 0.3, 0}, {2, -0.2, 0}, {3, 0, 0}};
+    const Vec3D dirs[4] = {{0, 1, 0}, {0, 1, 0.1}, {0, 1, 0.2}, {0, 1, 0}};
+    const double drafts[4] = {0.1, 0.2, 0.15, 0.05};
+    const FrontGeomSegment seg(pts, dirs, drafts, true);
+    topo.SplitFrontSegment(7, 2, chain, &seg, pieces, true);
+    ASSERT_EQ(chain.Count(), 3);
+    EXPECT_EQ(chain[0], 70);
+    EXPECT_EQ(chain[1], 50);
+    EXPECT_EQ(chain[2], 2);
+    ASSERT_EQ(pieces.Count(), 2);
+    // Pieces cover [0, 0.6] and [0.6, 1] and reproduce the segment there (a cubic restricted is a cubic).
+    const KTools::CubicBezCurve whole = seg.frontCurve();
+    for (double s = 0.0; s <= 1.0; s += 0.125) {
+        EXPECT_NEAR((pieces[0].frontCurve().Evaluate(s) - whole.Evaluate(0.6 * s)).Length(), 0.0, 1e-13);
+        EXPECT_NEAR((pieces[1].frontCurve().Evaluate(s) - whole.Evaluate(0.6 + 0.4 * s)).Length(), 0.0, 1e-13);
+        EXPECT_NEAR((pieces[1].dirCurve().Evaluate(s) - seg.dirCurve().Evaluate(0.6 + 0.4 * s)).Length(), 0.0, 1e-13);
+        EXPECT_NEAR(pieces[0].DraftAt(s), seg.DraftAt(0.6 * s), 1e-13);
+    }
+    EXPECT_TRUE(pieces[0].hasProfile());
+    EXPECT_EQ(pieces[0].frontCurve().P[3], pieces[1].frontCurve().P[0]);
+}
+
+}  // namespace
+}  // namespace Msh3D
