@@ -68,7 +68,8 @@ fuzz: deps
 	    kel_fuzz_nasgro_params) seeds=testdata/nasgro ;; \
 	    kel_fuzz_xml_pull) seeds=testdata/xml ;; \
 	    kel_fuzz_nasgro_xml) seeds=testdata/nasgro ;; \
-    kel_fuzz_wrapper_listings) seeds=testdata/wrappers ;; \
+	    kel_fuzz_wrapper_listings) seeds=testdata/wrappers ;; \
+	    kel_fuzz_mission_file) seeds=testdata/fatigue ;; \
 	    *) seeds=testdata/records ;; \
 	  esac; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$name; \
