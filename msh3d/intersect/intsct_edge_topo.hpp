@@ -18,8 +18,10 @@
 #include "ktools/geometry/bspline3d.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
+#include "flaws/front_geom_segment.hpp"
 #include "msh3d/base/point_registry.hpp"
 #include "msh3d/intersect/intersection_curve.hpp"
+#include "msh3d/intersect/trim_edge.hpp"
 #include "msh3d/region/solid_model.hpp"
 
 namespace Msh3D {
@@ -105,6 +107,125 @@ public:
                  const KTools::BSpline3D& uvA, const KTools::BSpline3D& uvB, const KTools::Vec3D& point0,
                  const KTools::Vec3D& point1, const KTools::Vec3D& uvA0, const KTools::Vec3D& uvA1,
                  const KTools::Vec3D& uvB0, const KTools::Vec3D& uvB1, const int flagsA[2], const int flagsB[2]);
+
+    // --- End flags of a point against a face triangle ----------------------------------------
+    /// The end flags of p against the three edges of face: on-bits within tol, near-bits within
+    /// the larger of factor times the edge chord and 2 tol. Written into flags and returned.
+    static int& ClassifyPoint(int& flags, const KTools::Vec3D& p, const KTools::CubicBezSurf& face, double tol,
+                              double factor);
+    /// Drops every bit of the edge farthest from p.
+    static int ReduceNearFlags(const KTools::Vec3D& p, const KTools::CubicBezSurf& face, int flags);
+    /// For a curve whose ends sit at one corner: each end on the nearer of the corner's two edges
+    /// (the second on equal distances). Returns (start flags, end flags).
+    static KTools::UPair<int> SplitCornerFlags(int flagsA, int flagsB, const KTools::Vec3D& start,
+                                               const KTools::Vec3D& end, const KTools::CubicBezSurf& face);
+
+    // --- Corner snapping -------------------------------------------------------------------
+    /// For an end classified at a corner of the face (triangle: the face's vertex ids): the
+    /// model's corner vertex itself is identified with the end in `vertexMap`; a different point
+    /// close to the corner gets a tenth of its tolerance (live curves) and is reclassified.
+    /// side: 0 when the face is the curve's faceA. Returns the end's registry record.
+    PointRegistry::Point SnapEndToCorner(int end, const PointRegistry::Point& rec, int side,
+                                         const KTools::CubicBezSurf& surface, const KTools::List<int>& triangle,
+                                         const KTools::Vec3D& endPoint, IntersectionCurve& curve, int& flags);
+    /// After the vertex's tolerance shrank to tol: the curve ends at it that it no longer
+    /// captures move to a point of their own (or another captured one).
+    void ReRegisterVertexEnds(int vertex, double tol, int side, const KTools::CubicBezSurf& surface);
+
+    // --- Curve-end classification ----------------------------------------------------------
+    /// For each face of the other model that carries curves: ClassifyFaceCurveEnds.
+    void ClassifyCurveEnds();
+    /// End flags, vertices, corner snapping, degenerate curves, exclusions and the vertex-curve
+    /// lists of the curves on one face of the other model; shortest curve first (equal chords in
+    /// ascending curve id).
+    void ClassifyFaceCurveEnds(int face, const KTools::List<int>& curveIds);
+    /// Whether a short curve with both ends near edge k runs along it; if not, the end farther
+    /// from the edge loses its near-bit and its vertex is excluded from the edge.
+    void CheckCurveAcrossEdge(IntersectionCurve& curve, int side, const KTools::CubicBezSurf& surface, int edge,
+                              const KTools::List<int>& triangle);
+    /// Carries an end's edge exclusions over to the curve's other end where it is only near.
+    void PropagateExclusions(const KTools::List<KTools::Pair<int, double>>& collected, int face,
+                             const KTools::List<int>& triangle);
+    /// After both objects classified: exchanges corner identifications with the partner.
+    void MergeCornerVertices(KTools::Dict<int, int>& partnerVertexMap);
+
+    // --- Curves along coincident edges ------------------------------------------------------
+    /// For an own edge (ea, eb) that also lies along an edge of the other model: the entries to
+    /// fit (near plus the agreeing curves of the other model's faces around that edge), or an
+    /// empty list after rebuilding the curves stretch by stretch along edgeSpline. A chain of
+    /// one vertex has no stretch: near is returned unchanged.
+    KTools::List<IntCurveNearEdge> RebuildCoincidentEdgeCurves(int ea, int eb, const KTools::List<IntCurveNearEdge>& near,
+                                                               const KTools::List<VertexOnEdge>& chain,
+                                                               const KTools::BSpline3D& edgeSpline);
+    /// One curve from a to b between own face K and other face U along edgeSpline over [t0, t1];
+    /// nothing when an end is not near the edge on every face around it.
+    void AddCoincidentEdgeCurve(int a, int b, int side, int ownFace, int otherFace,
+                                const KTools::Dict<int, int>& ownFaceEdge, const KTools::Dict<int, int>& otherFaceEdge,
+                                double t0, double t1, const KTools::BSpline3D& edgeSpline);
+
+    // --- Edge chains -------------------------------------------------------------------------
+    /// The end vertices of the curves in near ordered along edge (one entry per run of a vertex);
+    /// sets each entry's `forward`. otherSide: the side index of the other model's face.
+    KTools::List<VertexOnEdge> VerticesOnEdge(const KTools::CubicBezCurve& edge, int otherSide,
+                                              KTools::List<IntCurveNearEdge>& near);
+    /// Completes the chain with the curves of edgeFaces through its interior vertices; false when
+    /// an interior vertex contradicts the flags shared by the chain's ends.
+    bool CollectEdgeChain(const KTools::CubicBezCurve& edge, int otherSide, const KTools::List<int>& edgeFaces,
+                          KTools::List<IntCurveNearEdge>& near, KTools::List<VertexOnEdge>& chain);
+    /// Refits every curve of near onto edgeSpline from the chain's first to its last vertex.
+    void FitCurvesToEdge(KTools::List<IntCurveNearEdge>& near, const KTools::List<VertexOnEdge>& chain,
+                         const KTools::BSpline3D& edgeSpline);
+
+    // --- Curves along face edges --------------------------------------------------------------
+    /// For each own face with curves: every live curve whose ends share an edge of the face.
+    void ResolveEdgeCurves();
+    /// Makes the faces beside the edge that the curve's ends share (edgeFlags) agree on it.
+    void ResolveCurveOnEdge(int face, IntersectionCurve& curve, int& edgeFlags);
+    /// The faces around own edge (ea, eb) with their curves along it that meet other face c.
+    KTools::List<IntCurveNearEdge> CurvesNearEdge(int ea, int eb, int otherFace, const KTools::List<int>& edgeFaces,
+                                                  bool& boundaryFound);
+    /// Copies the curve along an edge of own face a (flags: its end flags there), which joins a
+    /// to the other model's face c, onto own face b across that edge.
+    void AddEdgeCurve(int a, int b, int c, const int& flags, const IntersectionCurve& curve);
+
+    // --- Edge points ---------------------------------------------------------------------------
+    /// The last pass: the merged points where curves meet the own model's edges (`edgeCommon`),
+    /// the touched faces, further vertex identifications, and curve ends moved onto their vertices.
+    void BuildEdgePoints();
+    /// The ends of the curves of own face `face` that lie on its edges, into `edgePoints`.
+    void CollectEdgePoints(int face, const KTools::List<int>& curveIds);
+    /// Merges one edge's points into edgeCommon[edge].
+    void ClusterEdgePoints(EdgeKey edge, KTools::List<PointInfo>& pts);
+    /// One merged point from a group of curve ends; nothing when it is an end of the edge.
+    void AddCommonPoint(EdgeKey edge, const int mappedEnds[2], KTools::List<PointInfo>& group,
+                        KTools::List<CommonInfo>& common);
+
+    // --- Face boundary sides -------------------------------------------------------------------
+    /// Parameter point and position of each boundary vertex of a face.
+    using VertexTable = KTools::Dict<int, KTools::Pair<KTools::Vec3D, KTools::Vec3D>>;
+    /// The face's boundary cut into sides at the merged points of its edges, from corner 0 round.
+    void SplitFaceBoundary(int face, const KTools::CubicBezSurf& surface, SolidModel* faceModel, VertexTable& vertexTable,
+                           KTools::List<TrimEdge>& sides, int cornerIds[3]);
+    /// The side from merged point P to Q: the piece of a curve joining them, else a new side.
+    TrimEdge MakeBoundarySide(const CommonInfo& P, const CommonInfo& Q, int face, const KTools::CubicBezSurf& surface,
+                              SolidModel* faceModel, int low, int high);
+    /// Whether the side's geometry crosses a curve that ends at M near but not on this face's edge.
+    bool SideCrossesCurves(const CommonInfo& M, const KTools::CubicBezSurf& surface, KTools::Vec2D uvM,
+                           const TrimEdge& side, int face);
+    static bool SegmentsCross(KTools::Vec3D p1, KTools::Vec3D p2, KTools::Vec3D q1, KTools::Vec3D q2,
+                              KTools::Vec3D normal);
+
+    // --- Front segment splitting -----------------------------------------------------------
+    /// The vertex ids met walking the own edge from a to b: a, the merged points, b.
+    KTools::List<int> EdgeVertexChain(int a, int b) const;
+    /// For an own edge with merged points: the chain from a to b (ends replaced through
+    /// `vertexMap` with mapEnds) and, with a segment, its pieces between consecutive points.
+    /// An edge without merged points leaves chain empty and pieces untouched.
+    void SplitFrontSegment(int a, int b, KTools::List<int>& chain, const FrontGeomSegment* segment,
+                           KTools::List<FrontGeomSegment>& pieces, bool mapEnds) const;
+
+    /// The face's vertex ids from the own model, else from the other model.
+    KTools::List<int> FaceVertices(int face) const;
 
     // --- Members -------------------------------------------------------------------------
     double pointTol = 0.0;  ///< the registry's default tolerance at construction

@@ -1,0 +1,307 @@
+#include "msh3d/intersect/bezier_curve.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "msh3d/intersect/bez_hull.hpp"
+
+namespace Msh3D {
+
+using KTools::List;
+using KTools::UPair;
+using KTools::Vec3D;
+
+namespace {
+constexpr double kStepFloor = 2.22044604925e-14;
+constexpr double kThirds[4] = {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0};
+}  // namespace
+
+BezierCurve::BezierCurve(const Vec3D pts[4], bool interpolate)
+{
+    if (!interpolate) {
+        for (int k = 0; k < 4; ++k) ctrl[k] = pts[k];
+    } else {
+        const Vec3D& p0 = pts[0];
+        const Vec3D& p3 = pts[3];
+        const Vec3D r = pts[1] - (p0 * 8.0 + p3) * (1.0 / 27.0);
+        const Vec3D l = pts[2] - (p3 * 8.0 + p0) * (1.0 / 27.0);
+        ctrl[0] = p0;
+        ctrl[1] = r * 3.0 - l * 1.5;
+        ctrl[2] = l * 3.0 - r * 1.5;
+        ctrl[3] = p3;
+    }
+    ComputeCoefficients();
+}
+
+void BezierCurve::ComputeCoefficients()
+{
+    a0 = ctrl[0];
+    a1 = (ctrl[1] - ctrl[0]) * 3.0;
+    a2 = (ctrl[0] - ctrl[1] * 2.0 + ctrl[2]) * 3.0;
+    a3 = ctrl[3] - ctrl[0] + (ctrl[1] - ctrl[2]) * 3.0;
+}
+
+BezierCurve::StackItem::StackItem(const BezierCurve& a, const BezierCurve& b, const double rA[2],
+                                  const double rB[2], bool clip)
+    : curveA(a), curveB(b), rangeA{rA[0], rA[1]}, rangeB{rB[0], rB[1]}, width(rB[1] - rB[0]), clipA(clip)
+{
+}
+
+BezierCurve::Projection BezierCurve::ProjectPoint(const Vec3D& p, double t0, double tol, double stepTol) const
+{
+    double t = t0;
+    double prev = tol;
+    Vec3D point;
+    for (int iter = 1; iter <= 30; ++iter) {
+        point = Evaluate(t);
+        const Vec3D d = point - p;
+        const double a = d.Dot(d);
+        if (tol * tol > a) break;
+        const Vec3D d1 = Derivative(t);
+        const double g = d.Dot(d1);
+        if (std::fabs(g) < tol) break;
+        const double step = g / (SecondDerivative(t).Dot(d) + d1.Dot(d1));
+        t -= step;
+        if (std::fabs(step) <= stepTol || (iter > 10 && a > prev)) break;
+        prev = a;
+    }
+    return {point, t};
+}
+
+BezierCurve::Refined BezierCurve::RefineIntersection(const BezierCurve& other, double t, double s, double tol) const
+{
+    double prev = 0.0;
+    for (int iter = 1; iter <= 30; ++iter) {
+        const Vec3D d = Evaluate(t) - other.Evaluate(s);
+        const double a = d.Dot(d);
+        if (tol * tol > a) return {t, s, true};
+        const Vec3D bt = Derivative(t);
+        const Vec3D cs = other.Derivative(s);
+        const double gt = bt.Dot(d);
+        const double gs = -d.Dot(cs);
+        if (std::fabs(gt) < tol && std::fabs(gs) < tol) return {t, s, false};
+        const double htt = SecondDerivative(t).Dot(d) + bt.Dot(bt);
+        const double hss = cs.Dot(cs) - other.SecondDerivative(s).Dot(d);
+        const double hts = -bt.Dot(cs);
+        const double det = htt * hss - hts * hts;
+        if (std::fabs(det) < tol * tol) return {t, s, false};
+        const double dt = (hss * gt - hts * gs) / det;
+        const double ds = (htt * gs - hts * gt) / det;
+        if (std::fabs(dt) <= kStepFloor && std::fabs(ds) <= kStepFloor) return {t, s, false};
+        t -= dt;
+        s -= ds;
+        if (!(iter <= 10 || a <= prev)) return {t, s, false};
+        prev = a;
+    }
+    return {t, s, false};
+}
+
+List<UPair<double>> BezierCurve::OverlapWithSegment(const Vec3D& p, const Vec3D& q, double tol) const
+{
+    const Vec3D chord = ctrl[3] - ctrl[0];
+    const double chord2 = chord.Dot(chord);
+    const double tp = (p - ctrl[0]).Dot(chord) / chord2;
+    const double tq = (q - ctrl[0]).Dot(chord) / chord2;
+    const double lo = std::min(tp, tq);
+    const double hi = std::max(tp, tq);
+    const double sLo = tp <= tq ? 0.0 : 1.0;
+    const double sHi = 1.0 - sLo;
+    List<UPair<double>> out;
+    if (hi < 0.0 || lo > 1.0) return out;
+    if (std::fabs(1.0 - lo) < tol) {
+        out.Append({1.0, sLo});
+        return out;
+    }
+    if (std::fabs(hi) < tol) {
+        out.Append({0.0, sHi});
+        return out;
+    }
+    const Vec3D pq = q - p;
+    const double pq2 = pq.Dot(pq);
+    auto segParam = [&](const Vec3D& x) { return (x - p).Dot(pq) / pq2; };
+    if (lo > tol)
+        out.Append({lo, sLo});
+    else if (lo < -tol)
+        out.Append({0.0, segParam(ctrl[0])});
+    else
+        out.Append({0.0, sLo});
+    if (hi > 1.0 + tol)
+        out.Append({1.0, segParam(ctrl[3])});
+    else if (hi >= 1.0 - tol)
+        out.Append({1.0, sHi});
+    else
+        out.Append({hi, sHi});
+    return out;
+}
+
+KTools::CubicBezCurve ToCubicBezCurve(const BezierCurve& c)
+{
+    KTools::CubicBezCurve out;
+    for (int k = 0; k < 4; ++k) out.P[k] = c.ctrl[k];
+    return out;
+}
+
+BezierCurve FromCubicBezCurve(const KTools::CubicBezCurve& c) { return BezierCurve(c.P, false); }
+
+// --- Bezier clipping --------------------------------------------------------------------------
+
+List<Vec3D> DistanceHull(const Vec3D pts[4])
+{
+    const Vec3D& p0 = pts[0];
+    const Vec3D& p1 = pts[1];
+    const Vec3D& p2 = pts[2];
+    const Vec3D& p3 = pts[3];
+    auto height = [&](const Vec3D& p) { return (p3.x - p0.x) * (p.y - p0.y) - (p3.y - p0.y) * (p.x - p0.x); };
+    const double h1 = height(p1);
+    const double h2 = height(p2);
+    if (h1 < 0.0 && h2 > 0.0) return {p0, p1, p3, p2};
+    if (h1 >= 0.0 && h2 < 0.0) return {p0, p2, p3, p1};
+    if (h1 < 0.0) {  // both below (h2 <= 0)
+        if (std::fabs(h1) > std::fabs(h2))
+            return std::fabs(h2) > 0.5 * std::fabs(h1) ? List<Vec3D>{p0, p1, p2, p3} : List<Vec3D>{p0, p1, p3};
+        return std::fabs(h1) > 0.5 * std::fabs(h2) ? List<Vec3D>{p0, p1, p2, p3} : List<Vec3D>{p0, p2, p3};
+    }
+    // both above or on
+    if (h1 > h2) return h2 > 0.5 * h1 ? List<Vec3D>{p0, p3, p2, p1} : List<Vec3D>{p0, p3, p1};
+    return h1 > 0.5 * h2 ? List<Vec3D>{p0, p3, p2, p1} : List<Vec3D>{p0, p3, p2};
+}
+
+UPair<double> ZeroCrossingRange(const List<Vec3D>& poly, double tol)
+{
+    double low = -1.0;
+    double high = -1.0;
+    const int n = poly.Count();
+    for (int i = 0; i < n; ++i) {
+        const Vec3D& a = poly[i];
+        const Vec3D& b = poly[(i + 1) % n];
+        const double di = a.y;
+        const double dj = b.y;
+        const bool considered = (di < tol && dj > -tol) || (di > -tol && dj < tol);
+        if (!considered) continue;
+        const double delta = dj - di;
+        if (std::fabs(delta) < tol) continue;
+        const double f = -di / delta;
+        if (f >= 1.0) continue;
+        const double t = std::clamp(a.x + (b.x - a.x) * f, 0.0, 1.0);
+        if (low < 0.0)
+            low = t;
+        else
+            high = t;
+    }
+    if (high < 0.0) high = low;
+    if (low > high) std::swap(low, high);
+    return {low, high};
+}
+
+double ClipDistanceRange(const double d[10], double tol)
+{
+    bool allBelow = true;
+    bool allAbove = true;
+    for (int k = 0; k < 10; ++k) {
+        if (d[k] >= -tol) allBelow = false;
+        if (d[k] <= tol) allAbove = false;
+    }
+    if (allBelow || allAbove) return -1.0;
+    static constexpr int kRowStart[5] = {0, 4, 7, 9, 10};
+    double rowMax[4];
+    double rowMin[4];
+    for (int r = 0; r < 4; ++r) {
+        rowMax[r] = d[kRowStart[r]];
+        rowMin[r] = d[kRowStart[r]];
+        for (int k = kRowStart[r] + 1; k < kRowStart[r + 1]; ++k) {
+            rowMax[r] = std::max(rowMax[r], d[k]);
+            rowMin[r] = std::min(rowMin[r], d[k]);
+        }
+    }
+    const double* envelope = nullptr;
+    if (rowMax[0] < 0.0)
+        envelope = rowMax;
+    else if (rowMin[0] > 0.0)
+        envelope = rowMin;
+    else
+        return 0.0;
+    Vec3D pts[4];
+    for (int r = 0; r < 4; ++r) pts[r] = Vec3D(kThirds[r], envelope[r], 0.0);
+    return ZeroCrossingRange(DistanceHull(pts), tol).first;
+}
+
+UPair<double> BezHull::ClipCurveRange(const BezierCurve& piece, const BezHull& hull, double sideTol,
+                                      double tolerance)
+{
+    UPair<double> result{0.0, 1.0};
+    for (int i = 0; i < hull.facePlanes.Count(); ++i) {
+        const Plane& f = hull.facePlanes[i];
+        Vec3D pts[4];
+        for (int k = 0; k < 4; ++k) pts[k] = Vec3D(kThirds[k], f.Distance(piece.ctrl[k]), 0.0);
+        const UPair<double> range = ZeroCrossingRange(DistanceHull(pts), tolerance);
+        if (range.first < 0.0) continue;
+        if (i < hull.sidePlanes.Count() && hull.sidePlanes[i].Count() > 0) {
+            const Vec3D x = piece.Evaluate(range.first);
+            bool off = false;
+            for (const Plane& s : hull.sidePlanes[i])
+                if (s.Distance(x) > sideTol) off = true;
+            if (off) continue;
+        }
+        if (piece.Derivative(range.first).Dot(f.normal) > 0.0)
+            result.second = std::min(result.second, range.second);
+        else
+            result.first = std::max(result.first, range.first);
+    }
+    return result;
+}
+
+UPair<double> ClipAgainstFatLine(const BezierCurve& a, const BezierCurve& b, const Vec3D& n, double tol,
+                                 bool fatLine)
+{
+    Vec3D dir;
+    double c = 0.0;
+    double bandLo = 0.0;
+    double bandHi = 0.0;
+    if (fatLine) {
+        dir = (b.ctrl[3] - b.ctrl[0]).Cross(n).Normalized();
+        c = -dir.Dot(b.ctrl[0]);
+        const double d1 = dir.Dot(b.ctrl[1]) + c;
+        const double d2 = dir.Dot(b.ctrl[2]) + c;
+        bandLo = std::min({0.0, d1, d2});
+        bandHi = std::max({0.0, d1, d2});
+    } else {
+        dir = (b.ctrl[3] - b.ctrl[0]).Normalized();
+        c = -dir.Dot((b.ctrl[0] + b.ctrl[3]) * 0.5);
+        bandLo = bandHi = dir.Dot(b.ctrl[0]) + c;
+        for (int k = 1; k < 4; ++k) {
+            const double d = dir.Dot(b.ctrl[k]) + c;
+            bandLo = std::min(bandLo, d);
+            bandHi = std::max(bandHi, d);
+        }
+    }
+    double da[4];
+    bool allZero = true;
+    for (int k = 0; k < 4; ++k) {
+        da[k] = dir.Dot(a.ctrl[k]) + c;
+        if (da[k] != 0.0) allZero = false;
+    }
+    const double maxA = std::max({da[0], da[1], da[2], da[3]});
+    const double minA = std::min({da[0], da[1], da[2], da[3]});
+    if (allZero || bandLo > maxA || bandHi < minA) return {-1.0, -1.0};
+    auto crossAt = [&](double level) {
+        Vec3D pts[4];
+        for (int k = 0; k < 4; ++k) pts[k] = Vec3D(kThirds[k], da[k] - level, 0.0);
+        return ZeroCrossingRange(DistanceHull(pts), tol);
+    };
+    // Each band line gives the whole range of the hull's crossings with it, so the result keeps
+    // every parameter where the curve can be inside the band.
+    const UPair<double> m = crossAt(bandLo);
+    const UPair<double> nn = crossAt(bandHi);
+    const bool lowCrossed = m.first >= 0.0;
+    const bool highCrossed = nn.first >= 0.0;
+    if (!lowCrossed && !highCrossed) {
+        if (fatLine) return ClipAgainstFatLine(a, b, n, tol, false);
+        return {-1.0, -1.0};
+    }
+    auto inBand = [&](double d) { return d > bandLo && d < bandHi; };
+    if (!lowCrossed) return inBand(da[0]) ? UPair<double>{0.0, nn.second} : UPair<double>{nn.first, 1.0};
+    if (!highCrossed) return inBand(da[3]) ? UPair<double>{m.first, 1.0} : UPair<double>{0.0, m.second};
+    return {std::min(m.first, nn.first), std::max(m.second, nn.second)};
+}
+
+}  // namespace Msh3D

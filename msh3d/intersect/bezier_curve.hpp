@@ -1,0 +1,83 @@
+#pragma once
+// Msh3D::BezierCurve: the cubic curve piece that the Bezier intersection drivers subdivide,
+// clip and refine. Beside the four control points it keeps the power-basis coefficients, so
+// that the Newton iterations get a point and two derivatives with a few multiply-adds.
+// KTools::CubicBezCurve is the general curve of the system; ToCubicBezCurve and
+// FromCubicBezCurve convert between the two.
+#include "ktools/base/list.hpp"
+#include "ktools/base/tuples.hpp"
+#include "ktools/base/vec.hpp"
+#include "ktools/geometry/cubic_bez_curve.hpp"
+
+namespace Msh3D {
+
+class BezierCurve {
+public:
+    struct Projection {
+        KTools::Vec3D point;
+        double t = 0.0;
+    };
+    struct Refined {
+        double t = 0.0;
+        double s = 0.0;
+        bool converged = false;
+    };
+
+    /// Stack item of the coplanar-curve driver.
+    struct StackItem;
+
+    BezierCurve() = default;
+    /// pts are the control points, or with interpolate the curve points at t = 0, 1/3, 2/3, 1.
+    BezierCurve(const KTools::Vec3D pts[4], bool interpolate);
+
+    KTools::Vec3D Evaluate(double t) const { return a0 + (a1 + (a2 + a3 * t) * t) * t; }
+    KTools::Vec3D Derivative(double t) const { return a1 + (a2 * 2.0 + a3 * (3.0 * t)) * t; }
+    KTools::Vec3D SecondDerivative(double t) const { return a2 * 2.0 + a3 * (6.0 * t); }
+
+    /// Newton foot point of p from t0 (at most 30 iterations).
+    Projection ProjectPoint(const KTools::Vec3D& p, double t0, double tol, double stepTol) const;
+    /// Newton on |B(t) - C(s)|^2 (this curve B, other C); converged when the curves meet within tol.
+    Refined RefineIntersection(const BezierCurve& other, double t, double s, double tol) const;
+    /// For a straight piece and a segment p-q on its line: (curve parameter, segment parameter)
+    /// pairs of the ends of their overlap.
+    KTools::List<KTools::UPair<double>> OverlapWithSegment(const KTools::Vec3D& p, const KTools::Vec3D& q,
+                                                           double tol) const;
+
+    KTools::Vec3D ctrl[4];
+    KTools::Vec3D a0, a1, a2, a3;  ///< B(t) = a0 + a1 t + a2 t^2 + a3 t^3
+
+private:
+    void ComputeCoefficients();
+};
+
+/// Stack item of the coplanar-curve driver.
+struct BezierCurve::StackItem {
+    StackItem(const BezierCurve& a, const BezierCurve& b, const double rA[2], const double rB[2], bool clip);
+    BezierCurve curveA;
+    BezierCurve curveB;
+    double rangeA[2] = {0.0, 0.0};
+    double rangeB[2] = {0.0, 0.0};
+    double width = 0.0;  ///< rangeB high minus low
+    bool clipA = false;  ///< which piece the driver clips next
+};
+
+KTools::CubicBezCurve ToCubicBezCurve(const BezierCurve& c);
+BezierCurve FromCubicBezCurve(const KTools::CubicBezCurve& c);
+
+// --- Bezier clipping --------------------------------------------------------------------------
+// A distance polygon holds (parameter, signed distance, 0) points; a range (-1, -1) means no
+// crossing.
+
+/// Convex hull, counter-clockwise in the (parameter, distance) plane, of four points at the
+/// parameters 0, 1/3, 2/3, 1.
+KTools::List<KTools::Vec3D> DistanceHull(const KTools::Vec3D pts[4]);
+/// Parameters where the polygon's boundary crosses distance 0, with the band [-tol, tol].
+KTools::UPair<double> ZeroCrossingRange(const KTools::List<KTools::Vec3D>& poly, double tol);
+/// Lowest parameter at which a triangle net (rows of 4, 3, 2, 1 distances) can reach a plane;
+/// -1 when it misses the band.
+double ClipDistanceRange(const double d[10], double tol);
+/// Sub-range of a's parameters where it can meet b, both lying in the plane with normal n.
+KTools::UPair<double> ClipAgainstFatLine(const BezierCurve& a, const BezierCurve& b, const KTools::Vec3D& n,
+                                         double tol, bool fatLine);
+
+}  // namespace Msh3D
