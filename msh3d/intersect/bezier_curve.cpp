@@ -79,7 +79,9 @@ BezierCurve::Refined BezierCurve::RefineIntersection(const BezierCurve& other, d
         const Vec3D cs = other.Derivative(s);
         const double gt = bt.Dot(d);
         const double gs = -d.Dot(cs);
-        if (std::fabs(gt) < tol && std::fabs(gs) < tol) return {t, s, false};
+        // The gradient is |d| times the speeds times the crossing angle's sine: compared with
+        // tol it would stop shallow crossings still a few tol apart.
+        if (std::fabs(gt) < tol * tol && std::fabs(gs) < tol * tol) return {t, s, false};
         const double htt = SecondDerivative(t).Dot(d) + bt.Dot(bt);
         const double hss = cs.Dot(cs) - other.SecondDerivative(s).Dot(d);
         const double hts = -bt.Dot(cs);
@@ -473,10 +475,26 @@ UPair<double> ClipAgainstFatLine(const BezierCurve& a, const BezierCurve& b, con
         if (minA >= bandLo - tol && maxA <= bandHi + tol) return {0.0, 1.0};
         return {-1.0, -1.0};
     }
-    auto inBand = [&](double d) { return d > bandLo && d < bandHi; };
-    if (!lowCrossed) return inBand(da[0]) ? UPair<double>{0.0, nn.second} : UPair<double>{nn.first, 1.0};
-    if (!highCrossed) return inBand(da[3]) ? UPair<double>{m.first, 1.0} : UPair<double>{0.0, m.second};
-    return {std::min(m.first, nn.first), std::max(m.second, nn.second)};
+    // The hull's part inside the band is convex: its parameter range spans the crossings with
+    // the bounds and the control points inside the band. A hull that bulges out through one
+    // bound with both ends inside keeps its whole range.
+    double lo = 2.0;
+    double hi = -1.0;
+    auto include = [&](double t) {
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    };
+    if (lowCrossed) {
+        include(m.first);
+        include(m.second);
+    }
+    if (highCrossed) {
+        include(nn.first);
+        include(nn.second);
+    }
+    for (int k = 0; k < 4; ++k)
+        if (da[k] >= bandLo - tol && da[k] <= bandHi + tol) include(kThirds[k]);
+    return {lo, hi};
 }
 
 }  // namespace Msh3D

@@ -217,5 +217,40 @@ TEST(CoplanarCurves, EndToEndContacts)
     EXPECT_EQ(a.IntersectWithCoplanarCurve(frame.Curve(dx, dy), frame.Normal(), 0.0, tol, kEps).Count(), 0);
 }
 
+TEST(CoplanarCurves, ClippingKeepsPiecesInsideTheBandAndShallowCrossingsConverge)
+{
+    const Vec3D n(0.0, 0.0, 1.0);
+    // b bulges between y = -0.3 and y = 0.3 around its chord on the x axis.
+    const Vec3D bPts[4] = {Vec3D(0, 0, 0), Vec3D(1, 0.4, 0), Vec3D(2, -0.4, 0), Vec3D(3, 0, 0)};
+    const BezierCurve b(bPts, false);
+    // A short piece lying wholly inside b's fat line: nothing can be cut away.
+    const Vec3D inside[4] = {Vec3D(1.0, 0.01, 0), Vec3D(1.1, 0.02, 0), Vec3D(1.2, 0.02, 0), Vec3D(1.3, 0.01, 0)};
+    const UPair<double> kept = ClipAgainstFatLine(BezierCurve(inside, false), b, n, kEps, true);
+    EXPECT_EQ(kept.first, 0.0);
+    EXPECT_EQ(kept.second, 1.0);
+    // Both ends inside the band, the middle bulging out through its upper bound: still whole.
+    const Vec3D bulge[4] = {Vec3D(1.0, 0.0, 0), Vec3D(1.1, 1.0, 0), Vec3D(1.2, 1.0, 0), Vec3D(1.3, 0.0, 0)};
+    const UPair<double> whole = ClipAgainstFatLine(BezierCurve(bulge, false), b, n, kEps, true);
+    EXPECT_EQ(whole.first, 0.0);
+    EXPECT_EQ(whole.second, 1.0);
+    // A piece wholly above the band is dropped.
+    const Vec3D above[4] = {Vec3D(1.0, 1.0, 0), Vec3D(1.1, 1.2, 0), Vec3D(1.2, 1.2, 0), Vec3D(1.3, 1.0, 0)};
+    EXPECT_LT(ClipAgainstFatLine(BezierCurve(above, false), b, n, kEps, true).first, 0.0);
+
+    // A crossing at a shallow angle (about 11 degrees): the Newton must run on until the curves
+    // meet within tol rather than stop once the distance gradient is below tol.
+    const double r[3] = {-0.12663165182714603, 0.94669416023260711, 1.2321927992196557};
+    const double k = 0.61181803572459592;
+    const BezierCurve axis = FromPower(Vec3D(0, 0, 0), Vec3D(1.2, 0, 0), Vec3D(-0.2, 0, 0), Vec3D());
+    const BezierCurve graph = FromPower(Vec3D(0.1, -k * r[0] * r[1] * r[2], 0),
+                                        Vec3D(0.8, k * (r[0] * r[1] + r[0] * r[2] + r[1] * r[2]), 0),
+                                        Vec3D(0, -k * (r[0] + r[1] + r[2]), 0), Vec3D(0, k, 0));
+    const BezierCurve::Refined hit = axis.RefineIntersection(graph, 0.8304, 0.9467, 1e-10);
+    EXPECT_TRUE(hit.converged);
+    const double x = 0.1 + 0.8 * r[1];
+    EXPECT_NEAR(hit.t, (1.2 - std::sqrt(1.44 - 0.8 * x)) / 0.4, 1e-9);
+    EXPECT_NEAR(hit.s, r[1], 1e-9);
+}
+
 }  // namespace
 }  // namespace Msh3D
