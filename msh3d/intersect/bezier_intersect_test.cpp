@@ -7,7 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "msh3d/intersect/bez_hull_gen.hpp"
 #include "msh3d/intersect/bezier_curve.hpp"
+#include "msh3d/intersect/bezier_surface.hpp"
 
 namespace Msh3D {
 namespace {
@@ -250,6 +252,103 @@ TEST(CoplanarCurves, ClippingKeepsPiecesInsideTheBandAndShallowCrossingsConverge
     const double x = 0.1 + 0.8 * r[1];
     EXPECT_NEAR(hit.t, (1.2 - std::sqrt(1.44 - 0.8 * x)) / 0.4, 1e-9);
     EXPECT_NEAR(hit.s, r[1], 1e-9);
+}
+
+// The affine triangle O + u E1 + v E2 as a cubic net (control point k at the node (a/3, b/3)).
+KTools::CubicBezSurf AffineTriangle(const Vec3D& o, const Vec3D& e1, const Vec3D& e2)
+{
+    static const int nodes[10][2] = {{0, 3}, {0, 2}, {1, 2}, {0, 1}, {1, 1}, {2, 1}, {0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    Vec3D pts[10];
+    for (int k = 0; k < 10; ++k) pts[k] = o + e1 * (nodes[k][0] / 3.0) + e2 * (nodes[k][1] / 3.0);
+    return KTools::CubicBezSurf(1, pts, 1);
+}
+
+BezHull SegmentHull(const Vec3D& p, const Vec3D& q)
+{
+    const Vec3D pts[4] = {p, p + (q - p) * (1.0 / 3.0), p + (q - p) * (2.0 / 3.0), q};
+    BezHullGen gen;
+    gen.BuildCurve(pts);
+    return BezHull(gen, 0);
+}
+
+TEST(SurfaceSegment, FlatTriangleMatchesTheBarycentricSolve)
+{
+    const Vec3D o(0.5, -0.2, 1.0);
+    const Vec3D e1(2.0, 0.3, -0.4);
+    const Vec3D e2(-0.3, 1.5, 0.8);
+    const KTools::CubicBezSurf tri = AffineTriangle(o, e1, e2);
+    std::mt19937 rng(205);
+    std::uniform_real_distribution<double> u01(0.0, 1.0);
+    const double tol = 1e-9;
+    int found = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        // A hit at (u, v) inside, at segment parameter t, along a random direction.
+        double u = u01(rng), v = u01(rng);
+        if (u + v > 1.0) {
+            u = 1.0 - u;
+            v = 1.0 - v;
+        }
+        const double t = 0.1 + 0.8 * u01(rng);
+        Vec3D dir(u01(rng) - 0.5, u01(rng) - 0.5, u01(rng) - 0.5);
+        const Vec3D n = e1.Cross(e2).Normalized();
+        if (std::fabs(dir.Normalized().Dot(n)) < 0.2) dir = dir + n;
+        const Vec3D hit = o + e1 * u + e2 * v;
+        const Vec3D q0 = hit - dir * t;
+        const Vec3D q1 = q0 + dir;
+        // The closed form, by Cramer's rule on [E1 E2 -D](u, v, t) = q0 - O.
+        const Vec3D r = q0 - o;
+        const Vec3D mD = dir * -1.0;
+        const double det = e1.Dot(e2.Cross(mD));
+        const double uc = r.Dot(e2.Cross(mD)) / det;
+        const double vc = e1.Dot(r.Cross(mD)) / det;
+        const double tc = e1.Dot(e2.Cross(r)) / det;
+        const List<SurfHit> hits = BezierSurface::IntersectWithSegment(tri, SegmentHull(q0, q1), tol, kEps);
+        ASSERT_GE(hits.Count(), 1) << "trial " << trial;
+        for (const SurfHit& h : hits) {
+            EXPECT_NEAR(h.second.u, uc, 1e-10) << "trial " << trial;
+            EXPECT_NEAR(h.second.v, vc, 1e-10) << "trial " << trial;
+            EXPECT_NEAR(h.second.w, 1.0 - uc - vc, 1e-10) << "trial " << trial;
+            EXPECT_NEAR(h.third, tc, 1e-10) << "trial " << trial;
+            EXPECT_LT((h.first - hit).Length(), 1e-10) << "trial " << trial;
+        }
+        ++found;
+    }
+    EXPECT_EQ(found, 60);
+
+    // A segment beyond the triangle's plane, and one passing beside the triangle.
+    const Vec3D n = e1.Cross(e2).Normalized();
+    EXPECT_EQ(BezierSurface::IntersectWithSegment(tri, SegmentHull(o + n, o + n * 2.0), tol, kEps).Count(), 0);
+    const Vec3D beside = o + e1 * 1.5 + e2 * 1.5;
+    EXPECT_EQ(BezierSurface::IntersectWithSegment(tri, SegmentHull(beside - n, beside + n), tol, kEps).Count(), 0);
+    // A segment ending exactly on the surface is still found, at t = 1.
+    const Vec3D inside = o + e1 * 0.25 + e2 * 0.25;
+    const List<SurfHit> ending = BezierSurface::IntersectWithSegment(tri, SegmentHull(inside + n, inside), tol, kEps);
+    ASSERT_GE(ending.Count(), 1);
+    for (const SurfHit& h : ending) {
+        EXPECT_NEAR(h.third, 1.0, 1e-10);
+        EXPECT_NEAR(h.second.u, 0.25, 1e-10);
+        EXPECT_NEAR(h.second.v, 0.25, 1e-10);
+    }
+}
+
+TEST(SurfaceSegment, SegmentAlongAnEdgeAndTheDomainTest)
+{
+    const KTools::CubicBezSurf tri = AffineTriangle(Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0));
+    // Along the edge v = 0 (corners 6 to 9), overhanging both ends: the overlap is the edge.
+    const List<SurfHit> hits =
+        BezierSurface::IntersectWithSegment(tri, SegmentHull(Vec3D(-0.5, 0, 0), Vec3D(1.5, 0, 0)), 1e-9, kEps);
+    ASSERT_GE(hits.Count(), 1);
+    for (const SurfHit& h : hits) {
+        EXPECT_NEAR(h.first.y, 0.0, 1e-12);
+        EXPECT_NEAR(h.first.z, 0.0, 1e-12);
+        EXPECT_NEAR(h.third, (h.first.x + 0.5) / 2.0, 1e-12);  // parameter on the segment
+    }
+    // The domain test measures the overshoot in model length: |u| |S_u| against tol.
+    const KTools::CubicBezSurf big = AffineTriangle(Vec3D(0, 0, 0), Vec3D(100, 0, 0), Vec3D(0, 1, 0));
+    EXPECT_TRUE(BezierSurface::InsideDomain(big, SurfParCrd{0.3, 0.3, 0.4}, 0.0));
+    EXPECT_TRUE(BezierSurface::InsideDomain(big, SurfParCrd{-0.009, 0.5, 0.509}, 1.0));
+    EXPECT_FALSE(BezierSurface::InsideDomain(big, SurfParCrd{-0.011, 0.5, 0.511}, 1.0));
+    EXPECT_TRUE(BezierSurface::InsideDomain(big, SurfParCrd{0.5, -0.9, 1.4}, 1.0));
 }
 
 }  // namespace
