@@ -331,6 +331,31 @@ TEST(SurfaceSegment, FlatTriangleMatchesTheBarycentricSolve)
     }
 }
 
+TEST(SurfaceSegment, CurvedGraphTriangleMeetsVerticalSegments)
+{
+    // (u, v, f(u, v)) with a cubic f: the ten-node net reproduces it exactly.
+    auto f = [](double u, double v) { return 0.3 * u * u - 0.5 * u * v + 0.4 * v * v * v - 0.2 * u; };
+    static const int nodes[10][2] = {{0, 3}, {0, 2}, {1, 2}, {0, 1}, {1, 1}, {2, 1}, {0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    Vec3D pts[10];
+    for (int k = 0; k < 10; ++k) {
+        const double u = nodes[k][0] / 3.0, v = nodes[k][1] / 3.0;
+        pts[k] = Vec3D(u, v, f(u, v));
+    }
+    const KTools::CubicBezSurf tri(1, pts, 1);
+    for (const double u : {0.1, 0.33, 0.6}) {
+        for (const double v : {0.05, 0.3}) {
+            const List<SurfHit> hits = BezierSurface::IntersectWithSegment(
+                tri, SegmentHull(Vec3D(u, v, -2.0), Vec3D(u, v, 2.0)), 1e-9, kEps);
+            ASSERT_GE(hits.Count(), 1) << u << " " << v;
+            for (const SurfHit& h : hits) {
+                EXPECT_NEAR(h.second.u, u, 1e-10);
+                EXPECT_NEAR(h.second.v, v, 1e-10);
+                EXPECT_NEAR(h.third, (f(u, v) + 2.0) / 4.0, 1e-10);
+            }
+        }
+    }
+}
+
 TEST(SurfaceSegment, SegmentAlongAnEdgeAndTheDomainTest)
 {
     const KTools::CubicBezSurf tri = AffineTriangle(Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0));
