@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -426,6 +427,7 @@ TEST(DictClear, ClearKeepingStorageRefillsLikeANewTable)
     std::mt19937 rng(7u);
     std::uniform_int_distribution<int> key(-5000, 5000);
     Dict<int, int> reused;
+    int largest = 0;
     for (const int size : {300, 5, 40, 300, 0, 1000, 13}) {
         std::vector<int> keys(size);
         for (int& k : keys) k = key(rng);
@@ -440,7 +442,10 @@ TEST(DictClear, ClearKeepingStorageRefillsLikeANewTable)
         for (const int k : keys) reused.Insert(k, 2 * k);
         ExpectShape(reused, {fresh.BucketCount(), fresh.Threshold(), fresh.Shift(), fresh.Mask()});
         EXPECT_EQ(WalkKeys(reused), WalkKeys(fresh)) << "size " << size;
-        if (size <= 300) EXPECT_EQ(reused.BlockCount(), blocks) << "size " << size;
+        if (size <= largest) {
+            EXPECT_EQ(reused.BlockCount(), blocks) << "size " << size;
+        }
+        largest = std::max(largest, size);
         for (const int k : keys) EXPECT_EQ(*reused.Lookup(k), 2 * k);
     }
     // A copy walks like the source; a moved table takes the kept storage along.
