@@ -5,8 +5,12 @@
 // (TopoRecon3D). LookupTables is its element face topology: every element face gets an id, faces
 // shared by two elements are matched whatever the elements' node order, and each face knows the
 // elements on its two sides. Owns everything it holds. Model units, angles in degrees.
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
+#include "flaws/flat_index.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
@@ -86,12 +90,37 @@ public:
 
         /// The record of a face id taken from these tables.
         const Face& FaceRecord(int faceId) const;
-        /// The element's face ids in its face-table order; null for an unknown element.
-        const KTools::List<int>* ElemFaces(int elemId) const { return elem_faces.Lookup(elemId); }
+        /// The element's face ids in its face-table order; empty for an unknown element.
+        std::span<const int> ElemFaces(int elemId) const
+        {
+            const int slot = ElemSlot(elemId);
+            return slot < 0 ? std::span<const int>() : SlotFaces(slot);
+        }
+        /// ElemFaces by the element's slot (see ElemSlot).
+        std::span<const int> SlotFaces(int slot) const
+        {
+            const auto s = static_cast<std::size_t>(slot);
+            return {slot_face_ids.data() + slot_face_start[s], slot_face_count[s]};
+        }
         /// The faces that have the element edge (a, b), newest first.
         KTools::List<int> EdgeFaces(int a, int b) const;
         /// The face table the element was added with; null for an unknown element.
         const KTools::ElementTopology* ElemTable(int elemId) const;
+        /// The element's slot: 0, 1, ... in order of first addition; -1 for an unknown element.
+        /// Side tables indexed by slot serve where a hash lookup by id would be slow.
+        int ElemSlot(int elemId) const
+        {
+            if (elemId >= 0 && static_cast<std::size_t>(elemId) < dense_slots_.size()) {
+                const int slot = dense_slots_[static_cast<std::size_t>(elemId)];
+                if (slot >= 0) return slot;
+            }
+            return sparse_slots_.Find(elemId);
+        }
+        /// Number of slots (distinct elements added).
+        int SlotCount() const { return static_cast<int>(slot_tables.size()); }
+        /// Additions that left a face without one of the elements listing it: an element id
+        /// added again, or a face met with the winding of its creator (which then loses it).
+        int Displacements() const { return displacements_; }
 
         int FaceCount() const { return face_count; }
 
@@ -100,12 +129,61 @@ public:
         KTools::Vec3D Coordinates(int nodeId) const;
 
         KTools::List<Face> face_records;  ///< face id i at index i - 1 (ids run 1, 2, ...)
-        KTools::Dict<KTools::UPair<int>, KTools::List<int>> edge_faces;  ///< oldest first; EdgeFaces reverses
-        KTools::Dict<KTools::MeshTopo3D::FaceKey, int> face_keys;
-        KTools::Dict<int, KTools::List<int>> elem_faces;
-        KTools::Dict<int, const KTools::ElementTopology*> elem_tables;  ///< the static tables outlive every copy
         KTools::List<FaceInfo> face_info;  ///< face id i at index i - 1
         int face_count = 0;
+
+    private:
+        struct FaceKeyHash {
+            std::uint64_t operator()(const KTools::FaceKey& k) const;
+        };
+        struct EdgeKeyHash {
+            std::uint64_t operator()(std::uint64_t k) const;
+        };
+        struct IdHash {
+            std::uint64_t operator()(int id) const;
+        };
+        struct EdgeList {
+            int head = -1;  ///< oldest entry
+            int tail = -1;  ///< newest entry
+        };
+        struct EdgeEntry {
+            int face = 0;
+            int next = -1;
+        };
+        /// One completed element addition: its table, corner ids (in call_nodes_), face ids (in
+        /// slot_face_ids) and which faces it created.
+        struct Call {
+            const KTools::ElementTopology* table = nullptr;
+            int node_start = 0;
+            int face_start = 0;
+            int new_faces = 0;  ///< bit f: local face f was created by this addition
+        };
+
+        void SetSlot(int elemId, int slot);
+        /// Brings the edge index up to the last call (the edges are indexed on first use only).
+        void IndexEdges() const;
+
+        // Lookup-only side tables (nothing walks them, so their order is free).
+        /// Face ids by corner key, open addressing: (upper half of the key's hash << 32) | id,
+        /// 0 for an empty slot; a key is confirmed against the face's record.
+        std::vector<std::uint64_t> face_slots_;
+        std::size_t face_mask_ = 0;
+        /// The id of the face with `key` (hash `hash`), or `newId` entered for it.
+        int FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId);
+        void GrowFaceSlots();
+        std::vector<Call> calls_;
+        std::vector<int> call_nodes_;
+        mutable FlatIndex<std::uint64_t, EdgeKeyHash> edge_index_;  ///< sorted node pair -> edge list
+        mutable std::vector<EdgeList> edge_lists_;
+        mutable std::vector<EdgeEntry> edge_entries_;               ///< oldest first along `next`
+        mutable std::size_t indexed_calls_ = 0;
+        int displacements_ = 0;
+        std::vector<int> dense_slots_;                            ///< slot by element id, -1 none
+        FlatIndex<int, IdHash> sparse_slots_;                     ///< ids past the dense range
+        std::vector<int> slot_face_start;                         ///< into slot_face_ids
+        std::vector<unsigned char> slot_face_count;
+        std::vector<int> slot_face_ids;
+        std::vector<const KTools::ElementTopology*> slot_tables;  ///< the static tables outlive every copy
 
     private:
         void AddElement(int elemId, const int* nodes, const KTools::ElementTopology& table);

@@ -18,8 +18,6 @@ void RotatedFace(const int* nodes, const int* positions, int count, int* rotated
     key = KTools::FaceKey::Of(rotated, count);
 }
 
-KTools::UPair<int> EdgeKey(int a, int b) { return a < b ? KTools::UPair<int>{a, b} : KTools::UPair<int>{b, a}; }
-
 }  // namespace
 
 void GeomRecon::LookupTables::AddBrick(int elemId, const int* nodes)
@@ -32,48 +30,177 @@ void GeomRecon::LookupTables::AddBrick(int elemId, const int* nodes)
     AddElement(elemId, nodes, KTools::kHexTopology);
 }
 
+std::uint64_t GeomRecon::LookupTables::FaceKeyHash::operator()(const KTools::FaceKey& k) const
+{
+    std::uint64_t h = static_cast<std::uint32_t>(k.ids[0]);
+    for (int i = 1; i < 4; ++i) h = FlatIndexMix(h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.ids[i])) << 32));
+    return h;
+}
+
+std::uint64_t GeomRecon::LookupTables::EdgeKeyHash::operator()(std::uint64_t k) const { return FlatIndexMix(k); }
+
+std::uint64_t GeomRecon::LookupTables::IdHash::operator()(int id) const
+{
+    return FlatIndexMix(static_cast<std::uint32_t>(id));
+}
+
+namespace {
+
+std::uint64_t EdgeCode(int a, int b)
+{
+    if (b < a) std::swap(a, b);
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+
+}  // namespace
+
+// Element ids are mostly compact: those below a bound that grows with the element count are held
+// in a plain array, the others in the hash index (ElemSlot asks the array first).
+void GeomRecon::LookupTables::SetSlot(int elemId, int slot)
+{
+    const std::size_t limit = 4 * slot_tables.size() + 4096;
+    if (elemId >= 0 && static_cast<std::size_t>(elemId) < limit) {
+        const auto index = static_cast<std::size_t>(elemId);
+        if (index >= dense_slots_.size()) dense_slots_.resize(std::max(index + 1, 2 * dense_slots_.size()), -1);
+        dense_slots_[index] = slot;
+    } else {
+        sparse_slots_.Set(elemId, slot);
+    }
+}
+
 void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTools::ElementTopology& table)
 {
-    List<int> faceIds;
-    bool isNew[6] = {false, false, false, false, false, false};
+    int faceIds[6];
+    int newFaces = 0;
+    // The homes of this element's face keys are fetched together: the probes below miss the
+    // cache one after another otherwise.
+    MeshTopo3D::FaceKey keys[6];
+    std::uint64_t hashes[6];
+    int rotatedAll[6][4];
+    if (4 * (static_cast<std::size_t>(face_count) + 6) > 3 * face_slots_.size()) GrowFaceSlots();
+    for (int f = 0; f < table.faceCount; ++f) {
+        RotatedFace(nodes, &table.faces[f][1], table.faces[f][0], rotatedAll[f], keys[f]);
+        hashes[f] = FaceKeyHash{}(keys[f]);
+        __builtin_prefetch(&face_slots_[hashes[f] & face_mask_]);
+    }
     for (int f = 0; f < table.faceCount; ++f) {
         const int count = table.faces[f][0];
-        int rotated[4];
-        MeshTopo3D::FaceKey key;
-        RotatedFace(nodes, &table.faces[f][1], count, rotated, key);
-        if (const int* existing = face_keys.Lookup(key)) {
-            const int id = *existing;
-            faceIds.Append(id);
+        const int* rotated = rotatedAll[f];
+        const MeshTopo3D::FaceKey& key = keys[f];
+        const int found = FindOrAddFace(key, hashes[f], face_count + 1);
+        if (found <= face_count) {
+            const int id = found;
+            faceIds[f] = id;
             Face& face = face_records[id - 1];
-            if (rotated[1] == face.nodes[1]) face.elem_b = elemId;  // the same winding replaces the creator
-            else face.elem_a = elemId;
+            if (rotated[1] == face.nodes[1]) {
+                if (face.elem_b != elemId) ++displacements_;
+                face.elem_b = elemId;  // the same winding replaces the creator
+            } else {
+                if (face.elem_a >= 0 && face.elem_a != elemId) ++displacements_;
+                face.elem_a = elemId;
+            }
             FaceInfo& info = face_info[id - 1];
-            if (info.shared == 1)
+            if (info.shared == 1) {
+                ++displacements_;  // the side just set names an element the tables then refuse
                 throw MeshTopo3D::MeshTopologyError(MeshTopo3D::MeshTopologyError::Reason::FaceFull, id, elemId);
+            }
             info.shared = 1;
         } else {
             const int id = ++face_count;
-            faceIds.Append(id);
-            isNew[f] = true;
+            faceIds[f] = id;
+            newFaces |= 1 << f;
             Face face;
             face.elem_b = elemId;
             face.count = count;
             std::copy(rotated, rotated + count, face.nodes);
             face_records.Append(face);
-            face_keys.Insert(key, id);
             face_info.Append(FaceInfo{elemId, f, table.cornerCount, 0});
         }
     }
-    for (int e = 0; e < table.edgeCount; ++e) {
-        const KTools::UPair<int> key = EdgeKey(nodes[table.edges[e][0]], nodes[table.edges[e][1]]);
-        for (const int f : {table.edgeFaces[e][0], table.edgeFaces[e][1]}) {
-            if (!isNew[f]) continue;
-            if (List<int>* faces = edge_faces.Lookup(key)) faces->Append(faceIds[f]);
-            else edge_faces.Insert(key, List<int>{faceIds[f]});
+    // An element id added again takes the new faces and table, as a replaced entry would.
+    int slot = ElemSlot(elemId);
+    if (slot < 0) {
+        slot = static_cast<int>(slot_tables.size());
+        SetSlot(elemId, slot);
+        slot_tables.push_back(&table);
+        slot_face_start.push_back(static_cast<int>(slot_face_ids.size()));
+        slot_face_count.push_back(static_cast<unsigned char>(table.faceCount));
+    } else {
+        ++displacements_;
+        const auto s = static_cast<std::size_t>(slot);
+        slot_tables[s] = &table;
+        slot_face_start[s] = static_cast<int>(slot_face_ids.size());
+        slot_face_count[s] = static_cast<unsigned char>(table.faceCount);
+    }
+    calls_.push_back(Call{&table, static_cast<int>(call_nodes_.size()), static_cast<int>(slot_face_ids.size()), newFaces});
+    call_nodes_.insert(call_nodes_.end(), nodes, nodes + table.cornerCount);
+    slot_face_ids.insert(slot_face_ids.end(), faceIds, faceIds + table.faceCount);
+}
+
+int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId)
+{
+    const std::uint64_t tag = hash >> 32 << 32;
+    for (std::size_t i = hash & face_mask_;; i = (i + 1) & face_mask_) {
+        const std::uint64_t slot = face_slots_[i];
+        if (slot == 0) {
+            face_slots_[i] = tag | static_cast<std::uint32_t>(newId);
+            return newId;
+        }
+        if ((slot >> 32 << 32) != tag) continue;
+        const int id = static_cast<int>(slot & 0xffffffffu);
+        const Face& face = face_records[id - 1];
+        if (KTools::FaceKey::Of(face.nodes, face.count) == key) return id;
+    }
+}
+
+// Twice the slots (at most three quarters of them in use), refilled in face id order; the homes of a
+// batch of faces are fetched before any of them is placed.
+void GeomRecon::LookupTables::GrowFaceSlots()
+{
+    const std::size_t size = face_slots_.empty() ? 64 : 2 * face_slots_.size();
+    face_slots_.assign(size, 0);
+    face_mask_ = size - 1;
+    constexpr int kBatch = 16;
+    std::uint64_t hashes[kBatch];
+    for (int first = 1; first <= face_count; first += kBatch) {
+        const int n = std::min(kBatch, face_count - first + 1);
+        for (int b = 0; b < n; ++b) {
+            const Face& face = face_records[first + b - 1];
+            hashes[b] = FaceKeyHash{}(KTools::FaceKey::Of(face.nodes, face.count));
+            __builtin_prefetch(&face_slots_[hashes[b] & face_mask_]);
+        }
+        for (int b = 0; b < n; ++b) {
+            std::size_t i = hashes[b] & face_mask_;
+            while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
+            face_slots_[i] = (hashes[b] >> 32 << 32) | static_cast<std::uint32_t>(first + b);
         }
     }
-    elem_faces.Insert(elemId, faceIds);
-    elem_tables.Insert(elemId, &table);
+}
+
+// Replays the completed additions not yet indexed: each element edge lists, oldest first, the
+// faces on it that the element created.
+void GeomRecon::LookupTables::IndexEdges() const
+{
+    for (; indexed_calls_ < calls_.size(); ++indexed_calls_) {
+        const Call& call = calls_[indexed_calls_];
+        const KTools::ElementTopology& table = *call.table;
+        const int* nodes = call_nodes_.data() + call.node_start;
+        const int* faceIds = slot_face_ids.data() + call.face_start;
+        for (int e = 0; e < table.edgeCount; ++e) {
+            const std::uint64_t code = EdgeCode(nodes[table.edges[e][0]], nodes[table.edges[e][1]]);
+            for (const int f : {table.edgeFaces[e][0], table.edgeFaces[e][1]}) {
+                if ((call.new_faces & (1 << f)) == 0) continue;  // met before: listed by its creator
+                const int list = edge_index_.FindOrInsert(code, static_cast<int>(edge_lists_.size()));
+                if (list == static_cast<int>(edge_lists_.size())) edge_lists_.push_back(EdgeList{});
+                EdgeList& faces = edge_lists_[static_cast<std::size_t>(list)];
+                const int entry = static_cast<int>(edge_entries_.size());
+                edge_entries_.push_back(EdgeEntry{faceIds[f], -1});
+                if (faces.tail >= 0) edge_entries_[static_cast<std::size_t>(faces.tail)].next = entry;
+                else faces.head = entry;
+                faces.tail = entry;
+            }
+        }
+    }
 }
 
 const GeomRecon::LookupTables::Face& GeomRecon::LookupTables::FaceRecord(int faceId) const
@@ -84,16 +211,20 @@ const GeomRecon::LookupTables::Face& GeomRecon::LookupTables::FaceRecord(int fac
 
 List<int> GeomRecon::LookupTables::EdgeFaces(int a, int b) const
 {
+    IndexEdges();
     List<int> newestFirst;
-    if (const List<int>* faces = edge_faces.Lookup(EdgeKey(a, b)))
-        for (int i = faces->Count() - 1; i >= 0; --i) newestFirst.Append((*faces)[i]);
+    const int list = edge_index_.Find(EdgeCode(a, b));
+    if (list < 0) return newestFirst;
+    for (int e = edge_lists_[static_cast<std::size_t>(list)].head; e >= 0; e = edge_entries_[static_cast<std::size_t>(e)].next)
+        newestFirst.Append(edge_entries_[static_cast<std::size_t>(e)].face);
+    std::reverse(newestFirst.begin(), newestFirst.end());
     return newestFirst;
 }
 
 const KTools::ElementTopology* GeomRecon::LookupTables::ElemTable(int elemId) const
 {
-    const KTools::ElementTopology* const* table = elem_tables.Lookup(elemId);
-    return table != nullptr ? *table : nullptr;
+    const int slot = ElemSlot(elemId);
+    return slot >= 0 ? slot_tables[static_cast<std::size_t>(slot)] : nullptr;
 }
 
 void GeomRecon::LookupTables::SetCoordLookup(CoordLookup lookup, const void* context)

@@ -24,9 +24,9 @@ TEST(GeomReconTables, TwoTetsShareOneFace)
     EXPECT_EQ(shared.nodes[2], 3);
     for (int id = 2; id <= 7; ++id) EXPECT_EQ(tables.FaceRecord(id).elem_a, -1) << id;
     // Ids in order of first appearance: the first tet's four, then the second's three new ones.
-    EXPECT_EQ((*tables.ElemFaces(10))[3], 4);
-    EXPECT_EQ((*tables.ElemFaces(20))[0], 1);
-    EXPECT_EQ((*tables.ElemFaces(20))[1], 5);
+    EXPECT_EQ(tables.ElemFaces(10)[3], 4);
+    EXPECT_EQ(tables.ElemFaces(20)[0], 1);
+    EXPECT_EQ(tables.ElemFaces(20)[1], 5);
     // Edge (1, 2) lies on face 1 and on one new face of each tet, newest first.
     const KTools::List<int> faces = tables.EdgeFaces(2, 1);
     ASSERT_EQ(faces.Count(), 3);

@@ -467,6 +467,130 @@ TEST(GeomReconQueries, PointsInsideASphere)
     EXPECT_FALSE(near[1]);
 }
 
+// The inside test as the plain sum over every patch triangle in the patches' order, refining a
+// patch (or deciding inside without refinement) where a triangle subtends 0.25 sr or more; the
+// tree-accelerated test must answer exactly as this sum does.
+std::vector<bool> InsideBySum(const GeomRecon& recon, const List<KTools::Vec3D>& points, bool refine)
+{
+    struct Sub {
+        double uv[3][2];
+        KTools::Vec3D p[3];
+    };
+    struct Patch {
+        const KTools::CubicBezSurf* surf;
+        bool refined = false;
+        std::vector<Sub> subs;
+    };
+    auto sub = [](const KTools::CubicBezSurf& s, std::array<double, 2> a, std::array<double, 2> b, std::array<double, 2> c) {
+        Sub t{{{a[0], a[1]}, {b[0], b[1]}, {c[0], c[1]}}, {}};
+        for (int i = 0; i < 3; ++i) t.p[i] = s.Evaluate(t.uv[i][0], t.uv[i][1]);
+        return t;
+    };
+    auto mid = [](const double* a, const double* b) { return std::array<double, 2>{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2}; };
+    std::vector<Patch> patches;
+    for (auto e = recon.patches.Begin(); e.Valid(); e.Next()) {
+        int first = -1, second = -1;
+        recon.topo->FacetRegions(e.Key(), first, second);
+        if (first < 0 || second < 0) patches.push_back(Patch{e.Value().get(), false, {}});
+    }
+    std::vector<bool> answers;
+    for (const KTools::Vec3D& p : points) {
+        int done = 0;
+        double f = 0.0;
+        bool inside = false, restart = true;
+        while (restart) {
+            restart = false;
+            f = 0.0;
+            for (std::size_t c = 0; c < patches.size() && !restart && !inside; ++c) {
+                Patch& patch = patches[c];
+                const KTools::CubicBezSurf& s = *patch.surf;
+                if (!patch.refined) {
+                    const double a = GeomRecon::SolidAngle(p, s.ControlPoint(0), s.ControlPoint(6), s.ControlPoint(9));
+                    if (std::abs(a) < 0.25) {
+                        f += a;
+                    } else if (!refine) {
+                        inside = true;
+                    } else {
+                        ++done;
+                        patch.refined = true;
+                        patch.subs = {sub(s, {0, 1}, {0, 0.5}, {0.5, 0.5}), sub(s, {0, 0.5}, {0.5, 0}, {0.5, 0.5}),
+                                      sub(s, {0, 0.5}, {0, 0}, {0.5, 0}), sub(s, {0.5, 0}, {1, 0}, {0.5, 0.5})};
+                        restart = true;
+                    }
+                } else {
+                    for (std::size_t t = 0; t < patch.subs.size() && !restart; ++t) {
+                        const Sub& u = patch.subs[t];
+                        const double a = GeomRecon::SolidAngle(p, u.p[0], u.p[1], u.p[2]);
+                        if (std::abs(a) < 0.25) {
+                            f += a;
+                        } else if (!refine) {
+                            inside = true;
+                            break;
+                        } else {
+                            ++done;
+                            const Sub old = u;
+                            const auto ab = mid(old.uv[0], old.uv[1]), bc = mid(old.uv[1], old.uv[2]), ac = mid(old.uv[0], old.uv[2]);
+                            const std::array<double, 2> a0{old.uv[0][0], old.uv[0][1]}, b0{old.uv[1][0], old.uv[1][1]},
+                                c0{old.uv[2][0], old.uv[2][1]};
+                            patch.subs.push_back(sub(s, a0, ab, ac));
+                            patch.subs.push_back(sub(s, ab, bc, ac));
+                            patch.subs.push_back(sub(s, ab, b0, bc));
+                            patch.subs.push_back(sub(s, ac, bc, c0));
+                            patch.subs.erase(patch.subs.begin() + static_cast<std::ptrdiff_t>(t));
+                            restart = true;
+                        }
+                    }
+                }
+                if (done > 10) {
+                    inside = true;
+                    restart = false;
+                }
+            }
+        }
+        answers.push_back(inside || std::abs(f) > 11.5);
+    }
+    return answers;
+}
+
+// Points everywhere, many within a facet's size of the surface (where patches refine, and where
+// the far-field sums are closest to the threshold), on the mesh nodes' lines and planes, and in
+// every point order: the tree's answers are those of the plain sum.
+TEST(GeomReconQueries, PointsInsideAnswersAsThePlainSum)
+{
+    const double r = 2.0;
+    const GeomRecon sphere = Sphere(r, 2);
+    GeomRecon box;
+    AddMesh(box, KelTest::HexGrid(3, 2, 2));
+    box.Reconstruct(false);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    List<KTools::Vec3D> spherePoints, boxPoints;
+    while (spherePoints.Count() < 200) {
+        const KTools::Vec3D d = KTools::Vec3D(unit(rng), unit(rng), unit(rng)).Normalized();
+        const double radius = spherePoints.Count() % 2 == 0 ? r * (1.0 + 0.02 * unit(rng)) : 2.5 * r * std::abs(unit(rng));
+        spherePoints.Append(d * radius);
+    }
+    // Grid points in and round the box (node lines, face planes, edge extensions) and points
+    // near its faces.
+    for (int i = -1; i <= 4; ++i)
+        for (int j = -1; j <= 3; ++j)
+            for (int k = -1; k <= 3; ++k) boxPoints.Append(KTools::Vec3D(i, j, k) * 0.5 + KTools::Vec3D(0.25, 0, 0) * (i % 2));
+    for (int n = 0; n < 50; ++n) boxPoints.Append(KTools::Vec3D(1.5 + 2 * unit(rng), 1 + 1.2 * unit(rng), 2.0 + 0.01 * unit(rng)));
+    for (const bool refine : {true, false}) {
+        SCOPED_TRACE(refine);
+        for (const auto& [recon, points] : {std::pair<const GeomRecon*, const List<KTools::Vec3D>*>{&sphere, &spherePoints},
+                                           std::pair<const GeomRecon*, const List<KTools::Vec3D>*>{&box, &boxPoints}}) {
+            List<bool> inside;
+            recon->PointsInside(*points, inside, refine);
+            const std::vector<bool> expected = InsideBySum(*recon, *points, refine);
+            ASSERT_EQ(inside.Count(), static_cast<int>(expected.size()));
+            int differ = 0;
+            for (int i = 0; i < inside.Count(); ++i) differ += inside[i] != expected[static_cast<std::size_t>(i)] ? 1 : 0;
+            EXPECT_EQ(differ, 0);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,8 @@
 #include "flaws/mesh_boundary_3d.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 #include "ktools/base/except.hpp"
 #include "ktools/base/union_find.hpp"
@@ -21,6 +23,16 @@ MeshTopo3D::FaceKey KeyOf(const List<int>& nodes) { return KeyOf(nodes.begin(), 
 
 UPair<int> EdgeKey(int a, int b) { return a < b ? UPair<int>{a, b} : UPair<int>{b, a}; }
 
+struct KeyHash {
+    std::uint64_t operator()(const MeshTopo3D::FaceKey& k) const
+    {
+        std::uint64_t h = static_cast<std::uint32_t>(k.ids[0]);
+        for (int i = 1; i < 4; ++i)
+            h = FlatIndexMix(h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.ids[i])) << 32));
+        return h;
+    }
+};
+
 }  // namespace
 
 MeshBoundary3D::MeshBoundary3D(const GeomRecon::LookupTables* lookupTables, const Dict<int, int>* nodeFlags)
@@ -39,7 +51,8 @@ MeshBoundary3D::MeshBoundary3D(const MeshBoundary3D& other)
       tables(other.tables),
       node_flags(other.node_flags),
       retained_faces(other.retained_faces),
-      num_faces(other.num_faces)
+      num_faces(other.num_faces),
+      added_(other.added_)
 {
     for (const std::unique_ptr<Dict<int, int>>& g : other.groups) groups.Append(std::make_unique<Dict<int, int>>(*g));
 }
@@ -58,63 +71,175 @@ void MeshBoundary3D::AddElement(int elemId, int region)
         group_region.Insert(group, region);
     }
     groups[group]->Insert(elemId, 0);
+    added_.emplace_back(elemId, group);
 }
 
 void MeshBoundary3D::Build()
 {
+    BuildSideTables();
     SplitGroups();
     FindExteriorFaces();
 }
 
+// Region and group of each element by its slot in the face tables: the hot loops below ask them
+// for every element face. Only the Dicts' contents feed these arrays; the walks that decide ids
+// stay on the Dicts.
+void MeshBoundary3D::BuildSideTables()
+{
+    const auto slots = static_cast<std::size_t>(tables->SlotCount());
+    slot_region_.assign(slots, kNoRegion);
+    slot_group_.assign(slots, -1);
+    slot_mark_.assign(slots, -1);
+    group_by_dict_ = false;
+    // The calls in order give what the Dicts hold: the last region of an element, and each
+    // group an element was put in.
+    for (const auto& [id, group] : added_) {
+        const int slot = tables->ElemSlot(id);
+        if (slot < 0) continue;
+        slot_region_[static_cast<std::size_t>(slot)] = *group_region.Lookup(group);
+        int& known = slot_group_[static_cast<std::size_t>(slot)];
+        if (known >= 0 && known != group) group_by_dict_ = true;  // an element in two groups
+        known = group;
+    }
+
+    by_faces_ = !group_by_dict_ && tables->Displacements() == 0;
+    piece_.clear();
+    piece_size_.clear();
+    face_interior_.clear();
+    slot_inner_.clear();
+    if (!by_faces_) return;
+    piece_.resize(slots);
+    for (std::size_t i = 0; i < slots; ++i) piece_[i] = static_cast<int>(i);
+    face_interior_.assign(static_cast<std::size_t>(tables->FaceCount()) + 1, 0);
+    for (int f = 1; f <= tables->FaceCount(); ++f) {
+        const GeomRecon::LookupTables::Face& record = tables->FaceRecord(f);
+        if (record.elem_a < 0 || record.elem_b < 0) continue;
+        const int a = tables->ElemSlot(record.elem_a), b = tables->ElemSlot(record.elem_b);
+        if (a < 0 || b < 0) continue;
+        const int regionA = slot_region_[static_cast<std::size_t>(a)];
+        face_interior_[static_cast<std::size_t>(f)] =
+            regionA != kNoRegion && regionA == slot_region_[static_cast<std::size_t>(b)] ? 1 : 0;
+        const int groupA = slot_group_[static_cast<std::size_t>(a)];
+        if (groupA < 0 || groupA != slot_group_[static_cast<std::size_t>(b)]) continue;
+        const int ra = Piece(a), rb = Piece(b);
+        if (ra != rb) piece_[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
+    }
+    slot_inner_.assign(slots, 1);
+    for (std::size_t i = 0; i < slots; ++i)
+        for (const int f : tables->SlotFaces(static_cast<int>(i)))
+            if (face_interior_[static_cast<std::size_t>(f)] == 0) slot_inner_[i] = 0;
+    piece_size_.assign(slots, 0);
+    for (std::size_t i = 0; i < slots; ++i)
+        if (slot_group_[i] >= 0) ++piece_size_[static_cast<std::size_t>(Piece(static_cast<int>(i)))];
+}
+
+int MeshBoundary3D::Piece(int slot)
+{
+    int root = slot;
+    while (piece_[static_cast<std::size_t>(root)] != root) root = piece_[static_cast<std::size_t>(root)];
+    while (piece_[static_cast<std::size_t>(slot)] != root) {
+        const int next = piece_[static_cast<std::size_t>(slot)];
+        piece_[static_cast<std::size_t>(slot)] = root;
+        slot = next;
+    }
+    return root;
+}
+
 void MeshBoundary3D::SplitGroups()
 {
+    List<int> work;
     for (int i = 0; i < groups.Count(); ++i) {
         Dict<int, int>& set = *groups[i];
         if (set.Count() == 0) continue;
-        Dict<int, int> visited;
-        List<int> work{set.Begin().Key()};
+        // Reached elements carry the mark i; an element outside the face tables can only be
+        // the start, which has no neighbours.
+        const int start = set.Begin().Key();
+        int reached = 0;
+        const int startSlot = tables->ElemSlot(start);
+        if (by_faces_) {
+            const int startPiece = startSlot >= 0 ? Piece(startSlot) : -1;
+            if ((startSlot >= 0 ? piece_size_[static_cast<std::size_t>(startPiece)] : 1) == set.Count()) continue;
+            SplitOff(i, [&](int id) {
+                const int slot = tables->ElemSlot(id);
+                return slot >= 0 ? Piece(slot) == startPiece : id == start;
+            });
+            continue;
+        }
+        if (startSlot >= 0) {
+            slot_mark_[static_cast<std::size_t>(startSlot)] = i;
+            work.Clear();
+            work.Append(start);
+        }
+        reached = 1;
         while (work.Count() > 0) {
             const int c = work[-1];
             work.Remove(work.Count() - 1);
-            if (!visited.Insert(c, 0)) continue;  // already reached
-            const List<int>* faces = tables->ElemFaces(c);
-            if (faces == nullptr) continue;
-            for (const int f : *faces) {
+            for (const int f : tables->ElemFaces(c)) {
                 const GeomRecon::LookupTables::Face& record = tables->FaceRecord(f);
                 const int other = record.elem_a == c ? record.elem_b : record.elem_a;
-                if (other >= 0 && set.Contains(other) && !visited.Contains(other)) work.Append(other);
+                if (other < 0) continue;
+                const int slot = tables->ElemSlot(other);
+                if (slot < 0 || slot_mark_[static_cast<std::size_t>(slot)] == i) continue;
+                const bool member =
+                    group_by_dict_ ? set.Contains(other) : slot_group_[static_cast<std::size_t>(slot)] == i;
+                if (!member) continue;
+                slot_mark_[static_cast<std::size_t>(slot)] = i;
+                ++reached;
+                work.Append(other);
             }
         }
-        if (visited.Count() == set.Count()) continue;  // one connected piece: nothing to split off
-        auto rest = std::make_unique<Dict<int, int>>();
-        List<int> moved;
-        for (auto e = set.Begin(); e.Valid(); e.Next())
-            if (!visited.Contains(e.Key())) {
-                rest->Insert(e.Key(), e.Value());
-                moved.Append(e.Key());
-            }
-        for (const int id : moved) set.Remove(id);
-        if (rest->Count() > 0) {
-            groups.Append(std::move(rest));
-            group_region.Insert(groups.Count() - 1, *group_region.Lookup(i));
+        if (reached == set.Count()) continue;  // one connected piece: nothing to split off
+        SplitOff(i, [&](int id) {
+            const int slot = tables->ElemSlot(id);
+            return slot >= 0 ? slot_mark_[static_cast<std::size_t>(slot)] == i : id == start;
+        });
+    }
+}
+
+// The elements of group i not reached from its first element move to a new group, in the
+// walking order of group i.
+template <class Reached>
+void MeshBoundary3D::SplitOff(int i, Reached reached)
+{
+    Dict<int, int>& set = *groups[i];
+    auto rest = std::make_unique<Dict<int, int>>();
+    List<int> moved;
+    for (auto e = set.Begin(); e.Valid(); e.Next())
+        if (!reached(e.Key())) {
+            rest->Insert(e.Key(), e.Value());
+            moved.Append(e.Key());
         }
+    for (const int id : moved) set.Remove(id);
+    if (rest->Count() > 0) {
+        const int added = groups.Count();
+        for (const int id : moved) {
+            const int slot = tables->ElemSlot(id);
+            if (slot >= 0) slot_group_[static_cast<std::size_t>(slot)] = added;
+        }
+        groups.Append(std::move(rest));
+        group_region.Insert(groups.Count() - 1, *group_region.Lookup(i));
     }
 }
 
 void MeshBoundary3D::FindExteriorFaces()
 {
-    Dict<int, int> faceNumbers;                    // lookup-table face id -> exterior face index
-    Dict<MeshTopo3D::FaceKey, List<int>> triangles;
+    // Lookup-table face id -> exterior face index (-1: none yet).
+    std::vector<int> faceNumbers(static_cast<std::size_t>(tables->FaceCount()) + 1, -1);
+    FlatIndex<MeshTopo3D::FaceKey, KeyHash> triangles;  // the triangle faces met (value unused)
     List<FaceVts> quads;
     bool triangleMet = false;
     bool quadMet = false;
 
     for (int g = 0; g < groups.Count(); ++g) {
+        const int* groupRegion = group_region.Lookup(g);  // every element of a group has its region
+        if (groupRegion == nullptr) continue;
+        const int region = *groupRegion;
         for (auto e = groups[g]->Begin(); e.Valid(); e.Next()) {
             const int elem = e.Key();
-            const int region = *group_region.Lookup(g);  // every element of a group has its region
-            const List<int>* faces = tables->ElemFaces(elem);
-            if (faces == nullptr) continue;
+            const int elemSlot = tables->ElemSlot(elem);
+            if (elemSlot < 0) continue;  // not in the face tables
+            if (by_faces_ && slot_inner_[static_cast<std::size_t>(elemSlot)] != 0) continue;
+            const std::span<const int> faces = tables->SlotFaces(elemSlot);
             // This element's exterior-face edges and the faces on them: at most 6 faces of 4
             // edges, so a small array searched in order serves better than a hash table.
             struct EdgeUse {
@@ -124,25 +249,24 @@ void MeshBoundary3D::FindExteriorFaces()
             };
             EdgeUse edges[24];
             int edgeCount = 0;
-            for (const int f : *faces) {
+            for (const int f : faces) {
+                if (by_faces_ && face_interior_[static_cast<std::size_t>(f)] != 0) continue;
                 const GeomRecon::LookupTables::Face& record = tables->FaceRecord(f);
                 const int other = record.elem_a == elem ? record.elem_b : record.elem_a;
-                if (other >= 0 && *elem_region.Lookup(other) == region) continue;  // interior
-
-                bool isNew = false;
-                int k;
-                if (const int* known = faceNumbers.Lookup(f)) {
-                    k = *known;
-                } else {
-                    k = num_faces;
-                    faceNumbers.Insert(f, k);
-                    isNew = true;
+                if (!by_faces_ && other >= 0) {
+                    const int slot = tables->ElemSlot(other);
+                    if (slot >= 0 && slot_region_[static_cast<std::size_t>(slot)] == region) continue;  // interior
                 }
+
+                int& number = faceNumbers[static_cast<std::size_t>(f)];
+                const bool isNew = number < 0;
+                if (isNew) number = num_faces;
+                const int k = number;
                 const int n = record.count;
                 List<int> nodes;
                 for (int i = 0; i < n; ++i) nodes.Append(record.nodes[i]);
                 if (n == 3) {
-                    triangles.Insert(KeyOf(nodes), nodes);
+                    triangles.FindOrInsert(KeyOf(nodes), 0);
                     triangleMet = true;
                 } else {
                     quads.Append(FaceVts{nodes});
@@ -182,6 +306,18 @@ void MeshBoundary3D::FindExteriorFaces()
     }
     if (!triangleMet || !quadMet) return;
 
+    // Each exterior face by its key, and its place in the walk of face_nodes: an interface's
+    // removed faces are listed in that walk's order.
+    FlatIndex<MeshTopo3D::FaceKey, KeyHash> faceByKey;
+    std::vector<int> walkPlace(static_cast<std::size_t>(num_faces), 0);
+    {
+        int place = 0;
+        for (auto e = face_nodes.Begin(); e.Valid(); e.Next()) {
+            faceByKey.Set(KeyOf(e.Value()), e.Key());
+            walkPlace[static_cast<std::size_t>(e.Key())] = place++;
+        }
+    }
+
     // Brick faces covered by two tetrahedron faces: each such interface is removed as a whole
     // and the groups on its two sides become one. Every interface is merged, not only the first.
     List<List<int>> interfaces;  // exterior face indices removed per interface
@@ -190,29 +326,28 @@ void MeshBoundary3D::FindExteriorFaces()
         const int first[3] = {q[0], q[1], q[2]};
         const int second[3] = {q[1], q[2], q[3]};
         int partner[3];
-        const List<int>* half = nullptr;
-        if ((half = triangles.Lookup(KeyOf(first, 3))) != nullptr) {
+        MeshTopo3D::FaceKey halfKey;
+        if (triangles.Find(halfKey = KeyOf(first, 3)) >= 0) {
             partner[0] = q[0], partner[1] = q[2], partner[2] = q[3];
-        } else if ((half = triangles.Lookup(KeyOf(second, 3))) != nullptr) {
+        } else if (triangles.Find(halfKey = KeyOf(second, 3)) >= 0) {
             partner[0] = q[0], partner[1] = q[1], partner[2] = q[3];
         } else {
             continue;  // a true exterior face
         }
         const MeshTopo3D::FaceKey partnerKey = KeyOf(partner, 3);
-        if (!triangles.Contains(partnerKey)) {
+        if (triangles.Find(partnerKey) < 0) {
             KTools::Logger::Instance().Warning(
                 "%s", KTools::Translate("Error: brick face half exposed on brick/tet interface"));
             continue;
         }
-        const MeshTopo3D::FaceKey halfKey = KeyOf(*half);
-        const MeshTopo3D::FaceKey quadKey = KeyOf(q);
         List<int> removed;
-        for (auto e = face_nodes.Begin(); e.Valid(); e.Next()) {
-            const MeshTopo3D::FaceKey key = KeyOf(e.Value());
-            if ((e.Value().Count() == 3 && (key == halfKey || key == partnerKey)) ||
-                (e.Value().Count() == 4 && key == quadKey))
-                removed.Append(e.Key());
+        for (const MeshTopo3D::FaceKey& key : {halfKey, partnerKey, KeyOf(q)}) {
+            const int k = faceByKey.Find(key);
+            if (k >= 0) removed.Append(k);
         }
+        std::sort(removed.begin(), removed.end(), [&](int a, int b) {
+            return walkPlace[static_cast<std::size_t>(a)] < walkPlace[static_cast<std::size_t>(b)];
+        });
         interfaces.Append(removed);
     }
 

@@ -6,7 +6,10 @@
 // element on each side and a retained flag. Brick faces covered by two tetrahedron faces inside
 // the mesh are removed and the groups they separated merged. Borrows the owner's face topology
 // and node flags (both must outlive it).
+#include <climits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "flaws/geom_recon.hpp"
 #include "ktools/base/dict.hpp"
@@ -73,6 +76,27 @@ public:
     int num_faces = 0;
 
 private:
+    static constexpr int kNoRegion = INT_MIN;
+
+    void BuildSideTables();
     void SplitGroups();
     void FindExteriorFaces();
+
+    /// Each AddElement call: element id and group, in call order (Build replays them).
+    std::vector<std::pair<int, int>> added_;
+    // Dense side tables by element slot of `tables`, built by Build.
+    std::vector<int> slot_region_;  ///< region, or kNoRegion for an element not added here
+    std::vector<int> slot_group_;   ///< group, -1 for none
+    std::vector<int> slot_mark_;    ///< the group whose walk last reached the element
+    bool group_by_dict_ = false;    ///< an element sits in two groups: membership asks the Dicts
+    // With every face listed by the elements on its sides and every element in one group, the
+    // connected pieces and interior faces follow from one pass over the faces:
+    bool by_faces_ = false;
+    std::vector<int> piece_;                   ///< union-find parent by slot (same-group face neighbours)
+    std::vector<int> piece_size_;              ///< elements per piece, at its root
+    std::vector<unsigned char> face_interior_; ///< by face id: both sides elements of one region
+    std::vector<unsigned char> slot_inner_;    ///< by slot: every face of the element interior
+    int Piece(int slot);
+    template <class Reached>
+    void SplitOff(int i, Reached reached);
 };

@@ -1,8 +1,34 @@
 #include "core/app/kel_core.hpp"
 
+#include <fstream>
+
+#include "fracture/fatigue/mission_file.hpp"
+#include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
+#include "records/file_read_error.hpp"
 
 namespace KCore {
+
+KELCore::KELCore() = default;
+
+KELCore::~KELCore() = default;
+
+void KELCore::SetLoadSchedule(const KTools::String& file)
+{
+    std::ifstream in(file.CStr(), std::ios::binary);
+    if (!in) throw BadFilename(file);
+    auto schedule = std::make_unique<LoadSchedule>();
+    try {
+        ReadMissionLoadPairs(*schedule, in);
+    } catch (const LoadSchedule::FormatException&) {
+        KTools::Logger::Instance().Error("Badly formed mission load file %s", file.CStr());
+        throw FileReadError(file);
+    } catch (const KTools::FileIterator::NumValuesExc&) {
+        KTools::Logger::Instance().Error("Missing values in mission load file %s", file.CStr());
+        throw FileReadError(file);
+    }
+    loadSchedule = std::move(schedule);
+}
 
 void KELCore::MapState(const KTools::List<MapFlags>&, KTools::FemModel*)
 {

@@ -11,6 +11,8 @@
 #include "records/analysis_meta.hpp"
 #include "records/crack_growth.hpp"
 
+class LoadSchedule;
+
 namespace KTools {
 class FemModel;
 }
@@ -19,10 +21,10 @@ namespace KCore {
 
 class KELCore {
 public:
-    KELCore() = default;
+    KELCore();
     KELCore(const KELCore&) = delete;
     KELCore& operator=(const KELCore&) = delete;
-    virtual ~KELCore() = default;
+    virtual ~KELCore();
 
     /// The user's cancel, thrown by the progress handler; it passes through the mesher unchanged.
     class CancelException {};
@@ -45,6 +47,15 @@ public:
     /// file onto load step `target` of the model. As above until the core's mapping is built.
     virtual void MapMeshFileTemperatures(int target, KTools::FemModel* model, int source_step,
                                          const KTools::String& file);
+
+    /// Reads the named mission load file (load pairs, residual and HCF steps) into a new load
+    /// schedule that takes the place of the previous one. A file that cannot be opened raises
+    /// BadFilename, a badly formed one FileReadError with the file name; either way the previous
+    /// schedule stays.
+    void SetLoadSchedule(const KTools::String& file);
+
+    /// The mission load schedule of the last SetLoadSchedule, or null before the first.
+    std::unique_ptr<LoadSchedule> loadSchedule;
 
     /// Node map of the last join, or null before the first.
     std::unique_ptr<KTools::Dict<int, int>> nodeMap;

@@ -1,17 +1,35 @@
 #pragma once
 // Test fixtures of the fatigue integration: a power-law growth-rate model (Paris, with an
 // optional Walker ratio correction, threshold and critical range) and a front point whose SIFs
-// move linearly from the current front to the target.
+// move linearly from the current front to the target; a one-section model of an isotropic
+// material (E 200e3, nu 0.3 at 20 degrees) for the crystallographic resolution.
 #include <cmath>
 #include <memory>
 
 #include "fracture/fatigue/point_integrator.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/mat_props.hpp"
+#include "ktools/fem/section.hpp"
 #include "records/crack_growth_rate.hpp"
 #include "records/growth_params.hpp"
 #include "records/growth_rate_model.hpp"
 #include "records/load_step_map.hpp"
 
 namespace fatigue_test {
+
+/// Section 1 of material 1: isotropic, E 200e3, nu 0.3, given at 20 degrees.
+struct IsoModel {
+    KTools::FemModel model;
+    IsoModel()
+    {
+        auto* mat = model.AddMatProps(1);
+        KTools::FemModel::Section* section = model.AddSection(1);
+        section->material = 1;
+        section->coordSys = -1;
+        mat->Set(KTools::FemModel::MatProps::kYoungsModulus, 0, 200e3, 20.0);
+        mat->Set(KTools::FemModel::MatProps::kMajorPoisson, 0, 0.3, 20.0);
+    }
+};
 
 /// rate = C (dK / (1 - R)^(1 - gamma))^m; below `threshold` status 2, at or above `critical`
 /// status 1. A time model reads dK as the hold K.

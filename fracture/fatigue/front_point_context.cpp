@@ -32,12 +32,23 @@ int PointMaterial(const FrontPoint& p, KTools::MaterialTable* materials, const c
     return p.SectId[0];
 }
 
+void PrepareKrss(const FrontPoint& p, GrowthParams& gp, KTools::MaterialTable* materials,
+                 const KTools::List<double>& tempsA)
+{
+    if (gp.equiv_type != GrowthParams::EquivType::EQUIV_KRSS) return;
+    const int material = PointMaterial(p, materials, "EQUIV_KRSS");
+    const double temperature = tempsA.Count() > 0 && tempsA[0] != kNoTemperature ? tempsA[0] : 0.0;
+    StepPredictor::SetPointCompliance(gp, p.Coord, p.Axes, *materials, material, temperature);
+}
+
+}  // namespace
+
 /// Steps 2 and 6 of a preparation for the point of the history: with CRYSTALLOGRAPHIC_KS one
 /// pair of resolved records per results step (the largest-shear Krss of the four {111} planes,
 /// then their normal Krns) and, from the first results step, the largest-shear plane's Krss,
 /// Krns, in-plane angle and plane tilt as the view's scalars; with EQUIV_KRSS the point's
 /// compliance for the resolved-shear equivalent K at the first leaf temperature.
-void ResolveOnCrystal(FrontPointView& view, const FrontPoint& p, GrowthParams& gp, KTools::MaterialTable* materials)
+void ResolvePointOnCrystal(FrontPointView& view, const FrontPoint& p, GrowthParams& gp, KTools::MaterialTable* materials)
 {
     if (gp.crystallographic_ks) {
         const int material = PointMaterial(p, materials, "CRYSTALLOGRAPHIC_KS");
@@ -64,17 +75,6 @@ void ResolveOnCrystal(FrontPointView& view, const FrontPoint& p, GrowthParams& g
         }
     }
 }
-
-void PrepareKrss(const FrontPoint& p, GrowthParams& gp, KTools::MaterialTable* materials,
-                 const KTools::List<double>& tempsA)
-{
-    if (gp.equiv_type != GrowthParams::EquivType::EQUIV_KRSS) return;
-    const int material = PointMaterial(p, materials, "EQUIV_KRSS");
-    const double temperature = tempsA.Count() > 0 && tempsA[0] != kNoTemperature ? tempsA[0] : 0.0;
-    StepPredictor::SetPointCompliance(gp, p.Coord, p.Axes, *materials, material, temperature);
-}
-
-}  // namespace
 
 KTools::List<double> LeafTemperaturesAt(const KTools::List<const LoadEvent*>& leaves, const KTools::Vec3D& position,
                                         const FrontPointView& view, const KTools::List<double>& pointTemperatures,
@@ -177,7 +177,7 @@ void PrepareFrontPointEvaluation(FatigueLoadSchedule& schedule, int step, int fr
     view = FrontPointViewPair();
     view.first = history.GetPointView(step, front, point);
     const FrontPoint& p = history.Point(step, front, point);
-    ResolveOnCrystal(view.first, p, gp, materials);
+    ResolvePointOnCrystal(view.first, p, gp, materials);
     KTools::List<const LoadEvent*> leaves;
     const bool hasPairs = schedule.CollectLeafEvents(leaves);
     KTools::List<double> tempsA = LeafTemperatures(leaves, history, step, front, point, gp);
@@ -200,7 +200,7 @@ void PrepareFrontPointBlend(FatigueLoadSchedule& schedule, int step, int front, 
     view = FrontPointViewPair();
     view.first = history.GetPointView(step, front, point);
     const FrontPoint& p = history.Point(step, front, point);
-    ResolveOnCrystal(view.first, p, gp, materials);
+    ResolvePointOnCrystal(view.first, p, gp, materials);
     view.second = viewB;
     view.interpolate = true;
     KTools::List<const LoadEvent*> leaves;

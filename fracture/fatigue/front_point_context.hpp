@@ -8,9 +8,19 @@
 #include "records/fatigue_load_schedule.hpp"
 
 class CrackGrowth;
+struct FrontPoint;
 namespace KTools {
 class MaterialTable;
 }
+
+/// With CRYSTALLOGRAPHIC_KS set in the growth parameters: appends to the view, for every results
+/// step of the point, its K vector resolved on the crystal of the point's FE section material at
+/// the step's temperature (largest-shear Krss of the four {111} planes, then their normal Krns;
+/// zeros where the step has no K), and makes the first step's largest-shear Krss, Krns, in-plane
+/// angle and plane tilt the view's four extra values. Nothing otherwise. Throws
+/// std::invalid_argument without a material table or without the point's FE section.
+void ResolvePointOnCrystal(FrontPointView& view, const FrontPoint& p, GrowthParams& gp,
+                           KTools::MaterialTable* materials);
 
 /// The temperature of each leaf at a point of the history: its TemperatureAt with the point's
 /// position, K vectors and temperatures per results step, through its step's load-step map.

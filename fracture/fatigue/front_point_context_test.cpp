@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "fracture/fatigue/fatigue_test_fixtures.hpp"
 #include "fracture/fatigue/front_point_context.hpp"
 #include "fracture/resolved_sifs.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -168,19 +169,6 @@ TEST(FrontPointContext, SpectrumGroupAndScheduleWithoutGroups)
 
 /// Section 1 of an isotropic material (E 200e3, nu 0.3), no coordinate system: crystal axes
 /// are the model axes.
-struct IsoModel {
-    KTools::FemModel model;
-    IsoModel()
-    {
-        auto* mat = model.AddMatProps(1);
-        KTools::FemModel::Section* section = model.AddSection(1);
-        section->material = 1;
-        section->coordSys = -1;
-        mat->Set(KTools::FemModel::MatProps::kYoungsModulus, 0, 200e3, 20.0);
-        mat->Set(KTools::FemModel::MatProps::kMajorPoisson, 0, 0.3, 20.0);
-    }
-};
-
 /// The largest resolved shear on a {111} plane by a fine scan of every in-plane direction,
 /// with the front axes equal to the model axes.
 double ScannedMaxShear(int plane, const Vec3D& K, const KTools::MatCompliance& C)
@@ -205,7 +193,7 @@ TEST(FrontPointContext, CrystallographicTablesAndKrssCompliance)
     FrontPoint& p = h.growth.Point(0, 0, 0);
     p.Ks[2] = Vec3D(kMissing, kMissing, kMissing);  // no value at results step 2
     p.SectId[0] = 1;
-    IsoModel iso;
+    fatigue_test::IsoModel iso;
     KTools::MaterialTable table(iso.model);
     FatigueLoadSchedule s;
     auto leaf = std::make_unique<SimpleCyclic>();

@@ -428,8 +428,31 @@ void StepIntegrator::PrepareTargetData(int r)
         }
     }
     // The views point into the records, which no longer move.
-    for (int i = 0; i < points.Count(); ++i)
-        if (points[i].active) points[i].targetView = FrontPointView(&points[i].targetKs, &map);
+    for (int i = 0; i < points.Count(); ++i) {
+        GrowthStepData& d = points[i];
+        if (!d.active) continue;
+        d.targetView = FrontPointView(&d.targetKs, &map);
+        if (!params_.crystallographic_ks) continue;
+        // The resolved records of the two ends of the target segment, blended like the K vectors.
+        FrontPointView vj, vk;
+        AddResolvedSifs(r + 1, d.targetFront, d.targetSegment, vj);
+        AddResolvedSifs(r + 1, d.targetFront, d.targetSegment + 1, vk);
+        const auto blend = [t = d.t](const KTools::Vec4D& a, const KTools::Vec4D& b) {
+            return KTools::Vec4D{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z),
+                                 a.w + t * (b.w - a.w)};
+        };
+        for (int k = 0; k < vj.firstTable.Count(); ++k) {
+            const bool other = k < vk.firstTable.Count();
+            d.targetView.firstTable.Append(other ? blend(vj.firstTable[k], vk.firstTable[k]) : vj.firstTable[k]);
+            d.targetView.secondTable.Append(other ? blend(vj.secondTable[k], vk.secondTable[k]) : vj.secondTable[k]);
+        }
+        for (int e = 0; e < 4; ++e) d.targetView.extra[e] = vj.extra[e] + d.t * (vk.extra[e] - vj.extra[e]);
+    }
+}
+
+void StepIntegrator::AddResolvedSifs(int step, int front, int point, FrontPointView& view)
+{
+    ResolvePointOnCrystal(view, growth_.Point(step, front, point), params_, materials_);
 }
 
 void StepIntegrator::CarryStatesForward(int a, KTools::List<PointIntegrationState>& states)

@@ -104,6 +104,8 @@ public:
     int SummarizeStep(int step, int code, std::int64_t S, double T, IntegrationData& record);
     void FindTargets(int step);
     void PrepareTargetData(int step);
+    /// Adds the resolved (crystallographic) SIF records of a point of the history to a view.
+    void AddResolvedSifs(int step, int front, int point, FrontPointView& view);
     void CarryStatesForward(int step, KTools::List<PointIntegrationState>& states);
 
     double maxDepth = -1.0;

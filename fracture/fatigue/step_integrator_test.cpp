@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 
 #include "fracture/fatigue/fatigue_test_fixtures.hpp"
+#include "ktools/fem/results/material_table.hpp"
 #include "records/crack_growth.hpp"
 
 namespace {
@@ -175,6 +177,56 @@ TEST(StepIntegration, TargetsOnTheNextFront)
     for (int p = 0; p < 3; ++p) h.cg.steps[1].fronts[0].points[p].Coord = Vec3D(-0.01, 0.0, p);
     si.FindTargets(0);
     EXPECT_FALSE(si.points[1].active);
+}
+
+TEST(StepIntegration, TargetsCarryTheBlendedResolvedRecords)
+{
+    // The next front's points sit a quarter spacing below the planes of the current ones, so
+    // every current point meets its target segment at t = 0.25; KI alternates 10, 30, 10, 30.
+    History h({0.0, 0.01}, 3, [](int s, int p) { return s == 0 ? 20.0 : 10.0 + 20.0 * (p % 2); });
+    auto& next = h.cg.steps[1].fronts[0].points;
+    FrontPoint extra = next[2];
+    next.Append(extra);
+    for (int p = 0; p < next.Count(); ++p) {
+        next[p].Coord = Vec3D(0.01, 0.0, p - 0.25);
+        next[p].Ks[0] = Vec3D(10.0 + 20.0 * (p % 2), 0.0, 0.0);
+        next[p].SectId[0] = 1;
+    }
+    IsoModel iso;
+    KTools::MaterialTable table(iso.model);
+    StepIntegrator si(h.cg, h.gp, &table);
+    si.FindTargets(0);
+    si.PrepareTargetData(0);
+    ASSERT_TRUE(si.points[1].active);
+    EXPECT_NEAR(si.points[1].t, 0.25, 1e-12);
+    EXPECT_EQ(si.points[1].targetView.firstTable.Count(), 0);  // not asked for
+
+    h.gp.crystallographic_ks = true;
+    si.PrepareTargetData(0);
+    FrontPointView atTen;
+    si.AddResolvedSifs(1, 0, 0, atTen);
+    ASSERT_EQ(atTen.firstTable.Count(), 1);
+    ASSERT_GT(atTen.firstTable[0].x, 0.0);
+    // Resolution is linear in K along one direction: the middle point's target blends 30 and 10
+    // (K = 25), the outer ones 10 and 30 (K = 15), so their records are 2.5 and 1.5 times those
+    // of K = 10.
+    for (int i = 0; i < si.points.Count(); ++i) {
+        SCOPED_TRACE(i);
+        const double f = i == 1 ? 2.5 : 1.5;
+        const FrontPointView& v = si.points[i].targetView;
+        ASSERT_EQ(v.firstTable.Count(), 1);
+        ASSERT_EQ(v.secondTable.Count(), 1);
+        const KTools::Vec4D& a = v.firstTable[0];
+        const KTools::Vec4D& b = atTen.firstTable[0];
+        EXPECT_NEAR(a.x, f * b.x, 1e-9 * b.x);
+        EXPECT_NEAR(a.w, f * b.w, 1e-9 * b.x);
+        EXPECT_NEAR(v.secondTable[0].y, f * atTen.secondTable[0].y, 1e-9 * b.x);
+        EXPECT_NEAR(v.extra[0], f * atTen.extra[0], 1e-9 * b.x);
+    }
+    // Without the material table the resolution is refused, as for the current point.
+    StepIntegrator noTable(h.cg, h.gp, nullptr);
+    noTable.FindTargets(0);
+    EXPECT_THROW(noTable.PrepareTargetData(0), std::invalid_argument);
 }
 
 }  // namespace
