@@ -107,6 +107,114 @@ bool BezHull::PointsInside(const List<Vec3D>& pts, double tolerance) const
     return false;
 }
 
+bool BezHull::InsidePlanes(const Vec3D& p, const List<Plane>& planes, double tolerance)
+{
+    return InsideSides(planes, p, tolerance);
+}
+
+bool BezHull::InsideFace(const Vec3D& p, int i, double tolerance) const
+{
+    const int face = i < 0 ? sidePlanes.Count() + i : i;
+    return InsidePlanes(p, sidePlanes[face], tolerance);
+}
+
+bool BezHull::Contains(const Vec3D& p, double tolerance) const { return InsidePlanes(p, facePlanes, tolerance); }
+
+bool BezHull::Straddles(const Plane& pl, const List<Vec3D>& pts, double tolerance)
+{
+    bool above = false;
+    bool below = false;
+    for (const Vec3D& p : pts) {
+        const double d = pl.Distance(p);
+        if (d > -tolerance) above = true;
+        if (d < tolerance) below = true;
+        if (above && below) return true;
+    }
+    return false;
+}
+
+bool BezHull::ParallelSegmentMeetsEdge(const Plane& pl, const List<Plane>& edgePlanes, const Vec3D& p,
+                                       const Vec3D& q, double tolerance) const
+{
+    constexpr double kParallel = 0.001745;  // about 0.1 degree
+    const Vec3D e = (q - p).Normalized();
+    if (std::fabs(e.Dot(pl.normal)) >= kParallel) return false;
+    const int k = edgePlanes.Count();
+    for (int i = 0; i < k; ++i) {
+        const Plane& side = edgePlanes[i];
+        const double s = e.Dot(side.normal);
+        if (std::fabs(s) < kParallel) continue;
+        const Vec3D x = p - e * (side.Distance(p) / s);
+        auto vertex = [&](int index) { return points[index < 0 ? points.Count() + index : index]; };
+        const Vec3D vi = vertex(edges[i].first);
+        const Vec3D vj = vertex(edges[(i + 1) % k].first);
+        const Vec3D edge = vj - vi;
+        const double len = edge.Length();
+        if (len == 0.0) continue;
+        const double lambda = (x - vi).Dot(edge) / (len * len);
+        if (lambda < -tolerance / len || lambda > 1.0 + tolerance / len) continue;
+        if ((x - (vi + edge * lambda)).Length() < tolerance) return true;
+    }
+    return false;
+}
+
+bool BezHull::MayIntersect(const BezHull& other, double& tolerance, bool& coplanar) const
+{
+    coplanar = false;
+    const BezHull& a = *this;
+    const BezHull& b = other;
+    // Whether an edge of `from` crosses some face of `to`.
+    auto edgesCrossFaces = [&](const BezHull& from, const BezHull& to) {
+        for (int i = 0; i < to.facePlanes.Count(); ++i)
+            if (EdgesCrossFace(to.facePlanes[i], to.sidePlanes[i], from.edges, from.points, tolerance)) return true;
+        return false;
+    };
+    if (a.kind == 2) {
+        if (b.kind == 2)
+            return a.PointsInside(b.points, tolerance) || b.PointsInside(a.points, tolerance) ||
+                   edgesCrossFaces(b, a) || edgesCrossFaces(a, b);
+        if (b.kind == 1)
+            return a.PointsInside(b.points, tolerance) || edgesCrossFaces(a, b) || edgesCrossFaces(b, a);
+        if (b.kind == 0) return a.PointsInside(b.points, tolerance) || edgesCrossFaces(b, a);
+        return false;
+    }
+    if (a.kind != 1 || a.facePlanes.Count() == 0) return false;
+    const Plane& pa = a.facePlanes[0];
+    if (b.kind == 2)
+        return b.PointsInside(a.points, tolerance) || edgesCrossFaces(b, a) || edgesCrossFaces(a, b);
+    if (b.kind == 1) {
+        if (b.facePlanes.Count() == 0) return false;
+        const Plane& pb = b.facePlanes[0];
+        const double gap = std::fabs(pa.offset) - std::fabs(pb.offset);
+        if (std::fabs(pa.normal.Dot(pb.normal)) > 0.9998 && 100.0 * tolerance > std::fabs(gap)) {
+            const double c = tolerance < gap ? 1.1 * gap : tolerance;
+            for (const Plane& side : a.sidePlanes[0]) {
+                bool some = false;
+                for (const Vec3D& p : b.points)
+                    if (side.Distance(p) < c) {
+                        some = true;
+                        break;
+                    }
+                if (!some) return false;
+            }
+            tolerance = c;
+            coplanar = true;
+            return true;
+        }
+        return Straddles(pb, a.points, tolerance) && Straddles(pa, b.points, tolerance);
+    }
+    if (b.kind == 0) {
+        if (b.points.Count() < 2) return false;
+        const Vec3D& q0 = b.points[0];
+        const Vec3D& q1 = b.points[1];
+        if (std::fabs(pa.Distance(q0)) < tolerance && std::fabs(pa.Distance(q1)) < tolerance)
+            return SegmentTouchesPolygon(a.points, a.edges, a.sidePlanes[0], q0, q1, tolerance);
+        if (edgesCrossFaces(b, a)) return true;
+        return ParallelSegmentMeetsEdge(pa, a.sidePlanes[0], q0, q1, tolerance);
+    }
+    return false;
+}
+
 BezHull::ClippedSegment BezHull::ClipSegment(const Vec3D seg[2], double tolerance) const
 {
     const Vec3D& s = seg[0];

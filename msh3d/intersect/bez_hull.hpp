@@ -51,6 +51,23 @@ public:
     /// than the tolerance outside every face plane.
     bool PointsInside(const KTools::List<KTools::Vec3D>& pts, double tolerance) const;
 
+    /// True when the list is empty or the point lies no more than tol outside every plane.
+    static bool InsidePlanes(const KTools::Vec3D& p, const KTools::List<Plane>& planes, double tolerance);
+    /// Inside the side planes of face i (negative i counts from the end).
+    bool InsideFace(const KTools::Vec3D& p, int i, double tolerance) const;
+    /// Inside every face plane.
+    bool Contains(const KTools::Vec3D& p, double tolerance) const;
+    /// False for an empty list; true once some point is above -tol and some below tol.
+    static bool Straddles(const Plane& pl, const KTools::List<KTools::Vec3D>& pts, double tolerance);
+    /// For a polygon hull: a segment p-q nearly parallel to its plane (within 0.001745) whose
+    /// line passes within tol of a polygon edge where it crosses that edge's side plane.
+    bool ParallelSegmentMeetsEdge(const Plane& pl, const KTools::List<Plane>& edgePlanes, const KTools::Vec3D& p,
+                                  const KTools::Vec3D& q, double tolerance) const;
+    /// Whether this hull and other can touch within tol. For two nearly coplanar polygons that
+    /// overlap, tol is widened to cover their distance and coplanar is set; callers keep using
+    /// the widened tol. A segment hull as this hull never overlaps.
+    bool MayIntersect(const BezHull& other, double& tolerance, bool& coplanar) const;
+
     /// The sub-range of a curve piece's parameters that can lie inside the hull; low > high
     /// means no overlap.
     static KTools::UPair<double> ClipCurveRange(const BezierCurve& piece, const BezHull& hull, double sideTol,

@@ -116,5 +116,102 @@ TEST(BezHull, TetrahedronClipsSegmentsAndMeetsEdges)
     EXPECT_TRUE(BezHull::EdgesCrossFace(hull.facePlanes[base], hull.sidePlanes[base], otherEdges, crossing, tol));
 }
 
+BezHull CurveHull(const Vec3D (&pts)[4])
+{
+    BezHullGen gen;
+    gen.BuildCurve(pts);
+    return BezHull(gen, 0);
+}
+
+// Flat net of FlatNet lifted to z = h.
+BezHull FlatHull(double h)
+{
+    Vec3D net[10];
+    FlatNet(net);
+    for (Vec3D& p : net) p.z = h;
+    BezHullGen gen;
+    gen.BuildTriangle(net);
+    return BezHull(gen, 0);
+}
+
+TEST(BezHullOverlap, SolidsPolygonsAndSegmentsAgainstTheirGaps)
+{
+    const double tol = 1e-6;
+    // Two tetrahedra facing each other across the plane x = 0 with a gap g: they overlap
+    // within tol exactly when g < tol.
+    const Vec3D tetra[4] = {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const BezHull a = CurveHull(tetra);
+    ASSERT_EQ(a.kind, 2);
+    for (const double g : {0.0, 0.5 * tol, 10.0 * tol, 0.5}) {
+        const Vec3D mirrored[4] = {{-1 - g, 0, 0}, {-g, 0, 0}, {-g, 1, 0}, {-g, 0, 1}};
+        const BezHull b = CurveHull(mirrored);
+        double t = tol;
+        bool coplanar = true;
+        EXPECT_EQ(a.MayIntersect(b, t, coplanar), g < tol) << g;
+        EXPECT_FALSE(coplanar);
+        EXPECT_EQ(t, tol);
+    }
+    // A tetrahedron pierced by a straight segment through two faces, with no end inside.
+    const Vec3D line[4] = {{0.2, 0.2, -1}, {0.2, 0.2, 0}, {0.2, 0.2, 1}, {0.2, 0.2, 2}};
+    const Vec3D aside[4] = {{2, 2, -1}, {2, 2, 0}, {2, 2, 1}, {2, 2, 2}};
+    double t = tol;
+    bool coplanar = false;
+    EXPECT_TRUE(a.MayIntersect(CurveHull(line), t, coplanar));
+    EXPECT_FALSE(a.MayIntersect(CurveHull(aside), t, coplanar));
+    // A segment hull never overlaps as the first hull.
+    EXPECT_FALSE(CurveHull(line).MayIntersect(a, t, coplanar));
+
+    // Parallel flat nets h apart: the farther one as this hull widens tol to 1.1 h while h is
+    // below 100 tol; beyond that the straddle test separates them.
+    const BezHull base = FlatHull(0.0);
+    for (const double h : {0.5 * tol, 20.0 * tol, 200.0 * tol}) {
+        const BezHull lifted = FlatHull(h);
+        double widened = tol;
+        coplanar = false;
+        const bool meet = lifted.MayIntersect(base, widened, coplanar);
+        EXPECT_EQ(meet, h < 100.0 * tol) << h;
+        EXPECT_EQ(coplanar, h < 100.0 * tol) << h;
+        EXPECT_NEAR(widened, h > tol && h < 100.0 * tol ? 1.1 * h : tol, 1e-18) << h;
+    }
+    // A steep net through the base crosses it; the same net moved aside does not.
+    const Vec3D through[4] = {{0.2, 0.2, -1}, {0.25, 0.2, 0}, {0.2, 0.3, 0.5}, {0.3, 0.2, 1}};
+    coplanar = false;
+    t = tol;
+    EXPECT_TRUE(base.MayIntersect(CurveHull(through), t, coplanar));
+
+    // A segment nearly parallel to the base (slope 1e-4) that crosses the plane 0.005 outside
+    // the edge x = 0 passes that edge at height 0.5 tol: it counts; at 2 tol it does not.
+    for (const double lift : {0.5 * tol, 2.0 * tol}) {
+        const Vec3D p(-1, 0.3, -1e-4 + lift);
+        const Vec3D q(1, 0.3, 1e-4 + lift);
+        const Vec3D seg[4] = {p, p + (q - p) * (1.0 / 3.0), p + (q - p) * (2.0 / 3.0), q};
+        t = tol;
+        EXPECT_EQ(base.MayIntersect(CurveHull(seg), t, coplanar), lift < tol) << lift;
+    }
+    // A segment in the plane of the polygon, crossing it.
+    const Vec3D inPlane[4] = {{-1, 0.2, 0}, {0, 0.2, 0}, {1, 0.2, 0}, {2, 0.2, 0}};
+    EXPECT_TRUE(base.MayIntersect(CurveHull(inPlane), t, coplanar));
+}
+
+TEST(BezHullOverlap, PointAndPlaneTests)
+{
+    const Vec3D tetra[4] = {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const BezHull a = CurveHull(tetra);
+    EXPECT_TRUE(a.Contains(Vec3D(0.2, 0.2, 0.2), 0.0));
+    EXPECT_FALSE(a.Contains(Vec3D(0.5, 0.5, 0.5), 1e-3));
+    EXPECT_TRUE(a.Contains(Vec3D(0.5, 0.5, 0.0), 1e-12));
+    EXPECT_TRUE(BezHull::InsidePlanes(Vec3D(9, 9, 9), List<BezHull::Plane>(), 0.0));
+    EXPECT_FALSE(a.PointsInside(List<Vec3D>(), 1.0));
+    const BezHull::Plane z0{Vec3D(0, 0, 1), Vec3D(), 0.0};
+    EXPECT_FALSE(BezHull::Straddles(z0, List<Vec3D>(), 1.0));
+    EXPECT_TRUE(BezHull::Straddles(z0, List<Vec3D>{Vec3D(0, 0, 0.5e-6)}, 1e-6));
+    EXPECT_FALSE(BezHull::Straddles(z0, List<Vec3D>{Vec3D(0, 0, 2e-6), Vec3D(1, 0, 3e-6)}, 1e-6));
+    EXPECT_TRUE(BezHull::Straddles(z0, List<Vec3D>{Vec3D(0, 0, 2e-6), Vec3D(1, 0, -3e-6)}, 1e-6));
+    // Face i from the end: the last face's own centroid lies inside its side planes.
+    const int last = a.facePlanes.Count() - 1;
+    EXPECT_TRUE(a.InsideFace(a.facePlanes[last].point, -1, 0.0));
+    EXPECT_TRUE(a.InsideFace(a.facePlanes[0].point, 0, 0.0));
+}
+
 }  // namespace
 }  // namespace Msh3D

@@ -79,7 +79,9 @@ BezierCurve::Refined BezierCurve::RefineIntersection(const BezierCurve& other, d
         const Vec3D cs = other.Derivative(s);
         const double gt = bt.Dot(d);
         const double gs = -d.Dot(cs);
-        if (std::fabs(gt) < tol && std::fabs(gs) < tol) return {t, s, false};
+        // The gradient is |d| times the speeds times the crossing angle's sine: compared with
+        // tol it would stop shallow crossings still a few tol apart.
+        if (std::fabs(gt) < tol * tol && std::fabs(gs) < tol * tol) return {t, s, false};
         const double htt = SecondDerivative(t).Dot(d) + bt.Dot(bt);
         const double hss = cs.Dot(cs) - other.SecondDerivative(s).Dot(d);
         const double hts = -bt.Dot(cs);
@@ -132,6 +134,178 @@ List<UPair<double>> BezierCurve::OverlapWithSegment(const Vec3D& p, const Vec3D&
     else
         out.Append({hi, sHi});
     return out;
+}
+
+void BezierCurve::Split(double t, BezierCurve out[2]) const
+{
+    const double s = 1.0 - t;
+    const Vec3D l1 = ctrl[0] * s + ctrl[1] * t;
+    const Vec3D m = ctrl[1] * s + ctrl[2] * t;
+    const Vec3D r2 = ctrl[2] * s + ctrl[3] * t;
+    const Vec3D l2 = l1 * s + m * t;
+    const Vec3D r1 = m * s + r2 * t;
+    const Vec3D x = l2 * s + r1 * t;
+    const Vec3D left[4] = {ctrl[0], l1, l2, x};
+    const Vec3D right[4] = {x, r1, r2, ctrl[3]};
+    out[0] = BezierCurve(left, false);
+    out[1] = BezierCurve(right, false);
+}
+
+namespace {
+
+// Cuts a piece down to its local range [lo, hi] by two splits.
+BezierCurve CutToRange(const BezierCurve& piece, double lo, double hi)
+{
+    BezierCurve halves[2];
+    if (lo == 0.0) {
+        piece.Split(hi, halves);
+        return halves[0];
+    }
+    BezierCurve cut = piece;
+    if (hi != 1.0) {
+        piece.Split(hi, halves);
+        cut = halves[0];
+        lo = lo / hi;
+    }
+    cut.Split(lo, halves);
+    return halves[1];
+}
+
+}  // namespace
+
+List<KTools::Pair<Vec3D, double>> BezierCurve::IntersectWithPlane(const Vec3D& n, double d, double tol,
+                                                                   double eps) const
+{
+    struct PlaneItem {
+        BezierCurve piece;
+        double t0 = 0.0;
+        double t1 = 1.0;
+    };
+    List<KTools::Pair<Vec3D, double>> result;
+    List<PlaneItem> stack;
+    stack.Append({*this, 0.0, 1.0});
+    const double snap = std::fabs(d * eps);
+    // Distance polynomial of the whole curve in power form, for the Newton finish.
+    double e[4];
+    for (int k = 0; k < 4; ++k) e[k] = n.Dot(ctrl[k]);
+    const double f0 = e[0] + d;
+    const double f1 = 3.0 * (e[1] - e[0]);
+    const double f2 = 3.0 * (e[0] - 2.0 * e[1] + e[2]);
+    const double f3 = e[3] - e[0] + 3.0 * e[1] - 3.0 * e[2];
+    while (stack.Count() > 0) {
+        const PlaneItem item = stack[stack.Count() - 1];
+        stack.Remove(stack.Count() - 1);
+        const double w = item.t1 - item.t0;
+        Vec3D poly[4];
+        for (int k = 0; k < 4; ++k) {
+            double dist = n.Dot(item.piece.ctrl[k]) + d;
+            if (std::fabs(dist) < snap) dist = 0.0;
+            poly[k] = Vec3D(kThirds[k], dist, 0.0);
+        }
+        const BezierCurve distance(poly, false);
+        const UPair<double> range = ZeroCrossingRange(DistanceHull(distance.ctrl), eps);
+        if (range.first < 0.0) continue;
+        const double a = range.first;
+        const double b = range.second;
+        const double lo = item.t0 + a * w;
+        const double hi = item.t0 + b * w;
+        if (hi - lo > 0.8 * w) {
+            BezierCurve halves[2];
+            item.piece.Split(0.5, halves);
+            const double mid = item.t0 + 0.5 * w;
+            stack.Append({halves[0], item.t0, mid});
+            stack.Append({halves[1], mid, item.t1});
+        } else if (hi - lo <= 0.01) {
+            double t = 0.5 * (lo + hi);
+            for (int iter = 0; iter < 30; ++iter) {
+                const double s = f0 + (f1 + (f2 + f3 * t) * t) * t;
+                const double slope = f1 + (2.0 * f2 + 3.0 * f3 * t) * t;
+                // A flat distance (tangential touch hit exactly) has no Newton step: keep t
+                // rather than step to infinity.
+                if (slope == 0.0) break;
+                t -= s / slope;
+                if (std::fabs(s) < tol) break;
+            }
+            result.Append({Evaluate(t), t});
+        } else {
+            stack.Append({CutToRange(item.piece, a, b), lo, hi});
+        }
+    }
+    return result;
+}
+
+List<UPair<double>> BezierCurve::IntersectWithCoplanarCurve(const BezierCurve& other, const Vec3D& n,
+                                                            double /*tol0*/, double tol, double eps) const
+{
+    List<UPair<double>> result;
+    List<StackItem> stack;
+    const double whole[2] = {0.0, 1.0};
+    stack.Append(StackItem(*this, other, whole, whole, true));
+    while (stack.Count() > 0) {
+        StackItem& top = stack[stack.Count() - 1];
+        const UPair<double> local = ClipAgainstFatLine(top.curveA, top.curveB, n, eps, true);
+        double lo = local.first;
+        double hi = local.second;
+        if (lo < 0.0 && hi < 0.0) {
+            stack.Remove(stack.Count() - 1);
+            continue;
+        }
+        if (hi - lo < 1e-4) {
+            lo -= 5e-5;
+            hi += 5e-5;
+        }
+        const double a0 = top.rangeA[0];
+        const double a1 = top.rangeA[1];
+        const double gLo = a0 + lo * (a1 - a0);
+        const double gHi = a0 + hi * (a1 - a0);
+        const double w = gHi - gLo;
+        if (w > 0.01 && hi - lo > 0.8) {
+            BezierCurve halves[2];
+            top.curveA.Split(0.5, halves);
+            const double mid = 0.5 * (a0 + a1);
+            const double right[2] = {mid, a1};
+            const StackItem pushed(halves[1], top.curveB, right, top.rangeB, top.clipA);
+            top.curveA = halves[0];
+            top.rangeA[1] = mid;
+            stack.Append(pushed);  // may move the list: top is not used after this
+            continue;
+        }
+        if (w <= 0.01 && top.width <= 0.1) {
+            const double s = 0.5 * (gLo + gHi);
+            const double r = 0.5 * (top.rangeB[0] + top.rangeB[1]);
+            // (parameter on this curve, parameter on other)
+            const double tThis = top.clipA ? s : r;
+            const double tOther = top.clipA ? r : s;
+            stack.Remove(stack.Count() - 1);
+            const bool nearEndThis = tThis < 0.02 || tThis > 0.98;
+            const bool nearEndOther = tOther < 0.02 || tOther > 0.98;
+            if (nearEndThis && nearEndOther) {
+                const double eThis = tThis < 0.02 ? 0.0 : 1.0;
+                const double eOther = tOther < 0.02 ? 0.0 : 1.0;
+                const Vec3D t1 = Derivative(eThis).Normalized();
+                const Vec3D t2 = other.Derivative(eOther).Normalized();
+                if ((Evaluate(eThis) - other.Evaluate(eOther)).Length() < tol && std::fabs(t1.Dot(t2)) > 0.999) {
+                    result.Append({eThis, eOther});
+                    continue;
+                }
+            }
+            const Vec3D& origin = ctrl[0];
+            auto project = [&](const BezierCurve& c) {
+                Vec3D pts[4];
+                for (int k = 0; k < 4; ++k) pts[k] = c.ctrl[k] - n * (c.ctrl[k] - origin).Dot(n);
+                return BezierCurve(pts, false);
+            };
+            const BezierCurve flatThis = project(*this);
+            const BezierCurve flatOther = project(other);
+            const Refined hit = flatThis.RefineIntersection(flatOther, tThis, tOther, tol);
+            if (hit.converged) result.Append({hit.t, hit.s});
+            continue;
+        }
+        const BezierCurve cut = (lo == 0.0 && hi == 1.0) ? top.curveA : CutToRange(top.curveA, lo, hi);
+        const double rangeCut[2] = {gLo, gHi};
+        top = StackItem(top.curveB, cut, top.rangeB, rangeCut, !top.clipA);
+    }
+    return result;
 }
 
 KTools::CubicBezCurve ToCubicBezCurve(const BezierCurve& c)
@@ -296,12 +470,31 @@ UPair<double> ClipAgainstFatLine(const BezierCurve& a, const BezierCurve& b, con
     const bool highCrossed = nn.first >= 0.0;
     if (!lowCrossed && !highCrossed) {
         if (fatLine) return ClipAgainstFatLine(a, b, n, tol, false);
+        // Neither bound crossed and not beyond one: a lies wholly inside the slab and nothing
+        // can be cut away. Dropping it would lose its meetings with b.
+        if (minA >= bandLo - tol && maxA <= bandHi + tol) return {0.0, 1.0};
         return {-1.0, -1.0};
     }
-    auto inBand = [&](double d) { return d > bandLo && d < bandHi; };
-    if (!lowCrossed) return inBand(da[0]) ? UPair<double>{0.0, nn.second} : UPair<double>{nn.first, 1.0};
-    if (!highCrossed) return inBand(da[3]) ? UPair<double>{m.first, 1.0} : UPair<double>{0.0, m.second};
-    return {std::min(m.first, nn.first), std::max(m.second, nn.second)};
+    // The hull's part inside the band is convex: its parameter range spans the crossings with
+    // the bounds and the control points inside the band. A hull that bulges out through one
+    // bound with both ends inside keeps its whole range.
+    double lo = 2.0;
+    double hi = -1.0;
+    auto include = [&](double t) {
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    };
+    if (lowCrossed) {
+        include(m.first);
+        include(m.second);
+    }
+    if (highCrossed) {
+        include(nn.first);
+        include(nn.second);
+    }
+    for (int k = 0; k < 4; ++k)
+        if (da[k] >= bandLo - tol && da[k] <= bandHi + tol) include(kThirds[k]);
+    return {lo, hi};
 }
 
 }  // namespace Msh3D

@@ -43,6 +43,24 @@ public:
     KTools::List<KTools::UPair<double>> OverlapWithSegment(const KTools::Vec3D& p, const KTools::Vec3D& q,
                                                            double tol) const;
 
+    /// de Casteljau at t: out[0] is the piece [0, t], out[1] the piece [t, 1], each reparametrised
+    /// to [0, 1]. t outside [0, 1] extrapolates.
+    void Split(double t, BezierCurve out[2]) const;
+
+    /// Crossings with the plane n.p + d = 0 (n not normalised) as (point, parameter) pairs in
+    /// the order found, neither sorted nor merged. Bezier clipping, then a Newton finish on the
+    /// whole curve until |n.C(t) + d| < tol; control-point distances below |d eps| count as 0.
+    KTools::List<KTools::Pair<KTools::Vec3D, double>> IntersectWithPlane(const KTools::Vec3D& n, double d,
+                                                                        double tol, double eps) const;
+
+    /// Meetings with another curve in the common plane of unit normal n (through this curve's
+    /// first control point) as (parameter on this curve, parameter on other), in the order found,
+    /// neither sorted nor merged. Alternating fat-line clipping, then a Newton finish on the
+    /// projected whole curves; ends that touch with a common tangent report their end
+    /// parameters. tol0 is not read.
+    KTools::List<KTools::UPair<double>> IntersectWithCoplanarCurve(const BezierCurve& other, const KTools::Vec3D& n,
+                                                                   double tol0, double tol, double eps) const;
+
     KTools::Vec3D ctrl[4];
     KTools::Vec3D a0, a1, a2, a3;  ///< B(t) = a0 + a1 t + a2 t^2 + a3 t^3
 
@@ -52,13 +70,14 @@ private:
 
 /// Stack item of the coplanar-curve driver.
 struct BezierCurve::StackItem {
+    StackItem() = default;
     StackItem(const BezierCurve& a, const BezierCurve& b, const double rA[2], const double rB[2], bool clip);
     BezierCurve curveA;
     BezierCurve curveB;
     double rangeA[2] = {0.0, 0.0};
     double rangeB[2] = {0.0, 0.0};
     double width = 0.0;  ///< rangeB high minus low
-    bool clipA = false;  ///< which piece the driver clips next
+    bool clipA = false;  ///< true: curveA, the piece clipped next, is of the curve the driver runs on
 };
 
 KTools::CubicBezCurve ToCubicBezCurve(const BezierCurve& c);

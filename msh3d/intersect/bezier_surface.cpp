@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "msh3d/intersect/bez_hull_gen.hpp"
+
 namespace Msh3D {
 
 using KTools::CubicBezSurf;
@@ -326,6 +328,178 @@ SurfHit BezierSurface::RefineLineHit(const Vec3D& origin, const Vec3D& dir, cons
         prev = len;
     }
     return SurfHit{s.Evaluate(u, v), SurfParCrd{u, v, w}, t};
+}
+
+bool BezierSurface::InsideDomain(const CubicBezSurf& s, const SurfParCrd& p, double tol)
+{
+    if (p.u >= 0.0 && p.v >= 0.0 && p.w >= 0.0) return true;
+    const CubicBezSurf::Derivs d = s.Derivatives(p.u, p.v);
+    const double coord[3] = {p.u, p.v, p.w};
+    const double speed[3] = {d.su.Length(), d.sv.Length(), d.sd.Length()};
+    for (int k = 0; k < 3; ++k)
+        if (coord[k] < 0.0 && -coord[k] * speed[k] > tol) return false;
+    return true;
+}
+
+namespace {
+
+// Local coordinate (u, v, w) of a piece in the whole triangle: u K9 + v K0 + w K6.
+SurfParCrd ToWhole(const BezierSurface::StackItem& item, const SurfParCrd& local)
+{
+    return Mix(item.corners[2], local.u, item.corners[0], local.v, item.corners[1], local.w);
+}
+
+// The segment still to be tested against an item, kept in its driver data.
+void StoreSegment(BezierSurface::StackItem& item, const Vec3D& a, const Vec3D& b)
+{
+    const double values[6] = {a.x, a.y, a.z, b.x, b.y, b.z};
+    for (int k = 0; k < 6; ++k) item.driverData[k] = values[k];
+}
+
+// Control points by rows of one coordinate's power (0 to 3), for u, v and w.
+constexpr int kRows[3][10] = {
+    {0, 1, 3, 6, 2, 4, 7, 5, 8, 9}, {6, 7, 8, 9, 3, 4, 5, 1, 2, 0}, {0, 2, 5, 9, 1, 4, 8, 3, 7, 6}};
+
+}  // namespace
+
+List<SurfHit> BezierSurface::IntersectWithSegment(const CubicBezSurf& s, const BezHull& segmentHull, double tol,
+                                                  double eps)
+{
+    List<SurfHit> out;
+    if (segmentHull.points.Count() < 2) return out;
+    const Vec3D q0 = segmentHull.points[0];
+    const Vec3D q1 = segmentHull.points[1];
+    const Vec3D D = q1 - q0;
+    const double dd = D.Dot(D);
+    if (dd == 0.0) return out;
+    // Frame across the segment's line: the line projects to the origin.
+    Vec3D e(0.0, 0.0, 1.0);
+    const double ax = std::fabs(D.x), ay = std::fabs(D.y), az = std::fabs(D.z);
+    if (ay > ax)
+        e = ax < az ? Vec3D(1.0, 0.0, 0.0) : Vec3D(0.0, 0.0, 1.0);
+    else if (ay < az)
+        e = Vec3D(0.0, 1.0, 0.0);
+    const Vec3D fa = D.Cross(e).Normalized();
+    const Vec3D fb = D.Cross(fa).Normalized();
+    const double ha = -fa.Dot(q0);
+    const double hb = -fb.Dot(q0);
+    const Vec3D whole[2] = {q0, q1};
+    auto startParam = [&](const Vec3D& x) { return (x - q0).Dot(D) / dd; };
+
+    List<StackItem> stack;
+    StackItem root = Root(s);
+    StoreSegment(root, q0, q1);
+    root.id = 0;
+    stack.Append(root);
+    int count = 1;
+    while (stack.Count() > 0) {
+        const StackItem item = stack[-1];
+        const CubicBezSurf& piece = item.patch;
+        Vec3D ctrl[10];
+        for (int k = 0; k < 10; ++k) ctrl[k] = piece.ControlPoint(k);
+        BezHullGen gen;
+        gen.BuildTriangle(ctrl);
+        const BezHull hull(gen, 0);
+        bool coplanar = false;
+        if (!hull.MayIntersect(segmentHull, tol, coplanar)) {
+            stack.Remove(stack.Count() - 1);
+            continue;
+        }
+        const Vec3D stored[2] = {Vec3D(item.driverData[0], item.driverData[1], item.driverData[2]),
+                                 Vec3D(item.driverData[3], item.driverData[4], item.driverData[5])};
+        const BezHull::ClippedSegment current = hull.ClipSegment(stored, tol);
+        double offs[10][2];
+        for (int k = 0; k < 10; ++k) {
+            offs[k][0] = fa.Dot(ctrl[k]) + ha;
+            offs[k][1] = fb.Dot(ctrl[k]) + hb;
+        }
+        // Boundary edges whose end corners project together: the edge runs along the line.
+        static constexpr int kEdgeEnds[3][2] = {{0, 6}, {6, 9}, {9, 0}};
+        int along = -1;
+        for (int edge = 0; edge < 3 && along < 0; ++edge) {
+            const double* a = offs[kEdgeEnds[edge][0]];
+            const double* b = offs[kEdgeEnds[edge][1]];
+            if (std::fabs(b[0] - a[0]) < tol && std::fabs(b[1] - a[1]) < tol) along = edge;
+        }
+        if (along >= 0) {
+            EdgeMeetsSegment(piece, along, offs, ctrl, whole, s, tol, tol, out);
+            stack.Remove(stack.Count() - 1);
+            continue;
+        }
+        double bound[3];
+        bool missed = false;
+        for (int c = 0; c < 3; ++c) {
+            const double* from = offs[kEdgeEnds[c][0]];
+            const double* to = offs[kEdgeEnds[c][1]];
+            double gx = to[0] - from[0];
+            double gy = to[1] - from[1];
+            const double len = std::sqrt(gx * gx + gy * gy);
+            gx /= len;
+            gy /= len;
+            double d[10];
+            for (int k = 0; k < 10; ++k) {
+                const double* o = offs[kRows[c][k]];
+                d[k] = gx * o[1] - gy * o[0];
+            }
+            bound[c] = ClipDistanceRange(d, eps);
+            if (bound[c] == -1.0) missed = true;
+        }
+        if (missed) {
+            stack.Remove(stack.Count() - 1);
+            continue;
+        }
+        const double lu = bound[0], lv = bound[1], lw = bound[2];
+        const SurfParCrd Q[3] = {SurfParCrd{lu, 1.0 - lu - lw, lw}, SurfParCrd{lu, lv, 1.0 - lu - lv},
+                                 SurfParCrd{1.0 - lv - lw, lv, lw}};
+        SurfParCrd G[3] = {item.corners[0], item.corners[1], item.corners[2]};
+        if (lu > 0.0 || lv > 0.0 || lw > 0.0)
+            for (int k = 0; k < 3; ++k) G[k] = ToWhole(item, Q[k]);
+        const double area = 0.5 * ((G[2].u - G[1].u) * (G[0].v - G[1].v) - (G[2].v - G[1].v) * (G[0].u - G[1].u));
+        auto finish = [&](const SurfParCrd& start, double t0, bool checkT) {
+            const SurfHit hit = RefineLineHit(q0, D, s, t0, start, eps);
+            const double t = hit.third;
+            if (checkT && !(t > -eps && t < 1.0 + eps)) return;
+            if (InsideDomain(s, hit.second, tol)) out.Append(hit);
+        };
+        if (area < 0.01) {
+            const Vec3D ends[2] = {current.a, current.b};
+            SurfParCrd local[2];
+            Vec3D foot[2];
+            double height[2];
+            for (int k = 0; k < 2; ++k) {
+                KTools::Vec2D uv;
+                piece.ClosestPoint(ends[k], uv, foot[k], false);
+                local[k] = SurfParCrd{uv.x, uv.y, 1.0 - uv.x - uv.y};
+                height[k] = (ends[k] - foot[k]).Dot(piece.Normal(uv.x, uv.y));
+                if (std::fabs(height[k]) < tol) height[k] = 0.0;
+            }
+            if (height[0] * height[1] <= 0.0) {
+                const double sum = std::fabs(height[0]) + std::fabs(height[1]);
+                const double lambda = height[0] == 0.0 || sum == 0.0 ? 0.0 : std::fabs(height[0]) / sum;
+                SurfParCrd p;
+                p.u = local[0].u + lambda * (local[1].u - local[0].u);
+                p.v = local[0].v + lambda * (local[1].v - local[0].v);
+                p.w = 1.0 - p.u - p.v;
+                finish(ToWhole(item, p), startParam((foot[0] + foot[1]) * 0.5), true);
+            }
+            stack.Remove(stack.Count() - 1);
+        } else if (std::fabs(G[2].u - G[1].u) < eps && std::fabs(G[0].v - G[1].v) < eps) {
+            const SurfParCrd c = Mix(G[0], 1.0 / 3.0, G[1], 1.0 / 3.0, G[2], 1.0 / 3.0);
+            finish(c, startParam(s.Evaluate(c.u, c.v)), false);
+            stack.Remove(stack.Count() - 1);
+        } else if (lu + lv + lw < 0.5) {
+            SplitTop(stack, count);
+        } else {
+            StackItem next;
+            next.patch = SubTriangle(piece, Q);
+            StoreSegment(next, current.a, current.b);
+            for (int k = 0; k < 3; ++k) next.corners[k] = G[k];
+            next.centralFlag = true;
+            next.id = count++;
+            stack[-1] = next;
+        }
+    }
+    return out;
 }
 
 }  // namespace Msh3D

@@ -8,6 +8,7 @@
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
+#include "msh3d/intersect/bez_hull.hpp"
 #include "msh3d/intersect/bezier_curve.hpp"
 
 namespace Msh3D {
@@ -73,6 +74,13 @@ struct BezierSurface {
     /// Intersection point of curve and triangle.
     static CurveHit RefineCurveHitFixed(const BezierCurve& c, const KTools::CubicBezSurf& s, double t0,
                                         SurfParCrd start, double tol, double stepTol);
+    /// Whether p lies in s's domain or outside it by no more than tol of model length.
+    static bool InsideDomain(const KTools::CubicBezSurf& s, const SurfParCrd& p, double tol);
+    /// Where the straight segment held by segmentHull (its first two points, t from 0 to 1)
+    /// meets s, in the order found and not merged. tol may be widened by the hull test for a
+    /// nearly coplanar segment; the widened value is used from then on.
+    static KTools::List<SurfHit> IntersectWithSegment(const KTools::CubicBezSurf& s, const BezHull& segmentHull,
+                                                      double tol, double eps);
     /// Line origin + t dir against the triangle.
     static SurfHit RefineLineHit(const KTools::Vec3D& origin, const KTools::Vec3D& dir, const KTools::CubicBezSurf& s,
                                  double t0, SurfParCrd start, double stepTol);
