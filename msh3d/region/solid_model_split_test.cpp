@@ -214,5 +214,130 @@ TEST(SolidModelSplit, CornerSplitOntoTheSuccessorEditsOnlyTheOtherSide)
     EXPECT_EQ(Sorted(model.GetVertexFaces(3)), (std::vector<int>{1, 2}));
 }
 
+
+// --- Sliver split -------------------------------------------------------------------------------
+
+// The flat strip (0,0)-(10,0)-(10,1)-(0,1) as two triangles A (face 1) and B (face 2), read
+// forwards or backwards from q0, with a face beside each long side. The strip maps onto its
+// parameter square linearly, so every new triangle is flat and linear: its corners are its
+// vertices and its centre is their mean.
+struct StripCase {
+    std::vector<int> faceA;
+    std::vector<int> faceB;
+    std::vector<std::vector<int>> loops;  // faces 1, 2, 5, 6 (A, B, m + 1, m + 2)
+};
+
+class SolidModelSliverFlat : public testing::TestWithParam<StripCase> {};
+
+TEST_P(SolidModelSliverFlat, TwoTrianglesBecomeFourAcrossTheStrip)
+{
+    const StripCase& c = GetParam();
+    std::vector<Vec3D> p = {Vec3D(), Vec3D(0, 0, 0), Vec3D(10, 0, 0), Vec3D(10, 1, 0), Vec3D(0, 1, 0),
+                            Vec3D(5, -3, 0), Vec3D(5, 4, 0)};
+    SolidModel model;
+    const auto add = [&](int id, std::vector<int> v, int regionA, int regionB) {
+        const int ids[3] = {v[0], v[1], v[2]};
+        const Vec3D corners[3] = {p[v[0]], p[v[1]], p[v[2]]};
+        model.AddTriangle(id, 4, regionA, regionB, ids, corners, false);
+    };
+    add(1, c.faceA, 7, -2);
+    add(2, c.faceB, 7, -2);
+    add(3, {2, 1, 5}, 7, -2);
+    add(4, {4, 3, 6}, 7, -2);
+    const int quad[4] = {1, 2, 3, 4};
+    int newVertexIds[2] = {0, 0};
+    List<int> newFaces{99};
+
+    model.SplitSliver(quad, newVertexIds, newFaces);
+
+    EXPECT_EQ(newVertexIds[0], 7);
+    EXPECT_EQ(newVertexIds[1], 8);
+    EXPECT_EQ(std::vector<int>(newFaces.begin(), newFaces.end()), (std::vector<int>{1, 6, 2, 5}));
+    for (const int v : {7, 8}) EXPECT_EQ(model.vertices.Lookup(v)->flags, 1);
+    EXPECT_NEAR((model.GetVertexPoint(7) - Vec3D(5, 0, 0)).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((model.GetVertexPoint(8) - Vec3D(5, 1, 0)).Length(), 0.0, 1e-12);
+    p.push_back(Vec3D(5, 0, 0));
+    p.push_back(Vec3D(5, 1, 0));
+
+    const int ids[4] = {1, 2, 5, 6};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(ids[k]);
+        const std::vector<int>& loop = c.loops[k];
+        EXPECT_TRUE(SameCycle(model.GetFaceVertices(ids[k]), loop));
+        const SolidModel::Face* face = model.faces.Lookup(ids[k]);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->flags, 1);
+        EXPECT_EQ(face->regionA, 7);
+        EXPECT_EQ(face->regionB, -2);
+        KTools::CubicBezSurf surface;
+        model.GetFaceSurface(ids[k], surface);
+        EXPECT_NEAR((surface.Evaluate(0, 1) - p[loop[0]]).Length(), 0.0, 1e-12);
+        EXPECT_NEAR((surface.Evaluate(0, 0) - p[loop[1]]).Length(), 0.0, 1e-12);
+        EXPECT_NEAR((surface.Evaluate(1, 0) - p[loop[2]]).Length(), 0.0, 1e-12);
+        const Vec3D centre = (p[loop[0]] + p[loop[1]] + p[loop[2]]) * (1.0 / 3.0);
+        EXPECT_NEAR((surface.Evaluate(1.0 / 3, 1.0 / 3) - centre).Length(), 0.0, 1e-12);
+    }
+    // The faces beside the long sides gain the middles through the edge splits.
+    EXPECT_TRUE(SameCycle(model.GetFaceVertices(3), {2, 7, 1, 5}));
+    EXPECT_TRUE(SameCycle(model.GetFaceVertices(4), {4, 8, 3, 6}));
+    EXPECT_EQ(model.faces.Count(), 6);
+    EXPECT_GE(model.FindEdge(7, 8), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadBothWays, SolidModelSliverFlat,
+    testing::Values(
+        // A = (q0, q1, q2) read forwards: strip corners (q0, q1, q2, q3).
+        StripCase{{1, 2, 3}, {3, 4, 1}, {{1, 7, 8}, {7, 2, 3}, {3, 8, 7}, {8, 4, 1}}},
+        // A = (q1, q0, q2) read backwards: strip corners (q1, q0, q3, q2).
+        StripCase{{2, 1, 3}, {3, 1, 4}, {{2, 7, 8}, {7, 1, 4}, {4, 8, 7}, {8, 3, 2}}},
+        // The other diagonal, q1-q3, read forwards and backwards.
+        StripCase{{1, 2, 4}, {3, 4, 2}, {{1, 7, 8}, {7, 2, 3}, {3, 8, 7}, {8, 4, 1}}},
+        StripCase{{2, 1, 4}, {3, 2, 4}, {{2, 7, 8}, {7, 1, 4}, {4, 8, 7}, {8, 3, 2}}}));
+
+// A long side holding a vertex already (shape with M) and an extra vertex R on the right short
+// side: M is taken as the middle, only q2-q3 is cut, and the right half gets three triangles.
+TEST(SolidModelSliver, ExistingMiddleAndExtraShortSideVertex)
+{
+    SolidModel model;
+    model.AddFace(1, 0, 3, 4, List<int>{1, 9, 2, 10, 3});  // q0, M, q1, R, q2
+    model.AddFace(2, 0, 3, 4, List<int>{3, 4, 1});
+    model.maxFaceId = 2;  // the plain face insertion leaves the counters to its callers
+    model.maxVertexId = 10;
+    const int quad[4] = {1, 2, 3, 4};
+    int newVertexIds[2];
+    List<int> newFaces;
+    const int m = model.maxFaceId;
+
+    model.SplitSliver(quad, newVertexIds, newFaces);
+
+    EXPECT_EQ(newVertexIds[0], 9);
+    EXPECT_EQ(newVertexIds[1], 11);
+    EXPECT_EQ(std::vector<int>(newFaces.begin(), newFaces.end()), (std::vector<int>{1, m + 2, 2, m + 1, m + 4}));
+    EXPECT_TRUE(SameCycle(model.GetFaceVertices(1), {1, 9, 11}));
+    EXPECT_TRUE(SameCycle(model.GetFaceVertices(m + 2), {11, 4, 1}));
+    EXPECT_TRUE(SameCycle(model.GetFaceVertices(2), {3, 11, 10}));
+    EXPECT_TRUE(SameCycle(model.GetFaceVertices(m + 1), {10, 11, 9}));
+    EXPECT_TRUE(SameCycle(model.GetFaceVertices(m + 4), {2, 10, 9}));
+    EXPECT_FALSE(model.faces.Contains(m + 3));
+    EXPECT_EQ(model.faces.Lookup(m + 4)->regionA, 3);
+}
+
+TEST(SolidModelSliver, NoFaceOfTheShapeThrowsAndChangesNothing)
+{
+    SolidModel model;
+    model.AddFace(1, 0, 0, -1, List<int>{1, 2, 3});
+    model.AddFace(2, 0, 0, -1, List<int>{3, 5, 4});  // no face runs q2, q3 towards q0 or q1
+    const int quad[4] = {1, 2, 3, 4};
+    int newVertexIds[2];
+    List<int> newFaces{5};
+    EXPECT_THROW(model.SplitSliver(quad, newVertexIds, newFaces), SolidModel::TopoUpdateError);
+    EXPECT_EQ(model.faces.Count(), 2);
+    EXPECT_EQ(model.FindEdge(1, 2) >= 0, true);
+    EXPECT_TRUE(SameCycle(model.GetFaceVertices(1), {1, 2, 3}));
+    EXPECT_EQ(model.maxVertexId, 0);
+    EXPECT_EQ(newFaces.Count(), 0);
+}
+
 }  // namespace
 }  // namespace Msh3D
