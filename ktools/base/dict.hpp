@@ -324,7 +324,39 @@ public:
             blocks_ = next;
         }
         if (buckets_ != inlineBuckets_) delete[] buckets_;
+        if (SpareBuckets* spares = Spares()) {
+            for (Node** array : spares->arrays) delete[] array;
+            delete spares;
+        }
         ResetFields();
+    }
+
+    /// Empties the table like Clear (later inserts, growths and walks go exactly as in a new
+    /// table) but keeps its node blocks and grown bucket arrays, so refilling it up to its former
+    /// size allocates nothing. For short-lived tables that a caller fills over and over.
+    void ClearKeepingStorage() noexcept
+    {
+        for (int b = 0; b < bucketCount_; ++b) {
+            while (Node* node = buckets_[b]) {
+                buckets_[b] = node->next;
+                node->value = V{};
+                node->next = freeNodes_;
+                freeNodes_ = node;
+            }
+        }
+        if (Spares() == nullptr) {
+            auto* spares = new (std::nothrow) SpareBuckets;
+            duplicateKeysAndSpares_ |= reinterpret_cast<std::uintptr_t>(spares);
+        }
+        if (buckets_ != inlineBuckets_) ReleaseBucketArray(buckets_, bucketCount_);
+        buckets_ = inlineBuckets_;
+        for (int i = 0; i < kInlineBuckets; ++i) inlineBuckets_[i] = nullptr;
+        bucketCount_ = kInlineBuckets;
+        count_ = 0;
+        threshold_ = 12;
+        shift_ = 28;
+        mask_ = 3;
+        duplicateKeysAndSpares_ &= ~std::uintptr_t{1};
     }
 
     /// Number of entries.
@@ -379,6 +411,51 @@ private:
         Node nodes[kBlockNodes];
     };
 
+    // Bucket arrays kept by ClearKeepingStorage, one per size: 16 << (2 * level) buckets.
+    struct SpareBuckets {
+        Node** arrays[14] = {};
+    };
+
+    SpareBuckets* Spares() const noexcept
+    {
+        return reinterpret_cast<SpareBuckets*>(duplicateKeysAndSpares_ & ~std::uintptr_t{1});
+    }
+
+    static int SpareLevel(int n) noexcept
+    {
+        int level = 0;
+        for (int size = 16; size < n && level < 14; size *= 4) ++level;
+        return level;
+    }
+
+    // A bucket array of n null entries: a kept one of that size, else a new one.
+    Node** TakeBucketArray(int n)
+    {
+        if (SpareBuckets* spares = Spares()) {
+            const int level = SpareLevel(n);
+            if (level < 14 && spares->arrays[level] != nullptr) {
+                Node** array = spares->arrays[level];
+                spares->arrays[level] = nullptr;
+                for (int i = 0; i < n; ++i) array[i] = nullptr;
+                return array;
+            }
+        }
+        return NewBucketArray(n);
+    }
+
+    // Keeps a heap bucket array for reuse once the table keeps storage, else frees it.
+    void ReleaseBucketArray(Node** array, int n) noexcept
+    {
+        if (SpareBuckets* spares = Spares()) {
+            const int level = SpareLevel(n);
+            if (level < 14 && spares->arrays[level] == nullptr) {
+                spares->arrays[level] = array;
+                return;
+            }
+        }
+        delete[] array;
+    }
+
     // Growth stops while the next threshold still fits a signed 32-bit count (at 4^14 buckets);
     // beyond that the chains simply lengthen.
     static constexpr std::int32_t kLastGrowableThreshold = INT32_MAX / 4;
@@ -388,7 +465,7 @@ private:
     {
         const std::int32_t code = DictKeyTraits<K>::Code(key);
         int bucket = BucketOf(code, shift_, mask_);
-        if (!duplicateKeys_) {
+        if ((duplicateKeysAndSpares_ & 1u) == 0) {
             for (Node* node = buckets_[bucket]; node != nullptr; node = node->next) {
                 if (DictKeyTraits<K>::Equal(node->key, key)) {
                     node->value = std::forward<Value>(value);
@@ -404,7 +481,7 @@ private:
         if (freeNodes_ == nullptr) AddBlock();
         const bool grows = count_ + 1 >= threshold_ && threshold_ <= kLastGrowableThreshold;
         std::unique_ptr<Node*[]> grown;
-        if (grows) grown.reset(NewBucketArray(bucketCount_ * 4));
+        if (grows) grown.reset(TakeBucketArray(bucketCount_ * 4));
         Node* node = freeNodes_;
         node->key = key;
         node->value = std::forward<Value>(value);
@@ -449,7 +526,7 @@ private:
                 grown[target] = node;
             }
         }
-        if (buckets_ != inlineBuckets_) delete[] buckets_;
+        if (buckets_ != inlineBuckets_) ReleaseBucketArray(buckets_, bucketCount_);
         buckets_ = grown;
         bucketCount_ *= 4;
         threshold_ *= 4;
@@ -484,7 +561,7 @@ private:
         threshold_ = other.threshold_;
         shift_ = other.shift_;
         mask_ = other.mask_;
-        duplicateKeys_ = other.duplicateKeys_;
+        duplicateKeysAndSpares_ = other.duplicateKeysAndSpares_ & 1u;
         for (int b = 0; b < bucketCount_; ++b) {
             Node** tail = &buckets_[b];
             for (const Node* source = other.buckets_[b]; source != nullptr; source = source->next) {
@@ -504,7 +581,7 @@ private:
     // Takes everything from `other` into this (empty) table and leaves `other` new.
     void TakeFrom(Dict& other) noexcept
     {
-        duplicateKeys_ = other.duplicateKeys_;
+        duplicateKeysAndSpares_ = other.duplicateKeysAndSpares_;
         if (other.buckets_ == other.inlineBuckets_) {
             for (int i = 0; i < kInlineBuckets; ++i) inlineBuckets_[i] = other.inlineBuckets_[i];
             buckets_ = inlineBuckets_;
@@ -523,7 +600,7 @@ private:
 
     void ResetFields() noexcept
     {
-        duplicateKeys_ = false;
+        duplicateKeysAndSpares_ = 0;
         buckets_ = inlineBuckets_;
         for (int i = 0; i < kInlineBuckets; ++i) inlineBuckets_[i] = nullptr;
         bucketCount_ = kInlineBuckets;
@@ -535,7 +612,10 @@ private:
         blocks_ = nullptr;
     }
 
-    bool duplicateKeys_ = false;  ///< Insert adds without looking for the key; never set here
+    // Bit 0: Insert adds without looking for the key (never set here). The other bits: the
+    // bucket arrays kept by ClearKeepingStorage (none until it is called). One word, so the
+    // table keeps the size and field offsets that records laid out in place rely on.
+    std::uintptr_t duplicateKeysAndSpares_ = 0;
     Node** buckets_ = inlineBuckets_;
     Node* inlineBuckets_[kInlineBuckets] = {};
     std::int32_t bucketCount_ = kInlineBuckets;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -417,6 +418,51 @@ TEST(DictClear, GrownTableReturnsToTheNewState)
     EXPECT_FALSE(table.Begin().Valid());
     for (int k = 1; k <= 5; ++k) table.Insert(k, k);
     EXPECT_EQ(WalkKeys(table), (std::vector<int>{5, 4, 3, 2, 1}));
+}
+
+// Refilling after ClearKeepingStorage must walk and grow exactly as a new table does (walk order
+// is written to files), reuse the blocks instead of adding any, and survive moves and copies.
+TEST(DictClear, ClearKeepingStorageRefillsLikeANewTable)
+{
+    std::mt19937 rng(7u);
+    std::uniform_int_distribution<int> key(-5000, 5000);
+    Dict<int, int> reused;
+    int largest = 0;
+    for (const int size : {300, 5, 40, 300, 0, 1000, 13}) {
+        std::vector<int> keys(size);
+        for (int& k : keys) k = key(rng);
+        Dict<int, int> fresh;
+        for (const int k : keys) fresh.Insert(k, 2 * k);
+        reused.ClearKeepingStorage();
+        EXPECT_EQ(reused.Count(), 0);
+        ExpectShape(reused, {4, 12, 28, 3});
+        EXPECT_TRUE(reused.HasInlineBuckets());
+        EXPECT_FALSE(reused.Begin().Valid());
+        const int blocks = reused.BlockCount();
+        for (const int k : keys) reused.Insert(k, 2 * k);
+        ExpectShape(reused, {fresh.BucketCount(), fresh.Threshold(), fresh.Shift(), fresh.Mask()});
+        EXPECT_EQ(WalkKeys(reused), WalkKeys(fresh)) << "size " << size;
+        if (size <= largest) {
+            EXPECT_EQ(reused.BlockCount(), blocks) << "size " << size;
+        }
+        largest = std::max(largest, size);
+        for (const int k : keys) EXPECT_EQ(*reused.Lookup(k), 2 * k);
+    }
+    // A copy walks like the source; a moved table takes the kept storage along.
+    Dict<int, int> copy(reused);
+    EXPECT_EQ(WalkKeys(copy), WalkKeys(reused));
+    Dict<int, int> moved(std::move(reused));
+    EXPECT_EQ(WalkKeys(moved), WalkKeys(copy));
+    moved.ClearKeepingStorage();
+    for (int k = 1; k <= 100; ++k) moved.Insert(k, k);
+    Dict<int, int> fresh;
+    for (int k = 1; k <= 100; ++k) fresh.Insert(k, k);
+    EXPECT_EQ(WalkKeys(moved), WalkKeys(fresh));
+    reused = std::move(moved);
+    EXPECT_EQ(WalkKeys(reused), WalkKeys(fresh));
+    reused.Clear();
+    ExpectShape(reused, {4, 12, 28, 3});
+    EXPECT_EQ(reused.BlockCount(), 0);
 }
 
 // A value whose copy fails on demand, as an allocation inside a copied String would.

@@ -26,7 +26,10 @@ Vec3D Unit(const Vec3D& v)
 
 void BezHullGen::Face::ComputePlane()
 {
-    KTools::PlanarPolygon loop;
+    // One scratch loop per thread keeps its storage between faces.
+    thread_local KTools::PlanarPolygon loop;
+    loop.Clear();
+    loop.ResetFrame();
     Vec3D sum;
     Vec3D cross;
     HalfEdge* h = halfEdge;
@@ -59,9 +62,29 @@ BezHullGen::~BezHullGen()
     halfEdges.Clear();
 }
 
+void BezHullGen::Reset()
+{
+    kind = 0;
+    planeNormal = Vec3D();
+    tol = 0.0;
+    outsideFirst = outsideLast = nullptr;
+    orphanFirst = orphanLast = nullptr;
+    faceCounter = edgeCounter = halfEdgeCounter = 0;
+    vertices.Clear();
+    faces.ClearKeepingStorage();
+    edges.ClearKeepingStorage();
+    halfEdges.ClearKeepingStorage();
+    facePool_.Reset();
+    edgePool_.Reset();
+    halfEdgePool_.Reset();
+    horizon_.Clear();
+    cone_.Clear();
+    used_ = false;
+}
+
 BezHullGen::HalfEdge* BezHullGen::NewHalfEdge(Vertex* head)
 {
-    HalfEdge& h = halfEdgePool_.emplace_back();
+    HalfEdge& h = halfEdgePool_.Make();
     h.id = ++halfEdgeCounter;
     h.vertex = head;
     halfEdges.Insert(h.id, &h);
@@ -70,7 +93,7 @@ BezHullGen::HalfEdge* BezHullGen::NewHalfEdge(Vertex* head)
 
 BezHullGen::Face* BezHullGen::NewFace(Vertex* a, Vertex* b, Vertex* c, HalfEdge* atA, HalfEdge* atB)
 {
-    Face& f = facePool_.emplace_back();
+    Face& f = facePool_.Make();
     f.id = ++faceCounter;
     HalfEdge* ha = atA != nullptr ? atA : NewHalfEdge(a);
     HalfEdge* hb = atB != nullptr ? atB : NewHalfEdge(b);
@@ -91,7 +114,7 @@ BezHullGen::Face* BezHullGen::NewFace(Vertex* a, Vertex* b, Vertex* c, HalfEdge*
 
 BezHullGen::Edge* BezHullGen::NewEdge(Vertex* tail, Vertex* head, HalfEdge* inner)
 {
-    Edge& e = edgePool_.emplace_back();
+    Edge& e = edgePool_.Make();
     e.id = ++edgeCounter;
     HalfEdge* outer = NewHalfEdge(tail);
     outer->edge = &e;
@@ -193,6 +216,8 @@ void BezHullGen::ComputeTolerance()
 
 void BezHullGen::BuildTriangle(const Vec3D pts[10])
 {
+    if (used_) Reset();
+    used_ = true;
     for (int i = 0; i < 10; ++i) vertices.Append(Vertex{i, pts[i]});
     ComputeTolerance();
     if (InitSimplex()) {
@@ -215,6 +240,8 @@ void BezHullGen::BuildTriangle(const Vec3D pts[10])
 
 void BezHullGen::BuildCurve(const Vec3D pts[4])
 {
+    if (used_) Reset();
+    used_ = true;
     for (int i = 0; i < 4; ++i) vertices.Append(Vertex{i, pts[i]});
     ComputeTolerance();
     const Vec3D& p0 = pts[0];
@@ -481,9 +508,11 @@ void BezHullGen::AddPoint3D(Vertex* v)
     orphanFirst = orphanLast = nullptr;
     Face* start = v->face;
     UnlinkOutside(v);
-    List<HalfEdge*> horizon;
+    List<HalfEdge*>& horizon = horizon_;
+    horizon.Clear();
     FindHorizon(v->pos, nullptr, start, horizon);
-    const List<Face*> cone = MakeCone(v, horizon);
+    List<Face*>& cone = cone_;
+    MakeCone(v, horizon, cone);
     for (Face* c : cone) {
         if (c->mark != 0) continue;
         while (MergeCoplanar(c, true)) {
@@ -517,6 +546,13 @@ void BezHullGen::FindHorizon(const Vec3D& p, HalfEdge* entry, Face* f, List<Half
 List<BezHullGen::Face*> BezHullGen::MakeCone(Vertex* apex, const List<HalfEdge*>& horizon)
 {
     List<Face*> cone;
+    MakeCone(apex, horizon, cone);
+    return cone;
+}
+
+void BezHullGen::MakeCone(Vertex* apex, const List<HalfEdge*>& horizon, List<Face*>& cone)
+{
+    cone.Clear();
     HalfEdge* previousToApex = nullptr;
     HalfEdge* firstFromApex = nullptr;
     for (HalfEdge* h : horizon) {
@@ -539,7 +575,6 @@ List<BezHullGen::Face*> BezHullGen::MakeCone(Vertex* apex, const List<HalfEdge*>
         firstFromApex->twin = previousToApex;
         previousToApex->twin = firstFromApex;
     }
-    return cone;
 }
 
 bool BezHullGen::MergeCoplanar(Face* f, bool firstPass)

@@ -7,10 +7,14 @@
 // when a curve's net is straight. Faces whose common edge is not convex by more than `tol` are
 // merged, so the face planes describe a convex solid within `tol`.
 //
-// A generator is built once (BuildCurve or BuildTriangle on a fresh object), read, destroyed.
-// Records live in the generator's pools and stay readable (with their marks) until it is
-// destroyed; the dictionaries hold the live ones.
-#include <deque>
+// A generator is built (BuildCurve or BuildTriangle), read, and then destroyed or built again:
+// building again starts from the state of a fresh generator but keeps the storage of its pools,
+// lists and dictionaries, so a reused generator builds small hulls without heap allocation and
+// gives exactly the hull (ids, records and dictionary order) a fresh one would. Records live in
+// the generator's pools and stay readable (with their marks) until it is destroyed or built
+// again; the dictionaries hold the live ones.
+#include <memory>
+#include <vector>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -78,6 +82,9 @@ public:
     BezHullGen(const BezHullGen&) = delete;
     BezHullGen& operator=(const BezHullGen&) = delete;
 
+    /// Back to the state of a fresh generator, keeping the storage (Build* does this itself).
+    void Reset();
+
     /// Hull of a cubic curve's control points; kind 0, 1 or 2.
     void BuildCurve(const KTools::Vec3D pts[4]);
     /// Hull of a cubic Bezier triangle's control points (corners 0, 6 and 9); kind 1 or 2.
@@ -96,6 +103,8 @@ public:
     void AddPoint3D(Vertex* v);
     void FindHorizon(const KTools::Vec3D& p, HalfEdge* entry, Face* f, KTools::List<HalfEdge*>& horizon);
     KTools::List<Face*> MakeCone(Vertex* apex, const KTools::List<HalfEdge*>& horizon);
+    /// The same into `cone` (emptied first).
+    void MakeCone(Vertex* apex, const KTools::List<HalfEdge*>& horizon, KTools::List<Face*>& cone);
     bool MergeCoplanar(Face* f, bool firstPass);
     KTools::List<Face*> MergeAcross(Face* f, HalfEdge* h);
     Face* JoinHalfEdges(Face* f, HalfEdge* a, HalfEdge* b);
@@ -135,9 +144,33 @@ private:
     void AppendOrphan(Vertex* v);
     void LinkOutsideBefore(Vertex* v, Vertex* before);
 
-    std::deque<Face> facePool_;
-    std::deque<Edge> edgePool_;
-    std::deque<HalfEdge> halfEdgePool_;
+    // Records in chunks that never move; Reset reuses the chunks.
+    template <class T>
+    class Pool {
+    public:
+        T& Make()
+        {
+            const std::size_t chunk = used_ / kChunk;
+            if (chunk == chunks_.size()) chunks_.push_back(std::make_unique<T[]>(kChunk));
+            T& record = chunks_[chunk][used_ % kChunk];
+            record = T{};
+            ++used_;
+            return record;
+        }
+        void Reset() noexcept { used_ = 0; }
+
+    private:
+        static constexpr std::size_t kChunk = 32;
+        std::vector<std::unique_ptr<T[]>> chunks_;
+        std::size_t used_ = 0;
+    };
+
+    Pool<Face> facePool_;
+    Pool<Edge> edgePool_;
+    Pool<HalfEdge> halfEdgePool_;
+    KTools::List<HalfEdge*> horizon_;  ///< scratch lists of one insertion
+    KTools::List<Face*> cone_;
+    bool used_ = false;
 };
 
 }  // namespace Msh3D

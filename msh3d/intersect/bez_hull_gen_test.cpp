@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -292,6 +293,91 @@ TEST(BezHullGen, PointSeeingOneFaceMakesACone)
     ASSERT_EQ(gen.kind, 2);
     EXPECT_EQ(gen.faces.Count(), 6);
     EXPECT_NEAR(HullVolume(gen), QhullVolume(pts, 10), 1e-12);
+}
+
+// Everything a reader of a finished generator sees: kind, tolerance, plane, counters, the
+// dictionaries' walk order and every face's plane and vertex loop.
+void ExpectSameHull(const BezHullGen& fresh, const BezHullGen& reused, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_EQ(reused.kind, fresh.kind);
+    EXPECT_EQ(reused.tol, fresh.tol);
+    EXPECT_EQ(reused.planeNormal.x, fresh.planeNormal.x);
+    EXPECT_EQ(reused.planeNormal.y, fresh.planeNormal.y);
+    EXPECT_EQ(reused.planeNormal.z, fresh.planeNormal.z);
+    EXPECT_EQ(reused.faceCounter, fresh.faceCounter);
+    EXPECT_EQ(reused.edgeCounter, fresh.edgeCounter);
+    EXPECT_EQ(reused.halfEdgeCounter, fresh.halfEdgeCounter);
+    EXPECT_EQ(reused.OutsideCount(), fresh.OutsideCount());
+    auto keys = [](const auto& table) {
+        std::vector<int> out;
+        for (auto it = table.Begin(); it.Valid(); it.Next()) out.push_back(it.Key());
+        return out;
+    };
+    EXPECT_EQ(keys(reused.faces), keys(fresh.faces));
+    EXPECT_EQ(keys(reused.edges), keys(fresh.edges));
+    EXPECT_EQ(keys(reused.halfEdges), keys(fresh.halfEdges));
+    for (auto it = fresh.faces.Begin(); it.Valid(); it.Next()) {
+        const BezHullGen::Face* a = it.Value();
+        BezHullGen::Face* const* found = reused.faces.Lookup(it.Key());
+        ASSERT_NE(found, nullptr);
+        const BezHullGen::Face* b = *found;
+        EXPECT_EQ(b->normal.x, a->normal.x);
+        EXPECT_EQ(b->normal.y, a->normal.y);
+        EXPECT_EQ(b->normal.z, a->normal.z);
+        EXPECT_EQ(b->offset, a->offset);
+        EXPECT_EQ(b->area2, a->area2);
+        EXPECT_EQ(b->mark, a->mark);
+        std::vector<int> loopA;
+        std::vector<int> loopB;
+        const BezHullGen::HalfEdge* h = a->halfEdge;
+        do {
+            loopA.push_back(h->vertex->id * 1000 + h->id);
+            h = h->next;
+        } while (h != a->halfEdge);
+        h = b->halfEdge;
+        do {
+            loopB.push_back(h->vertex->id * 1000 + h->id);
+            h = h->next;
+        } while (h != b->halfEdge);
+        EXPECT_EQ(loopB, loopA);
+    }
+}
+
+TEST(BezHullGen, ReusedGeneratorBuildsTheHullOfAFreshOne)
+{
+    // One generator through a mix of solid, flat, merged and curve nets, in both orders of
+    // size: each result must equal that of a fresh generator, bit for bit.
+    std::mt19937_64 rng(99u);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<std::vector<Vec3D>> nets;
+    for (int n = 0; n < 40; ++n) {
+        std::vector<Vec3D> net(n % 3 == 2 ? 4 : 10);
+        for (Vec3D& p : net) p = Vec3D(unit(rng), unit(rng), n % 5 == 1 ? 0.5 : unit(rng));
+        nets.push_back(net);
+    }
+    const Vec3D c[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    nets.push_back({c[0], c[1], c[2], c[3], c[4], c[5], c[1], c[7], c[6], c[6]});
+    nets.push_back({{0, 0, 0}, {1, 1e-6, 0}, {2, 0, 3e-6}, {3, 0, 0}});
+    nets.push_back({{0, 0, 0}, {1, -1e-6, 0}, {2, 1, 0}, {3, 0, 0}});
+    BezHullGen reused;
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t n = 0; n < nets.size(); ++n) {
+            const auto& net = nets[round == 0 ? n : nets.size() - 1 - n];
+            BezHullGen fresh;
+            if (net.size() == 10) {
+                fresh.BuildTriangle(net.data());
+                reused.BuildTriangle(net.data());
+            } else {
+                fresh.BuildCurve(net.data());
+                reused.BuildCurve(net.data());
+            }
+            ExpectSameHull(fresh, reused, "round " + std::to_string(round) + " net " + std::to_string(n));
+        }
+    }
+    reused.Reset();
+    EXPECT_EQ(reused.faces.Count(), 0);
+    EXPECT_EQ(reused.vertices.Count(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the small bookkeeping between the large steps (flips, regions, groups, new models).
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "ktools/base/except.hpp"
 #include "ktools/geometry/planar_polygon.hpp"
@@ -262,17 +263,47 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
     const KTools::SmallSet<int, 3>* seeds = regionSeeds.Lookup(regionId);
     if (seeds == nullptr) return true;
     const KTools::SmallSet<int, 3> seedList = *seeds;
+    // Dense side tables by id for the membership tests and edge records: the results are still
+    // entered into faceSide and vertexSet in the same order as before, so their contents and
+    // iteration order do not depend on these tables.
+    std::vector<char> faceSeen;
+    std::vector<char> vertexSeen;
+    std::vector<Edge*> edgeRecords(static_cast<std::size_t>(std::max(lastEdgeId, 0)) + 1, nullptr);
+    // Ids below 0 (never given to faces or vertices) fall back to the result tables.
+    auto flag = [](std::vector<char>& table, int id) -> char& {
+        KEL_ASSERT(id >= 0);
+        const auto at = static_cast<std::size_t>(id);
+        if (at >= table.size()) table.resize(std::max(at + 1, 2 * table.size()), 0);
+        return table[at];
+    };
+    auto edgeRecord = [&](int signedId) -> Edge& {
+        const auto at = static_cast<std::size_t>(std::abs(signedId));
+        if (at >= edgeRecords.size()) edgeRecords.resize(std::max(at + 1, 2 * edgeRecords.size()), nullptr);
+        Edge*& cached = edgeRecords[at];
+        if (cached == nullptr) cached = edges.Lookup(std::abs(signedId));
+        KEL_ASSERT(cached != nullptr);
+        return *cached;
+    };
+    auto addVertex = [&](int v) {
+        if (v >= 0) {
+            char& seen = flag(vertexSeen, v);
+            if (seen != 0) return;
+            seen = 1;
+        }
+        vertexSet.Insert(v, 1);
+    };
     auto addVertices = [&](const Face& face) {
         for (const int s : face.edges) {
-            const Edge* edge = edges.Lookup(std::abs(s));
-            KEL_ASSERT(edge != nullptr);
-            vertexSet.Insert(edge->first, 1);
-            vertexSet.Insert(edge->second, 1);
+            const Edge& edge = edgeRecord(s);
+            addVertex(edge.first);
+            addVertex(edge.second);
         }
     };
     for (const int seed : seedList) {
         faceSide.Clear();
         vertexSet.Clear();
+        faceSeen.assign(static_cast<std::size_t>(std::max(maxFaceId, 0)) + 1, 0);
+        vertexSeen.assign(vertexSeen.size(), 0);
         int s = seed;
         if (!faces.Contains(s)) {
             s = -1;
@@ -284,6 +315,7 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
         if (start->regionA != regionId && start->regionB != regionId) throw TopoFaceRegionError();
         const bool startA = start->regionA == regionId;
         faceSide.Insert(s, startA ? 0 : 1);
+        if (s >= 0) flag(faceSeen, s) = 1;
         addVertices(*start);
         List<FaceStackData> stack;
         stack.Append(FaceStackData{s, -1, startA, start});
@@ -298,19 +330,20 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
             const Face* topFace = top.record;
             int previous = 0;
             int next = 0;
-            GetRadialNeighbours(e > 0 ? top.face : -top.face, e, previous, next, false);
+            RadialNeighboursOf(edgeRecord(e), e > 0 ? top.face : -top.face, e, previous, next, false);
             if (previous != 0 && next != 0) {
                 const int t = ((e > 0 && sideA) || (e < 0 && !sideA)) ? std::abs(next) : std::abs(previous);
-                if (faceSide.Contains(t)) continue;
+                if (t < 0 ? faceSide.Contains(t) : flag(faceSeen, t) != 0) continue;
+                if (t >= 0) flag(faceSeen, t) = 1;
                 Face* target = faces.Lookup(t);
                 KEL_ASSERT(target != nullptr);
                 addVertices(*target);
                 int w = -1;
                 for (int i = 0; i < target->edges.Count(); ++i)
                     if (std::abs(target->edges[i]) == std::abs(e)) w = i;
-                const bool flag = target->edges[w] == e ? !sideA : sideA;
-                faceSide.Insert(t, flag ? 0 : 1);
-                stack.Append(FaceStackData{t, -1, flag, target});  // `top` is not used past here
+                const bool flagA = target->edges[w] == e ? !sideA : sideA;
+                faceSide.Insert(t, flagA ? 0 : 1);
+                stack.Append(FaceStackData{t, -1, flagA, target});  // `top` is not used past here
             } else if (closed && topFace->regionA != -4 && topFace->regionB != -4) {
                 return false;
             }

@@ -251,6 +251,96 @@ TEST(SolidModelWalks, ClosedBoxRegion)
     EXPECT_THROW(wrong.CollectRegion(0, faceSide, vertexSet, true), SolidModel::TopoFaceRegionError);
 }
 
+// The region walk as a plain depth-first walk with dictionaries only: the reference for the
+// entry order of the walk's results (files follow dictionary walk order).
+void ReferenceRegionWalk(SolidModel& model, int seed, int regionId, Dict<int, int>& faceSide,
+                         Dict<int, int>& vertexSet)
+{
+    auto addVertices = [&](const SolidModel::Face& face) {
+        for (const int s : face.edges) {
+            const SolidModel::Edge* edge = model.edges.Lookup(std::abs(s));
+            vertexSet.Insert(edge->first, 1);
+            vertexSet.Insert(edge->second, 1);
+        }
+    };
+    struct Frame {
+        int face;
+        int edgeIndex;
+        bool sideA;
+    };
+    const SolidModel::Face* start = model.faces.Lookup(seed);
+    const bool startA = start->regionA == regionId;
+    faceSide.Insert(seed, startA ? 0 : 1);
+    addVertices(*start);
+    std::vector<Frame> stack{{seed, -1, startA}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        const SolidModel::Face* record = model.faces.Lookup(top.face);
+        if (++top.edgeIndex >= record->edges.Count()) {
+            stack.pop_back();
+            continue;
+        }
+        const int e = record->edges[top.edgeIndex];
+        const bool sideA = top.sideA;
+        int previous = 0;
+        int next = 0;
+        model.GetRadialNeighbours(e > 0 ? top.face : -top.face, e, previous, next, false);
+        if (previous == 0 || next == 0) continue;
+        const int t = ((e > 0 && sideA) || (e < 0 && !sideA)) ? std::abs(next) : std::abs(previous);
+        if (faceSide.Contains(t)) continue;
+        const SolidModel::Face* target = model.faces.Lookup(t);
+        addVertices(*target);
+        int w = -1;
+        for (int i = 0; i < target->edges.Count(); ++i)
+            if (std::abs(target->edges[i]) == std::abs(e)) w = i;
+        const bool flag = target->edges[w] == e ? !sideA : sideA;
+        faceSide.Insert(t, flag ? 0 : 1);
+        stack.push_back(Frame{t, -1, flag});
+    }
+}
+
+TEST(SolidModelWalks, RegionWalkKeepsTheDictionaryOrderOfAPlainWalk)
+{
+    // A closed torus of 2 x 9 x 7 triangles with scattered face and vertex ids, some faces
+    // flipped (their side is 1): the walk must give the plain walk's entries, values and order.
+    constexpr int nu = 9;
+    constexpr int nv = 7;
+    auto vertexId = [](int i, int j) { return 3 + 17 * ((i % nu) * nv + (j % nv)); };
+    SolidModel model;
+    std::vector<int> ids;
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            const int a = vertexId(i, j), b = vertexId(i + 1, j), c = vertexId(i + 1, j + 1), d = vertexId(i, j + 1);
+            const int f = 5 + 13 * static_cast<int>(ids.size());
+            model.AddFace(f, 0, 0, -1, L({a, b, c}));
+            model.AddFace(f + 7, 0, 0, -1, L({a, c, d}));
+            ids.push_back(f);
+            ids.push_back(f + 7);
+        }
+    for (std::size_t k = 0; k < ids.size(); k += 5) model.FlipFace(ids[k]);
+    const int seed = ids[ids.size() / 2];
+    KTools::SmallSet<int, 3> seeds;
+    seeds.Append(seed);
+    *model.regionSeeds.Lookup(0) = seeds;
+
+    Dict<int, int> faceSide;
+    Dict<int, int> vertexSet;
+    ASSERT_TRUE(model.CollectRegion(0, faceSide, vertexSet, true));
+    Dict<int, int> expectedSide;
+    Dict<int, int> expectedVertices;
+    ReferenceRegionWalk(model, seed, 0, expectedSide, expectedVertices);
+    auto entries = [](const Dict<int, int>& table) {
+        std::vector<std::pair<int, int>> out;
+        for (auto it = table.Begin(); it.Valid(); it.Next()) out.emplace_back(it.Key(), it.Value());
+        return out;
+    };
+    EXPECT_EQ(faceSide.Count(), 2 * nu * nv);
+    EXPECT_EQ(vertexSet.Count(), nu * nv);
+    EXPECT_EQ(entries(faceSide), entries(expectedSide));
+    EXPECT_EQ(entries(vertexSet), entries(expectedVertices));
+    for (std::size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(*faceSide.Lookup(ids[k]), k % 5 == 0 ? 1 : 0);
+}
+
 TEST(SolidModelWalks, SheetSidesAndOpenPairs)
 {
     SolidModel sheet;

@@ -217,8 +217,13 @@ void SolidModel::GetRadialNeighbours(int f, int edgeId, int& before, int& after,
 {
     Edge* edge = edges.Lookup(std::abs(edgeId));
     KEL_ASSERT(edge != nullptr);
-    if (!edge->usesOrdered) OrderEdgeFaces(edgeId, *edge, geometric);
-    const FaceRef* head = edge->uses;
+    RadialNeighboursOf(*edge, f, edgeId, before, after, geometric);
+}
+
+void SolidModel::RadialNeighboursOf(Edge& edge, int f, int edgeId, int& before, int& after, bool geometric)
+{
+    if (!edge.usesOrdered) OrderEdgeFaces(edgeId, edge, geometric);
+    const FaceRef* head = edge.uses;
     if (head == nullptr) return;
     if (head->face == f) {
         if (head->next == nullptr) {
