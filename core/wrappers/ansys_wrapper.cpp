@@ -344,14 +344,9 @@ CodeWrapper::FemResultsPtr ReadAnsysResultsFile(const String& file)
 bool ReadMeshAndResults(const String& mesh_file, const String& results_file, CodeWrapper::FemModelPtr& model,
                         CodeWrapper::FemResultsPtr& results)
 {
-    model = ReadAnsysMeshFile(mesh_file);
-    if (!model) return false;
-    results = ReadAnsysResultsFile(results_file);
-    if (!results) {
-        model.reset();
-        return false;
-    }
-    return true;
+    return WrapperSupport::ReadModelAndResults(
+        mesh_file, results_file, model, results, [](const String& f) { return ReadAnsysMeshFile(f); },
+        [](const String& f) { return ReadAnsysResultsFile(f); }, false);
 }
 
 }  // namespace
@@ -359,17 +354,9 @@ bool ReadMeshAndResults(const String& mesh_file, const String& results_file, Cod
 bool AnsysWrapper::ReadMeshStress(const String& mesh_file, const String& results_file, FemModelPtr& model,
                                   FemResultsPtr& results)
 {
-    if (!mesh_file.IsEmpty()) {
-        model = ReadAnsysMeshFile(mesh_file);
-        if (!model) return false;
-    }
-    if (results_file.IsEmpty()) return true;
-    results = ReadAnsysResultsFile(results_file);
-    if (!results) {
-        model.reset();
-        return false;
-    }
-    return true;
+    return WrapperSupport::ReadModelAndResults(
+        mesh_file, results_file, model, results, [](const String& f) { return ReadAnsysMeshFile(f); },
+        [](const String& f) { return ReadAnsysResultsFile(f); }, true);
 }
 
 bool AnsysWrapper::ReadMeshStrain(const String& mesh_file, const String& results_file, FemModelPtr& model,

@@ -156,14 +156,9 @@ CodeWrapper::FemResultsPtr ReadResultsFile(const String& file)
 bool ReadMeshAndResults(const String& mesh_file, const String& results_file, CodeWrapper::FemModelPtr& model,
                         CodeWrapper::FemResultsPtr& results)
 {
-    model = ReadMeshFile(mesh_file);
-    if (!model) return false;
-    results = ReadResultsFile(results_file);
-    if (!results) {
-        model.reset();
-        return false;
-    }
-    return true;
+    return WrapperSupport::ReadModelAndResults(
+        mesh_file, results_file, model, results, [](const String& f) { return ReadMeshFile(f); },
+        [](const String& f) { return ReadResultsFile(f); }, false);
 }
 
 // A contact group of the record: prefix + "_contact_bctset_id", "_friction", "_min_dist",
@@ -451,17 +446,9 @@ CodeWrapper::FemModelPtr NastranWrapper::ConnectGlobalLocal(FemModel* local_mode
 bool NastranWrapper::ReadMeshStress(const String& mesh_file, const String& results_file, FemModelPtr& model,
                                     FemResultsPtr& results)
 {
-    if (!mesh_file.IsEmpty()) {
-        model = ReadMeshFile(mesh_file);
-        if (!model) return false;
-    }
-    if (results_file.IsEmpty()) return true;
-    results = ReadResultsFile(results_file);
-    if (!results) {
-        model.reset();
-        return false;
-    }
-    return true;
+    return WrapperSupport::ReadModelAndResults(
+        mesh_file, results_file, model, results, [](const String& f) { return ReadMeshFile(f); },
+        [](const String& f) { return ReadResultsFile(f); }, true);
 }
 
 bool NastranWrapper::ReadMeshStrain(const String& mesh_file, const String& results_file, FemModelPtr& model,

@@ -101,6 +101,27 @@ void ReadOrFail(const KTools::String& file, Read read)
     }
 }
 
+/// A model read from `meshFile` and results from `resultsFile`, each through its reader (a null
+/// answer is a failed read). With `skipEmptyNames` an empty mesh name reads no model and an empty
+/// results name ends the read after the model. A failed results read drops the model read before
+/// it: the caller gets both or neither.
+template <typename ModelPtr, typename ResultsPtr, typename ReadModel, typename ReadResults>
+bool ReadModelAndResults(const KTools::String& meshFile, const KTools::String& resultsFile, ModelPtr& model,
+                         ResultsPtr& results, ReadModel readModel, ReadResults readResults, bool skipEmptyNames)
+{
+    if (!skipEmptyNames || !meshFile.IsEmpty()) {
+        model = readModel(meshFile);
+        if (!model) return false;
+    }
+    if (skipEmptyNames && resultsFile.IsEmpty()) return true;
+    results = readResults(resultsFile);
+    if (!results) {
+        model.reset();
+        return false;
+    }
+    return true;
+}
+
 /// The surface labels the user selected (flag set), in list order.
 inline KTools::List<KTools::String> SelectedLabels(const KTools::List<KTools::String>& labels,
                                                    const KTools::List<bool>& used)
