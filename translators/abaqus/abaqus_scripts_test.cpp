@@ -336,7 +336,7 @@ void WriteJobFiles(const std::string& dir, const std::string& job)
 
 using Line = std::vector<std::string>;
 
-// What the script must write: the Part's lines for the values above, DTP tensor order.
+// What the script must write: the DTP lines for the values above, in DTP tensor order.
 std::vector<Line> ExpectedDtp(bool allFrames, bool nodalStrain, bool integrationStress)
 {
     std::vector<Line> lines{{"NUM", "STEP", "1"}, {"LOADSTEP", "1"}};
