@@ -135,7 +135,7 @@ TEST(MeshBoundary3D, EveryBrickTetInterfaceIsMerged)
     EXPECT_EQ(triangles, 2 * 2 * (n + m));
     EXPECT_EQ(labels.size(), 1u);
 
-    // One interface only: the Part's single merge.
+    // One interface only: a single merge.
     Fixture one;
     AddLayered(one, n, m, 2, {1});
     one.boundary.Build();

@@ -112,7 +112,7 @@ private:
                  std::int16_t flags);
     /// A new point under nextId (incremented), kind and flags 0, boxed.
     Point CreatePoint(const KTools::Vec3D& position, double tolerance);
-    /// Capturing point id and its distance (the Part's nearest rule), or -1.
+    /// Capturing point id and its distance (the nearest by the registry's rule), or -1.
     int Capture(const KTools::Vec3D& position, double* distance) const;
     void InsertCube(int id, const KTools::Vec3D& centre, double halfWidth);
     void RemoveBox(int id);
