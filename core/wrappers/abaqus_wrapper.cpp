@@ -375,10 +375,7 @@ bool AbaqusWrapper::ExecuteArgs(const String& command, const List<String>& args,
                                 bool volume_mesher)
 {
     const String stem = job_file.StripExtension();
-    {
-        std::ofstream cmd((stem + ".txt").CStr(), std::ios::binary | std::ios::trunc);
-        if (cmd) cmd << command.CStr() << '\n';
-    }
+    WrapperSupport::WriteCommandRecord(stem, command);
     if (write_only) return false;
 
     const bool ran = args.Count() > 0 ? RunInJobDirectory(job_file, args, String())

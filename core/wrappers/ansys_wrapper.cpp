@@ -191,10 +191,7 @@ bool AnsysWrapper::ExecuteArgs(const String& command, const List<String>& args, 
 {
     auto& log = KTools::Logger::Instance();
     const String base = job_file.StripExtension();
-    {
-        std::ofstream cmd((base + ".txt").CStr(), std::ios::binary | std::ios::trunc);
-        if (cmd) cmd << command.CStr() << '\n';
-    }
+    WrapperSupport::WriteCommandRecord(base, command);
     if (write_only) return false;
 
     bool ran = false;

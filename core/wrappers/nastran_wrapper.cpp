@@ -246,10 +246,7 @@ bool NastranWrapper::ExecuteArgs(const String& command, const List<String>& args
 {
     auto& log = KTools::Logger::Instance();
     const String stem = job_file.StripExtension();
-    {
-        std::ofstream cmd((stem + ".txt").CStr(), std::ios::binary | std::ios::trunc);
-        if (cmd) cmd << command.CStr() << '\n';
-    }
+    WrapperSupport::WriteCommandRecord(stem, command);
     if (write_only) return false;
 
     // The runner works in the deck's folder: the output file is named from here.

@@ -83,10 +83,7 @@ bool OxboltWrapper::ExecuteSolver(const String& command, const String& /*aux_tex
 bool OxboltWrapper::ExecuteArgs(const String& command, const List<String>& args, const String& job_file,
                                 bool write_only)
 {
-    {
-        std::ofstream cmd((job_file.StripExtension() + ".txt").CStr(), std::ios::binary | std::ios::trunc);
-        if (cmd) cmd << command.CStr() << '\n';
-    }
+    WrapperSupport::WriteCommandRecord(job_file.StripExtension(), command);
     if (write_only) return false;
     return args.Count() > 0 ? RunProgram(args, String()) : RunProgram(command, String());
 }

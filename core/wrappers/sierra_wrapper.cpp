@@ -307,10 +307,7 @@ bool SierraWrapper::ExecuteSolver(const String& command, const String& /*aux_tex
 bool SierraWrapper::ExecuteArgs(const String& command, const List<String>& args, const String& job_file,
                                 bool write_only)
 {
-    {
-        std::ofstream cmd((job_file.StripExtension() + ".txt").CStr(), std::ios::binary | std::ios::trunc);
-        if (cmd) cmd << command.CStr() << '\n';
-    }
+    WrapperSupport::WriteCommandRecord(job_file.StripExtension(), command);
     if (write_only) return false;
     KTools::Logger::Instance().Info(KTools::Translate("Executing: %s"), command.CStr());
     return args.Count() > 0 ? RunInJobDirectory(job_file, args, String())

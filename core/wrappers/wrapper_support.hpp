@@ -101,6 +101,14 @@ void ReadOrFail(const KTools::String& file, Read read)
     }
 }
 
+/// Records the command line of a run in "<stem>.txt" beside the job (replaced at every run); a
+/// file that cannot be written leaves no record and does not stop the run.
+inline void WriteCommandRecord(const KTools::String& stem, const KTools::String& command)
+{
+    std::ofstream cmd((stem + ".txt").CStr(), std::ios::binary | std::ios::trunc);
+    if (cmd) cmd << command.CStr() << '\n';
+}
+
 /// A model read from `meshFile` and results from `resultsFile`, each through its reader (a null
 /// answer is a failed read). With `skipEmptyNames` an empty mesh name reads no model and an empty
 /// results name ends the read after the model. A failed results read drops the model read before
