@@ -19,6 +19,9 @@ constexpr double kHalfRoot2 = 0.7071067811865475;
 constexpr double kMaxStep = 0.03536;
 constexpr int kMaxMarchSteps = 100;
 constexpr int kCorrectorIterations = 20;
+// Relative size of the tangent minors below which the triangles touch tangentially (an angle of
+// about 1e-12 between them).
+constexpr double kTangentialContact = 1e-12;
 
 double Det(const Vec3D& x, const Vec3D& y, const Vec3D& z) { return x.Dot(y.Cross(z)); }
 
@@ -54,8 +57,11 @@ IntersectionCurve::ParamDirection IntersectionCurve::ParamTangent(const Vec3D& a
     const double t[4] = {Det(av, mbu, mbv), -Det(au, mbu, mbv), Det(au, av, mbv), -Det(au, av, mbu)};
     const double len = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2] + t[3] * t[3]);
     ParamDirection r;
-    // Where the triangles touch tangentially the null space is not a line: no direction.
-    if (!(len > 0.0) || !std::isfinite(len)) return r;
+    // Where the triangles touch tangentially the null space is not a line: no direction. The
+    // minors are products of three tangents, so "zero" is judged against that scale (the
+    // rounding of the derivatives alone leaves minors of about 1e-16 of it).
+    const double scale = std::max({au.Length(), av.Length(), bu.Length(), bv.Length()});
+    if (!(len > kTangentialContact * scale * scale * scale) || !std::isfinite(len)) return r;
     for (int i = 0; i < 4; ++i) r.d[i] = t[i] / len;
     return r;
 }
@@ -315,6 +321,12 @@ IntersectionCurve::TracePairs IntersectionCurve::Trace(const CubicBezSurf& a, co
     const Crossing end = CrossingPoint(a, b, Predict(a, b, base, x, tol), tol);
     if (end.converged) {
         out[-1] = PairOf(end);
+        // The bracketed search places the end to a fraction of the step, not to the model
+        // tolerance: a start point that close to it (the one at this boundary crossing) is
+        // the exact end, as on the last segment above.
+        const Vec3D x2 = a.Evaluate(end.onA.u, end.onA.v);
+        for (int i = 1; i < starts.Count(); ++i)
+            if ((starts[i].Point - x2).Length() < 0.001 * len) out[-1] = ParamPair{starts[i].ParamA, starts[i].ParamB};
     } else {
         stopEarly();
         if (!lastConverged) out.Remove(out.Count() - 1);
