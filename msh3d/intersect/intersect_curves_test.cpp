@@ -165,6 +165,15 @@ TEST(IntersectTrace, FlatPatchesTraceTheirLine)
     EXPECT_EQ(pairs[-1].first, starts[1].ParamA);
     EXPECT_EQ(pairs[-1].second, starts[1].ParamB);
 
+    // On a straight intersection the first halving already lies on both patches: three points.
+    const IntersectionCurve::Curves refined = IntersectionCurve::RefinedCurve(f.a, f.b, starts);
+    ASSERT_EQ(refined.Count(), 1);
+    EXPECT_EQ(refined[0].xyz.SpanCount(), 2);
+    for (double t : {0.25, 0.5, 0.75}) {
+        const Vec3D x = refined[0].xyz.Evaluate(t);
+        EXPECT_NEAR(std::hypot(x.x - 0.3, x.z), 0.0, 1e-9);
+    }
+
     const IntersectionCurve::Curves curves = IntersectionCurve::TracedCurves(f.a, f.b, starts);
     EXPECT_EQ(starts.Count(), 0);
     ASSERT_EQ(curves.Count(), 1);
@@ -231,8 +240,8 @@ TEST(IntersectCurves, PlaneCutsParaboloidInACircle)
 
     const IntersectionCurve::Curves refined = IntersectionCurve::RefinedCurve(p.a, p.b, starts);
     ASSERT_EQ(refined.Count(), 1);
-    EXPECT_GE(refined[0].xyz.SpanCount(), 2);
-    EXPECT_LE(refined[0].xyz.SpanCount(), 32);
+    // The halving never brings every midpoint within 1e-9 of the circle: all five passes.
+    EXPECT_EQ(refined[0].xyz.SpanCount(), 32);
     EXPECT_EQ(refined[0].endPoints[0], starts[0].Point);
     EXPECT_EQ(refined[0].endPoints[1], starts[1].Point);
     ExpectCurveOnCircle(refined[0], p.a, p.b, 5e-4);

@@ -47,6 +47,20 @@ double SmallestCoordinate(const IntersectionCurve::ParamPair& p)
 
 IntersectionCurve::ParamPair PairOf(const IntersectionCurve::Crossing& c) { return {c.onA, c.onB}; }
 
+// The pair moved by step along the tangent t (against it for a negative step); w = 1 - u - v.
+IntersectionCurve::ParamPair StepAlong(const IntersectionCurve::ParamPair& pair,
+                                       const IntersectionCurve::ParamDirection& t, double step)
+{
+    IntersectionCurve::ParamPair r;
+    r.first.u = pair.first.u + step * t.d[0];
+    r.first.v = pair.first.v + step * t.d[1];
+    r.first.w = 1.0 - r.first.u - r.first.v;
+    r.second.u = pair.second.u + step * t.d[2];
+    r.second.v = pair.second.v + step * t.d[3];
+    r.second.w = 1.0 - r.second.u - r.second.v;
+    return r;
+}
+
 }  // namespace
 
 IntersectionCurve::ParamDirection IntersectionCurve::ParamTangent(const Vec3D& au, const Vec3D& av, const Vec3D& bu,
@@ -137,18 +151,7 @@ IntersectionCurve::Crossing IntersectionCurve::CrossingPoint(const CubicBezSurf&
 IntersectionCurve::ParamPair IntersectionCurve::Predict(const CubicBezSurf& a, const CubicBezSurf& b,
                                                         const ParamPair& pair, double step, double)
 {
-    ParamDirection t = ParamTangentAt(a, b, pair);
-    const double len = std::fabs(step);
-    if (step < 0.0)
-        for (double& x : t.d) x = -x;
-    ParamPair r;
-    r.first.u = pair.first.u + len * t.d[0];
-    r.first.v = pair.first.v + len * t.d[1];
-    r.first.w = 1.0 - r.first.u - r.first.v;
-    r.second.u = pair.second.u + len * t.d[2];
-    r.second.v = pair.second.v + len * t.d[3];
-    r.second.w = 1.0 - r.second.u - r.second.v;
-    return r;
+    return StepAlong(pair, ParamTangentAt(a, b, pair), step);
 }
 
 int IntersectionCurve::TraceDirection(int flagsA, int flagsB, const ParamPair& pair, const ParamDirection& t,
@@ -235,12 +238,12 @@ IntersectionCurve::TracePairs IntersectionCurve::Trace(const CubicBezSurf& a, co
     // March until a coordinate drops to zero or below.
     bool lastConverged = true;
     for (int n = 0; n < kMaxMarchSteps; ++n) {
-        const ParamPair& last = out[-1];
-        if (ParamTangentAt(a, b, last).IsZero()) {
+        const ParamDirection t = ParamTangentAt(a, b, out[-1]);
+        if (t.IsZero()) {
             stopEarly();
             return out;
         }
-        const Crossing c = CrossingPoint(a, b, Predict(a, b, last, h, tol), tol);
+        const Crossing c = CrossingPoint(a, b, StepAlong(out[-1], t, h), tol);
         out.Append(PairOf(c));
         lastConverged = c.converged;
         if (SmallestCoordinate(out[-1]) <= 0.0) break;

@@ -97,6 +97,18 @@ TEST(SurfacePatch, SeparateHullsGiveNothingAndBuildNoEdgeHulls)
     EXPECT_FALSE(b.EdgeHulls[0]);
 }
 
+TEST(SurfacePatch, CoincidentFlatPatchesMarkEveryStartPointCoplanar)
+{
+    SurfacePatch a(FlatTriangle(Vec3D(0, 1, 0), Vec3D(0, 0, 0), Vec3D(1, 0, 0)), 1);
+    SurfacePatch b(FlatTriangle(Vec3D(0.5, 1, 0), Vec3D(0.5, 0.2, 0), Vec3D(1.5, 0.2, 0)), 2);
+    const SurfacePatch::StartPoints pts = a.CrossingStartPoints(b);
+    EXPECT_GT(pts.Count(), 0);
+    for (const SurfacePatch::StartPoint& s : pts) {
+        EXPECT_TRUE(s.Coplanar);
+        EXPECT_NEAR(s.Point.z, 0.0, 1e-12);
+    }
+}
+
 TEST(SurfacePatch, StartPointBitsAtCornersAndEdges)
 {
     SurfacePatch e(FlatTriangle(Vec3D(0, 1, 0), Vec3D(0, 0, 0), Vec3D(1, 0, 0)), 3);
