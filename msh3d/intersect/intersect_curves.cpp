@@ -72,6 +72,7 @@ IntersectionCurve::TracingToleranceError::TracingToleranceError(double tolerance
 void IntersectionCurve::EdgeCurve(SurfacePatch& a, SurfacePatch& b, const StartPoints& starts, int i, int j,
                                   bool alongA, Curves& curves)
 {
+    KEL_ASSERT(i < starts.Count() && -i <= starts.Count() && j < starts.Count() && -j <= starts.Count());
     const SurfacePatch::StartPoint& si = starts[i];
     const SurfacePatch::StartPoint& sj = starts[j];
     const Vec3D pa0 = Uv(si.ParamA);
@@ -130,6 +131,7 @@ IntersectionCurve::Curves IntersectionCurve::PatchEdgeCurves(SurfacePatch& a, Su
 IntersectionCurve::Curves IntersectionCurve::SharedEdgeCurve(SurfacePatch& a, SurfacePatch& b,
                                                             const StartPoints& starts)
 {
+    KEL_ASSERT(starts.Count() >= 2);
     Curves curves;
     const bool alongA = IsOnAnyEdge(starts[0].FlagsA & starts[1].FlagsA);
     EdgeCurve(a, b, starts, 0, 1, alongA, curves);
@@ -139,6 +141,7 @@ IntersectionCurve::Curves IntersectionCurve::SharedEdgeCurve(SurfacePatch& a, Su
 IntersectionCurve::Curves IntersectionCurve::StraightCurve(SurfacePatch& a, SurfacePatch& b,
                                                           const StartPoints& starts)
 {
+    KEL_ASSERT(starts.Count() >= 2);
     Curves curves;
     CurveLists lists;
     for (int i = 0; i < 2; ++i) lists.Append(starts[i].Point, Uv(starts[i].ParamA), Uv(starts[i].ParamB));
@@ -149,6 +152,7 @@ IntersectionCurve::Curves IntersectionCurve::StraightCurve(SurfacePatch& a, Surf
 IntersectionCurve::Curves IntersectionCurve::RefinedCurve(SurfacePatch& a, SurfacePatch& b,
                                                          const StartPoints& starts)
 {
+    KEL_ASSERT(starts.Count() >= 2);
     const double tol = std::max(starts[0].Tolerance, starts[1].Tolerance);
     CurveLists current;
     for (int i = 0; i < 2; ++i) current.Append(starts[i].Point, Uv(starts[i].ParamA), Uv(starts[i].ParamB));

@@ -200,6 +200,7 @@ double IntersectionCurve::CrossingRoot::Evaluate(double x)
 IntersectionCurve::TracePairs IntersectionCurve::Trace(const CubicBezSurf& a, const CubicBezSurf& b,
                                                        const StartPoints& starts, double tol, bool* incomplete)
 {
+    KEL_ASSERT(starts.Count() > 0);
     if (incomplete) *incomplete = false;
     auto stopEarly = [incomplete]() {
         if (incomplete) *incomplete = true;
