@@ -151,7 +151,8 @@ TEST(IntersectTrace, FlatPatchesTraceTheirLine)
     ASSERT_EQ(starts.Count(), 2);
     const double tol = starts[0].Tolerance;
     bool incomplete = true;
-    const IntersectionCurve::TracePairs pairs = IntersectionCurve::Trace(f.a.Surface, f.b.Surface, starts, tol, &incomplete);
+    const IntersectionCurve::TracePairs pairs =
+        IntersectionCurve::Trace(f.a.Surface, f.b.Surface, starts, tol, &incomplete);
     EXPECT_FALSE(incomplete);
     ASSERT_GE(pairs.Count(), 3);
     EXPECT_EQ(pairs[0].first, starts[0].ParamA);
@@ -256,7 +257,9 @@ TEST(IntersectCurves, CylinderAgainstAPlaneGivesBothBranches)
                                  [](double x, double) { return x * x; }),
                    1);
     SurfacePatch b(FlatTriangle(Vec3D(-2, 3, 0.25 + 0.6), Vec3D(-2, -2, 0.25 - 0.4), Vec3D(3, -2, 0.25 - 0.4)), 2);
-    const auto residual = [](const Vec3D& p) { return std::fabs(p.x * p.x - 0.25 - 0.2 * p.y) + std::fabs(p.z - p.x * p.x); };
+    const auto residual = [](const Vec3D& p) {
+        return std::fabs(p.x * p.x - 0.25 - 0.2 * p.y) + std::fabs(p.z - p.x * p.x);
+    };
     SurfacePatch::StartPoints starts = a.CrossingStartPoints(b);
     ASSERT_EQ(starts.Count(), 4);
     for (const StartPoint& s : starts) EXPECT_LT(residual(s.Point), 1e-8) << s.Point;
@@ -274,6 +277,25 @@ TEST(IntersectCurves, CylinderAgainstAPlaneGivesBothBranches)
         EXPECT_NEAR(hi.x + hi.y, 0.0, 1e-9);
     }
     EXPECT_EQ(positive, 1);
+}
+
+TEST(IntersectTrace, CornerTouchGivesTheStartPairAlone)
+{
+    // The line y = -x, z = 0 touches the unit triangle A only at its corner 1 (the origin).
+    const CubicBezSurf a = FlatTriangle(Vec3D(0, 1, 0), Vec3D(0, 0, 0), Vec3D(1, 0, 0));
+    // B(u, v) = (-2 + 4u, 2 - 4u, -1 + 4v), the vertical plane x + y = 0.
+    const CubicBezSurf b = FlatTriangle(Vec3D(-2, 2, 3), Vec3D(-2, 2, -1), Vec3D(2, -2, -1));
+    SurfacePatch::StartPoints starts;
+    StartPoint s;
+    s.ParamA = SurfacePatch::CornerCoordinate(1);
+    s.ParamB = Coord(0.5, 0.25);
+    s.FlagsA = 0x03;
+    starts.Append(s);
+    bool incomplete = true;
+    const IntersectionCurve::TracePairs pairs = IntersectionCurve::Trace(a, b, starts, 1e-9, &incomplete);
+    EXPECT_FALSE(incomplete);
+    ASSERT_EQ(pairs.Count(), 1);
+    EXPECT_EQ(pairs[0].first, s.ParamA);
 }
 
 TEST(IntersectTrace, TangentialContactEndsTheTraceFlagged)

@@ -62,7 +62,8 @@ TEST(SurfacePatch, CrossingFlatPatchesGiveTheEndsOfTheLine)
         double uA, vA;
         int flagsA;
         double uB, vB;
-    } expected[2] = {{Vec3D(0.3, 0, 0), 0.3, 0.0, 0x22, 0.2, 1.0 / 3.0}, {Vec3D(0.3, 0.7, 0), 0.3, 0.7, 0x44, 0.48, 1.0 / 3.0}};
+    } expected[2] = {{Vec3D(0.3, 0, 0), 0.3, 0.0, 0x22, 0.2, 1.0 / 3.0},
+                     {Vec3D(0.3, 0.7, 0), 0.3, 0.7, 0x44, 0.48, 1.0 / 3.0}};
     for (int i = 0; i < 2; ++i) {
         const SurfacePatch::StartPoint& s = pts[i];
         const auto& e = expected[i];
