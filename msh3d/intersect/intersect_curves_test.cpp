@@ -435,6 +435,19 @@ TEST(IntersectCurves, EdgeCurvesFollowThePatchEdges)
     EXPECT_EQ(edges[1].endUvB[1], Uv2(many[4].ParamB));
     for (const IntersectionCurve& c : edges) EXPECT_TRUE(c.boundaryCurve);
 
+    // A start point at A's corner 2 lies on edges 1 and 2 and begins a curve along each.
+    SurfacePatch::StartPoints corner;
+    corner.Append(At(1, 0, 0x06, 0));
+    corner.Append(At(0.4, 0, 0x22, 0));
+    corner.Append(At(0.5, 0.5, 0x44, 0));
+    const IntersectionCurve::Curves fromCorner = IntersectionCurve::PatchEdgeCurves(a, b, corner);
+    ASSERT_EQ(fromCorner.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(fromCorner[i].endPoints[0], Vec3D(1, 0, 0.5));  // the corner's own point
+        EXPECT_EQ(fromCorner[i].endPoints[1], corner[i + 1].Point);
+        EXPECT_EQ(fromCorner[i].endFlags[0][0], 0x06);
+    }
+
     // Straight: the segment between the two points, in space and in both parameter planes.
     const IntersectionCurve::Curves straight = IntersectionCurve::StraightCurve(a, b, two);
     ASSERT_EQ(straight.Count(), 1);
