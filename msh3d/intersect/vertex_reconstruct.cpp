@@ -119,7 +119,11 @@ void VertexReconstruct::Analyse()
     curves.Clear();
     curvesToMove.Clear();
     endsToMove.Clear();
-    const double m = MergeDistance();
+    // Curve ends closer than a quarter of the shortest curve are one point, but never ends
+    // farther apart than the coincidence radius: two ends within the tolerance on either side
+    // of the vertex (about one tolerance apart) are the very case the move is for, and a quarter
+    // of a curve reaching beyond the far radius would fuse them.
+    const double m = std::min(MergeDistance(), nearFactor * tolerance);
 
     for (auto it = faces.Begin(); it.Valid(); it.Next()) {
         for (IntersectionCurve* c : it.Value().curves) {
