@@ -164,6 +164,24 @@ TEST(TrimGraphTest, FindCWEdgeTakesTheFirstEdgeClockwise)
     EXPECT_TRUE(face.graph.Topology.EdgesAround(42).Count() == 0);
 }
 
+TEST(TrimGraphTest, FindCWEdgeMeasuresAlongTheChordNotTheTangent)
+{
+    // Edge 2 leaves the origin heading up-right (about 60 degrees) but ends at (-1, 0.2): its
+    // chord lies at 169 degrees. Turning clockwise from 120 degrees, the chord is 311 degrees
+    // away and edge 1 (at 0) only 120, so edge 1 is met first.
+    Face face;
+    face.Vertex(0, 0, 0);
+    face.Vertex(1, 1, 0);
+    face.Vertex(2, -1, 0.2);
+    face.graph.AddBoundaryEdge(1, 0, 1, 0.0, 1.0, Straight(face.at[0], face.at[1]));
+    const BSpline3D bent(List<Vec3D>{face.at[0], Vec3D(0.5, 1, 0), face.at[2]}, false);
+    ASSERT_GT(bent.Tangent(0.0).y, bent.Tangent(0.0).x);  // the start really heads up-right
+    ASSERT_TRUE(face.graph.AddCurveEdge(2, 0, 2, bent, face.at[0], face.at[2]));
+    const Vec3D at120(std::cos(2 * M_PI / 3), std::sin(2 * M_PI / 3), 0);
+    EXPECT_EQ(face.graph.FindCWEdge(0, Vec3D(), at120, false), 1);
+    EXPECT_EQ(face.graph.FindCWEdge(0, Vec3D(), Vec3D(-1, -1, 0), false), 2);  // 225: the chord at 169
+}
+
 TEST(TrimGraphTest, EqualScoresGoToTheEdgeListedFirst)
 {
     Face face;
