@@ -99,6 +99,9 @@ void TrimGraph::HalfEdgeTopology::AttachEdge(int a, int v, int e, int cwEdge)
 
 bool TrimGraph::HalfEdgeTopology::SplitFace(int a, int b, int e, int cwEdgeA, int cwEdgeB, int newFace)
 {
+    // An edge closing on its own vertex has no second rotation to link into: linked like any
+    // other, its two half-edges would leave the cycle walk below without an end.
+    if (a == b) return false;
     HalfEdge* s = cwEdgeA >= 0 ? Leaving(cwEdgeA, a) : Outgoing(a);
     HalfEdge* t = cwEdgeB >= 0 ? Leaving(cwEdgeB, b) : Outgoing(b);
     // A vertex without an edge cannot be linked by a split; the caller attaches instead.

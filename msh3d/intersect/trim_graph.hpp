@@ -57,7 +57,7 @@ public:
         /// Links edge e between a and b, both with edges, before cwEdgeA at a and cwEdgeB at b
         /// (-1: their first outgoing half-edge); the cycle of the half-edge from a to b becomes
         /// face newFace. False, with nothing changed, when the half-edge chosen at a already runs
-        /// to b or either vertex has no edge.
+        /// to b, either vertex has no edge, or a and b are one vertex.
         bool SplitFace(int a, int b, int e, int cwEdgeA, int cwEdgeB, int newFace);
         /// Edge ids of the vertex's outgoing half-edges, counterclockwise from VertexOut.
         KTools::List<int> EdgesAround(int v) const;

@@ -329,6 +329,19 @@ TEST(TrimGraphTest, InnerLoopBehindABridgeIsAHoleAndADisc)
     face.ExpectChained(2);
 }
 
+TEST(TrimGraphTest, CurveClosingOnOneVertexLeavesTheGraphAlone)
+{
+    Face face;
+    UnitSquare(face);
+    face.BoundaryLoop({1, 2, 3, 4}, 1);
+    const BSpline3D loop(List<Vec3D>{face.at[1], Vec3D(0.5, 0.2, 0), Vec3D(0.2, 0.5, 0), face.at[1]}, false);
+    face.graph.AddCurveEdge(30, 1, 1, loop, face.at[1], face.at[1]);
+    EXPECT_TRUE(face.graph.Topology.EdgeHalf.Lookup(30) == nullptr);
+    EXPECT_EQ(face.graph.Topology.HalfEdges.Count(), 8);
+    EXPECT_EQ(face.LoopOf(1), (Loop{{4, 4}, {1, 1}, {2, 2}, {3, 3}}));
+    EXPECT_FALSE(face.graph.Topology.SplitFace(2, 2, 31, -1, -1, 9));
+}
+
 TEST(TrimGraphTest, DoubledBoundaryPairGivesTheReversedOuterLoop)
 {
     Face face;
