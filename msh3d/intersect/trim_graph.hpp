@@ -16,7 +16,7 @@ namespace Msh3D {
 
 class TrimGraph {
 public:
-    /// One edge of the graph: a boundary piece of the face or an intersection curve.
+    /// One edge of the graph: a stretch of the face boundary or an intersection curve.
     struct Edge {
         int EdgeId = 0;
         int Vertex1 = 0;

@@ -468,7 +468,7 @@ TEST(TrimGraphTest, RandomNonCrossingChordsTileTheSquare)
                 total += area;
             }
             EXPECT_NEAR(total, 1.0, 1e-12) << "k " << k << " round " << round;
-            // Every chord bounds two faces, every boundary piece one.
+            // Every chord bounds two faces, every boundary edge one.
             std::map<int, int> uses;
             for (const int f : faces) {
                 for (const auto& item : face.LoopOf(f)) ++uses[item.second];
