@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "msh3d/intersect/intersect_test_shapes.hpp"
 #include "msh3d/intersect/intersection_curve.hpp"
@@ -372,6 +374,76 @@ TEST(IntersectCurves, TracingRefusesANonPositiveTolerance)
         copy[0].Tolerance = bad;
         EXPECT_THROW(IntersectionCurve::TracedCurves(f.a, f.b, copy), IntersectionCurve::TracingToleranceError);
     }
+}
+
+// The curves of one patch pair, as the model intersection makes them: start points merged when
+// closer than the smaller of their tolerances, then the builder that their number and marks call
+// for.
+IntersectionCurve::Curves PairCurves(SurfacePatch& a, SurfacePatch& b)
+{
+    SurfacePatch::StartPoints starts;
+    for (const StartPoint& p : a.CrossingStartPoints(b)) {
+        bool near = false;
+        for (const StartPoint& q : starts)
+            near = near || (p.Point - q.Point).Length() < std::min(p.Tolerance, q.Tolerance);
+        if (!near) starts.Append(p);
+    }
+    if (starts.Count() < 2) return {};
+    if (starts.Count() > 2) return IntersectionCurve::TracedCurves(a, b, starts);
+    if (starts[0].SharedEdge) return IntersectionCurve::StraightCurve(a, b, starts);
+    if (((starts[0].FlagsA & starts[1].FlagsA) | (starts[0].FlagsB & starts[1].FlagsB)) & 0x07)
+        return IntersectionCurve::SharedEdgeCurve(a, b, starts);
+    return IntersectionCurve::RefinedCurve(a, b, starts);
+}
+
+// A penny of radius 0.7 at height z = 0.45 about (0.5, 0.5), a fan of 16 flat cubic triangles
+// with a circular rim, against the cube face x = 1 cut into 4 x 4 cells of two triangles: the
+// curves lie on the line x = 1, z = 0.45 and together cover the chord |y - 0.5| <= sqrt(0.49 -
+// 0.25) once.
+TEST(IntersectCurves, PennyAgainstACubeFaceCoversTheChordOnce)
+{
+    const double z = 0.45;
+    const double radius = 0.7;
+    std::vector<std::unique_ptr<SurfacePatch>> penny;
+    const int sectors = 16;
+    for (int k = 0; k < sectors; ++k) {
+        const double phi0 = 2.0 * M_PI * k / sectors;
+        const double phi1 = 2.0 * M_PI * (k + 1) / sectors;
+        Vec3D nodes[10];
+        for (int i = 0; i < 10; ++i) {
+            const double u = TestShapes::kNodeThirds[i][0] / 3.0;
+            const double v = TestShapes::kNodeThirds[i][1] / 3.0;
+            const double r = u + v;
+            const double phi = r > 0.0 ? phi0 + (phi1 - phi0) * (u / r) : phi0;
+            nodes[i] = Vec3D(0.5 + radius * r * std::cos(phi), 0.5 + radius * r * std::sin(phi), z);
+        }
+        penny.push_back(std::make_unique<SurfacePatch>(CubicBezSurf(1, nodes, 1), 100 + k));
+    }
+    std::vector<std::unique_ptr<SurfacePatch>> face;
+    const double h = 0.25;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const Vec3D p00(1, i * h, j * h), p10(1, (i + 1) * h, j * h);
+            const Vec3D p01(1, i * h, (j + 1) * h), p11(1, (i + 1) * h, (j + 1) * h);
+            face.push_back(std::make_unique<SurfacePatch>(FlatTriangle(p01, p00, p10), 1 + 2 * (4 * i + j)));
+            face.push_back(std::make_unique<SurfacePatch>(FlatTriangle(p10, p11, p01), 2 + 2 * (4 * i + j)));
+        }
+    double length = 0.0;
+    int count = 0;
+    for (auto& f : face)
+        for (auto& p : penny)
+            for (const IntersectionCurve& c : PairCurves(*f, *p)) {
+                ++count;
+                length += c.xyz.Length(50);
+                for (int i = 0; i <= 10; ++i) {
+                    const Vec3D x = c.xyz.Evaluate(i / 10.0);
+                    EXPECT_NEAR(x.x, 1.0, 1e-9);
+                    EXPECT_NEAR(x.z, z, 1e-9);
+                    EXPECT_LE(std::fabs(x.y - 0.5), std::sqrt(radius * radius - 0.25) + 1e-4);
+                }
+            }
+    EXPECT_GT(count, 1);
+    EXPECT_NEAR(length, 2.0 * std::sqrt(radius * radius - 0.25), 1e-3);
 }
 
 // Start points on A's edges of the flat unit triangle A (x = u, y = v) and the flat B = A
