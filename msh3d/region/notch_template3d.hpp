@@ -60,6 +60,17 @@ public:
                              const SegmentEnd& start, const SegmentEnd& end) override;
     void BuildBoundaryFaces() override;
     bool CellParity(int section, int ring, int index) override;
+    void GetRimPoints(KTools::List<KTools::Vec3D>& frontPoints,
+                      KTools::List<KTools::Pair<KTools::Vec3D, KTools::Vec3D>>& outerPairs,
+                      KTools::List<KTools::UPair<int>>& codePairs) const override;
+    void GetSurfaceEdges(KTools::List<KTools::UPair<int>>& ids, KTools::List<int>& codes,
+                         KTools::List<KTools::Vec3D>& directions, KTools::List<bool>& alongFront,
+                         KTools::List<double>& lengths) const override;
+    /// The swept section mesh (wedges and bricks, before any split into tetrahedra) under the
+    /// element ids counted from 1, with the node set "template_front_nodes" (the middle of the
+    /// root ring along the front) and the surface set "template_front_surface" (the element
+    /// faces on the notch root); the crack export when there are no elements.
+    KTools::FemModel ExportFemModel(const KTools::Vec3D& offset) override;
     KTools::List<KTools::Vec3D> GetNotchArcPoints(double x, int mode);
     KTools::List<KTools::Vec3D> GetSectionArcPoints(int section) const;
     void GetBoundingPlanes(const KTools::Vec3D& q, const KTools::List<KTools::Vec3D>& outline,

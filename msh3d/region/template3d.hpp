@@ -16,6 +16,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "ktools/spatial/geo_search_tree.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "msh3d/base/point_registry.hpp"
@@ -154,6 +155,31 @@ public:
     virtual void BuildBoundaryFaces();
     virtual bool CellParity(int section, int ring, int angle);
 
+    // --- Handing the template to the insertion.
+    /// Per cross section: the front point (crack templates only), the two ends of the outer
+    /// ring and their point codes. The lists are emptied first.
+    virtual void GetRimPoints(KTools::List<KTools::Vec3D>& frontPoints,
+                              KTools::List<KTools::Pair<KTools::Vec3D, KTools::Vec3D>>& outerPairs,
+                              KTools::List<KTools::UPair<int>>& codePairs) const;
+    /// The edges of the template's outer surface as parallel lists: registry id pair, surface
+    /// code, the direction into the surface, whether the edge runs along the front, length.
+    virtual void GetSurfaceEdges(KTools::List<KTools::UPair<int>>& ids, KTools::List<int>& codes,
+                                 KTools::List<KTools::Vec3D>& directions, KTools::List<bool>& alongFront,
+                                 KTools::List<double>& lengths) const;
+    /// Moves template points (template id, new position) and their registry points with them;
+    /// a point listed twice ends at its last position.
+    void MovePoints(const KTools::List<KTools::Pair<int, KTools::Vec3D>>& moves, PointRegistry& registry);
+    /// The template's elements as a stand-alone FE model: nodes under their registry ids moved
+    /// by the offset, wedges and bricks in section 0 (material 0) and element set "elems".
+    virtual KTools::FemModel ExportFemModel(const KTools::Vec3D& offset);
+    /// The ids of the elements to export, in table order: every element lies between two
+    /// kept cross sections of a built template.
+    KTools::List<int> ExportElements();
+    /// Angular indices other than 0 and C at which the outer surface has an edge.
+    KTools::List<int> ExtraAngles() const;
+    /// The registry id of a template point; -1 when the point is unknown.
+    int RegistryId(int point) const;
+
     // --- Building.
     /// Builds the template; one retry in simplified-intersection mode; TemplateError after it.
     void Build(KTools::GeoSearchTree* surface, KTools::GeoSearchTree* curves);
@@ -172,6 +198,10 @@ public:
                                                KTools::GeoSearchTree* curves);
     /// Carries the end tilts into the neighbours and refits each section clear of its neighbour.
     bool FitSegmentSections(SegmentSections& record);
+    /// Tilts a run of sections between two segment ends: the end tilts carried in from both
+    /// sides (a run too short for them re-tilted by interpolation), then the radius reductions
+    /// smoothed. False when a section cannot be fitted; the sections fitted so far keep their tilts.
+    bool OrientSectionRun(SegmentSections& run);
     double FirstRingSize(double total) const;
     void ComputeSectorSplit();
     /// The front parameter, walking from segment `fromSeg` towards `toSeg` (direction m = +1 or
@@ -234,6 +264,8 @@ public:
     KTools::List<int> sectorBoundaries;
     KTools::List<int> sectorCounts;
     KTools::Vec3D symmetryNormal;
+    /// The front lies on a single plain crack surface (its first surface of kind 0 at mid-front).
+    bool plainSurface = false;
 
 protected:
     /// The angle indices (or notch ring positions) numbered on a ring.
