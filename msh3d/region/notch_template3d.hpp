@@ -84,6 +84,12 @@ public:
                             KTools::List<int>& out) const;
     void NotchOuterRingList(int s, int mode, bool tets, const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids,
                             KTools::List<int>& out) const;
+    /// The mesh node of one position of element e of ring band b swept from cross section a to
+    /// a + 1: layer -1 (section a), 0 (between the two) or 1 (section a + 1), position -1, 0 or
+    /// 1 along the element's outer side and variant -1, 0 or 1, in the split that the element's
+    /// cell parity chooses; -1 for a missing node or mid-side node.
+    int ElemNodeId(int a, int b, int e, int layer, int position, int variant, const KTools::Dict<int, int>& nodeMap,
+                   const EdgeMidMap& mids) const;
     /// The section parameters for the draft angle at front parameter x.
     NotchXCParams LocalParams(double x);
     int HalfWidth(int ring) const { return sectionMesh.HalfCount(ring); }

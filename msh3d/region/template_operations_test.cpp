@@ -10,6 +10,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 #include "msh3d/base/message_streams.hpp"
+#include "msh3d/base/notch_xc_mesh.hpp"
 #include "msh3d/region/notch_template3d.hpp"
 #include "msh3d/region/template3d.hpp"
 
@@ -442,6 +443,52 @@ TEST(TemplateExport, NotchTemplateCarriesItsFrontSets)
         ASSERT_NE(faces, nullptr);
         EXPECT_EQ(faces->Count(), rootBricks * layers);
     }
+}
+
+// --- Node sequences.
+
+TEST(TemplateSequences, NotchElementNodesOfTheSweptSplit)
+{
+    StraightNotch n(1.0, false);
+    Msh3D::NotchTemplate3D& t = *n.tmpl;
+    Msh3D::PointRegistry registry;
+    t.NumberPoints(registry);
+    KTools::Dict<int, int> nodeMap;
+    for (auto it = t.nodes.Begin(); it.Valid(); it.Next()) nodeMap.Insert(it.Value().globalId, it.Value().globalId + 1000);
+    const int band = t.sectionMesh.NumBands() - 1;
+    const int ring = band + 1;
+    // Mesh node of the template point of section-mesh node `node` at section s.
+    auto mesh = [&](int s, int node) {
+        const KTools::List<int> list = t.sectionMesh.RingNodes(t.sectionMesh.GetNode(node).ring);
+        int j = 0;
+        while (list[j] != node) ++j;
+        return *nodeMap.Lookup(t.RegistryId(t.NodeAt(s, j - t.HalfWidth(t.sectionMesh.GetNode(node).ring), t.sectionMesh.GetNode(node).ring)));
+    };
+    const NotchTempXCMesh::Band& elems = t.sectionMesh.GetBand(band);
+    for (int e = 0; e < 2; ++e) {
+        const int a = 1;
+        const int n1 = elems[e][1], n2 = elems[e][2];
+        EXPECT_EQ(t.sectionMesh.GetNode(n1).ring, ring);
+        const int b1 = mesh(a, n1), b2 = mesh(a, n2), f1 = mesh(a + 1, n1), f2 = mesh(a + 1, n2);
+        Msh3D::EdgeMidMap mids;
+        mids.SetMidNode(b1, b2, 1);   // outer side on section a
+        mids.SetMidNode(b1, f1, 2);   // along the front from node 1
+        mids.SetMidNode(b2, f2, 3);   // along the front from node 2
+        mids.SetMidNode(b1, f2, 4);   // face diagonal of one split
+        mids.SetMidNode(b2, f1, 5);   // and of the other
+        EXPECT_EQ(t.ElemNodeId(a, band, e, -1, -1, 0, nodeMap, mids), b1);
+        EXPECT_EQ(t.ElemNodeId(a, band, e, -1, 0, 1, nodeMap, mids), 1);
+        EXPECT_EQ(t.ElemNodeId(a, band, e, -1, 1, 1, nodeMap, mids), b2);
+        EXPECT_EQ(t.ElemNodeId(a, band, e, 0, -1, 0, nodeMap, mids), 2);
+        EXPECT_EQ(t.ElemNodeId(a, band, e, 0, 1, 1, nodeMap, mids), 3);
+        EXPECT_EQ(t.ElemNodeId(a, band, e, 0, 0, 1, nodeMap, mids), t.CellParity(a, band, e) ? 4 : 5);
+        EXPECT_EQ(t.ElemNodeId(a, band, e, 1, 1, 1, nodeMap, mids), f2);
+        EXPECT_EQ(t.ElemNodeId(a, band, e, 1, -1, 0, nodeMap, mids), f1);
+        // A mid-side node the map lacks.
+        EXPECT_EQ(t.ElemNodeId(a, band, e, 1, 0, 1, nodeMap, mids), -1);
+    }
+    // Neighbouring elements alternate their split.
+    EXPECT_NE(t.CellParity(1, band, 2), t.CellParity(1, band, 3));
 }
 
 // --- Orientation of a run of sections.
