@@ -71,6 +71,12 @@ public:
     /// root ring along the front) and the surface set "template_front_surface" (the element
     /// faces on the notch root); the crack export when there are no elements.
     KTools::FemModel ExportFemModel(const KTools::Vec3D& offset) override;
+    /// The outer ring of the section mesh at the fitted parameter, its flank ends on the model
+    /// edges and the rest on the surface, then the root centre as the last ring point.
+    bool FitEndSection(double t, int direction, const KTools::Vec3D& normal, bool flag,
+                       KTools::GeoSearchTree* surfaceTree, KTools::GeoSearchTree* edgeTree, KTools::Vec3D& fitted,
+                       double& fittedParam, KTools::List<KTools::Vec3D>& ringPoints,
+                       KTools::List<double>& ringAngles) override;
     KTools::List<KTools::Vec3D> GetNotchArcPoints(double x, int mode);
     KTools::List<KTools::Vec3D> GetSectionArcPoints(int section) const;
     void GetBoundingPlanes(const KTools::Vec3D& q, const KTools::List<KTools::Vec3D>& outline,

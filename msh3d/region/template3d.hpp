@@ -71,7 +71,8 @@ public:
     /// can end here), 4 (a segment can start here), 8 (region change or kink).
     using SType = int;
     static constexpr SType OUTSIDE = 256, INSIDE = 518, ENTER = 781, LEAVE = 1035, CROSS = 1295, KINK = 1550,
-                           STOP_SHORT = 1794, START_AFTER = 2052, SURFACE_END = 2304;
+                           STOP_SHORT = 1794, START_AFTER = 2052, SURFACE_END = 2304,
+                           MERGED_CAP = 2560;
     /// Code of a circumferential position: 0 interior, 1/2 first/last of a full circle, 3/4
     /// first/last between two crack faces, 5 a sector boundary.
     using SurfCode = int;
@@ -154,6 +155,36 @@ public:
                                      const SegmentEnd& start, const SegmentEnd& end);
     virtual void BuildBoundaryFaces();
     virtual bool CellParity(int section, int ring, int angle);
+
+    // --- Segment ends on the model surface.
+    /// Search trees built on first need while the segment ends are fitted.
+    struct EndTrees {
+        std::unique_ptr<KTools::SearchTreeSpline> surface;   ///< the model surface
+        std::unique_ptr<KTools::SearchTreeSpline> crossing;  ///< every face between two sides
+        std::unique_ptr<KTools::SearchTreeSpline> second;    ///< a half ring's side faces
+        KTools::GeoSearchTree* Surface(const Template3D& t);
+        KTools::GeoSearchTree* Crossing(const Template3D& t);
+        KTools::GeoSearchTree* Second(const Template3D& t);
+    };
+    /// The ends found along the front with their end sections fitted onto the model faces
+    /// (ENTER forward, LEAVE backward, CROSS both ways); an end whose fit fails, and a
+    /// SURFACE_END, is bracketed by end caps. `normals` holds the surface normal of each end.
+    KTools::List<SegmentEnd> FindSegmentEnds(const KTools::List<SegmentEnd>& ends, const KTools::List<KTools::Vec3D>& normals,
+                                             bool flag, KTools::GeoSearchTree* edgeTree);
+    /// Fits the cross section at front parameter t onto the surface of normal `normal`: the
+    /// fitted point and parameter, the ring points found on the surface and their angles. False
+    /// when a ring point finds no face of the normal's orientation close enough, or the front
+    /// runs too flat into the face.
+    virtual bool FitEndSection(double t, int direction, const KTools::Vec3D& normal, bool flag,
+                               KTools::GeoSearchTree* surfaceTree, KTools::GeoSearchTree* edgeTree,
+                               KTools::Vec3D& fitted, double& fittedParam, KTools::List<KTools::Vec3D>& ringPoints,
+                               KTools::List<double>& ringAngles);
+    /// Appends the end cap after (START_AFTER) or before (STOP_SHORT) end j: the parameter at
+    /// which the template leaves the surface towards the next (previous) end.
+    void AddEndCapAfter(int j, const KTools::List<SegmentEnd>& ends, KTools::List<SegmentEnd>& out, double startAngle,
+                        double angleStep, bool flag, EndTrees& trees);
+    void AddEndCapBefore(int j, const KTools::List<SegmentEnd>& ends, KTools::List<SegmentEnd>& out,
+                         double startAngle, double angleStep, bool flag, EndTrees& trees);
 
     // --- Handing the template to the insertion.
     /// Per cross section: the front point (crack templates only), the two ends of the outer
@@ -268,6 +299,8 @@ public:
     bool plainSurface = false;
 
 protected:
+    void AddEndCap(bool after, int j, const KTools::List<SegmentEnd>& ends, KTools::List<SegmentEnd>& out,
+                   double startAngle, double angleStep, bool flag, EndTrees& trees);
     /// The angle indices (or notch ring positions) numbered on a ring.
     virtual void IndexRange(int ring, int& lo, int& hi) const;
     /// A new template node at p; its id.

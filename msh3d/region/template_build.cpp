@@ -54,12 +54,7 @@ bool Template3D::BuildOnce(KTools::GeoSearchTree* surface, KTools::GeoSearchTree
     // A retry must not build on what a failed attempt left behind.
     ResetBuild();
     fullCircle = front->FullCircleAt(0.5);
-    {
-        // A front on a single plain crack surface: its first surface at mid-front is of kind 0.
-        const int seg = front->segments.Count() > 0 ? front->FindSegment(0.5) : -1;
-        plainSurface = seg >= 0 && seg < front->segments.Count() && front->segments[seg].surfs.Count() > 0 &&
-                       front->segments[seg].surfs[0].kind == 0;
-    }
+    plainSurface = front->IsPlainSurfaceAt(0.5);
     KTools::List<SegmentEnd> ends;
     KTools::List<int> kinks;
     MakeSegmentEnds(ends, kinks);

@@ -491,6 +491,168 @@ TEST(TemplateSequences, NotchElementNodesOfTheSweptSplit)
     EXPECT_NE(t.CellParity(1, band, 2), t.CellParity(1, band, 3));
 }
 
+// --- Segment ends on the model surface.
+
+// A box x, y in [-3, 3], z in [0, 5] of region 0.
+void AddBox(Msh3D::SolidModel& solid)
+{
+    const Vec3D c[8] = {Vec3D(-3, -3, 0), Vec3D(3, -3, 0), Vec3D(-3, 3, 0), Vec3D(3, 3, 0),
+                        Vec3D(-3, -3, 5), Vec3D(3, -3, 5), Vec3D(-3, 3, 5), Vec3D(3, 3, 5)};
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    int face = 1;
+    for (const auto& q : quads)
+        for (const int k : {1, 2}) {
+            const int ids[3] = {q[0] + 1, q[k] + 1, q[k + 1] + 1};
+            const Vec3D pts[3] = {c[q[0]], c[q[k]], c[q[k + 1]]};
+            solid.AddTriangle(face++, 1, 0, -1, ids, pts, false);
+        }
+}
+
+// A front along z from the bottom of the box (2.4, 0, 0) to (2.4, 0, 4), in two segments, 0.6
+// from the side face x = 3.
+struct BoxFront {
+    Msh3D::SolidModel solid;
+    FrontDesc front;
+    std::unique_ptr<Template3D> tmpl;
+    explicit BoxFront(bool half) : front(0.5, false)
+    {
+        AddBox(solid);
+        front.AddSegment(FrontDesc::Line(Vec3D(2.4, 0, 0), Vec3D(2.4, 0, 2), Vec3D(1, 0, 0), 0));
+        front.AddSegment(FrontDesc::Line(Vec3D(2.4, 0, 2), Vec3D(2.4, 0, 4), Vec3D(1, 0, 0), 0));
+        front.Finish();
+        tmpl = std::make_unique<Template3D>(0, &front, CrackParams(2, 8, TemplateParams::WEDGE, 0.5, true), false,
+                                            half, &solid);
+    }
+};
+
+TEST(TemplateEndFit, CrackSectionOnTheFaceItEnters)
+{
+    for (const bool half : {false, true}) {
+        SCOPED_TRACE(half ? "half ring" : "full ring");
+        BoxFront b(half);
+        Template3D& t = *b.tmpl;
+        auto surface = t.GetBoundaryFaceTree(true);
+        auto edges = b.solid.MakeEdgeSearchTree();
+        Vec3D fitted;
+        double param = -1.0;
+        KTools::List<Vec3D> ring;
+        KTools::List<double> angles;
+        ASSERT_TRUE(t.FitEndSection(0.0, 1, Vec3D(0, 0, -1), !half, surface.get(), edges.get(), fitted, param, ring,
+                                    angles));
+        EXPECT_EQ(param, 0.0);
+        EXPECT_NEAR((fitted - Vec3D(2.4, 0, 0)).Length(), 0.0, 1e-12);
+        ASSERT_EQ(ring.Count(), 9);
+        ASSERT_EQ(angles.Count(), 9);
+        // The inner ring points lie on the bottom face on the template circle; the two ends
+        // on the box's edges.
+        for (int i = 1; i < 8; ++i) {
+            EXPECT_NEAR(ring[i].z, 0.0, 1e-12);
+            EXPECT_NEAR(std::hypot(ring[i].x - 2.4, ring[i].y), 0.5, 1e-9) << i;
+        }
+        for (const int i : {0, 8}) {
+            const Vec3D p = ring[i];
+            const int onSides = (std::fabs(std::fabs(p.x) - 3) < 1e-9) + (std::fabs(std::fabs(p.y) - 3) < 1e-9) +
+                                (std::fabs(p.z) < 1e-9 || std::fabs(p.z - 5) < 1e-9);
+            EXPECT_GE(onSides, 2) << i;
+        }
+        // A half ring keeps its angles from 0 to π.
+        if (half) {
+            EXPECT_NEAR(angles[0], 0.0, 1e-15);
+            EXPECT_NEAR(angles[8], kPi, 1e-15);
+        }
+        // Half way up the nearest face is the side, parallel to the front: no fit.
+        EXPECT_FALSE(t.FitEndSection(0.5, 1, Vec3D(0, 0, -1), !half, surface.get(), edges.get(), fitted, param, ring,
+                                     angles));
+    }
+}
+
+TEST(TemplateEndFit, FailedFitsAreBracketedByEndCaps)
+{
+    BoxFront b(false);
+    Template3D& t = *b.tmpl;
+    auto edges = b.solid.MakeEdgeSearchTree();
+    auto end = [](int seg, double param, int kind) {
+        Template3D::SegmentEnd e;
+        e.segment = seg;
+        e.param = param;
+        e.kind = kind;
+        e.regionBefore = -1;
+        e.regionAfter = 0;
+        return e;
+    };
+    // On the bottom face the fit succeeds; in the middle of the front an entering end cannot
+    // be fitted and gets a cap after it, a leaving one a cap before it; an end on a surface
+    // gets both.
+    const KTools::List<Template3D::SegmentEnd> ends = {end(0, 0.0, Template3D::ENTER),
+                                                       end(1, 0.5, Template3D::ENTER),
+                                                       end(1, 0.5, Template3D::LEAVE),
+                                                       end(1, 0.5, Template3D::SURFACE_END),
+                                                       end(1, 1.0, Template3D::INSIDE)};
+    const KTools::List<Vec3D> normals = {Vec3D(0, 0, -1), Vec3D(0, 0, -1), Vec3D(0, 0, 1), Vec3D(0, 0, 1), Vec3D()};
+    const KTools::List<Template3D::SegmentEnd> out = t.FindSegmentEnds(ends, normals, true, edges.get());
+    const int kinds[] = {Template3D::ENTER,      Template3D::ENTER,      Template3D::START_AFTER,
+                         Template3D::STOP_SHORT, Template3D::LEAVE,      Template3D::STOP_SHORT,
+                         Template3D::SURFACE_END, Template3D::START_AFTER, Template3D::INSIDE};
+    ASSERT_EQ(out.Count(), 9);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(out[k].kind, kinds[k]) << k;
+    EXPECT_TRUE(out[0].hasOutline);
+    EXPECT_EQ(out[0].outline.Count(), 9);
+    EXPECT_EQ(out[0].direction, Vec3D(0, 0, -1));
+    for (int k = 1; k < 9; ++k) {
+        EXPECT_FALSE(out[k].hasOutline) << k;
+        EXPECT_EQ(out[k].outline.Count(), 0) << k;
+    }
+    // A cap names the segment that holds its parameter and the surface on its side.
+    for (const int k : {2, 3, 5, 7}) {
+        EXPECT_EQ(out[k].segment, b.front.FindSegment(out[k].param)) << k;
+        EXPECT_GE(out[k].param, 0.0);
+        EXPECT_LE(out[k].param, 1.0);
+    }
+    EXPECT_EQ(out[2].regionBefore, 0);
+    EXPECT_EQ(out[3].regionAfter, -1);
+}
+
+TEST(TemplateEndFit, NotchSectionMovesBackByTheRootsOverhang)
+{
+    Msh3D::SolidModel solid;
+    AddBox(solid);
+    Msh3D::NotchDesc front(0.2, 1.0, false);
+    FrontDesc::SegData seg = FrontDesc::Line(Vec3D(0, 0, 0), Vec3D(0, 0, 4), Vec3D(1, 0, 0), 0);
+    seg.surfs.Append(seg.surfs[0]);
+    front.AddSegment(seg);
+    front.Finish();
+    TemplateParams p;
+    p.temp_type = TemplateParams::NOTCH;
+    p.notch_radius = 0.2;
+    p.notch_param_type = TemplateParams::NRING_AND_NARC;
+    p.notch_num_rings = 3;
+    p.notch_num_on_arc = 16;
+    Msh3D::NotchTemplate3D t(0, &front, p, false, false, &solid);
+    auto surface = t.GetBoundaryFaceTree(true);
+    auto edges = solid.MakeEdgeSearchTree();
+    Vec3D fitted;
+    double param = -1.0;
+    KTools::List<Vec3D> ring;
+    KTools::List<double> angles;
+    // A face met square on: no move; the ring points on the bottom face, the root centre last.
+    ASSERT_TRUE(t.FitEndSection(0.0, 1, Vec3D(0, 0, -1), false, surface.get(), edges.get(), fitted, param, ring, angles));
+    EXPECT_NEAR(param, 0.0, 1e-12);
+    const KTools::List<int> outer = t.sectionMesh.RingNodes(t.GetNumRings());
+    ASSERT_EQ(ring.Count(), outer.Count() + 1);
+    ASSERT_EQ(angles.Count(), outer.Count());
+    EXPECT_NEAR((ring[ring.Count() - 1] - Vec3D(-0.2, 0, 0)).Length(), 0.0, 1e-12);
+    for (int i = 1; i + 1 < outer.Count(); ++i) {
+        EXPECT_NEAR(ring[i].z, 0.0, 1e-12);
+        EXPECT_NEAR((ring[i] - Vec3D(-0.2, 0, 0)).Length(), t.notchSectionParams.total_radius, 1e-9);
+    }
+    // A face slanted by 30° seen backwards from z = 2: the point moves ahead by a·tan 30°.
+    const double th = kPi / 6.0;
+    ASSERT_TRUE(t.FitEndSection(0.5, -1, Vec3D(0, std::sin(th), std::cos(th)), false, surface.get(), edges.get(),
+                                fitted, param, ring, angles));
+    EXPECT_NEAR(param, (2.0 + 0.2 * std::tan(th)) / 4.0, 1e-9);
+    EXPECT_NEAR(fitted.z, 2.0 + 0.2 * std::tan(th), 1e-9);
+}
+
 // --- Orientation of a run of sections.
 
 std::unique_ptr<Msh3D::TempXSection> Section(double z)
