@@ -70,6 +70,12 @@ bool Template3D::BuildOnce(KTools::GeoSearchTree* surface, KTools::GeoSearchTree
     }
     KTools::List<KTools::List<Vec3D>> kinkArcs;
     MakeEndDirections(ends, flat, kinkArcs);
+    if (surface != nullptr && curves != nullptr) {
+        // With the model's trees at hand, ends on model faces get sections fitted onto them.
+        KTools::List<Vec3D> normals;
+        for (const SegmentEnd& e : ends) normals.Append(e.direction);
+        ends = FindSegmentEnds(ends, normals, !symmetric && front->SurfaceCountAt(0.5, 0) <= 1, curves);
+    }
     const KTools::List<double> fractions = GetRingFractions();
     ends = RefineSegmentEnds(ends, flat, curves);
 

@@ -653,6 +653,43 @@ TEST(TemplateEndFit, NotchSectionMovesBackByTheRootsOverhang)
     EXPECT_NEAR(fitted.z, 2.0 + 0.2 * std::tan(th), 1e-9);
 }
 
+TEST(TemplateEndFit, BuildFitsTheSectionWhereTheFrontEntersTheModel)
+{
+    // An edge crack: its face runs from the front at x = -2.5 back to the side face x = -3; the
+    // front comes from outside the box and enters it through the bottom face at z = 0.
+    Msh3D::SolidModel solid;
+    AddBox(solid);
+    FrontDesc front(0.5, false);
+    front.AddSegment(FrontDesc::Line(Vec3D(-2.5, 0, -1), Vec3D(-2.5, 0, 0), Vec3D(1, 0, 0), -1));
+    front.AddSegment(FrontDesc::Line(Vec3D(-2.5, 0, 0), Vec3D(-2.5, 0, 4), Vec3D(1, 0, 0), 0));
+    front.Finish();
+    // The template radius comes from the front (none given): no ring turned towards an edge,
+    // for the box has no edge where a crack face meets its surface.
+    TemplateParams p = CrackParams(2, 8, TemplateParams::WEDGE, 0.5, true);
+    p.radii[0] = -1.0;
+    Template3D t(0, &front, p, false, false, &solid);
+    auto surface = t.GetBoundaryFaceTree(true);
+    auto edges = solid.MakeEdgeSearchTree();
+    t.Build(surface.get(), edges.get());
+    ASSERT_GT(t.numSections, 2);
+    EXPECT_FALSE(t.simplifiedIntersection);
+    // The first section lies on the bottom face, its outer ring on the template circle there
+    // and both ends of the ring on the box's edge where the crack face meets it.
+    EXPECT_NEAR(t.nodes.Lookup(t.NodeAt(0, 0, 0))->point.z, 0.0, 1e-12);
+    for (int a = 1; a < 8; ++a) {
+        const Vec3D p = t.nodes.Lookup(t.NodeAt(0, a, 2))->point;
+        EXPECT_NEAR(p.z, 0.0, 1e-12) << a;
+        EXPECT_NEAR(std::hypot(p.x + 2.5, p.y), 0.5, 1e-9) << a;
+    }
+    for (const int a : {0, 8}) EXPECT_NEAR((t.nodes.Lookup(t.NodeAt(0, a, 2))->point - Vec3D(-3, 0, 0)).Length(), 0.0, 1e-9);
+    // Every element of the tube turns the right way.
+    for (auto it = t.elements.Begin(); it.Valid(); it.Next()) {
+        KTools::List<Vec3D> p;
+        for (int i = 0; i + 1 < it.Value().Count(); ++i) p.Append(t.nodes.Lookup(it.Value()[i])->point);
+        EXPECT_LT(CornerVolume(p), 0.0) << it.Key();  // the template's mirrored node order
+    }
+}
+
 // --- Orientation of a run of sections.
 
 std::unique_ptr<Msh3D::TempXSection> Section(double z)
