@@ -227,8 +227,6 @@ public:
     /// in the end plane.
     KTools::List<SegmentEnd> RefineSegmentEnds(const KTools::List<SegmentEnd>& ends, bool flat,
                                                KTools::GeoSearchTree* curves);
-    /// Carries the end tilts into the neighbours and refits each section clear of its neighbour.
-    bool FitSegmentSections(SegmentSections& record);
     /// Tilts a run of sections between two segment ends: the end tilts carried in from both
     /// sides (a run too short for them re-tilted by interpolation), then the radius reductions
     /// smoothed. False when a section cannot be fitted; the sections fitted so far keep their tilts.

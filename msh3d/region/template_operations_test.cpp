@@ -690,6 +690,40 @@ TEST(TemplateEndFit, BuildFitsTheSectionWhereTheFrontEntersTheModel)
     }
 }
 
+TEST(TemplateEndFit, SlantedFrontStartsWithATiltedSection)
+{
+    // The edge crack's front leans by atan(1.5 / 4) in y as it enters the bottom face: the
+    // first section is tilted into the face and the tilt is carried into the tube.
+    Msh3D::SolidModel solid;
+    AddBox(solid);
+    FrontDesc front(0.5, false);
+    front.AddSegment(FrontDesc::Line(Vec3D(-2.5, -0.375, -1), Vec3D(-2.5, 0, 0), Vec3D(1, 0, 0), -1));
+    front.AddSegment(FrontDesc::Line(Vec3D(-2.5, 0, 0), Vec3D(-2.5, 1.5, 4), Vec3D(1, 0, 0), 0));
+    front.Finish();
+    // The bottom face (triangles 1 and 2) is the model face the front's surface meets.
+    for (const auto& seg : front.segments) solid.surfaceFaces.Insert(seg.surfs[0].face, {1, 2});
+    TemplateParams p = CrackParams(2, 8, TemplateParams::WEDGE, 0.5, true);
+    p.radii[0] = -1.0;
+    Template3D t(0, &front, p, false, false, &solid);
+    auto surface = t.GetBoundaryFaceTree(true);
+    auto edges = solid.MakeEdgeSearchTree();
+    t.Build(surface.get(), edges.get());
+    ASSERT_GT(t.numSections, 2);
+    for (int a = 0; a <= 8; ++a) EXPECT_NEAR(t.nodes.Lookup(t.NodeAt(0, a, 2))->point.z, 0.0, 1e-9) << a;
+    for (auto it = t.elements.Begin(); it.Valid(); it.Next()) {
+        KTools::List<Vec3D> q;
+        for (int i = 0; i + 1 < it.Value().Count(); ++i) q.Append(t.nodes.Lookup(it.Value()[i])->point);
+        EXPECT_LT(CornerVolume(q), 0.0) << it.Key();
+    }
+    // The second section's outer ring is no longer normal to the front.
+    const Vec3D tangent = Vec3D(0, 1.5, 4).Normalized();
+    const Vec3D tip = t.nodes.Lookup(t.NodeAt(1, 0, 0))->point;
+    double largest = 0.0;
+    for (int a = 1; a < 8; ++a)
+        largest = std::max(largest, std::fabs((t.nodes.Lookup(t.NodeAt(1, a, 2))->point - tip).Dot(tangent)));
+    EXPECT_GT(largest, 0.01);
+}
+
 // --- Orientation of a run of sections.
 
 std::unique_ptr<Msh3D::TempXSection> Section(double z)
