@@ -196,7 +196,7 @@ bool NotchTemplate3D::MakeSegmentSections(SegmentSections& record, int layers, d
     for (int i = 1; i < layers; ++i)
         record.sections.push_back(frameSection(start.param + (end.param - start.param) * i / layers, 0, 0.0, 0.0));
     record.sections.push_back(endSection(end, endMode, record.endTilt));
-    return FitSegmentSections(record);  // a failed fit keeps the sections
+    return OrientSectionRun(record);  // a failed fit keeps the sections
 }
 
 // --- Nodes.
