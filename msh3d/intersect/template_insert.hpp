@@ -149,6 +149,25 @@ public:
     int pass = 0;
 
 private:
+    /// One step of a trace: what comes next (another tracer with its came-from face, or the end).
+    enum TraceOp : int { TraceFail = -1, TraceDone = 0, FromFace = 1, FromEdge = 2, FromVertex = 3, FromOffModel = 4 };
+    struct TraceStep {
+        int op = TraceFail;
+        int from = -1;
+    };
+    /// Runs the tracers from `op` with a loop in place of each tracer handing on to the next, so
+    /// that a long path needs no deep call chain; the result is that of the first step.
+    bool RunTrace(int op, int from, PointInfo& target, const Template3D& templ, int surfCode, bool edgeFlag,
+                  double edgeLength, const KTools::Vec3D& edgeVector, const KTools::RangeSearchTree* faceTree,
+                  Path& path);
+    TraceStep StepFromFace(PointInfo& target, bool edgeFlag, double edgeLength, Path& path);
+    TraceStep StepFromEdge(int from, PointInfo& target, int surfCode, bool edgeFlag, double edgeLength,
+                           const KTools::Vec3D& edgeVector, Path& path);
+    TraceStep StepFromVertex(int from, PointInfo& target, bool edgeFlag, double edgeLength, Path& path);
+    TraceStep StepFromOffModel(PointInfo& target, const Template3D& templ, bool edgeFlag, double edgeLength,
+                               const KTools::RangeSearchTree& faceTree, Path& path);
+    /// The loop of a face: its trimmed face's vertex ids, else the face's own loop.
+    KTools::List<int> FaceLoop(int face) const;
     /// Registry position and tolerance of a vertex (zero when the registry does not hold it).
     KTools::Vec3D VertexPos(int id) const;
     double VertexTol(int id) const;
