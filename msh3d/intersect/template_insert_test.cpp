@@ -462,5 +462,168 @@ TEST(TemplateCutFaces, EdgeMetByThreePointsIsSplitInOrder)
     EXPECT_EQ(m.insert.nextFaceId, 100);
 }
 
+
+// --- Vertex crossings ---------------------------------------------------------------------------
+
+// The square as four triangles about a centre vertex 5: a trace along x = 1 passes the centre.
+void MakeFan(FlatModel& m, const Vec3D& centre)
+{
+    m.Vertex(1, 0, 0);
+    m.Vertex(2, 2, 0);
+    m.Vertex(3, 2, 2);
+    m.Vertex(4, 0, 2);
+    m.Vertex(5, centre.x, centre.y);
+    m.Triangle(1, 1, 2, 5);
+    m.Triangle(2, 2, 3, 5);
+    m.Triangle(3, 3, 4, 5);
+    m.Triangle(4, 4, 1, 5);
+    m.BuildFaceTree();
+}
+
+TEST(TemplateTrace, VertexNearTheTraceMovesOntoItAndTheTraceGoesOn)
+{
+    for (const double offset : {0.0, 4e-4}) {
+        FlatModel m;
+        MakeFan(m, Vec3D(1 + offset, 1, 0));
+        m.insert.pass = 2;
+        const int s = m.registry.FindOrAdd(Vec3D(1, 0.3, 0), kTol).id;
+        const int t = m.registry.FindOrAdd(Vec3D(1, 1.7, 0), kTol).id;
+        TemplateInsert::Path path;
+        path.Append(m.Point(s, TemplateInsert::OnFace, Vec3D(1, 0.3, 0), 1));
+        TemplateInsert::PointInfo target = m.Target(t, TemplateInsert::OnFace, Vec3D(1, 1.7, 0), 3);
+        ASSERT_TRUE(m.insert.TraceFromFace(target, m.templ, 0, true, 1.4, Vec3D(), path));
+        ASSERT_EQ(path.Count(), 3) << offset;
+        EXPECT_EQ(path[1].kind, TemplateInsert::AtVertex);
+        EXPECT_EQ(path[1].id, 5);
+        // Within the plane of the flat faces the vertex lands on the trace exactly.
+        EXPECT_NEAR((path[1].pos - Vec3D(1, 1, 0)).Length(), 0.0, 1e-12);
+        EXPECT_NEAR((m.registry.GetPoint(5).position - Vec3D(1, 1, 0)).Length(), 0.0, 1e-12);
+        EXPECT_NEAR((m.solid.GetVertexPoint(5) - Vec3D(1, 1, 0)).Length(), 0.0, 1e-12);
+        EXPECT_EQ(path[2].id, t);
+        // Placed again after the vertex moved: still inside the top face.
+        EXPECT_EQ(target.kind, TemplateInsert::OnFace);
+        EXPECT_EQ(target.entity, 3);
+    }
+}
+
+// --- One template -------------------------------------------------------------------------------
+
+// A stand-in template: its outer-surface edges, rim and ring points are given directly.
+struct GivenTemplate : Template3D {
+    GivenTemplate() : Template3D(0, nullptr, TemplateParams(), false, false, nullptr) {}
+    List<KTools::UPair<int>> edges;
+    int rimSections = 1;
+    List<Vec3D> ringTips, ringNormals;
+    List<KTools::Pair<int, Vec3D>> ringPoints;
+
+    void GetRimPoints(List<Vec3D>& front, List<KTools::Pair<Vec3D, Vec3D>>& outer,
+                      List<KTools::UPair<int>>& codes) const override
+    {
+        front.Clear();
+        outer.Clear();
+        codes.Clear();
+        for (int i = 0; i < rimSections; ++i) {
+            front.Append(Vec3D());
+            outer.Append({Vec3D(), Vec3D()});
+            codes.Append({3, 4});
+        }
+    }
+    void GetSurfaceEdges(List<KTools::UPair<int>>& ids, List<int>& codes, List<Vec3D>& vectors, List<bool>& flags,
+                         List<double>& lengths) const override
+    {
+        ids = edges;
+        codes.Clear();
+        vectors.Clear();
+        flags.Clear();
+        lengths.Clear();
+        for (int i = 0; i < edges.Count(); ++i) {
+            codes.Append(0);
+            vectors.Append(Vec3D());
+            flags.Append(true);
+            lengths.Append(1.0);
+        }
+    }
+    void GetSectorBoundaries(List<Vec3D>& tips, List<KTools::Pair<int, Vec3D>>& points,
+                             List<Vec3D>& normals) const override
+    {
+        tips = ringTips;
+        points = ringPoints;
+        normals = ringNormals;
+    }
+};
+
+TEST(TemplateInsertOne, TemplateWithoutSectionsChangesNothing)
+{
+    FlatModel m;
+    MakeSquare(m);
+    GivenTemplate t;
+    t.rimSections = 0;
+    t.edges.Append({1, 3});
+    m.insert.nextFaceId = 7;
+    EXPECT_FALSE(m.insert.InsertTemplate(t));
+    EXPECT_EQ(m.insert.nextFaceId, 7);
+    EXPECT_EQ(m.insert.pass, 0);
+    EXPECT_EQ(m.insert.placedEntity.Count(), 0);
+    EXPECT_EQ(m.insert.edgePointIds.Count(), 0);
+    EXPECT_TRUE(m.solid.HasFace(1));
+    EXPECT_TRUE(m.solid.HasFace(2));
+}
+
+// One outer-surface edge from (1, 0) on the bottom edge to (2, 1) on the right edge: placed on
+// both model edges, traced inside face 1, recorded in the second pass and cut out of face 1.
+TEST(TemplateInsertOne, SurfaceEdgeAcrossAFaceIsPlacedTracedAndCut)
+{
+    FlatModel m;
+    MakeSquare(m);
+    const int a = m.registry.AddDistinct(Vec3D(1, 0, 0), kTol).id;
+    const int b = m.registry.AddDistinct(Vec3D(2, 1, 0), kTol).id;
+    GivenTemplate t;
+    t.edges.Append({a, b});
+    m.insert.nextFaceId = 100;
+    ASSERT_TRUE(m.insert.InsertTemplate(t));
+    EXPECT_EQ(m.insert.pass, 2);
+    EXPECT_EQ(*m.insert.placedKind.Lookup(a), TemplateInsert::OnEdge);
+    EXPECT_EQ(*m.insert.placedKind.Lookup(b), TemplateInsert::OnEdge);
+    const List<int>* ids = m.insert.edgePointIds.Lookup({std::min(a, b), std::max(a, b)});
+    ASSERT_NE(ids, nullptr);
+    EXPECT_EQ(Ids(*ids), (std::vector<int>{a, b}));
+    EXPECT_TRUE(m.insert.pathPoints.Contains(a));
+    EXPECT_TRUE(m.insert.pathPoints.Contains(b));
+    EXPECT_FALSE(m.solid.HasFace(1));
+    EXPECT_EQ(m.insert.nextFaceId, 102);
+    double area = 0.0;
+    for (const int f : {100, 101}) area += LoopArea(m.solid, f);
+    EXPECT_NEAR(area, 2.0, 1e-12);
+    const TrimmedFace* cornerFace = m.solid.FindFaceGeometry(100);
+    if (cornerFace->vertexIds.Count() != 3) cornerFace = m.solid.FindFaceGeometry(101);
+    EXPECT_NEAR(LoopArea(m.solid, cornerFace->id), 0.5, 1e-12);
+}
+
+// A ring point between the crack faces moves to where its ring arc meets the model: the circle
+// of radius 1/2 about (1.2, 0.5, 0.3) in the plane y = 1/2 meets z = 0 at (1.6, 0.5, 0).
+TEST(TemplateInsertOne, RingPointSnapsOntoTheFaceItsArcMeets)
+{
+    FlatModel m;
+    MakeSquare(m);
+    GivenTemplate t;
+    const Vec3D tip(1.2, 0.5, 0.3), q(1.7, 0.5, 0.3);
+    const int g = m.registry.AddDistinct(q, kTol).id;
+    Template3D::NodeRecord node;
+    node.templateId = 7;
+    node.globalId = g;
+    node.point = q;
+    t.nodes.Insert(7, node);
+    t.ringTips.Append(tip);
+    t.ringPoints.Append({7, q});
+    t.ringNormals.Append(Vec3D(0, 1, 0));
+    m.insert.nextFaceId = 100;
+    ASSERT_TRUE(m.insert.InsertTemplate(t));
+    // Accepted within half the registry tolerance of the face.
+    EXPECT_NEAR((t.nodes.Lookup(7)->point - Vec3D(1.6, 0.5, 0)).Length(), 0.0, 0.5 * kTol);
+    EXPECT_NEAR(t.nodes.Lookup(7)->point.z, 0.0, 0.25 * kTol);
+    EXPECT_EQ(m.registry.GetPoint(g).position, t.nodes.Lookup(7)->point);
+    EXPECT_EQ(m.insert.nextFaceId, 100);  // no surface edges, no face cut
+}
+
 }  // namespace
 }  // namespace Msh3D
