@@ -463,6 +463,42 @@ TEST(TemplateCutFaces, EdgeMetByThreePointsIsSplitInOrder)
 }
 
 
+// A three-sided piece whose kept side leaves its corner backwards turns against itself: all
+// three sides are built again as straight cuts, and the piece carries exactly three parameter
+// curves, three space curves and three new edge ids (none left over from the first build).
+TEST(TemplateCutFaces, ThreeSidedPieceTurningBackIsRebuiltWithThreeSidesOnly)
+{
+    FlatModel m;
+    MakeSquare(m);
+    m.Vertex(10, 1, 0);
+    // Face 1 maps (u, v) to (2 - 2v, 2u); its side 2 -> 3 now leaves vertex 2 towards -x
+    // and slightly down before bending round to vertex 3.
+    TrimmedFace* face = m.solid.FindFaceGeometry(1);
+    face->paramCurves[1] = KTools::BSpline3D(
+        List<Vec3D>{Vec3D(0, 0, 0), Vec3D(-0.05, 0.3, 0), Vec3D(0.5, 0.4, 0), Vec3D(1, 0, 0)}, false);
+    face->edgeCurves.Clear();
+    m.insert.nextFaceId = 100;
+    const TemplateInsert::EdgeKey key{3, 10};
+    m.insert.edgeNodeIds.Insert(key, List<int>{10, 3});
+    m.insert.edgeFaceIds.Insert(key, List<int>{1, -1});
+    m.insert.edgeCoords.Insert(key, List<Vec3D>{Vec3D(1, 0, 0), Vec3D(2, 2, 0)});
+    m.insert.edgeModelEdges.Insert(key, List<KTools::UPair<int>>{{1, 2}, {-1, -1}});
+    m.insert.RebuildCutFaces();
+
+    ASSERT_EQ(m.insert.nextFaceId, 102);
+    const TrimmedFace* piece = m.solid.FindFaceGeometry(100);
+    if (piece->EdgePosition(2, 3) < 0) piece = m.solid.FindFaceGeometry(101);
+    ASSERT_EQ(piece->vertexIds.Count(), 3);
+    EXPECT_EQ(piece->paramCurves.Count(), 3);
+    EXPECT_EQ(piece->edgeCurves.Count(), 3);
+    ASSERT_EQ(piece->edgeTags.Count(), 3);
+    for (const int tag : piece->edgeTags) EXPECT_EQ(tag, -1);
+    const int side = piece->EdgePosition(2, 3);
+    ASSERT_GE(side, 0);
+    EXPECT_NEAR((piece->edgeCurves[side].Evaluate(0.5) - Vec3D(2, 1, 0)).Length(), 0.0, 1e-9);
+    EXPECT_FALSE(TemplateInsert::LoopHasReverseTurn(piece->edgeCurves));
+}
+
 // --- Vertex crossings ---------------------------------------------------------------------------
 
 // The square as four triangles about a centre vertex 5: a trace along x = 1 passes the centre.
