@@ -50,6 +50,19 @@ Vec3D PositionOf(const PointRegistry& registry, const SolidModel& solid, int id)
     return solid.vertices.Contains(id) ? solid.GetVertexPoint(id) : Vec3D();
 }
 
+// The parameter curve of a new side through its four points. Two path points at one place (a
+// template layer of zero length) give a side without length: the curve then runs through the
+// distinct points only, and a side whose points all coincide gets a straight stub of negligible
+// length there, for a spline cannot pass twice through one point.
+KTools::BSpline3D SideCurve(const List<Vec3D>& points)
+{
+    List<Vec3D> distinct;
+    for (const Vec3D& p : points)
+        if (distinct.Count() == 0 || (p - distinct[-1]).Length() > 0.0) distinct.Append(p);
+    if (distinct.Count() < 2) distinct.Append(distinct[0] + Vec3D(1e-12, 0.0, 0.0));
+    return KTools::BSpline3D(distinct, false);
+}
+
 }  // namespace
 
 // --- Arc and face -----------------------------------------------------------------------------
@@ -395,10 +408,9 @@ void TemplateInsert::RebuildCutFaces()
                 Vec2D uv[2];
                 Vec3D foot[2];
                 for (int k = 0; k < 2; ++k) old.surface.ClosestPoint(thirds[k], uv[k], foot[k], true);
-                curves.Append(KTools::BSpline3D(
-                    List<Vec3D>{Vec3D(params[r].x, params[r].y, 0.0), Vec3D(uv[0].x, uv[0].y, 0.0),
-                                Vec3D(uv[1].x, uv[1].y, 0.0), Vec3D(params[s].x, params[s].y, 0.0)},
-                    false));
+                curves.Append(SideCurve(List<Vec3D>{Vec3D(params[r].x, params[r].y, 0.0), Vec3D(uv[0].x, uv[0].y, 0.0),
+                                                    Vec3D(uv[1].x, uv[1].y, 0.0),
+                                                    Vec3D(params[s].x, params[s].y, 0.0)}));
                 const Vec3D through[4] = {positions[r], foot[0], foot[1], positions[s]};
                 edges.Append(CartEdge(KTools::CubicBezCurve(through, 1).P));
                 tags.Append(-1);

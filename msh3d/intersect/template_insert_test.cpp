@@ -8,6 +8,7 @@
 
 #include "msh3d/intersect/intersect_test_shapes.hpp"
 #include "msh3d/intersect/template_insert.hpp"
+#include "msh3d/region/front_desc.hpp"
 
 namespace Msh3D {
 namespace {
@@ -659,6 +660,120 @@ TEST(TemplateInsertOne, RingPointSnapsOntoTheFaceItsArcMeets)
     EXPECT_NEAR(t.nodes.Lookup(7)->point.z, 0.0, 0.25 * kTol);
     EXPECT_EQ(m.registry.GetPoint(g).position, t.nodes.Lookup(7)->point);
     EXPECT_EQ(m.insert.nextFaceId, 100);  // no surface edges, no face cut
+}
+
+
+// --- A built template in a block -----------------------------------------------------------------
+
+// A block [-3, 3] x [-3, 3] x [0, 5] with a straight crack front along z through its whole
+// thickness at (0.2, 0.1), the crack growing along +x. At the bottom face the template's radial
+// edge from the front point towards the crack face, (0.2, 0.1) to (-0.05, 0.1), crosses the
+// diagonal y = x of the bottom face at (0.1, 0.1); the edges along the front run inside the
+// block, off the model.
+TEST(TemplateSurfaceEdgePasses, BuiltTemplateCrossesTheBlockFaceDiagonalWhereHandGeometrySays)
+{
+    SolidModel solid;
+    PointRegistry registry;
+    registry.defaultTolerance = 1e-4;
+    const Vec3D c[8] = {Vec3D(-3, -3, 0), Vec3D(3, -3, 0), Vec3D(-3, 3, 0), Vec3D(3, 3, 0),
+                        Vec3D(-3, -3, 5), Vec3D(3, -3, 5), Vec3D(-3, 3, 5), Vec3D(3, 3, 5)};
+    for (int i = 0; i < 8; ++i) registry.AddPoint(i + 1, c[i], 0, 0);
+    registry.nextId = 9;
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    int face = 1;
+    for (const auto& q : quads)
+        for (const int k : {1, 2}) {
+            const int ids[3] = {q[0] + 1, q[k] + 1, q[k + 1] + 1};
+            const Vec3D pts[3] = {c[q[0]], c[q[k]], c[q[k + 1]]};
+            solid.AddTriangle(face++, 1, 0, -1, ids, pts, false);
+        }
+    // Bottom faces: 1 above the diagonal y = x (vertices 1, 3, 4), 2 below it (1, 4, 2).
+
+    FrontDesc front(0.5, false);
+    front.AddSegment(FrontDesc::Line(Vec3D(0.2, 0.1, 0), Vec3D(0.2, 0.1, 5), Vec3D(1, 0, 0), 0));
+    front.Finish();
+    TemplateParams p;
+    p.radii.Clear();
+    p.radii.Append(0.5);
+    p.num_rings = 2;
+    p.num_circ = 8;
+    p.prog_ratio = 1.0;
+    p.max_aspect = 2.0;
+    p.front_elem_type = TemplateParams::WEDGE;
+    p.tet_elems = false;
+    p.constrained_front = true;
+    Template3D t(0, &front, p, false, false, &solid);
+    t.Build(nullptr, nullptr);
+    t.NumberPoints(registry);
+
+    List<KTools::RangeSearchTree::AABB> boxes;
+    for (const int f : solid.GetFaceIds()) {
+        const auto box = solid.FindFaceGeometry(f)->surface.BoundingBox();
+        const Vec3D m = (box.first + box.second) * 0.5;
+        const double h = (box.second - box.first).Length() * 0.5;
+        boxes.Append({m.x - h, m.y - h, m.z - h, m.x + h, m.y + h, m.z + h, f});
+    }
+    KTools::RangeSearchTree faceTree;
+    faceTree.Build(boxes.Count(), &boxes[0]);
+
+    KTools::List<std::unique_ptr<Template3D>> templates;
+    TemplateInsert insert(&solid, &registry, false, &templates);
+    KTools::Dict<int, int> renamed;
+    insert.pass = 1;
+    insert.TraceSurfaceEdges(t, faceTree, renamed);
+    EXPECT_EQ(insert.edgePointIds.Count(), 0);  // the first pass records nothing
+    insert.pass = 2;
+    insert.placedEntity.Clear();
+    insert.placedKind.Clear();
+    insert.placedPos.Clear();
+    insert.TraceSurfaceEdges(t, faceTree, renamed);
+
+    List<KTools::UPair<int>> ids;
+    List<int> codes;
+    List<Vec3D> vectors;
+    List<bool> flags;
+    List<double> lengths;
+    t.GetSurfaceEdges(ids, codes, vectors, flags, lengths);
+    int radialOnBottom = 0, alongFront = 0;
+    for (int i = 0; i < ids.Count(); ++i) {
+        Vec3D a, b;
+        ASSERT_TRUE(TemplatePointPosition(t, ids[i].first, a));
+        ASSERT_TRUE(TemplatePointPosition(t, ids[i].second, b));
+        if (flags[i]) {
+            ++alongFront;
+            continue;
+        }
+        if (a.z != 0.0 || (a - Vec3D(0.2, 0.1, 0)).Length() > 1e-12) continue;
+        // The radial edge from the front point on the bottom face.
+        ++radialOnBottom;
+        const TemplateInsert::EdgeKey key{std::min(ids[i].first, ids[i].second),
+                                          std::max(ids[i].first, ids[i].second)};
+        const List<Vec3D>* coords = insert.edgeCoords.Lookup(key);
+        const List<int>* faces = insert.edgeFaceIds.Lookup(key);
+        const List<KTools::UPair<int>>* pairs = insert.edgeModelEdges.Lookup(key);
+        ASSERT_NE(coords, nullptr);
+        ASSERT_EQ(coords->Count(), 3);
+        EXPECT_NEAR(((*coords)[0] - a).Length(), 0.0, 1e-12);
+        EXPECT_NEAR(((*coords)[1] - Vec3D(0.1, 0.1, 0)).Length(), 0.0, 1e-9);
+        EXPECT_NEAR(((*coords)[2] - b).Length(), 0.0, 1e-12);
+        EXPECT_EQ((*faces)[0], 2);  // starts below the diagonal
+        EXPECT_EQ((*faces)[2], 1);  // ends above it
+        const KTools::UPair<int> diagonal = (*pairs)[1];
+        EXPECT_EQ(std::min(diagonal.first, diagonal.second), 1);
+        EXPECT_EQ(std::max(diagonal.first, diagonal.second), 4);
+        EXPECT_EQ(*insert.placedKind.Lookup(ids[i].first), TemplateInsert::OnFace);
+        EXPECT_TRUE(insert.pathPoints.Contains(insert.edgePointIds.Lookup(key)->operator[](1)));
+    }
+    EXPECT_EQ(radialOnBottom, 1);
+    EXPECT_GT(alongFront, 0);
+    // The points along the front inside the block lie off the model.
+    for (int i = 0; i < ids.Count(); ++i) {
+        Vec3D a;
+        TemplatePointPosition(t, ids[i].first, a);
+        if (a.z > 0.25 && a.z < 4.75) {
+            EXPECT_EQ(*insert.placedKind.Lookup(ids[i].first), TemplateInsert::OffModel);
+        }
+    }
 }
 
 }  // namespace
