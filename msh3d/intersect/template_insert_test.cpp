@@ -440,6 +440,31 @@ TEST(TemplateCutFaces, PathAcrossAFaceCutsOffItsCorner)
     EXPECT_LT(m.solid.FindEdge(1, 2), 0);
 }
 
+// Two path points at one place (a template layer of zero length) leave a side without length in
+// the cut face, which no triangulation can take: the rebuild ends in the face's documented
+// triangulation error naming the new face, not in an error of the curve fit.
+TEST(TemplateCutFaces, CoincidingPathPointsEndInTheFaceTriangulationError)
+{
+    FlatModel m;
+    MakeSquare(m);
+    m.Vertex(10, 1, 0);
+    m.Vertex(11, 2, 1);
+    m.Vertex(12, 1.5, 0.4);
+    m.Vertex(13, 1.5, 0.4);
+    m.insert.nextFaceId = 100;
+    const TemplateInsert::EdgeKey key{10, 11};
+    m.insert.edgeNodeIds.Insert(key, List<int>{10, 12, 13, 11});
+    m.insert.edgeFaceIds.Insert(key, List<int>{1, 1, 1, 1});
+    m.insert.edgeCoords.Insert(key, List<Vec3D>{Vec3D(1, 0, 0), Vec3D(1.5, 0.4, 0), Vec3D(1.5, 0.4, 0), Vec3D(2, 1, 0)});
+    m.insert.edgeModelEdges.Insert(key, List<KTools::UPair<int>>{{1, 2}, {-1, -1}, {-1, -1}, {2, 3}});
+    try {
+        m.insert.RebuildCutFaces();
+        FAIL() << "no error";
+    } catch (const TrimmedFace::WatertightMeshError& e) {
+        EXPECT_GE(e.faceId, 100);
+    }
+}
+
 // A model edge met by three path points is split three times in order from its first vertex.
 TEST(TemplateCutFaces, EdgeMetByThreePointsIsSplitInOrder)
 {
