@@ -3,6 +3,8 @@
 // arc meets a face, and which closed loops turn against themselves.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cmath>
 #include <vector>
 
@@ -177,7 +179,29 @@ TEST(TemplateTrace, LongEdgeOverManySmallFacesCrossesEveryEdgeInOrder)
     TemplateInsert::Path path;
     path.Append(m.Point(90001, TemplateInsert::OnFace, Vec3D(0.25, 0.5, 0), 2));
     TemplateInsert::PointInfo target = m.Target(90002, TemplateInsert::OnFace, Vec3D(n - 0.25, 0.5, 0), 2 * n - 1);
-    ASSERT_TRUE(m.insert.TraceFromFace(target, m.templ, 0, true, 1.0, Vec3D(), path));
+    // On a thread with a small stack: a call chain one level per path point would not fit.
+    struct Job {
+        FlatModel* m;
+        TemplateInsert::PointInfo* target;
+        TemplateInsert::Path* path;
+        bool result = false;
+    } job{&m, &target, &path};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 1 << 18);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* arg) -> void* {
+                      Job& j = *static_cast<Job*>(arg);
+                      j.result = j.m->insert.TraceFromFace(*j.target, j.m->templ, 0, true, 1.0, Vec3D(), *j.path);
+                      return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    ASSERT_TRUE(job.result);
     ASSERT_EQ(path.Count(), 2 * n + 1);
     for (int j = 1; j < 2 * n; ++j) {
         const double x = 0.5 * j;  // diagonals at odd j, verticals at even j
