@@ -330,6 +330,32 @@ TEST(TemplatePlacement, EdgeSearchRadiusFollowsTheEdgeFlag)
     }
 }
 
+// Where the crack faces meet the model (surface codes 3 and 4) a face whose normal points along
+// the edge vector is passed over; other codes look at no normal.
+TEST(TemplatePlacement, CrackFaceCodesPassOverFacesTurnedAlongTheEdgeVector)
+{
+    for (const int code : {0, 3, 4}) {
+        int placedOnFace = 0;
+        for (const double sign : {1.0, -1.0}) {
+            FlatModel m;
+            MakeSquare(m);
+            const int id = m.registry.AddDistinct(Vec3D(1.5, 0.5, 0), 1e-6).id;
+            int entity = 0, kind = 0;
+            Vec3D pos;
+            bool holed = false, computed = false;
+            m.insert.PlacePoint(id, code, true, 1.0, Vec3D(0, 0, sign), m.templ, m.faceTree, entity, kind, pos, holed,
+                                kTol, computed, false);
+            if (kind == TemplateInsert::OnFace) {
+                ++placedOnFace;
+                EXPECT_EQ(entity, 1);
+            } else {
+                EXPECT_EQ(kind, TemplateInsert::OffModel);
+            }
+        }
+        EXPECT_EQ(placedOnFace, code == 0 ? 2 : 1) << code;
+    }
+}
+
 // --- Arc and face -------------------------------------------------------------------------------
 
 TEST(TemplateArc, ArcMeetsFlatFaceWhereTheCircleCrossesItsPlane)
