@@ -487,8 +487,16 @@ TEST(TemplateSequences, NotchElementNodesOfTheSweptSplit)
         // A mid-side node the map lacks.
         EXPECT_EQ(t.ElemNodeId(a, band, e, 1, 0, 1, nodeMap, mids), -1);
     }
-    // Neighbouring elements alternate their split.
+    // Neighbouring elements alternate their split; band -1 is the last band.
     EXPECT_NE(t.CellParity(1, band, 2), t.CellParity(1, band, 3));
+    for (int e = 0; e < 4; ++e) EXPECT_EQ(t.CellParity(2, -1, e), t.CellParity(2, band, e));
+    // The band parities follow the section mesh: a band opening with one triangle keeps its
+    // inner neighbour's parity, any other flips it.
+    for (int b = 1; b < t.sectionMesh.NumBands(); ++b) {
+        const NotchTempXCMesh::Band& next = t.sectionMesh.GetBand(b);
+        const bool keep = next[0].Count() == 3 && next[1].Count() != 3;
+        EXPECT_EQ(t.CellParity(0, b, 0) == t.CellParity(0, b - 1, 0), keep) << b;
+    }
 }
 
 // --- Segment ends on the model surface.
