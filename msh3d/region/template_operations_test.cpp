@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 #include "msh3d/base/message_streams.hpp"
@@ -730,6 +731,46 @@ TEST(TemplateEndFit, SlantedFrontStartsWithATiltedSection)
     for (int a = 1; a < 8; ++a)
         largest = std::max(largest, std::fabs((t.nodes.Lookup(t.NodeAt(1, a, 2))->point - tip).Dot(tangent)));
     EXPECT_GT(largest, 0.01);
+}
+
+// Every face of every exported element has its normal pointing away from the element's
+// centre in the FE model's own convention: the elements are not inverted.
+int InwardFaces(const FemModel& m)
+{
+    int inward = 0;
+    for (auto it = m.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& e = it.Value();
+        Vec3D centre;
+        for (const int n : e.nodes) centre = centre + m.nodes.Lookup(n)->position;
+        centre = centre * (1.0 / e.nodes.Count());
+        const KTools::ElemClass* cls = nullptr;
+        FemModel::GetSolidElemClass(e.type, cls);
+        for (int f = 0; f < cls->NumFaces(); ++f) {
+            Vec3D middle;
+            for (int k = 0; k < cls->NumFaceCorners(f); ++k)
+                middle = middle + m.nodes.Lookup(e.nodes[cls->FaceCorners(f)[k]])->position;
+            middle = middle * (1.0 / cls->NumFaceCorners(f));
+            const Vec3D normal = m.ElemFaceNormal(e, f);
+            if (normal.Length() > 0.0 && normal.Dot(middle - centre) <= 0.0) ++inward;
+        }
+    }
+    return inward;
+}
+
+TEST(TemplateExport, ExportedElementsFaceOutwards)
+{
+    StraightFront f(CrackParams(2, 8, TemplateParams::WEDGE, 0.9, true), 2.0);
+    Msh3D::PointRegistry registry;
+    f.tmpl->NumberPoints(registry);
+    const FemModel crack = f.tmpl->ExportFemModel(Vec3D());
+    ASSERT_GT(crack.elems.Count(), 0);
+    EXPECT_EQ(InwardFaces(crack), 0);
+    StraightNotch n(1.0, false);
+    Msh3D::PointRegistry notchRegistry;
+    n.tmpl->NumberPoints(notchRegistry);
+    const FemModel notch = n.tmpl->ExportFemModel(Vec3D());
+    ASSERT_GT(notch.elems.Count(), 0);
+    EXPECT_EQ(InwardFaces(notch), 0);
 }
 
 // --- Orientation of a run of sections.
