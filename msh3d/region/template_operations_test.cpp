@@ -660,6 +660,10 @@ TEST(TemplateEndFit, NotchSectionMovesBackByTheRootsOverhang)
                                 fitted, param, ring, angles));
     EXPECT_NEAR(param, (2.0 + 0.2 * std::tan(th)) / 4.0, 1e-9);
     EXPECT_NEAR(fitted.z, 2.0 + 0.2 * std::tan(th), 1e-9);
+    // A face met almost edge-on would move the point far off the front: no fit, rather than a
+    // section at a meaningless parameter.
+    EXPECT_FALSE(t.FitEndSection(0.5, -1, Vec3D(0, 0.9999, std::sqrt(1 - 0.9999 * 0.9999)), false, surface.get(),
+                                 edges.get(), fitted, param, ring, angles));
 }
 
 TEST(TemplateEndFit, BuildFitsTheSectionWhereTheFrontEntersTheModel)
@@ -771,6 +775,28 @@ TEST(TemplateExport, ExportedElementsFaceOutwards)
     const FemModel notch = n.tmpl->ExportFemModel(Vec3D());
     ASSERT_GT(notch.elems.Count(), 0);
     EXPECT_EQ(InwardFaces(notch), 0);
+}
+
+TEST(TemplateEndFit, OverlappingCapsOfACrossingMerge)
+{
+    auto end = [](int seg, int kind) {
+        Template3D::SegmentEnd e;
+        e.segment = seg;
+        e.kind = kind;
+        return e;
+    };
+    KTools::List<Template3D::SegmentEnd> ends = {end(1, Template3D::STOP_SHORT), end(2, Template3D::CROSS),
+                                                 end(3, Template3D::START_AFTER), end(2, Template3D::STOP_SHORT),
+                                                 end(4, Template3D::CROSS), end(5, Template3D::START_AFTER),
+                                                 end(5, Template3D::STOP_SHORT)};
+    Template3D::MergeCrossingCaps(ends);
+    // The first crossing's caps overlap (before-cap on segment 2 < after-cap on 3): one merged
+    // cap; the second's do not (5 is not below 5).
+    const int kinds[] = {Template3D::STOP_SHORT, Template3D::CROSS, Template3D::MERGED_CAP, Template3D::CROSS,
+                         Template3D::START_AFTER, Template3D::STOP_SHORT};
+    ASSERT_EQ(ends.Count(), 6);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(ends[k].kind, kinds[k]) << k;
+    EXPECT_EQ(ends[2].segment, 3);
 }
 
 // --- Orientation of a run of sections.
