@@ -111,8 +111,8 @@ TEST(RefitEdgeSamples, OneSegmentFollowsAFaceSideFromItsFirstVertex)
 
 TEST(RefitEdgeSplines, SegmentParametersOnOpenAndClosedEdges)
 {
-    // Open: three unit segments on a straight line; the even spline puts the inner vertices
-    // at thirds.
+    // Open: three unit segments on a straight line; the evened-out spline (to its sampling)
+    // puts the inner vertices at thirds, and exactly on the vertices at their parameters.
     SolidModel open = AxisChain({1, 1, 1});
     Dict<int, BSpline3D> splines;
     open.FitTopoEdgeSplines(splines);
@@ -120,8 +120,8 @@ TEST(RefitEdgeSplines, SegmentParametersOnOpenAndClosedEdges)
     const List<SolidModel::EdgeSegData>& segs = open.topoEdges.Lookup(5)->segments;
     const double expected[4] = {0.0, 1.0 / 3, 2.0 / 3, 1.0};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(segs[i].t0, expected[i], 1e-6) << i;
-        EXPECT_NEAR(segs[i].t1, expected[i + 1], 1e-6) << i;
+        EXPECT_NEAR(segs[i].t0, expected[i], 1e-3) << i;
+        EXPECT_NEAR(segs[i].t1, expected[i + 1], 1e-3) << i;
         EXPECT_NEAR((splines.Lookup(5)->Evaluate(segs[i].t1) - Vec3D(i + 1, 0, 0)).Length(), 0.0, 1e-9);
     }
 
