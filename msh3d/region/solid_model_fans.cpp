@@ -62,8 +62,9 @@ List<int> SolidModel::SplitVertex(int vertex, int firstNewId, int keepFace, int&
     if (List<int>* entry = vertexFaces.Lookup(vertex)) *entry = keptFaces;
     else vertexFaces.Insert(vertex, keptFaces);
     for (const int f : keptFaces)
-        for (const int s : faces.Lookup(f)->edges)
-            if (int* owner = edgesAtVertex.Lookup(std::abs(s))) *owner = 0;
+        if (const Face* face = faces.Lookup(f))
+            for (const int s : face->edges)
+                if (int* owner = edgesAtVertex.Lookup(std::abs(s))) *owner = 0;
 
     List<List<int>> fanFaces;
     for (const int c : classes) {
@@ -73,8 +74,9 @@ List<int> SolidModel::SplitVertex(int vertex, int firstNewId, int keepFace, int&
         const int g = fanFaces.Count() + 1;
         for (const int f : members) {
             UnindexFaceByMinVertex(f);
-            for (const int s : faces.Lookup(f)->edges)
-                if (int* owner = edgesAtVertex.Lookup(std::abs(s))) *owner = g;
+            if (const Face* face = faces.Lookup(f))
+                for (const int s : face->edges)
+                    if (int* owner = edgesAtVertex.Lookup(std::abs(s))) *owner = g;
         }
         fanFaces.Append(members);
     }
@@ -118,6 +120,13 @@ List<int> SolidModel::SplitVertex(int vertex, int firstNewId, int keepFace, int&
                         }
                     }
                 }
+                // A corner renamed on the loop is renamed among the corners too: edits that
+                // tell corners from side vertices read them.
+                bool stillThere = false;
+                for (const int v : geometry->vertexIds) stillThere = stillThere || v == vertex;
+                if (!stillThere)
+                    for (int& c : geometry->cornerIds)
+                        if (c == vertex) c = id;
             }
             if (const int* group = faceGroupOfFace.Lookup(f); group != nullptr && *group >= 0)
                 if (FaceGroup* fg = faceGroups.Lookup(*group))
