@@ -1,0 +1,298 @@
+// Curve against cubic triangle, and the small triangle and band operations the start-point
+// searches use, against closed forms: flat and graph triangles met by cubics whose height over
+// the surface is built from its roots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "msh3d/intersect/bezier_boundary.hpp"
+#include "msh3d/intersect/bezier_curve.hpp"
+#include "msh3d/intersect/bezier_surface.hpp"
+
+namespace Msh3D {
+namespace {
+
+using KTools::CubicBezSurf;
+using KTools::List;
+using KTools::Vec3D;
+
+constexpr double kEps = 2.22044604925e-15;
+constexpr int kNodes[10][2] = {{0, 3}, {0, 2}, {1, 2}, {0, 1}, {1, 1}, {2, 1}, {0, 0}, {1, 0}, {2, 0}, {3, 0}};
+
+// The cubic triangle through the ten nodes of g(u, v): exact when g is a polynomial of degree 3.
+template <class G>
+CubicBezSurf NodeTriangle(G g)
+{
+    Vec3D pts[10];
+    for (int k = 0; k < 10; ++k) pts[k] = g(kNodes[k][0] / 3.0, kNodes[k][1] / 3.0);
+    return CubicBezSurf(1, pts, 1);
+}
+
+// The cubic with power-basis coefficients a0 + a1 t + a2 t^2 + a3 t^3.
+BezierCurve FromPower(const Vec3D& a0, const Vec3D& a1, const Vec3D& a2, const Vec3D& a3)
+{
+    const Vec3D ctrl[4] = {a0, a0 + a1 * (1.0 / 3.0), a0 + a1 * (2.0 / 3.0) + a2 * (1.0 / 3.0), a0 + a1 + a2 + a3};
+    return BezierCurve(ctrl, false);
+}
+
+// Power coefficients of k (t - r1)(t - r2)(t - r3), constant first.
+void RootCubic(double k, const double r[3], double out[4])
+{
+    out[0] = -k * r[0] * r[1] * r[2];
+    out[1] = k * (r[0] * r[1] + r[0] * r[2] + r[1] * r[2]);
+    out[2] = -k * (r[0] + r[1] + r[2]);
+    out[3] = k;
+}
+
+// Three roots in [-0.3, 1.3], at least 0.01 apart and clear of the curve's ends.
+void RandomRoots(std::mt19937& rng, double r[3])
+{
+    std::uniform_real_distribution<double> u01(0.0, 1.0);
+    do {
+        for (int k = 0; k < 3; ++k) r[k] = -0.3 + 1.6 * u01(rng);
+        std::sort(r, r + 3);
+    } while (r[1] - r[0] < 0.01 || r[2] - r[1] < 0.01 || std::fabs(r[0]) < 1e-3 || std::fabs(r[1]) < 1e-3 ||
+             std::fabs(r[2] - 1.0) < 1e-3 || std::fabs(r[1] - 1.0) < 1e-3);
+}
+
+struct Expected {
+    double u, v, t;
+};
+
+// Every expected meeting is found to 1e-10 in (u, v, t), and every hit is one of them.
+void ExpectHits(const List<SurfHit>& hits, const std::vector<Expected>& inside,
+                const std::vector<Expected>& allowed, const BezierCurve& c, const CubicBezSurf& s, int trial)
+{
+    for (const Expected& e : inside) {
+        bool found = false;
+        for (const SurfHit& h : hits)
+            found = found || (std::fabs(h.third - e.t) < 1e-10 && std::fabs(h.second.u - e.u) < 1e-10 &&
+                              std::fabs(h.second.v - e.v) < 1e-10);
+        EXPECT_TRUE(found) << "trial " << trial << " t " << e.t << " u " << e.u << " v " << e.v;
+    }
+    for (const SurfHit& h : hits) {
+        bool known = false;
+        for (const Expected& e : allowed)
+            known = known || (std::fabs(h.third - e.t) < 1e-10 && std::fabs(h.second.u - e.u) < 1e-10 &&
+                              std::fabs(h.second.v - e.v) < 1e-10);
+        EXPECT_TRUE(known) << "trial " << trial << " stray hit t " << h.third << " u " << h.second.u << " v "
+                           << h.second.v;
+        EXPECT_NEAR(h.second.w, 1.0 - h.second.u - h.second.v, 1e-15);
+        EXPECT_LT((h.first - c.Evaluate(h.third)).Length(), 1e-9);
+        EXPECT_LT((h.first - s.Evaluate(h.second.u, h.second.v)).Length(), 1e-9);
+    }
+}
+
+TEST(SurfaceCurve, FlatTriangleMatchesTheBarycentricSolve)
+{
+    // The triangle O + u E1 + v E2 in a tilted plane; the curve's height over it is
+    // k (t - r1)(t - r2)(t - r3) and its in-plane path a random cubic over the triangle.
+    const Vec3D o(0.5, -0.2, 1.0);
+    const Vec3D e1(2.0, 0.3, -0.4);
+    const Vec3D e2(-0.3, 1.5, 0.8);
+    const Vec3D n = e1.Cross(e2).Normalized();
+    const CubicBezSurf tri = NodeTriangle([&](double u, double v) { return o + e1 * u + e2 * v; });
+    std::mt19937 rng(204);
+    std::uniform_real_distribution<double> u01(0.0, 1.0);
+    const double tol = 1e-11;
+    int inside = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        double r[3];
+        RandomRoots(rng, r);
+        double h[4];
+        RootCubic((trial % 2 ? 1.0 : -1.0) * (0.5 + 10.0 * u01(rng)), r, h);
+        // (u, v) along the curve: a cubic path starting near the triangle's lower left.
+        double pu[4], pv[4];
+        for (int k = 0; k < 4; ++k) {
+            pu[k] = (k == 0 ? 0.05 : 0.0) + (u01(rng) - 0.3) * (k == 1 ? 1.2 : 0.4);
+            pv[k] = (k == 0 ? 0.05 : 0.0) + (u01(rng) - 0.3) * (k == 1 ? 1.2 : 0.4);
+        }
+        auto coeff = [&](int k) { return e1 * pu[k] + e2 * pv[k] + n * h[k] + (k == 0 ? o : Vec3D()); };
+        const BezierCurve c = FromPower(coeff(0), coeff(1), coeff(2), coeff(3));
+        std::vector<Expected> in, allowed;
+        for (const double t : r) {
+            if (t < 0.0 || t > 1.0) continue;
+            // Barycentric solve of the meeting point in the plane (Cramer on the Gram system).
+            const Vec3D p = c.Evaluate(t) - o;
+            const double a11 = e1.Dot(e1), a12 = e1.Dot(e2), a22 = e2.Dot(e2);
+            const double b1 = e1.Dot(p), b2 = e2.Dot(p);
+            const double det = a11 * a22 - a12 * a12;
+            const Expected e{(b1 * a22 - a12 * b2) / det, (a11 * b2 - a12 * b1) / det, t};
+            const double margin = std::min({e.u, e.v, 1.0 - e.u - e.v});
+            if (margin > 1e-6) in.push_back(e);
+            if (margin > -1e-6) allowed.push_back(e);
+        }
+        inside += static_cast<int>(in.size());
+        ExpectHits(BezierSurface::IntersectWithCurve(tri, c, tol, kEps), in, allowed, c, tri, trial);
+    }
+    EXPECT_GT(inside, 30);  // the trials do exercise meetings inside the triangle
+}
+
+TEST(SurfaceCurve, CurvedGraphTriangleMatchesTheBuiltRoots)
+{
+    // z = f(x, y) over the parameter triangle x = u, y = v; the curve runs along a straight path
+    // in (x, y) with z(t) = f(x(t), y(t)) + k (t - r1)(t - r2)(t - r3), a cubic in t.
+    auto f = [](double x, double y) { return 0.3 * x * x * x - 0.5 * x * y * y + 0.6 * y * y - 0.4 * x + 0.1; };
+    const CubicBezSurf tri = NodeTriangle([&](double u, double v) { return Vec3D(u, v, f(u, v)); });
+    std::mt19937 rng(2041);
+    std::uniform_real_distribution<double> u01(0.0, 1.0);
+    const double tol = 1e-11;
+    int inside = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        double r[3];
+        RandomRoots(rng, r);
+        double h[4];
+        RootCubic((trial % 2 ? 1.0 : -1.0) * (0.5 + 10.0 * u01(rng)), r, h);
+        const double x0 = -0.1 + 0.5 * u01(rng), y0 = -0.1 + 0.5 * u01(rng);
+        const double dx = 0.8 * (u01(rng) - 0.3), dy = 0.8 * (u01(rng) - 0.3);
+        // f along the path as power coefficients, sampled at four parameters and solved exactly
+        // through the interpolating curve.
+        Vec3D onPath[4];
+        for (int k = 0; k < 4; ++k) {
+            const double t = k / 3.0;
+            const double x = x0 + dx * t, y = y0 + dy * t;
+            onPath[k] = Vec3D(x, y, f(x, y) + h[0] + t * (h[1] + t * (h[2] + t * h[3])));
+        }
+        const BezierCurve c(onPath, true);
+        std::vector<Expected> in, allowed;
+        for (const double t : r) {
+            if (t < 0.0 || t > 1.0) continue;
+            const Expected e{x0 + dx * t, y0 + dy * t, t};
+            const double margin = std::min({e.u, e.v, 1.0 - e.u - e.v});
+            if (margin > 1e-6) in.push_back(e);
+            if (margin > -1e-6) allowed.push_back(e);
+        }
+        inside += static_cast<int>(in.size());
+        ExpectHits(BezierSurface::IntersectWithCurve(tri, c, tol, kEps), in, allowed, c, tri, trial);
+    }
+    EXPECT_GT(inside, 30);
+}
+
+TEST(SurfaceCurve, MissesStraightCurvesAndEndSnaps)
+{
+    auto f = [](double x, double y) { return 0.3 * x * x * x - 0.5 * x * y * y + 0.6 * y * y - 0.4 * x + 0.1; };
+    const CubicBezSurf tri = NodeTriangle([&](double u, double v) { return Vec3D(u, v, f(u, v)); });
+    const double tol = 1e-9;
+    auto line = [](const Vec3D& a, const Vec3D& b) {
+        const Vec3D pts[4] = {a, a + (b - a) * (1.0 / 3.0), a + (b - a) * (2.0 / 3.0), b};
+        return BezierCurve(pts, false);
+    };
+    // Far above the triangle, and beside it: nothing.
+    EXPECT_EQ(BezierSurface::IntersectWithCurve(tri, line(Vec3D(0.2, 0.2, 5), Vec3D(0.3, 0.2, 6)), tol, kEps).Count(),
+              0);
+    EXPECT_EQ(BezierSurface::IntersectWithCurve(tri, line(Vec3D(0.8, 0.8, -2), Vec3D(0.8, 0.8, 2)), tol, kEps).Count(),
+              0);
+    // A straight curve (its hull a segment) through the graph: one meeting at (x, y, f).
+    for (const double x : {0.1, 0.35, 0.6}) {
+        for (const double y : {0.05, 0.3}) {
+            const List<SurfHit> hits =
+                BezierSurface::IntersectWithCurve(tri, line(Vec3D(x, y, -2), Vec3D(x, y, 2)), tol, kEps);
+            ASSERT_GE(hits.Count(), 1) << x << " " << y;
+            for (const SurfHit& hit : hits) {
+                EXPECT_NEAR(hit.second.u, x, 1e-10);
+                EXPECT_NEAR(hit.second.v, y, 1e-10);
+                EXPECT_NEAR(hit.third, (f(x, y) + 2.0) / 4.0, 1e-10);
+            }
+        }
+    }
+    // A curve starting 0.4 tol above the surface and leaving it: the Newton meeting lies just
+    // before the start, within tol of it, and is reported at t = 0 exactly, its point on the
+    // surface (the mean of the two Newton points), not the curve's start.
+    const Vec3D start(0.3, 0.2, f(0.3, 0.2) + 0.4 * tol);
+    const Vec3D up[4] = {start, start + Vec3D(0.02, 0.0, 0.3), start + Vec3D(0.03, 0.01, 0.6),
+                         start + Vec3D(0.05, 0.0, 0.9)};
+    const List<SurfHit> snapped = BezierSurface::IntersectWithCurve(tri, BezierCurve(up, false), tol, kEps);
+    ASSERT_GE(snapped.Count(), 1);
+    for (const SurfHit& hit : snapped) {
+        EXPECT_EQ(hit.third, 0.0);
+        EXPECT_LT((hit.first - start).Length(), tol);
+        EXPECT_GT((hit.first - start).Length(), 0.1 * tol);
+        EXPECT_NEAR(hit.first.z, f(hit.first.x, hit.first.y), 0.1 * tol);
+    }
+}
+
+TEST(SurfaceCurve, CurveLyingInTheTriangleGivesOnlyItsEnds)
+{
+    const Vec3D o(0.5, -0.2, 1.0);
+    const Vec3D e1(2.0, 0.3, -0.4);
+    const Vec3D e2(-0.3, 1.5, 0.8);
+    const CubicBezSurf tri = NodeTriangle([&](double u, double v) { return o + e1 * u + e2 * v; });
+    const double tol = 1e-9;
+    // A bent curve in the plane from (u, v) = (0.1, 0.2) to (0.5, 0.3).
+    const double uv[4][2] = {{0.1, 0.2}, {0.3, 0.05}, {0.35, 0.5}, {0.5, 0.3}};
+    Vec3D pts[4];
+    for (int k = 0; k < 4; ++k) pts[k] = o + e1 * uv[k][0] + e2 * uv[k][1];
+    const BezierCurve c(pts, false);
+    const List<SurfHit> hits = BezierSurface::IntersectWithCurve(tri, c, tol, kEps);
+    bool sawStart = false, sawEnd = false;
+    for (const SurfHit& h : hits) {
+        ASSERT_TRUE(h.third == 0.0 || h.third == 1.0) << h.third;
+        const int end = h.third == 0.0 ? 0 : 3;
+        (end == 0 ? sawStart : sawEnd) = true;
+        EXPECT_NEAR(h.second.u, uv[end][0], 1e-9);
+        EXPECT_NEAR(h.second.v, uv[end][1], 1e-9);
+        EXPECT_LT((h.first - pts[end]).Length(), tol);
+    }
+    EXPECT_TRUE(sawStart);
+    EXPECT_TRUE(sawEnd);
+}
+
+TEST(SurfaceParams, PlanarParamsIsTheFootInTheCornerPlane)
+{
+    // Corners 6 (w = 1), 0 (v = 1), 9 (u = 1) of a curved triangle; the inner points do not count.
+    const Vec3D A(1.0, 0.5, -0.2), B(0.2, 2.0, 0.4), C(2.5, 0.8, 0.1);
+    const CubicBezSurf tri = NodeTriangle([&](double u, double v) {
+        return A * (1.0 - u - v) + B * v + C * u + Vec3D(0.0, 0.0, 3.0 * u * v * (1.0 - u - v));
+    });
+    const Vec3D n = (B - A).Cross(C - A).Normalized();
+    for (const double u : {0.2, -0.3, 0.7}) {
+        for (const double v : {0.1, 0.6, 1.2}) {
+            const Vec3D p = A * (1.0 - u - v) + B * v + C * u + n * 0.7;
+            const SurfParCrd q = BezierSurface::PlanarParams(tri, p);
+            EXPECT_NEAR(q.u, u, 1e-13);
+            EXPECT_NEAR(q.v, v, 1e-13);
+            EXPECT_NEAR(q.w, 1.0 - u - v, 1e-13);
+        }
+    }
+}
+
+TEST(EdgeFrame, ClassifyBySideOnTheBandAndBeyondTheEnds)
+{
+    // A bent edge curve in the plane z = 0 with the surface normal +z all along: the band is the
+    // vertical wall over the curve, and the surface lies to the left of the curve.
+    const Vec3D pts[4] = {{0, 0, 0}, {1, 0.6, 0}, {2, -0.4, 0}, {3, 0.2, 0}};
+    const BezierCurve c(pts, false);
+    const Vec3D up(0, 0, 1);
+    const EdgeFrame band(c, up, up, up, up);
+    const double tol = 1e-6;
+    for (const double t : {0.1, 0.35, 0.5, 0.8, 0.95}) {
+        const Vec3D foot = c.Evaluate(t);
+        const Vec3D left = up.Cross(c.Derivative(t)).Normalized();
+        for (const double height : {0.0, 0.4, -0.7}) {
+            const Vec3D base = foot + up * height;
+            EXPECT_EQ(band.Classify(base + left * 0.01, tol), 0) << t << " " << height;
+            EXPECT_EQ(band.Classify(base - left * 0.01, tol), 1) << t << " " << height;
+            EXPECT_EQ(band.Classify(base + left * (0.2 * tol), tol), 2) << t << " " << height;
+            EXPECT_EQ(band.Classify(base - left * (0.2 * tol), tol), 2) << t << " " << height;
+            EXPECT_EQ(band.Classify(base + left * (2.0 * tol), tol), 0) << t << " " << height;
+        }
+    }
+    // Beyond the start, on the extension of the band within tol / 2 of its end plane: 2 by the
+    // end plane alone; off it, by the end plane's side.
+    const Vec3D back = pts[0] - c.Derivative(0.0).Normalized() * 0.5;
+    const Vec3D left0 = up.Cross(c.Derivative(0.0)).Normalized();
+    EXPECT_EQ(band.Classify(back + left0 * (0.3 * tol), tol), 2);
+    EXPECT_EQ(band.Classify(back + left0 * 0.1, tol), 0);
+    EXPECT_EQ(band.Classify(back - left0 * 0.1, tol), 1);
+    const Vec3D past = pts[3] + c.Derivative(1.0).Normalized() * 0.5;
+    const Vec3D left1 = up.Cross(c.Derivative(1.0)).Normalized();
+    EXPECT_EQ(band.Classify(past - left1 * (0.3 * tol), tol), 2);
+    EXPECT_EQ(band.Classify(past + left1 * 0.1, tol), 0);
+    EXPECT_EQ(band.Classify(past - left1 * 0.1, tol), 1);
+}
+
+}  // namespace
+}  // namespace Msh3D
