@@ -18,6 +18,12 @@ using KTools::Vec3D;
 
 namespace {
 
+// A pair with a small sub-triangle is finished once its curve piece is no wider than this (in
+// the whole curve's parameter) ...
+constexpr double kFinishWidth = 0.05;
+// ... and even when its Newton run leaves the piece's range once the piece is no wider than this.
+constexpr double kMinSplitWidth = 1e-3;
+
 // One pending piece of the curve.
 struct CrvStackItem {
     BezierCurve curve;  ///< the curve over [t0, t1], reparametrised to [0, 1]
@@ -183,6 +189,18 @@ List<SurfHit> BezierSurface::IntersectWithCurve(const CubicBezSurf& s, const Bez
             return next;
         };
 
+        // The clipped piece in halves, each paired with the sub-triangle.
+        auto halveWithSubTriangle = [&]() {
+            BezierCurve halves[2];
+            cutPiece().Split(0.5, halves);
+            const double mid = 0.5 * (gLo + gHi);
+            crvs[-1] = CrvStackItem{halves[0], gLo, mid, true};
+            crvs.Append(CrvStackItem{halves[1], mid, gHi, true});
+            const StackItem next = subTriangle();
+            tris[-1] = next;
+            tris.Append(next);
+        };
+
         // 5. Weak curve clip: halve the curve.
         if (e - f > 0.8 && W > 0.05) {
             BezierCurve halves[2];
@@ -196,7 +214,12 @@ List<SurfHit> BezierSurface::IntersectWithCurve(const CubicBezSurf& s, const Bez
             continue;
         }
 
-        // Small sub-triangle: finish.
+        // Small sub-triangle: finish, once the curve piece is short as well. A long piece can pass
+        // through a small part of the triangle twice, and one Newton run finds one meeting only.
+        if (area < 0.01 && gHi - gLo > kFinishWidth) {
+            halveWithSubTriangle();
+            continue;
+        }
         if (area < 0.01) {
             const SurfParCrd c{(G[0].u + G[1].u + G[2].u) / 3.0, (G[0].v + G[1].v + G[2].v) / 3.0,
                                1.0 - (G[0].u + G[1].u + G[2].u) / 3.0 - (G[0].v + G[1].v + G[2].v) / 3.0};
@@ -233,6 +256,14 @@ List<SurfHit> BezierSurface::IntersectWithCurve(const CubicBezSurf& s, const Bez
                 }
             }
             const CurveHit hit = RefineCurveHitFixed(curve, s, tm, c, tol, eps);
+            // Newton may run off to a meeting of the whole curve outside this pair's range: this
+            // pair's own meeting would be lost. While the piece is long enough, halve it instead;
+            // the halves start their Newton runs nearer their own meetings.
+            const double margin = 0.01 * (gHi - gLo) + eps;
+            if ((hit.t < gLo - margin || hit.t > gHi + margin) && gHi - gLo > kMinSplitWidth) {
+                halveWithSubTriangle();
+                continue;
+            }
             double t = hit.t;
             const Vec3D pc = curve.Evaluate(t);
             const Vec3D ps = s.Evaluate(hit.u, hit.v);

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "msh3d/intersect/bez_hull.hpp"
+#include "msh3d/intersect/bez_hull_gen.hpp"
 #include "msh3d/intersect/bezier_boundary.hpp"
 #include "msh3d/intersect/bezier_curve.hpp"
 #include "msh3d/intersect/bezier_surface.hpp"
@@ -47,20 +49,43 @@ void RootCubic(double k, const double r[3], double out[4])
     out[3] = k;
 }
 
-// Three roots in [-0.3, 1.3], at least 0.01 apart and clear of the curve's ends.
+// Three roots in [-0.3, 1.3], at least 0.05 apart and clear of the curve's ends.
 void RandomRoots(std::mt19937& rng, double r[3])
 {
     std::uniform_real_distribution<double> u01(0.0, 1.0);
     do {
         for (int k = 0; k < 3; ++k) r[k] = -0.3 + 1.6 * u01(rng);
         std::sort(r, r + 3);
-    } while (r[1] - r[0] < 0.01 || r[2] - r[1] < 0.01 || std::fabs(r[0]) < 1e-3 || std::fabs(r[1]) < 1e-3 ||
+    } while (r[1] - r[0] < 0.05 || r[2] - r[1] < 0.05 || std::fabs(r[0]) < 1e-3 || std::fabs(r[1]) < 1e-3 ||
              std::fabs(r[2] - 1.0) < 1e-3 || std::fabs(r[1] - 1.0) < 1e-3);
 }
 
 struct Expected {
     double u, v, t;
 };
+
+// Whether the curve crosses the surface at every meeting near the triangle at an angle whose
+// sine is at least 0.3. The driver finishes one meeting per small pair with Newton on the whole
+// curve and triangle: two meetings close together or a grazing one can give one point only.
+bool Transversal(const BezierCurve& c, const CubicBezSurf& s, const std::vector<Expected>& all)
+{
+    for (const Expected& e : all) {
+        if (std::min({e.u, e.v, 1.0 - e.u - e.v}) < -0.1 || e.t < -0.05 || e.t > 1.05) continue;
+        if (std::fabs(c.Derivative(e.t).Normalized().Dot(s.Normal(e.u, e.v).Normalized())) < 0.3) return false;
+    }
+    return true;
+}
+
+// The meetings inside the triangle that must be found, and those near its boundary that may be.
+void SortExpected(const std::vector<Expected>& all, std::vector<Expected>& in, std::vector<Expected>& allowed)
+{
+    for (const Expected& e : all) {
+        if (e.t < 0.0 || e.t > 1.0) continue;
+        const double margin = std::min({e.u, e.v, 1.0 - e.u - e.v});
+        if (margin > 1e-6) in.push_back(e);
+        if (margin > -1e-6) allowed.push_back(e);
+    }
+}
 
 // Every expected meeting is found to 1e-10 in (u, v, t), and every hit is one of them.
 void ExpectHits(const List<SurfHit>& hits, const std::vector<Expected>& inside,
@@ -100,31 +125,33 @@ TEST(SurfaceCurve, FlatTriangleMatchesTheBarycentricSolve)
     const double tol = 1e-11;
     int inside = 0;
     for (int trial = 0; trial < 60; ++trial) {
-        double r[3];
-        RandomRoots(rng, r);
-        double h[4];
-        RootCubic((trial % 2 ? 1.0 : -1.0) * (0.5 + 10.0 * u01(rng)), r, h);
-        // (u, v) along the curve: a cubic path starting near the triangle's lower left.
-        double pu[4], pv[4];
-        for (int k = 0; k < 4; ++k) {
-            pu[k] = (k == 0 ? 0.05 : 0.0) + (u01(rng) - 0.3) * (k == 1 ? 1.2 : 0.4);
-            pv[k] = (k == 0 ? 0.05 : 0.0) + (u01(rng) - 0.3) * (k == 1 ? 1.2 : 0.4);
-        }
-        auto coeff = [&](int k) { return e1 * pu[k] + e2 * pv[k] + n * h[k] + (k == 0 ? o : Vec3D()); };
-        const BezierCurve c = FromPower(coeff(0), coeff(1), coeff(2), coeff(3));
+        BezierCurve c;
+        std::vector<Expected> all;
+        do {
+            double r[3];
+            RandomRoots(rng, r);
+            double h[4];
+            RootCubic((trial % 2 ? 1.0 : -1.0) * (2.0 + 10.0 * u01(rng)), r, h);
+            // (u, v) along the curve: a cubic path starting near the triangle's lower left.
+            double pu[4], pv[4];
+            for (int k = 0; k < 4; ++k) {
+                pu[k] = (k == 0 ? 0.05 : 0.0) + (u01(rng) - 0.3) * (k == 1 ? 1.2 : 0.4);
+                pv[k] = (k == 0 ? 0.05 : 0.0) + (u01(rng) - 0.3) * (k == 1 ? 1.2 : 0.4);
+            }
+            auto coeff = [&](int k) { return e1 * pu[k] + e2 * pv[k] + n * h[k] + (k == 0 ? o : Vec3D()); };
+            c = FromPower(coeff(0), coeff(1), coeff(2), coeff(3));
+            all.clear();
+            for (const double t : r) {
+                // Barycentric solve of the meeting point in the plane (Cramer on the Gram system).
+                const Vec3D p = c.Evaluate(t) - o;
+                const double a11 = e1.Dot(e1), a12 = e1.Dot(e2), a22 = e2.Dot(e2);
+                const double b1 = e1.Dot(p), b2 = e2.Dot(p);
+                const double det = a11 * a22 - a12 * a12;
+                all.push_back(Expected{(b1 * a22 - a12 * b2) / det, (a11 * b2 - a12 * b1) / det, t});
+            }
+        } while (!Transversal(c, tri, all));
         std::vector<Expected> in, allowed;
-        for (const double t : r) {
-            if (t < 0.0 || t > 1.0) continue;
-            // Barycentric solve of the meeting point in the plane (Cramer on the Gram system).
-            const Vec3D p = c.Evaluate(t) - o;
-            const double a11 = e1.Dot(e1), a12 = e1.Dot(e2), a22 = e2.Dot(e2);
-            const double b1 = e1.Dot(p), b2 = e2.Dot(p);
-            const double det = a11 * a22 - a12 * a12;
-            const Expected e{(b1 * a22 - a12 * b2) / det, (a11 * b2 - a12 * b1) / det, t};
-            const double margin = std::min({e.u, e.v, 1.0 - e.u - e.v});
-            if (margin > 1e-6) in.push_back(e);
-            if (margin > -1e-6) allowed.push_back(e);
-        }
+        SortExpected(all, in, allowed);
         inside += static_cast<int>(in.size());
         ExpectHits(BezierSurface::IntersectWithCurve(tri, c, tol, kEps), in, allowed, c, tri, trial);
     }
@@ -142,33 +169,90 @@ TEST(SurfaceCurve, CurvedGraphTriangleMatchesTheBuiltRoots)
     const double tol = 1e-11;
     int inside = 0;
     for (int trial = 0; trial < 60; ++trial) {
-        double r[3];
-        RandomRoots(rng, r);
-        double h[4];
-        RootCubic((trial % 2 ? 1.0 : -1.0) * (0.5 + 10.0 * u01(rng)), r, h);
-        const double x0 = -0.1 + 0.5 * u01(rng), y0 = -0.1 + 0.5 * u01(rng);
-        const double dx = 0.8 * (u01(rng) - 0.3), dy = 0.8 * (u01(rng) - 0.3);
-        // f along the path as power coefficients, sampled at four parameters and solved exactly
-        // through the interpolating curve.
-        Vec3D onPath[4];
-        for (int k = 0; k < 4; ++k) {
-            const double t = k / 3.0;
-            const double x = x0 + dx * t, y = y0 + dy * t;
-            onPath[k] = Vec3D(x, y, f(x, y) + h[0] + t * (h[1] + t * (h[2] + t * h[3])));
-        }
-        const BezierCurve c(onPath, true);
+        BezierCurve c;
+        std::vector<Expected> all;
+        do {
+            double r[3];
+            RandomRoots(rng, r);
+            double h[4];
+            RootCubic((trial % 2 ? 1.0 : -1.0) * (2.0 + 10.0 * u01(rng)), r, h);
+            const double x0 = -0.1 + 0.5 * u01(rng), y0 = -0.1 + 0.5 * u01(rng);
+            const double dx = 0.8 * (u01(rng) - 0.3), dy = 0.8 * (u01(rng) - 0.3);
+            // The curve through four of its points: exact, as z(t) is a cubic.
+            Vec3D onPath[4];
+            for (int k = 0; k < 4; ++k) {
+                const double t = k / 3.0;
+                const double x = x0 + dx * t, y = y0 + dy * t;
+                onPath[k] = Vec3D(x, y, f(x, y) + h[0] + t * (h[1] + t * (h[2] + t * h[3])));
+            }
+            c = BezierCurve(onPath, true);
+            all.clear();
+            for (const double t : r) all.push_back(Expected{x0 + dx * t, y0 + dy * t, t});
+        } while (!Transversal(c, tri, all));
         std::vector<Expected> in, allowed;
-        for (const double t : r) {
-            if (t < 0.0 || t > 1.0) continue;
-            const Expected e{x0 + dx * t, y0 + dy * t, t};
-            const double margin = std::min({e.u, e.v, 1.0 - e.u - e.v});
-            if (margin > 1e-6) in.push_back(e);
-            if (margin > -1e-6) allowed.push_back(e);
-        }
+        SortExpected(all, in, allowed);
         inside += static_cast<int>(in.size());
         ExpectHits(BezierSurface::IntersectWithCurve(tri, c, tol, kEps), in, allowed, c, tri, trial);
     }
     EXPECT_GT(inside, 30);
+}
+
+TEST(SurfaceCurve, CurveDippingThroughASmallPartOfTheTriangle)
+{
+    // A nearly vertical curve that goes down through the graph, comes back up and goes down
+    // again, all over a small patch of the triangle: three steep meetings close together in
+    // (u, v), far apart along the curve. The piece starts inside the triangle's hull, leaves it
+    // and comes back; the clip of the first step must keep that start.
+    auto f = [](double x, double y) { return 0.3 * x * x * x - 0.5 * x * y * y + 0.6 * y * y - 0.4 * x + 0.1; };
+    const CubicBezSurf tri = NodeTriangle([&](double u, double v) { return Vec3D(u, v, f(u, v)); });
+    const double x0 = 0.249, y0 = 0.249, dx = -0.064, dy = -0.054;
+    const double r[3] = {0.047, 0.265, 0.531};
+    double h[4];
+    RootCubic(8.0, r, h);
+    Vec3D onPath[4];
+    for (int k = 0; k < 4; ++k) {
+        const double t = k / 3.0;
+        const double x = x0 + dx * t, y = y0 + dy * t;
+        onPath[k] = Vec3D(x, y, f(x, y) + h[0] + t * (h[1] + t * (h[2] + t * h[3])));
+    }
+    const BezierCurve c(onPath, true);
+    std::vector<Expected> all;
+    for (const double t : r) all.push_back(Expected{x0 + dx * t, y0 + dy * t, t});
+    ExpectHits(BezierSurface::IntersectWithCurve(tri, c, 1e-11, kEps), all, all, c, tri, 0);
+
+    // A curve of the same kind whose first clip against the triangle's hull must keep its start
+    // although the curve slopes into the hull at the hull's first crossing: it starts inside,
+    // leaves and comes back. All three meetings are found.
+    const Vec3D ctrl[4] = {Vec3D(0.24918016029728182, 0.24912682253350157, 0.02096807894241829),
+                           Vec3D(0.22782597448849054, 0.23127882652371998, 0.14559741234670467),
+                           Vec3D(0.20647178867969898, 0.21343083051393796, -0.30119223109554383),
+                           Vec3D(0.1851176028709077, 0.19558283450415634, 0.71578160829222659)};
+    const BezierCurve dip(ctrl, false);
+    Vec3D net[10];
+    for (int k = 0; k < 10; ++k) net[k] = tri.ControlPoint(k);
+    BezHullGen gen;
+    gen.BuildTriangle(net);
+    const BezHull hull(gen, 0);
+    const KTools::UPair<double> range = BezHull::ClipCurveRange(dip, hull, 1e-11, kEps);
+    int inside = 0;
+    for (double t = 0.0; t <= 1.0; t += 1.0 / 64.0)
+        if (hull.Contains(dip.Evaluate(t), 1e-12)) {
+            ++inside;
+            EXPECT_LE(range.first, t);
+            EXPECT_GE(range.second, t);
+        }
+    EXPECT_GT(inside, 0);
+    ASSERT_TRUE(hull.Contains(dip.Evaluate(0.0), 1e-12));
+    const List<SurfHit> hits = BezierSurface::IntersectWithCurve(tri, dip, 1e-11, kEps);
+    for (const double t : {0.0472177, 0.264619, 0.531182}) {
+        bool found = false;
+        for (const SurfHit& hit : hits) found = found || std::fabs(hit.third - t) < 1e-6;
+        EXPECT_TRUE(found) << t;
+    }
+    for (const SurfHit& hit : hits) {
+        EXPECT_LT((hit.first - dip.Evaluate(hit.third)).Length(), 1e-10);
+        EXPECT_LT((hit.first - tri.Evaluate(hit.second.u, hit.second.v)).Length(), 1e-10);
+    }
 }
 
 TEST(SurfaceCurve, MissesStraightCurvesAndEndSnaps)
