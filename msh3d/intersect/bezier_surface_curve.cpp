@@ -19,10 +19,8 @@ using KTools::Vec3D;
 namespace {
 
 // A pair with a small sub-triangle is finished once its curve piece is no wider than this (in
-// the whole curve's parameter) ...
+// the whole curve's parameter).
 constexpr double kFinishWidth = 0.05;
-// ... and even when its Newton run leaves the piece's range once the piece is no wider than this.
-constexpr double kMinSplitWidth = 1e-3;
 
 // One pending piece of the curve.
 struct CrvStackItem {
@@ -256,14 +254,6 @@ List<SurfHit> BezierSurface::IntersectWithCurve(const CubicBezSurf& s, const Bez
                 }
             }
             const CurveHit hit = RefineCurveHitFixed(curve, s, tm, c, tol, eps);
-            // Newton may run off to a meeting of the whole curve outside this pair's range: this
-            // pair's own meeting would be lost. While the piece is long enough, halve it instead;
-            // the halves start their Newton runs nearer their own meetings.
-            const double margin = 0.01 * (gHi - gLo) + eps;
-            if ((hit.t < gLo - margin || hit.t > gHi + margin) && gHi - gLo > kMinSplitWidth) {
-                halveWithSubTriangle();
-                continue;
-            }
             double t = hit.t;
             const Vec3D pc = curve.Evaluate(t);
             const Vec3D ps = s.Evaluate(hit.u, hit.v);

@@ -269,6 +269,19 @@ TEST(SurfaceCurve, MissesStraightCurvesAndEndSnaps)
               0);
     EXPECT_EQ(BezierSurface::IntersectWithCurve(tri, line(Vec3D(0.8, 0.8, -2), Vec3D(0.8, 0.8, 2)), tol, kEps).Count(),
               0);
+    // A line passing just above the top of a cap, through the control net's hull (which bulges
+    // above the cap) but missing the surface: no meeting, although the subdivision reaches a
+    // Newton finish there.
+    const CubicBezSurf cap = NodeTriangle(
+        [](double u, double v) { return Vec3D(u, v, 1.0 - 2.0 * ((u - 0.3) * (u - 0.3) + (v - 0.3) * (v - 0.3))); });
+    for (const double gap : {1e-4})
+        for (const double angle : {0.0, 0.7, 2.0}) {
+            const Vec3D dir(std::cos(angle), std::sin(angle), 0.0);
+            const Vec3D top(0.3, 0.3, 1.0 + gap);
+            EXPECT_EQ(BezierSurface::IntersectWithCurve(cap, line(top - dir * 0.2, top + dir * 0.2), tol, kEps).Count(),
+                      0)
+                << gap << " " << angle;
+        }
     // A straight curve (its hull a segment) through the graph: one meeting at (x, y, f).
     for (const double x : {0.1, 0.35, 0.6}) {
         for (const double y : {0.05, 0.3}) {
