@@ -356,6 +356,36 @@ TEST(SurfaceParams, PlanarParamsIsTheFootInTheCornerPlane)
     }
 }
 
+TEST(SurfaceParams, DomainLimitAndSplitEnds)
+{
+    // |S_u| = 4, |S_v| = 2, |S_d| = |S_u + S_v| / sqrt(2) = sqrt(10): the limits are powers of two
+    // for u and v, so "exactly at the limit" is exact.
+    const CubicBezSurf s = NodeTriangle([](double u, double v) { return Vec3D(4.0 * u, 2.0 * v, 0.0); });
+    EXPECT_TRUE(BezierSurface::InsideDomain(s, SurfParCrd{-0.25, 0.5, 0.75}, 1.0));
+    EXPECT_FALSE(BezierSurface::InsideDomain(s, SurfParCrd{-0.2500001, 0.5, 0.7500001}, 1.0));
+    EXPECT_TRUE(BezierSurface::InsideDomain(s, SurfParCrd{0.5, -0.5, 1.0}, 1.0));
+    EXPECT_FALSE(BezierSurface::InsideDomain(s, SurfParCrd{0.5, -0.5000001, 1.0000001}, 1.0));
+    // A triangle that does not move along u: any negative u passes.
+    const CubicBezSurf flatU = NodeTriangle([](double, double v) { return Vec3D(0.0, v, v * v); });
+    EXPECT_TRUE(BezierSurface::InsideDomain(flatU, SurfParCrd{-5.0, 0.5, 5.5}, 1e-9));
+
+    // Split at 0: a left part that is the start point only and the whole curve on the right;
+    // at 1 the reverse.
+    const Vec3D pts[4] = {Vec3D(0, 0, 0), Vec3D(1, 2, 0), Vec3D(3, -1, 1), Vec3D(4, 0, 2)};
+    const BezierCurve c(pts, false);
+    BezierCurve parts[2];
+    c.Split(0.0, parts);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(parts[0].ctrl[k], pts[0]);
+        EXPECT_EQ(parts[1].ctrl[k], pts[k]);
+    }
+    c.Split(1.0, parts);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(parts[0].ctrl[k], pts[k]);
+        EXPECT_EQ(parts[1].ctrl[k], pts[3]);
+    }
+}
+
 TEST(EdgeFrame, ClassifyBySideOnTheBandAndBeyondTheEnds)
 {
     // A bent edge curve in the plane z = 0 with the surface normal +z all along: the band is the

@@ -3,6 +3,7 @@
 // placed to meet them at chosen points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "msh3d/intersect/surface_patch.hpp"
@@ -65,6 +66,24 @@ struct Pair {
     }
     const BezHull& EdgeHull(int k) const { return *e.EdgeHulls[k]; }
 };
+
+TEST(EdgeCrossingCases, PatchZeroToleranceFollowsTheLargestCoordinates)
+{
+    // 2.22044604925e-14 times the sum over the axes of the largest |coordinate|: 0 at the origin.
+    Vec3D origin[10];
+    EXPECT_EQ(SurfacePatch(CubicBezSurf(1, origin, 0), 4).ZeroTol, 0.0);
+    const SurfacePatch graph(GraphTriangle(), 5);
+    double largest[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 10; ++i) {
+        const Vec3D& p = graph.Surface.ControlPoint(i);
+        largest[0] = std::max(largest[0], std::fabs(p.x));
+        largest[1] = std::max(largest[1], std::fabs(p.y));
+        largest[2] = std::max(largest[2], std::fabs(p.z));
+    }
+    EXPECT_DOUBLE_EQ(graph.ZeroTol, 2.22044604925e-14 * (1.0 + 1.0 + largest[2]));
+    EXPECT_FALSE(graph.EdgeCurvesBuilt);
+    EXPECT_FALSE(graph.SurfaceHull);
+}
 
 TEST(EdgeCrossingCases, StraightEdgeAgainstCurvedPatch)
 {
