@@ -19,6 +19,9 @@ constexpr double kHalfRoot2 = 0.7071067811865475;
 constexpr double kMaxStep = 0.03536;
 constexpr int kMaxMarchSteps = 100;
 constexpr int kCorrectorIterations = 20;
+// Relative size of the tangent minors below which the triangles touch tangentially (an angle of
+// about 1e-12 between them).
+constexpr double kTangentialContact = 1e-12;
 
 double Det(const Vec3D& x, const Vec3D& y, const Vec3D& z) { return x.Dot(y.Cross(z)); }
 
@@ -44,6 +47,20 @@ double SmallestCoordinate(const IntersectionCurve::ParamPair& p)
 
 IntersectionCurve::ParamPair PairOf(const IntersectionCurve::Crossing& c) { return {c.onA, c.onB}; }
 
+// The pair moved by step along the tangent t (against it for a negative step); w = 1 - u - v.
+IntersectionCurve::ParamPair StepAlong(const IntersectionCurve::ParamPair& pair,
+                                       const IntersectionCurve::ParamDirection& t, double step)
+{
+    IntersectionCurve::ParamPair r;
+    r.first.u = pair.first.u + step * t.d[0];
+    r.first.v = pair.first.v + step * t.d[1];
+    r.first.w = 1.0 - r.first.u - r.first.v;
+    r.second.u = pair.second.u + step * t.d[2];
+    r.second.v = pair.second.v + step * t.d[3];
+    r.second.w = 1.0 - r.second.u - r.second.v;
+    return r;
+}
+
 }  // namespace
 
 IntersectionCurve::ParamDirection IntersectionCurve::ParamTangent(const Vec3D& au, const Vec3D& av, const Vec3D& bu,
@@ -54,8 +71,11 @@ IntersectionCurve::ParamDirection IntersectionCurve::ParamTangent(const Vec3D& a
     const double t[4] = {Det(av, mbu, mbv), -Det(au, mbu, mbv), Det(au, av, mbv), -Det(au, av, mbu)};
     const double len = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2] + t[3] * t[3]);
     ParamDirection r;
-    // Where the triangles touch tangentially the null space is not a line: no direction.
-    if (!(len > 0.0) || !std::isfinite(len)) return r;
+    // Where the triangles touch tangentially the null space is not a line: no direction. The
+    // minors are products of three tangents, so "zero" is judged against that scale (the
+    // rounding of the derivatives alone leaves minors of about 1e-16 of it).
+    const double scale = std::max({au.Length(), av.Length(), bu.Length(), bv.Length()});
+    if (!(len > kTangentialContact * scale * scale * scale) || !std::isfinite(len)) return r;
     for (int i = 0; i < 4; ++i) r.d[i] = t[i] / len;
     return r;
 }
@@ -131,18 +151,7 @@ IntersectionCurve::Crossing IntersectionCurve::CrossingPoint(const CubicBezSurf&
 IntersectionCurve::ParamPair IntersectionCurve::Predict(const CubicBezSurf& a, const CubicBezSurf& b,
                                                         const ParamPair& pair, double step, double)
 {
-    ParamDirection t = ParamTangentAt(a, b, pair);
-    const double len = std::fabs(step);
-    if (step < 0.0)
-        for (double& x : t.d) x = -x;
-    ParamPair r;
-    r.first.u = pair.first.u + len * t.d[0];
-    r.first.v = pair.first.v + len * t.d[1];
-    r.first.w = 1.0 - r.first.u - r.first.v;
-    r.second.u = pair.second.u + len * t.d[2];
-    r.second.v = pair.second.v + len * t.d[3];
-    r.second.w = 1.0 - r.second.u - r.second.v;
-    return r;
+    return StepAlong(pair, ParamTangentAt(a, b, pair), step);
 }
 
 int IntersectionCurve::TraceDirection(int flagsA, int flagsB, const ParamPair& pair, const ParamDirection& t,
@@ -191,6 +200,7 @@ double IntersectionCurve::CrossingRoot::Evaluate(double x)
 IntersectionCurve::TracePairs IntersectionCurve::Trace(const CubicBezSurf& a, const CubicBezSurf& b,
                                                        const StartPoints& starts, double tol, bool* incomplete)
 {
+    KEL_ASSERT(starts.Count() > 0);
     if (incomplete) *incomplete = false;
     auto stopEarly = [incomplete]() {
         if (incomplete) *incomplete = true;
@@ -229,12 +239,12 @@ IntersectionCurve::TracePairs IntersectionCurve::Trace(const CubicBezSurf& a, co
     // March until a coordinate drops to zero or below.
     bool lastConverged = true;
     for (int n = 0; n < kMaxMarchSteps; ++n) {
-        const ParamPair& last = out[-1];
-        if (ParamTangentAt(a, b, last).IsZero()) {
+        const ParamDirection t = ParamTangentAt(a, b, out[-1]);
+        if (t.IsZero()) {
             stopEarly();
             return out;
         }
-        const Crossing c = CrossingPoint(a, b, Predict(a, b, last, h, tol), tol);
+        const Crossing c = CrossingPoint(a, b, StepAlong(out[-1], t, h), tol);
         out.Append(PairOf(c));
         lastConverged = c.converged;
         if (SmallestCoordinate(out[-1]) <= 0.0) break;
@@ -315,6 +325,12 @@ IntersectionCurve::TracePairs IntersectionCurve::Trace(const CubicBezSurf& a, co
     const Crossing end = CrossingPoint(a, b, Predict(a, b, base, x, tol), tol);
     if (end.converged) {
         out[-1] = PairOf(end);
+        // The bracketed search places the end to a fraction of the step, not to the model
+        // tolerance: a start point that close to it (the one at this boundary crossing) is
+        // the exact end, as on the last segment above.
+        const Vec3D x2 = a.Evaluate(end.onA.u, end.onA.v);
+        for (int i = 1; i < starts.Count(); ++i)
+            if ((starts[i].Point - x2).Length() < 0.001 * len) out[-1] = ParamPair{starts[i].ParamA, starts[i].ParamB};
     } else {
         stopEarly();
         if (!lastConverged) out.Remove(out.Count() - 1);

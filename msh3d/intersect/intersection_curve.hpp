@@ -70,6 +70,7 @@ struct IntersectionCurve {
     /// points apart, and would never finish).
     class TracingToleranceError : public KTools::ExceptBase {
     public:
+        static constexpr int kCode = 144;
         explicit TracingToleranceError(double tolerance);
         double Tolerance() const { return tolerance_; }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "msh3d/intersect/bezier_boundary.hpp"
+#include "msh3d/intersect/intersect_test_shapes.hpp"
 
 namespace Msh3D {
 namespace {
@@ -12,16 +13,7 @@ namespace {
 using KTools::CubicBezSurf;
 using KTools::Vec3D;
 
-// Control points of the affine triangle with corners c0 (v = 1), c1 (w = 1), c2 (u = 1): the
-// net points of the flat map at (u, v) in thirds.
-CubicBezSurf FlatTriangle(const Vec3D& c0, const Vec3D& c1, const Vec3D& c2)
-{
-    constexpr int thirds[10][2] = {{0, 3}, {0, 2}, {1, 2}, {0, 1}, {1, 1}, {2, 1}, {0, 0}, {1, 0}, {2, 0}, {3, 0}};
-    Vec3D pts[10];
-    for (int i = 0; i < 10; ++i)
-        pts[i] = c1 + (c2 - c1) * (thirds[i][0] / 3.0) + (c0 - c1) * (thirds[i][1] / 3.0);
-    return CubicBezSurf(1, pts, 0);
-}
+using TestShapes::FlatTriangle;
 
 void ExpectCoord(const SurfParCrd& p, double u, double v, double tol)
 {
@@ -70,7 +62,8 @@ TEST(SurfacePatch, CrossingFlatPatchesGiveTheEndsOfTheLine)
         double uA, vA;
         int flagsA;
         double uB, vB;
-    } expected[2] = {{Vec3D(0.3, 0, 0), 0.3, 0.0, 0x22, 0.2, 1.0 / 3.0}, {Vec3D(0.3, 0.7, 0), 0.3, 0.7, 0x44, 0.48, 1.0 / 3.0}};
+    } expected[2] = {{Vec3D(0.3, 0, 0), 0.3, 0.0, 0x22, 0.2, 1.0 / 3.0},
+                     {Vec3D(0.3, 0.7, 0), 0.3, 0.7, 0x44, 0.48, 1.0 / 3.0}};
     for (int i = 0; i < 2; ++i) {
         const SurfacePatch::StartPoint& s = pts[i];
         const auto& e = expected[i];
@@ -103,6 +96,18 @@ TEST(SurfacePatch, SeparateHullsGiveNothingAndBuildNoEdgeHulls)
     EXPECT_EQ(a.CrossingStartPoints(b).Count(), 0);
     EXPECT_FALSE(a.EdgeHulls[0]);
     EXPECT_FALSE(b.EdgeHulls[0]);
+}
+
+TEST(SurfacePatch, CoincidentFlatPatchesMarkEveryStartPointCoplanar)
+{
+    SurfacePatch a(FlatTriangle(Vec3D(0, 1, 0), Vec3D(0, 0, 0), Vec3D(1, 0, 0)), 1);
+    SurfacePatch b(FlatTriangle(Vec3D(0.5, 1, 0), Vec3D(0.5, 0.2, 0), Vec3D(1.5, 0.2, 0)), 2);
+    const SurfacePatch::StartPoints pts = a.CrossingStartPoints(b);
+    EXPECT_GT(pts.Count(), 0);
+    for (const SurfacePatch::StartPoint& s : pts) {
+        EXPECT_TRUE(s.Coplanar);
+        EXPECT_NEAR(s.Point.z, 0.0, 1e-12);
+    }
 }
 
 TEST(SurfacePatch, StartPointBitsAtCornersAndEdges)
