@@ -413,7 +413,7 @@ UPair<double> BezHull::ClipCurveRange(const BezierCurve& piece, const BezHull& h
         }
         // The distance hull lies wholly outside the plane before its first and after its last
         // zero crossing on the side of its end points: an end outside cuts its side of the range
-        // away. The curve's slope at the first crossing cannot tell this: a piece that starts
+        // away. The curve's slope at the first crossing cannot tell this: a curve that starts
         // inside, leaves and comes back may slope inwards there, and its inside start was lost.
         if (pts[0].y > 0.0) result.first = std::max(result.first, range.first);
         if (pts[3].y > 0.0) result.second = std::min(result.second, range.second);

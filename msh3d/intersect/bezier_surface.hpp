@@ -83,7 +83,7 @@ struct BezierSurface {
     /// neither sorted nor merged. Triangle and curve are subdivided together, each clipped
     /// against the other's hull, and a small pair is finished by Newton on the whole triangle
     /// and the whole curve. tol may be widened by the hull test for nearly coplanar flat
-    /// pieces; the widened value is used from then on.
+    /// nets; the widened value is used from then on.
     static KTools::List<SurfHit> IntersectWithCurve(const KTools::CubicBezSurf& s, const BezierCurve& curve,
                                                     double tol, double eps);
     /// Where the straight segment held by segmentHull (its first two points, t from 0 to 1)

@@ -18,11 +18,11 @@ using KTools::Vec3D;
 
 namespace {
 
-// A pair with a small sub-triangle is finished once its curve piece is no wider than this (in
+// A pair with a small sub-triangle is finished once its curve span is no wider than this (in
 // the whole curve's parameter).
 constexpr double kFinishWidth = 0.05;
 
-// One pending piece of the curve.
+// One pending span of the curve.
 struct CrvStackItem {
     BezierCurve curve;  ///< the curve over [t0, t1], reparametrised to [0, 1]
     double t0 = 0.0;
@@ -57,7 +57,7 @@ Vec3D SmallestAxis(const Vec3D& d)
     return Vec3D(0.0, 0.0, 1.0);
 }
 
-// Lowest values of u, v and w at which the piece's projection across the line O + s D can hold
+// Lowest values of u, v and w at which the sub-triangle's projection across the line O + s D can hold
 // the line; 0 when the line gives no bound.
 void LineBounds(const Vec3D ctrl[10], const Vec3D& O, const Vec3D& D, double eps, double bound[3])
 {
@@ -165,12 +165,12 @@ List<SurfHit> BezierSurface::IntersectWithCurve(const CubicBezSurf& s, const Bez
             e = std::max(e, 0.001);
             f = std::min(f, 0.999);
             // Crossed bounds leave the stretch between them: keep it in the curve's own direction
-            // rather than cut a reversed piece by a far extrapolating split.
+            // rather than cut a reversed span by a far extrapolating split.
             if (f > e) std::swap(f, e);
         }
         const double gLo = Q.t0 + f * W;
         const double gHi = Q.t0 + e * W;
-        auto cutPiece = [&]() { return (f == 0.0 && e == 1.0) ? Q.curve : Q.curve.Cut(f, e); };
+        auto cutSpan = [&]() { return (f == 0.0 && e == 1.0) ? Q.curve : Q.curve.Cut(f, e); };
 
         // 4. The sub-triangle left by the clip, in local and in whole-triangle parameters.
         const SurfParCrd L[3] = {SurfParCrd{lu, 1.0 - lu - lw, lw}, SurfParCrd{lu, lv, 1.0 - lu - lv},
@@ -187,10 +187,10 @@ List<SurfHit> BezierSurface::IntersectWithCurve(const CubicBezSurf& s, const Bez
             return next;
         };
 
-        // The clipped piece in halves, each paired with the sub-triangle.
+        // The clipped span in halves, each paired with the sub-triangle.
         auto halveWithSubTriangle = [&]() {
             BezierCurve halves[2];
-            cutPiece().Split(0.5, halves);
+            cutSpan().Split(0.5, halves);
             const double mid = 0.5 * (gLo + gHi);
             crvs[-1] = CrvStackItem{halves[0], gLo, mid, true};
             crvs.Append(CrvStackItem{halves[1], mid, gHi, true});
@@ -212,7 +212,7 @@ List<SurfHit> BezierSurface::IntersectWithCurve(const CubicBezSurf& s, const Bez
             continue;
         }
 
-        // Small sub-triangle: finish, once the curve piece is short as well. A long piece can pass
+        // Small sub-triangle: finish, once the curve span is short as well. A long span can pass
         // through a small part of the triangle twice, and one Newton run finds one meeting only.
         if (area < 0.01 && gHi - gLo > kFinishWidth) {
             halveWithSubTriangle();
@@ -240,7 +240,7 @@ List<SurfHit> BezierSurface::IntersectWithCurve(const CubicBezSurf& s, const Bez
             if (alpha < 0.05) {
                 // Grazing: test the clipped pair once more before trusting a Newton start.
                 const StackItem sub = subTriangle();
-                const BezierCurve cut = cutPiece();
+                const BezierCurve cut = cutSpan();
                 SurfaceControl(sub.patch, triCtrl);
                 CurveControl(cut, crvCtrl);
                 triGen.BuildTriangle(triCtrl);
@@ -268,7 +268,7 @@ List<SurfHit> BezierSurface::IntersectWithCurve(const CubicBezSurf& s, const Bez
             continue;
         }
 
-        // Sub-triangle degenerate in parameters: Newton on the closest approach of the pieces.
+        // Sub-triangle degenerate in parameters: Newton on the closest approach of sub-triangle and span.
         if (std::fabs(G[2].u - G[1].u) < eps && std::fabs(G[0].v - G[1].v) < eps) {
             const double cu = (L[0].u + L[1].u + L[2].u) / 3.0;
             const double cv = (L[0].v + L[1].v + L[2].v) / 3.0;
@@ -282,17 +282,17 @@ List<SurfHit> BezierSurface::IntersectWithCurve(const CubicBezSurf& s, const Bez
             continue;
         }
 
-        // Weak triangle clip: four children, each paired with the clipped curve piece.
+        // Weak triangle clip: four children, each paired with the clipped curve span.
         if (lu + lv + lw < 0.5) {
             SplitTop(tris, counter);
-            const CrvStackItem piece{cutPiece(), gLo, gHi, false};
-            crvs[-1] = piece;
-            for (int k = 0; k < 3; ++k) crvs.Append(piece);
+            const CrvStackItem span{cutSpan(), gLo, gHi, false};
+            crvs[-1] = span;
+            for (int k = 0; k < 3; ++k) crvs.Append(span);
             continue;
         }
 
         tris[-1] = subTriangle();
-        crvs[-1] = CrvStackItem{cutPiece(), gLo, gHi, false};
+        crvs[-1] = CrvStackItem{cutSpan(), gLo, gHi, false};
     }
     return out;
 }

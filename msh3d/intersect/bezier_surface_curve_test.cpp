@@ -201,7 +201,7 @@ TEST(SurfaceCurve, CurveDippingThroughASmallPartOfTheTriangle)
 {
     // A nearly vertical curve that goes down through the graph, comes back up and goes down
     // again, all over a small patch of the triangle: three steep meetings close together in
-    // (u, v), far apart along the curve. The piece starts inside the triangle's hull, leaves it
+    // (u, v), far apart along the curve. The curve starts inside the triangle's hull, leaves it
     // and comes back; the clip of the first step must keep that start.
     auto f = [](double x, double y) { return 0.3 * x * x * x - 0.5 * x * y * y + 0.6 * y * y - 0.4 * x + 0.1; };
     const CubicBezSurf tri = NodeTriangle([&](double u, double v) { return Vec3D(u, v, f(u, v)); });
