@@ -185,7 +185,8 @@ void SurfacePatch::CurvedEdgeFlatCrossings(int side, SurfacePatch& s, const BezH
     }
     for (const Pair<Vec3D, double>& hit : c.IntersectWithPlane(plane.normal, plane.offset, tol, kEps)) {
         const BezierSurface::Projection y = ProjectToPatch(s, hit.first, tol);
-        if (NotBelow(y.par, -kEps)) out.Append(MakeStartPoint(side, s, edgeHull, y.point, y.par, hit.second, tol, false));
+        if (NotBelow(y.par, -kEps))
+            out.Append(MakeStartPoint(side, s, edgeHull, y.point, y.par, hit.second, tol, false));
     }
 }
 
@@ -203,7 +204,8 @@ void SurfacePatch::CoplanarEdgeCrossings(int side, SurfacePatch& s, const BezHul
             out.Append(MakeStartPoint(side, s, edgeHull, y.point, y.par, t, tol, false));
     }
     // Crossings with the edges of s.
-    const Vec3D planeNormal = edgeHull.facePlanes.Count() > 0 ? edgeHull.facePlanes[0].normal : sHull.facePlanes[0].normal;
+    const Vec3D planeNormal =
+        edgeHull.facePlanes.Count() > 0 ? edgeHull.facePlanes[0].normal : sHull.facePlanes[0].normal;
     for (int j = 0; j < 3; ++j) {
         const BezHull& sEdge = *s.EdgeHulls[j];
         if (sEdge.kind != 0) {
@@ -302,8 +304,9 @@ void SurfacePatch::InPlaneStraightEdgeCrossings(int side, SurfacePatch& s, const
             if (!sEdge.MayIntersect(edgeHull, work, flag)) continue;
             for (const Pair<Vec3D, double>& hit : s.EdgeCurve(j).IntersectWithPlane(n, -n.Dot(q0), tol, kEps)) {
                 const double f = AlongSegment(hit.first, q0, d);
-                if (-kEps < f && f < kAboveOne)
-                    out.Append(MakeStartPoint(side, s, edgeHull, hit.first, EdgeCoordinate(j, hit.second), f, tol, false));
+                if (!(-kEps < f && f < kAboveOne)) continue;
+                const SurfParCrd p = EdgeCoordinate(j, hit.second);
+                out.Append(MakeStartPoint(side, s, edgeHull, hit.first, p, f, tol, false));
             }
             continue;
         }

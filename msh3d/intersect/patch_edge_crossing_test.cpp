@@ -306,7 +306,8 @@ TEST(EdgeCrossingCases, CurvedEdgeInThePlaneOfAFlatPatch)
                            Vec3D(0.3, 0.5, 0)};
     auto bezier = [&](double t) {
         const double s = 1.0 - t;
-        return ctrl[0] * (s * s * s) + ctrl[1] * (3.0 * s * s * t) + ctrl[2] * (3.0 * s * t * t) + ctrl[3] * (t * t * t);
+        return ctrl[0] * (s * s * s) + ctrl[1] * (3.0 * s * s * t) + ctrl[2] * (3.0 * s * t * t) +
+               ctrl[3] * (t * t * t);
     };
     Vec3D pts[10];
     for (int i = 0; i < 10; ++i) pts[i] = Vec3D(kThirds[i][0] / 3.0, kThirds[i][1] / 3.0 + 1.0, 1.0);
