@@ -527,6 +527,14 @@ TEST(IntersectCurves, EdgeCurvesFollowThePatchEdges)
     EXPECT_FALSE(straight[0].boundaryCurve);
     EXPECT_EQ(straight[0].endFlags[1][1], 0);
     EXPECT_EQ(straight[0].uvB.Evaluate(0.5), (Uv2(two[0].ParamB) + Uv2(two[1].ParamB)) * 0.5);
+
+    // Two start points at one place carry no curve: nothing is built, nothing thrown.
+    SurfacePatch::StartPoints same;
+    same.Append(At(0.5, 0, 0x22, 0));
+    same.Append(At(0.5, 0, 0x22, 0));
+    EXPECT_EQ(IntersectionCurve::StraightCurve(a, b, same).Count(), 0);
+    EXPECT_EQ(IntersectionCurve::SharedEdgeCurve(a, b, same).Count(), 0);
+    EXPECT_EQ(IntersectionCurve::PatchEdgeCurves(a, b, same).Count(), 0);
 }
 
 }  // namespace
