@@ -264,7 +264,9 @@ bool NotchTemplate3D::Parity(int section, int ring, int index) const
             parityOffsets.Append(keep ? parityOffsets[r] : 1 - parityOffsets[r]);
         }
     }
-    const int offset = ring >= 0 && ring < parityOffsets.Count() ? parityOffsets[ring] : 0;
+    const int count = parityOffsets.Count();
+    const int band = ring < 0 ? ring + count : ring;  // a negative band counts from the last
+    const int offset = band >= 0 && band < count ? parityOffsets[band] : 0;
     return ((section + index + offset) & 1) == 0;
 }
 

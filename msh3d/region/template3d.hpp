@@ -179,6 +179,9 @@ public:
                                KTools::GeoSearchTree* surfaceTree, KTools::GeoSearchTree* edgeTree,
                                KTools::Vec3D& fitted, double& fittedParam, KTools::List<KTools::Vec3D>& ringPoints,
                                KTools::List<double>& ringAngles);
+    /// Merges the after-cap of a crossing with a following before-cap on an earlier segment
+    /// into one MERGED_CAP.
+    static void MergeCrossingCaps(KTools::List<SegmentEnd>& ends);
     /// Appends the end cap after (START_AFTER) or before (STOP_SHORT) end j: the parameter at
     /// which the template leaves the surface towards the next (previous) end.
     void AddEndCapAfter(int j, const KTools::List<SegmentEnd>& ends, KTools::List<SegmentEnd>& out, double startAngle,

@@ -124,17 +124,21 @@ KTools::List<Template3D::SegmentEnd> Template3D::FindSegmentEnds(const KTools::L
             out.Append(Unfitted(e));
         }
     }
-    // A crossing whose caps came out as an after-cap followed by an earlier before-cap: the two
-    // caps overlap and merge into one.
-    if (crossed)
-        for (int k = 0; k + 2 < out.Count(); ++k)
-            if (out[k].kind == CROSS && out[k + 1].kind == START_AFTER && out[k + 2].kind == STOP_SHORT &&
-                out[k + 2].segment < out[k + 1].segment) {
-                out.Remove(k + 2);
-                out[k + 1].kind = MERGED_CAP;
-                ++k;
-            }
+    if (crossed) MergeCrossingCaps(out);
     return out;
+}
+
+void Template3D::MergeCrossingCaps(KTools::List<SegmentEnd>& ends)
+{
+    // A crossing whose after-cap is followed by a before-cap on an earlier segment: the two
+    // caps overlap and become one.
+    for (int k = 0; k + 2 < ends.Count(); ++k)
+        if (ends[k].kind == CROSS && ends[k + 1].kind == START_AFTER && ends[k + 2].kind == STOP_SHORT &&
+            ends[k + 2].segment < ends[k + 1].segment) {
+            ends.Remove(k + 2);
+            ends[k + 1].kind = MERGED_CAP;
+            ++k;
+        }
 }
 
 void Template3D::AddEndCap(bool after, int j, const KTools::List<SegmentEnd>& ends, KTools::List<SegmentEnd>& out,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 #include "msh3d/base/message_streams.hpp"
@@ -487,8 +488,16 @@ TEST(TemplateSequences, NotchElementNodesOfTheSweptSplit)
         // A mid-side node the map lacks.
         EXPECT_EQ(t.ElemNodeId(a, band, e, 1, 0, 1, nodeMap, mids), -1);
     }
-    // Neighbouring elements alternate their split.
+    // Neighbouring elements alternate their split; band -1 is the last band.
     EXPECT_NE(t.CellParity(1, band, 2), t.CellParity(1, band, 3));
+    for (int e = 0; e < 4; ++e) EXPECT_EQ(t.CellParity(2, -1, e), t.CellParity(2, band, e));
+    // The band parities follow the section mesh: a band opening with one triangle keeps its
+    // inner neighbour's parity, any other flips it.
+    for (int b = 1; b < t.sectionMesh.NumBands(); ++b) {
+        const NotchTempXCMesh::Band& next = t.sectionMesh.GetBand(b);
+        const bool keep = next[0].Count() == 3 && next[1].Count() != 3;
+        EXPECT_EQ(t.CellParity(0, b, 0) == t.CellParity(0, b - 1, 0), keep) << b;
+    }
 }
 
 // --- Segment ends on the model surface.
@@ -651,6 +660,10 @@ TEST(TemplateEndFit, NotchSectionMovesBackByTheRootsOverhang)
                                 fitted, param, ring, angles));
     EXPECT_NEAR(param, (2.0 + 0.2 * std::tan(th)) / 4.0, 1e-9);
     EXPECT_NEAR(fitted.z, 2.0 + 0.2 * std::tan(th), 1e-9);
+    // A face met almost edge-on would move the point far off the front: no fit, rather than a
+    // section at a meaningless parameter.
+    EXPECT_FALSE(t.FitEndSection(0.5, -1, Vec3D(0, 0.9999, std::sqrt(1 - 0.9999 * 0.9999)), false, surface.get(),
+                                 edges.get(), fitted, param, ring, angles));
 }
 
 TEST(TemplateEndFit, BuildFitsTheSectionWhereTheFrontEntersTheModel)
@@ -722,6 +735,68 @@ TEST(TemplateEndFit, SlantedFrontStartsWithATiltedSection)
     for (int a = 1; a < 8; ++a)
         largest = std::max(largest, std::fabs((t.nodes.Lookup(t.NodeAt(1, a, 2))->point - tip).Dot(tangent)));
     EXPECT_GT(largest, 0.01);
+}
+
+// Every face of every exported element has its normal pointing away from the element's
+// centre in the FE model's own convention: the elements are not inverted.
+int InwardFaces(const FemModel& m)
+{
+    int inward = 0;
+    for (auto it = m.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& e = it.Value();
+        Vec3D centre;
+        for (const int n : e.nodes) centre = centre + m.nodes.Lookup(n)->position;
+        centre = centre * (1.0 / e.nodes.Count());
+        const KTools::ElemClass* cls = nullptr;
+        FemModel::GetSolidElemClass(e.type, cls);
+        for (int f = 0; f < cls->NumFaces(); ++f) {
+            Vec3D middle;
+            for (int k = 0; k < cls->NumFaceCorners(f); ++k)
+                middle = middle + m.nodes.Lookup(e.nodes[cls->FaceCorners(f)[k]])->position;
+            middle = middle * (1.0 / cls->NumFaceCorners(f));
+            const Vec3D normal = m.ElemFaceNormal(e, f);
+            if (normal.Length() > 0.0 && normal.Dot(middle - centre) <= 0.0) ++inward;
+        }
+    }
+    return inward;
+}
+
+TEST(TemplateExport, ExportedElementsFaceOutwards)
+{
+    StraightFront f(CrackParams(2, 8, TemplateParams::WEDGE, 0.9, true), 2.0);
+    Msh3D::PointRegistry registry;
+    f.tmpl->NumberPoints(registry);
+    const FemModel crack = f.tmpl->ExportFemModel(Vec3D());
+    ASSERT_GT(crack.elems.Count(), 0);
+    EXPECT_EQ(InwardFaces(crack), 0);
+    StraightNotch n(1.0, false);
+    Msh3D::PointRegistry notchRegistry;
+    n.tmpl->NumberPoints(notchRegistry);
+    const FemModel notch = n.tmpl->ExportFemModel(Vec3D());
+    ASSERT_GT(notch.elems.Count(), 0);
+    EXPECT_EQ(InwardFaces(notch), 0);
+}
+
+TEST(TemplateEndFit, OverlappingCapsOfACrossingMerge)
+{
+    auto end = [](int seg, int kind) {
+        Template3D::SegmentEnd e;
+        e.segment = seg;
+        e.kind = kind;
+        return e;
+    };
+    KTools::List<Template3D::SegmentEnd> ends = {end(1, Template3D::STOP_SHORT), end(2, Template3D::CROSS),
+                                                 end(3, Template3D::START_AFTER), end(2, Template3D::STOP_SHORT),
+                                                 end(4, Template3D::CROSS), end(5, Template3D::START_AFTER),
+                                                 end(5, Template3D::STOP_SHORT)};
+    Template3D::MergeCrossingCaps(ends);
+    // The first crossing's caps overlap (before-cap on segment 2 < after-cap on 3): one merged
+    // cap; the second's do not (5 is not below 5).
+    const int kinds[] = {Template3D::STOP_SHORT, Template3D::CROSS, Template3D::MERGED_CAP, Template3D::CROSS,
+                         Template3D::START_AFTER, Template3D::STOP_SHORT};
+    ASSERT_EQ(ends.Count(), 6);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(ends[k].kind, kinds[k]) << k;
+    EXPECT_EQ(ends[2].segment, 3);
 }
 
 // --- Orientation of a run of sections.
