@@ -618,6 +618,54 @@ TEST(TemplateTrace, VertexNearTheTraceMovesOntoItAndTheTraceGoesOn)
     }
 }
 
+// From vertex 1 at the origin towards (1.8, 0.9) in face 2: the centre vertex (1, 1), whose
+// wide tolerance reaches the trace, lies too far off its direction (|a x b| / (a . b) = 1/3) and
+// is not taken; both tolerances shrink to half the distance between the two vertices, and the
+// trace crosses the edge 2-5 (x + y = 2) at (4/3, 2/3) into face 2.
+TEST(TemplateTrace, VertexOffTheDirectionFromAVertexIsPassedAndBothTolerancesShrink)
+{
+    FlatModel m;
+    MakeFan(m, Vec3D(1, 1, 0));
+    m.registry.SetTolerance(5, 0.8, false);
+    m.registry.SetTolerance(1, 0.8, false);
+    m.insert.pass = 1;
+    TemplateInsert::Path path;
+    path.Append(m.Point(1, TemplateInsert::AtVertex, Vec3D(0, 0, 0), 1));
+    TemplateInsert::PointInfo target = m.Target(77, TemplateInsert::OnFace, Vec3D(1.8, 0.9, 0), 2);
+    ASSERT_TRUE(m.insert.TraceFromVertex(-1, target, m.templ, 0, true, 2.0, Vec3D(), path));
+    ASSERT_EQ(path.Count(), 3);
+    EXPECT_EQ(path[1].kind, TemplateInsert::OnEdge);
+    EXPECT_EQ(path[1].entity, m.solid.FindEdge(2, 5));
+    EXPECT_NEAR((path[1].pos - Vec3D(4.0 / 3.0, 2.0 / 3.0, 0)).Length(), 0.0, 1e-9);
+    EXPECT_EQ(path[2].id, 77);
+    EXPECT_NEAR(m.registry.GetPoint(5).tolerance, 0.5 * std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(m.registry.GetPoint(1).tolerance, 0.5 * std::sqrt(2.0), 1e-12);
+}
+
+// From (1/2, 1/2) on the edge 1-5, having come through face 4, towards (2, 1/2) on the model
+// edge 2-3: inside face 1 the trace meets the edge 2-5 (x + y = 2) at (3/2, 1/2) with no gap,
+// the near miss of edge 1-2 half a unit away losing to it, and reaches the target from face 2.
+TEST(TemplateTrace, FromAModelEdgeTheCrossingWithTheSmallestGapIsTaken)
+{
+    FlatModel m;
+    MakeFan(m, Vec3D(1, 1, 0));
+    m.insert.pass = 1;
+    const int e15 = m.solid.FindEdge(1, 5);
+    TemplateInsert::Path path;
+    path.Append(m.Point(80, TemplateInsert::OnEdge, Vec3D(0.5, 0.5, 0), e15));
+    TemplateInsert::PointInfo target = m.Target(81, TemplateInsert::OnEdge, Vec3D(2, 0.5, 0), m.solid.FindEdge(2, 3));
+    ASSERT_TRUE(m.insert.TraceFromEdge(4, target, m.templ, 0, true, 1.5, Vec3D(), path));
+    ASSERT_EQ(path.Count(), 3);
+    EXPECT_EQ(path[1].entity, m.solid.FindEdge(2, 5));
+    EXPECT_NEAR((path[1].pos - Vec3D(1.5, 0.5, 0)).Length(), 0.0, 1e-9);
+    EXPECT_EQ(path[2].id, 81);
+    // Faces noted on the way: face 1 at the start, face 2 where the target was seen.
+    ASSERT_EQ(path[0].faces.Count(), 1);
+    EXPECT_EQ(path[0].faces[0], 1);
+    ASSERT_EQ(path[1].faces.Count(), 1);
+    EXPECT_EQ(path[1].faces[0], 2);
+}
+
 // --- One template -------------------------------------------------------------------------------
 
 // A stand-in template: its outer-surface edges, rim and ring points are given directly.
