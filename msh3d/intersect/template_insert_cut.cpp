@@ -275,7 +275,6 @@ void TemplateInsert::RebuildCutFaces()
 
     // Model edges met by path points, each point once per edge.
     KTools::Dict<int, List<KTools::Pair<int, Vec3D>>> splits;
-    List<int> splitOrder;
     for (auto it = edgeNodeIds.Begin(); it.Valid(); it.Next()) {
         const List<int>& ids = it.Value();
         const List<KTools::UPair<int>>* pairs = edgeModelEdges.Lookup(it.Key());
@@ -288,7 +287,6 @@ void TemplateInsert::RebuildCutFaces()
             List<KTools::Pair<int, Vec3D>>* list = splits.Lookup(e);
             if (list == nullptr) {
                 splits.Insert(e, List<KTools::Pair<int, Vec3D>>());
-                splitOrder.Append(e);
                 list = splits.Lookup(e);
             }
             bool known = false;
@@ -322,11 +320,10 @@ void TemplateInsert::RebuildCutFaces()
 
     // The faces the paths run through, each with its loop builder.
     KTools::Dict<int, int> cut;
-    List<int> cutOrder;
     for (auto it = edgeNodeIds.Begin(); it.Valid(); it.Next()) {
         if (const List<int>* faces = edgeFaceIds.Lookup(it.Key()))
             for (const int f : *faces)
-                if (f >= 0 && cut.Insert(f)) cutOrder.Append(f);
+                if (f >= 0) cut.Insert(f);
     }
     KTools::Dict<int, std::unique_ptr<SurfLoops>> builders;
     for (auto it = cut.Begin(); it.Valid(); it.Next()) {
