@@ -1,0 +1,184 @@
+#pragma once
+// Msh3D::TemplateInsert: the working state of one template insertion, through which the
+// crack-front templates of a flaw are put into the boundary representation of the remeshed
+// region. It holds no geometry of its own: it points to the solid model and the point registry,
+// keeps the driver's template list, and collects per template where its points were placed on
+// the model, the paths its outer-surface edges take over the model surface and the face corners
+// those paths cut next to a model vertex.
+//
+// Every per-edge dictionary is keyed by the (smaller, larger) pair of the first and the last
+// point id of the edge's traced path.
+#include <memory>
+
+#include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/tuples.hpp"
+#include "ktools/base/vec.hpp"
+#include "ktools/geometry/cubic_bez_surf.hpp"
+#include "ktools/spatial/range_search_tree.hpp"
+#include "msh3d/base/point_registry.hpp"
+#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/template3d.hpp"
+#include "msh3d/region/trimmed_face.hpp"
+
+namespace Msh3D {
+
+class TemplateInsert {
+public:
+    /// Where a point lies on the solid model (the `kind` of a path point and of `placedKind`).
+    enum PlaceKind : int {
+        OnFace = 0,    ///< inside a model face
+        OnEdge = 1,    ///< on a model edge
+        AtVertex = 2,  ///< on a model vertex (an existing registry point)
+        OffModel = 3,  ///< on no face, edge or vertex of the model
+        Squeezed = 4,  ///< the current path point again, where the trace touches a face corner
+    };
+
+    /// One point of a traced path; also the target of a trace, which then carries the traced
+    /// edge's data (the fields after `onHoledFace`).
+    struct PointInfo {
+        int id = 0;  ///< registry id; -1 for crossings of the first pass
+        int kind = 0;
+        KTools::Vec3D pos;
+        int entity = 0;  ///< face, edge or vertex id by kind; -1 off the model
+        /// Faces noted while tracing (the face through which the trace left the point; for a
+        /// squeeze point the face, then the vertex).
+        KTools::List<int> faces;
+        bool onHoledFace = false;  ///< placed on a face whose inner loop was joined to its outer
+        KTools::Vec3D dir;         ///< unit direction of the traced edge
+        int surfCode = 0;          ///< the template's surface code of the traced edge
+        KTools::Vec3D edgeVec;     ///< the template's vector of the traced edge
+        Template3D* templ = nullptr;
+        KTools::RangeSearchTree* faceTree = nullptr;
+        double tolerance = 0.0;  ///< the registry's default tolerance when the target was made
+    };
+
+    /// A face corner that a traced edge cuts next to a model vertex.
+    struct SqueezeInfo {
+        int vertex = 0;  ///< the model vertex at the corner
+        int face = 0;    ///< the face whose corner is cut
+        int point = 0;   ///< registry id of the path point
+        KTools::Vec3D pos;
+    };
+
+    using Path = KTools::List<PointInfo>;
+    using EdgeKey = KTools::UPair<int>;
+
+    TemplateInsert(SolidModel* solidModel, PointRegistry* pointRegistry, bool halfTemplateFlag,
+                   KTools::List<std::unique_ptr<Template3D>>* templateList);
+    TemplateInsert(const TemplateInsert&) = delete;
+    TemplateInsert& operator=(const TemplateInsert&) = delete;
+    ~TemplateInsert();
+
+    // --- Point placement.
+    /// Where template point `point` lies on the model: entity, kind (0 to 3) and position, cached
+    /// per point unless `force`. `onHoledFace` is written only for a point placed on a face;
+    /// `computed` tells whether the placement was worked out now.
+    void PlacePoint(int point, int surfCode, bool edgeFlag, double edgeLength, const KTools::Vec3D& edgeVector,
+                    const Template3D& templ, const KTools::RangeSearchTree& faceTree, int& entity, int& kind,
+                    KTools::Vec3D& position, bool& onHoledFace, double tolerance, bool& computed, bool force);
+    /// (vertex, point) when the vertex is a corner of one of the faces and passes the normal
+    /// test of surface codes 3 and 4; else (-1, zero vector).
+    KTools::Pair<int, KTools::Vec3D> FindVertexOnFaces(int vertex, const KTools::Vec3D& point,
+                                                        const KTools::List<int>& faces, int surfCode,
+                                                        const KTools::Vec3D& edgeVector) const;
+
+    // --- Path points.
+    /// The trace crosses model edge (a, b) at x inside the edge; f >= 0 is noted at the
+    /// current point first.
+    void AddEdgeCrossing(int a, int b, const KTools::Vec3D& x, int f, Path& path, const PointInfo& target);
+    /// The crossing with edge (a, b) lies behind the current point (second pass only).
+    void AddSqueezePoint(int a, int b, const KTools::Vec3D& x, int f, Path& path);
+    /// The trace passes model vertex v: the vertex moves onto the trace at x, the faces around
+    /// it follow and the target is placed again.
+    void AddVertexCrossing(const PointRegistry::Point& v, const KTools::Vec3D& x, PointInfo& target, bool edgeFlag,
+                           double edgeLength, Path& path);
+
+    // --- Tracing. Each returns false when it found no way on (the path unchanged).
+    bool TraceFromFace(PointInfo& target, const Template3D& templ, int surfCode, bool edgeFlag, double edgeLength,
+                       const KTools::Vec3D& edgeVector, Path& path);
+    bool TraceFromEdge(int from, PointInfo& target, const Template3D& templ, int surfCode, bool edgeFlag,
+                       double edgeLength, const KTools::Vec3D& edgeVector, Path& path);
+    bool TraceFromVertex(int from, PointInfo& target, const Template3D& templ, int surfCode, bool edgeFlag,
+                         double edgeLength, const KTools::Vec3D& edgeVector, Path& path);
+    bool TraceFromOffModel(int from, PointInfo& target, const Template3D& templ, int surfCode, bool edgeFlag,
+                           double edgeLength, const KTools::Vec3D& edgeVector, const KTools::RangeSearchTree& faceTree,
+                           Path& path);
+
+    // --- Inserting one template.
+    /// Where the arc of radius r about `centre` (angle 0 along `startDir`'s part normal to
+    /// `axis`) meets the Bezier triangle between the two angles. The outputs are written when a
+    /// point is accepted; the result is then true unless the face is nearly parallel to the
+    /// arc's plane.
+    static bool IntersectArcWithFace(const KTools::Vec3D& centre, const KTools::Vec3D& startDir,
+                                     const KTools::Vec3D& axis, double radius, double startAngle, double endAngle,
+                                     const KTools::CubicBezSurf& face, double tolerance, KTools::Vec3D& point,
+                                     double& angle, double& u, double& v);
+    /// One pass over the template's outer-surface edges: place, trace and, in the second pass,
+    /// record each path. `renamed` collects the model vertices renamed to template points.
+    void TraceSurfaceEdges(Template3D& templ, KTools::RangeSearchTree& faceTree, KTools::Dict<int, int>& renamed);
+    /// Whether some corner of the closed loop turns against its first corner.
+    static bool LoopHasReverseTurn(const KTools::List<CartEdge>& loop);
+    /// Applies the squeezes, splits the model edges at the path points and replaces every face
+    /// the current template's paths cut by the faces they divide it into.
+    void RebuildCutFaces();
+    /// Puts one fitted template into the model; false (nothing changed) when it has no cross
+    /// sections.
+    bool InsertTemplate(Template3D& templ);
+
+    // --- Members.
+    SolidModel* solid = nullptr;
+    PointRegistry* registry = nullptr;
+    bool halfTemplates = false;
+    KTools::List<std::unique_ptr<Template3D>>* templates = nullptr;
+    int nextFaceId = 0;
+    KTools::Dict<int, int> placedEntity;
+    KTools::Dict<int, int> placedKind;
+    KTools::Dict<int, KTools::Vec3D> placedPos;
+    /// Paths of every template inserted so far (never emptied).
+    KTools::Dict<EdgeKey, KTools::List<int>> edgePointIds;
+    /// Paths of the current template.
+    KTools::Dict<EdgeKey, KTools::List<int>> edgeNodeIds;
+    KTools::Dict<EdgeKey, KTools::List<int>> edgeFaceIds;
+    KTools::Dict<EdgeKey, KTools::List<KTools::Vec3D>> edgeCoords;
+    KTools::Dict<EdgeKey, KTools::List<KTools::UPair<int>>> edgeModelEdges;
+    KTools::List<SqueezeInfo> squeezes;
+    KTools::Dict<int, int> pathPoints;
+    KTools::Dict<int, int> pointNodes;
+    KTools::Dict<int, int> nodePairs;
+    int pass = 0;
+
+private:
+    /// One step of a trace: what comes next (another tracer with its came-from face, or the end).
+    enum TraceOp : int { TraceFail = -1, TraceDone = 0, FromFace = 1, FromEdge = 2, FromVertex = 3, FromOffModel = 4 };
+    struct TraceStep {
+        int op = TraceFail;
+        int from = -1;
+    };
+    /// Runs the tracers from `op` with a loop in place of each tracer handing on to the next, so
+    /// that a long path needs no deep call chain; the result is that of the first step.
+    bool RunTrace(int op, int from, PointInfo& target, const Template3D& templ, int surfCode, bool edgeFlag,
+                  double edgeLength, const KTools::Vec3D& edgeVector, const KTools::RangeSearchTree* faceTree,
+                  Path& path);
+    TraceStep StepFromFace(PointInfo& target, bool edgeFlag, double edgeLength, Path& path);
+    TraceStep StepFromEdge(int from, PointInfo& target, int surfCode, bool edgeFlag, double edgeLength,
+                           const KTools::Vec3D& edgeVector, Path& path);
+    TraceStep StepFromVertex(int from, PointInfo& target, bool edgeFlag, double edgeLength, Path& path);
+    TraceStep StepFromOffModel(PointInfo& target, const Template3D& templ, bool edgeFlag, double edgeLength,
+                               const KTools::RangeSearchTree& faceTree, Path& path);
+    /// The loop of a face: its trimmed face's vertex ids, else the face's own loop.
+    KTools::List<int> FaceLoop(int face) const;
+    /// Registry position and tolerance of a vertex (zero when the registry does not hold it).
+    KTools::Vec3D VertexPos(int id) const;
+    double VertexTol(int id) const;
+    /// Adds flag 16, else 32, to d when the path's start point carries it.
+    void CopyStartFlags(int d, const Path& path);
+    /// Picks d's separation from its neighbours in the second pass of an edge crossing.
+    int SeparateCrossing(int d, int a, int b, const KTools::Vec3D& x, const Path& path, const PointInfo& target);
+};
+
+/// The template's own position of a registry point (through the template's registry links);
+/// false when the template does not know the point.
+bool TemplatePointPosition(const Template3D& templ, int registryId, KTools::Vec3D& position);
+
+}  // namespace Msh3D
