@@ -34,7 +34,7 @@ void Triangle(SolidModel& model, int face, int regionA, int regionB, int a, int 
     model.AddTriangle(face, 1, regionA, regionB, ids, p, false);
 }
 
-// The cube [0, 10]^3 with n x n cells per side, two triangles each, region 0 inside; and a
+// The cube [0, 10]^3 with n x n cells per side, two triangles each, region 0 inside; with shells, a
 // small tetrahedron in each unit cell of a 10 x 10 x 10 grid inside it (-6 inside, -2 outside).
 void BoxWithShells(SolidModel& model, int n, bool withShells)
 {
@@ -89,7 +89,7 @@ void BoxWithShells(SolidModel& model, int n, bool withShells)
 
 void BM_RebuildRegionsAgainstClassify(benchmark::State& state)
 {
-    constexpr int kCells = 20;
+    const int kCells = static_cast<int>(state.range(0));
     double rebuild = 0.0;
     double classify = 0.0;
     for (auto _ : state) {
@@ -121,8 +121,11 @@ void BM_RebuildRegionsAgainstClassify(benchmark::State& state)
         benchmark::DoNotOptimize(inside);
     }
     state.counters["ratio"] = rebuild / classify;
+    state.counters["rebuild_ms"] = 1e3 * rebuild / static_cast<double>(state.iterations());
+    state.counters["classify_ms"] = 1e3 * classify / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RebuildRegionsAgainstClassify)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The box's sides cut into 1 x 1 and 20 x 20 cells (12 and 4800 triangles).
+BENCHMARK(BM_RebuildRegionsAgainstClassify)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // About 10^5 faces on a square grid near the plane z = 0: plain triangles (two per cell of 224 x
 // 224), or trimmed quadrilaterals (one per cell of 317 x 317) each on its own flat Bezier triangle
@@ -152,15 +155,20 @@ void BuildSheet(SolidModel& model, bool quads)
             const KTools::Vec2D params[4] = {{0.25, 0.25}, {0.5, 0.25}, {0.5, 0.5}, {0.25, 0.5}};
             List<KTools::Vec2D> loopParams;
             List<KTools::BSpline3D> sides;
+            // Each side with its curve in space, as faces cut by model intersection carry them.
+            List<Msh3D::CartEdge> edges;
             for (int c = 0; c < 4; ++c) {
                 loopParams.Append(params[c]);
                 const KTools::Vec2D& p = params[c];
                 const KTools::Vec2D& q = params[(c + 1) % 4];
                 sides.Append(KTools::BSpline3D(List<Vec3D>{Vec3D(p.x, p.y, 0), Vec3D(q.x, q.y, 0)}, false));
+                const Vec3D a = surface.Evaluate(p.x, p.y);
+                const Vec3D b = surface.Evaluate(q.x, q.y);
+                const Vec3D control[4] = {a, a + (b - a) * (1.0 / 3), a + (b - a) * (2.0 / 3), b};
+                edges.Append(Msh3D::CartEdge(control));
             }
             const Msh3D::TrimmedFace geometry(face, surface, List<int>{loop[0], loop[1], loop[2]}, loop, sides,
-                                              loopParams, List<int>{-1, -1, -1, -1}, 0, -1,
-                                              List<Msh3D::CartEdge>{});
+                                              loopParams, List<int>{-1, -1, -1, -1}, 0, -1, edges);
             model.AddTrimmedFace(face++, 0, geometry);
             if (face > 100000) return;
         }
@@ -183,6 +191,8 @@ void CopyAgainstBuild(benchmark::State& state, bool quads)
         state.counters["faces"] = model.faces.Count();
     }
     state.counters["ratio"] = copy / build;
+    state.counters["copy_ms"] = 1e3 * copy / static_cast<double>(state.iterations());
+    state.counters["build_ms"] = 1e3 * build / static_cast<double>(state.iterations());
 }
 
 void BM_TriangulatedCopyPlainTriangles(benchmark::State& state) { CopyAgainstBuild(state, false); }
