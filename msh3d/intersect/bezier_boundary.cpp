@@ -161,4 +161,52 @@ EdgeFrame::EdgeFrame(const BezierCurve& c, const Vec3D& N0, const Vec3D& N1, con
     cap1 = FramePlane::Through(N3.Cross(side1.normal), c.Evaluate(1.0));
 }
 
+int EdgeFrame::Classify(const Vec3D& p, double tol) const
+{
+    const double h = 0.5 * tol;
+    const FramePlane* ends[2] = {&side0, &side1};
+    const FramePlane* caps[2] = {&cap0, &cap1};
+    for (int i = 0; i < 2; ++i) {
+        const double s = ends[i]->Distance(p);
+        const Vec3D inPlane = p - ends[i]->normal * s;
+        if (caps[i]->Distance(inPlane) >= 0.0) {
+            if (std::fabs(s) <= h) return 2;
+            return s >= 0.0 ? 1 : 0;
+        }
+    }
+    const BezierCurve& c = *curve;
+    const BezierCurve& q = normalCurve;
+    const double a = c.Derivative(0.5).Length();
+    double t = 0.5;
+    double s = 0.0;
+    double prev = 0.0;
+    Vec3D r = c.Evaluate(t) - p;
+    for (int iter = 1; iter <= 30; ++iter) {
+        const Vec3D qt = q.Evaluate(t);
+        r = c.Evaluate(t) + qt * s - p;
+        const double rr = r.Dot(r);
+        if (rr < h * h) break;
+        const Vec3D bt = c.Derivative(t) + q.Derivative(t) * s;
+        const Vec3D btt = c.SecondDerivative(t) + q.SecondDerivative(t) * s;
+        const Vec3D bts = q.Derivative(t);
+        const double g1 = r.Dot(bt);
+        const double g2 = r.Dot(qt);
+        if (std::fabs(g1) < h && std::fabs(g2) < h) break;
+        const double h11 = bt.Dot(bt) + r.Dot(btt);
+        const double h12 = bt.Dot(qt) + r.Dot(bts);
+        const double h22 = qt.Dot(qt);
+        const double det = h11 * h22 - h12 * h12;
+        if (std::fabs(det) < h * h) break;
+        const double dt = (h22 * g1 - h12 * g2) / det;
+        const double ds = (h11 * g2 - h12 * g1) / det;
+        if ((std::fabs(dt) < h / a && std::fabs(ds) < h) || (iter > 9 && rr > prev)) break;
+        prev = rr;
+        t -= dt;
+        s -= ds;
+        if (iter == 30) r = c.Evaluate(t) + q.Evaluate(t) * s - p;
+    }
+    if (r.Length() < h) return 2;
+    return c.Derivative(t).Cross(q.Evaluate(t)).Dot(r) > 0.0 ? 0 : 1;
+}
+
 }  // namespace Msh3D

@@ -56,6 +56,11 @@ public:
     EdgeFrame(const BezierCurve& c, const KTools::Vec3D& N0, const KTools::Vec3D& N1, const KTools::Vec3D& N2,
               const KTools::Vec3D& N3);
 
+    /// Where p lies against the band C(t) + s q(t): 2 on it (within tol/2), else 1 on the side
+    /// that C' x q points to (outside, for a boundary edge with outward surface normals) and 0
+    /// on the other; beyond an end cap the end plane decides.
+    int Classify(const KTools::Vec3D& p, double tol) const;
+
     const BezierCurve* curve = nullptr;
     BezierCurve normalCurve;
     FramePlane side0, side1;

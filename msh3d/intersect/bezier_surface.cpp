@@ -330,6 +330,23 @@ SurfHit BezierSurface::RefineLineHit(const Vec3D& origin, const Vec3D& dir, cons
     return SurfHit{s.Evaluate(u, v), SurfParCrd{u, v, w}, t};
 }
 
+SurfParCrd BezierSurface::PlanarParams(const CubicBezSurf& s, const Vec3D& p)
+{
+    const Vec3D& a = s.ControlPoint(6);
+    const Vec3D e1 = s.ControlPoint(0) - a;
+    const Vec3D e2 = s.ControlPoint(9) - a;
+    const Vec3D r = p - a;
+    const double m11 = e1.Dot(e1);
+    const double m12 = e1.Dot(e2);
+    const double m22 = e2.Dot(e2);
+    const double b1 = e1.Dot(r);
+    const double b2 = e2.Dot(r);
+    const double det = m11 * m22 - m12 * m12;
+    const double v = (b1 * m22 - m12 * b2) / det;
+    const double u = (m11 * b2 - m12 * b1) / det;
+    return SurfParCrd{u, v, 1.0 - u - v};
+}
+
 bool BezierSurface::InsideDomain(const CubicBezSurf& s, const SurfParCrd& p, double tol)
 {
     if (p.u >= 0.0 && p.v >= 0.0 && p.w >= 0.0) return true;

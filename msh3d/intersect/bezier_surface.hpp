@@ -74,6 +74,9 @@ struct BezierSurface {
     /// Intersection point of curve and triangle.
     static CurveHit RefineCurveHitFixed(const BezierCurve& c, const KTools::CubicBezSurf& s, double t0,
                                         SurfParCrd start, double tol, double stepTol);
+    /// The coordinate of p's orthogonal projection onto the plane of s's three corners (not
+    /// finite for collinear corners).
+    static SurfParCrd PlanarParams(const KTools::CubicBezSurf& s, const KTools::Vec3D& p);
     /// Whether p lies in s's domain or outside it by no more than tol of model length.
     static bool InsideDomain(const KTools::CubicBezSurf& s, const SurfParCrd& p, double tol);
     /// Where the straight segment held by segmentHull (its first two points, t from 0 to 1)
