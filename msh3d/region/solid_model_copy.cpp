@@ -56,15 +56,15 @@ std::unique_ptr<SolidModel> SolidModel::TriangulatedCopy()
         KEL_ASSERT(geometry != nullptr);
         if (IsPlainTriangle(*geometry)) {
             const int id = faceGroupOfFace.Contains(f) ? f : counter++;
-            const TrimmedFace piece(id, geometry->surface, geometry->vertexIds, geometry->paramCurves, face.regionA,
+            const TrimmedFace plain(id, geometry->surface, geometry->vertexIds, geometry->paramCurves, face.regionA,
                                     face.regionB);
-            copy->AddTrimmedFace(id, face.flags, piece);
+            copy->AddTrimmedFace(id, face.flags, plain);
             copy->faces.Lookup(id)->flags |= face.flags;
             continue;
         }
         List<Vec3D> positions;
         for (const int v : geometry->vertexIds) positions.Append(GetVertexPoint(v));
-        // First the plain triangulation with the fold check; a folded piece asks for the
+        // First the plain triangulation with the fold check; a folded sub-triangle asks for the
         // checked triangulation (overlaps repaired, inner sides on the surface) without it.
         for (const int mode : {0, 1}) {
             TrimmedFace work = *geometry;

@@ -1,5 +1,5 @@
 // The triangulated copy and the bookkeeping around it: ids, regions, groups and marks carried
-// over, trimmed faces split into flat pieces that tile them, and group and index maintenance.
+// over, trimmed faces split into flat triangles that tile them, and group and index maintenance.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -99,7 +99,7 @@ TrimmedFace FlatSquare(int faceId, const List<int>& loop, const List<Vec3D>& poi
                        List<int>{-1, -1, -1, -1}, 4, -1, List<CartEdge>{});
 }
 
-TEST(TriangulatedCopy, TrimmedSquaresBecomeFlatPiecesThatTileThem)
+TEST(TriangulatedCopy, TrimmedSquaresBecomeFlatTrianglesThatTileThem)
 {
     SolidModel model;
     const Vec3D p[6] = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(2, 0, 0), Vec3D(0, 1, 0), Vec3D(1, 1, 0), Vec3D(2, 1, 0)};
@@ -121,7 +121,7 @@ TEST(TriangulatedCopy, TrimmedSquaresBecomeFlatPiecesThatTileThem)
         const Vec3D b = copy->GetVertexPoint(loop[1]);
         const Vec3D c = copy->GetVertexPoint(loop[2]);
         area += 0.5 * (b - a).Cross(c - a).Length();
-        // Every piece is a flat Bezier triangle of the plane z = 0 within its square.
+        // Every new face is a flat Bezier triangle of the plane z = 0 within its square.
         const TrimmedFace* geometry = copy->faceGeometry.Lookup(it.Key());
         ASSERT_NE(geometry, nullptr);
         for (int i = 0; i <= 4; ++i) {
