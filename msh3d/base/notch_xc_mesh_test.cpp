@@ -236,6 +236,37 @@ TEST(NotchTempXCMesh, RootRingRunsOnAlongTheFlanks)
     EXPECT_EQ(moved.NumNodes(), mesh.NumNodes());
 }
 
+TEST(NotchTempXCMesh, UNotchAreaConvergesToTheClosedForm)
+{
+    // Opening angle 0: flanks y = ±a, the material is the annulus a < r < R less the slot
+    // x < 0, |y| < a. Refining the arc halves the element size; the chords and the flank
+    // corners make the area error fall about fourfold.
+    std::ostringstream log;
+    const double a = 1.0;
+    double previous = 0.0;
+    for (const int m : {16, 32, 64}) {
+        SCOPED_TRACE(testing::Message() << "m " << m);
+        const NotchXCParams p = NotchXCParams::FromRadiusAndArc(a, 0.0, 1.0, 4.5, m);
+        const double r = p.total_radius;
+        ASSERT_GE(r, 4.0 * a);
+        const double slot = a * std::sqrt(r * r - a * a) + r * r * std::asin(a / r) - kPi * a * a / 2.0;
+        const double exact = kPi * (r * r - a * a) - slot;
+        const NotchTempXCMesh mesh = NotchTempXCMesh::Build(p, log);
+        double area = 0.0;
+        for (int b = 0; b < mesh.NumBands(); ++b)
+            for (const auto& e : mesh.GetBand(b)) {
+                const double ea = SignedArea(mesh, p, e);
+                EXPECT_GT(ea, 0.0) << "band " << b;  // counter-clockwise
+                area += ea;
+            }
+        const double error = std::fabs(area - exact) / exact;
+        if (m == 16) EXPECT_LT(error, 0.01);
+        else EXPECT_GT(previous / error, 3.0) << previous << " -> " << error;
+        previous = error;
+    }
+    EXPECT_TRUE(log.str().empty());
+}
+
 TEST(NotchTempXCMesh, InsideOutElementsAreRefused)
 {
     // Elements a hundred times wider than deep: ring 1 meets the flank so close to the root

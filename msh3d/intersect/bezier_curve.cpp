@@ -151,27 +151,22 @@ void BezierCurve::Split(double t, BezierCurve out[2]) const
     out[1] = BezierCurve(right, false);
 }
 
-namespace {
-
-// Cuts a piece down to its local range [lo, hi] by two splits.
-BezierCurve CutToRange(const BezierCurve& piece, double lo, double hi)
+BezierCurve BezierCurve::Cut(double lo, double hi) const
 {
     BezierCurve halves[2];
     if (lo == 0.0) {
-        piece.Split(hi, halves);
+        Split(hi, halves);
         return halves[0];
     }
-    BezierCurve cut = piece;
+    BezierCurve cut = *this;
     if (hi != 1.0) {
-        piece.Split(hi, halves);
+        Split(hi, halves);
         cut = halves[0];
         lo = lo / hi;
     }
     cut.Split(lo, halves);
     return halves[1];
 }
-
-}  // namespace
 
 List<KTools::Pair<Vec3D, double>> BezierCurve::IntersectWithPlane(const Vec3D& n, double d, double tol,
                                                                    double eps) const
@@ -228,7 +223,7 @@ List<KTools::Pair<Vec3D, double>> BezierCurve::IntersectWithPlane(const Vec3D& n
             }
             result.Append({Evaluate(t), t});
         } else {
-            stack.Append({CutToRange(item.piece, a, b), lo, hi});
+            stack.Append({item.piece.Cut(a, b), lo, hi});
         }
     }
     return result;
@@ -301,7 +296,7 @@ List<UPair<double>> BezierCurve::IntersectWithCoplanarCurve(const BezierCurve& o
             if (hit.converged) result.Append({hit.t, hit.s});
             continue;
         }
-        const BezierCurve cut = (lo == 0.0 && hi == 1.0) ? top.curveA : CutToRange(top.curveA, lo, hi);
+        const BezierCurve cut = (lo == 0.0 && hi == 1.0) ? top.curveA : top.curveA.Cut(lo, hi);
         const double rangeCut[2] = {gLo, gHi};
         top = StackItem(top.curveB, cut, top.rangeB, rangeCut, !top.clipA);
     }
@@ -416,10 +411,12 @@ UPair<double> BezHull::ClipCurveRange(const BezierCurve& piece, const BezHull& h
                 if (s.Distance(x) > sideTol) off = true;
             if (off) continue;
         }
-        if (piece.Derivative(range.first).Dot(f.normal) > 0.0)
-            result.second = std::min(result.second, range.second);
-        else
-            result.first = std::max(result.first, range.first);
+        // The distance hull lies wholly outside the plane before its first and after its last
+        // zero crossing on the side of its end points: an end outside cuts its side of the range
+        // away. The curve's slope at the first crossing cannot tell this: a curve that starts
+        // inside, leaves and comes back may slope inwards there, and its inside start was lost.
+        if (pts[0].y > 0.0) result.first = std::max(result.first, range.first);
+        if (pts[3].y > 0.0) result.second = std::min(result.second, range.second);
     }
     return result;
 }

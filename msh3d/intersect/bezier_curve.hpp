@@ -46,6 +46,9 @@ public:
     /// de Casteljau at t: out[0] is the piece [0, t], out[1] the piece [t, 1], each reparametrised
     /// to [0, 1]. t outside [0, 1] extrapolates.
     void Split(double t, BezierCurve out[2]) const;
+    /// The curve over the local range [lo, hi], reparametrised to [0, 1]: split at hi, keep the
+    /// left part, then split that at lo / hi and keep the right part (one split when lo = 0).
+    BezierCurve Cut(double lo, double hi) const;
 
     /// Crossings with the plane n.p + d = 0 (n not normalised) as (point, parameter) pairs in
     /// the order found, neither sorted nor merged. Bezier clipping, then a Newton finish on the

@@ -79,6 +79,13 @@ struct BezierSurface {
     static SurfParCrd PlanarParams(const KTools::CubicBezSurf& s, const KTools::Vec3D& p);
     /// Whether p lies in s's domain or outside it by no more than tol of model length.
     static bool InsideDomain(const KTools::CubicBezSurf& s, const SurfParCrd& p, double tol);
+    /// Where curve meets s: (point, parameter on s, parameter on curve) in the order found,
+    /// neither sorted nor merged. Triangle and curve are subdivided together, each clipped
+    /// against the other's hull, and a small pair is finished by Newton on the whole triangle
+    /// and the whole curve. tol may be widened by the hull test for nearly coplanar flat
+    /// nets; the widened value is used from then on.
+    static KTools::List<SurfHit> IntersectWithCurve(const KTools::CubicBezSurf& s, const BezierCurve& curve,
+                                                    double tol, double eps);
     /// Where the straight segment held by segmentHull (its first two points, t from 0 to 1)
     /// meets s, in the order found and not merged. tol may be widened by the hull test for a
     /// nearly coplanar segment; the widened value is used from then on.

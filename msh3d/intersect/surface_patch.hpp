@@ -82,6 +82,21 @@ public:
     /// Straight edge against a flat patch.
     void StraightEdgeFlatCrossing(int side, SurfacePatch& s, const BezHull& edgeHull, const BezierCurve& c, double tol,
                                   StartPoints& out);
+    /// Curved edge lying in the plane of the flat patch s: its ends inside s and its crossings
+    /// with the edges of s.
+    void CoplanarEdgeCrossings(int side, SurfacePatch& s, const BezHull& edgeHull, const BezierCurve& c, double tol,
+                               StartPoints& out);
+    /// Straight edge lying in the plane of the flat patch s: the corners of s on it, its
+    /// crossings with the edges of s, and its ends inside s.
+    void InPlaneStraightEdgeCrossings(int side, SurfacePatch& s, const BezHull& edgeHull, const BezierCurve& c,
+                                      double tol, StartPoints& out);
+    /// A straight edge of this patch and the straight edge j of s (hull sHull) on one line: the
+    /// two ends of their common stretch, marked as shared-edge points; excludeFirst and
+    /// excludeSecond leave out an end of s's edge already reported as a corner.
+    void CollinearEdgeOverlap(int side, SurfacePatch& s, const BezHull& edgeHull, const BezHull& sHull, int j,
+                              bool excludeFirst, bool excludeSecond, double tol, StartPoints& out);
+    /// The closest point of s to x, moved onto an edge of s when that edge passes within tol.
+    static BezierSurface::Projection ProjectToPatch(SurfacePatch& s, const KTools::Vec3D& x, double tol);
 
     /// The coordinate of curve parameter t on edge k: (0, 1 - t, t), (t, 0, 1 - t), (1 - t, t, 0).
     static SurfParCrd EdgeCoordinate(int k, double t);

@@ -20,11 +20,18 @@ void FrontDesc::Finish()
 {
     length = 0.0;
     for (int i = 0; i < segments.Count(); ++i) length += SegmentLength(i);
+    // No length gives no parameters: rather no segments than segments of NaN parameters.
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        length = 0.0;
+        segments.Clear();
+        lastSegment = 0;
+        return;
+    }
     double run = 0.0;
     for (SegData& s : segments) {
-        s.start = length > 0.0 ? run / length : 0.0;
+        s.start = run / length;
         run += s.geom.frontCurve().Length(100);
-        s.end = length > 0.0 ? run / length : 0.0;
+        s.end = run / length;
         s.radiusStart = s.radiusEnd = radius_;
     }
     if (segments.Count() > 0) segments[segments.Count() - 1].end = 1.0;

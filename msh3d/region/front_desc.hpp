@@ -3,16 +3,20 @@
 // each with the cubic Bezier curve of the front, the curve of the crack-extension direction, its
 // stretch of the front parameter (0 at the start, 1 at the end, by arc length), the template
 // radius, and the crack and model surfaces that meet at it with the regions on their sides.
-// This form is made from given segments (lines, arcs, chosen sectors); building it from the
-// solid model's edges belongs to template insertion. The queries take a front parameter t and a
+// It is made either from given segments (lines, arcs, chosen sectors) or, by template insertion,
+// from chains of solid-model vertices, one segment per model edge. The queries take a front
+// parameter t and a
 // lookup mode: 0 the segment holding t, 1 (and 3) the previous one when t is within 0.001 of a
 // segment start, 2 the next one when t is within 0.001 of a segment end; mode 3 treats t as the
 // junction of two segments in the frame queries.
 #include "flaws/front_geom_segment.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/geometry/cubic_bez_curve.hpp"
 
 namespace Msh3D {
+
+class SolidModel;
 
 class FrontDesc {
 public:
@@ -37,12 +41,43 @@ public:
     };
 
     FrontDesc(double radius, bool closedFront) : closed(closedFront), radius_(radius) {}
+    /// The description of one front from the solid model: `chains` lists the front's vertex
+    /// ids, and `geometry` (null when none is given) has the same shape, entry [i][j-1] for the
+    /// step from chains[i][j-1] to chains[i][j]. Every vertex pair joined by a model edge gives
+    /// one segment; a pair without one is passed over. A closed front's list is rotated to start
+    /// in the middle of a run of segments on the model's outside (see `startOffset`). A front
+    /// without segments or of zero length is left with no segments and `length` 0.
+    FrontDesc(double radius, bool closedFront, const KTools::List<KTools::List<int>>& chains,
+              const KTools::List<KTools::List<FrontGeomSegment>>* geometry, SolidModel& model,
+              bool halfTemplateFlag);
+    FrontDesc(const FrontDesc&) = delete;
+    FrontDesc& operator=(const FrontDesc&) = delete;
     virtual ~FrontDesc() = default;
 
     /// Appends a segment; `Finish` gives the parameters once all are in.
     void AddSegment(const SegData& segment) { segments.Append(segment); }
-    /// Lengths (100 samples per segment), parameters (the last end exactly 1) and radii.
+    /// Lengths (100 samples per segment), parameters (the last end exactly 1) and radii. A
+    /// front of zero (or no finite) length keeps no segments and `length` 0.
     virtual void Finish();
+
+    // --- Construction from the solid model.
+    /// Appends the segment of the model edge vA-vB with its surfaces; `geom` null builds the
+    /// front and direction curves from the faces at the edge.
+    void AddSegment(int vA, int vB, const FrontGeomSegment* geom, SolidModel& model);
+    /// Fills the last segment's surfaces: `firstFace` with the regions chosen for it, then the
+    /// other faces met walking round the edge (at most 50 steps).
+    void AddSurfaces(int vA, int vB, int firstFace, int faceCount, int otherRegion, int region, int signedEdge,
+                     bool forward, bool flagged, SolidModel& model);
+    /// The unit in-face direction perpendicular to the edge vA-vB, pointing into the face, along
+    /// the edge from vA to vB as a cubic Bezier of vectors; zero for a face the model lacks.
+    static KTools::CubicBezCurve FaceDirCurve(int face, int vA, int vB, bool forward, const SolidModel& model);
+    /// Extension directions of segment `seg` at t = 0, 1/3, 2/3, 1: the reversed bisector of its
+    /// first and last surfaces' directions.
+    void BisectorDirections(int seg, KTools::Vec3D out[4]) const;
+    /// Evens out the surface directions along straight segments; `kinkList` holds, ascending,
+    /// the segments after which the front kinks (left unaveraged). Called once by the front
+    /// template before any query.
+    void SmoothStraightSegments(const KTools::List<int>& kinkList, const SolidModel& model);
 
     // --- Given segments. A straight segment from a to b whose crack extends along `dir`, with
     // one crack surface (the crack face behind the front) in `region`. A circular arc about
@@ -85,6 +120,34 @@ public:
     int SegmentRegion(int seg) const;
     /// The segment's profile (the notch draft angle, degrees) at t: 0 without a profile.
     double ProfileAt(double t);
+    /// Whether the first surface of the segment at t has kind 0.
+    bool IsPlainSurfaceAt(double t);
+    /// Sum of the lengths of segments first .. last (100 samples each).
+    double SegmentsLength(int first, int last) const;
+    /// The front parameter of the front point nearest p; -1 when p lies near no segment.
+    double ParamOfPoint(const KTools::Vec3D& p) const;
+    /// The frame of segment `seg` at local parameter u: D (extension direction), N (normal),
+    /// T (tangent). Mode 0 averages with the neighbour within 0.01 of a junction when both
+    /// first surfaces have the same kind; mode 3 gives the junction frame after `seg`.
+    void SegmentFrame(int seg, double u, int mode, KTools::Vec3D& d, KTools::Vec3D& n, KTools::Vec3D& tangent) const;
+    /// The frame at the junction of segment `seg` and the next.
+    void JunctionFrame(int seg, KTools::Vec3D& d, KTools::Vec3D& n, KTools::Vec3D& tangent) const;
+    /// The point of the template ring of segment `seg` at local parameter u and `angle` (from D
+    /// towards T x D).
+    KTools::Vec3D RingPoint(int seg, double u, double angle) const;
+    /// Where the ring line at `angle` crosses the plane through the front point at t with normal
+    /// `normal`. False (point untouched) when no segment brackets the plane or the Newton
+    /// iteration does not settle: the template's attempt then fails.
+    bool PlaneCrossing(double t, int mode, const KTools::Vec3D& normal, double angle, KTools::Vec3D& point);
+    /// PlaneCrossing with the plane normal to the front at t.
+    bool NormalPlaneCrossing(double t, int mode, double angle, KTools::Vec3D& point);
+    /// The last resort of PlaneCrossing: the segment from which to solve for the crossing of the
+    /// plane n . x + h = 0, walking from segment k; -1 when it gives up.
+    int FindCrossingSegment(int k, double angle, const KTools::Vec3D& normal, double h) const;
+    /// The point at the template radius from the front at t along the model edge between the
+    /// faces of the two segments meeting there. False (point untouched) when the faces share no
+    /// edge by either rule.
+    bool ModelEdgePointAt(double t, const SolidModel& model, KTools::Vec3D& point);
 
     bool isNotch = false;
     bool closed = false;
@@ -115,6 +178,10 @@ public:
     {
         isNotch = true;
     }
+    /// The notch description from the solid model (no half templates); every segment gets the
+    /// notch radius at both ends.
+    NotchDesc(double notchRadius, double radius, bool closedFront, const KTools::List<KTools::List<int>>& chains,
+              const KTools::List<KTools::List<FrontGeomSegment>>* geometry, SolidModel& model);
     void Finish() override;
     double NotchRadiusAt(double t);
     /// The draft angle (degrees) at t: the segment's profile.

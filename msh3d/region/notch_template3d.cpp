@@ -196,7 +196,7 @@ bool NotchTemplate3D::MakeSegmentSections(SegmentSections& record, int layers, d
     for (int i = 1; i < layers; ++i)
         record.sections.push_back(frameSection(start.param + (end.param - start.param) * i / layers, 0, 0.0, 0.0));
     record.sections.push_back(endSection(end, endMode, record.endTilt));
-    return FitSegmentSections(record);  // a failed fit keeps the sections
+    return OrientSectionRun(record);  // a failed fit keeps the sections
 }
 
 // --- Nodes.
@@ -264,7 +264,9 @@ bool NotchTemplate3D::Parity(int section, int ring, int index) const
             parityOffsets.Append(keep ? parityOffsets[r] : 1 - parityOffsets[r]);
         }
     }
-    const int offset = ring >= 0 && ring < parityOffsets.Count() ? parityOffsets[ring] : 0;
+    const int count = parityOffsets.Count();
+    const int band = ring < 0 ? ring + count : ring;  // a negative band counts from the last
+    const int offset = band >= 0 && band < count ? parityOffsets[band] : 0;
     return ((section + index + offset) & 1) == 0;
 }
 

@@ -60,6 +60,23 @@ public:
                              const SegmentEnd& start, const SegmentEnd& end) override;
     void BuildBoundaryFaces() override;
     bool CellParity(int section, int ring, int index) override;
+    void GetRimPoints(KTools::List<KTools::Vec3D>& frontPoints,
+                      KTools::List<KTools::Pair<KTools::Vec3D, KTools::Vec3D>>& outerPairs,
+                      KTools::List<KTools::UPair<int>>& codePairs) const override;
+    void GetSurfaceEdges(KTools::List<KTools::UPair<int>>& ids, KTools::List<int>& codes,
+                         KTools::List<KTools::Vec3D>& directions, KTools::List<bool>& alongFront,
+                         KTools::List<double>& lengths) const override;
+    /// The swept section mesh (wedges and bricks, before any split into tetrahedra) under the
+    /// element ids counted from 1, with the node set "template_front_nodes" (the middle of the
+    /// root ring along the front) and the surface set "template_front_surface" (the element
+    /// faces on the notch root); the crack export when there are no elements.
+    KTools::FemModel ExportFemModel(const KTools::Vec3D& offset) override;
+    /// The outer ring of the section mesh at the fitted parameter, its flank ends on the model
+    /// edges and the rest on the surface, then the root centre as the last ring point.
+    bool FitEndSection(double t, int direction, const KTools::Vec3D& normal, bool flag,
+                       KTools::GeoSearchTree* surfaceTree, KTools::GeoSearchTree* edgeTree, KTools::Vec3D& fitted,
+                       double& fittedParam, KTools::List<KTools::Vec3D>& ringPoints,
+                       KTools::List<double>& ringAngles) override;
     KTools::List<KTools::Vec3D> GetNotchArcPoints(double x, int mode);
     KTools::List<KTools::Vec3D> GetSectionArcPoints(int section) const;
     void GetBoundingPlanes(const KTools::Vec3D& q, const KTools::List<KTools::Vec3D>& outline,
@@ -73,6 +90,12 @@ public:
                             KTools::List<int>& out) const;
     void NotchOuterRingList(int s, int mode, bool tets, const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids,
                             KTools::List<int>& out) const;
+    /// The mesh node of one position of element e of ring band b swept from cross section a to
+    /// a + 1: layer -1 (section a), 0 (between the two) or 1 (section a + 1), position -1, 0 or
+    /// 1 along the element's outer side and variant -1, 0 or 1, in the split that the element's
+    /// cell parity chooses; -1 for a missing node or mid-side node.
+    int ElemNodeId(int a, int b, int e, int layer, int position, int variant, const KTools::Dict<int, int>& nodeMap,
+                   const EdgeMidMap& mids) const;
     /// The section parameters for the draft angle at front parameter x.
     NotchXCParams LocalParams(double x);
     int HalfWidth(int ring) const { return sectionMesh.HalfCount(ring); }

@@ -61,7 +61,7 @@ void TempXSection::SetTilt(double a, double b)
                         .Normalized();
     const double pi = 3.14159265358979323846;
     const XCPlane own{n, Centre(), -n.Dot(Centre()), -pi, pi};
-    if (planes.Count() == 0) planes.Append(own);
+    if (planes.Count() == 0 || !singlePlane) planes.Append(own);
     else planes[0] = own;
 }
 
@@ -118,6 +118,28 @@ bool TempXSection::FitBetween(double da, double db, double clearance, const Temp
         if ((std::fabs(da) < 0.017 && std::fabs(db) < 0.017) || trials >= 20) break;
     }
     return ShrinkToFit(clearance, neighbour, keep);
+}
+
+bool TempXSection::FitToNeighbour(const double target[2], double step, const TempXSection& neighbour, bool forward)
+{
+    // A section's planes face along the front: the section after a neighbour lies on their
+    // front side, the section before it behind them.
+    const bool keep = forward;
+    if (IsClear(step, neighbour, keep)) return true;
+    return FitBetween(alpha - target[0], beta - target[1], step, neighbour, keep);
+}
+
+bool TempXSection::AlignToNeighbour(double step, const TempXSection& neighbour, bool forward)
+{
+    const bool keep = forward;
+    if (IsClear(step, neighbour, keep)) return true;
+    return ShrinkToFit(step, neighbour, keep);
+}
+
+void TempXSection::SetReductions(int count)
+{
+    shrinkCount = count;
+    radius = initialRadius * (1.0 - 0.05 * count);
 }
 
 bool TempXSection::ShrinkToFit(double clearance, const TempXSection& neighbour, bool keep)

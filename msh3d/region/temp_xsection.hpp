@@ -52,6 +52,14 @@ public:
     bool ShrinkToFit(double clearance, const TempXSection& neighbour, bool keepOrientation);
     /// Whether the outer circle keeps at least `clearance` from every plane of `neighbour`.
     bool IsClear(double clearance, const TempXSection& neighbour, bool keepOrientation) const;
+    /// Tilts the section from its tilt towards `target` until it keeps `step` from the
+    /// neighbour (the one before it when `forward`, else the one after), shrinking it when no
+    /// tilt does; false when even the shrunk section does not clear the neighbour.
+    bool FitToNeighbour(const double target[2], double step, const TempXSection& neighbour, bool forward);
+    /// An untilted section kept clear of its neighbour by shrinking it; false when it does not clear.
+    bool AlignToNeighbour(double step, const TempXSection& neighbour, bool forward);
+    /// The radius after `count` reductions of 5 % of the nominal radius.
+    void SetReductions(int count);
 
     /// The signed distance of PointAt(theta) from a plane, for the minimiser.
     class MinTheta : public KTools::FindMinimum {
@@ -77,6 +85,8 @@ public:
     double initialRadius = 0.0;
     int shrinkCount = 0;
     double frame[3][3] = {};  ///< rows; columns e1, e2, e3
+    /// A new tilt replaces the section's own plane; when clear, it adds a further plane.
+    bool singlePlane = true;
 
 protected:
     /// The centre of the circle, plane and angles (the origin here).

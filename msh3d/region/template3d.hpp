@@ -16,6 +16,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "ktools/spatial/geo_search_tree.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "msh3d/base/point_registry.hpp"
@@ -70,7 +71,8 @@ public:
     /// can end here), 4 (a segment can start here), 8 (region change or kink).
     using SType = int;
     static constexpr SType OUTSIDE = 256, INSIDE = 518, ENTER = 781, LEAVE = 1035, CROSS = 1295, KINK = 1550,
-                           STOP_SHORT = 1794, START_AFTER = 2052, SURFACE_END = 2304;
+                           STOP_SHORT = 1794, START_AFTER = 2052, SURFACE_END = 2304,
+                           MERGED_CAP = 2560;
     /// Code of a circumferential position: 0 interior, 1/2 first/last of a full circle, 3/4
     /// first/last between two crack faces, 5 a sector boundary.
     using SurfCode = int;
@@ -154,6 +156,64 @@ public:
     virtual void BuildBoundaryFaces();
     virtual bool CellParity(int section, int ring, int angle);
 
+    // --- Segment ends on the model surface.
+    /// Search trees built on first need while the segment ends are fitted.
+    struct EndTrees {
+        std::unique_ptr<KTools::SearchTreeSpline> surface;   ///< the model surface
+        std::unique_ptr<KTools::SearchTreeSpline> crossing;  ///< every face between two sides
+        std::unique_ptr<KTools::SearchTreeSpline> second;    ///< a half ring's side faces
+        KTools::GeoSearchTree* Surface(const Template3D& t);
+        KTools::GeoSearchTree* Crossing(const Template3D& t);
+        KTools::GeoSearchTree* Second(const Template3D& t);
+    };
+    /// The ends found along the front with their end sections fitted onto the model faces
+    /// (ENTER forward, LEAVE backward, CROSS both ways); an end whose fit fails, and a
+    /// SURFACE_END, is bracketed by end caps. `normals` holds the surface normal of each end.
+    KTools::List<SegmentEnd> FindSegmentEnds(const KTools::List<SegmentEnd>& ends, const KTools::List<KTools::Vec3D>& normals,
+                                             bool flag, KTools::GeoSearchTree* edgeTree);
+    /// Fits the cross section at front parameter t onto the surface of normal `normal`: the
+    /// fitted point and parameter, the ring points found on the surface and their angles. False
+    /// when a ring point finds no face of the normal's orientation close enough, or the front
+    /// runs too flat into the face.
+    virtual bool FitEndSection(double t, int direction, const KTools::Vec3D& normal, bool flag,
+                               KTools::GeoSearchTree* surfaceTree, KTools::GeoSearchTree* edgeTree,
+                               KTools::Vec3D& fitted, double& fittedParam, KTools::List<KTools::Vec3D>& ringPoints,
+                               KTools::List<double>& ringAngles);
+    /// Merges the after-cap of a crossing with a following before-cap on an earlier segment
+    /// into one MERGED_CAP.
+    static void MergeCrossingCaps(KTools::List<SegmentEnd>& ends);
+    /// Appends the end cap after (START_AFTER) or before (STOP_SHORT) end j: the parameter at
+    /// which the template leaves the surface towards the next (previous) end.
+    void AddEndCapAfter(int j, const KTools::List<SegmentEnd>& ends, KTools::List<SegmentEnd>& out, double startAngle,
+                        double angleStep, bool flag, EndTrees& trees);
+    void AddEndCapBefore(int j, const KTools::List<SegmentEnd>& ends, KTools::List<SegmentEnd>& out,
+                         double startAngle, double angleStep, bool flag, EndTrees& trees);
+
+    // --- Handing the template to the insertion.
+    /// Per cross section: the front point (crack templates only), the two ends of the outer
+    /// ring and their point codes. The lists are emptied first.
+    virtual void GetRimPoints(KTools::List<KTools::Vec3D>& frontPoints,
+                              KTools::List<KTools::Pair<KTools::Vec3D, KTools::Vec3D>>& outerPairs,
+                              KTools::List<KTools::UPair<int>>& codePairs) const;
+    /// The edges of the template's outer surface as parallel lists: registry id pair, surface
+    /// code, the direction into the surface, whether the edge runs along the front, length.
+    virtual void GetSurfaceEdges(KTools::List<KTools::UPair<int>>& ids, KTools::List<int>& codes,
+                                 KTools::List<KTools::Vec3D>& directions, KTools::List<bool>& alongFront,
+                                 KTools::List<double>& lengths) const;
+    /// Moves template points (template id, new position) and their registry points with them;
+    /// a point listed twice ends at its last position.
+    void MovePoints(const KTools::List<KTools::Pair<int, KTools::Vec3D>>& moves, PointRegistry& registry);
+    /// The template's elements as a stand-alone FE model: nodes under their registry ids moved
+    /// by the offset, wedges and bricks in section 0 (material 0) and element set "elems".
+    virtual KTools::FemModel ExportFemModel(const KTools::Vec3D& offset);
+    /// The ids of the elements to export, in table order: every element lies between two
+    /// kept cross sections of a built template.
+    KTools::List<int> ExportElements();
+    /// Angular indices other than 0 and C at which the outer surface has an edge.
+    KTools::List<int> ExtraAngles() const;
+    /// The registry id of a template point; -1 when the point is unknown.
+    int RegistryId(int point) const;
+
     // --- Building.
     /// Builds the template; one retry in simplified-intersection mode; TemplateError after it.
     void Build(KTools::GeoSearchTree* surface, KTools::GeoSearchTree* curves);
@@ -170,8 +230,10 @@ public:
     /// in the end plane.
     KTools::List<SegmentEnd> RefineSegmentEnds(const KTools::List<SegmentEnd>& ends, bool flat,
                                                KTools::GeoSearchTree* curves);
-    /// Carries the end tilts into the neighbours and refits each section clear of its neighbour.
-    bool FitSegmentSections(SegmentSections& record);
+    /// Tilts a run of sections between two segment ends: the end tilts carried in from both
+    /// sides (a run too short for them re-tilted by interpolation), then the radius reductions
+    /// smoothed. False when a section cannot be fitted; the sections fitted so far keep their tilts.
+    bool OrientSectionRun(SegmentSections& run);
     double FirstRingSize(double total) const;
     void ComputeSectorSplit();
     /// The front parameter, walking from segment `fromSeg` towards `toSeg` (direction m = +1 or
@@ -234,8 +296,12 @@ public:
     KTools::List<int> sectorBoundaries;
     KTools::List<int> sectorCounts;
     KTools::Vec3D symmetryNormal;
+    /// The front lies on a single plain crack surface (its first surface of kind 0 at mid-front).
+    bool plainSurface = false;
 
 protected:
+    void AddEndCap(bool after, int j, const KTools::List<SegmentEnd>& ends, KTools::List<SegmentEnd>& out,
+                   double startAngle, double angleStep, bool flag, EndTrees& trees);
     /// The angle indices (or notch ring positions) numbered on a ring.
     virtual void IndexRange(int ring, int& lo, int& hi) const;
     /// A new template node at p; its id.

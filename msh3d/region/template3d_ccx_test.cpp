@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 
 #include "testsupport/run_program.hpp"
 #include "ktools/base/c_numbers.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "msh3d/region/crack_region.hpp"
 #include "msh3d/region/notch_template3d.hpp"
 #include "msh3d/region/template3d.hpp"
@@ -81,6 +83,29 @@ const std::vector<std::pair<int, int>>& CcxEdges(int corners)
     return corners == 6 ? wedge : corners == 8 ? brick : tet;
 }
 
+// The integration-point stresses (xx, yy, zz, xy, xz, yz) of a ccx .dat file, in file order.
+std::vector<std::array<double, 6>> ReadStresses(const std::string& path)
+{
+    std::vector<std::array<double, 6>> out;
+    std::ifstream dat(path);
+    std::string line;
+    bool inTable = false;
+    while (std::getline(dat, line)) {
+        if (line.find("stresses") != std::string::npos) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable) continue;
+        std::istringstream row(line);
+        std::string tok[8];
+        if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3] >> tok[4] >> tok[5] >> tok[6] >> tok[7])) continue;
+        std::array<double, 6> v{};
+        for (int i = 0; i < 6; ++i) v[i] = KTools::AtofC(tok[i + 2].c_str());
+        out.push_back(v);
+    }
+    return out;
+}
+
 void WriteMaterial(std::ostream& inp)
 {
     inp << "*MATERIAL, NAME=STEEL\n*ELASTIC\n" << kE << ", " << kNu << "\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n";
@@ -123,27 +148,13 @@ void CheckUniformStrain(const std::string& ccx, Template3D& t, const std::set<in
     ASSERT_EQ(KelTest::RunProgram({ccx, "-i", "t"}, dir, dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
     const std::string log = KelTest::ReadFile(dir + "/ccx.log");
     EXPECT_EQ(log.find("nonpositive jacobian"), std::string::npos) << tag;
-    std::ifstream dat(dir + "/t.dat");
-    std::string line;
-    int points = 0;
-    bool inTable = false;
     const double sxx = (lambda + 2 * mu) * eps, syy = lambda * eps;
-    while (std::getline(dat, line)) {
-        if (line.find("stresses") != std::string::npos) {
-            inTable = true;
-            continue;
-        }
-        if (!inTable) continue;
-        std::istringstream row(line);
-        std::string tok[8];
-        if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3] >> tok[4] >> tok[5] >> tok[6] >> tok[7])) continue;
-        double v[6];
-        for (int i = 0; i < 6; ++i) v[i] = KTools::AtofC(tok[i + 2].c_str());
+    const std::vector<std::array<double, 6>> stresses = ReadStresses(dir + "/t.dat");
+    for (const auto& v : stresses) {
         const double expected[6] = {sxx, syy, syy, 0, 0, 0};
-        for (int i = 0; i < 6; ++i) EXPECT_NEAR(v[i], expected[i], 1e-6 * sxx) << tag << ": " << line;
-        ++points;
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(v[i], expected[i], 1e-6 * sxx) << tag;
     }
-    EXPECT_GE(points, t.elements.Count()) << tag;
+    EXPECT_GE(stresses.size(), static_cast<size_t>(t.elements.Count())) << tag;
 }
 
 TEST(TemplateCcx, UniformStrainAtEveryIntegrationPoint)
@@ -309,6 +320,84 @@ TEST(TemplateCcx, QuarterPointsRecoverTheStressIntensity)
     const double k = mu / (kappa + 1) * std::sqrt(2 * kPi / l) *
                      (4 * (disp[b].y - disp[d].y) - (disp[c].y - disp[e].y));
     EXPECT_NEAR(k, 1.0, 0.02);
+}
+
+// The template handed out as an FE model, written by a small writer of our own: u = ε·x for a
+// general constant strain on the outer ring, the end sections and both crack faces; every
+// integration point must carry σ = λ tr(ε) I + 2 μ ε (a patch test of the exported elements).
+TEST(TemplateCcx, ExportedModelPassesThePatchTest)
+{
+    const std::string ccx = KelTest::FindOnPath("ccx");
+    if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
+    const int rings = 3, circ = 8;
+    StraightTemplate s(rings, circ, TemplateParams::WEDGE, false, 1.0, 1.5);
+    Template3D& t = *s.t;
+    Msh3D::PointRegistry registry;
+    registry.nextId = 10;
+    t.NumberPoints(registry);
+    const Vec3D offset(0.25, -0.5, 2.0);
+    const KTools::FemModel m = t.ExportFemModel(offset);
+    ASSERT_GT(m.elems.Count(), 0);
+
+    std::set<int> boundary;
+    for (int sec = 0; sec < t.numSections; ++sec)
+        for (int a = 0; a <= circ; ++a)
+            for (int r = 0; r <= rings; ++r) {
+                const bool outer = r == rings, end = sec == 0 || sec == t.numSections - 1, face = a == 0 || a == circ;
+                if ((outer || end || face) && t.NodeAt(sec, a, r) >= 0) boundary.insert(t.RegistryId(t.NodeAt(sec, a, r)));
+            }
+    ASSERT_LT(boundary.size(), static_cast<size_t>(m.nodes.Count()));  // some nodes are free
+
+    const double e[3][3] = {{1.0e-3, 0.2e-3, -0.3e-3}, {0.2e-3, -0.4e-3, 0.5e-3}, {-0.3e-3, 0.5e-3, 0.7e-3}};
+    const double lambda = kE * kNu / ((1 + kNu) * (1 - 2 * kNu)), mu = kE / (2 * (1 + kNu));
+    const double trace = e[0][0] + e[1][1] + e[2][2];
+    auto sigma = [&](int i, int j) { return (i == j ? lambda * trace : 0.0) + 2 * mu * e[i][j]; };
+    const double expected[6] = {sigma(0, 0), sigma(1, 1), sigma(2, 2), sigma(0, 1), sigma(0, 2), sigma(1, 2)};
+    double largest = 0.0;
+    for (const double v : expected) largest = std::max(largest, std::fabs(v));
+
+    const std::string dir = KelTest::TempDir("ccx_export");
+    {
+        std::ofstream inp(dir + "/x.inp");
+        inp.precision(12);  // ccx reads at most 20 characters a field
+        inp << "*NODE, NSET=NALL\n";
+        for (auto it = m.nodes.Begin(); it.Valid(); it.Next()) {
+            const Vec3D& p = it.Value().position;
+            inp << it.Key() << ", " << p.x << ", " << p.y << ", " << p.z << "\n";
+        }
+        for (const auto type : {KTools::FemModel::kWedge6, KTools::FemModel::kBrick8}) {
+            bool header = false;
+            for (auto it = m.elems.Begin(); it.Valid(); it.Next()) {
+                const KTools::FemModel::Elem& el = it.Value();
+                if (el.type != type) continue;
+                if (!header) inp << "*ELEMENT, TYPE=" << (type == KTools::FemModel::kWedge6 ? "C3D6" : "C3D8") << ", ELSET=EALL\n";
+                header = true;
+                KTools::List<int> ids = el.nodes;
+                ids.Append(0);  // the writer's order ignores the trailing value
+                inp << it.Key();
+                for (const int c : CcxCorners(ids)) inp << ", " << c;
+                inp << "\n";
+            }
+        }
+        WriteMaterial(inp);
+        inp << "*STEP\n*STATIC, SOLVER=SPOOLES\n*BOUNDARY\n";
+        for (const int n : boundary) {
+            const Vec3D& p = m.nodes.Lookup(n)->position;
+            const double x[3] = {p.x, p.y, p.z};
+            for (int i = 0; i < 3; ++i)
+                inp << n << ", " << i + 1 << ", " << i + 1 << ", " << e[i][0] * x[0] + e[i][1] * x[1] + e[i][2] * x[2] << "\n";
+        }
+        inp << "*EL PRINT, ELSET=EALL\nS\n*END STEP\n";
+    }
+    ASSERT_EQ(KelTest::RunProgram({ccx, "-i", "x"}, dir, dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
+    EXPECT_EQ(KelTest::ReadFile(dir + "/ccx.log").find("nonpositive jacobian"), std::string::npos);
+    const std::vector<std::array<double, 6>> stresses = ReadStresses(dir + "/x.dat");
+    // C3D6 has 2 integration points, C3D8 8.
+    int wedges = 0;
+    for (auto it = m.elems.Begin(); it.Valid(); it.Next()) wedges += it.Value().type == KTools::FemModel::kWedge6 ? 1 : 0;
+    EXPECT_EQ(stresses.size(), static_cast<size_t>(2 * wedges + 8 * (m.elems.Count() - wedges)));
+    for (const auto& v : stresses)
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(v[i], expected[i], 1e-6 * largest) << "component " << i;
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ bool Template3D::BuildOnce(KTools::GeoSearchTree* surface, KTools::GeoSearchTree
     // A retry must not build on what a failed attempt left behind.
     ResetBuild();
     fullCircle = front->FullCircleAt(0.5);
+    plainSurface = front->IsPlainSurfaceAt(0.5);
     KTools::List<SegmentEnd> ends;
     KTools::List<int> kinks;
     MakeSegmentEnds(ends, kinks);
@@ -69,6 +70,12 @@ bool Template3D::BuildOnce(KTools::GeoSearchTree* surface, KTools::GeoSearchTree
     }
     KTools::List<KTools::List<Vec3D>> kinkArcs;
     MakeEndDirections(ends, flat, kinkArcs);
+    if (surface != nullptr && curves != nullptr) {
+        // With the model's trees at hand, ends on model faces get sections fitted onto them.
+        KTools::List<Vec3D> normals;
+        for (const SegmentEnd& e : ends) normals.Append(e.direction);
+        ends = FindSegmentEnds(ends, normals, !symmetric && front->SurfaceCountAt(0.5, 0) <= 1, curves);
+    }
     const KTools::List<double> fractions = GetRingFractions();
     ends = RefineSegmentEnds(ends, flat, curves);
 
@@ -193,37 +200,9 @@ bool Template3D::MakeSegmentSections(SegmentSections& record, int layers, double
             std::make_unique<TempXSection>(ti, front->PointAt(ti), d, t, radius > 0.0 ? radius : size, 0.0, 0.0));
     }
     record.sections.push_back(endSection(end, endMode, record.endTilt));
-    const bool ok = FitSegmentSections(record);
+    const bool ok = OrientSectionRun(record);
     if (!ok) record.sections.clear();
     return ok;
-}
-
-bool Template3D::FitSegmentSections(SegmentSections& record)
-{
-    auto& s = record.sections;
-    const int m = static_cast<int>(s.size());
-    auto tiltOf = [](const TempXSection& x) { return std::fabs(x.alpha) >= 0.017 || std::fabs(x.beta) >= 0.017; };
-    auto fit = [&](int i, int neighbour, bool keep) {
-        TempXSection& x = *s[i];
-        const TempXSection& nb = *s[neighbour];
-        const double clearance = 0.1 * (x.origin - nb.origin).Length();
-        if (x.IsClear(clearance, nb, keep)) return true;
-        return x.FitBetween(x.alpha * 0.5, x.beta * 0.5, clearance, nb, keep);
-    };
-    if (m >= 2 && tiltOf(*s[0]))
-        for (int i = 1; i < m - 1; ++i) {
-            if (s[i]->planes.Count() == 0 || s[i]->radius == 0.0) continue;
-            s[i]->SetTilt(s[i - 1]->alpha * 0.5, s[i - 1]->beta * 0.5);
-            if (!fit(i, i - 1, false)) return false;
-        }
-    if (m >= 2 && tiltOf(*s[m - 1]))
-        for (int i = m - 2; i > 0; --i) {
-            if (s[i]->planes.Count() == 0 || s[i]->radius == 0.0) continue;
-            if (std::fabs(s[i + 1]->alpha) > std::fabs(s[i]->alpha) || std::fabs(s[i + 1]->beta) > std::fabs(s[i]->beta))
-                s[i]->SetTilt(s[i + 1]->alpha * 0.5, s[i + 1]->beta * 0.5);
-            if (!fit(i, i + 1, true)) return false;
-        }
-    return true;
 }
 
 // --- Section nodes.

@@ -1,0 +1,279 @@
+// Front template: the ends of its segments. Where a front runs into a model face the end
+// cross section is fitted onto the face; where that fails, or where a front ends free inside the
+// model, the end is bracketed by end caps at which the template leaves the surface.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "msh3d/region/notch_template3d.hpp"
+#include "msh3d/region/template3d.hpp"
+
+namespace Msh3D {
+
+using KTools::Vec3D;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The nearest point of the surface tree (its bounding pass on) with the normals listed there;
+// the point itself, without normals, when the tree is missing or finds nothing.
+Vec3D ClosestOnSurface(KTools::GeoSearchTree* tree, const Vec3D& p, KTools::List<Vec3D>& normals)
+{
+    normals.Clear();
+    if (tree == nullptr || tree->Root() == nullptr) return p;
+    const int saved = tree->optionWord;
+    tree->optionWord |= KTools::GeoSearchTree::kClosestBounding;
+    Vec3D closest = p;
+    const bool found = tree->FindClosestPoints(p, closest, normals);
+    tree->optionWord = saved;
+    if (!found) normals.Clear();
+    return found ? closest : p;
+}
+
+// The nearest point of the model's edge curves; the point itself when there is none.
+Vec3D ClosestOnEdges(KTools::GeoSearchTree* tree, const Vec3D& p)
+{
+    if (tree == nullptr || tree->Root() == nullptr) return p;
+    Vec3D projected = p;
+    tree->FindClosestProjection(p, projected);
+    return tree->lastItem < 0 ? p : projected;
+}
+
+double ClampedAsin(double x) { return std::asin(std::clamp(x, -1.0, 1.0)); }
+
+Template3D::SegmentEnd Unfitted(const Template3D::SegmentEnd& e)
+{
+    Template3D::SegmentEnd out = e;
+    out.hasOutline = false;
+    out.outline.Clear();
+    out.outlineAngles.Clear();
+    return out;
+}
+
+}  // namespace
+
+KTools::GeoSearchTree* Template3D::EndTrees::Surface(const Template3D& t)
+{
+    if (!surface) surface = t.GetBoundaryFaceTree(true);
+    return surface.get();
+}
+
+KTools::GeoSearchTree* Template3D::EndTrees::Crossing(const Template3D& t)
+{
+    if (!crossing) crossing = t.GetBoundaryFaceTree(false);
+    return crossing.get();
+}
+
+KTools::GeoSearchTree* Template3D::EndTrees::Second(const Template3D& t)
+{
+    if (!second) second = t.GetSymmetricSideTree();
+    return second.get();
+}
+
+KTools::List<Template3D::SegmentEnd> Template3D::FindSegmentEnds(const KTools::List<SegmentEnd>& ends,
+                                                                 const KTools::List<Vec3D>& normals, bool flag,
+                                                                 KTools::GeoSearchTree* edgeTree)
+{
+    EndTrees trees;
+    KTools::GeoSearchTree* surfaceTree = trees.Surface(*this);
+    const double start = symmetric ? 0.0 : -kPi;
+    const double step = (kPi - start) / params.num_circ;
+    KTools::List<SegmentEnd> out;
+    bool crossed = false;
+    for (int j = 0; j < ends.Count(); ++j) {
+        const SegmentEnd& e = ends[j];
+        const Vec3D normal = j < normals.Count() ? normals[j] : Vec3D();
+        auto fit = [&](int direction, KTools::GeoSearchTree* tree) {
+            SegmentEnd f = Unfitted(e);
+            if (!FitEndSection(e.param, direction, normal, flag, tree, edgeTree, f.point, f.param, f.outline,
+                               f.outlineAngles))
+                return false;
+            f.hasOutline = true;
+            f.direction = normal;
+            out.Append(f);
+            return true;
+        };
+        switch (e.kind) {
+        case ENTER:
+            if (!fit(1, surfaceTree)) {
+                out.Append(Unfitted(e));
+                AddEndCapAfter(j, ends, out, start, step, false, trees);
+            }
+            break;
+        case LEAVE:
+            if (!fit(-1, surfaceTree)) {
+                AddEndCapBefore(j, ends, out, start, step, false, trees);
+                out.Append(Unfitted(e));
+            }
+            break;
+        case CROSS:
+            crossed = true;
+            if (!fit(0, trees.Crossing(*this))) {
+                AddEndCapBefore(j, ends, out, start, step, true, trees);
+                out.Append(Unfitted(e));
+                AddEndCapAfter(j, ends, out, start, step, true, trees);
+            }
+            break;
+        case SURFACE_END:
+            AddEndCapBefore(j, ends, out, start, step, false, trees);
+            out.Append(Unfitted(e));
+            AddEndCapAfter(j, ends, out, start, step, false, trees);
+            break;
+        default:
+            out.Append(Unfitted(e));
+        }
+    }
+    if (crossed) MergeCrossingCaps(out);
+    return out;
+}
+
+void Template3D::MergeCrossingCaps(KTools::List<SegmentEnd>& ends)
+{
+    // A crossing whose after-cap is followed by a before-cap on an earlier segment: the two
+    // caps overlap and become one.
+    for (int k = 0; k + 2 < ends.Count(); ++k)
+        if (ends[k].kind == CROSS && ends[k + 1].kind == START_AFTER && ends[k + 2].kind == STOP_SHORT &&
+            ends[k + 2].segment < ends[k + 1].segment) {
+            ends.Remove(k + 2);
+            ends[k + 1].kind = MERGED_CAP;
+            ++k;
+        }
+}
+
+void Template3D::AddEndCap(bool after, int j, const KTools::List<SegmentEnd>& ends, KTools::List<SegmentEnd>& out,
+                           double startAngle, double angleStep, bool flag, EndTrees& trees)
+{
+    const SegmentEnd& e = ends[j];
+    const int n = ends.Count();
+    const SegmentEnd& other = ends[after ? (j + 1) % n : (j + n - 1) % n];
+    KTools::GeoSearchTree* model = trees.Surface(*this);
+    KTools::GeoSearchTree* second = symmetric ? trees.Second(*this) : model;
+    const int surface = after ? e.regionAfter : e.regionBefore;
+    std::unique_ptr<KTools::SearchTreeSpline> own;
+    if (flag) own = GetRegionFaceTree(surface);
+    KTools::GeoSearchTree& tree = flag ? *own : *model;
+    const double f =
+        FindTemplateStart(e.segment, other.segment, after ? 1 : -1, tree, *second, startAngle, angleStep);
+    SegmentEnd cap;
+    cap.segment = front->FindSegment(f);
+    cap.param = f;
+    cap.kind = after ? START_AFTER : STOP_SHORT;
+    cap.regionBefore = cap.regionAfter = surface;
+    out.Append(cap);
+}
+
+void Template3D::AddEndCapAfter(int j, const KTools::List<SegmentEnd>& ends, KTools::List<SegmentEnd>& out,
+                                double startAngle, double angleStep, bool flag, EndTrees& trees)
+{
+    AddEndCap(true, j, ends, out, startAngle, angleStep, flag, trees);
+}
+
+void Template3D::AddEndCapBefore(int j, const KTools::List<SegmentEnd>& ends, KTools::List<SegmentEnd>& out,
+                                 double startAngle, double angleStep, bool flag, EndTrees& trees)
+{
+    AddEndCap(false, j, ends, out, startAngle, angleStep, flag, trees);
+}
+
+bool Template3D::FitEndSection(double t, int /*direction*/, const Vec3D& normal, bool flag,
+                               KTools::GeoSearchTree* surfaceTree, KTools::GeoSearchTree* edgeTree, Vec3D& fitted,
+                               double& fittedParam, KTools::List<Vec3D>& ringPoints, KTools::List<double>& ringAngles)
+{
+    ringPoints.Clear();
+    ringAngles.Clear();
+    fittedParam = t;
+    const Vec3D tangent = front->TangentAt(t, 0);
+    const KTools::List<KTools::Pair<double, int>> angles = GetAngles(t, 0, flag);
+    KTools::List<Vec3D> normals;
+    fitted = ClosestOnSurface(surfaceTree, front->PointAt(t), normals);
+
+    Vec3D d, n, tn;
+    front->FrameAt(t, 0, d, n, tn);
+    const double a1 = ClampedAsin(normal.Dot(d));
+    const double c1 = std::cos(a1);
+    const double a2 = c1 == 0.0 ? 0.0 : ClampedAsin(-normal.Dot(n) / c1);
+    const double radius = front->RadiusAt(t);
+    const TempXSection section(t, fitted, front->ExtensionDirAt(t, 0), tangent, radius, a1, a2);
+    const double tol = 0.02 * radius;
+    const int c = params.num_circ;
+
+    // Rotation of the ring: the first ring angle turned onto the model's edge (a given template
+    // radius only; a half ring keeps its orientation).
+    double rot = 0.0;
+    const int count = params.radii.Count();
+    const int index = frontIndex < 0 ? frontIndex + count : frontIndex;
+    if (!symmetric && angles.Count() > 0 && index >= 0 && index < count && params.radii[index] > 0.0) {
+        const double r = section.AngleOf(ClosestOnEdges(edgeTree, section.PointAt(angles[0].first)));
+        rot = r > 0.0 ? r - kPi : r + kPi;
+    }
+
+    Vec3D surfaceNormal;
+    for (int i = 0; i < angles.Count(); ++i) {
+        const double phi = angles[i].first;
+        const Vec3D q = section.PointAt(rot + phi);
+        Vec3D found;
+        if (i != 0 && i != c) {
+            found = ClosestOnSurface(surfaceTree, q, normals);
+            if (!symmetric) {
+                const Vec3D* m = nullptr;
+                Vec3D unit;
+                for (const Vec3D& candidate : normals) {
+                    unit = candidate.Normalized();
+                    if (std::fabs(unit.Dot(surfaceNormal)) >= 0.9) {
+                        m = &unit;
+                        break;
+                    }
+                }
+                if (m == nullptr) return false;
+                const Vec3D off = q - found;
+                if ((off - *m * off.Dot(*m)).Length() > tol) return false;
+            }
+        } else {
+            found = ClosestOnEdges(edgeTree, q);
+            if (i == 0) {
+                const double next = angles.Count() > 1 ? angles[1].first : phi;
+                ClosestOnSurface(surfaceTree, section.PointAt(rot + 0.9 * phi + 0.1 * next), normals);
+                surfaceNormal = normals.Count() > 0 ? normals[0].Normalized() : Vec3D();
+                const double limit = simplifiedIntersection ? 0.8 : 0.25;
+                if (std::fabs(tangent.Dot(surfaceNormal)) < limit) return false;
+            }
+        }
+        ringPoints.Append(found);
+        ringAngles.Append(rot + phi);
+    }
+    return true;
+}
+
+bool NotchTemplate3D::FitEndSection(double t, int direction, const Vec3D& normal, bool /*flag*/,
+                                    KTools::GeoSearchTree* surfaceTree, KTools::GeoSearchTree* edgeTree,
+                                    Vec3D& fitted, double& fittedParam, KTools::List<Vec3D>& ringPoints,
+                                    KTools::List<double>& ringAngles)
+{
+    ringPoints.Clear();
+    ringAngles.Clear();
+    const double a = notchSectionParams.root_radius;
+    Vec3D p = front->PointAt(t);
+    const Vec3D e = front->ExtensionDirAt(t, 0), n = front->NormalAt(t, 0), tangent = front->TangentAt(t, 0);
+    // Where the front meets the face at a slant, the root circle's rim, not its centre line,
+    // must reach the face: the point moves back along the front by the overhang.
+    const double c = tangent.Dot(normal);
+    if (c != 0.0) p = p - tangent * (direction * std::sqrt(std::max(0.0, 1.0 - c * c)) * a / c);
+    fittedParam = front->ParamOfPoint(p);
+    if (fittedParam < 0.0) return false;  // moved off the front
+    fitted = p;
+    const Vec3D centre = p - e * a;
+    const NotchXCParams local = LocalParams(fittedParam);
+    const KTools::List<int> ring = sectionMesh.RingNodes(GetNumRings());
+    KTools::List<Vec3D> normals;
+    for (int i = 0; i < ring.Count(); ++i) {
+        const NotchXCParams::Point2 uv = sectionMesh.NodePosition(ring[i], local);
+        const Vec3D q = centre + e * uv[0] + n * uv[1];
+        const bool end = i == 0 || i == ring.Count() - 1;
+        ringPoints.Append(end ? ClosestOnEdges(edgeTree, q) : ClosestOnSurface(surfaceTree, q, normals));
+        ringAngles.Append(std::atan2(uv[1], uv[0]));
+    }
+    ringPoints.Append(centre);
+    return true;
+}
+
+}  // namespace Msh3D
