@@ -232,6 +232,134 @@ TEST(FrontDescModel, NotchDescriptionCarriesTheNotchRadiusPerSegment)
     EXPECT_EQ(notch.RadiusAt(0.3), 0.6);
 }
 
+TEST(FrontDescModel, SurfacesRoundAnEdgeOfFourFaces)
+{
+    // Four fins round the edge 1 -> 2 along z, fin i towards angle i x 90 degrees; fin 0 is a
+    // crack face inside region 10, the wedges beyond are regions 10, 11, 12.
+    SolidModel model;
+    const Vec3D bottom(0, 0, 0), top(0, 0, 1);
+    const int regions[4][2] = {{10, 10}, {10, 11}, {11, 12}, {12, 10}};
+    for (int i = 0; i < 4; ++i) {
+        const double a = i * kPi / 2.0;
+        const int ids[3] = {1, 2, 10 + i};
+        const Vec3D corners[3] = {bottom, top, Vec3D(std::cos(a), std::sin(a), 0.5)};
+        model.AddTriangle(i + 1, 1, regions[i][0], regions[i][1], ids, corners, false);
+    }
+    FrontDesc front(0.2, false, List<List<int>>{List<int>{1, 2}}, nullptr, model, false);
+    ASSERT_EQ(front.segments.Count(), 1);
+    const FrontDesc::SegData& s = front.segments[0];
+    ASSERT_EQ(s.surfs.Count(), 4);
+    // The crack face first, region 10 behind the front and nothing on its other side.
+    EXPECT_EQ(std::abs(s.surfs[0].face), 1);
+    EXPECT_EQ(s.surfs[0].kind, 1);
+    EXPECT_EQ(s.surfs[0].region0, -1);
+    EXPECT_EQ(s.surfs[0].region1, 10);
+    int seen = 0;
+    for (int j = 0; j < 4; ++j) {
+        const int fin = std::abs(s.surfs[j].face) - 1;
+        seen |= 1 << fin;
+        if (j > 0) {
+            EXPECT_EQ(s.surfs[j].kind, 3);
+            const int lo = std::min(s.surfs[j].region0, s.surfs[j].region1);
+            const int hi = std::max(s.surfs[j].region0, s.surfs[j].region1);
+            EXPECT_EQ(lo, std::min(regions[fin][0], regions[fin][1]));
+            EXPECT_EQ(hi, std::max(regions[fin][0], regions[fin][1]));
+        }
+        // The direction in the face away from the edge, along the front.
+        const double a = fin * kPi / 2.0;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_LT((s.surfs[j].dirCurve[i] - Vec3D(std::cos(a), std::sin(a), 0.0)).Length(), 1e-9) << j;
+        // Round the edge: each next fin is a neighbour of the last, never the one opposite.
+        if (j > 0) {
+            const int previous = std::abs(s.surfs[j - 1].face) - 1;
+            EXPECT_EQ((fin - previous + 4) % 2, 1) << j;
+        }
+    }
+    EXPECT_EQ(seen, 15);
+    // With more than one surface the crack extends along the reversed bisector of the first and
+    // last surfaces, which are neighbouring fins at a right angle.
+    const Vec3D d0 = s.surfs[0].dirCurve[0], d3 = s.surfs[3].dirCurve[0];
+    const Vec3D bisector = (d0 + d3).Normalized();
+    EXPECT_LT((front.ExtensionDirAt(0.5) + bisector).Length(), 1e-9);
+}
+
+TEST(FrontDescModel, BisectorOfTwoSurfaces)
+{
+    FrontDesc front(0.5, false);
+    front.AddSegment(FrontDesc::Line(Vec3D(0, 0, 0), Vec3D(0, 0, 1), Vec3D(1, 0, 0), 0));
+    front.Finish();
+    FrontDesc::SegData& s = front.segments[0];
+    s.surfs.Append(s.surfs[0]);
+    struct Case {
+        Vec3D d1, d2, expected;
+    };
+    const double r = std::sqrt(0.5);
+    const Case cases[] = {
+        {Vec3D(0, 1, 0), Vec3D(0, 1, 0), Vec3D(0, -1, 0)},  // coincident faces: -D2
+        {Vec3D(-1, 0, 0), Vec3D(0, 1, 0), Vec3D(r, -r, 0)},
+        {Vec3D(0, -1, 0), Vec3D(0, 1, 0), Vec3D(1, 0, 0)},  // a flat crack: straight ahead
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i) {
+            s.surfs[0].dirCurve[i] = c.d1;
+            s.surfs[1].dirCurve[i] = c.d2;
+        }
+        Vec3D out[4];
+        front.BisectorDirections(0, out);
+        for (int i = 0; i < 4; ++i) EXPECT_LT((out[i] - c.expected).Length(), 1e-7) << i;
+    }
+}
+
+TEST(FrontDescModel, StraightSegmentsEvenOutTheirDirections)
+{
+    const Vec3D x(1, 0, 0), y(0, 1, 0);
+    const double r = std::sqrt(0.5);
+    // Surface directions that bulge along the segment; smoothing makes them linear from start
+    // to end, and averages them at a junction of two straight segments unless it is a kink.
+    auto make = [&](FrontDesc& front, int count) {
+        for (int k = 0; k < count; ++k) {
+            front.AddSegment(FrontDesc::Line(Vec3D(0, 0, k), Vec3D(0, 0, k + 1), Vec3D(1, 0, 0), 0));
+            Vec3D* d = front.segments[k].surfs[0].dirCurve;
+            d[0] = k == 0 ? x : y;
+            d[1] = Vec3D(0.2, 0.9, 0.0);
+            d[2] = Vec3D(0.9, 0.2, 0.0);
+            d[3] = k == 0 ? y : x;
+        }
+        front.Finish();
+    };
+    {
+        FrontDesc one(0.5, false);
+        make(one, 1);
+        one.SmoothStraightSegments(List<int>(), SolidModel());
+        for (const double u : {0.0, 0.25, 0.5, 0.8, 1.0})
+            EXPECT_LT((one.SurfaceDirAt(u, 0, 0) - (x * (1.0 - u) + y * u)).Length(), 1e-6) << u;
+    }
+    {
+        FrontDesc two(0.5, false);
+        make(two, 2);
+        two.SmoothStraightSegments(List<int>(), SolidModel());
+        // Segment 0 runs x -> y, segment 1 y -> x: the junction takes the mean of y and y.
+        EXPECT_LT((two.segments[0].surfs[0].dirCurve[3] - y).Length(), 1e-12);
+        EXPECT_LT((two.segments[1].surfs[0].dirCurve[0] - y).Length(), 1e-12);
+    }
+    {
+        FrontDesc two(0.5, false);
+        make(two, 2);
+        two.segments[1].surfs[0].dirCurve[0] = x;  // turned: the junction mean lies between
+        two.SmoothStraightSegments(List<int>(), SolidModel());
+        EXPECT_LT((two.segments[0].surfs[0].dirCurve[3] - Vec3D(r, r, 0)).Length(), 1e-12);
+        EXPECT_LT((two.segments[1].surfs[0].dirCurve[0] - Vec3D(r, r, 0)).Length(), 1e-12);
+    }
+    {
+        FrontDesc kinked(0.5, false);
+        make(kinked, 2);
+        kinked.segments[1].surfs[0].dirCurve[0] = x;
+        kinked.SmoothStraightSegments(List<int>{0}, SolidModel());
+        EXPECT_LT((kinked.segments[0].surfs[0].dirCurve[3] - y).Length(), 1e-12);
+        EXPECT_LT((kinked.segments[1].surfs[0].dirCurve[0] - x).Length(), 1e-12);
+    }
+}
+
 // --- Queries.
 
 // A straight front along z from 0 to `lengths` summed, one Line segment per length, the crack
