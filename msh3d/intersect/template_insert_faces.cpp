@@ -364,8 +364,9 @@ int TemplateInsert::AddBoundaryFaces(int firstFaceId, SolidModel& target, EdgeTa
                 faceIds.Append(next);
                 ++next;
             }
+            // A loop the planar mesher could not fill (it logs why) leaves no face to group.
             std::reverse(corners.begin(), corners.end());
-            target.AddFaceGroup(faceIds, corners);
+            if (faceIds.Count() > 0) target.AddFaceGroup(faceIds, corners);
         }
     }
     return next;
