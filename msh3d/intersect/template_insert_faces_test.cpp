@@ -306,6 +306,43 @@ TEST(TemplateFaces, FacesWithoutPathsAreSplitIntoTriangles)
     EXPECT_EQ(V(*m.tables.nodeLinks.Lookup(1)), (std::vector<int>{2, 4}));
 }
 
+TEST(TemplateFaces, FlaggedTemplateEdgesOfSplitFacesAreBent)
+{
+    Insertion m;
+    KTools::SearchTreeSpline tree;  // the model surface: the plane z = 0.3
+    {
+        const Vec3D big[3] = {Vec3D(-10, -10, 0.3), Vec3D(20, -10, 0.3), Vec3D(-10, 20, 0.3)};
+        const Vec3D up[3] = {Vec3D(0, 0, 1), Vec3D(0, 0, 1), Vec3D(0, 0, 1)};
+        tree.patches.Insert(1, KTools::CubicBezSurf(big, up));
+        tree.ids.Append(1);
+        tree.Rebuild();
+    }
+    const Vec3D p[6] = {Vec3D(), Vec3D(0, 0, 0), Vec3D(3, 0, 0), Vec3D(3, 3, 0), Vec3D(0, 3, 0), Vec3D(1.5, 6, 0)};
+    for (int i = 1; i <= 5; ++i) m.Vertex(i, p[i]);
+    FixedFacesTemplate& t = m.NewTemplate();
+    for (int i = 1; i <= 5; ++i) t.Point(10 + i, i);
+    t.AddFace(11, 12, 13, 14, 0b0001);  // the side 1 -> 2 lies on the surface
+    t.AddFace(14, 13, 15, -1, 0b0100);  // so does the side 5 -> 4
+    ASSERT_EQ(m.insert.AddBoundaryFaces(1, m.target, m.tables, &tree), 4);
+    // Every side of the new faces: bent (its thirds on z = 0.3) exactly when it is a flagged
+    // side of a template face, whichever way the triangle runs it.
+    int bent = 0;
+    for (const int f : {1, 2, 3}) {
+        const TrimmedFace& g = *m.target.FindFaceGeometry(f);
+        for (int k = 0; k < 3; ++k) {
+            const int a = g.vertexIds[k], b = g.vertexIds[(k + 1) % 3];
+            const bool flagged = (std::min(a, b) == 1 && std::max(a, b) == 2) || (std::min(a, b) == 4 && std::max(a, b) == 5);
+            const Vec3D third = g.surface.EdgeCurve(k).Evaluate(1.0 / 3.0);
+            const Vec3D straight = p[a] * (2.0 / 3.0) + p[b] * (1.0 / 3.0);
+            EXPECT_NEAR(third.z, flagged ? 0.3 : 0.0, 1e-8) << f << ": " << a << "-" << b;
+            EXPECT_NEAR(third.x, straight.x, 1e-8);
+            EXPECT_NEAR(third.y, straight.y, 1e-8);
+            bent += flagged ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(bent, 2);
+}
+
 TEST(TemplateFaces, FaceWithATracedPathIsTriangulatedThroughIt)
 {
     Insertion m;
