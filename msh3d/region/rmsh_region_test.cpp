@@ -1,0 +1,399 @@
+#include "msh3d/region/rmsh_region.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "ktools/fem/fem_model.hpp"
+#include "msh3d/region/solid_model.hpp"
+
+namespace {
+
+using KTools::Dict;
+using KTools::List;
+using KTools::UPair;
+using KTools::Vec3D;
+using Msh3D::RmshRegion3D;
+using Msh3D::SolidModel;
+
+// The crack region's tables a remesh region points to.
+struct Tables {
+    SolidModel model;
+    Dict<int, Msh3D::NewPoint> nodeTable;
+    Msh3D::OutputMesh counters;
+    Dict<int, int> materials;
+    List<Msh3D::QuadPair> quadPairs;
+    Dict<int, int> flagged;
+    Dict<int, int> intersections;
+
+    std::unique_ptr<RmshRegion3D> MakeRegion(bool quadFlag = false)
+    {
+        return std::make_unique<RmshRegion3D>(&model, &nodeTable, &counters, &materials, &quadPairs, &flagged,
+                                              &intersections, quadFlag);
+    }
+};
+
+// Lets the edge-node passes (not built yet) pass as done for the test's lifetime.
+struct PlacerPasses {
+    PlacerPasses()
+    {
+        RmshRegion3D::SetStepFailure([](int step) { return step == RmshRegion3D::EDGE_NODES; });
+    }
+    ~PlacerPasses() { RmshRegion3D::SetStepFailure({}); }
+};
+
+void AddTopoEdge(SolidModel& model, int id, int first, int second, const Vec3D& a, const Vec3D& b)
+{
+    SolidModel::TopoEdge edge;
+    edge.id = id;
+    edge.first = first;
+    edge.second = second;
+    SolidModel::EdgeSegData seg;
+    seg.first = first;
+    seg.second = second;
+    seg.t0 = 0.0;
+    seg.t1 = 1.0;
+    seg.edge = model.FindEdge(first, second);
+    edge.segments.Append(seg);
+    edge.spline = std::make_unique<KTools::BSpline3D>(List<Vec3D>{a, b}, false);
+    model.topoEdges.Insert(id, std::move(edge));
+}
+
+void AddTwin(SolidModel& model, int edge, int twin)
+{
+    SolidModel::TopoEdgeTwin t;
+    t.edge = twin;
+    model.topoEdges.Lookup(edge)->twins.Append(t);
+}
+
+void AddMeshFace(SolidModel& model, int id, const List<int>& faces, const List<int>& loop, int partner, int regionA,
+                 int regionB)
+{
+    SolidModel::TopoFace face;
+    face.id = id;
+    face.faces = faces;
+    face.loops.Append(loop);
+    face.partner = partner;
+    face.regionA = regionA;
+    face.regionB = regionB;
+    model.topoFaces.Insert(id, face);
+}
+
+// The unit square crack at z = 0 seen from both sides. Mesh face 1 (faces 1, 2, vertices 1 2 3 4
+// counter-clockwise from +z) and its twin 2 (faces 3, 4, clockwise over vertices 1 2 13 14):
+// the bottom edge 1 (1 -> 2) is the front, shared; edges 2, 3, 4 (right, top, left) have the
+// twins 6, 7, 8 at the same points. Every edge carries n nodes, spacing 1 / (n - 1).
+struct SquareCrack {
+    static constexpr int n = 5;
+    Tables t;
+    std::unique_ptr<RmshRegion3D> region;
+
+    SquareCrack()
+    {
+        const Vec3D p1(0, 0, 0), p2(1, 0, 0), p3(1, 1, 0), p4(0, 1, 0);
+        SolidModel& m = t.model;
+        const int f1[3] = {1, 2, 3}, f2[3] = {1, 3, 4}, f3[3] = {1, 13, 2}, f4[3] = {1, 14, 13};
+        const Vec3D c1[3] = {p1, p2, p3}, c2[3] = {p1, p3, p4}, c3[3] = {p1, p3, p2}, c4[3] = {p1, p4, p3};
+        m.AddTriangle(1, 0, 0, -1, f1, c1, false);
+        m.AddTriangle(2, 0, 0, -1, f2, c2, false);
+        m.AddTriangle(3, 0, 0, -1, f3, c3, false);
+        m.AddTriangle(4, 0, 0, -1, f4, c4, false);
+        AddTopoEdge(m, 1, 1, 2, p1, p2);
+        AddTopoEdge(m, 2, 2, 3, p2, p3);
+        AddTopoEdge(m, 3, 3, 4, p3, p4);
+        AddTopoEdge(m, 4, 4, 1, p4, p1);
+        AddTopoEdge(m, 6, 2, 13, p2, p3);
+        AddTopoEdge(m, 7, 13, 14, p3, p4);
+        AddTopoEdge(m, 8, 14, 1, p4, p1);
+        AddTwin(m, 2, 6);
+        AddTwin(m, 3, 7);
+        AddTwin(m, 4, 8);
+        AddMeshFace(m, 1, {1, 2}, {1, 2, 3, 4}, 2, 0, -1);
+        AddMeshFace(m, 2, {3, 4}, {-8, -7, -6, -1}, 1, 0, -1);
+        region = t.MakeRegion();
+        // Edge nodes: the ends are the vertices; inner nodes 100 * edge + i.
+        const int ends[9][2] = {{0, 0}, {1, 2}, {2, 3}, {3, 4}, {4, 1}, {0, 0}, {2, 13}, {13, 14}, {14, 1}};
+        const Vec3D at[15] = {{}, p1, p2, p3, p4, {}, {}, {}, {}, {}, {}, {}, {}, p3, p4};
+        for (const int e : {1, 2, 3, 4, 6, 7, 8}) {
+            List<Msh3D::EdgeNodeTables::Node> nodes;
+            const Vec3D a = at[ends[e][0]], b = at[ends[e][1]];
+            for (int i = 0; i < n; ++i) {
+                const int id = i == 0 ? ends[e][0] : i == n - 1 ? ends[e][1] : 100 * e + i;
+                const Vec3D p = a + (b - a) * (static_cast<double>(i) / (n - 1));
+                nodes.Append({id, p});
+                region->meshNodes.Insert(id, p);
+            }
+            region->edgeNodes.edgeNodes.Insert(e, nodes);
+        }
+        for (const int v : {1, 2, 3, 4, 13, 14}) region->edgeNodes.vertexSizes.Insert(v, 1.0 / (n - 1));
+        t.counters.nextNodeId = 1000;
+    }
+
+    Vec3D Point(int id) const { return *region->meshNodes.Lookup(id); }
+    Vec3D Normal(const RmshRegion3D::Element& e) const
+    {
+        return (Point(e.nodes[1]) - Point(e.nodes[0])).Cross(Point(e.nodes[2]) - Point(e.nodes[0]));
+    }
+};
+
+TEST(RmshRegionFaceLoops, SquareLoopNodesDirectionsAndSmallestSize)
+{
+    SquareCrack sq;
+    sq.region->edgeNodes.vertexSizes.Insert(3, 0.2);
+    List<List<int>> loops;
+    List<List<Vec3D>> directions;
+    double smallest = 0.0;
+    sq.region->BuildFaceLoops(1, loops, directions, smallest);
+    ASSERT_EQ(loops.Count(), 1);
+    ASSERT_EQ(loops[0].Count(), 4 * (SquareCrack::n - 1));
+    ASSERT_EQ(directions[0].Count(), loops[0].Count());
+    EXPECT_DOUBLE_EQ(smallest, 0.2);
+    // Inward unit normals of the sides: bottom +y, right -x, top -y, left +x.
+    const Vec3D inward[4] = {{0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}};
+    for (int k = 0; k < loops[0].Count(); ++k) {
+        const int side = k / (SquareCrack::n - 1);
+        EXPECT_NEAR((directions[0][k] - inward[side]).Length(), 0.0, 1e-9) << k;
+    }
+    EXPECT_EQ(loops[0][0], 1);
+    EXPECT_EQ(loops[0][SquareCrack::n - 1], 2);
+
+    // The twin runs its edges backwards: its loop starts at vertex 1 down the left twin.
+    List<List<int>> twinLoops;
+    List<List<Vec3D>> twinDirections;
+    sq.region->BuildFaceLoops(2, twinLoops, twinDirections, smallest);
+    ASSERT_EQ(twinLoops[0].Count(), 4 * (SquareCrack::n - 1));
+    EXPECT_EQ(twinLoops[0][0], 1);
+    EXPECT_EQ(twinLoops[0][1], 800 + SquareCrack::n - 2);
+    EXPECT_NEAR((twinDirections[0][0] - Vec3D(1, 0, 0)).Length(), 0.0, 1e-9);
+}
+
+// A segment under no face of the mesh face would leave the loop without its direction.
+TEST(RmshRegionFaceLoops, SegmentUnderNoFaceIsRefused)
+{
+    SquareCrack sq;
+    sq.t.model.topoFaces.Lookup(1)->faces = List<int>{1};  // face 2 (top and left sides) dropped
+    List<List<int>> loops;
+    List<List<Vec3D>> directions;
+    double smallest = 0.0;
+    EXPECT_THROW(sq.region->BuildFaceLoops(1, loops, directions, smallest), RmshRegion3D::SurfMeshError);
+    EXPECT_THROW(sq.region->BuildFaceLoops(99, loops, directions, smallest), RmshRegion3D::SurfMeshError);
+    sq.region->edgeNodes.edgeNodes.Remove(3);
+    sq.t.model.topoFaces.Lookup(1)->faces = List<int>{1, 2};
+    EXPECT_THROW(sq.region->BuildFaceLoops(1, loops, directions, smallest), RmshRegion3D::SurfMeshError);
+}
+
+// The twin copy of a meshed square crack face: same element count, every twin normal negated,
+// interior twin nodes at the same points with new ids, front nodes mapped to themselves.
+TEST(RmshRegionTwinCopy, MeshedSquareCrackFace)
+{
+    SquareCrack sq;
+    RmshRegion3D& r = *sq.region;
+    r.MeshFace(1, r.meshNodes, sq.t.counters.twins);
+    const List<RmshRegion3D::Element>& own = *r.faceElements.Lookup(1);
+    const List<RmshRegion3D::Element>* twin = r.faceElements.Lookup(2);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_GT(own.Count(), 0);
+    ASSERT_EQ(twin->Count(), own.Count());
+
+    double area = 0.0;
+    std::set<int> ownNodes, twinNodes;
+    for (int k = 0; k < own.Count(); ++k) {
+        const Vec3D a = sq.Normal(own[k]), b = sq.Normal((*twin)[k]);
+        EXPECT_GT(a.z, 0.0);
+        EXPECT_NEAR((a + b).Length(), 0.0, 1e-12);
+        area += 0.5 * a.z;
+        EXPECT_EQ((*twin)[k].nodes[3], -1);
+        for (int i = 0; i < 3; ++i) {
+            ownNodes.insert(own[k].nodes[i]);
+            twinNodes.insert((*twin)[k].nodes[i]);
+        }
+    }
+    EXPECT_NEAR(area, 1.0, 1e-12);
+
+    auto onFront = [&](const Vec3D& p) { return std::fabs(p.y) < 1e-12; };
+    for (const int u : ownNodes) {
+        const int* x = r.twinNodes.Lookup(u);
+        ASSERT_NE(x, nullptr) << u;
+        EXPECT_EQ(sq.Point(*x), sq.Point(u)) << u;
+        if (onFront(sq.Point(u))) {
+            EXPECT_EQ(*x, u);
+            EXPECT_EQ(*sq.t.counters.twins.Lookup(u), (UPair<int>{u, -1}));
+        } else {
+            EXPECT_NE(*x, u);
+            EXPECT_EQ(ownNodes.count(*x), 0u);
+            EXPECT_TRUE(twinNodes.count(*x));
+            EXPECT_EQ(sq.t.counters.twins.Lookup(u)->first, *x);
+            EXPECT_EQ(sq.t.counters.twins.Lookup(*x)->first, u);
+        }
+    }
+    // Boundary nodes off the front take the twin edges' nodes; interior ones are new.
+    EXPECT_EQ(*r.twinNodes.Lookup(201), 601);
+    EXPECT_EQ(*r.twinNodes.Lookup(3), 13);
+    for (const int u : ownNodes)
+        if (u >= 1000) {
+            EXPECT_GE(*r.twinNodes.Lookup(u), 1000);
+        }
+    EXPECT_GE(sq.t.counters.nextNodeId, 1000);
+    for (const int x : twinNodes) EXPECT_LT(x, sq.t.counters.nextNodeId);
+}
+
+TEST(RmshRegionTwinCopy, FlagsSwapAndPartnerRing)
+{
+    const int cases[][2] = {{4, 8}, {8, 4}, {12, 8}, {1, 1}, {5, 9}, {0, 0}};
+    for (const auto& c : cases) {
+        SquareCrack sq;
+        RmshRegion3D::Element e;
+        e.nodes[0] = 1;
+        e.nodes[1] = 2;
+        e.nodes[2] = 3;
+        sq.region->faceElements.Insert(1, List<RmshRegion3D::Element>{e});
+        // Node 3 already partners node 50: it gets a three-node ring with its twin 13.
+        sq.t.counters.twins.Insert(3, UPair<int>{50, -1});
+        sq.region->CopyTwinFaceMesh(1, 2, c[0], sq.t.model.topoFaces.Lookup(1)->loops, sq.region->meshNodes,
+                                    sq.t.counters.twins);
+        EXPECT_EQ(*sq.region->faceFlags.Lookup(2), c[1]) << c[0];
+        const RmshRegion3D::Element& copy = (*sq.region->faceElements.Lookup(2))[0];
+        EXPECT_EQ(copy.nodes[0], 1);
+        EXPECT_EQ(copy.nodes[1], 13);
+        EXPECT_EQ(copy.nodes[2], 2);
+        EXPECT_EQ(*sq.t.counters.twins.Lookup(3), (UPair<int>{13, 50}));
+        EXPECT_EQ(*sq.t.counters.twins.Lookup(13), (UPair<int>{50, 3}));
+        EXPECT_EQ(*sq.t.counters.twins.Lookup(50), (UPair<int>{3, 13}));
+    }
+}
+
+// Two candidates: the one on the element's side of the first twin edge is taken; a centroid on
+// the edge's line takes the second.
+TEST(RmshRegionTwinCopy, ChooseTwinNodeBySide)
+{
+    SquareCrack sq;
+    RmshRegion3D& r = *sq.region;
+    r.meshNodes.Insert(500, Vec3D(0.5, 0.5, 0));
+    r.meshNodes.Insert(501, Vec3D(0.5, -0.5, 0));
+    const int above[3] = {101, 102, 500};  // counter-clockwise from +z
+    const int below[3] = {102, 101, 501};
+    const int onLine[3] = {101, 102, 103};
+    EXPECT_EQ(r.ChooseTwinNode({102, 77}, {1, 6}, above, r.meshNodes), 102);
+    EXPECT_EQ(r.ChooseTwinNode({102, 77}, {1, 6}, below, r.meshNodes), 77);
+    EXPECT_EQ(r.ChooseTwinNode({102, 77}, {-1, 6}, above, r.meshNodes), 77);
+    EXPECT_EQ(r.ChooseTwinNode({102, 77}, {1, 6}, onLine, r.meshNodes), 77);
+}
+
+TEST(RmshRegionCorners, FaceCornerNodesFromTheFirstLoop)
+{
+    SquareCrack sq;
+    int out[3] = {0, 0, 0};
+    sq.region->GetFaceCornerNodes(1, out);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[1], 2);
+    EXPECT_EQ(out[2], 3);
+    sq.region->GetFaceCornerNodes(2, out);
+    EXPECT_EQ(out[0], 1);   // -8: last node of edge 8
+    EXPECT_EQ(out[1], 14);  // -7
+    EXPECT_EQ(out[2], 13);  // -6
+    EXPECT_THROW(sq.region->GetFaceCornerNodes(5, out), std::invalid_argument);
+}
+
+TEST(RmshRegionSolidModel, MeshFaceQueries)
+{
+    SquareCrack sq;
+    SolidModel& m = sq.t.model;
+    EXPECT_EQ(m.GetFaceCorners(-3).Count(), 3);
+    EXPECT_EQ(m.GetFaceCorners(3)[1], 13);
+    EXPECT_EQ(m.GetFaceCorners(42).Count(), 0);
+    AddTwin(m, 2, -7);  // not on face 2's loops twice: listed once each
+    const List<int> twins = m.GetTwinEdgesOnFace(2, 2);
+    ASSERT_EQ(twins.Count(), 2);
+    EXPECT_EQ(twins[0], 6);
+    EXPECT_EQ(twins[1], -7);
+    EXPECT_EQ(m.GetTwinEdgesOnFace(2, 1).Count(), 0);
+    EXPECT_EQ(m.GetFaceVerticesForRegion(0, 1).Count(), 3);
+    EXPECT_EQ(m.GetFaceVerticesForRegion(5, 1).Count(), 0);
+    SolidModel::RegionTopoFaces region;
+    region.region = 0;
+    region.topoFaces = List<int>{1, 2};
+    m.regionTopoFaces.Insert(0, region);
+    Dict<int, int> faces;
+    m.GetRegionFaces(0, faces);
+    EXPECT_EQ(faces.Count(), 2);
+    KTools::CubicBezSurf moved;
+    m.GetFaceSurface(1, moved);
+    moved.SetControlPoint(0, Vec3D(9, 9, 9));
+    m.SetFaceSurface(-1, moved);
+    m.SetFaceSurface(77, moved);  // ignored
+    EXPECT_EQ(m.FindFaceGeometry(1)->surface.ControlPoint(0), Vec3D(9, 9, 9));
+}
+
+TEST(UncrackedFaceIndex, NearestPlaneShortestEdge)
+{
+    Msh3D::UncrackedFaceIndex index;
+    index.AddTriangle(1, Vec3D(0, 0, 0), Vec3D(3, 0, 0), Vec3D(0, 4, 0));   // 3-4-5: shortest 3
+    index.AddTriangle(2, Vec3D(0, 0, 0.6), Vec3D(2, 0, 0.6), Vec3D(0, 2, 0.6));  // shortest 2
+    index.AddTriangle(3, Vec3D(10, 0, 0), Vec3D(11, 0, 0), Vec3D(12, 0, 0)); // collinear
+    index.Build();
+    EXPECT_EQ(index.planes.Lookup(3)->normal, Vec3D(0, 0, 0));
+    EXPECT_NEAR(index.planes.Lookup(1)->normal.z, 1.0, 1e-15);  // (P2 - P1) x (P0 - P1)
+    struct Case {
+        Vec3D x;
+        bool found;
+        double size;
+    };
+    const Case cases[] = {
+        {{0.5, 0.5, 0.2}, true, 3.0},   // only in the first face's grown box
+        {{0.5, 0.5, 0.45}, true, 2.0},  // in both boxes, nearer the plane z = 0.6
+        {{-0.4, 1.0, 0.0}, true, 3.0},  // outside the box, within a tenth of its diagonal (0.5)
+        {{11.0, 0.15, 0.0}, true, 1.0}, // degenerate face: measure 0 inside its grown box
+        {{-0.6, 1.0, 0.0}, false, -7.0},
+        {{50, 50, 50}, false, -7.0},
+    };
+    for (const Case& c : cases) {
+        double size = -7.0;
+        EXPECT_EQ(index.Query(c.x, size), c.found) << c.x.x << " " << c.x.y << " " << c.x.z;
+        EXPECT_DOUBLE_EQ(size, c.size);
+    }
+}
+
+TEST(RmshRegionSteps, ConstructionFlawNodesAndIndex)
+{
+    Tables t;
+    t.nodeTable.Insert(5, Msh3D::NewPoint{Vec3D(1, 1, 1), 1, 7});
+    auto region = t.MakeRegion();
+    EXPECT_EQ(region->nextPointId, 1);
+    EXPECT_EQ(region->uncrackedFaceIndex, nullptr);
+    EXPECT_EQ(region->crackFaces.newRegionValue, -1);
+    EXPECT_FALSE(region->crackFaces.project);
+    EXPECT_EQ(region->edgeNodes.model, &t.model);
+    Msh3D::MeshParams params;
+    params.max_vol_restarts = 11;
+    region->SetMeshParams(params);
+    EXPECT_EQ(region->meshParams.max_vol_restarts, 11);
+
+    Msh3D::Flaw flaw;
+    flaw.vertices.Insert(5, Vec3D(2, 2, 2));
+    flaw.vertices.Insert(6, Vec3D(3, 3, 3));
+    {
+        PlacerPasses passes;
+        region->PrepareFlawNodes(flaw);
+    }
+    EXPECT_EQ(t.nodeTable.Lookup(5)->point, Vec3D(2, 2, 2));
+    EXPECT_EQ(t.nodeTable.Lookup(5)->code, 2);
+    EXPECT_EQ(t.nodeTable.Lookup(6)->code, 2);
+    // The placer's pass itself is not built yet.
+    EXPECT_THROW(region->PrepareFlawNodes(flaw), std::logic_error);
+    List<Msh3D::Template3D*> none;
+    EXPECT_THROW(region->InsertAndIntersect(flaw, TemplateParams(), none, nullptr), std::logic_error);
+
+    // The index takes the points of the node table, the model's own where the table has none.
+    const int ids[3] = {5, 6, 9};
+    const Vec3D corners[3] = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 2, 0)};
+    t.model.AddTriangle(1, 0, 0, -1, ids, corners, false);
+    region->BuildUncrackedFaceIndex();
+    ASSERT_NE(region->uncrackedFaceIndex, nullptr);
+    double size = 0.0;
+    EXPECT_TRUE(region->uncrackedFaceIndex->Query(Vec3D(2, 2, 2), size));
+    EXPECT_NEAR(size, std::sqrt(3.0), 1e-12);  // |(2,2,2) - (3,3,3)|
+}
+
+}  // namespace
