@@ -239,6 +239,39 @@ TEST(RmshRegionTwinCopy, MeshedSquareCrackFace)
     for (const int x : twinNodes) EXPECT_LT(x, sq.t.counters.nextNodeId);
 }
 
+// The driver meshes the face once and copies it to its twin, which it then skips; every mesh
+// face ends with one element list and one flag entry.
+TEST(RmshRegionSurface, DriverMeshesOneSideAndCopiesTheOther)
+{
+    SquareCrack sq;
+    sq.t.model.faces.Lookup(1)->flags = 4;
+    sq.t.model.faces.Lookup(3)->flags = 4;
+    {
+        PlacerPasses passes;
+        sq.region->MeshSurfaces(false);
+    }
+    // The first mesh face in table order is meshed, the other is its copy.
+    const int meshed = sq.t.model.GetTopoFaceIds()[0];
+    const int copied = 3 - meshed;
+    const List<RmshRegion3D::Element>* own = sq.region->faceElements.Lookup(meshed);
+    const List<RmshRegion3D::Element>* twin = sq.region->faceElements.Lookup(copied);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_EQ(own->Count(), twin->Count());
+    for (int k = 0; k < own->Count(); ++k) {
+        const int* first = sq.region->twinNodes.Lookup((*own)[k].nodes[0]);
+        const int* third = sq.region->twinNodes.Lookup((*own)[k].nodes[2]);
+        ASSERT_TRUE(first != nullptr && third != nullptr);
+        EXPECT_EQ((*twin)[k].nodes[0], *first);
+        EXPECT_EQ((*twin)[k].nodes[1], *third);
+    }
+    EXPECT_EQ(*sq.region->faceFlags.Lookup(meshed), 4);
+    EXPECT_EQ(*sq.region->faceFlags.Lookup(copied), 8);
+    // Every node the mesher made is numbered from the next node id on and counted.
+    for (auto it = sq.region->meshNodes.Begin(); it.Valid(); it.Next())
+        EXPECT_LT(it.Key(), sq.t.counters.nextNodeId);
+}
+
 TEST(RmshRegionTwinCopy, FlagsSwapAndPartnerRing)
 {
     const int cases[][2] = {{4, 8}, {8, 4}, {12, 8}, {1, 1}, {5, 9}, {0, 0}};
