@@ -7,6 +7,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "msh3d/region/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/template3d.hpp"
 
 namespace {
 
@@ -223,6 +224,54 @@ TEST(RmshRegionExport, CrackFaceTrianglesSidesAndPairs)
         EXPECT_FALSE(record.pairs.Contains(-1));
         EXPECT_FALSE(record.pairs.Contains(-2));
     }
+}
+
+// A template whose crack-face quadrilaterals are given.
+class GivenQuads : public Msh3D::Template3D {
+public:
+    GivenQuads() : Template3D(0, nullptr, TemplateParams(), false, false, nullptr)
+    {
+        for (int id = 1; id <= 20; ++id) {
+            NodeRecord node;
+            node.templateId = id;
+            node.point = Vec3D(id, 0, 0);
+            nodes.Insert(id, node);
+        }
+    }
+    void GetCrackFaceQuads(IntLists& a, IntLists& b, Dict<int, int>& front) const override
+    {
+        a = IntLists{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 99, 10, 11}, {12, 13, 14, 15}};
+        b = IntLists{{16, 17, 3, 18}, {-2, 0, 0, 0}, {1, 2, 3, 4}, {16, 98, 17, 18}};
+        front.Insert(1, 1);
+        front.Insert(3, 1);
+    }
+};
+
+// Template crack faces: both sides of a pair with their pairs, a node on both faces paired with
+// -1, an unpaired face with -2 (one way only), and entries with an unmapped node left out.
+TEST(RmshRegionExport, TemplateCrackFaces)
+{
+    CubeRegion cube(false, 0, -1);
+    cube.model.topoFaces.Clear();
+    GivenQuads t;
+    cube.region->templates.Insert(0, &t);
+    for (int id = 1; id <= 20; ++id) cube.counters.templateNodes.Insert(id, id + 100);
+    Msh3D::CrackFaceMesh record;
+    cube.region->ExportCrackFaces(record);
+    const std::vector<int> expected{4, 101, 102, 103, 104, -4, 116, 117, 103, 118, 4, 105, 106, 107, 108,
+                                    4, 112, 113, 114, 115};
+    EXPECT_EQ(Vec(record.faces), expected);
+    EXPECT_EQ(*record.points.Lookup(117), Vec3D(17, 0, 0));
+    EXPECT_EQ(record.flaggedIds.Count(), 2);
+    EXPECT_TRUE(record.flaggedIds.Contains(101) && record.flaggedIds.Contains(103));
+    EXPECT_EQ(*record.pairs.Lookup(101), 116);
+    EXPECT_EQ(*record.pairs.Lookup(116), 101);
+    EXPECT_EQ(*record.pairs.Lookup(103), -1);
+    for (int id = 105; id <= 108; ++id) EXPECT_EQ(*record.pairs.Lookup(id), -2);
+    EXPECT_FALSE(record.pairs.Contains(-1));
+    EXPECT_FALSE(record.pairs.Contains(-2));
+    EXPECT_FALSE(record.pairs.Contains(112));
+    EXPECT_EQ(record.pairs.Count(), 11);  // 101..104 and 116..118 (103 with -1), 105..108
 }
 
 // A retained face keeps its input element on the output ids; a face without one is meshed.
