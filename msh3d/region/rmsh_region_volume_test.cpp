@@ -8,6 +8,7 @@
 #include "msh3d/region/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
+#include "msh3d/volume/volume_mesh.hpp"
 
 namespace {
 
@@ -156,6 +157,61 @@ TEST(RmshRegionVolume, MeshVolumesOfTheCube)
         for (auto it = cube.counters.nodes.Begin(); it.Valid(); it.Next()) EXPECT_LT(it.Key(), cube.counters.nextNodeId);
         EXPECT_EQ(cube.counters.nextElemId, 100 + elems.Count());
     }
+}
+
+// The outside-mesher road with pyramids: the cube of quadrilaterals gets its pyramids (new apex
+// ids from the floor on, the material keyed by region id), the remaining front is meshed as the
+// outside mesher would, and both are stored: the volumes fill the cube, all turned one way.
+TEST(RmshRegionVolume, PyramidStageThenStoredWithTheFrontVolume)
+{
+    CubeRegion cube(true, 0, -1);
+    cube.materials.Insert(0, 70);
+    std::vector<std::unique_ptr<FemModel>> models;
+    List<int> ids;
+    cube.region->BuildRegionModels(models, ids, true);
+    ASSERT_EQ(models.size(), 1u);
+    ASSERT_EQ(cube.region->regionModels.size(), 1u);
+    EXPECT_EQ(Vec(cube.region->regionMaterialsOut), std::vector<int>{70});
+    ASSERT_NE(cube.region->nodeRegions, nullptr);
+    const FemModel& pyramids = *cube.region->regionModels[0];
+    ASSERT_GT(pyramids.elems.Count(), 0);
+    for (auto it = pyramids.nodes.Begin(); it.Valid(); it.Next()) {
+        EXPECT_LT(it.Key(), cube.counters.nextNodeId);
+        if (it.Key() > 8) {
+            EXPECT_EQ(cube.counters.nodes.Lookup(it.Key())->x, it.Value().position.x);
+        }
+        const List<int>* in = cube.region->nodeRegions->Lookup(it.Key());
+        if (models[0]->nodes.Contains(it.Key())) {
+            ASSERT_NE(in, nullptr);
+            EXPECT_EQ(Vec(*in), (std::vector<int>{0, 1}));
+        }
+    }
+    // The front as plain triangles for the volume mesher.
+    FemModel front;
+    for (auto it = models[0]->nodes.Begin(); it.Valid(); it.Next()) front.AddNode(it.Key(), it.Value().position, 0);
+    for (auto it = models[0]->elems.Begin(); it.Valid(); it.Next())
+        front.AddElem(it.Key(), 0, FemModel::kTriangle3, it.Value().nodes);
+    std::vector<std::unique_ptr<FemModel>> volumes;
+    if (front.elems.Count() > 0) {
+        Msh3D::VolumeMesh mesher;
+        mesher.SetNextVertexId(cube.counters.nextNodeId);
+        volumes.push_back(mesher.Generate(100000, 4, front));
+    } else {
+        volumes.push_back(std::make_unique<FemModel>());
+    }
+    cube.region->StoreVolumeElements(volumes, ids, true);
+    double total = 0.0;
+    int positive = 0, pyramidCount = 0;
+    for (auto it = cube.counters.elems.Begin(); it.Valid(); it.Next()) {
+        EXPECT_EQ(it.Value().region, 70);
+        const double v = RecordVolume(it.Value(), cube.counters.nodes);
+        total += v;
+        positive += v > 0.0;
+        pyramidCount += it.Value().cornerCount == 5;
+    }
+    EXPECT_EQ(pyramidCount, pyramids.elems.Count());
+    EXPECT_TRUE(positive == 0 || positive == cube.counters.elems.Count()) << positive;
+    EXPECT_NEAR(std::fabs(total), 1.0, 1e-9);
 }
 
 // Two regions sharing nothing but listed together: shared ids stay, mesher-made ids are fresh
