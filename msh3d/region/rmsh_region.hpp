@@ -174,6 +174,18 @@ public:
     /// Writes the crack-face triangles, the template crack faces and the node pairs.
     void ExportCrackFaces(CrackFaceMesh& record) const;
 
+    // --- Containment tests of the flaw rebuild --------------------------------------------------
+    /// For every region of the model with an id that is not negative (region-table order): its
+    /// id and the table of its faces. Both outputs are emptied first.
+    void CollectRegionFaces(KTools::List<int>& regionIds, KTools::List<KTools::Dict<int, int>>& faceTables) const;
+    /// True when the point lies inside one of the regions: the solid angles of a region's faces
+    /// (oriented for it) sum to about 4 pi from inside and 0 from outside.
+    bool PointInsideRegions(const KTools::Vec3D& point, const KTools::List<int>& regionIds,
+                            const KTools::List<KTools::Dict<int, int>>& faceTables) const;
+    /// The signed solid angle of a planar polygon (n >= 3 points) seen from the point; 0 from a
+    /// point on the line of an edge, for a polygon without area and for fewer than three points.
+    static double SolidAngle(const KTools::Vec3D& point, const KTools::List<KTools::Vec3D>& polygon);
+
     // --- Parts of the surface meshing ---------------------------------------------------------
     /// The mesher's input of one mesh face: per loop its node ids and the unit directions into
     /// the face of the segment starting at each; the smallest vertex size of its boundary (-1

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -344,13 +346,13 @@ TEST(RmshRegionSolidModel, MeshFaceQueries)
     EXPECT_EQ(m.GetTwinEdgesOnFace(2, 1).Count(), 0);
     EXPECT_EQ(m.GetFaceVerticesForRegion(0, 1).Count(), 3);
     EXPECT_EQ(m.GetFaceVerticesForRegion(5, 1).Count(), 0);
-    SolidModel::RegionTopoFaces region;
-    region.region = 0;
-    region.topoFaces = List<int>{1, 2};
-    m.regionTopoFaces.Insert(0, region);
-    Dict<int, int> faces;
+    m.faces.Lookup(3)->regionA = 5;
+    Dict<int, int> faces, none;
     m.GetRegionFaces(0, faces);
-    EXPECT_EQ(faces.Count(), 2);
+    EXPECT_EQ(faces.Count(), 3);
+    EXPECT_FALSE(faces.Contains(3));
+    m.GetRegionFaces(9, none);
+    EXPECT_EQ(none.Count(), 0);
     KTools::CubicBezSurf moved;
     m.GetFaceSurface(1, moved);
     moved.SetControlPoint(0, Vec3D(9, 9, 9));
@@ -427,6 +429,63 @@ TEST(RmshRegionSteps, ConstructionFlawNodesAndIndex)
     double size = 0.0;
     EXPECT_TRUE(region->uncrackedFaceIndex->Query(Vec3D(2, 2, 2), size));
     EXPECT_NEAR(size, std::sqrt(3.0), 1e-12);  // |(2,2,2) - (3,3,3)|
+}
+
+// The unit square seen from (0.5, 0.5, d) subtends 4 asin(1 / (1 + 4 d^2)), its sign by side.
+TEST(RmshRegionInside, SolidAngleOfTheUnitSquare)
+{
+    const List<Vec3D> square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (const double d : {0.05, 0.3, 1.0, 2.5, 40.0}) {
+        const double exact = 4.0 * std::asin(1.0 / (1.0 + 4.0 * d * d));
+        const double above = RmshRegion3D::SolidAngle(Vec3D(0.5, 0.5, d), square);
+        const double below = RmshRegion3D::SolidAngle(Vec3D(0.5, 0.5, -d), square);
+        EXPECT_NEAR(std::fabs(above), exact, 1e-9) << d;
+        EXPECT_NEAR(above, -below, 1e-9) << d;
+        EXPECT_GT(above, 0.0);  // seen against its normal (+z) it counts positive
+    }
+    // No area, or a point on the line of an edge: 0.
+    EXPECT_EQ(RmshRegion3D::SolidAngle(Vec3D(0.3, 0.2, 1), List<Vec3D>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), 0.0);
+    EXPECT_EQ(RmshRegion3D::SolidAngle(Vec3D(0.3, 0.2, 1), List<Vec3D>{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}), 0.0);
+    EXPECT_EQ(RmshRegion3D::SolidAngle(Vec3D(3, 0, 0), square), 0.0);
+    EXPECT_EQ(RmshRegion3D::SolidAngle(Vec3D(0.5, 0.5, 1), List<Vec3D>{{0, 0, 0}, {1, 0, 0}}), 0.0);
+}
+
+// A cube of 12 triangles (region 0 inside): the containment test agrees with the box test.
+TEST(RmshRegionInside, PointInsideRegionsAgreesWithTheBox)
+{
+    Tables t;
+    const Vec3D c[9] = {{}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int quads[6][4] = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+    int face = 1;
+    for (const auto& q : quads)
+        for (const auto& tri : {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
+            const Vec3D p[3] = {c[tri[0]], c[tri[1]], c[tri[2]]};
+            t.model.AddTriangle(face++, 0, -1, 0, tri.data(), p, false);  // region 0 sees them reversed: inward
+        }
+    for (const int region : {0, -1}) {
+        SolidModel::RegionTopoFaces entry;
+        entry.region = region;
+        t.model.regionTopoFaces.Insert(region, entry);
+    }
+    t.nodeTable.Insert(7, Msh3D::NewPoint{c[7], 1, 0});
+    auto region = t.MakeRegion();
+    List<int> ids;
+    List<Dict<int, int>> tables;
+    region->CollectRegionFaces(ids, tables);
+    ASSERT_EQ(ids.Count(), 1);
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(tables[0].Count(), 12);
+    std::mt19937 random(46);
+    std::uniform_real_distribution<double> coordinate(-0.5, 1.5);
+    int inside = 0;
+    for (int k = 0; k < 1000; ++k) {
+        const Vec3D x(coordinate(random), coordinate(random), coordinate(random));
+        const bool box = x.x > 0 && x.x < 1 && x.y > 0 && x.y < 1 && x.z > 0 && x.z < 1;
+        inside += box;
+        EXPECT_EQ(region->PointInsideRegions(x, ids, tables), box) << x.x << " " << x.y << " " << x.z;
+    }
+    EXPECT_GT(inside, 50);
+    EXPECT_FALSE(region->PointInsideRegions(Vec3D(0.5, 0.5, 0.5), List<int>(), List<Dict<int, int>>()));
 }
 
 }  // namespace

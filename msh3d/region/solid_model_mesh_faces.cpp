@@ -38,9 +38,8 @@ List<int> SolidModel::GetTwinEdgesOnFace(int edgeId, int meshFaceId) const
 
 void SolidModel::GetRegionFaces(int regionId, KTools::Dict<int, int>& out) const
 {
-    const RegionTopoFaces* region = regionTopoFaces.Lookup(regionId);
-    if (region == nullptr) return;
-    for (const int face : region->topoFaces) out.Insert(face, 1);
+    for (auto it = faces.Begin(); it.Valid(); it.Next())
+        if (it.Value().regionA == regionId || it.Value().regionB == regionId) out.Insert(it.Key(), 1);
 }
 
 void SolidModel::SetFaceSurface(int faceId, const KTools::CubicBezSurf& surface)
