@@ -171,6 +171,66 @@ TEST(RmshRegionFaceLoops, SquareLoopNodesDirectionsAndSmallestSize)
     EXPECT_NEAR((twinDirections[0][0] - Vec3D(1, 0, 0)).Length(), 0.0, 1e-9);
 }
 
+// An edge of two segment entries, each under its own face: the bottom edge (0,0,0)-(1,0,0) is cut
+// at vertex 5 = (0.5,0,0); the face on [0, 0.5] lies in z = 0 (inward +y), the one on [0.5, 1] in
+// y = 0 (inward +z). Three mesh segments: the middle one's midpoint sits on the entries' boundary
+// and goes to the first entry met, the first when running forward, the second when backwards.
+TEST(RmshRegionFaceLoops, SegmentsAssignedToTheirEntries)
+{
+    const Vec3D p1(0, 0, 0), p2(1, 0, 0), p5(0.5, 0, 0), p6(0, 1, 0), p7(1, 0, 1);
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward);
+        Tables t;
+        SolidModel& m = t.model;
+        const int a[3] = {1, 5, 6}, b[3] = {5, 2, 7}, ra[3] = {5, 1, 6}, rb[3] = {2, 5, 7};
+        const Vec3D pa[3] = {p1, p5, p6}, pb[3] = {p5, p2, p7}, pra[3] = {p5, p1, p6}, prb[3] = {p2, p5, p7};
+        if (forward) {
+            m.AddTriangle(10, 0, 0, -1, a, pa, false);
+            m.AddTriangle(11, 0, 0, -1, b, pb, false);
+        } else {
+            m.AddTriangle(10, 0, 0, -1, ra, pra, false);
+            m.AddTriangle(11, 0, 0, -1, rb, prb, false);
+        }
+        SolidModel::TopoEdge edge;
+        edge.id = 1;
+        edge.first = 1;
+        edge.second = 2;
+        SolidModel::EdgeSegData s0, s1;
+        s0.first = 1, s0.second = 5, s0.t0 = 0.0, s0.t1 = 0.5, s0.edge = m.FindEdge(1, 5);
+        s1.first = 5, s1.second = 2, s1.t0 = 0.5, s1.t1 = 1.0, s1.edge = m.FindEdge(5, 2);
+        edge.segments.Append(s0);
+        edge.segments.Append(s1);
+        edge.spline = std::make_unique<KTools::BSpline3D>(List<Vec3D>{p1, p2}, false);
+        m.topoEdges.Insert(1, std::move(edge));
+        AddMeshFace(m, 1, {10, 11}, {forward ? 1 : -1}, -1, 0, -1);
+        auto region = t.MakeRegion();
+        List<Msh3D::EdgeNodeTables::Node> nodes;
+        nodes.Append({1, p1});
+        nodes.Append({21, Vec3D(1.0 / 3.0, 0, 0)});
+        nodes.Append({22, Vec3D(2.0 / 3.0, 0, 0)});
+        nodes.Append({2, p2});
+        region->edgeNodes.edgeNodes.Insert(1, nodes);
+        region->edgeNodes.vertexSizes.Insert(1, 0.3);
+        region->edgeNodes.vertexSizes.Insert(5, 0.2);
+        region->edgeNodes.vertexSizes.Insert(2, 0.4);
+        region->edgeNodes.vertexSizes.Insert(6, 0.01);  // not on the edge: never read
+        List<List<int>> loops;
+        List<List<Vec3D>> directions;
+        double smallest = 0.0;
+        region->BuildFaceLoops(1, loops, directions, smallest);
+        EXPECT_DOUBLE_EQ(smallest, 0.2);
+        const std::vector<int> order = forward ? std::vector<int>{1, 21, 22} : std::vector<int>{2, 22, 21};
+        const Vec3D y(0, 1, 0), z(0, 0, 1);
+        const std::vector<Vec3D> expected = forward ? std::vector<Vec3D>{y, y, z} : std::vector<Vec3D>{z, z, y};
+        ASSERT_EQ(loops[0].Count(), 3);
+        ASSERT_EQ(directions[0].Count(), 3);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(loops[0][k], order[k]);
+            EXPECT_NEAR((directions[0][k] - expected[k]).Length(), 0.0, 1e-9) << k;
+        }
+    }
+}
+
 // A segment under no face of the mesh face would leave the loop without its direction.
 TEST(RmshRegionFaceLoops, SegmentUnderNoFaceIsRefused)
 {
