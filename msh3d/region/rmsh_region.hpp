@@ -12,6 +12,7 @@
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "msh3d/base/mesh_params.hpp"
+#include "msh3d/intersect/intersect_models.hpp"
 #include "msh3d/region/trimmed_face.hpp"
 
 namespace KTools {
@@ -22,14 +23,6 @@ namespace Msh3D {
 
 class Flaw;
 class SolidModel;
-
-/// Errors of the model intersection stage.
-class IntersectModels {
-public:
-    class InsertInRetained {};
-    class FlawNotInside {};
-    class WatertightLeak {};
-};
 
 /// Errors of the template insertion stage.
 class AddTemplate {
