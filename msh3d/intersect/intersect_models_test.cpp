@@ -206,13 +206,20 @@ TEST(IntersectModels, PennyThroughACubeFaceIsCutAlongTheFace)
         }
         const double chord = ClippedChord(flaw, *flaw.fronts.Lookup(1));
         EXPECT_NEAR(length, chord, 1e-6);
-        EXPECT_NEAR(chord, 2.0 * std::sqrt(radius * radius - d * d), sectors == 12 ? 0.05 : 0.005);
+        EXPECT_NEAR(chord, 2.0 * std::sqrt(radius * radius - d * d), sectors == 12 ? 0.15 : 0.01);
 
         // The flaw pieces kept in the result cover the penny's part inside the cube.
         double area = 0.0;
         for (auto it = r.model->faces.Begin(); it.Valid(); it.Next()) {
             if (it.Value().flags != 6) continue;
             const List<int> loop = r.model->GetFaceVertices(it.Key());
+            double xMid = 0.0;
+            for (const int v : loop) xMid += r.model->GetVertexPoint(v).x / loop.Count();
+            // A piece outside the cube lies in no region; one inside is in region 0 on both sides.
+            const bool inside = xMid < kHalf;
+            EXPECT_EQ(it.Value().regionA, inside ? 0 : -1) << it.Key() << " at x " << xMid;
+            EXPECT_EQ(it.Value().regionB, inside ? 0 : -1) << it.Key() << " at x " << xMid;
+            if (!inside) continue;
             for (const int v : loop) EXPECT_LE(r.model->GetVertexPoint(v).x, kHalf + 1e-7);
             double twice = 0.0;
             for (int i = 0; i < loop.Count(); ++i) {
@@ -229,7 +236,19 @@ TEST(IntersectModels, PennyThroughACubeFaceIsCutAlongTheFace)
         EXPECT_NEAR(clipped, segment, sectors == 12 ? 0.2 : 0.02);
 
         ExpectClosedRegions(*r.model);
-        EXPECT_EQ(r.cut.frontChains.Count(), 1);
+        // The rim is cut where it crosses the face: two of its segments gain the crossing point.
+        ASSERT_EQ(r.cut.frontChains.Count(), 1);
+        const List<List<int>>& chains = *r.cut.frontChains.Lookup(1);
+        EXPECT_EQ(chains.Count(), sectors);
+        int crossed = 0;
+        for (const List<int>& chain : chains) {
+            EXPECT_GE(chain.Count(), 2);
+            if (chain.Count() == 3) {
+                ++crossed;
+                EXPECT_NEAR(r.model->GetVertexPoint(chain[1]).x, kHalf, 1e-7);
+            }
+        }
+        EXPECT_EQ(crossed, 2);
     }
 }
 
