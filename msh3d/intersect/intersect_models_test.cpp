@@ -278,5 +278,214 @@ TEST(IntersectModels, PennyWhollyInsideOrOutside)
     }
 }
 
+
+// The tolerance is the smaller of 0.0025 x the smallest mean facet edge and 0.0075 x the smallest
+// mean model face edge; front-kind vertices get the special mark unless they sit on a model face
+// with a template.
+TEST(IntersectModels, FlawModelToleranceAndFrontMarks)
+{
+    Cube cube;
+    IntersectModels::SurfaceDict surfaces;
+    for (const int face : cube.model.GetFaceIds()) surfaces.Insert(face, cube.model.FindFaceGeometry(face)->surface);
+    const double cubeFace = (3.0 + 3.0 + 3.0 * std::sqrt(2.0)) / 3.0;  // mean edge of a cube triangle
+    struct Case {
+        const char* what;
+        double radius;       // penny radius; 0: a flaw without facets
+        double expected;
+    };
+    const double r = 0.3;
+    const int n = 12;
+    const double rim = 2.0 * r * std::sin(M_PI / n);
+    const Case cases[] = {
+        {"no facets", 0.0, 0.0},
+        {"small penny", r, 0.0025 * (r + r + rim) / 3.0},
+        {"large penny: the cube face decides", 300.0, 0.0075 * cubeFace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Flaw flaw = c.radius > 0.0 ? Penny(Vec3D(0.0, 0.0, 0.0), c.radius, n) : Flaw();
+        IntersectModels run;
+        run.solid = &cube.model;
+        EXPECT_NEAR(run.BuildFlawModel(flaw, cube.nodes, surfaces, -1.0), c.expected, 1e-12);
+        ASSERT_TRUE(run.flawModel);
+        EXPECT_EQ(run.flawModel->faces.Count(), flaw.facets.Count());
+    }
+
+    // Front-kind vertices: one on the cube face x = 1.5, one well inside.
+    Flaw flaw = Penny(Vec3D(kHalf - 0.3, 0.0, 0.0), 0.3, 4);  // rim vertex 101 at (1.5, 0, 0)
+    flaw.vertexCodes.Insert(101, 2);
+    flaw.vertexCodes.Insert(103, 2);  // at (0.9, 0, 0)
+    flaw.vertexCodes.Insert(102, 1);  // another kind: never marked
+    flaw.secondFlag = true;           // front vertices get mark 1
+    for (const double radius : {-1.0, 0.5}) {
+        SCOPED_TRACE(radius);
+        IntersectModels run;
+        run.solid = &cube.model;
+        run.BuildFlawModel(flaw, cube.nodes, surfaces, radius);
+        auto marks = [&](int v) {
+            const int* m = run.flawModel->vertexMarks.Lookup(v);
+            return m != nullptr ? *m : 0;
+        };
+        EXPECT_EQ(marks(101) & 4, radius < 0.0 ? 4 : 0);
+        EXPECT_EQ(marks(103) & 4, 4);
+        EXPECT_EQ(marks(102) & 4, 0);
+        EXPECT_EQ(marks(102) & 1, 1);
+        EXPECT_EQ(marks(100) & 1, 0);  // the centre is on no front
+    }
+}
+
+TEST(IntersectModels, StartPointMerging)
+{
+    auto point = [](double x, double size, int flagsA, int flagsB) {
+        SurfacePatch::StartPoint p;
+        p.Point = Vec3D(x, 0.0, 0.0);
+        p.Tolerance = size;
+        p.FlagsA = flagsA;
+        p.FlagsB = flagsB;
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::vector<SurfacePatch::StartPoint> in;
+        int count;
+        int flagsA;  // of the first point after merging
+        int flagsB;
+    };
+    SurfacePatch::StartPoint coplanar = point(0.5, 0.01, 4, 0);
+    coplanar.Coplanar = true;
+    const Case cases[] = {
+        {"apart", {point(0, 0.1, 1, 0), point(1, 0.1, 2, 0)}, 2, 1, 0},
+        {"close, alike: union", {point(0, 0.1, 1, 8), point(0.05, 0.1, 2, 0)}, 1, 3, 8},
+        {"the later much finer: its sets", {point(0, 1.0, 1, 8), point(0.00005, 1e-4, 2, 0)}, 1, 2, 0},
+        {"the first much finer: its own", {point(0, 1e-4, 1, 8), point(0.00001, 1.0, 2, 0)}, 1, 1, 8},
+        {"nearly coincident: 100 times wider", {point(0, 0.01, 1, 0), coplanar}, 1, 5, 0},
+        {"three in a row", {point(0, 0.1, 1, 0), point(0.05, 0.1, 2, 0), point(0.09, 0.1, 4, 0)}, 1, 7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfacePatch::StartPoints points;
+        for (const auto& p : c.in) points.Append(p);
+        IntersectModels::MergeStartPoints(points);
+        ASSERT_EQ(points.Count(), c.count);
+        EXPECT_EQ(points[0].FlagsA, c.flagsA);
+        EXPECT_EQ(points[0].FlagsB, c.flagsB);
+        EXPECT_EQ(points[0].Point.x, 0.0);  // the survivor keeps its own position
+    }
+}
+
+TEST(IntersectModels, ReplaceFaceTakesEitherDirection)
+{
+    const Vec3D p[3] = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0)};
+    Vec3D net[10];
+    FlatNet(p[0], p[1], p[2], net);
+    const KTools::CubicBezSurf surface(1, net, 0);
+    for (const bool reversed : {false, true}) {
+        SolidModel model;
+        const int ids[3] = {1, 2, 3};
+        model.AddTriangle(10, 1, 0, -1, ids, p, false);
+        const List<int> loop = reversed ? List<int>{3, 2, 1} : List<int>{2, 3, 1};
+        IntersectModels::ReplaceFace(20, 6, IntersectModels::MakeTriangleFace(20, loop, surface, -2, -2), model);
+        EXPECT_FALSE(model.HasFace(10));
+        ASSERT_TRUE(model.HasFace(20));
+        EXPECT_EQ(model.faces.Lookup(20)->flags, 6);
+        EXPECT_EQ(model.faces.Count(), 1);
+    }
+    // Another cycle leaves the face alone.
+    SolidModel model;
+    const int ids[3] = {1, 2, 3};
+    model.AddTriangle(10, 1, 0, -1, ids, p, false);
+    IntersectModels::ReplaceFace(20, 6, IntersectModels::MakeTriangleFace(20, List<int>{1, 2, 4}, surface, -2, -2),
+                                 model);
+    EXPECT_TRUE(model.HasFace(10));
+    EXPECT_TRUE(model.HasFace(20));
+
+    const TrimmedFace face = IntersectModels::MakeTriangleFace(5, List<int>{7, 8, 9}, surface, 1, 2);
+    EXPECT_EQ(face.cornerIds[0], 7);
+    EXPECT_EQ(face.cornerIds[2], 9);
+    EXPECT_EQ(face.frontRegion, 1);
+    EXPECT_EQ(face.backRegion, 2);
+    ASSERT_EQ(face.paramCurves.Count(), 3);
+    EXPECT_EQ(face.paramCurves[0].Evaluate(0.0).y, 1.0);
+    EXPECT_EQ(face.paramCurves[1].Evaluate(1.0).x, 1.0);
+}
+
+// Faces between two regions are interface faces (all of them, or those of a given pair); region
+// ids made by the rebuild take the caller's value of their source.
+TEST(IntersectModels, InterfaceFacesAndRegionHandOver)
+{
+    for (const int given : {-1, 3}) {
+        SCOPED_TRACE(given);
+        Cube cube;
+        // Faces 1 and 2 between regions 0 and 3, face 3 between 0 and 4.
+        cube.model.SetFaceRegions(1, 0, 3);
+        cube.model.SetFaceRegions(2, 3, 0);
+        cube.model.SetFaceRegions(3, 0, 4);
+        const Flaw flaw = Penny(Vec3D(0.0, 0.0, 0.0), 0.5, 6);
+        IntersectModels run;
+        std::unique_ptr<SolidModel> result;
+        PointRegistry registry;
+        registry.nextId = 900;
+        IntersectModels::SurfaceDict modelSurfaces, flawSurfaces;
+        Dict<int, UPair<int>> interfaceFaces;
+        Dict<int, int> regionMap;
+        FrontCutInfo cut;
+        const int pair[2] = {given, given < 0 ? -1 : 0};
+        run.Run(result, &cube.model, 1000, 500, flaw, -1.0, KTools::Set<int>(), pair, cut, cube.nodes, registry,
+                modelSurfaces, flawSurfaces, interfaceFaces, regionMap);
+        EXPECT_EQ(interfaceFaces.Count(), given < 0 ? 3 : 2);
+        EXPECT_TRUE(interfaceFaces.Contains(1));
+        EXPECT_TRUE(interfaceFaces.Contains(2));
+        EXPECT_EQ(interfaceFaces.Contains(3), given < 0);
+        EXPECT_EQ(modelSurfaces.Count(), 12);
+        EXPECT_EQ(flawSurfaces.Count(), 6);
+        EXPECT_EQ(registry.nextId, 900);  // a lower next point id leaves the registry's
+        EXPECT_EQ(registry.PointCount(), 8);  // seeded from the region's nodes; no curve ends
+        run.solid = nullptr;
+    }
+}
+
+// A penny whose rim crosses a cube face inside one triangle: the face keeps its loop and gains
+// the curve as a slit; the flaw's facets are cut as before.
+TEST(IntersectModels, CurveInsideAModelFaceBecomesASlit)
+{
+    const Flaw flaw = Penny(Vec3D(kHalf - 0.05, 0.0, 0.7), 0.3, 16);
+    RunResult r;
+    ASSERT_NO_THROW(RunPenny(flaw, r));
+    ASSERT_GT(r.run.curves.Count(), 0);
+    bool slit = false;
+    for (auto it = r.model->faceGeometry.Begin(); it.Valid(); it.Next())
+        if (it.Key() <= 12 && it.Value().slit) slit = true;
+    EXPECT_TRUE(slit);
+    double area = 0.0;
+    for (auto it = r.model->faces.Begin(); it.Valid(); it.Next()) {
+        if (it.Value().flags != 6 || it.Value().regionA < 0) continue;
+        const List<int> loop = r.model->GetFaceVertices(it.Key());
+        Vec3D twice;
+        for (int i = 0; i < loop.Count(); ++i)
+            twice = twice + r.model->GetVertexPoint(loop[i]).Cross(r.model->GetVertexPoint(loop[(i + 1) % loop.Count()]));
+        area += 0.5 * twice.Length();
+    }
+    EXPECT_NEAR(area, ClippedArea(flaw), 1e-6);
+    ExpectClosedRegions(*r.model);
+}
+
+TEST(IntersectModels, FrontVerticesOnCutFacetsWithoutTemplate)
+{
+    Flaw flaw = Penny(Vec3D(kHalf - 0.8, 0.0, 0.0), 1.2, 12);
+    flaw.useTemplates = false;
+    RunResult r;
+    ASSERT_NO_THROW(RunPenny(flaw, r));
+    ASSERT_TRUE(r.run.frontVertices);
+    // Every cut facet holds two rim vertices; at least one of them lies outside the cube.
+    const List<int>& list = *r.run.frontVertices;
+    ASSERT_GT(list.Count(), 0);
+    EXPECT_EQ(list.Count() % 2, 0);
+    for (int i = 0; i < list.Count(); i += 2) {
+        const double x0 = flaw.vertices.Lookup(list[i])->x;
+        const double x1 = flaw.vertices.Lookup(list[i + 1])->x;
+        EXPECT_GT(std::max(x0, x1), kHalf);
+    }
+}
+
 }  // namespace
 }  // namespace Msh3D
