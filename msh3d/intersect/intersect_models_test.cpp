@@ -139,9 +139,10 @@ struct RunResult {
     FrontCutInfo cut;
 };
 
-void RunPenny(const Flaw& flaw, RunResult& out)
+void RunPenny(const Flaw& flaw, RunResult& out, const std::vector<int>& retained = {})
 {
     Cube cube;
+    for (const int v : retained) cube.model.MarkVertex(v, v % 2 == 0);
     PointRegistry registry;
     IntersectModels::SurfaceDict modelSurfaces;
     IntersectModels::SurfaceDict flawSurfaces;
@@ -484,6 +485,70 @@ TEST(IntersectModels, FrontVerticesOnCutFacetsWithoutTemplate)
         const double x0 = flaw.vertices.Lookup(list[i])->x;
         const double x1 = flaw.vertices.Lookup(list[i + 1])->x;
         EXPECT_GT(std::max(x0, x1), kHalf);
+    }
+}
+
+
+TEST(IntersectModels, RetainedFacesAreNotCut)
+{
+    const Flaw flaw = Penny(Vec3D(kHalf - 0.8, 0.0, 0.0), 1.2, 12);
+    struct Case {
+        const char* what;
+        std::vector<int> retained;
+        bool throws;
+    };
+    const Case cases[] = {
+        {"the crossed triangle (2, 4, 8) retained", {2, 4, 8}, true},
+        {"the whole crossed face retained", {2, 4, 6, 8}, true},
+        {"no crossed triangle wholly retained", {4, 6, 8}, false},
+        {"a face the penny does not reach", {1, 3, 5, 7}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r;
+        if (c.throws) {
+            EXPECT_THROW(RunPenny(flaw, r, c.retained), IntersectModels::InsertInRetained);
+        } else {
+            EXPECT_NO_THROW(RunPenny(flaw, r, c.retained));
+        }
+    }
+}
+
+// Curve ends near a face corner: the first corner in slot order within 2x (6x for an anchor).
+TEST(IntersectModels, CurveCornersTakeTheFirstCornerWithinReach)
+{
+    const Vec3D corners[3] = {Vec3D(0, 1, 0), Vec3D(0, 0, 0), Vec3D(1, 0, 0)};
+    const List<int> loop{11, 12, 13};
+    const double x = 0.01;
+    auto line = [](const Vec3D& a, const Vec3D& b) {
+        IntersectionCurve c;
+        c.xyz = KTools::BSpline3D(List<Vec3D>{a, b}, false);
+        return c;
+    };
+    struct Case {
+        const char* what;
+        Vec3D a, b;
+        bool anchor0;
+        int corner;  // -1: none
+    };
+    const Case cases[] = {
+        {"end at corner 1", Vec3D(0.015, 0.0, 0), Vec3D(0.5, 0.5, 0), false, 12},
+        {"both ends near corners: slot 0 first", Vec3D(1.0, 0.015, 0), Vec3D(0.0, 0.985, 0), false, 11},
+        {"too far for 2x", Vec3D(0.0, 0.95, 0), Vec3D(0.5, 0.3, 0), false, -1},
+        {"an anchor reaches 6x", Vec3D(0.0, 0.95, 0), Vec3D(0.5, 0.3, 0), true, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IntersectModels run;
+        run.curves.Insert(0, line(c.a, c.b));
+        const bool anchors[3] = {c.anchor0, false, false};
+        Dict<int, bool> found;
+        run.CollectCurveCorners(5, List<int>{0}, corners, anchors, loop, x, found);
+        EXPECT_EQ(found.Count(), c.corner < 0 ? 0 : 1);
+        if (c.corner >= 0) {
+            ASSERT_TRUE(found.Contains(c.corner));
+            EXPECT_EQ(*found.Lookup(c.corner), c.anchor0 && c.corner == 11);
+        }
     }
 }
 
