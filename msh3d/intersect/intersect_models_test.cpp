@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -550,6 +551,31 @@ TEST(IntersectModels, CurveCornersTakeTheFirstCornerWithinReach)
             EXPECT_EQ(*found.Lookup(c.corner), c.anchor0 && c.corner == 11);
         }
     }
+}
+
+
+// Nothing to assemble: the result has no face, which is reported as a leak.
+TEST(IntersectModels, EmptyResultIsAWatertightLeak)
+{
+    SolidModel empty;
+    const Flaw flaw;
+    IntersectModels run;
+    std::unique_ptr<SolidModel> result;
+    PointRegistry registry;
+    IntersectModels::NodeDict nodes;
+    IntersectModels::SurfaceDict modelSurfaces, flawSurfaces;
+    Dict<int, UPair<int>> interfaceFaces;
+    Dict<int, int> regionMap;
+    FrontCutInfo cut;
+    const int pair[2] = {-1, -1};
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(run.Run(result, &empty, 1, 1, flaw, -1.0, KTools::Set<int>(), pair, cut, nodes, registry,
+                         modelSurfaces, flawSurfaces, interfaceFaces, regionMap),
+                 IntersectModels::WatertightLeak);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Internal solid modeling error, watertight leak\n"), std::string::npos) << err;
+    EXPECT_TRUE(result);  // the slot owns what was built
+    EXPECT_EQ(registry.defaultTolerance, 0.0);  // no facets: tolerance 0
 }
 
 }  // namespace
