@@ -278,12 +278,10 @@ List<int> IntersectModels::FrontVerticesOnCutFacets(const Flaw& flaw) const
 
 // --- Intersection pass ------------------------------------------------------------------------
 
-void IntersectModels::IntersectSurfaces(bool projectMode, const Flaw& /*flaw*/, const SurfaceDict& modelSurfaces,
-                                        SurfaceDict& flawSurfaces, PointRegistry& /*registry*/)
+void IntersectModels::IntersectSurfaces(bool projectMode, const Flaw& flaw, const SurfaceDict& modelSurfaces,
+                                        SurfaceDict& flawSurfaces, PointRegistry& registry)
 {
-    // Rebuilding flaw facets through points projected onto model faces needs a projection onto
-    // the convex hulls of the model faces that this library does not offer yet.
-    if (projectMode) throw ProjectionNotAvailable();
+    if (projectMode) ProjectFlawFacets(flaw, modelSurfaces, flawSurfaces, registry);
 
     std::map<int, std::unique_ptr<SurfacePatch>> flawPatches;
     List<KTools::RangeSearchTree::AABB> boxes;
@@ -323,6 +321,140 @@ void IntersectModels::IntersectSurfaces(bool projectMode, const Flaw& /*flaw*/, 
             else
                 faceCurves.Insert(face, List<int>{it.Key()});
         }
+    }
+}
+
+// --- Projection of flaw facets ----------------------------------------------------------------
+
+IntersectModels::FaceHull::FaceHull(const CubicBezSurf& s) : surface(s)
+{
+    const Vec2D corners[3] = {Vec2D(0.0, 1.0), Vec2D(0.0, 0.0), Vec2D(1.0, 0.0)};
+    for (int k = 0; k < 3; ++k) {
+        const Vec3D n = surface.Normal(corners[k].x, corners[k].y);
+        const double length = n.Length();
+        directions[k] = length > 0.0 ? n * (1.0 / length) : Vec3D();
+    }
+}
+
+Vec3D IntersectModels::FaceHull::Project(const Vec3D& x, Vec3D& direction, double& distance) const
+{
+    Vec3D point;
+    Vec2D uv;
+    surface.InvertPoint(x, point, uv, distance, 0, 1e-9, -1.0);
+    const Vec3D n = surface.Normal(uv.x, uv.y);
+    const double length = n.Length();
+    direction = length > 0.0 ? n * (1.0 / length) : Vec3D();
+    return point;
+}
+
+Vec3D IntersectModels::ProjectPoint(const Vec2D& uv, const CubicBezSurf& surface, const List<int>& candidates,
+                                    const SurfaceDict& modelSurfaces, double eps, HullCache& hulls)
+{
+    const Vec3D r = surface.Evaluate(uv.x, uv.y);
+    Vec3D n = surface.Normal(uv.x, uv.y);
+    if (n.Length() > 0.0) n = n * (1.0 / n.Length());
+    bool found = false;
+    Vec3D best = r;
+    double l = -1.0;
+    double m = -1.0;
+    for (const int o : candidates) {
+        auto hull = hulls.find(o);
+        if (hull == hulls.end()) {
+            const CubicBezSurf* s = modelSurfaces.Lookup(o);
+            if (s == nullptr) continue;
+            hull = hulls.emplace(o, FaceHull(*s)).first;
+        }
+        double alignment = 0.0;
+        for (const Vec3D& d : hull->second.directions) alignment = std::max(alignment, std::fabs(n.Dot(d)));
+        if (alignment < 0.8) continue;
+        Vec3D direction;
+        double w = 0.0;
+        const Vec3D p = hull->second.Project(r, direction, w);
+        const double c = std::fabs((r - p).Dot(direction));
+        if (!found || (eps > std::fabs(l - w) && m > c) || l > w) {
+            best = p;
+            found = true;
+            l = w;
+            m = c;
+        }
+    }
+    return best;
+}
+
+void IntersectModels::ProjectFlawFacets(const Flaw& flaw, const SurfaceDict& modelSurfaces, SurfaceDict& flawSurfaces,
+                                        PointRegistry& registry)
+{
+    HullCache hulls;
+    List<KTools::RangeSearchTree::AABB> boxes;
+    Vec3D high, low;  // running extents of the face corners, both from the origin
+    for (auto it = modelSurfaces.Begin(); it.Valid(); it.Next()) {
+        hulls.insert_or_assign(it.Key(), FaceHull(it.Value()));
+        Vec3D lo = it.Value().ControlPoint(0);
+        Vec3D hi = lo;
+        for (const int slot : kCornerSlots) {
+            const Vec3D& p = it.Value().ControlPoint(slot);
+            lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            low = Vec3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Vec3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        const double s = 0.75 * (hi - lo).Length();
+        const Vec3D c = (lo + hi) * 0.5;
+        boxes.Append(BoxOf(UPair<Vec3D>{c - Vec3D(s, s, s), c + Vec3D(s, s, s)}, it.Key()));
+    }
+    const double eps = 3.0 * std::ldexp(1.0, -52) *
+                       (std::max(high.y, std::fabs(low.y)) + std::max(high.x, std::fabs(low.x)) +
+                        std::max(high.z, std::fabs(low.z)));
+    KTools::RangeSearchTree tree;
+    tree.Build(boxes.Count(), boxes.begin());
+
+    // Parameters of the six edge points (two per edge, the first nearer the edge's start) and
+    // the control slots they fill; the corners sit at slots 0, 6, 9.
+    static const Vec2D kEdgeParams[6] = {Vec2D(0, 2.0 / 3), Vec2D(0, 1.0 / 3), Vec2D(1.0 / 3, 0),
+                                         Vec2D(2.0 / 3, 0), Vec2D(2.0 / 3, 1.0 / 3), Vec2D(1.0 / 3, 2.0 / 3)};
+    static const int kEdgeSlots[6] = {1, 3, 7, 8, 5, 2};
+    static const Vec2D kCornerParams[3] = {Vec2D(0, 1), Vec2D(0, 0), Vec2D(1, 0)};
+
+    Dict<int, Vec3D> cornerCache;
+    Dict<UPair<int>, UPair<Vec3D>> edgeCache;
+    for (auto it = flaw.facets.Begin(); it.Valid(); it.Next()) {
+        const int facet = it.Key();
+        const CubicBezSurf* own = flawSurfaces.Lookup(facet);
+        if (own == nullptr) continue;  // a facet without a surface cannot be projected
+        const CubicBezSurf s = *own;
+        const int* v = it.Value().v;
+        Vec3D lo = s.ControlPoint(0);
+        Vec3D hi = lo;
+        for (int i = 1; i < 10; ++i) {
+            const Vec3D& p = s.ControlPoint(i);
+            lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+        const List<int> candidates = tree.FindOverlapping(BoxOf(UPair<Vec3D>{lo, hi}, facet));
+        Vec3D points[10];
+        for (int k = 0; k < 3; ++k) {
+            if (!cornerCache.Contains(v[k]))
+                cornerCache.Insert(v[k], ProjectPoint(kCornerParams[k], s, candidates, modelSurfaces, eps, hulls));
+            points[kCornerSlots[k]] = *cornerCache.Lookup(v[k]);
+        }
+        for (int k = 0; k < 3; ++k) {
+            const int a = v[k];
+            const int b = v[(k + 1) % 3];
+            const UPair<int> key{std::min(a, b), std::max(a, b)};
+            if (!edgeCache.Contains(key)) {
+                const Vec3D nearA = ProjectPoint(kEdgeParams[2 * k], s, candidates, modelSurfaces, eps, hulls);
+                const Vec3D nearB = ProjectPoint(kEdgeParams[2 * k + 1], s, candidates, modelSurfaces, eps, hulls);
+                edgeCache.Insert(key, a < b ? UPair<Vec3D>{nearA, nearB} : UPair<Vec3D>{nearB, nearA});
+            }
+            const UPair<Vec3D>& cached = *edgeCache.Lookup(key);
+            points[kEdgeSlots[2 * k]] = a < b ? cached.first : cached.second;
+            points[kEdgeSlots[2 * k + 1]] = a < b ? cached.second : cached.first;
+        }
+        points[4] = ProjectPoint(Vec2D(1.0 / 3, 1.0 / 3), s, candidates, modelSurfaces, eps, hulls);
+        const CubicBezSurf rebuilt(1, points, 1);
+        flawSurfaces.Insert(facet, rebuilt);
+        if (TrimmedFace* g = flawModel ? flawModel->FindFaceGeometry(facet) : nullptr) g->surface = rebuilt;
+        for (int k = 0; k < 3; ++k) registry.MovePoint(v[k], *cornerCache.Lookup(v[k]), true);
     }
 }
 

@@ -6,6 +6,7 @@
 // regions are rebuilt. One object per run, made by the caller on its stack; it owns the flaw model
 // and the front-vertex list, borrows the region's model and the caller's tables. Model units.
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "flaws/front_geom_segment.hpp"
@@ -55,8 +56,6 @@ public:
     class WatertightLeak {};
     /// A model face whose vertices are all retained would have to be cut.
     class InsertInRetained {};
-    /// Projection of flaw facets onto model faces is asked for but not available.
-    class ProjectionNotAvailable {};
 
     /// A node of the remesh region as the caller keeps it.
     struct RegionNode {
@@ -92,6 +91,26 @@ public:
     /// The curves of every flaw facet with every model face, numbered from 0 and listed by face.
     void IntersectSurfaces(bool projectMode, const Flaw& flaw, const SurfaceDict& modelSurfaces,
                            SurfaceDict& flawSurfaces, PointRegistry& registry);
+    /// What the projection keeps of a model face: its surface and three unit directions (the
+    /// corner normals) against which a facet's normal must be within about 37 degrees.
+    struct FaceHull {
+        KTools::CubicBezSurf surface;
+        KTools::Vec3D directions[3];
+        explicit FaceHull(const KTools::CubicBezSurf& s);
+        /// The nearest point of the face to x, the unit normal there and the distance.
+        KTools::Vec3D Project(const KTools::Vec3D& x, KTools::Vec3D& direction, double& distance) const;
+    };
+    using HullCache = std::map<int, FaceHull>;
+
+    /// Rebuilds every flaw facet through ten points projected onto the nearby model faces;
+    /// shared corners and edges are projected once, the moved corners reported to the registry.
+    void ProjectFlawFacets(const Flaw& flaw, const SurfaceDict& modelSurfaces, SurfaceDict& flawSurfaces,
+                           PointRegistry& registry);
+    /// S(u, v) moved onto the candidate face nearest along S's normal (faces turned more than
+    /// about 37 degrees away are not used); S(u, v) itself when no candidate is taken.
+    static KTools::Vec3D ProjectPoint(const KTools::Vec2D& uv, const KTools::CubicBezSurf& surface,
+                                      const KTools::List<int>& candidates, const SurfaceDict& modelSurfaces,
+                                      double eps, HullCache& hulls);
     /// The curves of one model patch with one flaw patch.
     static KTools::List<IntersectionCurve> IntersectPatches(SurfacePatch& modelPatch, SurfacePatch& flawPatch,
                                                             bool projectMode);

@@ -91,7 +91,6 @@ Flaw Penny(const Vec3D& centre, double radius, int n)
         Vec3D net[10];
         FlatNet(*flaw.vertices.Lookup(100), *flaw.vertices.Lookup(a), *flaw.vertices.Lookup(b), net);
         flaw.AddFacet(100, a, b, net);
-        flaw.nextFacetId++;
     }
     flaw.fronts.Insert(1, front);
     return flaw;
@@ -576,6 +575,115 @@ TEST(IntersectModels, EmptyResultIsAWatertightLeak)
     EXPECT_NE(err.find("Internal solid modeling error, watertight leak\n"), std::string::npos) << err;
     EXPECT_TRUE(result);  // the slot owns what was built
     EXPECT_EQ(registry.defaultTolerance, 0.0);  // no facets: tolerance 0
+}
+
+
+// --- Projection of flaw facets onto model faces -----------------------------------------------
+
+// The cubic triangle through ten points of f over the flat triangle a (0, 1), b (0, 0), c (1, 0).
+template <class F>
+KTools::CubicBezSurf Through(const Vec3D& a, const Vec3D& b, const Vec3D& c, F f)
+{
+    Vec3D flat[10];
+    FlatNet(a, b, c, flat);
+    // The flat net's control points are its own regular points; lift them onto f.
+    static const int kU[10] = {0, 0, 1, 0, 1, 2, 0, 1, 2, 3};
+    static const int kV[10] = {3, 2, 2, 1, 1, 1, 0, 0, 0, 0};
+    Vec3D on[10];
+    for (int i = 0; i < 10; ++i) {
+        const double u = kU[i] / 3.0, v = kV[i] / 3.0;
+        const Vec3D p = a * v + b * (1.0 - u - v) + c * u;
+        on[i] = Vec3D(p.x, p.y, f(p.x, p.y));
+    }
+    return KTools::CubicBezSurf(1, on, 1);
+}
+
+// Two flat facets (1, 2, 3) and (3, 2, 4) sharing the edge (2, 3), at height h over the square
+// [0, 1]^2, the second running the shared edge the other way.
+Flaw TwoFacets(double h)
+{
+    Flaw flaw;
+    flaw.nextFacetId = 50;
+    const Vec3D p[4] = {Vec3D(0, 1, h), Vec3D(0, 0, h), Vec3D(1, 0, h), Vec3D(1, 1, h)};
+    for (int i = 0; i < 4; ++i) flaw.vertices.Insert(i + 1, p[i]);
+    Vec3D net[10];
+    FlatNet(p[0], p[1], p[2], net);
+    flaw.AddFacet(1, 2, 3, net);  // facet 50
+    FlatNet(p[2], p[1], p[3], net);
+    flaw.AddFacet(3, 2, 4, net);  // facet 51
+    return flaw;
+}
+
+TEST(IntersectModels, ProjectedFacetsFollowTheModelFaceAndStayJoined)
+{
+    auto bowl = [](double x, double y) { return 0.1 * (x * x + y * y); };
+    // One model face under the whole square (a large triangle around it) on the bowl.
+    IntersectModels::SurfaceDict model;
+    model.Insert(7, Through(Vec3D(-0.5, 2.5, 0), Vec3D(-0.5, -0.5, 0), Vec3D(2.5, -0.5, 0), bowl));
+    const Flaw flaw = TwoFacets(0.05);
+    IntersectModels::SurfaceDict facets;
+    for (auto it = flaw.facetGeometry.Begin(); it.Valid(); it.Next()) facets.Insert(it.Key(), it.Value());
+    IntersectModels run;
+    PointRegistry registry;
+    run.ProjectFlawFacets(flaw, model, facets, registry);
+
+    const KTools::CubicBezSurf& first = *facets.Lookup(50);
+    const KTools::CubicBezSurf& second = *facets.Lookup(51);
+    // The regular points of each rebuilt facet lie on the model face.
+    const KTools::CubicBezSurf& face = *model.Lookup(7);
+    for (const KTools::CubicBezSurf* s : {&first, &second})
+        for (const auto& uv : {std::pair{0.0, 1.0}, std::pair{1.0 / 3, 1.0 / 3}, std::pair{2.0 / 3, 0.0}}) {
+            const Vec3D x = s->Evaluate(uv.first, uv.second);
+            Vec3D foot;
+            KTools::Vec2D at;
+            double distance = 1.0;
+            face.InvertPoint(x, foot, at, distance, 0, 1e-12, -1.0);
+            EXPECT_LT(distance, 1e-8);
+        }
+    // The shared vertices are projected once, and the shared edge is one curve: the first facet
+    // runs 2 -> 3 on its edge 1, the second 3 -> 2 on its edge 0.
+    EXPECT_EQ(first.ControlPoint(6), second.ControlPoint(6));  // vertex 2
+    EXPECT_EQ(first.ControlPoint(9), second.ControlPoint(0));  // vertex 3
+    for (int i = 0; i <= 6; ++i) {
+        const double t = i / 6.0;
+        const Vec3D a = first.Evaluate(t, 0.0);        // edge 1 of the first, from vertex 2
+        const Vec3D b = second.Evaluate(0.0, t);  // edge 0 of the second, backwards
+        EXPECT_NEAR((a - b).Length(), 0.0, 1e-12) << t;
+    }
+}
+
+TEST(IntersectModels, ProjectionLeavesFacetsAwayFromOrAcrossModelFaces)
+{
+    const Flaw flaw = TwoFacets(0.0);
+    struct Case {
+        const char* what;
+        KTools::CubicBezSurf face;
+    };
+    const Case cases[] = {
+        // Far away: no candidate.
+        {"no face near", Through(Vec3D(10, 12, 0), Vec3D(10, 10, 0), Vec3D(12, 10, 0),
+                                  [](double, double) { return 0.0; })},
+        // Steep: the face's normal is 45 degrees from the facets' (cosine 0.707 < 0.8).
+        {"a face turned 45 degrees", Through(Vec3D(-0.5, 2.5, 0), Vec3D(-0.5, -0.5, 0), Vec3D(2.5, -0.5, 0),
+                                             [](double x, double) { return x - 0.5; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IntersectModels::SurfaceDict model;
+        model.Insert(7, c.face);
+        IntersectModels::SurfaceDict facets;
+        for (auto it = flaw.facetGeometry.Begin(); it.Valid(); it.Next()) facets.Insert(it.Key(), it.Value());
+        IntersectModels run;
+        PointRegistry registry;
+        run.ProjectFlawFacets(flaw, model, facets, registry);
+        for (auto it = flaw.facetGeometry.Begin(); it.Valid(); it.Next())
+            for (int i = 0; i <= 4; ++i)
+                for (int j = 0; i + j <= 4; ++j) {
+                    const Vec3D a = it.Value().Evaluate(i / 4.0, j / 4.0);
+                    const Vec3D b = facets.Lookup(it.Key())->Evaluate(i / 4.0, j / 4.0);
+                    EXPECT_NEAR((a - b).Length(), 0.0, 1e-12);
+                }
+    }
 }
 
 }  // namespace
