@@ -686,5 +686,56 @@ TEST(IntersectModels, ProjectionLeavesFacetsAwayFromOrAcrossModelFaces)
     }
 }
 
+
+// In projection mode a flaw lying exactly on a model face takes that face's place, whichever way
+// its facets run; the flaw's vertices are region nodes of their own kind, captured by the
+// model's vertices at the same positions.
+TEST(IntersectModels, FacetsOnAModelFaceReplaceIt)
+{
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        Cube cube;
+        // The cube's face z = -1.5 is the quad {1, 2, 4, 3}: faces 9 and 10.
+        Flaw flaw;
+        flaw.nextFacetId = 200;
+        const int ids[4] = {1, 2, 4, 3};
+        for (int i = 0; i < 4; ++i) {
+            flaw.vertices.Insert(101 + i, Cube::At(ids[i]));
+            cube.nodes.Insert(101 + i, IntersectModels::RegionNode{Cube::At(ids[i]), 1, 0});
+        }
+        const int tri[2][3] = {{101, 102, 103}, {101, 103, 104}};
+        for (const auto& t : tri) {
+            const int a = t[0], b = reversed ? t[2] : t[1], c = reversed ? t[1] : t[2];
+            Vec3D net[10];
+            FlatNet(*flaw.vertices.Lookup(a), *flaw.vertices.Lookup(b), *flaw.vertices.Lookup(c), net);
+            flaw.AddFacet(a, b, c, net);
+        }
+        flaw.bimaterial = true;  // the flaw lies on model faces: projection mode
+        IntersectModels run;
+        std::unique_ptr<SolidModel> result;
+        PointRegistry registry;
+        IntersectModels::SurfaceDict modelSurfaces, flawSurfaces;
+        Dict<int, UPair<int>> interfaceFaces;
+        Dict<int, int> regionMap;
+        FrontCutInfo cut;
+        const int pair[2] = {-1, -1};
+        ASSERT_NO_THROW(run.Run(result, &cube.model, 1000, 500, flaw, -1.0, KTools::Set<int>(), pair, cut, cube.nodes,
+                                registry, modelSurfaces, flawSurfaces, interfaceFaces, regionMap));
+        EXPECT_FALSE(result->HasFace(9));
+        EXPECT_FALSE(result->HasFace(10));
+        for (const int f : {200, 201}) {
+            ASSERT_TRUE(result->HasFace(f));
+            EXPECT_EQ(result->faces.Lookup(f)->flags, 6);
+            // Between the cube's inside and outside like the face it replaced.
+            const SolidModel::Face& face = *result->faces.Lookup(f);
+            EXPECT_EQ(std::min(face.regionA, face.regionB), -1);
+            EXPECT_EQ(std::max(face.regionA, face.regionB), 0);
+        }
+        EXPECT_EQ(result->faces.Count(), 12);
+        ExpectClosedRegions(*result);
+        run.solid = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace Msh3D
