@@ -875,12 +875,16 @@ List<TrimmedFace> IntersectModels::AddInteriorChain(int faceId, const List<int>&
     }
     if (paired.Count() == 0) return out;
 
-    auto uvOf = [](const Vec3D& p) { return Vec2D(p.x, p.y); };
+    // The ends' parameters on this face's own side (the model side's would place a chain on a
+    // flaw face in the wrong parameter plane).
+    auto uvOn = [faceId](const IntersectionCurve& c, int end) {
+        const Vec3D& p = c.faceA == faceId ? c.endUvA[end] : c.endUvB[end];
+        return Vec2D(p.x, p.y);
+    };
     std::deque<TopoSortItem> chain;
     {
         const IntersectionCurve& c = *curves.Lookup(paired[0]);
-        chain.push_back(TopoSortItem{c.endVertices[0], c.endVertices[1], paired[0], uvOf(c.endUvA[0]),
-                                     uvOf(c.endUvA[1]), true});
+        chain.push_back(TopoSortItem{c.endVertices[0], c.endVertices[1], paired[0], uvOn(c, 0), uvOn(c, 1), true});
     }
     int frontVertex = chain.front().from;
     int backVertex = chain.back().to;
@@ -892,8 +896,8 @@ List<TrimmedFace> IntersectModels::AddInteriorChain(int faceId, const List<int>&
         const IntersectionCurve& c = *curves.Lookup(id);
         const int t = c.endVertices[0];
         const int v = c.endVertices[1];
-        const Vec2D pt = uvOf(c.endUvA[0]);
-        const Vec2D pv = uvOf(c.endUvA[1]);
+        const Vec2D pt = uvOn(c, 0);
+        const Vec2D pv = uvOn(c, 1);
         if (t == frontVertex) {
             chain.push_front(TopoSortItem{v, t, id, pv, pt, false});
             frontVertex = v;
@@ -943,21 +947,11 @@ List<TrimmedFace> IntersectModels::AddInteriorChain(int faceId, const List<int>&
 
     const int n = items.Count();
     if (frontVertex == backVertex) {
-        int k = 0;
-        for (int i = 1; i < n; ++i) {
-            const Vec2D& p = items[i].fromParam;
-            const Vec2D& q = items[k].fromParam;
-            if (p.x < q.x || (p.x == q.x && p.y < q.y)) k = i;
-        }
-        const IntersectionCurve& before = *curves.Lookup(items[(k + n - 1) % n].curve);
-        const IntersectionCurve& at = *curves.Lookup(items[k].curve);
-        const Vec3D a = before.endPoints[0] - before.endPoints[1];
-        const Vec3D b = at.endPoints[1] - at.endPoints[0];
-        Vec3D t = b.Cross(a);
-        if (t.Length() > 0.0) t = t * (1.0 / t.Length());
-        Vec3D normal = g->surface.Normal(items[k].fromParam.x, items[k].fromParam.y);
-        if (normal.Length() > 0.0) normal = normal * (1.0 / normal.Length());
-        if (normal.Dot(t) > 0.0) {
+        // A hole runs against the outer loop, which goes counter-clockwise in (u, v) (with the
+        // face normal): the chain is walked in list order when it turns clockwise there.
+        double twiceArea = 0.0;
+        for (int i = 0; i < n; ++i) twiceArea += items[i].fromParam.Cross(items[i].toParam);
+        if (twiceArea < 0.0) {
             for (int i = 0; i < n; ++i) appendForward(items[i]);
         } else {
             for (int i = n - 1; i >= 0; --i) appendBackward(items[i]);

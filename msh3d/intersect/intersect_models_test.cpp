@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -735,6 +737,63 @@ TEST(IntersectModels, FacetsOnAModelFaceReplaceIt)
         ExpectClosedRegions(*result);
         run.solid = nullptr;
     }
+}
+
+
+// A small box-shaped void straddling the cube face x = 1.5 inside one of its triangles: the face
+// keeps its loop and gains the square where the void cuts it as a hole.
+TEST(IntersectModels, VoidThroughAModelFaceCutsAHole)
+{
+    const Vec3D centre(kHalf + 0.05, 0.0, 0.7);
+    const double h = 0.2;
+    Flaw flaw;
+    flaw.nextFacetId = 300;
+    flaw.notch = 1;
+    for (int n = 0; n < 8; ++n)
+        flaw.vertices.Insert(101 + n, centre + Vec3D((n & 1) ? h : -h, (n & 2) ? h : -h, (n & 4) ? h : -h));
+    const int quads[6][4] = {{1, 3, 7, 5}, {2, 4, 8, 6}, {1, 2, 6, 5}, {3, 4, 8, 7}, {1, 2, 4, 3}, {5, 6, 8, 7}};
+    for (const auto& q : quads) {
+        for (const auto& t : {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
+            int v[3] = {100 + t[0], 100 + t[1], 100 + t[2]};
+            Vec3D p[3] = {*flaw.vertices.Lookup(v[0]), *flaw.vertices.Lookup(v[1]), *flaw.vertices.Lookup(v[2])};
+            const Vec3D mid = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+            if ((p[1] - p[0]).Cross(p[2] - p[0]).Dot(mid - centre) > 0.0) {  // normals into the void
+                std::swap(v[1], v[2]);
+                std::swap(p[1], p[2]);
+            }
+            Vec3D net[10];
+            FlatNet(p[0], p[1], p[2], net);
+            const int id = flaw.AddFacet(v[0], v[1], v[2], net);
+            flaw.facets.Lookup(id)->code = 1;
+        }
+    }
+    RunResult r;
+    ASSERT_NO_THROW(RunPenny(flaw, r));
+    ASSERT_EQ(r.run.curves.Count(), 8);  // two per side of the square, one per void facet crossed
+    // The cube's triangle that holds the square keeps its corners and walks the hole against its
+    // outer loop: its area is the triangle's less the square's.
+    int holed = 0;
+    for (auto it = r.model->faceGeometry.Begin(); it.Valid(); it.Next()) {
+        if (it.Key() > 12 || !it.Value().slit) continue;
+        ++holed;
+        const List<int> loop = r.model->GetFaceVertices(it.Key());
+        Vec3D twice;
+        for (int i = 0; i < loop.Count(); ++i)
+            twice = twice + r.model->GetVertexPoint(loop[i]).Cross(r.model->GetVertexPoint(loop[(i + 1) % loop.Count()]));
+        EXPECT_NEAR(0.5 * twice.Length(), 0.5 * 9.0 - (2 * h) * (2 * h), 1e-9);
+    }
+    EXPECT_EQ(holed, 1);
+    // Void pieces inside the cube have the void on one side and the material on the other; the
+    // pieces outside lie in no region.
+    for (auto it = r.model->faces.Begin(); it.Valid(); it.Next()) {
+        if (it.Value().flags != 34) continue;
+        double xMid = 0.0;
+        const List<int> loop = r.model->GetFaceVertices(it.Key());
+        for (const int v : loop) xMid += r.model->GetVertexPoint(v).x / loop.Count();
+        EXPECT_EQ(it.Value().regionA, -1);
+        EXPECT_EQ(it.Value().regionB, xMid < kHalf ? 0 : -1) << it.Key();
+    }
+    ExpectClosedRegions(*r.model);
 }
 
 }  // namespace
