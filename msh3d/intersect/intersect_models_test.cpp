@@ -713,6 +713,7 @@ TEST(IntersectModels, FacetsOnAModelFaceReplaceIt)
             flaw.AddFacet(a, b, c, net);
         }
         flaw.bimaterial = true;  // the flaw lies on model faces: projection mode
+        flaw.fronts.Insert(1, List<int>{101, 102, 103});
         IntersectModels run;
         std::unique_ptr<SolidModel> result;
         PointRegistry registry;
@@ -720,6 +721,7 @@ TEST(IntersectModels, FacetsOnAModelFaceReplaceIt)
         Dict<int, UPair<int>> interfaceFaces;
         Dict<int, int> regionMap;
         FrontCutInfo cut;
+        cut.project = true;
         const int pair[2] = {-1, -1};
         ASSERT_NO_THROW(run.Run(result, &cube.model, 1000, 500, flaw, -1.0, KTools::Set<int>(), pair, cut, cube.nodes,
                                 registry, modelSurfaces, flawSurfaces, interfaceFaces, regionMap));
@@ -735,6 +737,12 @@ TEST(IntersectModels, FacetsOnAModelFaceReplaceIt)
         }
         EXPECT_EQ(result->faces.Count(), 12);
         ExpectClosedRegions(*result);
+        // With projection every front vertex is marked special in the result.
+        for (const int v : {101, 102, 103}) {
+            const int* marks = result->vertexMarks.Lookup(v);
+            ASSERT_NE(marks, nullptr) << v;
+            EXPECT_EQ(*marks & 4, 4) << v;
+        }
         run.solid = nullptr;
     }
 }
