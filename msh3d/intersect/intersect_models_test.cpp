@@ -239,6 +239,15 @@ TEST(IntersectModels, PennyThroughACubeFaceIsCutAlongTheFace)
         EXPECT_NEAR(clipped, segment, sectors == 12 ? 0.2 : 0.02);
 
         ExpectClosedRegions(*r.model);
+        // A cut face's first piece keeps its id; further pieces take consecutive new ids from
+        // the first free one.
+        std::vector<int> fresh;
+        for (auto it = r.model->faces.Begin(); it.Valid(); it.Next())
+            if (it.Key() >= 1000) fresh.push_back(it.Key());
+        std::sort(fresh.begin(), fresh.end());
+        ASSERT_FALSE(fresh.empty());
+        for (size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(fresh[i], 1000 + static_cast<int>(i));
+        EXPECT_EQ(r.run.nextFaceId, 1000 + static_cast<int>(fresh.size()));
         // The rim is cut where it crosses the face: two of its segments gain the crossing point.
         ASSERT_EQ(r.cut.frontChains.Count(), 1);
         const List<List<int>>& chains = *r.cut.frontChains.Lookup(1);
