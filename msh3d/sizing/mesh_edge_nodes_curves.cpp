@@ -87,6 +87,7 @@ void MeshEdgeNodes::GetFrontCurves(double growth, double fraction, const Templat
 void MeshEdgeNodes::FrontRefineRequest(const Vec3D& point, double b, double r, const EdgeData& data,
                                        const BSpline3D& geometry, List<double>& params, List<double>& ratios) const
 {
+    if (!(b > 0.0)) return;  // no layers of a size that is not positive
     double t = 0.0;
     geometry.ClosestPoint(point, t, false, 1e-7);
     t = std::clamp(t, 0.0, 1.0);

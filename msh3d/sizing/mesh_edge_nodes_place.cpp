@@ -376,7 +376,7 @@ void MeshEdgeNodes::RefineNearCrackFront(double ratio, const TemplateTable& temp
                 for (int j = 0; j < curves.Count(); ++j) {
                     if (lowerBound(j, P) >= cel(corner)) continue;
                     const double K = graded(j, P);
-                    if (K < cel(corner)) nodeCels.Insert(corner, K);
+                    if (K > 0.0 && K < cel(corner)) nodeCels.Insert(corner, K);
                 }
             }
             for (int i = 0; i < m; ++i) {
@@ -388,7 +388,7 @@ void MeshEdgeNodes::RefineNearCrackFront(double ratio, const TemplateTable& temp
                 for (int j = 0; j < curves.Count(); ++j) {
                     if (lowerBound(j, M) >= mean) continue;
                     const double K = graded(j, M);
-                    if (K < mean) {
+                    if (K > 0.0 && K < mean) {
                         nodeCels.Insert(a, K);
                         nodeCels.Insert(b, K);
                     }
@@ -400,7 +400,7 @@ void MeshEdgeNodes::RefineNearCrackFront(double ratio, const TemplateTable& temp
                 for (int j = 0; j < curves.Count(); ++j) {
                     if (lowerBound(j, Z) >= mean) continue;
                     const double K = graded(j, Z);
-                    if (K < mean)
+                    if (K > 0.0 && K < mean)
                         for (int i = 0; i < 3; ++i) nodeCels.Insert(v[i], K);
                 }
             }

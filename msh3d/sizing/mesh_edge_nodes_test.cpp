@@ -814,6 +814,153 @@ TEST(CoarsenCrackMouth, MiddleNodeAndGradingOfNearbyCurves)
     EXPECT_EQ(next, 502);
 }
 
+// --- Curve CEL driver ------------------------------------------------------------------------------
+
+TEST(SpreadVertexCels, CopyGroupsFlawGradingAndSizePoints)
+{
+    SolidModel model;
+    const Vec3D p[4] = {Vec3D(0, 0, 0), Vec3D(2.5, 0, 0), Vec3D(0, 11, 0), Vec3D(0, 12, 0)};
+    MeshEdgeNodes sizing;
+    sizing.solid = &model;
+    for (int i = 0; i < 4; ++i) {
+        AddVertex(model, i + 1, p[i]);
+        sizing.nodeCels.Insert(i + 1, 5.0);
+    }
+    AddVertex(model, 500, Vec3D(100, 100, 100));
+    sizing.nodeCels.Insert(500, 0.1);
+    Flaw flaw;
+    flaw.vertices.Insert(10, Vec3D(2, 0, 0));
+    sizing.nodeCels.Insert(10, 1.0);
+    // Copy groups: 20 and its copy 21 take the smaller size; 30 and 31 have none.
+    VertexCopyTable copies;
+    copies.Insert(20, List<int>{21});
+    copies.Insert(30, List<int>{31});
+    sizing.nodeCels.Insert(20, 3.0);
+    sizing.nodeCels.Insert(21, 2.0);
+    IdSet ends;
+    for (const int v : {20, 30}) ends.Insert(v);
+    int next = 300;
+    sizing.SpreadVertexCels(copies, ends, flaw, next);
+    EXPECT_EQ(next, 501);
+    EXPECT_EQ(*sizing.nodeCels.Lookup(20), 2.0);
+    EXPECT_EQ(*sizing.nodeCels.Lookup(21), 2.0);
+    EXPECT_FALSE(sizing.nodeCels.Contains(30));
+    EXPECT_FALSE(sizing.nodeCels.Contains(31));
+    EXPECT_NEAR(*sizing.nodeCels.Lookup(1), 1.6, 1e-12);   // 2.0 from the flaw node of CEL 1
+    EXPECT_NEAR(*sizing.nodeCels.Lookup(2), 1.3, 1e-12);   // 0.5 from it
+    EXPECT_EQ(*sizing.nodeCels.Lookup(3), 5.0);            // 11 away: nothing smaller
+    EXPECT_EQ(*sizing.nodeCels.Lookup(500), 0.1);
+
+    // A size point grades with the ratio 0.6667: the candidate shrinks with the distance.
+    flaw.pointSizes.Append({Vec3D(0, 10, 0), 0.5});
+    sizing.SpreadVertexCels(copies, ends, flaw, next);
+    EXPECT_NEAR(*sizing.nodeCels.Lookup(3), (0.5 - 0.3333) / 0.6667, 1e-12);  // 1.0 from the size point
+    EXPECT_NEAR(*sizing.nodeCels.Lookup(4), 0.02, 1e-12);  // 2.0 from it: 0.01 x 2.0
+    EXPECT_NEAR(*sizing.nodeCels.Lookup(1), 0.1, 1e-12);   // 10 from it: 0.01 x 10
+}
+
+TEST(ComputeCurveCels, FlawEndsLimitedThenSmoothed)
+{
+    CurveFixture f;
+    // Curve 1 between flaw nodes 1 and 2 (chord 2.0); curve 2 closed at flaw node 5; curve 3
+    // from model vertex 6 at (0, 1, 0) to flaw node 1.
+    f.Curve(1, Vec3D(0, 0, 0), Vec3D(2, 0, 0), 5.0, 5.0);
+    AddVertex(f.model, 5, Vec3D(50, 0, 0));
+    f.nodes.Insert(5, Vec3D(50, 0, 0));
+    MeshEdgeNodes::EdgeData closed;
+    closed.celSegs.Append(MakeSeg(2, 5, 5, 0.0, 1.0, 4.0, 4.0));
+    f.sizing.edgeData.Insert(2, closed);
+    f.sizing.nodeCels.Insert(5, 4.0);
+    AddVertex(f.model, 6, Vec3D(0, 1, 0));
+    f.nodes.Insert(6, Vec3D(0, 1, 0));
+    MeshEdgeNodes::EdgeData third;
+    third.celSegs.Append(MakeSeg(3, 6, 1, 0.0, 1.0, 5.0, 5.0));
+    f.sizing.edgeData.Insert(3, third);
+    f.sizing.nodeCels.Insert(6, 5.0);
+    Flaw flaw;
+    for (const int v : {1, 2, 5}) flaw.vertices.Insert(v, *f.nodes.Lookup(v));
+    int next = 10;
+    f.sizing.ComputeCurveCels(flaw, VertexCopyTable(), IdSet(), false, f.nodes, IdSet(), TemplateTable(), next);
+    // Flaw nodes 1 and 2: limited to their chord; node 5 ends only a closed curve and keeps 4.0.
+    EXPECT_EQ(*f.sizing.nodeCels.Lookup(1), 2.0);
+    EXPECT_EQ(*f.sizing.nodeCels.Lookup(2), 2.0);
+    EXPECT_EQ(*f.sizing.nodeCels.Lookup(5), 4.0);
+    // Vertex 6: graded from flaw node 2 at ratio 2.5 (below what node 1 and the smoothing allow).
+    EXPECT_NEAR(*f.sizing.nodeCels.Lookup(6), G(2.0, std::sqrt(5.0), 2.5), 1e-12);
+    const Seg& s = f.sizing.edgeData.Lookup(3)->celSegs[0];
+    EXPECT_EQ(s.celStart, *f.sizing.nodeCels.Lookup(6));
+    EXPECT_EQ(s.celEnd, 2.0);
+    EXPECT_EQ(f.Segs(1).Count(), 1);
+    EXPECT_EQ(next, 10);
+}
+
+// --- The whole sequence on a reconstructed box -------------------------------------------------
+
+TEST(EdgeNodeSizing, BoxThroughTheWholeSequence)
+{
+    // A box of 2 x 3 x 5, two triangles per side grouped, region 0 inside.
+    SolidModel model;
+    const Vec3D p[9] = {Vec3D(), Vec3D(0, 0, 0), Vec3D(2, 0, 0), Vec3D(2, 3, 0), Vec3D(0, 3, 0),
+                        Vec3D(0, 0, 5), Vec3D(2, 0, 5), Vec3D(2, 3, 5), Vec3D(0, 3, 5)};
+    const int quads[6][4] = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+    int face = 1;
+    for (const auto& q : quads) {
+        const int t1[3] = {q[0], q[1], q[2]};
+        const int t2[3] = {q[0], q[2], q[3]};
+        const Vec3D c1[3] = {p[q[0]], p[q[1]], p[q[2]]};
+        const Vec3D c2[3] = {p[q[0]], p[q[2]], p[q[3]]};
+        model.AddTriangle(face, 1, 0, -1, t1, c1, false);
+        model.AddTriangle(face + 1, 1, 0, -1, t2, c2, false);
+        model.AddFaceGroup(List<int>{face, face + 1}, List<int>{q[0], q[1], q[2], q[3]});
+        face += 2;
+    }
+    model.ReconstructTopology();
+    ASSERT_EQ(model.topoEdges.Count(), 12);
+    NodeTable nodes;
+    for (int v = 1; v <= 8; ++v) nodes.Insert(v, p[v]);
+
+    MeshEdgeNodes sizing;
+    sizing.solid = &model;
+    sizing.SetVertexCels(nodes, VertexCopyTable(), TemplateTable());
+    // Vertex 1 lies on five triangles: two of the 2 x 3 bottom, two of the 2 x 5 side and one
+    // of the 3 x 5 side; each gives 0.9 x its perimeter / 3.
+    const double bottom = 2 + 3 + std::sqrt(13.0);
+    const double front = 2 + 5 + std::sqrt(29.0);
+    const double left = 3 + 5 + std::sqrt(34.0);
+    const double expected = 0.9 * (2 * bottom + 2 * front + left) / 3.0 / 5.0;
+    EXPECT_NEAR(*sizing.nodeCels.Lookup(1), expected, 1e-12);
+
+    sizing.InitCurveSegments(Dict<UPair<int>, int>(), Dict<int, List<int>>(), VertexCopyTable());
+    int next = 100;
+    Flaw flaw;
+    sizing.ComputeCurveCels(flaw, VertexCopyTable(), IdSet(), true, nodes, IdSet(), TemplateTable(), next);
+    NodeNumbering numbering;
+    numbering.nextMeshId = 1000;
+    Dict<int, Vec3D> placed;
+    sizing.PlaceCurveNodes(nodes, IdSet(), nullptr, numbering, placed);
+    for (auto it = sizing.edgeData.Begin(); it.Valid(); it.Next()) {
+        const SolidModel::TopoEdge& edge = *model.topoEdges.Lookup(it.Key());
+        const List<MeshEdgeNodes::EdgeNode>& n = it.Value().nodes;
+        ASSERT_GE(n.Count(), 2);
+        EXPECT_EQ(n[0].t, 0.0);
+        EXPECT_EQ(n[-1].t, 1.0);
+        EXPECT_EQ(*numbering.nodeOfMesh.Lookup(n[0].node), edge.first);
+        EXPECT_EQ(*numbering.nodeOfMesh.Lookup(n[-1].node), edge.second);
+        const Vec3D a = p[edge.first];
+        const Vec3D b = p[edge.second];
+        for (int i = 0; i < n.Count(); ++i) {
+            if (i > 0) {
+                EXPECT_GT(n[i].t, n[i - 1].t);
+            }
+            const Vec3D off = n[i].point - a;
+            const Vec3D axis = (b - a).Normalized();
+            EXPECT_NEAR((off - axis * off.Dot(axis)).Length(), 0.0, 1e-9);  // on the edge
+        }
+    }
+    sizing.SetSurfaceCels(MeshParams(), IdSet());
+    for (auto it = sizing.nodeCels.Begin(); it.Valid(); it.Next()) EXPECT_GT(it.Value(), 0.0) << it.Key();
+}
+
 // --- Node placement -----------------------------------------------------------------------------
 
 TEST(PlaceCurveNodes, LinearlyGrowingIntervalsThatFillEachSegment)
