@@ -345,16 +345,12 @@ void MeshEdgeNodes::LimitVertexCels(const IdSet& vertexSet, const AdjTable& chor
             if (c < 0.0 || e.length > c) c = e.length;
         }
         if (b < 0.0) continue;
-        double candidate = b > 0.0 && c / b >= 10.0 ? (b + c) / 2.0 : b;
-        // Chords of zero length (both ends at one place) say nothing about the size: the
-        // shortest positive chord stands in, and a vertex that already has a size keeps it.
-        if (!(candidate > 0.0)) {
-            double positive = -1.0;
-            for (const AdjEdge& e : *list)
-                if (e.node != a && e.length > 0.0 && (positive < 0.0 || e.length < positive)) positive = e.length;
-            if (nodeCels.Contains(a) && !(positive > 0.0)) continue;
-            candidate = positive;
-        }
+        // With b = 0 and c > 0 the ratio is infinite and the mean c / 2 is taken.
+        const bool wide = b > 0.0 ? c / b >= 10.0 : c > 0.0;
+        const double candidate = wide ? (b + c) / 2.0 : b;
+        // Chords all of zero length (both ends at one place) say nothing about the size: a
+        // vertex that has one keeps it.
+        if (!(candidate > 0.0) && nodeCels.Contains(a)) continue;
         const double* own = nodeCels.Lookup(a);
         if (own == nullptr || candidate < *own) StoreCel(a, candidate, -1.0, "vertex with zero-length chords");
     }

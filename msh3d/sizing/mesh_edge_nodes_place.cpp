@@ -140,7 +140,7 @@ void MeshEdgeNodes::PlaceCurveNodes(const NodeTable& nodeTable, const IdSet& kep
                 const double P = seg.celStart;
                 const double Q = seg.celEnd;
                 const int count = SegmentCount(len * delta, P, Q);
-                const double q = Q / P - 1.0;
+                const double q = P > 0.0 && Q > 0.0 ? Q / P - 1.0 : 0.0;  // even spacing without sizes
                 const double h = delta / (count * (1.0 + q / 2.0));
                 for (int k = 0; k + 2 <= count; ++k)
                     inner.Append(S + h * ((k + 1) + q * k * (k + 1) / (2.0 * (count - 1))));

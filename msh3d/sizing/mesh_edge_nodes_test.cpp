@@ -530,7 +530,7 @@ TEST(LimitVertexCels, ChordRulesNeverRaiseNorStoreZero)
     vertex(3, {{1, 12.0, false}}, 2.0);                     // never raised
     vertex(4, {{4, 0.0, false}, {4, 0.0, false}}, 3.0);     // only a closed curve: ignored
     vertex(5, {{6, 0.0, false}}, 4.0);                      // zero chord: keeps its size
-    vertex(6, {{5, 0.0, false}, {1, 2.0, false}}, -1.0);    // zero and 2.0, no size yet
+    vertex(6, {{5, 0.0, false}, {1, 2.0, false}}, -1.0);    // zero and 2.0: infinite ratio, the mean
     vertex(7, {{5, 0.0, false}}, -1.0);                     // zero only, no size yet
     sizing.LimitVertexCels(set, chords);
     EXPECT_EQ(*sizing.nodeCels.Lookup(1), 6.5);
@@ -538,7 +538,7 @@ TEST(LimitVertexCels, ChordRulesNeverRaiseNorStoreZero)
     EXPECT_EQ(*sizing.nodeCels.Lookup(3), 2.0);
     EXPECT_EQ(*sizing.nodeCels.Lookup(4), 3.0);
     EXPECT_EQ(*sizing.nodeCels.Lookup(5), 4.0);
-    EXPECT_EQ(*sizing.nodeCels.Lookup(6), 2.0);
+    EXPECT_EQ(*sizing.nodeCels.Lookup(6), 1.0);
     EXPECT_EQ(*sizing.nodeCels.Lookup(7), sizing.celFloor);
 }
 
