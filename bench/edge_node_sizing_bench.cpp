@@ -135,7 +135,7 @@ BENCHMARK(BM_SmoothFlawCels)->Arg(317)->Iterations(1)->Unit(benchmark::kMillisec
 class FrontTemplate : public Msh3D::Template3D {
 public:
     FrontTemplate(List<List<Vec3D>> fronts, double r0)
-        : Template3D(0, nullptr, Msh3D::TemplateParams(), false, false, nullptr), fronts_(std::move(fronts))
+        : Template3D(0, nullptr, TemplateParams(), false, false, nullptr), fronts_(std::move(fronts))
     {
         params.radii.Clear();
         params.radii.Append(r0);
