@@ -814,6 +814,33 @@ TEST(CoarsenCrackMouth, MiddleNodeAndGradingOfNearbyCurves)
     EXPECT_EQ(next, 502);
 }
 
+TEST(CoarsenCrackMouth, QualifyingFlagsAndEndAdjustments)
+{
+    CurveFixture f;
+    // Along duplicated vertices, neither end copied: qualifies without vertex flags.
+    f.Curve(1, Vec3D(0, 0, 0), Vec3D(10, 0, 0), 1.0, 1.0, MeshEdgeNodes::ALONG_COPIES);
+    // Start copied, only the end linked, ends not flagged: does not qualify.
+    f.Curve(2, Vec3D(0, -20, 0), Vec3D(10, -20, 0), 1.0, 1.0,
+            MeshEdgeNodes::ALONG_COPIES | MeshEdgeNodes::START_COPIED | MeshEdgeNodes::END_LINKED);
+    // Its closest point to the middle node (5, 0, 0) lies in the first tenth: only its start
+    // CEL changes.
+    f.Curve(3, Vec3D(4.6, 3, 0), Vec3D(9.6, 3, 0), 40.0, 40.0);
+    // Fixed: never touched.
+    f.Curve(4, Vec3D(0, 2, 0), Vec3D(10, 2, 0), 40.0, 40.0);
+    f.sizing.edgeData.Lookup(4)->celSegs[0].fixed = true;
+    int next = 500;
+    f.sizing.CoarsenCrackMouth(f.nodes, IdSet(), next);
+    ASSERT_EQ(f.Segs(1).Count(), 2);
+    EXPECT_NEAR(f.Segs(1)[0].celEnd, 3.375, 1e-12);
+    EXPECT_EQ(f.Segs(2).Count(), 1);
+    ASSERT_EQ(f.Segs(3).Count(), 1);
+    EXPECT_NEAR(f.Segs(3)[0].celStart, G(3.375, 3.0, 2.5), 1e-9);
+    EXPECT_EQ(f.Segs(3)[0].celEnd, 40.0);
+    EXPECT_EQ(f.Segs(4).Count(), 1);
+    EXPECT_EQ(f.Segs(4)[0].celStart, 40.0);
+    EXPECT_EQ(next, 501);
+}
+
 // --- Curve CEL driver ------------------------------------------------------------------------------
 
 TEST(SpreadVertexCels, CopyGroupsFlawGradingAndSizePoints)
