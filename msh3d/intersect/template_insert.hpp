@@ -16,7 +16,11 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/spatial/range_search_tree.hpp"
+#include "ktools/spatial/search_tree_spline.hpp"
 #include "msh3d/base/point_registry.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "msh3d/intersect/front_cut_info.hpp"
+#include "msh3d/intersect/template_edge_links.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 #include "msh3d/region/trimmed_face.hpp"
@@ -25,6 +29,12 @@ namespace Msh3D {
 
 class TemplateInsert {
 public:
+    /// A template could not be fitted onto the model surface (a surface normal problem).
+    class TemplateSurfaceError {};
+    /// A front could not be described or its template not built, or its front data names a
+    /// point the template does not have.
+    class TemplateInsertError {};
+
     /// Where a point lies on the solid model (the `kind` of a path point and of `placedKind`).
     enum PlaceKind : int {
         OnFace = 0,    ///< inside a model face
@@ -126,6 +136,23 @@ public:
     /// sections.
     bool InsertTemplate(Template3D& templ);
 
+    // --- Inserting every front's template.
+    /// Builds, fits, numbers and inserts one template per front (`frontChains` order); the next
+    /// free face id afterwards. `context` is handed on unchanged.
+    int InsertTemplates(const KTools::Dict<int, KTools::List<KTools::List<int>>>& frontChains,
+                        const KTools::Dict<int, KTools::List<KTools::List<FrontGeomSegment>>>& frontGeometry,
+                        const TemplateParams& params, KTools::SearchTreeSpline* faceTree,
+                        KTools::SearchTreeBezCurve* curveTree, void* context, int nextFace);
+
+    // --- The templates' boundary faces.
+    /// Puts the outer boundary faces of every template into `target` (face flag word 64) and
+    /// records the template edges in `edgeLinks`; the next free face id after them.
+    int AddBoundaryFaces(int nextFace, SolidModel& target, TemplateEdgeLinks& edgeLinks,
+                         const KTools::SearchTreeSpline& faceTree);
+    /// The registry id of the template point paired with the template point at a model vertex;
+    /// -1 when no template has one.
+    int PairedPointRegistryId(int vertex) const;
+
     // --- Members.
     SolidModel* solid = nullptr;
     PointRegistry* registry = nullptr;
@@ -180,5 +207,11 @@ private:
 /// The template's own position of a registry point (through the template's registry links);
 /// false when the template does not know the point.
 bool TemplatePointPosition(const Template3D& templ, int registryId, KTools::Vec3D& position);
+
+/// The largest face id of the model; 0 without faces.
+int LargestFaceId(const SolidModel& model);
+/// The model's copy in plain Bezier triangles (`TriangulatedCopy`), leaving the model's own
+/// face-id counter as it was.
+std::unique_ptr<SolidModel> CopyWithTriangles(SolidModel& model);
 
 }  // namespace Msh3D

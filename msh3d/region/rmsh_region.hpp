@@ -4,7 +4,7 @@
 // its interface exists yet: each step throws std::logic_error("... not built yet"). Tests can
 // make a step throw a chosen error instead (SetStepFailure) or pass, so that the crack region's handling
 // of each failure is exercised now. Also the error classes of the template-insertion stages the
-// crack region translates.
+// crack region translates (the template insertion's own are in add_template.hpp).
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "msh3d/base/mesh_params.hpp"
+#include "msh3d/region/add_template.hpp"
 #include "msh3d/region/trimmed_face.hpp"
 
 namespace KTools {
@@ -31,12 +32,6 @@ public:
     class WatertightLeak {};
 };
 
-/// Errors of the template insertion stage.
-class AddTemplate {
-public:
-    class TemplateSurfaceError {};
-    class WatertightLeakError {};
-};
 
 class RmshRegion3D {
 public:
