@@ -142,7 +142,7 @@ public:
     int InsertTemplates(const KTools::Dict<int, KTools::List<KTools::List<int>>>& frontChains,
                         const KTools::Dict<int, KTools::List<KTools::List<FrontGeomSegment>>>& frontGeometry,
                         const TemplateParams& params, KTools::SearchTreeSpline* faceTree,
-                        KTools::SearchTreeBezCurve* curveTree, void* context, int nextFace);
+                        KTools::SearchTreeBezCurve* curveTree, const void* context, int nextFace);
 
     // --- The templates' boundary faces.
     /// Puts the outer boundary faces of every template into `target` (face flag word 64) and
@@ -176,6 +176,11 @@ public:
     int pass = 0;
 
 private:
+    /// Fits, numbers, registers and inserts the last template of the list; false when the
+    /// insertion found nothing to insert.
+    bool FitAndInsert(Template3D& templ, const TemplateParams& params, KTools::SearchTreeSpline* faceTree,
+                      KTools::SearchTreeBezCurve* curveTree);
+
     /// One step of a trace: what comes next (another tracer with its came-from face, or the end).
     enum TraceOp : int { TraceFail = -1, TraceDone = 0, FromFace = 1, FromEdge = 2, FromVertex = 3, FromOffModel = 4 };
     struct TraceStep {

@@ -36,8 +36,7 @@ std::unique_ptr<SolidModel> AddTemplate::AddTemplates(SolidModel& solid, int& ne
     try {
         // The fitting is handed the model surfaces through the opaque context.
         nextFaceId = insert.InsertTemplates(cut.frontChains, cut.frontGeometry, params, faceTree.get(),
-                                            curveTree.get(),
-                                            const_cast<Dict<int, KTools::CubicBezSurf>*>(&modelSurfaces), nextFaceId);
+                                            curveTree.get(), &modelSurfaces, nextFaceId);
     } catch (const TemplateInsert::TemplateSurfaceError&) {
         throw TemplateSurfaceError();
     }

@@ -57,10 +57,42 @@ bool FrontDataHasNodes(Template3D& t)
 
 }  // namespace
 
+bool TemplateInsert::FitAndInsert(Template3D& t, const TemplateParams& params, KTools::SearchTreeSpline* faceTree,
+                                  KTools::SearchTreeBezCurve* curveTree)
+{
+    // The front's description ends with this front, however it ends: the template keeps no
+    // pointer to it.
+    struct ForgetFront {
+        Template3D& t;
+        ~ForgetFront() { t.front = nullptr; }
+    } forget{t};
+    t.simplifiedIntersection = params.simp_int;
+    try {
+        t.Build(faceTree, curveTree);  // retries once with simplified intersection itself
+    } catch (const Template3D::SurfaceNormalError&) {
+        throw TemplateSurfaceError();
+    } catch (...) {
+        throw TemplateInsertError();
+    }
+    t.NumberPoints(*registry);
+    for (auto p = t.nodes.Begin(); p.Valid(); p.Next()) {
+        const Template3D::NodeRecord& node = p.Value();
+        if (node.globalId < 0 || node.surfCode == 2) continue;
+        if (node.surfCode == 1)
+            registry->AddPoint(node.globalId, node.point, kFrontPointKind, kFrontPointFlags);
+        else
+            registry->AddPoint(node.globalId, node.point, kTemplatePointKind, 0);
+    }
+    if (!FrontDataHasNodes(t)) throw TemplateInsertError();
+    if (halfTemplates)
+        for (const int r : ListedFrontPointIds(t)) solid->MarkVertexSpecial(r);
+    return InsertTemplate(t);
+}
+
 int TemplateInsert::InsertTemplates(const Dict<int, List<List<int>>>& frontChains,
                                     const Dict<int, List<List<FrontGeomSegment>>>& frontGeometry,
                                     const TemplateParams& params, KTools::SearchTreeSpline* faceTree,
-                                    KTools::SearchTreeBezCurve* curveTree, void* /*context*/, int nextFace)
+                                    KTools::SearchTreeBezCurve* curveTree, const void* /*context*/, int nextFace)
 {
     nextFaceId = nextFace;
     for (auto it = frontChains.Begin(); it.Valid(); it.Next()) {
@@ -89,36 +121,10 @@ int TemplateInsert::InsertTemplates(const Dict<int, List<List<int>>>& frontChain
             made = std::make_unique<Template3D>(f, desc.get(), params, closed, halfTemplates, solid);
         }
         templates->Append(std::move(made));
-        Template3D& t = *(*templates)[-1];
-        t.simplifiedIntersection = params.simp_int;
-        try {
-            t.Build(faceTree, curveTree);  // retries once with simplified intersection itself
-        } catch (const Template3D::SurfaceNormalError&) {
-            t.front = nullptr;
-            throw TemplateSurfaceError();
-        } catch (...) {
-            t.front = nullptr;
-            throw TemplateInsertError();
+        if (!FitAndInsert(*(*templates)[-1], params, faceTree, curveTree)) {
+            (*templates)[-1].reset();  // the list keeps the slot's storage, not the template
+            templates->Remove(templates->Count() - 1);
         }
-        t.NumberPoints(*registry);
-        for (auto p = t.nodes.Begin(); p.Valid(); p.Next()) {
-            const Template3D::NodeRecord& node = p.Value();
-            if (node.globalId < 0 || node.surfCode == 2) continue;
-            if (node.surfCode == 1)
-                registry->AddPoint(node.globalId, node.point, kFrontPointKind, kFrontPointFlags);
-            else
-                registry->AddPoint(node.globalId, node.point, kTemplatePointKind, 0);
-        }
-        if (!FrontDataHasNodes(t)) {
-            t.front = nullptr;
-            throw TemplateInsertError();
-        }
-        if (halfTemplates)
-            for (const int r : ListedFrontPointIds(t)) solid->MarkVertexSpecial(r);
-        const bool inserted = InsertTemplate(t);
-        // The description ends with this front; the template keeps no pointer to it.
-        t.front = nullptr;
-        if (!inserted) templates->Remove(templates->Count() - 1);
     }
     return nextFaceId;
 }
