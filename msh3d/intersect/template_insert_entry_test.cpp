@@ -1,5 +1,6 @@
 // The first template step on a flat round flaw embedded in a block: one closed front along the
-// flaw's rim, its template fitted, numbered, registered and cut into the crack faces.
+// flaw's rim, its template fitted, numbered, registered and cut into the crack faces, and its
+// elements and front nodes written to a mesh output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <set>
 
 #include "msh3d/intersect/template_insert.hpp"
+#include "msh3d/region/add_template.hpp"
+#include "msh3d/region/region_mesh_output.hpp"
 
 namespace Msh3D {
 namespace {
@@ -128,6 +131,41 @@ TEST(InsertTemplates, RoundFlawGetsOneClosedTemplateCutIntoItsFaces)
         EXPECT_NEAR(rimDistance(it.Value().point), 0.3, 0.05) << it.Key();
     }
     EXPECT_GE(cutVertices, 16);
+
+    // Its elements go to a mesh output: every node of every element is a numbered mesh node
+    // near the front, and the front node list runs round the rim closed.
+    RegionMeshOutput out;
+    Dict<int, int> regionMap;
+    regionMap.Insert(1, 3);
+    AddTemplate().AddTemplateElements(insert, params, out, regionMap);
+    EXPECT_EQ(out.endTemplateElementId - out.firstTemplateElementId, out.elements.Count());
+    EXPECT_GT(out.elements.Count(), 0);
+    for (auto it = out.elements.Begin(); it.Valid(); it.Next()) {
+        const RegionMeshOutput::Element& e = it.Value();
+        EXPECT_TRUE(e.nodeCount == 6 || e.nodeCount == 8) << it.Key();
+        EXPECT_EQ(e.property, 3);
+        std::set<int> distinct;
+        for (int k = 0; k < e.nodeCount; ++k) {
+            distinct.insert(e.nodes[k]);
+            ASSERT_NE(out.nodePositions.Lookup(e.nodes[k]), nullptr);
+            EXPECT_LT(rimDistance(*out.nodePositions.Lookup(e.nodes[k])), 0.35);
+        }
+        EXPECT_EQ(static_cast<int>(distinct.size()), e.nodeCount) << it.Key();
+    }
+    ASSERT_EQ(out.frontNodeLists.Count(), 1);
+    const RegionMeshOutput::FrontNodeList& front = out.frontNodeLists[0];
+    EXPECT_TRUE(front.closed);
+    ASSERT_GT(front.nodes.Count(), 16);
+    EXPECT_EQ(front.nodes[0], front.nodes[-1]);
+    std::set<int> tips;
+    for (const int n : front.nodes) {
+        tips.insert(n);
+        EXPECT_NEAR(rimDistance(*out.nodePositions.Lookup(n)), 0.0, 1e-9);  // on the front
+    }
+    EXPECT_EQ(static_cast<int>(tips.size()), front.nodes.Count() - 1);
+    std::set<int> tipNodes;
+    for (auto it = out.crackTipNodes.Begin(); it.Valid(); it.Next()) tipNodes.insert(it.Key());
+    EXPECT_EQ(tipNodes, tips);
 }
 
 }  // namespace
