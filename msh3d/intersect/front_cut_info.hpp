@@ -10,9 +10,9 @@ namespace Msh3D {
 
 struct FrontCutInfo {
     /// The flaw is projected onto the model faces: crack faces are not doubled.
-    unsigned char project = 0;
+    bool project = false;
     /// The region value given to regions that come from neither side of the old model.
-    int newRegionValue = 0;
+    int newRegionValue = -1;
     /// Crack face -> its twin (-1 when it has none); twin -> minus the face it was made from.
     KTools::Dict<int, int> twinFaces;
     /// Front id -> the runs of vertex ids into which the front is cut.

@@ -20,7 +20,6 @@
 #include "msh3d/base/point_registry.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "msh3d/intersect/front_cut_info.hpp"
-#include "msh3d/intersect/template_edge_links.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 #include "msh3d/region/trimmed_face.hpp"
@@ -80,6 +79,14 @@ public:
     TemplateInsert& operator=(const TemplateInsert&) = delete;
     ~TemplateInsert();
 
+    // --- Inserting every front's template.
+    /// Builds, fits, numbers and inserts one template per front (`frontChains` order); the next
+    /// free face id afterwards. `context` is handed on unchanged.
+    int InsertTemplates(const KTools::Dict<int, KTools::List<KTools::List<int>>>& frontChains,
+                        const KTools::Dict<int, KTools::List<KTools::List<FrontGeomSegment>>>& frontGeometry,
+                        const TemplateParams& params, KTools::SearchTreeSpline* faceTree,
+                        KTools::SearchTreeBezCurve* curveTree, const void* context, int nextFace);
+
     // --- Point placement.
     /// Where template point `point` lies on the model: entity, kind (0 to 3) and position, cached
     /// per point unless `force`. `onHoledFace` is written only for a point placed on a face;
@@ -136,22 +143,46 @@ public:
     /// sections.
     bool InsertTemplate(Template3D& templ);
 
-    // --- Inserting every front's template.
-    /// Builds, fits, numbers and inserts one template per front (`frontChains` order); the next
-    /// free face id afterwards. `context` is handed on unchanged.
-    int InsertTemplates(const KTools::Dict<int, KTools::List<KTools::List<int>>>& frontChains,
-                        const KTools::Dict<int, KTools::List<KTools::List<FrontGeomSegment>>>& frontGeometry,
-                        const TemplateParams& params, KTools::SearchTreeSpline* faceTree,
-                        KTools::SearchTreeBezCurve* curveTree, const void* context, int nextFace);
-
-    // --- The templates' boundary faces.
-    /// Puts the outer boundary faces of every template into `target` (face flag word 64) and
-    /// records the template edges in `edgeLinks`; the next free face id after them.
-    int AddBoundaryFaces(int nextFace, SolidModel& target, TemplateEdgeLinks& edgeLinks,
-                         const KTools::SearchTreeSpline& faceTree);
-    /// The registry id of the template point paired with the template point at a model vertex;
-    /// -1 when no template has one.
+    // --- Template boundary faces (the second template step).
+    /// The remesh region's tables the boundary faces add to: every template face edge as a
+    /// (smaller, larger) pair of template point ids with the value 1, and each point's list of
+    /// the points such edges join it to (an edge met twice is listed twice).
+    struct EdgeTables {
+        KTools::Dict<KTools::UPair<int>, int> fixedPairs;
+        KTools::Dict<int, KTools::List<int>> nodeLinks;
+    };
+    /// Puts the outer boundary faces of every template into `target` as curved triangles (face
+    /// flag word 64), one face group per template face, and marks their corners; a face with a
+    /// traced path along an edge is triangulated through the path's points. `faceTree` (over
+    /// the working model's faces; null bends nothing) pulls flagged edges onto the surface. The
+    /// next free face id.
+    int AddBoundaryFaces(int firstFaceId, SolidModel& target, EdgeTables& tables, KTools::GeoSearchTree* faceTree);
+    /// The traced path of the template edge between registry points `from` and `to`, starting
+    /// at `from`; false (path empty) when none was stored.
+    bool GetEdgePath(int from, int to, KTools::List<int>& path) const;
+    /// The registry id of the template point paired (same place, other end of the angular
+    /// range) with the template point at registry point `vertex`; -1 when no template has one.
     int PairedPointRegistryId(int vertex) const;
+    /// Triangles (vertex id triples, counter-clockwise in the loop's plane) of the closed planar
+    /// loop ids[i] at points[i], without inner points; empty when the loop does not triangulate.
+    static KTools::List<KTools::UTriple<int>> TriangulateLoop(const KTools::List<int>& ids,
+                                                              const KTools::List<KTools::Vec3D>& points);
+    /// Two inner points (at 1/3 and 2/3) per edge of a triangle, edges 0-1, 1-2, 2-0.
+    using EdgeThirds = KTools::List<KTools::UPair<KTools::Vec3D>>;
+    /// The curved triangle face through three corners and the thirds of its edges (`inner`
+    /// empty: straight edges); an edge whose bit is set in `edgeFlags` (not all three) has its
+    /// inner points pulled onto the nearest point of `faceTree`. Sides (0,1)-(0,0)-(1,0) in the
+    /// parameter plane.
+    static TrimmedFace MakeTriangleFace(int faceId, const KTools::List<int>& corners, const KTools::Vec3D positions[3],
+                                        const EdgeThirds& inner, int firstSide, int secondSide, int edgeFlags,
+                                        KTools::GeoSearchTree* faceTree);
+    /// Thirds of every edge of a loop triangulation (keyed and oriented by the smaller loop
+    /// index first): the edge from loop index `indexA` to `indexB` follows the model edge from
+    /// vertex A to B, every other edge is straight, and folded corners are repaired. False when
+    /// the result is empty.
+    bool BuildEdgeCurves(const KTools::List<KTools::UTriple<int>>& triangles, int vertexA, int vertexB, int indexA,
+                         int indexB, const KTools::List<KTools::Vec3D>& points,
+                         KTools::Dict<EdgeKey, KTools::UPair<KTools::Vec3D>>& result) const;
 
     // --- Members.
     SolidModel* solid = nullptr;

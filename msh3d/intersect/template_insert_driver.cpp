@@ -5,7 +5,7 @@
 
 #include "msh3d/base/message_streams.hpp"
 #include "msh3d/intersect/template_insert.hpp"
-#include "msh3d/region/add_template.hpp"
+#include "msh3d/intersect/add_template.hpp"
 #include "msh3d/region/region_mesh_output.hpp"
 
 namespace Msh3D {
@@ -19,7 +19,7 @@ std::unique_ptr<SolidModel> AddTemplate::AddTemplates(SolidModel& solid, int& ne
                                                       const Dict<int, KTools::CubicBezSurf>& modelSurfaces,
                                                       PointRegistry& registry,
                                                       List<std::unique_ptr<Template3D>>& templates, FrontCutInfo& cut,
-                                                      RegionMeshOutput& output, TemplateEdgeLinks& edgeLinks,
+                                                      RegionMeshOutput& output, TemplateInsert::EdgeTables& edgeTables,
                                                       Dict<int, std::unique_ptr<Template3D>>& templateTable) const
 {
     // Every local below is released by its owner on the way out, on success and on failure.
@@ -32,7 +32,7 @@ std::unique_ptr<SolidModel> AddTemplate::AddTemplates(SolidModel& solid, int& ne
     std::unique_ptr<KTools::SearchTreeBezCurve> curveTree = working->MakeEdgeSearchTree();
     nextFaceId = LargestFaceId(*working) + 1;
 
-    TemplateInsert insert(working.get(), &registry, cut.project != 0, &templates);
+    TemplateInsert insert(working.get(), &registry, cut.project, &templates);
     try {
         // The fitting is handed the model surfaces through the opaque context.
         nextFaceId = insert.InsertTemplates(cut.frontChains, cut.frontGeometry, params, faceTree.get(),
@@ -44,11 +44,11 @@ std::unique_ptr<SolidModel> AddTemplate::AddTemplates(SolidModel& solid, int& ne
 
     std::unique_ptr<SolidModel> result = CopyWithTriangles(*working);
     std::unique_ptr<SolidModel> templateModel = working->CloneSettings(false);
-    nextFaceId = insert.AddBoundaryFaces(LargestFaceId(*result) + 1, *templateModel, edgeLinks, *faceTree);
+    nextFaceId = insert.AddBoundaryFaces(LargestFaceId(*result) + 1, *templateModel, edgeTables, faceTree.get());
     result = MergeSolids(*result, *templateModel, nextFaceId);
 
     AssignRegions(*result, cut.newRegionValue, regionMap, cut.twinFaces);
-    if (cut.project != 0) {
+    if (cut.project) {
         for (const int f : result->GetFaceIds())
             if ((result->faces.Lookup(f)->flags & 4) != 0) cut.twinFaces.Insert(f, -1);
     } else {

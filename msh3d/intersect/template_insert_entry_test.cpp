@@ -8,7 +8,7 @@
 #include <set>
 
 #include "msh3d/intersect/template_insert.hpp"
-#include "msh3d/region/add_template.hpp"
+#include "msh3d/intersect/add_template.hpp"
 #include "msh3d/region/region_mesh_output.hpp"
 
 namespace Msh3D {

@@ -6,7 +6,7 @@
 
 namespace Msh3D {
 
-int TemplateInsert::AddBoundaryFaces(int, SolidModel&, TemplateEdgeLinks&, const KTools::SearchTreeSpline&)
+int TemplateInsert::AddBoundaryFaces(int, SolidModel&, EdgeTables&, KTools::GeoSearchTree*)
 {
     throw std::logic_error("template boundary faces not built yet");
 }

@@ -2,7 +2,7 @@
 // and front data to the region's mesh output.
 #include "ktools/base/basis.hpp"
 #include "msh3d/intersect/template_insert.hpp"
-#include "msh3d/region/add_template.hpp"
+#include "msh3d/intersect/add_template.hpp"
 #include "msh3d/region/region_mesh_output.hpp"
 
 namespace Msh3D {

@@ -12,7 +12,7 @@
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "msh3d/base/mesh_params.hpp"
-#include "msh3d/region/add_template.hpp"
+#include "msh3d/intersect/add_template.hpp"
 #include "msh3d/region/trimmed_face.hpp"
 
 namespace KTools {

@@ -4,26 +4,19 @@
 // as it is), regions are assigned again, the crack faces are doubled and the crack opened, and
 // the template elements and front node lists go to the region's mesh output. The class holds no
 // data: every operation takes its inputs as arguments, and the caller owns all of them.
-// Declared with the region, whose insertion step catches its errors; built with the template
-// insertion.
+// The region's insertion step catches its errors.
 #include <memory>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
-
-class TemplateParams;
+#include "msh3d/intersect/template_insert.hpp"
 
 namespace Msh3D {
 
-class PointRegistry;
-class SolidModel;
-class Template3D;
-class TemplateInsert;
 struct FrontCutInfo;
 struct RegionMeshOutput;
-struct TemplateEdgeLinks;
 
 class AddTemplate {
 public:
@@ -44,7 +37,7 @@ public:
                                              PointRegistry& registry,
                                              KTools::List<std::unique_ptr<Template3D>>& templates,
                                              FrontCutInfo& cut, RegionMeshOutput& output,
-                                             TemplateEdgeLinks& edgeLinks,
+                                             TemplateInsert::EdgeTables& edgeTables,
                                              KTools::Dict<int, std::unique_ptr<Template3D>>& templateTable) const;
     /// Finishes a copy of `solid` without templates and derives the crack fronts from the
     /// opened crack's front edges.
