@@ -138,12 +138,34 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::PrepareRegion(Flaw& flaw, i
     return faceMap;
 }
 
-void CrackRegion3D::ConfigureRemesh(RmshRegion3D& remesh)
+std::unique_ptr<RmshRegion3D> CrackRegion3D::MakeRemesh()
 {
-    if (status != nullptr) remesh.SetStatusCallback(status, statusInterval, statusData);
+    // The region has no quadrilateral-merging option of its own: face pairs are always merged
+    // here, so the remesh region's quad flag (its negation) is clear.
+    auto remesh = std::make_unique<RmshRegion3D>(&solidModel, &newPoints, &output, &regionMaterials, &quadPairList,
+                                                 &nodeFlags, nullptr, false);
+    if (status != nullptr) remesh->SetStatusCallback(status, statusInterval, statusData);
     output.nextNodeId = lastNodeId + 1;
     output.nextElemId = lastElemId + 1;
+    remesh->nextPointId = lastNodeId + 1;
     solidModel.maxVertexId = std::max(solidModel.maxVertexId, lastNodeId);
+    remesh->SetMeshParams(meshParams);
+    return remesh;
+}
+
+void CrackRegion3D::RunEdgeNodeSteps(RmshRegion3D& remesh, Flaw& flaw)
+{
+    remesh.PrepareTemplateEdges();
+    remesh.PlaceEdgeNodes();
+    remesh.AdjustCrackMouth(flaw);
+    remesh.NumberEdgeNodes();
+}
+
+void CrackRegion3D::InsertInto(RmshRegion3D& remesh, Flaw& flaw)
+{
+    KTools::List<Template3D*> templateList;
+    for (const auto& t : templates) templateList.Append(t.get());
+    remesh.InsertAndIntersect(flaw, templateParams, templateList, &nextFaceId);
 }
 
 void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
@@ -152,8 +174,8 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
     LoadTopology();
     const KTools::Dict<int, KTools::UPair<int>> faceMap = PrepareRegion(flaw, inclusionMaterial);
 
-    RmshRegion3D remesh(&solidModel, lastNodeId + 1);
-    ConfigureRemesh(remesh);
+    const std::unique_ptr<RmshRegion3D> owned = MakeRemesh();
+    RmshRegion3D& remesh = *owned;
     if (symmetric) {
         // Both triangles of a split quadrilateral lie on the plane; keys not in the map are skipped.
         KTools::Dict<int, int> faces;
@@ -165,14 +187,14 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
         }
         remesh.SetSymmetry(faces);
     }
-    remesh.SetMeshParams(meshParams);
-    if (meshParams.do_not_coarsen_uncracked) remesh.KeepUncrackedCoarse();
+    if (meshParams.do_not_coarsen_uncracked) remesh.BuildUncrackedFaceIndex();
     Report(3);
+    remesh.PrepareFlawNodes(flaw);
 
     // Each guarded step replaces the failures it knows by the region's own classes; the
     // caught error's text is dropped.
     try {
-        remesh.InsertTemplates(flaw, nextFaceId, isCrack);
+        InsertInto(remesh, flaw);
     } catch (const IntersectModels::InsertInRetained&) {
         throw InsertInRetained();
     } catch (const RmshRegion3D::InsertInRetained&) {
@@ -190,15 +212,16 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
     } catch (const RmshRegion3D::WatertightLeakError&) {
         throw WatertightLeakError();
     }
+    RunEdgeNodeSteps(remesh, flaw);
     Report(4);
     try {
-        remesh.MeshSurfaces(flaw.notch);
+        remesh.MeshSurfaces(flaw.notch != 0);
     } catch (...) {
         throw SurfMeshError();
     }
     quadNodes.Clear();
     try {
-        remesh.MeshVolume();
+        remesh.MeshVolumes();
     } catch (const VolumeMesh::MaxGeneratedElementsError&) {
         throw Max3DElementsError();
     } catch (const VolumeMesh::MaxRestartError&) {
@@ -206,6 +229,7 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
     } catch (...) {
         throw VolumeMeshError();
     }
+    remesh.ExportCrackFaces(outputBoundary);
     midNodes.SetNextMid(output.nextNodeId + 1);
     CompleteElements();
     resultFlaw = flaw;
@@ -218,24 +242,28 @@ void CrackRegion3D::MeshRegionSurfaces(Flaw& flaw, std::vector<std::unique_ptr<K
 {
     Report(0);
     PrepareRegion(flaw, -1);
-    remeshRegion = std::make_unique<RmshRegion3D>(&solidModel, lastNodeId + 1);
+    remeshRegion.reset();
+    remeshRegion = MakeRemesh();
     RmshRegion3D& remesh = *remeshRegion;
-    ConfigureRemesh(remesh);
-    remesh.SetMeshParams(meshParams);
-    if (meshParams.do_not_coarsen_uncracked) remesh.KeepUncrackedCoarse();
+    if (meshParams.do_not_coarsen_uncracked) remesh.BuildUncrackedFaceIndex();
     Report(3);
-    remesh.InsertTemplates(flaw, nextFaceId, isCrack);
+    remesh.PrepareFlawNodes(flaw);
+    InsertInto(remesh, flaw);
+    RunEdgeNodeSteps(remesh, flaw);
     Report(4);
-    remesh.MeshSurfaces(flaw.notch);
+    remesh.MeshSurfaces(flaw.notch != 0);
     quadNodes.Clear();
     externalRegionIds.Clear();
-    remesh.PrepareExternalMeshes(meshes, externalRegionIds, abaqus);
+    // The outside mesher fills the surface models; both conventions get the pyramids.
+    (void)abaqus;
+    remesh.BuildRegionModels(meshes, externalRegionIds, true);
 }
 
 void CrackRegion3D::AddExternalVolumeMeshes(const std::vector<std::unique_ptr<KTools::FemModel>>& meshes)
 {
     if (!remeshRegion) throw std::logic_error("outside volume meshes without prepared surface meshes");
-    remeshRegion->MergeVolumeMeshes(meshes, externalRegionIds);
+    remeshRegion->StoreVolumeElements(meshes, externalRegionIds, true);
+    remeshRegion->ExportCrackFaces(outputBoundary);
     midNodes.SetNextMid(output.nextNodeId + 1);
     CompleteElements();
     resultFlaw = workFlaw;

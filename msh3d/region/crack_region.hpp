@@ -18,6 +18,7 @@
 #include "msh3d/region/edge_mid_map.hpp"
 #include "msh3d/region/find_mesh_bound.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
+#include "msh3d/region/region_records.hpp"
 #include "msh3d/region/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
@@ -97,61 +98,12 @@ public:
         bool retained = false;
     };
 
-    /// One quadrilateral boundary face split into two solid-model triangles, kept when its
-    /// quality is poor: the two face ids, the four corners and the quality.
-    struct QuadPair {
-        int first = 0;
-        int second = 0;
-        int corners[4] = {0, 0, 0, 0};
-        double quality = 0.0;
-    };
-
-    /// A point handed to the remesh region: its position and code (1 boundary corner, 2 flaw).
-    struct NewPoint {
-        KTools::Vec3D point;
-        int code = 0;
-    };
-
-    /// The remeshed region's boundary as the outside volume mesher gets it: a face stream
-    /// (signed corner count, then the corners), the node points, the flagged ids and a pair
-    /// dictionary that the remesh region writes directly.
-    struct OutputBoundary {
-        void AppendTriangle(bool flag, int a, int b, int c);
-        void AppendQuad(bool flag, int a, int b, int c, int d);
-        /// A later call replaces the point.
-        void AddPoint(int id, const KTools::Vec3D& xyz, bool flagged);
-
-        KTools::List<int> faces;
-        KTools::Dict<int, KTools::Vec3D> points;
-        KTools::Dict<int, int> flaggedIds;
-        KTools::Dict<int, int> pairs;
-    };
-
-    /// An element of the output mesh: its corner count, region and corners.
-    struct OutputElem {
-        int cornerCount = 0;
-        int region = 0;
-        int corners[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    };
-
-    /// The remeshed output: the remesh region fills it, CompleteElements completes it.
-    struct OutputMesh {
-        int nextNodeId = 1;
-        int nextElemId = 1;
-        int thirdCounter = 1;
-        KTools::Dict<int, int> templateNodes;  ///< template node id -> output node id
-        KTools::Dict<int, KTools::Vec3D> nodes;
-        KTools::Dict<int, OutputElem> elems;
-        KTools::Dict<int, int> nodeFlags;      ///< bits: 2, 4, 8, 16, 32, 128, 256
-        KTools::Dict<int, int> frontNodes;     ///< set
-        KTools::Dict<int, KTools::UPair<int>> twins;  ///< node -> (twin, second twin or -1)
-        KTools::Dict<int, int> upperFaceNodes; ///< set
-        KTools::Dict<int, int> lowerFaceNodes; ///< set
-        KTools::List<KTools::List<int>> frontLines;
-        KTools::List<KTools::List<int>> sideLines;
-        int templateElemFirst = -1;
-        int templateElemEnd = -1;
-    };
+    // The records the remesh region shares with the crack region live with the region.
+    using QuadPair = Msh3D::QuadPair;
+    using NewPoint = Msh3D::NewPoint;
+    using OutputBoundary = Msh3D::CrackFaceMesh;
+    using OutputElem = Msh3D::OutputElem;
+    using OutputMesh = Msh3D::OutputMesh;
 
     /// A completed element: its quadratic node list and its region.
     struct ElemNodeList {
@@ -337,7 +289,12 @@ private:
     void AcceptFlaw(const Flaw& given, bool crack, bool outside, Flaw& flaw);
     /// The driver's steps up to the remesh region's creation, shared by both roads.
     KTools::Dict<int, KTools::UPair<int>> PrepareRegion(Flaw& flaw, int inclusionMaterial);
-    void ConfigureRemesh(RmshRegion3D& remesh);
+    /// A remesh region over this region's tables, its counters and parameters set.
+    std::unique_ptr<RmshRegion3D> MakeRemesh();
+    /// The insertion step with this region's templates and running face id.
+    void InsertInto(RmshRegion3D& remesh, Flaw& flaw);
+    /// The four edge-node steps, in order.
+    void RunEdgeNodeSteps(RmshRegion3D& remesh, Flaw& flaw);
     /// The outside-mesher driver.
     void MeshRegionSurfaces(Flaw& flaw, std::vector<std::unique_ptr<KTools::FemModel>>& meshes, bool abaqus);
     void PrepareSurfaces(const Flaw& flaw, bool crack, std::vector<std::unique_ptr<KTools::FemModel>>& meshes,

@@ -9,7 +9,7 @@ namespace {
 
 void AddNewPoint(KTools::Dict<int, CrackRegion3D::NewPoint>& table, int id, const Vec3D& point)
 {
-    table.Insert(id, CrackRegion3D::NewPoint{point, 1});
+    table.Insert(id, CrackRegion3D::NewPoint{point, 1, 0});
 }
 
 }  // namespace
@@ -115,17 +115,17 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::BuildSolidBoundary(Flaw& fl
     return faceMap;
 }
 
-void CrackRegion3D::OutputBoundary::AppendTriangle(bool flag, int a, int b, int c)
+void CrackFaceMesh::AppendTriangle(bool flag, int a, int b, int c)
 {
     for (const int v : {flag ? 3 : -3, a, b, c}) faces.Append(v);
 }
 
-void CrackRegion3D::OutputBoundary::AppendQuad(bool flag, int a, int b, int c, int d)
+void CrackFaceMesh::AppendQuad(bool flag, int a, int b, int c, int d)
 {
     for (const int v : {flag ? 4 : -4, a, b, c, d}) faces.Append(v);
 }
 
-void CrackRegion3D::OutputBoundary::AddPoint(int id, const Vec3D& xyz, bool flagged)
+void CrackFaceMesh::AddPoint(int id, const Vec3D& xyz, bool flagged)
 {
     points.Insert(id, xyz);
     if (flagged) flaggedIds.Insert(id, 1);

@@ -227,6 +227,7 @@ TEST(CrackRegionEntries, StatusStagesAndCancel)
     const auto crack = ParametricFlaw::CreateCrack(3, {2, 1}, TemplateParams());
     const Msh3D::Flaw flaw = MesherFlaw(*crack);
     std::vector<int> ran;
+    constexpr int E = RmshRegion3D::EDGE_NODES;  // the four edge-node passes
     RmshRegion3D::SetStepFailure([&ran](int step) {
         ran.push_back(step);
         return true;
@@ -237,8 +238,8 @@ TEST(CrackRegionEntries, StatusStagesAndCancel)
         region.SetStatusCallback(&Progress::Report, 1000, &progress);
         region.InsertCrack(flaw);
         EXPECT_EQ(progress.stages, (std::vector<int>{0, 3, 1, 4}));
-        EXPECT_EQ(ran, (std::vector<int>{RmshRegion3D::INSERT_TEMPLATES, RmshRegion3D::MESH_SURFACES,
-                                          RmshRegion3D::MESH_VOLUME}));
+        EXPECT_EQ(ran, (std::vector<int>{RmshRegion3D::FLAW_NODES, RmshRegion3D::INSERT_TEMPLATES, E, E, E, E,
+                                          RmshRegion3D::MESH_SURFACES, RmshRegion3D::MESH_VOLUME}));
     }
     {
         ran.clear();
@@ -249,8 +250,9 @@ TEST(CrackRegionEntries, StatusStagesAndCancel)
         region.PrepareCrackSurfaces(flaw, meshes, true);
         EXPECT_EQ(progress.stages, (std::vector<int>{0, 3, 1, 4}));
         region.AddExternalVolumeMeshes(meshes);
-        EXPECT_EQ(ran, (std::vector<int>{RmshRegion3D::INSERT_TEMPLATES, RmshRegion3D::MESH_SURFACES,
-                                          RmshRegion3D::PREPARE_EXTERNAL, RmshRegion3D::MERGE_VOLUMES}));
+        EXPECT_EQ(ran, (std::vector<int>{RmshRegion3D::FLAW_NODES, RmshRegion3D::INSERT_TEMPLATES, E, E, E, E,
+                                          RmshRegion3D::MESH_SURFACES, RmshRegion3D::PREPARE_EXTERNAL,
+                                          RmshRegion3D::MERGE_VOLUMES}));
     }
     for (const int stage : {0, 3, 1, 4}) {
         SCOPED_TRACE(stage);
@@ -260,7 +262,8 @@ TEST(CrackRegionEntries, StatusStagesAndCancel)
         CrackRegion3D region;
         region.SetStatusCallback(&Progress::Report, 1000, &progress);
         EXPECT_THROW(region.InsertCrack(flaw), Progress::Cancel);
-        EXPECT_EQ(ran.size(), stage == 4 ? 1u : 0u);
+        // Stage 1 comes after the flaw nodes; stage 4 after the insertion and the edge passes.
+        EXPECT_EQ(ran.size(), stage == 4 ? 6u : stage == 1 ? 1u : 0u);
     }
     RmshRegion3D::SetStepFailure({});
 }
@@ -400,15 +403,15 @@ TEST(CrackRegionEntries, RemeshRegionConfiguration)
     region.meshParams.max_vol_restarts = 9;
     bool seen = false;
     RmshRegion3D::SetStepObserver([&](int step, const RmshRegion3D& remesh) {
-        if (step != RmshRegion3D::INSERT_TEMPLATES) return;
+        if (step != RmshRegion3D::FLAW_NODES) return;
         seen = true;
         EXPECT_TRUE(remesh.symmetric);
         EXPECT_EQ(remesh.symmetryFaces.Count(), 2);
         for (auto it = remesh.symmetryFaces.Begin(); it.Valid(); it.Next())
             EXPECT_TRUE(region.solidModel.faces.Contains(it.Key()));
-        EXPECT_TRUE(remesh.keepUncrackedCoarse);
+        EXPECT_TRUE(remesh.uncrackedFaceIndex != nullptr);
         EXPECT_EQ(remesh.meshParams.max_vol_restarts, 9);
-        EXPECT_EQ(remesh.firstNodeId, 12 + static_cast<int>(flaw.vertices.Count()) + 1);
+        EXPECT_EQ(remesh.nextPointId, 12 + static_cast<int>(flaw.vertices.Count()) + 1);
     });
     EXPECT_THROW(region.InsertCrack(flaw), std::logic_error);
     RmshRegion3D::SetStepObserver({});

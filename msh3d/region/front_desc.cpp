@@ -1,5 +1,6 @@
 #include "msh3d/region/front_desc.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Msh3D {
@@ -20,8 +21,13 @@ void FrontDesc::Finish()
 {
     length = 0.0;
     for (int i = 0; i < segments.Count(); ++i) length += SegmentLength(i);
-    // No length gives no parameters: rather no segments than segments of NaN parameters.
-    if (!(length > 0.0) || !std::isfinite(length)) {
+    // No length gives no parameters: rather no segments than segments of NaN parameters. The
+    // samples of coinciding control points differ by rounding, so a length within rounding of
+    // the coordinates counts as none.
+    double scale = 0.0;
+    for (const SegData& s : segments)
+        for (const Vec3D& p : s.geom.curve) scale = std::max({scale, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+    if (!(length > 1e-12 * scale) || !std::isfinite(length)) {
         length = 0.0;
         segments.Clear();
         lastSegment = 0;
@@ -184,22 +190,25 @@ Vec3D FrontDesc::SegmentTangent(int seg, bool atEnd) const
 
 void FrontDesc::FrameAt(double t, int mode, Vec3D& d, Vec3D& n, Vec3D& tangent)
 {
-    const int count = segments.Count();
+    const int s = FindSegment(t, mode == 3 ? 1 : mode);
     if (mode == 3) {
-        const int s1 = Clamp(FindSegment(t, 1), count);
-        int s2 = s1 + 1;
-        if (s2 >= count) s2 = closed ? 0 : count - 1;
-        Vec3D d1, t1, d2, t2;
-        SegmentDT(s1, 1.0, d1, t1);
-        SegmentDT(s2, 0.0, d2, t2);
-        const Vec3D n1 = t1.Cross(d1), n2 = t2.Cross(d2);
-        n = ((n1 + n2) * 0.5).Normalized();
-        if (n1.Dot(n2) > 0.999) tangent = ((t1 + t2) * 0.5).Normalized();
-        else tangent = n1.Cross(n2).Cross(n).Normalized();
-        d = n.Cross(tangent).Normalized();
+        // The junction after the segment found, the last and the first at the very start.
+        JunctionFrame(s, d, n, tangent);
         return;
     }
-    const int s = Clamp(FindSegment(t, mode), count);
+    const int seg = Clamp(s, segments.Count());
+    double u = LocalParam(seg, t);
+    u = u < 0.0 ? 0.0 : u > 1.0 ? 1.0 : u;
+    SegmentFrame(seg, u, mode, d, n, tangent);
+}
+
+void FrontDesc::PlainFrame(double t, int mode, Vec3D& d, Vec3D& n, Vec3D& tangent)
+{
+    if (mode == 3) {
+        JunctionFrame(FindSegment(t, 1), d, n, tangent);
+        return;
+    }
+    const int s = Clamp(FindSegment(t, mode), segments.Count());
     double u = LocalParam(s, t);
     u = u < 0.0 ? 0.0 : u > 1.0 ? 1.0 : u;
     SegmentDT(s, u, d, tangent);
@@ -209,21 +218,21 @@ void FrontDesc::FrameAt(double t, int mode, Vec3D& d, Vec3D& n, Vec3D& tangent)
 Vec3D FrontDesc::TangentAt(double t, int mode)
 {
     Vec3D d, n, tangent;
-    FrameAt(t, mode, d, n, tangent);
+    PlainFrame(t, mode, d, n, tangent);
     return tangent;
 }
 
 Vec3D FrontDesc::NormalAt(double t, int mode)
 {
     Vec3D d, n, tangent;
-    FrameAt(t, mode, d, n, tangent);
+    PlainFrame(t, mode, d, n, tangent);
     return n;
 }
 
 Vec3D FrontDesc::ExtensionDirAt(double t, int mode)
 {
     Vec3D d, n, tangent;
-    FrameAt(t, mode, d, n, tangent);
+    PlainFrame(t, mode, d, n, tangent);
     return d;
 }
 

@@ -57,7 +57,8 @@ public:
     /// Appends a segment; `Finish` gives the parameters once all are in.
     void AddSegment(const SegData& segment) { segments.Append(segment); }
     /// Lengths (100 samples per segment), parameters (the last end exactly 1) and radii. A
-    /// front of zero (or no finite) length keeps no segments and `length` 0.
+    /// front of zero length (none beyond the rounding of its coordinates), or of no finite
+    /// length, keeps no segments and `length` 0.
     virtual void Finish();
 
     // --- Construction from the solid model.
@@ -103,7 +104,8 @@ public:
     KTools::Vec3D TangentAt(double t, int mode = 0);
     KTools::Vec3D NormalAt(double t, int mode = 0);
     KTools::Vec3D ExtensionDirAt(double t, int mode = 0);
-    /// Rows D (extension direction), N (normal), T (tangent).
+    /// Rows D (extension direction), N (normal), T (tangent): SegmentFrame of the segment at t,
+    /// so that in mode 0 a frame within 0.01 of a junction is averaged with the neighbour's.
     void FrameAt(double t, int mode, KTools::Vec3D& d, KTools::Vec3D& n, KTools::Vec3D& tangent);
     /// Unit tangent at the start or the end of segment `seg`.
     KTools::Vec3D SegmentTangent(int seg, bool atEnd) const;
@@ -162,6 +164,9 @@ public:
 private:
     int Wrap(int seg) const;
     void SegmentDT(int seg, double u, KTools::Vec3D& d, KTools::Vec3D& t) const;
+    /// The frame of the one segment at t (modes 0 to 2, no averaging with a neighbour) or of
+    /// the junction (mode 3): what TangentAt, NormalAt and ExtensionDirAt answer.
+    void PlainFrame(double t, int mode, KTools::Vec3D& d, KTools::Vec3D& n, KTools::Vec3D& tangent);
 
     double radius_ = 0.0;
 };

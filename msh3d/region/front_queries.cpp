@@ -275,8 +275,10 @@ bool FrontDesc::ModelEdgePointAt(double t, const SolidModel& model, Vec3D& point
     const int count = segments.Count();
     if (count == 0) return false;
     int v = FindSegment(t, 1);
-    if (v < 0) v += count;
+    // The next segment wraps only from below: at the very start the last segment meets the
+    // first.
     int w = v + 1;
+    if (v < 0) v += count;
     if (w >= count) {
         if (!closed) return false;
         w = 0;

@@ -1,12 +1,17 @@
 #include "msh3d/region/rmsh_region.hpp"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "ktools/fem/fem_model.hpp"
+#include "msh3d/region/solid_model.hpp"
 
 namespace Msh3D {
+
+using KTools::List;
+using KTools::Vec3D;
 
 namespace {
 std::function<bool(int)>& StepFailure()
@@ -28,29 +33,108 @@ void RmshRegion3D::SetStepObserver(std::function<void(int, const RmshRegion3D&)>
 
 void RmshRegion3D::SetStepFailure(std::function<bool(int)> failure) { StepFailure() = std::move(failure); }
 
-RmshRegion3D::RmshRegion3D(SolidModel* solid, int firstNode) : model(solid), firstNodeId(firstNode) {}
+RmshRegion3D::RmshRegion3D(SolidModel* solid, KTools::Dict<int, NewPoint>* nodes, OutputMesh* counters,
+                           KTools::Dict<int, int>* materials, KTools::List<QuadPair>* pairs,
+                           KTools::Dict<int, int>* flagged, KTools::Dict<int, int>* intersections, bool quads)
+    : nodeTable(nodes),
+      regionMaterials(materials),
+      flaggedNodes(flagged),
+      model(solid),
+      quadPairs(pairs),
+      intersectionTable(intersections),
+      quadFlag(quads),
+      idCounters(counters)
+{
+    meshParams.LoadSettings();
+    edgeNodes.model = model;
+}
 
-void RmshRegion3D::Step(int step, const char* name) const
+RmshRegion3D::~RmshRegion3D()
+{
+    if (uncrackedFaceIndex && uncrackedFaceIndex->tree) uncrackedFaceIndex->tree->Clear();
+}
+
+bool RmshRegion3D::Step(int step) const
 {
     if (StepObserver()) StepObserver()(step, *this);
-    if (StepFailure() && StepFailure()(step)) return;
-    throw std::logic_error(std::string("remesh region: ") + name + " not built yet");
+    return StepFailure() && StepFailure()(step);
 }
 
-void RmshRegion3D::InsertTemplates(Flaw&, int&, int)
+void RmshRegion3D::PlacerPass(const char* name) const
 {
-    if (status != nullptr) status(1, 0, statusData);  // intersection starts
-    Step(INSERT_TEMPLATES, "template insertion");
+    if (Step(EDGE_NODES)) return;
+    throw std::logic_error(std::string("remesh region: edge-node placer ") + name + " not built yet");
 }
-void RmshRegion3D::MeshSurfaces(int) { Step(MESH_SURFACES, "surface meshing"); }
-void RmshRegion3D::MeshVolume() { Step(MESH_VOLUME, "volume meshing"); }
-void RmshRegion3D::PrepareExternalMeshes(std::vector<std::unique_ptr<KTools::FemModel>>&, KTools::List<int>&, bool)
+
+void RmshRegion3D::BuildUncrackedFaceIndex()
 {
-    Step(PREPARE_EXTERNAL, "surface meshes for an outside volume mesher");
+    uncrackedFaceIndex.reset();
+    uncrackedFaceIndex = std::make_unique<UncrackedFaceIndex>();
+    if (model == nullptr) return;
+    // A vertex missing from the node table takes the model's own position; one missing from
+    // both is refused rather than read as garbage.
+    auto point = [this](int id) -> Vec3D {
+        if (nodeTable != nullptr)
+            if (const NewPoint* p = nodeTable->Lookup(id)) return p->point;
+        if (const SolidModel::Vertex* v = model->vertices.Lookup(id)) return v->point;
+        throw std::runtime_error("uncracked-face index: vertex " + std::to_string(id) + " has no point");
+    };
+    for (const int face : model->GetFaceIds()) {
+        const List<int> vertices = model->GetFaceVertices(face);
+        if (vertices.Count() < 3) continue;
+        uncrackedFaceIndex->AddTriangle(face, point(vertices[0]), point(vertices[1]), point(vertices[2]));
+    }
+    uncrackedFaceIndex->Build();
 }
-void RmshRegion3D::MergeVolumeMeshes(const std::vector<std::unique_ptr<KTools::FemModel>>&, const KTools::List<int>&)
+
+void RmshRegion3D::PrepareFlawNodes(const Flaw& given)
 {
-    Step(MERGE_VOLUMES, "merging outside volume meshes");
+    if (Step(FLAW_NODES)) return;
+    if (nodeTable != nullptr)
+        for (auto it = given.vertices.Begin(); it.Valid(); it.Next())
+            nodeTable->Insert(it.Key(), NewPoint{it.Value(), 2, 0});
+    edgeNodes.model = model;
+    PlacerPass("flaw-size pass");
+}
+
+void RmshRegion3D::InsertAndIntersect(Flaw&, const TemplateParams&, KTools::List<Template3D*>&, int*)
+{
+    Report(1, 0);  // intersection starts
+    if (Step(INSERT_TEMPLATES)) return;
+    throw std::logic_error("remesh region: template insertion not built yet");
+}
+
+void RmshRegion3D::PrepareTemplateEdges()
+{
+    edgeNodes.model = model;
+    PlacerPass("template pass");
+}
+
+void RmshRegion3D::PlaceEdgeNodes()
+{
+    edgeNodes.model = model;
+    PlacerPass("node placement");
+}
+
+void RmshRegion3D::AdjustCrackMouth(const Flaw&) { PlacerPass("crack-mouth pass"); }
+
+void RmshRegion3D::NumberEdgeNodes() { PlacerPass("node numbering"); }
+
+void RmshRegion3D::GetFaceCornerNodes(int meshFaceId, int out[3]) const
+{
+    const SolidModel::TopoFace* face = model != nullptr ? model->topoFaces.Lookup(meshFaceId) : nullptr;
+    if (face == nullptr || face->loops.Count() == 0 || face->loops[0].Count() < 3)
+        throw std::invalid_argument("face corner nodes: mesh face " + std::to_string(meshFaceId) +
+                                    " is not a triangle of the model");
+    const List<int>& loop = face->loops[0];
+    for (int k = 0; k < 3; ++k) {
+        const int e = loop[k];
+        const List<EdgeNodeTables::Node>* nodes = edgeNodes.edgeNodes.Lookup(std::abs(e));
+        if (nodes == nullptr || nodes->Count() == 0)
+            throw std::invalid_argument("face corner nodes: model edge " + std::to_string(std::abs(e)) +
+                                        " has no nodes");
+        out[k] = e > 0 ? (*nodes)[0].id : (*nodes)[nodes->Count() - 1].id;
+    }
 }
 
 }  // namespace Msh3D

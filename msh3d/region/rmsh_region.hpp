@@ -1,19 +1,32 @@
 #pragma once
-// Msh3D::RmshRegion3D: the remesh region that inserts the crack-front templates, intersects the
-// flaw with the solid model and meshes the surfaces and the volume of the remeshed region. Only
-// its interface exists yet: each step throws std::logic_error("... not built yet"). Tests can
-// make a step throw a chosen error instead (SetStepFailure) or pass, so that the crack region's handling
-// of each failure is exercised now. Also the error classes of the template-insertion stages the
-// crack region translates (the template insertion's own are in add_template.hpp).
+// Msh3D::RmshRegion3D: the working object of one remeshing run of the crack-insertion mesher.
+// The crack region builds it for one flaw and calls its steps in a fixed order: flaw nodes,
+// template insertion and intersection, the edge-node passes, surface meshing of every mesh face,
+// volume meshing and the export of the crack-face mesh. The region owns the state the steps hand
+// to one another and points to the crack region's tables it fills.
+//
+// Not built yet (each throws std::logic_error "... not built yet"): the template insertion and
+// intersection step with the flaw rebuild, and the passes of the edge-node placer. Tests can make
+// a step throw a chosen error instead (SetStepFailure) or pass as done, so that the crack
+// region's handling of each failure is exercised. The template insertion's own errors are
+// those of its insertion class (add_template.hpp).
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
+#include "ktools/base/tuples.hpp"
+#include "ktools/base/vec.hpp"
 #include "msh3d/base/mesh_params.hpp"
+#include "msh3d/base/template_params.hpp"
 #include "msh3d/intersect/add_template.hpp"
+#include "msh3d/region/mesher_flaw.hpp"
+#include "msh3d/region/region_records.hpp"
 #include "msh3d/region/trimmed_face.hpp"
+#include "msh3d/region/uncracked_face_index.hpp"
 
 namespace KTools {
 class FemModel;
@@ -21,8 +34,8 @@ class FemModel;
 
 namespace Msh3D {
 
-class Flaw;
 class SolidModel;
+class Template3D;
 
 /// Errors of the model intersection stage.
 class IntersectModels {
@@ -32,6 +45,36 @@ public:
     class WatertightLeak {};
 };
 
+
+/// The crack-face record shared by the template insertion, the model intersection and the
+/// edge-node placer.
+struct CrackFaceSet {
+    bool project = false;     ///< the flaw is inserted into a retained part of the mesh
+    int newRegionValue = -1;  ///< copied from the mesh parameters before the intersection
+    KTools::Dict<int, int> twinFaces;  ///< face on the flaw surface -> side value
+    KTools::Dict<int, int> second;
+    KTools::Dict<int, int> third;
+    KTools::Dict<int, int> fourth;
+};
+
+/// The template-edge record: fixed vertex pairs (smaller id first) and node links.
+struct TemplateEdgeSet {
+    KTools::Dict<KTools::UPair<int>, int> pairs;
+    KTools::Dict<int, KTools::List<int>> links;
+};
+
+/// What the surface and volume steps read of the edge-node placer: the target size of every
+/// model vertex and the ordered nodes of every model edge (start vertex to end vertex, ends
+/// included). Its passes are not built yet.
+struct EdgeNodeTables {
+    struct Node {
+        int id = 0;
+        KTools::Vec3D point;
+    };
+    SolidModel* model = nullptr;  ///< the current solid model, refreshed before each pass
+    KTools::Dict<int, double> vertexSizes;
+    KTools::Dict<int, KTools::List<Node>> edgeNodes;
+};
 
 class RmshRegion3D {
 public:
@@ -44,31 +87,49 @@ public:
     class WatertightLeakError {};
     class TemplateSurfaceError {};
     class FlawNotInsideError {};
-
-    /// The steps a test can make fail.
-    enum Step : int {
-        INSERT_TEMPLATES = 0,
-        MESH_SURFACES = 1,
-        MESH_VOLUME = 2,
-        PREPARE_EXTERNAL = 3,
-        MERGE_VOLUMES = 4,
+    /// A mesh face could not be meshed; the text says why.
+    class SurfMeshError : public std::runtime_error {
+    public:
+        explicit SurfMeshError(const std::string& text = "surface meshing error") : std::runtime_error(text) {}
     };
-    /// The status callback: (stage, count, user data). May throw to cancel.
+
+    /// One surface element: three node ids and -1, or four node ids.
+    struct Element {
+        int nodes[4] = {0, 0, 0, -1};
+    };
+
+    /// The steps a test can make fail, in run order.
+    enum Step : int {
+        FLAW_NODES = 0,
+        INSERT_TEMPLATES = 1,
+        EDGE_NODES = 2,
+        MESH_SURFACES = 3,
+        MESH_VOLUME = 4,
+        PREPARE_EXTERNAL = 5,
+        MERGE_VOLUMES = 6,
+    };
+    /// The status callback: (stage, index, user data). May throw to cancel.
     using StatusCallback = void (*)(int stage, int count, void* userData);
     /// Test-only: when set, each step calls it with the step first: it throws the error the
-    /// test chooses, or answers true for a step that is to pass as done; false leaves the
-    /// "not built yet" error. Cleared with an empty function.
+    /// test chooses, or answers true for a step that is to pass as done; false runs the step.
+    /// Cleared with an empty function.
     static void SetStepFailure(std::function<bool(int)> failure);
     /// Test-only: called with the step and the region before each step (before the failure
     /// function), so that a test can see how the crack region configured it.
     static void SetStepObserver(std::function<void(int, const RmshRegion3D&)> observer);
 
-    RmshRegion3D(SolidModel* model, int firstNodeId);
+    /// The crack region's tables are borrowed, never owned; `model` is the crack region's solid
+    /// model, which the rebuilding steps replace in place. Loads the mesh parameters from the
+    /// settings.
+    RmshRegion3D(SolidModel* model, KTools::Dict<int, NewPoint>* nodeTable, OutputMesh* idCounters,
+                 KTools::Dict<int, int>* regionMaterials, KTools::List<QuadPair>* quadPairs,
+                 KTools::Dict<int, int>* flaggedNodes, KTools::Dict<int, int>* intersectionTable, bool quadFlag);
+    RmshRegion3D(const RmshRegion3D&) = delete;
+    RmshRegion3D& operator=(const RmshRegion3D&) = delete;
+    ~RmshRegion3D();
 
     /// Copies every member of the meshing parameters, the strings included.
     void SetMeshParams(const MeshParams& params) { meshParams = params; }
-    /// Uncracked parts of the model keep their mesh.
-    void KeepUncrackedCoarse() { keepUncrackedCoarse = true; }
     void SetSymmetry(const KTools::Dict<int, int>& faces)
     {
         symmetric = true;
@@ -80,29 +141,105 @@ public:
         statusInterval = interval;
         statusData = userData;
     }
-    void InsertTemplates(Flaw& flaw, int& nextFaceId, int isCrack);
-    void MeshSurfaces(int notch);
-    void MeshVolume();
-    /// Per volume sub-region, the surface mesh an outside mesher fills (appended to `meshes`)
-    /// and its region id (appended to `regionIds`); ABAQUS or ANSYS conventions by the flag.
-    void PrepareExternalMeshes(std::vector<std::unique_ptr<KTools::FemModel>>& meshes, KTools::List<int>& regionIds,
-                               bool abaqus);
-    /// Merges the outside volume meshes, one per prepared surface mesh, into the output mesh.
-    void MergeVolumeMeshes(const std::vector<std::unique_ptr<KTools::FemModel>>& meshes,
-                           const KTools::List<int>& regionIds);
 
-    SolidModel* model = nullptr;
-    int firstNodeId = 0;
-    MeshParams meshParams;
-    bool keepUncrackedCoarse = false;
-    bool symmetric = false;
-    KTools::Dict<int, int> symmetryFaces;  ///< set of solid-model face ids
+    // --- The steps, in run order ------------------------------------------------------------
+    /// Records every face of the uncut model in a new uncracked-face index.
+    void BuildUncrackedFaceIndex();
+    /// Enters the flaw's vertices in the node table (kind 2), then the placer's flaw pass.
+    void PrepareFlawNodes(const Flaw& flaw);
+    /// Template insertion and model intersection, ending with the flaw rebuild.
+    void InsertAndIntersect(Flaw& flaw, const TemplateParams& params, KTools::List<Template3D*>& templateList,
+                            int* runningNodeId);
+    void PrepareTemplateEdges();
+    void PlaceEdgeNodes();
+    void AdjustCrackMouth(const Flaw& flaw);
+    void NumberEdgeNodes();
+    /// Gives every mesh face its surface elements (retained, meshed or twin copy).
+    void MeshSurfaces(bool skipProximity);
+    /// The three corner node ids of a triangular mesh face.
+    void GetFaceCornerNodes(int meshFaceId, int out[3]) const;
+    /// Builds, meshes and stores the volume of every region.
+    void MeshVolumes();
+    /// One surface model per region (and its region id); with `pyramids` the pyramid stage of
+    /// the volume mesher runs on each.
+    void BuildRegionModels(std::vector<std::unique_ptr<KTools::FemModel>>& models, KTools::List<int>& regionIds,
+                           bool pyramids);
+    /// Adds the nodes and solid elements of the volume models (same positions as regionIds).
+    void StoreVolumeElements(const std::vector<std::unique_ptr<KTools::FemModel>>& models,
+                             const KTools::List<int>& regionIds, bool reverse);
+    /// Writes the crack-face triangles, the template crack faces and the node pairs.
+    void ExportCrackFaces(CrackFaceMesh& record) const;
+
+    // --- Containment tests of the flaw rebuild --------------------------------------------------
+    /// For every region of the model with an id that is not negative (region-table order): its
+    /// id and the table of its faces. Both outputs are emptied first.
+    void CollectRegionFaces(KTools::List<int>& regionIds, KTools::List<KTools::Dict<int, int>>& faceTables) const;
+    /// True when the point lies inside one of the regions: the solid angles of a region's faces
+    /// (oriented for it) sum to about 4 pi from inside and 0 from outside.
+    bool PointInsideRegions(const KTools::Vec3D& point, const KTools::List<int>& regionIds,
+                            const KTools::List<KTools::Dict<int, int>>& faceTables) const;
+    /// The signed solid angle of a planar polygon (n >= 3 points) seen from the point; 0 from a
+    /// point on the line of an edge, for a polygon without area and for fewer than three points.
+    static double SolidAngle(const KTools::Vec3D& point, const KTools::List<KTools::Vec3D>& polygon);
+
+    // --- Parts of the surface meshing ---------------------------------------------------------
+    /// The mesher's input of one mesh face: per loop its node ids and the unit directions into
+    /// the face of the segment starting at each; the smallest vertex size of its boundary (-1
+    /// when it has no segment entries). SurfMeshError when a segment lies under no face.
+    void BuildFaceLoops(int meshFaceId, KTools::List<KTools::List<int>>& loops,
+                        KTools::List<KTools::List<KTools::Vec3D>>& directions, double& smallestSize) const;
+    /// Meshes one mesh face and copies the mesh onto its twin.
+    void MeshFace(int meshFaceId, KTools::Dict<int, KTools::Vec3D>& nodes,
+                  KTools::Dict<int, KTools::UPair<int>>& partners);
+    /// The mirrored copy of a meshed face onto its twin.
+    void CopyTwinFaceMesh(int meshFaceId, int twinId, int flags, const KTools::List<KTools::List<int>>& loops,
+                          KTools::Dict<int, KTools::Vec3D>& nodes, KTools::Dict<int, KTools::UPair<int>>& partners);
+    /// Picks one of two twin nodes for a node on an edge with two twins.
+    int ChooseTwinNode(const KTools::UPair<int>& candidates, const KTools::UPair<int>& twinEdges, const int element[3],
+                       const KTools::Dict<int, KTools::Vec3D>& nodes) const;
+
+    // --- Fields, in declared order ------------------------------------------------------------
+    int nextPointId = 1;
+    KTools::Dict<int, NewPoint>* nodeTable = nullptr;   ///< not owned
+    KTools::Dict<int, int>* regionMaterials = nullptr;  ///< region -> material; not owned
+    KTools::Dict<int, int>* flaggedNodes = nullptr;     ///< not owned
+    KTools::Dict<int, KTools::Vec3D> meshNodes;
+    KTools::Dict<int, KTools::List<Element>> faceElements;
+    KTools::Dict<int, int> faceFlags;
+    KTools::Dict<int, Template3D*> templates;  ///< not owned
+    KTools::Dict<int, int> twinNodes;
+    std::unique_ptr<UncrackedFaceIndex> uncrackedFaceIndex;
+    SolidModel* model = nullptr;                           ///< not owned
+    KTools::List<QuadPair>* quadPairs = nullptr;           ///< not owned
+    KTools::Dict<int, int>* intersectionTable = nullptr;   ///< not owned
+    bool quadFlag = false;
+    CrackFaceSet crackFaces;
+    OutputMesh* idCounters = nullptr;  ///< not owned
+    TemplateEdgeSet templateEdges;
     StatusCallback status = nullptr;
     int statusInterval = -1;
     void* statusData = nullptr;
+    Flaw flaw;
+    EdgeNodeTables edgeNodes;
+    std::unique_ptr<KTools::Dict<int, KTools::List<int>>> nodeRegions;
+    MeshParams meshParams;
+    std::vector<std::unique_ptr<KTools::FemModel>> regionModels;
+    KTools::List<int> regionMaterialsOut;
+    KTools::Dict<int, int> coarseningTable;
+    KTools::Dict<int, double> retainedFaces;
+
+    bool symmetric = false;
+    KTools::Dict<int, int> symmetryFaces;  ///< set of solid-model face ids
 
 private:
-    void Step(int step, const char* name) const;
+    /// The test hooks: true when the step is to pass as done without running.
+    bool Step(int step) const;
+    /// The placer's passes are not built yet.
+    void PlacerPass(const char* name) const;
+    void Report(int stage, int index) const
+    {
+        if (status != nullptr) status(stage, index, statusData);
+    }
 };
 
 }  // namespace Msh3D

@@ -125,6 +125,8 @@ public:
     /// this template at one place, the registry's next id. The registry's next id advances.
     virtual void NumberPoints(PointRegistry& registry);
     virtual void GetCrackFaceQuads(IntLists& upper, IntLists& lower, KTools::Dict<int, int>& frontNodes) const;
+    /// The point of a template node; the origin for an id the template does not hold.
+    KTools::Vec3D GetNodePoint(int nodeId) const;
     virtual IntLists GetSectionNodes(const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids) const;
     virtual IntLists GetOuterRingSequence(const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids) const;
     virtual IntLists GetAheadLineNodes(const KTools::Dict<int, int>& nodeMap, const EdgeMidMap& mids) const;

@@ -1,0 +1,169 @@
+// Surface meshing of every mesh face: an untouched element face of the input mesh keeps its
+// element, every other face is meshed by the advancing-front surface mesher, and a face with a
+// twin (the other surface of a crack) gets a turned-over copy of its twin's mesh.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/region/solid_model.hpp"
+#include "msh3d/surface/surface_mesher.hpp"
+
+namespace Msh3D {
+
+using KTools::Dict;
+using KTools::List;
+using KTools::UPair;
+using KTools::Vec3D;
+
+namespace {
+
+[[noreturn]] void Refuse(int meshFaceId, const std::string& why)
+{
+    throw RmshRegion3D::SurfMeshError("surface meshing error: mesh face " + std::to_string(meshFaceId) + ": " + why);
+}
+
+int FirstFaceFlags(const SolidModel& model, const SolidModel::TopoFace& meshFace, int meshFaceId)
+{
+    if (meshFace.faces.Count() == 0) Refuse(meshFaceId, "has no faces");
+    const SolidModel::Face* face = model.faces.Lookup(std::abs(meshFace.faces[0]));
+    if (face == nullptr) Refuse(meshFaceId, "its first face is not in the model");
+    return face->flags;
+}
+
+}  // namespace
+
+void RmshRegion3D::MeshSurfaces(bool skipProximity)
+{
+    if (Step(MESH_SURFACES)) return;
+    edgeNodes.model = model;
+    PlacerPass("vertex sizes");
+    if (!skipProximity && meshParams.do_crack_proximity_refine) PlacerPass("crack-proximity refinement");
+
+    Dict<int, int> done;
+    for (const int id : model->GetTopoFaceIds()) {
+        if (done.Contains(id)) continue;
+        const SolidModel::TopoFace* meshFace = model->topoFaces.Lookup(id);
+        if (meshFace == nullptr || meshFace->faces.Count() == 0) Refuse(id, "has no faces");
+
+        // A face cut from an input element face whose nodes all have output ids keeps it.
+        const int* elementFace = model->faceElementFaces.Lookup(meshFace->faces[0]);
+        const List<int>* inputNodes =
+            elementFace != nullptr && *elementFace >= 0 ? model->elementFaceNodes.Lookup(*elementFace) : nullptr;
+        bool retained = inputNodes != nullptr;
+        if (retained)
+            for (const int node : *inputNodes)
+                if (!idCounters->templateNodes.Contains(node)) retained = false;
+        if (retained) {
+            if (inputNodes->Count() != 3 && inputNodes->Count() != 4)
+                Refuse(id, "its input element face has " + std::to_string(inputNodes->Count()) + " nodes");
+            const int flags = FirstFaceFlags(*model, *meshFace, id);
+            Element element;
+            for (int k = 0; k < inputNodes->Count(); ++k) {
+                const int input = (*inputNodes)[k];
+                const int out = *idCounters->templateNodes.Lookup(input);
+                const NewPoint* point = nodeTable != nullptr ? nodeTable->Lookup(input) : nullptr;
+                if (point == nullptr) Refuse(id, "input node " + std::to_string(input) + " has no point");
+                meshNodes.Insert(out, point->point);
+                if (flags != 0) {
+                    if (int* f = idCounters->nodeFlags.Lookup(out)) *f |= flags;
+                    else idCounters->nodeFlags.Insert(out, flags);
+                }
+                element.nodes[k] = out;
+            }
+            List<Element> elements;
+            elements.Append(element);
+            faceElements.Insert(id, elements);
+            faceFlags.Insert(id, flags);
+            continue;
+        }
+        const int twin = meshFace->partner;
+        MeshFace(id, meshNodes, idCounters->twins);
+        done.Insert(id, 1);
+        if (twin >= 0) done.Insert(twin, 1);
+    }
+}
+
+void RmshRegion3D::MeshFace(int meshFaceId, Dict<int, Vec3D>& nodes, Dict<int, UPair<int>>& partners)
+{
+    const SolidModel::TopoFace* meshFace = model->topoFaces.Lookup(meshFaceId);
+    if (meshFace == nullptr) Refuse(meshFaceId, "not in the model");
+    List<List<int>> loops;
+    List<List<Vec3D>> directions;
+    double smallest = -1.0;
+    BuildFaceLoops(meshFaceId, loops, directions, smallest);
+
+    SurfaceMesher mesher(nullptr);
+    Dict<int, int> given;
+    int largestInput = 0;
+    for (const List<int>& loop : loops)
+        for (const int node : loop) {
+            if (given.Contains(node)) continue;
+            const Vec3D* point = nodes.Lookup(node);
+            if (point == nullptr) Refuse(meshFaceId, "boundary node " + std::to_string(node) + " has no point");
+            mesher.AddNode(node, *point, 0, 1);
+            given.Insert(node, 1);
+            largestInput = std::max(largestInput, node);
+        }
+    mesher.SetLoops(loops, directions);
+    const int flags = FirstFaceFlags(*model, *meshFace, meshFaceId);
+
+    const double c = meshParams.surf_curvature_factor;
+    const double m = meshParams.surf_curvature_limit;
+    for (const int signedFace : meshFace->faces) {
+        const int f = std::abs(signedFace);
+        const TrimmedFace* geometry = model->FindFaceGeometry(f);
+        const List<int> corners = model->GetFaceCorners(f);
+        if (geometry == nullptr || corners.Count() < 3) Refuse(meshFaceId, "face " + std::to_string(f) + " has no geometry");
+        double size[3];
+        for (int k = 0; k < 3; ++k) {
+            const double* s = edgeNodes.vertexSizes.Lookup(corners[k]);
+            if (s == nullptr) Refuse(meshFaceId, "vertex " + std::to_string(corners[k]) + " has no size");
+            size[k] = *s;
+        }
+        const KTools::CubicBezSurf& surface = geometry->surface;
+        const KTools::UPair<double> curvatures = surface.Curvatures(1.0 / 3.0, 1.0 / 3.0);
+        const double k = std::max(std::fabs(curvatures.first), std::fabs(curvatures.second));
+        const Vec3D& p0 = surface.ControlPoint(0);
+        const Vec3D& p6 = surface.ControlPoint(6);
+        const Vec3D& p9 = surface.ControlPoint(9);
+        const double meanSide = ((p6 - p0).Length() + (p9 - p6).Length() + (p0 - p9).Length()) / 3.0;
+        if (k > c * meanSide) {
+            const double h = c / k;
+            if (h > m * smallest)
+                for (double& s : size)
+                    if (s > h) s = h;
+        }
+        mesher.AddSurface(surface, size[0], size[1], size[2]);
+    }
+
+    const int next = idCounters->nextNodeId;
+    mesher.SetNextNodeId(largestInput < next ? next : largestInput + 1);
+    if (meshFace->partner > 0) mesher.curvatureCheck = false;
+
+    Dict<int, Vec3D> outNodes;
+    List<BaseSurfaceMesher::Element> triangles;
+    try {
+        mesher.DoIt(outNodes, triangles);
+    } catch (...) {
+        throw SurfMeshError("surface meshing error");
+    }
+    for (auto it = outNodes.Begin(); it.Valid(); it.Next()) {
+        if (nodes.Contains(it.Key())) continue;
+        if (it.Key() >= idCounters->nextNodeId) idCounters->nextNodeId = it.Key() + 1;
+        nodes.Insert(it.Key(), it.Value());
+    }
+    List<Element> elements;
+    for (const BaseSurfaceMesher::Element& t : triangles) {
+        Element element;
+        for (int k = 0; k < 3; ++k) element.nodes[k] = t.ids[k];
+        element.nodes[3] = -1;
+        elements.Append(element);
+    }
+    faceElements.Insert(meshFaceId, elements);
+    faceFlags.Insert(meshFaceId, flags);
+    if (meshFace->partner >= 0) CopyTwinFaceMesh(meshFaceId, meshFace->partner, flags, meshFace->loops, nodes, partners);
+}
+
+}  // namespace Msh3D
