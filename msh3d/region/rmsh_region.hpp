@@ -8,7 +8,8 @@
 // Not built yet (each throws std::logic_error "... not built yet"): the template insertion and
 // intersection step with the flaw rebuild, and the passes of the edge-node placer. Tests can make
 // a step throw a chosen error instead (SetStepFailure) or pass as done, so that the crack
-// region's handling of each failure is exercised.
+// region's handling of each failure is exercised. The template insertion's own errors are
+// those of its insertion class (add_template.hpp).
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -21,6 +22,7 @@
 #include "ktools/base/vec.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "msh3d/base/template_params.hpp"
+#include "msh3d/intersect/add_template.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
 #include "msh3d/region/region_records.hpp"
 #include "msh3d/intersect/intersect_models.hpp"
@@ -36,12 +38,6 @@ namespace Msh3D {
 class SolidModel;
 class Template3D;
 
-/// Errors of the template insertion stage.
-class AddTemplate {
-public:
-    class TemplateSurfaceError {};
-    class WatertightLeakError {};
-};
 
 /// The crack-face record shared by the template insertion, the model intersection and the
 /// edge-node placer.
