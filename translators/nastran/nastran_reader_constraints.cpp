@@ -14,11 +14,6 @@ namespace {
 
 using BC = FemModel::BoundCond;
 
-constexpr int kDispTable = 1;
-constexpr int kDisp = 2;
-constexpr int kTempTable = 16;
-constexpr int kTemp = 17;
-
 bool Blank(const String& field)
 {
     for (const char* c = field.CStr(); *c != '\0'; ++c)
@@ -173,12 +168,12 @@ void NastranModelReader::AddConstraintConditions(const char* kind, int sid, cons
         const int setId = set->id;
         BC* bc = nullptr;
         if (uniform) {
-            bc = model.AddBoundCond(kDisp, BC::kTargetNodeSet, setId, bits[d]);
+            bc = model.AddBoundCond(BC::kDisp, BC::kTargetNodeSet, setId, bits[d]);
             bc->value[0] = first;
         } else {
             FemModel::IdSet* target = model.FindNodeSetById(setId);
             target->valueTables.Append(map);
-            bc = model.AddBoundCond(kDispTable, BC::kTargetNodeSet, setId, bits[d]);
+            bc = model.AddBoundCond(BC::kDispTable, BC::kTargetNodeSet, setId, bits[d]);
             bc->hasTable = 1;
             bc->tableIndex = target->valueTables.Count() - 1;
         }
@@ -226,7 +221,7 @@ void NastranModelReader::ReadTemperature()
     FemModel::IdSet* all = model.FindNodeSetById(0);
     if (all == nullptr) all = model.AddNodeSet(0, "all_nodes");
     all->valueTables.Append(table);
-    BC* bc = model.AddBoundCond(kTempTable, BC::kTargetNodeSet, 0);
+    BC* bc = model.AddBoundCond(BC::kTempTable, BC::kTargetNodeSet, 0);
     bc->hasTable = 1;
     bc->tableIndex = model.FindNodeSetById(0)->valueTables.Count() - 1;
     FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
@@ -262,7 +257,7 @@ void NastranModelReader::ReadTemperatureDefault()
         FemModel::GetIntValue(*first.values, "initial_temperature_id") == sid)
         FemModel::SetFloatValue(first.values.Ensure(), "ref_temp", t);
     if (model.FindNodeSetById(0) == nullptr) model.AddNodeSet(0, "all_nodes");
-    BC* bc = model.AddBoundCond(kTemp, BC::kTargetNodeSet, 0);
+    BC* bc = model.AddBoundCond(BC::kTemp, BC::kTargetNodeSet, 0);
     bc->value[0] = t;
     FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
     AttachTemperature(bc->id, sid);

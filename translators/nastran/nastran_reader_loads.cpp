@@ -21,15 +21,6 @@ namespace {
 
 using BC = FemModel::BoundCond;
 
-constexpr int kForceTable = 4;
-constexpr int kForce = 5;
-constexpr int kMomentTable = 7;
-constexpr int kMoment = 8;
-constexpr int kPressureTable = 10;
-constexpr int kPressure = 11;
-constexpr int kOmega = 24;
-constexpr int kAccel = 26;
-
 bool IsBlankField(const String& field)
 {
     for (const char* c = field.CStr(); *c != '\0'; ++c)
@@ -238,12 +229,12 @@ void NastranModelReader::AddForceConditions(int sid, const List<int>& grids, con
         }
         BC* bc = nullptr;
         if (uniform) {
-            bc = model.AddBoundCond(moment ? kMoment : kForce, BC::kTargetNodeSet, setId, bits[c]);
+            bc = model.AddBoundCond(moment ? BC::kMoment : BC::kForce, BC::kTargetNodeSet, setId, bits[c]);
             bc->value[0] = first;
         } else {
             FemModel::IdSet* target = model.FindNodeSetById(setId);
             target->valueTables.Append(table);
-            bc = model.AddBoundCond(moment ? kMomentTable : kForceTable, BC::kTargetNodeSet, setId, bits[c]);
+            bc = model.AddBoundCond(moment ? BC::kMomentTable : BC::kForceTable, BC::kTargetNodeSet, setId, bits[c]);
             bc->hasTable = 1;
             bc->tableIndex = target->valueTables.Count() - 1;
         }
@@ -324,7 +315,7 @@ void NastranModelReader::ReadGravity()
     const int sid = ParseNastranInt(fields[0]);
     const int cid = ParseNastranInt(fields[1]);
     if (!model.HasElemSet(0)) model.AddElemSet(0, "all_elements");
-    BC* bc = model.AddBoundCond(kAccel, BC::kTargetElemSet, 0);
+    BC* bc = model.AddBoundCond(BC::kAccel, BC::kTargetElemSet, 0);
     for (int i = 0; i < 4; ++i) bc->value[i] = ParseNastranReal(fields[2 + i]);
     FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
     FemModel::SetIntValue(bc->values.Ensure(), "csys_id", cid);
@@ -482,7 +473,7 @@ void NastranModelReader::AddFacePressures(int sid, const List<Pload4>& cards)
     const int setId = set->id;
     BC* bc = nullptr;
     if (uniform) {
-        bc = model.AddBoundCond(kPressure, BC::kTargetNodeSet, setId);
+        bc = model.AddBoundCond(BC::kPress, BC::kTargetNodeSet, setId);
         bc->value[0] = cards[0].pressure;
     } else {
         Dict<int, double> table;
@@ -492,7 +483,7 @@ void NastranModelReader::AddFacePressures(int sid, const List<Pload4>& cards)
         }
         FemModel::IdSet* target = model.FindNodeSetById(setId);
         target->valueTables.Append(table);
-        bc = model.AddBoundCond(kPressureTable, BC::kTargetNodeSet, setId);
+        bc = model.AddBoundCond(BC::kPressTable, BC::kTargetNodeSet, setId);
         bc->hasTable = 1;
         bc->tableIndex = target->valueTables.Count() - 1;
     }
@@ -590,7 +581,7 @@ void NastranModelReader::ReadPressure()
         FemModel::IdSet* set = model.GetOrAddNodeSet(NewLoadSetName("press_"));
         set->AddIds(grids, false);
         set->valueTables.Append(table);
-        BC* bc = model.AddBoundCond(kPressureTable, BC::kTargetNodeSet, set->id);
+        BC* bc = model.AddBoundCond(BC::kPressTable, BC::kTargetNodeSet, set->id);
         bc->hasTable = 1;
         bc->tableIndex = set->valueTables.Count() - 1;
         FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
@@ -622,7 +613,7 @@ void NastranModelReader::ReadRotationalForce()
     const int cid = ParseNastranInt(fields[2]);
     rotationGrids.Append(grid);
     if (!model.HasElemSet(0)) model.AddElemSet(0, "all_elements");
-    BC* bc = model.AddBoundCond(kOmega, BC::kTargetElemSet, 0);
+    BC* bc = model.AddBoundCond(BC::kOmega, BC::kTargetElemSet, 0);
     bc->value[0] = ParseNastranReal(fields[3]) * 6.283185307179586;
     for (int i = 1; i < 4; ++i) bc->value[i] = ParseNastranReal(fields[3 + i]);
     FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
