@@ -153,7 +153,7 @@ void AbaqusModelReader::ApplyLoadParams(BoundCond& bc, const Dict<String, String
 void AbaqusModelReader::AddNodeTableForce(unsigned component, int setId, const Dict<int, double>& table,
                                           const Dict<String, String>& params)
 {
-    BoundCond* bc = current->AddBoundCond(4, BoundCond::kTargetNodeSet, setId, component);
+    BoundCond* bc = current->AddBoundCond(BoundCond::kForceTable, BoundCond::kTargetNodeSet, setId, component);
     FemModel::IdSet* set = current->nodeSets.Lookup(setId);
     set->valueTables.Append(table);
     bc->hasTable = 1;
@@ -271,11 +271,11 @@ void ReadBoundary(AbaqusModelReader& reader)
     files.PushBackLine();
     const bool global = reader.readMode == kAbaqusReadGlobal;
     for (int i = 0; i < 6; ++i)
-        MakeBoundaryConditions(reader, nodeTables[i], setTables[i], 2, 1, kComponentBits[i],
+        MakeBoundaryConditions(reader, nodeTables[i], setTables[i], BoundCond::kDisp, BoundCond::kDispTable, kComponentBits[i],
                                global ? "global_disp_" : "disp_", params);
-    MakeBoundaryConditions(reader, nodeTables[6], setTables[6], 20, 19, 0, global ? "global_surftemp_" : "surftemp_",
+    MakeBoundaryConditions(reader, nodeTables[6], setTables[6], BoundCond::kSurfTemp, BoundCond::kSurfTempTable, 0, global ? "global_surftemp_" : "surftemp_",
                            params);
-    MakeBoundaryConditions(reader, nodeTables[7], setTables[7], 30, 31, 0, global ? "global_elecpot_" : "elecpot_",
+    MakeBoundaryConditions(reader, nodeTables[7], setTables[7], BoundCond::kElecPot, BoundCond::kElecPotTable, 0, global ? "global_elecpot_" : "elecpot_",
                            params);
 }
 
