@@ -7,6 +7,7 @@
 #include "fracture/crack_tip_fields.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 
@@ -19,8 +20,8 @@ inline constexpr int kContactPressure = 8;
 KTools::Vec3D FaceNormal(const KTools::List<int>& face, const KTools::FemModel& model);
 
 /// Boundary-condition type codes of the crack-face loads.
-inline constexpr int kCftPress = 28;
-inline constexpr int kCftTract = 29;
+inline constexpr int kCftPress = KTools::FemModel::BoundCond::kCftPress;
+inline constexpr int kCftTract = KTools::FemModel::BoundCond::kCftTract;
 
 /// Adds to the eight tractions (model axes) the crack-face loads of FE load step loadStep
 /// (negative: from the end) on the model face made of the face's nodes, as minus the traction
