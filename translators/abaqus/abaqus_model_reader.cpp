@@ -630,7 +630,7 @@ bool AbaqusModelReader::MainPass(int mode)
 {
     current = model;
     currentStep = 0;
-    structureLevel = 0;
+    structureLevel = kModelLevel;
     readMode = mode;
     while (!files.AtEnd()) {
         if (files.NumValues() > 0 && files.Current().LineText()[0] != '*' && !files[0].IsEmpty()) {

@@ -173,7 +173,7 @@ void ReadNode(AbaqusModelReader& reader)
             for (int i = 0; i < 3; ++i) p[i] = q[i];
         }
         int id = written;
-        if (reader.structureLevel == 3) {
+        if (reader.structureLevel == AbaqusModelReader::kAssemblyLevel) {
             id = AbaqusSets::NextId(model.highestIds.node, "node");
             reader.assemblyNodeIds.Insert(written, id);
         }
@@ -204,7 +204,7 @@ void ReadNset(AbaqusModelReader& reader)
     const bool hasElset = HasParam(values, "ELSET");
     FemModel& model = *reader.current;
 
-    if (reader.readMode == 1) {
+    if (reader.readMode == kAbaqusReadCutGlobal) {
         const String upper = name.ToUpper();
         if (upper == "AUTO_CUT_SURF" || upper == "GLOBAL_CONNECT_SURF") {
             AbaqusModelReader::Warn("Imported model already contains nset %s", name.CStr());
@@ -278,7 +278,7 @@ void ReadNset(AbaqusModelReader& reader)
         for (int id : expanded())
             if (const int* to = instanceMap->Lookup(id)) mapped.Append(*to);  // a node the part never had is dropped
         set->AddIds(mapped, false);
-    } else if (reader.structureLevel == 3) {
+    } else if (reader.structureLevel == AbaqusModelReader::kAssemblyLevel) {
         List<int> mapped;
         for (int id : expanded()) {
             const int* to = reader.assemblyNodeIds.Lookup(id);

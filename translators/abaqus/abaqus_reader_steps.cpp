@@ -130,7 +130,7 @@ void ReadOutputRequest(AbaqusModelReader& reader)
 {
     AbaqusFileStack& files = reader.files;
     auto endsBlock = [&files]() { return files.NumValues() == 0 || files[0].CharAt(0) == '*'; };
-    if (reader.readMode == 3) {
+    if (reader.readMode == kAbaqusReadCutLocal) {
         for (;;) {
             files.NextLine();
             if (files.AtEnd() || endsBlock()) break;
