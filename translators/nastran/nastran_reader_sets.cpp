@@ -76,7 +76,7 @@ void NastranModelReader::ReadSet()
         ordered = true;
     } else if (!set3 && (upper == "GLOBAL_CONNECT_SURF" || upper == "AUTO_CUT_SURF")) {
         name = field;
-        if (readMode == 1) {
+        if (readMode == kCutGlobalMode) {
             KTools::Logger::Instance().Warning(KTools::Translate("Imported model already contains nset %s"), name.CStr());
             KTools::Logger::Instance().Warning("%s", KTools::Translate("This will conflict with local/global files created here"));
         }
