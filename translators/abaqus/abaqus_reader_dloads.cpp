@@ -12,6 +12,9 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -409,7 +412,7 @@ void AttachTemperature(AbaqusModelReader& reader, BoundCond& bc)
     FemModel::LoadStep& step = CurrentStep(reader);
     step.conditionIds.Append(bc.id);
     step.conditionScales.Append(1.0);
-    FemModel::SetStringValue(step.values.Ensure(), "has_nonzero_temp", "yes");
+    FemModel::SetStringValue(step.values.Ensure(), Names::kHasNonzeroTemp, "yes");
 }
 
 }  // namespace
@@ -431,7 +434,7 @@ void ReadTemperature(AbaqusModelReader& reader)
         for (files.NextLine(); !EndsBlock(files); files.NextLine()) lines.Append(files.Line());
         files.PushBackLine();
         StoreBlock(reader, "*Temperature", lines);
-        FemModel::SetStringValue(CurrentStep(reader).values.Ensure(), "has_nonzero_temp", "yes");
+        FemModel::SetStringValue(CurrentStep(reader).values.Ensure(), Names::kHasNonzeroTemp, "yes");
         return;
     }
     FemModel& model = *reader.current;
@@ -481,7 +484,7 @@ void ReadTemperature(AbaqusModelReader& reader)
         files.PushBackLine();
         AbaqusModelReader::Warn("*TEMPERATURE with values after the temperature kept as text: %s", keywordLine.CStr());
         StoreBlock(reader, "*Temperature", lines);
-        FemModel::SetStringValue(CurrentStep(reader).values.Ensure(), "has_nonzero_temp", "yes");
+        FemModel::SetStringValue(CurrentStep(reader).values.Ensure(), Names::kHasNonzeroTemp, "yes");
         return;
     }
     files.PushBackLine();

@@ -4,6 +4,9 @@
 #include "ktools/fem/id_set.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_reader_sets.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -100,7 +103,7 @@ void ReadOtherElements(AbaqusModelReader& reader, const String& type, const Stri
         FemModel::ValueDict& values = elem->values.Ensure();
         if (!setName.IsEmpty() && !(setName == FemModel::kAllElemsSetName))
             FemModel::SetStringValue(values, "native_element_elset", setName);
-        FemModel::SetStringValue(values, "native_element_etype", type);
+        FemModel::SetStringValue(values, Names::kNativeEtype, type);
         ids.Append(id);
         files.NextLine();
     }

@@ -7,6 +7,9 @@
 #include "ktools/fem/id_set.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_reader_sets.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -206,7 +209,7 @@ void ReadNset(AbaqusModelReader& reader)
 
     if (reader.readMode == kAbaqusReadCutGlobal) {
         const String upper = name.ToUpper();
-        if (upper == "AUTO_CUT_SURF" || upper == "GLOBAL_CONNECT_SURF") {
+        if (upper == Names::kAutoCutSurf || upper == Names::kGlobalConnectSurf) {
             AbaqusModelReader::Warn("Imported model already contains nset %s", name.CStr());
             AbaqusModelReader::Warn("This will conflict with local/global files created here");
         }
@@ -251,7 +254,7 @@ void ReadNset(AbaqusModelReader& reader)
     if ((lower.Length() > 16 && StartsWith(lower, "crack_main_side_")) || StartsWith(lower, "crack_mate_side_")) return;
     const bool ordered = unsorted || StartsWith(lower, "front_nodes_") || StartsWith(lower, "front_temp_nodes_") ||
                          StartsWith(lower, "all_main_side_") || StartsWith(lower, "all_mate_side_") ||
-                         StartsWith(lower, "all_front_nodes");
+                         StartsWith(lower, Names::kAllFrontNodes);
     if (ordered) name = lower;
 
     FemModel::IdSet* set = model.GetOrAddNodeSet(name);

@@ -10,6 +10,9 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -202,7 +205,7 @@ void ReadInitialConditions(AbaqusModelReader& reader)
             bc->value[0] = value;
             AttachToStep(model.loadSteps[0], *bc);
             FemModel::SetFloatValue(BaseValues(reader), "initial_conditions_temperature_value", value);
-            FemModel::SetFloatValue(BaseValues(reader), "ref_temp", value);
+            FemModel::SetFloatValue(BaseValues(reader), Names::kRefTemp, value);
         }
         files.PushBackLine();
         return;
