@@ -3,7 +3,10 @@
 // SPC and TEMP selections.
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -219,7 +222,7 @@ void NastranModelReader::ReadTemperature()
     take(fields);
     while (NextCardOfSameSet("TEMP", sid)) take(stack->Top().ReadFields(-1));
     FemModel::IdSet* all = model.FindNodeSetById(0);
-    if (all == nullptr) all = model.AddNodeSet(0, "all_nodes");
+    if (all == nullptr) all = model.AddNodeSet(0, Names::kAllNodes);
     all->valueTables.Append(table);
     BC* bc = model.AddBoundCond(BC::kTempTable, BC::kTargetNodeSet, 0);
     bc->hasTable = 1;
@@ -255,8 +258,8 @@ void NastranModelReader::ReadTemperatureDefault()
     FemModel::LoadStep& first = model.loadSteps[0];
     if (first.values && first.values->Contains("initial_temperature_id") &&
         FemModel::GetIntValue(*first.values, "initial_temperature_id") == sid)
-        FemModel::SetFloatValue(first.values.Ensure(), "ref_temp", t);
-    if (model.FindNodeSetById(0) == nullptr) model.AddNodeSet(0, "all_nodes");
+        FemModel::SetFloatValue(first.values.Ensure(), Names::kRefTemp, t);
+    if (model.FindNodeSetById(0) == nullptr) model.AddNodeSet(0, Names::kAllNodes);
     BC* bc = model.AddBoundCond(BC::kTemp, BC::kTargetNodeSet, 0);
     bc->value[0] = t;
     FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);

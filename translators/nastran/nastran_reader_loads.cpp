@@ -8,7 +8,10 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -107,8 +110,8 @@ void NastranModelReader::ReadForce()
         keepCard = 1;
         return;
     }
-    for (const char* name : {"ALL_MAIN_SIDE_NODES", "ALL_MATE_SIDE_NODES", "ALL_FRONT_NODES", "all_main_side_nodes",
-                             "all_mate_side_nodes", "all_front_nodes"}) {
+    for (const char* name : {"ALL_MAIN_SIDE_NODES", "ALL_MATE_SIDE_NODES", "ALL_FRONT_NODES", Names::kAllMainSideNodes,
+                             Names::kAllMateSideNodes, Names::kAllFrontNodes}) {
         if (const FemModel::IdSet* set = model.FindNodeSet(name)) {
             List<int> ids;
             set->GetNodeIds(ids, true);
