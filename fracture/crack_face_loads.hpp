@@ -14,7 +14,7 @@
 namespace FractureParams {
 
 /// Result type of nodal contact pressures.
-inline constexpr int kContactPressure = 8;
+inline constexpr int kContactPressure = KTools::FemResults::kContactPressure;
 
 /// Unit (P2 - P1) x (P0 - P1) of the face's first three nodes; zero when that is exactly zero.
 KTools::Vec3D FaceNormal(const KTools::List<int>& face, const KTools::FemModel& model);
