@@ -146,7 +146,7 @@ void NastranModelReader::ConvertConstraints()
 void NastranModelReader::AddConstraintConditions(const char* kind, int sid, const List<int>& grids,
                                                  const List<String>& dofs, const List<double>& values)
 {
-    const unsigned bits[6] = {1u, 2u, 4u, 16u, 32u, 64u};
+    const unsigned bits[6] = {BC::kX, BC::kY, BC::kZ, BC::kRX, BC::kRY, BC::kRZ};
     for (int d = 0; d < 6; ++d) {
         const char digit = static_cast<char>('1' + d);
         List<int> order;

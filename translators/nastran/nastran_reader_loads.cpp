@@ -51,12 +51,12 @@ bool HasPair(const List<Pair<int, double>>& list, int id)
 String NastranModelReader::ComponentName(unsigned component)
 {
     switch (component) {
-    case 1: return "x";
-    case 2: return "y";
-    case 4: return "z";
-    case 16: return "rx";
-    case 32: return "ry";
-    case 64: return "rz";
+    case BC::kX: return "x";
+    case BC::kY: return "y";
+    case BC::kZ: return "z";
+    case BC::kRX: return "rx";
+    case BC::kRY: return "ry";
+    case BC::kRZ: return "rz";
     default: return String();
     }
 }
@@ -220,7 +220,7 @@ void NastranModelReader::AddForceConditions(int sid, const List<int>& grids, con
     }
     set->AddIds(order, false);
     const int setId = set->id;
-    const unsigned bits[3] = {moment ? 16u : 1u, moment ? 32u : 2u, moment ? 64u : 4u};
+    const unsigned bits[3] = {moment ? BC::kRX : BC::kX, moment ? BC::kRY : BC::kY, moment ? BC::kRZ : BC::kZ};
     for (int c = 0; c < 3; ++c) {
         Dict<int, double> table;
         const double first = Component(*sums.Lookup(order[0]), c);

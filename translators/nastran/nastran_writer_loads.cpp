@@ -100,7 +100,7 @@ void WriteVectorCards(std::ostream& out, const FemModel& model, const BC& bc, bo
 {
     const int typeTable = moment ? BC::kMomentTable : BC::kForceTable;
     const int typeSingle = moment ? BC::kMoment : BC::kForce;
-    const unsigned bits[3] = {moment ? 16u : 1u, moment ? 32u : 2u, moment ? 64u : 4u};
+    const unsigned bits[3] = {moment ? BC::kRX : BC::kX, moment ? BC::kRY : BC::kY, moment ? BC::kRZ : BC::kZ};
     const char* keyword = moment ? "MOMENT* " : "FORCE*  ";
     const int sid = Named(bc, "nas_sid", 1);
     const int cid = Named(bc, "nas_cid", 0);
@@ -313,12 +313,12 @@ void NastranModelWriter::WriteConstraint(const BC& bc)
     const char* keyword = enforced ? "SPCD*   " : "SPC*    ";
     int digit = 0;
     switch (bc.components) {
-    case 1: digit = 1; break;
-    case 2: digit = 2; break;
-    case 4: digit = 3; break;
-    case 16: digit = 4; break;
-    case 32: digit = 5; break;
-    case 64: digit = 6; break;
+    case BC::kX: digit = 1; break;
+    case BC::kY: digit = 2; break;
+    case BC::kZ: digit = 3; break;
+    case BC::kRX: digit = 4; break;
+    case BC::kRY: digit = 5; break;
+    case BC::kRZ: digit = 6; break;
     default: break;
     }
     if (bc.targetKind != BC::kTargetNodeSet) return;
