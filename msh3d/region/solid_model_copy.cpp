@@ -69,7 +69,7 @@ std::unique_ptr<SolidModel> SolidModel::TriangulatedCopy()
         for (const int mode : {0, 1}) {
             TrimmedFace work = *geometry;
             TrimmedFace::ThirdsTable thirds;
-            work.BezierTriangulate(thirds, positions, mode == 1, false);
+            work.TriangulateForSubdivision(thirds, positions, mode == 1, false);
             Dict<UPair<int>, SidePoints> sidePoints;
             ShareSidePoints(*this, sidePoints, work, ProposedSidePoints(thirds), shared);
             if (SplitFaceIntoTriangles(*this, mode == 0, f, face, work, sidePoints, counter, *copy)) break;
