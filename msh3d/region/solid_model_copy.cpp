@@ -2,6 +2,7 @@
 // bookkeeping that moves edge pairs, face groups and vertex marks between models.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "ktools/base/except.hpp"
 #include "msh3d/region/solid_model.hpp"
@@ -56,9 +57,9 @@ std::unique_ptr<SolidModel> SolidModel::TriangulatedCopy()
         KEL_ASSERT(geometry != nullptr);
         if (IsPlainTriangle(*geometry)) {
             const int id = faceGroupOfFace.Contains(f) ? f : counter++;
-            const TrimmedFace plain(id, geometry->surface, geometry->vertexIds, geometry->paramCurves, face.regionA,
-                                    face.regionB);
-            copy->AddTrimmedFace(id, face.flags, plain);
+            TrimmedFace plain(id, geometry->surface, geometry->vertexIds, geometry->paramCurves, face.regionA,
+                              face.regionB);
+            copy->AddTrimmedFace(id, face.flags, std::move(plain));
             copy->faces.Lookup(id)->flags |= face.flags;
             continue;
         }

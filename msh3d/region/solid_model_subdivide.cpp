@@ -2,6 +2,7 @@
 // parameter-domain triangulation, neighbouring sub-triangles sharing the points of their common
 // side.
 #include <algorithm>
+#include <utility>
 
 #include "ktools/base/except.hpp"
 #include "ktools/geometry/bez_from_normals.hpp"
@@ -83,7 +84,7 @@ bool SplitFaceIntoTriangles(const SolidModel& source, bool checkFolds, int /*sou
     }
     for (TrimmedFace& piece : pieces) {
         piece.id = nextFaceId;
-        target.AddTrimmedFace(nextFaceId, face.flags, piece);
+        target.AddTrimmedFace(nextFaceId, face.flags, std::move(piece));
         ++nextFaceId;
     }
     return true;
