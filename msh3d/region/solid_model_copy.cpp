@@ -48,6 +48,9 @@ std::unique_ptr<SolidModel> SolidModel::TriangulatedCopy()
     int counter = maxFaceId + 1;
     // Lives for the whole copy: a side shared by two faces gets the same inner points in both.
     Dict<UPair<int>, SidePoints> shared;
+    // One working record for every face: assigning over it reuses its storage, where a fresh
+    // copy would first build and later tear down a whole trimmed-face record each time.
+    TrimmedFace work;
 
     for (auto it = faces.Begin(); it.Valid(); it.Next()) {
         const int f = it.Key();
@@ -68,7 +71,7 @@ std::unique_ptr<SolidModel> SolidModel::TriangulatedCopy()
         // First the plain triangulation with the fold check; a folded sub-triangle asks for the
         // checked triangulation (overlaps repaired, inner sides on the surface) without it.
         for (const int mode : {0, 1}) {
-            TrimmedFace work = *geometry;
+            work = *geometry;
             TrimmedFace::ThirdsTable thirds;
             work.TriangulateForSubdivision(thirds, positions, mode == 1, false);
             Dict<UPair<int>, SidePoints> sidePoints;
