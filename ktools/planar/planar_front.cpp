@@ -111,9 +111,8 @@ PlanarMesh::FrontEdge& PlanarMesh::Edge(int edgeId)
 
 const Vec2D& PlanarMesh::UsePosition(int useId) const
 {
-    const Vertex* vertex = vertices_.Lookup(uses_[useId].vertexId);
-    KEL_ASSERT(vertex != nullptr);
-    return vertex->position;
+    KEL_ASSERT(useId >= 0 && useId < usePositions_.Count());
+    return usePositions_[useId];
 }
 
 void PlanarMesh::InitFront(const List<List<int>>& loops)
@@ -129,6 +128,7 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
         VertexUse use;
         use.vertexId = vertexId;
         uses_.Append(use);
+        usePositions_.Append(it.Value().position);
         usePoints.Append(Pair<Vec2D, int>{it.Value().position, useId});
         useOfVertex.Insert(vertexId, useId);
         activeUses_.Insert(useId, 0);
@@ -509,6 +509,8 @@ void PlanarMesh::UpdateFront(int edgeId, int apexUse)
         VertexUse use;
         use.vertexId = apexBefore.vertexId;
         uses_.Append(use);
+        const Vec2D apexPosition = usePositions_[a];  // a copy: the append may move the storage
+        usePositions_.Append(apexPosition);
         useTree_->Insert(UsePosition(a), newUse);
         activeUses_.Insert(newUse, 0);
 
