@@ -48,7 +48,14 @@ template <int D>
 void FindPoints(const SpatialDetail::PointNode<D>* root, const double* boxMin, const double* boxMax, List<int>& found)
 {
     found.Clear();
-    if (root == nullptr) return;
+    // A subtree is tested before it goes on the stack (its bounds hold its points), so that
+    // only nodes to be read are pushed; the ids and their order are those of testing it after.
+    const auto meets = [&](const SpatialDetail::PointNode<D>* node) {
+        for (int a = 0; a < D; ++a)
+            if (!(node->boundsMax[a] >= boxMin[a] && boxMax[a] >= node->boundsMin[a])) return false;
+        return true;
+    };
+    if (root == nullptr || !meets(root)) return;
     SpatialDetail::WalkStack<const SpatialDetail::PointNode<D>*> nodes;
     nodes.Push(root);
     while (!nodes.Empty()) {
@@ -58,12 +65,8 @@ void FindPoints(const SpatialDetail::PointNode<D>* root, const double* boxMin, c
             for (int a = 0; a < D && inside; ++a) inside = boxMin[a] <= node.point[a] && node.point[a] <= boxMax[a];
             if (inside) found.Append(node.id);
         }
-        bool subtreeMeets = true;  // on every axis: pruning changes neither the ids nor their order
-        for (int a = 0; a < D && subtreeMeets; ++a)
-            subtreeMeets = node.boundsMax[a] >= boxMin[a] && boxMax[a] >= node.boundsMin[a];
-        if (!subtreeMeets) continue;
-        if (node.left != nullptr) nodes.Push(node.left);
-        if (node.right != nullptr) nodes.Push(node.right);
+        if (node.left != nullptr && meets(node.left)) nodes.Push(node.left);
+        if (node.right != nullptr && meets(node.right)) nodes.Push(node.right);
     }
 }
 

@@ -114,23 +114,25 @@ template <int D, class Visit, class Descend>
 void WalkOverlappingBoxes(const BoxNode<D>* root, const double* queryMin, const double* queryMax, Visit&& visit,
                           Descend&& descend)
 {
-    if (root == nullptr) return;
+    // A subtree is tested before it goes on the stack, so that only nodes to be read are pushed.
+    const auto enter = [&](const BoxNode<D>* node) {
+        for (int a = 0; a < D; ++a)
+            if (!(queryMax[a] >= node->boundsMin[a] && node->boundsMax[a] >= queryMin[a])) return false;
+        return static_cast<bool>(descend(*node));
+    };
+    if (root == nullptr || !enter(root)) return;
     WalkStack<const BoxNode<D>*> stack;
     stack.Push(root);
     while (!stack.Empty()) {
         const BoxNode<D>& node = *stack.Pop();
-        bool subtreeMeets = true;
-        for (int a = 0; a < D && subtreeMeets; ++a)
-            subtreeMeets = queryMax[a] >= node.boundsMin[a] && node.boundsMax[a] >= queryMin[a];
-        if (!subtreeMeets || !descend(node)) continue;
         if (node.alive) {
             bool overlaps = true;
             for (int a = 0; a < D && overlaps; ++a)
                 overlaps = node.itemMin[a] <= queryMax[a] && queryMin[a] <= node.itemMax[a];
             if (overlaps && visit(node.id)) return;
         }
-        if (node.right != nullptr) stack.Push(node.right);
-        if (node.left != nullptr) stack.Push(node.left);
+        if (node.right != nullptr && enter(node.right)) stack.Push(node.right);
+        if (node.left != nullptr && enter(node.left)) stack.Push(node.left);
     }
 }
 
