@@ -263,6 +263,12 @@ public:
     {
         return const_cast<Dict*>(this)->Lookup(key);
     }
+    /// Asks the processor to fetch the head of the key's bucket chain; changes nothing. Callers
+    /// about to touch several large tables fetch them together instead of missing one by one.
+    void Prefetch(const K& key) const noexcept
+    {
+        __builtin_prefetch(&buckets_[BucketOf(DictKeyTraits<K>::Code(key), shift_, mask_)]);
+    }
     /// Same as Lookup: callers use it for keys they know are present.
     V* Find(const K& key) { return Lookup(key); }
     const V* Find(const K& key) const { return Lookup(key); }
