@@ -18,9 +18,7 @@ UPair<int> Ordered(int a, int b) { return UPair<int>{std::min(a, b), std::max(a,
 template <class V>
 V& Entry(Dict<int, V>& table, int key)
 {
-    if (V* known = table.Lookup(key)) return *known;
-    table.Insert(key, V{});
-    return *table.Lookup(key);
+    return table.FindOrInsert(key);
 }
 
 }  // namespace
@@ -600,8 +598,7 @@ void TopoRecon::FloodFaces(int startFace, const Dict<int, List<int>>& edgeFaceLi
     while (!queue.empty()) {
         const int g = queue.front();
         queue.pop_front();
-        if (reached.Contains(g)) continue;
-        reached.Insert(g, true);
+        if (!reached.Insert(g, true)) continue;  // already reached
         const List<int>* loop = faceLoops.Lookup(g);
         if (loop == nullptr) continue;
         const List<int>& sides = FaceEdges(g);
