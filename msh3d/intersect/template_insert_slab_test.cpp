@@ -21,7 +21,7 @@ using KTools::Vec3D;
 
 // The slab [-A, A] x [-B, B] x [0, C], region 1, with the crack y = 0, x <= 0 through its whole
 // thickness (flag 4, region 1 on both sides); the front runs from (0, 0, 0) to (0, 0, C).
-constexpr double A = 3.0, B = 3.0, C = 5.0;
+constexpr double A = 3.0, B = 3.0, C = 5.0, H = 1.0;
 
 struct Slab {
     SolidModel model;
@@ -75,6 +75,15 @@ void MakeSlab(Slab& s)
     // The crack.
     s.Triangle(11, 12, 13, 4, 1, 1);
     s.Triangle(11, 13, 14, 4, 1, 1);
+    // The flaw goes on past both faces, as the intersection leaves it: outside on both sides.
+    s.Vertex(21, -A, 0, -H);
+    s.Vertex(22, 0, 0, -H);
+    s.Vertex(23, 0, 0, C + H);
+    s.Vertex(24, -A, 0, C + H);
+    s.Triangle(21, 22, 12, 4, -1, -1);
+    s.Triangle(21, 12, 11, 4, -1, -1);
+    s.Triangle(14, 13, 23, 4, -1, -1);
+    s.Triangle(14, 23, 24, 4, -1, -1);
 }
 
 double TetVolume(const Vec3D& a, const Vec3D& b, const Vec3D& c, const Vec3D& d)
@@ -82,7 +91,7 @@ double TetVolume(const Vec3D& a, const Vec3D& b, const Vec3D& c, const Vec3D& d)
     return std::abs((b - a).Dot((c - a).Cross(d - a))) / 6.0;
 }
 
-TEST(AddTemplates, DISABLED_SlabRegionsCloseAndVolumesAddUp)
+TEST(AddTemplates, SlabRegionsCloseAndVolumesAddUp)
 {
     Slab slab;
     MakeSlab(slab);
@@ -105,7 +114,7 @@ TEST(AddTemplates, DISABLED_SlabRegionsCloseAndVolumesAddUp)
 
     FrontCutInfo cut;
     cut.newRegionValue = 99;
-    cut.frontChains.Insert(0, List<List<int>>{List<int>{12, 13}});
+    cut.frontChains.Insert(0, List<List<int>>{List<int>{22, 12, 13, 23}});
     Dict<int, int> regionMap;
     regionMap.Insert(1, 10);
     Dict<int, KTools::CubicBezSurf> surfaces;
