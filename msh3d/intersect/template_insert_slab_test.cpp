@@ -178,11 +178,14 @@ TEST(AddTemplates, SlabRegionsCloseAndVolumesAddUp)
             templateVolume += TetVolume(P(0), P(1), P(2), P(3)) + TetVolume(P(1), P(2), P(3), P(4)) +
                               TetVolume(P(2), P(3), P(4), P(5));
         } else {
+            // Bricks number their corners by bits (bit k: the position along local axis k); the
+            // five tetrahedra are those of the corners taken round each face: 0 1 3 2 below,
+            // 4 5 7 6 above. Every face here is plane, so the split is exact.
             ASSERT_EQ(e.nodeCount, 8);
-            static constexpr int kTets[6][4] = {{0, 1, 3, 4}, {1, 2, 3, 6}, {1, 3, 4, 6},
-                                                {3, 4, 6, 7}, {1, 4, 5, 6}, {0, 0, 0, 0}};
-            for (int t = 0; t < 5; ++t)
-                templateVolume += TetVolume(P(kTets[t][0]), P(kTets[t][1]), P(kTets[t][2]), P(kTets[t][3]));
+            static constexpr int kRound[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+            static constexpr int kTets[5][4] = {{0, 1, 3, 4}, {1, 2, 3, 6}, {1, 3, 4, 6}, {3, 4, 6, 7}, {1, 4, 5, 6}};
+            const auto Q = [&](int k) { return P(kRound[k]); };
+            for (const auto& t : kTets) templateVolume += TetVolume(Q(t[0]), Q(t[1]), Q(t[2]), Q(t[3]));
         }
     }
     double total = templateVolume;
