@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 // Inserting one template: snapping its outer-ring points onto the faces their ring arcs meet,
 // the two passes over its outer-surface edges, and the rebuilding of the model faces that the
 // traced edges cut.
@@ -230,11 +228,6 @@ void TemplateInsert::TraceSurfaceEdges(Template3D& templ, KTools::RangeSearchTre
         default:
             TraceFromOffModel(-1, target, templ, codes[i], flags[i], lengths[i], vectors[i], faceTree, path);
             break;
-        }
-        if (std::getenv("KEL_DBG")) {
-            std::fprintf(stderr, "pass %d edge %d-%d code %d kinds:", pass, a, b, codes[i]);
-            for (const PointInfo& r : path) std::fprintf(stderr, " [%d k%d e%d (%.3f %.3f %.3f)]", r.id, (int)r.kind, r.entity, r.pos.x, r.pos.y, r.pos.z);
-            std::fprintf(stderr, "\n");
         }
         if (pass != 2) continue;
 

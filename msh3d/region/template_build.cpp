@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 // Front template: the building driver, segment sections, section nodes, section copies and
 // the elements between sections.
 #include <algorithm>
@@ -80,7 +78,6 @@ bool Template3D::BuildOnce(KTools::GeoSearchTree* surface, KTools::GeoSearchTree
     }
     const KTools::List<double> fractions = GetRingFractions();
     ends = RefineSegmentEnds(ends, flat, curves);
-    if (std::getenv("KEL_DBG")) { std::fprintf(stderr, "ends surf %d curves %d:", surface != nullptr, curves != nullptr); for (const SegmentEnd& e : ends) std::fprintf(stderr, " %d@%g", e.kind, e.param); std::fprintf(stderr, "\n"); }
 
     endTypes.Clear();
     int k = 0;
