@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <map>
-#include <stdexcept>
 
 #include "msh3d/intersect/add_template.hpp"
 #include "msh3d/intersect/front_cut_info.hpp"
@@ -20,7 +19,9 @@ using KTools::UPair;
 using KTools::Vec3D;
 
 // The slab [-A, A] x [-B, B] x [0, C], region 1, with the crack y = 0, x <= 0 through its whole
-// thickness (flag 4, region 1 on both sides); the front runs from (0, 0, 0) to (0, 0, C).
+// thickness (flag 4, region 1 on both sides); the front runs from (0, 0, 0) to (0, 0, C). As the
+// intersection leaves a flaw that cuts through the model, the flaw and its front go on a length H
+// past both faces, outside the model: the template then meets the faces with its end rings.
 constexpr double A = 3.0, B = 3.0, C = 5.0, H = 1.0;
 
 struct Slab {
@@ -124,13 +125,8 @@ TEST(AddTemplates, SlabRegionsCloseAndVolumesAddUp)
     TemplateInsert::EdgeTables tables;
     Dict<int, std::unique_ptr<Template3D>> table;
     int next = 0;
-    std::unique_ptr<SolidModel> result;
-    try {
-        result = AddTemplate().AddTemplates(slab.model, next, regionMap, params, surfaces, registry, templates, cut,
-                                            out, tables, table);
-    } catch (const std::logic_error& e) {
-        GTEST_SKIP() << e.what();
-    }
+    const std::unique_ptr<SolidModel> result = AddTemplate().AddTemplates(
+        slab.model, next, regionMap, params, surfaces, registry, templates, cut, out, tables, table);
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(templates.Count(), 1);
     ASSERT_EQ(table.Count(), 1);
@@ -138,10 +134,22 @@ TEST(AddTemplates, SlabRegionsCloseAndVolumesAddUp)
 
     // Per region: the outward-oriented face loops.
     std::map<int, double> volume;                       // region -> volume from its face loops
+    double capArea[2] = {0.0, 0.0};                     // the slab's own faces at z = 0 and z = C
     std::map<int, std::map<std::pair<int, int>, int>> uses;  // region -> (a < b) -> net uses
     for (const int f : result->GetFaceIds()) {
         const SolidModel::Face& face = *result->faces.Lookup(f);
         const List<int> loop = result->GetFaceVertices(f);
+        if (face.flags == 1) {
+            Vec3D area;
+            for (int i = 1; i + 1 < loop.Count(); ++i)
+                area += (result->GetVertexPoint(loop[i]) - result->GetVertexPoint(loop[0]))
+                            .Cross(result->GetVertexPoint(loop[i + 1]) - result->GetVertexPoint(loop[0]));
+            for (const int k : {0, 1}) {
+                bool flat = true;
+                for (const int v : loop) flat = flat && std::abs(result->GetVertexPoint(v).z - k * C) < 1e-12;
+                if (flat) capArea[k] += area.Length() / 2;
+            }
+        }
         for (const int side : {0, 1}) {
             // regionB lies behind the loop: for it the loop runs outward as stored.
             const int region = side == 0 ? face.regionB : face.regionA;
@@ -166,6 +174,10 @@ TEST(AddTemplates, SlabRegionsCloseAndVolumesAddUp)
         }
     }
     ASSERT_FALSE(volume.empty());
+    // Both end rings are cut into the slab's faces: each keeps its rectangle less the template's
+    // end, the octagon of circumradius 0.5.
+    const double octagon = 4 * 0.5 * 0.5 * std::sin(M_PI / 4);
+    for (const double a : capArea) EXPECT_NEAR(a, 2 * A * 2 * B - octagon, 1e-9 * 2 * A * 2 * B);
     for (const auto& [region, edges] : uses)
         for (const auto& [edge, net] : edges)
             EXPECT_EQ(net, 0) << "region " << region << " edge " << edge.first << "-" << edge.second;
@@ -190,7 +202,6 @@ TEST(AddTemplates, SlabRegionsCloseAndVolumesAddUp)
     }
     double total = templateVolume;
     for (const auto& [region, v] : volume) total += v;
-    std::printf("template %.12f regions %zu total %.12f\n", templateVolume, volume.size(), total);
     EXPECT_NEAR(total, 2 * A * 2 * B * C, 1e-9 * 2 * A * 2 * B * C);
 }
 
