@@ -293,8 +293,13 @@ TEST(AddTemplates, RoundFlawRegionClosesAroundTheTemplate)
             for (const auto& t : kTets)
                 elements += tet(P(kLex[t[0]]), P(kLex[t[1]]), P(kLex[t[2]]), P(kLex[t[3]]));
         }
-        // Closes to about 5e-7 relative; the template's boundary faces enclose about 2.7e-4 less
-        // than its elements here, which the kinks of the 16-sided front may account for.
+        // Closes to about 5e-7 relative only. Round the kinks of the 16-sided front the bricks'
+        // outer faces are twisted (their four corners are not in one plane), and a twisted face
+        // encloses another volume as a bilinear element face than as flat triangles. The twisted
+        // faces split on a fixed diagonal cancel pairwise here; the 26 beside the crack faces are
+        // triangulated through their traced path points and leave the template's boundary faces
+        // about 2.7e-4 short of the elements (3.134862 against 3.135130). The slab, whose faces
+        // are all plane, closes to 1e-9.
         EXPECT_NEAR(volume.begin()->second + elements, 600.0, 1e-6 * 600.0);
     }
 }
