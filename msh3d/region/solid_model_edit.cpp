@@ -290,7 +290,7 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
         return table[at];
     };
     // Records by id, each looked up once. A hashed lookup costs a few dependent cache misses;
-    // once a walk has looked up a quarter of a table one by one, one pass over all ids in order
+    // once a walk has looked up an eighth of a table one by one, one pass over all ids in order
     // fills the rest (independent lookups, which the processor overlaps), while a small region in
     // a large model still costs only what it touches.
     std::vector<Face*> faceRecords(static_cast<std::size_t>(std::max(maxFaceId, 0)) + 1, nullptr);
@@ -306,7 +306,10 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
     };
     // The ends of an edge and, for an edge of at most two uses, those uses: the radial order of
     // two uses is fixed, so the walk answers their neighbours without the linked uses.
-    auto readSides = [this](int id, EdgeSides& sides) {
+    // Largest face id met among the uses read: bounds the faces' id-order fill, whose own count
+    // of ids is not kept by every way of adding faces.
+    int faceIdBound = std::max(maxFaceId, 0);
+    auto readSides = [this, &faceIdBound](int id, EdgeSides& sides) {
         const Edge* edge = edges.Lookup(id);
         KEL_ASSERT(edge != nullptr);
         sides.first = edge->first;
@@ -316,12 +319,13 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
         sides.useA = a != nullptr ? a->face : 0;
         sides.useB = b != nullptr ? b->face : 0;
         sides.count = b == nullptr ? (a == nullptr ? 0 : 1) : (b->next == nullptr ? 2 : 3);
+        faceIdBound = std::max({faceIdBound, std::abs(sides.useA), std::abs(sides.useB)});
     };
     auto edgeSidesOf = [&](int signedId) -> const EdgeSides& {
         const int id = std::abs(signedId);
         EdgeSides& cached = slot(edgeSides, id);
         if (cached.count >= 0) return cached;
-        if (!edgesFilled && ++edgeLookups > edges.Count() / 4) {
+        if (!edgesFilled && ++edgeLookups > edges.Count() / 8) {
             edgesFilled = true;
             for (int k = 1; k <= lastEdgeId; ++k)
                 if (edgeSides[k].count < 0 && edges.Contains(k)) readSides(k, edgeSides[k]);
@@ -350,10 +354,14 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
         if (id < 0) return faces.Lookup(id);
         Face*& cached = slot(faceRecords, id);
         if (cached != nullptr) return cached;
-        if (!facesFilled && ++faceLookups > faces.Count() / 4) {
+        if (!facesFilled && ++faceLookups > faces.Count() / 8) {
             facesFilled = true;
-            for (int k = 0; k <= maxFaceId; ++k)
-                if (faceRecords[k] == nullptr) faceRecords[k] = faces.Lookup(k);
+            // Sparse ids would make the pass longer than the lookups it saves.
+            if (faceIdBound / 4 <= faces.Count()) {
+                slot(faceRecords, faceIdBound);
+                for (int k = 0; k <= faceIdBound; ++k)
+                    if (faceRecords[k] == nullptr) faceRecords[k] = faces.Lookup(k);
+            }
         }
         Face*& filled = slot(faceRecords, id);
         if (filled == nullptr) filled = faces.Lookup(id);

@@ -350,7 +350,7 @@ TEST(SolidModelWalks, RegionWalkAtWallsAndBesideALargerModel)
     // small part of the model while walking the torus covers most of it.
     SolidModel model;
     auto v = [](int i, int j, int k) { return 5000 + i + 3 * (j + 2 * k); };
-    int nextFace = 2000;
+    int nextFace = 250;  // dense ids with the torus's, 3 to 242
     // A quadrilateral wound so that its normal points along `out` (regionA on the inside).
     auto quad = [&](std::array<std::array<int, 3>, 4> c, std::array<int, 3> out, int regionA, int regionB) {
         const std::array<int, 3> u{c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]};
@@ -409,8 +409,8 @@ TEST(SolidModelWalks, RegionWalkAtWallsAndBesideALargerModel)
     Dict<int, int> faceSide;
     Dict<int, int> vertexSet;
     ASSERT_TRUE(model.CollectRegion(2, faceSide, vertexSet, true));
-    EXPECT_EQ(*faceSide.Lookup(2002), 1);
-    EXPECT_EQ(*faceSide.Lookup(2001), 0);
+    EXPECT_EQ(*faceSide.Lookup(252), 1);
+    EXPECT_EQ(*faceSide.Lookup(251), 0);
 }
 
 TEST(SolidModelWalks, SheetSidesAndOpenPairs)
