@@ -304,13 +304,12 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
         if (at >= table.size()) table.resize(std::max(at + 1, 2 * table.size()));
         return table[at];
     };
-    // The ends of an edge and, for an edge of at most two uses, those uses: the radial order of
-    // two uses is fixed, so the walk answers their neighbours without the linked uses.
     // Largest face id met among the uses read: bounds the faces' id-order fill, whose own count
     // of ids is not kept by every way of adding faces.
     int faceIdBound = std::max(maxFaceId, 0);
-    auto readSides = [this, &faceIdBound](int id, EdgeSides& sides) {
-        const Edge* edge = edges.Lookup(id);
+    // The ends of an edge and, for an edge of at most two uses, those uses: the radial order of
+    // two uses is fixed, so the walk answers their neighbours without the linked uses.
+    auto readSides = [&faceIdBound](const Edge* edge, EdgeSides& sides) {
         KEL_ASSERT(edge != nullptr);
         sides.first = edge->first;
         sides.second = edge->second;
@@ -328,10 +327,11 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
         if (!edgesFilled && ++edgeLookups > edges.Count() / 8) {
             edgesFilled = true;
             for (int k = 1; k <= lastEdgeId; ++k)
-                if (edgeSides[k].count < 0 && edges.Contains(k)) readSides(k, edgeSides[k]);
+                if (edgeSides[k].count < 0)
+                    if (const Edge* edge = edges.Lookup(k)) readSides(edge, edgeSides[k]);
         }
         EdgeSides& filled = slot(edgeSides, id);  // the fill may have moved the table
-        if (filled.count < 0) readSides(id, filled);
+        if (filled.count < 0) readSides(edges.Lookup(id), filled);
         return filled;
     };
     // Neighbours of the use f of edge e as RadialNeighboursOf gives them (unset when f is not a
