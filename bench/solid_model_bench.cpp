@@ -198,6 +198,8 @@ void BM_RegionWalkRatio(benchmark::State& state)
         const auto t2 = std::chrono::steady_clock::now();
         if (!closed || faceSide.Count() != static_cast<int>(tris.size()) || reached != tris.size())
             state.SkipWithError("walk did not reach every face");
+        state.counters["walk_ms"] = 1e3 * std::chrono::duration<double>(t1 - t0).count();
+        state.counters["bfs_ms"] = 1e3 * std::chrono::duration<double>(t2 - t1).count();
         state.counters["ratio"] = std::chrono::duration<double>(t1 - t0).count() /
                                   std::chrono::duration<double>(t2 - t1).count();
     }

@@ -258,6 +258,20 @@ void SolidModel::ReplaceVertexFromNeighbour(int faceId, int vertexId)
 
 // --- Walks ------------------------------------------------------------------------------------
 
+namespace {
+
+// What the region walk reads of an edge: its ends and, when it has at most two, its uses
+// (count -1: not read yet; 3: three or more).
+struct EdgeSides {
+    int first = 0;
+    int second = 0;
+    int useA = 0;
+    int useB = 0;
+    int count = -1;
+};
+
+}  // namespace
+
 bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int, int>& vertexSet, bool closed)
 {
     const KTools::SmallSet<int, 3>* seeds = regionSeeds.Lookup(regionId);
@@ -268,7 +282,6 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
     // iteration order do not depend on these tables.
     std::vector<char> faceSeen;
     std::vector<char> vertexSeen;
-    std::vector<Edge*> edgeRecords(static_cast<std::size_t>(std::max(lastEdgeId, 0)) + 1, nullptr);
     // Ids below 0 (never given to faces or vertices) fall back to the result tables.
     auto flag = [](std::vector<char>& table, int id) -> char& {
         KEL_ASSERT(id >= 0);
@@ -276,13 +289,83 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
         if (at >= table.size()) table.resize(std::max(at + 1, 2 * table.size()), 0);
         return table[at];
     };
-    auto edgeRecord = [&](int signedId) -> Edge& {
-        const auto at = static_cast<std::size_t>(std::abs(signedId));
-        if (at >= edgeRecords.size()) edgeRecords.resize(std::max(at + 1, 2 * edgeRecords.size()), nullptr);
-        Edge*& cached = edgeRecords[at];
-        if (cached == nullptr) cached = edges.Lookup(std::abs(signedId));
-        KEL_ASSERT(cached != nullptr);
-        return *cached;
+    // Records by id, each looked up once. A hashed lookup costs a few dependent cache misses;
+    // once a walk has looked up an eighth of a table one by one, one pass over all ids in order
+    // fills the rest (independent lookups, which the processor overlaps), while a small region in
+    // a large model still costs only what it touches.
+    std::vector<Face*> faceRecords(static_cast<std::size_t>(std::max(maxFaceId, 0)) + 1, nullptr);
+    std::vector<EdgeSides> edgeSides(static_cast<std::size_t>(std::max(lastEdgeId, 0)) + 1);
+    int edgeLookups = 0;
+    int faceLookups = 0;
+    bool edgesFilled = false;
+    bool facesFilled = false;
+    auto slot = []<class T>(std::vector<T>& table, int id) -> T& {
+        const auto at = static_cast<std::size_t>(id);
+        if (at >= table.size()) table.resize(std::max(at + 1, 2 * table.size()));
+        return table[at];
+    };
+    // Largest face id met among the uses read: bounds the faces' id-order fill, whose own count
+    // of ids is not kept by every way of adding faces.
+    int faceIdBound = std::max(maxFaceId, 0);
+    // The ends of an edge and, for an edge of at most two uses, those uses: the radial order of
+    // two uses is fixed, so the walk answers their neighbours without the linked uses.
+    auto readSides = [&faceIdBound](const Edge* edge, EdgeSides& sides) {
+        KEL_ASSERT(edge != nullptr);
+        sides.first = edge->first;
+        sides.second = edge->second;
+        const FaceRef* a = edge->uses;
+        const FaceRef* b = a != nullptr ? a->next : nullptr;
+        sides.useA = a != nullptr ? a->face : 0;
+        sides.useB = b != nullptr ? b->face : 0;
+        sides.count = b == nullptr ? (a == nullptr ? 0 : 1) : (b->next == nullptr ? 2 : 3);
+        faceIdBound = std::max({faceIdBound, std::abs(sides.useA), std::abs(sides.useB)});
+    };
+    auto edgeSidesOf = [&](int signedId) -> const EdgeSides& {
+        const int id = std::abs(signedId);
+        EdgeSides& cached = slot(edgeSides, id);
+        if (cached.count >= 0) return cached;
+        if (!edgesFilled && ++edgeLookups > edges.Count() / 8) {
+            edgesFilled = true;
+            for (int k = 1; k <= lastEdgeId; ++k)
+                if (edgeSides[k].count < 0)
+                    if (const Edge* edge = edges.Lookup(k)) readSides(edge, edgeSides[k]);
+        }
+        EdgeSides& filled = slot(edgeSides, id);  // the fill may have moved the table
+        if (filled.count < 0) readSides(edges.Lookup(id), filled);
+        return filled;
+    };
+    // Neighbours of the use f of edge e as RadialNeighboursOf gives them (unset when f is not a
+    // use of e).
+    auto radialNeighbours = [&](int e, int f, int& before, int& after) {
+        const EdgeSides& sides = edgeSidesOf(e);
+        if (sides.count == 2) {
+            if (sides.useA == f) before = after = sides.useB;
+            else if (sides.useB == f) before = after = sides.useA;
+        } else if (sides.count == 1) {
+            if (sides.useA == f) before = after = 0;
+        } else {
+            Edge* edge = edges.Lookup(std::abs(e));
+            KEL_ASSERT(edge != nullptr);
+            RadialNeighboursOf(*edge, f, e, before, after, false);
+        }
+    };
+    // Faces with ids below 0 (never handed out) are looked up directly.
+    auto faceRecord = [&](int id) -> Face* {
+        if (id < 0) return faces.Lookup(id);
+        Face*& cached = slot(faceRecords, id);
+        if (cached != nullptr) return cached;
+        if (!facesFilled && ++faceLookups > faces.Count() / 8) {
+            facesFilled = true;
+            // Sparse ids would make the pass longer than the lookups it saves.
+            if (faceIdBound / 4 <= faces.Count()) {
+                slot(faceRecords, faceIdBound);
+                for (int k = 0; k <= faceIdBound; ++k)
+                    if (faceRecords[k] == nullptr) faceRecords[k] = faces.Lookup(k);
+            }
+        }
+        Face*& filled = slot(faceRecords, id);
+        if (filled == nullptr) filled = faces.Lookup(id);
+        return filled;
     };
     auto addVertex = [&](int v) {
         if (v >= 0) {
@@ -294,9 +377,9 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
     };
     auto addVertices = [&](const Face& face) {
         for (const int s : face.edges) {
-            const Edge& edge = edgeRecord(s);
-            addVertex(edge.first);
-            addVertex(edge.second);
+            const EdgeSides& sides = edgeSidesOf(s);
+            addVertex(sides.first);
+            addVertex(sides.second);
         }
     };
     for (const int seed : seedList) {
@@ -330,12 +413,12 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
             const Face* topFace = top.record;
             int previous = 0;
             int next = 0;
-            RadialNeighboursOf(edgeRecord(e), e > 0 ? top.face : -top.face, e, previous, next, false);
+            radialNeighbours(e, e > 0 ? top.face : -top.face, previous, next);
             if (previous != 0 && next != 0) {
                 const int t = ((e > 0 && sideA) || (e < 0 && !sideA)) ? std::abs(next) : std::abs(previous);
                 if (t < 0 ? faceSide.Contains(t) : flag(faceSeen, t) != 0) continue;
                 if (t >= 0) flag(faceSeen, t) = 1;
-                Face* target = faces.Lookup(t);
+                Face* target = faceRecord(t);
                 KEL_ASSERT(target != nullptr);
                 addVertices(*target);
                 int w = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -339,6 +340,77 @@ TEST(SolidModelWalks, RegionWalkKeepsTheDictionaryOrderOfAPlainWalk)
     EXPECT_EQ(entries(faceSide), entries(expectedSide));
     EXPECT_EQ(entries(vertexSet), entries(expectedVertices));
     for (std::size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(*faceSide.Lookup(ids[k]), k % 5 == 0 ? 1 : 0);
+}
+
+TEST(SolidModelWalks, RegionWalkAtWallsAndBesideALargerModel)
+{
+    // A box [0,2]x[0,1]x[0,1] split by a wall at x = 1 into regions 1 and 2: the wall's edges on
+    // the outside have three uses, so the walk crosses edges whose uses the radial order sorts.
+    // Beside it lies a torus of region 0 of many more faces, so walking a box region touches a
+    // small part of the model while walking the torus covers most of it.
+    SolidModel model;
+    auto v = [](int i, int j, int k) { return 5000 + i + 3 * (j + 2 * k); };
+    int nextFace = 250;  // dense ids with the torus's, 3 to 242
+    // A quadrilateral wound so that its normal points along `out` (regionA on the inside).
+    auto quad = [&](std::array<std::array<int, 3>, 4> c, std::array<int, 3> out, int regionA, int regionB) {
+        const std::array<int, 3> u{c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]};
+        const std::array<int, 3> w{c[2][0] - c[0][0], c[2][1] - c[0][1], c[2][2] - c[0][2]};
+        const std::array<int, 3> n{u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        if (n[0] * out[0] + n[1] * out[1] + n[2] * out[2] < 0) std::swap(c[1], c[3]);
+        List<int> loop;
+        for (const auto& p : c) loop.Append(v(p[0], p[1], p[2]));
+        model.AddFace(nextFace++, 0, regionA, regionB, loop);
+    };
+    quad({{{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}}, {-1, 0, 0}, 1, -1);
+    quad({{{2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 0, 1}}}, {1, 0, 0}, 2, -1);
+    quad({{{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}}, {1, 0, 0}, 1, 2);  // the wall
+    for (int i = 0; i < 2; ++i) {
+        quad({{{i, 0, 0}, {i + 1, 0, 0}, {i + 1, 1, 0}, {i, 1, 0}}}, {0, 0, -1}, i + 1, -1);
+        quad({{{i, 0, 1}, {i + 1, 0, 1}, {i + 1, 1, 1}, {i, 1, 1}}}, {0, 0, 1}, i + 1, -1);
+        quad({{{i, 0, 0}, {i + 1, 0, 0}, {i + 1, 0, 1}, {i, 0, 1}}}, {0, -1, 0}, i + 1, -1);
+        quad({{{i, 1, 0}, {i + 1, 1, 0}, {i + 1, 1, 1}, {i, 1, 1}}}, {0, 1, 0}, i + 1, -1);
+    }
+    constexpr int nu = 12;
+    constexpr int nv = 10;
+    auto torusVertex = [](int i, int j) { return 1 + (i % nu) * nv + (j % nv); };
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            const int a = torusVertex(i, j), b = torusVertex(i + 1, j), c = torusVertex(i + 1, j + 1),
+                      d = torusVertex(i, j + 1);
+            model.AddFace(3 + 2 * (i * nv + j), 0, 0, -1, L({a, b, c}));
+            model.AddFace(4 + 2 * (i * nv + j), 0, 0, -1, L({a, c, d}));
+        }
+
+    auto entries = [](const Dict<int, int>& table) {
+        std::vector<std::pair<int, int>> out;
+        for (auto it = table.Begin(); it.Valid(); it.Next()) out.emplace_back(it.Key(), it.Value());
+        return out;
+    };
+    struct Case {
+        int region;
+        int faces;     // 6 of the box's faces (4 quarters, an end, the wall), or the whole torus
+        int vertices;  // 8 corners of a half box, or the torus grid
+    };
+    for (const Case& c : {Case{1, 6, 8}, Case{2, 6, 8}, Case{0, 2 * nu * nv, nu * nv}}) {
+        SCOPED_TRACE(c.region);
+        const int seed = *model.regionSeeds.Lookup(c.region)->begin();
+        Dict<int, int> faceSide;
+        Dict<int, int> vertexSet;
+        ASSERT_TRUE(model.CollectRegion(c.region, faceSide, vertexSet, true));
+        Dict<int, int> expectedSide;
+        Dict<int, int> expectedVertices;
+        ReferenceRegionWalk(model, seed, c.region, expectedSide, expectedVertices);
+        EXPECT_EQ(faceSide.Count(), c.faces);
+        EXPECT_EQ(vertexSet.Count(), c.vertices);
+        EXPECT_EQ(entries(faceSide), entries(expectedSide));
+        EXPECT_EQ(entries(vertexSet), entries(expectedVertices));
+    }
+    // Region 2 sees the wall from its back.
+    Dict<int, int> faceSide;
+    Dict<int, int> vertexSet;
+    ASSERT_TRUE(model.CollectRegion(2, faceSide, vertexSet, true));
+    EXPECT_EQ(*faceSide.Lookup(252), 1);
+    EXPECT_EQ(*faceSide.Lookup(251), 0);
 }
 
 TEST(SolidModelWalks, SheetSidesAndOpenPairs)
