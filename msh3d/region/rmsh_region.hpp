@@ -6,7 +6,7 @@
 // to one another and points to the crack region's tables it fills.
 //
 // Not built yet (each throws std::logic_error "... not built yet"): the template insertion and
-// intersection step with the flaw rebuild, and the passes of the edge-node placer. Tests can make
+// intersection step, and the passes of the edge-node placer. Tests can make
 // a step throw a chosen error instead (SetStepFailure) or pass as done, so that the crack
 // region's handling of each failure is exercised.
 #include <functional>
@@ -173,6 +173,14 @@ public:
                              const KTools::List<int>& regionIds, bool reverse);
     /// Writes the crack-face triangles, the template crack faces and the node pairs.
     void ExportCrackFaces(CrackFaceMesh& record) const;
+
+    // --- Flaw rebuild from the cut model --------------------------------------------------------
+    /// Fills the region's (empty) flaw from the crack-surface faces of the cut model: one cubic
+    /// facet per triangle of every crack face, the fronts as chains of front segments, and the
+    /// input fronts that the cut merged, split or lost. SurfMeshError when a listed crack face
+    /// has no geometry, a triangle names a position outside its face's loop, or an input front
+    /// vertex has no point.
+    void RebuildFlaw(const Flaw& input);
 
     // --- Containment tests of the flaw rebuild --------------------------------------------------
     /// For every region of the model with an id that is not negative (region-table order): its

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ktools/fem/fem_model.hpp"
+#include "msh3d/region/rmsh_region_test_fixture.hpp"
 #include "msh3d/region/solid_model.hpp"
 
 namespace {
@@ -20,22 +21,7 @@ using KTools::Vec3D;
 using Msh3D::RmshRegion3D;
 using Msh3D::SolidModel;
 
-// The crack region's tables a remesh region points to.
-struct Tables {
-    SolidModel model;
-    Dict<int, Msh3D::NewPoint> nodeTable;
-    Msh3D::OutputMesh counters;
-    Dict<int, int> materials;
-    List<Msh3D::QuadPair> quadPairs;
-    Dict<int, int> flagged;
-    Dict<int, int> intersections;
-
-    std::unique_ptr<RmshRegion3D> MakeRegion(bool quadFlag = false)
-    {
-        return std::make_unique<RmshRegion3D>(&model, &nodeTable, &counters, &materials, &quadPairs, &flagged,
-                                              &intersections, quadFlag);
-    }
-};
+using Msh3D::Testing::Tables;
 
 // Lets the edge-node passes (not built yet) pass as done for the test's lifetime.
 struct PlacerPasses {
@@ -514,20 +500,8 @@ TEST(RmshRegionInside, SolidAngleOfTheUnitSquare)
 TEST(RmshRegionInside, PointInsideRegionsAgreesWithTheBox)
 {
     Tables t;
-    const Vec3D c[9] = {{}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-    const int quads[6][4] = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
-    int face = 1;
-    for (const auto& q : quads)
-        for (const auto& tri : {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
-            const Vec3D p[3] = {c[tri[0]], c[tri[1]], c[tri[2]]};
-            t.model.AddTriangle(face++, 0, -1, 0, tri.data(), p, false);  // region 0 sees them reversed: inward
-        }
-    for (const int region : {0, -1}) {
-        SolidModel::RegionTopoFaces entry;
-        entry.region = region;
-        t.model.regionTopoFaces.Insert(region, entry);
-    }
-    t.nodeTable.Insert(7, Msh3D::NewPoint{c[7], 1, 0});
+    Msh3D::Testing::AddUnitCube(t.model);
+    t.nodeTable.Insert(7, Msh3D::NewPoint{Vec3D(1, 1, 1), 1, 0});
     auto region = t.MakeRegion();
     List<int> ids;
     List<Dict<int, int>> tables;
