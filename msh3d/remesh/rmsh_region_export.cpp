@@ -3,7 +3,7 @@
 // across the crack, written into the crack region's crack-face mesh.
 #include <cstdlib>
 
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 

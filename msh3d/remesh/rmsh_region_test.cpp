@@ -1,4 +1,4 @@
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/region/rmsh_region_test_fixture.hpp"
+#include "msh3d/remesh/rmsh_region_test_fixture.hpp"
 #include "msh3d/region/solid_model.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ktools/base/dllist.hpp"
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 
 namespace Msh3D {

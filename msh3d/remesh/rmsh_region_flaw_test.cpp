@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "msh3d/region/rmsh_region.hpp"
-#include "msh3d/region/rmsh_region_test_fixture.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region_test_fixture.hpp"
 #include "msh3d/region/solid_model.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/surface/surface_mesher.hpp"
 

@@ -24,7 +24,7 @@
 #include "msh3d/region/mesher_flaw.hpp"
 #include "msh3d/region/region_records.hpp"
 #include "msh3d/region/trimmed_face.hpp"
-#include "msh3d/region/uncracked_face_index.hpp"
+#include "msh3d/remesh/uncracked_face_index.hpp"
 
 namespace KTools {
 class FemModel;

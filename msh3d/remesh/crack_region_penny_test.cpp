@@ -7,7 +7,7 @@
 #include <string>
 
 #include "flaws/mesh_based_param_flaw.hpp"
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 
 namespace {
 

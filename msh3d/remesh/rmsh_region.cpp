@@ -1,4 +1,4 @@
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -8,9 +8,9 @@
 #include "flaws/ellipsoid_void.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 #include "msh3d/region/front_desc.hpp"
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 
 namespace {
