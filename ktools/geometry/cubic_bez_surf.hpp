@@ -152,6 +152,14 @@ public:
     /// or absolute when absoluteTol > 0), clamped to the triangle unless noClamp is set.
     bool LocatePoint(const Vec3D& x, Vec3D& point, double& u, double& v, double& distance, bool noClamp,
                      double toleranceFactor, double absoluteTol) const;
+    /// Inverts x on the triangle by Gauss-Newton steps on the squared distance from (1/3, 1/3)
+    /// (at most 30, each capped at 0.3 in parameter length), clamped to the triangle unless
+    /// `option` is 1. Distance tolerance per coordinate: absoluteTol when > 0 (step tolerance
+    /// 1e-11), else toleranceFactor times the smaller metric eigenvalue at the centre (step
+    /// tolerance toleranceFactor), or 1e-5 (x + y + z) for a negative factor (1e-4). The outputs
+    /// hold the last iterate whatever the answer; false after 30 steps or on a singular system.
+    bool InvertPoint(const Vec3D& x, Vec3D& point, Vec2D& uv, double& distance, int option, double toleranceFactor,
+                     double absoluteTol) const;
     /// The same operation under the name other subsystems use.
     bool IntersectLine(const Vec3D& x, Vec3D& point, double& u, double& v, double& distance, bool noClamp,
                        double toleranceFactor, double absoluteTol) const

@@ -1,6 +1,7 @@
 // Point projection on the cubic Bezier triangle: flat first guess on the node grid, Newton in
 // double precision, double-double refinement and a recursive coarse search as last resort;
 // the point locator with caller tolerances; closest points on and proximity to the edges.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -531,6 +532,67 @@ int CubicBezSurf::EdgeProximity(const Vec3D& x, double tolerance, double* edgePa
     }
     if ((x - m_points[0]).Length() <= tolerance) return mask;
     return dist[2] < dist[0] ? 4 : 1;
+}
+
+bool CubicBezSurf::InvertPoint(const Vec3D& x, Vec3D& point, Vec2D& uv, double& distance, const int option,
+                               const double toleranceFactor, const double absoluteTol) const
+{
+    constexpr int kMaxSteps = 30;
+    constexpr double kStepCap = 0.3;
+    double distTol = 0.0;
+    double stepTol = 0.0;
+    if (absoluteTol > 0.0) {
+        distTol = absoluteTol;
+        stepTol = 1e-11;
+    } else if (toleranceFactor < 0.0) {
+        distTol = 1e-5 * (x.x + x.y + x.z);
+        stepTol = 1e-4;
+    } else {
+        const Derivs d = Derivatives(1.0 / 3.0, 1.0 / 3.0);
+        const double e = d.su.Dot(d.su);
+        const double f = d.su.Dot(d.sv);
+        const double g = d.sv.Dot(d.sv);
+        const double half = (e - g) / 2.0;
+        distTol = toleranceFactor * ((e + g) / 2.0 - std::sqrt(half * half + f * f));
+        stepTol = toleranceFactor;
+    }
+    uv = Vec2D(1.0 / 3.0, 1.0 / 3.0);
+    auto finish = [&](bool result) {
+        Evaluate(uv.x, uv.y, point);
+        distance = (point - x).Length();
+        return result;
+    };
+    for (int step = 0; step < kMaxSteps; ++step) {
+        Evaluate(uv.x, uv.y, point);
+        const Vec3D r = point - x;
+        if (std::abs(r.x) <= distTol && std::abs(r.y) <= distTol && std::abs(r.z) <= distTol) return finish(true);
+        const Derivs d = Derivatives(uv.x, uv.y);
+        const double e = d.su.Dot(d.su);
+        const double f = d.su.Dot(d.sv);
+        const double g = d.sv.Dot(d.sv);
+        const double det = e * g - f * f;
+        if (det == 0.0 || !std::isfinite(det)) return finish(false);
+        const double gu = d.su.Dot(r);
+        const double gv = d.sv.Dot(r);
+        double du = -(g * gu - f * gv) / det;
+        double dv = -(e * gv - f * gu) / det;
+        const double length = std::sqrt(du * du + dv * dv);
+        if (length > kStepCap) {
+            du *= kStepCap / length;
+            dv *= kStepCap / length;
+        }
+        Vec2D next(uv.x + du, uv.y + dv);
+        if (option != 1) {
+            next.x = std::max(next.x, 0.0);
+            next.y = std::max(next.y, 0.0);
+            const double sum = next.x + next.y;
+            if (sum > 1.0) next = Vec2D(next.x / sum, next.y / sum);
+        }
+        const bool small = std::abs(next.x - uv.x) <= stepTol && std::abs(next.y - uv.y) <= stepTol;
+        uv = next;
+        if (small) return finish(true);
+    }
+    return finish(false);
 }
 
 }  // namespace KTools

@@ -321,6 +321,38 @@ TEST(CubicBezSurfProject, LocatePoint)
     EXPECT_TRUE(Near(v, 0.1, 0.0, 1e-8));
 }
 
+TEST(CubicBezSurfProject, InvertPoint)
+{
+    Vec3D point;
+    Vec2D uv;
+    double distance = -1.0;
+    // A point above the flat patch: its foot, at the height as distance.
+    const CubicBezSurf flat = FlatPatch();
+    EXPECT_TRUE(flat.InvertPoint(Vec3D(0.2, 0.5, 0.25), point, uv, distance, 0, 1e-9, -1.0));
+    EXPECT_TRUE(Near(uv.x, 0.2, 0.0, 1e-9));
+    EXPECT_TRUE(Near(uv.y, 0.5, 0.0, 1e-9));
+    EXPECT_TRUE(Near(distance, 0.25, 1e-9));
+    // Outside the triangle: clamped onto the hypotenuse by default, extended with option 1.
+    flat.InvertPoint(Vec3D(2, 2, 0), point, uv, distance, 0, 1e-9, -1.0);
+    EXPECT_TRUE(Near(uv.x + uv.y, 1.0, 0.0, 1e-12));
+    EXPECT_TRUE(Near(uv.x, 0.5, 0.0, 1e-9));
+    EXPECT_TRUE(Near(distance, 1.5 * std::sqrt(2.0), 1e-9));
+    EXPECT_TRUE(flat.InvertPoint(Vec3D(1.2, -0.3, 0), point, uv, distance, 1, 1e-9, -1.0));
+    EXPECT_TRUE(Near(uv.x, 1.2, 0.0, 1e-9));
+    EXPECT_TRUE(Near(uv.y, -0.3, 0.0, 1e-9));
+    // On the curved patch with an absolute tolerance: the parameters it was made from.
+    const CubicBezSurf poly = PolyPatch();
+    EXPECT_TRUE(poly.InvertPoint(PolyPoint(0.3, 0.45), point, uv, distance, 0, 1e-9, 1e-12));
+    EXPECT_TRUE(Near(uv.x, 0.3, 0.0, 1e-10));
+    EXPECT_TRUE(Near(uv.y, 0.45, 0.0, 1e-10));
+    EXPECT_LE(distance, 1e-10);
+    // A degenerate patch (all control points equal) has a singular system: false, outputs set.
+    Vec3D same[10];
+    for (Vec3D& p : same) p = Vec3D(1, 2, 3);
+    EXPECT_FALSE(CubicBezSurf(1, same, 0).InvertPoint(Vec3D(1, 2, 4), point, uv, distance, 0, 1e-9, -1.0));
+    EXPECT_TRUE(Near(distance, 1.0, 1e-12));
+}
+
 TEST(CubicBezSurfProject, EdgeClosestPoint)
 {
     const CubicBezSurf flat = FlatPatch();

@@ -4,6 +4,8 @@
 #include <ostream>
 
 #include "ktools/base/c_numbers.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/base/string.hpp"
 
@@ -122,6 +124,25 @@ void TemplateParams::SetDefaults()
     notch_draft_angle = 0.0;
     notch_draft_location = 0.0;
     model_output_type = WITH_TEMPLATE;
+    radii_scaled = false;  // saved_radius is left as it was
+}
+
+void TemplateParams::ScaleRadii(const double factor)
+{
+    if (radii.Count() == 0) return;  // only an empty "TEMP_RADII:" line leaves no first radius
+    radii_scaled = true;
+    saved_radius = radii[0];
+    radii[0] *= factor;
+    KTools::Logger::Instance().Warning(KTools::Translate("Scale template radii %f"), factor);
+}
+
+void TemplateParams::ResetRadii()
+{
+    if (radii.Count() == 0 || !radii_scaled || saved_radius >= 0.0) return;
+    radii[0] = saved_radius;
+    radii_scaled = false;
+    saved_radius = -1.0;
+    KTools::Logger::Instance().Warning(KTools::Translate("Reset template radii %f"), radii[0]);
 }
 
 void TemplateParams::Read(FileIterator& it)

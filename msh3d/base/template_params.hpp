@@ -52,6 +52,14 @@ public:
     /// so the caller chooses the precision.
     void Write(std::ostream& out) const;
 
+    /// Scales the first radius by `factor` for one insertion, keeping the value it had in
+    /// `saved_radius` (a second call keeps the already scaled value). No-op on an empty list.
+    void ScaleRadii(double factor);
+    /// Puts the saved first radius back when a scaling is pending and the saved value is
+    /// negative (a default, mesh-relative radius); any other state is left as it is.
+    void ResetRadii();
+    bool RadiiScaled() const { return radii_scaled; }
+
     bool use_templates = true;
     TemplateType temp_type = CRACK;
     RadiusType radius_type = ABSOLUTE;
@@ -74,4 +82,6 @@ public:
     double notch_draft_angle = 0.0;
     double notch_draft_location = 0.0;
     ModelOutputType model_output_type = WITH_TEMPLATE;
+    bool radii_scaled = false;   ///< ScaleRadii has changed the first radius; not stored
+    double saved_radius = -1.0;  ///< first radius before the last scaling, -1.0 when none; not stored
 };

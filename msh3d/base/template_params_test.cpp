@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ktools/io/settings.hpp"
 #include "testsupport/mutate.hpp"
@@ -186,6 +187,160 @@ TEST(TemplateParams, MutatedSectionsEndInDocumentedExceptions)
         } catch (const KTools::FileIterator::NumValuesExc&) {
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every combination of template kind, front element kind, notch parameter type and radius
+// type survives write, read, write unchanged at the precision flaw files use.
+TEST(TemplateParams, RoundTripOfEveryKindCombination)
+{
+    const TemplateParams::FrontElemType elemTypes[] = {TemplateParams::WEDGE, TemplateParams::COLLAPSED_BRICK,
+                                                       TemplateParams::TET};
+    const TemplateParams::NotchParamType notchTypes[] = {
+        TemplateParams::RADIUS_AND_NARC, TemplateParams::NRING_AND_NARC, TemplateParams::NRING_AND_RADIUS};
+    const TemplateParams::RadiusType radiusTypes[] = {TemplateParams::ABSOLUTE, TemplateParams::RELATIVE,
+                                                      TemplateParams::VARIABLE};
+    for (const TemplateParams::TemplateType kind : {TemplateParams::CRACK, TemplateParams::NOTCH})
+        for (const TemplateParams::FrontElemType elem : elemTypes)
+            for (const TemplateParams::NotchParamType notch : notchTypes)
+                for (const TemplateParams::RadiusType radius : radiusTypes) {
+                    TemplateParams p;
+                    p.temp_type = kind;
+                    p.front_elem_type = elem;
+                    p.tet_elems = elem == TemplateParams::TET;
+                    p.constrained_front = false;
+                    p.notch_param_type = notch;
+                    p.radius_type = radius;
+                    p.radii.Clear();
+                    p.radii.Append(1.0 / 3.0);
+                    p.radii.Append(0.0625);
+                    p.prog_ratio = 1.25;
+                    p.num_rings = 4;
+                    p.num_circ = 12;
+                    p.max_aspect = 2.0 / 3.0;
+                    p.simp_int = true;
+                    p.use_qrtr_points = false;
+                    p.notch_radius = 0.015;
+                    p.notch_total_radius = 0.2;
+                    p.notch_num_on_arc = 9;
+                    p.notch_num_rings = 5;
+                    p.notch_elem_aspect = 1.5;
+                    p.notch_draft_angle = 7.5;
+                    p.notch_draft_location = 0.375;
+                    p.model_output_type = TemplateParams::WITHOUT_TEMPLATE;
+                    const std::string text = WriteText(p);
+                    SCOPED_TRACE(text);
+                    const TemplateParams back = ReadText(text);
+                    EXPECT_EQ(WriteText(back), text);
+                    EXPECT_EQ(back.temp_type, kind);
+                    EXPECT_EQ(back.model_output_type, TemplateParams::WITHOUT_TEMPLATE);
+                    if (kind == TemplateParams::CRACK) {
+                        EXPECT_EQ(back.front_elem_type, elem);
+                        EXPECT_EQ(back.radius_type, radius);
+                        ASSERT_EQ(back.radii.Count(), 2);
+                        EXPECT_NEAR(back.radii[0], 1.0 / 3.0, 1e-14);  // 15 digits written
+                        EXPECT_EQ(back.num_rings, 4);
+                        EXPECT_EQ(back.constrained_front, elem != TemplateParams::COLLAPSED_BRICK);
+                    } else {
+                        EXPECT_EQ(back.notch_param_type, notch);
+                        EXPECT_EQ(back.notch_draft_location, 0.375);
+                        EXPECT_EQ(back.notch_elem_aspect, 1.5);
+                        // The notch block carries the two given values of its parameter type only.
+                        EXPECT_EQ(back.notch_num_rings, notch == TemplateParams::RADIUS_AND_NARC ? 3 : 5);
+                        EXPECT_EQ(back.notch_total_radius, notch == TemplateParams::NRING_AND_NARC ? 0.0 : 0.2);
+                        EXPECT_EQ(back.notch_num_on_arc, notch == TemplateParams::NRING_AND_RADIUS ? 16 : 9);
+                    }
+                    EXPECT_EQ(back.tet_elems, elem == TemplateParams::TET);
+                }
+}
+
+TEST(TemplateParams, AliasKeysRead)
+{
+    const TemplateParams p =
+        ReadText(Section("TEMP_RADIUS: 0.5 0.25\nTEMP_NOTCH_RADIUS: 0.125\nNOTCH_TET_ELEMS: TRUE\n"));
+    ASSERT_EQ(p.radii.Count(), 2);
+    EXPECT_EQ(p.radii[1], 0.25);
+    EXPECT_EQ(p.notch_radius, 0.125);
+    EXPECT_TRUE(p.tet_elems);
+}
+
+struct ScaleCase {
+    const char* what;
+    std::vector<double> radii;
+    double factor;
+    double scaled;       // first radius after ScaleRadii
+    double afterReset;   // first radius after ResetRadii
+    bool scaledAfterReset;
+};
+
+TEST(TemplateParams, ScalingTheFirstRadius)
+{
+    const ScaleCase cases[] = {
+        // A default (negative) radius is restored.
+        {"default radius", {-1.0}, 0.75, -0.75, -1.0, false},
+        // A given radius stays scaled and the flag stays set.
+        {"given radius", {2.0}, 0.5, 1.0, 1.0, true},
+        {"two radii", {-0.4, 3.0}, 0.5, -0.2, -0.4, false},
+    };
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemplateParams p;
+        p.radii.Clear();
+        for (const double r : c.radii) p.radii.Append(r);
+        EXPECT_FALSE(p.RadiiScaled());
+        p.ScaleRadii(c.factor);
+        EXPECT_TRUE(p.RadiiScaled());
+        EXPECT_EQ(p.radii[0], c.scaled);
+        EXPECT_EQ(p.saved_radius, c.radii[0]);
+        p.ResetRadii();
+        EXPECT_EQ(p.radii[0], c.afterReset);
+        EXPECT_EQ(p.RadiiScaled(), c.scaledAfterReset);
+        EXPECT_EQ(p.saved_radius, c.scaledAfterReset ? c.radii[0] : -1.0);
+        if (c.radii.size() > 1) {
+            EXPECT_EQ(p.radii[1], c.radii[1]);  // only the first one moves
+        }
+    }
+
+    TemplateParams twice;  // the second scaling saves the already scaled value
+    twice.ScaleRadii(0.5);
+    twice.ScaleRadii(0.5);
+    EXPECT_EQ(twice.radii[0], -0.25);
+    EXPECT_EQ(twice.saved_radius, -0.5);
+    twice.ResetRadii();
+    EXPECT_EQ(twice.radii[0], -0.5);
+
+    TemplateParams defaults;  // SetDefaults clears the flag but keeps the saved radius
+    defaults.ScaleRadii(0.75);
+    defaults.SetDefaults();
+    EXPECT_FALSE(defaults.RadiiScaled());
+    EXPECT_EQ(defaults.saved_radius, -1.0);
+    defaults.radii[0] = 4.0;
+    defaults.ScaleRadii(0.5);
+    defaults.SetDefaults();
+    EXPECT_EQ(defaults.saved_radius, 4.0);
+
+    TemplateParams copy(twice);  // copies carry the scaling state
+    twice.ScaleRadii(2.0);
+    TemplateParams assigned;
+    assigned = twice;
+    EXPECT_TRUE(assigned.RadiiScaled());
+    EXPECT_EQ(assigned.saved_radius, -0.5);
+    EXPECT_FALSE(copy.RadiiScaled());
+}
+
+TEST(TemplateParams, ScalingAnEmptyRadiiListDoesNothing)
+{
+    TemplateParams p = ReadText(Section("TEMP_RADII:\n"));
+    ASSERT_EQ(p.radii.Count(), 0);
+    p.ScaleRadii(0.5);
+    EXPECT_FALSE(p.RadiiScaled());
+    EXPECT_EQ(p.saved_radius, -1.0);
+    p.ResetRadii();
+    EXPECT_EQ(p.radii.Count(), 0);
+    EXPECT_EQ(WriteText(p).find("TEMP_RADII:\n"), WriteText(p).find("TEMP_RADII:"));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ktools/base/vec.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "msh3d/base/template_params.hpp"
+#include "msh3d/intersect/intersect_models.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
 #include "msh3d/region/region_records.hpp"
 #include "msh3d/region/trimmed_face.hpp"
@@ -34,14 +35,6 @@ namespace Msh3D {
 
 class SolidModel;
 class Template3D;
-
-/// Errors of the model intersection stage.
-class IntersectModels {
-public:
-    class InsertInRetained {};
-    class FlawNotInside {};
-    class WatertightLeak {};
-};
 
 /// Errors of the template insertion stage.
 class AddTemplate {
