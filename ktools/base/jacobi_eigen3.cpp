@@ -95,4 +95,13 @@ Vec3D& JacobiEigen3(const double* matrix, Vec3D& values, Vec3D& e1, Vec3D& e2, V
     return values;
 }
 
+Vec3D ColTensor::PrincipalValues(Vec3D& first, Vec3D& second, Vec3D& third) const
+{
+    // Components xx, yy, zz, xy, yz, xz into the upper triangle, row by row.
+    const double matrix[9] = {v[0], v[3], v[5], v[3], v[1], v[4], v[5], v[4], v[2]};
+    Vec3D values;
+    JacobiEigen3(matrix, values, first, second, third);
+    return values;
+}
+
 }  // namespace KTools

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Eigenvalues>
+#include <Eigen/Geometry>
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -107,4 +108,94 @@ TEST(JacobiEigen3, PointsOnALineGiveOneAxis)
     EXPECT_NEAR(std::abs(e1.Dot(d)), 1.0, 1e-14);
 }
 
+// A random rotation from a unit quaternion.
+Eigen::Matrix3d RandomRotation(std::mt19937& rng)
+{
+    std::normal_distribution<double> gauss;
+    Eigen::Quaterniond q(gauss(rng), gauss(rng), gauss(rng), gauss(rng));
+    q.normalize();
+    return q.toRotationMatrix();
+}
+
+TEST(ColTensorPrincipalValues, AgreesWithAnIndependentSolverIncludingRepeatedValues)
+{
+    std::mt19937 rng(20261218);
+    std::uniform_real_distribution<double> value(-100.0, 100.0);
+    std::uniform_real_distribution<double> entry(-50.0, 50.0);
+    for (int trial = 0; trial < 10000; ++trial) {
+        SCOPED_TRACE(trial);
+        Eigen::Matrix3d a;
+        if (trial % 2 == 0) {
+            // Plain random symmetric tensor.
+            for (int i = 0; i < 3; ++i)
+                for (int j = i; j < 3; ++j) a(i, j) = a(j, i) = entry(rng);
+        } else {
+            // Q diag Q^T with two or three equal values (up to the rounding of the product).
+            double l[3] = {value(rng), value(rng), value(rng)};
+            l[1] = l[trial % 3 == 0 ? 0 : 2];
+            if (trial % 10 == 1) l[2] = l[0] = l[1];
+            const Eigen::Matrix3d q = RandomRotation(rng);
+            a = q * Eigen::Vector3d(l[0], l[1], l[2]).asDiagonal() * q.transpose();
+            a = 0.5 * (a + a.transpose()).eval();
+        }
+        KTools::ColTensor t;
+        t[0] = a(0, 0), t[1] = a(1, 1), t[2] = a(2, 2), t[3] = a(0, 1), t[4] = a(1, 2), t[5] = a(0, 2);
+        const double norm = a.norm();
+
+        Vec3D e[3];
+        const Vec3D values = t.PrincipalValues(e[0], e[1], e[2]);
+        const double got[3] = {values.x, values.y, values.z};
+
+        Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(a);
+        const Eigen::Vector3d ref = solver.eigenvalues();  // ascending
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(got[i], ref(2 - i), 1e-12 * norm);
+            const Eigen::Vector3d v(e[i].x, e[i].y, e[i].z);
+            EXPECT_LE((a * v - got[i] * v).norm(), 1e-12 * norm);
+            EXPECT_NEAR(v.norm(), 1.0, 1e-14);
+            // Directions are unique up to sign only where the value stands apart.
+            const double gapBelow = i < 2 ? ref(2 - i) - ref(1 - i) : HUGE_VAL;
+            const double gapAbove = i > 0 ? ref(3 - i) - ref(2 - i) : HUGE_VAL;
+            if (std::min(gapBelow, gapAbove) > 1e-6 * norm) {
+                const Eigen::Vector3d r = solver.eigenvectors().col(2 - i);
+                EXPECT_LE(std::min((v - r).norm(), (v + r).norm()), 1e-9);
+            }
+        }
+        EXPECT_GE(got[0], got[1]);
+        EXPECT_GE(got[1], got[2]);
+        EXPECT_NEAR(e[0].Cross(e[1]).Dot(e[2]), 1.0, 1e-14);
+    }
+}
+
+TEST(ColTensorPrincipalValues, ReadsTheComponentsAsXxYyZzXyYzXz)
+{
+    // Only the yz shear: values 2 and -2 on (0, 1, 1) / sqrt 2 and (0, 1, -1) / sqrt 2, the
+    // unloaded x axis between them.
+    KTools::ColTensor t;
+    t[4] = 2.0;
+    Vec3D e1, e2, e3;
+    const Vec3D values = t.PrincipalValues(e1, e2, e3);
+    EXPECT_NEAR(values.x, 2.0, 1e-15);
+    EXPECT_NEAR(values.y, 0.0, 1e-15);
+    EXPECT_NEAR(values.z, -2.0, 1e-15);
+    EXPECT_NEAR(std::abs(e2.x), 1.0, 1e-15);
+    EXPECT_NEAR(std::abs(e1.Dot(Vec3D(0.0, 1.0, 1.0))) / std::sqrt(2.0), 1.0, 1e-15);
+
+    // A diagonal tensor: no rotation, sorted axes, the third reversed for a right-handed triad;
+    // equal values keep their input order.
+    KTools::ColTensor d;
+    d[0] = 3.0, d[1] = 1.0, d[2] = 2.0;
+    EXPECT_EQ(d.PrincipalValues(e1, e2, e3), Vec3D(3, 2, 1));
+    EXPECT_EQ(e1, Vec3D(1, 0, 0));
+    EXPECT_EQ(e2, Vec3D(0, 0, 1));
+    EXPECT_EQ(e3, Vec3D(0, -1, 0));
+    KTools::ColTensor equal;
+    equal[0] = equal[1] = equal[2] = 4.0;
+    EXPECT_EQ(equal.PrincipalValues(e1, e2, e3), Vec3D(4, 4, 4));
+    EXPECT_EQ(e1, Vec3D(1, 0, 0));
+    EXPECT_EQ(e2, Vec3D(0, 1, 0));
+    EXPECT_EQ(e3, Vec3D(0, 0, 1));
+}
+
 }  // namespace
+

@@ -97,6 +97,11 @@ struct ColTensor {
     double& operator[](int i) { return v[i]; }
     double operator[](int i) const { return v[i]; }
 
+    /// Read as the tensor (xx, yy, zz, xy, yz, xz): its principal values in descending order
+    /// and the unit principal directions of the first, second and third, a right-handed triad
+    /// (the third reversed when needed); equal values keep the order the rotations leave them.
+    Vec3D PrincipalValues(Vec3D& first, Vec3D& second, Vec3D& third) const;
+
     bool operator==(const ColTensor&) const = default;
 };
 

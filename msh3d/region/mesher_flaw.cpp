@@ -147,4 +147,26 @@ void OrientFronts(Flaw& flaw)
     }
 }
 
+KTools::List<KTools::Pair<int, KTools::Vec3D>> Flaw::GetNodes() const
+{
+    KTools::List<KTools::Pair<int, KTools::Vec3D>> out;
+    for (auto it = vertices.Begin(); it.Valid(); it.Next()) out.Append({it.Key(), it.Value()});
+    return out;
+}
+
+KTools::List<KTools::Pair<int, double>> Flaw::GetNodeCels() const
+{
+    KTools::List<KTools::Pair<int, double>> out;
+    for (auto it = vertexSizes.Begin(); it.Valid(); it.Next()) out.Append({it.Key(), it.Value()});
+    return out;
+}
+
+KTools::List<KTools::Pair<int, const Flaw::FlawFacet*>> Flaw::GetFacets() const
+{
+    KTools::List<KTools::Pair<int, const FlawFacet*>> out;
+    for (auto it = facets.Begin(); it.Valid(); it.Next()) out.Append({it.Key(), &it.Value()});
+    return out;
+}
+
 }  // namespace Msh3D
+

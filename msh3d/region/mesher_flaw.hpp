@@ -42,6 +42,13 @@ public:
     /// Writes the flaw record of the mesher trace ("CRCK:" for a crack, "FLAW:" for a notch or
     /// void, through "ENDF:") with 17 significant digits, which the stream keeps afterwards.
     void WriteTrace(std::ostream& out, bool crack) const;
+    /// The vertex table as (id, position) pairs, in table order.
+    KTools::List<KTools::Pair<int, KTools::Vec3D>> GetNodes() const;
+    /// The per-vertex size table as (id, size) pairs, in table order.
+    KTools::List<KTools::Pair<int, double>> GetNodeCels() const;
+    /// The facet table as (id, the flaw's own record) pairs, in table order; the records stay
+    /// owned by the flaw.
+    KTools::List<KTools::Pair<int, const FlawFacet*>> GetFacets() const;
 
     int nextFacetId = 0;
     int largestVertexId = -1;

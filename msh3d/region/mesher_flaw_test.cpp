@@ -145,4 +145,32 @@ TEST(MesherFlaw, CopyIteratesLikeItsSource)
     EXPECT_EQ(fa, fb);
 }
 
+TEST(MesherFlaw, ListingsFollowTableOrder)
+{
+    Flaw flaw = Tetrahedron();
+    flaw.vertexSizes.Insert(3, 0.5);
+    flaw.vertexSizes.Insert(1, 0.25);
+    const auto nodes = flaw.GetNodes();
+    const auto sizes = flaw.GetNodeCels();
+    const auto facets = flaw.GetFacets();
+    ASSERT_EQ(nodes.Count(), 4);
+    ASSERT_EQ(sizes.Count(), 2);
+    ASSERT_EQ(facets.Count(), 4);
+    int k = 0;
+    for (auto it = flaw.vertices.Begin(); it.Valid(); it.Next(), ++k) {
+        EXPECT_EQ(nodes[k].first, it.Key());
+        EXPECT_EQ(nodes[k].second, it.Value());
+    }
+    k = 0;
+    for (auto it = flaw.vertexSizes.Begin(); it.Valid(); it.Next(), ++k) {
+        EXPECT_EQ(sizes[k].first, it.Key());
+        EXPECT_EQ(sizes[k].second, it.Value());
+    }
+    k = 0;
+    for (auto it = flaw.facets.Begin(); it.Valid(); it.Next(), ++k) {
+        EXPECT_EQ(facets[k].first, it.Key());
+        EXPECT_EQ(facets[k].second, flaw.facets.Lookup(it.Key()));  // the flaw's own record
+    }
+}
+
 }  // namespace
