@@ -16,6 +16,7 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "msh3d/base/point_registry.hpp"
+#include "msh3d/intersect/front_cut_info.hpp"
 #include "msh3d/intersect/intersection_curve.hpp"
 #include "msh3d/intersect/surface_patch.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
@@ -25,18 +26,6 @@
 namespace Msh3D {
 
 class IntsctEdgeTopo;
-
-/// What the intersection hands the template insertion that follows: where each crack front is
-/// cut by model faces. The caller owns it; it outlives the run.
-struct FrontCutInfo {
-    bool project = false;     ///< flaw facets are meant to lie on model faces
-    int newRegionValue = -1;  ///< the caller's value for regions on the side of second-kind facets
-    KTools::Dict<int, int> twinFaces;  ///< the template insertion's own table (not used here)
-    /// Per front id, the runs of vertex ids into which the front is cut.
-    KTools::Dict<int, KTools::List<KTools::List<int>>> frontChains;
-    /// Per front id, the front geometry of each run.
-    KTools::Dict<int, KTools::List<KTools::List<FrontGeomSegment>>> frontGeometry;
-};
 
 /// One item of an inner curve chain of a face.
 struct TopoSortItem {

@@ -2,6 +2,8 @@
 // placement and the tracers share.
 #include "msh3d/intersect/template_insert.hpp"
 
+#include <algorithm>
+
 namespace Msh3D {
 
 using KTools::Vec3D;
@@ -46,6 +48,21 @@ bool TemplatePointPosition(const Template3D& templ, int registryId, Vec3D& posit
     if (node == nullptr) return false;
     position = node->point;
     return true;
+}
+
+int LargestFaceId(const SolidModel& model)
+{
+    int largest = 0;
+    for (auto it = model.faces.Begin(); it.Valid(); it.Next()) largest = std::max(largest, it.Key());
+    return largest;
+}
+
+std::unique_ptr<SolidModel> CopyWithTriangles(SolidModel& model)
+{
+    const int saved = model.maxFaceId;
+    std::unique_ptr<SolidModel> copy = model.TriangulatedCopy();
+    model.maxFaceId = saved;
+    return copy;
 }
 
 }  // namespace Msh3D

@@ -16,7 +16,10 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/spatial/range_search_tree.hpp"
+#include "ktools/spatial/search_tree_spline.hpp"
 #include "msh3d/base/point_registry.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "msh3d/intersect/front_cut_info.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 #include "msh3d/region/trimmed_face.hpp"
@@ -25,6 +28,12 @@ namespace Msh3D {
 
 class TemplateInsert {
 public:
+    /// A template could not be fitted onto the model surface (a surface normal problem).
+    class TemplateSurfaceError {};
+    /// A front could not be described or its template not built, or its front data names a
+    /// point the template does not have.
+    class TemplateInsertError {};
+
     /// Where a point lies on the solid model (the `kind` of a path point and of `placedKind`).
     enum PlaceKind : int {
         OnFace = 0,    ///< inside a model face
@@ -69,6 +78,14 @@ public:
     TemplateInsert(const TemplateInsert&) = delete;
     TemplateInsert& operator=(const TemplateInsert&) = delete;
     ~TemplateInsert();
+
+    // --- Inserting every front's template.
+    /// Builds, fits, numbers and inserts one template per front (`frontChains` order); the next
+    /// free face id afterwards. `context` is handed on unchanged.
+    int InsertTemplates(const KTools::Dict<int, KTools::List<KTools::List<int>>>& frontChains,
+                        const KTools::Dict<int, KTools::List<KTools::List<FrontGeomSegment>>>& frontGeometry,
+                        const TemplateParams& params, KTools::SearchTreeSpline* faceTree,
+                        KTools::SearchTreeBezCurve* curveTree, const void* context, int nextFace);
 
     // --- Point placement.
     /// Where template point `point` lies on the model: entity, kind (0 to 3) and position, cached
@@ -190,6 +207,11 @@ public:
     int pass = 0;
 
 private:
+    /// Fits, numbers, registers and inserts the last template of the list; false when the
+    /// insertion found nothing to insert.
+    bool FitAndInsert(Template3D& templ, const TemplateParams& params, KTools::SearchTreeSpline* faceTree,
+                      KTools::SearchTreeBezCurve* curveTree);
+
     /// One step of a trace: what comes next (another tracer with its came-from face, or the end).
     enum TraceOp : int { TraceFail = -1, TraceDone = 0, FromFace = 1, FromEdge = 2, FromVertex = 3, FromOffModel = 4 };
     struct TraceStep {
@@ -221,5 +243,11 @@ private:
 /// The template's own position of a registry point (through the template's registry links);
 /// false when the template does not know the point.
 bool TemplatePointPosition(const Template3D& templ, int registryId, KTools::Vec3D& position);
+
+/// The largest face id of the model; 0 without faces.
+int LargestFaceId(const SolidModel& model);
+/// The model's copy in plain Bezier triangles (`TriangulatedCopy`), leaving the model's own
+/// face-id counter as it was.
+std::unique_ptr<SolidModel> CopyWithTriangles(SolidModel& model);
 
 }  // namespace Msh3D

@@ -23,6 +23,14 @@ using Msh3D::SolidModel;
 
 using Msh3D::Testing::Tables;
 
+// An edge-node record holding just the ordered nodes the surface steps read.
+Msh3D::MeshEdgeNodes::EdgeData EdgeWithNodes(const List<Msh3D::MeshEdgeNodes::EdgeNode>& nodes)
+{
+    Msh3D::MeshEdgeNodes::EdgeData data;
+    data.nodes = nodes;
+    return data;
+}
+
 // Lets the edge-node passes (not built yet) pass as done for the test's lifetime.
 struct PlacerPasses {
     PlacerPasses()
@@ -105,17 +113,17 @@ struct SquareCrack {
         const int ends[9][2] = {{0, 0}, {1, 2}, {2, 3}, {3, 4}, {4, 1}, {0, 0}, {2, 13}, {13, 14}, {14, 1}};
         const Vec3D at[15] = {{}, p1, p2, p3, p4, {}, {}, {}, {}, {}, {}, {}, {}, p3, p4};
         for (const int e : {1, 2, 3, 4, 6, 7, 8}) {
-            List<Msh3D::EdgeNodeTables::Node> nodes;
+            List<Msh3D::MeshEdgeNodes::EdgeNode> nodes;
             const Vec3D a = at[ends[e][0]], b = at[ends[e][1]];
             for (int i = 0; i < n; ++i) {
                 const int id = i == 0 ? ends[e][0] : i == n - 1 ? ends[e][1] : 100 * e + i;
                 const Vec3D p = a + (b - a) * (static_cast<double>(i) / (n - 1));
-                nodes.Append({id, p});
+                nodes.Append({id, static_cast<double>(i) / (n - 1), p});
                 region->meshNodes.Insert(id, p);
             }
-            region->edgeNodes.edgeNodes.Insert(e, nodes);
+            region->edgeNodes.edgeData.Insert(e, EdgeWithNodes(nodes));
         }
-        for (const int v : {1, 2, 3, 4, 13, 14}) region->edgeNodes.vertexSizes.Insert(v, 1.0 / (n - 1));
+        for (const int v : {1, 2, 3, 4, 13, 14}) region->edgeNodes.nodeCels.Insert(v, 1.0 / (n - 1));
         t.counters.nextNodeId = 1000;
     }
 
@@ -129,7 +137,7 @@ struct SquareCrack {
 TEST(RmshRegionFaceLoops, SquareLoopNodesDirectionsAndSmallestSize)
 {
     SquareCrack sq;
-    sq.region->edgeNodes.vertexSizes.Insert(3, 0.2);
+    sq.region->edgeNodes.nodeCels.Insert(3, 0.2);
     List<List<int>> loops;
     List<List<Vec3D>> directions;
     double smallest = 0.0;
@@ -190,16 +198,16 @@ TEST(RmshRegionFaceLoops, SegmentsAssignedToTheirEntries)
         m.topoEdges.Insert(1, std::move(edge));
         AddMeshFace(m, 1, {10, 11}, {forward ? 1 : -1}, -1, 0, -1);
         auto region = t.MakeRegion();
-        List<Msh3D::EdgeNodeTables::Node> nodes;
-        nodes.Append({1, p1});
-        nodes.Append({21, Vec3D(1.0 / 3.0, 0, 0)});
-        nodes.Append({22, Vec3D(2.0 / 3.0, 0, 0)});
-        nodes.Append({2, p2});
-        region->edgeNodes.edgeNodes.Insert(1, nodes);
-        region->edgeNodes.vertexSizes.Insert(1, 0.3);
-        region->edgeNodes.vertexSizes.Insert(5, 0.2);
-        region->edgeNodes.vertexSizes.Insert(2, 0.4);
-        region->edgeNodes.vertexSizes.Insert(6, 0.01);  // not on the edge: never read
+        List<Msh3D::MeshEdgeNodes::EdgeNode> nodes;
+        nodes.Append({1, 0.0, p1});
+        nodes.Append({21, 1.0 / 3.0, Vec3D(1.0 / 3.0, 0, 0)});
+        nodes.Append({22, 2.0 / 3.0, Vec3D(2.0 / 3.0, 0, 0)});
+        nodes.Append({2, 1.0, p2});
+        region->edgeNodes.edgeData.Insert(1, EdgeWithNodes(nodes));
+        region->edgeNodes.nodeCels.Insert(1, 0.3);
+        region->edgeNodes.nodeCels.Insert(5, 0.2);
+        region->edgeNodes.nodeCels.Insert(2, 0.4);
+        region->edgeNodes.nodeCels.Insert(6, 0.01);  // not on the edge: never read
         List<List<int>> loops;
         List<List<Vec3D>> directions;
         double smallest = 0.0;
@@ -227,7 +235,7 @@ TEST(RmshRegionFaceLoops, SegmentUnderNoFaceIsRefused)
     double smallest = 0.0;
     EXPECT_THROW(sq.region->BuildFaceLoops(1, loops, directions, smallest), RmshRegion3D::SurfMeshError);
     EXPECT_THROW(sq.region->BuildFaceLoops(99, loops, directions, smallest), RmshRegion3D::SurfMeshError);
-    sq.region->edgeNodes.edgeNodes.Remove(3);
+    sq.region->edgeNodes.edgeData.Remove(3);
     sq.t.model.topoFaces.Lookup(1)->faces = List<int>{1, 2};
     EXPECT_THROW(sq.region->BuildFaceLoops(1, loops, directions, smallest), RmshRegion3D::SurfMeshError);
 }
@@ -445,7 +453,7 @@ TEST(RmshRegionSteps, ConstructionFlawNodesAndIndex)
     EXPECT_EQ(region->uncrackedFaceIndex, nullptr);
     EXPECT_EQ(region->crackFaces.newRegionValue, -1);
     EXPECT_FALSE(region->crackFaces.project);
-    EXPECT_EQ(region->edgeNodes.model, &t.model);
+    EXPECT_EQ(region->edgeNodes.solid, &t.model);
     Msh3D::MeshParams params;
     params.max_vol_restarts = 11;
     region->SetMeshParams(params);
@@ -461,10 +469,9 @@ TEST(RmshRegionSteps, ConstructionFlawNodesAndIndex)
     EXPECT_EQ(t.nodeTable.Lookup(5)->point, Vec3D(2, 2, 2));
     EXPECT_EQ(t.nodeTable.Lookup(5)->code, 2);
     EXPECT_EQ(t.nodeTable.Lookup(6)->code, 2);
-    // The placer's pass itself is not built yet.
-    EXPECT_THROW(region->PrepareFlawNodes(flaw), std::logic_error);
-    List<Msh3D::Template3D*> none;
-    EXPECT_THROW(region->InsertAndIntersect(flaw, TemplateParams(), none, nullptr), std::logic_error);
+    // Without a running id the insertion step refuses to start.
+    List<std::unique_ptr<Msh3D::Template3D>> none;
+    EXPECT_THROW(region->InsertAndIntersect(flaw, TemplateParams(), none, nullptr), std::invalid_argument);
 
     // The index takes the points of the node table, the model's own where the table has none.
     const int ids[3] = {5, 6, 9};

@@ -309,8 +309,7 @@ TEST(RmshRegionExport, TemplateCrackFaces)
 {
     CubeRegion cube(false, 0, -1);
     cube.model.topoFaces.Clear();
-    GivenQuads t;
-    cube.region->templates.Insert(0, &t);
+    cube.region->templates.Insert(0, std::make_unique<GivenQuads>());
     for (int id = 1; id <= 20; ++id) cube.counters.templateNodes.Insert(id, id + 100);
     Msh3D::CrackFaceMesh record;
     cube.region->ExportCrackFaces(record);
