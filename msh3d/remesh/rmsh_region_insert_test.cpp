@@ -13,6 +13,7 @@ namespace {
 using KTools::List;
 using KTools::Vec3D;
 using Msh3D::QuadPair;
+using Msh3D::RmshRegion3D;
 using Msh3D::SolidModel;
 using Msh3D::Testing::Tables;
 
@@ -128,6 +129,93 @@ TEST(RmshRegionInsertion, RetainedFacesFlattenedOntoOnePlane)
         }
     // Face 3 is not retained and keeps its net.
     EXPECT_EQ(t.model.FindFaceGeometry(3)->surface.ControlPoint(0).z, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A triangular crack with a closed front round its three vertices 101, 102, 103, at height z.
+Msh3D::Flaw TriangleFlaw(double x, double z)
+{
+    Msh3D::Flaw flaw;
+    flaw.vertices.Insert(101, Vec3D(x + 0.3, 0.3, z));
+    flaw.vertices.Insert(102, Vec3D(x + 0.7, 0.3, z));
+    flaw.vertices.Insert(103, Vec3D(x + 0.5, 0.7, z));
+    const Vec3D a = *flaw.vertices.Lookup(101), b = *flaw.vertices.Lookup(102), c = *flaw.vertices.Lookup(103);
+    const double w[10][3] = {{1, 0, 0}, {2. / 3, 1. / 3, 0}, {2. / 3, 0, 1. / 3}, {1. / 3, 2. / 3, 0}, {1. / 3, 1. / 3, 1. / 3},
+                             {1. / 3, 0, 2. / 3}, {0, 1, 0}, {0, 2. / 3, 1. / 3}, {0, 1. / 3, 2. / 3}, {0, 0, 1}};
+    Vec3D control[10];
+    for (int k = 0; k < 10; ++k) control[k] = a * w[k][0] + b * w[k][1] + c * w[k][2];
+    flaw.AddFacet(101, 102, 103, control);
+    flaw.fronts.Insert(0, List<int>{101, 102, 103, 101});
+    return flaw;
+}
+
+// A flaw wholly outside the model reaches the crack region as the region's own error.
+TEST(RmshRegionInsertion, FlawOutsideTheModelIsTheRegionsFlawNotInsideError)
+{
+    Tables t;
+    Msh3D::Testing::AddUnitCube(t.model);
+    t.materials.Insert(0, 1);
+    auto region = t.MakeRegion();
+    Msh3D::Flaw flaw = TriangleFlaw(5.0, 0.5);
+    List<std::unique_ptr<Msh3D::Template3D>> templates;
+    int running = 20;
+    EXPECT_THROW(region->InsertAndIntersect(flaw, TemplateParams(), templates, &running),
+                 Msh3D::RmshRegion3D::FlawNotInsideError);
+}
+
+// A flaw inside the cube, closed without templates: the points reach the node table, the flaw
+// is rebuilt from the crack faces and the running id reads 0.
+TEST(RmshRegionInsertion, FlawInsideWithoutTemplates)
+{
+    Tables t;
+    Msh3D::Testing::AddUnitCube(t.model);
+    t.materials.Insert(0, 1);
+    t.nodeTable.Insert(1, Msh3D::NewPoint{Vec3D(0, 0, 0), 1, 0});
+    auto region = t.MakeRegion();
+    Msh3D::Flaw flaw = TriangleFlaw(0.0, 0.5);
+    flaw.useTemplates = false;
+    RmshRegion3D::SetStepFailure([](int step) { return step == RmshRegion3D::EDGE_NODES; });
+    region->PrepareFlawNodes(flaw);  // the flaw's vertices enter the node table
+    RmshRegion3D::SetStepFailure({});
+    List<std::unique_ptr<Msh3D::Template3D>> templates;
+    int running = 20;
+    region->InsertAndIntersect(flaw, TemplateParams(), templates, &running);
+    EXPECT_EQ(running, 0);
+    EXPECT_EQ(templates.Count(), 0);
+    EXPECT_FALSE(region->flaw.useTemplates);
+    EXPECT_GT(region->nextPointId, 1);
+    for (const int v : {101, 102, 103}) EXPECT_TRUE(t.nodeTable.Contains(v)) << v;
+    EXPECT_TRUE(t.nodeTable.Contains(1));
+    EXPECT_GT(region->flaw.facets.Count(), 0);
+    // The rebuilt facets cover the crack once per side listed in the crack-face record.
+    double area = 0.0;
+    for (auto it = region->flaw.facets.Begin(); it.Valid(); it.Next()) {
+        const Msh3D::Flaw::FlawFacet& f = it.Value();
+        const Vec3D p0 = *region->flaw.vertices.Lookup(f.v[0]);
+        area += 0.5 * (*region->flaw.vertices.Lookup(f.v[1]) - p0).Cross(*region->flaw.vertices.Lookup(f.v[2]) - p0).Length();
+    }
+    // Face and twin are both crack faces: the triangle's area (0.08) twice.
+    EXPECT_NEAR(area, 2 * 0.08, 1e-9);
+    // One closed front, every vertex on the triangle's boundary.
+    ASSERT_EQ(region->flaw.fronts.Count(), 1);
+    EXPECT_EQ(region->flaw.lostFronts.Count(), 0);
+    const List<int>& front = region->flaw.fronts.Begin().Value();
+    ASSERT_GE(front.Count(), 4);
+    EXPECT_EQ(front[0], front[-1]);
+    const Vec3D corner[3] = {Vec3D(0.3, 0.3, 0.5), Vec3D(0.7, 0.3, 0.5), Vec3D(0.5, 0.7, 0.5)};
+    for (const int v : front) {
+        const Vec3D p = *region->flaw.vertices.Lookup(v);
+        double nearest = 1e9;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3D a = corner[k], d = corner[(k + 1) % 3] - corner[k];
+            const double s = std::clamp((p - a).Dot(d) / d.Dot(d), 0.0, 1.0);
+            nearest = std::min(nearest, (a + d * s - p).Length());
+        }
+        EXPECT_LT(nearest, 1e-9) << v;
+    }
 }
 
 }  // namespace
