@@ -1,7 +1,8 @@
 // The penny crack through the whole insertion: a circular crack of radius 1 in the middle of a
-// 20 x 20 x 20 brick block. The chain does not run through yet: the template insertion's region
-// rebuild finds a model edge whose face uses form no single radial cycle. Until it does, that
-// one failure skips the test (any other failure fails it).
+// 20 x 20 x 20 brick block, closed without templates and with them. With templates the chain does
+// not run through yet: the template insertion's region rebuild finds a model edge whose face uses
+// form no single radial cycle. Until it does, that one failure skips that test (any other
+// failure fails it).
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -16,8 +17,7 @@ namespace {
 using KTools::Vec3D;
 using Msh3D::CrackRegion3D;
 
-// Face tables, right-hand normal into the element, by corner count.
-const int kTet[4][4] = {{0, 1, 2, -1}, {1, 3, 2, -1}, {2, 3, 0, -1}, {0, 3, 1, -1}};
+// Face tables, right-hand normal into the element, by corner count (tetrahedra: see below).
 const int kPyramid[5][4] = {{0, 1, 2, 3}, {0, 4, 1, -1}, {0, 3, 4, -1}, {1, 4, 2, -1}, {2, 4, 3, -1}};
 const int kWedge[5][4] = {{0, 3, 4, 1}, {2, 5, 3, 0}, {1, 4, 5, 2}, {0, 1, 2, -1}, {3, 5, 4, -1}};
 const int kBrick[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
@@ -28,14 +28,18 @@ double ElemVolume(const CrackRegion3D::OutputElem& e, const CrackRegion3D::Outpu
 {
     const int (*faces)[4] = nullptr;
     int count = 0;
+    auto p = [&](int local) { return *mesh.nodes.Lookup(e.corners[local]); };
     switch (e.cornerCount) {
-    case 4: faces = kTet, count = 4; break;
+    case 4:
+        // The linear tetrahedron's shape functions are (xi, eta, zeta, 1 - xi - eta - zeta): its
+        // Jacobian determinant is (p0 - p3) . ((p1 - p3) x (p2 - p3)), positive when valid, and
+        // the volume is a sixth of it.
+        return (p(0) - p(3)).Dot((p(1) - p(3)).Cross(p(2) - p(3))) / 6.0;
     case 5: faces = kPyramid, count = 5; break;
     case 6: faces = kWedge, count = 5; break;
     case 8: faces = kBrick, count = 6; break;
     default: ADD_FAILURE() << "corner count " << e.cornerCount; return 0.0;
     }
-    auto p = [&](int local) { return *mesh.nodes.Lookup(e.corners[local]); };
     double v = 0.0;
     for (int f = 0; f < count; ++f) {
         const int* c = faces[f];
@@ -45,11 +49,12 @@ double ElemVolume(const CrackRegion3D::OutputElem& e, const CrackRegion3D::Outpu
     return v;
 }
 
-TEST(PennyCrack, OutputVolumeIsTheBlocksVolume)
+// Inserts the penny into the block; false when the insertion stopped at the known template
+// failure.
+bool InsertPenny(CrackRegion3D& region, bool templates)
 {
     // 10 x 10 x 10 bricks of side 2, from -10 to 10 on every axis.
     const int n = 10;
-    CrackRegion3D region;
     auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
     for (int k = 0; k <= n; ++k)
         for (int j = 0; j <= n; ++j)
@@ -68,14 +73,24 @@ TEST(PennyCrack, OutputVolumeIsTheBlocksVolume)
             }
     TemplateParams params;
     const auto penny = ParametricFlaw::CreateCrack(3, {1.0, 1.0}, params);
-    ASSERT_TRUE(penny);
+    EXPECT_TRUE(penny);
+    if (!penny) return false;
     Msh3D::Flaw flaw;
     penny->FillMeshFlaw(flaw);
+    flaw.useTemplates = templates;
     try {
         region.InsertCrack(flaw);
     } catch (const Msh3D::SolidModel::TopoOrientError&) {
-        GTEST_SKIP() << "the template insertion's region rebuild meets an edge without one radial cycle";
+        if (!templates) throw;
+        return false;
     }
+    return true;
+}
+
+// Every element valid and the volumes summing to the block's.
+void CheckVolumes(const CrackRegion3D& region)
+{
+    ASSERT_GT(region.output.elems.Count(), 0);
     double volume = 0.0;
     for (auto it = region.output.elems.Begin(); it.Valid(); it.Next()) {
         const double v = ElemVolume(it.Value(), region.output);
@@ -83,6 +98,21 @@ TEST(PennyCrack, OutputVolumeIsTheBlocksVolume)
         volume += v;
     }
     EXPECT_NEAR(volume, 8000.0, 8000.0 * 1e-9);
+}
+
+TEST(PennyCrack, WithoutTemplatesTheOutputFillsTheBlock)
+{
+    CrackRegion3D region;
+    ASSERT_TRUE(InsertPenny(region, false));
+    CheckVolumes(region);
+}
+
+TEST(PennyCrack, OutputVolumeIsTheBlocksVolume)
+{
+    CrackRegion3D region;
+    if (!InsertPenny(region, true))
+        GTEST_SKIP() << "the template insertion's region rebuild meets an edge without one radial cycle";
+    CheckVolumes(region);
 }
 
 }  // namespace
