@@ -5,6 +5,12 @@
 // failure fails it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -100,11 +106,68 @@ void CheckVolumes(const CrackRegion3D& region)
     EXPECT_NEAR(volume, 8000.0, 8000.0 * 1e-9);
 }
 
+// One side's crack faces cover the penny (pi a^2, a = 1, within 1 %), and every tetrahedron face
+// is shared by two tetrahedra, lies on the block's boundary or is a crack face.
+void CheckCrackFacesAndNeighbours(const CrackRegion3D& region)
+{
+    const Msh3D::CrackFaceMesh& crack = region.outputBoundary;
+    auto point = [&](int id) { return *region.output.nodes.Lookup(id); };
+    std::set<std::array<int, 3>> crackFaces;
+    double side[2] = {0.0, 0.0};
+    for (int i = 0; i < crack.faces.Count();) {
+        const int count = std::abs(crack.faces[i]);
+        ASSERT_TRUE(count == 3 || count == 4) << i;
+        ASSERT_LE(i + count + 1, crack.faces.Count());
+        const int* v = &crack.faces[i + 1];
+        for (int k = 1; k + 1 < count; ++k) {
+            side[crack.faces[i] > 0 ? 0 : 1] +=
+                0.5 * (point(v[k]) - point(v[0])).Cross(point(v[k + 1]) - point(v[0])).Length();
+            std::array<int, 3> key{v[0], v[k], v[k + 1]};
+            std::sort(key.begin(), key.end());
+            crackFaces.insert(key);
+        }
+        i += count + 1;
+    }
+    const double pi = std::acos(-1.0);
+    EXPECT_NEAR(side[0], pi, 0.01 * pi);
+    EXPECT_NEAR(side[1], pi, 0.01 * pi);
+
+    std::map<std::array<int, 3>, int> uses;
+    for (auto it = region.output.elems.Begin(); it.Valid(); it.Next()) {
+        const CrackRegion3D::OutputElem& e = it.Value();
+        ASSERT_EQ(e.cornerCount, 4) << it.Key();
+        for (int f = 0; f < 4; ++f) {
+            std::array<int, 3> key{e.corners[f], e.corners[(f + 1) % 4], e.corners[(f + 2) % 4]};
+            std::sort(key.begin(), key.end());
+            ++uses[key];
+        }
+    }
+    auto onBoundary = [&](const std::array<int, 3>& key) {
+        for (int axis = 0; axis < 3; ++axis)
+            for (const double wall : {-10.0, 10.0}) {
+                bool all = true;
+                for (const int n : key) {
+                    const Vec3D p = point(n);
+                    all = all && std::fabs((axis == 0 ? p.x : axis == 1 ? p.y : p.z) - wall) < 1e-9;
+                }
+                if (all) return true;
+            }
+        return false;
+    };
+    int open = 0;
+    for (const auto& [key, count] : uses) {
+        EXPECT_LE(count, 2);
+        if (count == 1 && !onBoundary(key) && crackFaces.count(key) == 0) ++open;
+    }
+    EXPECT_EQ(open, 0);
+}
+
 TEST(PennyCrack, WithoutTemplatesTheOutputFillsTheBlock)
 {
     CrackRegion3D region;
     ASSERT_TRUE(InsertPenny(region, false));
     CheckVolumes(region);
+    CheckCrackFacesAndNeighbours(region);
 }
 
 TEST(PennyCrack, OutputVolumeIsTheBlocksVolume)
