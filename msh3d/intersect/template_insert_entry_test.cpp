@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "msh3d/intersect/template_insert.hpp"
+#include "msh3d/intersect/front_cut_info.hpp"
 #include "msh3d/intersect/add_template.hpp"
 #include "msh3d/region/region_mesh_output.hpp"
 
@@ -166,6 +168,135 @@ TEST(InsertTemplates, RoundFlawGetsOneClosedTemplateCutIntoItsFaces)
     std::set<int> tipNodes;
     for (auto it = out.crackTipNodes.Begin(); it.Valid(); it.Next()) tipNodes.insert(it.Key());
     EXPECT_EQ(tipNodes, tips);
+}
+
+}  // namespace
+}  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+// The whole driver on the round flaw, with the crack opened and with the flaw projected.
+TEST(AddTemplates, RoundFlawRegionClosesAroundTheTemplate)
+{
+    for (const bool project : {false, true}) {
+        SolidModel m;
+        PointRegistry registry;
+        MakeRoundFlaw(m, registry);
+        TemplateParams params;
+        params.radii.Clear();
+        params.radii.Append(0.3);
+        params.num_rings = 2;
+        params.num_circ = 8;
+        params.front_elem_type = TemplateParams::WEDGE;
+        FrontCutInfo cut;
+        cut.project = project;
+        cut.newRegionValue = 99;
+        List<int> rim;
+        for (int k = 0; k <= 16; ++k) rim.Append(2 + k % 16);
+        cut.frontChains.Insert(0, List<List<int>>{rim});
+        Dict<int, int> regionMap;
+        regionMap.Insert(1, 10);
+        Dict<int, KTools::CubicBezSurf> surfaces;
+        List<std::unique_ptr<Template3D>> templates;
+        RegionMeshOutput out;
+        TemplateInsert::EdgeTables tables;
+        Dict<int, std::unique_ptr<Template3D>> table;
+        table.Insert(0, std::make_unique<Template3D>(0, nullptr, params, false, false, nullptr));  // replaced
+        int next = 0;
+        std::unique_ptr<SolidModel> result =
+            AddTemplate().AddTemplates(m, next, regionMap, params, surfaces, registry, templates, cut, out, tables, table);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(templates.Count(), 1);
+        ASSERT_EQ(table.Count(), 1);
+        EXPECT_NE(table.Lookup(0)->get(), templates[0].get());
+        EXPECT_TRUE((*table.Lookup(0))->closed);
+        EXPECT_GT(next, LargestFaceId(*result));
+        EXPECT_TRUE(m.faces.Contains(1));  // the caller's model is only read
+
+        // Per region, the outward face loops: every edge used once each way, and the volumes.
+        std::map<int, double> volume;
+        double boxFaces = 0.0;
+        std::map<int, std::map<std::pair<int, int>, int>> uses;
+        int crackFaces = 0;
+        for (const int f : result->GetFaceIds()) {
+            const SolidModel::Face& face = *result->faces.Lookup(f);
+            const List<int> loop = result->GetFaceVertices(f);
+            if ((face.flags & 4) != 0) {
+                ++crackFaces;
+                const int* twin = cut.twinFaces.Lookup(f);
+                ASSERT_NE(twin, nullptr) << f;
+                if (project) {
+                    EXPECT_EQ(*twin, -1);
+                } else {
+                    ASSERT_GT(*twin, 0);
+                    EXPECT_EQ(*cut.twinFaces.Lookup(*twin), -f);
+                }
+            }
+            for (const int side : {0, 1}) {
+                const int region = side == 0 ? face.regionB : face.regionA;  // B lies behind the loop
+                if (region < 0) continue;
+                const double sign = side == 0 ? 1.0 : -1.0;
+                const int n = loop.Count();
+                const Vec3D p0 = result->GetVertexPoint(loop[0]);
+                for (int i = 1; i + 1 < n; ++i) {
+                    const double v =
+                        sign * p0.Dot(result->GetVertexPoint(loop[i]).Cross(result->GetVertexPoint(loop[i + 1]))) / 6.0;
+                    volume[region] += v;
+                    if (face.flags == 1) boxFaces += v;
+                }
+                for (int i = 0; i < n; ++i) {
+                    int a = loop[i], b = loop[(i + 1) % n];
+                    int d = sign > 0 ? 1 : -1;
+                    if (a > b) {
+                        std::swap(a, b);
+                        d = -d;
+                    }
+                    uses[region][{a, b}] += d;
+                }
+            }
+        }
+        EXPECT_GT(crackFaces, 0);
+        if (project) {
+            EXPECT_EQ(cut.vertexCopies.Count(), 0);
+            EXPECT_EQ(cut.twinFaces.Count(), crackFaces);
+        } else {
+            EXPECT_GT(cut.vertexCopies.Count(), 0);
+            EXPECT_EQ(cut.twinFaces.Count(), 2 * crackFaces);  // crack faces (flag 4) and twins (flag 10)
+        }
+        for (const auto& [region, edges] : uses)
+            for (const auto& [edge, net] : edges)
+                EXPECT_EQ(net, 0) << "region " << region << " edge " << edge.first << "-" << edge.second;
+        ASSERT_EQ(volume.size(), 1u);
+        EXPECT_EQ(*regionMap.Lookup(volume.begin()->first), 10);
+        EXPECT_NEAR(boxFaces, 600.0, 1e-9 * 600.0);  // the 10 x 10 x 6 box
+
+        // With the flaw projected the templates are half templates, which this whole flaw does
+        // not fit: only the bookkeeping above is checked then.
+        if (project) continue;
+        // The template elements fill the hole the template leaves in the region. Wedges:
+        // corners 0-1-2 and 3-4-5; bricks: lexicographic corners (bottom 0, 1, 3, 2 around).
+        auto tet = [](const Vec3D& a, const Vec3D& b, const Vec3D& c, const Vec3D& d) {
+            return std::abs((b - a).Dot((c - a).Cross(d - a))) / 6.0;
+        };
+        double elements = 0.0;
+        for (auto it = out.elements.Begin(); it.Valid(); it.Next()) {
+            const RegionMeshOutput::Element& e = it.Value();
+            auto P = [&](int k) { return *out.nodePositions.Lookup(e.nodes[k]); };
+            if (e.nodeCount == 6) {
+                elements += tet(P(0), P(1), P(2), P(3)) + tet(P(1), P(2), P(3), P(4)) + tet(P(2), P(3), P(4), P(5));
+                continue;
+            }
+            ASSERT_EQ(e.nodeCount, 8);
+            static constexpr int kLex[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+            static constexpr int kTets[5][4] = {{0, 1, 3, 4}, {1, 2, 3, 6}, {1, 3, 4, 6}, {3, 4, 6, 7}, {1, 4, 5, 6}};
+            for (const auto& t : kTets)
+                elements += tet(P(kLex[t[0]]), P(kLex[t[1]]), P(kLex[t[2]]), P(kLex[t[3]]));
+        }
+        // Closes to about 5e-7 relative; the template's boundary faces enclose about 2.7e-4 less
+        // than its elements here, which the kinks of the 16-sided front may account for.
+        EXPECT_NEAR(volume.begin()->second + elements, 600.0, 1e-6 * 600.0);
+    }
 }
 
 }  // namespace
