@@ -411,6 +411,22 @@ TEST(SetFlawCels, ShortestEdgeThenSizeDataThenSmoothing)
     for (int n = 1; n <= 5; ++n) EXPECT_GT(*noPoints.nodeCels.Lookup(n), 0.0);
 }
 
+TEST(SetFlawCels, SizePointsByInverseSquaredDistance)
+{
+    NodeTable nodes;
+    Flaw flaw = SquareFlaw(nodes);
+    flaw.vertexSizes.Insert(3, 7.0);  // no smaller than the edges, but switches the points on
+    flaw.pointSizes.Append({Vec3D(2, 0, 0), 0.9});  // on node 2
+    flaw.pointSizes.Append({Vec3D(0, 1, 0), 0.5});  // on node 4
+    MeshEdgeNodes sizing;
+    sizing.SetFlawCels(flaw, nodes, false);
+    EXPECT_NEAR(*sizing.nodeCels.Lookup(4), 0.5, 1e-9);                             // on a point
+    EXPECT_NEAR(*sizing.nodeCels.Lookup(1), (0.25 * 0.9 + 1.0 * 0.5) / 1.25, 1e-12);  // d = 2 and 1
+    EXPECT_NEAR(*sizing.nodeCels.Lookup(3), (1.0 * 0.9 + 0.25 * 0.5) / 1.25, 1e-12);  // d = 1 and 2
+    // Node 2 takes 0.9 from its point, then the smoothing lowers it from node 3 across 1.0.
+    EXPECT_NEAR(*sizing.nodeCels.Lookup(2), G(0.82, 1.0, 1.5), 1e-9);
+}
+
 TEST(SetFlawCels, UnknownAndZeroSizesAreRepairedOnce)
 {
     NodeTable nodes;
