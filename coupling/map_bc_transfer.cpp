@@ -46,8 +46,8 @@ bool SameIds(const List<int>& a, const List<int>& b)
     return true;
 }
 
-bool IsTempType(int type) { return type >= 16 && type <= 18; }
-bool IsForceType(int type) { return type >= 4 && type <= 9; }
+bool IsTempType(int type) { return type >= BoundCond::kTempTable && type <= BoundCond::kTempFunc; }
+bool IsForceType(int type) { return type >= BoundCond::kForceTable && type <= BoundCond::kMomentFunc; }
 
 // A named string value when present and of the string kind.
 bool StringValue(const FemModel::ValueDictPtr& values, const char* name, String& out)

@@ -413,20 +413,20 @@ int MeshTools::NodalTensors(int elemId, List<ColTensor>& values, const int step[
         return -1;
     }
     const ResultsId rs{step[0], step[1]};
-    auto has = [&](int id) { return results != nullptr && results->HasResult(id, 0, kind, rs); };
+    auto has = [&](int id) { return results != nullptr && results->HasResult(id, FemResults::kNodalGroup, kind, rs); };
     bool failed = false;
     for (int i = 0; i < elem->nodes.Count(); ++i) {
         const int n = elem->nodes[i];
         if (has(n)) {
-            values.Append(results->GetTensor(n, 0, kind, rs));
+            values.Append(results->GetTensor(n, FemResults::kNodalGroup, kind, rs));
             continue;
         }
         int e1 = i, e2 = i;
         elem->MidsideEnds(i, e1, e2);
         const bool inRange = e1 >= 0 && e2 >= 0 && e1 < elem->nodes.Count() && e2 < elem->nodes.Count();
         if (inRange && has(elem->nodes[e1]) && has(elem->nodes[e2])) {
-            const ColTensor a = results->GetTensor(elem->nodes[e1], 0, kind, rs);
-            const ColTensor b = results->GetTensor(elem->nodes[e2], 0, kind, rs);
+            const ColTensor a = results->GetTensor(elem->nodes[e1], FemResults::kNodalGroup, kind, rs);
+            const ColTensor b = results->GetTensor(elem->nodes[e2], FemResults::kNodalGroup, kind, rs);
             ColTensor m;
             for (int c = 0; c < 6; ++c) m[c] = 0.5 * (a[c] + b[c]);
             values.Append(m);
@@ -455,12 +455,12 @@ bool MeshTools::GetNodalTemps(int elemId, List<double>& values, const int step[2
     const FemModel::Elem* elem = model.FindElem(elemId);
     if (elem == nullptr) return false;
     const ResultsId rs{step[0], step[1]};
-    auto has = [&](int id) { return results != nullptr && results->HasResult(id, 0, FemResults::kTemperature, rs); };
+    auto has = [&](int id) { return results != nullptr && results->HasResult(id, FemResults::kNodalGroup, FemResults::kTemperature, rs); };
     bool any = false;
     for (int i = 0; i < elem->nodes.Count(); ++i) {
         const int n = elem->nodes[i];
         if (has(n)) {
-            values.Append(results->GetScalar(n, 0, FemResults::kTemperature, rs));
+            values.Append(results->GetScalar(n, FemResults::kNodalGroup, FemResults::kTemperature, rs));
             any = true;
             continue;
         }
@@ -468,8 +468,8 @@ bool MeshTools::GetNodalTemps(int elemId, List<double>& values, const int step[2
         elem->MidsideEnds(i, e1, e2);
         const bool inRange = e1 >= 0 && e2 >= 0 && e1 < elem->nodes.Count() && e2 < elem->nodes.Count();
         if (inRange && has(elem->nodes[e1]) && has(elem->nodes[e2])) {
-            values.Append(0.5 * (results->GetScalar(elem->nodes[e1], 0, FemResults::kTemperature, rs) +
-                                 results->GetScalar(elem->nodes[e2], 0, FemResults::kTemperature, rs)));
+            values.Append(0.5 * (results->GetScalar(elem->nodes[e1], FemResults::kNodalGroup, FemResults::kTemperature, rs) +
+                                 results->GetScalar(elem->nodes[e2], FemResults::kNodalGroup, FemResults::kTemperature, rs)));
             continue;
         }
         if (report) std::printf("Missing temperature data at node: %d\n", n);
@@ -562,10 +562,10 @@ bool MeshTools::GetNodeData(int nodeId, Vec3D& point, Vec3D& displacement, doubl
     point = node->position;
     if (results == nullptr) return true;
     const ResultsId rs{1, -1};
-    if (results->HasResult(nodeId, 0, FemResults::kDisplacement, rs))
-        displacement = results->GetVector(nodeId, 0, FemResults::kDisplacement, rs);
-    if (results->HasResult(nodeId, 0, FemResults::kStress, rs)) {
-        const ColTensor t = results->GetTensor(nodeId, 0, FemResults::kStress, rs);
+    if (results->HasResult(nodeId, FemResults::kNodalGroup, FemResults::kDisplacement, rs))
+        displacement = results->GetVector(nodeId, FemResults::kNodalGroup, FemResults::kDisplacement, rs);
+    if (results->HasResult(nodeId, FemResults::kNodalGroup, FemResults::kStress, rs)) {
+        const ColTensor t = results->GetTensor(nodeId, FemResults::kNodalGroup, FemResults::kStress, rs);
         for (int c = 0; c < 6; ++c) stress[c] = t[c];
     }
     return true;

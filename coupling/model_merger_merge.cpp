@@ -320,7 +320,7 @@ void ModelMerger::MergeLoadSteps(const FemModel& local, FemModel& merged)
         }
         for (int k = 0; k < l.conditionIds.Count(); ++k) {
             const FemModel::BoundCond* b = local.boundConds.Lookup(l.conditionIds[k]);
-            if (!b || b->type == 28 || b->type == 29) continue;
+            if (!b || b->type == FemModel::BoundCond::kCftPress || b->type == FemModel::BoundCond::kCftTract) continue;
             const double s = k < l.conditionScales.Count() ? l.conditionScales[k] : 1.0;
             FemModel::LoadStep& step = merged.loadSteps[i];
             if (b->type >= FemModel::BoundCond::kBody && b->type <= FemModel::BoundCond::kAccel) {
@@ -375,7 +375,7 @@ void ModelMerger::MergeLoadSteps(const FemModel& local, FemModel& merged)
         if (l.caseControl) merged.loadSteps[i].CopySettings(l);
         for (int k = 0; k < l.conditionIds.Count(); ++k) {
             const FemModel::BoundCond* b = local.boundConds.Lookup(l.conditionIds[k]);
-            if (!b || b->type == 28 || b->type == 29) continue;
+            if (!b || b->type == FemModel::BoundCond::kCftPress || b->type == FemModel::BoundCond::kCftTract) continue;
             const double s = k < l.conditionScales.Count() ? l.conditionScales[k] : 1.0;
             int id = -1;
             if (merged.loadSteps[i].HasBoundCondNamed(b->name)) {

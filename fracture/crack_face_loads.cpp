@@ -23,8 +23,8 @@ bool ContactPressureTractions(const KTools::List<int>& face, int loadStep, int s
     bool any = false;
     for (int c = 0; c < 4; ++c) {
         p[c] = 0.0;
-        if (results.HasResult(face[c], 0, kContactPressure, step)) {
-            p[c] = results.GetScalar(face[c], 0, kContactPressure, step);
+        if (results.HasResult(face[c], KTools::FemResults::kNodalGroup, kContactPressure, step)) {
+            p[c] = results.GetScalar(face[c], KTools::FemResults::kNodalGroup, kContactPressure, step);
             any = true;
         }
     }

@@ -7,20 +7,21 @@
 #include "fracture/crack_tip_fields.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 
 namespace FractureParams {
 
 /// Result type of nodal contact pressures.
-inline constexpr int kContactPressure = 8;
+inline constexpr int kContactPressure = KTools::FemResults::kContactPressure;
 
 /// Unit (P2 - P1) x (P0 - P1) of the face's first three nodes; zero when that is exactly zero.
 KTools::Vec3D FaceNormal(const KTools::List<int>& face, const KTools::FemModel& model);
 
 /// Boundary-condition type codes of the crack-face loads.
-inline constexpr int kCftPress = 28;
-inline constexpr int kCftTract = 29;
+inline constexpr int kCftPress = KTools::FemModel::BoundCond::kCftPress;
+inline constexpr int kCftTract = KTools::FemModel::BoundCond::kCftTract;
 
 /// Adds to the eight tractions (model axes) the crack-face loads of FE load step loadStep
 /// (negative: from the end) on the model face made of the face's nodes, as minus the traction

@@ -80,8 +80,8 @@ void SegmentPoint(int R, int n, bool symmetric, const KTools::List<int> (&ids)[3
             for (int k = 0; k < ids[pl].Count(); ++k) {
                 const int node = ids[pl][k];
                 // Without a check a missing voltage makes the value non-finite, not silently 0.
-                voltages[pl].Append(results.HasResult(node, 0, KTools::FemResults::kVoltage, id)
-                                        ? results.GetScalar(node, 0, KTools::FemResults::kVoltage, id)
+                voltages[pl].Append(results.HasResult(node, KTools::FemResults::kNodalGroup, KTools::FemResults::kVoltage, id)
+                                        ? results.GetScalar(node, KTools::FemResults::kNodalGroup, KTools::FemResults::kVoltage, id)
                                         : std::numeric_limits<double>::quiet_NaN());
             }
         }
@@ -194,7 +194,7 @@ int CheckVoltageData(KTools::FemModel& model, const KTools::FemResults& results,
         if (loadCase == -1) {
             for (int i = 0; i < pairs.Count() && line.empty(); ++i) {
                 const KTools::ResultsId id{pairs[i].first, pairs[i].second};
-                if (results.HasResult(node, 0, KTools::FemResults::kVoltage, id) ||
+                if (results.HasResult(node, KTools::FemResults::kNodalGroup, KTools::FemResults::kVoltage, id) ||
                     results.StepLacksDisplacement(0, KTools::FemResults::kDisplacement, id))
                     continue;
                 line = "No voltage at node: " + std::to_string(node) + " for step: " + std::to_string(id.first) +
@@ -205,7 +205,7 @@ int CheckVoltageData(KTools::FemModel& model, const KTools::FemResults& results,
             map.GetIndexRange(loadCase, first, last);
             int ls = 0, sub = 0;
             map.GetLoadSubStep(last, ls, sub);
-            if (!results.HasResult(node, 0, KTools::FemResults::kVoltage, KTools::ResultsId{loadCase, sub}))
+            if (!results.HasResult(node, KTools::FemResults::kNodalGroup, KTools::FemResults::kVoltage, KTools::ResultsId{loadCase, sub}))
                 line = "No voltages at node: " + std::to_string(node) + " for load case: " + std::to_string(loadCase);
         }
         if (line.empty()) continue;

@@ -56,7 +56,7 @@ struct Template {
         Rotation(Q);
         auto boundary = [&](int k) { return symmetric ? kPi * k / n : -kPi + 2.0 * kPi * k / n; };
         auto half = [&](int m) { return symmetric ? kPi * m / (2 * n) : -kPi + kPi * m / n; };
-        results.AddResultType(KTools::FemResults::kDisplacement, 0);
+        results.AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
         int id = 1;
         auto add = [&](double r, double theta, double z) {
             const Vec3D local{r * std::cos(theta), r * std::sin(theta), z};
@@ -75,7 +75,7 @@ struct Template {
             v[1] -= T * kNu * (1 + kNu) * local.y / kE;
             for (size_t s = 0; s < scale.size(); ++s)
                 if (scale[s] != 0.0)
-                    results.AddVector(id, 0, KTools::FemResults::kDisplacement,
+                    results.AddVector(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement,
                                       ToGlobal(Vec3D{scale[s] * v[0], scale[s] * v[1], scale[s] * v[2]}),
                                       KTools::ResultsId{1, int(s) + 1});
             front.nodes.Append(id++);

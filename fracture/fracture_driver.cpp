@@ -303,7 +303,7 @@ int CheckResultData(KTools::FemModel& model, const KTools::FemResults& results, 
             if (loadCase == -1) {
                 for (int i = 0; i < pairs.Count() && line.empty(); ++i) {
                     const KTools::ResultsId id{pairs[i].first, pairs[i].second};
-                    if (results.HasResult(n, 0, type, id) ||
+                    if (results.HasResult(n, KTools::FemResults::kNodalGroup, type, id) ||
                         results.StepLacksDisplacement(0, KTools::FemResults::kDisplacement, id))
                         continue;
                     line = what + std::to_string(n) + " for step: " + std::to_string(id.first) +
@@ -314,7 +314,7 @@ int CheckResultData(KTools::FemModel& model, const KTools::FemResults& results, 
                 map.GetIndexRange(loadCase, first, last);
                 int ls = 0, sub = 0;
                 map.GetLoadSubStep(last, ls, sub);
-                if (!results.HasResult(n, 0, type, KTools::ResultsId{loadCase, sub}))
+                if (!results.HasResult(n, KTools::FemResults::kNodalGroup, type, KTools::ResultsId{loadCase, sub}))
                     line = what + std::to_string(n) + " for load case: " + std::to_string(loadCase);
             }
             if (line.empty()) continue;

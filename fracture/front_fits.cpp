@@ -2,6 +2,7 @@
 // the single fixed-order polynomial, the no-fit road, their quality tests, and storing results.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "fracture/flaw_front.hpp"
 #include "ktools/geometry/bspline3d.hpp"
@@ -347,6 +348,8 @@ void FlawFront::EvenEndSpacing(Points& points, bool atEnd)
         Points out;
         for (int i = 0; i < 5; ++i) out.Append(spline.Evaluate(0.25 * i));
         for (int i = 0; i < 5; ++i) points[first + i] = out[i];
+    } catch (const std::bad_alloc&) {
+        throw;  // running out of memory is no failure of the fit
     } catch (...) {
         // Points the spline cannot carry (coincident neighbours) keep their spacing.
     }

@@ -117,11 +117,11 @@ void FrontLayerIterator::LoadSection(int section, int count, int start) {
             if (s.hasResults) {
                 const KTools::ResultsId step{s.loadStep, s.subStep};
                 u = KTools::Vec3D{};
-                if (params_.results->HasResult(id, 0, KTools::FemResults::kDisplacement, step))
-                    u = params_.results->GetVector(id, 0, KTools::FemResults::kDisplacement, step);
+                if (params_.results->HasResult(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, step))
+                    u = params_.results->GetVector(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, step);
                 t = 0.0;
-                if (hasTemperatures_ && params_.results->HasResult(id, 0, KTools::FemResults::kTemperature, step))
-                    t = params_.results->GetScalar(id, 0, KTools::FemResults::kTemperature, step);
+                if (hasTemperatures_ && params_.results->HasResult(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kTemperature, step))
+                    t = params_.results->GetScalar(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kTemperature, step);
             }
             globalDisplacements_[j].section[section][i] = u;
             window_.temperatures[j].section[section][i] = t;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "ktools/geometry/bspline3d.hpp"
 #include "ktools/geometry/planar_polygon.hpp"
@@ -220,6 +221,8 @@ bool SplineRespace(Points& points)
         for (int i = 0; i <= s; ++i) out.Append(spline.Evaluate(static_cast<double>(i) / s));
         points = out;
         return true;
+    } catch (const std::bad_alloc&) {
+        throw;  // running out of memory is no failure of the fit
     } catch (...) {
         return false;
     }
@@ -649,6 +652,8 @@ bool FitMovingPoly(FlawFront& fitter, int f, FlawFront::FitList& fitData, Points
 {
     try {
         return MovingPolyBody(fitter, f, fitData, outNew, outOld, outExtensions, closed);
+    } catch (const std::bad_alloc&) {
+        throw;  // running out of memory is no failure of the fit
     } catch (...) {
         return false;
     }
@@ -659,6 +664,8 @@ bool FitMultiplePoly(FlawFront& fitter, int f, FlawFront::FitList& fitData, Poin
 {
     try {
         return MultiplePolyBody(fitter, f, fitData, outNew, outOld, outExtensions);
+    } catch (const std::bad_alloc&) {
+        throw;  // running out of memory is no failure of the fit
     } catch (...) {
         return false;
     }
@@ -669,6 +676,8 @@ bool FitCubicSpline(FlawFront& fitter, int f, FlawFront::FitList& fitData, Point
 {
     try {
         return CubicSplineBody(fitter, f, fitData, outNew, outOld, outExtensions, closed);
+    } catch (const std::bad_alloc&) {
+        throw;  // running out of memory is no failure of the fit
     } catch (...) {
         return false;
     }

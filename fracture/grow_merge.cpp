@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <new>
 #include <set>
 #include <utility>
 
@@ -587,6 +588,8 @@ bool GrowMergeFronts(GrowMergeData& data, const List<double>& frontMult)
 {
     try {
         return GrowMergeBody(data, frontMult);
+    } catch (const std::bad_alloc&) {
+        throw;  // running out of memory is no failure of the fit
     } catch (...) {
         FrontFitWarning("Front fitting failed");
         return false;

@@ -142,8 +142,8 @@ inline bool SolveDeck(Template& t, const std::string& deck, const std::string& n
     }
     if (alias != nullptr) {
         for (const auto& [dup, mate] : *alias)
-            t.results.AddVector(dup, 0, KTools::FemResults::kDisplacement,
-                                t.results.GetVector(mate, 0, KTools::FemResults::kDisplacement, KTools::ResultsId{1, 1}),
+            t.results.AddVector(dup, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement,
+                                t.results.GetVector(mate, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, KTools::ResultsId{1, 1}),
                                 KTools::ResultsId{1, 1});
         read += int(alias->size());
     }

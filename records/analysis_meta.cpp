@@ -14,12 +14,16 @@ const char* const kCoordTypeWords[] = {"CARTESIAN", "CYLINDRICAL", "SPHERICAL"};
 
 int SourceFromWord(const String& word)
 {
-    for (int code = 1; code <= 4; ++code)
+    for (int code = AnalysisMeta::kSourceGlobal; code <= AnalysisMeta::kSourceKel; ++code)
         if (word == kSourceWords[code]) return code;
     return AnalysisMeta::kSourceUnknown;
 }
 
-const char* SourceWord(int code) { return code >= 1 && code <= 4 ? kSourceWords[code] : kSourceWords[0]; }
+const char* SourceWord(int code)
+{
+    return code >= AnalysisMeta::kSourceGlobal && code <= AnalysisMeta::kSourceKel ? kSourceWords[code]
+                                                                                     : kSourceWords[AnalysisMeta::kSourceUnknown];
+}
 
 int CoordTypeFromWord(const String& word)
 {

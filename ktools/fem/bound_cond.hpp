@@ -58,15 +58,26 @@ public:
         kPressTable = 10,     ///< pressure, values per node (plain values on a surface set)
         kPress = 11,          ///< pressure, one value
         kPressFunc = 12,      ///< pressure, a table function by name
+        kTractTable = 13,     ///< traction, values per node (plain values on a surface)
+        kTract = 14,          ///< traction, one value
+        kTractFunc = 15,      ///< traction, a table function by name
         kTempTable = 16,      ///< temperature, values per node in a value table
         kTemp = 17,           ///< temperature, one value
         kTempFunc = 18,       ///< temperature, a table function by name
+        kSurfTempTable = 19,  ///< surface temperature, values per node
+        kSurfTemp = 20,       ///< surface temperature, one value
         kLastTempLoad = 20,   ///< 16 to 20 are temperature loads
+        kSubmodDisp = 21,     ///< displacements driven from a global model's results
+        kSubmodPress = 22,    ///< face loads driven from a global model's results
         kBody = 23,           ///< body force
         kOmega = 24,          ///< rotational inertia
         kCoriolis = 25,
         kAccel = 26,          ///< translational acceleration
         kInertiaFunc = 27,    ///< rotational inertia by a table function, carrying only its name
+        kCftPress = 28,       ///< crack-face pressure
+        kCftTract = 29,       ///< crack-face traction
+        kElecPot = 30,        ///< electric potential, one value
+        kElecPotTable = 31,   ///< electric potential, values per node
         kFirstType = 1,
         kLastType = 35,
     };

@@ -32,7 +32,11 @@ bool MidsideRange(FemModel::ElemType type, int& first, int& last)
 }
 
 // Temperatures (16, 17, 18) and rotational velocity (24) act on no node's displacement.
-bool IsSkippedBcType(int type) { return type == 16 || type == 17 || type == 18 || type == 24; }
+bool IsSkippedBcType(int type)
+{
+    using BC = FemModel::BoundCond;
+    return type == BC::kTempTable || type == BC::kTemp || type == BC::kTempFunc || type == BC::kOmega;
+}
 
 // Every id of a node set, inserted with value 0 over whatever the set held.
 void InsertNodeSetIds(const IdSet& nodeSet, Dict<int, int>& set)

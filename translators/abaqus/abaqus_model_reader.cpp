@@ -11,6 +11,9 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "msh3d/base/check_mesh.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -243,7 +246,7 @@ void HeadingHandler(AbaqusModelReader& reader)
     }
     files.PushBackLine();
     if (title.IsEmpty()) title = "Originally from Abaqus input";
-    FemModel::SetStringValue(reader.current->modelValues, "title", title);
+    FemModel::SetStringValue(reader.current->modelValues, Names::kTitle, title);
 }
 
 void Unit(double v[3])
@@ -532,7 +535,7 @@ void AbaqusModelReader::AddPassThroughBlock(const String& key, const List<String
     if (step == nullptr) return;
     FemModel::ValueDict& values = step->values.Ensure();
     FemModel::SetStringListValue(values, key, lines);
-    AppendStringList(values, "pass_through_blocks", List<String>{key});
+    AppendStringList(values, Names::kPassThroughBlocks, List<String>{key});
 }
 
 void AbaqusModelReader::AddStepBlock(const String& key, const List<String>& lines)
@@ -630,7 +633,7 @@ bool AbaqusModelReader::MainPass(int mode)
 {
     current = model;
     currentStep = 0;
-    structureLevel = 0;
+    structureLevel = kModelLevel;
     readMode = mode;
     while (!files.AtEnd()) {
         if (files.NumValues() > 0 && files.Current().LineText()[0] != '*' && !files[0].IsEmpty()) {
@@ -685,11 +688,11 @@ void AbaqusModelReader::Finalise(int /*mode*/)
         List<int> badNodes;
         CheckMesh checker(target);
         const int status = checker.Run(meshCheckFlags, badElems, badNodes);
-        if (status == 1) FemModel::SetStringValue(target.modelValues, "status_check_fail", "yes");
-        if (status == 2) FemModel::SetStringValue(target.modelValues, "status_check_fail", "maybe");
+        if (status == 1) FemModel::SetStringValue(target.modelValues, Names::kStatusCheckFail, "yes");
+        if (status == 2) FemModel::SetStringValue(target.modelValues, Names::kStatusCheckFail, "maybe");
         if (badElems.Count() > 0) {
-            FemModel::IdSet* set = target.FindElemSet("check_elems");
-            if (set == nullptr) set = target.NewElemSet("check_elems");
+            FemModel::IdSet* set = target.FindElemSet(Names::kCheckElems);
+            if (set == nullptr) set = target.NewElemSet(Names::kCheckElems);
             set->AddIds(badElems, false);
         }
         if (badNodes.Count() > 0) {
@@ -700,8 +703,8 @@ void AbaqusModelReader::Finalise(int /*mode*/)
                 for (int elem : **users) slivers.Append(elem);
             }
             if (slivers.Count() > 0) {
-                FemModel::IdSet* set = target.FindElemSet("sliver_elems");
-                if (set == nullptr) set = target.NewElemSet("sliver_elems");
+                FemModel::IdSet* set = target.FindElemSet(Names::kSliverElems);
+                if (set == nullptr) set = target.NewElemSet(Names::kSliverElems);
                 set->AddIds(slivers, false);
             }
         }

@@ -31,9 +31,11 @@ using AbaqusKeywordHandler = void (*)(AbaqusModelReader&);
 /// or *CLOAD block; the writer does not write such a set.
 inline constexpr const char* kValuesOnlySet = "abaqus_values_only";
 
-/// The read modes callers pass.
+/// The read modes callers pass, and those the handlers test for.
 enum AbaqusReadMode : int {
     kAbaqusReadOrdinary = 0,  ///< a complete model
+    kAbaqusReadCutGlobal = 1, ///< the global model of a submodel cut
+    kAbaqusReadCutLocal = 3,  ///< the local model of a submodel cut
     kAbaqusReadGlobal = 4,    ///< read by the analysis wrapper while it runs; global-model reads
     kAbaqusReadMeshOnly = 7,  ///< a mesh without its analysis set-up
 };
@@ -172,8 +174,10 @@ public:
     KTools::String blockKind;        ///< where the next captured block goes ("HEADING", ...)
     int passThroughRequest = 0;      ///< set by a handler to have its block captured
     int passThroughCounter = 0;      ///< numbers the blocks filed in load steps
-    int readMode = 0;
-    int structureLevel = 0;          ///< 0 model, 1 part, 2 instance, 3 assembly
+    int readMode = kAbaqusReadOrdinary;
+    /// Where in the model's structure the reader is.
+    enum StructureLevel : int { kModelLevel = 0, kPartLevel = 1, kInstanceLevel = 2, kAssemblyLevel = 3 };
+    int structureLevel = kModelLevel;
     int currentStep = 0;
     KTools::String currentMaterial;  ///< empty when no *MATERIAL block is open
     int currentMaterialId = -1;

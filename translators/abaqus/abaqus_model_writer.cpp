@@ -9,6 +9,9 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -108,8 +111,8 @@ void AbaqusModelWriter::WriteHeading()
 {
     out << "*Heading\n";
     String title;
-    if (model.modelValues.Contains("title"))
-        out << FemModel::GetStringValue(model.modelValues, title, "title").CStr() << '\n';
+    if (model.modelValues.Contains(Names::kTitle))
+        out << FemModel::GetStringValue(model.modelValues, title, Names::kTitle).CStr() << '\n';
     else
         out << "model from KELVANE\n";
 }
@@ -126,7 +129,7 @@ void AbaqusModelWriter::WriteModelBlock(const char* kind)
             bool replaced = false;
             for (int i = 1; i < fields.Count() && !replaced; ++i) {
                 if (!(fields[i].Substring(0, 5).ToUpper() == "NSET=")) continue;
-                fields[i] = fields[i].Substring(0, 5) + "all_nodes";
+                fields[i] = fields[i].Substring(0, 5) + Names::kAllNodes;
                 replaced = true;
             }
             if (replaced) {
@@ -203,7 +206,7 @@ void AbaqusModelWriter::WriteNodeSets()
         const FemModel::IdSet& set = *model.nodeSets.Lookup(setId);
         const String lower = set.name.ToLower();
         const bool ordered = (set.flags & FemModel::IdSet::kOrderedList) != 0;
-        if (lower == "all_nodes" || lower == "all_template_nodes" || lower == "all_crack_node_pairs") continue;
+        if (lower == Names::kAllNodes || lower == Names::kAllTemplateNodes || lower == Names::kAllCrackNodePairs) continue;
         List<int> ids;
         if (lower.Substring(0, 12) == "front_nodes_") {
             set.GetNodeIds(ids, true);
@@ -221,8 +224,8 @@ void AbaqusModelWriter::WriteNodeSets()
             }
             continue;
         }
-        if (lower.Substring(0, 17) == "front_temp_nodes_" || lower == "all_front_nodes" || lower == "all_main_side_nodes" ||
-            lower == "all_mate_side_nodes") {
+        if (lower.Substring(0, 17) == "front_temp_nodes_" || lower == Names::kAllFrontNodes || lower == Names::kAllMainSideNodes ||
+            lower == Names::kAllMateSideNodes) {
             set.GetNodeIds(ids, true);
             WriteNodeSet(lower, ids, false);
             continue;
@@ -245,13 +248,13 @@ void AbaqusModelWriter::WriteNodeSets()
         }
         WriteNodeSet(set.name, ids, ordered);
     }
-    WriteNodeSetFromKeys("all_template_nodes", templateNodes, false);
+    WriteNodeSetFromKeys(Names::kAllTemplateNodes, templateNodes, false);
     if (model.nodes.Count() == model.idRanges.highestNodeId && model.nodes.Contains(1) && !Linear()) {
         out << "*Nset,Nset=all_nodes,generate\n    1, " << model.idRanges.highestNodeId << '\n';
     } else {
         List<int> all;
         for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) all.Append(it.Key());
-        WriteNodeSet("all_nodes", all, false);
+        WriteNodeSet(Names::kAllNodes, all, false);
     }
     WriteUnionNodeSets();
     WriteNodeTransforms();
@@ -273,9 +276,9 @@ void AbaqusModelWriter::WriteMain()
     noThermalExpansion = false;
     for (int i = 1; i < model.loadSteps.Count(); ++i) {
         const FemModel::ValueDict* values = model.loadSteps[i].values.get();
-        if (values == nullptr || !values->Contains("CFT_temp_source") || !values->Contains("CFT_allow_therm_expan"))
+        if (values == nullptr || !values->Contains(Names::kCftTempSource) || !values->Contains(Names::kCftAllowThermExpan))
             continue;
-        noThermalExpansion = FemModel::GetIntValue(*values, "CFT_allow_therm_expan") == 0;
+        noThermalExpansion = FemModel::GetIntValue(*values, Names::kCftAllowThermExpan) == 0;
     }
     WriteHeading();
     WriteModelBlock("HEADING");

@@ -5,6 +5,9 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -221,7 +224,7 @@ bool IsCrackContactSurfaceName(const String& name)
 {
     const String lower = name.ToLower();
     return lower == "all_main_side" || lower == "all_mate_side" || lower == "crack_both_sides" ||
-           lower == "all_main_side_nodes";
+           lower == Names::kAllMainSideNodes;
 }
 
 bool IsCrackContactElemSetName(const String& name)
@@ -284,8 +287,8 @@ void AbaqusModelReader::SkipCrackFaceContact()
     }
     files.PushBackLine();
     if (!skipped) return;
-    if (!model->modelValues.Contains("crack_face_contact"))
-        FemModel::SetStringValue(model->modelValues, "crack_face_contact", "contact");
+    if (!model->modelValues.Contains(Names::kCrackFaceContact))
+        FemModel::SetStringValue(model->modelValues, Names::kCrackFaceContact, "contact");
     blockKind = String();
 }
 
@@ -315,6 +318,6 @@ void ReadContourIntegral(AbaqusModelReader& reader)
     }
     files.NextLine();
     while (!EndsBlock(files)) files.NextLine();
-    FemModel::SetStringValue(target.modelValues, "contour_integral", "yes");
+    FemModel::SetStringValue(target.modelValues, Names::kContourIntegral, "yes");
     files.PushBackLine();
 }

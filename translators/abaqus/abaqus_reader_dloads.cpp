@@ -12,6 +12,9 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -254,7 +257,7 @@ void ReadDload(AbaqusModelReader& reader)
                 surfSetId = faceSet->id;
                 reader.loadFaceSets.Insert(key, surfSetId);
             }
-            bc = model.AddBoundCond(kind == kPressure ? 10 : 13, BoundCond::kTargetSurfSet, surfSetId);
+            bc = model.AddBoundCond(kind == kPressure ? BoundCond::kPressTable : BoundCond::kTractTable, BoundCond::kTargetSurfSet, surfSetId);
             bc->value[0] = -magnitude;
             if (kind != kPressure)
                 for (int i = 0; i < 3; ++i) bc->value[1 + i] = Field(files, 3 + i);
@@ -270,18 +273,18 @@ void ReadDload(AbaqusModelReader& reader)
             if (kind != kGrav)
                 for (int i = 3; i < 9; ++i) axis.Append(Field(files, i));
             if (kind == kCentrif || kind == kCent) {
-                bc = model.AddBoundCond(24, BoundCond::kTargetElemSet, setId);
+                bc = model.AddBoundCond(BoundCond::kOmega, BoundCond::kTargetElemSet, setId);
                 bc->value[0] = omega;
                 for (int i = 0; i < 3; ++i) bc->value[1 + i] = omega * axis[3 + i];
             } else if (kind == kCorio) {
-                bc = model.AddBoundCond(25, BoundCond::kTargetElemSet, setId);
+                bc = model.AddBoundCond(BoundCond::kCoriolis, BoundCond::kTargetElemSet, setId);
                 bc->value[0] = magnitude;
             } else if (kind == kGrav) {
-                bc = model.AddBoundCond(26, BoundCond::kTargetElemSet, setId);
+                bc = model.AddBoundCond(BoundCond::kAccel, BoundCond::kTargetElemSet, setId);
                 bc->value[0] = magnitude;
                 for (int i = 0; i < 3; ++i) bc->value[1 + i] = Field(files, 3 + i);
             } else {
-                bc = model.AddBoundCond(26, BoundCond::kTargetElemSet, setId);
+                bc = model.AddBoundCond(BoundCond::kAccel, BoundCond::kTargetElemSet, setId);
                 bc->value[0] = magnitude;
             }
             FemModel::ValueDict& bcValues = bc->values.Ensure();
@@ -355,7 +358,7 @@ void ReadDsload(AbaqusModelReader& reader)
             StoreBlock(reader, "*Dsload", lines);
             break;
         }
-        BoundCond* bc = model.AddBoundCond(label == "P" ? 10 : 13, BoundCond::kTargetSurface, *surfaceId);
+        BoundCond* bc = model.AddBoundCond(label == "P" ? BoundCond::kPressTable : BoundCond::kTractTable, BoundCond::kTargetSurface, *surfaceId);
         bc->value[0] = -Field(files, 2);
         if (!(label == "P"))
             for (int i = 0; i < 3; ++i) bc->value[1 + i] = Field(files, 3 + i);
@@ -409,7 +412,7 @@ void AttachTemperature(AbaqusModelReader& reader, BoundCond& bc)
     FemModel::LoadStep& step = CurrentStep(reader);
     step.conditionIds.Append(bc.id);
     step.conditionScales.Append(1.0);
-    FemModel::SetStringValue(step.values.Ensure(), "has_nonzero_temp", "yes");
+    FemModel::SetStringValue(step.values.Ensure(), Names::kHasNonzeroTemp, "yes");
 }
 
 }  // namespace
@@ -431,13 +434,13 @@ void ReadTemperature(AbaqusModelReader& reader)
         for (files.NextLine(); !EndsBlock(files); files.NextLine()) lines.Append(files.Line());
         files.PushBackLine();
         StoreBlock(reader, "*Temperature", lines);
-        FemModel::SetStringValue(CurrentStep(reader).values.Ensure(), "has_nonzero_temp", "yes");
+        FemModel::SetStringValue(CurrentStep(reader).values.Ensure(), Names::kHasNonzeroTemp, "yes");
         return;
     }
     FemModel& model = *reader.current;
     const int allNodes = model.GetOrAddNodeSet(FemModel::kAllNodesSetName)->id;
     if (!ParamValue(values, "FILE").IsEmpty()) {
-        BoundCond* bc = model.AddBoundCond(16, BoundCond::kTargetNodeSet, allNodes);
+        BoundCond* bc = model.AddBoundCond(BoundCond::kTempTable, BoundCond::kTargetNodeSet, allNodes);
         FemModel::SetStringValue(bc->values.Ensure(), "temperature_from_file", keywordLine);
         AttachTemperature(reader, *bc);
         return;
@@ -481,7 +484,7 @@ void ReadTemperature(AbaqusModelReader& reader)
         files.PushBackLine();
         AbaqusModelReader::Warn("*TEMPERATURE with values after the temperature kept as text: %s", keywordLine.CStr());
         StoreBlock(reader, "*Temperature", lines);
-        FemModel::SetStringValue(CurrentStep(reader).values.Ensure(), "has_nonzero_temp", "yes");
+        FemModel::SetStringValue(CurrentStep(reader).values.Ensure(), Names::kHasNonzeroTemp, "yes");
         return;
     }
     files.PushBackLine();
@@ -489,14 +492,14 @@ void ReadTemperature(AbaqusModelReader& reader)
         if (sets.Count() > 0) AbaqusModelReader::Warn("*TEMPERATURE node set lines ignored in a block of node lines");
         FemModel::IdSet* set = model.nodeSets.Lookup(allNodes);
         set->valueTables.Append(nodes);
-        BoundCond* bc = model.AddBoundCond(16, BoundCond::kTargetNodeSet, allNodes);
+        BoundCond* bc = model.AddBoundCond(BoundCond::kTempTable, BoundCond::kTargetNodeSet, allNodes);
         bc->hasTable = 1;
         bc->tableIndex = set->valueTables.Count() - 1;
         AttachTemperature(reader, *bc);
         return;
     }
     for (const auto& entry : sets) {
-        BoundCond* bc = model.AddBoundCond(17, BoundCond::kTargetNodeSet, model.FindNodeSet(entry.first)->id);
+        BoundCond* bc = model.AddBoundCond(BoundCond::kTemp, BoundCond::kTargetNodeSet, model.FindNodeSet(entry.first)->id);
         bc->value[0] = entry.second;
         AttachTemperature(reader, *bc);
     }

@@ -4,6 +4,9 @@
 #include "ktools/fem/id_set.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_reader_sets.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -70,7 +73,7 @@ void ReadOtherElements(AbaqusModelReader& reader, const String& type, const Stri
         const int n = files.NumValues();
         for (int i = 1; i < n; ++i) {
             const String& field = files[i];
-            if (reader.structureLevel != 3) {
+            if (reader.structureLevel != AbaqusModelReader::kAssemblyLevel) {
                 nodes.Append(KTools::AtoiC(field.CStr()));
                 continue;
             }
@@ -91,7 +94,7 @@ void ReadOtherElements(AbaqusModelReader& reader, const String& type, const Stri
             }
             nodes.Append(*mapped);
         }
-        if (reader.structureLevel == 3) {
+        if (reader.structureLevel == AbaqusModelReader::kAssemblyLevel) {
             const int written = id;
             id = AbaqusSets::NextId(model.highestIds.elem, "element");
             reader.assemblyElemIds.Insert(written, id);
@@ -100,7 +103,7 @@ void ReadOtherElements(AbaqusModelReader& reader, const String& type, const Stri
         FemModel::ValueDict& values = elem->values.Ensure();
         if (!setName.IsEmpty() && !(setName == FemModel::kAllElemsSetName))
             FemModel::SetStringValue(values, "native_element_elset", setName);
-        FemModel::SetStringValue(values, "native_element_etype", type);
+        FemModel::SetStringValue(values, Names::kNativeEtype, type);
         ids.Append(id);
         files.NextLine();
     }
@@ -156,7 +159,7 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
             FemModel::ElemType elemType = kShapeTypes[shape];
             List<int> modelNodes;
             ConvertElementNodes(nodes, elemType, order != nullptr ? *order : List<int>(), modelNodes);
-            if (reader.structureLevel == 3) {
+            if (reader.structureLevel == AbaqusModelReader::kAssemblyLevel) {
                 for (int& node : modelNodes) {
                     const int* mapped = reader.assemblyNodeIds.Lookup(node);
                     if (mapped != nullptr) node = *mapped;
@@ -298,7 +301,7 @@ void ReadElset(AbaqusModelReader& reader)
         for (int id : expanded())
             if (const int* to = instanceMap->Lookup(id)) mapped.Append(*to);  // an element the part never had is dropped
         set->AddIds(mapped, false);
-    } else if (reader.structureLevel == 3) {
+    } else if (reader.structureLevel == AbaqusModelReader::kAssemblyLevel) {
         List<int> mapped;
         for (int id : expanded()) {
             const int* to = reader.assemblyElemIds.Lookup(id);

@@ -202,7 +202,7 @@ TEST(AbaqusReadElement, AssemblyLevelIdsAreRenumbered)
     reader.instanceNodeIds.Insert("P", KTools::Dict<int, int>());
     reader.instanceNodeIds.Lookup("P")->Insert(3, 1003);
     reader.current = &model;
-    reader.structureLevel = 3;
+    reader.structureLevel = AbaqusModelReader::kAssemblyLevel;
     // Handlers one after the other, as the dispatcher would call them at assembly level.
     ReadNode(reader);
     files.NextLine();

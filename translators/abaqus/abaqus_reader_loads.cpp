@@ -10,6 +10,9 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -153,7 +156,7 @@ void AbaqusModelReader::ApplyLoadParams(BoundCond& bc, const Dict<String, String
 void AbaqusModelReader::AddNodeTableForce(unsigned component, int setId, const Dict<int, double>& table,
                                           const Dict<String, String>& params)
 {
-    BoundCond* bc = current->AddBoundCond(4, BoundCond::kTargetNodeSet, setId, component);
+    BoundCond* bc = current->AddBoundCond(BoundCond::kForceTable, BoundCond::kTargetNodeSet, setId, component);
     FemModel::IdSet* set = current->nodeSets.Lookup(setId);
     set->valueTables.Append(table);
     bc->hasTable = 1;
@@ -271,11 +274,11 @@ void ReadBoundary(AbaqusModelReader& reader)
     files.PushBackLine();
     const bool global = reader.readMode == kAbaqusReadGlobal;
     for (int i = 0; i < 6; ++i)
-        MakeBoundaryConditions(reader, nodeTables[i], setTables[i], 2, 1, kComponentBits[i],
-                               global ? "global_disp_" : "disp_", params);
-    MakeBoundaryConditions(reader, nodeTables[6], setTables[6], 20, 19, 0, global ? "global_surftemp_" : "surftemp_",
+        MakeBoundaryConditions(reader, nodeTables[i], setTables[i], BoundCond::kDisp, BoundCond::kDispTable, kComponentBits[i],
+                               global ? Names::kGlobalDispSetPrefix : Names::kDispSetPrefix, params);
+    MakeBoundaryConditions(reader, nodeTables[6], setTables[6], BoundCond::kSurfTemp, BoundCond::kSurfTempTable, 0, global ? "global_surftemp_" : "surftemp_",
                            params);
-    MakeBoundaryConditions(reader, nodeTables[7], setTables[7], 30, 31, 0, global ? "global_elecpot_" : "elecpot_",
+    MakeBoundaryConditions(reader, nodeTables[7], setTables[7], BoundCond::kElecPot, BoundCond::kElecPotTable, 0, global ? "global_elecpot_" : "elecpot_",
                            params);
 }
 
@@ -311,7 +314,7 @@ void ReadCload(AbaqusModelReader& reader)
     if (reader.currentStep == 0) AbaqusModelReader::Warn("*CLOAD not part of any *STEP");
     FemModel& model = *reader.current;
     if (!reader.crackFaceGathered) {
-        for (const char* name : {"all_main_side_nodes", "all_mate_side_nodes", "all_front_nodes"}) {
+        for (const char* name : {Names::kAllMainSideNodes, Names::kAllMateSideNodes, Names::kAllFrontNodes}) {
             const FemModel::IdSet* set = model.FindNodeSet(name);
             if (set == nullptr) continue;
             for (int id : SetNodeIds(*set)) reader.crackFaceNodes.Insert(id, 0);
@@ -348,7 +351,8 @@ void ReadCload(AbaqusModelReader& reader)
     files.PushBackLine();
     for (int i = 0; i < 6; ++i) {
         if (nodeTables[i].Count() > 0) {
-            const String name = reader.NextNodeSetName(reader.readMode == kAbaqusReadGlobal ? "global_force_" : "force_");
+            const String name = reader.NextNodeSetName(reader.readMode == kAbaqusReadGlobal ? Names::kGlobalForceSetPrefix
+                                                                                           : Names::kForceSetPrefix);
             bool uniform = false;
             double first = 0;
             const int setId = reader.MakeValueNodeSet(nodeTables[i], name, uniform, first);

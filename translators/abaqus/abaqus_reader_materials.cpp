@@ -285,7 +285,7 @@ void ReadElastic(AbaqusModelReader& reader)
 void ReadExpansion(AbaqusModelReader& reader)
 {
     AbaqusFileStack& files = reader.files;
-    int level = 0;  // 0 isotropic, 1 orthotropic, 2 anisotropic
+    int level = MatProps::kLevelIsotropic;
     double zero = MatProps::kNoRefTemperature;
     bool dependencies = false;
     for (int i = 1; i < files.NumValues(); ++i) {
@@ -295,11 +295,11 @@ void ReadExpansion(AbaqusModelReader& reader)
         if (upper.Substring(0, 4) == "ZERO")
             zero = KTools::AtofC(field.Substring(5, -1).CStr());
         else if (upper == "TYPE=ISO")
-            level = 0;
+            level = MatProps::kLevelIsotropic;
         else if (upper.Substring(5, 10) == "ORTHO")
-            level = 1;
+            level = MatProps::kLevelOrthotropic;
         else if (upper.Substring(5, 10) == "ANISO")
-            level = 2;
+            level = MatProps::kLevelAnisotropic;
         else if (upper.Substring(0, 13) == "DEPENDENCIES=")
             dependencies = true;
     }
@@ -312,10 +312,10 @@ void ReadExpansion(AbaqusModelReader& reader)
         const int count = files.NumValues();
         if (dependencies && count == 3 && KTools::AtoiC(files[2].CStr()) > 1) continue;
         if (mat != nullptr) {
-            if (level == 0) {
+            if (level == MatProps::kLevelIsotropic) {
                 mat->Set(MatProps::kThermalExpansion, 0, Lenient(files, 0), Optional(files, 1));
             } else {
-                const int n = level == 1 ? 3 : 6;
+                const int n = level == MatProps::kLevelOrthotropic ? 3 : 6;
                 double a[6];
                 for (int i = 0; i < n; ++i) a[i] = Lenient(files, i);
                 const double t = count >= n + 1 ? Lenient(files, n) : 0.0;

@@ -7,6 +7,9 @@
 #include "ktools/fem/id_set.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_reader_sets.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -173,7 +176,7 @@ void ReadNode(AbaqusModelReader& reader)
             for (int i = 0; i < 3; ++i) p[i] = q[i];
         }
         int id = written;
-        if (reader.structureLevel == 3) {
+        if (reader.structureLevel == AbaqusModelReader::kAssemblyLevel) {
             id = AbaqusSets::NextId(model.highestIds.node, "node");
             reader.assemblyNodeIds.Insert(written, id);
         }
@@ -204,9 +207,9 @@ void ReadNset(AbaqusModelReader& reader)
     const bool hasElset = HasParam(values, "ELSET");
     FemModel& model = *reader.current;
 
-    if (reader.readMode == 1) {
+    if (reader.readMode == kAbaqusReadCutGlobal) {
         const String upper = name.ToUpper();
-        if (upper == "AUTO_CUT_SURF" || upper == "GLOBAL_CONNECT_SURF") {
+        if (upper == Names::kAutoCutSurf || upper == Names::kGlobalConnectSurf) {
             AbaqusModelReader::Warn("Imported model already contains nset %s", name.CStr());
             AbaqusModelReader::Warn("This will conflict with local/global files created here");
         }
@@ -251,7 +254,7 @@ void ReadNset(AbaqusModelReader& reader)
     if ((lower.Length() > 16 && StartsWith(lower, "crack_main_side_")) || StartsWith(lower, "crack_mate_side_")) return;
     const bool ordered = unsorted || StartsWith(lower, "front_nodes_") || StartsWith(lower, "front_temp_nodes_") ||
                          StartsWith(lower, "all_main_side_") || StartsWith(lower, "all_mate_side_") ||
-                         StartsWith(lower, "all_front_nodes");
+                         StartsWith(lower, Names::kAllFrontNodes);
     if (ordered) name = lower;
 
     FemModel::IdSet* set = model.GetOrAddNodeSet(name);
@@ -278,7 +281,7 @@ void ReadNset(AbaqusModelReader& reader)
         for (int id : expanded())
             if (const int* to = instanceMap->Lookup(id)) mapped.Append(*to);  // a node the part never had is dropped
         set->AddIds(mapped, false);
-    } else if (reader.structureLevel == 3) {
+    } else if (reader.structureLevel == AbaqusModelReader::kAssemblyLevel) {
         List<int> mapped;
         for (int id : expanded()) {
             const int* to = reader.assemblyNodeIds.Lookup(id);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "testsupport/log_capture.hpp"
 #include "testsupport/near.hpp"
+#include "testsupport/number_texts.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_test_decks.hpp"
 
@@ -22,6 +25,27 @@ void ExpectNode(const FemModel& model, int id, double x, double y, double z)
     EXPECT_TRUE(KelTest::Near(node->position.x, x, 0, 1e-12)) << id;
     EXPECT_TRUE(KelTest::Near(node->position.y, y, 0, 1e-12)) << id;
     EXPECT_TRUE(KelTest::Near(node->position.z, z, 0, 1e-12)) << id;
+}
+
+// Deck coordinates read by the one number rule: every text of the table that fits in one
+// field (no comma) gives the table's answer as a node's x.
+TEST(AbaqusReadNode, NumberTextTable)
+{
+    std::string deck = "*NODE\n";
+    std::vector<const KelTest::NumberText*> used;
+    for (const KelTest::NumberText& n : KelTest::kNumberTexts) {
+        if (std::string(n.text).find(',') != std::string::npos) continue;
+        used.push_back(&n);
+        deck += std::to_string(used.size()) + ", " + n.text + ", 0, 0\n";
+    }
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_nodes_number_texts", deck));
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        const FemModel::Node* node = model.FindNode(static_cast<int>(i + 1));
+        ASSERT_NE(node, nullptr) << used[i]->text;
+        EXPECT_TRUE(KelTest::SameNumber(node->position.x, used[i]->value))
+            << '"' << used[i]->text << "\" read " << node->position.x;
+    }
 }
 
 TEST(AbaqusReadNode, CoordinateSystemsOfNodeLines)

@@ -4,13 +4,16 @@
 #include <algorithm>
 
 #include "ktools/base/c_numbers.hpp"
-#include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -265,9 +268,9 @@ void FinishSections(AbaqusModelReader& reader)
     // A step keyword kept as text may name a material (the solver's *CHANGE SOLID SECTION,
     // MATERIAL=...): dropping it would leave the written step naming a material the deck lacks.
     for (const FemModel::LoadStep& step : model.loadSteps) {
-        if (!step.values || !step.values->Contains("pass_through_blocks")) continue;
+        if (!step.values || !step.values->Contains(Names::kPassThroughBlocks)) continue;
         const FemModel::ValueDict& values = *step.values;
-        for (const String& key : *FemModel::GetStringListValue(values, "pass_through_blocks")) {
+        for (const String& key : *FemModel::GetStringListValue(values, Names::kPassThroughBlocks)) {
             if (!values.Contains(key)) continue;
             const List<String>* lines = FemModel::GetStringListValue(values, key);
             if (lines->Count() == 0) continue;

@@ -3,6 +3,9 @@
 // text of that step.
 #include "ktools/fem/named_values.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::FemModel;
 using KTools::List;
@@ -94,14 +97,14 @@ void ReadStep(AbaqusModelReader& reader)
         } else if (procedure == "*COUPLED THERMAL-ELECTRICAL") {
             FemModel::SetStringValue(stepValues, "AnalType", "electrical");
         } else if (procedure == "*FREQUENCY" || procedure == "*STEADY STATE DYNAMICS") {
-            FemModel::SetStringValue(stepValues, "modal_step", "yes");
+            FemModel::SetStringValue(stepValues, Names::kModalStep, "yes");
             modal = true;
         } else if (procedure == "*MODAL DYNAMIC") {
             FemModel::SetStringValue(stepValues, "modal_dynamic", "yes");
             modal = true;
         }
-        if (modal && !reader.model->modelValues.Contains("modal_analysis"))
-            FemModel::SetStringValue(reader.model->modelValues, "modal_analysis", "yes");
+        if (modal && !reader.model->modelValues.Contains(Names::kModalAnalysis))
+            FemModel::SetStringValue(reader.model->modelValues, Names::kModalAnalysis, "yes");
         List<String> extra;
         for (;;) {
             files.NextLine();
@@ -130,7 +133,7 @@ void ReadOutputRequest(AbaqusModelReader& reader)
 {
     AbaqusFileStack& files = reader.files;
     auto endsBlock = [&files]() { return files.NumValues() == 0 || files[0].CharAt(0) == '*'; };
-    if (reader.readMode == 3) {
+    if (reader.readMode == kAbaqusReadCutLocal) {
         for (;;) {
             files.NextLine();
             if (files.AtEnd() || endsBlock()) break;

@@ -286,13 +286,13 @@ void ReadPart(AbaqusModelReader& reader)
     reader.partIndex.Insert(name, reader.partModels.Count());
     reader.partModels.Append(std::make_unique<FemModel>());
     reader.current = reader.partModels[-1].get();
-    reader.structureLevel = 1;
+    reader.structureLevel = AbaqusModelReader::kPartLevel;
 }
 
 void ReadEndPart(AbaqusModelReader& reader)
 {
     reader.current = reader.model;
-    reader.structureLevel = 0;
+    reader.structureLevel = AbaqusModelReader::kModelLevel;
 }
 
 void ReadAssembly(AbaqusModelReader& reader)
@@ -303,10 +303,10 @@ void ReadAssembly(AbaqusModelReader& reader)
     ReplaceQuotesAndBlanks(name);
     reader.assemblyName = name;
     reader.assemblyNames.Append(name);
-    reader.structureLevel = 3;
+    reader.structureLevel = AbaqusModelReader::kAssemblyLevel;
 }
 
-void ReadEndAssembly(AbaqusModelReader& reader) { reader.structureLevel = 0; }
+void ReadEndAssembly(AbaqusModelReader& reader) { reader.structureLevel = AbaqusModelReader::kModelLevel; }
 
 void ReadInstance(AbaqusModelReader& reader)
 {
@@ -328,7 +328,7 @@ void ReadInstance(AbaqusModelReader& reader)
     reader.instancePart = part;
     reader.instanceModel = std::make_unique<FemModel>();
     reader.current = reader.instanceModel.get();
-    reader.structureLevel = 2;
+    reader.structureLevel = AbaqusModelReader::kInstanceLevel;
 
     double t[3] = {0, 0, 0}, a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
     double angle = 0;
@@ -361,7 +361,7 @@ void ReadEndInstance(AbaqusModelReader& reader)
     reader.instanceModel.reset();
     reader.instanceSkipped = false;
     reader.current = reader.model;
-    reader.structureLevel = 3;
+    reader.structureLevel = AbaqusModelReader::kAssemblyLevel;
 }
 
 void ReadEnd(AbaqusModelReader& reader)
@@ -371,7 +371,7 @@ void ReadEnd(AbaqusModelReader& reader)
     if (upper == "PART")
         ReadEndPart(reader);
     else if (upper == "ASSEMBLY")
-        reader.structureLevel = 0;
+        reader.structureLevel = AbaqusModelReader::kModelLevel;
     else if (upper == "STEP")
         reader.blockKind = String();
     else if (!(upper == "INSTANCE"))

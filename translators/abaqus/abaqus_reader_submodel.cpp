@@ -10,6 +10,9 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -117,7 +120,7 @@ void ReadSubmodelDsload(AbaqusModelReader& reader, const Dict<String, String>& v
         String name = ToModelName(files[0]);
         FindSurfaceByName(reader, name);
         if (const int* id = model.surfaceNames.Lookup(name)) {
-            BoundCond* bc = model.AddBoundCond(22, BoundCond::kTargetSurface, *id);
+            BoundCond* bc = model.AddBoundCond(BoundCond::kSubmodPress, BoundCond::kTargetSurface, *id);
             SetSubmodelValues(*bc, values);
             AttachToStep(CurrentStep(reader), *bc);
         } else {
@@ -147,7 +150,7 @@ void ReadSubmodelBoundary(AbaqusModelReader& reader, const Dict<String, String>&
         unsigned mask = 0;
         for (int dof : dofs)
             if (dof >= 1 && dof <= 6) mask |= kDofBits[dof - 1];
-        BoundCond* bc = model.AddBoundCond(21, BoundCond::kTargetNodeSet, set->id, mask);
+        BoundCond* bc = model.AddBoundCond(BoundCond::kSubmodDisp, BoundCond::kTargetNodeSet, set->id, mask);
         FemModel::SetStringValue(bc->values.Ensure(), "SUBMODEL", "yes");
         SetSubmodelValues(*bc, values);
         AttachToStep(CurrentStep(reader), *bc);
@@ -198,11 +201,11 @@ void ReadInitialConditions(AbaqusModelReader& reader)
                 AbaqusModelReader::Warn("Initial conditions not set");
                 continue;
             }
-            BoundCond* bc = model.AddBoundCond(17, BoundCond::kTargetNodeSet, set->id);
+            BoundCond* bc = model.AddBoundCond(BoundCond::kTemp, BoundCond::kTargetNodeSet, set->id);
             bc->value[0] = value;
             AttachToStep(model.loadSteps[0], *bc);
             FemModel::SetFloatValue(BaseValues(reader), "initial_conditions_temperature_value", value);
-            FemModel::SetFloatValue(BaseValues(reader), "ref_temp", value);
+            FemModel::SetFloatValue(BaseValues(reader), Names::kRefTemp, value);
         }
         files.PushBackLine();
         return;

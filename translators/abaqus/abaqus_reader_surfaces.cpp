@@ -56,11 +56,11 @@ void AbaqusModelReader::MakeNodeSurface(const String& name, bool named, const Li
 {
     FemModel& target = *current;
     if (!named) {
-        if (structureLevel == 2) {
+        if (structureLevel == kInstanceLevel) {
             Warn("Surface node instance mapping not done");
             return;
         }
-        if (structureLevel == 3) {
+        if (structureLevel == kAssemblyLevel) {
             Warn("Surface node assembly mapping not done");
             return;
         }
@@ -90,11 +90,11 @@ void AbaqusModelReader::MakeElementSurface(const String& name, bool named, const
 {
     FemModel& target = *current;
     if (!named) {
-        if (structureLevel == 2) {
+        if (structureLevel == kInstanceLevel) {
             Warn("Surface element instance mapping not done");
             return;
         }
-        if (structureLevel == 3) {
+        if (structureLevel == kAssemblyLevel) {
             Warn("Surface element assembly mapping not done");
             return;
         }
@@ -210,7 +210,7 @@ void FindSurfaceByName(AbaqusModelReader& reader, String& name)
             return;
         }
     }
-    if (reader.readMode < 3) {
+    if (reader.readMode < kAbaqusReadCutLocal) {
         AbaqusModelReader::Warn("Surface %s not defined; check case and/or spelling", name.CStr());
         KTools::Logger::Instance().Warning("Or surface might be used before it is defined");
     }

@@ -8,6 +8,9 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::List;
 using KTools::String;
@@ -537,8 +540,8 @@ void WriteAbaqusDtpScript(const String& inputPath, const AbaqusOutOptions& optio
     const String folder = inputPath.DirName();
     const String directory = options.include_path && !folder.IsEmpty() ? folder : String(".");
     const char* nodeSet = options.output_nset == 1   ? "LOCAL_CRACKED_NODES"
-                          : options.output_nset == 2 ? "ALL_TEMPLATE_NODES"
-                                                     : "all_nodes";
+                          : options.output_nset == 2 ? Names::kDeckAllTemplateNodes
+                                                     : Names::kAllNodes;
     const std::string text = DtpScriptText(version != 0, directory, JobName(inputPath), nodeSet,
                                            options.output_frequency == 1, options.nodal_strain,
                                            options.contour_integral);

@@ -87,7 +87,7 @@ void AbaqusModelWriter::WriteDloadHeader(const String& op, const String& amplitu
 
 void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
 {
-    if (bc.type != 24 && bc.type != 25 && bc.type != 26) {
+    if (bc.type != BoundCond::kOmega && bc.type != BoundCond::kCoriolis && bc.type != BoundCond::kAccel) {
         Warn("Not writing boundary condition data type %d", bc.type);
         return;
     }
@@ -107,7 +107,7 @@ void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
         if (list == nullptr || list->Count() != 6) return;
         for (double v : *list) out << ", " << v;
     };
-    if (bc.type == 24) {
+    if (bc.type == BoundCond::kOmega) {
         out << target.CStr() << ", CENTRIF, " << bc.value[0] * bc.value[0];
         const List<double>* axis = FloatList(bc, "CENT");
         if (axis != nullptr && axis->Count() == 6) {
@@ -121,7 +121,7 @@ void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
         out << '\n';
         return;
     }
-    if (bc.type == 25) {
+    if (bc.type == BoundCond::kCoriolis) {
         out << target.CStr() << ", CORIOLIS, " << bc.value[0];
         six(FloatList(bc, "CORIO"));
         out << '\n';
@@ -145,14 +145,14 @@ void AbaqusModelWriter::WriteDsload(const BoundCond& bc, bool newOp)
 {
     // A uniform pressure on a node set (as a NASTRAN PLOAD4 of one pressure is read) is written
     // on the set's faces like a tabled one; dropping it would lose the load.
-    const bool uniformOnNodes = bc.type == 11 && bc.targetKind == BoundCond::kTargetNodeSet;
-    if ((bc.type == 11 && !uniformOnNodes) || bc.type == 14) {
+    const bool uniformOnNodes = bc.type == BoundCond::kPress && bc.targetKind == BoundCond::kTargetNodeSet;
+    if ((bc.type == BoundCond::kPress && !uniformOnNodes) || bc.type == BoundCond::kTract) {
         Warn("Not writing boundary condition data type %d", bc.type);
         return;
     }
     const String op = newOp ? String("NEW") : String();
     const double v = -bc.value[0];
-    const bool traction = bc.type == 13;
+    const bool traction = bc.type == BoundCond::kTractTable;
     const bool shear = Has(bc, "SHEAR_TRACTION");
     auto direction = [&]() {
         for (int i = 1; i <= 3; ++i) out << ", " << bc.value[i];

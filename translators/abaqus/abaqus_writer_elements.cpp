@@ -6,6 +6,9 @@
 #include "ktools/fem/section.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -128,7 +131,7 @@ void AbaqusModelWriter::WriteElements()
     bool massWithoutSet = false;
     bool grouped = false;
     for (auto it = model.otherElems.Begin(); it.Valid(); it.Next()) {
-        const String type = NativeType(it.Value(), "native_element_etype");
+        const String type = NativeType(it.Value(), Names::kNativeEtype);
         const String set = NativeType(it.Value(), "native_element_elset");
         if (type == "MASS" && set.IsEmpty()) massWithoutSet = true;
         if ((!type.IsEmpty() && !(type == "MASS")) || (type == "MASS" && !set.IsEmpty())) grouped = true;
@@ -139,7 +142,7 @@ void AbaqusModelWriter::WriteElements()
         out << "*Element, type=MASS\n";
         for (int id : otherKeys) {
             const FemModel::Elem& elem = *model.otherElems.Lookup(id);
-            if (!(NativeType(elem, "native_element_etype") == "MASS")) continue;
+            if (!(NativeType(elem, Names::kNativeEtype) == "MASS")) continue;
             otherLine(id, elem);
             massIds.Insert(id, id + offset);
         }
@@ -150,7 +153,7 @@ void AbaqusModelWriter::WriteElements()
         for (int id : otherKeys) {
             if (massIds.Contains(id)) continue;
             const FemModel::Elem& elem = *model.otherElems.Lookup(id);
-            const String type = NativeType(elem, "native_element_etype");
+            const String type = NativeType(elem, Names::kNativeEtype);
             if (type.IsEmpty()) continue;
             String set = NativeType(elem, "native_element_elset");
             if (set.IsEmpty()) set = type + "_elems";
@@ -301,7 +304,7 @@ void AbaqusModelWriter::WriteElementSets()
         const FemModel::IdSet& set = *model.elemSets.Lookup(setId);
         const String lower = set.name.ToLower();
         if (lower.Substring(0, 16) == "crack_main_side_" || lower.Substring(0, 16) == "crack_mate_side_" ||
-            lower.Substring(0, 14) == "template_ring_") {
+            lower.Substring(0, 14) == Names::kTemplateRingPrefix) {
             if (writtenElemSets.Contains(lower)) continue;
             writtenElemSets.Insert(lower, 0);
         }

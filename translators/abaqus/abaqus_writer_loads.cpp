@@ -73,9 +73,11 @@ void AbaqusModelWriter::FindStepOpNew(bool& boundaryNew, bool& cloadNew, bool& d
     for (int i = 0; i < step->conditionIds.Count() && !(boundaryNew && cloadNew && dloadNew); ++i) {
         const BoundCond* bc = model.boundConds.Lookup(step->conditionIds[i]);
         if (bc == nullptr || !OpIsNew(*bc)) continue;
-        if (bc->type == 1 || bc->type == 2) boundaryNew = true;
-        if (bc->type == 4 || bc->type == 5) cloadNew = true;
-        if (bc->type == 10 || bc->type == 11 || bc->type == 13 || bc->type == 14) dloadNew = true;
+        if (bc->type == BoundCond::kDispTable || bc->type == BoundCond::kDisp) boundaryNew = true;
+        if (bc->type == BoundCond::kForceTable || bc->type == BoundCond::kForce) cloadNew = true;
+        if (bc->type == BoundCond::kPressTable || bc->type == BoundCond::kPress || bc->type == BoundCond::kTractTable ||
+            bc->type == BoundCond::kTract)
+            dloadNew = true;
     }
 }
 
@@ -209,9 +211,9 @@ void AbaqusModelWriter::WriteBoundaryConditions()
             // displacements are written too: leaving them out would free the nodes they hold.
             // Fixed temperatures and potentials of the model data hold in every step: left out,
             // the deck would solve another problem.
-            if (bc->type == 1 || bc->type == 2) WriteDisplacementBoundary(*bc, false);
-            if (bc->type == 19 || bc->type == 20) WriteSurfaceTempBoundary(*bc);
-            if (bc->type == 30 || bc->type == 31) WriteElecPotentialBoundary(*bc);
+            if (bc->type == BoundCond::kDispTable || bc->type == BoundCond::kDisp) WriteDisplacementBoundary(*bc, false);
+            if (bc->type == BoundCond::kSurfTempTable || bc->type == BoundCond::kSurfTemp) WriteSurfaceTempBoundary(*bc);
+            if (bc->type == BoundCond::kElecPot || bc->type == BoundCond::kElecPotTable) WriteElecPotentialBoundary(*bc);
             continue;
         }
         if (bc->type != lastBoundaryType) {
@@ -221,51 +223,51 @@ void AbaqusModelWriter::WriteBoundaryConditions()
             lastBoundaryType = bc->type;
         }
         switch (bc->type) {
-        case 1:
-        case 2:
+        case BoundCond::kDispTable:
+        case BoundCond::kDisp:
             WriteDisplacementBoundary(*bc, boundaryNew);
             break;
-        case 4:
-        case 5:
-        case 7:
-        case 8:
+        case BoundCond::kForceTable:
+        case BoundCond::kForce:
+        case BoundCond::kMomentTable:
+        case BoundCond::kMoment:
             WriteConcentratedLoad(*bc, cloadNew);
             break;
-        case 10:
-        case 11:
-        case 13:
-        case 14:
+        case BoundCond::kPressTable:
+        case BoundCond::kPress:
+        case BoundCond::kTractTable:
+        case BoundCond::kTract:
             WriteDsload(*bc, dloadNew);
             break;
-        case 16:
-        case 17:
+        case BoundCond::kTempTable:
+        case BoundCond::kTemp:
             WriteTemperature(*bc);
             break;
-        case 21:
+        case BoundCond::kSubmodDisp:
             WriteSubmodelBoundary(*bc);
             break;
-        case 22:
+        case BoundCond::kSubmodPress:
             WriteSubmodelDsload(*bc);
             break;
-        case 24:
-        case 25:
-        case 26:
+        case BoundCond::kOmega:
+        case BoundCond::kCoriolis:
+        case BoundCond::kAccel:
             WriteBodyLoad(*bc);
             break;
         case 32:
         case 33:
             WriteCurrentDensity(*bc);
             break;
-        case 19:
-        case 20:
+        case BoundCond::kSurfTempTable:
+        case BoundCond::kSurfTemp:
             WriteSurfaceTempBoundary(*bc);
             break;
-        case 30:
-        case 31:
+        case BoundCond::kElecPot:
+        case BoundCond::kElecPotTable:
             WriteElecPotentialBoundary(*bc);
             break;
-        case 28:
-        case 29:
+        case BoundCond::kCftPress:
+        case BoundCond::kCftTract:
         case 34:
         case 35:
             break;

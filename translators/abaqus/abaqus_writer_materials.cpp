@@ -133,11 +133,14 @@ void AbaqusModelWriter::WriteMaterials()
         } else if (HasPoints(mat, MatProps::kYoungsModulus, 1)) {
             elastic = mat.GetTable(MatProps::kYoungsModulus, 0);
             out << "*Elastic, TYPE=ENGINEERING CONSTANTS\n";
+            constexpr int e = MatProps::kYoungsModulus;
+            constexpr int nu = MatProps::kMajorPoisson;
+            constexpr int g = MatProps::kShearModulus;
             for (const auto& point : elastic->points) {
                 const double t = point.first;
-                values({{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 2}, {2, 1}, {4, 0}, {4, 2}}, t);
+                values({{e, 0}, {e, 1}, {e, 2}, {nu, 0}, {nu, 2}, {nu, 1}, {g, 0}, {g, 2}}, t);
                 out << '\n';
-                values({{4, 1}}, t);
+                values({{g, 1}}, t);
                 temperature(*elastic, t);
                 out << '\n';
             }
@@ -145,7 +148,7 @@ void AbaqusModelWriter::WriteMaterials()
             elastic = mat.GetTable(MatProps::kYoungsModulus, 0);
             out << "*Elastic, TYPE=ISOTROPIC\n";
             for (const auto& point : elastic->points) {
-                values({{1, 0}, {2, 0}}, point.first);
+                values({{MatProps::kYoungsModulus, 0}, {MatProps::kMajorPoisson, 0}}, point.first);
                 temperature(*elastic, point.first);
                 out << '\n';
             }

@@ -7,6 +7,9 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::FemModel;
 using KTools::List;
@@ -119,7 +122,7 @@ void AbaqusModelWriter::WriteFamilyBlocks(int stepIndex, bool load)
 {
     if (outputMode == kAbaqusOutIntermediate) return;
     const FemModel::ValueDict* values = StepValues(model, stepIndex);
-    const List<String>* keys = Lines(values, "pass_through_blocks");
+    const List<String>* keys = Lines(values, Names::kPassThroughBlocks);
     if (keys == nullptr) return;
     if (load) lastOneLineBlock = String();
     for (const String& key : *keys) {
@@ -142,7 +145,7 @@ void AbaqusModelWriter::WriteStepHeader()
     out << "** loading and boundary conditions \n** for load case " << n << '\n';
     if (n >= model.loadSteps.Count()) return;
     const FemModel::ValueDict* values = StepValues(model, n);
-    const bool cft = Holds(values, "CFT_new_load_step");
+    const bool cft = Holds(values, Names::kCftNewLoadStep);
     const bool stored = Holds(values, "Step") && !cft;
     const bool forced = options.crack_face_contact && options.crack_contact.nlgeom;
     auto writeStored = [&](bool withStepLine) {
@@ -158,7 +161,7 @@ void AbaqusModelWriter::WriteStepHeader()
         const FemModel::ValueDict* templ = nullptr;
         for (int j = n - 1; j >= 1 && templ == nullptr; --j) {
             const FemModel::ValueDict* candidate = StepValues(model, j);
-            if (candidate == nullptr || candidate->Contains("CFT_new_load_step")) continue;
+            if (candidate == nullptr || candidate->Contains(Names::kCftNewLoadStep)) continue;
             templ = candidate;
         }
         const String step = Text(templ, "Step");
@@ -185,7 +188,7 @@ void AbaqusModelWriter::WriteStepHeader()
         else
             out << (options.contour_integral ? "0.2, 1.0 \n" : "1., 1., 1e-05, 1. \n");
     } else if (!forced && !stored) {
-        const char* tag = Holds(values, "CFT_added_to_load_step") ? "-added_CFT-" : "-unknown-";
+        const char* tag = Holds(values, Names::kCftAddedToLoadStep) ? "-added_CFT-" : "-unknown-";
         out << "*Step, name=Step" << tag << n << ", nlgeom=NO \n*Static \n1., 1., 1e-05, 1. \n";
     } else if (!forced) {
         writeStored(true);
@@ -230,28 +233,28 @@ void AbaqusModelWriter::WriteStepHeader()
 void AbaqusModelWriter::WriteCftTemperatures()
 {
     const FemModel::ValueDict* values = StepValues(model, currentStep);
-    if (!Holds(values, "CFT_new_load_step")) return;
-    if (!Holds(values, "CFT_temp_source")) {
+    if (!Holds(values, Names::kCftNewLoadStep)) return;
+    if (!Holds(values, Names::kCftTempSource)) {
         out << "** temps from previous load step retained\n** uncomment the next two lines to change all temp\n"
                "** *TEMPERATURE, op=new \n** all_nodes, 0.0\n";
         return;
     }
-    const String source = Text(values, "CFT_temp_source");
-    if (source == "CONSTANT" && Holds(values, "CFT_constant_temp")) {
-        out << "*TEMPERATURE, op=new \nall_nodes, " << FemModel::GetFloatValue(*values, "CFT_constant_temp") << '\n';
+    const String source = Text(values, Names::kCftTempSource);
+    if (source == "CONSTANT" && Holds(values, Names::kCftConstantTemp)) {
+        out << "*TEMPERATURE, op=new \nall_nodes, " << FemModel::GetFloatValue(*values, Names::kCftConstantTemp) << '\n';
         return;
     }
     if (source == "PRIOR_LS") {
-        if (Holds(values, "CFT_loadstep_temp"))
-            out << "** temps from load step " << FemModel::GetIntValue(*values, "CFT_loadstep_temp")
+        if (Holds(values, Names::kCftLoadStepTemp))
+            out << "** temps from load step " << FemModel::GetIntValue(*values, Names::kCftLoadStepTemp)
                 << "\n** not handled yet \n";
         else
             out << "** temps from previous load step retained\n";
         return;
     }
-    if (source == "MESH_FILE" && Holds(values, "CFT_file_temp"))
+    if (source == "MESH_FILE" && Holds(values, Names::kCftFileTemp))
         out << "** replace existing temps\n** with temps from external file\n";
-    if (Holds(values, "CFT_allow_therm_expan") && FemModel::GetIntValue(*values, "CFT_allow_therm_expan") == 0)
+    if (Holds(values, Names::kCftAllowThermExpan) && FemModel::GetIntValue(*values, Names::kCftAllowThermExpan) == 0)
         out << "** zero expansion prior to solving CFT load step\n";
 }
 
@@ -260,12 +263,12 @@ void AbaqusModelWriter::WriteStep(bool hasInitialTemperatures)
     const int i = currentStep;
     const FemModel::ValueDict* values = StepValues(model, i);
     WriteStepHeader();
-    if (Holds(values, "CFT_new_load_step")) {
+    if (Holds(values, Names::kCftNewLoadStep)) {
         out << "*DLOAD, OP=NEW \n*DSLOAD, OP=NEW \n";
-        if (Holds(values, "CFT_allow_therm_expan") && FemModel::GetIntValue(*values, "CFT_allow_therm_expan") == 0)
+        if (Holds(values, Names::kCftAllowThermExpan) && FemModel::GetIntValue(*values, Names::kCftAllowThermExpan) == 0)
             out << "*FIELD, VARIABLE=1 \nall_nodes, 2 \n";
         WriteCftTemperatures();
-    } else if (i > 1 && Holds(StepValues(model, i - 1), "CFT_added_to_load_step")) {
+    } else if (i > 1 && Holds(StepValues(model, i - 1), Names::kCftAddedToLoadStep)) {
         Warn("CFT forces from previous load step not deleted");
     }
     WriteLoadPassThroughBlocks(i);
@@ -280,20 +283,20 @@ void AbaqusModelWriter::WriteOutputRequests(int stepIndex, bool hasInitialTemper
 {
     int source = stepIndex;
     bool borrowing = false;
-    if (Holds(StepValues(model, stepIndex), "CFT_new_load_step") && stepIndex > 1) {
+    if (Holds(StepValues(model, stepIndex), Names::kCftNewLoadStep) && stepIndex > 1) {
         for (int j = stepIndex - 1; j >= 0; --j) {
             const FemModel::ValueDict* candidate = StepValues(model, j);
-            if (candidate == nullptr || candidate->Contains("CFT_new_load_step")) continue;
+            if (candidate == nullptr || candidate->Contains(Names::kCftNewLoadStep)) continue;
             source = j;
             borrowing = true;
             break;
         }
     }
     const FemModel::ValueDict* values = StepValues(model, source);
-    const bool temperatures = Holds(values, "has_nonzero_temp") || hasInitialTemperatures;
+    const bool temperatures = Holds(values, Names::kHasNonzeroTemp) || hasInitialTemperatures;
     const bool elementWanted = model.modelValues.Contains("initial_conditions_stress") || options.contour_integral;
     const bool contactWanted = options.crack_face_contact;
-    const List<String>* keys = Lines(values, "pass_through_blocks");
+    const List<String>* keys = Lines(values, Names::kPassThroughBlocks);
     if (keys == nullptr) {
         out << "*Output, field\n*Node Output\nU, NT, RF, CF \n";
         if (elementWanted) out << "*Element Output\nE, EE, THE, ENER, S \n";

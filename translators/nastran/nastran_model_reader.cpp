@@ -6,6 +6,9 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "msh3d/base/check_mesh.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
+
+namespace Names = AnsysValueNames;
 
 namespace {
 
@@ -371,11 +374,11 @@ void NastranModelReader::StatusCheck()
             CheckMesh check(model);
             result = check.Run(meshCheckFlags, elemIds, nodeIds);
         }
-        if (result == 1) FemModel::SetStringValue(model.modelValues, "status_check_fail", "yes");
-        if (result == 2) FemModel::SetStringValue(model.modelValues, "status_check_fail", "maybe");
-        if (elemIds.Count() > 0) ElemSetNamed(model, "check_elems")->AddIds(elemIds, false);
+        if (result == 1) FemModel::SetStringValue(model.modelValues, Names::kStatusCheckFail, "yes");
+        if (result == 2) FemModel::SetStringValue(model.modelValues, Names::kStatusCheckFail, "maybe");
+        if (elemIds.Count() > 0) ElemSetNamed(model, Names::kCheckElems)->AddIds(elemIds, false);
         if (nodeIds.Count() > 0) {
-            FemModel::IdSet* slivers = ElemSetNamed(model, "sliver_elems");
+            FemModel::IdSet* slivers = ElemSetNamed(model, Names::kSliverElems);
             for (const int node : nodeIds)
                 if (const auto* elems = model.nodeElemMap.Lookup(node)) slivers->AddIds(**elems, false);
         }

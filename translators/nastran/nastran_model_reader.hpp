@@ -35,6 +35,7 @@ class NastranModelReader {
 public:
     using Handler = void (NastranModelReader::*)();
 
+    static constexpr int kCutGlobalMode = 1;   ///< the global model of a submodel cut
     static constexpr int kGlobalModelMode = 4;
     static constexpr int kMeshOnlyMode = 7;
 

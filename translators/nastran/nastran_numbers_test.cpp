@@ -11,6 +11,7 @@
 #include <string>
 
 #include "testsupport/log_capture.hpp"
+#include "testsupport/number_texts.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
@@ -82,6 +83,17 @@ TEST(NastranNumbers, ParseNastranRealByHand)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseNastranReal(c.text), c.value);
+    }
+}
+
+// The number texts every reader answers alike. The one text the NASTRAN form reads otherwise:
+// its leading minus is taken off before the rest is read, so "-+3" is minus "+3".
+TEST(NastranNumbers, NumberTextTable)
+{
+    for (const KelTest::NumberText& n : KelTest::kNumberTexts) {
+        const double expected = std::string(n.text) == "-+3" ? -3.0 : n.value;
+        EXPECT_TRUE(KelTest::SameNumber(ParseNastranReal(n.text), expected))
+            << '"' << n.text << "\" read " << ParseNastranReal(n.text);
     }
 }
 

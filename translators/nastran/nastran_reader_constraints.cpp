@@ -3,7 +3,10 @@
 // SPC and TEMP selections.
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -13,11 +16,6 @@ using KTools::String;
 namespace {
 
 using BC = FemModel::BoundCond;
-
-constexpr int kDispTable = 1;
-constexpr int kDisp = 2;
-constexpr int kTempTable = 16;
-constexpr int kTemp = 17;
 
 bool Blank(const String& field)
 {
@@ -148,7 +146,7 @@ void NastranModelReader::ConvertConstraints()
 void NastranModelReader::AddConstraintConditions(const char* kind, int sid, const List<int>& grids,
                                                  const List<String>& dofs, const List<double>& values)
 {
-    const unsigned bits[6] = {1u, 2u, 4u, 16u, 32u, 64u};
+    const unsigned bits[6] = {BC::kX, BC::kY, BC::kZ, BC::kRX, BC::kRY, BC::kRZ};
     for (int d = 0; d < 6; ++d) {
         const char digit = static_cast<char>('1' + d);
         List<int> order;
@@ -173,12 +171,12 @@ void NastranModelReader::AddConstraintConditions(const char* kind, int sid, cons
         const int setId = set->id;
         BC* bc = nullptr;
         if (uniform) {
-            bc = model.AddBoundCond(kDisp, BC::kTargetNodeSet, setId, bits[d]);
+            bc = model.AddBoundCond(BC::kDisp, BC::kTargetNodeSet, setId, bits[d]);
             bc->value[0] = first;
         } else {
             FemModel::IdSet* target = model.FindNodeSetById(setId);
             target->valueTables.Append(map);
-            bc = model.AddBoundCond(kDispTable, BC::kTargetNodeSet, setId, bits[d]);
+            bc = model.AddBoundCond(BC::kDispTable, BC::kTargetNodeSet, setId, bits[d]);
             bc->hasTable = 1;
             bc->tableIndex = target->valueTables.Count() - 1;
         }
@@ -224,9 +222,9 @@ void NastranModelReader::ReadTemperature()
     take(fields);
     while (NextCardOfSameSet("TEMP", sid)) take(stack->Top().ReadFields(-1));
     FemModel::IdSet* all = model.FindNodeSetById(0);
-    if (all == nullptr) all = model.AddNodeSet(0, "all_nodes");
+    if (all == nullptr) all = model.AddNodeSet(0, Names::kAllNodes);
     all->valueTables.Append(table);
-    BC* bc = model.AddBoundCond(kTempTable, BC::kTargetNodeSet, 0);
+    BC* bc = model.AddBoundCond(BC::kTempTable, BC::kTargetNodeSet, 0);
     bc->hasTable = 1;
     bc->tableIndex = model.FindNodeSetById(0)->valueTables.Count() - 1;
     FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
@@ -260,9 +258,9 @@ void NastranModelReader::ReadTemperatureDefault()
     FemModel::LoadStep& first = model.loadSteps[0];
     if (first.values && first.values->Contains("initial_temperature_id") &&
         FemModel::GetIntValue(*first.values, "initial_temperature_id") == sid)
-        FemModel::SetFloatValue(first.values.Ensure(), "ref_temp", t);
-    if (model.FindNodeSetById(0) == nullptr) model.AddNodeSet(0, "all_nodes");
-    BC* bc = model.AddBoundCond(kTemp, BC::kTargetNodeSet, 0);
+        FemModel::SetFloatValue(first.values.Ensure(), Names::kRefTemp, t);
+    if (model.FindNodeSetById(0) == nullptr) model.AddNodeSet(0, Names::kAllNodes);
+    BC* bc = model.AddBoundCond(BC::kTemp, BC::kTargetNodeSet, 0);
     bc->value[0] = t;
     FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
     AttachTemperature(bc->id, sid);

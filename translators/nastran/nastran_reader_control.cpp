@@ -4,7 +4,10 @@
 #include <string>
 
 #include "ktools/fem/id_set.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::FemModel;
 using KTools::List;
@@ -41,8 +44,8 @@ void NastranModelReader::ReadSol()
 {
     NastranFileIterator* card = &stack->Top();
     const List<String>& fields = card->ReadFields(-1);
-    if (fields.Count() > 0 && ParseNastranInt(fields[0]) == 103 && !model.modelValues.Contains("modal_analysis"))
-        SetYes(model.modelValues, "modal_analysis");
+    if (fields.Count() > 0 && ParseNastranInt(fields[0]) == 103 && !model.modelValues.Contains(Names::kModalAnalysis))
+        SetYes(model.modelValues, Names::kModalAnalysis);
     if (!model.modelValues.Contains("sol_cend")) FemModel::SetStringListValue(model.modelValues, "sol_cend", List<String>());
     for (;;) {
         // Looked up afresh each time: an INCLUDE met while advancing may replace the top file.
@@ -69,7 +72,7 @@ void NastranModelReader::ReadTitle()
             title += fields[i];
         }
     }
-    FemModel::SetStringValue(model.modelValues, "title", title);
+    FemModel::SetStringValue(model.modelValues, Names::kTitle, title);
     sectionName = "NAS_TITLE";
 }
 
@@ -182,7 +185,7 @@ void NastranModelReader::ReadMethod()
     const List<String>& fields = card.ReadFields(-1);
     if (fields.Count() >= 2 && fields[0] == "=") {
         const int id = ParseNastranInt(fields[1]);
-        if (eigenMethodIds.Contains(id)) SetYes(CurrentStep().values.Ensure(), "modal_step");
+        if (eigenMethodIds.Contains(id)) SetYes(CurrentStep().values.Ensure(), Names::kModalStep);
     }
     sectionName = "SUBCASE";
     KeepCaseControlLine(raw);
@@ -228,7 +231,7 @@ void NastranModelReader::ReadDynamicLoad()
             FemModel::LoadStep& step = CurrentStep();
             step.dloadSetId = ParseNastranInt(fields[1]);
             step.caseControl = true;
-            if (frequencyLoads) SetYes(model.modelValues, "modal_analysis");
+            if (frequencyLoads) SetYes(model.modelValues, Names::kModalAnalysis);
             step.values.Ensure();
         }
         // The selection is not kept: the writer makes it again from the step.
@@ -257,7 +260,7 @@ void NastranModelReader::ReadDynamicLoad()
         step.dloadScale = scale;
         for (int i = 0; i < members.Count(); ++i)
             if (!HasPair(step.dloadCombination, members[i].first)) step.AddDloadCombination(members[i]);
-        if (frequencyMember) SetYes(step.values.Ensure(), "modal_step");
+        if (frequencyMember) SetYes(step.values.Ensure(), Names::kModalStep);
     }
     pendingDloads.Remove(sid);
     pendingDloads.Insert(sid, members);

@@ -8,7 +8,10 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -20,15 +23,6 @@ using KTools::Vec3D;
 namespace {
 
 using BC = FemModel::BoundCond;
-
-constexpr int kForceTable = 4;
-constexpr int kForce = 5;
-constexpr int kMomentTable = 7;
-constexpr int kMoment = 8;
-constexpr int kPressureTable = 10;
-constexpr int kPressure = 11;
-constexpr int kOmega = 24;
-constexpr int kAccel = 26;
 
 bool IsBlankField(const String& field)
 {
@@ -57,12 +51,12 @@ bool HasPair(const List<Pair<int, double>>& list, int id)
 String NastranModelReader::ComponentName(unsigned component)
 {
     switch (component) {
-    case 1: return "x";
-    case 2: return "y";
-    case 4: return "z";
-    case 16: return "rx";
-    case 32: return "ry";
-    case 64: return "rz";
+    case BC::kX: return "x";
+    case BC::kY: return "y";
+    case BC::kZ: return "z";
+    case BC::kRX: return "rx";
+    case BC::kRY: return "ry";
+    case BC::kRZ: return "rz";
     default: return String();
     }
 }
@@ -116,8 +110,8 @@ void NastranModelReader::ReadForce()
         keepCard = 1;
         return;
     }
-    for (const char* name : {"ALL_MAIN_SIDE_NODES", "ALL_MATE_SIDE_NODES", "ALL_FRONT_NODES", "all_main_side_nodes",
-                             "all_mate_side_nodes", "all_front_nodes"}) {
+    for (const char* name : {"ALL_MAIN_SIDE_NODES", "ALL_MATE_SIDE_NODES", "ALL_FRONT_NODES", Names::kAllMainSideNodes,
+                             Names::kAllMateSideNodes, Names::kAllFrontNodes}) {
         if (const FemModel::IdSet* set = model.FindNodeSet(name)) {
             List<int> ids;
             set->GetNodeIds(ids, true);
@@ -226,7 +220,7 @@ void NastranModelReader::AddForceConditions(int sid, const List<int>& grids, con
     }
     set->AddIds(order, false);
     const int setId = set->id;
-    const unsigned bits[3] = {moment ? 16u : 1u, moment ? 32u : 2u, moment ? 64u : 4u};
+    const unsigned bits[3] = {moment ? BC::kRX : BC::kX, moment ? BC::kRY : BC::kY, moment ? BC::kRZ : BC::kZ};
     for (int c = 0; c < 3; ++c) {
         Dict<int, double> table;
         const double first = Component(*sums.Lookup(order[0]), c);
@@ -238,12 +232,12 @@ void NastranModelReader::AddForceConditions(int sid, const List<int>& grids, con
         }
         BC* bc = nullptr;
         if (uniform) {
-            bc = model.AddBoundCond(moment ? kMoment : kForce, BC::kTargetNodeSet, setId, bits[c]);
+            bc = model.AddBoundCond(moment ? BC::kMoment : BC::kForce, BC::kTargetNodeSet, setId, bits[c]);
             bc->value[0] = first;
         } else {
             FemModel::IdSet* target = model.FindNodeSetById(setId);
             target->valueTables.Append(table);
-            bc = model.AddBoundCond(moment ? kMomentTable : kForceTable, BC::kTargetNodeSet, setId, bits[c]);
+            bc = model.AddBoundCond(moment ? BC::kMomentTable : BC::kForceTable, BC::kTargetNodeSet, setId, bits[c]);
             bc->hasTable = 1;
             bc->tableIndex = target->valueTables.Count() - 1;
         }
@@ -324,7 +318,7 @@ void NastranModelReader::ReadGravity()
     const int sid = ParseNastranInt(fields[0]);
     const int cid = ParseNastranInt(fields[1]);
     if (!model.HasElemSet(0)) model.AddElemSet(0, "all_elements");
-    BC* bc = model.AddBoundCond(kAccel, BC::kTargetElemSet, 0);
+    BC* bc = model.AddBoundCond(BC::kAccel, BC::kTargetElemSet, 0);
     for (int i = 0; i < 4; ++i) bc->value[i] = ParseNastranReal(fields[2 + i]);
     FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
     FemModel::SetIntValue(bc->values.Ensure(), "csys_id", cid);
@@ -482,7 +476,7 @@ void NastranModelReader::AddFacePressures(int sid, const List<Pload4>& cards)
     const int setId = set->id;
     BC* bc = nullptr;
     if (uniform) {
-        bc = model.AddBoundCond(kPressure, BC::kTargetNodeSet, setId);
+        bc = model.AddBoundCond(BC::kPress, BC::kTargetNodeSet, setId);
         bc->value[0] = cards[0].pressure;
     } else {
         Dict<int, double> table;
@@ -492,7 +486,7 @@ void NastranModelReader::AddFacePressures(int sid, const List<Pload4>& cards)
         }
         FemModel::IdSet* target = model.FindNodeSetById(setId);
         target->valueTables.Append(table);
-        bc = model.AddBoundCond(kPressureTable, BC::kTargetNodeSet, setId);
+        bc = model.AddBoundCond(BC::kPressTable, BC::kTargetNodeSet, setId);
         bc->hasTable = 1;
         bc->tableIndex = target->valueTables.Count() - 1;
     }
@@ -590,7 +584,7 @@ void NastranModelReader::ReadPressure()
         FemModel::IdSet* set = model.GetOrAddNodeSet(NewLoadSetName("press_"));
         set->AddIds(grids, false);
         set->valueTables.Append(table);
-        BC* bc = model.AddBoundCond(kPressureTable, BC::kTargetNodeSet, set->id);
+        BC* bc = model.AddBoundCond(BC::kPressTable, BC::kTargetNodeSet, set->id);
         bc->hasTable = 1;
         bc->tableIndex = set->valueTables.Count() - 1;
         FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
@@ -622,7 +616,7 @@ void NastranModelReader::ReadRotationalForce()
     const int cid = ParseNastranInt(fields[2]);
     rotationGrids.Append(grid);
     if (!model.HasElemSet(0)) model.AddElemSet(0, "all_elements");
-    BC* bc = model.AddBoundCond(kOmega, BC::kTargetElemSet, 0);
+    BC* bc = model.AddBoundCond(BC::kOmega, BC::kTargetElemSet, 0);
     bc->value[0] = ParseNastranReal(fields[3]) * 6.283185307179586;
     for (int i = 1; i < 4; ++i) bc->value[i] = ParseNastranReal(fields[3 + i]);
     FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);

@@ -10,7 +10,10 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -160,7 +163,7 @@ void NastranModelReader::ReadMaterial()
         record.Set(MatProps::kThermalExpansion, 0, Real(fields, 5, 0.0), tref);
         mat1Shear.Remove(id);
         mat1Shear.Insert(id, gBlank ? -1.0 : g);
-        if (!Blank(fields, 6)) FemModel::SetFloatValue(model.loadSteps[0].values.Ensure(), "ref_temp", tref);
+        if (!Blank(fields, 6)) FemModel::SetFloatValue(model.loadSteps[0].values.Ensure(), Names::kRefTemp, tref);
     } else if (keyword == "MAT9") {
         materialTypes.Remove(id);
         materialTypes.Insert(id, 9);
@@ -176,7 +179,7 @@ void NastranModelReader::ReadMaterial()
             record.Set(MatProps::kThermalExpansion, k, fields.Count() > 28 ? Real(fields, 23 + k, 0.0) : 0.0, 0.0);
         }
         if (!Blank(fields, 29))
-            FemModel::SetFloatValue(model.loadSteps[0].values.Ensure(), "ref_temp", ParseNastranReal(fields[29]));
+            FemModel::SetFloatValue(model.loadSteps[0].values.Ensure(), Names::kRefTemp, ParseNastranReal(fields[29]));
     } else if (keyword == "MAT11") {
         materialTypes.Remove(id);
         materialTypes.Insert(id, 11);

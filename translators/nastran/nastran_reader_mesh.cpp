@@ -8,7 +8,10 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
+
+namespace Names = AnsysValueNames;
 
 namespace {
 
@@ -108,7 +111,7 @@ void NastranModelReader::ReadCoordSys()
             const Vec3D v = (p[2] - p[0]).Normalized();
             const Vec3D y = z.Cross(v).Normalized();
             const Vec3D x = y.Cross(z);
-            FemModel::CoordSys* system = model.AddCoordSys(cid, String::Format("coord_sys_%d", cid));
+            FemModel::CoordSys* system = model.AddCoordSys(cid, String::Format(Names::kCoordSysPattern, cid));
             system->firstVector = x;
             system->secondVector = y;
             system->origin = p[0];

@@ -4,7 +4,10 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::FemModel;
 using KTools::List;
@@ -27,9 +30,9 @@ bool BeginsWith(const String& text, const char* prefix)
 // The crack sets the system names itself: their ids keep their order.
 bool ReservedName(const String& upperName)
 {
-    return BeginsWith(upperName, "ALL_MAIN_SIDE_") || BeginsWith(upperName, "ALL_MATE_SIDE_") ||
-           BeginsWith(upperName, "ALL_FRONT_NODES") || BeginsWith(upperName, "FRONT_NODES_") ||
-           BeginsWith(upperName, "FRONT_TEMP_NODES_") || upperName == "ALL_TEMPLATE_NODES";
+    return BeginsWith(upperName, Names::kAllMainSidePrefix) || BeginsWith(upperName, Names::kAllMateSidePrefix) ||
+           BeginsWith(upperName, "ALL_FRONT_NODES") || BeginsWith(upperName, Names::kFrontNodesPrefix) ||
+           BeginsWith(upperName, Names::kFrontTempNodesPrefix) || upperName == Names::kDeckAllTemplateNodes;
 }
 
 }  // namespace
@@ -74,9 +77,9 @@ void NastranModelReader::ReadSet()
     if (!set3 && ReservedName(upper)) {
         name = field.ToLower();
         ordered = true;
-    } else if (!set3 && (upper == "GLOBAL_CONNECT_SURF" || upper == "AUTO_CUT_SURF")) {
+    } else if (!set3 && (upper == Names::kGlobalConnectSurf || upper == Names::kAutoCutSurf)) {
         name = field;
-        if (readMode == 1) {
+        if (readMode == kCutGlobalMode) {
             KTools::Logger::Instance().Warning(KTools::Translate("Imported model already contains nset %s"), name.CStr());
             KTools::Logger::Instance().Warning("%s", KTools::Translate("This will conflict with local/global files created here"));
         }

@@ -7,7 +7,10 @@
 
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::FemModel;
 using KTools::List;
@@ -73,8 +76,8 @@ void NastranModelWriter::WriteExecutive()
     out << "CEND\n";
     out << "$ Model title\n";
     String title;
-    if (model.modelValues.Contains("title"))
-        out << "TITLE = " << FemModel::GetStringValue(model.modelValues, title, "title").CStr() << "\n";
+    if (model.modelValues.Contains(Names::kTitle))
+        out << "TITLE = " << FemModel::GetStringValue(model.modelValues, title, Names::kTitle).CStr() << "\n";
     else
         out << "TITLE = model from KELVANE\n";
     WritePassThrough("NAS_TITLE", 0);

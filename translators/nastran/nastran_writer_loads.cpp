@@ -78,13 +78,13 @@ void NastranModelWriter::WriteLoads()
         const BC& bc = it.Value();
         if (writtenConditions.Lookup(bc.name) != nullptr) continue;
         switch (bc.type) {
-        case 4: case 5: WriteForce(bc); break;
-        case 7: case 8: WriteMoment(bc); break;
-        case 10: case 11: WritePressure(bc); break;
-        case 26: WriteGravity(bc); break;
-        case 24: WriteRotationalForce(bc); break;
-        case 1: case 2: WriteConstraint(bc); break;
-        case 16: case 17: WriteTemperature(bc); break;
+        case BC::kForceTable: case BC::kForce: WriteForce(bc); break;
+        case BC::kMomentTable: case BC::kMoment: WriteMoment(bc); break;
+        case BC::kPressTable: case BC::kPress: WritePressure(bc); break;
+        case BC::kAccel: WriteGravity(bc); break;
+        case BC::kOmega: WriteRotationalForce(bc); break;
+        case BC::kDispTable: case BC::kDisp: WriteConstraint(bc); break;
+        case BC::kTempTable: case BC::kTemp: WriteTemperature(bc); break;
         default: continue;
         }
         writtenConditions.Insert(bc.name, bc.id);
@@ -98,9 +98,9 @@ namespace {
 // without an x partner writes its own component alone.
 void WriteVectorCards(std::ostream& out, const FemModel& model, const BC& bc, bool moment)
 {
-    const int typeTable = moment ? 7 : 4;
-    const int typeSingle = moment ? 8 : 5;
-    const unsigned bits[3] = {moment ? 16u : 1u, moment ? 32u : 2u, moment ? 64u : 4u};
+    const int typeTable = moment ? BC::kMomentTable : BC::kForceTable;
+    const int typeSingle = moment ? BC::kMoment : BC::kForce;
+    const unsigned bits[3] = {moment ? BC::kRX : BC::kX, moment ? BC::kRY : BC::kY, moment ? BC::kRZ : BC::kZ};
     const char* keyword = moment ? "MOMENT* " : "FORCE*  ";
     const int sid = Named(bc, "nas_sid", 1);
     const int cid = Named(bc, "nas_cid", 0);
@@ -313,12 +313,12 @@ void NastranModelWriter::WriteConstraint(const BC& bc)
     const char* keyword = enforced ? "SPCD*   " : "SPC*    ";
     int digit = 0;
     switch (bc.components) {
-    case 1: digit = 1; break;
-    case 2: digit = 2; break;
-    case 4: digit = 3; break;
-    case 16: digit = 4; break;
-    case 32: digit = 5; break;
-    case 64: digit = 6; break;
+    case BC::kX: digit = 1; break;
+    case BC::kY: digit = 2; break;
+    case BC::kZ: digit = 3; break;
+    case BC::kRX: digit = 4; break;
+    case BC::kRY: digit = 5; break;
+    case BC::kRZ: digit = 6; break;
     default: break;
     }
     if (bc.targetKind != BC::kTargetNodeSet) return;
@@ -327,7 +327,7 @@ void NastranModelWriter::WriteConstraint(const BC& bc)
     auto line = [&](int node, double value) {
         out << keyword << Int16(sid) << Int16(node) << Int16(digit) << Real16(value, false, keyword) << "\n";
     };
-    if (bc.type == 2) {
+    if (bc.type == BC::kDisp) {
         List<int> nodes;
         set->GetNodeIds(nodes, true);
         for (int i = 0; i < nodes.Count(); ++i) line(nodes[i], bc.value[0]);

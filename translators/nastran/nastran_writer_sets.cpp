@@ -4,7 +4,10 @@
 #include <cstdio>
 
 #include "ktools/fem/id_set.hpp"
+#include "translators/ansys/ansys_model_values.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
+
+namespace Names = AnsysValueNames;
 
 using KTools::FemModel;
 using KTools::List;
@@ -20,8 +23,8 @@ bool BeginsWith(const String& text, const char* prefix)
 
 bool IsCrackSet(const String& lower)
 {
-    return BeginsWith(lower, "front_nodes_") || BeginsWith(lower, "front_temp_nodes_") || lower == "all_front_nodes" ||
-           lower == "all_main_side_nodes" || lower == "all_mate_side_nodes";
+    return BeginsWith(lower, "front_nodes_") || BeginsWith(lower, "front_temp_nodes_") || lower == Names::kAllFrontNodes ||
+           lower == Names::kAllMainSideNodes || lower == Names::kAllMateSideNodes;
 }
 
 // n of a name "SET_n" (upper-cased), -1 for any other name.
@@ -103,7 +106,7 @@ void NastranModelWriter::WriteNodeSets()
             sid = nextCounter();
             out << "$ Set: " << lower.CStr() << "\n";
         } else {
-            if (BeginsWith(set.name, "contact_surface_") || set.name == "remesh_contact") continue;
+            if (BeginsWith(set.name, Names::kContactSurfacePrefix) || set.name == "remesh_contact") continue;
             List<int> ids;
             set.GetIds(ids, true);
             if (!std::any_of(ids.begin(), ids.end(), [&](int id) { return WrittenNode(id); })) continue;
@@ -130,7 +133,7 @@ void NastranModelWriter::WriteTemplateNodeSet()
     bool any = false;
     for (auto it = model.nodeSets.Begin(); it.Valid(); it.Next()) {
         const String upper = it.Value().name.ToUpper();
-        if (!BeginsWith(upper, "FRONT_NODES_") && !BeginsWith(upper, "FRONT_TEMP_NODES_")) continue;
+        if (!BeginsWith(upper, Names::kFrontNodesPrefix) && !BeginsWith(upper, Names::kFrontTempNodesPrefix)) continue;
         any = true;
         List<int> ids;
         it.Value().GetIds(ids, true);
@@ -166,7 +169,7 @@ void NastranModelWriter::WriteCrackedSubmodelSet()
 void NastranModelWriter::WriteCrackPairSet()
 {
     KTools::Dict<int, int> nodes;
-    if (const FemModel::IdSet* set = model.FindNodeSet("all_crack_node_pairs")) {
+    if (const FemModel::IdSet* set = model.FindNodeSet(Names::kAllCrackNodePairs)) {
         for (auto it = set->idTable.Begin(); it.Valid(); it.Next()) {
             if (!model.HasNode(it.Key())) continue;
             for (const int id : {it.Key(), it.Value()}) {

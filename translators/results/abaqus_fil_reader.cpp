@@ -389,8 +389,8 @@ void AbaqusFilReader::OnContactStress()
     if (!ContactValues("Invalid fil contact traction entry!", v) || !entityValid) return;
     const ResultsId key = Key();
     own.AddScalar(entity, kNodal, FemResults::kContactPressure, v[0], key);
-    own.AddScalar(entity, kNodal, 14, v[1], key);
-    own.AddScalar(entity, kNodal, 15, v[2], key);
+    own.AddScalar(entity, kNodal, FemResults::kContactShear1, v[1], key);
+    own.AddScalar(entity, kNodal, FemResults::kContactShear2, v[2], key);
     own.AddScalar(entity, kNodal, FemResults::kContactStatus, std::fabs(v[0]) > 0.0 ? 2.0 : 0.0, key);
     own.AddResultType(FemResults::kContactPressure, kNodal);
     own.AddResultType(FemResults::kContactStatus, kNodal);

@@ -204,6 +204,6 @@ void AnsysListingReader::ReadFacePressure()
             std::fflush(stdout);
         }
     }
-    own_.AddScalar(element, 1, FemResults::kSurfacePressure, pressure, resultsId_);
-    own_.AddResultType(FemResults::kSurfacePressure, 1);
+    own_.AddScalar(element, FemResults::kElemGroup, FemResults::kSurfacePressure, pressure, resultsId_);
+    own_.AddResultType(FemResults::kSurfacePressure, FemResults::kElemGroup);
 }

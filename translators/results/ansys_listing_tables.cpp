@@ -13,6 +13,8 @@ namespace {
 
 using KTools::FemResults;
 
+constexpr int kNodal = FemResults::kNodalGroup;
+
 constexpr int kMaxWorkText = 1025;
 constexpr int kMaxWord = 79;
 
@@ -55,7 +57,7 @@ public:
         : c_(c), type_(type), listed_(c.results.HasResultType(type, 0))
     {
     }
-    bool operator()(int node) const { return listed_ && c_.results.HasResult(node, 0, type_, c_.resultsId); }
+    bool operator()(int node) const { return listed_ && c_.results.HasResult(node, kNodal, type_, c_.resultsId); }
     /// Whether an earlier table listed the type.
     bool Listed() const { return listed_; }
 
@@ -139,10 +141,10 @@ void ReadAveragedTensorTable(AnsysTableContext& c, std::unordered_map<int, KTool
     for (const auto& [node, value] : first) {
         if (stored(node)) continue;
         const auto list = records.find(node);
-        c.results.AddTensor(node, 0, type, list != records.end() && !list->second.empty() ? Mean(list->second) : value,
+        c.results.AddTensor(node, kNodal, type, list != records.end() && !list->second.empty() ? Mean(list->second) : value,
                             c.resultsId);
     }
-    c.results.AddResultType(type, 0);
+    c.results.AddResultType(type, kNodal);
 }
 
 /// SIG_1 and E_1: fields 6 to 11 of lines of at least 11 fields replace the node's first value.
@@ -157,9 +159,9 @@ void ReadPrincipalTable(AnsysTableContext& c, std::unordered_map<int, KTools::Co
     });
     const StoredBefore stored(c, type);
     for (const auto& [node, value] : first) {
-        if (!stored(node)) c.results.AddTensor(node, 0, type, value, c.resultsId);
+        if (!stored(node)) c.results.AddTensor(node, kNodal, type, value, c.resultsId);
     }
-    c.results.AddResultType(type, 0);
+    c.results.AddResultType(type, kNodal);
 }
 
 }  // namespace
@@ -207,7 +209,7 @@ void ReadDisplacementTable(AnsysTableContext& c)
     const bool direct = !stored.Listed();
     auto keep = [&](int node, const KTools::Vec3D& value) {
         if (direct) {
-            c.results.AddVector(node, 0, FemResults::kDisplacement, value, c.resultsId);
+            c.results.AddVector(node, kNodal, FemResults::kDisplacement, value, c.resultsId);
         } else {
             c.maps.displacements[node] = value;
         }
@@ -229,9 +231,9 @@ void ReadDisplacementTable(AnsysTableContext& c)
         }
     });
     for (const auto& [node, value] : c.maps.displacements) {
-        if (!stored(node)) c.results.AddVector(node, 0, FemResults::kDisplacement, value, c.resultsId);
+        if (!stored(node)) c.results.AddVector(node, kNodal, FemResults::kDisplacement, value, c.resultsId);
     }
-    c.results.AddResultType(FemResults::kDisplacement, 0);
+    c.results.AddResultType(FemResults::kDisplacement, kNodal);
 }
 
 void ReadStressTable(AnsysTableContext& c, bool elementMode, int element)
@@ -272,9 +274,9 @@ void ReadTemperatureTable(AnsysTableContext& c)
     const StoredBefore stored(c, FemResults::kTemperature);
     for (const auto& [node, value] : c.maps.temperatures) {
         if (!stored(node))
-            c.results.AddScalar(node, 0, FemResults::kTemperature, value, c.resultsId);
+            c.results.AddScalar(node, kNodal, FemResults::kTemperature, value, c.resultsId);
     }
-    c.results.AddResultType(FemResults::kTemperature, 0);
+    c.results.AddResultType(FemResults::kTemperature, kNodal);
 }
 
 void ReadSig1Table(AnsysTableContext& c) { ReadPrincipalTable(c, c.maps.firstStress, FemResults::kStress); }
@@ -317,9 +319,9 @@ void ReadContactTable(AnsysTableContext& c)
         for (int i = 0; i < 8; ++i) {
             double sum = 0.0;
             for (const std::vector<double>& r : list) sum += r[i];
-            c.results.AddScalar(node, 0, FemResults::kContactStatus + i, sum / static_cast<double>(list.size()),
+            c.results.AddScalar(node, kNodal, FemResults::kContactStatus + i, sum / static_cast<double>(list.size()),
                                 c.resultsId);
         }
     }
-    for (int i = 0; i < 8; ++i) c.results.AddResultType(FemResults::kContactStatus + i, 0);
+    for (int i = 0; i < 8; ++i) c.results.AddResultType(FemResults::kContactStatus + i, kNodal);
 }
