@@ -181,8 +181,8 @@ TEST(PennyCrack, OutputVolumeIsTheBlocksVolume)
         GTEST_SKIP() << "the template insertion's region rebuild meets an edge without one radial cycle";
     int flat = 0;
     CheckVolumes(region, &flat);
-    // Known open point: the template elements include 8-node elements whose top and bottom are
-    // the same four nodes in the crack plane.
+    // Known open point: the template elements (the id counters' template element range) come
+    // out as 8-node elements whose top and bottom are the same four nodes in the crack plane.
     if (flat > 0) GTEST_SKIP() << flat << " output elements have no volume";
 }
 
