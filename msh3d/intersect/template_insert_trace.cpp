@@ -56,6 +56,14 @@ bool LoopHasEdge(const SolidModel& solid, const List<int>& loop, int edge)
     return false;
 }
 
+// Whether a face holds the target: its vertex (AtVertex) or one of its edges (OnEdge).
+bool FaceHoldsTarget(const SolidModel& solid, int face, const TemplateInsert::PointInfo& target)
+{
+    if (target.kind == TemplateInsert::AtVertex) return Contains(solid.GetFaceVertices(face), target.entity);
+    if (target.kind == TemplateInsert::OnEdge) return LoopHasEdge(solid, solid.GetFaceVertices(face), target.entity);
+    return false;
+}
+
 // |a x b| / (a . b) <= 0.2: b lies ahead of the current point within the trace's direction.
 bool WithinTraceCone(const Vec3D& a, const Vec3D& b)
 {
@@ -216,17 +224,9 @@ TemplateInsert::TraceStep TemplateInsert::StepFromEdge(int from, PointInfo& targ
                 return {TraceDone, -1};
             }
         }
-    } else if (target.kind == AtVertex) {
+    } else if (target.kind == AtVertex || target.kind == OnEdge) {
         for (const int k : faces) {
-            if (k != from && Contains(solid->GetFaceVertices(k), target.entity)) {
-                path[-1].faces.Append(k);
-                path.Append(target);
-                return {TraceDone, -1};
-            }
-        }
-    } else if (target.kind == OnEdge) {
-        for (const int k : faces) {
-            if (k != from && LoopHasEdge(*solid, solid->GetFaceVertices(k), target.entity)) {
+            if (k != from && FaceHoldsTarget(*solid, k, target)) {
                 path[-1].faces.Append(k);
                 path.Append(target);
                 return {TraceDone, -1};
@@ -358,18 +358,10 @@ TemplateInsert::TraceStep TemplateInsert::StepFromVertex(int from, PointInfo& ta
     }
 
     // The target next to this vertex.
-    if (target.kind == AtVertex) {
+    if (target.kind == AtVertex || target.kind == OnEdge) {
         for (const int t : faces) {
-            if (t != from && Contains(solid->GetFaceVertices(t), target.entity)) {
+            if (t != from && FaceHoldsTarget(*solid, t, target)) {
                 path[-1].faces.Append(t);
-                path.Append(target);
-                return {TraceDone, -1};
-            }
-        }
-    } else if (target.kind == OnEdge) {
-        for (const int w : faces) {
-            if (w != from && LoopHasEdge(*solid, solid->GetFaceVertices(w), target.entity)) {
-                path[-1].faces.Append(w);
                 path.Append(target);
                 return {TraceDone, -1};
             }
