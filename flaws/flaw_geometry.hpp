@@ -4,6 +4,7 @@
 // crack fronts as ordered vertex-id lists with a smooth front geometry, the crack-front template
 // parameters, and the ties to the model (bi-material interface, symmetry set, anchor nodes).
 // Owns everything it holds; copies are deep. Handed around by owning pointer. Model units.
+#include <exception>
 #include <iosfwd>
 #include <memory>
 
@@ -23,9 +24,15 @@ class CrackFrontIds;
 class FlawGeometry {
 public:
     /// A wrong or missing keyword, a malformed value or a section cut short (no message).
-    class FormatException {};
+    class FormatException : public std::exception {
+    public:
+        const char* what() const noexcept override { return "malformed flaw geometry"; }
+    };
     /// A FLAWSURF version outside 1 to 6 (no message).
-    class VersionException {};
+    class VersionException : public std::exception {
+    public:
+        const char* what() const noexcept override { return "flaw geometry version not known"; }
+    };
 
     enum Kind : int { kCrack = 0, kNotch = 1, kVoid = 2, kUnknownKind = 3 };
     /// The generic and unknown codes of each kind.

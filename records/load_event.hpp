@@ -35,11 +35,15 @@ struct FrontPointViewPair;
 class LoadSpectrum {
 public:
     /// A malformed spectrum in a stored form (no data).
-    class FormatError {};
+    class FormatError : public std::exception {
+    public:
+        const char* what() const noexcept override { return "malformed load spectrum"; }
+    };
     /// A cycle that no range of a spectrum with repeating ranges holds.
-    class CycleError {
+    class CycleError : public std::exception {
     public:
         explicit CycleError(int cycle) : cycle(cycle) {}
+        const char* what() const noexcept override { return "no range of the load spectrum holds the cycle"; }
         int cycle;
     };
 
@@ -165,7 +169,10 @@ public:
     };
 
     /// A malformed event in a stored form (no data); the schedule readers replace it.
-    class FormatError {};
+    class FormatError : public std::exception {
+    public:
+        const char* what() const noexcept override { return "malformed load event"; }
+    };
 
     /// An evaluation that cannot give a meaningful value (a temperature analysis that cannot be
     /// read); the text names the files.

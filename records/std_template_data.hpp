@@ -20,6 +20,7 @@
 //     }
 //
 // The file is only written. Coordinates in model units, displacements in the results' units.
+#include <exception>
 #include <iosfwd>
 
 #include "ktools/base/dict.hpp"
@@ -36,12 +37,13 @@ public:
     /// The record does not have the shape the block needs; nothing has been written. `set` is
     /// the offending set of front `front` (-1: the front has no side-set list or no closed
     /// flag), `size` its number of ids.
-    class SizeError {
+    class SizeError : public std::exception {
     public:
         SizeError(int frontIndex, bool sideSet, int setIndex, int setSize)
             : front(frontIndex), side(sideSet), set(setIndex), size(setSize)
         {
         }
+        const char* what() const noexcept override { return "template set of the wrong size"; }
         int front;
         bool side;
         int set;

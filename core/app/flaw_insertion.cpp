@@ -1,8 +1,11 @@
 #include "core/app/flaw_insertion.hpp"
 
 #include <cstring>
+#include <new>
 #include <string>
 
+#include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 
 namespace KCore {
@@ -32,6 +35,14 @@ const MessageEntry kMessages[] = {
 };
 
 [[noreturn]] void Raise(int code) { throw ExceptionBase(code, KTools::String()); }
+
+// For a failure no named class covers: the message table's text has no place for a detail, so
+// the log keeps what was caught before the generic code replaces it.
+[[noreturn]] void RaiseUnexpected(int code)
+{
+    KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
+    Raise(code);
+}
 
 }  // namespace
 
@@ -86,8 +97,10 @@ bool GuardBuiltInInsertion(const std::function<void()>& entry)
         Raise(kTemplateSurface);
     } catch (const Region::FlawNotInsideError&) {
         Raise(kFlawNotInside);
+    } catch (const std::bad_alloc&) {
+        throw;  // running out of memory is no failure of the insertion
     } catch (...) {
-        Raise(kInsertFailed);
+        RaiseUnexpected(kInsertFailed);
     }
     return true;
 }
@@ -100,8 +113,10 @@ bool GuardOutsideInsertion(const std::function<void()>& entry)
         return false;
     } catch (const Msh3D::CrackRegion3D::PyramidError&) {
         Raise(kPyramid);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
-        Raise(kInsertFailed);
+        RaiseUnexpected(kInsertFailed);
     }
     return true;
 }
@@ -110,8 +125,10 @@ void GuardVolumeMeshMerge(const std::function<void()>& entry)
 {
     try {
         entry();
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
-        Raise(kVolumeMeshInsert);
+        RaiseUnexpected(kVolumeMeshInsert);
     }
 }
 

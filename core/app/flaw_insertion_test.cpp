@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
 #include "msh3d/remesh/crack_region.hpp"
+#include "testsupport/log_capture.hpp"
 
 namespace {
 
@@ -110,6 +112,39 @@ TEST(FlawInsertionProgress, CancelThroughTheCrackRegion)
     Region region;
     region.SetStatusCallback(&KCore::InsertStatusAdapter, 1000, &handler);
     EXPECT_FALSE(KCore::GuardBuiltInInsertion([&] { region.InsertNotch(Msh3D::Flaw()); }));
+}
+
+}  // namespace
+
+namespace {
+
+// A failure no named class covers becomes the generic code, with what was caught in the log;
+// running out of memory passes every guard unchanged.
+TEST(FlawInsertionErrors, GenericCodesLogTheCauseAndOutOfMemoryPasses)
+{
+    using Guard = bool (*)(const std::function<void()>&);
+    const Guard volumeMerge = [](const std::function<void()>& entry) {
+        KCore::GuardVolumeMeshMerge(entry);
+        return true;
+    };
+    struct Case {
+        Guard guard;
+        int code;
+    };
+    const Case kCases[] = {
+        {&KCore::GuardBuiltInInsertion, 165},
+        {&KCore::GuardOutsideInsertion, 165},
+        {volumeMerge, 174},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.code);
+        {
+            KelTest::LogCapture log;
+            EXPECT_EQ(CodeOf(c.guard, [] { throw std::runtime_error("node 12 has no position"); }), c.code);
+            EXPECT_EQ(log.Warnings("node 12 has no position"), 1);
+        }
+        EXPECT_THROW(c.guard([] { throw std::bad_alloc(); }), std::bad_alloc);
+    }
 }
 
 }  // namespace

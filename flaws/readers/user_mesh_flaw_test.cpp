@@ -175,11 +175,9 @@ TEST(UserMeshFlaw, MutatedFilesGiveErrorsOrConsistentFlaws)
                 flaw->Build();
                 EXPECT_TRUE(consistent(*flaw)) << m.what;
                 ++built;
-            } catch (const std::exception&) {
-                ++refused;
-            } catch (const AnsysFileStack::FormatError&) {
-                ++refused;
             } catch (const AnsysFileStack::FileOpenError&) {
+                ++refused;
+            } catch (const std::exception&) {  // the deck's format errors among them
                 ++refused;
             }
         }

@@ -5,6 +5,7 @@
 // NonPropCyclic event per pair and adds an extra load step to a load-step map for every residual
 // or HCF step it attaches; ReadMissionLoadPairs fills a LoadSchedule record with the pairs and
 // three numbered step lists. Both read the same grammar and fail alike.
+#include <exception>
 #include <iosfwd>
 #include <memory>
 
@@ -18,7 +19,10 @@ class LoadStepMap;
 class LoadSchedule {
 public:
     /// A badly formed mission load file (no data; the callers name the file).
-    class FormatException {};
+    class FormatException : public std::exception {
+    public:
+        const char* what() const noexcept override { return "malformed mission load file"; }
+    };
 
     struct LoadPair {
         int count = 1;

@@ -49,6 +49,11 @@ public:
     String message;  ///< the detail text
 };
 
+/// The exception being handled, as text for a log line: "error <code>: <message>" for an
+/// ExceptBase, what() for another standard exception, "unknown exception" for anything else.
+/// Only inside a catch clause; lets std::bad_alloc through, as a catch-all should.
+String CaughtText();
+
 /// Reports a failed KEL_ASSERT on standard error (expression, file, line, function) and aborts.
 [[noreturn]] void AssertFailed(const char* expression, SourceLocation where);
 

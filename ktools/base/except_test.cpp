@@ -1,6 +1,8 @@
 #include "ktools/base/except.hpp"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -33,4 +35,34 @@ TEST(KelAssertDeathTest, AbortsWithExpressionAndPlace)
     const int layer = -1;
     EXPECT_DEATH(KEL_ASSERT(layer >= 0), "Assertion failed: layer >= 0.*except_test\\.cpp");
     KEL_ASSERT(layer < 0);  // holds: no effect
+}
+
+TEST(ExceptBase, CaughtTextNamesWhatACatchAllCaught)
+{
+    struct Case {
+        void (*raise)();
+        const char* text;
+    };
+    const Case kCases[] = {
+        {[] { throw KTools::ExceptBase(140, KTools::String("deck.inp")); }, "error 140: deck.inp"},
+        {[] { throw std::runtime_error("no free edge"); }, "no free edge"},
+        {[] { throw 7; }, "unknown exception"},
+    };
+    for (const Case& c : kCases) {
+        try {
+            c.raise();
+        } catch (...) {
+            EXPECT_STREQ(KTools::CaughtText().CStr(), c.text);
+        }
+    }
+    // Running out of memory is not turned into text: it leaves the handler.
+    EXPECT_THROW(
+        {
+            try {
+                throw std::bad_alloc();
+            } catch (...) {
+                KTools::CaughtText();
+            }
+        },
+        std::bad_alloc);
 }

@@ -2,6 +2,7 @@
 // check of the curved result and its overlap repair), and the plain refresh of `triangles`
 // after the face was built or edited.
 #include <memory>
+#include <new>
 
 #include "ktools/planar/planar_mesh.hpp"
 #include "msh3d/base/debug_log_file.hpp"
@@ -151,8 +152,10 @@ void TrimmedFace::Retriangulate(bool debug)
             List<Vec3D> points;
             for (const Vec2D& p : params) points.Append(surface.Evaluate(p.x, p.y));
             found = spatial.Triangulate(points);
+        } catch (const std::bad_alloc&) {
+            throw;  // running out of memory is no failed triangulation
         } catch (...) {
-            found.Clear();
+            found.Clear();  // any failure of the spatial triangulator: the planar one below
         }
         // The spatial triangulator reports failure by an empty result, not by an exception:
         // fall back on either, so a failed run never leaves the face without triangles.
@@ -172,6 +175,8 @@ void TrimmedFace::Retriangulate(bool debug)
             for (int j = 0; j < m; ++j) mesh.AddVertex(n + j, innerParams[j]);
             for (int j = 0; j < m; ++j) mesh.AddEdge(n + j, n + (j + 1) % m);
             planar = mesh.Triangulate();
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (...) {
             throw WatertightMeshError{id};
         }

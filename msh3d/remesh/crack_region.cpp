@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <string>
 
+#include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 
@@ -229,7 +232,11 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
     Report(4);
     try {
         remesh.MeshSurfaces(flaw.notch != 0);
+    } catch (const std::bad_alloc&) {
+        throw;  // running out of memory is no meshing failure
     } catch (...) {
+        // The error names no cause: the log keeps what the surface mesher threw.
+        KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
         throw SurfMeshError();
     }
     quadNodes.Clear();
@@ -239,7 +246,10 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
         throw Max3DElementsError();
     } catch (const VolumeMesh::MaxRestartError&) {
         throw Max3DRestartError();
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
+        KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
         throw VolumeMeshError();
     }
     remesh.ExportCrackFaces(outputBoundary);

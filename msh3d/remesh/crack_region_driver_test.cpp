@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "flaws/ellipsoid_void.hpp"
@@ -12,6 +13,7 @@
 #include "msh3d/region/front_desc.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
+#include "testsupport/log_capture.hpp"
 
 namespace {
 
@@ -174,7 +176,8 @@ TEST(CrackRegionEntries, StageFailuresReachTheCallerAsTheRegionsClasses)
          }},
         {RmshRegion3D::INSERT_TEMPLATES, [] { throw RmshRegion3D::WatertightLeakError(); },
          is((CrackRegion3D::WatertightLeakError*)nullptr)},
-        {RmshRegion3D::MESH_SURFACES, [] { throw std::bad_alloc(); }, is((CrackRegion3D::SurfMeshError*)nullptr)},
+        {RmshRegion3D::MESH_SURFACES, [] { throw std::logic_error("edge used three times"); },
+         is((CrackRegion3D::SurfMeshError*)nullptr)},
         {RmshRegion3D::MESH_VOLUME, [] { throw Msh3D::VolumeMesh::MaxGeneratedElementsError(); },
          is((CrackRegion3D::Max3DElementsError*)nullptr)},
         {RmshRegion3D::MESH_VOLUME, [] { throw Msh3D::VolumeMesh::MaxRestartError(); },
@@ -199,6 +202,34 @@ TEST(CrackRegionEntries, StageFailuresReachTheCallerAsTheRegionsClasses)
         } catch (const std::runtime_error& e) {
             c.check(e);
         }
+    }
+    RmshRegion3D::SetStepFailure({});
+}
+
+// The meshing steps' catch-alls keep what they caught in the log, and let running out of
+// memory through instead of calling it a meshing failure.
+TEST(CrackRegionEntries, MeshingCatchAllsLogTheCauseAndPassOutOfMemory)
+{
+    const auto crack = ParametricFlaw::CreateCrack(3, {2, 1}, TemplateParams());
+    const Msh3D::Flaw flaw = MesherFlaw(*crack);
+    for (const int step : {int(RmshRegion3D::MESH_SURFACES), int(RmshRegion3D::MESH_VOLUME)}) {
+        SCOPED_TRACE(step);
+        {
+            RmshRegion3D::SetStepFailure([step](int at) {
+                if (at == step) throw std::logic_error("edge used three times");
+                return at < step;
+            });
+            KelTest::LogCapture log;
+            CrackRegion3D region;
+            EXPECT_THROW(region.InsertCrack(flaw), std::runtime_error);
+            EXPECT_EQ(log.Warnings("edge used three times"), 1);
+        }
+        RmshRegion3D::SetStepFailure([step](int at) {
+            if (at == step) throw std::bad_alloc();
+            return at < step;
+        });
+        CrackRegion3D region;
+        EXPECT_THROW(region.InsertCrack(flaw), std::bad_alloc);
     }
     RmshRegion3D::SetStepFailure({});
 }

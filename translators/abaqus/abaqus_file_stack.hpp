@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "ktools/io/file_iterator_csv.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
@@ -58,15 +59,21 @@ class AbaqusFileStack {
 public:
     /// A file could not be opened, or an include would nest without end. `fileName` is the
     /// file named in the message: the requested file for the main file, the main input file
-    /// when an include fails (its warning names the include).
-    class FileOpenError {
+    /// when an include fails (its warning names the include). Code 140 ("Error reading file"),
+    /// the file name as detail, like the other readers' open failures.
+    class FileOpenError : public KTools::ExceptBase {
     public:
         enum Reason : int {
             kCannotOpen = 0,    ///< no name tried could be opened as a regular file
             kIncludeCycle = 1,  ///< the file is already open further down the stack
             kTooDeep = 2,       ///< more than kMaxDepth files would be open at once
         };
-        explicit FileOpenError(const KTools::String& name, Reason why = kCannotOpen) : fileName(name), reason(why) {}
+        static constexpr int kCode = 140;
+
+        explicit FileOpenError(const KTools::String& name, Reason why = kCannotOpen)
+            : KTools::ExceptBase(kCode, name), fileName(name), reason(why)
+        {
+        }
         KTools::String fileName;
         Reason reason;
     };

@@ -185,9 +185,9 @@ TEST(AbaqusLoads, MutatedStepsAndLoadsReadAndWriteAsDocumented)
             if (!ReadAbaqusModel(model, (dir + "/m.inp").c_str(), 0, 0, false)) {
                 EXPECT_GE(log.WarningCount(), 1) << m.what;
             }
-        } catch (const KTools::ExceptBase&) {
-            continue;
         } catch (const AbaqusFileStack::FileOpenError&) {
+            continue;
+        } catch (const KTools::ExceptBase&) {
             continue;
         }
         Write(model, kAbaqusOutAnalysis);

@@ -201,8 +201,8 @@ TEST(AbaqusModelReader, MutatedDecksEndInDocumentedOutcomes)
             FemModel mesh;
             ReadAbaqusMeshOnly(mesh, (dir + "/m.inp").c_str());
         } catch (const KTools::FileIterator::NumValuesExc&) {
-        } catch (const KTools::ExceptBase&) {
         } catch (const AbaqusFileStack::FileOpenError&) {
+        } catch (const KTools::ExceptBase&) {
         } catch (const ReservedMap::Ambiguous&) {
         }
     }

@@ -324,8 +324,8 @@ TEST(AbaqusSubmodelRobustness, MutatedDecksReadAndWrite)
             std::ostringstream out;
             WriteAbaqusModel(out, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
         } catch (const KTools::FileIterator::NumValuesExc&) {
-        } catch (const KTools::ExceptBase&) {
         } catch (const AbaqusFileStack::FileOpenError&) {
+        } catch (const KTools::ExceptBase&) {
         } catch (const ReservedMap::Ambiguous&) {
         }
     }

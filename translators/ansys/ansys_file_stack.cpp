@@ -54,13 +54,16 @@ KTools::String AnsysFileStack::FileOpenError::Text() const
 }
 
 AnsysFileStack::FormatError::FormatError(const KTools::String& file, int line, const KTools::String& why)
-    : fileName(file), lineNumber(line), reason(why)
+    : KTools::ExceptBase(kCode, KTools::String::Format("%s, line %d: %s", file.CStr(), line, why.CStr())),
+      fileName(file),
+      lineNumber(line),
+      reason(why)
 {
 }
 
 KTools::String AnsysFileStack::FormatError::Text() const
 {
-    return KTools::String::Format("%s, line %d: %s", fileName.CStr(), lineNumber, reason.CStr());
+    return Message();
 }
 
 AnsysFileStack::AnsysFileStack() = default;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/ansys/ansys_file_iterator.hpp"
@@ -40,9 +41,11 @@ public:
     /// A deck line that breaks its block: a block cut off before its closing record, fewer
     /// records than its header declares, a field that is no number. Carries the file, the line
     /// and the reason; Text() joins them ("<file>, line <n>: <reason>"). Like FileOpenError it
-    /// reaches the caller of the read.
-    class FormatError {
+    /// reaches the caller of the read. Code 140 ("Error reading file"), Text() as detail.
+    class FormatError : public KTools::ExceptBase {
     public:
+        static constexpr int kCode = 140;
+
         FormatError(const KTools::String& file, int line, const KTools::String& why);
         KTools::String Text() const;
 
