@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 #include "msh3d/region/trace_file.hpp"
 #include "testsupport/topology_test_grids.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "ktools/base/dict.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 
 class CrackFrontIds;
 

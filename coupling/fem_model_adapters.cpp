@@ -8,7 +8,7 @@
 #include "flaws/geom_recon.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 
 using KTools::Dict;
 using KTools::FemModel;

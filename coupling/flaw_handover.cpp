@@ -1,6 +1,6 @@
 #include "coupling/flaw_handover.hpp"
 
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 
 void FlawFacetsFromCrackRegion(const Msh3D::CrackRegion3D& region, KTools::List<KTools::List<int>>& vertexIds,
                                KTools::List<KTools::CubicBezSurf>& patches)

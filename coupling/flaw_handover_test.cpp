@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "flaws/flaw_geometry.hpp"
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 #include "records/crack_front_ids.hpp"
 
 TEST(FlawHandover, FrontsOfCracksAndNotchesDrawIdsInFrontOrder)

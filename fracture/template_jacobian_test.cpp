@@ -14,7 +14,7 @@
 #include "ktools/fem/elements/ec_brick.hpp"
 #include "ktools/fem/elements/ec_tetrahedral.hpp"
 #include "ktools/fem/elements/ec_wedge.hpp"
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 #include "msh3d/region/template3d.hpp"
 
 namespace {

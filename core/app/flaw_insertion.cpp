@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 
 namespace KCore {
 

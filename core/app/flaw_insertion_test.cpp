@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 
 namespace {
 

@@ -28,6 +28,13 @@ int Flaw::AddFacet(int a, int b, int c, const Vec3D* controlPoints)
     return id;
 }
 
+KTools::List<int> Flaw::GetFrontIds() const
+{
+    KTools::List<int> ids;
+    for (auto it = fronts.Begin(); it.Valid(); it.Next()) ids.Append(it.Key());
+    return ids;
+}
+
 void Flaw::CompleteFacetGeometry()
 {
     for (auto it = facets.Begin(); it.Valid(); it.Next()) {

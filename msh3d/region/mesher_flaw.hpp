@@ -32,6 +32,8 @@ public:
     void CompleteFacetGeometry();
     /// The vertex's size entry, else the default size when positive, else -1.
     double VertexMeshSize(int vertex) const;
+    /// The ids of the fronts in table order.
+    KTools::List<int> GetFrontIds() const;
     /// New consecutive vertex ids from `first` in the vertex table's order, every reference
     /// updated (anchor nodes, point sizes and facet geometry untouched); answers the next id.
     int RenumberVertices(int first);
@@ -75,6 +77,11 @@ public:
     int notch = 0;
     int regionId = -1;
     KTools::List<int> anchorNodes;
+    // How the cut of the model changed the input fronts (filled by the flaw rebuild; not
+    // written to the flaw record).
+    KTools::Dict<int, KTools::List<int>> mergedFronts;  ///< chosen id -> the ids of every front it carries
+    KTools::Dict<int, KTools::List<int>> splitFronts;   ///< input id -> its own id and the new ids
+    KTools::List<int> lostFronts;                       ///< input fronts no chain carries
 };
 
 /// Whether no facet edge is used by exactly one facet (a flaw without facets is closed).

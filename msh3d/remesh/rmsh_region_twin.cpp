@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 
 namespace Msh3D {
@@ -35,43 +35,43 @@ void RmshRegion3D::CopyTwinFaceMesh(int meshFaceId, int twinId, int flags, const
                                     Dict<int, Vec3D>& nodes, Dict<int, UPair<int>>& partners)
 {
     const int twinFlags = TwinFlags(flags);
-    auto nodeList = [&](int edgeId) -> const List<EdgeNodeTables::Node>& {
-        const List<EdgeNodeTables::Node>* list = edgeNodes.edgeNodes.Lookup(std::abs(edgeId));
+    auto nodeList = [&](int edgeId) -> const List<MeshEdgeNodes::EdgeNode>& {
+        const List<MeshEdgeNodes::EdgeNode>* list = EdgeNodeList(std::abs(edgeId));
         if (list == nullptr) Refuse(meshFaceId, "model edge " + std::to_string(std::abs(edgeId)) + " has no nodes");
         return *list;
     };
     // Node i of a twin traversed with the edge (forward) or against it; a twin with fewer
     // nodes than the edge cannot be matched node by node.
-    auto twinNode = [&](const List<EdgeNodeTables::Node>& twin, int n, int i, bool forward) {
+    auto twinNode = [&](const List<MeshEdgeNodes::EdgeNode>& twin, int n, int i, bool forward) {
         if (twin.Count() != n) Refuse(meshFaceId, "a twin edge has a different node count");
-        return twin[forward ? i : n - 1 - i].id;
+        return twin[forward ? i : n - 1 - i].node;
     };
 
     Dict<int, UPair<int>> nodeMap;
     Dict<int, UPair<int>> edgeMap;
     for (const List<int>& loop : loops)
         for (const int e : loop) {
-            const List<EdgeNodeTables::Node>& own = nodeList(e);
+            const List<MeshEdgeNodes::EdgeNode>& own = nodeList(e);
             const int n = own.Count();
             const List<int> twins = model->GetTwinEdgesOnFace(std::abs(e), twinId);
             if (twins.Count() == 0) {
-                for (const EdgeNodeTables::Node& node : own) nodeMap.Insert(node.id, UPair<int>{node.id, -1});
+                for (const MeshEdgeNodes::EdgeNode& node : own) nodeMap.Insert(node.node, UPair<int>{node.node, -1});
             } else if (twins.Count() == 1) {
                 const int w = twins[0];
-                const List<EdgeNodeTables::Node>& twin = nodeList(w);
+                const List<MeshEdgeNodes::EdgeNode>& twin = nodeList(w);
                 for (int i = 0; i < n; ++i)
-                    if (!nodeMap.Contains(own[i].id))
-                        nodeMap.Insert(own[i].id, UPair<int>{twinNode(twin, n, i, w > 0), -1});
+                    if (!nodeMap.Contains(own[i].node))
+                        nodeMap.Insert(own[i].node, UPair<int>{twinNode(twin, n, i, w > 0), -1});
             } else {
                 const int w1 = twins[0], w2 = twins[1];
-                const List<EdgeNodeTables::Node>& twin1 = nodeList(w1);
-                const List<EdgeNodeTables::Node>& twin2 = nodeList(w2);
+                const List<MeshEdgeNodes::EdgeNode>& twin1 = nodeList(w1);
+                const List<MeshEdgeNodes::EdgeNode>& twin2 = nodeList(w2);
                 const int sign1 = (e > 0) == (w1 > 0) ? 1 : -1;
                 const int sign2 = (e > 0) == (w2 > 0) ? 1 : -1;
                 for (int i = 0; i < n; ++i) {
-                    nodeMap.Insert(own[i].id,
+                    nodeMap.Insert(own[i].node,
                                    UPair<int>{twinNode(twin1, n, i, w1 >= 1), twinNode(twin2, n, i, w2 >= 1)});
-                    edgeMap.Insert(own[i].id, UPair<int>{std::abs(w1) * sign1, std::abs(w2) * sign2});
+                    edgeMap.Insert(own[i].node, UPair<int>{std::abs(w1) * sign1, std::abs(w2) * sign2});
                 }
             }
         }
@@ -139,7 +139,7 @@ int RmshRegion3D::ChooseTwinNode(const UPair<int>& candidates, const UPair<int>&
     const Vec3D* a = nodes.Lookup(element[0]);
     const Vec3D* b = nodes.Lookup(element[1]);
     const Vec3D* c = nodes.Lookup(element[2]);
-    const List<EdgeNodeTables::Node>* list = edgeNodes.edgeNodes.Lookup(std::abs(twinEdges.first));
+    const List<MeshEdgeNodes::EdgeNode>* list = EdgeNodeList(std::abs(twinEdges.first));
     if (a == nullptr || b == nullptr || c == nullptr || list == nullptr || list->Count() < 2)
         throw SurfMeshError("surface meshing error: twin node choice without its element or twin edge");
     const Vec3D normal = (*c - *b).Cross(*a - *b);
@@ -147,10 +147,10 @@ int RmshRegion3D::ChooseTwinNode(const UPair<int>& candidates, const UPair<int>&
     // The twin edge in the order it is traversed.
     const int n = list->Count();
     const bool reversed = twinEdges.first < 1;
-    auto at = [&](int i) -> const EdgeNodeTables::Node& { return (*list)[reversed ? n - 1 - i : i]; };
+    auto at = [&](int i) -> const MeshEdgeNodes::EdgeNode& { return (*list)[reversed ? n - 1 - i : i]; };
     int arrive = -1;
     for (int i = 0; i < n; ++i)
-        if (at(i).id == candidates.first) {
+        if (at(i).node == candidates.first) {
             arrive = i;
             break;
         }

@@ -1,4 +1,4 @@
-#include "msh3d/region/uncracked_face_index.hpp"
+#include "msh3d/remesh/uncracked_face_index.hpp"
 
 #include <algorithm>
 #include <cmath>

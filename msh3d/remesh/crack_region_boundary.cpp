@@ -1,5 +1,5 @@
 // The boundary of the fed mesh as solid-model faces, and the output boundary record.
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 
 namespace Msh3D {
 

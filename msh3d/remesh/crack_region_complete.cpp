@@ -7,7 +7,7 @@
 #include "ktools/fem/elements/ec_pyramid.hpp"
 #include "ktools/fem/elements/ec_tetrahedral.hpp"
 #include "ktools/fem/elements/ec_wedge.hpp"
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 
 namespace Msh3D {
 

@@ -1,5 +1,6 @@
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -46,7 +47,7 @@ RmshRegion3D::RmshRegion3D(SolidModel* solid, KTools::Dict<int, NewPoint>* nodes
       idCounters(counters)
 {
     meshParams.LoadSettings();
-    edgeNodes.model = model;
+    edgeNodes.solid = model;
 }
 
 RmshRegion3D::~RmshRegion3D()
@@ -60,10 +61,12 @@ bool RmshRegion3D::Step(int step) const
     return StepFailure() && StepFailure()(step);
 }
 
-void RmshRegion3D::PlacerPass(const char* name) const
+NodeTable RmshRegion3D::NodePositions() const
 {
-    if (Step(EDGE_NODES)) return;
-    throw std::logic_error(std::string("remesh region: edge-node placer ") + name + " not built yet");
+    NodeTable positions;
+    if (nodeTable != nullptr)
+        for (auto it = nodeTable->Begin(); it.Valid(); it.Next()) positions.Insert(it.Key(), it.Value().point);
+    return positions;
 }
 
 void RmshRegion3D::BuildUncrackedFaceIndex()
@@ -93,32 +96,51 @@ void RmshRegion3D::PrepareFlawNodes(const Flaw& given)
     if (nodeTable != nullptr)
         for (auto it = given.vertices.Begin(); it.Valid(); it.Next())
             nodeTable->Insert(it.Key(), NewPoint{it.Value(), 2, 0});
-    edgeNodes.model = model;
-    PlacerPass("flaw-size pass");
+    edgeNodes.solid = model;
+    if (Step(EDGE_NODES)) return;
+    edgeNodes.SetFlawCels(given, NodePositions(), false);
 }
 
-void RmshRegion3D::InsertAndIntersect(Flaw&, const TemplateParams&, KTools::List<Template3D*>&, int*)
-{
-    Report(1, 0);  // intersection starts
-    if (Step(INSERT_TEMPLATES)) return;
-    throw std::logic_error("remesh region: template insertion not built yet");
-}
+// The insertion step itself is in rmsh_region_insert.cpp.
 
 void RmshRegion3D::PrepareTemplateEdges()
 {
-    edgeNodes.model = model;
-    PlacerPass("template pass");
+    edgeNodes.solid = model;
+    if (Step(EDGE_NODES)) return;
+    edgeNodes.SetVertexCels(NodePositions(), crackFaces.vertexCopies, templates);
 }
 
 void RmshRegion3D::PlaceEdgeNodes()
 {
-    edgeNodes.model = model;
-    PlacerPass("node placement");
+    edgeNodes.solid = model;
+    if (Step(EDGE_NODES)) return;
+    edgeNodes.InitCurveSegments(templateEdges.fixedPairs, templateEdges.nodeLinks, crackFaces.vertexCopies);
 }
 
-void RmshRegion3D::AdjustCrackMouth(const Flaw&) { PlacerPass("crack-mouth pass"); }
+void RmshRegion3D::AdjustCrackMouth(const Flaw& given)
+{
+    edgeNodes.solid = model;
+    if (Step(EDGE_NODES)) return;
+    edgeNodes.ComputeCurveCels(given, crackFaces.vertexCopies, crackFaces.twinFaces, meshParams.do_coarsen_crack_mouth,
+                               NodePositions(), unrefinedNodes, templates, nextPointId);
+}
 
-void RmshRegion3D::NumberEdgeNodes() { PlacerPass("node numbering"); }
+void RmshRegion3D::NumberEdgeNodes()
+{
+    edgeNodes.solid = model;
+    if (Step(EDGE_NODES)) return;
+    if (idCounters == nullptr) throw std::invalid_argument("edge-node numbering: the region has no id counters");
+    // Output ids continue the id counters; the retained nodes keep their own.
+    nodeNumbering.nextMeshId = std::max(nodeNumbering.nextMeshId, idCounters->nextNodeId);
+    const KTools::Dict<int, int> none;
+    KTools::Dict<int, Vec3D> placed;
+    edgeNodes.PlaceCurveNodes(NodePositions(), flaggedNodes != nullptr ? *flaggedNodes : none, nullptr, nodeNumbering,
+                              placed);
+    idCounters->nextNodeId = std::max(idCounters->nextNodeId, nodeNumbering.nextMeshId);
+    for (auto it = placed.Begin(); it.Valid(); it.Next()) meshNodes.Insert(it.Key(), it.Value());
+    for (auto it = nodeNumbering.meshOfNode.Begin(); it.Valid(); it.Next())
+        if (!idCounters->templateNodes.Contains(it.Key())) idCounters->templateNodes.Insert(it.Key(), it.Value());
+}
 
 void RmshRegion3D::GetFaceCornerNodes(int meshFaceId, int out[3]) const
 {
@@ -129,11 +151,11 @@ void RmshRegion3D::GetFaceCornerNodes(int meshFaceId, int out[3]) const
     const List<int>& loop = face->loops[0];
     for (int k = 0; k < 3; ++k) {
         const int e = loop[k];
-        const List<EdgeNodeTables::Node>* nodes = edgeNodes.edgeNodes.Lookup(std::abs(e));
+        const List<MeshEdgeNodes::EdgeNode>* nodes = EdgeNodeList(std::abs(e));
         if (nodes == nullptr || nodes->Count() == 0)
             throw std::invalid_argument("face corner nodes: model edge " + std::to_string(std::abs(e)) +
                                         " has no nodes");
-        out[k] = e > 0 ? (*nodes)[0].id : (*nodes)[nodes->Count() - 1].id;
+        out[k] = e > 0 ? (*nodes)[0].node : (*nodes)[nodes->Count() - 1].node;
     }
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ktools/base/c_numbers.hpp"
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 #include "msh3d/region/trace_file.hpp"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "flaws/ellipsoid_void.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 #include "msh3d/region/front_desc.hpp"
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 
 namespace {
@@ -51,21 +51,29 @@ TEST(FillMeshFlaw, FacetsVerticesFrontsAndAnchors)
         for (const int v : it.Value().v) EXPECT_TRUE(flaw.vertices.Contains(v));
 }
 
-// Runs an entry; answers 0 when it stopped at the unbuilt remesh region (the flaw was accepted),
-// 1 for InvalidFlawError.
+// Thrown by the step hook to stop a run once the remesh region's first step is reached.
+struct StopAtRemesh {};
+
+// Runs an entry; answers 0 when it reached the remesh region (the flaw was accepted), 1 for
+// InvalidFlawError.
 int Outcome(const std::function<void(CrackRegion3D&)>& entry)
 {
     CrackRegion3D region;
+    RmshRegion3D::SetStepFailure([](int step) -> bool {
+        if (step == RmshRegion3D::FLAW_NODES) throw StopAtRemesh();
+        return false;
+    });
+    int outcome = -1;
     try {
         entry(region);
+        ADD_FAILURE() << "the entry finished";
     } catch (const CrackRegion3D::InvalidFlawError&) {
-        return 1;
-    } catch (const std::logic_error& e) {
-        EXPECT_NE(std::string(e.what()).find("not built yet"), std::string::npos);
-        return 0;
+        outcome = 1;
+    } catch (const StopAtRemesh&) {
+        outcome = 0;
     }
-    ADD_FAILURE() << "the entry finished";
-    return -1;
+    RmshRegion3D::SetStepFailure({});
+    return outcome;
 }
 
 TEST(CrackRegionEntries, CatalogueCracksAreOpenAndTheVoidIsClosed)
@@ -413,8 +421,13 @@ TEST(CrackRegionEntries, RemeshRegionConfiguration)
         EXPECT_EQ(remesh.meshParams.max_vol_restarts, 9);
         EXPECT_EQ(remesh.nextPointId, 12 + static_cast<int>(flaw.vertices.Count()) + 1);
     });
-    EXPECT_THROW(region.InsertCrack(flaw), std::logic_error);
+    RmshRegion3D::SetStepFailure([](int step) -> bool {
+        if (step == RmshRegion3D::INSERT_TEMPLATES) throw StopAtRemesh();
+        return false;
+    });
+    EXPECT_THROW(region.InsertCrack(flaw), StopAtRemesh);
     RmshRegion3D::SetStepObserver({});
+    RmshRegion3D::SetStepFailure({});
     EXPECT_TRUE(seen);
 }
 

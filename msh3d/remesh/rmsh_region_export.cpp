@@ -3,7 +3,7 @@
 // across the crack, written into the crack region's crack-face mesh.
 #include <cstdlib>
 
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 
@@ -54,7 +54,7 @@ void RmshRegion3D::ExportCrackFaces(CrackFaceMesh& record) const
 
     const KTools::Dict<int, int>* nodeMap = idCounters != nullptr ? &idCounters->templateNodes : nullptr;
     for (auto it = templates.Begin(); it.Valid(); it.Next()) {
-        const Template3D* t = it.Value();
+        const Template3D* t = it.Value().get();
         if (t == nullptr || nodeMap == nullptr) continue;
         Template3D::IntLists upper, lower;
         KTools::Dict<int, int> front;

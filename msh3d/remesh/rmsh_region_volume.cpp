@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 #include "msh3d/volume/volume_mesh.hpp"

@@ -1,4 +1,4 @@
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ktools/fem/fem_model.hpp"
+#include "msh3d/remesh/rmsh_region_test_fixture.hpp"
 #include "msh3d/region/solid_model.hpp"
 
 namespace {
@@ -20,22 +21,15 @@ using KTools::Vec3D;
 using Msh3D::RmshRegion3D;
 using Msh3D::SolidModel;
 
-// The crack region's tables a remesh region points to.
-struct Tables {
-    SolidModel model;
-    Dict<int, Msh3D::NewPoint> nodeTable;
-    Msh3D::OutputMesh counters;
-    Dict<int, int> materials;
-    List<Msh3D::QuadPair> quadPairs;
-    Dict<int, int> flagged;
-    Dict<int, int> intersections;
+using Msh3D::Testing::Tables;
 
-    std::unique_ptr<RmshRegion3D> MakeRegion(bool quadFlag = false)
-    {
-        return std::make_unique<RmshRegion3D>(&model, &nodeTable, &counters, &materials, &quadPairs, &flagged,
-                                              &intersections, quadFlag);
-    }
-};
+// An edge-node record holding just the ordered nodes the surface steps read.
+Msh3D::MeshEdgeNodes::EdgeData EdgeWithNodes(const List<Msh3D::MeshEdgeNodes::EdgeNode>& nodes)
+{
+    Msh3D::MeshEdgeNodes::EdgeData data;
+    data.nodes = nodes;
+    return data;
+}
 
 // Lets the edge-node passes (not built yet) pass as done for the test's lifetime.
 struct PlacerPasses {
@@ -119,17 +113,17 @@ struct SquareCrack {
         const int ends[9][2] = {{0, 0}, {1, 2}, {2, 3}, {3, 4}, {4, 1}, {0, 0}, {2, 13}, {13, 14}, {14, 1}};
         const Vec3D at[15] = {{}, p1, p2, p3, p4, {}, {}, {}, {}, {}, {}, {}, {}, p3, p4};
         for (const int e : {1, 2, 3, 4, 6, 7, 8}) {
-            List<Msh3D::EdgeNodeTables::Node> nodes;
+            List<Msh3D::MeshEdgeNodes::EdgeNode> nodes;
             const Vec3D a = at[ends[e][0]], b = at[ends[e][1]];
             for (int i = 0; i < n; ++i) {
                 const int id = i == 0 ? ends[e][0] : i == n - 1 ? ends[e][1] : 100 * e + i;
                 const Vec3D p = a + (b - a) * (static_cast<double>(i) / (n - 1));
-                nodes.Append({id, p});
+                nodes.Append({id, static_cast<double>(i) / (n - 1), p});
                 region->meshNodes.Insert(id, p);
             }
-            region->edgeNodes.edgeNodes.Insert(e, nodes);
+            region->edgeNodes.edgeData.Insert(e, EdgeWithNodes(nodes));
         }
-        for (const int v : {1, 2, 3, 4, 13, 14}) region->edgeNodes.vertexSizes.Insert(v, 1.0 / (n - 1));
+        for (const int v : {1, 2, 3, 4, 13, 14}) region->edgeNodes.nodeCels.Insert(v, 1.0 / (n - 1));
         t.counters.nextNodeId = 1000;
     }
 
@@ -143,7 +137,7 @@ struct SquareCrack {
 TEST(RmshRegionFaceLoops, SquareLoopNodesDirectionsAndSmallestSize)
 {
     SquareCrack sq;
-    sq.region->edgeNodes.vertexSizes.Insert(3, 0.2);
+    sq.region->edgeNodes.nodeCels.Insert(3, 0.2);
     List<List<int>> loops;
     List<List<Vec3D>> directions;
     double smallest = 0.0;
@@ -204,16 +198,16 @@ TEST(RmshRegionFaceLoops, SegmentsAssignedToTheirEntries)
         m.topoEdges.Insert(1, std::move(edge));
         AddMeshFace(m, 1, {10, 11}, {forward ? 1 : -1}, -1, 0, -1);
         auto region = t.MakeRegion();
-        List<Msh3D::EdgeNodeTables::Node> nodes;
-        nodes.Append({1, p1});
-        nodes.Append({21, Vec3D(1.0 / 3.0, 0, 0)});
-        nodes.Append({22, Vec3D(2.0 / 3.0, 0, 0)});
-        nodes.Append({2, p2});
-        region->edgeNodes.edgeNodes.Insert(1, nodes);
-        region->edgeNodes.vertexSizes.Insert(1, 0.3);
-        region->edgeNodes.vertexSizes.Insert(5, 0.2);
-        region->edgeNodes.vertexSizes.Insert(2, 0.4);
-        region->edgeNodes.vertexSizes.Insert(6, 0.01);  // not on the edge: never read
+        List<Msh3D::MeshEdgeNodes::EdgeNode> nodes;
+        nodes.Append({1, 0.0, p1});
+        nodes.Append({21, 1.0 / 3.0, Vec3D(1.0 / 3.0, 0, 0)});
+        nodes.Append({22, 2.0 / 3.0, Vec3D(2.0 / 3.0, 0, 0)});
+        nodes.Append({2, 1.0, p2});
+        region->edgeNodes.edgeData.Insert(1, EdgeWithNodes(nodes));
+        region->edgeNodes.nodeCels.Insert(1, 0.3);
+        region->edgeNodes.nodeCels.Insert(5, 0.2);
+        region->edgeNodes.nodeCels.Insert(2, 0.4);
+        region->edgeNodes.nodeCels.Insert(6, 0.01);  // not on the edge: never read
         List<List<int>> loops;
         List<List<Vec3D>> directions;
         double smallest = 0.0;
@@ -241,7 +235,7 @@ TEST(RmshRegionFaceLoops, SegmentUnderNoFaceIsRefused)
     double smallest = 0.0;
     EXPECT_THROW(sq.region->BuildFaceLoops(1, loops, directions, smallest), RmshRegion3D::SurfMeshError);
     EXPECT_THROW(sq.region->BuildFaceLoops(99, loops, directions, smallest), RmshRegion3D::SurfMeshError);
-    sq.region->edgeNodes.edgeNodes.Remove(3);
+    sq.region->edgeNodes.edgeData.Remove(3);
     sq.t.model.topoFaces.Lookup(1)->faces = List<int>{1, 2};
     EXPECT_THROW(sq.region->BuildFaceLoops(1, loops, directions, smallest), RmshRegion3D::SurfMeshError);
 }
@@ -459,7 +453,7 @@ TEST(RmshRegionSteps, ConstructionFlawNodesAndIndex)
     EXPECT_EQ(region->uncrackedFaceIndex, nullptr);
     EXPECT_EQ(region->crackFaces.newRegionValue, -1);
     EXPECT_FALSE(region->crackFaces.project);
-    EXPECT_EQ(region->edgeNodes.model, &t.model);
+    EXPECT_EQ(region->edgeNodes.solid, &t.model);
     Msh3D::MeshParams params;
     params.max_vol_restarts = 11;
     region->SetMeshParams(params);
@@ -475,10 +469,9 @@ TEST(RmshRegionSteps, ConstructionFlawNodesAndIndex)
     EXPECT_EQ(t.nodeTable.Lookup(5)->point, Vec3D(2, 2, 2));
     EXPECT_EQ(t.nodeTable.Lookup(5)->code, 2);
     EXPECT_EQ(t.nodeTable.Lookup(6)->code, 2);
-    // The placer's pass itself is not built yet.
-    EXPECT_THROW(region->PrepareFlawNodes(flaw), std::logic_error);
-    List<Msh3D::Template3D*> none;
-    EXPECT_THROW(region->InsertAndIntersect(flaw, TemplateParams(), none, nullptr), std::logic_error);
+    // Without a running id the insertion step refuses to start.
+    List<std::unique_ptr<Msh3D::Template3D>> none;
+    EXPECT_THROW(region->InsertAndIntersect(flaw, TemplateParams(), none, nullptr), std::invalid_argument);
 
     // The index takes the points of the node table, the model's own where the table has none.
     const int ids[3] = {5, 6, 9};
@@ -514,20 +507,8 @@ TEST(RmshRegionInside, SolidAngleOfTheUnitSquare)
 TEST(RmshRegionInside, PointInsideRegionsAgreesWithTheBox)
 {
     Tables t;
-    const Vec3D c[9] = {{}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-    const int quads[6][4] = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
-    int face = 1;
-    for (const auto& q : quads)
-        for (const auto& tri : {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
-            const Vec3D p[3] = {c[tri[0]], c[tri[1]], c[tri[2]]};
-            t.model.AddTriangle(face++, 0, -1, 0, tri.data(), p, false);  // region 0 sees them reversed: inward
-        }
-    for (const int region : {0, -1}) {
-        SolidModel::RegionTopoFaces entry;
-        entry.region = region;
-        t.model.regionTopoFaces.Insert(region, entry);
-    }
-    t.nodeTable.Insert(7, Msh3D::NewPoint{c[7], 1, 0});
+    Msh3D::Testing::AddUnitCube(t.model);
+    t.nodeTable.Insert(7, Msh3D::NewPoint{Vec3D(1, 1, 1), 1, 0});
     auto region = t.MakeRegion();
     List<int> ids;
     List<Dict<int, int>> tables;

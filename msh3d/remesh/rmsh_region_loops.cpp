@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 
 namespace Msh3D {
@@ -75,7 +75,7 @@ void RmshRegion3D::BuildFaceLoops(int meshFaceId, List<List<int>>& loops, List<L
     for (const int e : meshFace->faces) faceSigns.Insert(std::abs(e), e > 0);
     double s = -1.0;
     auto lowerSize = [&](int vertex) {
-        if (const double* size = edgeNodes.vertexSizes.Lookup(vertex))
+        if (const double* size = edgeNodes.nodeCels.Lookup(vertex))
             if (s < 0.0 || *size < s) s = *size;
     };
 
@@ -85,7 +85,7 @@ void RmshRegion3D::BuildFaceLoops(int meshFaceId, List<List<int>>& loops, List<L
         for (const int signedEdge : edgeLoop) {
             const int edgeId = std::abs(signedEdge);
             const bool forward = signedEdge >= 1;
-            const List<EdgeNodeTables::Node>* nodes = edgeNodes.edgeNodes.Lookup(edgeId);
+            const List<MeshEdgeNodes::EdgeNode>* nodes = EdgeNodeList(edgeId);
             const SolidModel::TopoEdge* edge = model->topoEdges.Lookup(edgeId);
             if (nodes == nullptr) Refuse(meshFaceId, "model edge " + std::to_string(edgeId) + " has no nodes");
             if (edge == nullptr || !edge->spline || edge->segments.Count() == 0)
@@ -99,13 +99,13 @@ void RmshRegion3D::BuildFaceLoops(int meshFaceId, List<List<int>>& loops, List<L
                 double length;
             };
             List<Segment> segments;
-            auto addSegment = [&](const EdgeNodeTables::Node& a, const EdgeNodeTables::Node& b) {
+            auto addSegment = [&](const MeshEdgeNodes::EdgeNode& a, const MeshEdgeNodes::EdgeNode& b) {
                 const Vec3D m = (a.point + b.point) * 0.5;
                 const Vec3D q = a.point * 0.25 + b.point * 0.75;
                 double tm = 0.5, tq = 0.5;
                 edge->spline->ClosestPoint(m, tm, false, 1e-7);
                 edge->spline->ClosestPoint(q, tq, false, 1e-7);
-                segments.Append(Segment{a.id, tm, 4.0 * std::fabs(tm - tq)});
+                segments.Append(Segment{a.node, tm, 4.0 * std::fabs(tm - tq)});
             };
             if (!forward)
                 for (int i = n - 2; i >= 0; --i) addSegment((*nodes)[i + 1], (*nodes)[i]);

@@ -4,7 +4,7 @@
 // times its disk time); the trace file is complete once it is closed.
 #include <cmath>
 
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 
 namespace Msh3D {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/surface/surface_mesher.hpp"
 
@@ -37,9 +37,12 @@ int FirstFaceFlags(const SolidModel& model, const SolidModel::TopoFace& meshFace
 void RmshRegion3D::MeshSurfaces(bool skipProximity)
 {
     if (Step(MESH_SURFACES)) return;
-    edgeNodes.model = model;
-    PlacerPass("vertex sizes");
-    if (!skipProximity && meshParams.do_crack_proximity_refine) PlacerPass("crack-proximity refinement");
+    edgeNodes.solid = model;
+    if (!Step(EDGE_NODES)) {
+        edgeNodes.SetSurfaceCels(meshParams, crackFaces.twinFaces);
+        if (!skipProximity && meshParams.do_crack_proximity_refine)
+            edgeNodes.RefineNearCrackFront(meshParams.surf_front_decay_ratio, templates);
+    }
 
     Dict<int, int> done;
     for (const int id : model->GetTopoFaceIds()) {
@@ -118,7 +121,7 @@ void RmshRegion3D::MeshFace(int meshFaceId, Dict<int, Vec3D>& nodes, Dict<int, U
         if (geometry == nullptr || corners.Count() < 3) Refuse(meshFaceId, "face " + std::to_string(f) + " has no geometry");
         double size[3];
         for (int k = 0; k < 3; ++k) {
-            const double* s = edgeNodes.vertexSizes.Lookup(corners[k]);
+            const double* s = edgeNodes.nodeCels.Lookup(corners[k]);
             if (s == nullptr) Refuse(meshFaceId, "vertex " + std::to_string(corners[k]) + " has no size");
             size[k] = *s;
         }

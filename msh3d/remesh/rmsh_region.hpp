@@ -5,11 +5,8 @@
 // volume meshing and the export of the crack-face mesh. The region owns the state the steps hand
 // to one another and points to the crack region's tables it fills.
 //
-// Not built yet (each throws std::logic_error "... not built yet"): the template insertion and
-// intersection step with the flaw rebuild, and the passes of the edge-node placer. Tests can make
-// a step throw a chosen error instead (SetStepFailure) or pass as done, so that the crack
-// region's handling of each failure is exercised. The template insertion's own errors are
-// those of its insertion class (add_template.hpp).
+// Tests can make a step throw a chosen error instead (SetStepFailure) or pass as done, so that
+// the crack region's handling of each failure is exercised.
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -23,11 +20,13 @@
 #include "msh3d/base/mesh_params.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "msh3d/intersect/add_template.hpp"
+#include "msh3d/intersect/intersect_models.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
 #include "msh3d/region/region_records.hpp"
-#include "msh3d/intersect/intersect_models.hpp"
+#include "msh3d/region/template3d.hpp"
 #include "msh3d/region/trimmed_face.hpp"
-#include "msh3d/region/uncracked_face_index.hpp"
+#include "msh3d/sizing/mesh_edge_nodes.hpp"
+#include "msh3d/remesh/uncracked_face_index.hpp"
 
 namespace KTools {
 class FemModel;
@@ -38,36 +37,10 @@ namespace Msh3D {
 class SolidModel;
 class Template3D;
 
-
-/// The crack-face record shared by the template insertion, the model intersection and the
-/// edge-node placer.
-struct CrackFaceSet {
-    bool project = false;     ///< the flaw is inserted into a retained part of the mesh
-    int newRegionValue = -1;  ///< copied from the mesh parameters before the intersection
-    KTools::Dict<int, int> twinFaces;  ///< face on the flaw surface -> side value
-    KTools::Dict<int, int> second;
-    KTools::Dict<int, int> third;
-    KTools::Dict<int, int> fourth;
-};
-
-/// The template-edge record: fixed vertex pairs (smaller id first) and node links.
-struct TemplateEdgeSet {
-    KTools::Dict<KTools::UPair<int>, int> pairs;
-    KTools::Dict<int, KTools::List<int>> links;
-};
-
-/// What the surface and volume steps read of the edge-node placer: the target size of every
-/// model vertex and the ordered nodes of every model edge (start vertex to end vertex, ends
-/// included). Its passes are not built yet.
-struct EdgeNodeTables {
-    struct Node {
-        int id = 0;
-        KTools::Vec3D point;
-    };
-    SolidModel* model = nullptr;  ///< the current solid model, refreshed before each pass
-    KTools::Dict<int, double> vertexSizes;
-    KTools::Dict<int, KTools::List<Node>> edgeNodes;
-};
+/// The crack-face record shared by the model intersection, the template insertion and the
+/// edge-node placer: the crack faces and their twins, the fronts as the cut left them and the
+/// vertices the crack opening duplicated.
+using CrackFaceSet = FrontCutInfo;
 
 class RmshRegion3D {
 public:
@@ -141,8 +114,10 @@ public:
     /// Enters the flaw's vertices in the node table (kind 2), then the placer's flaw pass.
     void PrepareFlawNodes(const Flaw& flaw);
     /// Template insertion and model intersection, ending with the flaw rebuild.
-    void InsertAndIntersect(Flaw& flaw, const TemplateParams& params, KTools::List<Template3D*>& templateList,
-                            int* runningNodeId);
+    /// `runningId` is the crack region's running face id: read, advanced and set to 0 at the end.
+    /// The inserted templates are appended to `templateList`; copies go to `templates`.
+    void InsertAndIntersect(Flaw& flaw, const TemplateParams& params,
+                            KTools::List<std::unique_ptr<Template3D>>& templateList, int* runningId);
     void PrepareTemplateEdges();
     void PlaceEdgeNodes();
     void AdjustCrackMouth(const Flaw& flaw);
@@ -162,6 +137,25 @@ public:
                              const KTools::List<int>& regionIds, bool reverse);
     /// Writes the crack-face triangles, the template crack faces and the node pairs.
     void ExportCrackFaces(CrackFaceMesh& record) const;
+
+    // --- Parts of the insertion step ------------------------------------------------------------
+    /// Moves the control points of every retained face onto the least-squares plane of them all;
+    /// points without a plane (all on one line) are left as they are.
+    void FlattenRetainedFaces();
+    /// Splits every quad pair of the input mesh along its longer pair of sides (skipping a pair
+    /// whose candidate sides end on flagged nodes), enters the new vertices in the node table
+    /// (kind 1) and replaces the model by its re-triangulated copy. The model's vertex counter is
+    /// only ever raised (the running id counts faces); afterwards the running id lies past every
+    /// face id of the new model.
+    void SplitQuadPairs(int* runningId);
+
+    // --- Flaw rebuild from the cut model --------------------------------------------------------
+    /// Fills the region's (empty) flaw from the crack-surface faces of the cut model: one cubic
+    /// facet per triangle of every crack face, the fronts as chains of front segments, and the
+    /// input fronts that the cut merged, split or lost. SurfMeshError when a listed crack face
+    /// has no geometry, a triangle names a position outside its face's loop, or an input front
+    /// vertex has no point.
+    void RebuildFlaw(const Flaw& input);
 
     // --- Containment tests of the flaw rebuild --------------------------------------------------
     /// For every region of the model with an id that is not negative (region-table order): its
@@ -199,7 +193,7 @@ public:
     KTools::Dict<int, KTools::Vec3D> meshNodes;
     KTools::Dict<int, KTools::List<Element>> faceElements;
     KTools::Dict<int, int> faceFlags;
-    KTools::Dict<int, Template3D*> templates;  ///< not owned
+    KTools::Dict<int, std::unique_ptr<Template3D>> templates;  ///< copies of the inserted templates, by front
     KTools::Dict<int, int> twinNodes;
     std::unique_ptr<UncrackedFaceIndex> uncrackedFaceIndex;
     SolidModel* model = nullptr;                           ///< not owned
@@ -208,12 +202,14 @@ public:
     bool quadFlag = false;
     CrackFaceSet crackFaces;
     OutputMesh* idCounters = nullptr;  ///< not owned
-    TemplateEdgeSet templateEdges;
+    TemplateInsert::EdgeTables templateEdges;  ///< fixed vertex pairs and node links of the templates
     StatusCallback status = nullptr;
     int statusInterval = -1;
     void* statusData = nullptr;
     Flaw flaw;
-    EdgeNodeTables edgeNodes;
+    MeshEdgeNodes edgeNodes;  ///< the edge-node placer: vertex sizes and the nodes along every model edge
+    NodeNumbering nodeNumbering;              ///< placer node ids <-> output node ids
+    KTools::Dict<int, int> unrefinedNodes;    ///< nothing fills it yet; the placer reads it
     std::unique_ptr<KTools::Dict<int, KTools::List<int>>> nodeRegions;
     MeshParams meshParams;
     std::vector<std::unique_ptr<KTools::FemModel>> regionModels;
@@ -227,8 +223,14 @@ public:
 private:
     /// The test hooks: true when the step is to pass as done without running.
     bool Step(int step) const;
-    /// The placer's passes are not built yet.
-    void PlacerPass(const char* name) const;
+    /// The ordered nodes of a model edge from the placer, or null.
+    const KTools::List<MeshEdgeNodes::EdgeNode>* EdgeNodeList(int edgeId) const
+    {
+        const MeshEdgeNodes::EdgeData* data = edgeNodes.edgeData.Lookup(edgeId);
+        return data != nullptr ? &data->nodes : nullptr;
+    }
+    /// The node table as the placer reads it (id -> position).
+    NodeTable NodePositions() const;
     void Report(int stage, int index) const
     {
         if (status != nullptr) status(stage, index, statusData);

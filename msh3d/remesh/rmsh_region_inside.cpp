@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 
 namespace Msh3D {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
@@ -309,8 +309,7 @@ TEST(RmshRegionExport, TemplateCrackFaces)
 {
     CubeRegion cube(false, 0, -1);
     cube.model.topoFaces.Clear();
-    GivenQuads t;
-    cube.region->templates.Insert(0, &t);
+    cube.region->templates.Insert(0, std::make_unique<GivenQuads>());
     for (int id = 1; id <= 20; ++id) cube.counters.templateNodes.Insert(id, id + 100);
     Msh3D::CrackFaceMesh record;
     cube.region->ExportCrackFaces(record);

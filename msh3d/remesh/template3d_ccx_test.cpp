@@ -21,7 +21,7 @@
 #include "testsupport/run_program.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 #include "msh3d/region/notch_template3d.hpp"
 #include "msh3d/region/template3d.hpp"
 #include "testsupport/mutate.hpp"

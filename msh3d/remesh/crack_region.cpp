@@ -1,4 +1,4 @@
-#include "msh3d/region/crack_region.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "msh3d/region/rmsh_region.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 
 namespace Msh3D {
@@ -163,9 +163,22 @@ void CrackRegion3D::RunEdgeNodeSteps(RmshRegion3D& remesh, Flaw& flaw)
 
 void CrackRegion3D::InsertInto(RmshRegion3D& remesh, Flaw& flaw)
 {
-    KTools::List<Template3D*> templateList;
-    for (const auto& t : templates) templateList.Append(t.get());
-    remesh.InsertAndIntersect(flaw, templateParams, templateList, &nextFaceId);
+    // The insertion appends the templates it makes; they come back to this region's list
+    // whether it succeeds or not.
+    KTools::List<std::unique_ptr<Template3D>> templateList;
+    for (auto& t : templates) templateList.Append(std::move(t));
+    templates.clear();
+    auto takeBack = [&] {
+        for (auto& t : templateList)
+            if (t != nullptr) templates.push_back(std::move(t));
+    };
+    try {
+        remesh.InsertAndIntersect(flaw, templateParams, templateList, &nextFaceId);
+    } catch (...) {
+        takeBack();
+        throw;
+    }
+    takeBack();
 }
 
 void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
