@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/app/kel_core.hpp"
+#include "core/wrappers/abaqus_wrapper.hpp"
 #include "coupling/cracked_model.hpp"
 #include "coupling/fem_model_adapters.hpp"
 #include "coupling/map_bc.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/settings.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "records/crack_front_ids.hpp"
@@ -127,7 +131,28 @@ void WriteCrackedDeck(PennyRun& run)
 void SolveAndReadResults(PennyRun& run)
 {
     Stage("solve", run, [&] {
-        throw StageNotReady("solve", "not joined to the ABAQUS wrapper in this build");
+        // The analysis code as the user configured it: the "executable" key of "kel_abaqus".
+        AbaqusOutOptions options;
+        ReadAbaqusSettings(KTools::Settings::Instance(), options);
+        options.command = KTools::String();
+        if (options.executable.IsEmpty())
+            throw StageError("solve", "no analysis code configured (settings key \"executable\" of kel_abaqus)");
+        KCore::AbaqusWrapper wrapper;
+        KCore::KELCore core;
+        int flags = 0x1;
+        if (run.progress) run.progress("solve: running " + std::string(options.executable.CStr()));
+        run.results = wrapper.RunAnalysis(run.crackedDeck.c_str(), KTools::String(), &options, false, -1, "", "",
+                                          &run.cracked, &flags, &core, 0);
+        if (!run.results) throw StageError("solve", "the analysis gave no results for " + run.crackedDeck);
+        const int last = run.results->LastLoadStep();
+        if (last < 1) throw StageError("solve", "the results hold no load step");
+        int missing = 0;
+        for (auto it = run.cracked.nodes.Begin(); it.Valid(); it.Next())
+            if (!run.results->HasResult(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement,
+                                        KTools::ResultsId{last, -1}))
+                ++missing;
+        if (missing > 0) throw StageError("solve", std::to_string(missing) + " nodes without displacements");
+        if (run.progress) run.progress("solve: displacements read back for every node");
     });
 }
 

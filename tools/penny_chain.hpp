@@ -11,6 +11,7 @@
 
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
 
 namespace Msh3D {
 class CrackRegion3D;
@@ -59,6 +60,7 @@ struct PennyRun {
     bool templatesUsed = false;
     KTools::FemModel cracked;
     std::string crackedDeck;
+    std::unique_ptr<KTools::FemResults> results;
     std::vector<FrontValue> front;
     std::vector<std::string> written;  ///< files the chain wrote, in order
     std::function<void(const std::string&)> progress;  ///< progress lines of long stages
