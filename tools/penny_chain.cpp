@@ -57,7 +57,10 @@ void Insert(PennyRun& run, bool templates)
     Msh3D::Flaw flaw;
     penny->FillMeshFlaw(flaw);
     flaw.useTemplates = templates;
+    if (run.progress) run.progress(templates ? "insert and remesh: meshing with templates" : "insert and remesh: meshing without templates");
     run.region->InsertCrack(flaw);
+    if (run.progress)
+        run.progress("insert and remesh: " + std::to_string(run.region->output.elems.Count()) + " elements meshed");
     run.region->CompleteElements();
     run.templatesUsed = templates;
 }
@@ -98,8 +101,10 @@ void InsertPenny(PennyRun& run)
         }
         if (!done) Insert(run, false);
         CrackFrontIds ids;
+        if (run.progress) run.progress("insert and remesh: building the cracked model");
         FemModelFromCrackRegion(*run.region, run.templatesUsed, run.cracked, ids, run.uncracked, false, 0, false);
         // The engineer's loads and supports carried from the uncracked block onto the new mesh.
+        if (run.progress) run.progress("insert and remesh: carrying the loads and supports over");
         KTools::MapBc map(&run.uncracked, &run.cracked);
         if (!map.TransferDefinitions()) throw StageError("insert and remesh", "the loads did not carry over");
         KTools::Dict<int, int> crackFaceNodes;
