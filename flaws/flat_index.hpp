@@ -4,8 +4,45 @@
 // element slots by id, edge records by node pair). Nothing walks it, so its order is free; it
 // holds keys and values in one array, without a node per entry. Hash: a callable giving 64 bits.
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
+
+/// An allocator for large randomly probed tables: arrays of 2 MiB or more are aligned to 2 MiB
+/// and offered to the kernel as huge pages, so that probes spread over tens of megabytes do not
+/// miss the address translation cache on nearly every access. Smaller arrays come from malloc.
+template <class T>
+struct LargePageAllocator {
+    using value_type = T;
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+    LargePageAllocator() = default;
+    template <class U>
+    LargePageAllocator(const LargePageAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n)
+    {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        const std::size_t bytes = n * sizeof(T);
+        void* p = nullptr;
+        if (bytes >= kHugePage) {
+            const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+            p = std::aligned_alloc(kHugePage, rounded);
+            if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);  // a hint: refusal is harmless
+        } else {
+            p = std::malloc(bytes == 0 ? 1 : bytes);
+        }
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+
+    template <class U>
+    bool operator==(const LargePageAllocator<U>&) const noexcept { return true; }
+};
 
 template <class Key, class Hash>
 class FlatIndex {

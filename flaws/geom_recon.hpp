@@ -166,10 +166,12 @@ public:
         // Lookup-only side tables (nothing walks them, so their order is free).
         /// Face ids by corner key, open addressing: (upper half of the key's hash << 32) | id,
         /// 0 for an empty slot; a key is confirmed against the face's record.
-        std::vector<std::uint64_t> face_slots_;
+        std::vector<std::uint64_t, LargePageAllocator<std::uint64_t>> face_slots_;
         std::size_t face_mask_ = 0;
         /// The id of the face with `key` (hash `hash`), or `newId` entered for it.
         int FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId);
+        /// Fetches the record and info of the first face whose slot matches `hash`, if any.
+        void PrefetchFace(std::uint64_t hash) const;
         void GrowFaceSlots();
         std::vector<Call> calls_;
         std::vector<int> call_nodes_;

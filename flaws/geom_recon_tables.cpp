@@ -83,6 +83,9 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
         hashes[f] = FaceKeyHash{}(keys[f]);
         __builtin_prefetch(&face_slots_[hashes[f] & face_mask_]);
     }
+    // Then the records the slots point to: confirming a face and updating its sides would
+    // otherwise wait for each record's cache miss in turn. Only fetches; the search below decides.
+    for (int f = 0; f < table.faceCount; ++f) PrefetchFace(hashes[f]);
     for (int f = 0; f < table.faceCount; ++f) {
         const int count = table.faces[f][0];
         const int* rotated = rotatedAll[f];
@@ -150,6 +153,20 @@ int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint
         const int id = static_cast<int>(slot & 0xffffffffu);
         const Face& face = face_records[id - 1];
         if (KTools::FaceKey::Of(face.nodes, face.count) == key) return id;
+    }
+}
+
+void GeomRecon::LookupTables::PrefetchFace(std::uint64_t hash) const
+{
+    const std::uint64_t tag = hash >> 32 << 32;
+    for (std::size_t i = hash & face_mask_;; i = (i + 1) & face_mask_) {
+        const std::uint64_t slot = face_slots_[i];
+        if (slot == 0) return;
+        if ((slot >> 32 << 32) != tag) continue;
+        const auto index = static_cast<std::size_t>(slot & 0xffffffffu) - 1;
+        __builtin_prefetch(&face_records[static_cast<int>(index)]);
+        __builtin_prefetch(&face_info[static_cast<int>(index)]);
+        return;
     }
 }
 

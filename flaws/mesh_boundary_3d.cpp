@@ -59,9 +59,13 @@ MeshBoundary3D::MeshBoundary3D(const MeshBoundary3D& other)
 
 void MeshBoundary3D::AddElement(int elemId, int region)
 {
+    // Both tables miss the cache at the element's bucket: fetch the two together.
+    const int* existing = region_group.Lookup(region);
+    elem_region.Prefetch(elemId);
+    if (existing != nullptr) groups[*existing]->Prefetch(elemId);
     elem_region.Insert(elemId, region);
     int group;
-    if (const int* existing = region_group.Lookup(region)) {
+    if (existing != nullptr) {
         group = *existing;
     } else {
         groups.Append(std::make_unique<Dict<int, int>>());

@@ -32,7 +32,9 @@ inline void FilterReversals(int n, RevFn rev, PushFn push)
 /// Count's pairing on an index stack: the top three points give X (older) and Y (newer); X is
 /// emitted when it is not larger than Y, or always once the newest point is the last one. The
 /// survivors of the reversal filter go to one index array first; the stack then lives in the
-/// same array (it never grows past the survivors read), and the result is sized once.
+/// same array (it never grows past the survivors read), and the result is sized once. The range
+/// between each stack entry and the one below is kept beside the stack: each range is asked for
+/// once, when its upper point is pushed or comes down onto a lower one, instead of twice per test.
 template <class RangeFn, class RevFn>
 KTools::List<Rainflow::CyclePair> PairCore(int n, RangeFn range, RevFn rev)
 {
@@ -42,14 +44,21 @@ KTools::List<Rainflow::CyclePair> PairCore(int n, RangeFn range, RevFn rev)
     int m = 0;
     FilterReversals(n, rev, [&](int p, bool) { s[m++] = p; });
     KTools::List<Rainflow::CyclePair> out(m / 2 + 1);
+    // r[j]: the range from stack entry j - 1 to entry j (j >= 1); grown with the stack's depth.
+    std::vector<Rainflow::RangeValue> r(64);
     int k = 0;
     for (int i = 0; i < m; ++i) {
         const bool last = i == m - 1;
-        s[k++] = s[i];
+        const int p = s[i];
+        if (k >= 1) {
+            if (static_cast<std::size_t>(k) >= r.size()) r.resize(2 * r.size());
+            r[static_cast<std::size_t>(k)] = range(s[k - 1], p);
+        }
+        s[k++] = p;
         while (k >= 3) {
-            const Rainflow::RangeValue x = range(s[k - 3], s[k - 2]);
+            const Rainflow::RangeValue x = r[static_cast<std::size_t>(k - 2)];
             if (!last) {
-                const Rainflow::RangeValue y = range(s[k - 2], s[k - 1]);
+                const Rainflow::RangeValue& y = r[static_cast<std::size_t>(k - 1)];
                 const double xp = std::fabs(x.primary), yp = std::fabs(y.primary);
                 const bool larger = (xp == 0.0 && yp == 0.0) ? std::fabs(x.secondary) > std::fabs(y.secondary) : xp > yp;
                 if (larger) break;
@@ -57,6 +66,9 @@ KTools::List<Rainflow::CyclePair> PairCore(int n, RangeFn range, RevFn rev)
             out.Append(Rainflow::CyclePair{s[k - 3], s[k - 2], x.primary});
             s[k - 3] = s[k - 1];
             k -= 2;
+            // The newest point now sits on a lower entry. Once it is the last point only the
+            // ranges further down are read (each emission takes two entries off).
+            if (!last && k >= 2) r[static_cast<std::size_t>(k - 1)] = range(s[k - 2], s[k - 1]);
         }
     }
     return out;

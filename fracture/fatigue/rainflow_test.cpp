@@ -244,6 +244,28 @@ TEST(RainflowCount, ValuePathEqualsTheGeneralCore)
     }
 }
 
+TEST(RainflowCount, ContractingOscillationClosesOnlyAtTheEnd)
+{
+    // n, -(n-1), n-2, ...: every range is smaller than the one before, so nothing closes until
+    // the last point and the stack holds the whole history (far deeper than a typical one). The
+    // end then emits (n-3, n-2), (n-5, n-4), ..., (0, 1): the pair (a, a + 1) has range
+    // (n - a) + (n - a - 1).
+    constexpr int n = 301;
+    Values counter;
+    for (int i = 0; i < n; ++i) counter.v.push_back(i % 2 == 0 ? n - i : -(n - i));
+    const auto virtualPairs = counter.Count();
+    const auto valuePairs = Rainflow::CountValues(counter.v.data(), n);
+    for (const auto* pairs : {&virtualPairs, &valuePairs}) {
+        ASSERT_EQ(pairs->Count(), (n - 1) / 2);
+        for (int j = 0; j < pairs->Count(); ++j) {
+            const int a = n - 3 - 2 * j;
+            EXPECT_EQ((*pairs)[j].first, a);
+            EXPECT_EQ((*pairs)[j].second, a + 1);
+            EXPECT_EQ((*pairs)[j].range, 2.0 * (n - a) - 1.0);
+        }
+    }
+}
+
 /// A counter over signed values whose virtual ranges are signed: Count reports them as given
 /// and compares magnitudes, falling back to the secondary value when both are zero.
 class Signed : public Rainflow {

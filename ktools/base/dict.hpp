@@ -263,6 +263,22 @@ public:
     {
         return const_cast<Dict*>(this)->Lookup(key);
     }
+    /// The value stored under a key; a missing key is first entered with a default value exactly
+    /// as Insert(key, V{}) enters it. One walk of the chain where Lookup, Insert and a second
+    /// Lookup would take three.
+    V& FindOrInsert(const K& key)
+    {
+        const std::int32_t code = DictKeyTraits<K>::Code(key);
+        if (V* known = FindNode(code, key)) return *known;
+        return LinkNew(BucketOf(code, shift_, mask_), key, V{})->value;
+    }
+
+    /// Asks the processor to fetch the head of the key's bucket chain; changes nothing. Callers
+    /// about to touch several large tables fetch them together instead of missing one by one.
+    void Prefetch(const K& key) const noexcept
+    {
+        __builtin_prefetch(&buckets_[BucketOf(DictKeyTraits<K>::Code(key), shift_, mask_)]);
+    }
     /// Same as Lookup: callers use it for keys they know are present.
     V* Find(const K& key) { return Lookup(key); }
     const V* Find(const K& key) const { return Lookup(key); }
@@ -473,6 +489,15 @@ private:
                 }
             }
         }
+        LinkNew(bucket, key, std::forward<Value>(value));
+        return true;
+    }
+
+    // Links a new entry for a key known to be absent at the head of its bucket's chain, then
+    // grows the table when the count reaches the threshold; answers the entry's node.
+    template <class Value>
+    Node* LinkNew(int bucket, const K& key, Value&& value)
+    {
         if (count_ == INT32_MAX) throw std::bad_alloc();
 
         // Everything that can fail comes before the entry is linked: the node block, the grown
@@ -491,7 +516,7 @@ private:
         ++count_;
         if (grows) Grow(grown.release());
         else if (count_ >= threshold_) threshold_ = INT32_MAX;  // past the last growth
-        return true;
+        return node;  // growth relinks nodes, it never moves them
     }
 
     // A new block of constructed nodes becomes the free list, its first node first.

@@ -143,6 +143,33 @@ TEST(DictInsert, PresentKeyGetsNewValueInPlace)
     EXPECT_EQ(WalkKeys(table), (std::vector<int>{5, 4, 3, 2, 1}));  // 3 keeps its place
 }
 
+TEST(DictInsert, FindOrInsertEntersLikeLookupThenInsert)
+{
+    // The same key stream (with repeats, through several growths) into one table by Lookup and
+    // Insert(key, V{}) and into another by FindOrInsert: same walk, same bucket state, and the
+    // answered reference is the stored value.
+    std::mt19937 rng(26);
+    Dict<int, std::vector<int>> byInsert;
+    Dict<int, std::vector<int>> byFind;
+    for (int i = 0; i < 5000; ++i) {
+        const int key = static_cast<int>(rng() % 2000) - 300;
+        std::vector<int>* value = byInsert.Lookup(key);
+        if (value == nullptr) {
+            byInsert.Insert(key, std::vector<int>{});
+            value = byInsert.Lookup(key);
+        }
+        value->push_back(i);
+        std::vector<int>& found = byFind.FindOrInsert(key);
+        found.push_back(i);
+        ASSERT_EQ(&found, byFind.Lookup(key));
+    }
+    EXPECT_EQ(byFind.Count(), byInsert.Count());
+    EXPECT_EQ(byFind.BucketCount(), byInsert.BucketCount());
+    EXPECT_EQ(byFind.Threshold(), byInsert.Threshold());
+    EXPECT_EQ(WalkKeys(byFind), WalkKeys(byInsert));
+    for (auto it = byInsert.Begin(); it.Valid(); it.Next()) EXPECT_EQ(*byFind.Lookup(it.Key()), it.Value());
+}
+
 TEST(DictLookup, AbsentKeysAreNullFalseAndUnchanged)
 {
     Dict<int, int> table;

@@ -111,9 +111,8 @@ PlanarMesh::FrontEdge& PlanarMesh::Edge(int edgeId)
 
 const Vec2D& PlanarMesh::UsePosition(int useId) const
 {
-    const Vertex* vertex = vertices_.Lookup(uses_[useId].vertexId);
-    KEL_ASSERT(vertex != nullptr);
-    return vertex->position;
+    KEL_ASSERT(useId >= 0 && useId < usePositions_.Count());
+    return usePositions_[useId];
 }
 
 void PlanarMesh::InitFront(const List<List<int>>& loops)
@@ -129,6 +128,7 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
         VertexUse use;
         use.vertexId = vertexId;
         uses_.Append(use);
+        usePositions_.Append(it.Value().position);
         usePoints.Append(Pair<Vec2D, int>{it.Value().position, useId});
         useOfVertex.Insert(vertexId, useId);
         activeUses_.Insert(useId, 0);
@@ -225,17 +225,16 @@ void PlanarMesh::AddTriangle(int edgeId, int apexUse)
 
 void PlanarMesh::GatherCandidates(const FrontEdge& edge, List<int>& candidates)
 {
-    candidates.Clear();
     const auto findAround = [&](double halfWidthFactor) {
         const double h = halfWidthFactor * edge.length;
-        return useTree_->FindInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h),
-                                   Vec2D(edge.midpoint.x + h, edge.midpoint.y + h));
+        useTree_->FindInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h),
+                            Vec2D(edge.midpoint.x + h, edge.midpoint.y + h), candidates);
     };
     if (edge.attempts == 0) {
-        candidates = findAround(5.0);
-        if (candidates.Count() < 3) candidates = findAround(10.0);
+        findAround(5.0);
+        if (candidates.Count() < 3) findAround(10.0);
     } else {
-        candidates = findAround(20.0);
+        findAround(20.0);
     }
 }
 
@@ -266,7 +265,7 @@ bool PlanarMesh::NewSidesClear(int edgeId, const Vec2D& apex)
     const int startVertex = UseVertex(edge.startUse);
     const int endVertex = UseVertex(edge.endUse);
     // One crossing settles it, so the walk stops at the first.
-    const bool blocked = edgeTree_->AnyOverlapping(query, [&](int otherId) {
+    const bool blocked = edgeTree_->AnyOverlappingWith(query, [&](int otherId) {
         const FrontEdge* other = frontEdges_.Lookup(otherId);
         if (other == nullptr) return false;
         const int a = UseVertex(other->startUse);
@@ -344,12 +343,13 @@ int PlanarMesh::ApexAmongAllActive(int edgeId)
     std::unordered_set<int> refused;
     if (useTree_ != nullptr && useTree_->LiveCount() == activeCount) {
         List<Pair<int, double>> ranked;
+        List<int> inBox;
         for (double factor = 5.0;; factor *= 4.0) {
             const FrontEdge& edge = Edge(edgeId);
             const double h = factor * edge.length;
             if (!(h > 0.0) || !std::isfinite(h)) break;
-            const List<int> inBox = useTree_->FindInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h),
-                                                        Vec2D(edge.midpoint.x + h, edge.midpoint.y + h));
+            useTree_->FindInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h),
+                                Vec2D(edge.midpoint.x + h, edge.midpoint.y + h), inBox);
             const bool holdsAll = inBox.Count() >= activeCount;
             ranked.Clear();
             for (const int u : inBox) {
@@ -509,6 +509,8 @@ void PlanarMesh::UpdateFront(int edgeId, int apexUse)
         VertexUse use;
         use.vertexId = apexBefore.vertexId;
         uses_.Append(use);
+        const Vec2D apexPosition = usePositions_[a];  // a copy: the append may move the storage
+        usePositions_.Append(apexPosition);
         useTree_->Insert(UsePosition(a), newUse);
         activeUses_.Insert(newUse, 0);
 

@@ -219,10 +219,10 @@ void PlanarMesh::Smooth()
     }
 
     const auto position = [this](int vertexId) -> Vec2D& { return vertices_.Lookup(vertexId)->position; };
-    Dict<int, double> qualities;
+    List<double> qualities(triangles_.Count());  // by triangle index
     for (int i = 0; i < triangles_.Count(); ++i) {
         const Triangle& tri = triangles_[i];
-        qualities.Insert(i, TriangleQuality(position(tri.ids[0]), position(tri.ids[1]), position(tri.ids[2])));
+        qualities.Append(TriangleQuality(position(tri.ids[0]), position(tri.ids[1]), position(tri.ids[2])));
     }
 
     // The corner after `a` in triangle i: with v and a, the triangle (v, a, b) counter-clockwise.
@@ -251,14 +251,14 @@ void PlanarMesh::Smooth()
                 const int a = ring[k].second;
                 const int b = cornerAfter(ring[k].first, a);
                 const double trial = TriangleQuality(centre, position(a), position(b));
-                const double now = *qualities.Lookup(ring[k].first);
+                const double now = qualities[ring[k].first];
                 trials.Append(trial);
                 worstTrial = k == 0 ? trial : std::min(worstTrial, trial);
                 worstNow = k == 0 ? now : std::min(worstNow, now);
             }
             if (worstTrial > worstNow) {
                 position(it.Key()) = centre;
-                for (int k = 0; k < ring.Count(); ++k) qualities.Insert(ring[k].first, trials[k]);
+                for (int k = 0; k < ring.Count(); ++k) qualities[ring[k].first] = trials[k];
                 best = std::max(best, worstTrial - worstNow);
             }
         }

@@ -197,6 +197,9 @@ private:
     Dict<int, int> activeUses_;  // use id -> 0: on the front, or interior and not yet reached
     Dict<int, Vertex> vertices_;
     List<VertexUse> uses_;
+    // The position of each use's vertex, by use id: the advance reads them for every candidate,
+    // and vertices do not move until it is done.
+    List<Vec2D> usePositions_;
     List<Triangle> triangles_;
     int stepCount_ = 0;
     EdgePriorityQueue edgeQueue_;

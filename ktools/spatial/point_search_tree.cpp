@@ -45,27 +45,36 @@ void BuildFrom(Tree& tree, const List<Pair<Vec, int>>& points)
 // axis holds no match; a one-sided test per child, or the split axis alone, walks far more
 // nodes for the same ids in the same order).
 template <int D>
-List<int> FindPoints(const SpatialDetail::PointNode<D>* root, const double* boxMin, const double* boxMax)
+void FindPoints(const SpatialDetail::PointNode<D>* root, const double* boxMin, const double* boxMax, List<int>& found)
 {
-    List<int> found;
-    if (root == nullptr) return found;
-    List<const SpatialDetail::PointNode<D>*> nodes;
-    nodes.Append(root);
-    while (nodes.Count() > 0) {
-        const SpatialDetail::PointNode<D>& node = *nodes[-1];
-        nodes.Remove(nodes.Count() - 1);
+    found.Clear();
+    // A subtree is tested before it goes on the stack (its bounds hold its points), so that
+    // only nodes to be read are pushed; the ids and their order are those of testing it after.
+    const auto meets = [&](const SpatialDetail::PointNode<D>* node) {
+        for (int a = 0; a < D; ++a)
+            if (!(node->boundsMax[a] >= boxMin[a] && boxMax[a] >= node->boundsMin[a])) return false;
+        return true;
+    };
+    if (root == nullptr || !meets(root)) return;
+    SpatialDetail::WalkStack<const SpatialDetail::PointNode<D>*> nodes;
+    nodes.Push(root);
+    while (!nodes.Empty()) {
+        const SpatialDetail::PointNode<D>& node = *nodes.Pop();
         if (node.alive) {
             bool inside = true;
             for (int a = 0; a < D && inside; ++a) inside = boxMin[a] <= node.point[a] && node.point[a] <= boxMax[a];
             if (inside) found.Append(node.id);
         }
-        bool subtreeMeets = true;  // on every axis: pruning changes neither the ids nor their order
-        for (int a = 0; a < D && subtreeMeets; ++a)
-            subtreeMeets = node.boundsMax[a] >= boxMin[a] && boxMax[a] >= node.boundsMin[a];
-        if (!subtreeMeets) continue;
-        if (node.left != nullptr) nodes.Append(node.left);
-        if (node.right != nullptr) nodes.Append(node.right);
+        if (node.left != nullptr && meets(node.left)) nodes.Push(node.left);
+        if (node.right != nullptr && meets(node.right)) nodes.Push(node.right);
     }
+}
+
+template <int D>
+List<int> FindPoints(const SpatialDetail::PointNode<D>* root, const double* boxMin, const double* boxMax)
+{
+    List<int> found;
+    FindPoints<D>(root, boxMin, boxMax, found);
     return found;
 }
 
@@ -99,6 +108,13 @@ List<int> PointSearchTree2D::FindInBox(const Vec2D& minimum, const Vec2D& maximu
     const double lo[2] = {minimum.x, minimum.y};
     const double hi[2] = {maximum.x, maximum.y};
     return FindPoints<2>(tree_.Root(), lo, hi);
+}
+
+void PointSearchTree2D::FindInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found) const
+{
+    const double lo[2] = {minimum.x, minimum.y};
+    const double hi[2] = {maximum.x, maximum.y};
+    FindPoints<2>(tree_.Root(), lo, hi, found);
 }
 
 }  // namespace KTools

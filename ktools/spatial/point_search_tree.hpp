@@ -65,6 +65,9 @@ public:
 
     /// Ids of the live points inside the closed box.
     List<int> FindInBox(const Vec2D& minimum, const Vec2D& maximum) const;
+    /// The same ids in the same order, written over `found`: a caller in a hot loop keeps one
+    /// list and its storage from query to query.
+    void FindInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found) const;
 
     void Clear() { tree_.Clear(); }
 

@@ -52,53 +52,17 @@ void BuildFrom(Tree& tree, int count, const Box* boxes)
     tree.Build(items.get(), count);
 }
 
-// Pre-order walk (node, left subtree, right subtree) on an explicit stack. The node's own box
-// is tested in full; its children are visited only when the query meets the node's subtree
-// bounds on every axis, from both sides: a subtree lying wholly below or wholly above the query
-// on any axis holds no match. (Testing one side per child alone lets a query sink through every
-// subtree it passes on the other side: at 10^6 boxes a small query then walked some 2000 nodes
-// instead of about 130. Testing the split axis alone lets a query sink through subtrees that
-// inserted items have stretched along the other axis. The ids and their order are the same.)
-struct AnySubtree {
-    template <class Node>
-    bool operator()(const Node&) const { return true; }
-};
-
-template <int D, class Visit, class Descend = AnySubtree>
-void VisitBoxes(const SpatialDetail::BoxNode<D>* root, const double* queryMin, const double* queryMax, Visit&& visit,
-                Descend&& descend = Descend())
-{
-    if (root == nullptr) return;
-    List<SpatialDetail::BoxStackItem<D>> stack;
-    stack.Append({root, 0});
-    while (stack.Count() > 0) {
-        const SpatialDetail::BoxStackItem<D> top = stack[-1];
-        stack.Remove(stack.Count() - 1);
-        const SpatialDetail::BoxNode<D>& node = *top.node;
-        if (!descend(node)) continue;
-        if (node.alive) {
-            bool overlaps = true;
-            for (int a = 0; a < D && overlaps; ++a)
-                overlaps = node.itemMin[a] <= queryMax[a] && queryMin[a] <= node.itemMax[a];
-            if (overlaps && visit(node.id)) return;
-        }
-        bool subtreeMeets = true;
-        for (int a = 0; a < D && subtreeMeets; ++a)
-            subtreeMeets = queryMax[a] >= node.boundsMin[a] && node.boundsMax[a] >= queryMin[a];
-        if (!subtreeMeets) continue;
-        if (node.right != nullptr) stack.Append({node.right, top.depth + 1});
-        if (node.left != nullptr) stack.Append({node.left, top.depth + 1});
-    }
-}
-
 template <int D>
 List<int> FindBoxes(const SpatialDetail::BoxNode<D>* root, const double* queryMin, const double* queryMax)
 {
     List<int> found;
-    VisitBoxes<D>(root, queryMin, queryMax, [&found](int id) {
-        found.Append(id);
-        return false;
-    });
+    SpatialDetail::WalkOverlappingBoxes<D>(
+        root, queryMin, queryMax,
+        [&found](int id) {
+            found.Append(id);
+            return false;
+        },
+        [](const SpatialDetail::BoxNode<D>&) { return true; });
     return found;
 }
 
@@ -143,24 +107,8 @@ List<int> RangeSearchTree2D::FindOverlapping(const AABB& query) const
 bool RangeSearchTree2D::AnyOverlapping(const AABB& query, const std::function<bool(int)>& test,
                                        const std::function<bool(const AABB&)>& mayHold) const
 {
-    const double lo[2] = {query.minX, query.minY};
-    const double hi[2] = {query.maxX, query.maxY};
-    bool any = false;
-    const auto visit = [&](int id) { return any = test(id); };
-    if (!mayHold) {
-        VisitBoxes<2>(tree_.Root(), lo, hi, visit);
-    } else {
-        VisitBoxes<2>(tree_.Root(), lo, hi, visit, [&](const SpatialDetail::BoxNode<2>& node) {
-            AABB bounds;
-            bounds.minX = node.boundsMin[0];
-            bounds.minY = node.boundsMin[1];
-            bounds.maxX = node.boundsMax[0];
-            bounds.maxY = node.boundsMax[1];
-            bounds.id = -1;
-            return mayHold(bounds);
-        });
-    }
-    return any;
+    if (!mayHold) return AnyOverlappingWith(query, test, [](const AABB&) { return true; });
+    return AnyOverlappingWith(query, test, mayHold);
 }
 
 }  // namespace KTools

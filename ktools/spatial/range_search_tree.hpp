@@ -109,6 +109,28 @@ public:
     bool AnyOverlapping(const AABB& query, const std::function<bool(int)>& test,
                         const std::function<bool(const AABB&)>& mayHold = {}) const;
 
+    /// AnyOverlapping with the test and the subtree check inlined into the walk: the same answer,
+    /// for callers in a hot loop. `test(int id)` and `mayHold(const AABB& bounds)` answer bool.
+    template <class Test, class MayHold>
+    bool AnyOverlappingWith(const AABB& query, Test&& test, MayHold&& mayHold) const
+    {
+        const double lo[2] = {query.minX, query.minY};
+        const double hi[2] = {query.maxX, query.maxY};
+        bool any = false;
+        SpatialDetail::WalkOverlappingBoxes<2>(
+            tree_.Root(), lo, hi, [&](int id) { return any = test(id); },
+            [&](const TreeNode& node) {
+                AABB bounds;
+                bounds.minX = node.boundsMin[0];
+                bounds.minY = node.boundsMin[1];
+                bounds.maxX = node.boundsMax[0];
+                bounds.maxY = node.boundsMax[1];
+                bounds.id = -1;
+                return mayHold(static_cast<const AABB&>(bounds));
+            });
+        return any;
+    }
+
     void Clear() { tree_.Clear(); }
 
     int LiveCount() const { return tree_.LiveCount(); }

@@ -71,6 +71,71 @@ struct BoxStackItem {
     int depth = 0;
 };
 
+/// The stack of a query walk: the first kInline entries live in the walk's own frame and only
+/// a deeper walk spills into a List, so a query allocates nothing in the common case.
+template <class T>
+class WalkStack {
+public:
+    void Push(const T& value)
+    {
+        if (count_ < kInline) inline_[count_] = value;
+        else spill_.Append(value);
+        ++count_;
+    }
+
+    /// The newest entry, taken off; the stack must not be empty.
+    T Pop()
+    {
+        --count_;
+        if (count_ < kInline) return inline_[count_];
+        const T value = spill_[-1];
+        spill_.Remove(spill_.Count() - 1);
+        return value;
+    }
+
+    bool Empty() const { return count_ == 0; }
+
+private:
+    static constexpr int kInline = 64;
+    T inline_[kInline];
+    int count_ = 0;
+    List<T> spill_;
+};
+
+/// Pre-order walk (node, left subtree, right subtree) over the live boxes that overlap the
+/// closed query box; `visit(id)` answers true to stop the walk. A subtree is entered only when
+/// the query meets its bounds on every axis from both sides, and then only when
+/// `descend(node)` agrees (a caller's own, finer pruning on the subtree bounds). A node's own
+/// box lies within its subtree bounds, so testing those first drops nothing a visit would see.
+/// (Testing one side per child alone lets a query sink through every subtree it passes on the
+/// other side; testing the split axis alone lets it sink through subtrees that inserted items
+/// have stretched along the other axis. The ids and their order are the same either way.)
+template <int D, class Visit, class Descend>
+void WalkOverlappingBoxes(const BoxNode<D>* root, const double* queryMin, const double* queryMax, Visit&& visit,
+                          Descend&& descend)
+{
+    // A subtree is tested before it goes on the stack, so that only nodes to be read are pushed.
+    const auto enter = [&](const BoxNode<D>* node) {
+        for (int a = 0; a < D; ++a)
+            if (!(queryMax[a] >= node->boundsMin[a] && node->boundsMax[a] >= queryMin[a])) return false;
+        return static_cast<bool>(descend(*node));
+    };
+    if (root == nullptr || !enter(root)) return;
+    WalkStack<const BoxNode<D>*> stack;
+    stack.Push(root);
+    while (!stack.Empty()) {
+        const BoxNode<D>& node = *stack.Pop();
+        if (node.alive) {
+            bool overlaps = true;
+            for (int a = 0; a < D && overlaps; ++a)
+                overlaps = node.itemMin[a] <= queryMax[a] && queryMin[a] <= node.itemMax[a];
+            if (overlaps && visit(node.id)) return;
+        }
+        if (node.right != nullptr && enter(node.right)) stack.Push(node.right);
+        if (node.left != nullptr && enter(node.left)) stack.Push(node.left);
+    }
+}
+
 // ---- Per-record operations, overloaded for boxes and points -------------------------------
 
 template <int D>

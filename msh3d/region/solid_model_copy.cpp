@@ -2,6 +2,7 @@
 // bookkeeping that moves edge pairs, face groups and vertex marks between models.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "ktools/base/except.hpp"
 #include "msh3d/region/solid_model.hpp"
@@ -47,6 +48,9 @@ std::unique_ptr<SolidModel> SolidModel::TriangulatedCopy()
     int counter = maxFaceId + 1;
     // Lives for the whole copy: a side shared by two faces gets the same inner points in both.
     Dict<UPair<int>, SidePoints> shared;
+    // One working record for every face: assigning over it reuses its storage, where a fresh
+    // copy would first build and later tear down a whole trimmed-face record each time.
+    TrimmedFace work;
 
     for (auto it = faces.Begin(); it.Valid(); it.Next()) {
         const int f = it.Key();
@@ -56,9 +60,9 @@ std::unique_ptr<SolidModel> SolidModel::TriangulatedCopy()
         KEL_ASSERT(geometry != nullptr);
         if (IsPlainTriangle(*geometry)) {
             const int id = faceGroupOfFace.Contains(f) ? f : counter++;
-            const TrimmedFace plain(id, geometry->surface, geometry->vertexIds, geometry->paramCurves, face.regionA,
-                                    face.regionB);
-            copy->AddTrimmedFace(id, face.flags, plain);
+            TrimmedFace plain(id, geometry->surface, geometry->vertexIds, geometry->paramCurves, face.regionA,
+                              face.regionB);
+            copy->AddTrimmedFace(id, face.flags, std::move(plain));
             copy->faces.Lookup(id)->flags |= face.flags;
             continue;
         }
@@ -67,9 +71,9 @@ std::unique_ptr<SolidModel> SolidModel::TriangulatedCopy()
         // First the plain triangulation with the fold check; a folded sub-triangle asks for the
         // checked triangulation (overlaps repaired, inner sides on the surface) without it.
         for (const int mode : {0, 1}) {
-            TrimmedFace work = *geometry;
+            work = *geometry;
             TrimmedFace::ThirdsTable thirds;
-            work.BezierTriangulate(thirds, positions, mode == 1, false);
+            work.TriangulateForSubdivision(thirds, positions, mode == 1, false);
             Dict<UPair<int>, SidePoints> sidePoints;
             ShareSidePoints(*this, sidePoints, work, ProposedSidePoints(thirds), shared);
             if (SplitFaceIntoTriangles(*this, mode == 0, f, face, work, sidePoints, counter, *copy)) break;

@@ -2,6 +2,9 @@
 // parameter-domain triangulation, neighbouring sub-triangles sharing the points of their common
 // side.
 #include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "ktools/base/except.hpp"
 #include "ktools/geometry/bez_from_normals.hpp"
@@ -35,7 +38,13 @@ bool SplitFaceIntoTriangles(const SolidModel& source, bool checkFolds, int /*sou
                             const KTools::Dict<UPair<int>, SolidModel::SidePoints>& sidePoints, int& nextFaceId,
                             SolidModel& target)
 {
-    List<TrimmedFace> pieces;
+    // Every piece's surface first, so that a folded piece adds nothing; the pieces themselves
+    // are built only as they are added (a TrimmedFace record is large).
+    const int count = geometry.triangles.Count();
+    std::vector<CubicBezSurf> surfaces;
+    surfaces.reserve(static_cast<std::size_t>(count));
+    std::vector<List<int>> pieceIds;
+    pieceIds.reserve(static_cast<std::size_t>(count));
     for (const KTools::UTriple<int>& triangle : geometry.triangles) {
         const int corners[3] = {triangle.first, triangle.second, triangle.third};
         const List<int> ids = {geometry.vertexIds[corners[0]], geometry.vertexIds[corners[1]],
@@ -66,24 +75,27 @@ bool SplitFaceIntoTriangles(const SolidModel& source, bool checkFolds, int /*sou
             if (geometry.surface.ClosestPoint(samples[4], uv, nearest, true)) samples[4] = nearest;
             surface = CubicBezSurf(1, samples, 1);
         }
+        surfaces.push_back(std::move(surface));
+        pieceIds.push_back(ids);
+    }
 
+    const Vec3D p0(0.0, 1.0, 0.0);
+    const Vec3D p1(0.0, 0.0, 0.0);
+    const Vec3D p2(1.0, 0.0, 0.0);
+    List<BSpline3D> sides;
+    sides.Append(BSpline3D(List<Vec3D>{p0, p1}, false));
+    sides.Append(BSpline3D(List<Vec3D>{p1, p2}, false));
+    sides.Append(BSpline3D(List<Vec3D>{p2, p0}, false));
+    for (int i = 0; i < count; ++i) {
+        const CubicBezSurf& surface = surfaces[static_cast<std::size_t>(i)];
         List<CartEdge> edgeCurves;
         for (int k = 0; k < 3; ++k) {
             const KTools::CubicBezCurve curve = surface.EdgeCurve(k);
             edgeCurves.Append(CartEdge(curve.P));
         }
-        const Vec3D p0(0.0, 1.0, 0.0);
-        const Vec3D p1(0.0, 0.0, 0.0);
-        const Vec3D p2(1.0, 0.0, 0.0);
-        List<BSpline3D> sides;
-        sides.Append(BSpline3D(List<Vec3D>{p0, p1}, false));
-        sides.Append(BSpline3D(List<Vec3D>{p1, p2}, false));
-        sides.Append(BSpline3D(List<Vec3D>{p2, p0}, false));
-        pieces.Append(TrimmedFace(0, surface, ids, sides, face.regionA, face.regionB, edgeCurves));
-    }
-    for (TrimmedFace& piece : pieces) {
-        piece.id = nextFaceId;
-        target.AddTrimmedFace(nextFaceId, face.flags, piece);
+        TrimmedFace piece(nextFaceId, surface, pieceIds[static_cast<std::size_t>(i)], sides, face.regionA,
+                          face.regionB, edgeCurves);
+        target.AddTrimmedFace(nextFaceId, face.flags, std::move(piece));
         ++nextFaceId;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace Msh3D {
 
@@ -17,9 +18,7 @@ UPair<int> Ordered(int a, int b) { return UPair<int>{std::min(a, b), std::max(a,
 template <class V>
 V& Entry(Dict<int, V>& table, int key)
 {
-    if (V* known = table.Lookup(key)) return *known;
-    table.Insert(key, V{});
-    return *table.Lookup(key);
+    return table.FindOrInsert(key);
 }
 
 }  // namespace
@@ -249,8 +248,71 @@ void TopoRecon::BuildEdgeFaces()
 
 void TopoRecon::SplitGroupsByConnectivity()
 {
+    // Whether every member of a group is reached from its first one across shared mesh edges. A
+    // connected group splits off nothing whatever the walk's start, so this needs no table of the
+    // walk's own. It reads dense views by id, made once: each face's known edges and each edge's
+    // faces (both tables keep their values in place meanwhile), and marks by face id for the
+    // group's members and the faces reached. Only edges already known are read: asking for new
+    // ones would number them in this walk's order. Answers false for anything outside these
+    // views (an id far from the dense range, a face without known edges); the general walk below
+    // decides then.
+    const std::size_t idLimit = 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096;
+    const auto inRange = [idLimit](int id) { return id >= 0 && static_cast<std::size_t>(id) < idLimit; };
+    std::vector<const List<int>*> sidesOf;  // by face id
+    std::vector<const List<int>*> facesOf;  // by edge id
+    bool dense = true;
+    const auto place = [&](std::vector<const List<int>*>& view, int id, const List<int>* value) {
+        if (!inRange(id)) {
+            dense = false;
+            return;
+        }
+        const auto at = static_cast<std::size_t>(id);
+        if (at >= view.size()) view.resize(std::max(at + 1, 2 * view.size()), nullptr);
+        view[at] = value;
+    };
+    for (auto it = faceEdgeCache.Begin(); it.Valid() && dense; it.Next()) place(sidesOf, it.Key(), &it.Value());
+    for (auto it = edgeFaces.Begin(); it.Valid() && dense; it.Next()) place(facesOf, it.Key(), &it.Value());
+    std::vector<int> member(sidesOf.size(), -1);   // by face id: the pass of the face's group
+    std::vector<int> reachedIn(sidesOf.size(), -1);  // by face id: the pass that reached the face
+    std::vector<int> walk;
+    int pass = 0;
+    const auto reachesAll = [&](const IdSet& group) {
+        if (!dense) return false;
+        ++pass;
+        for (auto it = group.members.Begin(); it.Valid(); it.Next()) {
+            const int f = it.Key();
+            if (f < 0 || static_cast<std::size_t>(f) >= member.size() || sidesOf[static_cast<std::size_t>(f)] == nullptr)
+                return false;
+            member[static_cast<std::size_t>(f)] = pass;
+        }
+        const int start = group.First();
+        reachedIn[static_cast<std::size_t>(start)] = pass;
+        walk.assign(1, start);
+        for (std::size_t head = 0; head < walk.size(); ++head) {
+            const int t = walk[head];
+            for (const int e : *sidesOf[static_cast<std::size_t>(t)]) {
+                const List<int>* faces =
+                    e >= 0 && static_cast<std::size_t>(e) < facesOf.size() ? facesOf[static_cast<std::size_t>(e)] : nullptr;
+                if (faces == nullptr) continue;
+                for (const int f : *faces) {
+                    // A member lies in the views; anything else is passed over, as outside the group.
+                    if (f < 0 || static_cast<std::size_t>(f) >= member.size()) continue;
+                    const auto at = static_cast<std::size_t>(f);
+                    if (member[at] != pass || reachedIn[at] == pass) continue;
+                    reachedIn[at] = pass;
+                    walk.push_back(f);
+                }
+            }
+        }
+        return static_cast<int>(walk.size()) == group.members.Count();
+    };
     for (IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
         if (!g->HasMembers()) continue;
+        if (reachesAll(*g)) {
+            // As the general walk does when nothing is left over: an empty set comes and goes.
+            faceGroups.Remove(faceGroups.Append());
+            continue;
+        }
         Dict<int, bool> visited;
         for (auto it = g->members.Begin(); it.Valid(); it.Next()) visited.Insert(it.Key(), false);
         std::deque<int> queue{visited.Begin().Key()};
@@ -536,8 +598,7 @@ void TopoRecon::FloodFaces(int startFace, const Dict<int, List<int>>& edgeFaceLi
     while (!queue.empty()) {
         const int g = queue.front();
         queue.pop_front();
-        if (reached.Contains(g)) continue;
-        reached.Insert(g, true);
+        if (!reached.Insert(g, true)) continue;  // already reached
         const List<int>* loop = faceLoops.Lookup(g);
         if (loop == nullptr) continue;
         const List<int>& sides = FaceEdges(g);

@@ -18,9 +18,7 @@ namespace {
 template <class V>
 V& Entry(Dict<int, V>& table, int key)
 {
-    if (V* known = table.Lookup(key)) return *known;
-    table.Insert(key, V{});
-    return *table.Lookup(key);
+    return table.FindOrInsert(key);
 }
 
 // Whether the loop runs the side a -> b (a followed by b) and whether a is in it at all.

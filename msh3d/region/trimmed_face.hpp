@@ -139,6 +139,11 @@ struct TrimmedFace {
     /// paramCurves, edgeCurves and triangles. `positions` holds the loop vertices in space.
     void BezierTriangulate(ThirdsTable& thirds, const KTools::List<KTools::Vec3D>& positions,
                            bool check, bool debug);
+    /// BezierTriangulate for a working copy that is subdivided and dropped: the same params,
+    /// edgeCurves, triangles and thirds, but paramCurves are left as they were, since evening
+    /// them out is most of the cost and nothing reads them afterwards.
+    void TriangulateForSubdivision(ThirdsTable& thirds, const KTools::List<KTools::Vec3D>& positions, bool check,
+                                   bool debug);
     /// Refreshes `triangles` from the loop (and the hole, if any). Throws WatertightMeshError
     /// when no triangulation is found.
     void Retriangulate(bool debug);
@@ -159,6 +164,12 @@ struct TrimmedFace {
 
     /// The (u, v) of the patch point nearest to x.
     KTools::Vec2D Project(const KTools::Vec3D& x) const;
+
+private:
+    /// The parameter curves from params and the thirds of edgeCurves.
+    void RebuildParamCurves();
+    void TriangulateCurved(ThirdsTable& thirds, const KTools::List<KTools::Vec3D>& positions, bool check, bool debug,
+                           bool refreshParamCurves);
 };
 
 }  // namespace Msh3D

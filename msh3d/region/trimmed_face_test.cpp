@@ -467,6 +467,42 @@ TEST(TrimmedFaceTriangulation, CurvedSlitFaceOnAParaboloid)
     }
 }
 
+// The subdivision form triangulates exactly as the full one (same params, triangles and thirds,
+// bit for bit) and leaves the parameter curves as they were.
+TEST(TrimmedFaceTriangulation, SubdivisionFormMatchesTheFullOneAndKeepsParamCurves)
+{
+    const List<Vec2D> p = {Vec2D(0.1, 0.1), Vec2D(0.45, 0.1), Vec2D(0.45, 0.45), Vec2D(0.275, 0.45),
+                           Vec2D(0.275, 0.3), Vec2D(0.275, 0.45), Vec2D(0.1, 0.45)};
+    for (const bool check : {false, true}) {
+        TrimmedFace full = MakeFace(Paraboloid(1.0), p);
+        List<Vec3D> positions;
+        for (const Vec2D& q : p) positions.Append(full.surface.Evaluate(q.x, q.y) + Vec3D(0.0, 0.0, 1e-3 * q.x));
+        TrimmedFace work = full;
+        const Vec3D curveBefore = work.paramCurves[1].Evaluate(0.5);
+        TrimmedFace::ThirdsTable fullThirds;
+        TrimmedFace::ThirdsTable workThirds;
+        full.BezierTriangulate(fullThirds, positions, check, false);
+        work.TriangulateForSubdivision(workThirds, positions, check, false);
+
+        ASSERT_EQ(work.params.Count(), full.params.Count());
+        for (int i = 0; i < full.params.Count(); ++i) {
+            EXPECT_EQ(work.params[i].x, full.params[i].x) << i;
+            EXPECT_EQ(work.params[i].y, full.params[i].y) << i;
+        }
+        ASSERT_EQ(work.triangles.Count(), full.triangles.Count());
+        for (int i = 0; i < full.triangles.Count(); ++i) EXPECT_TRUE(work.triangles[i] == full.triangles[i]) << i;
+        ASSERT_EQ(workThirds.Count(), fullThirds.Count());
+        for (auto it = fullThirds.Begin(); it.Valid(); it.Next()) {
+            const auto* other = workThirds.Find(it.Key());
+            ASSERT_NE(other, nullptr);
+            EXPECT_TRUE(other->first == it.Value().first && other->second == it.Value().second);
+        }
+        // The full form rebuilt its curves through the projected loop; the subdivision form did not.
+        EXPECT_TRUE(work.paramCurves[1].Evaluate(0.5) == curveBefore);
+        EXPECT_FALSE(full.paramCurves[1].Evaluate(0.5) == curveBefore);
+    }
+}
+
 TEST(TrimmedFaceTriangulation, InnerThirdsFollowTheCheckFlag)
 {
     TrimmedFace face = MakeFace(Paraboloid(1.0), kSquare);

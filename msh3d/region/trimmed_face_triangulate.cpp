@@ -40,14 +40,10 @@ Vec3D NearestPatchPoint(const KTools::CubicBezSurf& surface, const Vec3D& x)
 
 }  // namespace
 
-void TrimmedFace::BezierTriangulate(ThirdsTable& thirds, const List<Vec3D>& positions, bool check,
-                                    bool debug)
+// The parameter curves through the projected loop and the thirds of the edge curves, evened out.
+void TrimmedFace::RebuildParamCurves()
 {
-    const int n = positions.Count();
-    params.Clear();
-    for (const Vec3D& p : positions) params.Append(Project(p));
-    if (edgeCurves.Count() == 0) BuildEdgeCurves(-1.0);
-
+    const int n = params.Count();
     List<BSpline3D> rebuilt;
     for (int i = 0; i < n && i < edgeCurves.Count(); ++i) {
         const Vec2D a = Project(edgeCurves[i].Evaluate(1.0 / 3.0));
@@ -58,6 +54,27 @@ void TrimmedFace::BezierTriangulate(ThirdsTable& thirds, const List<Vec3D>& posi
                                  true));
     }
     paramCurves = rebuilt;
+}
+
+void TrimmedFace::BezierTriangulate(ThirdsTable& thirds, const List<Vec3D>& positions, bool check,
+                                    bool debug)
+{
+    TriangulateCurved(thirds, positions, check, debug, true);
+}
+
+void TrimmedFace::TriangulateForSubdivision(ThirdsTable& thirds, const List<Vec3D>& positions, bool check, bool debug)
+{
+    TriangulateCurved(thirds, positions, check, debug, false);
+}
+
+void TrimmedFace::TriangulateCurved(ThirdsTable& thirds, const List<Vec3D>& positions, bool check, bool debug,
+                                    bool refreshParamCurves)
+{
+    const int n = positions.Count();
+    params.Clear();
+    for (const Vec3D& p : positions) params.Append(Project(p));
+    if (edgeCurves.Count() == 0) BuildEdgeCurves(-1.0);
+    if (refreshParamCurves) RebuildParamCurves();
 
     BezTriangulator3D curved;
     if (debug) AttachDebugFile(curved);

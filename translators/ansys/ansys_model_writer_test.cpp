@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -303,6 +305,48 @@ TEST(AnsysWriter, DefaultElementTypesAndQuadraticBrickRecord)
                             "       2       6       5       1       4       8       7       3");
     EXPECT_EQ(*(block + 3), "      18      11      17       9      20      12      19      10      14      16      15      13");
     EXPECT_EQ(*(block + 4), "-1");
+}
+
+// Node records against printf's own fields ("%*d", "%21.12e" in the "C" locale), for numbers
+// whose digits round up into a new power of ten, the extremes of the double range, signed zero,
+// a subnormal, infinity and NaN, in eight and (with an id past eight columns) ten columns.
+TEST(AnsysWriter, NodeRecordsMatchPrintfFieldsForAwkwardNumbers)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             2.0 / 3.0,
+                             -9.9999999999995e-5,
+                             9.99999999999951,
+                             123456.789012345678,
+                             1.7976931348623157e308,
+                             -2.2250738585072014e-308,
+                             4.9406564584124654e-324,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (const int lastId : {99, 123456789}) {
+        FemModel model;
+        int id = 1;
+        for (const double x : values) model.AddNode(id++, KTools::Vec3D(x, -x, 1.0), 0);
+        model.AddNode(lastId, KTools::Vec3D(1.0, 2.0, 3.0), 0);
+        AnsysOutOptions options;
+        const std::vector<std::string> lines = Lines(Write(model, options, kAnsysWriteModel));
+        const auto block = std::find(lines.begin(), lines.end(), "NBLOCK,6,SOLID");
+        ASSERT_NE(block, lines.end());
+        const int w = lastId > 99999999 ? 10 : 8;
+        int k = 0;
+        for (const double x : values) {
+            char line[256];
+            const double y = -x;
+            std::snprintf(line, sizeof line, "%*d%*d%*d %21.12e %21.12e %21.12e ", w, k + 1, w, 1, w, 0, x, y, 1.0);
+            ASSERT_LT(static_cast<std::size_t>(block + 2 + k - lines.begin()), lines.size());
+            EXPECT_EQ(*(block + 2 + k), line) << "value " << k;
+            ++k;
+        }
+        char last[256];
+        std::snprintf(last, sizeof last, "%*d%*d%*d %21.12e %21.12e %21.12e ", w, lastId, w, 1, w, 0, 1.0, 2.0, 3.0);
+        EXPECT_EQ(*(block + 2 + k), last);
+    }
 }
 
 TEST(AnsysWriter, LinearOutputWritesConsistentLinearRecords)

@@ -2,6 +2,7 @@
 // rebuild contact and SURF154 surfaces, and the components of the node and element sets and of
 // the crack-front templates. The deck reads back into the same mesh.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,21 +114,83 @@ bool HasPrefix(const String& text, const char* prefix)
     return text.Length() >= length && std::strncmp(text.CStr(), prefix, length) == 0;
 }
 
-// Right-aligned integer in `width` columns.
+// Records of the node and element blocks, put together in memory and handed to the stream a
+// few kilobytes at a time. The fields come from std::to_chars, which gives the digits of printf's
+// "%*d" and "%21.12e" in the "C" locale without parsing a format for every field. Nothing else
+// may write to the stream while a buffer holds unflushed text.
+class RecordBuffer {
+public:
+    explicit RecordBuffer(std::ostream& out) : out_(out) {}
+    RecordBuffer(const RecordBuffer&) = delete;
+    RecordBuffer& operator=(const RecordBuffer&) = delete;
+
+    /// Right-aligned integer in `width` columns (wider when the number needs it).
+    void Int(int value, int width)
+    {
+        char digits[16];
+        const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        Blanks(width - length);
+        Room(length);
+        std::memcpy(data_ + size_, digits, static_cast<std::size_t>(length));
+        size_ += length;
+    }
+
+    /// x, y, z in 21 columns of scientific notation with 12 digits after the point, each
+    /// followed by a blank.
+    void Reals(const KTools::Vec3D& v)
+    {
+        for (const double value : {v.x, v.y, v.z}) {
+            char digits[48];
+            const std::to_chars_result result =
+                std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 12);
+            const int length = static_cast<int>(result.ptr - digits);
+            Blanks(21 - length);
+            Room(length + 1);
+            std::memcpy(data_ + size_, digits, static_cast<std::size_t>(length));
+            size_ += length;
+            data_[size_++] = ' ';
+        }
+    }
+
+    void Blanks(int count)
+    {
+        if (count <= 0) return;
+        Room(count);
+        std::memset(data_ + size_, ' ', static_cast<std::size_t>(count));
+        size_ += count;
+    }
+
+    void Char(char c)
+    {
+        Room(1);
+        data_[size_++] = c;
+    }
+
+    void Flush()
+    {
+        if (size_ > 0) out_.write(data_, size_);
+        size_ = 0;
+    }
+
+private:
+    static constexpr int kCapacity = 8192;
+
+    void Room(int count)
+    {
+        if (size_ + count > kCapacity) Flush();
+    }
+
+    std::ostream& out_;
+    char data_[kCapacity];
+    int size_ = 0;
+};
+
+// Right-aligned integer in `width` columns, straight to the stream.
 void Field(std::ostream& out, int value, int width)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%*d", width, value);
-    out << buffer;
-}
-
-// x, y, z in 21 columns of scientific notation with 12 digits after the point, each followed
-// by a blank.
-void RealFields(std::ostream& out, const KTools::Vec3D& v)
-{
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%21.12e %21.12e %21.12e ", v.x, v.y, v.z);
-    out << buffer;
+    RecordBuffer buffer(out);
+    buffer.Int(value, width);
+    buffer.Flush();
 }
 
 void SortIds(List<int>& ids)
@@ -207,17 +270,18 @@ void AnsysModelWriter::WriteNodes()
     out << "NBLOCK,6,SOLID\n" << (w == 8 ? "(3i8,6e22.15)" : "(3i10,6e22.15)") << "\n";
     out << std::scientific << std::setprecision(12);
     const bool linear = options->elem_order == 1;
-    auto record = [this, w](const FemModel::Node& node) {
-        Field(out, node.id, w);
-        Field(out, 1, w);
-        Field(out, 0, w);
-        out << ' ';
-        RealFields(out, node.position);
+    RecordBuffer buffer(out);
+    auto record = [this, w, &buffer](const FemModel::Node& node) {
+        buffer.Int(node.id, w);
+        buffer.Int(1, w);
+        buffer.Int(0, w);
+        buffer.Char(' ');
+        buffer.Reals(node.position);
         if (node.coordSys != 0) {
             if (const FemModel::CoordSys* system = model->coordSystems.Lookup(node.coordSys))
-                RealFields(out, system->GetAngles());
+                buffer.Reals(system->GetAngles());
         }
-        out << "\n";
+        buffer.Char('\n');
     };
     const int highest = model->idRanges.highestNodeId;
     for (int id = 1; id <= highest; ++id) {
@@ -226,6 +290,7 @@ void AnsysModelWriter::WriteNodes()
         record(*node);
     }
     for (auto it = model->refNodes.Begin(); it.Valid(); it.Next()) record(it.Value());
+    buffer.Flush();
     out << "N,R5.3,LOC,     -1,\n";
 }
 
@@ -235,6 +300,7 @@ void AnsysModelWriter::WriteElements()
     out << "EBLOCK,19,SOLID\n" << (w == 8 ? "(19i8)" : "(19i10)") << "\n";
     const bool linear = options->elem_order == 1;
     int droppedSolids = 0;
+    RecordBuffer buffer(out);
     const int highest = model->idRanges.highestElemId;
     for (int id = 0; id <= highest; ++id) {
         const FemModel::Elem* elem = model->elems.Lookup(id);
@@ -272,17 +338,17 @@ void AnsysModelWriter::WriteElements()
         }
         const int nodeCount = writtenLinear ? 8 : (ansysType == kPlane42 ? 4 : (ansysType == kSolid187 ? 10 : (ansysType == kSolid186 ? 20 : 8)));
         const int head[11] = {material, etNumber, realConst, sectionNumber, coordSys, 0, 0, 0, nodeCount, 0, id};
-        for (int value : head) Field(out, value, w);
+        for (int value : head) buffer.Int(value, w);
         for (int k = 0; k < order->count; ++k) {
-            if (k == 8) out << "\n";
+            if (k == 8) buffer.Char('\n');
             const int position = order->positions[k];
             const int node = position < elem->nodes.Count() ? elem->nodes[position] : -1;
             const bool blank = node == -1 && ((elem->type == FemModel::kTet10 && order->count == 10) ||
                                               (elem->type == FemModel::kPyramid13 && order->count == 20 && k >= 8));
-            if (blank) out << std::string(w, ' ');
-            else Field(out, node, w);
+            if (blank) buffer.Blanks(w);
+            else buffer.Int(node, w);
         }
-        out << "\n";
+        buffer.Char('\n');
     }
 
     int droppedOthers = 0;
@@ -317,10 +383,11 @@ void AnsysModelWriter::WriteElements()
                               elem.nodes.Count(),
                               0,
                               elem.id + offset};
-        for (int value : head) Field(out, value, w);
-        for (int k = 0; k < elem.nodes.Count(); ++k) Field(out, elem.nodes[k], w);
-        out << "\n";
+        for (int value : head) buffer.Int(value, w);
+        for (int k = 0; k < elem.nodes.Count(); ++k) buffer.Int(elem.nodes[k], w);
+        buffer.Char('\n');
     }
+    buffer.Flush();
     out << "-1\n";
     WarnDropped(droppedSolids, "%d solid elements not written: no record layout or element type number");
     WarnDropped(droppedOthers, "%d other elements not written: no element type number declared");
