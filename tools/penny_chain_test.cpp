@@ -94,9 +94,9 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
     EXPECT_EQ(run.uncracked.elems.Count(), 64);
     EXPECT_EQ(run.uncracked.nodes.Count(), 425);
 
-    // Volume meshing of the cracked block without templates ran for more than ten minutes in a
-    // release build (the templates stop earlier, at the region rebuild); the rest of the chain
-    // runs only when asked for, until the meshing fits a test's time.
+    // Volume meshing of the cracked block (with templates and without) ran for more than five
+    // minutes in a release build; the rest of the chain runs only when asked for, until the
+    // meshing fits a test's time.
     if (std::getenv("KEL_PENNY_FULL") == nullptr)
         GTEST_SKIP() << "stage \"insert and remesh\": volume meshing does not finish in a test's time yet "
                         "(set KEL_PENNY_FULL=1 to run it)";
