@@ -2,7 +2,9 @@
 // through the ABAQUS wrapper and prints the stress intensity factors along the front against the
 // closed form. Exits non-zero naming the stage that failed.
 //
-//   kel_penny_demo [deck] [output folder]
+//   kel_penny_demo [deck] [output folder] [settings file]
+//
+// The settings file names the analysis code ("executable" of the kel_abaqus section).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +17,11 @@ int main(int argc, char** argv)
     KelDemo::PennyRun run;
     run.job.deck = argc > 1 ? argv[1] : "testdata/demo/block_hex20.inp";
     run.job.outputDir = argc > 2 ? argv[2] : "build/demo";
+    const std::string settingsPath = argc > 3 ? argv[3] : "tools/demo/penny_settings.ini";
+    if (!KTools::Settings::Instance().ReadFile(settingsPath.c_str())) {
+        std::fprintf(stderr, "kel_penny_demo: stage \"settings\" failed: cannot read %s\n", settingsPath.c_str());
+        return 1;
+    }
     const auto start = std::chrono::steady_clock::now();
     run.progress = [start](const std::string& line) {
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
