@@ -85,6 +85,20 @@ void ReadBlock(PennyRun& run)
     });
 }
 
+void CarryLoads(PennyRun& run)
+{
+    if (run.progress) run.progress("insert and remesh: carrying the loads and supports over");
+    KTools::MapBc map(&run.uncracked, &run.cracked);
+    if (!map.TransferDefinitions()) throw StageError("insert and remesh", "the loads did not carry over");
+    KTools::Dict<int, int> crackFaceNodes;
+    if (run.region) {
+        for (auto it = run.region->output.upperFaceNodes.Begin(); it.Valid(); it.Next()) crackFaceNodes.Insert(it.Key(), 1);
+        for (auto it = run.region->output.lowerFaceNodes.Begin(); it.Valid(); it.Next()) crackFaceNodes.Insert(it.Key(), 1);
+    }
+    map.MapBoundarySets(crackFaceNodes, KTools::Vec3D(0.0, 0.0, 1.0));
+    map.MapNodalTables();
+}
+
 void InsertPenny(PennyRun& run)
 {
     Stage("insert and remesh", run, [&] {
@@ -104,14 +118,7 @@ void InsertPenny(PennyRun& run)
         if (run.progress) run.progress("insert and remesh: building the cracked model");
         FemModelFromCrackRegion(*run.region, run.templatesUsed, run.cracked, ids, run.uncracked, false, 0, false);
         // The engineer's loads and supports carried from the uncracked block onto the new mesh.
-        if (run.progress) run.progress("insert and remesh: carrying the loads and supports over");
-        KTools::MapBc map(&run.uncracked, &run.cracked);
-        if (!map.TransferDefinitions()) throw StageError("insert and remesh", "the loads did not carry over");
-        KTools::Dict<int, int> crackFaceNodes;
-        for (auto it = run.region->output.upperFaceNodes.Begin(); it.Valid(); it.Next()) crackFaceNodes.Insert(it.Key(), 1);
-        for (auto it = run.region->output.lowerFaceNodes.Begin(); it.Valid(); it.Next()) crackFaceNodes.Insert(it.Key(), 1);
-        map.MapBoundarySets(crackFaceNodes, KTools::Vec3D(0.0, 0.0, 1.0));
-        map.MapNodalTables();
+        CarryLoads(run);
         if (run.progress)
             run.progress("insert and remesh: " + std::to_string(run.cracked.nodes.Count()) + " nodes, " +
                          std::to_string(run.cracked.elems.Count()) + " elements");

@@ -74,6 +74,9 @@ double PennyClosedForm(double stress, double radius);
 
 void ReadBlock(PennyRun& run);              ///< stage "read"
 void InsertPenny(PennyRun& run);            ///< stage "insert and remesh"
+/// The loads, supports, materials and sections of the uncracked model onto `cracked` (part of
+/// the insertion; the crack faces, when a region is meshed, stay free).
+void CarryLoads(PennyRun& run);
 void WriteCrackedDeck(PennyRun& run);       ///< stage "write"
 void SolveAndReadResults(PennyRun& run);    ///< stage "solve"
 void FrontParameters(PennyRun& run);        ///< stage "fracture parameters"

@@ -50,10 +50,8 @@ void UseStandin()
 // The write and solve stages on the uncracked block: uniform tension, so by hand
 // u_z(top) = sigma L / E = 100 * 20 / 210000 and u_x(10, 10, 10) = -nu sigma 20 / E, both read
 // back through the wrapper.
-TEST(PennyChain, UncrackedBlockSolvesToUniformTension)
+void SolveUncracked()
 {
-    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
-    UseStandin();
     PennyRun run;
     run.job.deck = KelTest::TestData("demo/block_hex20.inp");
     run.job.outputDir = KelTest::TempDir("penny_uncracked");
@@ -79,6 +77,13 @@ TEST(PennyChain, UncrackedBlockSolvesToUniformTension)
         }
     }
     EXPECT_EQ(top, 65);  // 5 x 5 corners and 2 * 4 * 5 edge mid-nodes on the top face
+}
+
+TEST(PennyChain, UncrackedBlockSolvesToUniformTension)
+{
+    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    UseStandin();
+    SolveUncracked();
 }
 
 TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
