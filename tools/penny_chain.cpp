@@ -1,0 +1,213 @@
+// The stages of the penny-crack job. Each stage catches what its libraries throw and leaves by
+// StageError with the stage's name, so that the demo can say where the chain stopped.
+#include "tools/penny_chain.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+#include "core/app/kel_core.hpp"
+#include "core/wrappers/abaqus_wrapper.hpp"
+#include "coupling/cracked_model.hpp"
+#include "coupling/fem_model_adapters.hpp"
+#include "coupling/map_bc.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/settings.hpp"
+#include "msh3d/region/solid_model.hpp"
+#include "msh3d/remesh/crack_region.hpp"
+#include "records/crack_front_ids.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/abaqus_out_options.hpp"
+
+namespace KelDemo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `body`, turning whatever it throws into a StageError of `stage`.
+template <class Body>
+void Stage(const char* stage, PennyRun& run, Body body)
+{
+    if (run.progress) run.progress(std::string("stage: ") + stage);
+    try {
+        body();
+    } catch (const StageError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw StageError(stage, e.what());
+    } catch (...) {
+        throw StageError(stage, "failed with an error of the meshing library");
+    }
+}
+
+// Fills a fresh region from the uncracked model and inserts the penny with or without templates.
+void Insert(PennyRun& run, bool templates)
+{
+    run.region = std::make_unique<Msh3D::CrackRegion3D>();
+    CrackRegionFromFemModel(run.uncracked, false, *run.region);
+    TemplateParams params;
+    const auto penny = ParametricFlaw::CreateCrack(3, {run.job.radius, run.job.radius}, params);
+    if (!penny) throw StageError("insert and remesh", "the flaw catalogue has no penny crack");
+    Msh3D::Flaw flaw;
+    penny->FillMeshFlaw(flaw);
+    flaw.useTemplates = templates;
+    if (run.progress) run.progress(templates ? "insert and remesh: meshing with templates" : "insert and remesh: meshing without templates");
+    run.region->InsertCrack(flaw);
+    if (run.progress)
+        run.progress("insert and remesh: " + std::to_string(run.region->output.elems.Count()) + " elements meshed");
+    run.region->CompleteElements();
+    run.templatesUsed = templates;
+}
+
+}  // namespace
+
+PennyRun::PennyRun() = default;
+PennyRun::~PennyRun() = default;
+
+double PennyClosedForm(double stress, double radius)
+{
+    return 2.0 * stress * std::sqrt(radius / std::acos(-1.0));
+}
+
+void ReadBlock(PennyRun& run)
+{
+    Stage("read", run, [&] {
+        if (!fs::is_regular_file(run.job.deck)) throw StageError("read", "no deck at " + run.job.deck);
+        if (!ReadAbaqusModel(run.uncracked, run.job.deck.c_str(), 0, 0, false))
+            throw StageError("read", "the ABAQUS reader refused " + run.job.deck);
+        if (run.uncracked.elems.Count() == 0) throw StageError("read", run.job.deck + " holds no elements");
+    });
+}
+
+void CarryLoads(PennyRun& run)
+{
+    if (run.progress) run.progress("insert and remesh: carrying the loads and supports over");
+    KTools::MapBc map(&run.uncracked, &run.cracked);
+    if (!map.TransferDefinitions()) throw StageError("insert and remesh", "the loads did not carry over");
+    KTools::Dict<int, int> crackFaceNodes;
+    if (run.region) {
+        for (auto it = run.region->output.upperFaceNodes.Begin(); it.Valid(); it.Next()) crackFaceNodes.Insert(it.Key(), 1);
+        for (auto it = run.region->output.lowerFaceNodes.Begin(); it.Valid(); it.Next()) crackFaceNodes.Insert(it.Key(), 1);
+    }
+    map.MapBoundarySets(crackFaceNodes, KTools::Vec3D(0.0, 0.0, 1.0));
+    map.MapNodalTables();
+}
+
+void InsertPenny(PennyRun& run)
+{
+    Stage("insert and remesh", run, [&] {
+        bool done = false;
+        if (run.job.templates) {
+            try {
+                Insert(run, true);
+                done = true;
+            } catch (const Msh3D::SolidModel::TopoOrientError&) {
+                // The template insertion's region rebuild still stops here; the crack goes in
+                // without templates and the front methods say so.
+                if (run.progress) run.progress("insert and remesh: templates failed, inserting without them");
+            }
+        }
+        if (!done) Insert(run, false);
+        CrackFrontIds ids;
+        if (run.progress) run.progress("insert and remesh: building the cracked model");
+        FemModelFromCrackRegion(*run.region, run.templatesUsed, run.cracked, ids, run.uncracked, false, 0, false);
+        // The engineer's loads and supports carried from the uncracked block onto the new mesh.
+        CarryLoads(run);
+        if (run.progress)
+            run.progress("insert and remesh: " + std::to_string(run.cracked.nodes.Count()) + " nodes, " +
+                         std::to_string(run.cracked.elems.Count()) + " elements");
+    });
+}
+
+void WriteCrackedDeck(PennyRun& run)
+{
+    Stage("write", run, [&] {
+        fs::create_directories(run.job.outputDir);
+        run.crackedDeck = (fs::path(run.job.outputDir) / (run.job.jobName + ".inp")).string();
+        std::ofstream out(run.crackedDeck, std::ios::binary);
+        if (!out) throw StageError("write", "cannot open " + run.crackedDeck);
+        AbaqusOutOptions options;
+        WriteAbaqusModel(out, run.cracked, options, 0);
+        out.close();
+        if (!out) throw StageError("write", "cannot write " + run.crackedDeck);
+        run.written.push_back(run.crackedDeck);
+    });
+}
+
+void SolveAndReadResults(PennyRun& run)
+{
+    Stage("solve", run, [&] {
+        // The analysis code as the user configured it: the "executable" key of "kel_abaqus".
+        AbaqusOutOptions options;
+        ReadAbaqusSettings(KTools::Settings::Instance(), options);
+        options.command = KTools::String();
+        if (options.executable.IsEmpty())
+            throw StageError("solve", "no analysis code configured (settings key \"executable\" of kel_abaqus)");
+        KCore::AbaqusWrapper wrapper;
+        KCore::KELCore core;
+        int flags = 0x1;
+        if (run.progress) run.progress("solve: running " + std::string(options.executable.CStr()));
+        run.results = wrapper.RunAnalysis(run.crackedDeck.c_str(), KTools::String(), &options, false, -1, "", "",
+                                          &run.cracked, &flags, &core, 0);
+        if (!run.results) throw StageError("solve", "the analysis gave no results for " + run.crackedDeck);
+        const int last = run.results->LastLoadStep();
+        if (last < 1) throw StageError("solve", "the results hold no load step");
+        int missing = 0;
+        for (auto it = run.cracked.nodes.Begin(); it.Valid(); it.Next())
+            if (!run.results->HasResult(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement,
+                                        KTools::ResultsId{last, -1}))
+                ++missing;
+        if (missing > 0) throw StageError("solve", std::to_string(missing) + " nodes without displacements");
+        if (run.progress) run.progress("solve: displacements read back for every node");
+    });
+}
+
+void FrontParameters(PennyRun& run)
+{
+    Stage("fracture parameters", run, [&] {
+        if (!run.templatesUsed)
+            throw StageNotReady("fracture parameters",
+                                "the crack went in without templates; the M-integral and displacement "
+                                "correlation read the template rings along the front");
+        throw StageNotReady("fracture parameters", "not joined to the front methods in this build");
+    });
+}
+
+void WriteFrontCsv(PennyRun& run)
+{
+    Stage("report", run, [&] {
+        const std::string path = (fs::path(run.job.outputDir) / (run.job.jobName + "_front.csv")).string();
+        std::ofstream out(path, std::ios::binary);
+        if (!out) throw StageError("report", "cannot open " + path);
+        const double exact = PennyClosedForm(run.job.stress, run.job.radius);
+        out << "x,y,z,KI_M,KII_M,KIII_M,J,T,KI_DC,KII_DC,KIII_DC,KI_closed_form\n";
+        char line[512];
+        for (const FrontValue& f : run.front) {
+            std::snprintf(line, sizeof line, "%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g\n",
+                          f.position.x, f.position.y, f.position.z, f.kiM, f.kiiM, f.kiiiM, f.j, f.t, f.kiDc,
+                          f.kiiDc, f.kiiiDc, exact);
+            out << line;
+        }
+        out.close();
+        if (!out) throw StageError("report", "cannot write " + path);
+        run.written.push_back(path);
+    });
+}
+
+void RunPennyChain(PennyRun& run)
+{
+    ReadBlock(run);
+    InsertPenny(run);
+    WriteCrackedDeck(run);
+    SolveAndReadResults(run);
+    FrontParameters(run);
+    WriteFrontCsv(run);
+}
+
+}  // namespace KelDemo

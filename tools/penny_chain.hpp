@@ -1,0 +1,88 @@
+#pragma once
+// The main job on one case, stage by stage: read an uncracked block, insert a centred penny
+// crack, write the cracked model as an ABAQUS deck, solve it through the ABAQUS wrapper, read the
+// results back and compute the fracture parameters along the front. Each stage is a function that
+// leaves by StageError naming the stage; the demo program and its test share them.
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ktools/base/vec.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+
+namespace Msh3D {
+class CrackRegion3D;
+}
+
+namespace KelDemo {
+
+/// A stage that failed: `stage` is its name as the demo prints it.
+class StageError : public std::runtime_error {
+public:
+    StageError(std::string stageName, const std::string& what)
+        : std::runtime_error(stageName + ": " + what), stage(std::move(stageName))
+    {
+    }
+    std::string stage;
+};
+
+/// A stage this build cannot run yet (as opposed to one that failed on its input).
+class StageNotReady : public StageError {
+public:
+    using StageError::StageError;
+};
+
+/// What the chain is asked to do.
+struct PennyCase {
+    std::string deck;          ///< the uncracked ABAQUS deck
+    std::string outputDir;     ///< where the cracked deck, the results and the CSV go
+    std::string jobName = "penny";
+    double radius = 2.0;       ///< crack radius, mm
+    double stress = 100.0;     ///< remote tension, MPa
+    bool templates = true;     ///< try quadratic templates along the front first
+};
+
+/// One point of the front with its parameters.
+struct FrontValue {
+    KTools::Vec3D position;
+    double kiM = 0.0, kiiM = 0.0, kiiiM = 0.0, j = 0.0, t = 0.0;  ///< by the M-integral
+    double kiDc = 0.0, kiiDc = 0.0, kiiiDc = 0.0;                  ///< by displacement correlation
+};
+
+/// Everything the stages hand on.
+struct PennyRun {
+    PennyCase job;
+    KTools::FemModel uncracked;
+    std::unique_ptr<Msh3D::CrackRegion3D> region;
+    bool templatesUsed = false;
+    KTools::FemModel cracked;
+    std::string crackedDeck;
+    std::unique_ptr<KTools::FemResults> results;
+    std::vector<FrontValue> front;
+    std::vector<std::string> written;  ///< files the chain wrote, in order
+    std::function<void(const std::string&)> progress;  ///< progress lines of long stages
+
+    PennyRun();
+    ~PennyRun();
+};
+
+/// The closed form of the penny crack under remote tension: 2 sigma sqrt(a / pi).
+double PennyClosedForm(double stress, double radius);
+
+void ReadBlock(PennyRun& run);              ///< stage "read"
+void InsertPenny(PennyRun& run);            ///< stage "insert and remesh"
+/// The loads, supports, materials and sections of the uncracked model onto `cracked` (part of
+/// the insertion; the crack faces, when a region is meshed, stay free).
+void CarryLoads(PennyRun& run);
+void WriteCrackedDeck(PennyRun& run);       ///< stage "write"
+void SolveAndReadResults(PennyRun& run);    ///< stage "solve"
+void FrontParameters(PennyRun& run);        ///< stage "fracture parameters"
+void WriteFrontCsv(PennyRun& run);          ///< stage "report"
+
+/// All stages in order.
+void RunPennyChain(PennyRun& run);
+
+}  // namespace KelDemo
