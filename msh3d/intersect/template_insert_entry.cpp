@@ -2,6 +2,8 @@
 // numbered against the point registry and inserted into the model.
 #include <memory>
 
+#include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
 #include "msh3d/intersect/template_insert.hpp"
 #include "msh3d/region/front_desc.hpp"
 #include "msh3d/region/notch_template3d.hpp"
@@ -72,6 +74,8 @@ bool TemplateInsert::FitAndInsert(Template3D& t, const TemplateParams& params, K
     } catch (const Template3D::SurfaceNormalError&) {
         throw TemplateSurfaceError();
     } catch (...) {
+        // Any other failure of the build ends this template's insertion; its cause goes to the log.
+        KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
         throw TemplateInsertError();
     }
     t.NumberPoints(*registry);

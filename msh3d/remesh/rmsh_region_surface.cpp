@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/surface/surface_mesher.hpp"
@@ -150,6 +152,7 @@ void RmshRegion3D::MeshFace(int meshFaceId, Dict<int, Vec3D>& nodes, Dict<int, U
     try {
         mesher.DoIt(outNodes, triangles);
     } catch (...) {
+        KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
         throw SurfMeshError("surface meshing error");
     }
     for (auto it = outNodes.Begin(); it.Valid(); it.Next()) {
