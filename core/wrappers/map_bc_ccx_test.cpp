@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "ktools/fem/section.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
 #include "coupling/map_bc.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/file_read_error.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
@@ -111,8 +113,8 @@ protected:
         ASSERT_TRUE(ReadAbaqusModel(model, (dir_ / name).c_str(), 0, 0, false));
     }
 
-    // Mean y displacement of the nodes at x = kL after a run of the model as job.
-    double TipDeflection(FemModel& model, const char* job)
+    // The results of a run of the model as job; null (with the failure added) when it fails.
+    KCore::CodeWrapper::FemResultsPtr Run(FemModel& model, const char* job)
     {
         int flags = 0x1;
         // A run leaves its command and model name in the options; each job starts afresh.
@@ -124,6 +126,13 @@ protected:
         } catch (const KCore::ExceptionBase& e) {
             ADD_FAILURE() << job << ": " << e.Code() << " " << e.message.CStr();
         }
+        return results;
+    }
+
+    // Mean y displacement of the nodes at x = kL after a run of the model as job.
+    double TipDeflection(FemModel& model, const char* job)
+    {
+        auto results = Run(model, job);
         if (results == nullptr) return 0.0;
         const ResultsId step{results->LastLoadStep(), -1};
         double sum = 0.0;
@@ -143,6 +152,46 @@ protected:
     KCore::AbaqusWrapper wrapper_;
     KCore::KELCore core_;
 };
+
+// The block deck's loads carried onto its own mesh read bare (the mesh-only read, as the core
+// reads a mesh the analysis code made): with the block's material and sections given to the new
+// mesh, the written deck must run and stretch the top by sigma L / E = 100 * 20 / 210000.
+TEST_F(MappedCantilever, LoadsCarriedOntoABareMeshRunInTheSolver)
+{
+    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    const std::string deck = KelTest::TestData("demo/block_hex20.inp");
+    FemModel original;
+    ASSERT_TRUE(ReadAbaqusModel(original, deck.c_str(), 0, 0, false));
+    FemModel bare;
+    ASSERT_TRUE(ReadAbaqusMeshOnly(bare, deck.c_str()));
+    {
+        KTools::MapBc mapper(&original, &bare);
+        mapper.TransferDefinitions();
+        mapper.MapBoundarySets(KTools::Dict<int, int>(), KTools::Vec3D());
+        mapper.MapNodalTables();
+    }
+    bare.CopyMaterials(original);
+    for (auto it = original.sections.Begin(); it.Valid(); it.Next()) {
+        KTools::FemModel::Section* section = bare.AddSectionRecord(it.Key(), it.Value());
+        const KTools::FemModel::IdSet* set = bare.FindElemSet(original.elemSets.Lookup(it.Value().elemSet)->name);
+        ASSERT_NE(set, nullptr);
+        section->elemSet = set->id;
+    }
+    auto results = Run(bare, "bare_run.inp");
+    ASSERT_NE(results, nullptr);
+    const ResultsId step{results->LastLoadStep(), -1};
+    const double expected = 100.0 * 20.0 / 210000.0;  // 9.523810e-3
+    int top = 0;
+    for (auto it = bare.nodes.Begin(); it.Valid(); it.Next()) {
+        if (std::abs(it.Value().position.z - 10.0) > 1e-9) continue;
+        ASSERT_TRUE(results->HasResult(it.Key(), FemResults::kNodalGroup, FemResults::kDisplacement, step)) << it.Key();
+        EXPECT_NEAR(results->GetVector(it.Key(), FemResults::kNodalGroup, FemResults::kDisplacement, step).z, expected,
+                    1e-8)
+            << "node " << it.Key();
+        ++top;
+    }
+    EXPECT_EQ(top, 65);
+}
 
 TEST_F(MappedCantilever, RemeshedTwinUnderTheMappedConditionsBendsAlike)
 {

@@ -1,6 +1,7 @@
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 #include <new>
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <exception>
@@ -794,5 +795,26 @@ bool ReadAbaqusMeshOnly(FemModel& model, const String& fileName)
     files.Open(fileName);
     AbaqusModelReader reader(files, model, 0, false);
     reader.InitMeshOnlyTable();
-    return reader.MainPass(kAbaqusReadMeshOnly);
+    // Only the six mesh keywords are read; everything else (materials, sections, conditions,
+    // steps) would be captured as pass-through text and written again with every deck made
+    // from this model, on top of the conditions the model is given later: a second copy of
+    // each load and a section for a material the model may not define. Such text stays out of
+    // the model, and the log says how much was left out.
+    const int kept =
+        model.modelValues.Contains("UNKNOWN") ? FemModel::GetStringListValue(model.modelValues, "UNKNOWN")->Count() : -1;
+    const bool read = reader.MainPass(kAbaqusReadMeshOnly);
+    if (model.modelValues.Contains("UNKNOWN")) {
+        List<String>* captured = FemModel::GetStringListValue(model.modelValues, "UNKNOWN");
+        const int dropped = captured->Count() - std::max(kept, 0);
+        if (kept < 0) model.modelValues.Remove("UNKNOWN");
+        else {
+            List<String> rest;
+            for (int i = 0; i < kept; ++i) rest.Append((*captured)[i]);
+            *captured = rest;
+        }
+        if (dropped > 0)
+            KTools::Logger::Instance().Warning(KTools::Translate("Mesh-only read of %s: %d lines outside the mesh left out"),
+                                               fileName.CStr(), dropped);
+    }
+    return read;
 }

@@ -120,6 +120,40 @@ TEST(AbaqusModelReader, EntriesOfReducedTables)
     EXPECT_EQ(global.elems.Count(), 2);
 }
 
+// A mesh-only read keeps no material, section, condition or step text: written back, it would
+// repeat every load on top of those the model is given. Text the model held before stays, and
+// the log counts the lines left out.
+TEST(AbaqusModelReader, MeshOnlyReadLeavesTheRestOfTheDeckOut)
+{
+    const std::string path = AbaqusTest::WriteDeck(
+        "abaqus_reader_mesh_only_rest",
+        kCube + "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=all_elements, MATERIAL=STEEL\n"
+                "*STEP\n*STATIC\n*CLOAD\n1, 3, 1.\n*END STEP\n");
+    FemModel fresh;
+    {
+        KelTest::LogCapture log;
+        ASSERT_TRUE(ReadAbaqusMeshOnly(fresh, path.c_str()));
+        EXPECT_EQ(log.WarningsContaining("9 lines outside the mesh left out"), 1);
+    }
+    EXPECT_GT(fresh.elems.Count(), 0);
+    EXPECT_FALSE(fresh.modelValues.Contains("UNKNOWN"));
+    EXPECT_EQ(fresh.materials.Count(), 0);
+    EXPECT_EQ(fresh.sections.Count(), 0);
+    EXPECT_EQ(fresh.boundConds.Count(), 0);
+
+    FemModel held;
+    FemModel::SetStringListValue(held.modelValues, "UNKNOWN", KTools::List<KTools::String>{"*KEPT"});
+    ASSERT_TRUE(ReadAbaqusMeshOnly(held, path.c_str()));
+    EXPECT_EQ(StringList(held.modelValues, "UNKNOWN"), std::vector<std::string>{"*KEPT"});
+
+    // A deck of the mesh alone leaves nothing out and says nothing.
+    const std::string bare = AbaqusTest::WriteDeck("abaqus_reader_mesh_only_bare", kCube);
+    FemModel plain;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(ReadAbaqusMeshOnly(plain, bare.c_str()));
+    EXPECT_EQ(log.WarningsContaining("outside the mesh"), 0);
+}
+
 TEST(AbaqusModelReader, MeshCheckMarksTheModel)
 {
     FemModel model;

@@ -50,6 +50,28 @@ TEST(AbaqusWriter, HeadingNodesAndSetsInTheirForms)
     EXPECT_EQ(Write(bare, kAbaqusOutIntermediate).substr(0, 28), "*Heading\nmodel from KELVANE\n");
 }
 
+// A model without sections gets the fixed section on the material "material"; when the model
+// lacks that material the log says so (the analysis code would refuse the deck).
+TEST(AbaqusWriter, DefaultSectionWarnsOfAnAbsentMaterial)
+{
+    const std::string mesh = "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n*ELEMENT, TYPE=C3D4\n1, 1, 2, 3, 4\n";
+    struct Case {
+        const char* name;
+        std::string materials;
+        int warnings;
+    };
+    // The reader gives a lone material a section of its own; "present" drops it again.
+    for (const Case& c : {Case{"absent", "", 1}, Case{"present", "*MATERIAL, NAME=material\n*ELASTIC\n1., 0.3\n", 0}}) {
+        FemModel model;
+        ASSERT_TRUE(AbaqusTest::Read(model, std::string("abaqus_writer_default_section_") + c.name, mesh + c.materials));
+        model.sections.Clear();
+        KelTest::LogCapture log;
+        const std::string text = Write(model, kAbaqusOutAnalysis);
+        EXPECT_NE(text.find("*Solid Section, Elset=all_elements, Material=material\n"), std::string::npos) << c.name;
+        EXPECT_EQ(log.WarningsContaining("default section names the material material"), c.warnings) << c.name;
+    }
+}
+
 TEST(AbaqusWriter, NodeSetsChooseTheShorterForm)
 {
     FemModel model;

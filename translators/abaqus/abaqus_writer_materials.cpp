@@ -202,7 +202,15 @@ void AbaqusModelWriter::WriteMaterials()
 
 void AbaqusModelWriter::WriteSections()
 {
-    if (model.sections.Count() == 0) out << "*Solid Section, Elset=all_elements, Material=material\n";
+    if (model.sections.Count() == 0) {
+        out << "*Solid Section, Elset=all_elements, Material=material\n";
+        // The fixed section is only sound when the deck defines that material; otherwise the
+        // analysis code refuses the deck, and the log says why before it runs.
+        bool defined = false;
+        for (auto it = model.materials.Begin(); it.Valid() && !defined; it.Next())
+            defined = it.Value().name.ToLower() == "material";
+        if (!defined) Warn("Model has no sections; the default section names the material %s, which the model does not define", "material");
+    }
     for (int id : SortedKeys(model.sections)) {
         const FemModel::Section& section = *model.sections.Lookup(id);
         const FemModel::IdSet* set = model.elemSets.Lookup(section.elemSet);
