@@ -77,12 +77,14 @@ bool InsertPenny(CrackRegion3D& region, bool templates)
                 region.AddElem(e);
             }
     TemplateParams params;
+    params.radii = {0.2};
     const auto penny = ParametricFlaw::CreateCrack(3, {1.0, 1.0}, params);
     EXPECT_TRUE(penny);
     if (!penny) return false;
     Msh3D::Flaw flaw;
     penny->FillMeshFlaw(flaw);
     flaw.useTemplates = templates;
+    region.SetTemplateParams(params);
     try {
         region.InsertCrack(flaw);
     } catch (const Msh3D::SolidModel::TopoOrientError&) {
