@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 // The first template step: per front a description and a template, fitted onto the model,
 // numbered against the point registry and inserted into the model.
 #include <memory>
@@ -119,12 +117,6 @@ int TemplateInsert::InsertTemplates(const Dict<int, List<List<int>>>& frontChain
             const int n = params.radii.Count();
             const double radius = n == 0 ? -1.0 : (f < n && f >= -n ? params.radii[f] : params.radii[0]);
             desc = std::make_unique<FrontDesc>(radius, closed, chains, geometry, *solid, halfTemplates);
-            if (std::getenv("KEL_TRACE_TPL")) {
-                std::fprintf(stderr, "DESC front %d closed %d radius %g length %g segs %d chains %d:", f, (int)closed, radius, desc->length, desc->segments.Count(), chains.Count());
-                for (const auto& c : chains) { std::fprintf(stderr, " ["); for (int v : c) std::fprintf(stderr, " %d", v); std::fprintf(stderr, "]"); }
-                std::fprintf(stderr, " geom %d\n", geometry ? geometry->Count() : -1);
-                for (int q = 0; q < desc->segments.Count(); ++q) { const auto& sg = desc->segments[q]; std::fprintf(stderr, "  seg %d v %d %d t %g %g\n", q, sg.vertex0, sg.vertex1, sg.start, sg.end); }
-            }
             if (desc->segments.Count() == 0 || !(desc->length > 0.0)) throw TemplateInsertError();
             made = std::make_unique<Template3D>(f, desc.get(), params, closed, halfTemplates, solid);
         }

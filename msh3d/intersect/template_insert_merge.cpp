@@ -1,7 +1,5 @@
 // Merging the template model into the region's model, and handing the templates' own elements
 // and front data to the region's mesh output.
-#include <cstdio>
-#include <cstdlib>
 #include "ktools/base/basis.hpp"
 #include "msh3d/intersect/template_insert.hpp"
 #include "msh3d/intersect/add_template.hpp"
@@ -86,14 +84,6 @@ void AddTemplate::AddTemplateElements(const TemplateInsert& insert, const Templa
                 slots[k] = nodeOf(r);
             }
             const int region = e[count - 1];
-            if (std::getenv("KEL_TRACE_TPL")) {
-                std::fprintf(stderr, "TPL elem %d count %d region %d sections %d closed %d:", elementId, count, region, t.numSections, (int)t.closed);
-                for (int k = 0; k < count - 1; ++k) {
-                    const Template3D::NodeRecord* nr = t.nodes.Lookup(e[k]);
-                    std::fprintf(stderr, " [t%d g%d m%d (%.3f %.3f %.3f)]", e[k], nr ? nr->globalId : -9, *output.nodeOfRegistryId.Lookup(nr->globalId), nr->point.x, nr->point.y, nr->point.z);
-                }
-                std::fprintf(stderr, "\n");
-            }
             if (region < 0) continue;
             const int* property = regionMap.Lookup(region);
             KEL_ASSERT(property != nullptr);  // every region has a value after region assignment

@@ -77,7 +77,7 @@ bool InsertPenny(CrackRegion3D& region, bool templates)
                 region.AddElem(e);
             }
     TemplateParams params;
-    params.radii = {0.2};
+    params.radii = {0.4};
     const auto penny = ParametricFlaw::CreateCrack(3, {1.0, 1.0}, params);
     EXPECT_TRUE(penny);
     if (!penny) return false;
