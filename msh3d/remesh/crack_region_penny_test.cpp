@@ -1,7 +1,7 @@
 // The penny crack through the whole insertion: a circular crack of radius 1 in the middle of a
-// 20 x 20 x 20 brick block, closed without templates and with them. With templates the output
-// still holds flat 8-node template elements (top and bottom the same nodes in the crack plane):
-// the other checks run, then that test is skipped while any are left.
+// 20 x 20 x 20 brick block, closed without templates and with them. The region gets the template
+// parameters itself: with its default radius (-1) a template has a single cross section and
+// every element between it and its repeat is flat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
