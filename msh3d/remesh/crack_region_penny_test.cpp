@@ -176,7 +176,10 @@ TEST(PennyCrack, WithoutTemplatesTheOutputFillsTheBlock)
     CheckCrackFacesAndNeighbours(region);
 }
 
-TEST(PennyCrack, OutputVolumeIsTheBlocksVolume)
+// Off by default: with a template of radius 0.4 the volume meshing of the template's fine
+// surroundings runs for many minutes in a sanitized debug build. Run it with
+// --gtest_also_run_disabled_tests.
+TEST(PennyCrack, DISABLED_OutputVolumeIsTheBlocksVolume)
 {
     CrackRegion3D region;
     if (!InsertPenny(region, true))
