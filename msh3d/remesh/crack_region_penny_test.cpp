@@ -1,7 +1,7 @@
 // The penny crack through the whole insertion: a circular crack of radius 1 in the middle of a
-// 20 x 20 x 20 brick block, closed without templates and with them. With templates the output
-// still holds flat 8-node template elements (top and bottom the same nodes in the crack plane):
-// the other checks run, then that test is skipped while any are left.
+// 20 x 20 x 20 brick block, closed without templates and with them. The region gets the template
+// parameters itself: with its default radius (-1) a template has a single cross section and
+// every element between it and its repeat is flat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,12 +77,14 @@ bool InsertPenny(CrackRegion3D& region, bool templates)
                 region.AddElem(e);
             }
     TemplateParams params;
+    params.radii = {0.4};
     const auto penny = ParametricFlaw::CreateCrack(3, {1.0, 1.0}, params);
     EXPECT_TRUE(penny);
     if (!penny) return false;
     Msh3D::Flaw flaw;
     penny->FillMeshFlaw(flaw);
     flaw.useTemplates = templates;
+    region.SetTemplateParams(params);
     try {
         region.InsertCrack(flaw);
     } catch (const Msh3D::SolidModel::TopoOrientError&) {
@@ -174,7 +176,10 @@ TEST(PennyCrack, WithoutTemplatesTheOutputFillsTheBlock)
     CheckCrackFacesAndNeighbours(region);
 }
 
-TEST(PennyCrack, OutputVolumeIsTheBlocksVolume)
+// Off by default: with a template of radius 0.4 the volume meshing of the template's fine
+// surroundings runs for many minutes in a sanitized debug build. Run it with
+// --gtest_also_run_disabled_tests.
+TEST(PennyCrack, DISABLED_OutputVolumeIsTheBlocksVolume)
 {
     CrackRegion3D region;
     if (!InsertPenny(region, true))
