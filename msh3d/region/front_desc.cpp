@@ -7,16 +7,6 @@ namespace Msh3D {
 
 using KTools::Vec3D;
 
-namespace {
-
-Vec3D Bez(const Vec3D* p, double u)
-{
-    const double w = 1.0 - u;
-    return p[0] * (w * w * w) + p[1] * (3.0 * w * w * u) + p[2] * (3.0 * w * u * u) + p[3] * (u * u * u);
-}
-
-}  // namespace
-
 void FrontDesc::Finish()
 {
     length = 0.0;
@@ -139,7 +129,7 @@ Vec3D FrontDesc::PointAt(double t) { return PointAt(t, 0); }
 Vec3D FrontDesc::PointAt(double t, int mode)
 {
     const int s = Clamp(FindSegment(t, mode), segments.Count());
-    return Bez(segments[s].geom.curve, LocalParam(s, t));
+    return BezierPoint(segments[s].geom.curve, LocalParam(s, t));
 }
 
 double FrontDesc::RadiusAt(double t)
@@ -171,7 +161,7 @@ Vec3D FrontDesc::SurfaceDirAt(double t, int mode, int j)
     const int seg = Clamp(FindSegment(t, mode), segments.Count());
     const SegData& s = segments[seg];
     const double u = LocalParam(seg, t);
-    return Bez(s.surfs[j < 0 ? j + s.surfs.Count() : j].dirCurve, u < 0.0 ? 0.0 : u > 1.0 ? 1.0 : u);
+    return BezierPoint(s.surfs[j < 0 ? j + s.surfs.Count() : j].dirCurve, u < 0.0 ? 0.0 : u > 1.0 ? 1.0 : u);
 }
 
 bool FrontDesc::FullCircleAt(double t) { return SurfaceCountAt(t, 0) == 1; }
@@ -179,7 +169,7 @@ bool FrontDesc::FullCircleAt(double t) { return SurfaceCountAt(t, 0) == 1; }
 void FrontDesc::SegmentDT(int seg, double u, Vec3D& d, Vec3D& t) const
 {
     const SegData& s = segments[seg];
-    d = Bez(s.geom.local_x, u).Normalized();
+    d = BezierPoint(s.geom.local_x, u).Normalized();
     t = s.geom.frontCurve().Derivative(u).Normalized();
 }
 

@@ -18,6 +18,13 @@ namespace Msh3D {
 
 class SolidModel;
 
+/// The point at u of the cubic Bezier curve with control points p[0], ..., p[3].
+inline KTools::Vec3D BezierPoint(const KTools::Vec3D* p, double u)
+{
+    const double w = 1.0 - u;
+    return p[0] * (w * w * w) + p[1] * (3.0 * w * w * u) + p[2] * (3.0 * w * u * u) + p[3] * (u * u * u);
+}
+
 class FrontDesc {
 public:
     /// One surface at a segment: its face, kind, the unit in-surface direction perpendicular

@@ -17,11 +17,6 @@ using KTools::Vec3D;
 
 namespace {
 
-Vec3D Bez(const Vec3D* p, double u)
-{
-    const double w = 1.0 - u;
-    return p[0] * (w * w * w) + p[1] * (3.0 * w * w * u) + p[2] * (3.0 * w * u * u) + p[3] * (u * u * u);
-}
 
 // The cubic Bezier through four values at t = 0, 1/3, 2/3, 1, as control points.
 void ThroughPoints(const Vec3D values[4], Vec3D out[4])
@@ -318,8 +313,8 @@ void FrontDesc::BisectorDirections(int seg, Vec3D out[4]) const
     const CubicBezCurve front = s.geom.frontCurve();
     for (int i = 0; i < 4; ++i) {
         const double t = i / 3.0;
-        const Vec3D d1 = Bez(s.surfs[0].dirCurve, t);
-        const Vec3D d2 = Bez(s.surfs[-1].dirCurve, t);
+        const Vec3D d1 = BezierPoint(s.surfs[0].dirCurve, t);
+        const Vec3D d2 = BezierPoint(s.surfs[-1].dirCurve, t);
         const double angle = std::acos(std::clamp(d1.Dot(d2), -1.0, 1.0));
         const Vec3D axis = front.Derivative(t).Normalized();
         const double a = angle / 2.0;
@@ -409,7 +404,7 @@ void FrontDesc::SmoothStraightSegments(const List<int>& kinkList, const SolidMod
             if (isNotch || seg.surfs[0].kind != 0) {
                 BisectorDirections(i, values);
             } else {
-                for (int m = 0; m < 4; ++m) values[m] = -Bez(seg.surfs[0].dirCurve, m / 3.0);
+                for (int m = 0; m < 4; ++m) values[m] = -BezierPoint(seg.surfs[0].dirCurve, m / 3.0);
             }
             ThroughPoints(values, seg.geom.local_x);
         }

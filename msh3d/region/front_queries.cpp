@@ -15,12 +15,6 @@ using KTools::Vec3D;
 
 namespace {
 
-Vec3D Bez(const Vec3D* p, double u)
-{
-    const double w = 1.0 - u;
-    return p[0] * (w * w * w) + p[1] * (3.0 * w * w * u) + p[2] * (3.0 * w * u * u) + p[3] * (u * u * u);
-}
-
 int ClampSeg(int seg, int n) { return seg < 0 ? (seg + n < 0 ? 0 : seg + n) : (seg >= n ? n - 1 : seg); }
 
 }  // namespace
@@ -103,7 +97,7 @@ void FrontDesc::SegmentFrame(int seg, double u, int mode, Vec3D& d, Vec3D& n, Ve
         const int p = s > 0 ? s - 1 : count - 1;
         const SegData& prev = segments[p];
         if (prev.surfs.Count() > 0 && here.surfs.Count() > 0 && prev.surfs[0].kind == here.surfs[0].kind) {
-            d = ((Bez(here.geom.local_x, 0.0) + Bez(prev.geom.local_x, 1.0)) * 0.5).Normalized();
+            d = ((BezierPoint(here.geom.local_x, 0.0) + BezierPoint(prev.geom.local_x, 1.0)) * 0.5).Normalized();
             tangent = ((here.geom.frontCurve().Derivative(0.0) + prev.geom.frontCurve().Derivative(1.0)) * 0.5)
                           .Normalized();
         }
@@ -128,7 +122,7 @@ Vec3D FrontDesc::RingPoint(int seg, double u, double angle) const
     const double r = (1.0 - u) * g.radiusStart + u * g.radiusEnd;
     Vec3D d, tangent;
     SegmentDT(s, u, d, tangent);
-    return Bez(g.geom.curve, u) + (d * std::cos(angle) + tangent.Cross(d) * std::sin(angle)) * r;
+    return BezierPoint(g.geom.curve, u) + (d * std::cos(angle) + tangent.Cross(d) * std::sin(angle)) * r;
 }
 
 namespace {
@@ -181,7 +175,7 @@ bool FrontDesc::PlaneCrossing(double t, int mode, const Vec3D& normal, double an
     const int n = segments.Count();
     if (n == 0) return false;
     const int c = ClampSeg(FindSegment(t, mode), n);
-    const Vec3D p = Bez(segments[c].geom.curve, LocalParam(c, t));
+    const Vec3D p = BezierPoint(segments[c].geom.curve, LocalParam(c, t));
     const double h = -normal.Dot(p);
     const double tolerance = std::abs(normal.Dot(p)) * 1e-13;
     auto brackets = [&](int k, double& d0, double& d1) {
