@@ -17,7 +17,6 @@ using KTools::Vec3D;
 
 namespace {
 
-
 // The cubic Bezier through four values at t = 0, 1/3, 2/3, 1, as control points.
 void ThroughPoints(const Vec3D values[4], Vec3D out[4])
 {
