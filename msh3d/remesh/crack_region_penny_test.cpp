@@ -178,10 +178,10 @@ TEST(PennyCrack, WithoutTemplatesTheOutputFillsTheBlock)
 
 // Bricks fed mirrored (every one inside out): the insertion stops with an error and does not
 // run on without end.
-TEST(PennyCrack, DISABLED_InsideOutBricksStopWithAnError)
+TEST(PennyCrack, InsideOutBricksStopWithAnError)
 {
     CrackRegion3D region;
-    EXPECT_ANY_THROW(InsertPenny(region, false, 4, 2.0, true));
+    EXPECT_THROW(InsertPenny(region, false, 4, 2.0, true), CrackRegion3D::VolumeMeshError);
 }
 
 TEST(PennyCrack, OutputVolumeIsTheBlocksVolume)
