@@ -5,6 +5,7 @@
 // search trees, queue and sizing octree; vertex records never move once created. Model units.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -151,7 +152,8 @@ public:
     std::int32_t maxGeneratedElems = 1000000;
     /// Volume enclosed by the front when the tetrahedron stage began, and the volume of the
     /// tetrahedra it holds: a front that has filled more than its cavity is growing outwards.
-    double cavityVolume = 0.0;
+    /// Unbounded until the stage has measured its cavity.
+    double cavityVolume = std::numeric_limits<double>::infinity();
     double meshedVolume = 0.0;
     std::int32_t maxRestarts = 5;
     KTools::Set<EdgeKey> boundaryEdges;
