@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "flaws/geom_recon.hpp"
+#include "flaws/mesh_based_param_flaw.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "msh3d/remesh/crack_region.hpp"
@@ -244,4 +245,37 @@ TEST(FemModelAdapters, SolidModelIntoTheCrackRegion)
     shortElem.FindElem(2)->nodes.Remove(7);
     Msh3D::CrackRegion3D third;
     EXPECT_THROW(CrackRegionFromFemModel(shortElem, false, third), std::invalid_argument);
+}
+
+// A penny crack (radius 2) in a 4 x 4 x 4 block handed over from the FE model, as bricks (whose
+// corners the model numbers with the first local axis in the highest bit) and as tetrahedra: the
+// insertion closes, and the tetrahedra are all valid and fill the block's 8000.
+TEST(FemModelAdapters, PennyInABlockFromTheFemModel)
+{
+    for (const FemModel::ElemType type : {FemModel::kBrick8, FemModel::kTet4}) {
+        SCOPED_TRACE(::testing::Message() << "element type " << static_cast<int>(type));
+        FemModel model;
+        KelTest::BlockMesher(model).AddBlock(Vec3D(-10, -10, -10), Vec3D(20, 20, 20), 4, 4, 4, type);
+        Msh3D::CrackRegion3D region;
+        CrackRegionFromFemModel(model, false, region);
+        TemplateParams params;
+        const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);
+        ASSERT_TRUE(penny);
+        Msh3D::Flaw flaw;
+        penny->FillMeshFlaw(flaw);
+        flaw.useTemplates = false;
+        region.InsertCrack(flaw);
+        ASSERT_GT(region.output.elems.Count(), 0);
+        double volume = 0.0;
+        for (auto it = region.output.elems.Begin(); it.Valid(); it.Next()) {
+            const Msh3D::CrackRegion3D::OutputElem& e = it.Value();
+            ASSERT_EQ(e.cornerCount, 4) << it.Key();
+            auto p = [&](int local) { return *region.output.nodes.Lookup(e.corners[local]); };
+            // The linear tetrahedron's Jacobian determinant over six: its volume when valid.
+            const double v = (p(0) - p(3)).Dot((p(1) - p(3)).Cross(p(2) - p(3))) / 6.0;
+            EXPECT_GT(v, 0.0) << it.Key();
+            volume += v;
+        }
+        EXPECT_NEAR(volume, 8000.0, 8000.0 * 1e-9);
+    }
 }

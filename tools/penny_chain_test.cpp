@@ -99,11 +99,11 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
     EXPECT_EQ(run.uncracked.elems.Count(), 64);
     EXPECT_EQ(run.uncracked.nodes.Count(), 425);
 
-    // Volume meshing of the cracked block (with templates and without) ran for more than five
-    // minutes in a release build; the rest of the chain runs only when asked for, until the
-    // meshing fits a test's time.
+    // The insertion and the cracked deck now come through in seconds, but the cracked deck
+    // names a material it does not define, so the solve stage fails; the rest of the chain runs
+    // only when asked for, until the deck carries its material.
     if (std::getenv("KEL_PENNY_FULL") == nullptr)
-        GTEST_SKIP() << "stage \"insert and remesh\": volume meshing does not finish in a test's time yet "
+        GTEST_SKIP() << "stage \"solve\": the cracked deck lacks its material "
                         "(set KEL_PENNY_FULL=1 to run it)";
     try {
         KelDemo::InsertPenny(run);

@@ -9,11 +9,13 @@ namespace Msh3D {
 namespace {
 
 // Face tables by shape, local corner numbers, -1 closes a triangle.
-constexpr int kTetFaces[4][4] = {{0, 1, 2, -1}, {1, 3, 2, -1}, {2, 3, 0, -1}, {0, 3, 1, -1}};
-constexpr int kPyramidFaces[5][4] = {{0, 1, 2, 3}, {0, 4, 1, -1}, {0, 3, 4, -1}, {1, 4, 2, -1}, {2, 4, 3, -1}};
-constexpr int kWedgeFaces[5][4] = {{0, 3, 4, 1}, {2, 5, 3, 0}, {1, 4, 5, 2}, {0, 1, 2, -1}, {3, 5, 4, -1}};
-constexpr int kBrickFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                                   {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+// The FE model's element tables wind every face outwards; these are its faces in its own face
+// order, each wound the other way round.
+constexpr int kTetFaces[4][4] = {{0, 2, 1, -1}, {1, 2, 3, -1}, {2, 0, 3, -1}, {0, 1, 3, -1}};
+constexpr int kPyramidFaces[5][4] = {{0, 3, 2, 1}, {0, 1, 4, -1}, {0, 4, 3, -1}, {1, 2, 4, -1}, {2, 3, 4, -1}};
+constexpr int kWedgeFaces[5][4] = {{0, 1, 4, 3}, {2, 0, 3, 5}, {1, 2, 5, 4}, {0, 2, 1, -1}, {3, 4, 5, -1}};
+constexpr int kBrickFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                   {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
 
 MeshBoundFaceKey KeyOf(const int* corners, int count)
 {

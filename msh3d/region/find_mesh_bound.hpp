@@ -9,8 +9,9 @@
 // become one.
 //
 // Face tables list each face so that its right-hand normal points into the element; corner
-// numbers follow the FE model's element node order (bricks in bit order: bits 0, 1, 2 of the
-// corner number are its position along the three local axes). Mid-side nodes are not used.
+// numbers follow the FE model's element node order (bricks in bit order: bits 2, 1, 0 of the
+// corner number are its position along the first, second and third local axes, so corner 1 is
+// one step along the third axis). Mid-side nodes are not used.
 #include <array>
 #include <cstddef>
 #include <cstdint>

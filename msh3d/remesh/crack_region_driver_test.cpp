@@ -431,7 +431,7 @@ TEST(CrackRegionEntries, RemeshRegionConfiguration)
         e.id = b + 1;
         e.region = 1;
         e.shape = CrackRegion3D::BRICK;
-        for (int c = 0; c < 8; ++c) e.nodes[c] = n(b + (c & 1), (c >> 1) & 1, (c >> 2) & 1);
+        for (int c = 0; c < 8; ++c) e.nodes[c] = n(b + (c & 1), (c >> 2) & 1, (c >> 1) & 1);  // local axes y, z, x
         region.AddElem(e);
     }
     // Face 4 of brick 1 is its x = 0 side; 15 (brick 1's face 5) lies between the bricks.

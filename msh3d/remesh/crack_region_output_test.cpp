@@ -31,14 +31,14 @@ CrackRegion3D::ElemRecord Record(int id, int region, int shape, std::initializer
     return e;
 }
 
-// A unit brick on nodes 1..8 (bit order: bit 0 x, bit 1 y, bit 2 z), shifted by `dx` and
+// A unit brick on nodes 1..8 (the FE model's bit order: bit 2 x, bit 1 y, bit 0 z), shifted by `dx` and
 // numbered from `first`.
 void AddBrick(CrackRegion3D& region, int id, int regionId, int first, double dx, bool addNodes = true)
 {
     if (addNodes)
         for (int i = 0; i < 8; ++i)
             if (!region.nodes.Contains(first + i))
-                region.AddNode(first + i, Vec3D(dx + (i & 1), (i >> 1) & 1, (i >> 2) & 1), false);
+                region.AddNode(first + i, Vec3D(dx + ((i >> 2) & 1), (i >> 1) & 1, i & 1), false);
     region.AddElem(Record(id, regionId, CrackRegion3D::BRICK,
                           {first, first + 1, first + 2, first + 3, first + 4, first + 5, first + 6, first + 7}));
 }
@@ -79,7 +79,7 @@ TEST(SolidBoundary, PoorQuadrilateralsAreListedAndRetainedVerticesMarked)
 {
     CrackRegion3D region;
     // A brick squashed to 0.25 in z: its four side faces have quality 0.25 < 0.3.
-    for (int i = 0; i < 8; ++i) region.AddNode(1 + i, Vec3D(i & 1, (i >> 1) & 1, 0.25 * ((i >> 2) & 1)), i == 0);
+    for (int i = 0; i < 8; ++i) region.AddNode(1 + i, Vec3D((i >> 2) & 1, (i >> 1) & 1, 0.25 * (i & 1)), i == 0);
     region.AddRetainedVertex(2, 1);
     region.AddElem(Record(1, 0, CrackRegion3D::BRICK, {1, 2, 3, 4, 5, 6, 7, 8}));
     Msh3D::Flaw flaw;
@@ -93,10 +93,10 @@ TEST(SolidBoundary, PoorQuadrilateralsAreListedAndRetainedVerticesMarked)
     EXPECT_EQ(*region.solidModel.vertexMarks.Lookup(2), 2);
     // Quality exactly 0.3 is not poor.
     CrackRegion3D exact;
-    for (int i = 0; i < 8; ++i) exact.AddNode(1 + i, Vec3D(i & 1, (i >> 1) & 1, 0.3 * ((i >> 2) & 1)), false);
+    for (int i = 0; i < 8; ++i) exact.AddNode(1 + i, Vec3D((i >> 2) & 1, (i >> 1) & 1, 0.3 * (i & 1)), false);
     exact.AddElem(Record(1, 0, CrackRegion3D::BRICK, {1, 2, 3, 4, 5, 6, 7, 8}));
     KTools::List<int> side;
-    for (const int n : {1, 2, 6, 5}) side.Append(n);
+    for (const int n : {1, 2, 6, 5}) side.Append(n);  // the face y = 0
     ASSERT_NEAR(exact.QuadQuality(side), 0.3, 1e-15);
     exact.BuildSolidBoundary(flaw, -1);
     for (const auto& q : exact.quadPairList) EXPECT_LT(q.quality, 0.3);

@@ -22,10 +22,11 @@ namespace {
 using KTools::Vec3D;
 using Msh3D::CrackRegion3D;
 
-// Face tables, right-hand normal into the element, by corner count (tetrahedra: see below).
+// Face tables, right-hand normal into the element, by corner count, bricks in the FE model's bit order
+// (tetrahedra: see below).
 const int kPyramid[5][4] = {{0, 1, 2, 3}, {0, 4, 1, -1}, {0, 3, 4, -1}, {1, 4, 2, -1}, {2, 4, 3, -1}};
 const int kWedge[5][4] = {{0, 3, 4, 1}, {2, 5, 3, 0}, {1, 4, 5, 2}, {0, 1, 2, -1}, {3, 5, 4, -1}};
-const int kBrick[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+const int kBrick[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
 
 // Volume of an output element by the divergence theorem over its faces (quadrilaterals split
 // in two; the split cancels between neighbours and closes each element).
@@ -56,15 +57,14 @@ double ElemVolume(const CrackRegion3D::OutputElem& e, const CrackRegion3D::Outpu
 
 // Inserts the penny into the block; false when the insertion stopped at the known template
 // failure.
-bool InsertPenny(CrackRegion3D& region, bool templates)
+bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radius = 1.0, bool mirrored = false)
 {
-    // 10 x 10 x 10 bricks of side 2, from -10 to 10 on every axis.
-    const int n = 10;
+    // n x n x n bricks from -10 to 10 on every axis, corners in the FE model's bit order.
     auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
     for (int k = 0; k <= n; ++k)
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i)
-                region.AddNode(id(i, j, k), Vec3D(2.0 * i - 10.0, 2.0 * j - 10.0, 2.0 * k - 10.0), false);
+                region.AddNode(id(i, j, k), Vec3D(20.0 * i / n - 10.0, 20.0 * j / n - 10.0, 20.0 * k / n - 10.0), false);
     int elem = 1;
     for (int k = 0; k < n; ++k)
         for (int j = 0; j < n; ++j)
@@ -73,12 +73,14 @@ bool InsertPenny(CrackRegion3D& region, bool templates)
                 e.id = elem++;
                 e.region = 1;
                 e.shape = CrackRegion3D::BRICK;
-                for (int c = 0; c < 8; ++c) e.nodes[c] = id(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1));
+                for (int c = 0; c < 8; ++c)
+                    e.nodes[c] = mirrored ? id(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1))
+                                          : id(i + ((c >> 2) & 1), j + ((c >> 1) & 1), k + (c & 1));
                 region.AddElem(e);
             }
     TemplateParams params;
     params.radii = {0.4};
-    const auto penny = ParametricFlaw::CreateCrack(3, {1.0, 1.0}, params);
+    const auto penny = ParametricFlaw::CreateCrack(3, {radius, radius}, params);
     EXPECT_TRUE(penny);
     if (!penny) return false;
     Msh3D::Flaw flaw;
@@ -176,9 +178,17 @@ TEST(PennyCrack, WithoutTemplatesTheOutputFillsTheBlock)
     CheckCrackFacesAndNeighbours(region);
 }
 
-// Off by default: with a template of radius 0.4 the volume meshing of the template's fine
-// surroundings runs for many minutes in a sanitized debug build. Run it with
-// --gtest_also_run_disabled_tests.
+// Bricks fed mirrored (every one inside out): the insertion stops with an error and does not
+// run on without end.
+TEST(PennyCrack, InsideOutBricksStopWithAnError)
+{
+    CrackRegion3D region;
+    EXPECT_THROW(InsertPenny(region, false, 4, 2.0, true), CrackRegion3D::VolumeMeshError);
+}
+
+// Off by default: with templates the volume meshing of the region round the templates makes
+// more volume than the cavity holds and stops with "maximun allowed elements generated"; the
+// template path of the chain is not finished. Run it with --gtest_also_run_disabled_tests.
 TEST(PennyCrack, DISABLED_OutputVolumeIsTheBlocksVolume)
 {
     CrackRegion3D region;

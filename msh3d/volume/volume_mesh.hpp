@@ -5,7 +5,9 @@
 // search trees, queue and sizing octree; vertex records never move once created. Model units.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -26,6 +28,12 @@ public:
     class MaxRestartError {};
     class GeneratePyramidError {};
     class MaxGeneratedElementsError {};
+    /// The front's faces enclose a negative volume: the surface is wound outwards (the region
+    /// is inside out). A restart could not mend it.
+    class InsideOutError : public std::runtime_error {
+    public:
+        InsideOutError() : std::runtime_error("region surface wound outwards: it encloses no volume") {}
+    };
     /// A region element names a node the region model lacks (or has too few nodes: node id 0).
     /// Thrown before any attempt; a restart could not mend it.
     class RegionInputError {
@@ -142,6 +150,11 @@ public:
     double pyramidQuality = 1.0;
     double tetQuality = 1.0;
     std::int32_t maxGeneratedElems = 1000000;
+    /// Volume enclosed by the front when the tetrahedron stage began, and the volume of the
+    /// tetrahedra it holds: a front that has filled more than its cavity is growing outwards.
+    /// Unbounded until the stage has measured its cavity.
+    double cavityVolume = std::numeric_limits<double>::infinity();
+    double meshedVolume = 0.0;
     std::int32_t maxRestarts = 5;
     KTools::Set<EdgeKey> boundaryEdges;
 

@@ -453,6 +453,24 @@ TEST(VolumeMesh, SurfacesThatEncloseNoCavityEndWithAnError)
     }
 }
 
+TEST(VolumeMesh, InsideOutSurfaceIsRefusedBeforeMeshing)
+{
+    // The unit cube with every triangle wound the other way encloses -1: no element is made,
+    // and the driver does not restart on it.
+    Surface s = VolumeTest::UnitCube(2);
+    for (auto& t : s.triangles) std::swap(t[1], t[2]);
+    VolumeMesh vm;
+    VolumeTest::LoadSurface(vm, s, 1);
+    EXPECT_THROW(vm.MeshTetrahedra(), VolumeMesh::InsideOutError);
+    EXPECT_EQ(vm.tetrahedra.Count(), 0);
+    // Wound as it should be, the same cube encloses its unit volume.
+    VolumeMesh good;
+    VolumeTest::LoadSurface(good, VolumeTest::UnitCube(2), 1);
+    good.MeshTetrahedra();
+    EXPECT_NEAR(good.cavityVolume, 1.0, 1e-12);
+    EXPECT_NEAR(good.meshedVolume, 1.0, 1e-9);
+}
+
 TEST(VolumeMesh, BacktrackRefillsAStarShapedCavityFromItsKernel)
 {
     // On the untouched L-block front nothing can be removed (region faces have no element

@@ -15,6 +15,11 @@ KTools::Vec3D Unit(const KTools::Vec3D& v)
     return l > 0.0 ? v * (1.0 / l) : KTools::Vec3D();
 }
 
+double TetVolume(const KTools::Vec3D& a, const KTools::Vec3D& b, const KTools::Vec3D& c, const KTools::Vec3D& d)
+{
+    return std::fabs((b - a).Dot((c - a).Cross(d - a))) / 6.0;
+}
+
 bool FollowsInKey(const VolumeMesh::TriKey& key, int a, int b)
 {
     return (a == key.first && b == key.second) || (a == key.second && b == key.third) ||
@@ -69,6 +74,10 @@ int VolumeMesh::AddTet(Vertex* const a[4], int elementId)
     if (mode != 3) {
         tetrahedra.Insert(elementId, {a[0]->id, a[1]->id, a[2]->id, a[3]->id});
         CheckElementLimit();
+        meshedVolume += TetVolume(a[0]->position, a[1]->position, a[2]->position, a[3]->position);
+        // Half as much again as the cavity holds: the tetrahedra do not overlap, so the front
+        // has left the cavity and would run on to the element limit, each step dearer.
+        if (meshedVolume > 1.5 * cavityVolume) throw MaxGeneratedElementsError();
     }
     return last;
 }
@@ -283,6 +292,26 @@ VolumeMesh::NewApexResult VolumeMesh::PlaceNewApex(const Face& f, const KTools::
 
 void VolumeMesh::MeshTetrahedra()
 {
+    // The enclosed volume by the divergence theorem over the front (normals point into the
+    // cavity); faces met from both sides cancel. Measured against the box around the front, a
+    // clearly negative volume is a surface turned inside out.
+    cavityVolume = 0.0;
+    meshedVolume = 0.0;
+    KTools::Vec3D lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+    for (auto it = faces.Begin(); it.Valid(); it.Next()) {
+        const Face& f = it.Value();
+        for (int k = 1; k + 1 < f.EdgeCount(); ++k)
+            cavityVolume -= f.v[0]->position.Dot(f.v[k]->position.Cross(f.v[k + 1]->position)) / 6.0;
+        for (int k = 0; k < f.EdgeCount(); ++k) {
+            const KTools::Vec3D& p = f.v[k]->position;
+            lo = KTools::Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = KTools::Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+    }
+    if (faces.Count() > 0) {
+        const double d = (hi - lo).Length();
+        if (cavityVolume < -1e-9 * d * d * d) throw InsideOutError();
+    }
     faceQueue.Clear();
     for (auto it = faces.Begin(); it.Valid(); it.Next()) {
         Face& f = it.Value();
@@ -586,6 +615,12 @@ int VolumeMesh::RemoveTetrahedronBehind(int faceId)
         if (!Contains(there, o->id)) vertexTree->Insert(o->position, o->id);
     }
     triangleSides.Remove(key);
+    {
+        const Vertex* p[4] = {};
+        for (int i = 0; i < 4; ++i) p[i] = vertices.Lookup((*tet)[static_cast<std::size_t>(i)]);
+        if (p[0] != nullptr && p[1] != nullptr && p[2] != nullptr && p[3] != nullptr)
+            meshedVolume -= TetVolume(p[0]->position, p[1]->position, p[2]->position, p[3]->position);
+    }
     tetrahedra.Remove(element);
     Vertex* const a[4] = {g.v[0], g.v[1], g.v[2], o};
     return AddTet(a, -1);
