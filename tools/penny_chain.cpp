@@ -39,8 +39,9 @@ void Stage(const char* stage, PennyRun& run, Body body)
         body();
     } catch (const StageError&) {
         throw;
-    } catch (const std::exception& e) {
-        throw StageError(stage, e.what());
+    } catch (const std::exception&) {
+        // Our own errors carry their text in code and message, not in what().
+        throw StageError(stage, KTools::CaughtText().CStr());
     } catch (...) {
         throw StageError(stage, "failed with an error of the meshing library");
     }
@@ -117,6 +118,10 @@ void InsertPenny(PennyRun& run)
         CrackFrontIds ids;
         if (run.progress) run.progress("insert and remesh: building the cracked model");
         FemModelFromCrackRegion(*run.region, run.templatesUsed, run.cracked, ids, run.uncracked, false, 0, false);
+        // What the mesh does not define (materials, sections, surfaces) comes from the uncracked
+        // model, as the core's flaw insertion does it.
+        run.uncracked.TransferModelData(run.cracked);
+        run.cracked.BuildCrackFaceTable();
         // The engineer's loads and supports carried from the uncracked block onto the new mesh.
         CarryLoads(run);
         if (run.progress)
@@ -149,6 +154,11 @@ void SolveAndReadResults(PennyRun& run)
         options.command = KTools::String();
         if (options.executable.IsEmpty())
             throw StageError("solve", "no analysis code configured (settings key \"executable\" of kel_abaqus)");
+        // The analysis code runs in the deck's folder: a relative path the user configured means
+        // the folder the job was started from. A bare name is left to the search path.
+        const fs::path code(options.executable.CStr());
+        if (code.is_relative() && code.has_parent_path())
+            options.executable = KTools::String(fs::absolute(code).string().c_str());
         KCore::AbaqusWrapper wrapper;
         KCore::KELCore core;
         int flags = 0x1;
