@@ -53,6 +53,9 @@ void Insert(PennyRun& run, bool templates)
     run.region = std::make_unique<Msh3D::CrackRegion3D>();
     CrackRegionFromFemModel(run.uncracked, false, *run.region);
     TemplateParams params;
+    params.radii = {run.job.templateRadius};
+    // The region builds its templates from its own parameters, not the flaw's.
+    run.region->SetTemplateParams(params);
     const auto penny = ParametricFlaw::CreateCrack(3, {run.job.radius, run.job.radius}, params);
     if (!penny) throw StageError("insert and remesh", "the flaw catalogue has no penny crack");
     Msh3D::Flaw flaw;

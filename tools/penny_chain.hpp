@@ -43,6 +43,7 @@ struct PennyCase {
     double radius = 2.0;       ///< crack radius, mm
     double stress = 100.0;     ///< remote tension, MPa
     bool templates = true;     ///< try quadratic templates along the front first
+    double templateRadius = 0.2;  ///< radius of the front templates, mm (a tenth of the crack's)
 };
 
 /// One point of the front with its parameters.
