@@ -56,10 +56,13 @@ void Insert(PennyRun& run, bool templates)
     params.radii = {run.job.templateRadius};
     // The region builds its templates from its own parameters, not the flaw's.
     run.region->SetTemplateParams(params);
+    run.templateParams = params;
     const auto penny = ParametricFlaw::CreateCrack(3, {run.job.radius, run.job.radius}, params);
     if (!penny) throw StageError("insert and remesh", "the flaw catalogue has no penny crack");
     Msh3D::Flaw flaw;
-    penny->FillMeshFlaw(flaw);
+    // The front ids the template sets of the cracked model are named by.
+    run.frontIds = CrackFrontIds();
+    penny->FillMesherFlaw(flaw, run.frontIds);
     flaw.useTemplates = templates;
     if (run.progress) run.progress(templates ? "insert and remesh: meshing with templates" : "insert and remesh: meshing without templates");
     run.region->InsertCrack(flaw);
@@ -118,9 +121,9 @@ void InsertPenny(PennyRun& run)
             }
         }
         if (!done) Insert(run, false);
-        CrackFrontIds ids;
         if (run.progress) run.progress("insert and remesh: building the cracked model");
-        FemModelFromCrackRegion(*run.region, run.templatesUsed, run.cracked, ids, run.uncracked, false, 0, false);
+        FemModelFromCrackRegion(*run.region, run.templatesUsed, run.cracked, run.frontIds, run.uncracked, false, 0,
+                                false);
         // What the mesh does not define (materials, sections, surfaces) comes from the uncracked
         // model, as the core's flaw insertion does it.
         run.uncracked.TransferModelData(run.cracked);
@@ -188,7 +191,17 @@ void FrontParameters(PennyRun& run)
             throw StageNotReady("fracture parameters",
                                 "the crack went in without templates; the M-integral and displacement "
                                 "correlation read the template rings along the front");
-        throw StageNotReady("fracture parameters", "not joined to the front methods in this build");
+        if (!run.results) throw StageError("fracture parameters", "no results to work on");
+        const std::vector<int> fronts = TemplateFrontIds(run.cracked, run.frontIds);
+        if (fronts.empty()) throw StageError("fracture parameters", "the cracked model has no front template");
+        run.front.clear();
+        for (const int id : fronts) {
+            const TemplateNodes::FrontData front = TemplateFromSets(run.cracked, id);
+            const std::vector<FrontValue> values = FrontValuesOf(run.cracked, front, *run.results, run.templateParams);
+            run.front.insert(run.front.end(), values.begin(), values.end());
+        }
+        if (run.progress)
+            run.progress("fracture parameters: " + std::to_string(run.front.size()) + " front points");
     });
 }
 

@@ -12,6 +12,8 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "records/crack_front_ids.hpp"
+#include "tools/front_parameters.hpp"
 
 namespace Msh3D {
 class CrackRegion3D;
@@ -46,20 +48,15 @@ struct PennyCase {
     double templateRadius = 0.2;  ///< radius of the front templates, mm (a tenth of the crack's)
 };
 
-/// One point of the front with its parameters.
-struct FrontValue {
-    KTools::Vec3D position;
-    double kiM = 0.0, kiiM = 0.0, kiiiM = 0.0, j = 0.0, t = 0.0;  ///< by the M-integral
-    double kiDc = 0.0, kiiDc = 0.0, kiiiDc = 0.0;                  ///< by displacement correlation
-};
-
 /// Everything the stages hand on.
 struct PennyRun {
     PennyCase job;
     KTools::FemModel uncracked;
     std::unique_ptr<Msh3D::CrackRegion3D> region;
     bool templatesUsed = false;
+    TemplateParams templateParams;  ///< those the region built its front templates from
     KTools::FemModel cracked;
+    CrackFrontIds frontIds;  ///< the fronts' ids as the meshing handed them out and split them
     std::string crackedDeck;
     std::unique_ptr<KTools::FemResults> results;
     std::vector<FrontValue> front;
