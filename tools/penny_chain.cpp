@@ -2,6 +2,7 @@
 // StageError with the stage's name, so that the demo can say where the chain stopped.
 #include "tools/penny_chain.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -35,6 +36,18 @@ template <class Body>
 void Stage(const char* stage, PennyRun& run, Body body)
 {
     if (run.progress) run.progress(std::string("stage: ") + stage);
+    const auto start = std::chrono::steady_clock::now();
+    // Recorded however the stage ends, so that a failed run still shows where its time went.
+    struct Clock {
+        PennyRun& run;
+        const char* stage;
+        std::chrono::steady_clock::time_point start;
+        ~Clock()
+        {
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            run.timings.push_back(StageTime{stage, s});
+        }
+    } clock{run, stage, start};
     try {
         body();
     } catch (const StageError&) {
@@ -224,6 +237,24 @@ void WriteFrontCsv(PennyRun& run)
         if (!out) throw StageError("report", "cannot write " + path);
         run.written.push_back(path);
     });
+}
+
+std::vector<std::string> TimingLines(const std::vector<StageTime>& timings)
+{
+    double solve = 0.0, others = 0.0;
+    for (const StageTime& t : timings) (t.stage == "solve" ? solve : others) += t.seconds;
+    std::vector<std::string> out;
+    char line[160];
+    std::snprintf(line, sizeof line, "%-22s %10s %12s", "stage", "seconds", "% of solve");
+    out.emplace_back(line);
+    auto share = [solve](double s) { return solve > 0.0 ? 100.0 * s / solve : std::nan(""); };
+    for (const StageTime& t : timings) {
+        std::snprintf(line, sizeof line, "%-22s %10.3f %12.1f", t.stage.c_str(), t.seconds, share(t.seconds));
+        out.emplace_back(line);
+    }
+    std::snprintf(line, sizeof line, "%-22s %10.3f %12.1f", "all but the solve", others, share(others));
+    out.emplace_back(line);
+    return out;
 }
 
 void RunPennyChain(PennyRun& run)

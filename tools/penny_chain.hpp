@@ -48,6 +48,12 @@ struct PennyCase {
     double templateRadius = 0.2;  ///< radius of the front templates, mm (a tenth of the crack's)
 };
 
+/// The wall time of one stage as the chain ran it.
+struct StageTime {
+    std::string stage;
+    double seconds = 0.0;
+};
+
 /// Everything the stages hand on.
 struct PennyRun {
     PennyCase job;
@@ -61,6 +67,7 @@ struct PennyRun {
     std::unique_ptr<KTools::FemResults> results;
     std::vector<FrontValue> front;
     std::vector<std::string> written;  ///< files the chain wrote, in order
+    std::vector<StageTime> timings;    ///< every stage entered, in order, failed ones included
     std::function<void(const std::string&)> progress;  ///< progress lines of long stages
 
     PennyRun();
@@ -82,5 +89,9 @@ void WriteFrontCsv(PennyRun& run);          ///< stage "report"
 
 /// All stages in order.
 void RunPennyChain(PennyRun& run);
+
+/// The stage timings as table lines: each stage's seconds and its share of the solve stage's
+/// time, then the sum of every stage but the solve against the solve.
+std::vector<std::string> TimingLines(const std::vector<StageTime>& timings);
 
 }  // namespace KelDemo

@@ -38,6 +38,30 @@ TEST(PennyChain, MissingDeckStopsAtTheReadStage)
         EXPECT_EQ(e.stage, "read");
     }
     EXPECT_TRUE(run.written.empty());
+    // The failed stage still has its time recorded.
+    ASSERT_EQ(run.timings.size(), 1u);
+    EXPECT_EQ(run.timings[0].stage, "read");
+    EXPECT_GE(run.timings[0].seconds, 0.0);
+}
+
+TEST(PennyChain, TimingLinesGiveEachStageAgainstTheSolve)
+{
+    // By hand: read 1 s and write 0.5 s of a 4 s solve are 25 % and 12.5 %; together 37.5 %.
+    const std::vector<std::string> lines =
+        KelDemo::TimingLines({{"read", 1.0}, {"solve", 4.0}, {"write", 0.5}});
+    ASSERT_EQ(lines.size(), 5u);
+    auto fields = [](const std::string& line) {
+        std::istringstream in(line.substr(22));
+        double seconds = 0.0, share = 0.0;
+        in >> seconds >> share;
+        return std::pair<double, double>(seconds, share);
+    };
+    EXPECT_EQ(lines[1].rfind("read", 0), 0u);
+    EXPECT_EQ(fields(lines[1]), (std::pair<double, double>(1.0, 25.0)));
+    EXPECT_EQ(fields(lines[2]), (std::pair<double, double>(4.0, 100.0)));
+    EXPECT_EQ(fields(lines[3]), (std::pair<double, double>(0.5, 12.5)));
+    EXPECT_EQ(lines[4].rfind("all but the solve", 0), 0u);
+    EXPECT_EQ(fields(lines[4]), (std::pair<double, double>(1.5, 37.5)));
 }
 
 void UseStandin()
