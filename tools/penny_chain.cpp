@@ -247,13 +247,14 @@ std::vector<std::string> TimingLines(const std::vector<StageTime>& timings)
     char line[160];
     std::snprintf(line, sizeof line, "%-22s %10s %12s", "stage", "seconds", "% of solve");
     out.emplace_back(line);
-    auto share = [solve](double s) { return solve > 0.0 ? 100.0 * s / solve : std::nan(""); };
-    for (const StageTime& t : timings) {
-        std::snprintf(line, sizeof line, "%-22s %10.3f %12.1f", t.stage.c_str(), t.seconds, share(t.seconds));
+    // Without a solve (the chain stopped before it) there is nothing to compare with.
+    auto add = [&](const std::string& stage, double s) {
+        if (solve > 0.0) std::snprintf(line, sizeof line, "%-22s %10.3f %12.1f", stage.c_str(), s, 100.0 * s / solve);
+        else std::snprintf(line, sizeof line, "%-22s %10.3f %12s", stage.c_str(), s, "-");
         out.emplace_back(line);
-    }
-    std::snprintf(line, sizeof line, "%-22s %10.3f %12.1f", "all but the solve", others, share(others));
-    out.emplace_back(line);
+    };
+    for (const StageTime& t : timings) add(t.stage, t.seconds);
+    add("all but the solve", others);
     return out;
 }
 

@@ -62,6 +62,10 @@ TEST(PennyChain, TimingLinesGiveEachStageAgainstTheSolve)
     EXPECT_EQ(fields(lines[3]), (std::pair<double, double>(0.5, 12.5)));
     EXPECT_EQ(lines[4].rfind("all but the solve", 0), 0u);
     EXPECT_EQ(fields(lines[4]), (std::pair<double, double>(1.5, 37.5)));
+    // A chain that stopped before the solve has no share to give.
+    const std::vector<std::string> stopped = KelDemo::TimingLines({{"read", 1.0}});
+    ASSERT_EQ(stopped.size(), 3u);
+    EXPECT_EQ(stopped[1].substr(stopped[1].find_last_not_of(' ')), "-");
 }
 
 void UseStandin()
