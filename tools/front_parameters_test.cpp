@@ -185,17 +185,17 @@ TEST(FrontParameters, MissingResultsAreRefused)
 }
 
 // A penny crack of radius a in a cylinder (radius and half-height 10 a) under remote tension
-// sigma, the full template turned about the axis and solved by ccx: along the whole front
-// K_I = 2 sigma sqrt(a / pi) by the M-integral within 2 %, K_II and K_III below 1 % of K_I,
-// and by displacement correlation within 3 %.
+// sigma, the full template (8 rings) turned about the axis and solved by ccx: along the whole
+// front K_I = 2 sigma sqrt(a / pi) by the M-integral within 2 %, K_II and K_III below 1 % of
+// K_I, and by displacement correlation within 3 %.
 TEST(FrontParameters, PennyInCylinderAgainstTheClosedForm)
 {
     if (!FractureParams::testing::OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
     const Fracture::IsotropicCTFields f(kE, kNu);
     const double a = 2.0, sigma = 100.0;
     FractureParams::testing::CentreCrackPlate plane{a, 10 * a, 10 * a};
-    plane.rings = 12;
-    plane.blend = 4;
+    plane.rings = 8;
+    plane.blend = 3;
     const int layers = 8;
     Template t(2 * plane.positions, plane.rings, layers, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
     const double S[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, sigma}};
@@ -215,6 +215,8 @@ TEST(FrontParameters, PennyInCylinderAgainstTheClosedForm)
         EXPECT_NEAR(v.kiDc, KI, 0.03 * KI);
         // J of plane strain from the closed form's K_I.
         EXPECT_NEAR(v.j, KI * KI * (1 - kNu * kNu) / kE, 0.04 * KI * KI * (1 - kNu * kNu) / kE);
+        // The penny's T-stress under normal tension: -(1 + 2 nu) sigma / 2.
+        EXPECT_NEAR(v.t, -(1 + 2 * kNu) * sigma / 2, 0.05 * (1 + 2 * kNu) * sigma / 2);
     }
 }
 
