@@ -1,7 +1,7 @@
 // The fracture parameters of a cracked model found from its template sets: the sets as the
 // cracked-model builder writes them are read back into the template, broken sets are refused by
-// name, and K, J, T come back from an exact near-tip field and from a penny-cracked cylinder
-// solved by ccx against 2 sigma sqrt(a / pi).
+// name, and K, J, T come back from an exact near-tip field (the penny solved by ccx is the chain
+// test's).
 #include "tools/front_parameters.hpp"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 
 #include "coupling/cracked_model.hpp"
 #include "fracture/exact_field_template.hpp"
-#include "fracture/template_solver_deck.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "records/crack_front_ids.hpp"
 
@@ -182,42 +181,6 @@ TEST(FrontParameters, MissingResultsAreRefused)
     EXPECT_NE(ErrorOf([&] { KelDemo::FrontValuesOf(t.model, front, partial); })
                   .find("template node " + std::to_string(missing) + " has no displacement"),
               std::string::npos);
-}
-
-// A penny crack of radius a in a cylinder (radius and half-height 10 a) under remote tension
-// sigma, the full template (8 rings) turned about the axis and solved by ccx: along the whole
-// front K_I = 2 sigma sqrt(a / pi) by the M-integral within 2 %, K_II and K_III below 1 % of
-// K_I, and by displacement correlation within 3 %.
-TEST(FrontParameters, PennyInCylinderAgainstTheClosedForm)
-{
-    if (!FractureParams::testing::OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
-    const Fracture::IsotropicCTFields f(kE, kNu);
-    const double a = 2.0, sigma = 100.0;
-    FractureParams::testing::CentreCrackPlate plane{a, 10 * a, 10 * a};
-    plane.rings = 8;
-    plane.blend = 3;
-    const int layers = 8;
-    Template t(2 * plane.positions, plane.rings, layers, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
-    const double S[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, sigma}};
-    std::string listing;
-    ASSERT_TRUE(FractureParams::testing::SolvePennyCrack(t, plane, layers, S, "front_params", listing)) << listing;
-    WriteCrackTemplateSets(0, InfoOf(t), 0, t.model);
-    const std::vector<KelDemo::FrontValue> values =
-        KelDemo::FrontValuesOf(t.model, KelDemo::TemplateFromSets(t.model, 0), t.results);
-    ASSERT_EQ(values.size(), size_t(layers));
-    const double KI = 2 * sigma * std::sqrt(a / kPi);
-    for (const KelDemo::FrontValue& v : values) {
-        SCOPED_TRACE(::testing::Message() << v.position.x << ", " << v.position.y << ", " << v.position.z);
-        EXPECT_NEAR(std::hypot(v.position.x, v.position.y), a, 1e-9);
-        EXPECT_NEAR(v.kiM, KI, 0.02 * KI);
-        EXPECT_LT(std::fabs(v.kiiM), 0.01 * KI);
-        EXPECT_LT(std::fabs(v.kiiiM), 0.01 * KI);
-        EXPECT_NEAR(v.kiDc, KI, 0.03 * KI);
-        // J of plane strain from the closed form's K_I.
-        EXPECT_NEAR(v.j, KI * KI * (1 - kNu * kNu) / kE, 0.04 * KI * KI * (1 - kNu * kNu) / kE);
-        // The penny's T-stress under normal tension: -(1 + 2 nu) sigma / 2.
-        EXPECT_NEAR(v.t, -(1 + 2 * kNu) * sigma / 2, 0.05 * (1 + 2 * kNu) * sigma / 2);
-    }
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <tuple>
 #include <sstream>
 
+#include "coupling/cracked_model.hpp"
+#include "fracture/template_solver_deck.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/standins.hpp"
@@ -114,6 +118,138 @@ TEST(PennyChain, UncrackedBlockSolvesToUniformTension)
     SolveUncracked();
 }
 
+// The penny-cracked cylinder of the fracture methods' tests (crack radius a, cylinder radius and
+// half-height 10 a, the full template of 8 rings turned about the axis, the seam's outer-ring
+// nodes made one) as an ABAQUS deck held at the uncracked body's displacements under tension
+// sigma along z, and the template's description as the mesher hands it over, the merged nodes
+// standing in for their mates as in a closed front.
+std::string PennyCylinderDeck(FractureParams::testing::Template& t, FractureParams::testing::CentreCrackPlate plane,
+                              int layers, double sigma, Msh3D::CrackRegion3D::FrontTemplateInfo& info)
+{
+    using FractureParams::testing::kE;
+    using FractureParams::testing::kNu;
+    using FractureParams::testing::kPi;
+    const double B = plane.W, eps = 1e-9 * B;
+    plane.Shape(t);
+    const double length = layers * t.layerLength;
+    std::map<std::tuple<long, long, long, int>, int> byPosition;
+    std::map<int, int> alias;
+    for (int id = 1; id <= int(t.polar.size()); ++id) {
+        KTools::FemModel::Node* node = t.model.FindNode(id);
+        const KTools::Vec3D q = node->position;
+        const double phi = -2.0 * kPi * q.z / length;
+        node->position = KTools::Vec3D{q.x * std::cos(phi), q.x * std::sin(phi), q.y};
+        const double th = t.polar[id - 1].y;
+        const int face = th > kPi - 1e-12 ? 1 : (th < -kPi + 1e-12 ? -1 : 0);
+        const auto key = std::make_tuple(std::lround(node->position.x * 1e6), std::lround(node->position.y * 1e6),
+                                         std::lround(node->position.z * 1e6), face);
+        const auto [at, added] = byPosition.emplace(key, id);
+        if (!added) alias[id] = at->second;
+    }
+    std::ostringstream inp;
+    inp.precision(12);
+    inp << FractureParams::testing::MeshCards(t, nullptr, &alias) << "*STEP\n*STATIC\n*BOUNDARY\n";
+    for (int id = 1; id <= int(t.polar.size()); ++id) {
+        if (alias.count(id) != 0) continue;
+        const KTools::Vec3D& p = t.model.FindNode(id)->position;
+        if (std::hypot(p.x, p.y) > B - eps || std::fabs(p.z) > B - eps) {
+            // u = eps x with eps_zz = sigma / E, eps_xx = eps_yy = -nu sigma / E.
+            inp << id << ", 1, 1, " << -kNu * sigma / kE * p.x << "\n"
+                << id << ", 2, 2, " << -kNu * sigma / kE * p.y << "\n"
+                << id << ", 3, 3, " << sigma / kE * p.z << "\n";
+        }
+    }
+    inp << "*END STEP\n";
+    info = Msh3D::CrackRegion3D::FrontTemplateInfo();
+    info.frontNodeCounts.Append(t.front.layers);
+    info.numRings = t.front.rings;
+    info.numCirc = t.front.circ;
+    info.numSectionNodes = t.front.cornerStride;
+    info.numLayerNodes = t.front.midStride;
+    info.closed = true;
+    KTools::List<int> nodes;
+    for (const int id : t.front.nodes) nodes.Append(alias.count(id) != 0 ? alias[id] : id);
+    info.sectionNodes.Append(nodes);
+    return inp.str();
+}
+
+// The stages from the write on over a cracked model that carries its template sets: the deck
+// written, solved through the wrapper on ccx, the fracture parameters and the CSV, against the
+// closed forms: K_I by the M-integral within 2 %, K_II and K_III below 1 %, by displacement
+// correlation within 3 %.
+TEST(PennyChain, TemplatedCrackFromWriteToReport)
+{
+    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    UseStandin();
+    const Fracture::IsotropicCTFields f(FractureParams::testing::kE, FractureParams::testing::kNu);
+    const double a = 2.0, sigma = 100.0;
+    FractureParams::testing::CentreCrackPlate plane{a, 10 * a, 10 * a};
+    plane.rings = 8;
+    plane.blend = 3;
+    const int layers = 8;
+    FractureParams::testing::Template t(2 * plane.positions, plane.rings, layers, false, f,
+                                        FractureParams::testing::Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    Msh3D::CrackRegion3D::FrontTemplateInfo info;
+    const std::string dir = KelTest::TempDir("penny_templated");
+    const std::string deck = dir + "/cylinder.inp";
+    {
+        std::ofstream out(deck, std::ios::binary);
+        out << PennyCylinderDeck(t, plane, layers, sigma, info);
+    }
+
+    PennyRun run;
+    run.job.deck = deck;
+    run.job.outputDir = dir + "/out";
+    run.job.radius = a;
+    run.job.stress = sigma;
+    KelDemo::ReadBlock(run);
+    ASSERT_TRUE(ReadAbaqusModel(run.cracked, deck.c_str(), 0, 0, false));
+    const int front = run.frontIds.NewFrontId();
+    WriteCrackTemplateSets(front, info, 0, run.cracked);
+    run.templatesUsed = true;
+    KelDemo::WriteCrackedDeck(run);
+    KelDemo::SolveAndReadResults(run);
+    KelDemo::FrontParameters(run);
+    KelDemo::WriteFrontCsv(run);
+
+    const double exact = KelDemo::PennyClosedForm(sigma, a);
+    ASSERT_EQ(run.front.size(), size_t(layers));
+    for (const KelDemo::FrontValue& v : run.front) {
+        SCOPED_TRACE(::testing::Message() << v.position.x << ", " << v.position.y << ", " << v.position.z);
+        EXPECT_NEAR(std::hypot(v.position.x, v.position.y), a, 1e-6);
+        EXPECT_NEAR(v.kiM, exact, 0.02 * exact);
+        EXPECT_LT(std::fabs(v.kiiM), 0.01 * exact);
+        EXPECT_LT(std::fabs(v.kiiiM), 0.01 * exact);
+        EXPECT_NEAR(v.kiDc, exact, 0.03 * exact);
+        // J of plane strain from the closed form, and the penny's T-stress under normal tension,
+        // -(1 + 2 nu) sigma / 2.
+        const double nu = FractureParams::testing::kNu, J = exact * exact * (1 - nu * nu) / FractureParams::testing::kE;
+        EXPECT_NEAR(v.j, J, 0.04 * J);
+        EXPECT_NEAR(v.t, -(1 + 2 * nu) * sigma / 2, 0.05 * (1 + 2 * nu) * sigma / 2);
+    }
+    // The CSV: a header and one row per front point, K_I of the first point as computed.
+    ASSERT_EQ(run.written.size(), 2u);
+    std::ifstream csv(run.written[1]);
+    std::string header, row;
+    std::getline(csv, header);
+    EXPECT_EQ(header.rfind("x,y,z,KI_M,", 0), 0u);
+    int rows = 0;
+    double firstKi = 0.0;
+    while (std::getline(csv, row)) {
+        if (rows++ == 0) {
+            std::istringstream in(row);
+            std::string cell;
+            for (int c = 0; c < 4; ++c) std::getline(in, cell, ',');
+            firstKi = std::stod(cell);
+        }
+    }
+    EXPECT_EQ(rows, layers);
+    EXPECT_NEAR(firstKi, run.front[0].kiM, 1e-5 * exact);
+    // Every stage from the write on has its time.
+    ASSERT_EQ(run.timings.size(), 5u);
+    EXPECT_EQ(run.timings[2].stage, "solve");
+}
+
 TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
 {
     UseStandin();
@@ -127,11 +263,10 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
     EXPECT_EQ(run.uncracked.elems.Count(), 64);
     EXPECT_EQ(run.uncracked.nodes.Count(), 425);
 
-    // The insertion and the cracked deck now come through in seconds, but the cracked deck
-    // names a material it does not define, so the solve stage fails; the rest of the chain runs
-    // only when asked for, until the deck carries its material.
+    // The volume meshing round the front templates does not close yet (it stops after minutes
+    // at its element limit); the rest of the chain runs only when asked for.
     if (std::getenv("KEL_PENNY_FULL") == nullptr)
-        GTEST_SKIP() << "stage \"solve\": the cracked deck lacks its material "
+        GTEST_SKIP() << "stage \"insert and remesh\": the meshing round the templates does not close yet "
                         "(set KEL_PENNY_FULL=1 to run it)";
     try {
         KelDemo::InsertPenny(run);
