@@ -125,6 +125,21 @@ std::vector<int> TemplateFrontIds(const FemModel& model, const CrackFrontIds& id
     return out;
 }
 
+bool TemplatesJoined(FemModel& model)
+{
+    KTools::Dict<int, int> templateNodes, templateElems;
+    KTools::List<KTools::Dict<int, int>> rings;
+    model.FindTemplateElems(templateNodes, templateElems, rings, 0);
+    if (model.elems.Count() <= templateElems.Count()) return true;
+    for (auto it = templateNodes.Begin(); it.Valid(); it.Next()) {
+        const std::unique_ptr<KTools::List<int>>* users = model.nodeElemMap.Lookup(it.Key());
+        if (users == nullptr) continue;
+        for (const int elem : **users)
+            if (!templateElems.Contains(elem)) return true;
+    }
+    return false;
+}
+
 std::vector<FrontValue> FrontValuesOf(FemModel& model, const TemplateNodes::FrontData& front,
                                       const KTools::FemResults& results, const TemplateParams& templateParams)
 {

@@ -45,6 +45,11 @@ TemplateNodes::FrontData TemplateFromSets(const KTools::FemModel& model, int fro
 /// id of `ids` that was neither terminated nor split, in hand-out order, whose sets exist.
 std::vector<int> TemplateFrontIds(const KTools::FemModel& model, const CrackFrontIds& ids);
 
+/// Whether the front templates are part of the model's mesh: true when the model has no element
+/// outside the templates, or one of those uses a template node. A template left apart from the
+/// mesh around it carries no load and its parameters would all read 0.
+bool TemplatesJoined(KTools::FemModel& model);
+
 /// K_I, K_II, K_III, J and T by the M-integral and K by displacement correlation, one value per
 /// template layer in front order, from the last substep of the results' last load step; the
 /// position is the layer's mid-section front node. `templateParams` gives the front element

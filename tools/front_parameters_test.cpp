@@ -135,6 +135,29 @@ TEST(FrontParameters, FrontIdsSkipTerminatedAndSplitFronts)
     EXPECT_EQ(KelDemo::TemplateFrontIds(t.model, ids), (std::vector<int>{0, 4}));
 }
 
+// A template is joined when the model is nothing but templates or another element shares one
+// of its nodes; an element apart from it (as when the mesh around a template got nodes of its
+// own at the same places) is not enough.
+TEST(FrontParameters, TemplatesJoinedToTheMeshAroundThem)
+{
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    Template t(8, 3, 1, false, f, Modes(1, 0, 0), 0.0, {1.0}, 1, 1);
+    WriteCrackTemplateSets(0, InfoOf(t), 0, t.model);
+    EXPECT_TRUE(KelDemo::TemplatesJoined(t.model));  // ring-0 wedges only
+    // A 10-node tetrahedron on nodes of its own, at the places of template nodes.
+    KTools::List<int> own;
+    for (int i = 0; i < 10; ++i) {
+        own.Append(100000 + i);
+        t.model.AddNode(100000 + i, t.model.FindNode(t.front.nodes[t.front.nodes.Count() - 1 - i])->position, 0);
+    }
+    t.model.AddElem(900000, 1, FemModel::kTet10, own);
+    EXPECT_FALSE(KelDemo::TemplatesJoined(t.model));
+    // One of its nodes made the outer-ring template node it sat on.
+    own[0] = t.front.nodes[t.front.nodes.Count() - 1];
+    t.model.AddElem(900001, 1, FemModel::kTet10, own);
+    EXPECT_TRUE(KelDemo::TemplatesJoined(t.model));
+}
+
 // The exact near-tip field of (KI, KII, KIII) with T on every template node: both methods give
 // the factors back, J = (KI^2 + KII^2) (1 - nu^2) / E + KIII^2 (1 + nu) / E, T as put in.
 TEST(FrontParameters, ExactFieldGivesItsFactorsBack)

@@ -207,6 +207,10 @@ void FrontParameters(PennyRun& run)
         if (!run.results) throw StageError("fracture parameters", "no results to work on");
         const std::vector<int> fronts = TemplateFrontIds(run.cracked, run.frontIds);
         if (fronts.empty()) throw StageError("fracture parameters", "the cracked model has no front template");
+        if (!TemplatesJoined(run.cracked))
+            throw StageError("fracture parameters",
+                             "the front templates are not joined to the mesh around them (no other element uses "
+                             "a template node), so they carry no load");
         run.front.clear();
         for (const int id : fronts) {
             const TemplateNodes::FrontData front = TemplateFromSets(run.cracked, id);
