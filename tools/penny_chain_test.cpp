@@ -250,6 +250,44 @@ TEST(PennyChain, TemplatedCrackFromWriteToReport)
     EXPECT_EQ(run.timings[2].stage, "solve");
 }
 
+// The plane-strain K_I field about a penny's front (crack plane z = 0, opening along z) as the
+// displacements of the template nodes, each slice's nodes placed about the slice's own front node
+// (on a faceted front the mid-side slices' front nodes lie on the chords): the front methods must
+// read K_I back from the template as meshed, before any solve, which checks the meshed
+// template's node order against the methods' walk. A crack-face node takes the side of the
+// elements it belongs to.
+KTools::FemResults PennyFieldOnTemplate(KTools::FemModel& model, const TemplateNodes::FrontData& front, double KI)
+{
+    const Fracture::IsotropicCTFields field(FractureParams::testing::kE, FractureParams::testing::kNu);
+    if (!model.derivedTablesCurrent) model.BuildNodeElemMap();
+    KTools::FemResults results;
+    results.AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+    int start = 0;
+    for (int slice = 0; slice < front.layers; ++slice) {
+        const int count = slice % 2 == 0 ? front.cornerStride : front.midStride;
+        const KTools::Vec3D tip = model.FindNode(front.nodes[start])->position;
+        const KTools::Vec3D radial = KTools::Vec3D(tip.x, tip.y, 0.0).Normalized();
+        for (int k = start; k < start + count; ++k) {
+            const int id = front.nodes[k];
+            const KTools::Vec3D d = model.FindNode(id)->position - tip;
+            const double x = d.Dot(radial), y = d.z;
+            double theta = std::atan2(y, x);
+            if (std::fabs(y) < 1e-9 && x < -1e-9) {
+                double side = 0.0;
+                for (const int e : *model.nodeElemMap.Lookup(id)->get())
+                    for (const int n : model.FindElem(e)->nodes) side += model.FindNode(n)->position.z;
+                theta = side < 0.0 ? -FractureParams::testing::kPi : FractureParams::testing::kPi;
+            }
+            const Fracture::Mat3 U = field.UnitDisplacementsAt(std::hypot(x, y), theta);
+            const KTools::Vec3D u = radial * (U[0][0] * KI) + KTools::Vec3D(0.0, 0.0, U[1][0] * KI);
+            results.AddVector(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, u,
+                              KTools::ResultsId{1, 1});
+        }
+        start += count;
+    }
+    return results;
+}
+
 TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
 {
     UseStandin();
@@ -271,6 +309,27 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
     try {
         KelDemo::InsertPenny(run);
         ASSERT_GT(run.cracked.elems.Count(), 0);
+        if (run.templatesUsed) {
+            const double KI = 100.0;  // any value: the field is put in by hand
+            for (const int id : KelDemo::TemplateFrontIds(run.cracked, run.frontIds)) {
+                const TemplateNodes::FrontData front = KelDemo::TemplateFromSets(run.cracked, id);
+                const KTools::FemResults field = PennyFieldOnTemplate(run.cracked, front, KI);
+                const std::vector<KelDemo::FrontValue> values =
+                    KelDemo::FrontValuesOf(run.cracked, front, field, run.templateParams);
+                for (const KelDemo::FrontValue& v : values) {
+                    SCOPED_TRACE(::testing::Message() << "field on the templates at " << v.position.x << ", "
+                                                      << v.position.y << ", " << v.position.z);
+                    // The plane field about a curved front carries a hoop strain u_r / rho that a
+                    // solved field would balance; the domain integral reads it, of the order of
+                    // the template radius over the crack radius (3.6 % here). The correlation
+                    // reads the opening alone.
+                    EXPECT_NEAR(v.kiM, KI, 0.05 * KI);
+                    EXPECT_LT(std::fabs(v.kiiM), 0.01 * KI);
+                    EXPECT_LT(std::fabs(v.kiiiM), 0.01 * KI);
+                    EXPECT_NEAR(v.kiDc, KI, 0.01 * KI);
+                }
+            }
+        }
         KelDemo::WriteCrackedDeck(run);
         ASSERT_TRUE(fs::is_regular_file(run.crackedDeck));
         if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
