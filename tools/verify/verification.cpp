@@ -401,7 +401,8 @@ std::string Markdown(const std::vector<Row>& rows)
           "  quarter-point wedges and 20-node bricks stretched or turned into the body, solved by ccx), or the\n"
           "  *cracked-block chain* (the penny-crack job: block deck read, crack inserted and remeshed, deck\n"
           "  written, solved through the ABAQUS wrapper on ccx).\n"
-          "- **solve time** is the wall time of the ccx solve.\n\n";
+          "- **solve time** is the wall time of the ccx solve (for the whole job, of its stage \"solve\": the\n"
+          "  wrapper's run of the analysis code and the reading of its results).\n\n";
     md << "| case | quantity | computed | reference | error | band | result | mesh | nodes / elements | "
           "solve time (s) |\n"
           "|---|---|---|---|---|---|---|---|---|---|\n";
