@@ -4,6 +4,7 @@ TEST_DIR    ?= build/test
 RELEASE_DIR ?= build/release
 BENCH_DIR   ?= build/bench
 FUZZ_DIR    ?= build/fuzz
+VERIFY_DIR  ?= build/verify
 FUZZ_SECONDS ?= 60
 
 # Debian packages the build, the tests, the benchmarks and the demo need.
@@ -12,7 +13,7 @@ DEB_PACKAGES = build-essential cmake ninja-build ccache pkg-config \
                calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio admesh zlib1g-dev \
                clang libclang-rt-14-dev libqhull-dev libxml2-dev libxml2-utils
 
-.PHONY: deps configure build test bench demo fuzz clean
+.PHONY: deps configure build test bench demo verify fuzz clean
 
 deps:
 	@missing=""; for p in $(DEB_PACKAGES); do \
@@ -43,6 +44,15 @@ demo: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target kel_demo
 	$(RELEASE_DIR)/tools/kel_demo tools/demo testdata/ansys/box_hex20.cdb
+
+# The verification table: the cases with closed forms run in a Release build, docs/verification.md
+# rewritten. The test support is configured too: the penny job solves through the ABAQUS stand-in
+# it generates (on ccx). Fails when a row that ran is out of its band.
+verify: deps
+	cmake -S . -B $(VERIFY_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=ON
+	cmake --build $(VERIFY_DIR) -j $(JOBS) --target kel_verify
+	$(VERIFY_DIR)/tools/verify/kel_verify docs/verification.md $(VERIFY_DIR)/standins/abaqus \
+	  testdata/demo/block_hex20.inp $(VERIFY_DIR)/penny_job
 
 # The readers' libFuzzer targets (fuzz/), built with clang; each runs FUZZ_SECONDS seconds from
 # the fixtures under testdata/. A finding stops the rule and is kept under $(FUZZ_DIR)/findings.

@@ -1,8 +1,8 @@
 #pragma once
-// Test support: decks for CalculiX (ccx) made from the exact-field templates,
-// their solve in a fresh temporary folder and the solved displacements loaded
-// back into the template's results; the template stretched into a
-// centre-cracked plate or turned into a penny-cracked cylinder.
+// Decks for CalculiX (ccx) made from the exact-field templates, their solve in a fresh temporary
+// folder and the solved displacements loaded back into the template's results; the template
+// stretched into a centre-cracked plate or turned into a penny-cracked cylinder. Shared by the
+// tests and the verification table (tools/verify).
 
 #include <unistd.h>
 
@@ -101,6 +101,13 @@ inline std::string MeshCards(Template& t, std::vector<std::vector<int>>* elems =
     if (!bricks.str().empty()) inp << "*ELEMENT, TYPE=C3D20, ELSET=EALL\n" << bricks.str();
     inp << "*MATERIAL, NAME=M\n*ELASTIC\n" << kE << ", " << kNu << "\n*SOLID SECTION, ELSET=EALL, MATERIAL=M\n";
     return inp.str();
+}
+
+// The number of elements the deck of the template holds.
+inline int ElementCount(Template& t) {
+    std::vector<std::vector<int>> elems;
+    MeshCards(t, &elems);
+    return int(elems.size());
 }
 
 // Solves the deck in a fresh folder under the temporary directory (removed after, failed or not);
@@ -287,8 +294,10 @@ struct CentreCrackPlate {
 // crack faces stay apart). The outer surfaces carry the uncracked body's displacements under
 // the uniform stress S; the symmetric template is the half z >= 0 with u_z = 0 on the ligament.
 // The solved displacements are in the template's results; false with the listing on failure.
+// nodeCount, when given, gets the number of nodes the deck holds (the merged ones counted once).
 inline bool SolvePennyCrack(Template& t, CentreCrackPlate plane, int layers, const double (&S)[3][3],
-                            const std::string& name, std::string& listing, double* solveSeconds = nullptr) {
+                            const std::string& name, std::string& listing, double* solveSeconds = nullptr,
+                            int* nodeCount = nullptr) {
     const double B = plane.W, eps = 1e-9 * B;
     plane.Shape(t);
     // (rho, z, s) of the plate -> the block; s runs along the front against the turn of the
@@ -328,6 +337,7 @@ inline bool SolvePennyCrack(Template& t, CentreCrackPlate plane, int layers, con
         }
     }
     inp << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+    if (nodeCount != nullptr) *nodeCount = int(t.polar.size() - alias.size());
     return SolveDeck(t, inp.str(), name, listing, &alias, solveSeconds);
 }
 

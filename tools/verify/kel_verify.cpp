@@ -1,0 +1,59 @@
+// Runs the cases with closed forms and writes the verification table.
+//
+//   kel_verify [table.md] [ABAQUS analysis code] [block deck] [work folder]
+//
+// Defaults: docs/verification.md, build/verify/standins/abaqus, testdata/demo/block_hex20.inp,
+// build/verify/penny_job (paths from the folder it is started in). Exits 1 when a row that ran
+// is out of its band, 2 when the table cannot be written; rows that could not run do not fail it.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/verify/verification.hpp"
+
+int main(int argc, char** argv)
+{
+    const std::string table = argc > 1 ? argv[1] : "docs/verification.md";
+    const std::string code = argc > 2 ? argv[2] : "build/verify/standins/abaqus";
+    const std::string deck = argc > 3 ? argv[3] : "testdata/demo/block_hex20.inp";
+    const std::string work = argc > 4 ? argv[4] : "build/verify/penny_job";
+
+    struct Case {
+        const char* name;
+        std::function<std::vector<KelVerify::Row>()> run;
+    };
+    const Case cases[] = {
+        {"(a) penny crack under tension", KelVerify::PennyTension},
+        {"(b) penny crack inclined at 45 deg", KelVerify::PennyInclined},
+        {"(c) through centre crack", KelVerify::CentreCrack},
+        {"(d) ASTM E1049 rainflow example", KelVerify::RainflowExample},
+        {"(e) Paris life", KelVerify::ParisLife},
+        {"penny crack through the whole job", [&] { return KelVerify::PennyChain(deck, code, work); }},
+    };
+    std::vector<KelVerify::Row> rows;
+    bool failed = false;
+    for (const Case& c : cases) {
+        std::printf("kel_verify: %s ...\n", c.name);
+        std::fflush(stdout);
+        const auto start = std::chrono::steady_clock::now();
+        for (const KelVerify::Row& r : c.run()) {
+            const char* verdict = !r.Ran() ? r.notRun.c_str() : (r.Passed() ? "pass" : "FAIL");
+            std::printf("  %-45s %s\n", r.quantity.c_str(), verdict);
+            failed = failed || (r.Ran() && !r.Passed());
+            rows.push_back(r);
+        }
+        std::printf("  (%.1f s)\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::ofstream out(table, std::ios::binary);
+    out << KelVerify::Markdown(rows);
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "kel_verify: cannot write %s\n", table.c_str());
+        return 2;
+    }
+    std::printf("kel_verify: wrote %s\n", table.c_str());
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,468 @@
+// The cases of the verification table. The fracture cases build their meshes by hand around one
+// crack-front template (the same decks the fracture tests solve), so that a row measures the
+// methods and the solver, not the mesher; the penny-crack job's row measures the whole chain.
+#include "tools/verify/verification.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "fracture/disp_correlation.hpp"
+#include "fracture/exact_field_template.hpp"
+#include "fracture/fatigue/rainflow.hpp"
+#include "fracture/fatigue/step_integrator.hpp"
+#include "fracture/growth_model_catalog.hpp"
+#include "fracture/m_integral.hpp"
+#include "fracture/template_solver_deck.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/crack_growth.hpp"
+#include "records/crack_growth_rate.hpp"
+#include "records/fatigue_load_schedule.hpp"
+#include "records/growth_params.hpp"
+#include "tools/penny_chain.hpp"
+
+namespace KelVerify {
+
+using namespace FractureParams::testing;
+
+namespace {
+
+constexpr const char* kNoCcx = "not run: ccx not on the search path";
+
+Row NotRun(const std::string& caseName, const std::string& quantity, const std::string& why,
+           const std::string& mesh, const std::string& note = std::string())
+{
+    Row r;
+    r.caseName = caseName;
+    r.quantity = quantity;
+    r.mesh = mesh;
+    r.notRun = why;
+    r.note = note;
+    return r;
+}
+
+// One not-run row per quantity of a case.
+std::vector<Row> NotRunRows(const std::string& caseName, const std::vector<std::string>& quantities,
+                            const std::string& why, const std::string& mesh, const std::string& note = std::string())
+{
+    std::vector<Row> rows;
+    for (const std::string& q : quantities) rows.push_back(NotRun(caseName, q, why, mesh, note));
+    return rows;
+}
+
+std::string Text(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+// The methods' factors along the front of a solved template: one CrackParams per layer.
+struct FrontFactors {
+    KTools::List<FractureParams::CrackParams> m, dc;
+};
+
+FrontFactors Methods(Template& t, int options)
+{
+    FrontFactors f;
+    TemplateParams tp;
+    FractureParams::DispCorrMethod(f.dc, t.model, t.results, tp, t.front, t.steps, 20.0, options);
+    FractureParams::ComputeMIntegral(f.m, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, options);
+    return f;
+}
+
+// Component c (0 KI, 1 KII, 2 KIII) of every layer.
+std::vector<double> Component(const KTools::List<FractureParams::CrackParams>& params, int c)
+{
+    std::vector<double> out;
+    for (int l = 0; l < params.Count(); ++l) {
+        const Vec3D& K = params[l].K[0];
+        out.push_back(c == 0 ? K.x : (c == 1 ? K.y : K.z));
+    }
+    return out;
+}
+
+// Penny crack of radius a = 10 in a cylinder of radius and half-height 10 a (the template turned
+// about the crack's axis), 12 rings, 8 layers along the front.
+struct PennySetup {
+    double a = 10.0, sigma = 1.0;
+    int layers = 8;
+    CentreCrackPlate plane{10.0, 100.0, 100.0};
+    PennySetup()
+    {
+        plane.rings = 12;
+        plane.blend = 4;
+    }
+    std::string Mesh(bool half) const
+    {
+        std::ostringstream os;
+        os << "hand-built template, " << (half ? "half" : "full") << " cylinder: " << layers << " layers x "
+           << plane.rings << " rings x " << (half ? plane.positions : 2 * plane.positions) << " positions";
+        return os.str();
+    }
+};
+
+}  // namespace
+
+double RelativeError(double computed, double reference, double scale)
+{
+    const double s = scale != 0.0 ? std::fabs(scale) : std::fabs(reference);
+    return std::fabs(computed - reference) / s;
+}
+
+Row WorstOf(const std::string& caseName, const std::string& quantity, const std::vector<double>& computed,
+            const std::vector<double>& reference, double scale, double band, const MeshInfo& mesh)
+{
+    Row r;
+    r.caseName = caseName;
+    r.quantity = quantity;
+    r.band = band;
+    r.mesh = mesh.mesh;
+    r.nodes = mesh.nodes;
+    r.elements = mesh.elements;
+    r.solveSeconds = mesh.solveSeconds;
+    if (computed.empty() || computed.size() != reference.size()) {
+        r.notRun = "not run: the method gave no values along the front";
+        return r;
+    }
+    r.error = -1.0;
+    for (size_t i = 0; i < computed.size(); ++i) {
+        const double e = RelativeError(computed[i], reference[i], scale);
+        // A value that is not a number is the worst of all.
+        if (!(e <= r.error) || std::isnan(e)) {
+            r.error = std::isnan(e) ? HUGE_VAL : e;
+            r.computed = computed[i];
+            r.reference = reference[i];
+        }
+    }
+    return r;
+}
+
+std::vector<Row> PennyTension()
+{
+    const std::string name = "(a) penny crack under tension: a = 10 mm, sigma = 1 MPa, K in MPa sqrt(mm)";
+    const std::vector<std::string> quantities{"K_I, M-integral", "K_I, displacement correlation",
+                                              "K_II, M-integral (of K_I)", "K_III, M-integral (of K_I)"};
+    // The full model: a half model would give no K_II or K_III to check.
+    PennySetup p;
+    const std::string mesh = p.Mesh(false);
+    if (!OnPath("ccx")) return NotRunRows(name, quantities, kNoCcx, mesh);
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    Template t(2 * p.plane.positions, p.plane.rings, p.layers, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    const double S[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, p.sigma}};
+    std::string listing;
+    MeshInfo info{mesh};
+    if (!SolvePennyCrack(t, p.plane, p.layers, S, "verify_penny", listing, &info.solveSeconds, &info.nodes))
+        return NotRunRows(name, quantities, "not run: solve failed", mesh);
+    info.elements = ElementCount(t);
+    const FrontFactors k = Methods(t, 0);
+    const double KI = 2 * p.sigma * std::sqrt(p.a / kPi);
+    const std::vector<double> ki(p.layers, KI), zero(p.layers, 0.0);
+    return {WorstOf(name, quantities[0], Component(k.m, 0), ki, 0.0, 0.02, info),
+            WorstOf(name, quantities[1], Component(k.dc, 0), ki, 0.0, 0.03, info),
+            WorstOf(name, quantities[2], Component(k.m, 1), zero, KI, 0.01, info),
+            WorstOf(name, quantities[3], Component(k.m, 2), zero, KI, 0.01, info)};
+}
+
+std::vector<Row> PennyInclined()
+{
+    const std::string name =
+        "(b) penny crack, tension at 45 deg to its normal: a = 10 mm, sigma = 1 MPa, K in MPa sqrt(mm)";
+    const char* modes[3] = {"K_I", "K_II", "K_III"};
+    std::vector<std::string> quantities;
+    for (const char* method : {"M-integral", "displacement correlation"})
+        for (const char* mode : modes) quantities.push_back(std::string(mode) + ", " + method);
+    PennySetup p;
+    const std::string mesh = p.Mesh(false);
+    if (!OnPath("ccx")) return NotRunRows(name, quantities, kNoCcx, mesh);
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    const double s = std::sqrt(0.5);
+    Template t(2 * p.plane.positions, p.plane.rings, p.layers, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    const double S[3][3] = {{p.sigma * s * s, 0, p.sigma * s * s}, {0, 0, 0}, {p.sigma * s * s, 0, p.sigma * s * s}};
+    std::string listing;
+    MeshInfo info{mesh};
+    if (!SolvePennyCrack(t, p.plane, p.layers, S, "verify_inclined", listing, &info.solveSeconds, &info.nodes))
+        return NotRunRows(name, quantities, "not run: solve failed", mesh);
+    info.elements = ElementCount(t);
+    const FrontFactors k = Methods(t, 0);
+    // KI = 2 sigma sqrt(a / pi) cos^2 beta, KII = 4 / (2 - nu) tau sqrt(a / pi) cos omega,
+    // KIII = 4 (1 - nu) / (2 - nu) tau sqrt(a / pi) sin omega, tau = sigma sin beta cos beta, omega
+    // the front point's angle from the plane of the load.
+    const double root = std::sqrt(p.a / kPi), tau = p.sigma * s * s;
+    const double amplitude[3] = {2 * p.sigma * root * s * s, 4 / (2 - kNu) * tau * root,
+                                 4 * (1 - kNu) / (2 - kNu) * tau * root};
+    std::vector<double> reference[3];
+    for (int l = 0; l < k.m.Count(); ++l) {
+        const double omega = std::atan2(k.m[l].position.y, k.m[l].position.x);
+        reference[0].push_back(amplitude[0]);
+        reference[1].push_back(amplitude[1] * std::cos(omega));
+        reference[2].push_back(amplitude[2] * std::sin(omega));
+    }
+    std::vector<Row> rows;
+    int q = 0;
+    for (const auto* method : {&k.m, &k.dc})
+        for (int c = 0; c < 3; ++c, ++q)
+            rows.push_back(WorstOf(name, quantities[q], Component(*method, c), reference[c], amplitude[c], 0.03, info));
+    return rows;
+}
+
+std::vector<Row> CentreCrack()
+{
+    const double a = 10.0, sigma = 1.0;
+    std::vector<Row> rows;
+    for (const double alpha : {0.1, 0.3}) {
+        std::ostringstream os;
+        os << "(c) through centre crack, plane strain: a = 10 mm, a/W = " << alpha
+           << ", H/W = 3, sigma = 1 MPa, K in MPa sqrt(mm)";
+        const std::string name = os.str();
+        std::vector<std::string> quantities{"K_I, M-integral", "K_I, displacement correlation"};
+        if (alpha == 0.1) quantities.push_back("T, M-integral (MPa)");
+        const CentreCrackPlate plate{a, a / alpha, 3.0 * a / alpha};
+        std::ostringstream ms;
+        ms << "hand-built template, half plate: " << plate.rings << " rings x " << 2 * plate.positions
+           << " positions, one layer";
+        const std::string mesh = ms.str();
+        if (!OnPath("ccx")) {
+            for (Row& r : NotRunRows(name, quantities, kNoCcx, mesh)) rows.push_back(r);
+            continue;
+        }
+        const Fracture::IsotropicCTFields f(kE, kNu);
+        Template t(2 * plate.positions, plate.rings, 1, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+        plate.Shape(t);
+        std::string listing;
+        MeshInfo info{mesh, t.model.nodes.Count(), ElementCount(t)};
+        if (!SolveDeck(t, plate.Deck(t, sigma), "verify_centre", listing, nullptr, &info.solveSeconds)) {
+            for (Row& r : NotRunRows(name, quantities, "not run: solve failed", mesh)) rows.push_back(r);
+            continue;
+        }
+        const FrontFactors k = Methods(t, 0);
+        // The finite-width form (Tada): sigma sqrt(pi a) (1 - 0.025 al^2 + 0.06 al^4) sqrt(sec(pi al / 2)).
+        const double KI = sigma * std::sqrt(kPi * a) * (1 - 0.025 * alpha * alpha + 0.06 * std::pow(alpha, 4)) *
+                          std::sqrt(1.0 / std::cos(kPi * alpha / 2));
+        rows.push_back(WorstOf(name, quantities[0], Component(k.m, 0), {KI}, 0.0, 0.01, info));
+        rows.push_back(WorstOf(name, quantities[1], Component(k.dc, 0), {KI}, 0.0, 0.01, info));
+        if (alpha == 0.1) {
+            // The T-stress of the infinite plate, -sigma.
+            std::vector<double> T;
+            if (k.m.Count() == 1 && k.m[0].T.Count() == 1) T.push_back(k.m[0].T[0]);
+            rows.push_back(WorstOf(name, quantities[2], T, {-sigma}, 0.0, 0.05, info));
+        }
+    }
+    return rows;
+}
+
+std::vector<Row> RainflowExample()
+{
+    const std::string name = "(d) rainflow count of the ASTM E1049 example history -2 1 -3 5 -1 3 -4 4 -2";
+    const double history[] = {-2, 1, -3, 5, -1, 3, -4, 4, -2};
+    const KTools::List<Rainflow::OpenCycle> cycles = Rainflow::CountOpen(history, 9);
+    std::map<double, double> counted;
+    for (int i = 0; i < cycles.Count(); ++i) counted[cycles[i].range] += cycles[i].count;
+    // The standard's counts by range; a range it does not list is expected zero times.
+    std::map<double, double> expected{{3, 0.5}, {4, 1.5}, {6, 0.5}, {8, 1.0}, {9, 0.5}};
+    for (const auto& [range, count] : counted) expected.emplace(range, 0.0);
+    std::vector<Row> rows;
+    for (const auto& [range, count] : expected) {
+        Row r;
+        r.caseName = name;
+        r.quantity = "cycles of range " + Text(range);
+        r.computed = counted.count(range) != 0 ? counted[range] : 0.0;
+        r.reference = count;
+        r.error = std::fabs(r.computed - r.reference);
+        r.band = 0.0;
+        r.relative = false;
+        r.mesh = "none (load history)";
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::vector<Row> ParisLife()
+{
+    // An edge crack K = Y dS sqrt(pi a), Y = 1.12, dS = 100 MPa at R = 0, grown from 1 to 10 mm
+    // under da/dN = C dK^m (C = 1e-11 m/cycle, m = 3, K in MPa sqrt(m)); the crack history holds
+    // `steps` straight fronts spaced geometrically, 3 points each.
+    const double C = 1e-11, m = 3.0, Y = 1.12, dS = 100.0, a0 = 0.001, a1 = 0.01;
+    const int steps = 30;
+    const std::string name = "(e) Paris life of an edge crack, K = 1.12 dS sqrt(pi a), dS = 100 MPa, R = 0, "
+                             "C = 1e-11 m/cycle, m = 3, a from 1 to 10 mm";
+    CrackGrowth history;
+    std::vector<double> a;
+    for (int s = 0; s <= steps; ++s) a.push_back(a0 * std::pow(a1 / a0, double(s) / steps));
+    for (int s = 0; s <= steps; ++s) {
+        history.EnsureFront(s, 0);
+        for (int p = 0; p < 3; ++p) {
+            FrontPoint fp;
+            fp.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kCoord | FrontPoint::kAxes;
+            fp.NPos = p / 2.0;
+            fp.Coord = Vec3D(a[s], 0.0, p);
+            fp.Ks.Append(Vec3D(Y * dS * std::sqrt(kPi * a[s]), 0.0, 0.0));
+            history.steps[s].fronts[0].points.Append(fp);
+        }
+    }
+    CrackGrowthRate rates;
+    std::unique_ptr<GrowthModelData> paris = MakeGrowthModel(0, 0, 0, 0, false, false);
+    paris->SetParams(0, 0, {C, m, 0.0, 1e9});  // C, n, no threshold, no critical K in reach
+    rates.cycleModel = std::move(paris);
+    GrowthParams params;
+    params.current_growth_model = &rates;
+    params.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    auto cycle = std::make_unique<SimpleCyclic>();
+    cycle->kmaxCases.items.Append(LoadStepList::LoadStepItem(1, 1, 1.0, 1.0, 0.0));
+    cycle->r = 0.0;
+    cycle->repeatCount = 1;
+    params.load_schedule_data->AddEvent(std::move(cycle));
+    params.load_schedule_data->SetRepeatCount(-1);
+
+    Row r;
+    r.caseName = name;
+    r.quantity = "cycles to grow from 1 to 10 mm";
+    r.band = 0.005;
+    std::ostringstream ms;
+    ms << "none (" << steps << " recorded crack steps, 3 points per front)";
+    r.mesh = ms.str();
+    const double c = Y * dS * std::sqrt(kPi);
+    r.reference = (std::pow(a1, 1 - m / 2) - std::pow(a0, 1 - m / 2)) / (C * std::pow(c, m) * (1 - m / 2));
+    KTools::List<IntegrationData> out;
+    StepIntegrationInput input{&history, &params, nullptr, 0.0};
+    const int code = RunStepIntegration(input, 0, 0.075, 0.925, out, nullptr);
+    if (code != StopCode::STEP_LENGTH || out.Count() != steps) {
+        r.notRun = "not run: the life integration stopped with code " + std::to_string(code);
+        return {r};
+    }
+    for (int i = 0; i < out.Count(); ++i) r.computed += double(out[i].stepCycles);
+    r.error = RelativeError(r.computed, r.reference);
+    return {r};
+}
+
+std::vector<Row> PennyChain(const std::string& deck, const std::string& analysisCode, const std::string& workDir)
+{
+    const std::string name = "(a) penny crack under tension, the whole job: 20 mm block, a = 2 mm, "
+                             "sigma = 100 MPa, K in MPa sqrt(mm)";
+    const std::string mesh = "cracked-block chain (read, insert and remesh, write, solve, fracture parameters)";
+    KelDemo::PennyRun run;
+    run.job.deck = deck;
+    run.job.outputDir = workDir;
+    run.job.jobName = "verify_penny";
+    KTools::Settings& settings = KTools::Settings::Instance();
+    settings.WriteString("kel_abaqus", "executable", analysisCode.c_str());
+    settings.WriteString("kel_abaqus", "version", "1");
+    // The solve's time: from the start of the stage "solve" to the start of the next stage.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point solveStart, solveEnd;
+    bool inSolve = false;
+    run.progress = [&](const std::string& line) {
+        if (line.rfind("stage: ", 0) != 0) return;
+        if (inSolve) solveEnd = Clock::now();
+        inSolve = line == "stage: solve";
+        if (inSolve) solveStart = Clock::now();
+    };
+    const std::vector<std::string> quantities{"K_I, M-integral", "K_I, displacement correlation",
+                                              "K_II, M-integral (of K_I)", "K_III, M-integral (of K_I)"};
+    try {
+        KelDemo::RunPennyChain(run);
+    } catch (const KelDemo::StageError& e) {
+        return {NotRun(name, "K_I, K_II, K_III along the front", "not run: " + e.stage + " failed", mesh, e.what())};
+    } catch (const std::exception& e) {
+        return {NotRun(name, "K_I, K_II, K_III along the front", "not run: the job failed", mesh, e.what())};
+    }
+    MeshInfo info{mesh, run.cracked.nodes.Count(), run.cracked.elems.Count()};
+    if (solveEnd > solveStart) info.solveSeconds = std::chrono::duration<double>(solveEnd - solveStart).count();
+    const double KI = KelDemo::PennyClosedForm(run.job.stress, run.job.radius);
+    std::vector<double> ki, kiDc, kii, kiii;
+    for (const KelDemo::FrontValue& f : run.front) {
+        ki.push_back(f.kiM);
+        kiDc.push_back(f.kiDc);
+        kii.push_back(f.kiiM);
+        kiii.push_back(f.kiiiM);
+    }
+    const std::vector<double> exact(run.front.size(), KI), zero(run.front.size(), 0.0);
+    return {WorstOf(name, quantities[0], ki, exact, 0.0, 0.02, info),
+            WorstOf(name, quantities[1], kiDc, exact, 0.0, 0.03, info),
+            WorstOf(name, quantities[2], kii, zero, KI, 0.01, info),
+            WorstOf(name, quantities[3], kiii, zero, KI, 0.01, info)};
+}
+
+std::string Markdown(const std::vector<Row>& rows)
+{
+    std::ostringstream md;
+    md << "# Verification\n\n"
+          "Cases with closed forms, run through the system's own code. This page is generated: `make verify`\n"
+          "builds the program `kel_verify` (`tools/verify/`) in Release and rewrites it; do not edit it by hand.\n\n"
+          "- **computed** is the value at the worst point along the front where a case has a front;\n"
+          "  **reference** the closed form there.\n"
+          "- **error** is relative to the reference, or, for a factor that is zero or changes sign along the\n"
+          "  front, relative to its peak (\"of K_I\": relative to K_I); cycle counts are compared exactly.\n"
+          "- **mesh** says which mesh a row used: a *hand-built template* mesh (one crack-front template of\n"
+          "  quarter-point wedges and 20-node bricks stretched or turned into the body, solved by ccx), or the\n"
+          "  *cracked-block chain* (the penny-crack job: block deck read, crack inserted and remeshed, deck\n"
+          "  written, solved through the ABAQUS wrapper on ccx).\n"
+          "- **solve time** is the wall time of the ccx solve (for the whole job, of its stage \"solve\": the\n"
+          "  wrapper's run of the analysis code and the reading of its results).\n\n";
+    md << "| case | quantity | computed | reference | error | band | result | mesh | nodes / elements | "
+          "solve time (s) |\n"
+          "|---|---|---|---|---|---|---|---|---|---|\n";
+    int passed = 0, failed = 0, notRun = 0;
+    std::vector<std::string> notes;
+    char buf[64];
+    for (const Row& r : rows) {
+        md << "| " << r.caseName << " | " << r.quantity << " | ";
+        if (!r.Ran()) {
+            ++notRun;
+            md << "- | - | - | ";
+        } else {
+            md << Text(r.computed) << " | " << Text(r.reference) << " | ";
+            if (r.relative)
+                std::snprintf(buf, sizeof buf, "%.2f %%", 100.0 * r.error);
+            else
+                std::snprintf(buf, sizeof buf, "%.3g", r.error);
+            md << buf << " | ";
+        }
+        if (!r.Ran() && r.band <= 0.0)
+            std::snprintf(buf, sizeof buf, "-");
+        else if (r.relative)
+            std::snprintf(buf, sizeof buf, "%g %%", 100.0 * r.band);
+        else if (r.band == 0.0)
+            std::snprintf(buf, sizeof buf, "exact");
+        else
+            std::snprintf(buf, sizeof buf, "%g", r.band);
+        md << buf << " | ";
+        if (!r.Ran())
+            md << r.notRun;
+        else if (r.Passed())
+            md << "pass", ++passed;
+        else
+            md << "**FAIL**", ++failed;
+        if (!r.note.empty()) {
+            std::string note = r.note;
+            std::replace(note.begin(), note.end(), '\n', ' ');
+            notes.push_back(note);
+            md << " [" << notes.size() << "]";
+        }
+        md << " | " << r.mesh << " | ";
+        if (r.nodes >= 0)
+            md << r.nodes << " / " << r.elements;
+        else
+            md << "-";
+        md << " | ";
+        if (r.solveSeconds >= 0.0) {
+            std::snprintf(buf, sizeof buf, "%.2f", r.solveSeconds);
+            md << buf;
+        } else {
+            md << "-";
+        }
+        md << " |\n";
+    }
+    md << "\n" << passed << " passed, " << failed << " failed, " << notRun << " not run.\n";
+    if (!notes.empty()) {
+        md << "\n";
+        for (size_t i = 0; i < notes.size(); ++i) md << "[" << i + 1 << "] " << notes[i] << "\n";
+    }
+    return md.str();
+}
+
+}  // namespace KelVerify

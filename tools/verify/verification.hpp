@@ -1,0 +1,71 @@
+#pragma once
+// The verification table: cases with closed forms run through the system's own code (the fracture
+// methods on ccx solutions, the rainflow counter, the life integration, the penny-crack job) and
+// written as one Markdown table, a row per (case, quantity). Stress intensity factors in the
+// units of each case (stated in its row); times in seconds of wall clock.
+#include <string>
+#include <vector>
+
+namespace KelVerify {
+
+/// One (case, quantity) of the table. A row that did not run says why in `notRun` and carries no
+/// numbers; it neither passes nor fails.
+struct Row {
+    std::string caseName;
+    std::string quantity;
+    double computed = 0.0;
+    double reference = 0.0;
+    /// |computed - reference| / scale when `relative` (scale: the reference, or the quantity's
+    /// peak over the front where the reference passes through zero), else |computed - reference|.
+    double error = 0.0;
+    double band = 0.0;  ///< the largest error that passes, in the error's measure
+    bool relative = true;
+    std::string mesh;       ///< which mesh: the hand-built template, the cracked-block chain, none
+    int nodes = -1;         ///< -1: no mesh
+    int elements = -1;
+    double solveSeconds = -1.0;  ///< -1: nothing solved
+    std::string notRun;     ///< "not run: <reason>"; empty when the row ran
+    std::string note;       ///< detail printed under the table (why a stage stopped)
+
+    bool Ran() const { return notRun.empty(); }
+    bool Passed() const { return Ran() && error <= band; }
+};
+
+/// The mesh columns of a hand-built template row.
+struct MeshInfo {
+    std::string mesh;
+    int nodes = -1, elements = -1;
+    double solveSeconds = -1.0;
+};
+
+/// Relative error of a value against its reference, over `scale` (the reference when 0).
+double RelativeError(double computed, double reference, double scale = 0.0);
+
+/// A worst-point row over a front: the point whose error |computed - reference| / scale is the
+/// largest names the row's computed and reference values.
+Row WorstOf(const std::string& caseName, const std::string& quantity, const std::vector<double>& computed,
+            const std::vector<double>& reference, double scale, double band, const MeshInfo& mesh);
+
+/// (a) a penny crack under remote tension, (b) inclined at 45 degrees, (c) a through centre
+/// crack in plane strain at a/W 0.1 and 0.3: hand-built template meshes solved by ccx. Rows "not
+/// run" when ccx is not on the search path or a solve fails.
+std::vector<Row> PennyTension();
+std::vector<Row> PennyInclined();
+std::vector<Row> CentreCrack();
+
+/// (d) the ASTM E1049 example history through the open rainflow count: a row per range.
+std::vector<Row> RainflowExample();
+
+/// (e) the constant-amplitude Paris life of an edge crack K = Y dS sqrt(pi a) grown over recorded
+/// crack steps by the life integration, against the integral of da / (C dK^m) in closed form.
+std::vector<Row> ParisLife();
+
+/// The penny crack through the whole job (read, insert and remesh, write, solve through the
+/// ABAQUS wrapper with `analysisCode` as its "executable", fracture parameters). A stage that stops
+/// gives one row "not run: <stage> failed". `workDir` takes the job's files.
+std::vector<Row> PennyChain(const std::string& deck, const std::string& analysisCode, const std::string& workDir);
+
+/// The Markdown page: a short preamble, the table, and the count of rows passed, failed and not run.
+std::string Markdown(const std::vector<Row>& rows);
+
+}  // namespace KelVerify
