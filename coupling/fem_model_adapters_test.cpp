@@ -365,3 +365,35 @@ TEST(FemModelAdapters, PennyInABlockFromTheFemModel)
         CheckPennyCrackSets(cracked, 2.0);
     }
 }
+
+// Known fault of the insertion without templates: its front line lists the flaw's front
+// vertices under ids of their own, while the volume mesh uses the nodes the edge-node placer
+// put along the front curve; the front node sets then name nodes no element uses and the
+// mesh's own front nodes stay on the main side without a partner. Disabled until the region
+// lists the placed front nodes.
+TEST(FemModelAdapters, DISABLED_PennyFrontNodesAreNodesOfTheMesh)
+{
+    FemModel model;
+    KelTest::BlockMesher(model).AddBlock(Vec3D(-10, -10, -10), Vec3D(20, 20, 20), 4, 4, 4, FemModel::kBrick8);
+    Msh3D::CrackRegion3D region;
+    CrackRegionFromFemModel(model, false, region);
+    TemplateParams params;
+    const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);
+    ASSERT_TRUE(penny);
+    Msh3D::Flaw flaw;
+    penny->FillMeshFlaw(flaw);
+    flaw.useTemplates = false;
+    region.InsertCrack(flaw);
+    FemModel cracked;
+    CrackFrontIds ids;
+    FemModelFromCrackRegion(region, false, cracked, ids, model, false, -1, false);
+    Dict<int, int> used;
+    for (auto it = cracked.elems.Begin(); it.Valid(); it.Next())
+        for (const int n : it.Value().nodes) used.Insert(n, 0);
+    List<int> front;
+    cracked.FindNodeSet("front_nodes_0")->GetIds(front, true);
+    for (const int n : front) EXPECT_TRUE(used.Contains(n)) << n;
+    Dict<int, int> pairs;
+    cracked.FindNodeSet("all_crack_node_pairs")->FillIdMap(pairs, true);
+    for (auto it = pairs.Begin(); it.Valid(); it.Next()) EXPECT_GE(it.Value(), 0) << it.Key();
+}
