@@ -6,6 +6,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
+#include "records/crack_face_nodes.hpp"
 #include "records/crack_front_ids.hpp"
 
 using KTools::Dict;
@@ -115,28 +116,12 @@ void WriteNotchTemplateSets(int frontId, const Msh3D::CrackRegion3D& region, Fem
     WriteNotchTemplateSets(frontId, region.GetFrontTemplateInfo(frontId), model);
 }
 
-void FemModelFromCrackRegion(const Msh3D::CrackRegion3D& region, bool useTemplates, FemModel& model,
-                             CrackFrontIds& ids, const FemModel& source, bool numberBySection, int reserved,
-                             bool notch)
-{
-    FemModelFromCrackRegion(region, useTemplates, model, ids, source, numberBySection, reserved, notch,
-                            [&region](int frontId) { return region.GetFrontTemplateInfo(frontId); });
-}
+namespace {
 
-void FemModelFromCrackRegion(const Msh3D::CrackRegion3D& region, bool useTemplates, FemModel& model,
-                             CrackFrontIds& ids, const FemModel& source, bool numberBySection, int /*reserved*/,
-                             bool notch, const FrontTemplateLookup& lookup)
+// Step 4 of the assembly: the template sets of every front id present now (split ids drawn
+// here join the new ids but are not walked).
+void WriteTemplates(const FrontTemplateLookup& lookup, bool notch, CrackFrontIds& ids, FemModel& model)
 {
-    Dict<int, int> sections;
-    RegionSectionMap(source, numberBySection, sections);
-    for (auto it = region.output.nodes.Begin(); it.Valid(); it.Next()) model.AddNode(it.Key(), it.Value(), 0);
-    for (auto it = region.elemNodeLists.Begin(); it.Valid(); it.Next()) {
-        const FemModel::ElemType type = TypeOfCount(it.Key(), it.Value().nodes.Count());
-        const int* section = sections.Lookup(it.Value().region);
-        model.AddElem(it.Key(), section ? *section : 1, type, it.Value().nodes);
-    }
-    if (!useTemplates) return;
-    // Split ids drawn below join the new ids; only the ids present now are walked.
     const List<int> fronts = ids.AllIds();
     if (notch) {
         if (fronts.Count() > 0) WriteNotchTemplateSets(fronts[0], lookup(fronts[0]), model);
@@ -157,4 +142,46 @@ void FemModelFromCrackRegion(const Msh3D::CrackRegion3D& region, bool useTemplat
             }
         }
     }
+}
+
+}  // namespace
+
+void WriteCrackNodeSets(const Msh3D::CrackRegion3D& region, FemModel& model)
+{
+    const Msh3D::OutputMesh& out = region.output;
+    List<CrackFaceNodes::FrontEntry> fronts;
+    for (int i = 0; i < out.frontLines.Count(); ++i) {
+        if (out.frontLines[i].Count() == 0) continue;
+        // Lines recorded without an id are numbered by their place.
+        const int id = i < out.frontLineIds.Count() ? out.frontLineIds[i] : i;
+        const bool closed = i < out.frontLineClosed.Count() && out.frontLineClosed[i];
+        fronts.Append(CrackFaceNodes::FrontEntry{out.frontLines[i], id, closed});
+    }
+    CrackFaceNodes record;
+    record.SetFromRegion(out.twins, region.crackFacePairs, out.upperFaceNodes, out.lowerFaceNodes, fronts,
+                         region.notchFaceNodes, region.notchFaces, model);
+}
+
+void FemModelFromCrackRegion(const Msh3D::CrackRegion3D& region, bool useTemplates, FemModel& model,
+                             CrackFrontIds& ids, const FemModel& source, bool numberBySection, int reserved,
+                             bool notch)
+{
+    FemModelFromCrackRegion(region, useTemplates, model, ids, source, numberBySection, reserved, notch,
+                            [&region](int frontId) { return region.GetFrontTemplateInfo(frontId); });
+}
+
+void FemModelFromCrackRegion(const Msh3D::CrackRegion3D& region, bool useTemplates, FemModel& model,
+                             CrackFrontIds& ids, const FemModel& source, bool numberBySection, int /*reserved*/,
+                             bool notch, const FrontTemplateLookup& lookup)
+{
+    Dict<int, int> sections;
+    RegionSectionMap(source, numberBySection, sections);
+    for (auto it = region.output.nodes.Begin(); it.Valid(); it.Next()) model.AddNode(it.Key(), it.Value(), 0);
+    for (auto it = region.elemNodeLists.Begin(); it.Valid(); it.Next()) {
+        const FemModel::ElemType type = TypeOfCount(it.Key(), it.Value().nodes.Count());
+        const int* section = sections.Lookup(it.Value().region);
+        model.AddElem(it.Key(), section ? *section : 1, type, it.Value().nodes);
+    }
+    if (useTemplates) WriteTemplates(lookup, notch, ids, model);
+    WriteCrackNodeSets(region, model);
 }

@@ -29,6 +29,15 @@ void WriteNotchTemplateSets(int frontId, const Msh3D::CrackRegion3D::FrontTempla
 /// Fetches the template data of front `frontId` from the region, then as above.
 void WriteNotchTemplateSets(int frontId, const Msh3D::CrackRegion3D& region, KTools::FemModel& model);
 
+/// The crack data of the meshed region as named sets of `model`: the crack-face node pairs
+/// (from the region's twin table), the crack-face pairs, the main-side (upper) and mate-side
+/// (lower) crack-face nodes, the notch or void surface nodes and faces, and per front line its
+/// front id, closed flag and nodes. Writes "all_crack_node_pairs", "all_crack_faces",
+/// "all_main_side_nodes", "all_mate_side_nodes", "all_void_nodes", "all_void_faces" (each only
+/// with content), and for every front "front_nodes_<id>", emptied and refilled in front order
+/// with a new value table holding "closed", and "all_front_nodes".
+void WriteCrackNodeSets(const Msh3D::CrackRegion3D& region, KTools::FemModel& model);
+
 /// Template data of one front id, as the region's GetFrontTemplateInfo answers it.
 using FrontTemplateLookup = std::function<Msh3D::CrackRegion3D::FrontTemplateInfo(int)>;
 
@@ -37,8 +46,10 @@ using FrontTemplateLookup = std::function<Msh3D::CrackRegion3D::FrontTemplateInf
 /// the RegionSectionMap entry of its region, 1 when none). With useTemplates: a notch writes
 /// the template sets of the first front id of `ids` (old ids, then new ids); a crack looks up
 /// every such id: no template segment terminates the id, one segment writes its sets under the
-/// id, several segments each draw a split id of the front and write under it. `reserved` is not
-/// read. std::invalid_argument for an element whose node count is none of 10, 13, 15, 20.
+/// id, several segments each draw a split id of the front and write under it. Last the region's
+/// crack data (WriteCrackNodeSets), whose front node sets replace template ones of the same id.
+/// `reserved` is not read. std::invalid_argument for an element whose node count is none of 10,
+/// 13, 15, 20.
 void FemModelFromCrackRegion(const Msh3D::CrackRegion3D& region, bool useTemplates, KTools::FemModel& model,
                              CrackFrontIds& ids, const KTools::FemModel& source, bool numberBySection, int reserved,
                              bool notch);

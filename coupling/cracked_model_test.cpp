@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "coupling/fem_model_adapters.hpp"
@@ -269,4 +272,95 @@ TEST(CrackedModel, FrontIdsSplitsAndTerminations)
     EXPECT_EQ(NamedNodeSets(notched), 2u);
     EXPECT_EQ(IntValue(notched, "front_temp_nodes_2", "notch"), 1);
     EXPECT_TRUE(notchIds.termIds.Count() == 0);
+}
+
+namespace {
+
+// Id -> paired value of a set, as a sorted map.
+std::map<int, int> Pairs(const FemModel::IdSet* set)
+{
+    std::map<int, int> out;
+    if (set == nullptr) return out;
+    Dict<int, int> pairs;
+    set->FillIdMap(pairs, true);
+    for (auto it = pairs.Begin(); it.Valid(); it.Next()) out[it.Key()] = it.Value();
+    return out;
+}
+
+const FemModel::IdSet* SurfSet(const FemModel& model, const char* name)
+{
+    const int* id = model.surfSetNames.Lookup(name);
+    return id != nullptr ? model.surfSets.Lookup(*id) : nullptr;
+}
+
+std::set<int> Members(const FemModel::IdSet* set)
+{
+    std::set<int> out;
+    if (set == nullptr) return out;
+    List<int> ids;
+    set->GetIds(ids, true);
+    out.insert(ids.begin(), ids.end());
+    return out;
+}
+
+}  // namespace
+
+// The region's crack data, laid out by hand: main-side nodes 1-3 across from 11-13, a node 4
+// where three crack faces meet (ring 4 -> 14 -> 15 -> 4), front node 5 its own twin, one crack
+// face pair, an open front 4 and a closed front 6, and a notch surface of two nodes and a face.
+TEST(CrackedModel, CrackDataSets)
+{
+    Msh3D::CrackRegion3D region;
+    FillOutput(region);
+    Msh3D::OutputMesh& out = region.output;
+    for (const auto& [a, b] : {std::pair{1, 11}, {2, 12}, {3, 13}}) {
+        out.twins.Insert(a, KTools::UPair<int>{b, -1});
+        out.twins.Insert(b, KTools::UPair<int>{a, -1});
+    }
+    out.twins.Insert(4, KTools::UPair<int>{14, 15});
+    out.twins.Insert(14, KTools::UPair<int>{4, 15});
+    out.twins.Insert(15, KTools::UPair<int>{4, 14});
+    out.twins.Insert(5, KTools::UPair<int>{5, -1});
+    for (const int n : {1, 2, 3, 4}) out.upperFaceNodes.Insert(n, 0);
+    for (const int n : {11, 12, 13, 14}) out.lowerFaceNodes.Insert(n, 0);
+    region.crackFacePairs.Insert(10, 21);
+    out.frontLines = {{5, 6, 7}, {8, 9, 10}};
+    out.frontLineIds = {4, 6};
+    out.frontLineClosed = {false, true};
+    region.notchFaceNodes.Insert(16, 0);
+    region.notchFaceNodes.Insert(17, 0);
+    region.notchFaces.Insert(30, 0);
+
+    // Front 4 also has a template of one segment; the crack data's front set replaces the
+    // template's, the template node set stays.
+    CrackFrontIds ids;
+    ids.oldIds = {4};
+    const Info tmpl = Segments({3}, 4, 2, 0, 0);
+    FemModel model;
+    FemModelFromCrackRegion(region, true, model, ids, Source(), false, -1, false,
+                            [&tmpl](int front) { return front == 4 ? tmpl : Info(); });
+
+    EXPECT_EQ(Pairs(model.FindNodeSet("all_crack_node_pairs")),
+              (std::map<int, int>{{1, 11}, {2, 12}, {3, 13}, {4, 14}, {14, 15}, {15, 4}}));
+    EXPECT_EQ(Members(model.FindNodeSet("all_main_side_nodes")), (std::set<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Members(model.FindNodeSet("all_mate_side_nodes")), (std::set<int>{11, 12, 13, 14}));
+    EXPECT_EQ(Members(model.FindNodeSet("all_void_nodes")), (std::set<int>{16, 17}));
+    EXPECT_EQ(Pairs(SurfSet(model, "all_crack_faces")), (std::map<int, int>{{10, 21}}));
+    EXPECT_EQ(Members(SurfSet(model, "all_void_faces")), (std::set<int>{30}));
+    EXPECT_EQ(Ids(model, "front_nodes_4"), (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(IntValue(model, "front_nodes_4", "closed"), 0);
+    EXPECT_EQ(model.FindNodeSet("front_nodes_4")->values->Count(), 1);
+    EXPECT_EQ(Ids(model, "front_nodes_6"), (std::vector<int>{8, 9, 10}));
+    EXPECT_EQ(IntValue(model, "front_nodes_6", "closed"), 1);
+    EXPECT_EQ(Ids(model, "front_temp_nodes_4"), Vec(tmpl.sectionNodes[0]));
+    EXPECT_EQ(Members(model.FindNodeSet("all_front_nodes")), (std::set<int>{5, 6, 7, 8, 9, 10}));
+
+    // A region without crack data (an uncracked remesh) writes no set at all.
+    Msh3D::CrackRegion3D plain;
+    FillOutput(plain);
+    FemModel bare;
+    CrackFrontIds none;
+    FemModelFromCrackRegion(plain, false, bare, none, Source(), false, -1, false);
+    EXPECT_EQ(NamedNodeSets(bare), 0u);
+    EXPECT_EQ(bare.surfSets.Count(), 0);
 }

@@ -3,16 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <initializer_list>
 #include <set>
 #include <stdexcept>
 #include <utility>
 
+#include "coupling/cracked_model.hpp"
 #include "flaws/geom_recon.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
+#include "ktools/fem/elements/elem_class.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "msh3d/remesh/crack_region.hpp"
+#include "records/crack_front_ids.hpp"
 #include "testsupport/structured_block.hpp"
 
 using KTools::Dict;
@@ -247,9 +253,83 @@ TEST(FemModelAdapters, SolidModelIntoTheCrackRegion)
     EXPECT_THROW(CrackRegionFromFemModel(shortElem, false, third), std::invalid_argument);
 }
 
+namespace {
+
+// The crack sets of the cracked model of a penny of radius a centred at the origin: every
+// crack-face node sits exactly on its partner and inside the penny, the two sides are apart,
+// each side's paired faces cover pi a^2 (1 %), and the one closed front lies on the circle
+// (corner nodes on the front curve, mid-side nodes on its chords).
+void CheckPennyCrackSets(const FemModel& cracked, double a)
+{
+    const FemModel::IdSet* pairs = cracked.FindNodeSet("all_crack_node_pairs");
+    const FemModel::IdSet* main = cracked.FindNodeSet("all_main_side_nodes");
+    const FemModel::IdSet* mate = cracked.FindNodeSet("all_mate_side_nodes");
+    const FemModel::IdSet* front = cracked.FindNodeSet("front_nodes_0");
+    const FemModel::IdSet* allFront = cracked.FindNodeSet("all_front_nodes");
+    const int* facesId = cracked.surfSetNames.Lookup("all_crack_faces");
+    ASSERT_TRUE(pairs && main && mate && front && allFront && facesId);
+    Dict<int, int> pairMap;
+    pairs->FillIdMap(pairMap, true);
+    EXPECT_EQ(pairMap.Count(), main->Count());
+    for (auto it = pairMap.Begin(); it.Valid(); it.Next()) {
+        ASSERT_TRUE(main->Contains(it.Key())) << it.Key();
+        const Vec3D& p = cracked.FindNode(it.Key())->position;
+        if (it.Value() < 0) {
+            // A node without a partner is one where the two sides meet: on the front circle
+            // (a corner node, or a mid-side node on a chord).
+            EXPECT_NEAR(p.Length(), a, 3e-3 * a) << it.Key();
+            continue;
+        }
+        ASSERT_TRUE(mate->Contains(it.Value())) << it.Value();
+        EXPECT_FALSE(mate->Contains(it.Key()));
+        const Vec3D& q = cracked.FindNode(it.Value())->position;
+        EXPECT_LT((p - q).Length(), 1e-12) << it.Key() << " " << it.Value();
+        EXPECT_LT(p.Length(), a * (1 + 1e-9)) << it.Key();
+    }
+    // Areas of the faces on either side, by their corner triangles.
+    const FemModel::IdSet& faces = *cracked.surfSets.Lookup(*facesId);
+    Dict<int, int> facePairs;
+    faces.FillIdMap(facePairs, true);
+    auto area = [&cracked](int key) {
+        const FemModel::Elem* e = cracked.FindElem(FemModel::FaceKeyElemId(key));
+        const KTools::ElemClass* cls = nullptr;
+        FemModel::GetSolidElemClass(e->type, cls);
+        const int face = FemModel::FaceKeyFaceIndex(key);
+        const int* c = cls->FaceCorners(face);
+        auto p = [&](int k) { return cracked.FindNode(e->nodes[c[k]])->position; };
+        return 0.5 * (p(1) - p(0)).Cross(p(2) - p(0)).Length();
+    };
+    double upper = 0.0, lower = 0.0;
+    for (auto it = facePairs.Begin(); it.Valid(); it.Next()) {
+        ASSERT_GE(it.Value(), 0) << it.Key();
+        upper += area(it.Key());
+        lower += area(it.Value());
+    }
+    const double disc = std::acos(-1.0) * a * a;
+    EXPECT_NEAR(upper, disc, 0.01 * disc);
+    EXPECT_NEAR(lower, disc, 0.01 * disc);
+    // The front: closed, corner and mid-side nodes alternating round the circle.
+    EXPECT_EQ(FemModel::GetIntValue(*front->values, "closed"), 1);
+    List<int> ids;
+    front->GetIds(ids, true);
+    ASSERT_GE(ids.Count(), 12);
+    EXPECT_EQ(ids.Count() % 2, 0);
+    const double chord = std::cos(std::acos(-1.0) * 2.0 / ids.Count());
+    for (int i = 0; i < ids.Count(); ++i) {
+        const double r = cracked.FindNode(ids[i])->position.Length();
+        if (i % 2 == 0) EXPECT_NEAR(r, a, 1e-3 * a) << ids[i];
+        else EXPECT_NEAR(r, a * chord, 2e-3 * a) << ids[i];
+        EXPECT_FALSE(main->Contains(ids[i]) || mate->Contains(ids[i])) << ids[i];
+    }
+    EXPECT_EQ(allFront->Count(), ids.Count());
+}
+
+}  // namespace
+
 // A penny crack (radius 2) in a 4 x 4 x 4 block handed over from the FE model, as bricks (whose
 // corners the model numbers with the first local axis in the highest bit) and as tetrahedra: the
-// insertion closes, and the tetrahedra are all valid and fill the block's 8000.
+// insertion closes, the tetrahedra are all valid and fill the block's 8000, and the cracked
+// model built back from the region carries the crack as its named sets.
 TEST(FemModelAdapters, PennyInABlockFromTheFemModel)
 {
     for (const FemModel::ElemType type : {FemModel::kBrick8, FemModel::kTet4}) {
@@ -277,5 +357,43 @@ TEST(FemModelAdapters, PennyInABlockFromTheFemModel)
             volume += v;
         }
         EXPECT_NEAR(volume, 8000.0, 8000.0 * 1e-9);
+
+        FemModel cracked;
+        CrackFrontIds ids;
+        FemModelFromCrackRegion(region, false, cracked, ids, model, false, -1, false);
+        EXPECT_EQ(cracked.elems.Count(), region.output.elems.Count());
+        CheckPennyCrackSets(cracked, 2.0);
     }
+}
+
+// Known fault of the insertion without templates: its front line lists the flaw's front
+// vertices under ids of their own, while the volume mesh uses the nodes the edge-node placer
+// put along the front curve; the front node sets then name nodes no element uses and the
+// mesh's own front nodes stay on the main side without a partner. Disabled until the region
+// lists the placed front nodes.
+TEST(FemModelAdapters, DISABLED_PennyFrontNodesAreNodesOfTheMesh)
+{
+    FemModel model;
+    KelTest::BlockMesher(model).AddBlock(Vec3D(-10, -10, -10), Vec3D(20, 20, 20), 4, 4, 4, FemModel::kBrick8);
+    Msh3D::CrackRegion3D region;
+    CrackRegionFromFemModel(model, false, region);
+    TemplateParams params;
+    const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);
+    ASSERT_TRUE(penny);
+    Msh3D::Flaw flaw;
+    penny->FillMeshFlaw(flaw);
+    flaw.useTemplates = false;
+    region.InsertCrack(flaw);
+    FemModel cracked;
+    CrackFrontIds ids;
+    FemModelFromCrackRegion(region, false, cracked, ids, model, false, -1, false);
+    Dict<int, int> used;
+    for (auto it = cracked.elems.Begin(); it.Valid(); it.Next())
+        for (const int n : it.Value().nodes) used.Insert(n, 0);
+    List<int> front;
+    cracked.FindNodeSet("front_nodes_0")->GetIds(front, true);
+    for (const int n : front) EXPECT_TRUE(used.Contains(n)) << n;
+    Dict<int, int> pairs;
+    cracked.FindNodeSet("all_crack_node_pairs")->FillIdMap(pairs, true);
+    for (auto it = pairs.Begin(); it.Valid(); it.Next()) EXPECT_GE(it.Value(), 0) << it.Key();
 }

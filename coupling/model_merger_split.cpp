@@ -340,7 +340,9 @@ void ModelMerger::SplitSubmodel(const FemModel& source, const List<int>& localEl
             case FemModel::BoundCond::kTargetNode: {
                 const int c = classOf(b->targetId);
                 toLocal = local.HasNode(b->targetId) && GoesLocal(c);
-                toGlobal = global.HasNode(b->targetId) && (c == kGlobalOnly || c == kCut);
+                // a reference node lives in the global model only
+                toGlobal = (global.HasNode(b->targetId) && (c == kGlobalOnly || c == kCut)) ||
+                           (c == kReference && global.FindRefNode(b->targetId) != nullptr);
                 localTarget = globalTarget = b->targetId;
                 break;
             }

@@ -573,3 +573,50 @@ TEST(SubmodelSplit, ShellSurfacesBeamsModelChangesAndNativeConditions)
     EXPECT_EQ(global.loadSteps[1].conditionIds.Count(), 1);
     EXPECT_EQ(local.loadSteps[1].conditionIds.Count(), 0);
 }
+
+// Conditions on one node, element or face go to the side of their node or element; one on an
+// id the source does not hold goes to neither and is named in a warning.
+TEST(SubmodelSplit, SingleTargetConditionsGoToTheSideOfTheirNodeOrElement)
+{
+    FemModel source;
+    KelTest::BlockMesher(source).AddBlock(Vec3D(0, 0, 0), Vec3D(3, 1, 1), 3, 1, 1, FemModel::kBrick8);
+    const List<int> kept{1};  // the cell at x in [0, 1]
+    const auto nodeAt = [&source](double x) {
+        for (auto it = source.nodes.Begin(); it.Valid(); it.Next())
+            if (it.Value().position.x == x && it.Value().position.y == 0 && it.Value().position.z == 0) return it.Key();
+        return 0;
+    };
+    source.AddRefNode(500, Vec3D(9, 9, 9));
+    source.AddLoadStep();
+    using BC = FemModel::BoundCond;
+    const struct {
+        int type, kind, target;
+        bool local, global;
+    } cases[] = {
+        {BC::kForce, BC::kTargetNode, nodeAt(0), true, false},   // a node of the local cell only
+        {BC::kForce, BC::kTargetNode, nodeAt(1), true, true},    // a node of the cut
+        {BC::kForce, BC::kTargetNode, nodeAt(3), false, true},   // a node of the remainder only
+        {BC::kForce, BC::kTargetNode, 500, false, true},         // a reference node
+        {BC::kPress, BC::kTargetElem, 1, true, false},
+        {BC::kPress, BC::kTargetFace, FemModel::FaceKey(3, 2), false, true},
+        {BC::kForce, BC::kTargetNode, 99999, false, false},      // no such node
+    };
+    List<String> names;
+    for (const auto& c : cases) {
+        BC* bc = source.AddBoundCond(c.type, c.kind, c.target, 1, String::Format("c%d_", names.Count()));
+        names.Append(bc->name);
+        AddToStep(source, 1, bc, 2.0);
+    }
+    FemModel local, global;
+    KelTest::LogCapture log;
+    ModelMerger().SplitSubmodel(source, kept, local, global);
+    for (int i = 0; i < names.Count(); ++i) {
+        SCOPED_TRACE(names[i].CStr());
+        EXPECT_EQ(local.loadSteps[1].HasBoundCondNamed(names[i]), cases[i].local);
+        EXPECT_EQ(global.loadSteps[1].HasBoundCondNamed(names[i]), cases[i].global);
+    }
+    EXPECT_NE(log.Text().find(std::string("Boundary condition ") + names[6].CStr() +
+                              " not copied to either local or global"),
+              std::string::npos);
+    EXPECT_EQ(log.Text().find(names[3].CStr()), std::string::npos);
+}

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "coupling/crop_model.hpp"
 #include "ktools/fem/bound_cond.hpp"
@@ -364,4 +367,79 @@ TEST(ModelMergerMatch, DifferingMidsideIdsAreReportedOnceAndLeftUnmatched)
     EXPECT_EQ(result.Count(), 49 - 2);
     EXPECT_EQ(out, "Local and global midside node ids differ, but have the same coordinates; "
                    "node not retained for cut surface.\n");
+}
+
+// The coordinate rule's node lists: a local "AUTO_CUT_SURF" set chooses the local nodes to match
+// (the boundary nodes when it names a node the local model lacks), a global
+// "GLOBAL_CONNECT_SURF" set the candidates. Local: the unit brick at x in [1, 2], renumbered;
+// global: the one at x in [0, 1]; they share the four points of the face x = 1.
+TEST(ModelMergerMatch, CutAndConnectSetsChooseTheNodesToMatch)
+{
+    FemModel global, shifted;
+    KelTest::BlockMesher(global).AddBlock(Vec3D(0, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, FemModel::kBrick8);
+    KelTest::BlockMesher(shifted).AddBlock(Vec3D(1, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, FemModel::kBrick8);
+    FemModel local;
+    for (auto it = shifted.nodes.Begin(); it.Valid(); it.Next()) local.AddNode(it.Key() + 100, it.Value().position, 0);
+    FemModel::Elem brick = *shifted.FindElem(1);
+    for (int& n : brick.nodes) n += 100;
+    local.AddElemRecord(1, brick);
+    // the shared face's nodes on either side, ordered by (y, z)
+    const auto faceNodes = [](const FemModel& m) {
+        std::map<std::pair<double, double>, int> byPoint;
+        for (auto it = m.nodes.Begin(); it.Valid(); it.Next())
+            if (it.Value().position.x == 1.0) byPoint[{it.Value().position.y, it.Value().position.z}] = it.Key();
+        List<int> ids;
+        for (const auto& e : byPoint) ids.Append(e.second);
+        return ids;
+    };
+    const List<int> l = faceNodes(local), g = faceNodes(global);
+    ASSERT_EQ(l.Count(), 4);
+    ASSERT_EQ(g.Count(), 4);
+
+    const struct {
+        const char* what;
+        List<int> cut, connect;
+        std::map<int, int> expected;
+    } cases[] = {
+        {"no sets", {}, {}, {{l[0], g[0]}, {l[1], g[1]}, {l[2], g[2]}, {l[3], g[3]}}},
+        {"cut set", {l[1], l[2]}, {}, {{l[1], g[1]}, {l[2], g[2]}}},
+        {"cut set naming a missing node", {l[1], 9999}, {}, {{l[0], g[0]}, {l[1], g[1]}, {l[2], g[2]}, {l[3], g[3]}}},
+        {"connect set", {}, {g[3]}, {{l[3], g[3]}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel lm = local, gm = global;
+        if (c.cut.Count() > 0) lm.GetOrAddNodeSet("AUTO_CUT_SURF")->AddIds(c.cut, true);
+        if (c.connect.Count() > 0) gm.GetOrAddNodeSet("GLOBAL_CONNECT_SURF")->AddIds(c.connect, true);
+        ModelMerger merger;
+        merger.localModel = &lm;
+        merger.globalModel = &gm;
+        merger.SetTolerance();
+        merger.CollectLocalBoundary();
+        merger.CollectGlobalCandidates();
+        merger.MatchByCoordinates();
+        std::map<int, int> got;
+        for (auto it = merger.localToGlobal.Begin(); it.Valid(); it.Next()) got[it.Key()] = it.Value();
+        EXPECT_EQ(got, c.expected);
+        for (const auto& [lid, gid] : c.expected) EXPECT_EQ(*merger.globalToLocal.Lookup(gid), lid);
+    }
+
+    // A global element touching the box that names a node the global model lacks: warned about
+    // (and the local namesake named), the node left out of the candidates.
+    FemModel broken = global;
+    broken.nodes.Remove(g[0]);
+    local.AddNode(g[0], Vec3D(5, 5, 5), 0);
+    KelTest::LogCapture log;
+    ModelMerger merger;
+    merger.localModel = &local;
+    merger.globalModel = &broken;
+    merger.SetTolerance();
+    merger.CollectLocalBoundary();
+    merger.CollectGlobalCandidates();
+    merger.MatchByCoordinates();
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Global model is missing node: " + std::to_string(g[0])), std::string::npos);
+    EXPECT_NE(text.find("Local model has node: " + std::to_string(g[0])), std::string::npos);
+    EXPECT_FALSE(merger.localToGlobal.Contains(l[0]));
+    EXPECT_EQ(merger.localToGlobal.Count(), 3);
 }

@@ -81,7 +81,8 @@ void Insert(PennyRun& run, bool templates)
     run.region->InsertCrack(flaw);
     if (run.progress)
         run.progress("insert and remesh: " + std::to_string(run.region->output.elems.Count()) + " elements meshed");
-    run.region->CompleteElements();
+    // The insertion has completed the elements already; a second completion would put a new
+    // mid-side node between every front node and its mid-side node.
     run.templatesUsed = templates;
 }
 

@@ -63,6 +63,9 @@ struct OutputMesh {
     KTools::Dict<int, int> upperFaceNodes; ///< set
     KTools::Dict<int, int> lowerFaceNodes; ///< set
     KTools::List<KTools::List<int>> frontLines;
+    /// In step with frontLines: each line's front id and whether the front is closed.
+    KTools::List<int> frontLineIds;
+    KTools::List<bool> frontLineClosed;
     KTools::List<KTools::List<int>> sideLines;
     int templateElemFirst = -1;
     int templateElemEnd = -1;

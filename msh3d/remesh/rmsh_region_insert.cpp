@@ -73,6 +73,8 @@ void FromInsertionOutput(const RegionMeshOutput& out, OutputMesh& counters)
         List<int> nodes = line.nodes;
         if (line.closed && nodes.Count() > 1 && nodes[0] != nodes[-1]) nodes.Append(nodes[0]);
         counters.frontLines.Append(nodes);
+        counters.frontLineIds.Append(line.frontId);
+        counters.frontLineClosed.Append(line.closed);
     }
     for (const RegionMeshOutput::FlaggedFrontNodes& line : out.flaggedFrontNodes) counters.sideLines.Append(line.nodes);
     if (out.elements.Count() > 0) {
