@@ -67,7 +67,6 @@ bool Usable(const KTools::Vec3D& v)
 TemplateNodes::FrontData TemplateFromSets(const FemModel& model, int frontId)
 {
     const FemModel::IdSet& templateSet = RequireSet(model, FemModel::kFrontTempNodesPrefix, frontId);
-    const FemModel::IdSet& frontSet = RequireSet(model, FemModel::kFrontNodesPrefix, frontId);
     const int zero = 0;
     TemplateNodes::FrontData front;
     front.frontId = frontId;
@@ -86,7 +85,11 @@ TemplateNodes::FrontData TemplateFromSets(const FemModel& model, int frontId)
     front.stride = IntValue(templateSet, frontId, "stride", &one);
     front.startElemId = IntValue(templateSet, frontId, "start_elem_id", &none);
     templateSet.GetNodeIds(front.nodes, true);
-    frontSet.GetNodeIds(front.frontNodes, true);
+    // The methods walk the template list alone; the front's own set (the crack data may have
+    // refilled it in front order, its closing node not repeated) is kept as it stands.
+    const std::string frontName = SetName(FemModel::kFrontNodesPrefix, frontId);
+    if (const FemModel::IdSet* frontSet = model.FindNodeSet(KTools::String(frontName.c_str())))
+        frontSet->GetNodeIds(front.frontNodes, true);
 
     // The M-integral takes its domain over the two innermost rings; a ring needs a position on
     // each crack face and one between.
@@ -97,9 +100,6 @@ TemplateNodes::FrontData TemplateFromSets(const FemModel& model, int frontId)
                                                std::to_string(front.layers) + ") is not odd and at least 3");
     if (front.cornerStride <= 0 || front.midStride <= 0)
         throw FrontParameterError(frontId, "the template's section strides are not positive");
-    if (front.frontNodes.Count() != front.layers)
-        throw FrontParameterError(frontId, "front_nodes_ holds " + std::to_string(front.frontNodes.Count()) +
-                                               " nodes for " + std::to_string(front.layers) + " slices");
     // Corner and mid-side slices alternate, corner first and last.
     const long corners = (front.layers + 1) / 2, mids = front.layers / 2;
     const long expected = corners * front.cornerStride + mids * front.midStride;

@@ -35,10 +35,11 @@ public:
     int frontId;
 };
 
-/// The crack template of front `frontId` as its two node sets describe it. FrontParameterError
-/// for a missing set or value, a notch template, fewer than two rings or three positions per
-/// ring, a node the model lacks, or a node list whose length does not fit the section strides
-/// and the number of front nodes.
+/// The crack template of front `frontId` as its template node set describes it (the front node
+/// set, when there is one, gives `frontNodes` as it stands). FrontParameterError for a missing
+/// template set or value, a notch template, fewer than two rings or three positions per ring, an
+/// even number of slices, a node the model lacks, or a node list whose length does not fit the
+/// slices and their strides.
 TemplateNodes::FrontData TemplateFromSets(const KTools::FemModel& model, int frontId);
 
 /// The front ids that carry a template in the model after a meshing that handed them out: every
