@@ -16,7 +16,7 @@ int main(int argc, char** argv)
 {
     KelDemo::PennyRun run;
     run.job.deck = argc > 1 ? argv[1] : "testdata/demo/block_hex20.inp";
-    run.job.outputDir = argc > 2 ? argv[2] : "build/demo";
+    run.job.outputDir = argc > 2 ? argv[2] : "build/release/demo";
     const std::string settingsPath = argc > 3 ? argv[3] : "tools/demo/penny_settings.ini";
     if (!KTools::Settings::Instance().ReadFile(settingsPath.c_str())) {
         std::fprintf(stderr, "kel_penny_demo: stage \"settings\" failed: cannot read %s\n", settingsPath.c_str());

@@ -3,11 +3,14 @@
 #include "tools/penny_chain.hpp"
 
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
@@ -59,6 +62,42 @@ void Stage(const char* stage, PennyRun& run, Body body)
         throw StageError(stage, "failed with an error of the meshing library");
     }
 }
+
+// While it lives, says "<text>, <n> s" through progress every kInterval seconds (nothing
+// without a progress callback). The callback is called from the heartbeat's own thread.
+class Heartbeat {
+public:
+    static constexpr int kInterval = 15;
+    Heartbeat(const std::function<void(const std::string&)>& progress, std::string text)
+    {
+        if (!progress) return;
+        thread_ = std::thread([this, progress, text = std::move(text)] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            for (int seconds = kInterval;; seconds += kInterval) {
+                if (wake_.wait_for(lock, std::chrono::seconds(kInterval), [this] { return done_; })) return;
+                progress(text + ", " + std::to_string(seconds) + " s");
+            }
+        });
+    }
+    ~Heartbeat()
+    {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Heartbeat(const Heartbeat&) = delete;
+    Heartbeat& operator=(const Heartbeat&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 // Fills a fresh region from the uncracked model and inserts the penny with or without templates.
 void Insert(PennyRun& run, bool templates)
@@ -183,8 +222,13 @@ void SolveAndReadResults(PennyRun& run)
         KCore::KELCore core;
         int flags = 0x1;
         if (run.progress) run.progress("solve: running " + std::string(options.executable.CStr()));
-        run.results = wrapper.RunAnalysis(run.crackedDeck.c_str(), KTools::String(), &options, false, -1, "", "",
-                                          &run.cracked, &flags, &core, 0);
+        {
+            // The wrapper waits for the analysis code without a word; a solve of minutes says
+            // it is still running.
+            Heartbeat beat(run.progress, "solve: still running");
+            run.results = wrapper.RunAnalysis(run.crackedDeck.c_str(), KTools::String(), &options, false, -1, "",
+                                              "", &run.cracked, &flags, &core, 0);
+        }
         if (!run.results) throw StageError("solve", "the analysis gave no results for " + run.crackedDeck);
         const int last = run.results->LastLoadStep();
         if (last < 1) throw StageError("solve", "the results hold no load step");

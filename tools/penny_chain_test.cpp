@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <mutex>
 #include <tuple>
 #include <sstream>
 
@@ -202,6 +204,13 @@ TEST(PennyChain, TemplatedCrackFromWriteToReport)
     run.job.outputDir = dir + "/out";
     run.job.radius = a;
     run.job.stress = sigma;
+    // Progress lines may come from the solve's heartbeat thread.
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    run.progress = [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines.push_back(line);
+    };
     KelDemo::ReadBlock(run);
     ASSERT_TRUE(ReadAbaqusModel(run.cracked, deck.c_str(), 0, 0, false));
     const int front = run.frontIds.NewFrontId();
@@ -245,6 +254,10 @@ TEST(PennyChain, TemplatedCrackFromWriteToReport)
     }
     EXPECT_EQ(rows, layers);
     EXPECT_NEAR(firstKi, run.front[0].kiM, 1e-5 * exact);
+    const std::vector<std::string> expected{"stage: write", "stage: solve", "stage: fracture parameters",
+                                            "fracture parameters: 8 front points", "stage: report"};
+    for (const std::string& line : expected)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
     // Every stage from the write on has its time.
     ASSERT_EQ(run.timings.size(), 5u);
     EXPECT_EQ(run.timings[2].stage, "solve");
@@ -301,11 +314,10 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
     EXPECT_EQ(run.uncracked.elems.Count(), 64);
     EXPECT_EQ(run.uncracked.nodes.Count(), 425);
 
-    // The volume meshing round the front templates does not close yet (it stops after minutes
-    // at its element limit); the rest of the chain runs only when asked for.
+    // The whole job remeshes the block into some 47,000 nodes whose solve alone takes minutes
+    // (about 4 in a Release build); it runs only when asked for.
     if (std::getenv("KEL_PENNY_FULL") == nullptr)
-        GTEST_SKIP() << "stage \"insert and remesh\": the meshing round the templates does not close yet "
-                        "(set KEL_PENNY_FULL=1 to run it)";
+        GTEST_SKIP() << "the whole job solves for minutes (set KEL_PENNY_FULL=1 to run it)";
     try {
         KelDemo::InsertPenny(run);
         ASSERT_GT(run.cracked.elems.Count(), 0);
