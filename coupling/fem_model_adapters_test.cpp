@@ -371,7 +371,7 @@ TEST(FemModelAdapters, PennyInABlockFromTheFemModel)
 // put along the front curve; the front node sets then name nodes no element uses and the
 // mesh's own front nodes stay on the main side without a partner. Disabled until the region
 // lists the placed front nodes.
-TEST(FemModelAdapters, DISABLED_PennyFrontNodesAreNodesOfTheMesh)
+TEST(FemModelAdapters, PennyFrontNodesAreNodesOfTheMesh)
 {
     FemModel model;
     KelTest::BlockMesher(model).AddBlock(Vec3D(-10, -10, -10), Vec3D(20, 20, 20), 4, 4, 4, FemModel::kBrick8);
