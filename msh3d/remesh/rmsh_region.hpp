@@ -179,8 +179,9 @@ public:
     };
     /// Takes the insertion's front node lists as chains of model vertices and drops the output
     /// nodes the lists numbered for themselves (every id from `firstListedId` on): no element
-    /// uses them, the mesh puts its own nodes along the front curves.
-    void TakeFrontChains(RegionMeshOutput& output, int firstListedId);
+    /// uses them, the mesh puts its own nodes along the front curves. A chain is numbered as the
+    /// flaw front (index) holding its first vertex, else keeps the lists' own number.
+    void TakeFrontChains(RegionMeshOutput& output, int firstListedId, const Flaw& flaw);
     /// The output's front lines from the placed nodes of the model edges along each front chain.
     /// SurfMeshError when a pair of chain vertices lies on no model edge or the edges along the
     /// chain do not follow it.

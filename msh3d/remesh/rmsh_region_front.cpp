@@ -3,6 +3,7 @@
 // the model edges of that chain where the edge-node placer chose them. So the chain waits until
 // the edge nodes are numbered and the front line then lists those nodes: the nodes the elements
 // of both crack sides share.
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -28,7 +29,7 @@ UPair<int> Key(int a, int b) { return a < b ? UPair<int>{a, b} : UPair<int>{b, a
 
 }  // namespace
 
-void RmshRegion3D::TakeFrontChains(RegionMeshOutput& output, int firstListedId)
+void RmshRegion3D::TakeFrontChains(RegionMeshOutput& output, int firstListedId, const Flaw& flaw)
 {
     for (const RegionMeshOutput::FrontNodeList& line : output.frontNodeLists) {
         FrontChain chain;
@@ -39,6 +40,14 @@ void RmshRegion3D::TakeFrontChains(RegionMeshOutput& output, int firstListedId)
             if (vertex == nullptr) Refuse(line.frontId, "node " + std::to_string(node) + " has no model vertex");
             chain.vertices.Append(*vertex);
         }
+        // The lists number their chains in the order the cut met them; the templates, and so the
+        // front ids, go by the flaw's front index.
+        if (chain.vertices.Count() > 0)
+            for (auto it = flaw.fronts.Begin(); it.Valid(); it.Next())
+                if (std::find(it.Value().begin(), it.Value().end(), chain.vertices[0]) != it.Value().end()) {
+                    chain.frontId = it.Key();
+                    break;
+                }
         frontChains.Append(std::move(chain));
     }
     output.frontNodeLists.Clear();

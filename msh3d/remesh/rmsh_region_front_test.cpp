@@ -22,14 +22,15 @@ using Msh3D::SolidModel;
 std::vector<int> Ids(const List<int>& ids) { return std::vector<int>(ids.begin(), ids.end()); }
 
 // The listed nodes (ids from 100 on) leave every table and their ids are given back; a node the
-// output knew before keeps its id.
+// output knew before keeps its id. A chain takes the index of the flaw front holding its first
+// vertex; one on no flaw front keeps the lists' number.
 TEST(FrontChains, TakenAsModelVerticesAndListedNodesDropped)
 {
     Msh3D::Testing::Tables tables;
     const auto region = tables.MakeRegion();
     Msh3D::RegionMeshOutput output;
     output.nextNodeId = 102;
-    for (const auto& [node, vertex] : {std::pair{7, 50}, {100, 60}, {101, 70}}) {
+    for (const auto& [node, vertex] : {std::pair{7, 50}, {8, 80}, {100, 60}, {101, 70}}) {
         output.nodeOfRegistryId.Insert(vertex, node);
         output.registryIdOfNode.Insert(node, vertex);
         output.nodePositions.Insert(node, Vec3D(node, 0, 0));
@@ -39,16 +40,24 @@ TEST(FrontChains, TakenAsModelVerticesAndListedNodesDropped)
     line.frontId = 3;
     line.closed = true;
     output.frontNodeLists.Append(line);
+    line.nodes = {8};
+    line.frontId = 4;
+    line.closed = false;
+    output.frontNodeLists.Append(line);
+    Msh3D::Flaw flaw;
+    flaw.fronts.Insert(0, List<int>{1, 2});
+    flaw.fronts.Insert(1, List<int>{70, 50, 60});
 
-    region->TakeFrontChains(output, 100);
-    ASSERT_EQ(region->frontChains.Count(), 1);
-    EXPECT_EQ(region->frontChains[0].frontId, 3);
+    region->TakeFrontChains(output, 100, flaw);
+    ASSERT_EQ(region->frontChains.Count(), 2);
+    EXPECT_EQ(region->frontChains[0].frontId, 1);
+    EXPECT_EQ(region->frontChains[1].frontId, 4);
     EXPECT_TRUE(region->frontChains[0].closed);
     EXPECT_EQ(Ids(region->frontChains[0].vertices), (std::vector<int>{50, 60, 70, 50}));
     EXPECT_EQ(output.frontNodeLists.Count(), 0);
     EXPECT_EQ(output.nextNodeId, 100);
-    EXPECT_EQ(output.nodePositions.Count(), 1);
-    EXPECT_TRUE(output.nodePositions.Contains(7));
+    EXPECT_EQ(output.nodePositions.Count(), 2);
+    EXPECT_TRUE(output.nodePositions.Contains(7) && output.nodePositions.Contains(8));
     EXPECT_EQ(*output.nodeOfRegistryId.Lookup(50), 7);
     EXPECT_FALSE(output.nodeOfRegistryId.Contains(60) || output.registryIdOfNode.Contains(101));
 }

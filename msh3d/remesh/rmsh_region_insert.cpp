@@ -213,7 +213,7 @@ void RmshRegion3D::InsertAndIntersect(Flaw& given, const TemplateParams& params,
         else {
             const int firstListedId = output.nextNodeId;
             inserted = insertion.AddWithoutTemplates(*model, *runningId, *regionMaterials, crackFaces, registry, output);
-            TakeFrontChains(output, firstListedId);
+            TakeFrontChains(output, firstListedId, given);
         }
         if (inserted == nullptr) throw WatertightLeakError();
         *model = std::move(*inserted);
