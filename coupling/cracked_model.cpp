@@ -146,14 +146,19 @@ void WriteTemplates(const FrontTemplateLookup& lookup, bool notch, CrackFrontIds
 
 }  // namespace
 
-void WriteCrackNodeSets(const Msh3D::CrackRegion3D& region, FemModel& model)
+namespace {
+
+// The crack data's sets with each line's front number taken through `frontIds` (index j to
+// frontIds[j]; a number outside it is written as it is).
+void WriteCrackNodeSets(const Msh3D::CrackRegion3D& region, const List<int>& frontIds, FemModel& model)
 {
     const Msh3D::OutputMesh& out = region.output;
     List<CrackFaceNodes::FrontEntry> fronts;
     for (int i = 0; i < out.frontLines.Count(); ++i) {
         if (out.frontLines[i].Count() == 0) continue;
         // Lines recorded without an id are numbered by their place.
-        const int id = i < out.frontLineIds.Count() ? out.frontLineIds[i] : i;
+        const int index = i < out.frontLineIds.Count() ? out.frontLineIds[i] : i;
+        const int id = index >= 0 && index < frontIds.Count() ? frontIds[index] : index;
         const bool closed = i < out.frontLineClosed.Count() && out.frontLineClosed[i];
         fronts.Append(CrackFaceNodes::FrontEntry{out.frontLines[i], id, closed});
     }
@@ -162,12 +167,32 @@ void WriteCrackNodeSets(const Msh3D::CrackRegion3D& region, FemModel& model)
                          region.notchFaceNodes, region.notchFaces, model);
 }
 
+}  // namespace
+
+void WriteCrackNodeSets(const Msh3D::CrackRegion3D& region, FemModel& model)
+{
+    WriteCrackNodeSets(region, List<int>(), model);
+}
+
+Dict<int, int> FrontIndexOfId(const CrackFrontIds& ids)
+{
+    Dict<int, int> index;
+    for (int j = 0; j < ids.newIds.Count(); ++j)
+        if (!index.Contains(ids.newIds[j])) index.Insert(ids.newIds[j], j);
+    return index;
+}
+
 void FemModelFromCrackRegion(const Msh3D::CrackRegion3D& region, bool useTemplates, FemModel& model,
                              CrackFrontIds& ids, const FemModel& source, bool numberBySection, int reserved,
                              bool notch)
 {
+    // The index table is taken before the template step draws split ids.
+    const Dict<int, int> index = FrontIndexOfId(ids);
     FemModelFromCrackRegion(region, useTemplates, model, ids, source, numberBySection, reserved, notch,
-                            [&region](int frontId) { return region.GetFrontTemplateInfo(frontId); });
+                            [&region, &index](int frontId) {
+                                const int* i = index.Lookup(frontId);
+                                return i != nullptr ? region.GetFrontTemplateInfo(*i) : Info();
+                            });
 }
 
 void FemModelFromCrackRegion(const Msh3D::CrackRegion3D& region, bool useTemplates, FemModel& model,
@@ -182,6 +207,8 @@ void FemModelFromCrackRegion(const Msh3D::CrackRegion3D& region, bool useTemplat
         const int* section = sections.Lookup(it.Value().region);
         model.AddElem(it.Key(), section ? *section : 1, type, it.Value().nodes);
     }
+    // The fronts' ids by index, before the template step appends split ids to the new ids.
+    const List<int> frontIds = ids.newIds;
     if (useTemplates) WriteTemplates(lookup, notch, ids, model);
-    WriteCrackNodeSets(region, model);
+    WriteCrackNodeSets(region, frontIds, model);
 }

@@ -41,6 +41,11 @@ void WriteCrackNodeSets(const Msh3D::CrackRegion3D& region, KTools::FemModel& mo
 /// Template data of one front id, as the region's GetFrontTemplateInfo answers it.
 using FrontTemplateLookup = std::function<Msh3D::CrackRegion3D::FrontTemplateInfo(int)>;
 
+/// The region's front index (the key of its templates and front lines) of each front id of
+/// `ids`: the flaw hand-over draws one new id per front, in front order, so the j-th new id is
+/// front j. Old ids belong to no front of the flaw being inserted and are not in the table.
+KTools::Dict<int, int> FrontIndexOfId(const CrackFrontIds& ids);
+
 /// Fills the new, empty `model` from the region's completed output mesh: every node (coordinate
 /// system 0), every element (tet10, pyramid13, wedge15 or brick20 by its node count; section:
 /// the RegionSectionMap entry of its region, 1 when none). With useTemplates: a notch writes
@@ -49,7 +54,9 @@ using FrontTemplateLookup = std::function<Msh3D::CrackRegion3D::FrontTemplateInf
 /// id, several segments each draw a split id of the front and write under it. Last the region's
 /// crack data (WriteCrackNodeSets), whose front node sets replace template ones of the same id.
 /// `reserved` is not read. std::invalid_argument for an element whose node count is none of 10,
-/// 13, 15, 20.
+/// 13, 15, 20. The region keys its templates and front lines by front index: the first form
+/// looks the templates up through FrontIndexOfId (an id without an index has no template), and
+/// both write a front line of index j under the j-th new id when the record has one.
 void FemModelFromCrackRegion(const Msh3D::CrackRegion3D& region, bool useTemplates, KTools::FemModel& model,
                              CrackFrontIds& ids, const KTools::FemModel& source, bool numberBySection, int reserved,
                              bool notch);

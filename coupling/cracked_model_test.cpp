@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -12,6 +13,9 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
+#include "msh3d/region/front_desc.hpp"
+#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/template3d.hpp"
 #include "records/crack_front_ids.hpp"
 
 using KTools::Dict;
@@ -363,4 +367,49 @@ TEST(CrackedModel, CrackDataSets)
     FemModelFromCrackRegion(plain, false, bare, none, Source(), false, -1, false);
     EXPECT_EQ(NamedNodeSets(bare), 0u);
     EXPECT_EQ(bare.surfSets.Count(), 0);
+}
+
+// Front ids that do not start at 0: old id 0 came from a file and the hand-over drew 7 for the
+// flaw's only front (index 0). The region keys its template and front line by that index; the
+// assembly must write them under id 7 and terminate the old id, not take front 0's template
+// for id 0.
+TEST(CrackedModel, FrontIdsMapToTheRegionsFrontIndexes)
+{
+    CrackFrontIds ids;
+    ids.oldIds = {0};
+    ids.nextId = 7;
+    EXPECT_EQ(ids.NewFrontId(), 7);
+    ids.NewFrontId();  // 8: a second front of the flaw, index 1
+    const Dict<int, int> index = FrontIndexOfId(ids);
+    EXPECT_EQ(index.Count(), 2);
+    EXPECT_EQ(*index.Lookup(7), 0);
+    EXPECT_EQ(*index.Lookup(8), 1);
+    EXPECT_FALSE(index.Contains(0));
+
+    TemplateParams p;
+    p.radii.Clear();
+    p.radii.Append(0.5);
+    p.num_rings = 2;
+    p.num_circ = 8;
+    p.constrained_front = true;
+    Msh3D::SolidModel solid;
+    Msh3D::FrontDesc front(0.5, false);
+    front.AddSegment(Msh3D::FrontDesc::Line(Vec3D(0, 0, 0), Vec3D(0, 0, 2.0), Vec3D(1, 0, 0), 0));
+    front.Finish();
+    Msh3D::CrackRegion3D region;
+    region.templates.push_back(std::make_unique<Msh3D::Template3D>(0, &front, p, false, false, &solid));
+    region.templates.back()->Build(nullptr, nullptr);
+    region.output.frontLines = {{5, 6, 7}, {8, 9}};
+    region.output.frontLineIds = {0, 1};
+    region.output.frontLineClosed = {false, false};
+
+    FemModel model;
+    FemModelFromCrackRegion(region, true, model, ids, Source(), false, -1, false);
+    EXPECT_TRUE(model.HasNodeSet("front_temp_nodes_7"));
+    EXPECT_EQ(IntValue(model, "front_temp_nodes_7", "num_rings"), 2);
+    EXPECT_EQ(Ids(model, "front_nodes_7"), (std::vector<int>{5, 6, 7}));  // the crack data's line
+    EXPECT_EQ(Ids(model, "front_nodes_8"), (std::vector<int>{8, 9}));
+    for (const char* name : {"front_nodes_0", "front_temp_nodes_0", "front_nodes_1", "front_temp_nodes_8"})
+        EXPECT_FALSE(model.HasNodeSet(name)) << name;
+    EXPECT_EQ(Vec(ids.termIds), (std::vector<int>{0, 8}));  // the old id and the front without a template
 }

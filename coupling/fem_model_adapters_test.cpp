@@ -366,12 +366,11 @@ TEST(FemModelAdapters, PennyInABlockFromTheFemModel)
     }
 }
 
-// Known fault of the insertion without templates: its front line lists the flaw's front
-// vertices under ids of their own, while the volume mesh uses the nodes the edge-node placer
-// put along the front curve; the front node sets then name nodes no element uses and the
-// mesh's own front nodes stay on the main side without a partner. Disabled until the region
-// lists the placed front nodes.
-TEST(FemModelAdapters, DISABLED_PennyFrontNodesAreNodesOfTheMesh)
+// The insertion without templates knows its front as a chain of flaw vertices, while the volume
+// mesh uses the nodes the edge-node placer put along the front curve: the front node set must
+// name those nodes (used by elements), and every crack-side node left in the pairs has a partner
+// (front nodes, shared by both sides, are in no pair).
+TEST(FemModelAdapters, PennyFrontNodesAreNodesOfTheMesh)
 {
     FemModel model;
     KelTest::BlockMesher(model).AddBlock(Vec3D(-10, -10, -10), Vec3D(20, 20, 20), 4, 4, 4, FemModel::kBrick8);

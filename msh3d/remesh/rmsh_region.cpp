@@ -140,6 +140,7 @@ void RmshRegion3D::NumberEdgeNodes()
     for (auto it = placed.Begin(); it.Valid(); it.Next()) meshNodes.Insert(it.Key(), it.Value());
     for (auto it = nodeNumbering.meshOfNode.Begin(); it.Valid(); it.Next())
         if (!idCounters->templateNodes.Contains(it.Key())) idCounters->templateNodes.Insert(it.Key(), it.Value());
+    FrontLinesFromEdgeNodes();
 }
 
 void RmshRegion3D::GetFaceCornerNodes(int meshFaceId, int out[3]) const

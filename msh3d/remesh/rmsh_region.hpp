@@ -169,6 +169,24 @@ public:
     /// point on the line of an edge, for a polygon without area and for fewer than three points.
     static double SolidAngle(const KTools::Vec3D& point, const KTools::List<KTools::Vec3D>& polygon);
 
+    // --- Front lines of an insertion without templates -----------------------------------------
+    /// A front as the insertion left it: its id, whether it is closed and its model vertices in
+    /// order (a closed front repeats its first vertex at its end).
+    struct FrontChain {
+        int frontId = 0;
+        bool closed = false;
+        KTools::List<int> vertices;
+    };
+    /// Takes the insertion's front node lists as chains of model vertices and drops the output
+    /// nodes the lists numbered for themselves (every id from `firstListedId` on): no element
+    /// uses them, the mesh puts its own nodes along the front curves. A chain is numbered as the
+    /// flaw front (index) holding its first vertex, else keeps the lists' own number.
+    void TakeFrontChains(RegionMeshOutput& output, int firstListedId, const Flaw& flaw);
+    /// The output's front lines from the placed nodes of the model edges along each front chain.
+    /// SurfMeshError when a pair of chain vertices lies on no model edge or the edges along the
+    /// chain do not follow it.
+    void FrontLinesFromEdgeNodes();
+
     // --- Parts of the surface meshing ---------------------------------------------------------
     /// The mesher's input of one mesh face: per loop its node ids and the unit directions into
     /// the face of the segment starting at each; the smallest vertex size of its boundary (-1
@@ -209,6 +227,7 @@ public:
     Flaw flaw;
     MeshEdgeNodes edgeNodes;  ///< the edge-node placer: vertex sizes and the nodes along every model edge
     NodeNumbering nodeNumbering;              ///< placer node ids <-> output node ids
+    KTools::List<FrontChain> frontChains;     ///< fronts waiting for their edge nodes (no templates)
     KTools::Dict<int, int> unrefinedNodes;    ///< nothing fills it yet; the placer reads it
     std::unique_ptr<KTools::Dict<int, KTools::List<int>>> nodeRegions;
     MeshParams meshParams;

@@ -210,8 +210,11 @@ void RmshRegion3D::InsertAndIntersect(Flaw& given, const TemplateParams& params,
         if (given.useTemplates && given.fronts.Count() > 0)
             inserted = insertion.AddTemplates(*model, *runningId, *regionMaterials, params, modelSurfaces, registry,
                                               templateList, crackFaces, output, templateEdges, templates);
-        else
+        else {
+            const int firstListedId = output.nextNodeId;
             inserted = insertion.AddWithoutTemplates(*model, *runningId, *regionMaterials, crackFaces, registry, output);
+            TakeFrontChains(output, firstListedId, given);
+        }
         if (inserted == nullptr) throw WatertightLeakError();
         *model = std::move(*inserted);
         if (idCounters != nullptr) FromInsertionOutput(output, *idCounters);
