@@ -30,10 +30,9 @@ void AddTemplate::TurnTemplateShellSides(SolidModel& model)
     // The template faces are made, and the region walk reads them, with the solid model's own
     // sides: the right-hand normal of a face's loop points into its region A. The crack
     // region's boundary faces, and the surface and volume meshing after the insertion, take the
-    // other side: the normal points into region B, as without templates. Once the regions are
-    // walked and the crack opened, the template faces and the crack faces joined to them (one
-    // consistently wound shell) turn their sides over to that form; otherwise the volume mesher
-    // is handed a shell wound inside out and its front leaves the cavity.
+    // other side: the normal points into region B, as without templates. The template faces and
+    // the crack faces joined to them form one consistently wound shell; turned over, it is in
+    // that form too.
     for (const int f : model.GetFaceIds()) {
         SolidModel::Face* face = model.faces.Lookup(f);
         if (face != nullptr && (face->flags & (kFlawFaceFlag | kTwinFaceFlag | kTemplateFaceFlag)) != 0)
@@ -84,7 +83,6 @@ std::unique_ptr<SolidModel> AddTemplate::AddTemplates(SolidModel& solid, int& ne
         List<UPair<int>> edgePairs;  // the front edges; the templates give the fronts here
         OpenCrack(*result, &insert, registry, facePairs, cut.vertexCopies, edgePairs);
     }
-    TurnTemplateShellSides(*result);
     AddTemplateElements(insert, params, output, regionMap);
     for (const std::unique_ptr<Template3D>& t : templates) templateTable.Insert(t->frontIndex, t->Clone());
     return result;

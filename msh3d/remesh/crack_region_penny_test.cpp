@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -113,7 +112,8 @@ double CornerVolume(const KTools::ElemClass& linear, const std::vector<Vec3D>& x
 
 // Inserts the penny into the block; false when the insertion stopped at the known template
 // failure.
-bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radius = 1.0, bool mirrored = false)
+bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radius = 1.0, bool mirrored = false,
+                 double templateRadius = 0.4)
 {
     // n x n x n bricks from -10 to 10 on every axis, corners in the FE model's bit order.
     auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
@@ -135,7 +135,7 @@ bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radiu
                 region.AddElem(e);
             }
     TemplateParams params;
-    params.radii = {0.4};
+    params.radii = {templateRadius};
     const auto penny = ParametricFlaw::CreateCrack(3, {radius, radius}, params);
     EXPECT_TRUE(penny);
     if (!penny) return false;
@@ -204,11 +204,6 @@ void CheckElements(const CrackRegion3D& region, double blockVolume)
             valid = valid && sign * JacobianDet(*cls, x, g) > 0.0;
         }
         const double v = CornerVolume(*classes.Linear(corners), x);
-        if ((!valid || v <= 0.0) && std::getenv("KEL_DIAG") && bad < 6) {
-            std::fprintf(stderr, "elem %d corners %d vol %g detc %g:", it.Key(), corners, v, JacobianDet(*cls, x, cls->CenterPoint()));
-            for (int k = 0; k < corners; ++k) std::fprintf(stderr, " %d(%.3f %.3f %.3f)", nodes[k], x[k].x, x[k].y, x[k].z);
-            std::fprintf(stderr, "\n");
-        }
         if (!valid || v <= 0.0) ++bad;
         volume += v;
     }
@@ -325,12 +320,13 @@ TEST(PennyCrack, InsideOutBricksStopWithAnError)
     EXPECT_THROW(InsertPenny(region, false, 4, 2.0, true), CrackRegion3D::VolumeMeshError);
 }
 
-// With front templates: the template elements (quarter-point wedges and bricks round the
-// front) and the tetrahedra round them fill the block.
-TEST(PennyCrack, DISABLED_WithTemplatesTheOutputFillsTheBlock)
+// With front templates (radius 0.3, coarse 4 x 4 x 4 block): the template elements round the
+// front and the tetrahedra round them fill the block, and the tetrahedra meet the template's
+// faces in its own nodes.
+TEST(PennyCrack, WithTemplatesTheOutputFillsTheBlock)
 {
     CrackRegion3D region;
-    ASSERT_TRUE(InsertPenny(region, true));
+    ASSERT_TRUE(InsertPenny(region, true, 4, 1.0, false, 0.3));
     CheckElements(region, 8000.0);
     CheckCrackFacesAndNeighbours(region, 1.0, 10.0);
 }

@@ -205,10 +205,13 @@ void RmshRegion3D::InsertAndIntersect(Flaw& given, const TemplateParams& params,
         if (idCounters != nullptr) output = ToInsertionOutput(*idCounters);
         AddTemplate insertion;
         std::unique_ptr<SolidModel> inserted;
-        if (given.useTemplates && given.fronts.Count() > 0)
+        if (given.useTemplates && given.fronts.Count() > 0) {
             inserted = insertion.AddTemplates(*model, *runningId, *regionMaterials, params, modelSurfaces, registry,
                                               templateList, crackFaces, output, templateEdges, templates);
-        else
+            // Without the turn the volume mesher gets the shell round the templates wound inside
+            // out, and its front leaves the cavity.
+            if (inserted != nullptr) AddTemplate::TurnTemplateShellSides(*inserted);
+        } else
             inserted = insertion.AddWithoutTemplates(*model, *runningId, *regionMaterials, crackFaces, registry, output);
         if (inserted == nullptr) throw WatertightLeakError();
         *model = std::move(*inserted);
