@@ -331,4 +331,15 @@ TEST(PennyCrack, WithTemplatesTheOutputFillsTheBlock)
     CheckCrackFacesAndNeighbours(region, 1.0, 10.0);
 }
 
+// A template radius that is not positive would give a template of one cross section and flat
+// elements: the insertion refuses it with the region's template error before meshing.
+TEST(PennyCrack, TemplateRadiusNotPositiveIsRefused)
+{
+    for (const double radius : {0.0, -1.0, -0.3, std::nan("")}) {
+        CrackRegion3D region;
+        EXPECT_THROW(InsertPenny(region, true, 2, 1.0, false, radius), CrackRegion3D::TemplateSurfaceError) << radius;
+        EXPECT_EQ(region.output.elems.Count(), 0) << radius;
+    }
+}
+
 }  // namespace
