@@ -166,16 +166,6 @@ void CrackRegion3D::RunEdgeNodeSteps(RmshRegion3D& remesh, Flaw& flaw)
 
 void CrackRegion3D::InsertInto(RmshRegion3D& remesh, Flaw& flaw)
 {
-    // A crack template whose radius is not positive would be built with a single cross section
-    // and flat elements: refused before anything is inserted.
-    if (isCrack != 0 && flaw.useTemplates && flaw.fronts.Count() > 0) {
-        const KTools::List<double>& radii = templateParams.radii;
-        if (radii.Count() == 0) throw TemplateSurfaceError();
-        for (int k = 0; k < flaw.fronts.Count(); ++k) {
-            const double r = radii[k < radii.Count() ? k : 0];
-            if (!(r > 0.0) || !std::isfinite(r)) throw TemplateSurfaceError();
-        }
-    }
     // The insertion appends the templates it makes; they come back to this region's list
     // whether it succeeds or not.
     KTools::List<std::unique_ptr<Template3D>> templateList;

@@ -291,9 +291,7 @@ private:
     KTools::Dict<int, KTools::UPair<int>> PrepareRegion(Flaw& flaw, int inclusionMaterial);
     /// A remesh region over this region's tables, its counters and parameters set.
     std::unique_ptr<RmshRegion3D> MakeRemesh();
-    /// The insertion step with this region's templates and running face id. A crack with
-    /// templates whose template radius (per front, the first for fronts without one) is not
-    /// positive is refused with TemplateSurfaceError first.
+    /// The insertion step with this region's templates and running face id.
     void InsertInto(RmshRegion3D& remesh, Flaw& flaw);
     /// The four edge-node steps, in order.
     void RunEdgeNodeSteps(RmshRegion3D& remesh, Flaw& flaw);

@@ -116,6 +116,8 @@ public:
     /// Template insertion and model intersection, ending with the flaw rebuild.
     /// `runningId` is the crack region's running face id: read, advanced and set to 0 at the end.
     /// The inserted templates are appended to `templateList`; copies go to `templates`.
+    /// TemplateSurfaceError, before anything changes, for a crack with templates whose template
+    /// radius (per front; the first for fronts without their own) is not positive.
     void InsertAndIntersect(Flaw& flaw, const TemplateParams& params,
                             KTools::List<std::unique_ptr<Template3D>>& templateList, int* runningId);
     void PrepareTemplateEdges();
