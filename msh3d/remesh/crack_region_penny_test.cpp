@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -22,6 +25,9 @@
 #include "ktools/fem/elements/ec_wedge.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/run_program.hpp"
+#include "ktools/base/c_numbers.hpp"
 
 namespace {
 
@@ -340,6 +346,195 @@ TEST(PennyCrack, TemplateRadiusNotPositiveIsRefused)
         EXPECT_THROW(InsertPenny(region, true, 2, 1.0, false, radius), CrackRegion3D::TemplateSurfaceError) << radius;
         EXPECT_EQ(region.output.elems.Count(), 0) << radius;
     }
+}
+
+// The corners of the usual deck formats (20-node brick: bottom face anticlockwise, then top;
+// 15-node wedge: bottom triangle, then top; tetrahedron: base anticlockwise seen from the apex)
+// as corners of the element classes: class corner i is deck corner kFromDeck[i].
+constexpr int kBrickFromDeck[8] = {0, 4, 3, 7, 1, 5, 2, 6};
+constexpr int kWedgeFromDeck[6] = {0, 2, 1, 3, 5, 4};
+constexpr int kTetFromDeck[4] = {1, 2, 3, 0};
+
+// The deck's corner pairs in the order of its mid-side nodes.
+const std::vector<std::pair<int, int>>& DeckEdges(int corners)
+{
+    static const std::vector<std::pair<int, int>> wedge = {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5},
+                                                           {5, 3}, {0, 3}, {1, 4}, {2, 5}};
+    static const std::vector<std::pair<int, int>> brick = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                                           {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    static const std::vector<std::pair<int, int>> tet = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    return corners == 6 ? wedge : corners == 8 ? brick : tet;
+}
+
+// A completed element's node list in deck order: its corners through the class-to-deck map,
+// then the class's mid-side node of each deck edge.
+std::vector<int> DeckNodes(const KTools::ElemClass& cls, const KTools::List<int>& nodes, int corners)
+{
+    const int* fromDeck = corners == 8 ? kBrickFromDeck : corners == 6 ? kWedgeFromDeck : kTetFromDeck;
+    std::vector<int> classCorner(corners);
+    for (int i = 0; i < corners; ++i) classCorner[fromDeck[i]] = i;
+    std::vector<int> out;
+    for (int d = 0; d < corners; ++d) out.push_back(nodes[classCorner[d]]);
+    for (const auto& [a, b] : DeckEdges(corners)) {
+        const int ca = classCorner[a], cb = classCorner[b];
+        int mid = -1;
+        for (int k = 0; k < cls.NumEdges(); ++k) {
+            const int* e = cls.EdgeNodes(k);
+            if ((e[0] == ca && e[1] == cb) || (e[0] == cb && e[1] == ca)) mid = e[2];
+        }
+        EXPECT_GE(mid, 0);
+        out.push_back(mid >= 0 ? nodes[mid] : -1);
+    }
+    return out;
+}
+
+// The cracked block through CalculiX: remote tension sigma across the crack plane (the top face
+// pulled, the bottom face on rollers), linear elastic, every element quadratic. K_I from the
+// quarter-point crack opening by the two-point formula at every front node lies within 5 % of
+// the embedded penny's 2 sigma sqrt(a / pi).
+TEST(PennyCrack, CalculixStressIntensityAlongTheFront)
+{
+    const std::string ccx = KelTest::FindOnPath("ccx");
+    if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
+    const double a = 1.0, half = 10.0, sigma = 100.0, young = 200000.0, nu = 0.3;
+    CrackRegion3D region;
+    ASSERT_TRUE(InsertPenny(region, true, 4, a, false, 0.3));
+    auto at = [&](int id) { return *region.output.nodes.Lookup(id); };
+    const Classes classes;
+
+    const std::string dir = KelTest::TempDir("ccx_penny");
+    std::set<int> used;
+    std::map<int, double> force;  // node -> z force of the remote tension
+    {
+        std::ostringstream elems;
+        for (const int corners : {4, 6, 8}) {
+            bool header = false;
+            for (auto it = region.elemNodeLists.Begin(); it.Valid(); it.Next()) {
+                const KTools::List<int>& nodes = it.Value().nodes;
+                if (CornerCount(nodes.Count()) != corners) continue;
+                if (!header)
+                    elems << "*ELEMENT, TYPE=" << (corners == 4 ? "C3D10" : corners == 6 ? "C3D15" : "C3D20")
+                          << ", ELSET=EALL\n";
+                header = true;
+                const std::vector<int> deck = DeckNodes(*classes.Quadratic(corners), nodes, corners);
+                elems << it.Key();
+                for (size_t i = 0; i < deck.size(); ++i) {
+                    elems << (i == 15 ? ",\n" : ", ") << deck[i];
+                    used.insert(deck[i]);
+                }
+                elems << "\n";
+                // Consistent nodal forces of a uniform traction on a quadratic face on the top:
+                // a 6-node triangle puts a third of the load on each mid-side node, an 8-node
+                // quadrilateral -1/12 on each corner and 1/3 on each mid-side node.
+                const KTools::ElemClass& q = *classes.Quadratic(corners);
+                for (int f = 0; f < q.NumFaces(); ++f) {
+                    const int* fn = q.FaceNodes(f);
+                    const int nc = q.NumFaceCorners(f);
+                    bool top = true;
+                    for (int c = 0; c < nc; ++c) top = top && std::fabs(at(nodes[fn[c]]).z - half) < 1e-9;
+                    if (!top) continue;
+                    double area = 0.0;
+                    for (int c = 1; c + 1 < nc; ++c)
+                        area += 0.5 * (at(nodes[fn[c]]) - at(nodes[fn[0]])).Cross(at(nodes[fn[c + 1]]) - at(nodes[fn[0]])).Length();
+                    for (int c = 0; c < nc; ++c) {
+                        force[nodes[fn[c]]] += nc == 4 ? -sigma * area / 12.0 : 0.0;
+                        force[nodes[fn[nc + c]]] += sigma * area / 3.0;
+                    }
+                }
+            }
+        }
+        std::ofstream inp(dir + "/p.inp");
+        inp.precision(12);  // ccx reads at most 20 characters a field
+        inp << "*NODE, NSET=NALL\n";
+        for (const int id : used) {
+            const Vec3D p = at(id);
+            inp << id << ", " << p.x << ", " << p.y << ", " << p.z << "\n";
+        }
+        inp << elems.str();
+        inp << "*MATERIAL, NAME=STEEL\n*ELASTIC\n" << young << ", " << nu
+            << "\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*STEP\n*STATIC, SOLVER=SPOOLES\n*BOUNDARY\n";
+        // Rollers under the bottom; two corners hold the rigid motions in the plane.
+        for (const int id : used) {
+            const Vec3D p = at(id);
+            if (std::fabs(p.z + half) > 1e-9) continue;
+            inp << id << ", 3, 3, 0.\n";
+            if (std::fabs(p.x + half) < 1e-9 && std::fabs(p.y + half) < 1e-9) inp << id << ", 1, 2, 0.\n";
+            if (std::fabs(p.x - half) < 1e-9 && std::fabs(p.y + half) < 1e-9) inp << id << ", 2, 2, 0.\n";
+        }
+        inp << "*CLOAD\n";
+        for (const auto& [id, fz] : force) inp << id << ", 3, " << fz << "\n";
+        inp << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+    }
+    ASSERT_EQ(KelTest::RunProgram({ccx, "-i", "p"}, dir, dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
+    const std::string log = KelTest::ReadFile(dir + "/ccx.log");
+    EXPECT_EQ(log.find("nonpositive jacobian"), std::string::npos);
+    EXPECT_EQ(log.find("*ERROR"), std::string::npos) << log;
+    std::map<int, Vec3D> disp;
+    {
+        std::ifstream dat(dir + "/p.dat");
+        std::string line;
+        bool inTable = false;
+        while (std::getline(dat, line)) {
+            if (line.find("displacements") != std::string::npos) {
+                inTable = true;
+                continue;
+            }
+            if (!inTable) continue;
+            std::istringstream row(line);
+            std::string tok[4];
+            if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3])) continue;
+            disp[KTools::AtoiC(tok[0].c_str())] =
+                Vec3D(KTools::AtofC(tok[1].c_str()), KTools::AtofC(tok[2].c_str()), KTools::AtofC(tok[3].c_str()));
+        }
+    }
+    ASSERT_FALSE(disp.empty());
+
+    // Crack-face nodes by place: the two faces' nodes coincide before loading.
+    std::map<std::array<long, 3>, std::vector<int>> crackNodes;
+    for (const int id : used) {
+        const Vec3D p = at(id);
+        if (std::fabs(p.z) < 1e-9 && std::hypot(p.x, p.y) < a - 1e-9)
+            crackNodes[{std::lround(p.x * 1e7), std::lround(p.y * 1e7), 0}].push_back(id);
+    }
+    // The opening at a place: upper face minus lower face.
+    auto opening = [&](const Vec3D& p, double& cod) {
+        const auto found = crackNodes.find({std::lround(p.x * 1e7), std::lround(p.y * 1e7), 0});
+        if (found == crackNodes.end() || found->second.size() != 2) return false;
+        const double u0 = disp[found->second[0]].z, u1 = disp[found->second[1]].z;
+        cod = std::fabs(u0 - u1);
+        return true;
+    };
+    const double pi = std::acos(-1.0);
+    const double expected = 2.0 * sigma * std::sqrt(a / pi);
+    const double ePrime = young / (1.0 - nu * nu);
+    int measured = 0;
+    double worst = 0.0;
+    for (const KTools::List<int>& line : region.output.frontLines)
+        for (const int tip : line) {
+            const Vec3D f = at(tip);
+            // The nearest crack-face places straight behind the front: the quarter point B and the
+            // first ring's node C, four times as far.
+            const Vec3D inward = Vec3D(-f.x, -f.y, 0.0) * (1.0 / std::hypot(f.x, f.y));
+            double dB = 1e30;
+            for (const auto& [key, ids] : crackNodes) {
+                const Vec3D p = at(ids[0]);
+                const Vec3D d = p - f;
+                const double along = d.Dot(inward);
+                if (along <= 1e-9 || (d - inward * along).Length() > 1e-6 * a) continue;
+                dB = std::min(dB, along);
+            }
+            if (dB > a) continue;
+            double codB = 0.0, codC = 0.0;
+            if (!opening(f + inward * dB, codB) || !opening(f + inward * (4.0 * dB), codC)) continue;
+            const double l = 4.0 * dB;
+            const double k = ePrime / 8.0 * std::sqrt(2.0 * pi / l) * (4.0 * codB - codC);
+            worst = std::max(worst, std::fabs(k / expected - 1.0));
+            EXPECT_NEAR(k, expected, 0.05 * expected) << "front node " << tip << " at " << f.x << " " << f.y;
+            ++measured;
+        }
+    EXPECT_GT(measured, 8);
+    RecordProperty("worst_relative_K_error", std::to_string(worst));
+    std::printf("penny K_I: %d front nodes, expected %.4f, worst relative error %.4f\n", measured, expected, worst);
 }
 
 }  // namespace
