@@ -1,7 +1,8 @@
-// The penny crack through the whole insertion: a circular crack of radius 1 in the middle of a
-// 20 x 20 x 20 brick block, closed without templates and with them. The region gets the template
-// parameters itself: with its default radius (-1) a template has a single cross section and
-// every element between it and its repeat is flat.
+// The penny crack through the whole insertion: a circular crack in the middle of a 20 x 20 x 20
+// brick block, closed without templates and with quarter-point front templates, checked
+// element by element through the element classes, face by face, against pi a^2 and, through
+// CalculiX, against the closed-form K_I. The region gets the template parameters itself: a
+// template radius that is not positive is refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,8 +117,9 @@ double CornerVolume(const KTools::ElemClass& linear, const std::vector<Vec3D>& x
     return v;
 }
 
-// Inserts the penny into the block; false when the insertion stopped at the known template
-// failure.
+// Inserts a penny of the given radius into the block of n x n x n bricks (template radius
+// `templateRadius`); false when the template insertion's region rebuild met an edge without
+// one radial cycle.
 bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radius = 1.0, bool mirrored = false,
                  double templateRadius = 0.4)
 {
