@@ -27,7 +27,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Answers the geometric queries from flat triangles (loops counter-clockwise about the normal).
 class FlatRecon : public TopoRecon {
 public:
-    FlatRecon() : TopoRecon(150.0, 1) {}
+    explicit FlatRecon(int firstEdgeId = 1) : TopoRecon(150.0, firstEdgeId) {}
 
     std::map<int, Vec3D> points;
 
@@ -902,27 +902,29 @@ struct DigestCase {
     void (*build)(FlatRecon&);
     bool planar;
     int groups;  // face groups with members, counted by hand (-1: not checked here)
+    int firstEdgeId;
     std::uint64_t digest;
 };
 
 TEST(TopoReconIdentity, EveryOutputSetKeepsItsOrder)
 {
     const DigestCase cases[] = {
-        {"one box", [](FlatRecon& r) { Boxes(r, 1); }, false, 6, 0x65cd12e03300e0a5ull},
-        {"two boxes", [](FlatRecon& r) { Boxes(r, 2); }, false, 12, 0x37ca4c9f44d262dcull},
-        {"three boxes", [](FlatRecon& r) { Boxes(r, 3); }, false, 18, 0xaf97374b8a8e7d72ull},
-        {"three boxes, planar pass", [](FlatRecon& r) { Boxes(r, 3); }, true, 18, 0x5c190df759c32266ull},
-        {"strips of 11 at 145 degrees", [](FlatRecon& r) { Strips(r, 11, 145.0); }, false, 2, 0xa4fc2af0237338f3ull},
-        {"strips of 10 at 145 degrees", [](FlatRecon& r) { Strips(r, 10, 145.0); }, false, 1, 0x9cfd17daf6f605ecull},
-        {"flagged hinge at 130 degrees", [](FlatRecon& r) { Hinge(r, 130.0, true); }, false, 1, 0xdf4523125e579ec4ull},
-        {"sphere", [](FlatRecon& r) { UvSphere(r, 16, 8); }, false, 2 * 16 * 7, 0xee4a007378a83a46ull},
-        {"sheet with row classes", RowClassSheet, false, -1, 0xdaffe98c7e2cf1fdull},
-        {"twin sheet", [](FlatRecon& r) { TwinSheet(r, true); }, false, -1, 0xfb047a91a4b370d4ull},
-        {"twin sheet, some partners missing", [](FlatRecon& r) { TwinSheet(r, false); }, false, -1, 0xce07966513a53b7full},
-        {"marked box", MarkedBox, false, -1, 0x31988b96908fb12aull},
+        {"one box", [](FlatRecon& r) { Boxes(r, 1); }, false, 6, 1, 0x65cd12e03300e0a5ull},
+        {"two boxes", [](FlatRecon& r) { Boxes(r, 2); }, false, 12, 1, 0x37ca4c9f44d262dcull},
+        {"three boxes", [](FlatRecon& r) { Boxes(r, 3); }, false, 18, 1, 0xaf97374b8a8e7d72ull},
+        {"three boxes, planar pass", [](FlatRecon& r) { Boxes(r, 3); }, true, 18, 1, 0x5c190df759c32266ull},
+        {"strips of 11 at 145 degrees", [](FlatRecon& r) { Strips(r, 11, 145.0); }, false, 2, 1, 0xa4fc2af0237338f3ull},
+        {"strips of 10 at 145 degrees", [](FlatRecon& r) { Strips(r, 10, 145.0); }, false, 1, 1, 0x9cfd17daf6f605ecull},
+        {"flagged hinge at 130 degrees", [](FlatRecon& r) { Hinge(r, 130.0, true); }, false, 1, 1, 0xdf4523125e579ec4ull},
+        {"sphere", [](FlatRecon& r) { UvSphere(r, 16, 8); }, false, 2 * 16 * 7, 1, 0xee4a007378a83a46ull},
+        {"sheet with row classes", RowClassSheet, false, -1, 1, 0xdaffe98c7e2cf1fdull},
+        {"twin sheet", [](FlatRecon& r) { TwinSheet(r, true); }, false, -1, 1, 0xfb047a91a4b370d4ull},
+        {"twin sheet, some partners missing", [](FlatRecon& r) { TwinSheet(r, false); }, false, -1, 1, 0xce07966513a53b7full},
+        {"marked box", MarkedBox, false, -1, 1, 0x31988b96908fb12aull},
+        {"two boxes, edge ids from -500", [](FlatRecon& r) { Boxes(r, 2); }, false, 12, -500, 0x3291d728824b1d92ull},
     };
     for (const DigestCase& c : cases) {
-        FlatRecon r;
+        FlatRecon r(c.firstEdgeId);
         c.build(r);
         r.options.planarGrouping = c.planar;
         r.Reconstruct(true);
