@@ -6,6 +6,8 @@
 // faces, FE element faces that stay whole (preset groups) and feature angles measured through
 // four geometric queries a derived class answers. One object serves one run: fill, Reconstruct
 // once, read, destroy.
+#include <vector>
+
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
@@ -174,6 +176,9 @@ private:
     // Cuts every set of the list so that its members have identical owner lists.
     void SplitByOwners(IdSetList& list);
     void BuildEdges();
+    // Enters edges newly found to be creases into forcedEdges in the order a table of the
+    // group's edges (filled in metOrder) would walk them.
+    void RecordForcedEdges(const std::vector<int>& edges, const std::vector<int>& metOrder);
 
     KTools::Dict<int, KTools::List<int>> faceEdgeCache;  // face -> FaceEdges(face)
 };

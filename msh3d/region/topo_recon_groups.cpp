@@ -3,6 +3,7 @@
 // edge chains and edge ends.
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "msh3d/region/topo_recon.hpp"
 
@@ -112,6 +113,41 @@ void TopoRecon::IsolatePresetGroups()
 
 // --- Smooth-patch split -----------------------------------------------------------------------
 
+namespace {
+
+// Dense slots for edge ids, which run from one start: an id inside the run given at construction
+// is its own offset, any other id gets the next slot past the run (ids made meanwhile).
+class EdgeSlots {
+public:
+    EdgeSlots(int first, int count) : first_(first), count_(count), size_(count) {}
+    int Slot(int edge)
+    {
+        const long long at = static_cast<long long>(edge) - first_;
+        if (at >= 0 && at < count_) return static_cast<int>(at);
+        int& slot = others_.FindOrInsert(edge);  // slot + 1, 0 while new
+        if (slot == 0) slot = ++size_;
+        return slot - 1;
+    }
+    int Size() const { return size_; }
+
+private:
+    long long first_;
+    int count_;
+    int size_;
+    Dict<int, int> others_;
+};
+
+// How a two-face edge is crossed by the patch flood.
+enum Crossing : char { kNotCrossed = 0, kLooseCross = 1, kStrictCross = 2 };
+
+}  // namespace
+
+// Every group is flooded from its first face across the edges its faces meet at smoothly enough;
+// the faces not reached split off as a new group at the tail, which this walk meets again. The
+// work of one group is laid out on dense arrays: its faces numbered in member order, its edges in
+// the order first met, each edge's faces in member order. The crossing of a two-face edge depends
+// on that pair of faces only, so it is kept for the groups split off later, which meet the same
+// pairs again.
 void TopoRecon::SplitSmoothPatches()
 {
     Dict<int, int> presetInner;
@@ -126,106 +162,266 @@ void TopoRecon::SplitSmoothPatches()
         const int* marks = vertexMarks.Lookup(v);
         return marks != nullptr && (*marks & bit) != 0;
     };
-    Dict<int, int> blocked;
-    for (IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
-        if (!g->HasMembers() || g->flag) continue;
 
-        Dict<int, List<int>> sideFaces;
-        Dict<UPair<int>, List<int>> classSides;
-        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
-            const List<int>& loop = *faceLoops.Lookup(it.Key());
-            const List<int>& sides = FaceEdges(it.Key());
-            const int n = loop.Count();
-            for (int i = 0; i < n; ++i) {
-                const int p = loop[i];
-                const int q = loop[(i + 1) % n];
-                const int e = sides[i];
-                Entry(sideFaces, e).AppendUnique(it.Key());
-                const int* cp = vertexClasses.classOf.Lookup(p);
-                const int* cq = vertexClasses.classOf.Lookup(q);
-                if (cp == nullptr || cq == nullptr) continue;
-                const UPair<int> key{std::min(*cp, *cq), std::max(*cp, *cq)};
-                if (List<int>* list = classSides.Lookup(key)) list->Append(e);
-                else classSides.Insert(key, List<int>{e});
+    // By edge slot, for the whole walk.
+    EdgeSlots slots(nextEdgeId - edgeVertices.Count(), edgeVertices.Count());
+    std::vector<char> blocked;
+    std::vector<char> known;      // a crossing is kept for the pair below
+    std::vector<int> knownPair0;  // face ids of that pair, the lower first
+    std::vector<int> knownPair1;
+    std::vector<char> knownCrossing;
+    std::vector<int> metIn;       // the group pass that last met the edge
+    std::vector<int> metAt;       // its place in that pass's edge order
+    const auto grow = [&](int size) {
+        if (static_cast<std::size_t>(size) <= blocked.size()) return;
+        const std::size_t n = std::max(static_cast<std::size_t>(size), 2 * blocked.size());
+        blocked.resize(n, 0);
+        known.resize(n, 0);
+        knownPair0.resize(n, 0);
+        knownPair1.resize(n, 0);
+        knownCrossing.resize(n, kNotCrossed);
+        metIn.resize(n, -1);
+        metAt.resize(n, -1);
+    };
+    grow(slots.Size());
+
+    // By group pass, reused.
+    std::vector<int> faceIds;       // local face -> face id, in member order
+    std::vector<int> sideStart;     // local face -> first of its sides in `sides`
+    std::vector<int> sides;         // the local edge of each side
+    std::vector<int> edgeIds;       // local edge -> edge id, in the order first met
+    std::vector<int> edgeSlot;      // local edge -> slot
+    std::vector<int> faceCount;     // local edge -> distinct faces
+    std::vector<int> lastFace;      // local edge -> last face counted
+    std::vector<int> faceStart;     // local edge -> first of its faces in `edgeFaces`
+    std::vector<int> edgeFaceList;  // local faces of each edge, in member order
+    std::vector<char> crossing;     // local edge -> Crossing
+    std::vector<char> inPatch;
+    std::vector<char> inStrictPatch;
+    std::vector<int> stack;
+    std::vector<int> newlyForced;
+    int pass = 0;
+
+    // Faces reached from local face 0 across edges crossed at least `least`.
+    const auto flood = [&](char least, std::vector<char>& reached) {
+        reached.assign(faceIds.size(), 0);
+        int count = 0;
+        stack.assign(1, 0);
+        while (!stack.empty()) {
+            const int g = stack.back();
+            stack.pop_back();
+            if (reached[static_cast<std::size_t>(g)] != 0) continue;
+            reached[static_cast<std::size_t>(g)] = 1;
+            ++count;
+            const int gid = faceIds[static_cast<std::size_t>(g)];
+            const int from = sideStart[static_cast<std::size_t>(g)];
+            const int to = sideStart[static_cast<std::size_t>(g) + 1];
+            for (int j = from; j < to; ++j) {
+                const auto t = static_cast<std::size_t>(sides[static_cast<std::size_t>(j)]);
+                if (crossing[t] < least) continue;
+                const int* faces = &edgeFaceList[static_cast<std::size_t>(faceStart[t])];
+                const int n = faceCount[t];
+                if (n == 2) {
+                    for (int i = 0; i < 2; ++i)
+                        if (faces[i] != g) stack.push_back(faces[i]);
+                } else if (n == 4) {
+                    // Across a four-face edge only to a face running the side the other way,
+                    // never to the face's own partner.
+                    const List<int>& loop = *faceLoops.Lookup(gid);
+                    const int k = j - from;
+                    const int v = loop[k];
+                    const int u = loop[(k + 1) % loop.Count()];
+                    const int* partner = facePartner.Lookup(gid);
+                    for (int i = 0; i < 4; ++i) {
+                        const int f = faces[i];
+                        const int fid = faceIds[static_cast<std::size_t>(f)];
+                        if (f == g || (partner != nullptr && fid == *partner)) continue;
+                        const List<int>* other = faceLoops.Lookup(fid);
+                        if (other == nullptr) continue;
+                        const int m = other->Count();
+                        bool reversed = false;
+                        for (int q = 0; q < m && !reversed; ++q)
+                            reversed = (*other)[q] == u && (*other)[(q + 1) % m] == v;
+                        if (reversed) stack.push_back(f);
+                    }
+                }
             }
         }
-        for (auto it = sideFaces.Begin(); it.Valid(); it.Next()) {
-            const int n = it.Value().Count();
-            if (n == 2 || (n == 4 && facePartner.Contains(it.Value()[0]))) continue;
-            blocked.Insert(it.Key(), 0);
+        return count;
+    };
+
+    for (IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
+        if (!g->HasMembers() || g->flag) continue;
+        ++pass;
+
+        faceIds.clear();
+        sideStart.clear();
+        sides.clear();
+        edgeIds.clear();
+        edgeSlot.clear();
+        faceCount.clear();
+        lastFace.clear();
+        Dict<UPair<int>, List<int>> classSides;
+        const bool classes = vertexClasses.classOf.Count() != 0;
+        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
+            const int local = static_cast<int>(faceIds.size());
+            faceIds.push_back(it.Key());
+            sideStart.push_back(static_cast<int>(sides.size()));
+            const List<int>& faceSides = FaceEdges(it.Key());
+            for (const int e : faceSides) {
+                const int slot = slots.Slot(e);
+                grow(slots.Size());
+                const auto at = static_cast<std::size_t>(slot);
+                if (metIn[at] != pass) {
+                    metIn[at] = pass;
+                    metAt[at] = static_cast<int>(edgeIds.size());
+                    edgeIds.push_back(e);
+                    edgeSlot.push_back(slot);
+                    faceCount.push_back(0);
+                    lastFace.push_back(-1);
+                }
+                const int t = metAt[at];
+                sides.push_back(t);
+                if (lastFace[static_cast<std::size_t>(t)] != local) {
+                    lastFace[static_cast<std::size_t>(t)] = local;
+                    ++faceCount[static_cast<std::size_t>(t)];
+                }
+            }
+            if (!classes) continue;
+            const List<int>& loop = *faceLoops.Lookup(it.Key());
+            const int n = loop.Count();
+            for (int i = 0; i < n; ++i) {
+                const int* cp = vertexClasses.classOf.Lookup(loop[i]);
+                const int* cq = vertexClasses.classOf.Lookup(loop[(i + 1) % n]);
+                if (cp == nullptr || cq == nullptr) continue;
+                const UPair<int> key{std::min(*cp, *cq), std::max(*cp, *cq)};
+                if (List<int>* list = classSides.Lookup(key)) list->Append(faceSides[i]);
+                else classSides.Insert(key, List<int>{faceSides[i]});
+            }
+        }
+        sideStart.push_back(static_cast<int>(sides.size()));
+
+        // Each edge's faces, in member order.
+        const std::size_t edgeCount = edgeIds.size();
+        faceStart.resize(edgeCount + 1);
+        faceStart[0] = 0;
+        for (std::size_t t = 0; t < edgeCount; ++t) faceStart[t + 1] = faceStart[t] + faceCount[t];
+        edgeFaceList.resize(static_cast<std::size_t>(faceStart[edgeCount]));
+        std::vector<int>& filled = lastFace;  // local edge -> faces placed so far
+        std::fill(filled.begin(), filled.end(), 0);
+        for (std::size_t f = 0; f < faceIds.size(); ++f)
+            for (int j = sideStart[f]; j < sideStart[f + 1]; ++j) {
+                const auto t = static_cast<std::size_t>(sides[static_cast<std::size_t>(j)]);
+                const int at = faceStart[t] + filled[t];
+                if (filled[t] != 0 && edgeFaceList[static_cast<std::size_t>(at) - 1] == static_cast<int>(f)) continue;
+                edgeFaceList[static_cast<std::size_t>(at)] = static_cast<int>(f);
+                ++filled[t];
+            }
+        const auto faceOf = [&](std::size_t t, int i) {
+            return faceIds[static_cast<std::size_t>(edgeFaceList[static_cast<std::size_t>(faceStart[t] + i)])];
+        };
+
+        for (std::size_t t = 0; t < edgeCount; ++t) {
+            const int n = faceCount[t];
+            if (n == 2 || (n == 4 && facePartner.Contains(faceOf(t, 0)))) continue;
+            blocked[static_cast<std::size_t>(edgeSlot[t])] = 1;
         }
         for (auto it = classSides.Begin(); it.Valid(); it.Next())
             if (it.Value().Count() >= 5)
-                for (const int e : it.Value()) blocked.Insert(e, 0);
+                for (const int e : it.Value()) blocked[static_cast<std::size_t>(slots.Slot(e))] = 1;
 
-        Dict<int, int> crossEdges;
-        Dict<int, int> strictEdges;
-        for (auto it = sideFaces.Begin(); it.Valid(); it.Next()) {
-            const int e = it.Key();
-            if (blocked.Contains(e)) continue;
-            const List<int>& faces = it.Value();
-            if (faces.Count() == 2) {
+        crossing.assign(edgeCount, kNotCrossed);
+        bool anyStrict = false;
+        newlyForced.clear();
+        for (std::size_t t = 0; t < edgeCount; ++t) {
+            const auto slot = static_cast<std::size_t>(edgeSlot[t]);
+            if (blocked[slot] != 0) continue;
+            const int e = edgeIds[t];
+            if (faceCount[t] == 2) {
+                const int f0 = faceOf(t, 0);
+                const int f1 = faceOf(t, 1);
+                const int low = std::min(f0, f1);
+                const int high = std::max(f0, f1);
+                if (known[slot] != 0 && knownPair0[slot] == low && knownPair1[slot] == high) {
+                    crossing[t] = knownCrossing[slot];
+                    anyStrict = anyStrict || crossing[t] == kStrictCross;
+                    continue;  // a crease it makes was recorded when first met
+                }
                 const UPair<int> ends = *edgeVertices.Lookup(e);
                 const int a = ends.first;
                 const int b = ends.second;
+                Crossing c = kNotCrossed;
                 if (presetInner.Contains(a) || presetInner.Contains(b)) {
-                    crossEdges.Insert(e, 0);
-                    strictEdges.Insert(e, 0);
-                    continue;
+                    c = kStrictCross;
+                } else if ((marked(a, 2) && marked(b, 2)) || (marked(a, 4) && marked(b, 4))) {
+                    c = kNotCrossed;
+                } else {
+                    Vec3D w[2];
+                    const int faces[2] = {f0, f1};
+                    for (int k = 0; k < 2; ++k) {
+                        const SideDirection side = FindSide(faceLoops.Lookup(faces[k]), a, b);
+                        if (!side.found) continue;
+                        w[k] = side.forward ? SideFrame(a, b, faces[k]).inward : SideFrame(b, a, faces[k]).inward;
+                    }
+                    const double d = w[0].Dot(w[1]);
+                    const bool bothFlagged = flaggedFaces.Contains(f0) && flaggedFaces.Contains(f1);
+                    const double strict = bothFlagged ? options.sharpCos : options.featureCos;
+                    const double loose = bothFlagged ? options.sharpCos : options.featureMarginCos;
+                    if (d < -strict) c = kStrictCross;
+                    else if (d < -loose) c = kLooseCross;
+                    else if (options.recordForcedEdges && !forcedEdges.Contains(e)) newlyForced.push_back(e);
                 }
-                if ((marked(a, 2) && marked(b, 2)) || (marked(a, 4) && marked(b, 4))) continue;
-                Vec3D w[2];
-                for (int k = 0; k < 2; ++k) {
-                    const SideDirection side = FindSide(faceLoops.Lookup(faces[k]), a, b);
-                    if (!side.found) continue;
-                    w[k] = side.forward ? SideFrame(a, b, faces[k]).inward : SideFrame(b, a, faces[k]).inward;
-                }
-                const double d = w[0].Dot(w[1]);
-                const bool bothFlagged = flaggedFaces.Contains(faces[0]) && flaggedFaces.Contains(faces[1]);
-                const double strict = bothFlagged ? options.sharpCos : options.featureCos;
-                const double loose = bothFlagged ? options.sharpCos : options.featureMarginCos;
-                if (d < -strict) {
-                    crossEdges.Insert(e, 0);
-                    strictEdges.Insert(e, 0);
-                } else if (d < -loose) {
-                    crossEdges.Insert(e, 0);
-                } else if (options.recordForcedEdges) {
-                    forcedEdges.Insert(GetEdgeId(a, b), 1);
-                }
+                known[slot] = 1;
+                knownPair0[slot] = low;
+                knownPair1[slot] = high;
+                knownCrossing[slot] = c;
+                crossing[t] = c;
+                anyStrict = anyStrict || c == kStrictCross;
             } else {
                 int paired = 0;
-                for (const int f : faces) {
-                    const int* partner = facePartner.Lookup(f);
+                for (int i = 0; i < faceCount[t]; ++i) {
+                    const int* partner = facePartner.Lookup(faceOf(t, i));
                     if (partner == nullptr) break;
-                    if (std::find(faces.begin(), faces.end(), *partner) != faces.end()) ++paired;
+                    for (int j = 0; j < faceCount[t]; ++j)
+                        if (faceOf(t, j) == *partner) {
+                            ++paired;
+                            break;
+                        }
                 }
                 if (paired == 4) {
-                    crossEdges.Insert(e, 0);
-                    strictEdges.Insert(e, 0);
+                    crossing[t] = kStrictCross;
+                    anyStrict = true;
                 }
             }
         }
+        RecordForcedEdges(newlyForced, edgeIds);
 
-        const int start = g->First();
-        Dict<int, bool> patch;
-        FloodFaces(start, sideFaces, crossEdges, patch);
-        if (strictEdges.Count() != 0) {
-            Dict<int, bool> strictPatch;
-            FloodFaces(start, sideFaces, strictEdges, strictPatch);
-            if (patch.Count() - strictPatch.Count() > 10) patch = std::move(strictPatch);
+        int reached = flood(kLooseCross, inPatch);
+        if (anyStrict) {
+            const int strictReached = flood(kStrictCross, inStrictPatch);
+            if (reached - strictReached > 10) {
+                std::swap(inPatch, inStrictPatch);
+                reached = strictReached;
+            }
         }
-        SplitOffUnmarkedMembers(faceGroups, *g, patch);
-        IdSet& rest = *faceGroups.Tail();
+
+        // The faces outside the patch move, in member order, to a new group at the tail.
+        List<UPair<int>> moving;
+        std::size_t local = 0;
+        for (auto it = g->members.Begin(); it.Valid(); it.Next(), ++local)
+            if (inPatch[local] == 0) moving.Append(UPair<int>{it.Key(), it.Value()});
+        IdSet& rest = faceGroups.Append();
+        for (const UPair<int>& m : moving) {
+            rest.members.Insert(m.first, m.second);
+            g->members.Remove(m.first);
+        }
         if (rest.HasMembers()) continue;
         faceGroups.Remove(rest);
 
         // One patch: a closed one (no side with a single face) is broken into single faces.
         if (g->members.Count() <= 1) continue;
-        Dict<int, List<int>> sides;
-        for (auto it = g->members.Begin(); it.Valid(); it.Next())
-            for (const int e : FaceEdges(it.Key())) Entry(sides, e).AppendUnique(it.Key());
         bool open = false;
-        for (auto it = sides.Begin(); it.Valid() && !open; it.Next()) open = it.Value().Count() == 1;
+        for (std::size_t t = 0; t < edgeCount && !open; ++t) open = faceCount[t] == 1;
         if (open) continue;
         List<UPair<int>> members;
         for (auto it = g->members.Begin(); it.Valid(); it.Next()) members.Append(UPair<int>{it.Key(), it.Value()});
@@ -235,6 +431,20 @@ void TopoRecon::SplitSmoothPatches()
             g->members.Remove(members[j].first);
         }
     }
+}
+
+void TopoRecon::RecordForcedEdges(const std::vector<int>& edges, const std::vector<int>& metOrder)
+{
+    if (edges.size() == 1) forcedEdges.Insert(edges[0], 1);
+    if (edges.size() <= 1) return;
+    // Entered in the order a table of the group's edges, filled in the order they were met,
+    // walks them.
+    Dict<int, int> fresh;
+    for (const int e : edges) fresh.Insert(e, 0);
+    Dict<int, int> walk;
+    for (const int e : metOrder) walk.FindOrInsert(e);
+    for (auto it = walk.Begin(); it.Valid(); it.Next())
+        if (fresh.Contains(it.Key())) forcedEdges.Insert(it.Key(), 1);
 }
 
 // --- Planar-cluster pass ----------------------------------------------------------------------
