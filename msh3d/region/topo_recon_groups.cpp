@@ -202,9 +202,13 @@ void TopoRecon::SplitSmoothPatches()
     std::vector<int> newlyForced;
     int pass = 0;
 
-    // Faces reached from local face 0 across edges crossed at least `least`.
+    // Faces reached from local face 0 across edges crossed at least `least`; `looseMet` tells
+    // whether a reached face has a side crossed only loosely (when not, a strict flood would
+    // reach the same faces).
+    bool looseMet = false;
     const auto flood = [&](char least, std::vector<char>& reached) {
         reached.assign(faceIds.size(), 0);
+        looseMet = false;
         int count = 0;
         stack.assign(1, 0);
         while (!stack.empty()) {
@@ -218,6 +222,7 @@ void TopoRecon::SplitSmoothPatches()
             const int to = sideStart[static_cast<std::size_t>(g) + 1];
             for (int j = from; j < to; ++j) {
                 const auto t = static_cast<std::size_t>(sides[static_cast<std::size_t>(j)]);
+                looseMet = looseMet || crossing[t] == kLooseCross;
                 if (crossing[t] < least) continue;
                 const int* faces = &edgeFaceList[static_cast<std::size_t>(faceStart[t])];
                 const int n = faceCount[t];
@@ -397,7 +402,7 @@ void TopoRecon::SplitSmoothPatches()
         RecordForcedEdges(newlyForced, edgeIds);
 
         int reached = flood(kLooseCross, inPatch);
-        if (anyStrict) {
+        if (anyStrict && looseMet) {
             const int strictReached = flood(kStrictCross, inStrictPatch);
             if (reached - strictReached > 10) {
                 std::swap(inPatch, inStrictPatch);
