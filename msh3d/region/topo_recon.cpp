@@ -250,30 +250,43 @@ void TopoRecon::SplitGroupsByConnectivity()
 {
     // Whether every member of a group is reached from its first one across shared mesh edges. A
     // connected group splits off nothing whatever the walk's start, so this needs no table of the
-    // walk's own. It reads dense views by id, made once: each face's known edges and each edge's
-    // faces (both tables keep their values in place meanwhile), and marks by face id for the
-    // group's members and the faces reached. Only edges already known are read: asking for new
+    // walk's own. It reads dense views by id, copied once into flat arrays: each face's known
+    // edges and each edge's faces, and marks by face id for the group's members and the faces
+    // reached. Only edges already known are read: asking for new
     // ones would number them in this walk's order. Answers false for anything outside these
     // views (an id far from the dense range, a face without known edges); the general walk below
     // decides then.
     const std::size_t idLimit = 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096;
     const auto inRange = [idLimit](int id) { return id >= 0 && static_cast<std::size_t>(id) < idLimit; };
-    std::vector<const List<int>*> sidesOf;  // by face id
-    std::vector<const List<int>*> facesOf;  // by edge id
+    // A view: by id, where the id's list starts in `items` and how long it is (-1: no list).
+    struct View {
+        std::vector<int> start;
+        std::vector<int> length;
+        std::vector<int> items;
+    };
+    View sidesOf;  // by face id
+    View facesOf;  // by edge id
     bool dense = true;
-    const auto place = [&](std::vector<const List<int>*>& view, int id, const List<int>* value) {
+    const auto place = [&](View& view, int id, const List<int>& value) {
         if (!inRange(id)) {
             dense = false;
             return;
         }
         const auto at = static_cast<std::size_t>(id);
-        if (at >= view.size()) view.resize(std::max(at + 1, 2 * view.size()), nullptr);
-        view[at] = value;
+        if (at >= view.start.size()) {
+            const std::size_t n = std::max(at + 1, 2 * view.start.size());
+            view.start.resize(n, 0);
+            view.length.resize(n, -1);
+        }
+        view.start[at] = static_cast<int>(view.items.size());
+        view.length[at] = value.Count();
+        view.items.insert(view.items.end(), value.begin(), value.end());
     };
-    for (auto it = faceEdgeCache.Begin(); it.Valid() && dense; it.Next()) place(sidesOf, it.Key(), &it.Value());
-    for (auto it = edgeFaces.Begin(); it.Valid() && dense; it.Next()) place(facesOf, it.Key(), &it.Value());
-    std::vector<int> member(sidesOf.size(), -1);   // by face id: the pass of the face's group
-    std::vector<int> reachedIn(sidesOf.size(), -1);  // by face id: the pass that reached the face
+    for (auto it = faceEdgeCache.Begin(); it.Valid() && dense; it.Next()) place(sidesOf, it.Key(), it.Value());
+    for (auto it = edgeFaces.Begin(); it.Valid() && dense; it.Next()) place(facesOf, it.Key(), it.Value());
+    const std::size_t faceSlots = sidesOf.start.size();
+    std::vector<int> member(faceSlots, -1);     // by face id: the pass of the face's group
+    std::vector<int> reachedIn(faceSlots, -1);  // by face id: the pass that reached the face
     std::vector<int> walk;
     int pass = 0;
     const auto reachesAll = [&](const IdSet& group) {
@@ -281,7 +294,7 @@ void TopoRecon::SplitGroupsByConnectivity()
         ++pass;
         for (auto it = group.members.Begin(); it.Valid(); it.Next()) {
             const int f = it.Key();
-            if (f < 0 || static_cast<std::size_t>(f) >= member.size() || sidesOf[static_cast<std::size_t>(f)] == nullptr)
+            if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesOf.length[static_cast<std::size_t>(f)] < 0)
                 return false;
             member[static_cast<std::size_t>(f)] = pass;
         }
@@ -289,17 +302,20 @@ void TopoRecon::SplitGroupsByConnectivity()
         reachedIn[static_cast<std::size_t>(start)] = pass;
         walk.assign(1, start);
         for (std::size_t head = 0; head < walk.size(); ++head) {
-            const int t = walk[head];
-            for (const int e : *sidesOf[static_cast<std::size_t>(t)]) {
-                const List<int>* faces =
-                    e >= 0 && static_cast<std::size_t>(e) < facesOf.size() ? facesOf[static_cast<std::size_t>(e)] : nullptr;
-                if (faces == nullptr) continue;
-                for (const int f : *faces) {
+            const auto t = static_cast<std::size_t>(walk[head]);
+            const int* sides = sidesOf.items.data() + sidesOf.start[t];
+            for (int i = 0; i < sidesOf.length[t]; ++i) {
+                const int e = sides[i];
+                if (e < 0 || static_cast<std::size_t>(e) >= facesOf.start.size()) continue;
+                const auto at = static_cast<std::size_t>(e);
+                const int* faces = facesOf.items.data() + facesOf.start[at];
+                for (int k = 0; k < facesOf.length[at]; ++k) {
+                    const int f = faces[k];
                     // A member lies in the views; anything else is passed over, as outside the group.
-                    if (f < 0 || static_cast<std::size_t>(f) >= member.size()) continue;
-                    const auto at = static_cast<std::size_t>(f);
-                    if (member[at] != pass || reachedIn[at] == pass) continue;
-                    reachedIn[at] = pass;
+                    if (f < 0 || static_cast<std::size_t>(f) >= faceSlots) continue;
+                    const auto fat = static_cast<std::size_t>(f);
+                    if (member[fat] != pass || reachedIn[fat] == pass) continue;
+                    reachedIn[fat] = pass;
                     walk.push_back(f);
                 }
             }
