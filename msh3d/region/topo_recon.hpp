@@ -170,6 +170,32 @@ public:
     KTools::List<KTools::UPair<int>> unmatchedSides;  ///< (preset group, corner index)
 
 private:
+    // Dense slots for edge ids, which run from one start: an id inside the run given at
+    // construction is its own offset, any other id gets the next slot past the run (ids made
+    // meanwhile, or ids entered by hand).
+    class EdgeSlots {
+    public:
+        EdgeSlots(int first, int count) : first_(first), count_(count), size_(count) {}
+        int Slot(int edge)
+        {
+            const long long at = static_cast<long long>(edge) - first_;
+            if (at >= 0 && at < count_) return static_cast<int>(at);
+            int& slot = others_.FindOrInsert(edge);  // slot + 1, 0 while new
+            if (slot == 0) slot = ++size_;
+            return slot - 1;
+        }
+        /// Slots handed out so far are below this.
+        int Size() const { return size_; }
+
+    private:
+        long long first_;
+        int count_;
+        int size_;
+        KTools::Dict<int, int> others_;
+    };
+    // Slots for the edges known now, numbered from the first id.
+    EdgeSlots MakeEdgeSlots() const { return EdgeSlots(nextEdgeId - edgeVertices.Count(), edgeVertices.Count()); }
+
     // The mesh edge ids of a face's sides, in loop order: side i joins loop[i] and loop[i + 1]
     // (ids made on first use, then cached until the face's loop changes).
     const KTools::List<int>& FaceEdges(int face);

@@ -115,28 +115,6 @@ void TopoRecon::IsolatePresetGroups()
 
 namespace {
 
-// Dense slots for edge ids, which run from one start: an id inside the run given at construction
-// is its own offset, any other id gets the next slot past the run (ids made meanwhile).
-class EdgeSlots {
-public:
-    EdgeSlots(int first, int count) : first_(first), count_(count), size_(count) {}
-    int Slot(int edge)
-    {
-        const long long at = static_cast<long long>(edge) - first_;
-        if (at >= 0 && at < count_) return static_cast<int>(at);
-        int& slot = others_.FindOrInsert(edge);  // slot + 1, 0 while new
-        if (slot == 0) slot = ++size_;
-        return slot - 1;
-    }
-    int Size() const { return size_; }
-
-private:
-    long long first_;
-    int count_;
-    int size_;
-    Dict<int, int> others_;
-};
-
 // How a two-face edge is crossed by the patch flood.
 enum Crossing : char { kNotCrossed = 0, kLooseCross = 1, kStrictCross = 2 };
 
@@ -164,7 +142,7 @@ void TopoRecon::SplitSmoothPatches()
     };
 
     // By edge slot, for the whole walk.
-    EdgeSlots slots(nextEdgeId - edgeVertices.Count(), edgeVertices.Count());
+    EdgeSlots slots = MakeEdgeSlots();
     std::vector<char> blocked;
     std::vector<char> known;      // a crossing is kept for the pair below
     std::vector<int> knownPair0;  // face ids of that pair, the lower first
