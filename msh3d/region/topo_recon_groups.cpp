@@ -165,6 +165,7 @@ void TopoRecon::SplitSmoothPatches()
 
     // By group pass, reused.
     std::vector<int> faceIds;       // local face -> face id, in member order
+    std::vector<const List<int>*> loopOf;  // local face -> its loop, looked up when first needed
     std::vector<int> sideStart;     // local face -> first of its sides in `sides`
     std::vector<int> sides;         // the local edge of each side
     std::vector<int> edgeIds;       // local edge -> edge id, in the order first met
@@ -303,6 +304,12 @@ void TopoRecon::SplitSmoothPatches()
         const auto faceOf = [&](std::size_t t, int i) {
             return faceIds[static_cast<std::size_t>(edgeFaceList[static_cast<std::size_t>(faceStart[t] + i)])];
         };
+        loopOf.assign(faceIds.size(), nullptr);
+        const auto loopOfLocal = [&](int local) {
+            const List<int>*& loop = loopOf[static_cast<std::size_t>(local)];
+            if (loop == nullptr) loop = faceLoops.Lookup(faceIds[static_cast<std::size_t>(local)]);
+            return loop;
+        };
 
         for (std::size_t t = 0; t < edgeCount; ++t) {
             const int n = faceCount[t];
@@ -342,7 +349,8 @@ void TopoRecon::SplitSmoothPatches()
                     Vec3D w[2];
                     const int faces[2] = {f0, f1};
                     for (int k = 0; k < 2; ++k) {
-                        const SideDirection side = FindSide(faceLoops.Lookup(faces[k]), a, b);
+                        const int local = edgeFaceList[static_cast<std::size_t>(faceStart[t] + k)];
+                        const SideDirection side = FindSide(loopOfLocal(local), a, b);
                         if (!side.found) continue;
                         w[k] = side.forward ? SideFrame(a, b, faces[k]).inward : SideFrame(b, a, faces[k]).inward;
                     }
