@@ -69,7 +69,7 @@ void TopoRecon::AddFace(int face, const List<int>& loop, int region0, int region
 {
     if (faceGroups.Empty()) faceGroups.Append();
     IdSet& last = *faceGroups.Tail();
-    if (!last.Has(face)) last.members.Insert(face, 0);
+    last.members.FindOrInsert(face);  // a new face gets side 0, a present one keeps its side
     faceLoops.Insert(face, loop);
     faceEdgeCache.Remove(face);
     faceRegions.Insert(face, UPair<int>{region0, region1});
@@ -86,9 +86,10 @@ void TopoRecon::MarkVertexSpecial(int vertex) { Entry(vertexMarks, vertex) |= 4;
 int TopoRecon::GetEdgeId(int vertexA, int vertexB)
 {
     const UPair<int> key = Ordered(vertexA, vertexB);
-    if (const int* id = edgeIds.Lookup(key)) return *id;
-    const int id = nextEdgeId++;
-    edgeIds.Insert(key, id);
+    const int known = edgeIds.Count();
+    int& id = edgeIds.FindOrInsert(key);  // a new key is entered as Insert(key, id) would enter it
+    if (edgeIds.Count() == known) return id;
+    id = nextEdgeId++;
     edgeVertices.Insert(id, key);
     return id;
 }
@@ -102,8 +103,9 @@ const List<int>& TopoRecon::FaceEdges(int face)
     const int n = loop->Count();
     List<int> result(n);
     for (int i = 0; i < n; ++i) result.Append(GetEdgeId((*loop)[i], (*loop)[(i + 1) % n]));
-    faceEdgeCache.Insert(face, std::move(result));
-    return *faceEdgeCache.Lookup(face);
+    List<int>& cached = faceEdgeCache.FindOrInsert(face);  // absent: placed as Insert would place it
+    cached = std::move(result);
+    return cached;
 }
 
 // --- Driver -----------------------------------------------------------------------------------
