@@ -163,6 +163,36 @@ void TopoRecon::SplitSmoothPatches()
     };
     grow(slots.Size());
 
+    // The sides of faces met so far, by face id where ids lie in a dense range (groups split off
+    // later meet the same faces again); other faces ask FaceEdges each time.
+    const std::size_t faceIdLimit = 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096;
+    std::vector<int> sidesFrom;   // by face id: start in sideStore, -1 while unknown
+    std::vector<int> sidesCount;  // by face id
+    std::vector<int> sideStore;
+    const auto faceSides = [&](int face, const int*& first) {
+        const bool dense = face >= 0 && static_cast<std::size_t>(face) < faceIdLimit;
+        const auto at = static_cast<std::size_t>(face);
+        if (dense && at < sidesFrom.size() && sidesFrom[at] >= 0) {
+            first = sideStore.data() + sidesFrom[at];
+            return sidesCount[at];
+        }
+        const List<int>& known = FaceEdges(face);
+        if (!dense) {
+            first = known.begin();
+            return known.Count();
+        }
+        if (at >= sidesFrom.size()) {
+            const std::size_t n = std::max(at + 1, 2 * sidesFrom.size());
+            sidesFrom.resize(n, -1);
+            sidesCount.resize(n, 0);
+        }
+        sidesFrom[at] = static_cast<int>(sideStore.size());
+        sidesCount[at] = known.Count();
+        sideStore.insert(sideStore.end(), known.begin(), known.end());
+        first = sideStore.data() + sidesFrom[at];
+        return known.Count();
+    };
+
     // By group pass, reused.
     std::vector<int> faceIds;       // local face -> face id, in member order
     std::vector<const List<int>*> loopOf;  // local face -> its loop, looked up when first needed
@@ -251,8 +281,10 @@ void TopoRecon::SplitSmoothPatches()
             const int local = static_cast<int>(faceIds.size());
             faceIds.push_back(it.Key());
             sideStart.push_back(static_cast<int>(sides.size()));
-            const List<int>& faceSides = FaceEdges(it.Key());
-            for (const int e : faceSides) {
+            const int* faceSide = nullptr;
+            const int sideCount = faceSides(it.Key(), faceSide);
+            for (int i = 0; i < sideCount; ++i) {
+                const int e = faceSide[i];
                 const int slot = slots.Slot(e);
                 grow(slots.Size());
                 const auto at = static_cast<std::size_t>(slot);
@@ -279,8 +311,8 @@ void TopoRecon::SplitSmoothPatches()
                 const int* cq = vertexClasses.classOf.Lookup(loop[(i + 1) % n]);
                 if (cp == nullptr || cq == nullptr) continue;
                 const UPair<int> key{std::min(*cp, *cq), std::max(*cp, *cq)};
-                if (List<int>* list = classSides.Lookup(key)) list->Append(faceSides[i]);
-                else classSides.Insert(key, List<int>{faceSides[i]});
+                if (List<int>* list = classSides.Lookup(key)) list->Append(faceSide[i]);
+                else classSides.Insert(key, List<int>{faceSide[i]});
             }
         }
         sideStart.push_back(static_cast<int>(sides.size()));
