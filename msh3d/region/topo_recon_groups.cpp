@@ -141,55 +141,45 @@ void TopoRecon::SplitSmoothPatches()
         return marks != nullptr && (*marks & bit) != 0;
     };
 
-    // By edge slot, for the whole walk.
+    // By edge slot, for the whole walk, in one record so that an edge costs one memory fetch.
+    struct EdgeState {
+        int metIn = -1;  // the group pass that last met the edge
+        int metAt = -1;  // its place in that pass's edge order
+        int pair0 = 0;   // the face pair a crossing is kept for, the lower id first
+        int pair1 = 0;
+        char known = 0;  // a crossing is kept
+        char crossing = kNotCrossed;
+        char blocked = 0;
+    };
     EdgeSlots slots = MakeEdgeSlots();
-    std::vector<char> blocked;
-    std::vector<char> known;      // a crossing is kept for the pair below
-    std::vector<int> knownPair0;  // face ids of that pair, the lower first
-    std::vector<int> knownPair1;
-    std::vector<char> knownCrossing;
-    std::vector<int> metIn;       // the group pass that last met the edge
-    std::vector<int> metAt;       // its place in that pass's edge order
+    std::vector<EdgeState> edgeState;
     const auto grow = [&](int size) {
-        if (static_cast<std::size_t>(size) <= blocked.size()) return;
-        const std::size_t n = std::max(static_cast<std::size_t>(size), 2 * blocked.size());
-        blocked.resize(n, 0);
-        known.resize(n, 0);
-        knownPair0.resize(n, 0);
-        knownPair1.resize(n, 0);
-        knownCrossing.resize(n, kNotCrossed);
-        metIn.resize(n, -1);
-        metAt.resize(n, -1);
+        if (static_cast<std::size_t>(size) <= edgeState.size()) return;
+        edgeState.resize(std::max(static_cast<std::size_t>(size), 2 * edgeState.size()));
     };
     grow(slots.Size());
 
     // The sides of faces met so far, by face id where ids lie in a dense range (groups split off
     // later meet the same faces again); other faces ask FaceEdges each time.
     const std::size_t faceIdLimit = 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096;
-    std::vector<int> sidesFrom;   // by face id: start in sideStore, -1 while unknown
-    std::vector<int> sidesCount;  // by face id
+    std::vector<std::pair<int, int>> sidesAt;  // by face id: (start in sideStore, count), start -1 while unknown
     std::vector<int> sideStore;
     const auto faceSides = [&](int face, const int*& first) {
         const bool dense = face >= 0 && static_cast<std::size_t>(face) < faceIdLimit;
         const auto at = static_cast<std::size_t>(face);
-        if (dense && at < sidesFrom.size() && sidesFrom[at] >= 0) {
-            first = sideStore.data() + sidesFrom[at];
-            return sidesCount[at];
+        if (dense && at < sidesAt.size() && sidesAt[at].first >= 0) {
+            first = sideStore.data() + sidesAt[at].first;
+            return sidesAt[at].second;
         }
         const List<int>& known = FaceEdges(face);
         if (!dense) {
             first = known.begin();
             return known.Count();
         }
-        if (at >= sidesFrom.size()) {
-            const std::size_t n = std::max(at + 1, 2 * sidesFrom.size());
-            sidesFrom.resize(n, -1);
-            sidesCount.resize(n, 0);
-        }
-        sidesFrom[at] = static_cast<int>(sideStore.size());
-        sidesCount[at] = known.Count();
+        if (at >= sidesAt.size()) sidesAt.resize(std::max(at + 1, 2 * sidesAt.size()), std::pair<int, int>{-1, 0});
+        sidesAt[at] = {static_cast<int>(sideStore.size()), known.Count()};
         sideStore.insert(sideStore.end(), known.begin(), known.end());
-        first = sideStore.data() + sidesFrom[at];
+        first = sideStore.data() + sidesAt[at].first;
         return known.Count();
     };
 
@@ -287,16 +277,16 @@ void TopoRecon::SplitSmoothPatches()
                 const int e = faceSide[i];
                 const int slot = slots.Slot(e);
                 grow(slots.Size());
-                const auto at = static_cast<std::size_t>(slot);
-                if (metIn[at] != pass) {
-                    metIn[at] = pass;
-                    metAt[at] = static_cast<int>(edgeIds.size());
+                EdgeState& state = edgeState[static_cast<std::size_t>(slot)];
+                if (state.metIn != pass) {
+                    state.metIn = pass;
+                    state.metAt = static_cast<int>(edgeIds.size());
                     edgeIds.push_back(e);
                     edgeSlot.push_back(slot);
                     faceCount.push_back(0);
                     lastFace.push_back(-1);
                 }
-                const int t = metAt[at];
+                const int t = state.metAt;
                 sides.push_back(t);
                 if (lastFace[static_cast<std::size_t>(t)] != local) {
                     lastFace[static_cast<std::size_t>(t)] = local;
@@ -346,26 +336,26 @@ void TopoRecon::SplitSmoothPatches()
         for (std::size_t t = 0; t < edgeCount; ++t) {
             const int n = faceCount[t];
             if (n == 2 || (n == 4 && facePartner.Contains(faceOf(t, 0)))) continue;
-            blocked[static_cast<std::size_t>(edgeSlot[t])] = 1;
+            edgeState[static_cast<std::size_t>(edgeSlot[t])].blocked = 1;
         }
         for (auto it = classSides.Begin(); it.Valid(); it.Next())
             if (it.Value().Count() >= 5)
-                for (const int e : it.Value()) blocked[static_cast<std::size_t>(slots.Slot(e))] = 1;
+                for (const int e : it.Value()) edgeState[static_cast<std::size_t>(slots.Slot(e))].blocked = 1;
 
         crossing.assign(edgeCount, kNotCrossed);
         bool anyStrict = false;
         newlyForced.clear();
         for (std::size_t t = 0; t < edgeCount; ++t) {
-            const auto slot = static_cast<std::size_t>(edgeSlot[t]);
-            if (blocked[slot] != 0) continue;
+            EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
+            if (state.blocked != 0) continue;
             const int e = edgeIds[t];
             if (faceCount[t] == 2) {
                 const int f0 = faceOf(t, 0);
                 const int f1 = faceOf(t, 1);
                 const int low = std::min(f0, f1);
                 const int high = std::max(f0, f1);
-                if (known[slot] != 0 && knownPair0[slot] == low && knownPair1[slot] == high) {
-                    crossing[t] = knownCrossing[slot];
+                if (state.known != 0 && state.pair0 == low && state.pair1 == high) {
+                    crossing[t] = state.crossing;
                     anyStrict = anyStrict || crossing[t] == kStrictCross;
                     continue;  // a crease it makes was recorded when first met
                 }
@@ -394,10 +384,10 @@ void TopoRecon::SplitSmoothPatches()
                     else if (d < -loose) c = kLooseCross;
                     else if (options.recordForcedEdges && !forcedEdges.Contains(e)) newlyForced.push_back(e);
                 }
-                known[slot] = 1;
-                knownPair0[slot] = low;
-                knownPair1[slot] = high;
-                knownCrossing[slot] = c;
+                state.known = 1;
+                state.pair0 = low;
+                state.pair1 = high;
+                state.crossing = c;
                 crossing[t] = c;
                 anyStrict = anyStrict || c == kStrictCross;
             } else {
