@@ -195,21 +195,38 @@ void TopoRecon::SplitSmoothPatches()
     std::vector<int> faceStart;     // local edge -> first of its faces in `edgeFaces`
     std::vector<int> edgeFaceList;  // local faces of each edge, in member order
     std::vector<char> crossing;     // local edge -> Crossing
+    std::vector<int> dropMark;      // local edge -> last face that left its count
+    std::vector<int> changedIn;     // local edge -> the pass that changed its count
+    std::vector<int> changed;
+    std::vector<int> metOrder;
     std::vector<char> inPatch;
     std::vector<char> inStrictPatch;
     std::vector<int> stack;
     std::vector<int> newlyForced;
     int pass = 0;
 
+    // A group split off is met again right after its parent when nothing stands between them in
+    // the list. Its pass then goes on from the parent's arrays: the faces that stayed behind
+    // leave the counts, only the edges they touched are judged again, and the walks keep to
+    // the faces still alive. This needs face ids in the dense range (to find a member's local
+    // face) and no four-face edge whose faces are partly partnered (blocking one such edge
+    // depends on which face comes first in the member order).
+    std::vector<char> alive;    // local face -> still in the group being split
+    std::vector<int> localOf;   // by face id: local face in the current arrays
+    std::vector<int> leaving;   // local faces that stayed behind in the last pass
+    bool chainUsable = false;
+    int chainRest = -1;         // id of the group that may go on from the arrays
+    int strictAlive = 0;        // edges of alive faces crossed strictly
+
     // Faces reached from local face 0 across edges crossed at least `least`; `looseMet` tells
     // whether a reached face has a side crossed only loosely (when not, a strict flood would
     // reach the same faces).
     bool looseMet = false;
-    const auto flood = [&](char least, std::vector<char>& reached) {
+    const auto flood = [&](char least, std::vector<char>& reached, int start) {
         reached.assign(faceIds.size(), 0);
         looseMet = false;
         int count = 0;
-        stack.assign(1, 0);
+        stack.assign(1, start);
         while (!stack.empty()) {
             const int g = stack.back();
             stack.pop_back();
@@ -224,10 +241,11 @@ void TopoRecon::SplitSmoothPatches()
                 looseMet = looseMet || crossing[t] == kLooseCross;
                 if (crossing[t] < least) continue;
                 const int* faces = &edgeFaceList[static_cast<std::size_t>(faceStart[t])];
-                const int n = faceCount[t];
+                const int listed = faceStart[t + 1] - faceStart[t];
+                const int n = faceCount[t];  // faces still alive
                 if (n == 2) {
-                    for (int i = 0; i < 2; ++i)
-                        if (faces[i] != g) stack.push_back(faces[i]);
+                    for (int i = 0; i < listed; ++i)
+                        if (faces[i] != g && alive[static_cast<std::size_t>(faces[i])] != 0) stack.push_back(faces[i]);
                 } else if (n == 4) {
                     // Across a four-face edge only to a face running the side the other way,
                     // never to the face's own partner.
@@ -236,8 +254,9 @@ void TopoRecon::SplitSmoothPatches()
                     const int v = loop[k];
                     const int u = loop[(k + 1) % loop.Count()];
                     const int* partner = facePartner.Lookup(gid);
-                    for (int i = 0; i < 4; ++i) {
+                    for (int i = 0; i < listed; ++i) {
                         const int f = faces[i];
+                        if (alive[static_cast<std::size_t>(f)] == 0) continue;
                         const int fid = faceIds[static_cast<std::size_t>(f)];
                         if (f == g || (partner != nullptr && fid == *partner)) continue;
                         const List<int>* other = faceLoops.Lookup(fid);
@@ -254,9 +273,112 @@ void TopoRecon::SplitSmoothPatches()
         return count;
     };
 
+    const auto loopOfLocal = [&](int local) {
+        const List<int>*& loop = loopOf[static_cast<std::size_t>(local)];
+        if (loop == nullptr) loop = faceLoops.Lookup(faceIds[static_cast<std::size_t>(local)]);
+        return loop;
+    };
+    // The crossing of a two-face edge with the local faces localA and localB, kept for the pair.
+    const auto decideTwo = [&](std::size_t t, int localA, int localB) {
+        EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
+        const int e = edgeIds[t];
+        const int f0 = faceIds[static_cast<std::size_t>(localA)];
+        const int f1 = faceIds[static_cast<std::size_t>(localB)];
+        const int low = std::min(f0, f1);
+        const int high = std::max(f0, f1);
+        if (state.known != 0 && state.pair0 == low && state.pair1 == high)
+            return static_cast<Crossing>(state.crossing);  // a crease it makes was recorded when first met
+        const UPair<int> ends = *edgeVertices.Lookup(e);
+        const int a = ends.first;
+        const int b = ends.second;
+        Crossing c = kNotCrossed;
+        if (presetInner.Contains(a) || presetInner.Contains(b)) {
+            c = kStrictCross;
+        } else if ((marked(a, 2) && marked(b, 2)) || (marked(a, 4) && marked(b, 4))) {
+            c = kNotCrossed;
+        } else {
+            Vec3D w[2];
+            const int locals[2] = {localA, localB};
+            const int faces[2] = {f0, f1};
+            for (int k = 0; k < 2; ++k) {
+                const SideDirection side = FindSide(loopOfLocal(locals[k]), a, b);
+                if (!side.found) continue;
+                w[k] = side.forward ? SideFrame(a, b, faces[k]).inward : SideFrame(b, a, faces[k]).inward;
+            }
+            const double d = w[0].Dot(w[1]);
+            const bool bothFlagged = flaggedFaces.Contains(f0) && flaggedFaces.Contains(f1);
+            const double strict = bothFlagged ? options.sharpCos : options.featureCos;
+            const double loose = bothFlagged ? options.sharpCos : options.featureMarginCos;
+            if (d < -strict) c = kStrictCross;
+            else if (d < -loose) c = kLooseCross;
+            else if (options.recordForcedEdges && !forcedEdges.Contains(e)) newlyForced.push_back(e);
+        }
+        state.known = 1;
+        state.pair0 = low;
+        state.pair1 = high;
+        state.crossing = c;
+        return c;
+    };
+
     for (IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
         if (!g->HasMembers() || g->flag) continue;
         ++pass;
+        const bool goOn = g->id == chainRest;
+        chainRest = -1;
+        int start = 0;
+        bool anyStrict = false;
+        newlyForced.clear();
+        if (goOn) {
+            // The faces that stayed behind leave the counts of their edges; those edges are
+            // judged again as this group's pass would judge them. A count can only fall: an
+            // edge left with four faces had five or more before and is blocked already.
+            changed.clear();
+            for (const int k : leaving)
+                for (int j = sideStart[static_cast<std::size_t>(k)]; j < sideStart[static_cast<std::size_t>(k) + 1]; ++j) {
+                    const auto t = static_cast<std::size_t>(sides[static_cast<std::size_t>(j)]);
+                    if (dropMark[t] == k) continue;
+                    dropMark[t] = k;
+                    if (changedIn[t] != pass) {
+                        changedIn[t] = pass;
+                        changed.push_back(static_cast<int>(t));
+                        if (crossing[t] == kStrictCross) --strictAlive;
+                    }
+                    --faceCount[t];
+                }
+            for (const int changedEdge : changed) {
+                const auto t = static_cast<std::size_t>(changedEdge);
+                EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
+                crossing[t] = kNotCrossed;
+                if (faceCount[t] == 0) continue;
+                if (faceCount[t] != 2) state.blocked = 1;
+                if (state.blocked != 0) continue;
+                int pair[2] = {-1, -1};
+                for (int i = faceStart[t], k = 0; i < faceStart[t + 1]; ++i) {
+                    const int f = edgeFaceList[static_cast<std::size_t>(i)];
+                    if (alive[static_cast<std::size_t>(f)] != 0) pair[k++] = f;
+                }
+                crossing[t] = decideTwo(t, pair[0], pair[1]);
+                if (crossing[t] == kStrictCross) ++strictAlive;
+            }
+            anyStrict = strictAlive > 0;
+            if (newlyForced.size() >= 2) {
+                // The order this group's own table of edges would take: met along its members.
+                metOrder.clear();
+                for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
+                    const auto k = static_cast<std::size_t>(localOf[static_cast<std::size_t>(it.Key())]);
+                    for (int j = sideStart[k]; j < sideStart[k + 1]; ++j) {
+                        const auto t = static_cast<std::size_t>(sides[static_cast<std::size_t>(j)]);
+                        if (changedIn[t] == -pass) continue;
+                        changedIn[t] = -pass;
+                        metOrder.push_back(edgeIds[t]);
+                    }
+                }
+                RecordForcedEdges(newlyForced, metOrder);
+            } else {
+                RecordForcedEdges(newlyForced, edgeIds);
+            }
+            start = localOf[static_cast<std::size_t>(g->First())];
+        } else {
 
         faceIds.clear();
         sideStart.clear();
@@ -327,14 +449,15 @@ void TopoRecon::SplitSmoothPatches()
             return faceIds[static_cast<std::size_t>(edgeFaceList[static_cast<std::size_t>(faceStart[t] + i)])];
         };
         loopOf.assign(faceIds.size(), nullptr);
-        const auto loopOfLocal = [&](int local) {
-            const List<int>*& loop = loopOf[static_cast<std::size_t>(local)];
-            if (loop == nullptr) loop = faceLoops.Lookup(faceIds[static_cast<std::size_t>(local)]);
-            return loop;
-        };
 
+        chainUsable = true;
         for (std::size_t t = 0; t < edgeCount; ++t) {
             const int n = faceCount[t];
+            if (n == 4) {
+                int partnered = 0;
+                for (int i = 0; i < 4; ++i) partnered += facePartner.Contains(faceOf(t, i)) ? 1 : 0;
+                if (partnered != 0 && partnered != 4) chainUsable = false;
+            }
             if (n == 2 || (n == 4 && facePartner.Contains(faceOf(t, 0)))) continue;
             edgeState[static_cast<std::size_t>(edgeSlot[t])].blocked = 1;
         }
@@ -343,53 +466,12 @@ void TopoRecon::SplitSmoothPatches()
                 for (const int e : it.Value()) edgeState[static_cast<std::size_t>(slots.Slot(e))].blocked = 1;
 
         crossing.assign(edgeCount, kNotCrossed);
-        bool anyStrict = false;
-        newlyForced.clear();
         for (std::size_t t = 0; t < edgeCount; ++t) {
             EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
             if (state.blocked != 0) continue;
-            const int e = edgeIds[t];
             if (faceCount[t] == 2) {
-                const int f0 = faceOf(t, 0);
-                const int f1 = faceOf(t, 1);
-                const int low = std::min(f0, f1);
-                const int high = std::max(f0, f1);
-                if (state.known != 0 && state.pair0 == low && state.pair1 == high) {
-                    crossing[t] = state.crossing;
-                    anyStrict = anyStrict || crossing[t] == kStrictCross;
-                    continue;  // a crease it makes was recorded when first met
-                }
-                const UPair<int> ends = *edgeVertices.Lookup(e);
-                const int a = ends.first;
-                const int b = ends.second;
-                Crossing c = kNotCrossed;
-                if (presetInner.Contains(a) || presetInner.Contains(b)) {
-                    c = kStrictCross;
-                } else if ((marked(a, 2) && marked(b, 2)) || (marked(a, 4) && marked(b, 4))) {
-                    c = kNotCrossed;
-                } else {
-                    Vec3D w[2];
-                    const int faces[2] = {f0, f1};
-                    for (int k = 0; k < 2; ++k) {
-                        const int local = edgeFaceList[static_cast<std::size_t>(faceStart[t] + k)];
-                        const SideDirection side = FindSide(loopOfLocal(local), a, b);
-                        if (!side.found) continue;
-                        w[k] = side.forward ? SideFrame(a, b, faces[k]).inward : SideFrame(b, a, faces[k]).inward;
-                    }
-                    const double d = w[0].Dot(w[1]);
-                    const bool bothFlagged = flaggedFaces.Contains(f0) && flaggedFaces.Contains(f1);
-                    const double strict = bothFlagged ? options.sharpCos : options.featureCos;
-                    const double loose = bothFlagged ? options.sharpCos : options.featureMarginCos;
-                    if (d < -strict) c = kStrictCross;
-                    else if (d < -loose) c = kLooseCross;
-                    else if (options.recordForcedEdges && !forcedEdges.Contains(e)) newlyForced.push_back(e);
-                }
-                state.known = 1;
-                state.pair0 = low;
-                state.pair1 = high;
-                state.crossing = c;
-                crossing[t] = c;
-                anyStrict = anyStrict || c == kStrictCross;
+                crossing[t] = decideTwo(t, edgeFaceList[static_cast<std::size_t>(faceStart[t])],
+                                        edgeFaceList[static_cast<std::size_t>(faceStart[t]) + 1]);
             } else {
                 int paired = 0;
                 for (int i = 0; i < faceCount[t]; ++i) {
@@ -401,17 +483,31 @@ void TopoRecon::SplitSmoothPatches()
                             break;
                         }
                 }
-                if (paired == 4) {
-                    crossing[t] = kStrictCross;
-                    anyStrict = true;
-                }
+                if (paired == 4) crossing[t] = kStrictCross;
             }
         }
         RecordForcedEdges(newlyForced, edgeIds);
+        strictAlive = 0;
+        for (std::size_t t = 0; t < edgeCount; ++t) strictAlive += crossing[t] == kStrictCross ? 1 : 0;
+        anyStrict = strictAlive > 0;
+        alive.assign(faceIds.size(), 1);
+        dropMark.assign(edgeCount, -1);
+        changedIn.assign(edgeCount, 0);
+        for (std::size_t k = 0; k < faceIds.size() && chainUsable; ++k) {
+            const int f = faceIds[k];
+            if (f < 0 || static_cast<std::size_t>(f) >= faceIdLimit) {
+                chainUsable = false;
+                break;
+            }
+            if (static_cast<std::size_t>(f) >= localOf.size())
+                localOf.resize(std::max(static_cast<std::size_t>(f) + 1, 2 * localOf.size()), -1);
+            localOf[static_cast<std::size_t>(f)] = static_cast<int>(k);
+        }
+        }  // full pass
 
-        int reached = flood(kLooseCross, inPatch);
+        int reached = flood(kLooseCross, inPatch, start);
         if (anyStrict && looseMet) {
-            const int strictReached = flood(kStrictCross, inStrictPatch);
+            const int strictReached = flood(kStrictCross, inStrictPatch, start);
             if (reached - strictReached > 10) {
                 std::swap(inPatch, inStrictPatch);
                 reached = strictReached;
@@ -421,20 +517,33 @@ void TopoRecon::SplitSmoothPatches()
         // The faces outside the patch move, in member order, to a new group at the tail.
         List<UPair<int>> moving;
         std::size_t local = 0;
-        for (auto it = g->members.Begin(); it.Valid(); it.Next(), ++local)
-            if (inPatch[local] == 0) moving.Append(UPair<int>{it.Key(), it.Value()});
+        for (auto it = g->members.Begin(); it.Valid(); it.Next(), ++local) {
+            const std::size_t k = goOn ? static_cast<std::size_t>(localOf[static_cast<std::size_t>(it.Key())]) : local;
+            if (inPatch[k] == 0) moving.Append(UPair<int>{it.Key(), it.Value()});
+        }
         IdSet& rest = faceGroups.Append();
         for (const UPair<int>& m : moving) {
             rest.members.Insert(m.first, m.second);
             g->members.Remove(m.first);
         }
-        if (rest.HasMembers()) continue;
+        if (rest.HasMembers()) {
+            if (chainUsable) {
+                chainRest = rest.id;
+                leaving.clear();
+                for (std::size_t k = 0; k < faceIds.size(); ++k)
+                    if (alive[k] != 0 && inPatch[k] != 0) {
+                        alive[k] = 0;
+                        leaving.push_back(static_cast<int>(k));
+                    }
+            }
+            continue;
+        }
         faceGroups.Remove(rest);
 
         // One patch: a closed one (no side with a single face) is broken into single faces.
         if (g->members.Count() <= 1) continue;
         bool open = false;
-        for (std::size_t t = 0; t < edgeCount && !open; ++t) open = faceCount[t] == 1;
+        for (std::size_t t = 0; t < edgeIds.size() && !open; ++t) open = faceCount[t] == 1;
         if (open) continue;
         List<UPair<int>> members;
         for (auto it = g->members.Begin(); it.Valid(); it.Next()) members.Append(UPair<int>{it.Key(), it.Value()});

@@ -794,14 +794,16 @@ std::uint64_t ResultDigest(const TopoRecon& r)
 // Vertex and face ids scattered over a wide range, so that table walks do not follow id order.
 int Scatter(int i) { return static_cast<int>((static_cast<long long>(i) * 7919 + 13) % 104729) + 1; }
 
-// A box [o, o + size]^3 with cells x cells quads a side, outward loops, regions (region, -1).
-void GridBox(FlatRecon& r, int& faceCount, const Vec3D& o, double size, int cells, int region)
+// A box [o, o + size]^3 with cells x cells quads a side, outward loops, regions (region, -1);
+// ids scattered, or numbered from 1 when compact.
+void GridBox(FlatRecon& r, int& faceCount, const Vec3D& o, double size, int cells, int region, bool compact = false)
 {
     std::map<std::tuple<int, int, int>, int> ids;
     const auto point = [&](int i, int j, int k) {
         auto [it, fresh] = ids.emplace(std::make_tuple(i, j, k), 0);
         if (fresh) {
-            it->second = Scatter(static_cast<int>(r.points.size()) + 1);
+            const int n = static_cast<int>(r.points.size()) + 1;
+            it->second = compact ? n : Scatter(n);
             r.points[it->second] = o + Vec3D(i, j, k) * (size / cells);
         }
         return it->second;
@@ -818,17 +820,18 @@ void GridBox(FlatRecon& r, int& faceCount, const Vec3D& o, double size, int cell
                                  s[2] + (a + da) * s[5] + (b + db) * s[8]);
                 };
                 const int p00 = at(0, 0), p10 = at(1, 0), p11 = at(1, 1), p01 = at(0, 1);
-                r.Face(Scatter(50000 + faceCount++), {p00, p10, p11}, region);
-                r.Face(Scatter(50000 + faceCount++), {p00, p11, p01}, region);
+                const auto faceId = [&] { return compact ? ++faceCount : Scatter(50000 + faceCount++); };
+                r.Face(faceId(), {p00, p10, p11}, region);
+                r.Face(faceId(), {p00, p11, p01}, region);
             }
 }
 
 // Disjoint boxes of 4, 5 and 6 cells a side, the middle one in region 1: each box ends as six
 // groups, twelve chains and eight ends.
-void Boxes(FlatRecon& r, int count)
+void Boxes(FlatRecon& r, int count, bool compact = false)
 {
     int faces = 0;
-    for (int k = 0; k < count; ++k) GridBox(r, faces, Vec3D(3.0 * k, 0, 0), 1.0 + k, 4 + k, k % 2);
+    for (int k = 0; k < count; ++k) GridBox(r, faces, Vec3D(3.0 * k, 0, 0), 1.0 + k, 4 + k, k % 2, compact);
 }
 
 // A flat 4 x 4 sheet whose vertices of each row form one vertex class: sides between two rows
@@ -871,6 +874,36 @@ void TwinSheet(FlatRecon& r, bool allPartnered)
         if (!allPartnered && f % 5 == 0) continue;
         r.facePartner.Insert(f, f + 2 * n * n);
         r.facePartner.Insert(f + 2 * n * n, f);
+    }
+}
+
+// Two panels of 3 x 3 quads folded at a right angle along the y-axis, and a second copy laid on
+// them the other way round on the same vertices, every face partnered with its copy: the copies
+// part along the four-face edges, and the second copy then meets its fold as a two-face crease.
+void TwinFold(FlatRecon& r)
+{
+    const int n = 3;
+    const auto id = [n](int i, int j) { return 1 + i * (n + 1) + j; };  // i in [0, 2n]: x then z
+    for (int i = 0; i <= 2 * n; ++i)
+        for (int j = 0; j <= n; ++j)
+            r.points[id(i, j)] = i <= n ? Vec3D(n - i, j, 0) : Vec3D(0, j, i - n);
+    int face = 1;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int i = 0; i < 2 * n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+                if (copy == 1) {
+                    r.Face(face++, {a, c, b}, 1, 0);
+                    r.Face(face++, {a, d, c}, 1, 0);
+                } else {
+                    r.Face(face++, {a, b, c}, 0, 1);
+                    r.Face(face++, {a, c, d}, 0, 1);
+                }
+            }
+    const int perCopy = 4 * n * n;
+    for (int f = 1; f <= perCopy; ++f) {
+        r.facePartner.Insert(f, f + perCopy);
+        r.facePartner.Insert(f + perCopy, f);
     }
 }
 
@@ -920,7 +953,11 @@ TEST(TopoReconIdentity, EveryOutputSetKeepsItsOrder)
         {"sheet with row classes", RowClassSheet, false, -1, 1, 0xdaffe98c7e2cf1fdull},
         {"twin sheet", [](FlatRecon& r) { TwinSheet(r, true); }, false, -1, 1, 0xfb047a91a4b370d4ull},
         {"twin sheet, some partners missing", [](FlatRecon& r) { TwinSheet(r, false); }, false, -1, 1, 0xce07966513a53b7full},
+        {"twin fold", TwinFold, false, -1, 1, 0x922263a5842ff6b7ull},
         {"marked box", MarkedBox, false, -1, 1, 0x31988b96908fb12aull},
+        {"one box, compact ids", [](FlatRecon& r) { Boxes(r, 1, true); }, false, 6, 1, 0xeda3d3917dae2c42ull},
+        {"three boxes, compact ids", [](FlatRecon& r) { Boxes(r, 3, true); }, false, 18, 1, 0x2741a0c23ee1e4e2ull},
+        {"three boxes, compact ids, planar pass", [](FlatRecon& r) { Boxes(r, 3, true); }, true, 18, 1, 0x98f06fafdfd5e96eull},
         {"two boxes, edge ids from -500", [](FlatRecon& r) { Boxes(r, 2); }, false, 12, -500, 0x3291d728824b1d92ull},
     };
     for (const DigestCase& c : cases) {
