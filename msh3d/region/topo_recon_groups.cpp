@@ -195,6 +195,14 @@ void TopoRecon::SplitSmoothPatches()
     std::vector<int> faceStart;     // local edge -> first of its faces in `edgeFaces`
     std::vector<int> edgeFaceList;  // local faces of each edge, in member order
     std::vector<char> crossing;     // local edge -> Crossing
+    // What the flood reads of a local edge, gathered in one record before it runs.
+    struct FloodEdge {
+        int start;   // first of its faces in edgeFaceList
+        int listed;  // faces listed, alive or not
+        int alive;   // faces alive
+        char crossing;
+    };
+    std::vector<FloodEdge> floodEdges;
     std::vector<int> dropMark;      // local edge -> last face that left its count
     std::vector<int> changedIn;     // local edge -> the pass that changed its count
     std::vector<int> changed;
@@ -223,6 +231,11 @@ void TopoRecon::SplitSmoothPatches()
     // reach the same faces).
     bool looseMet = false;
     const auto flood = [&](char least, std::vector<char>& reached, int start) {
+        if (floodEdges.size() != edgeIds.size()) {
+            floodEdges.resize(edgeIds.size());
+            for (std::size_t t = 0; t < edgeIds.size(); ++t)
+                floodEdges[t] = {faceStart[t], faceStart[t + 1] - faceStart[t], faceCount[t], crossing[t]};
+        }
         reached.assign(faceIds.size(), 0);
         looseMet = false;
         int count = 0;
@@ -237,12 +250,12 @@ void TopoRecon::SplitSmoothPatches()
             const int from = sideStart[static_cast<std::size_t>(g)];
             const int to = sideStart[static_cast<std::size_t>(g) + 1];
             for (int j = from; j < to; ++j) {
-                const auto t = static_cast<std::size_t>(sides[static_cast<std::size_t>(j)]);
-                looseMet = looseMet || crossing[t] == kLooseCross;
-                if (crossing[t] < least) continue;
-                const int* faces = &edgeFaceList[static_cast<std::size_t>(faceStart[t])];
-                const int listed = faceStart[t + 1] - faceStart[t];
-                const int n = faceCount[t];  // faces still alive
+                const FloodEdge& edge = floodEdges[static_cast<std::size_t>(sides[static_cast<std::size_t>(j)])];
+                looseMet = looseMet || edge.crossing == kLooseCross;
+                if (edge.crossing < least) continue;
+                const int* faces = &edgeFaceList[static_cast<std::size_t>(edge.start)];
+                const int listed = edge.listed;
+                const int n = edge.alive;
                 if (n == 2) {
                     for (int i = 0; i < listed; ++i)
                         if (faces[i] != g && alive[static_cast<std::size_t>(faces[i])] != 0) stack.push_back(faces[i]);
@@ -323,6 +336,7 @@ void TopoRecon::SplitSmoothPatches()
     for (IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
         if (!g->HasMembers() || g->flag) continue;
         ++pass;
+        floodEdges.clear();  // gathered again for this pass's counts and crossings
         const bool goOn = g->id == chainRest;
         chainRest = -1;
         int start = 0;
