@@ -393,131 +393,131 @@ void TopoRecon::SplitSmoothPatches()
             }
             start = localOf[static_cast<std::size_t>(g->First())];
         } else {
-
-        faceIds.clear();
-        sideStart.clear();
-        sides.clear();
-        edgeIds.clear();
-        edgeSlot.clear();
-        faceCount.clear();
-        lastFace.clear();
-        Dict<UPair<int>, List<int>> classSides;
-        const bool classes = vertexClasses.classOf.Count() != 0;
-        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
-            const int local = static_cast<int>(faceIds.size());
-            faceIds.push_back(it.Key());
+            // A full pass: the group laid out afresh.
+            faceIds.clear();
+            sideStart.clear();
+            sides.clear();
+            edgeIds.clear();
+            edgeSlot.clear();
+            faceCount.clear();
+            lastFace.clear();
+            Dict<UPair<int>, List<int>> classSides;
+            const bool classes = vertexClasses.classOf.Count() != 0;
+            for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
+                const int local = static_cast<int>(faceIds.size());
+                faceIds.push_back(it.Key());
+                sideStart.push_back(static_cast<int>(sides.size()));
+                const int* faceSide = nullptr;
+                const int sideCount = faceSides(it.Key(), faceSide);
+                for (int i = 0; i < sideCount; ++i) {
+                    const int e = faceSide[i];
+                    const int slot = slots.Slot(e);
+                    grow(slots.Size());
+                    EdgeState& state = edgeState[static_cast<std::size_t>(slot)];
+                    if (state.metIn != pass) {
+                        state.metIn = pass;
+                        state.metAt = static_cast<int>(edgeIds.size());
+                        edgeIds.push_back(e);
+                        edgeSlot.push_back(slot);
+                        faceCount.push_back(0);
+                        lastFace.push_back(-1);
+                    }
+                    const int t = state.metAt;
+                    sides.push_back(t);
+                    if (lastFace[static_cast<std::size_t>(t)] != local) {
+                        lastFace[static_cast<std::size_t>(t)] = local;
+                        ++faceCount[static_cast<std::size_t>(t)];
+                    }
+                }
+                if (!classes) continue;
+                const List<int>& loop = *faceLoops.Lookup(it.Key());
+                const int n = loop.Count();
+                for (int i = 0; i < n; ++i) {
+                    const int* cp = vertexClasses.classOf.Lookup(loop[i]);
+                    const int* cq = vertexClasses.classOf.Lookup(loop[(i + 1) % n]);
+                    if (cp == nullptr || cq == nullptr) continue;
+                    const UPair<int> key{std::min(*cp, *cq), std::max(*cp, *cq)};
+                    if (List<int>* list = classSides.Lookup(key)) list->Append(faceSide[i]);
+                    else classSides.Insert(key, List<int>{faceSide[i]});
+                }
+            }
             sideStart.push_back(static_cast<int>(sides.size()));
-            const int* faceSide = nullptr;
-            const int sideCount = faceSides(it.Key(), faceSide);
-            for (int i = 0; i < sideCount; ++i) {
-                const int e = faceSide[i];
-                const int slot = slots.Slot(e);
-                grow(slots.Size());
-                EdgeState& state = edgeState[static_cast<std::size_t>(slot)];
-                if (state.metIn != pass) {
-                    state.metIn = pass;
-                    state.metAt = static_cast<int>(edgeIds.size());
-                    edgeIds.push_back(e);
-                    edgeSlot.push_back(slot);
-                    faceCount.push_back(0);
-                    lastFace.push_back(-1);
-                }
-                const int t = state.metAt;
-                sides.push_back(t);
-                if (lastFace[static_cast<std::size_t>(t)] != local) {
-                    lastFace[static_cast<std::size_t>(t)] = local;
-                    ++faceCount[static_cast<std::size_t>(t)];
-                }
-            }
-            if (!classes) continue;
-            const List<int>& loop = *faceLoops.Lookup(it.Key());
-            const int n = loop.Count();
-            for (int i = 0; i < n; ++i) {
-                const int* cp = vertexClasses.classOf.Lookup(loop[i]);
-                const int* cq = vertexClasses.classOf.Lookup(loop[(i + 1) % n]);
-                if (cp == nullptr || cq == nullptr) continue;
-                const UPair<int> key{std::min(*cp, *cq), std::max(*cp, *cq)};
-                if (List<int>* list = classSides.Lookup(key)) list->Append(faceSide[i]);
-                else classSides.Insert(key, List<int>{faceSide[i]});
-            }
-        }
-        sideStart.push_back(static_cast<int>(sides.size()));
 
-        // Each edge's faces, in member order.
-        const std::size_t edgeCount = edgeIds.size();
-        faceStart.resize(edgeCount + 1);
-        faceStart[0] = 0;
-        for (std::size_t t = 0; t < edgeCount; ++t) faceStart[t + 1] = faceStart[t] + faceCount[t];
-        edgeFaceList.resize(static_cast<std::size_t>(faceStart[edgeCount]));
-        std::vector<int>& filled = lastFace;  // local edge -> faces placed so far
-        std::fill(filled.begin(), filled.end(), 0);
-        for (std::size_t f = 0; f < faceIds.size(); ++f)
-            for (int j = sideStart[f]; j < sideStart[f + 1]; ++j) {
-                const auto t = static_cast<std::size_t>(sides[static_cast<std::size_t>(j)]);
-                const int at = faceStart[t] + filled[t];
-                if (filled[t] != 0 && edgeFaceList[static_cast<std::size_t>(at) - 1] == static_cast<int>(f)) continue;
-                edgeFaceList[static_cast<std::size_t>(at)] = static_cast<int>(f);
-                ++filled[t];
-            }
-        const auto faceOf = [&](std::size_t t, int i) {
-            return faceIds[static_cast<std::size_t>(edgeFaceList[static_cast<std::size_t>(faceStart[t] + i)])];
-        };
-        loopOf.assign(faceIds.size(), nullptr);
-
-        chainUsable = true;
-        for (std::size_t t = 0; t < edgeCount; ++t) {
-            const int n = faceCount[t];
-            if (n == 4) {
-                int partnered = 0;
-                for (int i = 0; i < 4; ++i) partnered += facePartner.Contains(faceOf(t, i)) ? 1 : 0;
-                if (partnered != 0 && partnered != 4) chainUsable = false;
-            }
-            if (n == 2 || (n == 4 && facePartner.Contains(faceOf(t, 0)))) continue;
-            edgeState[static_cast<std::size_t>(edgeSlot[t])].blocked = 1;
-        }
-        for (auto it = classSides.Begin(); it.Valid(); it.Next())
-            if (it.Value().Count() >= 5)
-                for (const int e : it.Value()) edgeState[static_cast<std::size_t>(slots.Slot(e))].blocked = 1;
-
-        crossing.assign(edgeCount, kNotCrossed);
-        for (std::size_t t = 0; t < edgeCount; ++t) {
-            EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
-            if (state.blocked != 0) continue;
-            if (faceCount[t] == 2) {
-                crossing[t] = decideTwo(t, edgeFaceList[static_cast<std::size_t>(faceStart[t])],
-                                        edgeFaceList[static_cast<std::size_t>(faceStart[t]) + 1]);
-            } else {
-                int paired = 0;
-                for (int i = 0; i < faceCount[t]; ++i) {
-                    const int* partner = facePartner.Lookup(faceOf(t, i));
-                    if (partner == nullptr) break;
-                    for (int j = 0; j < faceCount[t]; ++j)
-                        if (faceOf(t, j) == *partner) {
-                            ++paired;
-                            break;
-                        }
+            // Each edge's faces, in member order.
+            const std::size_t edgeCount = edgeIds.size();
+            faceStart.resize(edgeCount + 1);
+            faceStart[0] = 0;
+            for (std::size_t t = 0; t < edgeCount; ++t) faceStart[t + 1] = faceStart[t] + faceCount[t];
+            edgeFaceList.resize(static_cast<std::size_t>(faceStart[edgeCount]));
+            std::vector<int>& filled = lastFace;  // local edge -> faces placed so far
+            std::fill(filled.begin(), filled.end(), 0);
+            for (std::size_t f = 0; f < faceIds.size(); ++f)
+                for (int j = sideStart[f]; j < sideStart[f + 1]; ++j) {
+                    const auto t = static_cast<std::size_t>(sides[static_cast<std::size_t>(j)]);
+                    const int at = faceStart[t] + filled[t];
+                    if (filled[t] != 0 && edgeFaceList[static_cast<std::size_t>(at) - 1] == static_cast<int>(f)) continue;
+                    edgeFaceList[static_cast<std::size_t>(at)] = static_cast<int>(f);
+                    ++filled[t];
                 }
-                if (paired == 4) crossing[t] = kStrictCross;
+            const auto faceOf = [&](std::size_t t, int i) {
+                return faceIds[static_cast<std::size_t>(edgeFaceList[static_cast<std::size_t>(faceStart[t] + i)])];
+            };
+            loopOf.assign(faceIds.size(), nullptr);
+
+            chainUsable = true;
+            for (std::size_t t = 0; t < edgeCount; ++t) {
+                const int n = faceCount[t];
+                if (n == 4) {
+                    int partnered = 0;
+                    for (int i = 0; i < 4; ++i) partnered += facePartner.Contains(faceOf(t, i)) ? 1 : 0;
+                    if (partnered != 0 && partnered != 4) chainUsable = false;
+                }
+                if (n == 2 || (n == 4 && facePartner.Contains(faceOf(t, 0)))) continue;
+                edgeState[static_cast<std::size_t>(edgeSlot[t])].blocked = 1;
+            }
+            for (auto it = classSides.Begin(); it.Valid(); it.Next())
+                if (it.Value().Count() >= 5)
+                    for (const int e : it.Value()) edgeState[static_cast<std::size_t>(slots.Slot(e))].blocked = 1;
+
+            crossing.assign(edgeCount, kNotCrossed);
+            for (std::size_t t = 0; t < edgeCount; ++t) {
+                EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
+                if (state.blocked != 0) continue;
+                if (faceCount[t] == 2) {
+                    crossing[t] = decideTwo(t, edgeFaceList[static_cast<std::size_t>(faceStart[t])],
+                                            edgeFaceList[static_cast<std::size_t>(faceStart[t]) + 1]);
+                } else {
+                    int paired = 0;
+                    for (int i = 0; i < faceCount[t]; ++i) {
+                        const int* partner = facePartner.Lookup(faceOf(t, i));
+                        if (partner == nullptr) break;
+                        for (int j = 0; j < faceCount[t]; ++j)
+                            if (faceOf(t, j) == *partner) {
+                                ++paired;
+                                break;
+                            }
+                    }
+                    if (paired == 4) crossing[t] = kStrictCross;
+                }
+            }
+            RecordForcedEdges(newlyForced, edgeIds);
+            strictAlive = 0;
+            for (std::size_t t = 0; t < edgeCount; ++t) strictAlive += crossing[t] == kStrictCross ? 1 : 0;
+            anyStrict = strictAlive > 0;
+            alive.assign(faceIds.size(), 1);
+            dropMark.assign(edgeCount, -1);
+            changedIn.assign(edgeCount, 0);
+            for (std::size_t k = 0; k < faceIds.size() && chainUsable; ++k) {
+                const int f = faceIds[k];
+                if (f < 0 || static_cast<std::size_t>(f) >= faceIdLimit) {
+                    chainUsable = false;
+                    break;
+                }
+                if (static_cast<std::size_t>(f) >= localOf.size())
+                    localOf.resize(std::max(static_cast<std::size_t>(f) + 1, 2 * localOf.size()), -1);
+                localOf[static_cast<std::size_t>(f)] = static_cast<int>(k);
             }
         }
-        RecordForcedEdges(newlyForced, edgeIds);
-        strictAlive = 0;
-        for (std::size_t t = 0; t < edgeCount; ++t) strictAlive += crossing[t] == kStrictCross ? 1 : 0;
-        anyStrict = strictAlive > 0;
-        alive.assign(faceIds.size(), 1);
-        dropMark.assign(edgeCount, -1);
-        changedIn.assign(edgeCount, 0);
-        for (std::size_t k = 0; k < faceIds.size() && chainUsable; ++k) {
-            const int f = faceIds[k];
-            if (f < 0 || static_cast<std::size_t>(f) >= faceIdLimit) {
-                chainUsable = false;
-                break;
-            }
-            if (static_cast<std::size_t>(f) >= localOf.size())
-                localOf.resize(std::max(static_cast<std::size_t>(f) + 1, 2 * localOf.size()), -1);
-            localOf[static_cast<std::size_t>(f)] = static_cast<int>(k);
-        }
-        }  // full pass
 
         int reached = flood(kLooseCross, inPatch, start);
         if (anyStrict && looseMet) {
