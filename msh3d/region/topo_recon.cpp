@@ -260,10 +260,10 @@ void TopoRecon::SplitGroupsByConnectivity()
     // decides then.
     const std::size_t idLimit = 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096;
     const auto inRange = [idLimit](int id) { return id >= 0 && static_cast<std::size_t>(id) < idLimit; };
-    // A view: by id, where the id's list starts in `items` and how long it is (-1: no list).
+    // A view: by id, where the id's list starts in `items` and how long it is (-1: no list),
+    // side by side so that a look costs one memory fetch.
     struct View {
-        std::vector<int> start;
-        std::vector<int> length;
+        std::vector<std::pair<int, int>> at;  // (start, length)
         std::vector<int> items;
     };
     View sidesOf;  // by face id
@@ -275,20 +275,15 @@ void TopoRecon::SplitGroupsByConnectivity()
             return;
         }
         const auto at = static_cast<std::size_t>(id);
-        if (at >= view.start.size()) {
-            const std::size_t n = std::max(at + 1, 2 * view.start.size());
-            view.start.resize(n, 0);
-            view.length.resize(n, -1);
-        }
-        view.start[at] = static_cast<int>(view.items.size());
-        view.length[at] = value.Count();
+        if (at >= view.at.size()) view.at.resize(std::max(at + 1, 2 * view.at.size()), std::pair<int, int>{0, -1});
+        view.at[at] = {static_cast<int>(view.items.size()), value.Count()};
         view.items.insert(view.items.end(), value.begin(), value.end());
     };
     for (auto it = faceEdgeCache.Begin(); it.Valid() && dense; it.Next()) place(sidesOf, it.Key(), it.Value());
     for (auto it = edgeFaces.Begin(); it.Valid() && dense; it.Next()) place(facesOf, it.Key(), it.Value());
-    const std::size_t faceSlots = sidesOf.start.size();
-    std::vector<int> member(faceSlots, -1);     // by face id: the pass of the face's group
-    std::vector<int> reachedIn(faceSlots, -1);  // by face id: the pass that reached the face
+    const std::size_t faceSlots = sidesOf.at.size();
+    // By face id: (the pass of the face's group, the pass that reached the face).
+    std::vector<std::pair<int, int>> passOf(faceSlots, std::pair<int, int>{-1, -1});
     std::vector<int> walk;
     int pass = 0;
     const auto reachesAll = [&](const IdSet& group) {
@@ -296,28 +291,28 @@ void TopoRecon::SplitGroupsByConnectivity()
         ++pass;
         for (auto it = group.members.Begin(); it.Valid(); it.Next()) {
             const int f = it.Key();
-            if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesOf.length[static_cast<std::size_t>(f)] < 0)
+            if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesOf.at[static_cast<std::size_t>(f)].second < 0)
                 return false;
-            member[static_cast<std::size_t>(f)] = pass;
+            passOf[static_cast<std::size_t>(f)].first = pass;
         }
         const int start = group.First();
-        reachedIn[static_cast<std::size_t>(start)] = pass;
+        passOf[static_cast<std::size_t>(start)].second = pass;
         walk.assign(1, start);
         for (std::size_t head = 0; head < walk.size(); ++head) {
-            const auto t = static_cast<std::size_t>(walk[head]);
-            const int* sides = sidesOf.items.data() + sidesOf.start[t];
-            for (int i = 0; i < sidesOf.length[t]; ++i) {
+            const std::pair<int, int> sideList = sidesOf.at[static_cast<std::size_t>(walk[head])];
+            const int* sides = sidesOf.items.data() + sideList.first;
+            for (int i = 0; i < sideList.second; ++i) {
                 const int e = sides[i];
-                if (e < 0 || static_cast<std::size_t>(e) >= facesOf.start.size()) continue;
-                const auto at = static_cast<std::size_t>(e);
-                const int* faces = facesOf.items.data() + facesOf.start[at];
-                for (int k = 0; k < facesOf.length[at]; ++k) {
+                if (e < 0 || static_cast<std::size_t>(e) >= facesOf.at.size()) continue;
+                const std::pair<int, int> faceList = facesOf.at[static_cast<std::size_t>(e)];
+                const int* faces = facesOf.items.data() + faceList.first;
+                for (int k = 0; k < faceList.second; ++k) {
                     const int f = faces[k];
                     // A member lies in the views; anything else is passed over, as outside the group.
                     if (f < 0 || static_cast<std::size_t>(f) >= faceSlots) continue;
-                    const auto fat = static_cast<std::size_t>(f);
-                    if (member[fat] != pass || reachedIn[fat] == pass) continue;
-                    reachedIn[fat] = pass;
+                    std::pair<int, int>& marks = passOf[static_cast<std::size_t>(f)];
+                    if (marks.first != pass || marks.second == pass) continue;
+                    marks.second = pass;
                     walk.push_back(f);
                 }
             }
