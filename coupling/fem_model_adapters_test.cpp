@@ -18,6 +18,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "msh3d/remesh/crack_region.hpp"
+#include "msh3d/remesh/crack_region_test_checks.hpp"
 #include "records/crack_front_ids.hpp"
 #include "testsupport/structured_block.hpp"
 
@@ -395,4 +396,27 @@ TEST(FemModelAdapters, PennyFrontNodesAreNodesOfTheMesh)
     Dict<int, int> pairs;
     cracked.FindNodeSet("all_crack_node_pairs")->FillIdMap(pairs, true);
     for (auto it = pairs.Begin(); it.Valid(); it.Next()) EXPECT_GE(it.Value(), 0) << it.Key();
+}
+
+// The same with quarter-point front templates, in an 8 x 8 x 8 block of 20-node bricks: every
+// completed element (template wedges and bricks, tetrahedra round them) is valid at every Gauss
+// point, the volumes fill the block, each crack face covers pi a^2 within 1 % and every element
+// face is shared, on the block's boundary or a crack face.
+TEST(FemModelAdapters, PennyWithTemplatesInABrick20Block)
+{
+    FemModel model;
+    KelTest::BlockMesher(model).AddBlock(Vec3D(-10, -10, -10), Vec3D(20, 20, 20), 8, 8, 8, FemModel::kBrick20);
+    Msh3D::CrackRegion3D region;
+    CrackRegionFromFemModel(model, false, region);
+    TemplateParams params;
+    params.radii = {0.5};
+    const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);
+    ASSERT_TRUE(penny);
+    Msh3D::Flaw flaw;
+    penny->FillMeshFlaw(flaw);
+    flaw.useTemplates = true;
+    region.SetTemplateParams(params);
+    region.InsertCrack(flaw);
+    PennyChecks::CheckElements(region, 8000.0);
+    PennyChecks::CheckCrackFacesAndNeighbours(region, 2.0, 10.0);
 }

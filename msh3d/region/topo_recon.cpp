@@ -69,7 +69,7 @@ void TopoRecon::AddFace(int face, const List<int>& loop, int region0, int region
 {
     if (faceGroups.Empty()) faceGroups.Append();
     IdSet& last = *faceGroups.Tail();
-    if (!last.Has(face)) last.members.Insert(face, 0);
+    last.members.FindOrInsert(face);  // a new face gets side 0, a present one keeps its side
     faceLoops.Insert(face, loop);
     faceEdgeCache.Remove(face);
     faceRegions.Insert(face, UPair<int>{region0, region1});
@@ -86,9 +86,10 @@ void TopoRecon::MarkVertexSpecial(int vertex) { Entry(vertexMarks, vertex) |= 4;
 int TopoRecon::GetEdgeId(int vertexA, int vertexB)
 {
     const UPair<int> key = Ordered(vertexA, vertexB);
-    if (const int* id = edgeIds.Lookup(key)) return *id;
-    const int id = nextEdgeId++;
-    edgeIds.Insert(key, id);
+    const int known = edgeIds.Count();
+    int& id = edgeIds.FindOrInsert(key);  // a new key is entered as Insert(key, id) would enter it
+    if (edgeIds.Count() == known) return id;
+    id = nextEdgeId++;
     edgeVertices.Insert(id, key);
     return id;
 }
@@ -102,8 +103,9 @@ const List<int>& TopoRecon::FaceEdges(int face)
     const int n = loop->Count();
     List<int> result(n);
     for (int i = 0; i < n; ++i) result.Append(GetEdgeId((*loop)[i], (*loop)[(i + 1) % n]));
-    faceEdgeCache.Insert(face, std::move(result));
-    return *faceEdgeCache.Lookup(face);
+    List<int>& cached = faceEdgeCache.FindOrInsert(face);  // absent: placed as Insert would place it
+    cached = std::move(result);
+    return cached;
 }
 
 // --- Driver -----------------------------------------------------------------------------------
@@ -250,30 +252,38 @@ void TopoRecon::SplitGroupsByConnectivity()
 {
     // Whether every member of a group is reached from its first one across shared mesh edges. A
     // connected group splits off nothing whatever the walk's start, so this needs no table of the
-    // walk's own. It reads dense views by id, made once: each face's known edges and each edge's
-    // faces (both tables keep their values in place meanwhile), and marks by face id for the
-    // group's members and the faces reached. Only edges already known are read: asking for new
+    // walk's own. It reads dense views by id, copied once into flat arrays: each face's known
+    // edges and each edge's faces, and marks by face id for the group's members and the faces
+    // reached. Only edges already known are read: asking for new
     // ones would number them in this walk's order. Answers false for anything outside these
     // views (an id far from the dense range, a face without known edges); the general walk below
     // decides then.
     const std::size_t idLimit = 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096;
     const auto inRange = [idLimit](int id) { return id >= 0 && static_cast<std::size_t>(id) < idLimit; };
-    std::vector<const List<int>*> sidesOf;  // by face id
-    std::vector<const List<int>*> facesOf;  // by edge id
+    // A view: by id, where the id's list starts in `items` and how long it is (-1: no list),
+    // side by side so that a look costs one memory fetch.
+    struct View {
+        std::vector<std::pair<int, int>> at;  // (start, length)
+        std::vector<int> items;
+    };
+    View sidesOf;  // by face id
+    View facesOf;  // by edge id
     bool dense = true;
-    const auto place = [&](std::vector<const List<int>*>& view, int id, const List<int>* value) {
+    const auto place = [&](View& view, int id, const List<int>& value) {
         if (!inRange(id)) {
             dense = false;
             return;
         }
         const auto at = static_cast<std::size_t>(id);
-        if (at >= view.size()) view.resize(std::max(at + 1, 2 * view.size()), nullptr);
-        view[at] = value;
+        if (at >= view.at.size()) view.at.resize(std::max(at + 1, 2 * view.at.size()), std::pair<int, int>{0, -1});
+        view.at[at] = {static_cast<int>(view.items.size()), value.Count()};
+        view.items.insert(view.items.end(), value.begin(), value.end());
     };
-    for (auto it = faceEdgeCache.Begin(); it.Valid() && dense; it.Next()) place(sidesOf, it.Key(), &it.Value());
-    for (auto it = edgeFaces.Begin(); it.Valid() && dense; it.Next()) place(facesOf, it.Key(), &it.Value());
-    std::vector<int> member(sidesOf.size(), -1);   // by face id: the pass of the face's group
-    std::vector<int> reachedIn(sidesOf.size(), -1);  // by face id: the pass that reached the face
+    for (auto it = faceEdgeCache.Begin(); it.Valid() && dense; it.Next()) place(sidesOf, it.Key(), it.Value());
+    for (auto it = edgeFaces.Begin(); it.Valid() && dense; it.Next()) place(facesOf, it.Key(), it.Value());
+    const std::size_t faceSlots = sidesOf.at.size();
+    // By face id: (the pass of the face's group, the pass that reached the face).
+    std::vector<std::pair<int, int>> passOf(faceSlots, std::pair<int, int>{-1, -1});
     std::vector<int> walk;
     int pass = 0;
     const auto reachesAll = [&](const IdSet& group) {
@@ -281,25 +291,28 @@ void TopoRecon::SplitGroupsByConnectivity()
         ++pass;
         for (auto it = group.members.Begin(); it.Valid(); it.Next()) {
             const int f = it.Key();
-            if (f < 0 || static_cast<std::size_t>(f) >= member.size() || sidesOf[static_cast<std::size_t>(f)] == nullptr)
+            if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesOf.at[static_cast<std::size_t>(f)].second < 0)
                 return false;
-            member[static_cast<std::size_t>(f)] = pass;
+            passOf[static_cast<std::size_t>(f)].first = pass;
         }
         const int start = group.First();
-        reachedIn[static_cast<std::size_t>(start)] = pass;
+        passOf[static_cast<std::size_t>(start)].second = pass;
         walk.assign(1, start);
         for (std::size_t head = 0; head < walk.size(); ++head) {
-            const int t = walk[head];
-            for (const int e : *sidesOf[static_cast<std::size_t>(t)]) {
-                const List<int>* faces =
-                    e >= 0 && static_cast<std::size_t>(e) < facesOf.size() ? facesOf[static_cast<std::size_t>(e)] : nullptr;
-                if (faces == nullptr) continue;
-                for (const int f : *faces) {
+            const std::pair<int, int> sideList = sidesOf.at[static_cast<std::size_t>(walk[head])];
+            const int* sides = sidesOf.items.data() + sideList.first;
+            for (int i = 0; i < sideList.second; ++i) {
+                const int e = sides[i];
+                if (e < 0 || static_cast<std::size_t>(e) >= facesOf.at.size()) continue;
+                const std::pair<int, int> faceList = facesOf.at[static_cast<std::size_t>(e)];
+                const int* faces = facesOf.items.data() + faceList.first;
+                for (int k = 0; k < faceList.second; ++k) {
+                    const int f = faces[k];
                     // A member lies in the views; anything else is passed over, as outside the group.
-                    if (f < 0 || static_cast<std::size_t>(f) >= member.size()) continue;
-                    const auto at = static_cast<std::size_t>(f);
-                    if (member[at] != pass || reachedIn[at] == pass) continue;
-                    reachedIn[at] = pass;
+                    if (f < 0 || static_cast<std::size_t>(f) >= faceSlots) continue;
+                    std::pair<int, int>& marks = passOf[static_cast<std::size_t>(f)];
+                    if (marks.first != pass || marks.second == pass) continue;
+                    marks.second = pass;
                     walk.push_back(f);
                 }
             }
@@ -361,13 +374,51 @@ void TopoRecon::RemoveDuplicateEdgeEnds() { RemoveDuplicates(edgeEnds, false); }
 void TopoRecon::BuildGroupBoundaries()
 {
     edgeChains.Clear();
-    Dict<int, int> boundary;
-    for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
-        Dict<int, List<int>> uses;
+    // Boundary edges: used by one face of a group, or forced. Marks by edge slot; per group the
+    // faces met on each edge are counted (a face using an edge twice counts once).
+    EdgeSlots slots = MakeEdgeSlots();
+    std::vector<char> boundary;
+    std::vector<int> metIn;     // by slot: the group pass that last met the edge
+    std::vector<int> lastFace;  // by slot: the last face counted in that pass
+    std::vector<int> uses;      // by slot: faces of the group on the edge
+    std::vector<int> met;       // slots met in this pass
+    const auto grow = [&](int size) {
+        if (static_cast<std::size_t>(size) <= boundary.size()) return;
+        const std::size_t n = std::max(static_cast<std::size_t>(size), 2 * boundary.size());
+        boundary.resize(n, 0);
+        metIn.resize(n, -1);
+        lastFace.resize(n, 0);
+        uses.resize(n, 0);
+    };
+    grow(slots.Size());
+    int pass = 0;
+    for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g), ++pass) {
+        met.clear();
         for (auto it = g->members.Begin(); it.Valid(); it.Next())
-            for (const int e : FaceEdges(it.Key())) Entry(uses, e).AppendUnique(it.Key());
-        for (auto it = uses.Begin(); it.Valid(); it.Next())
-            if (it.Value().Count() == 1 || forcedEdges.Contains(it.Key())) boundary.Insert(it.Key(), 0);
+            for (const int e : FaceEdges(it.Key())) {
+                const int slot = slots.Slot(e);
+                grow(slots.Size());
+                const auto at = static_cast<std::size_t>(slot);
+                if (metIn[at] != pass) {
+                    metIn[at] = pass;
+                    uses[at] = 0;
+                    met.push_back(slot);
+                } else if (lastFace[at] == it.Key()) {
+                    continue;
+                }
+                lastFace[at] = it.Key();
+                ++uses[at];
+            }
+        for (const int slot : met) {
+            const auto at = static_cast<std::size_t>(slot);
+            if (uses[at] == 1) boundary[at] = 1;
+        }
+    }
+    for (auto it = forcedEdges.Begin(); it.Valid(); it.Next()) {
+        // Only an edge some group uses is a boundary; others are never asked for below.
+        const int slot = slots.Slot(it.Key());
+        grow(slots.Size());
+        boundary[static_cast<std::size_t>(slot)] = 1;
     }
     const auto marked = [this](int v, int bit) {
         const int* marks = vertexMarks.Lookup(v);
@@ -383,7 +434,8 @@ void TopoRecon::BuildGroupBoundaries()
                 const int a = loop[m];
                 const int b = loop[(m + 1) % n];
                 const int j = sides[m];
-                if (boundary.Contains(j) || keptEdges.Contains(j) || (marked(a, 2) && marked(b, 2)) ||
+                if (boundary[static_cast<std::size_t>(slots.Slot(j))] != 0 || keptEdges.Contains(j) ||
+                    (marked(a, 2) && marked(b, 2)) ||
                     (marked(a, 4) && marked(b, 4)))
                     chain.members.Insert(j, 1);
             }

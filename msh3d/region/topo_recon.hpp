@@ -6,6 +6,8 @@
 // faces, FE element faces that stay whole (preset groups) and feature angles measured through
 // four geometric queries a derived class answers. One object serves one run: fill, Reconstruct
 // once, read, destroy.
+#include <vector>
+
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
@@ -168,12 +170,41 @@ public:
     KTools::List<KTools::UPair<int>> unmatchedSides;  ///< (preset group, corner index)
 
 private:
+    // Dense slots for edge ids, which run from one start: an id inside the run given at
+    // construction is its own offset, any other id gets the next slot past the run (ids made
+    // meanwhile, or ids entered by hand).
+    class EdgeSlots {
+    public:
+        EdgeSlots(int first, int count) : first_(first), count_(count), size_(count) {}
+        int Slot(int edge)
+        {
+            const long long at = static_cast<long long>(edge) - first_;
+            if (at >= 0 && at < count_) return static_cast<int>(at);
+            int& slot = others_.FindOrInsert(edge);  // slot + 1, 0 while new
+            if (slot == 0) slot = ++size_;
+            return slot - 1;
+        }
+        /// Slots handed out so far are below this.
+        int Size() const { return size_; }
+
+    private:
+        long long first_;
+        int count_;
+        int size_;
+        KTools::Dict<int, int> others_;
+    };
+    // Slots for the edges known now, numbered from the first id.
+    EdgeSlots MakeEdgeSlots() const { return EdgeSlots(nextEdgeId - edgeVertices.Count(), edgeVertices.Count()); }
+
     // The mesh edge ids of a face's sides, in loop order: side i joins loop[i] and loop[i + 1]
     // (ids made on first use, then cached until the face's loop changes).
     const KTools::List<int>& FaceEdges(int face);
     // Cuts every set of the list so that its members have identical owner lists.
     void SplitByOwners(IdSetList& list);
     void BuildEdges();
+    // Enters edges newly found to be creases into forcedEdges in the order a table of the
+    // group's edges (filled in metOrder) would walk them.
+    void RecordForcedEdges(const std::vector<int>& edges, const std::vector<int>& metOrder);
 
     KTools::Dict<int, KTools::List<int>> faceEdgeCache;  // face -> FaceEdges(face)
 };

@@ -3,6 +3,7 @@
 // edge chains and edge ends.
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "msh3d/region/topo_recon.hpp"
 
@@ -112,6 +113,19 @@ void TopoRecon::IsolatePresetGroups()
 
 // --- Smooth-patch split -----------------------------------------------------------------------
 
+namespace {
+
+// How a two-face edge is crossed by the patch flood.
+enum Crossing : char { kNotCrossed = 0, kLooseCross = 1, kStrictCross = 2 };
+
+}  // namespace
+
+// Every group is flooded from its first face across the edges its faces meet at smoothly enough;
+// the faces not reached split off as a new group at the tail, which this walk meets again. The
+// work of one group is laid out on dense arrays: its faces numbered in member order, its edges in
+// the order first met, each edge's faces in member order. The crossing of a two-face edge depends
+// on that pair of faces only, so it is kept for the groups split off later, which meet the same
+// pairs again.
 void TopoRecon::SplitSmoothPatches()
 {
     Dict<int, int> presetInner;
@@ -126,106 +140,424 @@ void TopoRecon::SplitSmoothPatches()
         const int* marks = vertexMarks.Lookup(v);
         return marks != nullptr && (*marks & bit) != 0;
     };
-    Dict<int, int> blocked;
+
+    // By edge slot, for the whole walk, in one record so that an edge costs one memory fetch.
+    struct EdgeState {
+        int metIn = -1;  // the group pass that last met the edge
+        int metAt = -1;  // its place in that pass's edge order
+        int pair0 = 0;   // the face pair a crossing is kept for, the lower id first
+        int pair1 = 0;
+        char known = 0;  // a crossing is kept
+        char crossing = kNotCrossed;
+        char blocked = 0;
+    };
+    EdgeSlots slots = MakeEdgeSlots();
+    std::vector<EdgeState> edgeState;
+    const auto grow = [&](int size) {
+        if (static_cast<std::size_t>(size) <= edgeState.size()) return;
+        edgeState.resize(std::max(static_cast<std::size_t>(size), 2 * edgeState.size()));
+    };
+    grow(slots.Size());
+
+    // The sides of faces met so far, by face id where ids lie in a dense range (groups split off
+    // later meet the same faces again); other faces ask FaceEdges each time.
+    const std::size_t faceIdLimit = 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096;
+    std::vector<std::pair<int, int>> sidesAt;  // by face id: (start in sideStore, count), start -1 while unknown
+    std::vector<int> sideStore;
+    const auto faceSides = [&](int face, const int*& first) {
+        const bool dense = face >= 0 && static_cast<std::size_t>(face) < faceIdLimit;
+        const auto at = static_cast<std::size_t>(face);
+        if (dense && at < sidesAt.size() && sidesAt[at].first >= 0) {
+            first = sideStore.data() + sidesAt[at].first;
+            return sidesAt[at].second;
+        }
+        const List<int>& known = FaceEdges(face);
+        if (!dense) {
+            first = known.begin();
+            return known.Count();
+        }
+        if (at >= sidesAt.size()) sidesAt.resize(std::max(at + 1, 2 * sidesAt.size()), std::pair<int, int>{-1, 0});
+        sidesAt[at] = {static_cast<int>(sideStore.size()), known.Count()};
+        sideStore.insert(sideStore.end(), known.begin(), known.end());
+        first = sideStore.data() + sidesAt[at].first;
+        return known.Count();
+    };
+
+    // By group pass, reused.
+    std::vector<int> faceIds;       // local face -> face id, in member order
+    std::vector<const List<int>*> loopOf;  // local face -> its loop, looked up when first needed
+    std::vector<int> sideStart;     // local face -> first of its sides in `sides`
+    std::vector<int> sides;         // the local edge of each side
+    std::vector<int> edgeIds;       // local edge -> edge id, in the order first met
+    std::vector<int> edgeSlot;      // local edge -> slot
+    std::vector<int> faceCount;     // local edge -> distinct faces
+    std::vector<int> lastFace;      // local edge -> last face counted
+    std::vector<int> faceStart;     // local edge -> first of its faces in `edgeFaces`
+    std::vector<int> edgeFaceList;  // local faces of each edge, in member order
+    std::vector<char> crossing;     // local edge -> Crossing
+    // What the flood reads of a local edge, gathered in one record before it runs.
+    struct FloodEdge {
+        int start;   // first of its faces in edgeFaceList
+        int listed;  // faces listed, alive or not
+        int alive;   // faces alive
+        char crossing;
+    };
+    std::vector<FloodEdge> floodEdges;
+    std::vector<int> dropMark;      // local edge -> last face that left its count
+    std::vector<int> changedIn;     // local edge -> the pass that changed its count
+    std::vector<int> changed;
+    std::vector<int> metOrder;
+    std::vector<char> inPatch;
+    std::vector<char> inStrictPatch;
+    std::vector<int> stack;
+    std::vector<int> newlyForced;
+    int pass = 0;
+
+    // A group split off is met again right after its parent when nothing stands between them in
+    // the list. Its pass then goes on from the parent's arrays: the faces that stayed behind
+    // leave the counts, only the edges they touched are judged again, and the walks keep to
+    // the faces still alive. This needs face ids in the dense range (to find a member's local
+    // face) and no four-face edge whose faces are partly partnered (blocking one such edge
+    // depends on which face comes first in the member order).
+    std::vector<char> alive;    // local face -> still in the group being split
+    std::vector<int> localOf;   // by face id: local face in the current arrays
+    std::vector<int> leaving;   // local faces that stayed behind in the last pass
+    bool chainUsable = false;
+    int chainRest = -1;         // id of the group that may go on from the arrays
+    int strictAlive = 0;        // edges of alive faces crossed strictly
+
+    // Faces reached from local face 0 across edges crossed at least `least`; `looseMet` tells
+    // whether a reached face has a side crossed only loosely (when not, a strict flood would
+    // reach the same faces).
+    bool looseMet = false;
+    const auto flood = [&](char least, std::vector<char>& reached, int start) {
+        if (floodEdges.size() != edgeIds.size()) {
+            floodEdges.resize(edgeIds.size());
+            for (std::size_t t = 0; t < edgeIds.size(); ++t)
+                floodEdges[t] = {faceStart[t], faceStart[t + 1] - faceStart[t], faceCount[t], crossing[t]};
+        }
+        reached.assign(faceIds.size(), 0);
+        looseMet = false;
+        int count = 0;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int g = stack.back();
+            stack.pop_back();
+            if (reached[static_cast<std::size_t>(g)] != 0) continue;
+            reached[static_cast<std::size_t>(g)] = 1;
+            ++count;
+            const int gid = faceIds[static_cast<std::size_t>(g)];
+            const int from = sideStart[static_cast<std::size_t>(g)];
+            const int to = sideStart[static_cast<std::size_t>(g) + 1];
+            for (int j = from; j < to; ++j) {
+                const FloodEdge& edge = floodEdges[static_cast<std::size_t>(sides[static_cast<std::size_t>(j)])];
+                looseMet = looseMet || edge.crossing == kLooseCross;
+                if (edge.crossing < least) continue;
+                const int* faces = &edgeFaceList[static_cast<std::size_t>(edge.start)];
+                const int listed = edge.listed;
+                const int n = edge.alive;
+                if (n == 2) {
+                    for (int i = 0; i < listed; ++i)
+                        if (faces[i] != g && alive[static_cast<std::size_t>(faces[i])] != 0) stack.push_back(faces[i]);
+                } else if (n == 4) {
+                    // Across a four-face edge only to a face running the side the other way,
+                    // never to the face's own partner.
+                    const List<int>& loop = *faceLoops.Lookup(gid);
+                    const int k = j - from;
+                    const int v = loop[k];
+                    const int u = loop[(k + 1) % loop.Count()];
+                    const int* partner = facePartner.Lookup(gid);
+                    for (int i = 0; i < listed; ++i) {
+                        const int f = faces[i];
+                        if (alive[static_cast<std::size_t>(f)] == 0) continue;
+                        const int fid = faceIds[static_cast<std::size_t>(f)];
+                        if (f == g || (partner != nullptr && fid == *partner)) continue;
+                        const List<int>* other = faceLoops.Lookup(fid);
+                        if (other == nullptr) continue;
+                        const int m = other->Count();
+                        bool reversed = false;
+                        for (int q = 0; q < m && !reversed; ++q)
+                            reversed = (*other)[q] == u && (*other)[(q + 1) % m] == v;
+                        if (reversed) stack.push_back(f);
+                    }
+                }
+            }
+        }
+        return count;
+    };
+
+    const auto loopOfLocal = [&](int local) {
+        const List<int>*& loop = loopOf[static_cast<std::size_t>(local)];
+        if (loop == nullptr) loop = faceLoops.Lookup(faceIds[static_cast<std::size_t>(local)]);
+        return loop;
+    };
+    // The crossing of a two-face edge with the local faces localA and localB, kept for the pair.
+    const auto decideTwo = [&](std::size_t t, int localA, int localB) {
+        EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
+        const int e = edgeIds[t];
+        const int f0 = faceIds[static_cast<std::size_t>(localA)];
+        const int f1 = faceIds[static_cast<std::size_t>(localB)];
+        const int low = std::min(f0, f1);
+        const int high = std::max(f0, f1);
+        if (state.known != 0 && state.pair0 == low && state.pair1 == high)
+            return static_cast<Crossing>(state.crossing);  // a crease it makes was recorded when first met
+        const UPair<int> ends = *edgeVertices.Lookup(e);
+        const int a = ends.first;
+        const int b = ends.second;
+        Crossing c = kNotCrossed;
+        if (presetInner.Contains(a) || presetInner.Contains(b)) {
+            c = kStrictCross;
+        } else if ((marked(a, 2) && marked(b, 2)) || (marked(a, 4) && marked(b, 4))) {
+            c = kNotCrossed;
+        } else {
+            Vec3D w[2];
+            const int locals[2] = {localA, localB};
+            const int faces[2] = {f0, f1};
+            for (int k = 0; k < 2; ++k) {
+                const SideDirection side = FindSide(loopOfLocal(locals[k]), a, b);
+                if (!side.found) continue;
+                w[k] = side.forward ? SideFrame(a, b, faces[k]).inward : SideFrame(b, a, faces[k]).inward;
+            }
+            const double d = w[0].Dot(w[1]);
+            const bool bothFlagged = flaggedFaces.Contains(f0) && flaggedFaces.Contains(f1);
+            const double strict = bothFlagged ? options.sharpCos : options.featureCos;
+            const double loose = bothFlagged ? options.sharpCos : options.featureMarginCos;
+            if (d < -strict) c = kStrictCross;
+            else if (d < -loose) c = kLooseCross;
+            else if (options.recordForcedEdges && !forcedEdges.Contains(e)) newlyForced.push_back(e);
+        }
+        state.known = 1;
+        state.pair0 = low;
+        state.pair1 = high;
+        state.crossing = c;
+        return c;
+    };
+
     for (IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
         if (!g->HasMembers() || g->flag) continue;
-
-        Dict<int, List<int>> sideFaces;
-        Dict<UPair<int>, List<int>> classSides;
-        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
-            const List<int>& loop = *faceLoops.Lookup(it.Key());
-            const List<int>& sides = FaceEdges(it.Key());
-            const int n = loop.Count();
-            for (int i = 0; i < n; ++i) {
-                const int p = loop[i];
-                const int q = loop[(i + 1) % n];
-                const int e = sides[i];
-                Entry(sideFaces, e).AppendUnique(it.Key());
-                const int* cp = vertexClasses.classOf.Lookup(p);
-                const int* cq = vertexClasses.classOf.Lookup(q);
-                if (cp == nullptr || cq == nullptr) continue;
-                const UPair<int> key{std::min(*cp, *cq), std::max(*cp, *cq)};
-                if (List<int>* list = classSides.Lookup(key)) list->Append(e);
-                else classSides.Insert(key, List<int>{e});
+        ++pass;
+        floodEdges.clear();  // gathered again for this pass's counts and crossings
+        const bool goOn = g->id == chainRest;
+        chainRest = -1;
+        int start = 0;
+        bool anyStrict = false;
+        newlyForced.clear();
+        if (goOn) {
+            // The faces that stayed behind leave the counts of their edges; those edges are
+            // judged again as this group's pass would judge them. A count can only fall: an
+            // edge left with four faces had five or more before and is blocked already.
+            changed.clear();
+            for (const int k : leaving)
+                for (int j = sideStart[static_cast<std::size_t>(k)]; j < sideStart[static_cast<std::size_t>(k) + 1]; ++j) {
+                    const auto t = static_cast<std::size_t>(sides[static_cast<std::size_t>(j)]);
+                    if (dropMark[t] == k) continue;
+                    dropMark[t] = k;
+                    if (changedIn[t] != pass) {
+                        changedIn[t] = pass;
+                        changed.push_back(static_cast<int>(t));
+                        if (crossing[t] == kStrictCross) --strictAlive;
+                    }
+                    --faceCount[t];
+                }
+            for (const int changedEdge : changed) {
+                const auto t = static_cast<std::size_t>(changedEdge);
+                EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
+                crossing[t] = kNotCrossed;
+                if (faceCount[t] == 0) continue;
+                if (faceCount[t] != 2) state.blocked = 1;
+                if (state.blocked != 0) continue;
+                int pair[2] = {-1, -1};
+                for (int i = faceStart[t], k = 0; i < faceStart[t + 1]; ++i) {
+                    const int f = edgeFaceList[static_cast<std::size_t>(i)];
+                    if (alive[static_cast<std::size_t>(f)] != 0) pair[k++] = f;
+                }
+                crossing[t] = decideTwo(t, pair[0], pair[1]);
+                if (crossing[t] == kStrictCross) ++strictAlive;
             }
-        }
-        for (auto it = sideFaces.Begin(); it.Valid(); it.Next()) {
-            const int n = it.Value().Count();
-            if (n == 2 || (n == 4 && facePartner.Contains(it.Value()[0]))) continue;
-            blocked.Insert(it.Key(), 0);
-        }
-        for (auto it = classSides.Begin(); it.Valid(); it.Next())
-            if (it.Value().Count() >= 5)
-                for (const int e : it.Value()) blocked.Insert(e, 0);
-
-        Dict<int, int> crossEdges;
-        Dict<int, int> strictEdges;
-        for (auto it = sideFaces.Begin(); it.Valid(); it.Next()) {
-            const int e = it.Key();
-            if (blocked.Contains(e)) continue;
-            const List<int>& faces = it.Value();
-            if (faces.Count() == 2) {
-                const UPair<int> ends = *edgeVertices.Lookup(e);
-                const int a = ends.first;
-                const int b = ends.second;
-                if (presetInner.Contains(a) || presetInner.Contains(b)) {
-                    crossEdges.Insert(e, 0);
-                    strictEdges.Insert(e, 0);
-                    continue;
+            anyStrict = strictAlive > 0;
+            if (newlyForced.size() >= 2) {
+                // The order this group's own table of edges would take: met along its members.
+                metOrder.clear();
+                for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
+                    const auto k = static_cast<std::size_t>(localOf[static_cast<std::size_t>(it.Key())]);
+                    for (int j = sideStart[k]; j < sideStart[k + 1]; ++j) {
+                        const auto t = static_cast<std::size_t>(sides[static_cast<std::size_t>(j)]);
+                        if (changedIn[t] == -pass) continue;
+                        changedIn[t] = -pass;
+                        metOrder.push_back(edgeIds[t]);
+                    }
                 }
-                if ((marked(a, 2) && marked(b, 2)) || (marked(a, 4) && marked(b, 4))) continue;
-                Vec3D w[2];
-                for (int k = 0; k < 2; ++k) {
-                    const SideDirection side = FindSide(faceLoops.Lookup(faces[k]), a, b);
-                    if (!side.found) continue;
-                    w[k] = side.forward ? SideFrame(a, b, faces[k]).inward : SideFrame(b, a, faces[k]).inward;
-                }
-                const double d = w[0].Dot(w[1]);
-                const bool bothFlagged = flaggedFaces.Contains(faces[0]) && flaggedFaces.Contains(faces[1]);
-                const double strict = bothFlagged ? options.sharpCos : options.featureCos;
-                const double loose = bothFlagged ? options.sharpCos : options.featureMarginCos;
-                if (d < -strict) {
-                    crossEdges.Insert(e, 0);
-                    strictEdges.Insert(e, 0);
-                } else if (d < -loose) {
-                    crossEdges.Insert(e, 0);
-                } else if (options.recordForcedEdges) {
-                    forcedEdges.Insert(GetEdgeId(a, b), 1);
-                }
+                RecordForcedEdges(newlyForced, metOrder);
             } else {
-                int paired = 0;
-                for (const int f : faces) {
-                    const int* partner = facePartner.Lookup(f);
-                    if (partner == nullptr) break;
-                    if (std::find(faces.begin(), faces.end(), *partner) != faces.end()) ++paired;
+                RecordForcedEdges(newlyForced, edgeIds);
+            }
+            start = localOf[static_cast<std::size_t>(g->First())];
+        } else {
+            // A full pass: the group laid out afresh.
+            faceIds.clear();
+            sideStart.clear();
+            sides.clear();
+            edgeIds.clear();
+            edgeSlot.clear();
+            faceCount.clear();
+            lastFace.clear();
+            Dict<UPair<int>, List<int>> classSides;
+            const bool classes = vertexClasses.classOf.Count() != 0;
+            for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
+                const int local = static_cast<int>(faceIds.size());
+                faceIds.push_back(it.Key());
+                sideStart.push_back(static_cast<int>(sides.size()));
+                const int* faceSide = nullptr;
+                const int sideCount = faceSides(it.Key(), faceSide);
+                for (int i = 0; i < sideCount; ++i) {
+                    const int e = faceSide[i];
+                    const int slot = slots.Slot(e);
+                    grow(slots.Size());
+                    EdgeState& state = edgeState[static_cast<std::size_t>(slot)];
+                    if (state.metIn != pass) {
+                        state.metIn = pass;
+                        state.metAt = static_cast<int>(edgeIds.size());
+                        edgeIds.push_back(e);
+                        edgeSlot.push_back(slot);
+                        faceCount.push_back(0);
+                        lastFace.push_back(-1);
+                    }
+                    const int t = state.metAt;
+                    sides.push_back(t);
+                    if (lastFace[static_cast<std::size_t>(t)] != local) {
+                        lastFace[static_cast<std::size_t>(t)] = local;
+                        ++faceCount[static_cast<std::size_t>(t)];
+                    }
                 }
-                if (paired == 4) {
-                    crossEdges.Insert(e, 0);
-                    strictEdges.Insert(e, 0);
+                if (!classes) continue;
+                const List<int>& loop = *faceLoops.Lookup(it.Key());
+                const int n = loop.Count();
+                for (int i = 0; i < n; ++i) {
+                    const int* cp = vertexClasses.classOf.Lookup(loop[i]);
+                    const int* cq = vertexClasses.classOf.Lookup(loop[(i + 1) % n]);
+                    if (cp == nullptr || cq == nullptr) continue;
+                    const UPair<int> key{std::min(*cp, *cq), std::max(*cp, *cq)};
+                    if (List<int>* list = classSides.Lookup(key)) list->Append(faceSide[i]);
+                    else classSides.Insert(key, List<int>{faceSide[i]});
                 }
+            }
+            sideStart.push_back(static_cast<int>(sides.size()));
+
+            // Each edge's faces, in member order.
+            const std::size_t edgeCount = edgeIds.size();
+            faceStart.resize(edgeCount + 1);
+            faceStart[0] = 0;
+            for (std::size_t t = 0; t < edgeCount; ++t) faceStart[t + 1] = faceStart[t] + faceCount[t];
+            edgeFaceList.resize(static_cast<std::size_t>(faceStart[edgeCount]));
+            std::vector<int>& filled = lastFace;  // local edge -> faces placed so far
+            std::fill(filled.begin(), filled.end(), 0);
+            for (std::size_t f = 0; f < faceIds.size(); ++f)
+                for (int j = sideStart[f]; j < sideStart[f + 1]; ++j) {
+                    const auto t = static_cast<std::size_t>(sides[static_cast<std::size_t>(j)]);
+                    const int at = faceStart[t] + filled[t];
+                    if (filled[t] != 0 && edgeFaceList[static_cast<std::size_t>(at) - 1] == static_cast<int>(f)) continue;
+                    edgeFaceList[static_cast<std::size_t>(at)] = static_cast<int>(f);
+                    ++filled[t];
+                }
+            const auto faceOf = [&](std::size_t t, int i) {
+                return faceIds[static_cast<std::size_t>(edgeFaceList[static_cast<std::size_t>(faceStart[t] + i)])];
+            };
+            loopOf.assign(faceIds.size(), nullptr);
+
+            chainUsable = true;
+            for (std::size_t t = 0; t < edgeCount; ++t) {
+                const int n = faceCount[t];
+                if (n == 4) {
+                    int partnered = 0;
+                    for (int i = 0; i < 4; ++i) partnered += facePartner.Contains(faceOf(t, i)) ? 1 : 0;
+                    if (partnered != 0 && partnered != 4) chainUsable = false;
+                }
+                if (n == 2 || (n == 4 && facePartner.Contains(faceOf(t, 0)))) continue;
+                edgeState[static_cast<std::size_t>(edgeSlot[t])].blocked = 1;
+            }
+            for (auto it = classSides.Begin(); it.Valid(); it.Next())
+                if (it.Value().Count() >= 5)
+                    for (const int e : it.Value()) edgeState[static_cast<std::size_t>(slots.Slot(e))].blocked = 1;
+
+            crossing.assign(edgeCount, kNotCrossed);
+            for (std::size_t t = 0; t < edgeCount; ++t) {
+                EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
+                if (state.blocked != 0) continue;
+                if (faceCount[t] == 2) {
+                    crossing[t] = decideTwo(t, edgeFaceList[static_cast<std::size_t>(faceStart[t])],
+                                            edgeFaceList[static_cast<std::size_t>(faceStart[t]) + 1]);
+                } else {
+                    int paired = 0;
+                    for (int i = 0; i < faceCount[t]; ++i) {
+                        const int* partner = facePartner.Lookup(faceOf(t, i));
+                        if (partner == nullptr) break;
+                        for (int j = 0; j < faceCount[t]; ++j)
+                            if (faceOf(t, j) == *partner) {
+                                ++paired;
+                                break;
+                            }
+                    }
+                    if (paired == 4) crossing[t] = kStrictCross;
+                }
+            }
+            RecordForcedEdges(newlyForced, edgeIds);
+            strictAlive = 0;
+            for (std::size_t t = 0; t < edgeCount; ++t) strictAlive += crossing[t] == kStrictCross ? 1 : 0;
+            anyStrict = strictAlive > 0;
+            alive.assign(faceIds.size(), 1);
+            dropMark.assign(edgeCount, -1);
+            changedIn.assign(edgeCount, 0);
+            for (std::size_t k = 0; k < faceIds.size() && chainUsable; ++k) {
+                const int f = faceIds[k];
+                if (f < 0 || static_cast<std::size_t>(f) >= faceIdLimit) {
+                    chainUsable = false;
+                    break;
+                }
+                if (static_cast<std::size_t>(f) >= localOf.size())
+                    localOf.resize(std::max(static_cast<std::size_t>(f) + 1, 2 * localOf.size()), -1);
+                localOf[static_cast<std::size_t>(f)] = static_cast<int>(k);
             }
         }
 
-        const int start = g->First();
-        Dict<int, bool> patch;
-        FloodFaces(start, sideFaces, crossEdges, patch);
-        if (strictEdges.Count() != 0) {
-            Dict<int, bool> strictPatch;
-            FloodFaces(start, sideFaces, strictEdges, strictPatch);
-            if (patch.Count() - strictPatch.Count() > 10) patch = std::move(strictPatch);
+        int reached = flood(kLooseCross, inPatch, start);
+        if (anyStrict && looseMet) {
+            const int strictReached = flood(kStrictCross, inStrictPatch, start);
+            if (reached - strictReached > 10) {
+                std::swap(inPatch, inStrictPatch);
+                reached = strictReached;
+            }
         }
-        SplitOffUnmarkedMembers(faceGroups, *g, patch);
-        IdSet& rest = *faceGroups.Tail();
-        if (rest.HasMembers()) continue;
+
+        // The faces outside the patch move, in member order, to a new group at the tail.
+        List<UPair<int>> moving;
+        std::size_t local = 0;
+        for (auto it = g->members.Begin(); it.Valid(); it.Next(), ++local) {
+            const std::size_t k = goOn ? static_cast<std::size_t>(localOf[static_cast<std::size_t>(it.Key())]) : local;
+            if (inPatch[k] == 0) moving.Append(UPair<int>{it.Key(), it.Value()});
+        }
+        IdSet& rest = faceGroups.Append();
+        for (const UPair<int>& m : moving) {
+            rest.members.Insert(m.first, m.second);
+            g->members.Remove(m.first);
+        }
+        if (rest.HasMembers()) {
+            if (chainUsable) {
+                chainRest = rest.id;
+                leaving.clear();
+                for (std::size_t k = 0; k < faceIds.size(); ++k)
+                    if (alive[k] != 0 && inPatch[k] != 0) {
+                        alive[k] = 0;
+                        leaving.push_back(static_cast<int>(k));
+                    }
+            }
+            continue;
+        }
         faceGroups.Remove(rest);
 
         // One patch: a closed one (no side with a single face) is broken into single faces.
         if (g->members.Count() <= 1) continue;
-        Dict<int, List<int>> sides;
-        for (auto it = g->members.Begin(); it.Valid(); it.Next())
-            for (const int e : FaceEdges(it.Key())) Entry(sides, e).AppendUnique(it.Key());
         bool open = false;
-        for (auto it = sides.Begin(); it.Valid() && !open; it.Next()) open = it.Value().Count() == 1;
+        for (std::size_t t = 0; t < edgeIds.size() && !open; ++t) open = faceCount[t] == 1;
         if (open) continue;
         List<UPair<int>> members;
         for (auto it = g->members.Begin(); it.Valid(); it.Next()) members.Append(UPair<int>{it.Key(), it.Value()});
@@ -235,6 +567,20 @@ void TopoRecon::SplitSmoothPatches()
             g->members.Remove(members[j].first);
         }
     }
+}
+
+void TopoRecon::RecordForcedEdges(const std::vector<int>& edges, const std::vector<int>& metOrder)
+{
+    if (edges.size() == 1) forcedEdges.Insert(edges[0], 1);
+    if (edges.size() <= 1) return;
+    // Entered in the order a table of the group's edges, filled in the order they were met,
+    // walks them.
+    Dict<int, int> fresh;
+    for (const int e : edges) fresh.Insert(e, 0);
+    Dict<int, int> walk;
+    for (const int e : metOrder) walk.FindOrInsert(e);
+    for (auto it = walk.Begin(); it.Valid(); it.Next())
+        if (fresh.Contains(it.Key())) forcedEdges.Insert(it.Key(), 1);
 }
 
 // --- Planar-cluster pass ----------------------------------------------------------------------

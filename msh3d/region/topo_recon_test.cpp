@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "testsupport/gmsh_msh.hpp"
@@ -23,7 +27,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Answers the geometric queries from flat triangles (loops counter-clockwise about the normal).
 class FlatRecon : public TopoRecon {
 public:
-    FlatRecon() : TopoRecon(150.0, 1) {}
+    explicit FlatRecon(int firstEdgeId = 1) : TopoRecon(150.0, firstEdgeId) {}
 
     std::map<int, Vec3D> points;
 
@@ -203,6 +207,31 @@ TEST(TopoReconEuler, CylinderOfThirtyTwoPointCircles)
     EXPECT_EQ(c.vertices - c.edges + c.faces - (c.loops - c.faces), 2);
 }
 
+// A UV sphere of nu x nv with poles; answers its triangle count, 2 nu (nv - 1).
+int UvSphere(FlatRecon& r, int nu, int nv)
+{
+    std::vector<std::vector<int>> ring(nv - 1, std::vector<int>(nu));
+    const int south = r.Point(Vec3D(0, 0, -1));
+    const int north = r.Point(Vec3D(0, 0, 1));
+    for (int j = 1; j < nv; ++j)
+        for (int i = 0; i < nu; ++i) {
+            const double th = kPi * j / nv - kPi / 2, ph = 2 * kPi * i / nu;
+            ring[j - 1][i] = r.Point(Vec3D(std::cos(th) * std::cos(ph), std::cos(th) * std::sin(ph), std::sin(th)));
+        }
+    int id = 1, triangles = 0;
+    for (int i = 0; i < nu; ++i) {
+        const int k = (i + 1) % nu;
+        r.Face(id++, {south, ring[0][k], ring[0][i]});
+        r.Face(id++, {north, ring[nv - 2][i], ring[nv - 2][k]});
+        triangles += 2;
+        for (int j = 0; j + 1 < nv - 1; ++j) {
+            Quad(r, id, ring[j][i], ring[j][k], ring[j + 1][k], ring[j + 1][i]);
+            triangles += 2;
+        }
+    }
+    return triangles;
+}
+
 // Closed smooth surfaces end as one group per triangle, one chain per mesh edge, every vertex
 // an end: V - E + F is the Euler characteristic of the surface.
 TEST(TopoReconEuler, ClosedSphereAndTorusBreakIntoSingleFaces)
@@ -210,25 +239,7 @@ TEST(TopoReconEuler, ClosedSphereAndTorusBreakIntoSingleFaces)
     {
         FlatRecon r;  // a UV sphere of 16 x 8 with poles
         const int nu = 16, nv = 8;
-        std::vector<std::vector<int>> ring(nv - 1, std::vector<int>(nu));
-        const int south = r.Point(Vec3D(0, 0, -1));
-        const int north = r.Point(Vec3D(0, 0, 1));
-        for (int j = 1; j < nv; ++j)
-            for (int i = 0; i < nu; ++i) {
-                const double th = kPi * j / nv - kPi / 2, ph = 2 * kPi * i / nu;
-                ring[j - 1][i] = r.Point(Vec3D(std::cos(th) * std::cos(ph), std::cos(th) * std::sin(ph), std::sin(th)));
-            }
-        int id = 1, triangles = 0;
-        for (int i = 0; i < nu; ++i) {
-            const int k = (i + 1) % nu;
-            r.Face(id++, {south, ring[0][k], ring[0][i]});
-            r.Face(id++, {north, ring[nv - 2][i], ring[nv - 2][k]});
-            triangles += 2;
-            for (int j = 0; j + 1 < nv - 1; ++j) {
-                Quad(r, id, ring[j][i], ring[j][k], ring[j + 1][k], ring[j + 1][i]);
-                triangles += 2;
-            }
-        }
+        const int triangles = UvSphere(r, nu, nv);
         const Counts c = Reconstructed(r);
         const int vertices = 2 + nu * (nv - 1);
         EXPECT_EQ(c.faces, triangles);
@@ -345,9 +356,8 @@ TEST(TopoReconCreases, HingedTrianglesJoinAboveTheFeatureAngle)
 }
 
 // Two flat strips of n triangles each meeting along the x-axis at a dihedral angle.
-int StripGroups(int n, double degrees)
+void Strips(FlatRecon& r, int n, double degrees)
 {
-    FlatRecon r;
     const double a = degrees * kPi / 180.0;
     const int pairs = (n + 1) / 2;
     std::vector<int> axis, flat, bent;
@@ -369,6 +379,12 @@ int StripGroups(int n, double degrees)
             r.Face(id++, loop);
         }
     }
+}
+
+int StripGroups(int n, double degrees)
+{
+    FlatRecon r;
+    Strips(r, n, degrees);
     r.Reconstruct(true);
     return CountSets(r.faceGroups);
 }
@@ -709,6 +725,251 @@ TEST(TopoReconPlanar, ClustersByNormalSizeAndPartners)
     EXPECT_EQ(PlanarGroups(11.0, 0, false), 1);  // normals too far apart
     EXPECT_EQ(PlanarGroups(9.0, 3, false), 1);   // a cluster of 2 below the minimum dissolves
     EXPECT_EQ(PlanarGroups(9.0, 0, true), 1);    // a partnered face dissolves its cluster
+}
+
+// --- Identity of the whole result ---------------------------------------------------------------
+// A digest of every output set in its exact order (set ids, list links, member order and tags,
+// table walks), so that a change to the passes' bookkeeping shows even where the counts agree.
+// The expected digests are those of the straightforward passes, kept to prove later speed-ups
+// leave the result untouched; the counts beside them are hand-checked.
+
+class Digest {
+public:
+    void Add(long long v)
+    {
+        for (int i = 0; i < 8; ++i) {
+            hash_ ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xffu;
+            hash_ *= 1099511628211ull;
+        }
+    }
+    void Sets(const TopoRecon::IdSetList& list)
+    {
+        Add(list.head), Add(list.tail), Add(list.nextId), Add(list.Count());
+        for (const TopoRecon::IdSet* s = list.Head(); s != nullptr; s = list.Next(*s)) {
+            Add(s->id), Add(s->flag), Add(s->prev), Add(s->next), Add(s->members.Count());
+            for (auto it = s->members.Begin(); it.Valid(); it.Next()) Add(it.Key()), Add(it.Value());
+        }
+    }
+    template <class V>
+    void Table(const KTools::Dict<int, V>& table)
+    {
+        Add(table.Count());
+        for (auto it = table.Begin(); it.Valid(); it.Next()) {
+            Add(it.Key());
+            if constexpr (std::is_same_v<V, int>) Add(it.Value());
+            else if constexpr (std::is_same_v<V, List<int>>) {
+                Add(it.Value().Count());
+                for (const int x : it.Value()) Add(x);
+            } else Add(it.Value().first), Add(it.Value().second);
+        }
+    }
+    std::uint64_t Value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+std::uint64_t ResultDigest(const TopoRecon& r)
+{
+    Digest d;
+    d.Sets(r.faceGroups);
+    d.Sets(r.edgeChains);
+    d.Sets(r.edgeEnds);
+    d.Add(r.regionGroups.Count());
+    for (const auto& sides : r.regionGroups) d.Table(sides);
+    d.Table(r.forcedEdges);
+    d.Table(r.vertexMarks);
+    d.Table(r.groupPartner);
+    d.Table(r.faceLoops);
+    d.Table(r.faceRegions);
+    d.Table(r.edgeVertices);
+    d.Add(r.nextEdgeId);
+    d.Add(r.edgeEndPairs.Count());
+    for (auto it = r.edgeEndPairs.Begin(); it.Valid(); it.Next()) d.Add(it.Key().first), d.Add(it.Key().second);
+    for (const int f : r.flippedFaces) d.Add(f);
+    for (const KTools::UPair<int>& s : r.unmatchedSides) d.Add(s.first), d.Add(s.second);
+    return d.Value();
+}
+
+// Vertex and face ids scattered over a wide range, so that table walks do not follow id order.
+int Scatter(int i) { return static_cast<int>((static_cast<long long>(i) * 7919 + 13) % 104729) + 1; }
+
+// A box [o, o + size]^3 with cells x cells quads a side, outward loops, regions (region, -1);
+// ids scattered, or numbered from 1 when compact.
+void GridBox(FlatRecon& r, int& faceCount, const Vec3D& o, double size, int cells, int region, bool compact = false)
+{
+    std::map<std::tuple<int, int, int>, int> ids;
+    const auto point = [&](int i, int j, int k) {
+        auto [it, fresh] = ids.emplace(std::make_tuple(i, j, k), 0);
+        if (fresh) {
+            const int n = static_cast<int>(r.points.size()) + 1;
+            it->second = compact ? n : Scatter(n);
+            r.points[it->second] = o + Vec3D(i, j, k) * (size / cells);
+        }
+        return it->second;
+    };
+    const int n = cells;
+    const int sides[6][9] = {{0, 0, 0, 0, 1, 0, 1, 0, 0}, {0, 0, n, 1, 0, 0, 0, 1, 0},
+                             {0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, n, 0, 0, 0, 1, 1, 0, 0},
+                             {0, 0, 0, 0, 0, 1, 0, 1, 0}, {n, 0, 0, 0, 1, 0, 0, 0, 1}};
+    for (const auto& s : sides)
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b) {
+                const auto at = [&](int da, int db) {
+                    return point(s[0] + (a + da) * s[3] + (b + db) * s[6], s[1] + (a + da) * s[4] + (b + db) * s[7],
+                                 s[2] + (a + da) * s[5] + (b + db) * s[8]);
+                };
+                const int p00 = at(0, 0), p10 = at(1, 0), p11 = at(1, 1), p01 = at(0, 1);
+                const auto faceId = [&] { return compact ? ++faceCount : Scatter(50000 + faceCount++); };
+                r.Face(faceId(), {p00, p10, p11}, region);
+                r.Face(faceId(), {p00, p11, p01}, region);
+            }
+}
+
+// Disjoint boxes of 4, 5 and 6 cells a side, the middle one in region 1: each box ends as six
+// groups, twelve chains and eight ends.
+void Boxes(FlatRecon& r, int count, bool compact = false)
+{
+    int faces = 0;
+    for (int k = 0; k < count; ++k) GridBox(r, faces, Vec3D(3.0 * k, 0, 0), 1.0 + k, 4 + k, k % 2, compact);
+}
+
+// A flat 4 x 4 sheet whose vertices of each row form one vertex class: sides between two rows
+// (and along one) meet their class pair five times or more and are never crossed.
+void RowClassSheet(FlatRecon& r)
+{
+    const int n = 4;
+    const auto id = [n](int i, int j) { return 1 + i * (n + 1) + j; };
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) r.points[id(i, j)] = Vec3D(i, j, 0);
+    for (int i = 0; i <= n; ++i) r.vertexClasses.AddClass(id(i, 0), List<int>{id(i, 1), id(i, 2), id(i, 3), id(i, 4)});
+    int face = 1;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) Quad(r, face, id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1));
+}
+
+// A flat sheet of 3 x 3 quads and a second copy laid on it the other way round, on the same
+// vertices: the inner sides carry four faces, the partners face by face (every fifth face of the
+// first copy left without one when not all are partnered).
+void TwinSheet(FlatRecon& r, bool allPartnered)
+{
+    const int n = 3;
+    const auto id = [n](int i, int j) { return 1 + i * (n + 1) + j; };
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) r.points[id(i, j)] = Vec3D(i, j, 0);
+    int face = 1;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+                if (copy == 1) {
+                    r.Face(face++, {a, c, b}, 1, 0);
+                    r.Face(face++, {a, d, c}, 1, 0);
+                } else {
+                    r.Face(face++, {a, b, c}, 0, 1);
+                    r.Face(face++, {a, c, d}, 0, 1);
+                }
+            }
+    for (int f = 1; f <= 2 * n * n; ++f) {
+        if (!allPartnered && f % 5 == 0) continue;
+        r.facePartner.Insert(f, f + 2 * n * n);
+        r.facePartner.Insert(f + 2 * n * n, f);
+    }
+}
+
+// Two panels of 3 x 3 quads folded at a right angle along the y-axis, and a second copy laid on
+// them the other way round on the same vertices, every face partnered with its copy: the copies
+// part along the four-face edges, and the second copy then meets its fold as a two-face crease.
+void TwinFold(FlatRecon& r)
+{
+    const int n = 3;
+    const auto id = [n](int i, int j) { return 1 + i * (n + 1) + j; };  // i in [0, 2n]: x then z
+    for (int i = 0; i <= 2 * n; ++i)
+        for (int j = 0; j <= n; ++j)
+            r.points[id(i, j)] = i <= n ? Vec3D(n - i, j, 0) : Vec3D(0, j, i - n);
+    int face = 1;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int i = 0; i < 2 * n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+                if (copy == 1) {
+                    r.Face(face++, {a, c, b}, 1, 0);
+                    r.Face(face++, {a, d, c}, 1, 0);
+                } else {
+                    r.Face(face++, {a, b, c}, 0, 1);
+                    r.Face(face++, {a, c, d}, 0, 1);
+                }
+            }
+    const int perCopy = 4 * n * n;
+    for (int f = 1; f <= perCopy; ++f) {
+        r.facePartner.Insert(f, f + perCopy);
+        r.facePartner.Insert(f + perCopy, f);
+    }
+}
+
+// A box with marked vertices (both ends of a face diagonal with bit 2, another with bit 4),
+// flagged faces on one side and a preset quad of four faces with an inner vertex on another.
+void MarkedBox(FlatRecon& r)
+{
+    int faces = 0;
+    GridBox(r, faces, Vec3D(0, 0, 0), 2.0, 3, 0);
+    std::vector<int> faceIds;
+    for (auto it = r.faceLoops.Begin(); it.Valid(); it.Next()) faceIds.push_back(it.Key());
+    std::sort(faceIds.begin(), faceIds.end());
+    const List<int>& l0 = *r.FindFaceLoop(faceIds[3]);
+    r.MarkVertex(l0[0], true);
+    r.MarkVertex(l0[2], true);
+    const List<int>& l1 = *r.FindFaceLoop(faceIds[20]);
+    r.MarkVertexSpecial(l1[0]);
+    r.MarkVertexSpecial(l1[1]);
+    for (int k = 30; k < 40; ++k) r.flaggedFaces.Insert(faceIds[static_cast<std::size_t>(k)], 1);
+    const List<int> pre{faceIds[40], faceIds[41], faceIds[42], faceIds[43]};
+    List<int> corners;
+    for (const int v : *r.FindFaceLoop(faceIds[40])) corners.Append(v);
+    r.presetGroups.Insert(0, TopoRecon::PresetGroup{pre, corners});
+    for (const int f : pre) r.presetGroupOfFace.Insert(f, 0);
+}
+
+struct DigestCase {
+    const char* name;
+    void (*build)(FlatRecon&);
+    bool planar;
+    int groups;  // face groups with members, counted by hand (-1: not checked here)
+    int firstEdgeId;
+    std::uint64_t digest;
+};
+
+TEST(TopoReconIdentity, EveryOutputSetKeepsItsOrder)
+{
+    const DigestCase cases[] = {
+        {"one box", [](FlatRecon& r) { Boxes(r, 1); }, false, 6, 1, 0x65cd12e03300e0a5ull},
+        {"two boxes", [](FlatRecon& r) { Boxes(r, 2); }, false, 12, 1, 0x37ca4c9f44d262dcull},
+        {"three boxes", [](FlatRecon& r) { Boxes(r, 3); }, false, 18, 1, 0xaf97374b8a8e7d72ull},
+        {"three boxes, planar pass", [](FlatRecon& r) { Boxes(r, 3); }, true, 18, 1, 0x5c190df759c32266ull},
+        {"strips of 11 at 145 degrees", [](FlatRecon& r) { Strips(r, 11, 145.0); }, false, 2, 1, 0xa4fc2af0237338f3ull},
+        {"strips of 10 at 145 degrees", [](FlatRecon& r) { Strips(r, 10, 145.0); }, false, 1, 1, 0x9cfd17daf6f605ecull},
+        {"flagged hinge at 130 degrees", [](FlatRecon& r) { Hinge(r, 130.0, true); }, false, 1, 1, 0xdf4523125e579ec4ull},
+        {"sphere", [](FlatRecon& r) { UvSphere(r, 16, 8); }, false, 2 * 16 * 7, 1, 0xee4a007378a83a46ull},
+        {"sheet with row classes", RowClassSheet, false, -1, 1, 0xdaffe98c7e2cf1fdull},
+        {"twin sheet", [](FlatRecon& r) { TwinSheet(r, true); }, false, -1, 1, 0xfb047a91a4b370d4ull},
+        {"twin sheet, some partners missing", [](FlatRecon& r) { TwinSheet(r, false); }, false, -1, 1, 0xce07966513a53b7full},
+        {"twin fold", TwinFold, false, -1, 1, 0x922263a5842ff6b7ull},
+        {"marked box", MarkedBox, false, -1, 1, 0x31988b96908fb12aull},
+        {"one box, compact ids", [](FlatRecon& r) { Boxes(r, 1, true); }, false, 6, 1, 0xeda3d3917dae2c42ull},
+        {"three boxes, compact ids", [](FlatRecon& r) { Boxes(r, 3, true); }, false, 18, 1, 0x2741a0c23ee1e4e2ull},
+        {"three boxes, compact ids, planar pass", [](FlatRecon& r) { Boxes(r, 3, true); }, true, 18, 1, 0x98f06fafdfd5e96eull},
+        {"two boxes, edge ids from -500", [](FlatRecon& r) { Boxes(r, 2); }, false, 12, -500, 0x3291d728824b1d92ull},
+    };
+    for (const DigestCase& c : cases) {
+        FlatRecon r(c.firstEdgeId);
+        c.build(r);
+        r.options.planarGrouping = c.planar;
+        r.Reconstruct(true);
+        if (c.groups >= 0) {
+            EXPECT_EQ(CountSets(r.faceGroups), c.groups) << c.name;
+        }
+        EXPECT_EQ(ResultDigest(r), c.digest) << c.name << ": 0x" << std::hex << ResultDigest(r);
+    }
 }
 
 }  // namespace

@@ -1,63 +1,46 @@
-// The penny crack through the whole insertion: a circular crack of radius 1 in the middle of a
-// 20 x 20 x 20 brick block, closed without templates and with them. The region gets the template
-// parameters itself: with its default radius (-1) a template has a single cross section and
-// every element between it and its repeat is flat.
+// The penny crack through the whole insertion: a circular crack in the middle of a 20 x 20 x 20
+// brick block, closed without templates and with quarter-point front templates, checked
+// element by element through the element classes, face by face, against pi a^2 and, through
+// CalculiX, against the closed-form K_I. The region gets the template parameters itself: a
+// template radius that is not positive is refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
+#include "msh3d/remesh/crack_region_test_checks.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/run_program.hpp"
+#include "ktools/base/c_numbers.hpp"
 
 namespace {
 
 using KTools::Vec3D;
 using Msh3D::CrackRegion3D;
+using PennyChecks::CheckCrackFacesAndNeighbours;
+using PennyChecks::CheckElements;
+using PennyChecks::Classes;
+using PennyChecks::CornerCount;
 
-// Face tables, right-hand normal into the element, by corner count, bricks in the FE model's bit order
-// (tetrahedra: see below).
-const int kPyramid[5][4] = {{0, 1, 2, 3}, {0, 4, 1, -1}, {0, 3, 4, -1}, {1, 4, 2, -1}, {2, 4, 3, -1}};
-const int kWedge[5][4] = {{0, 3, 4, 1}, {2, 5, 3, 0}, {1, 4, 5, 2}, {0, 1, 2, -1}, {3, 5, 4, -1}};
-const int kBrick[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-
-// Volume of an output element by the divergence theorem over its faces (quadrilaterals split
-// in two; the split cancels between neighbours and closes each element).
-double ElemVolume(const CrackRegion3D::OutputElem& e, const CrackRegion3D::OutputMesh& mesh)
-{
-    const int (*faces)[4] = nullptr;
-    int count = 0;
-    auto p = [&](int local) { return *mesh.nodes.Lookup(e.corners[local]); };
-    switch (e.cornerCount) {
-    case 4:
-        // The linear tetrahedron's shape functions are (xi, eta, zeta, 1 - xi - eta - zeta): its
-        // Jacobian determinant is (p0 - p3) . ((p1 - p3) x (p2 - p3)), positive when valid, and
-        // the volume is a sixth of it.
-        return (p(0) - p(3)).Dot((p(1) - p(3)).Cross(p(2) - p(3))) / 6.0;
-    case 5: faces = kPyramid, count = 5; break;
-    case 6: faces = kWedge, count = 5; break;
-    case 8: faces = kBrick, count = 6; break;
-    default: ADD_FAILURE() << "corner count " << e.cornerCount; return 0.0;
-    }
-    double v = 0.0;
-    for (int f = 0; f < count; ++f) {
-        const int* c = faces[f];
-        v -= p(c[0]).Dot(p(c[1]).Cross(p(c[2]))) / 6.0;
-        if (c[3] >= 0) v -= p(c[0]).Dot(p(c[2]).Cross(p(c[3]))) / 6.0;
-    }
-    return v;
-}
-
-// Inserts the penny into the block; false when the insertion stopped at the known template
-// failure.
-bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radius = 1.0, bool mirrored = false)
+// Inserts a penny of the given radius into the block of n x n x n bricks (template radius
+// `templateRadius`); false when the template insertion's region rebuild met an edge without
+// one radial cycle.
+bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radius = 1.0, bool mirrored = false,
+                 double templateRadius = 0.4)
 {
     // n x n x n bricks from -10 to 10 on every axis, corners in the FE model's bit order.
     auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
@@ -79,7 +62,7 @@ bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radiu
                 region.AddElem(e);
             }
     TemplateParams params;
-    params.radii = {0.4};
+    params.radii = {templateRadius};
     const auto penny = ParametricFlaw::CreateCrack(3, {radius, radius}, params);
     EXPECT_TRUE(penny);
     if (!penny) return false;
@@ -96,86 +79,13 @@ bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radiu
     return true;
 }
 
-// Every element valid and the volumes summing to the block's. With `flat` given, elements of no
-// volume (within 1e-12 of the block's) are counted there instead of failing.
-void CheckVolumes(const CrackRegion3D& region, int* flat = nullptr)
-{
-    ASSERT_GT(region.output.elems.Count(), 0);
-    double volume = 0.0;
-    for (auto it = region.output.elems.Begin(); it.Valid(); it.Next()) {
-        const double v = ElemVolume(it.Value(), region.output);
-        if (flat != nullptr && std::fabs(v) < 8000.0 * 1e-12) {
-            ++*flat;
-            continue;
-        }
-        EXPECT_GT(v, 0.0) << "element " << it.Key();
-        volume += v;
-    }
-    EXPECT_NEAR(volume, 8000.0, 8000.0 * 1e-9);
-}
-
-// One side's crack faces cover the penny (pi a^2, a = 1, within 1 %), and every tetrahedron face
-// is shared by two tetrahedra, lies on the block's boundary or is a crack face.
-void CheckCrackFacesAndNeighbours(const CrackRegion3D& region)
-{
-    const Msh3D::CrackFaceMesh& crack = region.outputBoundary;
-    auto point = [&](int id) { return *region.output.nodes.Lookup(id); };
-    std::set<std::array<int, 3>> crackFaces;
-    double side[2] = {0.0, 0.0};
-    for (int i = 0; i < crack.faces.Count();) {
-        const int count = std::abs(crack.faces[i]);
-        ASSERT_TRUE(count == 3 || count == 4) << i;
-        ASSERT_LE(i + count + 1, crack.faces.Count());
-        const int* v = &crack.faces[i + 1];
-        for (int k = 1; k + 1 < count; ++k) {
-            side[crack.faces[i] > 0 ? 0 : 1] +=
-                0.5 * (point(v[k]) - point(v[0])).Cross(point(v[k + 1]) - point(v[0])).Length();
-            std::array<int, 3> key{v[0], v[k], v[k + 1]};
-            std::sort(key.begin(), key.end());
-            crackFaces.insert(key);
-        }
-        i += count + 1;
-    }
-    const double pi = std::acos(-1.0);
-    EXPECT_NEAR(side[0], pi, 0.01 * pi);
-    EXPECT_NEAR(side[1], pi, 0.01 * pi);
-
-    std::map<std::array<int, 3>, int> uses;
-    for (auto it = region.output.elems.Begin(); it.Valid(); it.Next()) {
-        const CrackRegion3D::OutputElem& e = it.Value();
-        ASSERT_EQ(e.cornerCount, 4) << it.Key();
-        for (int f = 0; f < 4; ++f) {
-            std::array<int, 3> key{e.corners[f], e.corners[(f + 1) % 4], e.corners[(f + 2) % 4]};
-            std::sort(key.begin(), key.end());
-            ++uses[key];
-        }
-    }
-    auto onBoundary = [&](const std::array<int, 3>& key) {
-        for (int axis = 0; axis < 3; ++axis)
-            for (const double wall : {-10.0, 10.0}) {
-                bool all = true;
-                for (const int n : key) {
-                    const Vec3D p = point(n);
-                    all = all && std::fabs((axis == 0 ? p.x : axis == 1 ? p.y : p.z) - wall) < 1e-9;
-                }
-                if (all) return true;
-            }
-        return false;
-    };
-    int open = 0;
-    for (const auto& [key, count] : uses) {
-        EXPECT_LE(count, 2);
-        if (count == 1 && !onBoundary(key) && crackFaces.count(key) == 0) ++open;
-    }
-    EXPECT_EQ(open, 0);
-}
 
 TEST(PennyCrack, WithoutTemplatesTheOutputFillsTheBlock)
 {
     CrackRegion3D region;
     ASSERT_TRUE(InsertPenny(region, false));
-    CheckVolumes(region);
-    CheckCrackFacesAndNeighbours(region);
+    CheckElements(region, 8000.0);
+    CheckCrackFacesAndNeighbours(region, 1.0, 10.0);
 }
 
 // Bricks fed mirrored (every one inside out): the insertion stops with an error and does not
@@ -186,19 +96,215 @@ TEST(PennyCrack, InsideOutBricksStopWithAnError)
     EXPECT_THROW(InsertPenny(region, false, 4, 2.0, true), CrackRegion3D::VolumeMeshError);
 }
 
-// Off by default: with templates the volume meshing of the region round the templates makes
-// more volume than the cavity holds and stops with "maximun allowed elements generated"; the
-// template path of the chain is not finished. Run it with --gtest_also_run_disabled_tests.
-TEST(PennyCrack, DISABLED_OutputVolumeIsTheBlocksVolume)
+// With front templates (radius 0.3, coarse 4 x 4 x 4 block): the template elements round the
+// front and the tetrahedra round them fill the block, and the tetrahedra meet the template's
+// faces in its own nodes.
+TEST(PennyCrack, WithTemplatesTheOutputFillsTheBlock)
 {
     CrackRegion3D region;
-    if (!InsertPenny(region, true))
-        GTEST_SKIP() << "the template insertion's region rebuild meets an edge without one radial cycle";
-    int flat = 0;
-    CheckVolumes(region, &flat);
-    // Known open point: the template elements (the id counters' template element range) come
-    // out as 8-node elements whose top and bottom are the same four nodes in the crack plane.
-    if (flat > 0) GTEST_SKIP() << flat << " output elements have no volume";
+    ASSERT_TRUE(InsertPenny(region, true, 4, 1.0, false, 0.3));
+    CheckElements(region, 8000.0);
+    CheckCrackFacesAndNeighbours(region, 1.0, 10.0);
+}
+
+// A template radius that is not positive would give a template of one cross section and flat
+// elements: the insertion refuses it with the region's template error before meshing.
+TEST(PennyCrack, TemplateRadiusNotPositiveIsRefused)
+{
+    for (const double radius : {0.0, -1.0, -0.3, std::nan("")}) {
+        CrackRegion3D region;
+        EXPECT_THROW(InsertPenny(region, true, 2, 1.0, false, radius), CrackRegion3D::TemplateSurfaceError) << radius;
+        EXPECT_EQ(region.output.elems.Count(), 0) << radius;
+    }
+}
+
+// The corners of the usual deck formats (20-node brick: bottom face anticlockwise, then top;
+// 15-node wedge: bottom triangle, then top; tetrahedron: base anticlockwise seen from the apex)
+// as corners of the element classes: class corner i is deck corner kFromDeck[i].
+constexpr int kBrickFromDeck[8] = {0, 4, 3, 7, 1, 5, 2, 6};
+constexpr int kWedgeFromDeck[6] = {0, 2, 1, 3, 5, 4};
+constexpr int kTetFromDeck[4] = {1, 2, 3, 0};
+
+// The deck's corner pairs in the order of its mid-side nodes.
+const std::vector<std::pair<int, int>>& DeckEdges(int corners)
+{
+    static const std::vector<std::pair<int, int>> wedge = {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5},
+                                                           {5, 3}, {0, 3}, {1, 4}, {2, 5}};
+    static const std::vector<std::pair<int, int>> brick = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                                           {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    static const std::vector<std::pair<int, int>> tet = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    return corners == 6 ? wedge : corners == 8 ? brick : tet;
+}
+
+// A completed element's node list in deck order: its corners through the class-to-deck map,
+// then the class's mid-side node of each deck edge.
+std::vector<int> DeckNodes(const KTools::ElemClass& cls, const KTools::List<int>& nodes, int corners)
+{
+    const int* fromDeck = corners == 8 ? kBrickFromDeck : corners == 6 ? kWedgeFromDeck : kTetFromDeck;
+    std::vector<int> classCorner(corners);
+    for (int i = 0; i < corners; ++i) classCorner[fromDeck[i]] = i;
+    std::vector<int> out;
+    for (int d = 0; d < corners; ++d) out.push_back(nodes[classCorner[d]]);
+    for (const auto& [a, b] : DeckEdges(corners)) {
+        const int ca = classCorner[a], cb = classCorner[b];
+        int mid = -1;
+        for (int k = 0; k < cls.NumEdges(); ++k) {
+            const int* e = cls.EdgeNodes(k);
+            if ((e[0] == ca && e[1] == cb) || (e[0] == cb && e[1] == ca)) mid = e[2];
+        }
+        EXPECT_GE(mid, 0);
+        out.push_back(mid >= 0 ? nodes[mid] : -1);
+    }
+    return out;
+}
+
+// The cracked block through CalculiX: remote tension sigma across the crack plane (the top face
+// pulled, the bottom face on rollers), linear elastic, every element quadratic. K_I from the
+// quarter-point crack opening by the two-point formula at every front node lies within 5 % of
+// the embedded penny's 2 sigma sqrt(a / pi).
+TEST(PennyCrack, CalculixStressIntensityAlongTheFront)
+{
+    const std::string ccx = KelTest::FindOnPath("ccx");
+    if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
+    const double a = 1.0, half = 10.0, sigma = 100.0, young = 200000.0, nu = 0.3;
+    CrackRegion3D region;
+    ASSERT_TRUE(InsertPenny(region, true, 4, a, false, 0.3));
+    auto at = [&](int id) { return *region.output.nodes.Lookup(id); };
+    const Classes classes;
+
+    const std::string dir = KelTest::TempDir("ccx_penny");
+    std::set<int> used;
+    std::map<int, double> force;  // node -> z force of the remote tension
+    {
+        std::ostringstream elems;
+        for (const int corners : {4, 6, 8}) {
+            bool header = false;
+            for (auto it = region.elemNodeLists.Begin(); it.Valid(); it.Next()) {
+                const KTools::List<int>& nodes = it.Value().nodes;
+                if (CornerCount(nodes.Count()) != corners) continue;
+                if (!header)
+                    elems << "*ELEMENT, TYPE=" << (corners == 4 ? "C3D10" : corners == 6 ? "C3D15" : "C3D20")
+                          << ", ELSET=EALL\n";
+                header = true;
+                const std::vector<int> deck = DeckNodes(*classes.Quadratic(corners), nodes, corners);
+                elems << it.Key();
+                for (size_t i = 0; i < deck.size(); ++i) {
+                    elems << (i == 15 ? ",\n" : ", ") << deck[i];
+                    used.insert(deck[i]);
+                }
+                elems << "\n";
+                // Consistent nodal forces of a uniform traction on a quadratic face on the top:
+                // a 6-node triangle puts a third of the load on each mid-side node, an 8-node
+                // quadrilateral -1/12 on each corner and 1/3 on each mid-side node.
+                const KTools::ElemClass& q = *classes.Quadratic(corners);
+                for (int f = 0; f < q.NumFaces(); ++f) {
+                    const int* fn = q.FaceNodes(f);
+                    const int nc = q.NumFaceCorners(f);
+                    bool top = true;
+                    for (int c = 0; c < nc; ++c) top = top && std::fabs(at(nodes[fn[c]]).z - half) < 1e-9;
+                    if (!top) continue;
+                    double area = 0.0;
+                    for (int c = 1; c + 1 < nc; ++c)
+                        area += 0.5 * (at(nodes[fn[c]]) - at(nodes[fn[0]])).Cross(at(nodes[fn[c + 1]]) - at(nodes[fn[0]])).Length();
+                    for (int c = 0; c < nc; ++c) {
+                        force[nodes[fn[c]]] += nc == 4 ? -sigma * area / 12.0 : 0.0;
+                        force[nodes[fn[nc + c]]] += sigma * area / 3.0;
+                    }
+                }
+            }
+        }
+        std::ofstream inp(dir + "/p.inp");
+        inp.precision(12);  // ccx reads at most 20 characters a field
+        inp << "*NODE, NSET=NALL\n";
+        for (const int id : used) {
+            const Vec3D p = at(id);
+            inp << id << ", " << p.x << ", " << p.y << ", " << p.z << "\n";
+        }
+        inp << elems.str();
+        inp << "*MATERIAL, NAME=STEEL\n*ELASTIC\n" << young << ", " << nu
+            << "\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*STEP\n*STATIC, SOLVER=SPOOLES\n*BOUNDARY\n";
+        // Rollers under the bottom; two corners hold the rigid motions in the plane.
+        for (const int id : used) {
+            const Vec3D p = at(id);
+            if (std::fabs(p.z + half) > 1e-9) continue;
+            inp << id << ", 3, 3, 0.\n";
+            if (std::fabs(p.x + half) < 1e-9 && std::fabs(p.y + half) < 1e-9) inp << id << ", 1, 2, 0.\n";
+            if (std::fabs(p.x - half) < 1e-9 && std::fabs(p.y + half) < 1e-9) inp << id << ", 2, 2, 0.\n";
+        }
+        inp << "*CLOAD\n";
+        for (const auto& [id, fz] : force) inp << id << ", 3, " << fz << "\n";
+        inp << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+    }
+    ASSERT_EQ(KelTest::RunProgram({ccx, "-i", "p"}, dir, dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
+    const std::string log = KelTest::ReadFile(dir + "/ccx.log");
+    EXPECT_EQ(log.find("nonpositive jacobian"), std::string::npos);
+    EXPECT_EQ(log.find("*ERROR"), std::string::npos) << log;
+    std::map<int, Vec3D> disp;
+    {
+        std::ifstream dat(dir + "/p.dat");
+        std::string line;
+        bool inTable = false;
+        while (std::getline(dat, line)) {
+            if (line.find("displacements") != std::string::npos) {
+                inTable = true;
+                continue;
+            }
+            if (!inTable) continue;
+            std::istringstream row(line);
+            std::string tok[4];
+            if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3])) continue;
+            disp[KTools::AtoiC(tok[0].c_str())] =
+                Vec3D(KTools::AtofC(tok[1].c_str()), KTools::AtofC(tok[2].c_str()), KTools::AtofC(tok[3].c_str()));
+        }
+    }
+    ASSERT_FALSE(disp.empty());
+
+    // Crack-face nodes by place: the two faces' nodes coincide before loading.
+    std::map<std::array<long, 3>, std::vector<int>> crackNodes;
+    for (const int id : used) {
+        const Vec3D p = at(id);
+        if (std::fabs(p.z) < 1e-9 && std::hypot(p.x, p.y) < a - 1e-9)
+            crackNodes[{std::lround(p.x * 1e7), std::lround(p.y * 1e7), 0}].push_back(id);
+    }
+    // The opening at a place: upper face minus lower face.
+    auto opening = [&](const Vec3D& p, double& cod) {
+        const auto found = crackNodes.find({std::lround(p.x * 1e7), std::lround(p.y * 1e7), 0});
+        if (found == crackNodes.end() || found->second.size() != 2) return false;
+        const double u0 = disp[found->second[0]].z, u1 = disp[found->second[1]].z;
+        cod = std::fabs(u0 - u1);
+        return true;
+    };
+    const double pi = std::acos(-1.0);
+    const double expected = 2.0 * sigma * std::sqrt(a / pi);
+    const double ePrime = young / (1.0 - nu * nu);
+    int measured = 0;
+    double worst = 0.0;
+    for (const KTools::List<int>& line : region.output.frontLines)
+        for (const int tip : line) {
+            const Vec3D f = at(tip);
+            // The nearest crack-face places straight behind the front: the quarter point B and the
+            // first ring's node C, four times as far.
+            const Vec3D inward = Vec3D(-f.x, -f.y, 0.0) * (1.0 / std::hypot(f.x, f.y));
+            double dB = 1e30;
+            for (const auto& [key, ids] : crackNodes) {
+                const Vec3D p = at(ids[0]);
+                const Vec3D d = p - f;
+                const double along = d.Dot(inward);
+                if (along <= 1e-9 || (d - inward * along).Length() > 1e-6 * a) continue;
+                dB = std::min(dB, along);
+            }
+            if (dB > a) continue;
+            double codB = 0.0, codC = 0.0;
+            if (!opening(f + inward * dB, codB) || !opening(f + inward * (4.0 * dB), codC)) continue;
+            const double l = 4.0 * dB;
+            const double k = ePrime / 8.0 * std::sqrt(2.0 * pi / l) * (4.0 * codB - codC);
+            worst = std::max(worst, std::fabs(k / expected - 1.0));
+            EXPECT_NEAR(k, expected, 0.05 * expected) << "front node " << tip << " at " << f.x << " " << f.y;
+            ++measured;
+        }
+    EXPECT_GT(measured, 8);
+    RecordProperty("worst_relative_K_error", std::to_string(worst));
+    std::printf("penny K_I: %d front nodes, expected %.4f, worst relative error %.4f\n", measured, expected, worst);
 }
 
 }  // namespace

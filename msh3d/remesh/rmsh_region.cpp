@@ -132,6 +132,14 @@ void RmshRegion3D::NumberEdgeNodes()
     if (idCounters == nullptr) throw std::invalid_argument("edge-node numbering: the region has no id counters");
     // Output ids continue the id counters; the retained nodes keep their own.
     nodeNumbering.nextMeshId = std::max(nodeNumbering.nextMeshId, idCounters->nextNodeId);
+    // A point that already has an output node (a template point, a front node) keeps it: the
+    // surface meshes must meet the template elements in their own nodes, not in copies at the
+    // same places.
+    for (auto it = idCounters->templateNodes.Begin(); it.Valid(); it.Next())
+        if (!nodeNumbering.meshOfNode.Contains(it.Key())) {
+            nodeNumbering.meshOfNode.Insert(it.Key(), it.Value());
+            nodeNumbering.nodeOfMesh.Insert(it.Value(), it.Key());
+        }
     const KTools::Dict<int, int> none;
     KTools::Dict<int, Vec3D> placed;
     edgeNodes.PlaceCurveNodes(NodePositions(), flaggedNodes != nullptr ? *flaggedNodes : none, nullptr, nodeNumbering,

@@ -116,6 +116,8 @@ public:
     /// Template insertion and model intersection, ending with the flaw rebuild.
     /// `runningId` is the crack region's running face id: read, advanced and set to 0 at the end.
     /// The inserted templates are appended to `templateList`; copies go to `templates`.
+    /// TemplateSurfaceError, before anything changes, for a crack with templates whose template
+    /// radius (per front; the first for fronts without their own) is not positive.
     void InsertAndIntersect(Flaw& flaw, const TemplateParams& params,
                             KTools::List<std::unique_ptr<Template3D>>& templateList, int* runningId);
     void PrepareTemplateEdges();
@@ -193,6 +195,12 @@ public:
     /// when it has no segment entries). SurfMeshError when a segment lies under no face.
     void BuildFaceLoops(int meshFaceId, KTools::List<KTools::List<int>>& loops,
                         KTools::List<KTools::List<KTools::Vec3D>>& directions, double& smallestSize) const;
+    /// The mesh of a template face whose one boundary loop carries only its three or four
+    /// corner nodes: that polygon split into triangles (a quadrilateral along its shorter
+    /// diagonal), wound as the surface mesher winds its triangles, so that it meets the
+    /// template element's face without a node inside. False, with nothing stored, for any
+    /// other face.
+    bool MeshTemplateFace(int meshFaceId, int flags);
     /// Meshes one mesh face and copies the mesh onto its twin.
     void MeshFace(int meshFaceId, KTools::Dict<int, KTools::Vec3D>& nodes,
                   KTools::Dict<int, KTools::UPair<int>>& partners);

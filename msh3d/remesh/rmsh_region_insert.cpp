@@ -3,6 +3,7 @@
 // templates inserted (or the model closed without them), every new point handed to the crack
 // region's node table, the region's flaw rebuilt from the cut model and the geometry rebuilt.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -158,6 +159,16 @@ void RmshRegion3D::InsertAndIntersect(Flaw& given, const TemplateParams& params,
     if (Step(INSERT_TEMPLATES)) return;
     if (model == nullptr || runningId == nullptr || regionMaterials == nullptr)
         throw std::invalid_argument("insertion step: the region has no model, running id or region materials");
+    // A crack template whose radius is not positive would be built with a single cross section
+    // and flat elements: refused before anything is inserted. The radii are per front, the
+    // first standing for fronts without one.
+    if (given.useTemplates && given.fronts.Count() > 0 && params.temp_type == TemplateParams::CRACK) {
+        if (params.radii.Count() == 0) throw TemplateSurfaceError();
+        for (int k = 0; k < given.fronts.Count(); ++k) {
+            const double r = params.radii[k < params.radii.Count() ? k : 0];
+            if (!(r > 0.0) || !std::isfinite(r)) throw TemplateSurfaceError();
+        }
+    }
 
     // Material pair of an interface flaw.
     int materialPair[2] = {-1, -1};
@@ -207,10 +218,13 @@ void RmshRegion3D::InsertAndIntersect(Flaw& given, const TemplateParams& params,
         if (idCounters != nullptr) output = ToInsertionOutput(*idCounters);
         AddTemplate insertion;
         std::unique_ptr<SolidModel> inserted;
-        if (given.useTemplates && given.fronts.Count() > 0)
+        if (given.useTemplates && given.fronts.Count() > 0) {
             inserted = insertion.AddTemplates(*model, *runningId, *regionMaterials, params, modelSurfaces, registry,
                                               templateList, crackFaces, output, templateEdges, templates);
-        else {
+            // Without the turn the volume mesher gets the shell round the templates wound inside
+            // out, and its front leaves the cavity.
+            if (inserted != nullptr) AddTemplate::TurnTemplateShellSides(*inserted);
+        } else {
             const int firstListedId = output.nextNodeId;
             inserted = insertion.AddWithoutTemplates(*model, *runningId, *regionMaterials, crackFaces, registry, output);
             TakeFrontChains(output, firstListedId, given);

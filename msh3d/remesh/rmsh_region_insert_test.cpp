@@ -162,7 +162,9 @@ TEST(RmshRegionInsertion, FlawOutsideTheModelIsTheRegionsFlawNotInsideError)
     Msh3D::Flaw flaw = TriangleFlaw(5.0, 0.5);
     List<std::unique_ptr<Msh3D::Template3D>> templates;
     int running = 20;
-    EXPECT_THROW(region->InsertAndIntersect(flaw, TemplateParams(), templates, &running),
+    TemplateParams params;
+    params.radii = {0.1};  // a sound template radius: the flaw's place is what fails
+    EXPECT_THROW(region->InsertAndIntersect(flaw, params, templates, &running),
                  Msh3D::RmshRegion3D::FlawNotInsideError);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
@@ -20,6 +21,9 @@ using KTools::UPair;
 using KTools::Vec3D;
 
 namespace {
+
+// Face flag bit of a template boundary face.
+constexpr int kTemplateFaceFlag = 64;
 
 [[noreturn]] void Refuse(int meshFaceId, const std::string& why)
 {
@@ -84,10 +88,63 @@ void RmshRegion3D::MeshSurfaces(bool skipProximity)
             continue;
         }
         const int twin = meshFace->partner;
+        if (twin < 0 && MeshTemplateFace(id, FirstFaceFlags(*model, *meshFace, id))) {
+            done.Insert(id, 1);
+            continue;
+        }
         MeshFace(id, meshNodes, idCounters->twins);
         done.Insert(id, 1);
         if (twin >= 0) done.Insert(twin, 1);
     }
+}
+
+bool RmshRegion3D::MeshTemplateFace(int meshFaceId, int flags)
+{
+    if ((flags & kTemplateFaceFlag) == 0) return false;
+    const SolidModel::TopoFace* meshFace = model->topoFaces.Lookup(meshFaceId);
+    if (meshFace == nullptr || meshFace->loops.Count() != 1) return false;
+    for (const int e : meshFace->loops[0]) {
+        const List<MeshEdgeNodes::EdgeNode>* nodes = EdgeNodeList(std::abs(e));
+        if (nodes == nullptr || nodes->Count() != 2) return false;
+    }
+    List<List<int>> loops;
+    List<List<Vec3D>> directions;
+    double smallest = -1.0;
+    BuildFaceLoops(meshFaceId, loops, directions, smallest);
+    if (loops.Count() != 1 || (loops[0].Count() != 3 && loops[0].Count() != 4)) return false;
+    const List<int>& loop = loops[0];
+    const int n = loop.Count();
+    Vec3D p[4];
+    for (int k = 0; k < n; ++k) {
+        const Vec3D* point = meshNodes.Lookup(loop[k]);
+        if (point == nullptr) return false;
+        p[k] = *point;
+    }
+    // The side the surface mesher would give its triangles: its loop runs anticlockwise about
+    // the surface normal, so the normal is the first side's direction crossed with the
+    // direction into the face.
+    const Vec3D normal = (p[1] - p[0]).Cross(directions[0][0]);
+    List<Element> elements;
+    auto add = [&](int a, int b, int c) {
+        Element element;
+        element.nodes[0] = loop[a];
+        element.nodes[1] = loop[b];
+        element.nodes[2] = loop[c];
+        if ((p[b] - p[a]).Cross(p[c] - p[a]).Dot(normal) < 0.0) std::swap(element.nodes[1], element.nodes[2]);
+        elements.Append(element);
+    };
+    if (n == 3) {
+        add(0, 1, 2);
+    } else if ((p[2] - p[0]).Length() <= (p[3] - p[1]).Length()) {
+        add(0, 1, 2);
+        add(0, 2, 3);
+    } else {
+        add(0, 1, 3);
+        add(1, 2, 3);
+    }
+    faceElements.Insert(meshFaceId, elements);
+    faceFlags.Insert(meshFaceId, flags);
+    return true;
 }
 
 void RmshRegion3D::MeshFace(int meshFaceId, Dict<int, Vec3D>& nodes, Dict<int, UPair<int>>& partners)

@@ -1,0 +1,261 @@
+#pragma once
+// Checks of a crack region's completed output mesh, shared by the tests that insert a penny:
+// every element through its element class (Jacobian sign at Gauss points, corner faces wound
+// outwards, volumes), the crack faces against pi a^2 and the element faces against one another.
+// Test-only; header-only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "ktools/fem/elements/ec_brick.hpp"
+#include "ktools/fem/elements/ec_pyramid.hpp"
+#include "ktools/fem/elements/ec_tetrahedral.hpp"
+#include "ktools/fem/elements/ec_wedge.hpp"
+#include "msh3d/remesh/crack_region.hpp"
+
+namespace PennyChecks {
+
+using KTools::Vec3D;
+using Msh3D::CrackRegion3D;
+
+// The element classes of the completed (quadratic) output elements, by corner count.
+struct Classes {
+    KTools::ECTetrahedral10 tet;
+    KTools::ECPyramid13 pyramid;
+    KTools::ECWedge15 wedge;
+    KTools::ECBrick20 brick;
+    KTools::ECTetrahedral4 tet4;
+    KTools::ECPyramid5 pyramid5;
+    KTools::ECWedge6 wedge6;
+    KTools::ECBrick8 brick8;
+    const KTools::ElemClass* Quadratic(int corners) const
+    {
+        return corners == 4 ? static_cast<const KTools::ElemClass*>(&tet)
+               : corners == 5 ? static_cast<const KTools::ElemClass*>(&pyramid)
+               : corners == 6 ? static_cast<const KTools::ElemClass*>(&wedge)
+               : corners == 8 ? static_cast<const KTools::ElemClass*>(&brick)
+                              : nullptr;
+    }
+    const KTools::ElemClass* Linear(int corners) const
+    {
+        return corners == 4 ? static_cast<const KTools::ElemClass*>(&tet4)
+               : corners == 5 ? static_cast<const KTools::ElemClass*>(&pyramid5)
+               : corners == 6 ? static_cast<const KTools::ElemClass*>(&wedge6)
+               : corners == 8 ? static_cast<const KTools::ElemClass*>(&brick8)
+                              : nullptr;
+    }
+};
+
+inline int CornerCount(int nodes) { return nodes == 10 ? 4 : nodes == 13 ? 5 : nodes == 15 ? 6 : nodes == 20 ? 8 : 0; }
+
+// Gauss points of each shape in its class's natural coordinates: 3 x 3 x 3 Gauss-Legendre on the
+// brick's [-1, 1]^3, the 3-point triangle rule times 3 points on [-1, 1] for the wedge, the
+// 4-point rule on the unit tetrahedron, the centre of the pyramid.
+inline std::vector<Vec3D> GaussPoints(int corners)
+{
+    const double g[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)};
+    std::vector<Vec3D> points;
+    if (corners == 8) {
+        for (const double x : g)
+            for (const double y : g)
+                for (const double z : g) points.emplace_back(x, y, z);
+    } else if (corners == 6) {
+        const double tri[3][2] = {{1.0 / 6.0, 1.0 / 6.0}, {2.0 / 3.0, 1.0 / 6.0}, {1.0 / 6.0, 2.0 / 3.0}};
+        for (const auto& t : tri)
+            for (const double z : g) points.emplace_back(t[0], t[1], z);
+    } else if (corners == 4) {
+        const double a = 0.5854101966249685, b = 0.1381966011250105;
+        points = {Vec3D(a, b, b), Vec3D(b, a, b), Vec3D(b, b, a), Vec3D(b, b, b)};
+    } else if (corners == 5) {
+        points.push_back(Classes().pyramid.CenterPoint());
+    }
+    return points;
+}
+
+// det of the Jacobian d(x, y, z) / d(natural) of an element at a natural point.
+inline double JacobianDet(const KTools::ElemClass& cls, const std::vector<Vec3D>& x, const Vec3D& nat)
+{
+    double dN[20][3];
+    cls.ShapeDerivatives(nat, dN);
+    double j[3][3] = {};
+    for (int n = 0; n < cls.NumNodes(); ++n)
+        for (int a = 0; a < 3; ++a) {
+            const double c = a == 0 ? x[n].x : a == 1 ? x[n].y : x[n].z;
+            for (int b = 0; b < 3; ++b) j[a][b] += c * dN[n][b];
+        }
+    return j[0][0] * (j[1][1] * j[2][2] - j[1][2] * j[2][1]) - j[0][1] * (j[1][0] * j[2][2] - j[1][2] * j[2][0]) +
+           j[0][2] * (j[1][0] * j[2][1] - j[1][1] * j[2][0]);
+}
+
+// Volume of a polyhedron by the divergence theorem over its corner faces (each wound out of
+// the element in the class's face tables; quadrilaterals split in two, the split cancelling
+// between neighbours).
+inline double CornerVolume(const KTools::ElemClass& linear, const std::vector<Vec3D>& x)
+{
+    double v = 0.0;
+    for (int f = 0; f < linear.NumFaces(); ++f) {
+        const int* c = linear.FaceCorners(f);
+        for (int k = 1; k + 1 < linear.NumFaceCorners(f); ++k) v += x[c[0]].Dot(x[c[k]].Cross(x[c[k + 1]])) / 6.0;
+    }
+    return v;
+}
+
+// The sign of the Jacobian determinant of a sound element of the class: that of the unit
+// tetrahedron, prism or cube (straight edges, mid-side nodes halfway) whose corner faces the
+// class's tables wind outwards. The landed 6-node wedge's natural frame is mirrored (negative);
+// the quadratic classes used here come out positive.
+inline double ValidSign(const KTools::ElemClass& quadratic, const KTools::ElemClass& linear)
+{
+    const int corners = linear.NumNodes();
+    std::vector<Vec3D> x;
+    if (corners == 4) x = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0), Vec3D(0, 0, 1)};
+    if (corners == 5) x = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(1, 1, 0), Vec3D(0, 1, 0), Vec3D(0.5, 0.5, 1)};
+    if (corners == 6) x = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0), Vec3D(0, 0, 1), Vec3D(1, 0, 1), Vec3D(0, 1, 1)};
+    if (corners == 8)
+        for (int i = 0; i < 8; ++i) x.emplace_back((i >> 2) & 1, (i >> 1) & 1, i & 1);
+    if (CornerVolume(linear, x) < 0.0) {
+        // Mirror the reference: its faces are then wound outwards.
+        for (Vec3D& p : x) p.z = -p.z;
+    }
+    EXPECT_GT(CornerVolume(linear, x), 0.0);
+    x.resize(quadratic.NumNodes());
+    for (int k = 0; k < quadratic.NumEdges(); ++k) {
+        const int* e = quadratic.EdgeNodes(k);
+        if (e[2] >= 0) x[e[2]] = (x[e[0]] + x[e[1]]) * 0.5;
+    }
+    return JacobianDet(quadratic, x, quadratic.CenterPoint()) > 0.0 ? 1.0 : -1.0;
+}
+
+// Every completed element maps every Gauss point with its class's valid sign, its corner
+// polyhedron is wound outwards, and the volumes sum to the block's.
+inline void CheckElements(const CrackRegion3D& region, double blockVolume)
+{
+    const Classes classes;
+    ASSERT_GT(region.elemNodeLists.Count(), 0);
+    double volume = 0.0;
+    int bad = 0;
+    for (auto it = region.elemNodeLists.Begin(); it.Valid(); it.Next()) {
+        const KTools::List<int>& nodes = it.Value().nodes;
+        const int corners = CornerCount(nodes.Count());
+        const KTools::ElemClass* cls = classes.Quadratic(corners);
+        ASSERT_NE(cls, nullptr) << "element " << it.Key() << " has " << nodes.Count() << " nodes";
+        std::vector<Vec3D> x;
+        for (const int n : nodes) {
+            const Vec3D* p = region.output.nodes.Lookup(n);
+            ASSERT_NE(p, nullptr) << "node " << n;
+            x.push_back(*p);
+        }
+        const double sign = ValidSign(*cls, *classes.Linear(corners));
+        bool valid = true;
+        for (const Vec3D& g : GaussPoints(corners)) {
+            EXPECT_TRUE(cls->IsInside(g, 1e-12));
+            valid = valid && sign * JacobianDet(*cls, x, g) > 0.0;
+        }
+        const double v = CornerVolume(*classes.Linear(corners), x);
+        if (!valid || v <= 0.0) ++bad;
+        volume += v;
+    }
+    EXPECT_EQ(bad, 0);
+    EXPECT_NEAR(volume, blockVolume, blockVolume * 1e-9);
+}
+
+// Each side's crack faces cover the penny (pi a^2 within 1 %), and every element face is shared
+// by two elements, lies on the block's boundary (|x|, |y| or |z| = half) or is a crack face; a
+// template element's quadrilateral may meet the two triangles it was split into.
+inline void CheckCrackFacesAndNeighbours(const CrackRegion3D& region, double a, double half)
+{
+    const Msh3D::CrackFaceMesh& crack = region.outputBoundary;
+    auto point = [&](int id) { return *region.output.nodes.Lookup(id); };
+    using Key = std::vector<int>;
+    auto keyOf = [](std::initializer_list<int> ids) {
+        Key k(ids);
+        std::sort(k.begin(), k.end());
+        return k;
+    };
+    std::set<Key> crackFaces;
+    double side[2] = {0.0, 0.0};
+    for (int i = 0; i < crack.faces.Count();) {
+        const int count = std::abs(crack.faces[i]);
+        ASSERT_TRUE(count == 3 || count == 4) << i;
+        ASSERT_LE(i + count + 1, crack.faces.Count());
+        const int* v = &crack.faces[i + 1];
+        for (int k = 1; k + 1 < count; ++k)
+            side[crack.faces[i] > 0 ? 0 : 1] +=
+                0.5 * (point(v[k]) - point(v[0])).Cross(point(v[k + 1]) - point(v[0])).Length();
+        crackFaces.insert(count == 3 ? keyOf({v[0], v[1], v[2]}) : keyOf({v[0], v[1], v[2], v[3]}));
+        i += count + 1;
+    }
+    const double area = std::acos(-1.0) * a * a;
+    EXPECT_NEAR(side[0], area, 0.01 * area);
+    EXPECT_NEAR(side[1], area, 0.01 * area);
+
+    const Classes classes;
+    std::map<Key, int> uses;
+    std::map<Key, Key> quadOfTriangle;  // each triangle of a quadrilateral face's two splits
+    for (auto it = region.elemNodeLists.Begin(); it.Valid(); it.Next()) {
+        const KTools::List<int>& nodes = it.Value().nodes;
+        const KTools::ElemClass* linear = classes.Linear(CornerCount(nodes.Count()));
+        ASSERT_NE(linear, nullptr) << it.Key();
+        for (int f = 0; f < linear->NumFaces(); ++f) {
+            const int* c = linear->FaceCorners(f);
+            if (linear->NumFaceCorners(f) == 3) {
+                ++uses[keyOf({nodes[c[0]], nodes[c[1]], nodes[c[2]]})];
+                continue;
+            }
+            const int q[4] = {nodes[c[0]], nodes[c[1]], nodes[c[2]], nodes[c[3]]};
+            const Key quad = keyOf({q[0], q[1], q[2], q[3]});
+            ++uses[quad];
+            for (const Key& t : {keyOf({q[0], q[1], q[2]}), keyOf({q[0], q[2], q[3]}), keyOf({q[0], q[1], q[3]}),
+                                 keyOf({q[1], q[2], q[3]})})
+                quadOfTriangle[t] = quad;
+        }
+    }
+    auto onBoundary = [&](const Key& key) {
+        for (int axis = 0; axis < 3; ++axis)
+            for (const double wall : {-half, half}) {
+                bool all = true;
+                for (const int n : key) {
+                    const Vec3D p = point(n);
+                    all = all && std::fabs((axis == 0 ? p.x : axis == 1 ? p.y : p.z) - wall) < 1e-9;
+                }
+                if (all) return true;
+            }
+        return false;
+    };
+    auto usedOnce = [&](const Key& key) {
+        const auto found = uses.find(key);
+        return found != uses.end() && found->second == 1;
+    };
+    int open = 0;
+    for (const auto& [key, count] : uses) {
+        EXPECT_LE(count, 2);
+        if (count != 1 || onBoundary(key) || crackFaces.count(key) != 0) continue;
+        bool split = false;
+        if (key.size() == 3) {
+            // A triangle of a tetrahedron against a template element's quadrilateral.
+            const auto quad = quadOfTriangle.find(key);
+            split = quad != quadOfTriangle.end() && usedOnce(quad->second);
+        } else {
+            // A quadrilateral against the two triangles of one of its diagonals.
+            const Key& q = key;
+            int halves = 0;
+            for (int skip = 0; skip < 4; ++skip) {
+                Key t;
+                for (int k = 0; k < 4; ++k)
+                    if (k != skip) t.push_back(q[k]);
+                if (usedOnce(t)) ++halves;
+            }
+            split = halves == 2;
+        }
+        if (!split) ++open;
+    }
+    EXPECT_EQ(open, 0);
+}
+
+}  // namespace PennyChecks
