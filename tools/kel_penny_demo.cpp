@@ -16,7 +16,7 @@ int main(int argc, char** argv)
 {
     KelDemo::PennyRun run;
     run.job.deck = argc > 1 ? argv[1] : "testdata/demo/block_hex20.inp";
-    run.job.outputDir = argc > 2 ? argv[2] : "build/demo";
+    run.job.outputDir = argc > 2 ? argv[2] : "build/release/demo";
     const std::string settingsPath = argc > 3 ? argv[3] : "tools/demo/penny_settings.ini";
     if (!KTools::Settings::Instance().ReadFile(settingsPath.c_str())) {
         std::fprintf(stderr, "kel_penny_demo: stage \"settings\" failed: cannot read %s\n", settingsPath.c_str());
@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     try {
         KelDemo::RunPennyChain(run);
     } catch (const KelDemo::StageError& e) {
+        for (const std::string& line : KelDemo::TimingLines(run.timings)) std::printf("%s\n", line.c_str());
         for (const std::string& f : run.written) std::printf("wrote %s\n", f.c_str());
         std::fprintf(stderr, "kel_penny_demo: stage \"%s\" failed: %s\n", e.stage.c_str(), e.what());
         return 1;
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     for (const KelDemo::FrontValue& f : run.front)
         std::printf("%9.4f %9.4f %9.4f %10.3f %10.3f %10.3f %8.2f %8.2f\n", f.position.x, f.position.y, f.position.z,
                     f.kiM, f.kiDc, exact, 100.0 * (f.kiM - exact) / exact, 100.0 * (f.kiDc - exact) / exact);
+    std::printf("\nwall time by stage (the solve stage includes reading the results back)\n");
+    for (const std::string& line : KelDemo::TimingLines(run.timings)) std::printf("%s\n", line.c_str());
     for (const std::string& f : run.written) std::printf("wrote %s\n", f.c_str());
     return 0;
 }

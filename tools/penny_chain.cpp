@@ -2,11 +2,15 @@
 // StageError with the stage's name, so that the demo can say where the chain stopped.
 #include "tools/penny_chain.hpp"
 
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
@@ -35,6 +39,18 @@ template <class Body>
 void Stage(const char* stage, PennyRun& run, Body body)
 {
     if (run.progress) run.progress(std::string("stage: ") + stage);
+    const auto start = std::chrono::steady_clock::now();
+    // Recorded however the stage ends, so that a failed run still shows where its time went.
+    struct Clock {
+        PennyRun& run;
+        const char* stage;
+        std::chrono::steady_clock::time_point start;
+        ~Clock()
+        {
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            run.timings.push_back(StageTime{stage, s});
+        }
+    } clock{run, stage, start};
     try {
         body();
     } catch (const StageError&) {
@@ -47,6 +63,42 @@ void Stage(const char* stage, PennyRun& run, Body body)
     }
 }
 
+// While it lives, says "<text>, <n> s" through progress every kInterval seconds (nothing
+// without a progress callback). The callback is called from the heartbeat's own thread.
+class Heartbeat {
+public:
+    static constexpr int kInterval = 15;
+    Heartbeat(const std::function<void(const std::string&)>& progress, std::string text)
+    {
+        if (!progress) return;
+        thread_ = std::thread([this, progress, text = std::move(text)] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            for (int seconds = kInterval;; seconds += kInterval) {
+                if (wake_.wait_for(lock, std::chrono::seconds(kInterval), [this] { return done_; })) return;
+                progress(text + ", " + std::to_string(seconds) + " s");
+            }
+        });
+    }
+    ~Heartbeat()
+    {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Heartbeat(const Heartbeat&) = delete;
+    Heartbeat& operator=(const Heartbeat&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 // Fills a fresh region from the uncracked model and inserts the penny with or without templates.
 void Insert(PennyRun& run, bool templates)
 {
@@ -56,10 +108,13 @@ void Insert(PennyRun& run, bool templates)
     params.radii = {run.job.templateRadius};
     // The region builds its templates from its own parameters, not the flaw's.
     run.region->SetTemplateParams(params);
+    run.templateParams = params;
     const auto penny = ParametricFlaw::CreateCrack(3, {run.job.radius, run.job.radius}, params);
     if (!penny) throw StageError("insert and remesh", "the flaw catalogue has no penny crack");
     Msh3D::Flaw flaw;
-    penny->FillMeshFlaw(flaw);
+    // The front ids the template sets of the cracked model are named by.
+    run.frontIds = CrackFrontIds();
+    penny->FillMesherFlaw(flaw, run.frontIds);
     flaw.useTemplates = templates;
     if (run.progress) run.progress(templates ? "insert and remesh: meshing with templates" : "insert and remesh: meshing without templates");
     run.region->InsertCrack(flaw);
@@ -119,9 +174,9 @@ void InsertPenny(PennyRun& run)
             }
         }
         if (!done) Insert(run, false);
-        CrackFrontIds ids;
         if (run.progress) run.progress("insert and remesh: building the cracked model");
-        FemModelFromCrackRegion(*run.region, run.templatesUsed, run.cracked, ids, run.uncracked, false, 0, false);
+        FemModelFromCrackRegion(*run.region, run.templatesUsed, run.cracked, run.frontIds, run.uncracked, false, 0,
+                                false);
         // What the mesh does not define (materials, sections, surfaces) comes from the uncracked
         // model, as the core's flaw insertion does it.
         run.uncracked.TransferModelData(run.cracked);
@@ -167,8 +222,13 @@ void SolveAndReadResults(PennyRun& run)
         KCore::KELCore core;
         int flags = 0x1;
         if (run.progress) run.progress("solve: running " + std::string(options.executable.CStr()));
-        run.results = wrapper.RunAnalysis(run.crackedDeck.c_str(), KTools::String(), &options, false, -1, "", "",
-                                          &run.cracked, &flags, &core, 0);
+        {
+            // The wrapper waits for the analysis code without a word; a solve of minutes says
+            // it is still running.
+            Heartbeat beat(run.progress, "solve: still running");
+            run.results = wrapper.RunAnalysis(run.crackedDeck.c_str(), KTools::String(), &options, false, -1, "",
+                                              "", &run.cracked, &flags, &core, 0);
+        }
         if (!run.results) throw StageError("solve", "the analysis gave no results for " + run.crackedDeck);
         const int last = run.results->LastLoadStep();
         if (last < 1) throw StageError("solve", "the results hold no load step");
@@ -189,7 +249,21 @@ void FrontParameters(PennyRun& run)
             throw StageNotReady("fracture parameters",
                                 "the crack went in without templates; the M-integral and displacement "
                                 "correlation read the template rings along the front");
-        throw StageNotReady("fracture parameters", "not joined to the front methods in this build");
+        if (!run.results) throw StageError("fracture parameters", "no results to work on");
+        const std::vector<int> fronts = TemplateFrontIds(run.cracked, run.frontIds);
+        if (fronts.empty()) throw StageError("fracture parameters", "the cracked model has no front template");
+        if (!TemplatesJoined(run.cracked))
+            throw StageError("fracture parameters",
+                             "the front templates are not joined to the mesh around them (no other element uses "
+                             "a template node), so they carry no load");
+        run.front.clear();
+        for (const int id : fronts) {
+            const TemplateNodes::FrontData front = TemplateFromSets(run.cracked, id);
+            const std::vector<FrontValue> values = FrontValuesOf(run.cracked, front, *run.results, run.templateParams);
+            run.front.insert(run.front.end(), values.begin(), values.end());
+        }
+        if (run.progress)
+            run.progress("fracture parameters: " + std::to_string(run.front.size()) + " front points");
     });
 }
 
@@ -212,6 +286,25 @@ void WriteFrontCsv(PennyRun& run)
         if (!out) throw StageError("report", "cannot write " + path);
         run.written.push_back(path);
     });
+}
+
+std::vector<std::string> TimingLines(const std::vector<StageTime>& timings)
+{
+    double solve = 0.0, others = 0.0;
+    for (const StageTime& t : timings) (t.stage == "solve" ? solve : others) += t.seconds;
+    std::vector<std::string> out;
+    char line[160];
+    std::snprintf(line, sizeof line, "%-22s %10s %12s", "stage", "seconds", "% of solve");
+    out.emplace_back(line);
+    // Without a solve (the chain stopped before it) there is nothing to compare with.
+    auto add = [&](const std::string& stage, double s) {
+        if (solve > 0.0) std::snprintf(line, sizeof line, "%-22s %10.3f %12.1f", stage.c_str(), s, 100.0 * s / solve);
+        else std::snprintf(line, sizeof line, "%-22s %10.3f %12s", stage.c_str(), s, "-");
+        out.emplace_back(line);
+    };
+    for (const StageTime& t : timings) add(t.stage, t.seconds);
+    add("all but the solve", others);
+    return out;
 }
 
 void RunPennyChain(PennyRun& run)

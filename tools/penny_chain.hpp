@@ -12,6 +12,8 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "records/crack_front_ids.hpp"
+#include "tools/front_parameters.hpp"
 
 namespace Msh3D {
 class CrackRegion3D;
@@ -46,11 +48,10 @@ struct PennyCase {
     double templateRadius = 0.2;  ///< radius of the front templates, mm (a tenth of the crack's)
 };
 
-/// One point of the front with its parameters.
-struct FrontValue {
-    KTools::Vec3D position;
-    double kiM = 0.0, kiiM = 0.0, kiiiM = 0.0, j = 0.0, t = 0.0;  ///< by the M-integral
-    double kiDc = 0.0, kiiDc = 0.0, kiiiDc = 0.0;                  ///< by displacement correlation
+/// The wall time of one stage as the chain ran it.
+struct StageTime {
+    std::string stage;
+    double seconds = 0.0;
 };
 
 /// Everything the stages hand on.
@@ -59,11 +60,14 @@ struct PennyRun {
     KTools::FemModel uncracked;
     std::unique_ptr<Msh3D::CrackRegion3D> region;
     bool templatesUsed = false;
+    TemplateParams templateParams;  ///< those the region built its front templates from
     KTools::FemModel cracked;
+    CrackFrontIds frontIds;  ///< the fronts' ids as the meshing handed them out and split them
     std::string crackedDeck;
     std::unique_ptr<KTools::FemResults> results;
     std::vector<FrontValue> front;
     std::vector<std::string> written;  ///< files the chain wrote, in order
+    std::vector<StageTime> timings;    ///< every stage entered, in order, failed ones included
     std::function<void(const std::string&)> progress;  ///< progress lines of long stages
 
     PennyRun();
@@ -85,5 +89,9 @@ void WriteFrontCsv(PennyRun& run);          ///< stage "report"
 
 /// All stages in order.
 void RunPennyChain(PennyRun& run);
+
+/// The stage timings as table lines: each stage's seconds and its share of the solve stage's
+/// time, then the sum of every stage but the solve against the solve.
+std::vector<std::string> TimingLines(const std::vector<StageTime>& timings);
 
 }  // namespace KelDemo

@@ -8,8 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <sstream>
 
+#include "coupling/cracked_model.hpp"
+#include "fracture/template_solver_deck.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/standins.hpp"
@@ -38,6 +44,34 @@ TEST(PennyChain, MissingDeckStopsAtTheReadStage)
         EXPECT_EQ(e.stage, "read");
     }
     EXPECT_TRUE(run.written.empty());
+    // The failed stage still has its time recorded.
+    ASSERT_EQ(run.timings.size(), 1u);
+    EXPECT_EQ(run.timings[0].stage, "read");
+    EXPECT_GE(run.timings[0].seconds, 0.0);
+}
+
+TEST(PennyChain, TimingLinesGiveEachStageAgainstTheSolve)
+{
+    // By hand: read 1 s and write 0.5 s of a 4 s solve are 25 % and 12.5 %; together 37.5 %.
+    const std::vector<std::string> lines =
+        KelDemo::TimingLines({{"read", 1.0}, {"solve", 4.0}, {"write", 0.5}});
+    ASSERT_EQ(lines.size(), 5u);
+    auto fields = [](const std::string& line) {
+        std::istringstream in(line.substr(22));
+        double seconds = 0.0, share = 0.0;
+        in >> seconds >> share;
+        return std::pair<double, double>(seconds, share);
+    };
+    EXPECT_EQ(lines[1].rfind("read", 0), 0u);
+    EXPECT_EQ(fields(lines[1]), (std::pair<double, double>(1.0, 25.0)));
+    EXPECT_EQ(fields(lines[2]), (std::pair<double, double>(4.0, 100.0)));
+    EXPECT_EQ(fields(lines[3]), (std::pair<double, double>(0.5, 12.5)));
+    EXPECT_EQ(lines[4].rfind("all but the solve", 0), 0u);
+    EXPECT_EQ(fields(lines[4]), (std::pair<double, double>(1.5, 37.5)));
+    // A chain that stopped before the solve has no share to give.
+    const std::vector<std::string> stopped = KelDemo::TimingLines({{"read", 1.0}});
+    ASSERT_EQ(stopped.size(), 3u);
+    EXPECT_EQ(stopped[1].substr(stopped[1].find_last_not_of(' ')), "-");
 }
 
 void UseStandin()
@@ -86,6 +120,187 @@ TEST(PennyChain, UncrackedBlockSolvesToUniformTension)
     SolveUncracked();
 }
 
+// The penny-cracked cylinder of the fracture methods' tests (crack radius a, cylinder radius and
+// half-height 10 a, the full template of 8 rings turned about the axis, the seam's outer-ring
+// nodes made one) as an ABAQUS deck held at the uncracked body's displacements under tension
+// sigma along z, and the template's description as the mesher hands it over, the merged nodes
+// standing in for their mates as in a closed front.
+std::string PennyCylinderDeck(FractureParams::testing::Template& t, FractureParams::testing::CentreCrackPlate plane,
+                              int layers, double sigma, Msh3D::CrackRegion3D::FrontTemplateInfo& info)
+{
+    using FractureParams::testing::kE;
+    using FractureParams::testing::kNu;
+    using FractureParams::testing::kPi;
+    const double B = plane.W, eps = 1e-9 * B;
+    plane.Shape(t);
+    const double length = layers * t.layerLength;
+    std::map<std::tuple<long, long, long, int>, int> byPosition;
+    std::map<int, int> alias;
+    for (int id = 1; id <= int(t.polar.size()); ++id) {
+        KTools::FemModel::Node* node = t.model.FindNode(id);
+        const KTools::Vec3D q = node->position;
+        const double phi = -2.0 * kPi * q.z / length;
+        node->position = KTools::Vec3D{q.x * std::cos(phi), q.x * std::sin(phi), q.y};
+        const double th = t.polar[id - 1].y;
+        const int face = th > kPi - 1e-12 ? 1 : (th < -kPi + 1e-12 ? -1 : 0);
+        const auto key = std::make_tuple(std::lround(node->position.x * 1e6), std::lround(node->position.y * 1e6),
+                                         std::lround(node->position.z * 1e6), face);
+        const auto [at, added] = byPosition.emplace(key, id);
+        if (!added) alias[id] = at->second;
+    }
+    std::ostringstream inp;
+    inp.precision(12);
+    inp << FractureParams::testing::MeshCards(t, nullptr, &alias) << "*STEP\n*STATIC\n*BOUNDARY\n";
+    for (int id = 1; id <= int(t.polar.size()); ++id) {
+        if (alias.count(id) != 0) continue;
+        const KTools::Vec3D& p = t.model.FindNode(id)->position;
+        if (std::hypot(p.x, p.y) > B - eps || std::fabs(p.z) > B - eps) {
+            // u = eps x with eps_zz = sigma / E, eps_xx = eps_yy = -nu sigma / E.
+            inp << id << ", 1, 1, " << -kNu * sigma / kE * p.x << "\n"
+                << id << ", 2, 2, " << -kNu * sigma / kE * p.y << "\n"
+                << id << ", 3, 3, " << sigma / kE * p.z << "\n";
+        }
+    }
+    inp << "*END STEP\n";
+    info = Msh3D::CrackRegion3D::FrontTemplateInfo();
+    info.frontNodeCounts.Append(t.front.layers);
+    info.numRings = t.front.rings;
+    info.numCirc = t.front.circ;
+    info.numSectionNodes = t.front.cornerStride;
+    info.numLayerNodes = t.front.midStride;
+    info.closed = true;
+    KTools::List<int> nodes;
+    for (const int id : t.front.nodes) nodes.Append(alias.count(id) != 0 ? alias[id] : id);
+    info.sectionNodes.Append(nodes);
+    return inp.str();
+}
+
+// The stages from the write on over a cracked model that carries its template sets: the deck
+// written, solved through the wrapper on ccx, the fracture parameters and the CSV, against the
+// closed forms: K_I by the M-integral within 2 %, K_II and K_III below 1 %, by displacement
+// correlation within 3 %.
+TEST(PennyChain, TemplatedCrackFromWriteToReport)
+{
+    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    UseStandin();
+    const Fracture::IsotropicCTFields f(FractureParams::testing::kE, FractureParams::testing::kNu);
+    const double a = 2.0, sigma = 100.0;
+    FractureParams::testing::CentreCrackPlate plane{a, 10 * a, 10 * a};
+    plane.rings = 8;
+    plane.blend = 3;
+    const int layers = 8;
+    FractureParams::testing::Template t(2 * plane.positions, plane.rings, layers, false, f,
+                                        FractureParams::testing::Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    Msh3D::CrackRegion3D::FrontTemplateInfo info;
+    const std::string dir = KelTest::TempDir("penny_templated");
+    const std::string deck = dir + "/cylinder.inp";
+    {
+        std::ofstream out(deck, std::ios::binary);
+        out << PennyCylinderDeck(t, plane, layers, sigma, info);
+    }
+
+    PennyRun run;
+    run.job.deck = deck;
+    run.job.outputDir = dir + "/out";
+    run.job.radius = a;
+    run.job.stress = sigma;
+    // Progress lines may come from the solve's heartbeat thread.
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    run.progress = [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines.push_back(line);
+    };
+    KelDemo::ReadBlock(run);
+    ASSERT_TRUE(ReadAbaqusModel(run.cracked, deck.c_str(), 0, 0, false));
+    const int front = run.frontIds.NewFrontId();
+    WriteCrackTemplateSets(front, info, 0, run.cracked);
+    run.templatesUsed = true;
+    KelDemo::WriteCrackedDeck(run);
+    KelDemo::SolveAndReadResults(run);
+    KelDemo::FrontParameters(run);
+    KelDemo::WriteFrontCsv(run);
+
+    const double exact = KelDemo::PennyClosedForm(sigma, a);
+    ASSERT_EQ(run.front.size(), size_t(layers));
+    for (const KelDemo::FrontValue& v : run.front) {
+        SCOPED_TRACE(::testing::Message() << v.position.x << ", " << v.position.y << ", " << v.position.z);
+        EXPECT_NEAR(std::hypot(v.position.x, v.position.y), a, 1e-6);
+        EXPECT_NEAR(v.kiM, exact, 0.02 * exact);
+        EXPECT_LT(std::fabs(v.kiiM), 0.01 * exact);
+        EXPECT_LT(std::fabs(v.kiiiM), 0.01 * exact);
+        EXPECT_NEAR(v.kiDc, exact, 0.03 * exact);
+        // J of plane strain from the closed form, and the penny's T-stress under normal tension,
+        // -(1 + 2 nu) sigma / 2.
+        const double nu = FractureParams::testing::kNu, J = exact * exact * (1 - nu * nu) / FractureParams::testing::kE;
+        EXPECT_NEAR(v.j, J, 0.04 * J);
+        EXPECT_NEAR(v.t, -(1 + 2 * nu) * sigma / 2, 0.05 * (1 + 2 * nu) * sigma / 2);
+    }
+    // The CSV: a header and one row per front point, K_I of the first point as computed.
+    ASSERT_EQ(run.written.size(), 2u);
+    std::ifstream csv(run.written[1]);
+    std::string header, row;
+    std::getline(csv, header);
+    EXPECT_EQ(header.rfind("x,y,z,KI_M,", 0), 0u);
+    int rows = 0;
+    double firstKi = 0.0;
+    while (std::getline(csv, row)) {
+        if (rows++ == 0) {
+            std::istringstream in(row);
+            std::string cell;
+            for (int c = 0; c < 4; ++c) std::getline(in, cell, ',');
+            firstKi = std::stod(cell);
+        }
+    }
+    EXPECT_EQ(rows, layers);
+    EXPECT_NEAR(firstKi, run.front[0].kiM, 1e-5 * exact);
+    const std::vector<std::string> expected{"stage: write", "stage: solve", "stage: fracture parameters",
+                                            "fracture parameters: 8 front points", "stage: report"};
+    for (const std::string& line : expected)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    // Every stage from the write on has its time.
+    ASSERT_EQ(run.timings.size(), 5u);
+    EXPECT_EQ(run.timings[2].stage, "solve");
+}
+
+// The plane-strain K_I field about a penny's front (crack plane z = 0, opening along z) as the
+// displacements of the template nodes, each slice's nodes placed about the slice's own front node
+// (on a faceted front the mid-side slices' front nodes lie on the chords): the front methods must
+// read K_I back from the template as meshed, before any solve, which checks the meshed
+// template's node order against the methods' walk. A crack-face node takes the side of the
+// elements it belongs to.
+KTools::FemResults PennyFieldOnTemplate(KTools::FemModel& model, const TemplateNodes::FrontData& front, double KI)
+{
+    const Fracture::IsotropicCTFields field(FractureParams::testing::kE, FractureParams::testing::kNu);
+    if (!model.derivedTablesCurrent) model.BuildNodeElemMap();
+    KTools::FemResults results;
+    results.AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+    int start = 0;
+    for (int slice = 0; slice < front.layers; ++slice) {
+        const int count = slice % 2 == 0 ? front.cornerStride : front.midStride;
+        const KTools::Vec3D tip = model.FindNode(front.nodes[start])->position;
+        const KTools::Vec3D radial = KTools::Vec3D(tip.x, tip.y, 0.0).Normalized();
+        for (int k = start; k < start + count; ++k) {
+            const int id = front.nodes[k];
+            const KTools::Vec3D d = model.FindNode(id)->position - tip;
+            const double x = d.Dot(radial), y = d.z;
+            double theta = std::atan2(y, x);
+            if (std::fabs(y) < 1e-9 && x < -1e-9) {
+                double side = 0.0;
+                for (const int e : *model.nodeElemMap.Lookup(id)->get())
+                    for (const int n : model.FindElem(e)->nodes) side += model.FindNode(n)->position.z;
+                theta = side < 0.0 ? -FractureParams::testing::kPi : FractureParams::testing::kPi;
+            }
+            const Fracture::Mat3 U = field.UnitDisplacementsAt(std::hypot(x, y), theta);
+            const KTools::Vec3D u = radial * (U[0][0] * KI) + KTools::Vec3D(0.0, 0.0, U[1][0] * KI);
+            results.AddVector(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, u,
+                              KTools::ResultsId{1, 1});
+        }
+        start += count;
+    }
+    return results;
+}
+
 TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
 {
     UseStandin();
@@ -99,15 +314,34 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
     EXPECT_EQ(run.uncracked.elems.Count(), 64);
     EXPECT_EQ(run.uncracked.nodes.Count(), 425);
 
-    // The insertion and the cracked deck now come through in seconds, but the cracked deck
-    // names a material it does not define, so the solve stage fails; the rest of the chain runs
-    // only when asked for, until the deck carries its material.
+    // The whole job remeshes the block into some 47,000 nodes whose solve alone takes minutes
+    // (about 4 in a Release build); it runs only when asked for.
     if (std::getenv("KEL_PENNY_FULL") == nullptr)
-        GTEST_SKIP() << "stage \"solve\": the cracked deck lacks its material "
-                        "(set KEL_PENNY_FULL=1 to run it)";
+        GTEST_SKIP() << "the whole job solves for minutes (set KEL_PENNY_FULL=1 to run it)";
     try {
         KelDemo::InsertPenny(run);
         ASSERT_GT(run.cracked.elems.Count(), 0);
+        if (run.templatesUsed) {
+            const double KI = 100.0;  // any value: the field is put in by hand
+            for (const int id : KelDemo::TemplateFrontIds(run.cracked, run.frontIds)) {
+                const TemplateNodes::FrontData front = KelDemo::TemplateFromSets(run.cracked, id);
+                const KTools::FemResults field = PennyFieldOnTemplate(run.cracked, front, KI);
+                const std::vector<KelDemo::FrontValue> values =
+                    KelDemo::FrontValuesOf(run.cracked, front, field, run.templateParams);
+                for (const KelDemo::FrontValue& v : values) {
+                    SCOPED_TRACE(::testing::Message() << "field on the templates at " << v.position.x << ", "
+                                                      << v.position.y << ", " << v.position.z);
+                    // The plane field about a curved front carries a hoop strain u_r / rho that a
+                    // solved field would balance; the domain integral reads it, of the order of
+                    // the template radius over the crack radius (3.6 % here). The correlation
+                    // reads the opening alone.
+                    EXPECT_NEAR(v.kiM, KI, 0.05 * KI);
+                    EXPECT_LT(std::fabs(v.kiiM), 0.01 * KI);
+                    EXPECT_LT(std::fabs(v.kiiiM), 0.01 * KI);
+                    EXPECT_NEAR(v.kiDc, KI, 0.01 * KI);
+                }
+            }
+        }
         KelDemo::WriteCrackedDeck(run);
         ASSERT_TRUE(fs::is_regular_file(run.crackedDeck));
         if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";

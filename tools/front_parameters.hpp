@@ -1,0 +1,64 @@
+#pragma once
+// The fracture parameters of a solved cracked model along its fronts: the template of each front
+// is found again from the two node sets the cracked model carries ("front_nodes_<id>",
+// "front_temp_nodes_<id>"), then K, J and T come from the M-integral and K from displacement
+// correlation at the mid-section front node of every template layer. The model and results are
+// borrowed; the material is the one of the front elements' section. Model units.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ktools/base/vec.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/template_nodes.hpp"
+
+class CrackFrontIds;
+
+namespace KelDemo {
+
+/// One point of the front with its parameters.
+struct FrontValue {
+    KTools::Vec3D position;
+    double kiM = 0.0, kiiM = 0.0, kiiiM = 0.0, j = 0.0, t = 0.0;  ///< by the M-integral
+    double kiDc = 0.0, kiiDc = 0.0, kiiiDc = 0.0;                  ///< by displacement correlation
+};
+
+/// A front whose template sets, results or parameters cannot be used; the text names the front.
+class FrontParameterError : public std::runtime_error {
+public:
+    FrontParameterError(int frontId, const std::string& what)
+        : std::runtime_error("front " + std::to_string(frontId) + ": " + what), frontId(frontId)
+    {
+    }
+    int frontId;
+};
+
+/// The crack template of front `frontId` as its template node set describes it (the front node
+/// set, when there is one, gives `frontNodes` as it stands). FrontParameterError for a missing
+/// template set or value, a notch template, fewer than two rings or three positions per ring, an
+/// even number of slices, a node the model lacks, or a node list whose length does not fit the
+/// slices and their strides.
+TemplateNodes::FrontData TemplateFromSets(const KTools::FemModel& model, int frontId);
+
+/// The front ids that carry a template in the model after a meshing that handed them out: every
+/// id of `ids` that was neither terminated nor split, in hand-out order, whose sets exist.
+std::vector<int> TemplateFrontIds(const KTools::FemModel& model, const CrackFrontIds& ids);
+
+/// Whether the front templates are part of the model's mesh: true when the model has no element
+/// outside the templates, or one of those uses a template node. A template left apart from the
+/// mesh around it carries no load and its parameters would all read 0.
+bool TemplatesJoined(KTools::FemModel& model);
+
+/// K_I, K_II, K_III, J and T by the M-integral and K by displacement correlation, one value per
+/// template layer in front order, from the last substep of the results' last load step; the
+/// position is the layer's mid-section front node. `templateParams` gives the front element
+/// kind (wedges by default). FrontParameterError when the results hold no step or no
+/// displacements at a template node, when a method refuses the front (no material or no element
+/// at its first ring) or gives a value that is not finite.
+std::vector<FrontValue> FrontValuesOf(KTools::FemModel& model, const TemplateNodes::FrontData& front,
+                                      const KTools::FemResults& results,
+                                      const TemplateParams& templateParams = TemplateParams());
+
+}  // namespace KelDemo
