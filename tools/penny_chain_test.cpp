@@ -314,10 +314,11 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
     EXPECT_EQ(run.uncracked.elems.Count(), 64);
     EXPECT_EQ(run.uncracked.nodes.Count(), 425);
 
-    // The whole job remeshes the block into some 47,000 nodes whose solve alone takes minutes
-    // (about 4 in a Release build); it runs only when asked for.
-    if (std::getenv("KEL_PENNY_FULL") == nullptr)
-        GTEST_SKIP() << "the whole job solves for minutes (set KEL_PENNY_FULL=1 to run it)";
+    // The demo's templates (a tenth of the crack radius) remesh the block into some 47,000 nodes
+    // whose solve alone takes minutes; the test runs the same job with templates of a quarter of
+    // the radius (about 11,000 nodes, under a minute in ccx) unless the demo's mesh is asked for.
+    const bool demoMesh = std::getenv("KEL_PENNY_FULL") != nullptr;
+    if (!demoMesh) run.job.templateRadius = 0.5;
     try {
         KelDemo::InsertPenny(run);
         ASSERT_GT(run.cracked.elems.Count(), 0);
@@ -333,9 +334,9 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
                                                       << v.position.y << ", " << v.position.z);
                     // The plane field about a curved front carries a hoop strain u_r / rho that a
                     // solved field would balance; the domain integral reads it, of the order of
-                    // the template radius over the crack radius (3.6 % here). The correlation
-                    // reads the opening alone.
-                    EXPECT_NEAR(v.kiM, KI, 0.05 * KI);
+                    // the template radius over the crack radius (3.6 % at a tenth, 9.4 % at a
+                    // quarter). The correlation reads the opening alone.
+                    EXPECT_NEAR(v.kiM, KI, 0.5 * run.job.templateRadius / run.job.radius * KI);
                     EXPECT_LT(std::fabs(v.kiiM), 0.01 * KI);
                     EXPECT_LT(std::fabs(v.kiiiM), 0.01 * KI);
                     EXPECT_NEAR(v.kiDc, KI, 0.01 * KI);
