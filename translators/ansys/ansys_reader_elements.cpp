@@ -37,6 +37,11 @@ constexpr int kFirstNodeField = 11;
 // Token of the EBLOCK command line that declares the number of records.
 constexpr int kEblockCountToken = 4;
 
+// The named values of a solid element, in the order they are set: its element type number and
+// real constant set, then its ANSYS node list.
+constexpr const char* kSolidIntNames[] = {AnsysValueNames::kNativeEset, AnsysValueNames::kNativeRc};
+constexpr FemModel::ValueDictPtr::PackedLayout kSolidValues{kSolidIntNames, 2, AnsysValueNames::kNativeNodeList};
+
 // Nodes on the first line of an element record; more follow on further lines.
 constexpr int kNodesPerLine = 8;
 
@@ -309,10 +314,11 @@ void AnsysModelReader::StoreSolidElement(int id, int sectionId, int elemTypeNumb
                                          const List<int>& feNodes, const List<int>& ansysNodes)
 {
     FemModel::Elem* elem = model->AddElem(id, sectionId, static_cast<FemModel::ElemType>(feType), feNodes);
-    FemModel::ValueDict& values = elem->values.Ensure();
-    FemModel::SetIntValue(values, AnsysValueNames::kNativeEset, elemTypeNumber);
-    FemModel::SetIntValue(values, AnsysValueNames::kNativeRc, realConst);
-    FemModel::SetIntListValue(values, AnsysValueNames::kNativeNodeList, ansysNodes);
+    // Every solid gets these three values and AddElem gives a record without values: packed,
+    // they take one small block instead of a dictionary of their own (the values read back are
+    // the same).
+    const int ints[2] = {elemTypeNumber, realConst};
+    elem->values.SetPacked(kSolidValues, ints, ansysNodes.begin(), ansysNodes.Count());
 }
 
 void AnsysModelReader::StoreOtherElement(int id, int materialOrSection, List<int> ansysNodes, int elemTypeNumber,
