@@ -281,6 +281,30 @@ TEST_P(BoxRoundTrip, PackedNativeValuesReadAndWriteAsTheirDictionaries)
     EXPECT_EQ(fromPacked, Write(reread, options, kAnsysWriteModel));
 }
 
+TEST(AnsysWriter, OneNodeSetsAreWrittenWhenTheirNodeIsUsedWhetherOrNotTheMapsAreCurrent)
+{
+    // The writer builds the node-to-element maps only for a one-node set: the deck is the same
+    // as from a model whose maps were built before, and a node no element uses is left out.
+    auto build = [](FemModel& model) {
+        ReadAnsysModel(model, String(KelTest::TestData("ansys/box_hex8.cdb").c_str()), kAnsysReadOrdinary, 0, false);
+        const int used = model.elems.Begin().Value().nodes[0];
+        model.GetOrAddNodeSet("LONE_USED")->AddId(used);
+        model.AddNode(999999, KTools::Vec3D(9, 9, 9), 0);
+        model.GetOrAddNodeSet("LONE_FREE")->AddId(999999);
+    };
+    FemModel lazy;
+    build(lazy);
+    ASSERT_FALSE(lazy.derivedTablesCurrent);
+    FemModel built;
+    build(built);
+    built.BuildNodeElemMap();
+    AnsysOutOptions options;
+    const std::string deck = Write(lazy, options, kAnsysWriteModel);
+    EXPECT_EQ(deck, Write(built, options, kAnsysWriteModel));
+    EXPECT_NE(deck.find("LONE_USED"), std::string::npos);
+    EXPECT_EQ(deck.find("LONE_FREE"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(AnsysWriter, BoxRoundTrip,
                          ::testing::Values("box_hex8.cdb", "box_hex20.cdb", "box_tet10.cdb", "box_collapsed8.cdb",
                                            "box_collapsed20.cdb"));
