@@ -65,17 +65,13 @@ inline bool TargetName(const FemModel& model, int kind, int id, String& name)
 
 inline bool HasValue(const FemModel::ValueDictPtr& values, const char* name)
 {
-    return values && values->Contains(name);
+    return values.Contains(name);
 }
 
 /// The int value of that name, or false when absent or of another kind.
 inline bool IntValue(const FemModel::ValueDictPtr& values, const char* name, int& out)
 {
-    if (!values) return false;
-    const auto* v = values->Lookup(name);
-    if (!v || !*v || (*v)->TypeCode() != FemModel::kValueInt) return false;
-    out = FemModel::GetIntValue(*values, name);
-    return true;
+    return values.FindInt(name, out);
 }
 
 /// Flags of a set that holds plain ids copied from another: ranges and unions are not carried.

@@ -82,28 +82,69 @@ public:
     /// The owning pointer through which a record holds its named values: null until the first
     /// value is set. Copying a record copies its values deeply (every value cloned under the
     /// same name), so no two records ever share a value.
+    ///
+    /// A translator that gives very many records the same few values may store them packed
+    /// (SetPacked): a few ints and one int list in one small block, without the dictionary. The
+    /// packed form is an encoding only: the first access to the dictionary (get, ->, *, Ensure)
+    /// unpacks it into exactly the dictionary the same values set one by one in layout order
+    /// would have made, and the queries FindInt, FindIntList and Contains answer from either
+    /// form without unpacking.
     class ValueDictPtr {
     public:
+        /// Names and order of packed values: intCount ints under intNames, then, when listName
+        /// is not null, one int list under it. The layout and its names must outlive every
+        /// pointer packed with it (static storage).
+        struct PackedLayout {
+            const char* const* intNames;
+            int intCount;
+            const char* listName;
+        };
+
         ValueDictPtr() noexcept = default;
         ValueDictPtr(const ValueDictPtr& other);
-        ValueDictPtr(ValueDictPtr&& other) noexcept = default;
+        ValueDictPtr(ValueDictPtr&& other) noexcept : bits_(other.bits_) { other.bits_ = 0; }
         /// Releases this pointer's dictionary, then copies the other's deeply (null stays null).
         ValueDictPtr& operator=(const ValueDictPtr& other);
-        ValueDictPtr& operator=(ValueDictPtr&& other) noexcept = default;
-        ~ValueDictPtr() = default;
+        ValueDictPtr& operator=(ValueDictPtr&& other) noexcept;
+        ~ValueDictPtr() { Release(); }
 
-        ValueDict* get() const noexcept { return dict_.get(); }
-        ValueDict* operator->() const noexcept { return dict_.get(); }
-        ValueDict& operator*() const noexcept { return *dict_; }
-        explicit operator bool() const noexcept { return dict_ != nullptr; }
+        /// The dictionary (unpacked first when packed); null when there is none.
+        ValueDict* get() const { return (bits_ & kPackedBit) != 0 ? Unpack() : reinterpret_cast<ValueDict*>(bits_); }
+        ValueDict* operator->() const { return get(); }
+        ValueDict& operator*() const { return *get(); }
+        explicit operator bool() const noexcept { return bits_ != 0; }
 
         /// The dictionary, made empty first when there is none yet.
         ValueDict& Ensure();
         /// Releases the dictionary and every value in it; the pointer becomes null.
-        void Reset() noexcept { dict_.reset(); }
+        void Reset() noexcept;
+
+        /// Replaces what the pointer holds by the packed values: layout.intCount ints from
+        /// `ints`, and `listCount` ints from `list` when the layout names a list.
+        void SetPacked(const PackedLayout& layout, const int* ints, const int* list, int listCount);
+        /// Whether the values are held packed (no dictionary made yet).
+        bool IsPacked() const noexcept { return (bits_ & kPackedBit) != 0; }
+
+        /// Whether a value of that name is held.
+        bool Contains(const char* name) const;
+        /// The int stored under name; false (value unchanged) when absent or of another kind.
+        bool FindInt(const char* name, int& value) const;
+        /// The elements and count of the int list stored under name, valid until the values
+        /// change; false when absent or of another kind.
+        bool FindIntList(const char* name, const int*& data, int& count) const;
 
     private:
-        std::unique_ptr<ValueDict> dict_;
+        struct Packed;
+        static constexpr std::uintptr_t kPackedBit = 1;
+
+        Packed* PackedBlock() const noexcept { return reinterpret_cast<Packed*>(bits_ & ~kPackedBit); }
+        ValueDict* Unpack() const;
+        void Release() noexcept;
+
+        // Null, a dictionary the pointer owns, or (with the low bit set) a packed block it owns.
+        // Unpacking replaces the block by its dictionary, even through a const pointer: the
+        // values read stay the same.
+        mutable std::uintptr_t bits_ = 0;
     };
 
     // ----- Element types -----

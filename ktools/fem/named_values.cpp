@@ -1,5 +1,8 @@
 #include "ktools/fem/named_values.hpp"
 
+#include <cstring>
+#include <new>
+
 namespace KTools {
 
 namespace {
@@ -26,28 +29,156 @@ void Store(FemModel::ValueDict& values, const String& name, std::unique_ptr<FemM
 
 // ----- The owning pointer -----
 
+// A packed block: its layout and list length, then the ints and the list's elements.
+struct FemModel::ValueDictPtr::Packed {
+    const PackedLayout* layout;
+    int listCount;
+    int* Data() noexcept { return reinterpret_cast<int*>(this + 1); }
+    std::size_t Bytes() const noexcept
+    {
+        return sizeof(Packed) + sizeof(int) * static_cast<std::size_t>(layout->intCount + listCount);
+    }
+};
+
+namespace {
+
+static_assert(alignof(FemModel::ValueDict) >= 2, "the low bit of a dictionary address must be free");
+
+bool SameName(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
+
+}  // namespace
+
 FemModel::ValueDictPtr::ValueDictPtr(const ValueDictPtr& other)
 {
-    if (!other.dict_) return;
+    if (other.IsPacked()) {
+        const Packed* source = other.PackedBlock();
+        void* block = ::operator new(source->Bytes());
+        std::memcpy(block, source, source->Bytes());
+        bits_ = reinterpret_cast<std::uintptr_t>(block) | kPackedBit;
+        return;
+    }
+    const ValueDict* dict = reinterpret_cast<const ValueDict*>(other.bits_);
+    if (dict == nullptr) return;
     auto copy = std::make_unique<ValueDict>();
-    for (auto it = other.dict_->Begin(); it.Valid(); it.Next())
-        copy->Insert(it.Key(), it.Value()->Clone());
-    dict_ = std::move(copy);
+    for (auto it = dict->Begin(); it.Valid(); it.Next()) copy->Insert(it.Key(), it.Value()->Clone());
+    bits_ = reinterpret_cast<std::uintptr_t>(copy.release());
 }
 
 FemModel::ValueDictPtr& FemModel::ValueDictPtr::operator=(const ValueDictPtr& other)
 {
     if (this != &other) {
         ValueDictPtr copy(other);   // a failed copy leaves this pointer as it was
-        dict_ = std::move(copy.dict_);
+        *this = std::move(copy);
     }
     return *this;
 }
 
+FemModel::ValueDictPtr& FemModel::ValueDictPtr::operator=(ValueDictPtr&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        bits_ = other.bits_;
+        other.bits_ = 0;
+    }
+    return *this;
+}
+
+void FemModel::ValueDictPtr::Release() noexcept
+{
+    if (IsPacked()) ::operator delete(PackedBlock());
+    else delete reinterpret_cast<ValueDict*>(bits_);
+    bits_ = 0;
+}
+
+void FemModel::ValueDictPtr::Reset() noexcept { Release(); }
+
 FemModel::ValueDict& FemModel::ValueDictPtr::Ensure()
 {
-    if (!dict_) dict_ = std::make_unique<ValueDict>();
-    return *dict_;
+    if (bits_ == 0) bits_ = reinterpret_cast<std::uintptr_t>(new ValueDict());
+    return *get();
+}
+
+void FemModel::ValueDictPtr::SetPacked(const PackedLayout& layout, const int* ints, const int* list, int listCount)
+{
+    KEL_ASSERT(layout.intCount >= 0 && listCount >= 0 && (layout.listName != nullptr || listCount == 0));
+    // Distinct names, so that each name answers the one value stored under it.
+    for (int i = 0; i < layout.intCount; ++i) {
+        for (int j = i + 1; j < layout.intCount; ++j) KEL_ASSERT(!SameName(layout.intNames[i], layout.intNames[j]));
+        KEL_ASSERT(layout.listName == nullptr || !SameName(layout.intNames[i], layout.listName));
+    }
+    const std::size_t intBytes = sizeof(int) * static_cast<std::size_t>(layout.intCount);
+    const std::size_t listBytes = sizeof(int) * static_cast<std::size_t>(listCount);
+    void* block = ::operator new(sizeof(Packed) + intBytes + listBytes);
+    Packed* packed = new (block) Packed{&layout, listCount};
+    if (intBytes > 0) std::memcpy(packed->Data(), ints, intBytes);
+    if (listBytes > 0) std::memcpy(packed->Data() + layout.intCount, list, listBytes);
+    Release();
+    bits_ = reinterpret_cast<std::uintptr_t>(packed) | kPackedBit;
+}
+
+FemModel::ValueDict* FemModel::ValueDictPtr::Unpack() const
+{
+    Packed* packed = PackedBlock();
+    const PackedLayout& layout = *packed->layout;
+    const int* data = packed->Data();
+    // The same inserts, in the same order, as setting the values one by one.
+    auto dict = std::make_unique<ValueDict>();
+    for (int i = 0; i < layout.intCount; ++i) SetIntValue(*dict, layout.intNames[i], data[i]);
+    if (layout.listName != nullptr) {
+        List<int> list(packed->listCount);
+        for (int k = 0; k < packed->listCount; ++k) list.Append(data[layout.intCount + k]);
+        SetValue(*dict, layout.listName, std::make_unique<ValueIntList>(std::move(list)));
+    }
+    ::operator delete(packed);
+    bits_ = reinterpret_cast<std::uintptr_t>(dict.release());
+    return reinterpret_cast<ValueDict*>(bits_);
+}
+
+bool FemModel::ValueDictPtr::Contains(const char* name) const
+{
+    if (!IsPacked()) return bits_ != 0 && reinterpret_cast<const ValueDict*>(bits_)->Contains(name);
+    const PackedLayout& layout = *PackedBlock()->layout;
+    for (int i = 0; i < layout.intCount; ++i)
+        if (SameName(layout.intNames[i], name)) return true;
+    return layout.listName != nullptr && SameName(layout.listName, name);
+}
+
+bool FemModel::ValueDictPtr::FindInt(const char* name, int& value) const
+{
+    if (IsPacked()) {
+        Packed* packed = PackedBlock();
+        const PackedLayout& layout = *packed->layout;
+        for (int i = 0; i < layout.intCount; ++i) {
+            if (!SameName(layout.intNames[i], name)) continue;
+            value = packed->Data()[i];
+            return true;
+        }
+        return false;
+    }
+    if (bits_ == 0) return false;
+    const std::unique_ptr<Value>* stored = reinterpret_cast<const ValueDict*>(bits_)->Lookup(name);
+    if (stored == nullptr || *stored == nullptr || (*stored)->TypeCode() != kValueInt) return false;
+    value = static_cast<const ValueInt&>(**stored).value;
+    return true;
+}
+
+bool FemModel::ValueDictPtr::FindIntList(const char* name, const int*& data, int& count) const
+{
+    if (IsPacked()) {
+        Packed* packed = PackedBlock();
+        const PackedLayout& layout = *packed->layout;
+        if (layout.listName == nullptr || !SameName(layout.listName, name)) return false;
+        data = packed->Data() + layout.intCount;
+        count = packed->listCount;
+        return true;
+    }
+    if (bits_ == 0) return false;
+    const std::unique_ptr<Value>* stored = reinterpret_cast<const ValueDict*>(bits_)->Lookup(name);
+    if (stored == nullptr || *stored == nullptr || (*stored)->TypeCode() != kValueIntList) return false;
+    const List<int>& list = static_cast<const ValueIntList&>(**stored).value;
+    data = list.begin();
+    count = list.Count();
+    return true;
 }
 
 // ----- Errors -----

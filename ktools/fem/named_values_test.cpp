@@ -1,6 +1,7 @@
 #include "ktools/fem/named_values.hpp"
 
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -260,3 +261,142 @@ TEST(NamedValues, ModelValuesCopyAddsAndReplacesButKeepsOwnNames)
 }
 
 }  // namespace
+
+namespace {
+
+// Names the packed forms are tested with; "third" shares no text with the others.
+constexpr const char* kPackedInts[] = {"native_element_eset", "native_element_rc"};
+constexpr FemModel::ValueDictPtr::PackedLayout kTwoIntsAndList{kPackedInts, 2, "native_node_list"};
+constexpr FemModel::ValueDictPtr::PackedLayout kIntsOnly{kPackedInts, 2, nullptr};
+
+// name -> kind and payload of every entry, in iteration order.
+std::string Describe(const FemModel::ValueDict& values)
+{
+    std::string text;
+    for (auto it = values.Begin(); it.Valid(); it.Next()) {
+        text += it.Key().CStr();
+        const FemModel::Value& value = *it.Value();
+        text += ":" + std::to_string(value.TypeCode()) + "=";
+        if (value.TypeCode() == FemModel::kValueInt) text += std::to_string(static_cast<const FemModel::ValueInt&>(value).value);
+        if (value.TypeCode() == FemModel::kValueIntList)
+            for (int id : static_cast<const FemModel::ValueIntList&>(value).value) text += std::to_string(id) + ",";
+        text += ";";
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(PackedValues, UnpackGivesTheDictionaryOfTheSameSetsInLayoutOrder)
+{
+    // Lists of no, few (inline) and many (heap) ids, and a layout without a list.
+    const List<int> lists[] = {List<int>(), List<int>{7, 8, 9}, List<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}};
+    for (const List<int>& list : lists) {
+        FemModel::ValueDictPtr byHand;
+        FemModel::SetIntValue(byHand.Ensure(), "native_element_eset", 3);
+        FemModel::SetIntValue(*byHand, "native_element_rc", -4);
+        FemModel::SetIntListValue(*byHand, "native_node_list", list);
+
+        FemModel::ValueDictPtr packed;
+        const int ints[2] = {3, -4};
+        packed.SetPacked(kTwoIntsAndList, ints, list.begin(), list.Count());
+        ASSERT_TRUE(packed.IsPacked());
+        EXPECT_TRUE(static_cast<bool>(packed));
+
+        // The queries answer from the packed block and leave it packed.
+        int value = 0;
+        EXPECT_TRUE(packed.FindInt("native_element_rc", value));
+        EXPECT_EQ(value, -4);
+        EXPECT_FALSE(packed.FindInt("native_node_list", value));
+        EXPECT_FALSE(packed.FindInt("native_element_et", value));
+        EXPECT_EQ(value, -4);
+        const int* data = nullptr;
+        int count = -1;
+        ASSERT_TRUE(packed.FindIntList("native_node_list", data, count));
+        ASSERT_EQ(count, list.Count());
+        for (int i = 0; i < count; ++i) EXPECT_EQ(data[i], list[i]);
+        EXPECT_FALSE(packed.FindIntList("native_element_eset", data, count));
+        EXPECT_TRUE(packed.Contains("native_element_eset"));
+        EXPECT_TRUE(packed.Contains(String("native_node_list").CStr()));  // by text, not by address
+        EXPECT_FALSE(packed.Contains("native_element_et"));
+        EXPECT_TRUE(packed.IsPacked());
+
+        // A copy is packed as well and unpacks alike; the first dictionary access unpacks.
+        const FemModel::ValueDictPtr copy(packed);
+        EXPECT_TRUE(copy.IsPacked());
+        EXPECT_EQ(Describe(*packed), Describe(*byHand));
+        EXPECT_FALSE(packed.IsPacked());
+        EXPECT_EQ(Describe(*copy), Describe(*byHand));
+        EXPECT_EQ(packed->BucketCount(), byHand->BucketCount());
+
+        // Unpacked, the queries read the dictionary.
+        EXPECT_TRUE(packed.FindInt("native_element_eset", value));
+        EXPECT_EQ(value, 3);
+        ASSERT_TRUE(packed.FindIntList("native_node_list", data, count));
+        EXPECT_EQ(count, list.Count());
+    }
+
+    FemModel::ValueDictPtr intsOnly;
+    const int ints[2] = {1, 2};
+    intsOnly.SetPacked(kIntsOnly, ints, nullptr, 0);
+    EXPECT_FALSE(intsOnly.Contains("native_node_list"));
+    FemModel::ValueDict byHand;
+    FemModel::SetIntValue(byHand, "native_element_eset", 1);
+    FemModel::SetIntValue(byHand, "native_element_rc", 2);
+    EXPECT_EQ(Describe(*intsOnly), Describe(byHand));
+}
+
+TEST(PackedValues, ChangesGoThroughTheUnpackedDictionary)
+{
+    const int ints[2] = {5, 6};
+    const List<int> list{11, 12};
+    FemModel::ValueDictPtr values;
+    values.SetPacked(kTwoIntsAndList, ints, list.begin(), list.Count());
+    FemModel::SetStringValue(values.Ensure(), "native_element_etype", "ANS_186_20");
+    FemModel::RemoveValue(*values, "native_element_rc");
+    FemModel::ValueDict byHand;
+    FemModel::SetIntValue(byHand, "native_element_eset", 5);
+    FemModel::SetIntValue(byHand, "native_element_rc", 6);
+    FemModel::SetIntListValue(byHand, "native_node_list", list);
+    FemModel::SetStringValue(byHand, "native_element_etype", "ANS_186_20");
+    FemModel::RemoveValue(byHand, "native_element_rc");
+    EXPECT_FALSE(values.IsPacked());
+    EXPECT_EQ(Describe(*values), Describe(byHand));
+
+    // Packing replaces what was held; assignment, move and reset release the block.
+    values.SetPacked(kIntsOnly, ints, nullptr, 0);
+    EXPECT_TRUE(values.IsPacked());
+    EXPECT_FALSE(values.Contains("native_element_etype"));
+    FemModel::ValueDictPtr other;
+    FemModel::SetIntValue(other.Ensure(), "x", 1);
+    other = values;
+    EXPECT_TRUE(other.IsPacked());
+    FemModel::ValueDictPtr moved(std::move(other));
+    EXPECT_FALSE(static_cast<bool>(other));
+    EXPECT_TRUE(moved.IsPacked());
+    moved = FemModel::ValueDictPtr();
+    EXPECT_FALSE(static_cast<bool>(moved));
+    values.Reset();
+    EXPECT_FALSE(static_cast<bool>(values));
+    EXPECT_EQ(values.get(), nullptr);
+    int value = 0;
+    EXPECT_FALSE(values.FindInt("native_element_eset", value));
+    EXPECT_FALSE(values.Contains("native_element_eset"));
+}
+
+TEST(PackedValues, RecordCopiesKeepThePackedForm)
+{
+    FemModel model;
+    FemModel::Elem* elem = model.AddElem(1, 1, FemModel::kTet4, List<int>{1, 2, 3, 4});
+    const int ints[2] = {2, 9};
+    elem->values.SetPacked(kTwoIntsAndList, ints, elem->nodes.begin(), elem->nodes.Count());
+    const FemModel copy(model);
+    const FemModel::Elem* copied = copy.elems.Lookup(1);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->values.IsPacked());
+    FemModel::ValueDict byHand;
+    FemModel::SetIntValue(byHand, "native_element_eset", 2);
+    FemModel::SetIntValue(byHand, "native_element_rc", 9);
+    FemModel::SetIntListValue(byHand, "native_node_list", List<int>{1, 2, 3, 4});
+    EXPECT_EQ(Describe(*copied->values), Describe(byHand));
+}

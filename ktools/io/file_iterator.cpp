@@ -176,10 +176,16 @@ void FileIterator::ReadLine()
         return;
     }
     for (;;) {
-        SplitLine();
-        if (commentChar_ != 0) StripCommentTokens();
-        tokensCurrent_ = true;
-        if (tokens_.Count() > 0) return;
+        bool hasTokens = false;
+        if (commentChar_ != 0) {
+            SplitLine();
+            StripCommentTokens();
+            tokensCurrent_ = true;
+            hasTokens = tokens_.Count() > 0;
+        } else {
+            hasTokens = LineHasTokens();
+        }
+        if (hasTokens) return;
         if (stream_.eof()) {
             // Blanks after the last line end are no line: the input ends with the empty text,
             // as it does when the last line end is the last byte.
@@ -224,6 +230,13 @@ void FileIterator::Rewind()
     tokens_.Clear();
     tokensCurrent_ = false;
     lineNumber_ = 0;
+}
+
+bool FileIterator::LineHasTokens()
+{
+    SplitLine();
+    tokensCurrent_ = true;
+    return tokens_.Count() > 0;
 }
 
 void FileIterator::MakeTokensCurrent()

@@ -129,6 +129,10 @@ protected:
     /// Grows the line buffer (size 255, 511, 1023, ...) until it holds `length` characters,
     /// keeping the first `keep` characters of the current text.
     void ReserveLine(long long length, int keep);
+    /// Whether the current line (no comment character set) has a token; ReadLine skips lines
+    /// without. Splits the line, making its tokens current; an iterator whose split can be
+    /// answered by a scan answers without splitting, leaving the split to the first token read.
+    virtual bool LineHasTokens();
     /// Splits the line when its tokens are not current, dropping comment tokens.
     void MakeTokensCurrent();
     /// operator[] beyond its common case: splitting first, the empty token of a line without

@@ -1,5 +1,7 @@
 #include "ktools/io/file_iterator_cs.hpp"
 
+#include <cstring>
+
 namespace KTools {
 
 namespace {
@@ -28,6 +30,38 @@ constexpr auto kDeckCharClass = [] {
 FileIteratorCS::FileIteratorCS(std::istream& stream) : FileIterator(stream, 0) {}
 
 FileIteratorCS::~FileIteratorCS() = default;
+
+bool FileIteratorCS::LineHasTokens()
+{
+    const char* p = line_;
+    while (kDeckCharClass[static_cast<unsigned char>(*p)] == kDeckSeparator) ++p;
+    return kDeckCharClass[static_cast<unsigned char>(*p)] == kDeckToken;
+}
+
+bool FileIteratorCS::PeekToken(int index, const char*& start, int& length) const
+{
+    if (index < 0) return false;
+    const char* p = line_;
+    for (int i = 0;; ++i) {
+        while (kDeckCharClass[static_cast<unsigned char>(*p)] == kDeckSeparator) ++p;
+        if (kDeckCharClass[static_cast<unsigned char>(*p)] == kDeckStop) return false;
+        const char* begin = p;
+        while (kDeckCharClass[static_cast<unsigned char>(*p)] == kDeckToken) ++p;
+        if (i == index) {
+            start = begin;
+            length = static_cast<int>(p - begin);
+            return true;
+        }
+    }
+}
+
+bool FileIteratorCS::TokenIs(int index, const char* text) const
+{
+    const char* start = nullptr;
+    int length = 0;
+    if (!PeekToken(index, start, length)) return false;
+    return std::strncmp(start, text, static_cast<std::size_t>(length)) == 0 && text[length] == '\0';
+}
 
 void FileIteratorCS::SplitLine()
 {

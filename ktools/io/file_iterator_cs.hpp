@@ -20,7 +20,19 @@ public:
     /// a token; quotes, exclamation marks and dollar signs have no special meaning.
     void SplitLine() override;
 
+    /// The token of index `index` of the current line, found by scanning its text without
+    /// splitting it: its first character and length; false when the line has fewer tokens.
+    /// The token operator[] gives from this class's split (no comment character set), for
+    /// readers that look at one token of many lines.
+    bool PeekToken(int index, const char*& start, int& length) const;
+    /// Whether token `index` exists and equals `text` exactly, by the same scan.
+    bool TokenIs(int index, const char* text) const;
+
     ~FileIteratorCS() override;
+
+protected:
+    /// A scan for a byte other than a separator: the tokens are split when first read.
+    bool LineHasTokens() override;
 };
 
 }  // namespace KTools

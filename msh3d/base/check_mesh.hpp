@@ -2,8 +2,9 @@
 // CheckMesh: checks of an FE mesh that a translator has just read, for the defects that make
 // crack insertion fail: a mesh stored twice, elements stored twice, flat or badly shaped
 // elements, surfaces that nearly touch, elements hanging on by an edge or a node, and slivers of
-// void between nodes that nearly touch. Runs on a private copy of the model; the checks are
-// selected by bits; findings are logged as warnings and handed back as element and node lists.
+// void between nodes that nearly touch. Reads the model it is given without changing it (no
+// copy: a model of millions of elements would double its memory); the checks are selected by
+// bits; findings are logged as warnings and handed back as element and node lists.
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/topology/exterior_faces.hpp"
@@ -24,7 +25,8 @@ public:
         int nodes[3] = {0, 0, 0};
     };
 
-    /// A checker on a copy of `model`; notes whether the model has solid elements (types 0 to 7).
+    /// A checker reading `model`, which must outlive it and stay unchanged while it is used;
+    /// notes whether the model has solid elements (types 0 to 7).
     explicit CheckMesh(const KTools::FemModel& model);
     CheckMesh(const CheckMesh&) = delete;
     CheckMesh& operator=(const CheckMesh&) = delete;
@@ -60,7 +62,7 @@ public:
 
 private:
     KTools::ExteriorFaceTable faces_;
-    KTools::FemModel model_;
+    const KTools::FemModel& model_;
     bool hasSolids_ = false;
     double minEdgeLength_ = 0.0;
     double closeTolerance_ = 0.0;

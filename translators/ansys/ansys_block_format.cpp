@@ -1,5 +1,7 @@
 #include "translators/ansys/ansys_block_format.hpp"
 
+#include <string>
+
 #include <cstring>
 
 namespace {
@@ -179,22 +181,35 @@ BlockFormat BlockFormat::Parse(const char* text)
 
 int BlockFormat::ReadFields(const char* line, KTools::List<KTools::String>& fields) const
 {
-    fields.Clear();
     if (line == nullptr) line = "";
     const long long length = static_cast<long long>(std::strlen(line));
-    int counted = 0;
     const int count = starts.Count();
+    // The field texts are assigned into the strings of the previous record where there are
+    // some, so that a block of records reuses their storage. Each field is cut out of a copy of
+    // the line by a NUL put at its end for the assignment and taken back at once.
+    while (fields.Count() > count) fields.Remove(fields.Count() - 1);
+    while (fields.Count() < count) fields.AppendDefault();
+    thread_local std::string text;
+    text.assign(line, static_cast<std::size_t>(length));
+    char* copy = text.data();
+    auto assign = [copy](KTools::String& field, long long from, long long to) {
+        const char saved = copy[to];
+        copy[to] = '\0';
+        field = copy + from;
+        copy[to] = saved;
+    };
+    int counted = 0;
     for (int i = 0; i < count; ++i) {
         const int start = starts[i];
         const int end = ends[i];
         if (length >= end) {
-            fields.Append(KTools::String(line + start, end - start));
+            assign(fields[i], start, end);
             ++counted;
         } else if (length <= start || length - start <= 1) {
             // A record that stops before the field, or one character into it, leaves it out.
-            fields.Append(KTools::String("0"));
+            fields[i] = "0";
         } else {
-            fields.Append(KTools::String(line + start, length - start));
+            assign(fields[i], start, length);
             ++counted;
         }
     }
@@ -202,4 +217,3 @@ int BlockFormat::ReadFields(const char* line, KTools::List<KTools::String>& fiel
     if (count >= 2) RemoveBlanks(fields[1]);
     return counted;
 }
-

@@ -186,9 +186,12 @@ void AnsysFileStack::Pop()
 bool AnsysFileStack::IncludeName(KTools::String& name)
 {
     AnsysFileIterator& top = *iterators[-1];
+    // Looked at without splitting the line: most lines start with no slash.
+    const char* first = nullptr;
+    int length = 0;
+    if (!top.PeekToken(0, first, length) || first[0] != '/') return false;
     if (top.NumValues() < 2) return false;
     const KTools::String& command = top[0];
-    if (command.CharAt(0) != '/') return false;
     // Up to five letters after the slash: /INPUT and longer forms such as /INPUTX match, the
     // abbreviation /INP does not.
     if (!(command.Substring(1, 6).ToUpper() == "INPUT")) return false;

@@ -73,9 +73,13 @@ void AnsysModelReader::BuildTypeTables()
 
 void AnsysModelReader::RunPrescan()
 {
+    // The keyword is taken from the line text: most lines are block records, which are never
+    // split into tokens here.
     while (!prescanInput.AtEnd()) {
-        if (prescanInput.NumValues() > 0) {
-            const KeywordHandler* handler = prescanTable.Lookup(prescanInput.Current()[0].ToUpper());
+        const char* keyword = nullptr;
+        int length = 0;
+        if (prescanInput.Current().PeekToken(0, keyword, length)) {
+            const KeywordHandler* handler = prescanTable.Lookup(KTools::String(keyword, length).ToUpper());
             if (handler != nullptr) (*handler)(*this);
         }
         prescanInput.NextLine();
@@ -92,8 +96,10 @@ void AnsysModelReader::RunMainPass(AnsysReadMode readMode)
     }
     while (!input->AtEnd()) {
         KeywordHandler handler = nullptr;
-        if (input->NumValues() > 0) {
-            const KeywordHandler* found = mainTable.Lookup(input->Current()[0].ToUpper());
+        const char* keyword = nullptr;
+        int length = 0;
+        if (input->Current().PeekToken(0, keyword, length)) {
+            const KeywordHandler* found = mainTable.Lookup(KTools::String(keyword, length).ToUpper());
             if (found != nullptr) handler = *found;
         }
         if (handler != nullptr && lastComment == kCrackFaceContactStart) {

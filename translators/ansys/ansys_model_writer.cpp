@@ -11,6 +11,7 @@
 #include <cstring>
 #include <locale>
 
+#include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "translators/ansys/ansys_model_values.hpp"
 
@@ -81,6 +82,14 @@ bool IsBareComment(const String& line)
     return bang;
 }
 
+// Whether a node set names template nodes, from which FindTemplateElems finds elements.
+bool HasTemplateNodeSets(const FemModel& model)
+{
+    for (auto it = model.nodeSets.Begin(); it.Valid(); it.Next())
+        if (FemModel::HasSetNamePrefix(it.Value().name, FemModel::kFrontTempNodesPrefix)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool WriteAnsysModel(std::ostream& out, FemModel& model, AnsysOutOptions& options, int mode, const String& deckFileName)
@@ -91,12 +100,17 @@ bool WriteAnsysModel(std::ostream& out, FemModel& model, AnsysOutOptions& option
         model.CollectMidsideNodes(midside);
         for (auto it = midside.Begin(); it.Valid(); it.Next()) writer.midsideNodes.Insert(it.Key());
     }
-    model.BuildNodeElemMap();
-    List<KTools::Dict<int, int>> rings;
-    model.FindTemplateElems(writer.templateNodes, writer.templateElems, rings, options.num_contours);
-    for (int r = 0; r < rings.Count(); ++r) {
-        writer.ringElemSets.AppendDefault();
-        for (auto it = rings[r].Begin(); it.Valid(); it.Next()) writer.ringElemSets[-1].Insert(it.Key());
+    model.UpdateIdRanges();
+    // The node-to-element maps are built only when something written needs them: the template
+    // elements and their rings here (a model without template node sets has none), a node set
+    // of one node later. Building them for a large model costs a quarter of the writing.
+    if (HasTemplateNodeSets(model)) {
+        List<KTools::Dict<int, int>> rings;
+        model.FindTemplateElems(writer.templateNodes, writer.templateElems, rings, options.num_contours);
+        for (int r = 0; r < rings.Count(); ++r) {
+            writer.ringElemSets.AppendDefault();
+            for (auto it = rings[r].Begin(); it.Valid(); it.Next()) writer.ringElemSets[-1].Insert(it.Key());
+        }
     }
     writer.deckFileName = deckFileName;
     writer.Write();

@@ -232,6 +232,79 @@ TEST_P(BoxRoundTrip, BlocksReparseToTheOriginalCoordinatesAndNodeLists)
     }
 }
 
+TEST_P(BoxRoundTrip, PackedNativeValuesReadAndWriteAsTheirDictionaries)
+{
+    const String path(KelTest::TestData(std::string("ansys/") + GetParam()).c_str());
+    FemModel packed;
+    ReadAnsysModel(packed, path, kAnsysReadOrdinary, 0, false);
+    FemModel unpacked;
+    ReadAnsysModel(unpacked, path, kAnsysReadOrdinary, 0, false);
+    ASSERT_GT(packed.elems.Count(), 0);
+    ASSERT_EQ(packed.elems.Count(), unpacked.elems.Count());
+    // Every solid keeps its three values packed; the other model's are made dictionaries.
+    for (auto it = unpacked.elems.Begin(); it.Valid(); it.Next()) {
+        ASSERT_TRUE(packed.elems.Lookup(it.Key())->values.IsPacked());
+        ASSERT_NE(it.Value().values.get(), nullptr);
+        EXPECT_FALSE(it.Value().values.IsPacked());
+    }
+    for (auto it = packed.elems.Begin(); it.Valid(); it.Next()) {
+        SCOPED_TRACE(it.Key());
+        const FemModel::ValueDictPtr& values = it.Value().values;
+        const FemModel::ValueDict& dict = *unpacked.elems.Lookup(it.Key())->values;
+        EXPECT_EQ(dict.Count(), 3);
+        int eset = 0, rc = 0;
+        ASSERT_TRUE(values.FindInt("native_element_eset", eset));
+        ASSERT_TRUE(values.FindInt("native_element_rc", rc));
+        EXPECT_EQ(eset, FemModel::GetIntValue(dict, "native_element_eset"));
+        EXPECT_EQ(rc, FemModel::GetIntValue(dict, "native_element_rc"));
+        const int* data = nullptr;
+        int count = 0;
+        ASSERT_TRUE(values.FindIntList("native_node_list", data, count));
+        const List<int>* list = AnsysMeshTest::IntListValue(unpacked.elems.Lookup(it.Key())->values, "native_node_list");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(count, list->Count());
+        for (int k = 0; k < count; ++k) EXPECT_EQ(data[k], (*list)[k]);
+        EXPECT_TRUE(values.IsPacked());
+    }
+
+    // The same deck from either form, and from a copy of the packed model; writing leaves the
+    // solids packed.
+    AnsysOutOptions options;
+    const std::string fromPacked = Write(packed, options, kAnsysWriteModel);
+    EXPECT_EQ(fromPacked, Write(unpacked, options, kAnsysWriteModel));
+    FemModel copy(packed);
+    EXPECT_EQ(fromPacked, Write(copy, options, kAnsysWriteModel));
+    for (auto it = packed.elems.Begin(); it.Valid(); it.Next()) EXPECT_TRUE(it.Value().values.IsPacked());
+    // Read back, the written deck gives the same values again.
+    FemModel reread;
+    ReadText(reread, fromPacked, std::string("writer_packed_") + GetParam());
+    EXPECT_EQ(fromPacked, Write(reread, options, kAnsysWriteModel));
+}
+
+TEST(AnsysWriter, OneNodeSetsAreWrittenWhenTheirNodeIsUsedWhetherOrNotTheMapsAreCurrent)
+{
+    // The writer builds the node-to-element maps only for a one-node set: the deck is the same
+    // as from a model whose maps were built before, and a node no element uses is left out.
+    auto build = [](FemModel& model) {
+        ReadAnsysModel(model, String(KelTest::TestData("ansys/box_hex8.cdb").c_str()), kAnsysReadOrdinary, 0, false);
+        const int used = model.elems.Begin().Value().nodes[0];
+        model.GetOrAddNodeSet("LONE_USED")->AddId(used);
+        model.AddNode(999999, KTools::Vec3D(9, 9, 9), 0);
+        model.GetOrAddNodeSet("LONE_FREE")->AddId(999999);
+    };
+    FemModel lazy;
+    build(lazy);
+    ASSERT_FALSE(lazy.derivedTablesCurrent);
+    FemModel built;
+    build(built);
+    built.BuildNodeElemMap();
+    AnsysOutOptions options;
+    const std::string deck = Write(lazy, options, kAnsysWriteModel);
+    EXPECT_EQ(deck, Write(built, options, kAnsysWriteModel));
+    EXPECT_NE(deck.find("LONE_USED"), std::string::npos);
+    EXPECT_EQ(deck.find("LONE_FREE"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(AnsysWriter, BoxRoundTrip,
                          ::testing::Values("box_hex8.cdb", "box_hex20.cdb", "box_tet10.cdb", "box_collapsed8.cdb",
                                            "box_collapsed20.cdb"));

@@ -31,20 +31,20 @@ const KTools::List<int>* OwnNodeList(const KTools::FemModel& model, int elemId)
 
 int AnsysModelReader::ElementNodeAt(int elemId, int position) const
 {
-    const KTools::List<int>* nodes = nullptr;
+    const int* nodes = nullptr;
+    int count = 0;
     if (const KTools::FemModel::Elem* elem = model->elems.Lookup(elemId)) {
-        nodes = &elem->nodes;
         // Positions count in ANSYS node order, which the solid keeps when the model's order differs.
-        if (elem->values) {
-            const std::unique_ptr<KTools::FemModel::Value>* value = elem->values->Lookup(Names::kNativeNodeList);
-            if (value != nullptr && (*value)->TypeCode() == KTools::FemModel::kValueIntList)
-                nodes = &static_cast<const KTools::FemModel::ValueIntList&>(**value).value;
+        if (!elem->values.FindIntList(Names::kNativeNodeList, nodes, count)) {
+            nodes = elem->nodes.begin();
+            count = elem->nodes.Count();
         }
     } else if (const KTools::FemModel::Elem* other = model->otherElems.Lookup(elemId)) {
-        nodes = &other->nodes;
+        nodes = other->nodes.begin();
+        count = other->nodes.Count();
     }
-    if (nodes == nullptr || position < 1 || position > nodes->Count()) return 0;
-    return (*nodes)[position - 1];
+    if (nodes == nullptr || position < 1 || position > count) return 0;
+    return nodes[position - 1];
 }
 
 void AnsysModelReader::RecordElementTemperature(ElementTemperatureRun& run, int elemId, int node, double value)

@@ -37,6 +37,11 @@ constexpr int kFirstNodeField = 11;
 // Token of the EBLOCK command line that declares the number of records.
 constexpr int kEblockCountToken = 4;
 
+// The named values of a solid element, in the order they are set: its element type number and
+// real constant set, then its ANSYS node list.
+constexpr const char* kSolidIntNames[] = {AnsysValueNames::kNativeEset, AnsysValueNames::kNativeRc};
+constexpr FemModel::ValueDictPtr::PackedLayout kSolidValues{kSolidIntNames, 2, AnsysValueNames::kNativeNodeList};
+
 // Nodes on the first line of an element record; more follow on further lines.
 constexpr int kNodesPerLine = 8;
 
@@ -68,13 +73,30 @@ struct ElementRecord {
     List<int> nodes;        ///< ANSYS node ids as read
 };
 
+// Lists reused from record to record, so that a block of records does not allocate them anew.
+struct RecordScratch {
+    List<int> ansysNodes;
+    List<int> feNodes;
+};
+
+// A copy of `nodes` with room for exactly its ids: the copies a model keeps per element.
+List<int> ExactCopy(const List<int>& nodes)
+{
+    List<int> copy(nodes.Count());
+    copy.AppendList(nodes);
+    return copy;
+}
+
 // Classifies the record and stores what it becomes: nothing, a solid in the section of its
 // material and coordinate system (and that section's element set), or an other element.
-void StoreElementRecord(AnsysModelReader& reader, const ElementRecord& record)
+void StoreElementRecord(AnsysModelReader& reader, const ElementRecord& record, RecordScratch& scratch)
 {
     int feType = 0;
-    List<int> feNodes;
-    List<int> ansysNodes = record.nodes;  // the orientation fix may mirror it
+    List<int>& feNodes = scratch.feNodes;
+    List<int>& ansysNodes = scratch.ansysNodes;  // the orientation fix may mirror it
+    feNodes.Clear();
+    ansysNodes.Clear();
+    ansysNodes.AppendList(record.nodes);
     const int elementClass = reader.ClassifyElement(record.id, record.typeNumber, ansysNodes, feType, feNodes);
     int sectionId = 0;
     int elemSetId = 0;
@@ -189,14 +211,16 @@ void AnsysModelReader::OnEblock()
     List<String> fields;
     auto field = [&](int index) { return index < fields.Count() ? BlockIntField(fields[index]) : 0; };
     int records = 0;
+    ElementRecord record;
+    RecordScratch scratch;
     for (;;) {
         input->NextBlockLine("EBLOCK", startLine);
         AnsysFileIterator& line = input->Current();
-        if (line[0] == "EN" || line[0] == "-1") break;
+        if (line.TokenIs(0, "EN") || line.TokenIs(0, "-1")) break;
         ++records;
 
         const int present = format.ReadFields(line.LineText(), fields);
-        ElementRecord record;
+        record.nodes.Clear();
         record.material = field(kMaterialField);
         record.typeNumber = field(kTypeField);
         record.realConst = field(kRealConstField);
@@ -212,8 +236,8 @@ void AnsysModelReader::OnEblock()
             const int more = format.ReadFields(input->Current().LineText(), fields);
             for (int i = 0; i < more; ++i) record.nodes.Append(BlockIntField(fields[i]));
         }
-        model->nativeNodeLists.Insert(record.id, record.nodes);
-        StoreElementRecord(*this, record);
+        model->nativeNodeLists.Insert(record.id, ExactCopy(record.nodes));
+        StoreElementRecord(*this, record, scratch);
     }
     CheckRecordCount("EBLOCK", startLine, declared, records);
 }
@@ -256,7 +280,8 @@ void AnsysModelReader::OnEn()
     record.coordSys = 0;
     record.sectionNumber = 1;
     record.shape = 0;
-    StoreElementRecord(*this, record);
+    RecordScratch scratch;
+    StoreElementRecord(*this, record, scratch);
 }
 
 void AnsysModelReader::OnSe()
@@ -308,11 +333,13 @@ void AnsysModelReader::SectionFor(int material, int coordSys, int& sectionId, in
 void AnsysModelReader::StoreSolidElement(int id, int sectionId, int elemTypeNumber, int realConst, int feType,
                                          const List<int>& feNodes, const List<int>& ansysNodes)
 {
-    FemModel::Elem* elem = model->AddElem(id, sectionId, static_cast<FemModel::ElemType>(feType), feNodes);
-    FemModel::ValueDict& values = elem->values.Ensure();
-    FemModel::SetIntValue(values, AnsysValueNames::kNativeEset, elemTypeNumber);
-    FemModel::SetIntValue(values, AnsysValueNames::kNativeRc, realConst);
-    FemModel::SetIntListValue(values, AnsysValueNames::kNativeNodeList, ansysNodes);
+    FemModel::Elem* elem = model->AddElem(id, sectionId, static_cast<FemModel::ElemType>(feType), List<int>());
+    elem->nodes = ExactCopy(feNodes);
+    // Every solid gets these three values and AddElem gives a record without values: packed,
+    // they take one small block instead of a dictionary of their own (the values read back are
+    // the same).
+    const int ints[2] = {elemTypeNumber, realConst};
+    elem->values.SetPacked(kSolidValues, ints, ansysNodes.begin(), ansysNodes.Count());
 }
 
 void AnsysModelReader::StoreOtherElement(int id, int materialOrSection, List<int> ansysNodes, int elemTypeNumber,

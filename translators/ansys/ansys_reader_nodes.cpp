@@ -82,7 +82,11 @@ void AnsysModelReader::OnNblock()
         input->NextBlockLine("NBLOCK", startLine);
         AnsysFileIterator& line = input->Current();
         // The closing record "N,R5.3,LOC,     -1," or a record whose second token is -1.
-        if (line[0] == "N" || line[1] == "-1") break;
+        if (line.TokenIs(0, "N")) break;
+        const char* second = nullptr;
+        int length = 0;
+        if (!line.PeekToken(1, second, length)) (void)line[1];  // a record of one token lacks a field
+        if (line.TokenIs(1, "-1")) break;
         ++records;
         if (!usable) continue;
 

@@ -156,13 +156,22 @@ int AnsysModelReader::FixOrientation(int shape, List<int>& ansysNodes)
     const int readCount = tet10 ? 4 : 5;
     if (ansysNodes.Count() < readCount) return 0;
     // Id 0 marks a mid-side node the record leaves out; it is carried over when mirroring. Any
-    // other id must name a node, and the corners read must be there.
+    // other id must name a node, and the corners read must be there. The nodes of one element
+    // lie anywhere in a large node table: their lookups are started together.
+    for (const int node : ansysNodes) model->nodes.Prefetch(node);
+    const FemModel::Node* read[5] = {};
     for (int i = 0; i < ansysNodes.Count(); ++i) {
         const int node = ansysNodes[i];
-        if (node == 0 ? i < readCount : !model->HasNode(node)) return 0;
+        if (node == 0) {
+            if (i < readCount) return 0;
+            continue;
+        }
+        const FemModel::Node* found = model->FindNode(node);
+        if (found == nullptr) return 0;
+        if (i < readCount) read[i] = found;
     }
 
-    auto point = [&](int position) { return model->FindNode(ansysNodes[position - 1])->position; };
+    auto point = [&](int position) { return read[position - 1]->position; };
     const Vec3D p1 = point(1);
     const Vec3D a = (point(2) - p1).Normalized();
     const Vec3D b = (point(tet10 ? 3 : 4) - p1).Normalized();

@@ -64,6 +64,9 @@ void AnsysModelReader::CheckModelStatus(AnsysReadMode readMode)
         int result = 0;
         {
             CheckMesh checker(*model);
+            // The same findings as testing every exterior node against every exterior triangle,
+            // which takes minutes on a model of a few hundred thousand elements.
+            checker.nearFacesByTree = true;
             result = checker.Run(meshCheckFlags, badElems, badNodes);
         }
         if (result == 1) KTools::FemModel::SetStringValue(model->modelValues, AnsysValueNames::kStatusCheckFail, "yes");

@@ -21,12 +21,18 @@ inline const FemModel::Value* FindValue(const FemModel::ValueDict& values, const
 {
     return FindValue(&values, name);
 }
+/// Values held packed are unpacked only when they hold the name asked for.
 inline const FemModel::Value* FindValue(const FemModel::ValueDictPtr& values, const char* name)
 {
+    if (values.IsPacked() && !values.Contains(name)) return nullptr;
     return FindValue(values.get(), name);
 }
 
-inline bool HasValue(const FemModel::ValueDictPtr& values, const char* name) { return FindValue(values, name) != nullptr; }
+inline bool HasValue(const FemModel::ValueDictPtr& values, const char* name)
+{
+    if (values.IsPacked()) return values.Contains(name);
+    return FindValue(values, name) != nullptr;
+}
 
 /// A stored number as a double: a real or an int value; false for anything else.
 inline bool NumberValue(const FemModel::Value* value, double& number)
@@ -46,10 +52,7 @@ inline bool NumberValue(const FemModel::Value* value, double& number)
 /// The int stored under `name`; false, and `number` unchanged, when absent or of another kind.
 inline bool IntValue(const FemModel::ValueDictPtr& values, const char* name, int& number)
 {
-    const FemModel::Value* value = FindValue(values, name);
-    if (value == nullptr || value->TypeCode() != FemModel::kValueInt) return false;
-    number = static_cast<const FemModel::ValueInt*>(value)->value;
-    return true;
+    return values.FindInt(name, number);
 }
 
 /// The int stored under `name`, or `fallback`.

@@ -538,6 +538,7 @@ void AnsysModelWriter::WriteComponents()
         } else {
             if (ids.Count() == 1) {
                 const int id = ids[0];
+                if (!model->derivedTablesCurrent) model->BuildNodeElemMap();
                 const bool used = model->nodeElemMap.Contains(id) || model->nodeOtherElemMap.Contains(id) ||
                                   model->refNodes.Contains(id);
                 if (!used) continue;
