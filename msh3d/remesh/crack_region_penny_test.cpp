@@ -308,3 +308,30 @@ TEST(PennyCrack, CalculixStressIntensityAlongTheFront)
 }
 
 }  // namespace
+
+TEST(PennyCrack, ZZExploreRebuiltFlaw)
+{
+    for (const bool templates : {false, true}) {
+        CrackRegion3D region;
+        ASSERT_TRUE(InsertPenny(region, templates, 4, 1.0, false, 0.3));
+        const Msh3D::Flaw& f = region.resultFlaw;
+        std::printf("templates %d facets %d vertices %d fronts %d lost %d\n", int(templates), f.facets.Count(),
+                    f.vertices.Count(), f.fronts.Count(), f.lostFronts.Count());
+        for (auto it = f.fronts.Begin(); it.Valid(); it.Next()) {
+            std::printf("front %d:", it.Key());
+            for (const int v : it.Value()) {
+                const Vec3D* p = f.vertices.Lookup(v);
+                std::printf(" %d(%.4f)", v, p ? p->Length() : -1.0);
+            }
+            std::printf("\n");
+        }
+        double area = 0;
+        for (auto it = f.facets.Begin(); it.Valid(); it.Next()) {
+            const Vec3D& a = *f.vertices.Lookup(it.Value().v[0]);
+            const Vec3D& b = *f.vertices.Lookup(it.Value().v[1]);
+            const Vec3D& c = *f.vertices.Lookup(it.Value().v[2]);
+            area += 0.5 * (b - a).Cross(c - a).Length();
+        }
+        std::printf("flat area %.6f\n", area);
+    }
+}

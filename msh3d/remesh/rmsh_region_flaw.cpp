@@ -58,6 +58,15 @@ LoopPoint ResolvePosition(const TrimmedFace& face, int faceId, int position)
                                       " outside its loop");
 }
 
+// A twin records minus the face it was copied from, and that face records the twin; a face
+// without a twin records -1, which is told apart by the same pairing.
+bool IsTwinFace(const Dict<int, int>& twinFaces, int face, int value)
+{
+    if (value >= 0) return false;
+    const int* original = twinFaces.Lookup(-value);
+    return original != nullptr && *original == face;
+}
+
 // Distance from p to the infinite line through o with direction d (all in the parameter plane).
 double LineDistance(const Vec2D& p, const Vec2D& o, const Vec2D& d)
 {
@@ -72,9 +81,13 @@ void RmshRegion3D::RebuildFlaw(const Flaw& input)
     if (!input.useTemplates) flaw.useTemplates = false;
 
     // The crack faces, each looked up once; a listed face the model does not hold is refused.
+    // The record lists every crack face and also its twin (the other side, at the same place):
+    // the surface is taken once, from the faces that are no twin, or its facets and front
+    // segments would all come twice.
     List<int> faceIds;
     List<const TrimmedFace*> faces;
     for (auto it = crackFaces.twinFaces.Begin(); it.Valid(); it.Next()) {
+        if (IsTwinFace(crackFaces.twinFaces, it.Key(), it.Value())) continue;
         const int id = std::abs(it.Key());
         const TrimmedFace* face = model != nullptr ? model->FindFaceGeometry(id) : nullptr;
         if (face == nullptr)
