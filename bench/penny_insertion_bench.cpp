@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -184,10 +186,22 @@ void BM_GmshUncrackedCube(benchmark::State& state)
     double h = kSide / std::cbrt(g_ourElements / 4.7);
     GmshRun run;
     for (auto _ : state) {
-        run = MeshCube(dir, h);
-        for (int pass = 0; pass < 2 && run.ok; ++pass) {
-            h *= std::cbrt(double(run.tets) / g_ourElements);
+        // Up to five sizes, until the count is within 2 %; the closest run is kept.
+        GmshRun closest;
+        double closestH = h;
+        for (int pass = 0; pass < 5; ++pass) {
             run = MeshCube(dir, h);
+            if (!run.ok) break;
+            if (!closest.ok || std::abs(run.tets - g_ourElements) < std::abs(closest.tets - g_ourElements)) {
+                closest = run;
+                closestH = h;
+            }
+            if (std::abs(run.tets - g_ourElements) <= 0.02 * g_ourElements) break;
+            h *= std::cbrt(double(run.tets) / g_ourElements);
+        }
+        if (closest.ok) {
+            run = closest;
+            h = closestH;
         }
     }
     std::filesystem::remove_all(dir);
@@ -201,6 +215,8 @@ void BM_GmshUncrackedCube(benchmark::State& state)
     state.counters["gmsh_surface_share"] = run.surface / run.seconds;
     state.counters["gmsh_volume_share"] = run.volume / run.seconds;
     state.counters["ratio"] = g_ourSeconds / run.seconds;
+    // The same ratio per element, for the count that was not matched exactly.
+    state.counters["ratio_per_element"] = (g_ourSeconds / g_ourElements) / (run.seconds / run.tets);
     std::printf("penny insertion %.3f s for %d elements; gmsh %.3f s for %d tetrahedra: ratio %.2f\n",
                 g_ourSeconds, g_ourElements, run.seconds, run.tets, g_ourSeconds / run.seconds);
 }
