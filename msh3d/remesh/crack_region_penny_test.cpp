@@ -140,6 +140,9 @@ TEST(PennyCrack, WithTemplatesTheOutputFillsTheBlock)
     ASSERT_TRUE(InsertPenny(region, true, 4, 1.0, false, 0.3));
     CheckElements(region, 8000.0);
     CheckCrackFacesAndNeighbours(region, 1.0, 10.0);
+    // The crack faces stop at the template's tube; its own crack faces carry the surface on to
+    // the front.
+    CheckRebuiltFlaw(region, 1.0);
 }
 
 // A template radius that is not positive would give a template of one cross section and flat
