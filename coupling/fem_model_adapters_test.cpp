@@ -419,4 +419,5 @@ TEST(FemModelAdapters, PennyWithTemplatesInABrick20Block)
     region.InsertCrack(flaw);
     PennyChecks::CheckElements(region, 8000.0);
     PennyChecks::CheckCrackFacesAndNeighbours(region, 2.0, 10.0);
+    PennyChecks::CheckRebuiltFlaw(region, 2.0);
 }

@@ -255,7 +255,9 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
     remesh.ExportCrackFaces(outputBoundary);
     midNodes.SetNextMid(output.nextNodeId + 1);
     CompleteElements();
-    resultFlaw = flaw;
+    // The result is the flaw as the cut left it (rebuilt from the crack faces), not the flaw
+    // handed in: fronts cut by the body's surface or merged by it are known only there.
+    resultFlaw = remesh.flaw;
     UndoShift(flaw);
     ShiftFlawSurface(resultFlaw, centre);
 }
@@ -289,7 +291,7 @@ void CrackRegion3D::AddExternalVolumeMeshes(const std::vector<std::unique_ptr<KT
     remeshRegion->ExportCrackFaces(outputBoundary);
     midNodes.SetNextMid(output.nextNodeId + 1);
     CompleteElements();
-    resultFlaw = workFlaw;
+    resultFlaw = remeshRegion->flaw;
     UndoShift(workFlaw);
     ShiftFlawSurface(resultFlaw, centre);
 }

@@ -353,6 +353,10 @@ TEST(CrackRegionEntries, OutsideNotchIsAVoidAndTheShiftIsUndone)
     EXPECT_EQ(region.centre, KTools::Vec3D(20, 40, 60));
     for (auto it = region.workFlaw.facets.Begin(); it.Valid(); it.Next()) EXPECT_EQ(it.Value().code, 1);
     EXPECT_EQ(region.workFlaw.notch, 1);
+    // The steps were skipped, so no flaw was rebuilt: the region is given the shifted flaw as
+    // its rebuilt one.
+    ASSERT_TRUE(region.remeshRegion);
+    region.remeshRegion->flaw = region.workFlaw;
     region.AddExternalVolumeMeshes(meshes);
     RmshRegion3D::SetStepFailure({});
     // Vertices were renumbered from 3 in the flaw's own order: positions match one to one.

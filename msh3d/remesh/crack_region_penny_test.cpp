@@ -33,6 +33,7 @@ using KTools::Vec3D;
 using Msh3D::CrackRegion3D;
 using PennyChecks::CheckCrackFacesAndNeighbours;
 using PennyChecks::CheckElements;
+using PennyChecks::CheckRebuiltFlaw;
 using PennyChecks::Classes;
 using PennyChecks::CornerCount;
 
@@ -79,13 +80,13 @@ bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radiu
     return true;
 }
 
-
 TEST(PennyCrack, WithoutTemplatesTheOutputFillsTheBlock)
 {
     CrackRegion3D region;
     ASSERT_TRUE(InsertPenny(region, false));
     CheckElements(region, 8000.0);
     CheckCrackFacesAndNeighbours(region, 1.0, 10.0);
+    CheckRebuiltFlaw(region, 1.0);
 }
 
 // Bricks fed mirrored (every one inside out): the insertion stops with an error and does not
@@ -105,6 +106,9 @@ TEST(PennyCrack, WithTemplatesTheOutputFillsTheBlock)
     ASSERT_TRUE(InsertPenny(region, true, 4, 1.0, false, 0.3));
     CheckElements(region, 8000.0);
     CheckCrackFacesAndNeighbours(region, 1.0, 10.0);
+    // The crack faces stop at the template's tube; its own crack faces carry the surface on to
+    // the front.
+    CheckRebuiltFlaw(region, 1.0);
 }
 
 // A template radius that is not positive would give a template of one cross section and flat

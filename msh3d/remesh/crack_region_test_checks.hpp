@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -256,6 +257,41 @@ inline void CheckCrackFacesAndNeighbours(const CrackRegion3D& region, double a, 
         if (!split) ++open;
     }
     EXPECT_EQ(open, 0);
+}
+
+// The flaw the region hands back is the one rebuilt from the cut model: its facets cover the
+// disc once (no facet repeated, flat corner triangles within 1 % of pi a^2) and its one front is
+// closed, every point on the circle r = a.
+inline void CheckRebuiltFlaw(const Msh3D::CrackRegion3D& region, double a)
+{
+    const Msh3D::Flaw& flaw = region.resultFlaw;
+    std::set<std::array<int, 3>> seen;
+    double area = 0.0;
+    for (auto it = flaw.facets.Begin(); it.Valid(); it.Next()) {
+        std::array<int, 3> v{it.Value().v[0], it.Value().v[1], it.Value().v[2]};
+        const KTools::Vec3D* p[3];
+        for (int k = 0; k < 3; ++k) {
+            p[k] = flaw.vertices.Lookup(v[k]);
+            ASSERT_NE(p[k], nullptr) << v[k];
+        }
+        area += 0.5 * (*p[1] - *p[0]).Cross(*p[2] - *p[0]).Length();
+        std::sort(v.begin(), v.end());
+        EXPECT_TRUE(seen.insert(v).second) << "facet repeated: " << v[0] << " " << v[1] << " " << v[2];
+    }
+    const double disc = std::acos(-1.0) * a * a;
+    EXPECT_NEAR(area, disc, 0.01 * disc);
+    ASSERT_EQ(flaw.fronts.Count(), 1);
+    EXPECT_EQ(flaw.lostFronts.Count(), 0);
+    const KTools::List<int>& front = flaw.fronts.Begin().Value();
+    ASSERT_GE(front.Count(), 13);
+    EXPECT_EQ(front[0], front[front.Count() - 1]);
+    std::set<int> distinct(front.begin(), front.end());
+    EXPECT_EQ(int(distinct.size()), front.Count() - 1);
+    for (const int v : front) {
+        const KTools::Vec3D* p = flaw.vertices.Lookup(v);
+        ASSERT_NE(p, nullptr) << v;
+        EXPECT_NEAR(p->Length(), a, 1e-6 * a) << v;
+    }
 }
 
 }  // namespace PennyChecks

@@ -10,6 +10,7 @@
 #include "ktools/base/dllist.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/template3d.hpp"
 
 namespace Msh3D {
 
@@ -58,6 +59,15 @@ LoopPoint ResolvePosition(const TrimmedFace& face, int faceId, int position)
                                       " outside its loop");
 }
 
+// A twin records minus the face it was copied from, and that face records the twin; a face
+// without a twin records -1, which is told apart by the same pairing.
+bool IsTwinFace(const Dict<int, int>& twinFaces, int face, int value)
+{
+    if (value >= 0) return false;
+    const int* original = twinFaces.Lookup(-value);
+    return original != nullptr && *original == face;
+}
+
 // Distance from p to the infinite line through o with direction d (all in the parameter plane).
 double LineDistance(const Vec2D& p, const Vec2D& o, const Vec2D& d)
 {
@@ -72,9 +82,13 @@ void RmshRegion3D::RebuildFlaw(const Flaw& input)
     if (!input.useTemplates) flaw.useTemplates = false;
 
     // The crack faces, each looked up once; a listed face the model does not hold is refused.
+    // The record lists every crack face and also its twin (the other side, at the same place):
+    // the surface is taken once, from the faces that are no twin, or its facets and front
+    // segments would all come twice.
     List<int> faceIds;
     List<const TrimmedFace*> faces;
     for (auto it = crackFaces.twinFaces.Begin(); it.Valid(); it.Next()) {
+        if (IsTwinFace(crackFaces.twinFaces, it.Key(), it.Value())) continue;
         const int id = std::abs(it.Key());
         const TrimmedFace* face = model != nullptr ? model->FindFaceGeometry(id) : nullptr;
         if (face == nullptr)
@@ -102,6 +116,53 @@ void RmshRegion3D::RebuildFlaw(const Flaw& input)
             flaw.vertices.Insert(c[0].vertex, points[0]);
             flaw.vertices.Insert(c[1].vertex, points[6]);
             flaw.vertices.Insert(c[2].vertex, points[9]);
+        }
+    }
+
+    // A front with a template lies inside the template's tube, whose crack faces are no faces of
+    // the model: the crack faces stop at the tube. The template's own crack faces (one side)
+    // complete the surface up to the front, and their edges on the front give its segments;
+    // without them the front would be reported lost although it is in the body.
+    List<Segment> templateSegments;
+    for (auto it = templates.Begin(); it.Valid(); it.Next()) {
+        const Template3D* t = it.Value().get();
+        if (t == nullptr || t->params.model_output_type == TemplateParams::WITHOUT_TEMPLATE) continue;
+        Template3D::IntLists upper, lower;
+        Dict<int, int> frontNodes;
+        t->GetCrackFaceQuads(upper, lower, frontNodes);
+        // The front's node ids, from the template's own marking (on scratch tables).
+        Dict<int, int> flags, pairs;
+        List<int> frontList;
+        unsigned char closed = 0;
+        t->MarkSurfaceNodes(flags, pairs, frontList, closed);
+        Dict<int, int> onFront;
+        for (const int id : frontList) onFront.Insert(id, 1);
+        auto pointOf = [this](int id) -> const Vec3D* {
+            const NewPoint* p = nodeTable != nullptr ? nodeTable->Lookup(id) : nullptr;
+            return p != nullptr ? &p->point : nullptr;
+        };
+        for (const List<int>& quad : upper) {
+            if (quad.Count() != 4) continue;
+            const Vec3D* q[4];
+            bool known = true;
+            for (int k = 0; k < 4; ++k) known = known && quad[k] >= 0 && (q[k] = pointOf(quad[k])) != nullptr;
+            if (!known) continue;
+            // Two flat triangles; a side collapsed onto one node gives no triangle.
+            const int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
+            for (const auto& c : tri) {
+                const int a = quad[c[0]], b = quad[c[1]], d = quad[c[2]];
+                if (a == b || b == d || a == d) continue;
+                Vec3D points[10];
+                for (int k = 0; k < 10; ++k)
+                    points[k] = *q[c[0]] * kPattern[k][0] + *q[c[1]] * kPattern[k][1] + *q[c[2]] * kPattern[k][2];
+                flaw.AddFacet(a, b, d, points);
+                flaw.vertices.Insert(a, *q[c[0]]);
+                flaw.vertices.Insert(b, *q[c[1]]);
+                flaw.vertices.Insert(d, *q[c[2]]);
+            }
+            // The quad's first side runs along the front when both its ends are front nodes.
+            if (quad[0] != quad[1] && onFront.Contains(quad[0]) && onFront.Contains(quad[1]))
+                templateSegments.Append({quad[0], quad[1], t->frontIndex});
         }
     }
 
@@ -137,6 +198,8 @@ void RmshRegion3D::RebuildFlaw(const Flaw& input)
             }
         }
     }
+
+    for (const Segment& seg : templateSegments) segments.Append(seg);
 
     // Front segments from the input fronts where they run inside the cut model's regions.
     if (intersectionTable != nullptr && intersectionTable->Count() > 0) {

@@ -112,6 +112,46 @@ TEST(RmshRegionFlawRebuild, FacetsVerticesAndFrontsOfTheCrackFaces)
     EXPECT_EQ(flaw.splitFronts.Count(), 0);
 }
 
+// The crack-face record lists a crack face with its twin (face 1 -> twin 3, twin 3 -> -1) and
+// a face without one (face 2 -> -1): the twin, though it lies where face 1 lies, gives neither
+// facets nor front segments, and face 2's -1 does not make it a twin of face 1.
+TEST(RmshRegionFlawRebuild, TwinFacesAreNotTakenAgain)
+{
+    Tables t;
+    const Vec3D p1(0, 1, 0), p2(0, 0, 0), p3(1, 0, 0), p4(0.5, 0, 0), p5(1, 1, 0);
+    const int corners1[3] = {1, 2, 3}, corners2[3] = {1, 3, 5};
+    for (const int id : {1, 3})
+        t.model.faceGeometry.Insert(id, FlatFace(id, p1, p2, p3, corners1, {1, 2, 4, 3},
+                                                 {{0, 1}, {0, 0}, {0.5, 0}, {1, 0}}, {{0, 1, 2}, {0, 2, -1}}));
+    t.model.faceGeometry.Insert(2, FlatFace(2, p1, p3, p5, corners2, {1, 3, 5}, {{0, 1}, {0, 0}, {1, 0}},
+                                            {{0, 1, 2}}));
+    auto region = t.MakeRegion();
+    region->crackFaces.twinFaces.Insert(1, 3);
+    region->crackFaces.twinFaces.Insert(3, -1);
+    region->crackFaces.twinFaces.Insert(2, -1);
+
+    Flaw input;
+    input.fronts.Insert(7, List<int>{2, 3});
+    input.vertices.Insert(2, p2);
+    input.vertices.Insert(3, p3);
+    region->RebuildFlaw(input);
+    const Flaw& flaw = region->flaw;
+    // Faces 1 and 2 cover the unit square once: area 1, three facets.
+    ASSERT_EQ(flaw.facets.Count(), 3);
+    double area = 0.0;
+    for (auto it = flaw.facets.Begin(); it.Valid(); it.Next()) {
+        const Vec3D a = *flaw.vertices.Lookup(it.Value().v[0]);
+        const Vec3D b = *flaw.vertices.Lookup(it.Value().v[1]);
+        const Vec3D c = *flaw.vertices.Lookup(it.Value().v[2]);
+        area += 0.5 * (b - a).Cross(c - a).Length();
+    }
+    EXPECT_NEAR(area, 1.0, 1e-12);
+    ASSERT_EQ(flaw.fronts.Count(), 1);
+    ASSERT_NE(flaw.fronts.Lookup(7), nullptr);
+    EXPECT_EQ(Vec(*flaw.fronts.Lookup(7)), (std::vector<int>{2, 4, 3}));
+    EXPECT_EQ(flaw.splitFronts.Count(), 0);
+}
+
 // Front segments from the input fronts where they run inside the unit cube: a split front, a
 // lost one, a closed one, two fronts merged on one chain with a left-over piece, and three
 // fronts joined into one chain by a segment that links the tail of one chain to the head of

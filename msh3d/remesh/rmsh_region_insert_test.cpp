@@ -192,15 +192,15 @@ TEST(RmshRegionInsertion, FlawInsideWithoutTemplates)
     for (const int v : {101, 102, 103}) EXPECT_TRUE(t.nodeTable.Contains(v)) << v;
     EXPECT_TRUE(t.nodeTable.Contains(1));
     EXPECT_GT(region->flaw.facets.Count(), 0);
-    // The rebuilt facets cover the crack once per side listed in the crack-face record.
+    // The rebuilt facets cover the crack once: the twin side is not taken again.
     double area = 0.0;
     for (auto it = region->flaw.facets.Begin(); it.Valid(); it.Next()) {
         const Msh3D::Flaw::FlawFacet& f = it.Value();
         const Vec3D p0 = *region->flaw.vertices.Lookup(f.v[0]);
         area += 0.5 * (*region->flaw.vertices.Lookup(f.v[1]) - p0).Cross(*region->flaw.vertices.Lookup(f.v[2]) - p0).Length();
     }
-    // Face and twin are both crack faces: the triangle's area (0.08) twice.
-    EXPECT_NEAR(area, 2 * 0.08, 1e-9);
+    // The triangle's area, 0.08.
+    EXPECT_NEAR(area, 0.08, 1e-9);
     // One closed front, every vertex on the triangle's boundary.
     ASSERT_EQ(region->flaw.fronts.Count(), 1);
     EXPECT_EQ(region->flaw.lostFronts.Count(), 0);
