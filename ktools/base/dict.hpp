@@ -342,6 +342,13 @@ public:
     {
         __builtin_prefetch(&buckets_[BucketOf(DictKeyTraits<K>::Code(key), shift_, mask_)]);
     }
+    /// Asks the processor to fetch the first entry of the key's bucket chain; changes nothing.
+    /// Reads the bucket, so callers fetch that with Prefetch well before.
+    void PrefetchChain(const K& key) const noexcept
+    {
+        if (const Node* head = buckets_[BucketOf(DictKeyTraits<K>::Code(key), shift_, mask_)])
+            __builtin_prefetch(head);
+    }
     /// Same as Lookup: callers use it for keys they know are present.
     V* Find(const K& key) { return Lookup(key); }
     const V* Find(const K& key) const { return Lookup(key); }
