@@ -278,16 +278,28 @@ struct LoopSpan {
 };
 
 // Calls use(k, table.Lookup(k)) for k = first .. last. A lookup waits for its bucket and then
-// for the entries of its chain, each a likely cache miss in a large table; fetching the buckets
-// of the keys well ahead and the chain heads of nearer ones lets those misses overlap.
-template <class V, class Use>
-void LookUpInIdOrder(Dict<int, V>& table, int first, int last, Use use)
+// for the entries of its chain, each a likely cache miss in a large table, and the record found
+// may point on to more. Fetching the buckets of keys well ahead and the chain heads of nearer
+// ones, and looking up a few keys before their use with fetch(record) asking for what the
+// record points to, lets those misses overlap.
+template <class V, class Use, class Fetch>
+void LookUpInIdOrder(Dict<int, V>& table, int first, int last, Use use, Fetch fetch)
 {
     constexpr int kAhead = 16;
+    constexpr int kEarly = 8;  // records looked up this many keys before their use
+    V* early[kEarly] = {};
+    auto lookUp = [&](int k) {
+        V* record = table.Lookup(k);
+        if (record != nullptr) fetch(*record);
+        early[k % kEarly] = record;
+    };
+    for (int k = first; k <= last && k < first + kEarly; ++k) lookUp(k);
     for (int k = first; k <= last; ++k) {
-        table.Prefetch(k + 2 * kAhead);
-        table.PrefetchChain(k + kAhead);
-        use(k, table.Lookup(k));
+        table.Prefetch(k + kEarly + 2 * kAhead);
+        table.PrefetchChain(k + kEarly + kAhead);
+        V* record = early[k % kEarly];
+        if (k + kEarly <= last) lookUp(k + kEarly);
+        use(k, record);
     }
 }
 
@@ -358,7 +370,7 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
             edgesFilled = true;
             LookUpInIdOrder(edges, 1, lastEdgeId, [&](int k, const Edge* edge) {
                 if (edge != nullptr && edgeSides[k].count < 0) readSides(edge, edgeSides[k]);
-            });
+            }, [](const Edge& edge) { __builtin_prefetch(edge.uses); });
         }
         EdgeSides& filled = slot(edgeSides, id);  // the pass may have moved the table
         if (filled.count < 0) readSides(edges.Lookup(id), filled);
@@ -404,7 +416,7 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
                 loopEdges.reserve(loopEdges.size() + 3 * static_cast<std::size_t>(faces.Count()));
                 LookUpInIdOrder(faces, 0, faceIdBound, [&](int k, const Face* face) {
                     if (face != nullptr && faceLoops[k].begin < 0) copyLoop(*face, faceLoops[k]);
-                });
+                }, [](const Face& face) { __builtin_prefetch(face.edges.begin()); });
             }
         }
         LoopSpan& span = slot(faceLoops, id);
