@@ -278,12 +278,13 @@ public:
     /// one in that order would: the same buckets, chains, growth state and walk order. Each node is
     /// written once, where the inserts would walk a chain per key and relink every entry at each
     /// growth; for tables built in bulk from keys known to be new. On failure (out of memory) the
-    /// table stays empty.
+    /// table stays empty. No keys leave any table as it is.
     void InsertAllNew(const K* keys, const V* values, int n)
         requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_copy_assignable_v<V>
     {
-        KEL_ASSERT(count_ == 0 && buckets_ == inlineBuckets_ && n >= 0);
-        if (n == 0) return;
+        KEL_ASSERT(n >= 0);
+        if (n == 0) return;  // no keys: any table stays as it is
+        KEL_ASSERT(count_ == 0 && buckets_ == inlineBuckets_);
         // The growths the inserts would make: entry i belongs to epoch j when growth j-1 came
         // before it and growth j after it (a growth follows the entry that reaches the threshold).
         constexpr int kMaxGrowths = 16;

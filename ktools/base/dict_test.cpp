@@ -695,6 +695,9 @@ TEST(DictInsertAllNew, ClearedTablesAndPairKeys)
     EXPECT_EQ(WalkEntries(kept), WalkEntries(fresh));
     Dict<int, int> cleared;
     for (int i = 0; i < 50; ++i) cleared.Insert(i, i);
+    const auto before = WalkEntries(cleared);
+    cleared.InsertAllNew(nullptr, nullptr, 0);  // no keys: unchanged, even when not empty
+    EXPECT_EQ(WalkEntries(cleared), before);
     cleared.Clear();
     cleared.InsertAllNew(keys.data(), values.data(), n);
     EXPECT_EQ(WalkEntries(cleared), WalkEntries(fresh));
