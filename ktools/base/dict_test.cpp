@@ -629,6 +629,97 @@ TEST(DictIteration, PositiveWalkPassesOverKeysZeroOrLess)
     EXPECT_FALSE(it.Next());
 }
 
+template <class K, class V>
+std::vector<std::pair<K, V>> WalkEntries(const Dict<K, V>& table)
+{
+    std::vector<std::pair<K, V>> entries;
+    for (auto it = table.Begin(); it.Valid(); it.Next()) entries.emplace_back(it.Key(), it.Value());
+    return entries;
+}
+
+TEST(DictInsertAllNew, SameTableAsInsertingOneByOne)
+{
+    // Sizes on both sides of the growths (12, 48, 192, 768, 3072, 12288, 49152 entries), up to
+    // six growths; keys in a random order, ascending, and negative.
+    std::mt19937 rng(11u);
+    for (const int n : {0, 1, 11, 12, 13, 47, 48, 49, 191, 192, 193, 767, 768, 3072, 3073, 12288, 49152, 60000}) {
+        for (const int kind : {0, 1, 2}) {
+            std::vector<int> keys(n);
+            for (int i = 0; i < n; ++i) keys[i] = kind == 2 ? -7 * i - 1 : 3 * i + 1;
+            if (kind == 0) std::shuffle(keys.begin(), keys.end(), rng);
+            std::vector<int> values(n);
+            for (int i = 0; i < n; ++i) values[i] = i;
+            Dict<int, int> oneByOne;
+            for (int i = 0; i < n; ++i) oneByOne.Insert(keys[i], values[i]);
+            Dict<int, int> bulk;
+            bulk.InsertAllNew(keys.data(), values.data(), n);
+            ASSERT_EQ(bulk.Count(), n);
+            ExpectShape(bulk, {oneByOne.BucketCount(), oneByOne.Threshold(), oneByOne.Shift(), oneByOne.Mask()});
+            EXPECT_EQ(bulk.HasInlineBuckets(), oneByOne.HasInlineBuckets());
+            ASSERT_EQ(WalkEntries(bulk), WalkEntries(oneByOne)) << "n " << n << " kind " << kind;
+            // Fetching buckets and chain heads ahead, present keys or not, changes nothing.
+            for (const int k : {1, -8, 4}) {
+                bulk.Prefetch(k);
+                bulk.PrefetchChain(k);
+            }
+            ASSERT_EQ(WalkEntries(bulk), WalkEntries(oneByOne));
+            // Later inserts and growths go on as in the table built one by one.
+            for (int k = 0; k < 40; ++k) {
+                bulk.Insert(1000000 + k, k);
+                oneByOne.Insert(1000000 + k, k);
+            }
+            EXPECT_EQ(WalkEntries(bulk), WalkEntries(oneByOne)) << "n " << n << " kind " << kind;
+        }
+    }
+}
+
+TEST(DictInsertAllNew, ClearedTablesAndPairKeys)
+{
+    // A table cleared keeping its storage reuses its nodes and bucket arrays; a plainly cleared
+    // one starts over; both end as a new table filled one by one.
+    const int n = 1000;
+    std::vector<int> keys(n);
+    std::vector<int> values(n);
+    for (int i = 0; i < n; ++i) {
+        keys[i] = (i * 7919) % 10007;
+        values[i] = -i;
+    }
+    Dict<int, int> fresh;
+    for (int i = 0; i < n; ++i) fresh.Insert(keys[i], values[i]);
+    Dict<int, int> kept;
+    for (int i = 0; i < 2 * n; ++i) kept.Insert(i, i);
+    kept.ClearKeepingStorage();
+    const int blocks = kept.BlockCount();
+    kept.InsertAllNew(keys.data(), values.data(), n);
+    EXPECT_EQ(kept.BlockCount(), blocks);
+    EXPECT_EQ(WalkEntries(kept), WalkEntries(fresh));
+    Dict<int, int> cleared;
+    for (int i = 0; i < 50; ++i) cleared.Insert(i, i);
+    const auto before = WalkEntries(cleared);
+    cleared.InsertAllNew(nullptr, nullptr, 0);  // no keys: unchanged, even when not empty
+    EXPECT_EQ(WalkEntries(cleared), before);
+    cleared.Clear();
+    cleared.InsertAllNew(keys.data(), values.data(), n);
+    EXPECT_EQ(WalkEntries(cleared), WalkEntries(fresh));
+    for (int i = 0; i < n; ++i) EXPECT_EQ(*cleared.Lookup(keys[i]), values[i]);
+
+    std::vector<UPair<int>> pairs;
+    std::vector<int> ids;
+    for (int a = 0; a < 30; ++a)
+        for (int b = a + 1; b < 30; b += 3) {
+            pairs.push_back(UPair<int>{a, b});
+            ids.push_back(static_cast<int>(ids.size()));
+        }
+    Dict<UPair<int>, int> pairOneByOne;
+    for (std::size_t i = 0; i < pairs.size(); ++i) pairOneByOne.Insert(pairs[i], ids[i]);
+    Dict<UPair<int>, int> pairBulk;
+    pairBulk.InsertAllNew(pairs.data(), ids.data(), static_cast<int>(pairs.size()));
+    std::vector<int> walkBulk, walkOne;
+    for (auto it = pairBulk.Begin(); it.Valid(); it.Next()) walkBulk.push_back(it.Value());
+    for (auto it = pairOneByOne.Begin(); it.Valid(); it.Next()) walkOne.push_back(it.Value());
+    EXPECT_EQ(walkBulk, walkOne);
+}
+
 TEST(DictStress, AgreesWithAStandardMapUnderMixedOperations)
 {
     Dict<int, int> table;

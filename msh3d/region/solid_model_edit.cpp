@@ -270,41 +270,83 @@ struct EdgeSides {
     int count = -1;
 };
 
+// Where the region walk keeps a copy of a face's loop: `count` signed edge ids from `begin` in
+// one shared array (begin -1: not read yet).
+struct LoopSpan {
+    int begin = -1;
+    int count = 0;
+};
+
+// Calls use(k, table.Lookup(k)) for k = first .. last. A lookup waits for its bucket and then
+// for the entries of its chain, each a likely cache miss in a large table, and the record found
+// may point on to more. Fetching the buckets of keys well ahead and the chain heads of nearer
+// ones, and looking up a few keys before their use with fetch(record) asking for what the
+// record points to, lets those misses overlap.
+template <class V, class Use, class Fetch>
+void LookUpInIdOrder(Dict<int, V>& table, int first, int last, Use use, Fetch fetch)
+{
+    constexpr int kAhead = 16;
+    constexpr int kEarly = 8;  // records looked up this many keys before their use
+    V* early[kEarly] = {};
+    auto lookUp = [&](int k) {
+        V* record = table.Lookup(k);
+        if (record != nullptr) fetch(*record);
+        early[k % kEarly] = record;
+    };
+    for (int k = first; k <= last && k < first + kEarly; ++k) lookUp(k);
+    for (int k = first; k <= last; ++k) {
+        table.Prefetch(k + kEarly + 2 * kAhead);
+        table.PrefetchChain(k + kEarly + kAhead);
+        V* record = early[k % kEarly];
+        if (k + kEarly <= last) lookUp(k + kEarly);
+        use(k, record);
+    }
+}
+
 }  // namespace
 
 bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int, int>& vertexSet, bool closed)
 {
     const KTools::SmallSet<int, 3>* seeds = regionSeeds.Lookup(regionId);
     if (seeds == nullptr) return true;
+    KEL_ASSERT(&faceSide != &vertexSet);
     const KTools::SmallSet<int, 3> seedList = *seeds;
-    // Dense side tables by id for the membership tests and edge records: the results are still
-    // entered into faceSide and vertexSet in the same order as before, so their contents and
-    // iteration order do not depend on these tables.
+    // The results in entry order, entered into faceSide and vertexSet when the walk ends however
+    // it ends (done, open, or thrown out of): one bulk fill each builds exactly the tables that
+    // entering them one by one would, at a fraction of the cost.
+    std::vector<int> sideKeys;
+    std::vector<int> sideValues;
+    std::vector<int> vertexKeys;
+    auto enterResults = [&] {
+        faceSide.InsertAllNew(sideKeys.data(), sideValues.data(), static_cast<int>(sideKeys.size()));
+        const std::vector<int> ones(vertexKeys.size(), 1);
+        vertexSet.InsertAllNew(vertexKeys.data(), ones.data(), static_cast<int>(vertexKeys.size()));
+    };
+    // Dense side tables by id for the membership tests, edge records and face loops. Ids below 0
+    // (never given to faces or vertices) go to small hashed tables instead.
     std::vector<char> faceSeen;
     std::vector<char> vertexSeen;
-    // Ids below 0 (never given to faces or vertices) fall back to the result tables.
-    auto flag = [](std::vector<char>& table, int id) -> char& {
-        KEL_ASSERT(id >= 0);
-        const auto at = static_cast<std::size_t>(id);
-        if (at >= table.size()) table.resize(std::max(at + 1, 2 * table.size()), 0);
-        return table[at];
-    };
-    // Records by id, each looked up once. A hashed lookup costs a few dependent cache misses;
-    // once a walk has looked up an eighth of a table one by one, one pass over all ids in order
-    // fills the rest (independent lookups, which the processor overlaps), while a small region in
-    // a large model still costs only what it touches.
-    std::vector<Face*> faceRecords(static_cast<std::size_t>(std::max(maxFaceId, 0)) + 1, nullptr);
-    std::vector<EdgeSides> edgeSides(static_cast<std::size_t>(std::max(lastEdgeId, 0)) + 1);
-    int edgeLookups = 0;
-    int faceLookups = 0;
-    bool edgesFilled = false;
-    bool facesFilled = false;
+    Dict<int, int> negativeFaces;
+    Dict<int, int> negativeVertices;
     auto slot = []<class T>(std::vector<T>& table, int id) -> T& {
+        KEL_ASSERT(id >= 0);
         const auto at = static_cast<std::size_t>(id);
         if (at >= table.size()) table.resize(std::max(at + 1, 2 * table.size()));
         return table[at];
     };
-    // Largest face id met among the uses read: bounds the faces' id-order fill, whose own count
+    // Records by id, each read once. A hashed lookup costs a few dependent cache misses; once a
+    // walk has looked up an eighth of a table one by one, one pass over all ids in order reads
+    // the rest (overlapped lookups of records stored mostly in id order), while a small region
+    // in a large model still costs only what it touches.
+    std::vector<EdgeSides> edgeSides(static_cast<std::size_t>(std::max(lastEdgeId, 0)) + 1);
+    std::vector<LoopSpan> faceLoops(static_cast<std::size_t>(std::max(maxFaceId, 0)) + 1);
+    Dict<int, LoopSpan> negativeLoops;
+    std::vector<int> loopEdges;
+    int edgeLookups = 0;
+    int faceLookups = 0;
+    bool edgesFilled = false;
+    bool facesFilled = false;
+    // Largest face id met among the uses read: bounds the faces' id-order pass, whose own count
     // of ids is not kept by every way of adding faces.
     int faceIdBound = std::max(maxFaceId, 0);
     // The ends of an edge and, for an edge of at most two uses, those uses: the radial order of
@@ -326,11 +368,11 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
         if (cached.count >= 0) return cached;
         if (!edgesFilled && ++edgeLookups > edges.Count() / 8) {
             edgesFilled = true;
-            for (int k = 1; k <= lastEdgeId; ++k)
-                if (edgeSides[k].count < 0)
-                    if (const Edge* edge = edges.Lookup(k)) readSides(edge, edgeSides[k]);
+            LookUpInIdOrder(edges, 1, lastEdgeId, [&](int k, const Edge* edge) {
+                if (edge != nullptr && edgeSides[k].count < 0) readSides(edge, edgeSides[k]);
+            }, [](const Edge& edge) { __builtin_prefetch(edge.uses); });
         }
-        EdgeSides& filled = slot(edgeSides, id);  // the fill may have moved the table
+        EdgeSides& filled = slot(edgeSides, id);  // the pass may have moved the table
         if (filled.count < 0) readSides(edges.Lookup(id), filled);
         return filled;
     };
@@ -349,42 +391,83 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
             RadialNeighboursOf(*edge, f, e, before, after, false);
         }
     };
-    // Faces with ids below 0 (never handed out) are looked up directly.
-    auto faceRecord = [&](int id) -> Face* {
-        if (id < 0) return faces.Lookup(id);
-        Face*& cached = slot(faceRecords, id);
-        if (cached != nullptr) return cached;
+    auto copyLoop = [&loopEdges](const Face& face, LoopSpan& span) {
+        span.begin = static_cast<int>(loopEdges.size());
+        span.count = face.edges.Count();
+        loopEdges.insert(loopEdges.end(), face.edges.begin(), face.edges.end());
+    };
+    // The loop of an existing face (span indices, not pointers: later copies may move the array).
+    auto loopOf = [&](int id) -> LoopSpan {
+        if (id < 0) {
+            if (const LoopSpan* known = negativeLoops.Lookup(id)) return *known;
+            const Face* face = faces.Lookup(id);
+            KEL_ASSERT(face != nullptr);
+            LoopSpan span;
+            copyLoop(*face, span);
+            negativeLoops.Insert(id, span);
+            return span;
+        }
+        if (slot(faceLoops, id).begin >= 0) return faceLoops[id];
         if (!facesFilled && ++faceLookups > faces.Count() / 8) {
             facesFilled = true;
             // Sparse ids would make the pass longer than the lookups it saves.
             if (faceIdBound / 4 <= faces.Count()) {
-                slot(faceRecords, faceIdBound);
-                for (int k = 0; k <= faceIdBound; ++k)
-                    if (faceRecords[k] == nullptr) faceRecords[k] = faces.Lookup(k);
+                slot(faceLoops, faceIdBound);
+                loopEdges.reserve(loopEdges.size() + 3 * static_cast<std::size_t>(faces.Count()));
+                LookUpInIdOrder(faces, 0, faceIdBound, [&](int k, const Face* face) {
+                    if (face != nullptr && faceLoops[k].begin < 0) copyLoop(*face, faceLoops[k]);
+                }, [](const Face& face) { __builtin_prefetch(face.edges.begin()); });
             }
         }
-        Face*& filled = slot(faceRecords, id);
-        if (filled == nullptr) filled = faces.Lookup(id);
-        return filled;
+        LoopSpan& span = slot(faceLoops, id);
+        if (span.begin < 0) {
+            const Face* face = faces.Lookup(id);
+            KEL_ASSERT(face != nullptr);
+            copyLoop(*face, span);
+        }
+        return span;
+    };
+    // Marks a face reached; false when it was reached before.
+    auto reach = [&](int face) {
+        if (face < 0) return negativeFaces.Insert(face, 1);
+        char& seen = slot(faceSeen, face);
+        if (seen != 0) return false;
+        seen = 1;
+        return true;
     };
     auto addVertex = [&](int v) {
-        if (v >= 0) {
-            char& seen = flag(vertexSeen, v);
+        if (v < 0) {
+            if (!negativeVertices.Insert(v, 1)) return;
+        } else {
+            char& seen = slot(vertexSeen, v);
             if (seen != 0) return;
             seen = 1;
         }
-        vertexSet.Insert(v, 1);
+        vertexKeys.push_back(v);
     };
-    auto addVertices = [&](const Face& face) {
-        for (const int s : face.edges) {
-            const EdgeSides& sides = edgeSidesOf(s);
+    auto addVertices = [&](LoopSpan loop) {
+        for (int i = 0; i < loop.count; ++i) {
+            const EdgeSides& sides = edgeSidesOf(loopEdges[loop.begin + i]);
             addVertex(sides.first);
             addVertex(sides.second);
         }
     };
+    struct Frame {
+        int face;
+        int edgeIndex;
+        bool sideA;
+        LoopSpan loop;
+    };
+    std::vector<Frame> stack;
+    bool open = false;  // a free edge of a face not on region -4 met by a closed walk
     for (const int seed : seedList) {
         faceSide.Clear();
         vertexSet.Clear();
+        sideKeys.clear();
+        sideValues.clear();
+        vertexKeys.clear();
+        negativeFaces.Clear();
+        negativeVertices.Clear();
         faceSeen.assign(static_cast<std::size_t>(std::max(maxFaceId, 0)) + 1, 0);
         vertexSeen.assign(vertexSeen.size(), 0);
         int s = seed;
@@ -394,44 +477,63 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
                 if (it.Value().regionA == regionId || it.Value().regionB == regionId) s = it.Key();
             if (s < 0) return true;
         }
-        Face* start = faces.Lookup(s);
+        const Face* start = faces.Lookup(s);
         if (start->regionA != regionId && start->regionB != regionId) throw TopoFaceRegionError();
         const bool startA = start->regionA == regionId;
-        faceSide.Insert(s, startA ? 0 : 1);
-        if (s >= 0) flag(faceSeen, s) = 1;
-        addVertices(*start);
-        List<FaceStackData> stack;
-        stack.Append(FaceStackData{s, -1, startA, start});
-        while (stack.Count() != 0) {
-            FaceStackData& top = stack[-1];
-            if (++top.edgeIndex >= top.record->edges.Count()) {
-                stack.Remove(stack.Count() - 1);
-                continue;
+        try {
+            reach(s);
+            sideKeys.push_back(s);
+            sideValues.push_back(startA ? 0 : 1);
+            const LoopSpan startLoop = loopOf(s);
+            addVertices(startLoop);
+            stack.assign(1, Frame{s, -1, startA, startLoop});
+            while (!stack.empty()) {
+                Frame& top = stack.back();
+                if (++top.edgeIndex >= top.loop.count) {
+                    stack.pop_back();
+                    continue;
+                }
+                const int e = loopEdges[top.loop.begin + top.edgeIndex];
+                const bool sideA = top.sideA;
+                const int topFace = top.face;
+                int previous = 0;
+                int next = 0;
+                radialNeighbours(e, e > 0 ? topFace : -topFace, previous, next);
+                if (previous != 0 && next != 0) {
+                    const int t = ((e > 0 && sideA) || (e < 0 && !sideA)) ? std::abs(next) : std::abs(previous);
+                    if (!reach(t)) continue;
+                    const LoopSpan loop = loopOf(t);
+                    addVertices(loop);
+                    // The last side on e; a face without one reads its last side, as a loop
+                    // indexed from its end would.
+                    int w = loop.count - 1;
+                    for (int i = loop.count - 1; i >= 0; --i)
+                        if (std::abs(loopEdges[loop.begin + i]) == std::abs(e)) {
+                            w = i;
+                            break;
+                        }
+                    const bool flagA = loopEdges[loop.begin + w] == e ? !sideA : sideA;
+                    sideKeys.push_back(t);
+                    sideValues.push_back(flagA ? 0 : 1);
+                    stack.push_back(Frame{t, -1, flagA, loop});  // `top` is not used past here
+                } else if (closed) {
+                    const Face* face = faces.Lookup(topFace);
+                    if (face->regionA != -4 && face->regionB != -4) {
+                        open = true;
+                        break;
+                    }
+                }
             }
-            const int e = top.record->edges[top.edgeIndex];
-            const bool sideA = top.sideA;
-            const Face* topFace = top.record;
-            int previous = 0;
-            int next = 0;
-            radialNeighbours(e, e > 0 ? top.face : -top.face, previous, next);
-            if (previous != 0 && next != 0) {
-                const int t = ((e > 0 && sideA) || (e < 0 && !sideA)) ? std::abs(next) : std::abs(previous);
-                if (t < 0 ? faceSide.Contains(t) : flag(faceSeen, t) != 0) continue;
-                if (t >= 0) flag(faceSeen, t) = 1;
-                Face* target = faceRecord(t);
-                KEL_ASSERT(target != nullptr);
-                addVertices(*target);
-                int w = -1;
-                for (int i = 0; i < target->edges.Count(); ++i)
-                    if (std::abs(target->edges[i]) == std::abs(e)) w = i;
-                const bool flagA = target->edges[w] == e ? !sideA : sideA;
-                faceSide.Insert(t, flagA ? 0 : 1);
-                stack.Append(FaceStackData{t, -1, flagA, target});  // `top` is not used past here
-            } else if (closed && topFace->regionA != -4 && topFace->regionB != -4) {
-                return false;
-            }
+        } catch (...) {
+            enterResults();
+            throw;
+        }
+        if (open) {
+            enterResults();
+            return false;
         }
     }
+    enterResults();
     return true;
 }
 

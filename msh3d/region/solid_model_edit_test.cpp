@@ -253,9 +253,10 @@ TEST(SolidModelWalks, ClosedBoxRegion)
 }
 
 // The region walk as a plain depth-first walk with dictionaries only: the reference for the
-// entry order of the walk's results (files follow dictionary walk order).
-void ReferenceRegionWalk(SolidModel& model, int seed, int regionId, Dict<int, int>& faceSide,
-                         Dict<int, int>& vertexSet)
+// entry order of the walk's results (files follow dictionary walk order). With `closed`, stops
+// (false) at the first free edge of a face not on region -4, keeping what it entered so far.
+bool ReferenceRegionWalk(SolidModel& model, int seed, int regionId, Dict<int, int>& faceSide,
+                         Dict<int, int>& vertexSet, bool closed = true)
 {
     auto addVertices = [&](const SolidModel::Face& face) {
         for (const int s : face.edges) {
@@ -286,7 +287,10 @@ void ReferenceRegionWalk(SolidModel& model, int seed, int regionId, Dict<int, in
         int previous = 0;
         int next = 0;
         model.GetRadialNeighbours(e > 0 ? top.face : -top.face, e, previous, next, false);
-        if (previous == 0 || next == 0) continue;
+        if (previous == 0 || next == 0) {
+            if (closed && record->regionA != -4 && record->regionB != -4) return false;
+            continue;
+        }
         const int t = ((e > 0 && sideA) || (e < 0 && !sideA)) ? std::abs(next) : std::abs(previous);
         if (faceSide.Contains(t)) continue;
         const SolidModel::Face* target = model.faces.Lookup(t);
@@ -297,6 +301,52 @@ void ReferenceRegionWalk(SolidModel& model, int seed, int regionId, Dict<int, in
         const bool flag = target->edges[w] == e ? !sideA : sideA;
         faceSide.Insert(t, flag ? 0 : 1);
         stack.push_back(Frame{t, -1, flag});
+    }
+    return true;
+}
+
+std::vector<std::pair<int, int>> Entries(const Dict<int, int>& table)
+{
+    std::vector<std::pair<int, int>> out;
+    for (auto it = table.Begin(); it.Valid(); it.Next()) out.emplace_back(it.Key(), it.Value());
+    return out;
+}
+
+TEST(SolidModelWalks, OpenWalkKeepsWhatItReachedBeforeTheFreeEdge)
+{
+    // A torus of 2 x 8 x 6 triangles with a hole of a few faces: the closed walk stops at the
+    // first free edge it meets, the open walk goes round the hole; both as the plain walk does.
+    constexpr int nu = 8;
+    constexpr int nv = 6;
+    auto vertexId = [](int i, int j) { return 1 + (i % nu) * nv + (j % nv); };
+    SolidModel model;
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            const int a = vertexId(i, j), b = vertexId(i + 1, j), c = vertexId(i + 1, j + 1), d = vertexId(i, j + 1);
+            model.AddFace(1 + 2 * (i * nv + j), 0, 0, -1, L({a, b, c}));
+            model.AddFace(2 + 2 * (i * nv + j), 0, 0, -1, L({a, c, d}));
+        }
+    for (const int f : {41, 42, 44}) model.DeleteFace(f);
+    const int seed = *model.regionSeeds.Lookup(0)->begin();
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed);
+        Dict<int, int> faceSide;
+        Dict<int, int> vertexSet;
+        faceSide.Insert(1000, 5);  // stale entries go
+        vertexSet.Insert(1000, 5);
+        const bool done = model.CollectRegion(0, faceSide, vertexSet, closed);
+        Dict<int, int> expectedSide;
+        Dict<int, int> expectedVertices;
+        EXPECT_EQ(done, ReferenceRegionWalk(model, seed, 0, expectedSide, expectedVertices, closed));
+        EXPECT_EQ(done, !closed);
+        EXPECT_EQ(Entries(faceSide), Entries(expectedSide));
+        EXPECT_EQ(Entries(vertexSet), Entries(expectedVertices));
+        if (closed) {
+            EXPECT_GT(faceSide.Count(), 0);
+            EXPECT_LT(faceSide.Count(), 2 * nu * nv - 3);
+        } else {
+            EXPECT_EQ(faceSide.Count(), 2 * nu * nv - 3);
+        }
     }
 }
 
