@@ -316,7 +316,7 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
 
     // The demo's templates (a tenth of the crack radius) remesh the block into some 47,000 nodes
     // whose solve alone takes minutes; the test runs the same job with templates of a quarter of
-    // the radius (about 11,000 nodes, under a minute in ccx) unless the demo's mesh is asked for.
+    // the radius (about 16,600 nodes, under a minute in ccx) unless the demo's mesh is asked for.
     const bool demoMesh = std::getenv("KEL_PENNY_FULL") != nullptr;
     if (!demoMesh) run.job.templateRadius = 0.5;
     try {
