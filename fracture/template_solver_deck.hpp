@@ -23,6 +23,7 @@
 #include "fracture/layer_iterator_factory.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/elements/ec_brick.hpp"
+#include "testsupport/ccx_dat.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace FractureParams::testing {
@@ -128,21 +129,8 @@ inline bool SolveDeck(Template& t, const std::string& deck, const std::string& n
     if (solveSeconds != nullptr)
         *solveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status == 0) {
-        std::ifstream dat(dir + "/m.dat");
-        std::string line;
-        bool inTable = false;
-        while (std::getline(dat, line)) {
-            if (line.find("displacements") != std::string::npos) {
-                inTable = true;
-                continue;
-            }
-            if (!inTable) continue;
-            std::istringstream row(line);
-            std::string tok[4];
-            if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3])) continue;
-            t.results.AddVector(KTools::AtoiC(tok[0].c_str()), 0, KTools::FemResults::kDisplacement,
-                                Vec3D{KTools::AtofC(tok[1].c_str()), KTools::AtofC(tok[2].c_str()),
-                                      KTools::AtofC(tok[3].c_str())},
+        for (const auto& [id, u] : KelTest::ReadCcxDisplacements(dir + "/m.dat")) {
+            t.results.AddVector(id, 0, KTools::FemResults::kDisplacement, Vec3D{u[0], u[1], u[2]},
                                 KTools::ResultsId{1, 1});
             ++read;
         }

@@ -24,8 +24,8 @@
 #include "msh3d/remesh/crack_region.hpp"
 #include "msh3d/remesh/crack_region_test_checks.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/ccx_dat.hpp"
 #include "testsupport/run_program.hpp"
-#include "ktools/base/c_numbers.hpp"
 
 namespace {
 
@@ -244,23 +244,7 @@ TEST(PennyCrack, CalculixStressIntensityAlongTheFront)
     EXPECT_EQ(log.find("nonpositive jacobian"), std::string::npos);
     EXPECT_EQ(log.find("*ERROR"), std::string::npos) << log;
     std::map<int, Vec3D> disp;
-    {
-        std::ifstream dat(dir + "/p.dat");
-        std::string line;
-        bool inTable = false;
-        while (std::getline(dat, line)) {
-            if (line.find("displacements") != std::string::npos) {
-                inTable = true;
-                continue;
-            }
-            if (!inTable) continue;
-            std::istringstream row(line);
-            std::string tok[4];
-            if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3])) continue;
-            disp[KTools::AtoiC(tok[0].c_str())] =
-                Vec3D(KTools::AtofC(tok[1].c_str()), KTools::AtofC(tok[2].c_str()), KTools::AtofC(tok[3].c_str()));
-        }
-    }
+    for (const auto& [id, u] : KelTest::ReadCcxDisplacements(dir + "/p.dat")) disp[id] = Vec3D(u[0], u[1], u[2]);
     ASSERT_FALSE(disp.empty());
 
     // Crack-face nodes by place: the two faces' nodes coincide before loading.

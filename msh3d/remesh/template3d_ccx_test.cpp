@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/ccx_dat.hpp"
 #include "testsupport/run_program.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -293,21 +294,7 @@ TEST(TemplateCcx, QuarterPointsRecoverTheStressIntensity)
     }
     ASSERT_EQ(KelTest::RunProgram({ccx, "-i", "q"}, dir, dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
     std::map<int, Vec3D> disp;
-    std::ifstream dat(dir + "/q.dat");
-    std::string line;
-    bool inTable = false;
-    while (std::getline(dat, line)) {
-        if (line.find("displacements") != std::string::npos) {
-            inTable = true;
-            continue;
-        }
-        if (!inTable) continue;
-        std::istringstream row(line);
-        std::string tok[4];
-        if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3])) continue;
-        disp[KTools::AtoiC(tok[0].c_str())] =
-            Vec3D(KTools::AtofC(tok[1].c_str()), KTools::AtofC(tok[2].c_str()), KTools::AtofC(tok[3].c_str()));
-    }
+    for (const auto& [id, u] : KelTest::ReadCcxDisplacements(dir + "/q.dat")) disp[id] = Vec3D(u[0], u[1], u[2]);
     // Two-point correlation on the crack faces of the middle section: B, C on the face at angle
     // index C (theta = pi), D, E on the face at index 0, at a quarter of and at the first ring.
     const int sec = t.numSections / 2;

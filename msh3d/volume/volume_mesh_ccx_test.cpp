@@ -20,10 +20,10 @@
 #include <sstream>
 #include <string>
 
-#include "ktools/base/c_numbers.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 #include "msh3d/volume/volume_test_surfaces.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/ccx_dat.hpp"
 #include "testsupport/run_program.hpp"
 
 extern char** environ;
@@ -72,27 +72,13 @@ int LinearPatchTest(const std::string& ccx, const std::string& tag, const std::m
     const std::string log = KelTest::ReadFile(dir + "/ccx.log");
     EXPECT_EQ(log.find("nonpositive jacobian"), std::string::npos) << log;
 
-    // The .dat file: after the "displacements" header, lines of node id and three values.
-    std::ifstream dat(dir + "/" + tag + ".dat");
-    std::string line;
-    bool inTable = false;
     int checked = 0;
-    while (std::getline(dat, line)) {
-        if (line.find("displacements") != std::string::npos) {
-            inTable = true;
-            continue;
-        }
-        if (!inTable) continue;
-        std::istringstream row(line);
-        std::string tok[4];
-        if (!(row >> tok[0] >> tok[1] >> tok[2] >> tok[3])) continue;
-        const int id = KTools::AtoiC(tok[0].c_str());
+    for (const auto& [id, u] : KelTest::ReadCcxDisplacements(dir + "/" + tag + ".dat")) {
         if (fixed.count(id) != 0 || nodes.count(id) == 0) continue;
         const Vec3D& p = nodes.at(id);
         for (int i = 0; i < 3; ++i) {
             // Printed with about 7 significant digits (e.g. 1.234567E-03).
-            const double printed = KTools::AtofC(tok[i + 1].c_str());
-            EXPECT_NEAR(printed, field(p, i), 1e-12 + 1e-6 * std::fabs(field(p, i))) << "node " << id << " dof " << i + 1;
+            EXPECT_NEAR(u[i], field(p, i), 1e-12 + 1e-6 * std::fabs(field(p, i))) << "node " << id << " dof " << i + 1;
         }
         ++checked;
     }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/ccx_dat.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
@@ -179,27 +180,6 @@ std::string Tail(const FemModel& model)
     return out.str();
 }
 
-// Node id -> displacement printed in the solver's .dat file.
-std::map<int, Point> Displacements(const std::string& path)
-{
-    std::map<int, Point> out;
-    std::ifstream in(path);
-    std::string line;
-    bool inBlock = false;
-    while (std::getline(in, line)) {
-        if (line.find("displacements") != std::string::npos) {
-            inBlock = true;
-            continue;
-        }
-        if (!inBlock) continue;
-        std::istringstream fields(line);
-        int id;
-        Point u;
-        if (fields >> id >> u[0] >> u[1] >> u[2]) out[id] = u;
-    }
-    return out;
-}
-
 TEST(AbaqusWriterCcx, UnitCubesOfEveryFormSolveToUniaxialStrain)
 {
     if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
@@ -226,7 +206,7 @@ TEST(AbaqusWriterCcx, UnitCubesOfEveryFormSolveToUniaxialStrain)
         ASSERT_EQ(RunSolver(dir, {"ccx", "-i", c.name}), 0) << c.name;
         const std::string solverLog = KelTest::ReadFile(dir + "/solver.log");
         EXPECT_EQ(solverLog.find("nonpositive jacobian"), std::string::npos) << c.name;
-        const auto u = Displacements(dir + "/" + c.name + ".dat");
+        const auto u = KelTest::ReadCcxDisplacements(dir + "/" + c.name + ".dat");
         ASSERT_EQ(u.size(), size_t(model.nodes.Count())) << c.name << "\n" << solverLog;
         for (const auto& [id, value] : u) {
             const KTools::Vec3D p = model.FindNode(id)->position;
@@ -280,7 +260,7 @@ TEST(AbaqusWriterCcx, BarPulledByConcentratedLoadsStretchesByFLOverEA)
     WriteAbaqusModel(written, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
     KelTest::WriteFile(dir + "/bar.inp", written.str());
     ASSERT_EQ(RunSolver(dir, {"ccx", "-i", "bar"}), 0) << KelTest::ReadFile(dir + "/solver.log");
-    const auto u = Displacements(dir + "/bar.dat");
+    const auto u = KelTest::ReadCcxDisplacements(dir + "/bar.dat");
     ASSERT_EQ(u.size(), 4u) << written.str();
     const double strain = kF / kE;  // A = 1
     for (const auto& [id, value] : u) {
@@ -375,7 +355,7 @@ TEST(AbaqusWriterCcx, RealCubeUnderSurfacePressureMatchesUniaxialStress)
     // The deck prints without a node set, which prints nothing: a request over all nodes.
     const std::string text = ReadWriteSolve(dir, deck, "cube", model, "*NODE PRINT, NSET=all_nodes\nU\n");
     EXPECT_NE(text.find("*Dsload"), std::string::npos);
-    const auto u = Displacements(dir + "/cube.dat");
+    const auto u = KelTest::ReadCcxDisplacements(dir + "/cube.dat");
     ASSERT_EQ(u.size(), size_t(model.nodes.Count())) << text;
     for (const auto& [id, value] : u) {
         const KTools::Vec3D p = model.FindNode(id)->position;
@@ -430,7 +410,7 @@ TEST(AbaqusWriterCcx, HangingBarUnderGravityStretchesByRhoGLSquaredOverTwoE)
     FemModel model;
     const std::string text = ReadWriteSolve(dir, dir + "/in.inp", "grav", model);
     EXPECT_NE(text.find("all_elements, GRAV, 5.00000000000e+00"), std::string::npos) << text;
-    const auto u = Displacements(dir + "/grav.dat");
+    const auto u = KelTest::ReadCcxDisplacements(dir + "/grav.dat");
     ASSERT_EQ(u.size(), 8u) << text;
     const double tip = -kRho * kG * kLength * kLength / (2 * kE);
     for (const auto& [id, value] : u) EXPECT_NEAR(value[2], tip, 1e-6 * std::fabs(tip)) << id;
@@ -458,7 +438,7 @@ TEST(AbaqusWriterCcx, InitialTemperatureThenStepTemperatureExpandsFreely)
     FemModel model;
     const std::string text = ReadWriteSolve(dir, dir + "/in.inp", "thermal", model);
     EXPECT_NE(text.find("*Initial conditions, type=temperature\nall_nodes, 2.00000000000e+01\n"), std::string::npos) << text;
-    const auto u = Displacements(dir + "/thermal.dat");
+    const auto u = KelTest::ReadCcxDisplacements(dir + "/thermal.dat");
     ASSERT_EQ(u.size(), m.points.size()) << text;
     const double strain = kAlpha * (kT1 - kT0);
     for (const auto& [id, value] : u) {
@@ -486,12 +466,12 @@ TEST(AbaqusWriterCcx, RealHexa20PressureDeckSolvesAsTheOriginal)
     const std::string dir = KelTest::TempDir("abaqus_ccx_pload4");
     KelTest::WriteFile(dir + "/original.inp", text);
     ASSERT_EQ(RunSolver(dir, {"ccx", "-i", "original"}), 0) << KelTest::ReadFile(dir + "/solver.log");
-    const auto expected = Displacements(dir + "/original.dat");
+    const auto expected = KelTest::ReadCcxDisplacements(dir + "/original.dat");
     ASSERT_FALSE(expected.empty());
     KelTest::LogCapture log;
     FemModel model;
     const std::string written = ReadWriteSolve(dir, dir + "/original.inp", "written", model);
-    const auto got = Displacements(dir + "/written.dat");
+    const auto got = KelTest::ReadCcxDisplacements(dir + "/written.dat");
     ASSERT_EQ(got.size(), expected.size()) << written;
     double largest = 0;
     for (const auto& [id, value] : expected)

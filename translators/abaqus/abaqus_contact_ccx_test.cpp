@@ -17,6 +17,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/cracked_block.hpp"
+#include "testsupport/ccx_dat.hpp"
 #include "testsupport/log_capture.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
@@ -69,27 +70,6 @@ const Block kLower{2, 0.0, 1, 1};
 // then passes the patch test, which it does not for arbitrary non-matching meshes.
 const Block kUpper{4, 1.0, 1001, 1001};
 
-// Node id -> displacement printed in the solver's .dat file.
-std::map<int, Point> Displacements(const std::string& path)
-{
-    std::map<int, Point> out;
-    std::ifstream in(path);
-    std::string line;
-    bool inBlock = false;
-    while (std::getline(in, line)) {
-        if (line.find("displacements") != std::string::npos) {
-            inBlock = true;
-            continue;
-        }
-        if (!inBlock) continue;
-        std::istringstream fields(line);
-        int id;
-        Point u;
-        if (fields >> id >> u[0] >> u[1] >> u[2]) out[id] = u;
-    }
-    return out;
-}
-
 // Material, the three symmetry planes, the top moved by d and the printed displacements.
 std::string Tail(const FemModel& model)
 {
@@ -122,7 +102,7 @@ void SolveAndCheck(const std::string& name, const std::string& input)
     const std::string written = AbaqusTest::Write(model, kAbaqusOutAnalysis);
     KelTest::WriteFile(dir + "/" + name + ".inp", written + Tail(model));
     ASSERT_EQ(AbaqusTest::RunSolver(dir, {"ccx", "-i", name}), 0) << name << "\n" << KelTest::ReadFile(dir + "/solver.log");
-    const auto u = Displacements(dir + "/" + name + ".dat");
+    const auto u = KelTest::ReadCcxDisplacements(dir + "/" + name + ".dat");
     ASSERT_EQ(u.size(), size_t(model.nodes.Count())) << name << "\n" << KelTest::ReadFile(dir + "/solver.log");
     for (const auto& [id, value] : u) {
         const KTools::Vec3D p = model.FindNode(id)->position;
