@@ -219,12 +219,13 @@ public:
 TEST(RainflowCount, ValuePathEqualsTheGeneralCore)
 {
     // Plateaus, repeated values, infinities and NaN: CountValues gives the pairs of the general
-    // counting core exactly, in the same order.
+    // counting core exactly, in the same order. Every fifth history is long enough to cross
+    // 64-point boundaries (the value path marks survivors in 64-point words).
     std::mt19937 rng(71);
     const double specials[] = {0.0, 1.0, -1.0, HUGE_VAL, -HUGE_VAL, std::nan("")};
     for (int trial = 0; trial < 2000; ++trial) {
         Values counter;
-        const int n = 1 + static_cast<int>(rng() % 40);
+        const int n = trial % 5 == 4 ? 60 + static_cast<int>(rng() % 140) : 1 + static_cast<int>(rng() % 40);
         const int mode = trial % 4;  // continuous, small integers, with infinities, with NaN
         for (int i = 0; i < n; ++i) {
             double x = static_cast<double>(static_cast<int>(rng() % 2001) - 1000) / 7.0;
