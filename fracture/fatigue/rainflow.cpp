@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "records/growth_params.hpp"
@@ -106,6 +107,15 @@ KTools::List<Rainflow::CyclePair> Rainflow::Count() const
 
 namespace {
 
+/// Bit j tells whether cmp(v[j + 1], v[j]) holds, for j = 0..63.
+template <class Cmp>
+inline std::uint64_t Directions(const double* v, Cmp cmp)
+{
+    std::uint64_t bits = 0;
+    for (int j = 0; j < 64; ++j) bits |= static_cast<std::uint64_t>(cmp(v[j + 1], v[j])) << j;
+    return bits;
+}
+
 /// CountValues without NaN: the same pairs in the same order as PairCore over the values, with
 /// the work laid out for long histories. For values without NaN, "b is a strict peak or valley
 /// between the last survivor a and c" is "the sign of v[c] - v[b] is opposite to the last
@@ -123,25 +133,41 @@ KTools::List<Rainflow::CyclePair> PairValuesNoNaN(const double* v, int n, bool& 
     const int last = n - 1;
     const std::size_t words = static_cast<std::size_t>(last) / 64 + 1;
     std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]);
-    double vb = v[1];
-    nan = std::isnan(v[0]) || std::isnan(vb);
-    int trend = (vb > v[0]) - (vb < v[0]);
+    nan = std::isnan(v[0]) || std::isnan(v[1]);
+    int trend = (v[1] > v[0]) - (v[1] < v[0]);
     int m = 0;
-    std::uint64_t word = 1;  // point 0 always survives
-    int b = 1;
     for (std::size_t q = 0; q < words; ++q) {
-        const int end = static_cast<int>(std::min<std::size_t>(64 * q + 64, static_cast<std::size_t>(last)));
-        for (; b < end; ++b) {
-            const double vc = v[b + 1];
-            nan |= vc != vc;
-            const int d = (vc > vb) - (vc < vb);
-            word |= static_cast<std::uint64_t>(trend * d < 0) << (b & 63);
-            trend = d != 0 ? d : trend;
-            vb = vc;
+        const int p0 = static_cast<int>(64 * q);
+        std::uint64_t word = 0;
+        // A word whose 64 differences are all nonzero (no plateau, no NaN) is marked from the
+        // directions alone: a point turns where the direction after it differs from the one
+        // before it. The direction bits carry no dependence from one point to the next.
+        bool marked = false;
+        if (q > 0 && trend != 0 && p0 + 64 <= last) {
+            const std::uint64_t up = Directions(v + p0, std::greater<>{});
+            const std::uint64_t down = Directions(v + p0, std::less<>{});
+            if ((up | down) == ~std::uint64_t{0}) {
+                word = up ^ ((up << 1) | static_cast<std::uint64_t>(trend > 0));
+                trend = (up >> 63) != 0 ? 1 : -1;
+                marked = true;
+            }
         }
+        if (!marked) {
+            int b = std::max(p0, 1);
+            const int end = std::min(p0 + 64, last);
+            double vb = v[b];
+            for (; b < end; ++b) {
+                const double vc = v[b + 1];
+                nan |= vc != vc;
+                const int d = (vc > vb) - (vc < vb);
+                word |= static_cast<std::uint64_t>(trend * d < 0) << (b & 63);
+                trend = d != 0 ? d : trend;
+                vb = vc;
+            }
+        }
+        if (q == 0) word |= 1;  // point 0 always survives
         m += std::popcount(word);
         marks[q] = word;
-        word = 0;
     }
     if (nan) return {};
     // The last point survives too; it is paired apart below, so it stays unmarked.
