@@ -34,46 +34,55 @@ inline void FilterReversals(int n, RevFn rev, PushFn push)
 
 /// Count's pairing on an index stack: the top three points give X (older) and Y (newer); X is
 /// emitted when it is not larger than Y, or always once the newest point is the last one. The
-/// survivors of the reversal filter go to one index array first; the stack then lives in the
-/// same array (it never grows past the survivors read), and the result is sized once. The range
+/// survivors of the reversal filter are marked one bit per point first (their number sizes the
+/// result exactly); the stack touches only its own depth. The range
 /// between each stack entry and the one below is kept beside the stack: each range is asked for
 /// once, when its upper point is pushed or comes down onto a lower one, instead of twice per test.
 template <class RangeFn, class RevFn>
 KTools::List<Rainflow::CyclePair> PairCore(int n, RangeFn range, RevFn rev)
 {
     if (n < 3) return {};
-    std::unique_ptr<int[]> buffer(new int[static_cast<std::size_t>(n)]);
-    int* s = buffer.get();
+    const std::size_t words = static_cast<std::size_t>(n - 1) / 64 + 1;
+    std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]());
     int m = 0;
-    FilterReversals(n, rev, [&](int p, bool) { s[m++] = p; });
+    FilterReversals(n, rev, [&](int p, bool) {
+        marks[static_cast<std::size_t>(p) / 64] |= std::uint64_t{1} << (p & 63);
+        ++m;
+    });
     // Each pair is written once, straight into the result (m survivors give at most m / 2 pairs).
     return KTools::List<Rainflow::CyclePair>::Written(m / 2 + 1, [&](Rainflow::CyclePair* out) {
+        std::unique_ptr<int[]> stack(new int[static_cast<std::size_t>(m)]);
+        int* s = stack.get();
         int count = 0;
         // r[j]: the range from stack entry j - 1 to entry j (j >= 1); grown with the stack's depth.
         std::vector<Rainflow::RangeValue> r(64);
         int k = 0;
-        for (int i = 0; i < m; ++i) {
-            const bool last = i == m - 1;
-            const int p = s[i];
-            if (k >= 1) {
-                if (static_cast<std::size_t>(k) >= r.size()) r.resize(2 * r.size());
-                r[static_cast<std::size_t>(k)] = range(s[k - 1], p);
-            }
-            s[k++] = p;
-            while (k >= 3) {
-                const Rainflow::RangeValue x = r[static_cast<std::size_t>(k - 2)];
-                if (!last) {
-                    const Rainflow::RangeValue& y = r[static_cast<std::size_t>(k - 1)];
-                    const double xp = std::fabs(x.primary), yp = std::fabs(y.primary);
-                    const bool larger = (xp == 0.0 && yp == 0.0) ? std::fabs(x.secondary) > std::fabs(y.secondary) : xp > yp;
-                    if (larger) break;
+        for (std::size_t q = 0; q < words; ++q) {
+            for (std::uint64_t bits = marks[q]; bits != 0; bits &= bits - 1) {
+                const int p = static_cast<int>(64 * q) + std::countr_zero(bits);
+                const bool last = p == n - 1;
+                if (k >= 1) {
+                    if (static_cast<std::size_t>(k) >= r.size()) r.resize(2 * r.size());
+                    r[static_cast<std::size_t>(k)] = range(s[k - 1], p);
                 }
-                out[count++] = Rainflow::CyclePair{s[k - 3], s[k - 2], x.primary};
-                s[k - 3] = s[k - 1];
-                k -= 2;
-                // The newest point now sits on a lower entry. Once it is the last point only the
-                // ranges further down are read (each emission takes two entries off).
-                if (!last && k >= 2) r[static_cast<std::size_t>(k - 1)] = range(s[k - 2], s[k - 1]);
+                s[k++] = p;
+                while (k >= 3) {
+                    const Rainflow::RangeValue x = r[static_cast<std::size_t>(k - 2)];
+                    if (!last) {
+                        const Rainflow::RangeValue& y = r[static_cast<std::size_t>(k - 1)];
+                        const double xp = std::fabs(x.primary), yp = std::fabs(y.primary);
+                        const bool larger = (xp == 0.0 && yp == 0.0)
+                                                ? std::fabs(x.secondary) > std::fabs(y.secondary)
+                                                : xp > yp;
+                        if (larger) break;
+                    }
+                    out[count++] = Rainflow::CyclePair{s[k - 3], s[k - 2], x.primary};
+                    s[k - 3] = s[k - 1];
+                    k -= 2;
+                    // The newest point now sits on a lower entry. Once it is the last point
+                    // only the ranges further down are read (each emission takes two entries off).
+                    if (!last && k >= 2) r[static_cast<std::size_t>(k - 1)] = range(s[k - 2], s[k - 1]);
+                }
             }
         }
         return count;
