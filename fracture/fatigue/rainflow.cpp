@@ -7,10 +7,18 @@
 #include <functional>
 #include <vector>
 
+#include "ktools/base/page_advice.hpp"
 #include "records/growth_params.hpp"
 #include "records/load_step_map.hpp"
 
 namespace {
+
+/// A long history's result is a fresh array written once from end to end (tens of megabytes
+/// for ten million points): large pages spare most of its page faults.
+inline void PreferLargePagesFor(Rainflow::CyclePair* slots, int capacity)
+{
+    KTools::PreferLargePages(slots, sizeof(Rainflow::CyclePair) * static_cast<std::size_t>(capacity));
+}
 
 /// The counting core shared by every count. `rev(a, b, c)` tells whether b is a reversal; each
 /// survivor goes to `push(point, isLast)` in sequence order. The first and last point always
@@ -51,6 +59,7 @@ KTools::List<Rainflow::CyclePair> PairCore(int n, RangeFn range, RevFn rev)
     });
     // Each pair is written once, straight into the result (m survivors give at most m / 2 pairs).
     return KTools::List<Rainflow::CyclePair>::Written(m / 2 + 1, [&](Rainflow::CyclePair* out) {
+        PreferLargePagesFor(out, m / 2 + 1);
         std::unique_ptr<int[]> stack(new int[static_cast<std::size_t>(m)]);
         int* s = stack.get();
         int count = 0;
@@ -183,6 +192,7 @@ KTools::List<Rainflow::CyclePair> PairValuesNoNaN(const double* v, int n, bool& 
     ++m;
 
     return KTools::List<Rainflow::CyclePair>::Written(m / 2 + 1, [&](Rainflow::CyclePair* out) {
+        PreferLargePagesFor(out, m / 2 + 1);
         std::unique_ptr<int[]> indexBuffer(new int[static_cast<std::size_t>(m)]);
         std::unique_ptr<double[]> valueBuffer(new double[static_cast<std::size_t>(m)]);
         int* s = indexBuffer.get();
