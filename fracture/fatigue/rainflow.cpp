@@ -4,8 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ktools/base/page_advice.hpp"
 #include "records/growth_params.hpp"
@@ -125,13 +128,27 @@ KTools::List<Rainflow::CyclePair> Rainflow::Count() const
 
 namespace {
 
-/// Bit j tells whether cmp(v[j + 1], v[j]) holds, for j = 0..63.
-template <class Cmp>
-inline std::uint64_t Directions(const double* v, Cmp cmp)
+/// Bits j = 0..63 of the directions after the points v[0..63]: `up` where v[j + 1] > v[j],
+/// `down` where v[j + 1] < v[j] (neither at a plateau or a NaN).
+inline void Directions(const double* v, std::uint64_t& up, std::uint64_t& down)
 {
-    std::uint64_t bits = 0;
-    for (int j = 0; j < 64; ++j) bits |= static_cast<std::uint64_t>(cmp(v[j + 1], v[j])) << j;
-    return bits;
+    std::uint64_t u = 0, d = 0;
+#if defined(__SSE2__)
+    // Two points per comparison, their two outcomes taken as two bits at once.
+    for (int j = 0; j < 64; j += 2) {
+        const __m128d a = _mm_loadu_pd(v + j);
+        const __m128d b = _mm_loadu_pd(v + j + 1);
+        u |= static_cast<std::uint64_t>(_mm_movemask_pd(_mm_cmpgt_pd(b, a))) << j;
+        d |= static_cast<std::uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(b, a))) << j;
+    }
+#else
+    for (int j = 0; j < 64; ++j) {
+        u |= static_cast<std::uint64_t>(v[j + 1] > v[j]) << j;
+        d |= static_cast<std::uint64_t>(v[j + 1] < v[j]) << j;
+    }
+#endif
+    up = u;
+    down = d;
 }
 
 /// CountValues without NaN: the same pairs in the same order as PairCore over the values, with
@@ -162,8 +179,8 @@ KTools::List<Rainflow::CyclePair> PairValuesNoNaN(const double* v, int n, bool& 
         // before it. The direction bits carry no dependence from one point to the next.
         bool marked = false;
         if (q > 0 && trend != 0 && p0 + 64 <= last) {
-            const std::uint64_t up = Directions(v + p0, std::greater<>{});
-            const std::uint64_t down = Directions(v + p0, std::less<>{});
+            std::uint64_t up = 0, down = 0;
+            Directions(v + p0, up, down);
             if ((up | down) == ~std::uint64_t{0}) {
                 word = up ^ ((up << 1) | static_cast<std::uint64_t>(trend > 0));
                 trend = (up >> 63) != 0 ? 1 : -1;
