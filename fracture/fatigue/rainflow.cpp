@@ -46,9 +46,9 @@ inline void FilterReversals(int n, RevFn rev, PushFn push)
 /// Count's pairing on an index stack: the top three points give X (older) and Y (newer); X is
 /// emitted when it is not larger than Y, or always once the newest point is the last one. The
 /// survivors of the reversal filter are marked one bit per point first (their number sizes the
-/// result exactly); the stack touches only its own depth. The range
-/// between each stack entry and the one below is kept beside the stack: each range is asked for
-/// once, when its upper point is pushed or comes down onto a lower one, instead of twice per test.
+/// result exactly); the stack touches only its own depth. The range between each stack entry and
+/// the one below is kept beside the stack: each range is asked for once, when its upper point is
+/// pushed or comes down onto a lower one, instead of twice per test.
 template <class RangeFn, class RevFn>
 KTools::List<Rainflow::CyclePair> PairCore(int n, RangeFn range, RevFn rev)
 {
