@@ -1,13 +1,27 @@
 #include "fracture/fatigue/rainflow.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "ktools/base/page_advice.hpp"
 #include "records/growth_params.hpp"
 #include "records/load_step_map.hpp"
 
 namespace {
+
+/// A long history's result is a fresh array written once from end to end (tens of megabytes
+/// for ten million points): large pages spare most of its page faults.
+inline void PreferLargePagesFor(Rainflow::CyclePair* slots, int capacity)
+{
+    KTools::PreferLargePages(slots, sizeof(Rainflow::CyclePair) * static_cast<std::size_t>(capacity));
+}
 
 /// The counting core shared by every count. `rev(a, b, c)` tells whether b is a reversal; each
 /// survivor goes to `push(point, isLast)` in sequence order. The first and last point always
@@ -31,47 +45,60 @@ inline void FilterReversals(int n, RevFn rev, PushFn push)
 
 /// Count's pairing on an index stack: the top three points give X (older) and Y (newer); X is
 /// emitted when it is not larger than Y, or always once the newest point is the last one. The
-/// survivors of the reversal filter go to one index array first; the stack then lives in the
-/// same array (it never grows past the survivors read), and the result is sized once. The range
-/// between each stack entry and the one below is kept beside the stack: each range is asked for
-/// once, when its upper point is pushed or comes down onto a lower one, instead of twice per test.
+/// survivors of the reversal filter are marked one bit per point first (their number sizes the
+/// result exactly); the stack touches only its own depth. The range between each stack entry and
+/// the one below is kept beside the stack: each range is asked for once, when its upper point is
+/// pushed or comes down onto a lower one, instead of twice per test.
 template <class RangeFn, class RevFn>
 KTools::List<Rainflow::CyclePair> PairCore(int n, RangeFn range, RevFn rev)
 {
     if (n < 3) return {};
-    std::unique_ptr<int[]> buffer(new int[static_cast<std::size_t>(n)]);
-    int* s = buffer.get();
+    const std::size_t words = static_cast<std::size_t>(n - 1) / 64 + 1;
+    std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]());
     int m = 0;
-    FilterReversals(n, rev, [&](int p, bool) { s[m++] = p; });
-    KTools::List<Rainflow::CyclePair> out(m / 2 + 1);
-    // r[j]: the range from stack entry j - 1 to entry j (j >= 1); grown with the stack's depth.
-    std::vector<Rainflow::RangeValue> r(64);
-    int k = 0;
-    for (int i = 0; i < m; ++i) {
-        const bool last = i == m - 1;
-        const int p = s[i];
-        if (k >= 1) {
-            if (static_cast<std::size_t>(k) >= r.size()) r.resize(2 * r.size());
-            r[static_cast<std::size_t>(k)] = range(s[k - 1], p);
-        }
-        s[k++] = p;
-        while (k >= 3) {
-            const Rainflow::RangeValue x = r[static_cast<std::size_t>(k - 2)];
-            if (!last) {
-                const Rainflow::RangeValue& y = r[static_cast<std::size_t>(k - 1)];
-                const double xp = std::fabs(x.primary), yp = std::fabs(y.primary);
-                const bool larger = (xp == 0.0 && yp == 0.0) ? std::fabs(x.secondary) > std::fabs(y.secondary) : xp > yp;
-                if (larger) break;
+    FilterReversals(n, rev, [&](int p, bool) {
+        marks[static_cast<std::size_t>(p) / 64] |= std::uint64_t{1} << (p & 63);
+        ++m;
+    });
+    // Each pair is written once, straight into the result (m survivors give at most m / 2 pairs).
+    return KTools::List<Rainflow::CyclePair>::Written(m / 2 + 1, [&](Rainflow::CyclePair* out) {
+        PreferLargePagesFor(out, m / 2 + 1);
+        std::unique_ptr<int[]> stack(new int[static_cast<std::size_t>(m)]);
+        int* s = stack.get();
+        int count = 0;
+        // r[j]: the range from stack entry j - 1 to entry j (j >= 1); grown with the stack's depth.
+        std::vector<Rainflow::RangeValue> r(64);
+        int k = 0;
+        for (std::size_t q = 0; q < words; ++q) {
+            for (std::uint64_t bits = marks[q]; bits != 0; bits &= bits - 1) {
+                const int p = static_cast<int>(64 * q) + std::countr_zero(bits);
+                const bool last = p == n - 1;
+                if (k >= 1) {
+                    if (static_cast<std::size_t>(k) >= r.size()) r.resize(2 * r.size());
+                    r[static_cast<std::size_t>(k)] = range(s[k - 1], p);
+                }
+                s[k++] = p;
+                while (k >= 3) {
+                    const Rainflow::RangeValue x = r[static_cast<std::size_t>(k - 2)];
+                    if (!last) {
+                        const Rainflow::RangeValue& y = r[static_cast<std::size_t>(k - 1)];
+                        const double xp = std::fabs(x.primary), yp = std::fabs(y.primary);
+                        const bool larger = (xp == 0.0 && yp == 0.0)
+                                                ? std::fabs(x.secondary) > std::fabs(y.secondary)
+                                                : xp > yp;
+                        if (larger) break;
+                    }
+                    out[count++] = Rainflow::CyclePair{s[k - 3], s[k - 2], x.primary};
+                    s[k - 3] = s[k - 1];
+                    k -= 2;
+                    // The newest point now sits on a lower entry. Once it is the last point
+                    // only the ranges further down are read (each emission takes two entries off).
+                    if (!last && k >= 2) r[static_cast<std::size_t>(k - 1)] = range(s[k - 2], s[k - 1]);
+                }
             }
-            out.Append(Rainflow::CyclePair{s[k - 3], s[k - 2], x.primary});
-            s[k - 3] = s[k - 1];
-            k -= 2;
-            // The newest point now sits on a lower entry. Once it is the last point only the
-            // ranges further down are read (each emission takes two entries off).
-            if (!last && k >= 2) r[static_cast<std::size_t>(k - 1)] = range(s[k - 2], s[k - 1]);
         }
-    }
-    return out;
+        return count;
+    });
 }
 
 struct ValueRange {
@@ -101,74 +128,129 @@ KTools::List<Rainflow::CyclePair> Rainflow::Count() const
 
 namespace {
 
+/// Bits j = 0..63 of the directions after the points v[0..63]: `up` where v[j + 1] > v[j],
+/// `down` where v[j + 1] < v[j] (neither at a plateau or a NaN).
+inline void Directions(const double* v, std::uint64_t& up, std::uint64_t& down)
+{
+    std::uint64_t u = 0, d = 0;
+#if defined(__SSE2__)
+    // Two points per comparison, their two outcomes taken as two bits at once.
+    for (int j = 0; j < 64; j += 2) {
+        const __m128d a = _mm_loadu_pd(v + j);
+        const __m128d b = _mm_loadu_pd(v + j + 1);
+        u |= static_cast<std::uint64_t>(_mm_movemask_pd(_mm_cmpgt_pd(b, a))) << j;
+        d |= static_cast<std::uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(b, a))) << j;
+    }
+#else
+    for (int j = 0; j < 64; ++j) {
+        u |= static_cast<std::uint64_t>(v[j + 1] > v[j]) << j;
+        d |= static_cast<std::uint64_t>(v[j + 1] < v[j]) << j;
+    }
+#endif
+    up = u;
+    down = d;
+}
+
 /// CountValues without NaN: the same pairs in the same order as PairCore over the values, with
 /// the work laid out for long histories. For values without NaN, "b is a strict peak or valley
 /// between the last survivor a and c" is "the sign of v[c] - v[b] is opposite to the last
 /// nonzero sign of the differences before b" (the differences between a and b keep one sign or
-/// are zero), so the reversal filter needs no comparison with the last survivor and no branch:
-/// it writes every candidate and advances over the survivors. The survivors are then paired on
-/// a stack of indices that lives in the same array, with the stack's values beside it (only the
-/// stack's depth of that array is touched). Sets
-/// `nan` and answers nothing when a NaN is met: the caller counts with the general core then.
-/// (The result is built and returned in place: a list assigned through a reference appends
-/// markedly slower.)
+/// are zero), so the reversal filter needs no comparison with the last survivor and no branch.
+/// The first pass only marks the survivors, one bit per point: the marks stay in cache where a
+/// list of survivor indices would be a fresh array as long as the history, and they give the
+/// number of survivors, which sizes the result exactly before any pair is written. The second
+/// pass pairs the marked points on a stack of indices with the stack's values beside it (only
+/// the stack's depth of those arrays is touched) and writes each pair once, straight into the
+/// result. Sets `nan` and answers nothing when a NaN is met: the caller counts with the general
+/// core then.
 KTools::List<Rainflow::CyclePair> PairValuesNoNaN(const double* v, int n, bool& nan)
 {
-    std::unique_ptr<int[]> indexBuffer(new int[static_cast<std::size_t>(n) + 1]);
-    std::unique_ptr<double[]> valueBuffer(new double[static_cast<std::size_t>(n) + 1]);
-    int* s = indexBuffer.get();
-    double* w = valueBuffer.get();
-    s[0] = 0;
-    int m = 1;
-    double vb = v[1];
-    nan = std::isnan(v[0]) || std::isnan(vb);
-    int trend = (vb > v[0]) - (vb < v[0]);
-    for (int c = 2; c < n; ++c) {
-        const double vc = v[c];
-        nan |= vc != vc;
-        const int d = (vc > vb) - (vc < vb);
-        s[m] = c - 1;
-        m += trend * d < 0;
-        trend = d != 0 ? d : trend;
-        vb = vc;
+    const int last = n - 1;
+    const std::size_t words = static_cast<std::size_t>(last) / 64 + 1;
+    std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]);
+    nan = std::isnan(v[0]) || std::isnan(v[1]);
+    int trend = (v[1] > v[0]) - (v[1] < v[0]);
+    int m = 0;
+    for (std::size_t q = 0; q < words; ++q) {
+        const int p0 = static_cast<int>(64 * q);
+        std::uint64_t word = 0;
+        // A word whose 64 differences are all nonzero (no plateau, no NaN) is marked from the
+        // directions alone: a point turns where the direction after it differs from the one
+        // before it. The direction bits carry no dependence from one point to the next.
+        bool marked = false;
+        if (q > 0 && trend != 0 && p0 + 64 <= last) {
+            std::uint64_t up = 0, down = 0;
+            Directions(v + p0, up, down);
+            if ((up | down) == ~std::uint64_t{0}) {
+                word = up ^ ((up << 1) | static_cast<std::uint64_t>(trend > 0));
+                trend = (up >> 63) != 0 ? 1 : -1;
+                marked = true;
+            }
+        }
+        if (!marked) {
+            int b = std::max(p0, 1);
+            const int end = std::min(p0 + 64, last);
+            double vb = v[b];
+            for (; b < end; ++b) {
+                const double vc = v[b + 1];
+                nan |= vc != vc;
+                const int d = (vc > vb) - (vc < vb);
+                word |= static_cast<std::uint64_t>(trend * d < 0) << (b & 63);
+                trend = d != 0 ? d : trend;
+                vb = vc;
+            }
+        }
+        if (q == 0) word |= 1;  // point 0 always survives
+        m += std::popcount(word);
+        marks[q] = word;
     }
     if (nan) return {};
-    s[m] = n - 1;
+    // The last point survives too; it is paired apart below, so it stays unmarked.
     ++m;
-    KTools::List<Rainflow::CyclePair> out(m / 2 + 1);
-    // The stack: entries 0..k-1 of s (indices) and w (values). The newest point and its range to
-    // the entry below stay in registers while closed ranges are taken off under it.
-    int k = 0;
-    for (int i = 0; i < m - 1; ++i) {
-        const int index = s[i];
-        const double value = v[index];
-        s[k] = index;
-        w[k] = value;
-        ++k;
-        if (k < 3) continue;
-        double y = std::fabs(value - w[k - 2]);
-        for (;;) {
-            const double x = std::fabs(w[k - 2] - w[k - 3]);
-            if (x > y) break;
-            out.Append(Rainflow::CyclePair{s[k - 3], s[k - 2], x});
-            s[k - 3] = index;
-            w[k - 3] = value;
-            k -= 2;
-            if (k < 3) break;
-            y = std::fabs(value - w[k - 2]);
+
+    return KTools::List<Rainflow::CyclePair>::Written(m / 2 + 1, [&](Rainflow::CyclePair* out) {
+        PreferLargePagesFor(out, m / 2 + 1);
+        std::unique_ptr<int[]> indexBuffer(new int[static_cast<std::size_t>(m)]);
+        std::unique_ptr<double[]> valueBuffer(new double[static_cast<std::size_t>(m)]);
+        int* s = indexBuffer.get();
+        double* w = valueBuffer.get();
+        int count = 0;
+        // The stack: entries 0..k-1 of s (indices) and w (values). The newest point and its
+        // range to the entry below stay in registers while closed ranges are taken off under it.
+        int k = 0;
+        for (std::size_t q = 0; q < words; ++q) {
+            for (std::uint64_t bits = marks[q]; bits != 0; bits &= bits - 1) {
+                const int index = static_cast<int>(64 * q) + std::countr_zero(bits);
+                const double value = v[index];
+                s[k] = index;
+                w[k] = value;
+                ++k;
+                if (k < 3) continue;
+                double y = std::fabs(value - w[k - 2]);
+                for (;;) {
+                    const double x = std::fabs(w[k - 2] - w[k - 3]);
+                    if (x > y) break;
+                    out[count++] = Rainflow::CyclePair{s[k - 3], s[k - 2], x};
+                    s[k - 3] = index;
+                    w[k - 3] = value;
+                    k -= 2;
+                    if (k < 3) break;
+                    y = std::fabs(value - w[k - 2]);
+                }
+            }
         }
-    }
-    // The last point closes whatever the ranges are.
-    s[k] = s[m - 1];
-    w[k] = v[s[m - 1]];
-    ++k;
-    while (k >= 3) {
-        out.Append(Rainflow::CyclePair{s[k - 3], s[k - 2], std::fabs(w[k - 2] - w[k - 3])});
-        s[k - 3] = s[k - 1];
-        w[k - 3] = w[k - 1];
-        k -= 2;
-    }
-    return out;
+        // The last point closes whatever the ranges are.
+        s[k] = last;
+        w[k] = v[last];
+        ++k;
+        while (k >= 3) {
+            out[count++] = Rainflow::CyclePair{s[k - 3], s[k - 2], std::fabs(w[k - 2] - w[k - 3])};
+            s[k - 3] = s[k - 1];
+            w[k - 3] = w[k - 1];
+            k -= 2;
+        }
+        return count;
+    });
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // E1049 count of an open history, and the two spectrum counters that reduce a spectrum event or a
 // multi-spectra event at one crack-front point to a new spectrum event of counted cycles.
 //
-// Count and the open count stand on one counting core: one pass over the points that drops the
-// points that are not reversals and pairs the survivors on an index stack (one array, no
-// allocation per point). Count pairs as a repeating history does, except that the end of the
+// Count and the open count stand on one counting core: the points that are not reversals are
+// dropped and the survivors paired on an index stack (arrays allocated once per count, none per
+// point; Count marks the survivors first so that its result is sized exactly). Count pairs as a repeating history does, except that the end of the
 // sequence closes whatever the ranges are; the spectrum counters therefore start their closed
 // sequence at its first smallest point, so that the largest cycle is never split at the seam.
 //

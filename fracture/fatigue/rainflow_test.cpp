@@ -219,17 +219,26 @@ public:
 TEST(RainflowCount, ValuePathEqualsTheGeneralCore)
 {
     // Plateaus, repeated values, infinities and NaN: CountValues gives the pairs of the general
-    // counting core exactly, in the same order.
+    // counting core exactly, in the same order. Every fifth history is long enough to cross
+    // 64-point boundaries (the value path marks survivors in 64-point words, a word without
+    // plateau or NaN by a shortcut): continuous values with a rare repeat, infinity or NaN.
     std::mt19937 rng(71);
     const double specials[] = {0.0, 1.0, -1.0, HUGE_VAL, -HUGE_VAL, std::nan("")};
     for (int trial = 0; trial < 2000; ++trial) {
         Values counter;
-        const int n = 1 + static_cast<int>(rng() % 40);
+        const bool longHistory = trial % 5 == 4;
+        const int n = longHistory ? 60 + static_cast<int>(rng() % 200) : 1 + static_cast<int>(rng() % 40);
         const int mode = trial % 4;  // continuous, small integers, with infinities, with NaN
         for (int i = 0; i < n; ++i) {
             double x = static_cast<double>(static_cast<int>(rng() % 2001) - 1000) / 7.0;
-            if (mode >= 1) x = static_cast<double>(rng() % 4);
-            if (mode >= 2 && rng() % 6 == 0) x = specials[2 + rng() % (mode == 3 ? 4 : 3)];
+            if (longHistory) {
+                if (mode == 1 && i > 0 && rng() % 50 == 0) x = counter.v.back();
+                if (mode == 1 && trial % 3 == 0 && i <= 64) x = 1.0;  // no direction before point 64
+                if (mode >= 2 && rng() % 150 == 0) x = specials[3 + rng() % (mode == 3 ? 3 : 2)];
+            } else {
+                if (mode >= 1) x = static_cast<double>(rng() % 4);
+                if (mode >= 2 && rng() % 6 == 0) x = specials[2 + rng() % (mode == 3 ? 4 : 3)];
+            }
             counter.v.push_back(x);
         }
         const auto expected = counter.Count();

@@ -2,7 +2,9 @@
 // KTools::List<T>: the growable array every module keeps its sequences in. Up to six elements
 // live inside the object; beyond that one heap array owned by the list, grown to twelve slots
 // and then by doubling. Every slot is a constructed element at all times and elements are
-// placed by assignment, so T needs a default constructor and copy/move assignment.
+// placed by assignment, so T needs a default constructor and copy/move assignment. The one
+// exception is Written, for element types copied as plain bytes: its slots beyond the count are
+// left as allocated, and no element is read before it is written.
 //
 // The field order (virtual table, data, six inline slots, count, capacity) is read in place by
 // the crack-data module; ListLayout<T> and the static_asserts below pin it.
@@ -43,7 +45,7 @@ public:
     {
         if (values.size() > static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
         const int n = static_cast<int>(values.size());
-        std::unique_ptr<T[]> fresh;
+        OwnedArray fresh;
         T* target = inline_;
         if (n > kInlineCount) {
             fresh.reset(NewArray(n));
@@ -69,6 +71,23 @@ public:
         TakeFrom(other);
     }
 
+    /// A list written in place by a producer that knows an upper bound of its length:
+    /// `fill(T* slots)` writes elements 0..count-1 of at most `capacity` slots and returns count.
+    /// The slots are not filled first, so each element is written once. Capacity as List(int).
+    template <class Fill>
+        requires(std::is_trivially_copyable_v<T> && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    static List Written(int capacity, Fill&& fill)
+    {
+        List out;
+        if (capacity > kInlineCount) {
+            out.data_ = AllocateSlots(capacity);
+            out.capacity_ = capacity;
+        }
+        const int count = fill(out.data_);
+        out.count_ = count < 0 ? 0 : count > out.capacity_ ? out.capacity_ : count;
+        return out;
+    }
+
     List& operator=(const List& other)
     {
         if (this != &other) CopyFrom(other);
@@ -83,7 +102,7 @@ public:
 
     virtual ~List()
     {
-        if (!IsInline()) delete[] data_;
+        if (!IsInline()) DeleteArray(data_);
     }
 
     /// Element i, or element Count() + i for negative i (-1 is the last). Not range checked:
@@ -152,8 +171,47 @@ private:
 
     bool IsInline() const noexcept { return data_ == inline_; }
 
+    // Heap arrays of element types copied as plain bytes are raw storage from operator new[]
+    // (which creates such elements implicitly), so that Written can skip the fill; the others
+    // come from new[]. Either kind goes back the way it came.
+    static constexpr bool kRawHeap =
+        std::is_trivially_copyable_v<T> && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+    static T* AllocateSlots(int n)
+        requires kRawHeap
+    {
+        return static_cast<T*>(::operator new[](sizeof(T) * static_cast<std::size_t>(n)));
+    }
+
     // Every slot of a heap array is a constructed (value-initialised) element.
-    static T* NewArray(int n) { return new T[static_cast<std::size_t>(n)](); }
+    static T* NewArray(int n)
+    {
+        if constexpr (kRawHeap) {
+            T* slots = AllocateSlots(n);
+            try {
+                std::uninitialized_value_construct_n(slots, static_cast<std::size_t>(n));
+            } catch (...) {
+                ::operator delete[](slots);
+                throw;
+            }
+            return slots;
+        } else {
+            return new T[static_cast<std::size_t>(n)]();
+        }
+    }
+
+    static void DeleteArray(T* slots) noexcept
+    {
+        if constexpr (kRawHeap)
+            ::operator delete[](slots);
+        else
+            delete[] slots;
+    }
+
+    struct ArrayDeleter {
+        void operator()(T* slots) const noexcept { DeleteArray(slots); }
+    };
+    using OwnedArray = std::unique_ptr<T[], ArrayDeleter>;
 
     // Moves (or copies, when moving could throw and copying is possible) the elements in use
     // into `target`, so that a failure leaves this list as it was.
@@ -168,7 +226,7 @@ private:
 
     void ReleaseHeap() noexcept
     {
-        if (!IsInline()) delete[] data_;
+        if (!IsInline()) DeleteArray(data_);
         data_ = inline_;
         capacity_ = kInlineCount;
     }
@@ -191,7 +249,7 @@ private:
         // Capacity is at least 6 at all times; the lower test also tells the optimiser so.
         if (capacity_ < kInlineCount || capacity_ > kMaxDoublable) throw std::bad_alloc();
         const int newCapacity = 2 * capacity_;  // 6 -> 12 for an inline list
-        std::unique_ptr<T[]> fresh(NewArray(newCapacity));
+        OwnedArray fresh(NewArray(newCapacity));
         // The new element is stored before the old ones move: it may refer into this list.
         fresh[count_] = std::forward<U>(value);
         TransferTo(fresh.get());
@@ -207,7 +265,7 @@ private:
             for (int i = 0; i < other.count_; ++i) inline_[i] = other.data_[i];
             ReleaseHeap();
         } else {
-            std::unique_ptr<T[]> fresh(NewArray(other.capacity_));
+            OwnedArray fresh(NewArray(other.capacity_));
             for (int i = 0; i < other.count_; ++i) fresh[i] = other.data_[i];
             ReleaseHeap();
             data_ = fresh.release();

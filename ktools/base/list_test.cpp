@@ -1,5 +1,6 @@
 #include "ktools/base/list.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -95,6 +96,44 @@ TEST(List, SizedConstructorGivesExactHeapArrayAboveSix)
         EXPECT_EQ(list.Capacity(), c.capacityAfterOverflow);
         for (int i = 0; i <= c.capacity; ++i) ASSERT_EQ(list[i], 10 * i);
     }
+}
+
+TEST(List, WrittenInPlaceKeepsWhatTheProducerCounts)
+{
+    struct Pair {
+        int a = -1;
+        double b = -1.0;
+    };
+    struct Case {
+        int capacity;
+        int written;
+        int count;
+        int capacityAfter;
+    };
+    // Capacity as List(int); a count outside 0..capacity is clamped to it.
+    const Case cases[] = {{-3, 0, 0, 6}, {0, 0, 0, 6}, {6, 6, 6, 6}, {7, 0, 0, 7},
+                          {7, 5, 5, 7},  {20, 20, 20, 20}, {20, -4, 0, 20}, {8, 9, 8, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "capacity " << c.capacity << ", written " << c.written);
+        List<Pair> list = List<Pair>::Written(c.capacity, [&](Pair* slots) {
+            const int n = std::min(c.written, std::max(c.capacity, 6));
+            for (int i = 0; i < n; ++i) slots[i] = Pair{i, 0.5 * i};
+            return c.written;
+        });
+        EXPECT_EQ(list.Count(), c.count);
+        EXPECT_EQ(list.Capacity(), c.capacityAfter);
+        for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(list[i].a, i);
+        // Growth, copies and default appends behave as for any list.
+        for (int i = 0, room = list.Capacity() - list.Count(); i <= room; ++i) list.AppendDefault();
+        EXPECT_GT(list.Capacity(), c.capacityAfter);
+        EXPECT_EQ(list[-1].a, -1);
+        EXPECT_EQ(list[-1].b, -1.0);
+        const List<Pair> copy = list;
+        ASSERT_EQ(copy.Count(), list.Count());
+        for (int i = 0; i < c.count; ++i) ASSERT_EQ(copy[i].b, 0.5 * i);
+    }
+    // A producer that fails leaves nothing behind (the sanitizer's leak check watches).
+    EXPECT_THROW(List<int>::Written(100, [](int*) -> int { throw std::runtime_error("no"); }), std::runtime_error);
 }
 
 TEST(List, BraceListFillsInlineOrExactHeapArray)
