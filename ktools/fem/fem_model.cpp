@@ -198,7 +198,7 @@ bool FemModel::NativeNodeList(int id, const int*& data, int& count) const
 
 void FemModel::SeparateNativeNodeList(int id)
 {
-    if (nativeListInValuesRuns_.empty() || nativeNodeLists.Contains(id) || !NativeNodeListInValues(id)) return;
+    if (!NativeNodeListInValues(id) || nativeNodeLists.Contains(id)) return;
     List<int> nodes;
     if (NativeNodeList(id, nodes)) nativeNodeLists.Insert(id, std::move(nodes));
 }
