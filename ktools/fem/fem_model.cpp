@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "ktools/fem/fem_model.hpp"
 
 #include <cstdlib>
@@ -100,6 +101,7 @@ void FemModel::Clear()
     couplingNames.Clear();
     // The analysis code's own element data describes the elements just removed.
     nativeNodeLists.Clear();
+    nativeListInValuesRuns_.clear();
     nativeElemTypes.Clear();
     derivedTablesCurrent = false;
 
@@ -146,6 +148,70 @@ const FemModel::Node* FemModel::FindRefNode(int id) const { return refNodes.Look
 bool FemModel::HasElem(int id) const { return elems.Contains(id); }
 FemModel::Elem* FemModel::FindElem(int id) { return elems.Lookup(id); }
 const FemModel::Elem* FemModel::FindElem(int id) const { return elems.Lookup(id); }
+
+void FemModel::MarkNativeNodeListInValues(int id)
+{
+    auto& runs = nativeListInValuesRuns_;
+    // Ids read in increasing order extend the last run or start one after it.
+    if (runs.empty() || id > runs.back().second) {
+        if (!runs.empty() && runs.back().second < INT_MAX && id == runs.back().second + 1) runs.back().second = id;
+        else runs.push_back(UPair<int>{id, id});
+        return;
+    }
+    // The first run ending at or after id.
+    auto at = std::lower_bound(runs.begin(), runs.end(), id,
+                               [](const UPair<int>& run, int value) { return run.second < value; });
+    if (at->first <= id) return;  // already marked
+    const bool joinsNext = at->first > INT_MIN && id == at->first - 1;
+    const bool joinsPrevious = at != runs.begin() && (at - 1)->second < INT_MAX && id == (at - 1)->second + 1;
+    if (joinsPrevious && joinsNext) {
+        (at - 1)->second = at->second;
+        runs.erase(at);
+    } else if (joinsPrevious) {
+        (at - 1)->second = id;
+    } else if (joinsNext) {
+        at->first = id;
+    } else {
+        runs.insert(at, UPair<int>{id, id});
+    }
+}
+
+bool FemModel::NativeNodeListInValues(int id) const
+{
+    const auto& runs = nativeListInValuesRuns_;
+    auto at = std::lower_bound(runs.begin(), runs.end(), id,
+                               [](const UPair<int>& run, int value) { return run.second < value; });
+    return at != runs.end() && at->first <= id;
+}
+
+bool FemModel::NativeNodeList(int id, const int*& data, int& count) const
+{
+    if (const List<int>* list = nativeNodeLists.Lookup(id)) {
+        data = list->begin();
+        count = list->Count();
+        return true;
+    }
+    if (!NativeNodeListInValues(id)) return false;
+    const Elem* elem = FindElem(id);
+    return elem != nullptr && elem->values.FindIntList(kNativeNodeListValue, data, count);
+}
+
+void FemModel::SeparateNativeNodeList(int id)
+{
+    if (!NativeNodeListInValues(id) || nativeNodeLists.Contains(id)) return;
+    List<int> nodes;
+    if (NativeNodeList(id, nodes)) nativeNodeLists.Insert(id, std::move(nodes));
+}
+
+bool FemModel::NativeNodeList(int id, List<int>& nodes) const
+{
+    const int* data = nullptr;
+    int count = 0;
+    if (!NativeNodeList(id, data, count)) return false;
+    nodes.Clear();
+    for (int i = 0; i < count; ++i) nodes.Append(data[i]);
+    return true;
+}
 bool FemModel::HasOtherElem(int id) const { return otherElems.Contains(id); }
 FemModel::IdSet* FemModel::FindNodeSetById(int id) { return nodeSets.Lookup(id); }
 const FemModel::IdSet* FemModel::FindNodeSetById(int id) const { return nodeSets.Lookup(id); }
@@ -212,6 +278,7 @@ FemModel::Elem* FemModel::AddElem(int id, int section, ElemType type, const List
     CheckFaceKeyElemId(id);
     derivedTablesCurrent = false;
     if (id > highestIds.elem) highestIds.elem = id;
+    SeparateNativeNodeList(id);
     Elem elem;
     elem.id = id;
     elem.section = section;
@@ -232,6 +299,7 @@ FemModel::Elem* FemModel::AddElemRecord(int id, const Elem& elem)
     derivedTablesCurrent = false;
     if (id > highestIds.elem) highestIds.elem = id;
     Elem copy(elem);
+    SeparateNativeNodeList(id);
     elems.Insert(id, std::move(copy));
     Elem* stored = elems.Lookup(id);
     stored->id = id;
@@ -263,6 +331,7 @@ FemModel::Elem* FemModel::AddOtherElemRecord(int id, const Elem& elem)
 bool FemModel::RemoveElem(int id)
 {
     derivedTablesCurrent = false;
+    SeparateNativeNodeList(id);
     return elems.Remove(id);
 }
 
@@ -279,7 +348,10 @@ void FemModel::RemoveElemsWithUnknownNodes()
             }
         }
     }
-    for (const int id : doomed) elems.Remove(id);
+    for (const int id : doomed) {
+        SeparateNativeNodeList(id);
+        elems.Remove(id);
+    }
 }
 
 }  // namespace KTools

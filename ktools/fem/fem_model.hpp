@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/except.hpp"
@@ -1067,7 +1068,8 @@ public:
     IdListMap nodeCrackFaceMap;         ///< node id -> face keys of the crack faces using it
     bool quarterPointNodesPlaced = false;
 
-    /// Element id -> the analysis code's own node list, as the translator read it.
+    /// Element id -> the analysis code's own node list, as the translator read it, except for
+    /// the elements marked by MarkNativeNodeListInValues. Read through NativeNodeList.
     Dict<int, List<int>> nativeNodeLists;
     /// Element id -> the analysis code's element type number.
     Dict<int, int> nativeElemTypes;
@@ -1075,7 +1077,31 @@ public:
     /// Name of coordinate system 0.
     static constexpr const char* kBaseCoordSysName = "%%base";
 
+    // ----- As-read node lists (fem_model.cpp) -----
+    // Most elements a translator reads keep their node list as read in their own values as well:
+    // such an element is marked instead of given a second copy in nativeNodeLists.
+
+    /// The int-list value under which an element may hold its node list as read.
+    static constexpr const char* kNativeNodeListValue = "native_node_list";
+    /// Marks element `id` as holding its node list as read in its kNativeNodeListValue value.
+    void MarkNativeNodeListInValues(int id);
+    /// Whether element `id` is marked so.
+    bool NativeNodeListInValues(int id) const;
+    /// The analysis code's node list of element `id` as read: its nativeNodeLists entry when it
+    /// has one, else, for a marked element, its kNativeNodeListValue value. `data` stays valid
+    /// until that entry or value changes; false when the element has neither.
+    bool NativeNodeList(int id, const int*& data, int& count) const;
+    /// The same list as a copy; false (`nodes` unchanged) when there is none.
+    bool NativeNodeList(int id, List<int>& nodes) const;
+
 private:
+    // Sorted, disjoint, non-adjacent runs {first, last} of the ids marked by
+    // MarkNativeNodeListInValues: a read model's ids come in a few runs, so marking costs
+    // nearly nothing per element.
+    std::vector<UPair<int>> nativeListInValuesRuns_;
+    // Gives a marked element's as-read list its own nativeNodeLists entry, before the element or
+    // its values are replaced or removed: the list as read outlives the element, as an entry does.
+    void SeparateNativeNodeList(int id);
     // Refuses a solid-element id whose face keys would overflow.
     static void CheckFaceKeyElemId(int id);
 };

@@ -2,6 +2,7 @@
 #include "ktools/fem/id_set.hpp"
 
 #include <climits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -439,3 +440,62 @@ TEST(FemModelSets, GetOrAddElemSetFindsOrMakesTheNamedSet)
     EXPECT_NE(model.GetOrAddElemSet("other"), made);
 }
 }  // namespace
+
+// An element marked as holding its as-read node list answers with its own "native_node_list"
+// value; an entry of the table wins over the mark; an unmarked element without an entry has none.
+TEST(FemModelNativeNodeLists, MarkedElementsAnswerFromTheirValuesAndTableEntriesWin)
+{
+    FemModel model;
+    const int ids[] = {5, 3, 7, 4, 6, 20, 1, 19, 21, 2};  // out of order: runs are joined and split
+    for (const int id : ids) {
+        model.AddElem(id, 1, FemModel::kTet4, {1, 2, 3, 4});
+        FemModel::SetIntListValue(model.FindElem(id)->values.Ensure(), FemModel::kNativeNodeListValue,
+                                  List<int>{id, id + 1, id + 2, id + 3});
+    }
+    for (const int id : ids) model.MarkNativeNodeListInValues(id);
+    auto idsOf = [](const List<int>& list) { return std::vector<int>(list.begin(), list.end()); };
+    model.MarkNativeNodeListInValues(4);  // twice is once
+    model.AddElem(10, 1, FemModel::kTet4, {1, 2, 3, 4});  // not marked
+    model.nativeNodeLists.Insert(7, List<int>{9, 9});       // the table wins
+    model.nativeNodeLists.Insert(30, List<int>{8});         // an entry without an element
+
+    for (int id = 0; id <= 31; ++id) {
+        SCOPED_TRACE(id);
+        const bool marked = (id >= 1 && id <= 7) || (id >= 19 && id <= 21);
+        EXPECT_EQ(model.NativeNodeListInValues(id), marked);
+        List<int> nodes{-1};
+        const bool found = model.NativeNodeList(id, nodes);
+        EXPECT_EQ(found, marked || id == 30);
+        if (id == 7) EXPECT_EQ(idsOf(nodes), (std::vector<int>{9, 9}));
+        else if (id == 30) EXPECT_EQ(idsOf(nodes), std::vector<int>{8});
+        else if (marked) EXPECT_EQ(idsOf(nodes), (std::vector<int>{id, id + 1, id + 2, id + 3}));
+        else EXPECT_EQ(idsOf(nodes), std::vector<int>{-1});  // left alone
+    }
+
+    // A marked element whose value is gone has no list.
+    model.FindElem(2)->values.Reset();
+    List<int> nodes;
+    EXPECT_FALSE(model.NativeNodeList(2, nodes));
+
+    // Removing or replacing a marked element keeps its list as read, as an entry would.
+    ASSERT_TRUE(model.RemoveElem(5));
+    model.AddElem(6, 1, FemModel::kTet4, {4, 3, 2, 1});
+    FemModel::Elem record;
+    record.type = FemModel::kTet4;
+    model.AddElemRecord(19, record);
+    model.RemoveElemsWithUnknownNodes();  // element 6's nodes are unknown
+    EXPECT_FALSE(model.HasElem(6));
+    for (const int id : {5, 6, 19}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(model.NativeNodeList(id, nodes));
+        EXPECT_EQ(idsOf(nodes), (std::vector<int>{id, id + 1, id + 2, id + 3}));
+        EXPECT_TRUE(model.nativeNodeLists.Contains(id));
+    }
+
+    // Copies keep the marks; Clear drops them with the elements.
+    const FemModel copy(model);
+    EXPECT_TRUE(copy.NativeNodeList(21, nodes));
+    EXPECT_EQ(idsOf(nodes), (std::vector<int>{21, 22, 23, 24}));
+    model.Clear();
+    for (const int id : ids) EXPECT_FALSE(model.NativeNodeListInValues(id));
+}

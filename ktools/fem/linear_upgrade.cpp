@@ -153,6 +153,7 @@ void FemModel::UpgradeLinearElems(const Dict<int, int>& linearSet, const Dict<in
         } else {
             continue;
         }
+        SeparateNativeNodeList(it.Key());
         elem->values.Reset();
         derivedTablesCurrent = false;
         upgradedSet.Insert(it.Key());

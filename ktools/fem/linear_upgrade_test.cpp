@@ -53,6 +53,26 @@ TEST(FemEditUpgrade, TetSharingAFaceTakesItsThreeMidsideNodes)
     EXPECT_EQ(model.nodes.Count(), 40);
 }
 
+// The upgrade drops the element's values; a deck node list it held there as read stays.
+TEST(FemEditUpgrade, UpgradedElementKeepsTheNodeListItWasReadWith)
+{
+    FemModel model;
+    QuadraticTet(model);
+    model.AddElem(2, 1, FemModel::kTet4, Ids({1, 3, 2, 5}));
+    FemModel::SetIntListValue(model.FindElem(2)->values.Ensure(), FemModel::kNativeNodeListValue,
+                              Ids({1, 3, 2, 2, 5, 5, 5, 5}));
+    model.MarkNativeNodeListInValues(2);
+
+    model.UpgradeLinearNeighbours();
+    ASSERT_EQ(model.FindElem(2)->type, FemModel::kTet10);
+    EXPECT_FALSE(model.FindElem(2)->values);
+    List<int> asRead;
+    ASSERT_TRUE(model.NativeNodeList(2, asRead));
+    const int expected[] = {1, 3, 2, 2, 5, 5, 5, 5};
+    ASSERT_EQ(asRead.Count(), 8);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(asRead[i], expected[i]) << "position " << i;
+}
+
 TEST(FemEditUpgrade, EdgeNeighbourFollowsCornerNeighbourStays)
 {
     FemModel model;

@@ -133,6 +133,7 @@ void FemModel::CopyFrom(const FemModel& source)
     quarterPointNodesPlaced = source.quarterPointNodesPlaced;
 
     CopyTable(source.nativeNodeLists, nativeNodeLists);
+    nativeListInValuesRuns_ = source.nativeListInValuesRuns_;
     CopyTable(source.nativeElemTypes, nativeElemTypes);
 
     // The records copied above kept whatever model pointer their slot had; they belong here.

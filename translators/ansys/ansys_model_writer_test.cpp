@@ -211,8 +211,9 @@ TEST_P(BoxRoundTrip, BlocksReparseToTheOriginalCoordinatesAndNodeLists)
         ASSERT_GE(record.ints.size(), 11u);
         const int id = static_cast<int>(record.ints[10]);
         SCOPED_TRACE(id);
-        const List<int>* native = model.nativeNodeLists.Lookup(id);
-        ASSERT_NE(native, nullptr);
+        List<int> asRead;
+        ASSERT_TRUE(model.NativeNodeList(id, asRead));
+        const List<int>* native = &asRead;
         const size_t count = static_cast<size_t>(record.ints[8]);
         ASSERT_EQ(record.ints.size(), 11 + count);
         std::vector<long> expected, written(record.ints.begin() + 11, record.ints.end());

@@ -184,9 +184,10 @@ bool NativeFaceCorners(AnsysModelReader& reader, int elemId, int ansysFace, List
 
 bool NativeFaceCorners(const FemModel& model, int elemId, int ansysFace, List<int>& corners)
 {
-    const List<int>* nodes = model.nativeNodeLists.Lookup(elemId);
+    const int* nodes = nullptr;
+    int nodeCount = 0;
     const int* nativeType = model.nativeElemTypes.Lookup(elemId);
-    if (nodes == nullptr || nativeType == nullptr) return false;
+    if (!model.NativeNodeList(elemId, nodes, nodeCount) || nativeType == nullptr) return false;
     static const int kRows187[6][4] = {{1, 0, 2, -1}, {0, 1, 3, -1}, {1, 2, 3, -1}, {2, 0, 3, -1},
                                        {-1, -1, -1, -1}, {-1, -1, -1, -1}};
     static const int kRowsOther[6][4] = {{1, 0, 3, 2}, {0, 1, 5, 4}, {1, 2, 6, 5},
@@ -195,8 +196,8 @@ bool NativeFaceCorners(const FemModel& model, int elemId, int ansysFace, List<in
     const int* row = *nativeType == kTetrahedral187 ? kRows187[ansysFace - 1] : kRowsOther[ansysFace - 1];
     for (int i = 0; i < 4; ++i) {
         // A native list shorter than the row names no further corner.
-        if (row[i] < 0 || row[i] >= nodes->Count()) continue;
-        corners.Append((*nodes)[row[i]]);
+        if (row[i] < 0 || row[i] >= nodeCount) continue;
+        corners.Append(nodes[row[i]]);
     }
     return true;
 }

@@ -126,6 +126,22 @@ void StoreElementRecord(AnsysModelReader& reader, const ElementRecord& record, R
     }
 }
 
+// Keeps the node list of an EBLOCK record as read. A solid that was not mirrored already holds
+// that very list as its native node list value: it is marked rather than copied a second time.
+// Any other record (and a record repeating an id already kept) gets its entry in the table.
+void KeepNativeNodeList(FemModel& model, const ElementRecord& record)
+{
+    const int* data = nullptr;
+    int count = 0;
+    const FemModel::Elem* elem = model.FindElem(record.id);
+    const bool heldByElement = elem != nullptr && !model.nativeNodeLists.Contains(record.id) &&
+                               !model.NativeNodeListInValues(record.id) &&
+                               elem->values.FindIntList(FemModel::kNativeNodeListValue, data, count) &&
+                               count == record.nodes.Count() && std::equal(data, data + count, record.nodes.begin());
+    if (heldByElement) model.MarkNativeNodeListInValues(record.id);
+    else model.nativeNodeLists.Insert(record.id, ExactCopy(record.nodes));
+}
+
 }  // namespace
 
 // ----- Element types -----
@@ -236,8 +252,8 @@ void AnsysModelReader::OnEblock()
             const int more = format.ReadFields(input->Current().LineText(), fields);
             for (int i = 0; i < more; ++i) record.nodes.Append(BlockIntField(fields[i]));
         }
-        model->nativeNodeLists.Insert(record.id, ExactCopy(record.nodes));
         StoreElementRecord(*this, record, scratch);
+        KeepNativeNodeList(*model, record);
     }
     CheckRecordCount("EBLOCK", startLine, declared, records);
 }

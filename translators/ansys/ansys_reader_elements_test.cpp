@@ -186,7 +186,9 @@ TEST(AnsysMeshElements, EblockBrickGoesIntoTheSectionOfItsMaterial)
     EXPECT_EQ(elem.type, FemModel::kBrick20);
     ASSERT_EQ(elem.nodes.Count(), 20);
     // The record spread over two lines: eight nodes on the first, twelve on the second.
-    EXPECT_TRUE(SameIds(*model.nativeNodeLists.Lookup(7), nodes));
+    List<int> asRead;
+    ASSERT_TRUE(model.NativeNodeList(7, asRead));
+    EXPECT_TRUE(SameIds(asRead, nodes));
     EXPECT_EQ(*model.nativeElemTypes.Lookup(7), 186);
     EXPECT_EQ(IntValue(elem, "native_element_eset"), 1);
     EXPECT_EQ(IntValue(elem, "native_element_rc"), 4);
@@ -279,7 +281,8 @@ TEST(AnsysMeshElements, ElementClassesAreStoredByTheirKind)
     EXPECT_EQ(model.elems.Count(), 1);
     EXPECT_FALSE(model.HasOtherElem(6));  // meshing aid: dropped
     EXPECT_FALSE(model.HasOtherElem(7));
-    EXPECT_TRUE(model.nativeNodeLists.Contains(6));  // though its node list was read
+    List<int> asRead;
+    EXPECT_TRUE(model.NativeNodeList(6, asRead));  // though its node list was read
 
     // Contact: the material as its int, outside every section set.
     const FemModel::Elem& contact = *model.otherElems.Lookup(2);
@@ -358,7 +361,8 @@ TEST(AnsysMeshElements, EnLinesReadElementsOfEveryNodeCount)
     EXPECT_EQ(brick->type, FemModel::kBrick20);
     EXPECT_TRUE(SameIds(*AnsysMeshTest::IntListValue(brick->values, "native_node_list"), Range(1, 20)));
     EXPECT_EQ(IntValue(*brick, "native_element_rc"), 3);
-    EXPECT_FALSE(model.nativeNodeLists.Contains(31));  // only EBLOCK keeps the list as read
+    List<int> asRead;
+    EXPECT_FALSE(model.NativeNodeList(31, asRead));  // only EBLOCK keeps the list as read
     EXPECT_EQ(model.FindSectionById(brick->section)->material, 2);
 
     for (const int id : {32, 33}) {

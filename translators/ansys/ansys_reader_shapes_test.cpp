@@ -247,7 +247,9 @@ TEST(AnsysMeshShapes, BoxDecksGiveRightTurnedElementsThatFillTheBox)
             EXPECT_EQ(*model.nativeElemTypes.Lookup(elem.id), box.nativeType);
             const List<int>* fixed = AnsysMeshTest::IntListValue(elem.values, "native_node_list");
             ASSERT_NE(fixed, nullptr);
-            const bool wasMirrored = !SameList(*fixed, *model.nativeNodeLists.Lookup(elem.id));
+            List<int> asRead;
+            ASSERT_TRUE(model.NativeNodeList(elem.id, asRead));
+            const bool wasMirrored = !SameList(*fixed, asRead);
             EXPECT_EQ(wasMirrored, elem.id % 3 == 0);
             mirrored += wasMirrored ? 1 : 0;
         }
@@ -259,6 +261,41 @@ TEST(AnsysMeshShapes, BoxDecksGiveRightTurnedElementsThatFillTheBox)
         EXPECT_EQ(counts[FemModel::kWedge6 + q], box.wedge);
         EXPECT_EQ(counts[FemModel::kBrick8 + q], box.brick);
         EXPECT_FALSE(model.HasNode(0));
+    }
+}
+
+// The deck's own node list of a solid is kept a second time only where the reader mirrored the
+// element (every third one); any other solid answers from its own native node list. Either way
+// the list has the deck's length, also where the element itself has fewer nodes (a collapsed
+// brick), and it reads the same from a copy and after the element's values are unpacked.
+TEST(AnsysMeshShapes, DeckNodeListsAreKeptTwiceOnlyForMirroredElements)
+{
+    for (const BoxDeck& box : kBoxDecks) {
+        SCOPED_TRACE(box.file);
+        FemModel model;
+        ASSERT_TRUE(ReadAnsysMeshOnly(model, KTools::String(KelTest::TestData(std::string("ansys/") + box.file).c_str())));
+        const int deckLength = box.quadratic ? (box.nativeType == 187 ? 10 : 20) : 8;
+        EXPECT_EQ(model.nativeNodeLists.Count(), box.solids / 3);
+        FemModel copy(model);
+        for (auto it = copy.elems.Begin(); it.Valid(); it.Next()) (void)it.Value().values.get();  // unpacks
+        int shorterElements = 0;
+        for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Elem& elem = it.Value();
+            SCOPED_TRACE(::testing::Message() << "element " << elem.id);
+            const bool mirrored = elem.id % 3 == 0;
+            EXPECT_EQ(model.nativeNodeLists.Contains(elem.id), mirrored);
+            EXPECT_EQ(model.NativeNodeListInValues(elem.id), !mirrored);
+            List<int> asRead, fromCopy;
+            ASSERT_TRUE(model.NativeNodeList(elem.id, asRead));
+            ASSERT_TRUE(copy.NativeNodeList(elem.id, fromCopy));
+            EXPECT_EQ(asRead.Count(), deckLength);
+            EXPECT_TRUE(SameList(asRead, fromCopy));
+            const List<int>* own = AnsysMeshTest::IntListValue(elem.values, "native_node_list");
+            ASSERT_NE(own, nullptr);
+            EXPECT_EQ(SameList(asRead, *own), !mirrored);
+            shorterElements += elem.nodes.Count() < deckLength ? 1 : 0;
+        }
+        EXPECT_EQ(shorterElements > 0, box.tet + box.pyramid + box.wedge > 0 && box.nativeType != 187);
     }
 }
 
@@ -319,7 +356,8 @@ TEST(AnsysMeshShapes, WrongNodeOrderOrMissingOrientationFixBreaksTheBoxGeometry)
         const FemModel& model = deck.model;
         for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
             const FemModel::Elem& elem = it.Value();
-            const List<int>& asRead = *model.nativeNodeLists.Lookup(elem.id);
+            List<int> asRead;
+            ASSERT_TRUE(model.NativeNodeList(elem.id, asRead));
             const int native = *model.nativeElemTypes.Lookup(elem.id);
             const int kShapeOfType[8] = {1, native == 187 ? 5 : 6, 2, 7, 3, 8, 4, 9};
             const List<int>& order = *deck.reader->nodeOrderTables.Lookup(kShapeOfType[elem.type]);
