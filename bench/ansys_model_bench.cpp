@@ -17,6 +17,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/generated_deck.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/platform.hpp"
 #include "msh3d/base/check_mesh.hpp"
@@ -182,24 +183,8 @@ void BM_GetlineStrtod(benchmark::State& state)
 {
     const BrickDecks& decks = Decks();
     gFigures.getline = Best(state, [&] {
-        std::ifstream in(decks.Full(), std::ios::binary);
-        std::string line;
-        long long numbers = 0;
         double sum = 0.0;
-        while (std::getline(in, line)) {
-            const char* p = line.c_str();
-            while (*p != '\0') {
-                char* end = nullptr;
-                const double value = std::strtod(p, &end);
-                if (end == p) {
-                    ++p;
-                    continue;
-                }
-                sum += value;
-                ++numbers;
-                p = end;
-            }
-        }
+        const long long numbers = KelBench::GetlineStrtodPass(decks.Full(), sum);
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(numbers);
     });

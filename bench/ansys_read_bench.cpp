@@ -79,25 +79,8 @@ void BM_GetlineStrtod(benchmark::State& state)
 {
     const KelBench::GeneratedDeck& deck = TheDeck();
     gTimings.getline = KelBench::BestPass(state, deck, "numbers", [&] {
-        std::ifstream in(deck.Path(), std::ios::binary);
-        std::string line;
-        long long numbers = 0;
         double sum = 0.0;
-        while (std::getline(in, line)) {
-            // Each number where one starts, skipping everything strtod cannot read.
-            const char* p = line.c_str();
-            while (*p != '\0') {
-                char* end = nullptr;
-                const double value = std::strtod(p, &end);
-                if (end == p) {
-                    ++p;
-                    continue;
-                }
-                sum += value;
-                ++numbers;
-                p = end;
-            }
-        }
+        const long long numbers = KelBench::GetlineStrtodPass(deck.Path(), sum);
         benchmark::DoNotOptimize(sum);
         return numbers;
     });

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -84,6 +85,32 @@ double BestPass(benchmark::State& state, const GeneratedDeck& deck, const char* 
     }
     state.SetBytesProcessed(state.iterations() * deck.Bytes());
     return best;
+}
+
+/// The floor a deck reader is measured against: one getline pass over `path` reading each number
+/// where one starts with strtod, skipping everything strtod cannot read. Answers the count of
+/// numbers; their sum goes to `sum` so that the pass cannot be optimised away.
+inline long long GetlineStrtodPass(const std::string& path, double& sum)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    long long numbers = 0;
+    sum = 0.0;
+    while (std::getline(in, line)) {
+        const char* p = line.c_str();
+        while (*p != '\0') {
+            char* end = nullptr;
+            const double value = std::strtod(p, &end);
+            if (end == p) {
+                ++p;
+                continue;
+            }
+            sum += value;
+            ++numbers;
+            p = end;
+        }
+    }
+    return numbers;
 }
 
 }  // namespace KelBench
