@@ -325,6 +325,22 @@ void CheckPennyCrackSets(const FemModel& cracked, double a)
     EXPECT_EQ(allFront->Count(), ids.Count());
 }
 
+// Feeds `model` (a 20 mm block centred on the origin) into `region` and inserts a centred penny of
+// radius 2 normal to z: without templates, or with templates of `templateRadius` when positive.
+void InsertPennyFromModel(const FemModel& model, Msh3D::CrackRegion3D& region, double templateRadius = 0.0)
+{
+    CrackRegionFromFemModel(model, false, region);
+    TemplateParams params;
+    if (templateRadius > 0.0) params.radii = {templateRadius};
+    const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);
+    ASSERT_TRUE(penny);
+    Msh3D::Flaw flaw;
+    penny->FillMeshFlaw(flaw);
+    flaw.useTemplates = templateRadius > 0.0;
+    if (flaw.useTemplates) region.SetTemplateParams(params);
+    region.InsertCrack(flaw);
+}
+
 }  // namespace
 
 // A penny crack (radius 2) in a 4 x 4 x 4 block handed over from the FE model, as bricks (whose
@@ -338,14 +354,7 @@ TEST(FemModelAdapters, PennyInABlockFromTheFemModel)
         FemModel model;
         KelTest::BlockMesher(model).AddBlock(Vec3D(-10, -10, -10), Vec3D(20, 20, 20), 4, 4, 4, type);
         Msh3D::CrackRegion3D region;
-        CrackRegionFromFemModel(model, false, region);
-        TemplateParams params;
-        const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);
-        ASSERT_TRUE(penny);
-        Msh3D::Flaw flaw;
-        penny->FillMeshFlaw(flaw);
-        flaw.useTemplates = false;
-        region.InsertCrack(flaw);
+        ASSERT_NO_FATAL_FAILURE(InsertPennyFromModel(model, region));
         ASSERT_GT(region.output.elems.Count(), 0);
         double volume = 0.0;
         for (auto it = region.output.elems.Begin(); it.Valid(); it.Next()) {
@@ -376,14 +385,7 @@ TEST(FemModelAdapters, PennyFrontNodesAreNodesOfTheMesh)
     FemModel model;
     KelTest::BlockMesher(model).AddBlock(Vec3D(-10, -10, -10), Vec3D(20, 20, 20), 4, 4, 4, FemModel::kBrick8);
     Msh3D::CrackRegion3D region;
-    CrackRegionFromFemModel(model, false, region);
-    TemplateParams params;
-    const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);
-    ASSERT_TRUE(penny);
-    Msh3D::Flaw flaw;
-    penny->FillMeshFlaw(flaw);
-    flaw.useTemplates = false;
-    region.InsertCrack(flaw);
+    ASSERT_NO_FATAL_FAILURE(InsertPennyFromModel(model, region));
     FemModel cracked;
     CrackFrontIds ids;
     FemModelFromCrackRegion(region, false, cracked, ids, model, false, -1, false);
@@ -407,16 +409,7 @@ TEST(FemModelAdapters, PennyWithTemplatesInABrick20Block)
     FemModel model;
     KelTest::BlockMesher(model).AddBlock(Vec3D(-10, -10, -10), Vec3D(20, 20, 20), 8, 8, 8, FemModel::kBrick20);
     Msh3D::CrackRegion3D region;
-    CrackRegionFromFemModel(model, false, region);
-    TemplateParams params;
-    params.radii = {0.5};
-    const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);
-    ASSERT_TRUE(penny);
-    Msh3D::Flaw flaw;
-    penny->FillMeshFlaw(flaw);
-    flaw.useTemplates = true;
-    region.SetTemplateParams(params);
-    region.InsertCrack(flaw);
+    ASSERT_NO_FATAL_FAILURE(InsertPennyFromModel(model, region, 0.5));
     PennyChecks::CheckElements(region, 8000.0);
     PennyChecks::CheckCrackFacesAndNeighbours(region, 2.0, 10.0);
     PennyChecks::CheckRebuiltFlaw(region, 2.0);
