@@ -44,58 +44,91 @@ inline void FilterReversals(int n, RevFn rev, PushFn push)
 }
 
 /// Count's pairing on an index stack: the top three points give X (older) and Y (newer); X is
-/// emitted when it is not larger than Y, or always once the newest point is the last one. The
-/// survivors of the reversal filter are marked one bit per point first (their number sizes the
-/// result exactly); the stack touches only its own depth. The range between each stack entry and
-/// the one below is kept beside the stack: each range is asked for once, when its upper point is
-/// pushed or comes down onto a lower one, instead of twice per test.
+/// emitted when it is not larger than Y, or always once the newest point is the last one.
+///
+/// The survivors of the reversal filter are marked one bit per point first (their number sizes
+/// the result exactly), each word of marks built in a register. The stack then touches only its
+/// own depth: the range from each entry to the one below is kept beside it in two arrays that are
+/// allocated for the worst case but never initialised, so neither a growth check nor a clearing
+/// pass runs. Each range is asked for once: when its upper point arrives (Y, held in registers
+/// while closed ranges come off under the newest point) or when the newest point comes down onto
+/// a lower entry. The last point is paired apart, so the loop over the others carries no test
+/// for it.
 template <class RangeFn, class RevFn>
 KTools::List<Rainflow::CyclePair> PairCore(int n, RangeFn range, RevFn rev)
 {
     if (n < 3) return {};
-    const std::size_t words = static_cast<std::size_t>(n - 1) / 64 + 1;
-    std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]());
-    int m = 0;
-    FilterReversals(n, rev, [&](int p, bool) {
-        marks[static_cast<std::size_t>(p) / 64] |= std::uint64_t{1} << (p & 63);
-        ++m;
-    });
+    const int last = n - 1;
+    const std::size_t words = static_cast<std::size_t>(last) / 64 + 1;
+    std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]);
+    // The reversal filter: b is tested against the last survivor a and its successor. Point 0
+    // always survives; the last point survives too but stays unmarked.
+    int m = 1;
+    int a = 0;
+    for (std::size_t q = 0; q < words; ++q) {
+        const int p0 = static_cast<int>(64 * q);
+        const int end = std::min(p0 + 64, last);
+        std::uint64_t word = q == 0 ? 1 : 0;
+        for (int b = std::max(p0, 1); b < end; ++b) {
+            if (rev(a, b, b + 1)) {
+                word |= std::uint64_t{1} << (b & 63);
+                a = b;
+            }
+        }
+        m += std::popcount(word);
+        marks[q] = word;
+    }
     // Each pair is written once, straight into the result (m survivors give at most m / 2 pairs).
     return KTools::List<Rainflow::CyclePair>::Written(m / 2 + 1, [&](Rainflow::CyclePair* out) {
         PreferLargePagesFor(out, m / 2 + 1);
-        std::unique_ptr<int[]> stack(new int[static_cast<std::size_t>(m)]);
+        const std::size_t depth = static_cast<std::size_t>(m);
+        std::unique_ptr<int[]> stack(new int[depth]);
+        // rp[j], rs[j]: primary and tie-break of the range from stack entry j - 1 to entry j.
+        std::unique_ptr<double[]> primaries(new double[depth]);
+        std::unique_ptr<double[]> secondaries(new double[depth]);
         int* s = stack.get();
+        double* rp = primaries.get();
+        double* rs = secondaries.get();
         int count = 0;
-        // r[j]: the range from stack entry j - 1 to entry j (j >= 1); grown with the stack's depth.
-        std::vector<Rainflow::RangeValue> r(64);
         int k = 0;
         for (std::size_t q = 0; q < words; ++q) {
             for (std::uint64_t bits = marks[q]; bits != 0; bits &= bits - 1) {
                 const int p = static_cast<int>(64 * q) + std::countr_zero(bits);
-                const bool last = p == n - 1;
-                if (k >= 1) {
-                    if (static_cast<std::size_t>(k) >= r.size()) r.resize(2 * r.size());
-                    r[static_cast<std::size_t>(k)] = range(s[k - 1], p);
+                if (k >= 2) {
+                    // Y: from the newest entry to p. While X (the range under it) is not larger,
+                    // X is emitted and p comes down two entries.
+                    Rainflow::RangeValue y = range(s[k - 1], p);
+                    for (;;) {
+                        const double xp = std::fabs(rp[k - 1]), yp = std::fabs(y.primary);
+                        const bool larger = (xp == 0.0 && yp == 0.0) ? std::fabs(rs[k - 1]) > std::fabs(y.secondary)
+                                                                     : xp > yp;
+                        if (larger) break;
+                        out[count++] = Rainflow::CyclePair{s[k - 2], s[k - 1], rp[k - 1]};
+                        k -= 2;
+                        if (k == 0) break;
+                        y = range(s[k - 1], p);
+                        if (k == 1) break;
+                    }
+                    if (k >= 1) {
+                        rp[k] = y.primary;
+                        rs[k] = y.secondary;
+                    }
+                } else if (k == 1) {
+                    const Rainflow::RangeValue y = range(s[0], p);
+                    rp[1] = y.primary;
+                    rs[1] = y.secondary;
                 }
                 s[k++] = p;
-                while (k >= 3) {
-                    const Rainflow::RangeValue x = r[static_cast<std::size_t>(k - 2)];
-                    if (!last) {
-                        const Rainflow::RangeValue& y = r[static_cast<std::size_t>(k - 1)];
-                        const double xp = std::fabs(x.primary), yp = std::fabs(y.primary);
-                        const bool larger = (xp == 0.0 && yp == 0.0)
-                                                ? std::fabs(x.secondary) > std::fabs(y.secondary)
-                                                : xp > yp;
-                        if (larger) break;
-                    }
-                    out[count++] = Rainflow::CyclePair{s[k - 3], s[k - 2], x.primary};
-                    s[k - 3] = s[k - 1];
-                    k -= 2;
-                    // The newest point now sits on a lower entry. Once it is the last point
-                    // only the ranges further down are read (each emission takes two entries off).
-                    if (!last && k >= 2) r[static_cast<std::size_t>(k - 1)] = range(s[k - 2], s[k - 1]);
-                }
             }
+        }
+        // The last point closes whatever the ranges are. Only the ranges already on the stack
+        // are read (each emission takes two entries off), so the one to the last point is never
+        // asked for.
+        s[k++] = last;
+        while (k >= 3) {
+            out[count++] = Rainflow::CyclePair{s[k - 3], s[k - 2], rp[k - 2]};
+            s[k - 3] = s[k - 1];
+            k -= 2;
         }
         return count;
     });
