@@ -23,79 +23,115 @@ inline void PreferLargePagesFor(Rainflow::CyclePair* slots, int capacity)
     KTools::PreferLargePages(slots, sizeof(Rainflow::CyclePair) * static_cast<std::size_t>(capacity));
 }
 
-/// The counting core shared by every count. `rev(a, b, c)` tells whether b is a reversal; each
-/// survivor goes to `push(point, isLast)` in sequence order. The first and last point always
-/// survive.
-template <class RevFn, class PushFn>
-inline void FilterReversals(int n, RevFn rev, PushFn push)
+/// Words of marks for a sequence of n points, one bit per point.
+inline std::size_t MarkWords(int n)
 {
-    push(0, n == 1);
-    if (n < 2) return;
+    return static_cast<std::size_t>(n - 1) / 64 + 1;
+}
+
+/// The reversal filter shared by every count (n >= 2): b survives when `rev(a, b, b + 1)` holds
+/// for the last survivor a, asked for b = 1 .. n - 2 in order. Marks the survivors one bit per
+/// point in `marks` (MarkWords(n) words, each built in a register and stored once). The first
+/// point always survives and is marked; the last point always survives but is left unmarked,
+/// for the caller to close with. Returns the number of survivors, the last point included.
+template <class RevFn>
+int MarkReversals(int n, RevFn rev, std::uint64_t* marks)
+{
+    const int last = n - 1;
+    const std::size_t words = MarkWords(n);
+    int m = 1;
     int a = 0;
-    int b = 1;
-    for (int c = 2; c < n; ++c) {
-        if (rev(a, b, c)) {
-            push(b, false);
-            a = b;
+    for (std::size_t q = 0; q < words; ++q) {
+        const int p0 = static_cast<int>(64 * q);
+        const int end = std::min(p0 + 64, last);
+        std::uint64_t word = q == 0 ? 1 : 0;
+        for (int b = std::max(p0, 1); b < end; ++b) {
+            if (rev(a, b, b + 1)) {
+                word |= std::uint64_t{1} << (b & 63);
+                a = b;
+            }
         }
-        b = c;
+        m += std::popcount(word);
+        marks[q] = word;
     }
-    push(b, true);
+    return m;
+}
+
+/// Calls `visit(p)` for each marked point p in ascending order.
+template <class VisitFn>
+inline void ForEachMarked(const std::uint64_t* marks, std::size_t words, VisitFn visit)
+{
+    for (std::size_t q = 0; q < words; ++q)
+        for (std::uint64_t bits = marks[q]; bits != 0; bits &= bits - 1)
+            visit(static_cast<int>(64 * q) + std::countr_zero(bits));
 }
 
 /// Count's pairing on an index stack: the top three points give X (older) and Y (newer); X is
-/// emitted when it is not larger than Y, or always once the newest point is the last one. The
-/// survivors of the reversal filter are marked one bit per point first (their number sizes the
-/// result exactly); the stack touches only its own depth. The range between each stack entry and
-/// the one below is kept beside the stack: each range is asked for once, when its upper point is
-/// pushed or comes down onto a lower one, instead of twice per test.
+/// emitted when it is not larger than Y, or always once the newest point is the last one.
+///
+/// The survivors of the reversal filter are marked first (their number sizes the result
+/// exactly). The stack then touches only its own depth: the range from each entry to the one
+/// below is kept beside it in two arrays that are allocated for the worst case but never
+/// initialised, so neither a growth check nor a clearing pass runs. Each range is asked for
+/// once: when its upper point arrives (Y, held in registers while closed ranges come off under
+/// the newest point) or when the newest point comes down onto a lower entry. The last point is
+/// paired apart, so the loop over the others carries no test for it.
 template <class RangeFn, class RevFn>
 KTools::List<Rainflow::CyclePair> PairCore(int n, RangeFn range, RevFn rev)
 {
     if (n < 3) return {};
-    const std::size_t words = static_cast<std::size_t>(n - 1) / 64 + 1;
-    std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]());
-    int m = 0;
-    FilterReversals(n, rev, [&](int p, bool) {
-        marks[static_cast<std::size_t>(p) / 64] |= std::uint64_t{1} << (p & 63);
-        ++m;
-    });
+    const int last = n - 1;
+    const std::size_t words = MarkWords(n);
+    std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]);
+    const int m = MarkReversals(n, rev, marks.get());
     // Each pair is written once, straight into the result (m survivors give at most m / 2 pairs).
     return KTools::List<Rainflow::CyclePair>::Written(m / 2 + 1, [&](Rainflow::CyclePair* out) {
         PreferLargePagesFor(out, m / 2 + 1);
-        std::unique_ptr<int[]> stack(new int[static_cast<std::size_t>(m)]);
+        const std::size_t depth = static_cast<std::size_t>(m);
+        std::unique_ptr<int[]> stack(new int[depth]);
+        // rp[j], rs[j]: primary and tie-break of the range from stack entry j - 1 to entry j.
+        std::unique_ptr<double[]> primaries(new double[depth]);
+        std::unique_ptr<double[]> secondaries(new double[depth]);
         int* s = stack.get();
+        double* rp = primaries.get();
+        double* rs = secondaries.get();
         int count = 0;
-        // r[j]: the range from stack entry j - 1 to entry j (j >= 1); grown with the stack's depth.
-        std::vector<Rainflow::RangeValue> r(64);
         int k = 0;
-        for (std::size_t q = 0; q < words; ++q) {
-            for (std::uint64_t bits = marks[q]; bits != 0; bits &= bits - 1) {
-                const int p = static_cast<int>(64 * q) + std::countr_zero(bits);
-                const bool last = p == n - 1;
-                if (k >= 1) {
-                    if (static_cast<std::size_t>(k) >= r.size()) r.resize(2 * r.size());
-                    r[static_cast<std::size_t>(k)] = range(s[k - 1], p);
-                }
-                s[k++] = p;
-                while (k >= 3) {
-                    const Rainflow::RangeValue x = r[static_cast<std::size_t>(k - 2)];
-                    if (!last) {
-                        const Rainflow::RangeValue& y = r[static_cast<std::size_t>(k - 1)];
-                        const double xp = std::fabs(x.primary), yp = std::fabs(y.primary);
-                        const bool larger = (xp == 0.0 && yp == 0.0)
-                                                ? std::fabs(x.secondary) > std::fabs(y.secondary)
-                                                : xp > yp;
-                        if (larger) break;
-                    }
-                    out[count++] = Rainflow::CyclePair{s[k - 3], s[k - 2], x.primary};
-                    s[k - 3] = s[k - 1];
+        ForEachMarked(marks.get(), words, [&](const int p) {
+            if (k >= 2) {
+                // Y: from the newest entry to p. While X (the range under it) is not larger,
+                // X is emitted and p comes down two entries.
+                Rainflow::RangeValue y = range(s[k - 1], p);
+                for (;;) {
+                    const double xp = std::fabs(rp[k - 1]), yp = std::fabs(y.primary);
+                    const bool larger = (xp == 0.0 && yp == 0.0) ? std::fabs(rs[k - 1]) > std::fabs(y.secondary)
+                                                                 : xp > yp;
+                    if (larger) break;
+                    out[count++] = Rainflow::CyclePair{s[k - 2], s[k - 1], rp[k - 1]};
                     k -= 2;
-                    // The newest point now sits on a lower entry. Once it is the last point
-                    // only the ranges further down are read (each emission takes two entries off).
-                    if (!last && k >= 2) r[static_cast<std::size_t>(k - 1)] = range(s[k - 2], s[k - 1]);
+                    if (k == 0) break;
+                    y = range(s[k - 1], p);
+                    if (k == 1) break;
                 }
+                if (k >= 1) {
+                    rp[k] = y.primary;
+                    rs[k] = y.secondary;
+                }
+            } else if (k == 1) {
+                const Rainflow::RangeValue y = range(s[0], p);
+                rp[1] = y.primary;
+                rs[1] = y.secondary;
             }
+            s[k++] = p;
+        });
+        // The last point closes whatever the ranges are. Only the ranges already on the stack
+        // are read (each emission takes two entries off), so the one to the last point is never
+        // asked for.
+        s[k++] = last;
+        while (k >= 3) {
+            out[count++] = Rainflow::CyclePair{s[k - 3], s[k - 2], rp[k - 2]};
+            s[k - 3] = s[k - 1];
+            k -= 2;
         }
         return count;
     });
@@ -275,7 +311,10 @@ KTools::List<Rainflow::OpenCycle> Rainflow::CountOpen(const double* values, int 
     auto cycle = [v](int a, int b, double count) {
         return OpenCycle{a, b, std::fabs(v[b] - v[a]), 0.5 * (v[a] + v[b]), count};
     };
-    FilterReversals(n, ValueReversal{v}, [&](int p, bool) {
+    const std::size_t words = MarkWords(n);
+    std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]);
+    MarkReversals(n, ValueReversal{v}, marks.get());
+    auto push = [&](int p) {
         s[k++] = p;
         while (k >= 3) {
             const double x = std::fabs(v[s[k - 1]] - v[s[k - 2]]);
@@ -293,7 +332,9 @@ KTools::List<Rainflow::OpenCycle> Rainflow::CountOpen(const double* values, int 
                 k -= 2;
             }
         }
-    });
+    };
+    ForEachMarked(marks.get(), words, push);
+    push(n - 1);
     // The residue as half cycles; a history of one repeated value has none.
     for (int i = 0; i + 1 < k; ++i)
         if (v[s[i]] != v[s[i + 1]]) out.Append(cycle(s[i], s[i + 1], 0.5));

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <utility>
@@ -303,6 +306,121 @@ TEST(RainflowCount, VirtualRangesSignedWithTieBreak)
     const auto one = d.Count();
     ASSERT_EQ(one.Count(), 1);
     EXPECT_EQ(one[0].range, -4.0);
+}
+
+/// A counter over values with a tie-break value per point that keeps every IsReversal question
+/// it is asked. `signedRanges` gives signed ranges (as dynamic pairing does) instead of their
+/// magnitudes; `reversalOnTies` decides reversals on the tie-break values instead.
+class Recording : public Rainflow {
+public:
+    std::vector<double> v, tie;
+    bool signedRanges = false;
+    bool reversalOnTies = false;
+    mutable std::vector<std::array<int, 3>> questions;
+    int NumPoints() const override { return static_cast<int>(v.size()); }
+    RangeValue Range(int i, int j) const override
+    {
+        if (signedRanges) return {v[j] - v[i], tie[j] - tie[i]};
+        return {std::fabs(v[j] - v[i]), std::fabs(tie[j] - tie[i])};
+    }
+    bool IsReversal(int a, int b, int c) const override
+    {
+        questions.push_back({a, b, c});
+        const std::vector<double>& w = reversalOnTies ? tie : v;
+        return (w[b] > w[a] && w[b] > w[c]) || (w[b] < w[a] && w[b] < w[c]);
+    }
+};
+
+/// Count as a linked list of the points, step by step through the counter's own operations:
+/// unlink every point that is not a reversal, then walk the list pairing a range that is not
+/// larger than the next one (or has no fourth point after it), stepping back two points after
+/// each pair.
+std::vector<Rainflow::CyclePair> LinkedListCount(const Rainflow& counter)
+{
+    const int n = counter.NumPoints();
+    std::vector<Rainflow::CyclePair> out;
+    if (n < 3) return out;
+    std::vector<int> next(static_cast<size_t>(n)), prev(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        prev[i] = i - 1;
+        next[i] = i + 1 < n ? i + 1 : -1;
+    }
+    int head = 0, size = n;
+    auto unlink = [&](int i) {
+        if (prev[i] >= 0) next[prev[i]] = next[i];
+        else head = next[i];
+        if (next[i] >= 0) prev[next[i]] = prev[i];
+        --size;
+    };
+    for (int a = 0, b = 1, c = 2; c >= 0;) {
+        const int oldC = c;
+        if (counter.IsReversal(a, b, c)) {
+            a = b;
+        } else {
+            unlink(b);
+        }
+        b = oldC;
+        c = next[oldC];
+    }
+    int cur = head;
+    while (size >= 3) {
+        const int b = next[cur], c = next[b];
+        const Rainflow::RangeValue x = counter.Range(cur, b), y = counter.Range(b, c);
+        const double xp = std::fabs(x.primary), yp = std::fabs(y.primary);
+        const bool larger = (xp == 0.0 && yp == 0.0) ? std::fabs(x.secondary) > std::fabs(y.secondary) : xp > yp;
+        if (larger && next[c] >= 0) {
+            cur = b;
+            continue;
+        }
+        out.push_back({cur, b, x.primary});
+        unlink(cur);
+        unlink(b);
+        cur = c == head ? c : prev[c] == head ? head : prev[prev[c]];
+    }
+    return out;
+}
+
+TEST(RainflowCount, StackCoreEqualsTheLinkedListProcedure)
+{
+    // Count asks the same reversal questions in the same order as the linked-list procedure and
+    // gives its pairs in its order with the ranges bit for bit, for plateaus, repeated values,
+    // infinities and NaN, ranges that are all zero (the tie-break decides), signed ranges, long
+    // histories over many 64-point words and deep stacks.
+    std::mt19937 rng(1049);
+    const double specials[] = {HUGE_VAL, -HUGE_VAL, std::nan("")};
+    for (int trial = 0; trial < 3000; ++trial) {
+        Recording counter;
+        counter.signedRanges = trial % 2 == 1;
+        const int mode = trial % 7;  // continuous, small integers, infinities, NaN, zero primaries, deep, long
+        counter.reversalOnTies = mode == 4;
+        const int n = mode == 6 ? 200 + static_cast<int>(rng() % 3000) : static_cast<int>(rng() % 90);
+        for (int i = 0; i < n; ++i) {
+            double x = static_cast<double>(static_cast<int>(rng() % 2001) - 1000) / 7.0;
+            double t = static_cast<double>(rng() % 5);
+            if (mode == 1 || mode == 4) x = static_cast<double>(rng() % 4);
+            if (mode == 2 && rng() % 8 == 0) x = specials[rng() % 2];
+            if (mode == 3 && rng() % 8 == 0) x = specials[rng() % 3];
+            if (mode == 3 && rng() % 10 == 0) t = specials[2];
+            if (mode == 4) x = 0.0;
+            if (mode == 5) x = (i % 2 == 0 ? 1.0 : -1.0) * (n - i + static_cast<double>(rng() % 3));
+            if (mode == 6 && rng() % 40 == 0) x = i > 0 ? counter.v.back() : x;
+            if (mode == 6 && rng() % 200 == 0) x = specials[rng() % 3];
+            counter.v.push_back(x);
+            counter.tie.push_back(t);
+        }
+        const std::vector<Rainflow::CyclePair> expected = LinkedListCount(counter);
+        const std::vector<std::array<int, 3>> expectedQuestions = std::move(counter.questions);
+        counter.questions.clear();
+        const KTools::List<Rainflow::CyclePair> got = counter.Count();
+        EXPECT_EQ(counter.questions, expectedQuestions) << trial;
+        ASSERT_EQ(got.Count(), static_cast<int>(expected.size())) << trial;
+        for (int i = 0; i < got.Count(); ++i) {
+            EXPECT_EQ(got[i].first, expected[i].first) << trial << " pair " << i;
+            EXPECT_EQ(got[i].second, expected[i].second) << trial << " pair " << i;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got[i].range), std::bit_cast<std::uint64_t>(expected[i].range))
+                << trial << " pair " << i;
+        }
+    }
 }
 
 // One load step with one substep whose KI is `k`.
