@@ -24,10 +24,10 @@ void GeomRecon::LookupTables::AddBrick(int elemId, const int* nodes)
 {
     if (nodes[0] == nodes[1] && nodes[4] == nodes[5]) {
         const int wedge[6] = {nodes[0], nodes[3], nodes[2], nodes[4], nodes[7], nodes[6]};
-        AddElement(elemId, wedge, KTools::kWedgeTopology);
+        AddElement(elemId, wedge, kWedgeShape);
         return;
     }
-    AddElement(elemId, nodes, KTools::kHexTopology);
+    AddElement(elemId, nodes, kHexShape);
 }
 
 std::uint64_t GeomRecon::LookupTables::FaceKeyHash::operator()(const KTools::FaceKey& k) const
@@ -58,7 +58,7 @@ std::uint64_t EdgeCode(int a, int b)
 // in a plain array, the others in the hash index (ElemSlot asks the array first).
 void GeomRecon::LookupTables::SetSlot(int elemId, int slot)
 {
-    const std::size_t limit = 4 * slot_tables.size() + 4096;
+    const std::size_t limit = 4 * slot_shapes.size() + 4096;
     if (elemId >= 0 && static_cast<std::size_t>(elemId) < limit) {
         const auto index = static_cast<std::size_t>(elemId);
         if (index >= dense_slots_.size()) dense_slots_.resize(std::max(index + 1, 2 * dense_slots_.size()), -1);
@@ -68,15 +68,16 @@ void GeomRecon::LookupTables::SetSlot(int elemId, int slot)
     }
 }
 
-void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTools::ElementTopology& table)
+void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape shape)
 {
+    const KTools::ElementTopology& table = Topology(shape);
     int faceIds[6];
     int newFaces = 0;
-    // The homes of this element's face keys are fetched together: the probes below miss the
-    // cache one after another otherwise.
     MeshTopo3D::FaceKey keys[6];
     std::uint64_t hashes[6];
     int rotatedAll[6][4];
+    // The homes of this element's face keys are fetched together: the probes below miss the
+    // cache one after another otherwise.
     if (4 * (static_cast<std::size_t>(face_count) + 6) > 3 * face_slots_.size()) GrowFaceSlots();
     for (int f = 0; f < table.faceCount; ++f) {
         RotatedFace(nodes, &table.faces[f][1], table.faces[f][0], rotatedAll[f], keys[f]);
@@ -89,12 +90,11 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
     for (int f = 0; f < table.faceCount; ++f) {
         const int count = table.faces[f][0];
         const int* rotated = rotatedAll[f];
-        const MeshTopo3D::FaceKey& key = keys[f];
-        const int found = FindOrAddFace(key, hashes[f], face_count + 1);
+        const int found = FindOrAddFace(keys[f], hashes[f], face_count + 1);
         if (found <= face_count) {
             const int id = found;
             faceIds[f] = id;
-            Face& face = face_records[id - 1];
+            Face& face = face_records[static_cast<std::size_t>(id - 1)];
             if (rotated[1] == face.nodes[1]) {
                 if (face.elem_b != elemId) ++displacements_;
                 face.elem_b = elemId;  // the same winding replaces the creator
@@ -102,7 +102,7 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
                 if (face.elem_a >= 0 && face.elem_a != elemId) ++displacements_;
                 face.elem_a = elemId;
             }
-            FaceInfo& info = face_info[id - 1];
+            FaceInfo& info = face_info[static_cast<std::size_t>(id - 1)];
             if (info.shared == 1) {
                 ++displacements_;  // the side just set names an element the tables then refuse
                 throw MeshTopo3D::MeshTopologyError(MeshTopo3D::MeshTopologyError::Reason::FaceFull, id, elemId);
@@ -116,26 +116,25 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
             face.elem_b = elemId;
             face.count = count;
             std::copy(rotated, rotated + count, face.nodes);
-            face_records.Append(face);
-            face_info.Append(FaceInfo{elemId, f, table.cornerCount, 0});
+            face_records.push_back(face);
+            face_info.push_back(FaceInfo{elemId, static_cast<signed char>(f),
+                                         static_cast<signed char>(table.cornerCount), 0});
         }
     }
     // An element id added again takes the new faces and table, as a replaced entry would.
     int slot = ElemSlot(elemId);
     if (slot < 0) {
-        slot = static_cast<int>(slot_tables.size());
+        slot = static_cast<int>(slot_shapes.size());
         SetSlot(elemId, slot);
-        slot_tables.push_back(&table);
+        slot_shapes.push_back(shape);
         slot_face_start.push_back(static_cast<int>(slot_face_ids.size()));
-        slot_face_count.push_back(static_cast<unsigned char>(table.faceCount));
     } else {
         ++displacements_;
         const auto s = static_cast<std::size_t>(slot);
-        slot_tables[s] = &table;
+        slot_shapes[s] = shape;
         slot_face_start[s] = static_cast<int>(slot_face_ids.size());
-        slot_face_count[s] = static_cast<unsigned char>(table.faceCount);
     }
-    calls_.push_back(Call{&table, static_cast<int>(call_nodes_.size()), static_cast<int>(slot_face_ids.size()), newFaces});
+    calls_.push_back(Call{shape, static_cast<unsigned char>(newFaces)});
     call_nodes_.insert(call_nodes_.end(), nodes, nodes + table.cornerCount);
     slot_face_ids.insert(slot_face_ids.end(), faceIds, faceIds + table.faceCount);
 }
@@ -151,7 +150,7 @@ int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint
         }
         if ((slot >> 32 << 32) != tag) continue;
         const int id = static_cast<int>(slot & 0xffffffffu);
-        const Face& face = face_records[id - 1];
+        const Face& face = face_records[static_cast<std::size_t>(id - 1)];
         if (KTools::FaceKey::Of(face.nodes, face.count) == key) return id;
     }
 }
@@ -164,8 +163,8 @@ void GeomRecon::LookupTables::PrefetchFace(std::uint64_t hash) const
         if (slot == 0) return;
         if ((slot >> 32 << 32) != tag) continue;
         const auto index = static_cast<std::size_t>(slot & 0xffffffffu) - 1;
-        __builtin_prefetch(&face_records[static_cast<int>(index)]);
-        __builtin_prefetch(&face_info[static_cast<int>(index)]);
+        __builtin_prefetch(&face_records[index]);
+        __builtin_prefetch(&face_info[index]);
         return;
     }
 }
@@ -182,7 +181,7 @@ void GeomRecon::LookupTables::GrowFaceSlots()
     for (int first = 1; first <= face_count; first += kBatch) {
         const int n = std::min(kBatch, face_count - first + 1);
         for (int b = 0; b < n; ++b) {
-            const Face& face = face_records[first + b - 1];
+            const Face& face = face_records[static_cast<std::size_t>(first + b - 1)];
             hashes[b] = FaceKeyHash{}(KTools::FaceKey::Of(face.nodes, face.count));
             __builtin_prefetch(&face_slots_[hashes[b] & face_mask_]);
         }
@@ -200,9 +199,11 @@ void GeomRecon::LookupTables::IndexEdges() const
 {
     for (; indexed_calls_ < calls_.size(); ++indexed_calls_) {
         const Call& call = calls_[indexed_calls_];
-        const KTools::ElementTopology& table = *call.table;
-        const int* nodes = call_nodes_.data() + call.node_start;
-        const int* faceIds = slot_face_ids.data() + call.face_start;
+        const KTools::ElementTopology& table = Topology(call.shape);
+        const int* nodes = call_nodes_.data() + indexed_nodes_;
+        const int* faceIds = slot_face_ids.data() + indexed_faces_;
+        indexed_nodes_ += static_cast<std::size_t>(table.cornerCount);
+        indexed_faces_ += static_cast<std::size_t>(table.faceCount);
         for (int e = 0; e < table.edgeCount; ++e) {
             const std::uint64_t code = EdgeCode(nodes[table.edges[e][0]], nodes[table.edges[e][1]]);
             for (const int f : {table.edgeFaces[e][0], table.edgeFaces[e][1]}) {
@@ -222,8 +223,8 @@ void GeomRecon::LookupTables::IndexEdges() const
 
 const GeomRecon::LookupTables::Face& GeomRecon::LookupTables::FaceRecord(int faceId) const
 {
-    KEL_ASSERT(faceId >= 1 && faceId <= face_records.Count());
-    return face_records[faceId - 1];
+    KEL_ASSERT(faceId >= 1 && faceId <= face_count);
+    return face_records[static_cast<std::size_t>(faceId - 1)];
 }
 
 List<int> GeomRecon::LookupTables::EdgeFaces(int a, int b) const
@@ -241,7 +242,7 @@ List<int> GeomRecon::LookupTables::EdgeFaces(int a, int b) const
 const KTools::ElementTopology* GeomRecon::LookupTables::ElemTable(int elemId) const
 {
     const int slot = ElemSlot(elemId);
-    return slot >= 0 ? slot_tables[static_cast<std::size_t>(slot)] : nullptr;
+    return slot >= 0 ? &Topology(slot_shapes[static_cast<std::size_t>(slot)]) : nullptr;
 }
 
 void GeomRecon::LookupTables::SetCoordLookup(CoordLookup lookup, const void* context)
