@@ -129,10 +129,10 @@ public:
         void SetCoordLookup(CoordLookup lookup, const void* context);
         KTools::Vec3D Coordinates(int nodeId) const;
 
-        /// Face id i at index i - 1 (ids run 1, 2, ...). Large arrays on large pages: millions of
-        /// faces would otherwise fault in one small page at a time.
-        std::vector<Face, LargePageAllocator<Face>> face_records;
-        std::vector<FaceInfo, LargePageAllocator<FaceInfo>> face_info;  ///< face id i at index i - 1
+        /// Face id i at index i - 1 (ids run 1, 2, ...). Large arrays grow in place on large
+        /// pages: millions of faces would otherwise be copied and faulted in over and over.
+        PodArray<Face> face_records;
+        PodArray<FaceInfo> face_info;  ///< face id i at index i - 1
         int face_count = 0;
 
     private:
@@ -177,7 +177,7 @@ public:
         // Lookup-only side tables (nothing walks them, so their order is free).
         /// Face ids by corner key, open addressing: (upper half of the key's hash << 32) | id,
         /// 0 for an empty slot; a key is confirmed against the face's record.
-        std::vector<std::uint64_t, LargePageAllocator<std::uint64_t>> face_slots_;
+        PodArray<std::uint64_t> face_slots_;
         std::size_t face_mask_ = 0;
         /// The id of the face with `key` (hash `hash`), or `newId` entered for it.
         int FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId);
@@ -185,7 +185,7 @@ public:
         void PrefetchFace(std::uint64_t hash) const;
         void GrowFaceSlots();
         std::vector<Call> calls_;
-        std::vector<int, LargePageAllocator<int>> call_nodes_;
+        PodArray<int> call_nodes_;
         mutable FlatIndex<std::uint64_t, EdgeKeyHash> edge_index_;  ///< sorted node pair -> edge list
         mutable std::vector<EdgeList> edge_lists_;
         mutable std::vector<EdgeEntry> edge_entries_;               ///< oldest first along `next`
@@ -193,11 +193,11 @@ public:
         mutable std::size_t indexed_nodes_ = 0;                     ///< corner ids of the indexed calls
         mutable std::size_t indexed_faces_ = 0;                     ///< face ids of the indexed calls
         int displacements_ = 0;
-        std::vector<int, LargePageAllocator<int>> dense_slots_;   ///< slot by element id, -1 none
+        PodArray<int> dense_slots_;                               ///< slot by element id, -1 none
         FlatIndex<int, IdHash> sparse_slots_;                     ///< ids past the dense range
-        std::vector<int, LargePageAllocator<int>> slot_face_start;  ///< into slot_face_ids
+        PodArray<int> slot_face_start;                              ///< into slot_face_ids
         std::vector<unsigned char> slot_shapes;                     ///< the shape each slot was last added as
-        std::vector<int, LargePageAllocator<int>> slot_face_ids;
+        PodArray<int> slot_face_ids;
 
     private:
         void AddElement(int elemId, const int* nodes, Shape shape);

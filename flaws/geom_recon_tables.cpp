@@ -61,7 +61,7 @@ void GeomRecon::LookupTables::SetSlot(int elemId, int slot)
     const std::size_t limit = 4 * slot_shapes.size() + 4096;
     if (elemId >= 0 && static_cast<std::size_t>(elemId) < limit) {
         const auto index = static_cast<std::size_t>(elemId);
-        if (index >= dense_slots_.size()) dense_slots_.resize(std::max(index + 1, 2 * dense_slots_.size()), -1);
+        if (index >= dense_slots_.size()) dense_slots_.grow_to(std::max(index + 1, 2 * dense_slots_.size()), -1);
         dense_slots_[index] = slot;
     } else {
         sparse_slots_.Set(elemId, slot);
@@ -135,8 +135,8 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape sha
         slot_face_start[s] = static_cast<int>(slot_face_ids.size());
     }
     calls_.push_back(Call{shape, static_cast<unsigned char>(newFaces)});
-    call_nodes_.insert(call_nodes_.end(), nodes, nodes + table.cornerCount);
-    slot_face_ids.insert(slot_face_ids.end(), faceIds, faceIds + table.faceCount);
+    call_nodes_.append(nodes, static_cast<std::size_t>(table.cornerCount));
+    slot_face_ids.append(faceIds, static_cast<std::size_t>(table.faceCount));
 }
 
 int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId)
@@ -174,7 +174,7 @@ void GeomRecon::LookupTables::PrefetchFace(std::uint64_t hash) const
 void GeomRecon::LookupTables::GrowFaceSlots()
 {
     const std::size_t size = face_slots_.empty() ? 64 : 2 * face_slots_.size();
-    face_slots_.assign(size, 0);
+    face_slots_.AssignZeroed(size);
     face_mask_ = size - 1;
     constexpr int kBatch = 16;
     std::uint64_t hashes[kBatch];
