@@ -175,10 +175,17 @@ public:
         void IndexEdges() const;
 
         // Lookup-only side tables (nothing walks them, so their order is free).
-        /// Face ids by corner key, open addressing: (upper half of the key's hash << 32) | id,
-        /// 0 for an empty slot; a key is confirmed against the face's record.
+        /// Face ids by corner key, open addressing from the top bits of the key's hash:
+        /// (upper half of the hash << 32) | id, 0 for an empty slot; a key is confirmed against
+        /// the face's record.
         PodArray<std::uint64_t> face_slots_;
         std::size_t face_mask_ = 0;
+        int face_shift_ = 64;  ///< 64 - log2 of the slot count
+        /// Where the search for a face with this hash (or a slot holding its tag) starts.
+        std::size_t FaceHome(std::uint64_t hash) const
+        {
+            return face_shift_ < 64 ? static_cast<std::size_t>(hash >> face_shift_) : 0;
+        }
         /// The id of the face with `key` (hash `hash`), or `newId` entered for it.
         int FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId);
         /// Fetches the record and info of the first face whose slot matches `hash`, if any.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 
 #include "flaws/geom_recon.hpp"
 #include "ktools/base/except.hpp"
@@ -82,7 +83,7 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape sha
     for (int f = 0; f < table.faceCount; ++f) {
         RotatedFace(nodes, &table.faces[f][1], table.faces[f][0], rotatedAll[f], keys[f]);
         hashes[f] = FaceKeyHash{}(keys[f]);
-        __builtin_prefetch(&face_slots_[hashes[f] & face_mask_]);
+        __builtin_prefetch(&face_slots_[FaceHome(hashes[f])]);
     }
     // Then the records the slots point to: confirming a face and updating its sides would
     // otherwise wait for each record's cache miss in turn. Only fetches; the search below decides.
@@ -142,7 +143,7 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape sha
 int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId)
 {
     const std::uint64_t tag = hash >> 32 << 32;
-    for (std::size_t i = hash & face_mask_;; i = (i + 1) & face_mask_) {
+    for (std::size_t i = FaceHome(hash);; i = (i + 1) & face_mask_) {
         const std::uint64_t slot = face_slots_[i];
         if (slot == 0) {
             face_slots_[i] = tag | static_cast<std::uint32_t>(newId);
@@ -158,7 +159,7 @@ int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint
 void GeomRecon::LookupTables::PrefetchFace(std::uint64_t hash) const
 {
     const std::uint64_t tag = hash >> 32 << 32;
-    for (std::size_t i = hash & face_mask_;; i = (i + 1) & face_mask_) {
+    for (std::size_t i = FaceHome(hash);; i = (i + 1) & face_mask_) {
         const std::uint64_t slot = face_slots_[i];
         if (slot == 0) return;
         if ((slot >> 32 << 32) != tag) continue;
@@ -169,27 +170,22 @@ void GeomRecon::LookupTables::PrefetchFace(std::uint64_t hash) const
     }
 }
 
-// Twice the slots (at most three quarters of them in use), refilled in face id order; the homes of a
-// batch of faces are fetched before any of them is placed.
+// Twice the slots (at most three quarters of them in use). A slot's home is the top bits of its
+// hash, which its tag holds, so the slots are refilled from the old ones alone, in their order:
+// the homes then run through the new slots nearly in order, without touching a face record.
 void GeomRecon::LookupTables::GrowFaceSlots()
 {
     const std::size_t size = face_slots_.empty() ? 64 : 2 * face_slots_.size();
+    PodArray<std::uint64_t> old = std::move(face_slots_);
     face_slots_.AssignZeroed(size);
     face_mask_ = size - 1;
-    constexpr int kBatch = 16;
-    std::uint64_t hashes[kBatch];
-    for (int first = 1; first <= face_count; first += kBatch) {
-        const int n = std::min(kBatch, face_count - first + 1);
-        for (int b = 0; b < n; ++b) {
-            const Face& face = face_records[static_cast<std::size_t>(first + b - 1)];
-            hashes[b] = FaceKeyHash{}(KTools::FaceKey::Of(face.nodes, face.count));
-            __builtin_prefetch(&face_slots_[hashes[b] & face_mask_]);
-        }
-        for (int b = 0; b < n; ++b) {
-            std::size_t i = hashes[b] & face_mask_;
-            while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
-            face_slots_[i] = (hashes[b] >> 32 << 32) | static_cast<std::uint32_t>(first + b);
-        }
+    face_shift_ = 64 - std::countr_zero(size);
+    for (std::size_t k = 0; k < old.size(); ++k) {
+        const std::uint64_t slot = old[k];
+        if (slot == 0) continue;
+        std::size_t i = FaceHome(slot);
+        while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
+        face_slots_[i] = slot;
     }
 }
 
