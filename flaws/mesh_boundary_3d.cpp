@@ -80,6 +80,15 @@ void MeshBoundary3D::AddElement(int elemId, int region)
     const unsigned char growths = Growths(set);
     set.Insert(elemId, 0);
     added_.push_back(Added{elemId, group, set.Count() > before, growths});
+    // Element ids mostly come in sequence, one region after another: the next calls' entries are
+    // fetched ahead, the chain heads of the next id (its buckets were fetched by the call before)
+    // and the buckets of the one after. Only fetches: a guess that misses costs nothing else.
+    if (elemId < INT_MAX - 2) {
+        elem_region.PrefetchChain(elemId + 1);
+        set.PrefetchChain(elemId + 1);
+        elem_region.Prefetch(elemId + 2);
+        set.Prefetch(elemId + 2);
+    }
 }
 
 unsigned char MeshBoundary3D::Growths(const Dict<int, int>& set)
