@@ -22,6 +22,10 @@ MeshTopo3D::FaceKey KeyOf(const int* nodes, int count) { return KTools::FaceKey:
 
 MeshTopo3D::FaceKey KeyOf(const List<int>& nodes) { return KeyOf(nodes.begin(), nodes.Count()); }
 
+struct IdHash {
+    std::uint64_t operator()(int id) const { return FlatIndexMix(static_cast<std::uint32_t>(id)); }
+};
+
 UPair<int> EdgeKey(int a, int b) { return a < b ? UPair<int>{a, b} : UPair<int>{b, a}; }
 
 struct KeyHash {
@@ -111,7 +115,6 @@ void MeshBoundary3D::BuildSideTables()
     const auto slots = static_cast<std::size_t>(tables->SlotCount());
     slot_region_.assign(slots, kNoRegion);
     slot_group_.assign(slots, -1);
-    slot_mark_.assign(slots, -1);
     slot_id_.assign(slots, 0);
     slot_entry_.assign(slots, -1);
     slot_growths_.assign(slots, 0);
@@ -136,6 +139,8 @@ void MeshBoundary3D::BuildSideTables()
     }
 
     by_faces_ = !group_by_dict_ && tables->Displacements() == 0;
+    slot_mark_.clear();
+    if (!by_faces_) slot_mark_.assign(slots, -1);  // the walks of SplitGroups mark the elements they reach
     piece_.clear();
     piece_size_.clear();
     face_interior_.clear();
@@ -290,8 +295,8 @@ std::vector<MeshBoundary3D::Place> MeshBoundary3D::WalkOrders() const
 
 void MeshBoundary3D::FindExteriorFaces()
 {
-    // Lookup-table face id -> exterior face index (-1: none yet).
-    std::vector<int> faceNumbers(static_cast<std::size_t>(tables->FaceCount()) + 1, -1);
+    // Lookup-table face id -> exterior face index (few faces of a large mesh are exterior).
+    FlatIndex<int, IdHash> faceNumbers;
     FlatIndex<MeshTopo3D::FaceKey, KeyHash> triangles;  // the triangle faces met (value unused)
     List<FaceVts> quads;
     bool triangleMet = false;
@@ -318,10 +323,8 @@ void MeshBoundary3D::FindExteriorFaces()
                 if (slot >= 0 && slot_region_[static_cast<std::size_t>(slot)] == region) continue;  // interior
             }
 
-            int& number = faceNumbers[static_cast<std::size_t>(f)];
-            const bool isNew = number < 0;
-            if (isNew) number = num_faces;
-            const int k = number;
+            const int k = faceNumbers.FindOrInsert(f, num_faces);
+            const bool isNew = k == num_faces;
             const int n = record.count;
             List<int> nodes;
             for (int i = 0; i < n; ++i) nodes.Append(record.nodes[i]);

@@ -91,7 +91,7 @@ private:
         unsigned char growths;
     };
     /// The calls in order (Build replays them).
-    std::vector<Added> added_;
+    PodArray<Added> added_;
     // Dense side tables by element slot of `tables`, built by Build.
     std::vector<int> slot_region_;  ///< region, or kNoRegion for an element not added here
     std::vector<int> slot_group_;   ///< group, -1 for none
