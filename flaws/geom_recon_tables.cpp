@@ -9,6 +9,33 @@ namespace {
 using KTools::List;
 using KTools::MeshTopo3D;
 
+// The key of a face whose corner ids start with the smallest (KTools::FaceKey::Of of them): only
+// the others need sorting, done by exchanges on values held apart, not in the key's array.
+MeshTopo3D::FaceKey RotatedKey(const int* rotated, int count)
+{
+    MeshTopo3D::FaceKey key;
+    if (count == 3) {
+        key.count = 3;
+        key.ids[0] = rotated[0];
+        key.ids[1] = std::min(rotated[1], rotated[2]);
+        key.ids[2] = std::max(rotated[1], rotated[2]);
+        return key;
+    }
+    if (count == 4) {
+        int b = rotated[1], c = rotated[2], d = rotated[3];
+        const int lowBC = std::min(b, c), highBC = std::max(b, c);
+        const int low = std::min(lowBC, d), high = std::max(highBC, d);
+        const int middle = std::max(lowBC, std::min(highBC, d));
+        key.count = 4;
+        key.ids[0] = rotated[0];
+        key.ids[1] = low;
+        key.ids[2] = middle;
+        key.ids[3] = high;
+        return key;
+    }
+    return KTools::FaceKey::Of(rotated, count);
+}
+
 // The face's corner ids rotated so that the smallest comes first, and its key.
 void RotatedFace(const int* nodes, const int* positions, int count, int* rotated, MeshTopo3D::FaceKey& key)
 {
@@ -16,7 +43,7 @@ void RotatedFace(const int* nodes, const int* positions, int count, int* rotated
     for (int i = 1; i < count; ++i)
         if (nodes[positions[i]] < nodes[positions[first]]) first = i;
     for (int i = 0; i < count; ++i) rotated[i] = nodes[positions[(first + i) % count]];
-    key = KTools::FaceKey::Of(rotated, count);
+    key = RotatedKey(rotated, count);
 }
 
 }  // namespace
@@ -152,7 +179,7 @@ int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint
         if ((slot >> 32 << 32) != tag) continue;
         const int id = static_cast<int>(slot & 0xffffffffu);
         const Face& face = face_records[static_cast<std::size_t>(id - 1)];
-        if (KTools::FaceKey::Of(face.nodes, face.count) == key) return id;
+        if (RotatedKey(face.nodes, face.count) == key) return id;  // records start at their smallest id
     }
 }
 
