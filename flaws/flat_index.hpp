@@ -3,45 +3,125 @@
 // large lookup-only side tables of the surface reconstruction (element faces by corner key,
 // element slots by id, edge records by node pair). Nothing walks it, so its order is free; it
 // holds keys and values in one array, without a node per entry. Hash: a callable giving 64 bits.
+// PodArray: the growable array under the face tables' records and per-element lists.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <sys/mman.h>
 
-/// An allocator for large randomly probed tables: arrays of 2 MiB or more are aligned to 2 MiB
-/// and offered to the kernel as huge pages, so that probes spread over tens of megabytes do not
-/// miss the address translation cache on nearly every access. Smaller arrays come from malloc.
+/// A growable array of trivially copyable values for the large tables that grow one element at a
+/// time to millions: it doubles with realloc, which moves the pages of a large block instead of
+/// copying them into freshly faulted ones, and offers large blocks to the kernel as huge pages.
+/// AssignZeroed takes fresh zeroed memory (the kernel's zero pages) instead of writing zeros.
 template <class T>
-struct LargePageAllocator {
-    using value_type = T;
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+class PodArray {
+    static_assert(std::is_trivially_copyable_v<T>);
 
-    LargePageAllocator() = default;
-    template <class U>
-    LargePageAllocator(const LargePageAllocator<U>&) noexcept {}
-
-    T* allocate(std::size_t n)
+public:
+    PodArray() = default;
+    PodArray(const PodArray& other)
     {
-        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-        const std::size_t bytes = n * sizeof(T);
-        void* p = nullptr;
-        if (bytes >= kHugePage) {
-            const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-            p = std::aligned_alloc(kHugePage, rounded);
-            if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);  // a hint: refusal is harmless
-        } else {
-            p = std::malloc(bytes == 0 ? 1 : bytes);
-        }
-        if (p == nullptr) throw std::bad_alloc();
-        return static_cast<T*>(p);
+        if (other.size_ == 0) return;
+        Reserve(other.size_);
+        std::memcpy(data_, other.data_, other.size_ * sizeof(T));
+        size_ = other.size_;
     }
-    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    PodArray& operator=(const PodArray& other)
+    {
+        if (this != &other) {
+            PodArray copy(other);
+            Swap(copy);
+        }
+        return *this;
+    }
+    PodArray(PodArray&& other) noexcept { Swap(other); }
+    PodArray& operator=(PodArray&& other) noexcept
+    {
+        Swap(other);
+        return *this;
+    }
+    ~PodArray() { std::free(data_); }
 
-    template <class U>
-    bool operator==(const LargePageAllocator<U>&) const noexcept { return true; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+
+    void push_back(const T& value)
+    {
+        if (size_ == capacity_) Reserve(size_ + 1);
+        data_[size_++] = value;
+    }
+    /// Appends the n values from `values` (which must not lie in this array).
+    void append(const T* values, std::size_t n)
+    {
+        if (size_ + n > capacity_) Reserve(size_ + n);
+        if (n > 0) std::memcpy(data_ + size_, values, n * sizeof(T));
+        size_ += n;
+    }
+    /// Grows to n values, the new ones `fill`; never shrinks.
+    void grow_to(std::size_t n, const T& fill)
+    {
+        if (n <= size_) return;
+        if (n > capacity_) Reserve(n);
+        std::fill(data_ + size_, data_ + n, fill);
+        size_ = n;
+    }
+    /// n zero-valued values in place of the present ones.
+    void AssignZeroed(std::size_t n)
+    {
+        std::free(data_);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+        if (n == 0) return;
+        data_ = static_cast<T*>(std::calloc(n, sizeof(T)));
+        if (data_ == nullptr) throw std::bad_alloc();
+        AdviseHuge(n);
+        size_ = capacity_ = n;
+    }
+
+private:
+    void Swap(PodArray& other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+    void Reserve(std::size_t need)
+    {
+        const std::size_t capacity = std::max<std::size_t>({need, 2 * capacity_, 16});
+        if (capacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        void* p = std::realloc(data_, capacity * sizeof(T));
+        if (p == nullptr) throw std::bad_alloc();
+        data_ = static_cast<T*>(p);
+        capacity_ = capacity;
+        AdviseHuge(capacity);
+    }
+    // The whole 2 MiB pages inside the block: a hint, refusal is harmless.
+    void AdviseHuge(std::size_t n) const
+    {
+        constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+        const auto begin = reinterpret_cast<std::uintptr_t>(data_);
+        const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+        const std::uintptr_t last = (begin + n * sizeof(T)) & ~(kHuge - 1);
+        if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 template <class Key, class Hash>

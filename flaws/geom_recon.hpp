@@ -71,9 +71,9 @@ public:
         /// or 8) and whether a second element has met the face (0 or 1).
         struct FaceInfo {
             int elem = -1;
-            int local_face = -1;
-            int corner_count = 0;
-            int shared = 0;
+            signed char local_face = -1;
+            signed char corner_count = 0;
+            signed char shared = 0;
         };
 
         /// Coordinates of a node; the default answers the origin for every node.
@@ -81,9 +81,9 @@ public:
 
         LookupTables() = default;
 
-        void AddTet(int elemId, const int* nodes) { AddElement(elemId, nodes, KTools::kTetTopology); }
-        void AddPyramid(int elemId, const int* nodes) { AddElement(elemId, nodes, KTools::kPyramidTopology); }
-        void AddWedge(int elemId, const int* nodes) { AddElement(elemId, nodes, KTools::kWedgeTopology); }
+        void AddTet(int elemId, const int* nodes) { AddElement(elemId, nodes, kTetShape); }
+        void AddPyramid(int elemId, const int* nodes) { AddElement(elemId, nodes, kPyramidShape); }
+        void AddWedge(int elemId, const int* nodes) { AddElement(elemId, nodes, kWedgeShape); }
         /// A brick whose node 0 equals node 1 and node 4 equals node 5 is added as the wedge
         /// (0, 3, 2, 4, 7, 6).
         void AddBrick(int elemId, const int* nodes);
@@ -100,7 +100,8 @@ public:
         std::span<const int> SlotFaces(int slot) const
         {
             const auto s = static_cast<std::size_t>(slot);
-            return {slot_face_ids.data() + slot_face_start[s], slot_face_count[s]};
+            return {slot_face_ids.data() + slot_face_start[s],
+                    static_cast<std::size_t>(Topology(slot_shapes[s]).faceCount)};
         }
         /// The faces that have the element edge (a, b), newest first.
         KTools::List<int> EdgeFaces(int a, int b) const;
@@ -117,7 +118,7 @@ public:
             return sparse_slots_.Find(elemId);
         }
         /// Number of slots (distinct elements added).
-        int SlotCount() const { return static_cast<int>(slot_tables.size()); }
+        int SlotCount() const { return static_cast<int>(slot_shapes.size()); }
         /// Additions that left a face without one of the elements listing it: an element id
         /// added again, or a face met with the winding of its creator (which then loses it).
         int Displacements() const { return displacements_; }
@@ -128,11 +129,22 @@ public:
         void SetCoordLookup(CoordLookup lookup, const void* context);
         KTools::Vec3D Coordinates(int nodeId) const;
 
-        KTools::List<Face> face_records;  ///< face id i at index i - 1 (ids run 1, 2, ...)
-        KTools::List<FaceInfo> face_info;  ///< face id i at index i - 1
+        /// Face id i at index i - 1 (ids run 1, 2, ...). Large arrays grow in place on large
+        /// pages: millions of faces would otherwise be copied and faulted in over and over.
+        PodArray<Face> face_records;
+        PodArray<FaceInfo> face_info;  ///< face id i at index i - 1
         int face_count = 0;
 
     private:
+        /// The element shapes, each with its face table (Topology).
+        enum Shape : unsigned char { kTetShape = 0, kPyramidShape = 1, kWedgeShape = 2, kHexShape = 3 };
+        static const KTools::ElementTopology& Topology(unsigned char shape)
+        {
+            static constexpr const KTools::ElementTopology* kTables[4] = {
+                &KTools::kTetTopology, &KTools::kPyramidTopology, &KTools::kWedgeTopology, &KTools::kHexTopology};
+            return *kTables[shape & 3];
+        }
+
         struct FaceKeyHash {
             std::uint64_t operator()(const KTools::FaceKey& k) const;
         };
@@ -150,13 +162,12 @@ public:
             int face = 0;
             int next = -1;
         };
-        /// One completed element addition: its table, corner ids (in call_nodes_), face ids (in
-        /// slot_face_ids) and which faces it created.
+        /// One completed element addition: its shape and which of its faces it created. Its
+        /// corner ids (in call_nodes_) and face ids (in slot_face_ids) follow those of the calls
+        /// before it.
         struct Call {
-            const KTools::ElementTopology* table = nullptr;
-            int node_start = 0;
-            int face_start = 0;
-            int new_faces = 0;  ///< bit f: local face f was created by this addition
+            unsigned char shape = kTetShape;
+            unsigned char new_faces = 0;  ///< bit f: local face f was created by this addition
         };
 
         void SetSlot(int elemId, int slot);
@@ -164,31 +175,39 @@ public:
         void IndexEdges() const;
 
         // Lookup-only side tables (nothing walks them, so their order is free).
-        /// Face ids by corner key, open addressing: (upper half of the key's hash << 32) | id,
-        /// 0 for an empty slot; a key is confirmed against the face's record.
-        std::vector<std::uint64_t, LargePageAllocator<std::uint64_t>> face_slots_;
+        /// Face ids by corner key, open addressing from the top bits of the key's hash:
+        /// (upper half of the hash << 32) | id, 0 for an empty slot; a key is confirmed against
+        /// the face's record.
+        PodArray<std::uint64_t> face_slots_;
         std::size_t face_mask_ = 0;
+        int face_shift_ = 64;  ///< 64 - log2 of the slot count
+        /// Where the search for a face with this hash (or a slot holding its tag) starts.
+        std::size_t FaceHome(std::uint64_t hash) const
+        {
+            return face_shift_ < 64 ? static_cast<std::size_t>(hash >> face_shift_) : 0;
+        }
         /// The id of the face with `key` (hash `hash`), or `newId` entered for it.
         int FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId);
         /// Fetches the record and info of the first face whose slot matches `hash`, if any.
         void PrefetchFace(std::uint64_t hash) const;
         void GrowFaceSlots();
         std::vector<Call> calls_;
-        std::vector<int> call_nodes_;
+        PodArray<int> call_nodes_;
         mutable FlatIndex<std::uint64_t, EdgeKeyHash> edge_index_;  ///< sorted node pair -> edge list
         mutable std::vector<EdgeList> edge_lists_;
         mutable std::vector<EdgeEntry> edge_entries_;               ///< oldest first along `next`
         mutable std::size_t indexed_calls_ = 0;
+        mutable std::size_t indexed_nodes_ = 0;                     ///< corner ids of the indexed calls
+        mutable std::size_t indexed_faces_ = 0;                     ///< face ids of the indexed calls
         int displacements_ = 0;
-        std::vector<int> dense_slots_;                            ///< slot by element id, -1 none
+        PodArray<int> dense_slots_;                               ///< slot by element id, -1 none
         FlatIndex<int, IdHash> sparse_slots_;                     ///< ids past the dense range
-        std::vector<int> slot_face_start;                         ///< into slot_face_ids
-        std::vector<unsigned char> slot_face_count;
-        std::vector<int> slot_face_ids;
-        std::vector<const KTools::ElementTopology*> slot_tables;  ///< the static tables outlive every copy
+        PodArray<int> slot_face_start;                              ///< into slot_face_ids
+        std::vector<unsigned char> slot_shapes;                     ///< the shape each slot was last added as
+        PodArray<int> slot_face_ids;
 
     private:
-        void AddElement(int elemId, const int* nodes, const KTools::ElementTopology& table);
+        void AddElement(int elemId, const int* nodes, Shape shape);
 
         CoordLookup coord_lookup_ = nullptr;
         const void* coord_context_ = nullptr;

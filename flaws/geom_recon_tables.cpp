@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 
 #include "flaws/geom_recon.hpp"
 #include "ktools/base/except.hpp"
@@ -8,6 +9,33 @@ namespace {
 using KTools::List;
 using KTools::MeshTopo3D;
 
+// The key of a face whose corner ids start with the smallest (KTools::FaceKey::Of of them): only
+// the others need sorting, done by exchanges on values held apart, not in the key's array.
+MeshTopo3D::FaceKey RotatedKey(const int* rotated, int count)
+{
+    MeshTopo3D::FaceKey key;
+    if (count == 3) {
+        key.count = 3;
+        key.ids[0] = rotated[0];
+        key.ids[1] = std::min(rotated[1], rotated[2]);
+        key.ids[2] = std::max(rotated[1], rotated[2]);
+        return key;
+    }
+    if (count == 4) {
+        int b = rotated[1], c = rotated[2], d = rotated[3];
+        const int lowBC = std::min(b, c), highBC = std::max(b, c);
+        const int low = std::min(lowBC, d), high = std::max(highBC, d);
+        const int middle = std::max(lowBC, std::min(highBC, d));
+        key.count = 4;
+        key.ids[0] = rotated[0];
+        key.ids[1] = low;
+        key.ids[2] = middle;
+        key.ids[3] = high;
+        return key;
+    }
+    return KTools::FaceKey::Of(rotated, count);
+}
+
 // The face's corner ids rotated so that the smallest comes first, and its key.
 void RotatedFace(const int* nodes, const int* positions, int count, int* rotated, MeshTopo3D::FaceKey& key)
 {
@@ -15,7 +43,7 @@ void RotatedFace(const int* nodes, const int* positions, int count, int* rotated
     for (int i = 1; i < count; ++i)
         if (nodes[positions[i]] < nodes[positions[first]]) first = i;
     for (int i = 0; i < count; ++i) rotated[i] = nodes[positions[(first + i) % count]];
-    key = KTools::FaceKey::Of(rotated, count);
+    key = RotatedKey(rotated, count);
 }
 
 }  // namespace
@@ -24,10 +52,10 @@ void GeomRecon::LookupTables::AddBrick(int elemId, const int* nodes)
 {
     if (nodes[0] == nodes[1] && nodes[4] == nodes[5]) {
         const int wedge[6] = {nodes[0], nodes[3], nodes[2], nodes[4], nodes[7], nodes[6]};
-        AddElement(elemId, wedge, KTools::kWedgeTopology);
+        AddElement(elemId, wedge, kWedgeShape);
         return;
     }
-    AddElement(elemId, nodes, KTools::kHexTopology);
+    AddElement(elemId, nodes, kHexShape);
 }
 
 std::uint64_t GeomRecon::LookupTables::FaceKeyHash::operator()(const KTools::FaceKey& k) const
@@ -58,30 +86,31 @@ std::uint64_t EdgeCode(int a, int b)
 // in a plain array, the others in the hash index (ElemSlot asks the array first).
 void GeomRecon::LookupTables::SetSlot(int elemId, int slot)
 {
-    const std::size_t limit = 4 * slot_tables.size() + 4096;
+    const std::size_t limit = 4 * slot_shapes.size() + 4096;
     if (elemId >= 0 && static_cast<std::size_t>(elemId) < limit) {
         const auto index = static_cast<std::size_t>(elemId);
-        if (index >= dense_slots_.size()) dense_slots_.resize(std::max(index + 1, 2 * dense_slots_.size()), -1);
+        if (index >= dense_slots_.size()) dense_slots_.grow_to(std::max(index + 1, 2 * dense_slots_.size()), -1);
         dense_slots_[index] = slot;
     } else {
         sparse_slots_.Set(elemId, slot);
     }
 }
 
-void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTools::ElementTopology& table)
+void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape shape)
 {
+    const KTools::ElementTopology& table = Topology(shape);
     int faceIds[6];
     int newFaces = 0;
-    // The homes of this element's face keys are fetched together: the probes below miss the
-    // cache one after another otherwise.
     MeshTopo3D::FaceKey keys[6];
     std::uint64_t hashes[6];
     int rotatedAll[6][4];
+    // The homes of this element's face keys are fetched together: the probes below miss the
+    // cache one after another otherwise.
     if (4 * (static_cast<std::size_t>(face_count) + 6) > 3 * face_slots_.size()) GrowFaceSlots();
     for (int f = 0; f < table.faceCount; ++f) {
         RotatedFace(nodes, &table.faces[f][1], table.faces[f][0], rotatedAll[f], keys[f]);
         hashes[f] = FaceKeyHash{}(keys[f]);
-        __builtin_prefetch(&face_slots_[hashes[f] & face_mask_]);
+        __builtin_prefetch(&face_slots_[FaceHome(hashes[f])]);
     }
     // Then the records the slots point to: confirming a face and updating its sides would
     // otherwise wait for each record's cache miss in turn. Only fetches; the search below decides.
@@ -89,12 +118,11 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
     for (int f = 0; f < table.faceCount; ++f) {
         const int count = table.faces[f][0];
         const int* rotated = rotatedAll[f];
-        const MeshTopo3D::FaceKey& key = keys[f];
-        const int found = FindOrAddFace(key, hashes[f], face_count + 1);
+        const int found = FindOrAddFace(keys[f], hashes[f], face_count + 1);
         if (found <= face_count) {
             const int id = found;
             faceIds[f] = id;
-            Face& face = face_records[id - 1];
+            Face& face = face_records[static_cast<std::size_t>(id - 1)];
             if (rotated[1] == face.nodes[1]) {
                 if (face.elem_b != elemId) ++displacements_;
                 face.elem_b = elemId;  // the same winding replaces the creator
@@ -102,7 +130,7 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
                 if (face.elem_a >= 0 && face.elem_a != elemId) ++displacements_;
                 face.elem_a = elemId;
             }
-            FaceInfo& info = face_info[id - 1];
+            FaceInfo& info = face_info[static_cast<std::size_t>(id - 1)];
             if (info.shared == 1) {
                 ++displacements_;  // the side just set names an element the tables then refuse
                 throw MeshTopo3D::MeshTopologyError(MeshTopo3D::MeshTopologyError::Reason::FaceFull, id, elemId);
@@ -116,34 +144,33 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, const KTo
             face.elem_b = elemId;
             face.count = count;
             std::copy(rotated, rotated + count, face.nodes);
-            face_records.Append(face);
-            face_info.Append(FaceInfo{elemId, f, table.cornerCount, 0});
+            face_records.push_back(face);
+            face_info.push_back(FaceInfo{elemId, static_cast<signed char>(f),
+                                         static_cast<signed char>(table.cornerCount), 0});
         }
     }
     // An element id added again takes the new faces and table, as a replaced entry would.
     int slot = ElemSlot(elemId);
     if (slot < 0) {
-        slot = static_cast<int>(slot_tables.size());
+        slot = static_cast<int>(slot_shapes.size());
         SetSlot(elemId, slot);
-        slot_tables.push_back(&table);
+        slot_shapes.push_back(shape);
         slot_face_start.push_back(static_cast<int>(slot_face_ids.size()));
-        slot_face_count.push_back(static_cast<unsigned char>(table.faceCount));
     } else {
         ++displacements_;
         const auto s = static_cast<std::size_t>(slot);
-        slot_tables[s] = &table;
+        slot_shapes[s] = shape;
         slot_face_start[s] = static_cast<int>(slot_face_ids.size());
-        slot_face_count[s] = static_cast<unsigned char>(table.faceCount);
     }
-    calls_.push_back(Call{&table, static_cast<int>(call_nodes_.size()), static_cast<int>(slot_face_ids.size()), newFaces});
-    call_nodes_.insert(call_nodes_.end(), nodes, nodes + table.cornerCount);
-    slot_face_ids.insert(slot_face_ids.end(), faceIds, faceIds + table.faceCount);
+    calls_.push_back(Call{shape, static_cast<unsigned char>(newFaces)});
+    call_nodes_.append(nodes, static_cast<std::size_t>(table.cornerCount));
+    slot_face_ids.append(faceIds, static_cast<std::size_t>(table.faceCount));
 }
 
 int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId)
 {
     const std::uint64_t tag = hash >> 32 << 32;
-    for (std::size_t i = hash & face_mask_;; i = (i + 1) & face_mask_) {
+    for (std::size_t i = FaceHome(hash);; i = (i + 1) & face_mask_) {
         const std::uint64_t slot = face_slots_[i];
         if (slot == 0) {
             face_slots_[i] = tag | static_cast<std::uint32_t>(newId);
@@ -151,46 +178,41 @@ int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint
         }
         if ((slot >> 32 << 32) != tag) continue;
         const int id = static_cast<int>(slot & 0xffffffffu);
-        const Face& face = face_records[id - 1];
-        if (KTools::FaceKey::Of(face.nodes, face.count) == key) return id;
+        const Face& face = face_records[static_cast<std::size_t>(id - 1)];
+        if (RotatedKey(face.nodes, face.count) == key) return id;  // records start at their smallest id
     }
 }
 
 void GeomRecon::LookupTables::PrefetchFace(std::uint64_t hash) const
 {
     const std::uint64_t tag = hash >> 32 << 32;
-    for (std::size_t i = hash & face_mask_;; i = (i + 1) & face_mask_) {
+    for (std::size_t i = FaceHome(hash);; i = (i + 1) & face_mask_) {
         const std::uint64_t slot = face_slots_[i];
         if (slot == 0) return;
         if ((slot >> 32 << 32) != tag) continue;
         const auto index = static_cast<std::size_t>(slot & 0xffffffffu) - 1;
-        __builtin_prefetch(&face_records[static_cast<int>(index)]);
-        __builtin_prefetch(&face_info[static_cast<int>(index)]);
+        __builtin_prefetch(&face_records[index]);
+        __builtin_prefetch(&face_info[index]);
         return;
     }
 }
 
-// Twice the slots (at most three quarters of them in use), refilled in face id order; the homes of a
-// batch of faces are fetched before any of them is placed.
+// Twice the slots (at most three quarters of them in use). A slot's home is the top bits of its
+// hash, which its tag holds, so the slots are refilled from the old ones alone, in their order:
+// the homes then run through the new slots nearly in order, without touching a face record.
 void GeomRecon::LookupTables::GrowFaceSlots()
 {
     const std::size_t size = face_slots_.empty() ? 64 : 2 * face_slots_.size();
-    face_slots_.assign(size, 0);
+    PodArray<std::uint64_t> old = std::move(face_slots_);
+    face_slots_.AssignZeroed(size);
     face_mask_ = size - 1;
-    constexpr int kBatch = 16;
-    std::uint64_t hashes[kBatch];
-    for (int first = 1; first <= face_count; first += kBatch) {
-        const int n = std::min(kBatch, face_count - first + 1);
-        for (int b = 0; b < n; ++b) {
-            const Face& face = face_records[first + b - 1];
-            hashes[b] = FaceKeyHash{}(KTools::FaceKey::Of(face.nodes, face.count));
-            __builtin_prefetch(&face_slots_[hashes[b] & face_mask_]);
-        }
-        for (int b = 0; b < n; ++b) {
-            std::size_t i = hashes[b] & face_mask_;
-            while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
-            face_slots_[i] = (hashes[b] >> 32 << 32) | static_cast<std::uint32_t>(first + b);
-        }
+    face_shift_ = 64 - std::countr_zero(size);
+    for (std::size_t k = 0; k < old.size(); ++k) {
+        const std::uint64_t slot = old[k];
+        if (slot == 0) continue;
+        std::size_t i = FaceHome(slot);
+        while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
+        face_slots_[i] = slot;
     }
 }
 
@@ -200,9 +222,11 @@ void GeomRecon::LookupTables::IndexEdges() const
 {
     for (; indexed_calls_ < calls_.size(); ++indexed_calls_) {
         const Call& call = calls_[indexed_calls_];
-        const KTools::ElementTopology& table = *call.table;
-        const int* nodes = call_nodes_.data() + call.node_start;
-        const int* faceIds = slot_face_ids.data() + call.face_start;
+        const KTools::ElementTopology& table = Topology(call.shape);
+        const int* nodes = call_nodes_.data() + indexed_nodes_;
+        const int* faceIds = slot_face_ids.data() + indexed_faces_;
+        indexed_nodes_ += static_cast<std::size_t>(table.cornerCount);
+        indexed_faces_ += static_cast<std::size_t>(table.faceCount);
         for (int e = 0; e < table.edgeCount; ++e) {
             const std::uint64_t code = EdgeCode(nodes[table.edges[e][0]], nodes[table.edges[e][1]]);
             for (const int f : {table.edgeFaces[e][0], table.edgeFaces[e][1]}) {
@@ -222,8 +246,8 @@ void GeomRecon::LookupTables::IndexEdges() const
 
 const GeomRecon::LookupTables::Face& GeomRecon::LookupTables::FaceRecord(int faceId) const
 {
-    KEL_ASSERT(faceId >= 1 && faceId <= face_records.Count());
-    return face_records[faceId - 1];
+    KEL_ASSERT(faceId >= 1 && faceId <= face_count);
+    return face_records[static_cast<std::size_t>(faceId - 1)];
 }
 
 List<int> GeomRecon::LookupTables::EdgeFaces(int a, int b) const
@@ -241,7 +265,7 @@ List<int> GeomRecon::LookupTables::EdgeFaces(int a, int b) const
 const KTools::ElementTopology* GeomRecon::LookupTables::ElemTable(int elemId) const
 {
     const int slot = ElemSlot(elemId);
-    return slot >= 0 ? slot_tables[static_cast<std::size_t>(slot)] : nullptr;
+    return slot >= 0 ? &Topology(slot_shapes[static_cast<std::size_t>(slot)]) : nullptr;
 }
 
 void GeomRecon::LookupTables::SetCoordLookup(CoordLookup lookup, const void* context)

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <random>
+
 #include "flaws/geom_recon.hpp"
 #include "testsupport/topology_test_grids.hpp"
 
@@ -80,6 +87,111 @@ TEST(GeomReconTables, HexGridFacesInClosedForm)
     int single = 0;
     for (int id = 1; id <= tables.FaceCount(); ++id) single += tables.FaceRecord(id).elem_a < 0 ? 1 : 0;
     EXPECT_EQ(single, 2 * (n * m + m * k + n * k));
+}
+
+// The tables against a plain map of sorted corner ids on meshes large enough for many growths of
+// the face slots, tetrahedra and bricks, with node numberings in grid order, shuffled, widely
+// strided, and a fan of elements round one node that is the lowest corner of most faces.
+struct ReferenceFace {
+    int elem_a = -1;
+    int elem_b = -1;
+    std::vector<int> nodes;
+    bool shared = false;
+};
+
+struct ReferenceTables {
+    std::map<std::array<int, 5>, int> ids;
+    std::vector<ReferenceFace> faces;  // face id i at i - 1
+    std::map<int, std::vector<int>> elemFaces;
+
+    void Add(int elemId, const std::vector<int>& nodes, const KTools::ElementTopology& table)
+    {
+        std::vector<int> faceIds;
+        for (int f = 0; f < table.faceCount; ++f) {
+            const int n = table.faces[f][0];
+            std::vector<int> corners;
+            for (int i = 0; i < n; ++i) corners.push_back(nodes[static_cast<std::size_t>(table.faces[f][1 + i])]);
+            std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
+            std::array<int, 5> key = {n, -1, -1, -1, -1};
+            std::vector<int> sorted = corners;
+            std::sort(sorted.begin(), sorted.end());
+            std::copy(sorted.begin(), sorted.end(), key.begin() + 1);
+            const auto known = ids.find(key);
+            if (known == ids.end()) {
+                faces.push_back(ReferenceFace{-1, elemId, corners, false});
+                ids[key] = static_cast<int>(faces.size());
+                faceIds.push_back(static_cast<int>(faces.size()));
+                continue;
+            }
+            ReferenceFace& face = faces[static_cast<std::size_t>(known->second - 1)];
+            if (corners[1] == face.nodes[1]) face.elem_b = elemId;
+            else face.elem_a = elemId;
+            ASSERT_FALSE(face.shared) << "the reference meshes have no face met a third time";
+            face.shared = true;
+            faceIds.push_back(known->second);
+        }
+        elemFaces[elemId] = faceIds;
+    }
+};
+
+TEST(GeomReconTables, LargeMeshesMatchAPlainMapOfSortedCorners)
+{
+    struct Numbering {
+        const char* name;
+        std::function<int(int)> node;
+        bool fan;  // a fan of tetrahedra round node 1 instead of the grid
+    };
+    std::vector<int> shuffled(20000);
+    std::iota(shuffled.begin(), shuffled.end(), 1);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    const Numbering numberings[] = {
+        {"grid order", [](int id) { return id; }, false},
+        {"shuffled", [&](int id) { return shuffled[static_cast<std::size_t>(id)]; }, false},
+        {"strided", [](int id) { return id * 65536 + 7; }, false},
+        {"fan round the lowest node", [](int id) { return id; }, true},
+    };
+    for (const Numbering& numbering : numberings) {
+        SCOPED_TRACE(numbering.name);
+        std::vector<KelTest::TestElement> elements;
+        if (numbering.fan) {
+            // 3000 tetrahedra on node 1 with their other corners on a strip: three of every
+            // element's faces have node 1 as their lowest corner, none is met three times.
+            for (int i = 0; i < 3000; ++i)
+                elements.push_back(KelTest::TestElement{i + 1, KelTest::Shape::Tet, {1, 2 * i + 2, 2 * i + 3, 2 * i + 4}, {}});
+        } else {
+            const KelTest::TestMesh tets = KelTest::TetGrid(9, 8, 7);
+            const KelTest::TestMesh hexes = KelTest::HexGrid(9, 8, 7);
+            for (const KelTest::TestElement& e : tets.elements)
+                if (e.cell[2] < 4) elements.push_back(e);
+            for (KelTest::TestElement e : hexes.elements)
+                if (e.cell[2] >= 4) {
+                    e.id += 100000;
+                    elements.push_back(e);
+                }
+            for (KelTest::TestElement& e : elements)
+                for (int& node : e.nodes) node = numbering.node(node);
+        }
+        Tables tables;
+        ReferenceTables reference;
+        for (const KelTest::TestElement& e : elements) {
+            const bool tet = e.shape == KelTest::Shape::Tet;
+            if (tet) tables.AddTet(e.id, e.nodes.data());
+            else tables.AddBrick(e.id, e.nodes.data());
+            reference.Add(e.id, e.nodes, tet ? KTools::kTetTopology : KTools::kHexTopology);
+        }
+        ASSERT_EQ(tables.FaceCount(), static_cast<int>(reference.faces.size()));
+        for (int id = 1; id <= tables.FaceCount(); ++id) {
+            const Tables::Face& face = tables.FaceRecord(id);
+            const ReferenceFace& expected = reference.faces[static_cast<std::size_t>(id - 1)];
+            ASSERT_EQ(face.elem_a, expected.elem_a) << id;
+            ASSERT_EQ(face.elem_b, expected.elem_b) << id;
+            ASSERT_EQ(std::vector<int>(face.nodes, face.nodes + face.count), expected.nodes) << id;
+        }
+        for (const KelTest::TestElement& e : elements) {
+            const auto faces = tables.ElemFaces(e.id);
+            ASSERT_EQ(std::vector<int>(faces.begin(), faces.end()), reference.elemFaces[e.id]) << e.id;
+        }
+    }
 }
 
 }  // namespace

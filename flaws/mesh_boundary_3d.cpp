@@ -1,6 +1,7 @@
 #include "flaws/mesh_boundary_3d.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <vector>
 
@@ -20,6 +21,10 @@ using KTools::UPair;
 MeshTopo3D::FaceKey KeyOf(const int* nodes, int count) { return KTools::FaceKey::Of(nodes, count); }
 
 MeshTopo3D::FaceKey KeyOf(const List<int>& nodes) { return KeyOf(nodes.begin(), nodes.Count()); }
+
+struct IdHash {
+    std::uint64_t operator()(int id) const { return FlatIndexMix(static_cast<std::uint32_t>(id)); }
+};
 
 UPair<int> EdgeKey(int a, int b) { return a < b ? UPair<int>{a, b} : UPair<int>{b, a}; }
 
@@ -74,8 +79,25 @@ void MeshBoundary3D::AddElement(int elemId, int region)
         region_group.Insert(region, group);
         group_region.Insert(group, region);
     }
-    groups[group]->Insert(elemId, 0);
-    added_.emplace_back(elemId, group);
+    Dict<int, int>& set = *groups[group];
+    const int before = set.Count();
+    const unsigned char growths = Growths(set);
+    set.Insert(elemId, 0);
+    added_.push_back(Added{elemId, group, set.Count() > before, growths});
+    // Element ids mostly come in sequence, one region after another: the next calls' entries are
+    // fetched ahead, the chain heads of the next id (its buckets were fetched by the call before)
+    // and the buckets of the one after. Only fetches: a guess that misses costs nothing else.
+    if (elemId < INT_MAX - 2) {
+        elem_region.PrefetchChain(elemId + 1);
+        set.PrefetchChain(elemId + 1);
+        elem_region.Prefetch(elemId + 2);
+        set.Prefetch(elemId + 2);
+    }
+}
+
+unsigned char MeshBoundary3D::Growths(const Dict<int, int>& set)
+{
+    return static_cast<unsigned char>((std::countr_zero(static_cast<unsigned>(set.BucketCount())) - 2) / 2);
 }
 
 void MeshBoundary3D::Build()
@@ -93,13 +115,23 @@ void MeshBoundary3D::BuildSideTables()
     const auto slots = static_cast<std::size_t>(tables->SlotCount());
     slot_region_.assign(slots, kNoRegion);
     slot_group_.assign(slots, -1);
-    slot_mark_.assign(slots, -1);
+    slot_id_.assign(slots, 0);
+    slot_entry_.assign(slots, -1);
+    slot_growths_.assign(slots, 0);
     group_by_dict_ = false;
-    // The calls in order give what the Dicts hold: the last region of an element, and each
-    // group an element was put in.
-    for (const auto& [id, group] : added_) {
+    // The calls in order give what the Dicts hold: the last region of an element, each group an
+    // element was put in, and when it entered that group's set.
+    entries_ = 0;
+    for (const Added& call : added_) {
+        const int id = call.id, group = call.group;
+        const int entry = entries_++;
         const int slot = tables->ElemSlot(id);
         if (slot < 0) continue;
+        slot_id_[static_cast<std::size_t>(slot)] = id;
+        if (call.entered) {
+            slot_entry_[static_cast<std::size_t>(slot)] = entry;
+            slot_growths_[static_cast<std::size_t>(slot)] = call.growths;
+        }
         slot_region_[static_cast<std::size_t>(slot)] = *group_region.Lookup(group);
         int& known = slot_group_[static_cast<std::size_t>(slot)];
         if (known >= 0 && known != group) group_by_dict_ = true;  // an element in two groups
@@ -107,6 +139,8 @@ void MeshBoundary3D::BuildSideTables()
     }
 
     by_faces_ = !group_by_dict_ && tables->Displacements() == 0;
+    slot_mark_.clear();
+    if (!by_faces_) slot_mark_.assign(slots, -1);  // the walks of SplitGroups mark the elements they reach
     piece_.clear();
     piece_size_.clear();
     face_interior_.clear();
@@ -210,6 +244,12 @@ void MeshBoundary3D::SplitOff(int i, Reached reached)
     List<int> moved;
     for (auto e = set.Begin(); e.Valid(); e.Next())
         if (!reached(e.Key())) {
+            const int slot = tables->ElemSlot(e.Key());
+            if (slot >= 0) {
+                slot_entry_[static_cast<std::size_t>(slot)] = entries_;
+                slot_growths_[static_cast<std::size_t>(slot)] = Growths(*rest);
+            }
+            ++entries_;
             rest->Insert(e.Key(), e.Value());
             moved.Append(e.Key());
         }
@@ -225,86 +265,125 @@ void MeshBoundary3D::SplitOff(int i, Reached reached)
     }
 }
 
+// A set's walk runs through its buckets in index order, each chain from its head. An entry joins
+// the head of its chain; a growth hands every chain on reversed (a chain's entries stay together,
+// for the bucket bits only gain low bits); a removal leaves the order of the rest. So of two
+// entries in one bucket the later one comes first exactly when the set has grown an even number of
+// times since it entered: in each bucket, first the entries with an even number of growths since
+// newest first, then the others oldest first. This gives the walk's order of the few elements with
+// exterior faces without walking sets of millions of entries.
+std::vector<MeshBoundary3D::Place> MeshBoundary3D::WalkOrders() const
+{
+    std::vector<Place> order;
+    std::vector<unsigned char> growths(static_cast<std::size_t>(groups.Count()));
+    for (int g = 0; g < groups.Count(); ++g) growths[static_cast<std::size_t>(g)] = Growths(*groups[g]);
+    for (std::size_t s = 0; s < slot_group_.size(); ++s) {
+        const int g = slot_group_[s];
+        if (g < 0 || slot_inner_[s] != 0) continue;
+        const int entry = slot_entry_[s];
+        KEL_ASSERT(entry >= 0);
+        const bool newestFirst = ((growths[static_cast<std::size_t>(g)] - slot_growths_[s]) & 1) == 0;
+        order.push_back(Place{g, groups[g]->BucketIndex(slot_id_[s]), newestFirst ? -1 - entry : entry, static_cast<int>(s)});
+    }
+    std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+        if (a.group != b.group) return a.group < b.group;
+        if (a.bucket != b.bucket) return a.bucket < b.bucket;
+        return a.rank < b.rank;
+    });
+    return order;
+}
+
 void MeshBoundary3D::FindExteriorFaces()
 {
-    // Lookup-table face id -> exterior face index (-1: none yet).
-    std::vector<int> faceNumbers(static_cast<std::size_t>(tables->FaceCount()) + 1, -1);
+    // Lookup-table face id -> exterior face index (few faces of a large mesh are exterior).
+    FlatIndex<int, IdHash> faceNumbers;
     FlatIndex<MeshTopo3D::FaceKey, KeyHash> triangles;  // the triangle faces met (value unused)
     List<FaceVts> quads;
     bool triangleMet = false;
     bool quadMet = false;
 
-    for (int g = 0; g < groups.Count(); ++g) {
-        const int* groupRegion = group_region.Lookup(g);  // every element of a group has its region
-        if (groupRegion == nullptr) continue;
-        const int region = *groupRegion;
-        for (auto e = groups[g]->Begin(); e.Valid(); e.Next()) {
-            const int elem = e.Key();
-            const int elemSlot = tables->ElemSlot(elem);
-            if (elemSlot < 0) continue;  // not in the face tables
-            if (by_faces_ && slot_inner_[static_cast<std::size_t>(elemSlot)] != 0) continue;
-            const std::span<const int> faces = tables->SlotFaces(elemSlot);
-            // This element's exterior-face edges and the faces on them: at most 6 faces of 4
-            // edges, so a small array searched in order serves better than a hash table.
-            struct EdgeUse {
-                UPair<int> edge;
-                int first;
-                int second;
-            };
-            EdgeUse edges[24];
-            int edgeCount = 0;
-            for (const int f : faces) {
-                if (by_faces_ && face_interior_[static_cast<std::size_t>(f)] != 0) continue;
-                const GeomRecon::LookupTables::Face& record = tables->FaceRecord(f);
-                const int other = record.elem_a == elem ? record.elem_b : record.elem_a;
-                if (!by_faces_ && other >= 0) {
-                    const int slot = tables->ElemSlot(other);
-                    if (slot >= 0 && slot_region_[static_cast<std::size_t>(slot)] == region) continue;  // interior
-                }
+    // One element of group g (region `region`) in the walk of the group's set.
+    auto visit = [&](int g, int region, int elem, int elemSlot) {
+        const std::span<const int> faces = tables->SlotFaces(elemSlot);
+        // This element's exterior-face edges and the faces on them: at most 6 faces of 4
+        // edges, so a small array searched in order serves better than a hash table.
+        struct EdgeUse {
+            UPair<int> edge;
+            int first;
+            int second;
+        };
+        EdgeUse edges[24];
+        int edgeCount = 0;
+        for (const int f : faces) {
+            if (by_faces_ && face_interior_[static_cast<std::size_t>(f)] != 0) continue;
+            const GeomRecon::LookupTables::Face& record = tables->FaceRecord(f);
+            const int other = record.elem_a == elem ? record.elem_b : record.elem_a;
+            if (!by_faces_ && other >= 0) {
+                const int slot = tables->ElemSlot(other);
+                if (slot >= 0 && slot_region_[static_cast<std::size_t>(slot)] == region) continue;  // interior
+            }
 
-                int& number = faceNumbers[static_cast<std::size_t>(f)];
-                const bool isNew = number < 0;
-                if (isNew) number = num_faces;
-                const int k = number;
-                const int n = record.count;
-                List<int> nodes;
-                for (int i = 0; i < n; ++i) nodes.Append(record.nodes[i]);
-                if (n == 3) {
-                    triangles.FindOrInsert(KeyOf(nodes), 0);
-                    triangleMet = true;
+            const int k = faceNumbers.FindOrInsert(f, num_faces);
+            const bool isNew = k == num_faces;
+            const int n = record.count;
+            List<int> nodes;
+            for (int i = 0; i < n; ++i) nodes.Append(record.nodes[i]);
+            if (n == 3) {
+                triangles.FindOrInsert(KeyOf(nodes), 0);
+                triangleMet = true;
+            } else {
+                quads.Append(FaceVts{nodes});
+                quadMet = true;
+            }
+            face_nodes.Insert(k, nodes);
+
+            for (int i = 0; i < n; ++i) {
+                const UPair<int> key = EdgeKey(nodes[i], nodes[(i + 1) % n]);
+                EdgeUse* use = nullptr;
+                for (int u = 0; u < edgeCount && use == nullptr; ++u)
+                    if (edges[u].edge == key) use = &edges[u];
+                if (use != nullptr) {
+                    if (use->second != -1) throw InvalidMesh();
+                    use->second = f;
                 } else {
-                    quads.Append(FaceVts{nodes});
-                    quadMet = true;
+                    KEL_ASSERT(edgeCount < 24);
+                    edges[edgeCount++] = EdgeUse{key, f, -1};
                 }
-                face_nodes.Insert(k, nodes);
+            }
 
-                for (int i = 0; i < n; ++i) {
-                    const UPair<int> key = EdgeKey(nodes[i], nodes[(i + 1) % n]);
-                    EdgeUse* use = nullptr;
-                    for (int u = 0; u < edgeCount && use == nullptr; ++u)
-                        if (edges[u].edge == key) use = &edges[u];
-                    if (use != nullptr) {
-                        if (use->second != -1) throw InvalidMesh();
-                        use->second = f;
-                    } else {
-                        KEL_ASSERT(edgeCount < 24);
-                        edges[edgeCount++] = EdgeUse{key, f, -1};
-                    }
-                }
+            UPair<int>* sides = face_groups.Lookup(k);
+            if (sides == nullptr) {
+                face_groups.Insert(k, UPair<int>{-1, -1});
+                sides = face_groups.Lookup(k);
+            }
+            if (record.elem_a == elem) sides->first = g;
+            else sides->second = g;
+            if (!face_elems.Contains(k)) face_elems.Insert(k, UPair<int>{record.elem_a, record.elem_b});
 
-                UPair<int>* sides = face_groups.Lookup(k);
-                if (sides == nullptr) {
-                    face_groups.Insert(k, UPair<int>{-1, -1});
-                    sides = face_groups.Lookup(k);
-                }
-                if (record.elem_a == elem) sides->first = g;
-                else sides->second = g;
-                if (!face_elems.Contains(k)) face_elems.Insert(k, UPair<int>{record.elem_a, record.elem_b});
+            bool retained = true;
+            for (int i = 0; i < n && retained; ++i) retained = node_flags->Contains(record.nodes[i]);
+            if (retained) retained_faces.Insert(k, 1);
+            if (isNew) ++num_faces;
+        }
+    };
 
-                bool retained = true;
-                for (int i = 0; i < n && retained; ++i) retained = node_flags->Contains(record.nodes[i]);
-                if (retained) retained_faces.Insert(k, 1);
-                if (isNew) ++num_faces;
+    if (by_faces_) {
+        // Only the elements with an exterior face, in the order the walks of their sets meet them.
+        const std::vector<Place> order = WalkOrders();
+        std::size_t next = 0;
+        for (int g = 0; g < groups.Count(); ++g) {
+            const int* groupRegion = group_region.Lookup(g);
+            for (; next < order.size() && order[next].group == g; ++next)
+                if (groupRegion != nullptr)
+                    visit(g, *groupRegion, slot_id_[static_cast<std::size_t>(order[next].slot)], order[next].slot);
+        }
+    } else {
+        for (int g = 0; g < groups.Count(); ++g) {
+            const int* groupRegion = group_region.Lookup(g);  // every element of a group has its region
+            if (groupRegion == nullptr) continue;
+            for (auto e = groups[g]->Begin(); e.Valid(); e.Next()) {
+                const int elemSlot = tables->ElemSlot(e.Key());
+                if (elemSlot >= 0) visit(g, *groupRegion, e.Key(), elemSlot);  // else not in the face tables
             }
         }
     }

@@ -82,12 +82,26 @@ private:
     void SplitGroups();
     void FindExteriorFaces();
 
-    /// Each AddElement call: element id and group, in call order (Build replays them).
-    std::vector<std::pair<int, int>> added_;
+    /// One AddElement call: the element, its group, and whether the call entered it in the
+    /// group's set (not there before) and after how many growths of that set.
+    struct Added {
+        int id;
+        int group;
+        bool entered;
+        unsigned char growths;
+    };
+    /// The calls in order (Build replays them).
+    PodArray<Added> added_;
     // Dense side tables by element slot of `tables`, built by Build.
     std::vector<int> slot_region_;  ///< region, or kNoRegion for an element not added here
     std::vector<int> slot_group_;   ///< group, -1 for none
     std::vector<int> slot_mark_;    ///< the group whose walk last reached the element
+    std::vector<int> slot_id_;      ///< element id by slot
+    // Where each element stands in the walk of its group's set: the set entered it as its
+    // `slot_entry_`-th entry (counted over all sets) after `slot_growths_` growths. See WalkOrders.
+    std::vector<int> slot_entry_;
+    std::vector<unsigned char> slot_growths_;
+    int entries_ = 0;
     bool group_by_dict_ = false;    ///< an element sits in two groups: membership asks the Dicts
     // With every face listed by the elements on its sides and every element in one group, the
     // connected pieces and interior faces follow from one pass over the faces:
@@ -97,6 +111,18 @@ private:
     std::vector<unsigned char> face_interior_; ///< by face id: both sides elements of one region
     std::vector<unsigned char> slot_inner_;    ///< by slot: every face of the element interior
     int Piece(int slot);
+    /// Growths of a set so far (its buckets: 4 times 4 per growth).
+    static unsigned char Growths(const KTools::Dict<int, int>& set);
+    /// An element with an exterior face: its group, its set's bucket and its place in the bucket.
+    struct Place {
+        int group;
+        int bucket;
+        int rank;
+        int slot;
+    };
+    /// The elements with an exterior face, by group, each group's in the walking order of its set
+    /// (by_faces_ only).
+    std::vector<Place> WalkOrders() const;
     template <class Reached>
     void SplitOff(int i, Reached reached);
 };

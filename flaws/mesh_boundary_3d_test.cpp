@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
+#include <vector>
 
 #include "testsupport/log_capture.hpp"
 #include "testsupport/topology_test_grids.hpp"
@@ -190,6 +193,69 @@ TEST(MeshBoundary3D, RetainedFacesAndDegenerateElements)
     bad.tables.AddBrick(1, collapsed);
     bad.boundary.AddElement(1, 1);
     EXPECT_THROW(bad.boundary.Build(), MeshBoundary3D::InvalidMesh);
+}
+
+// Exterior face indices are given in the walk of the group sets: group by group, each set in its
+// iteration order, each element's faces in order, a face numbered where it is first met. Checked
+// against that walk on meshes of thousands of elements (sets grown many times, most elements
+// without an exterior face), shuffled, with regions, gaps that split groups, and element ids
+// spread out.
+TEST(MeshBoundary3D, ExteriorFaceIndicesFollowTheWalksOfTheGroupSets)
+{
+    struct Case {
+        const char* name;
+        bool tets;
+        int n, m, k;
+        int regionSplit;  // cells with x >= regionSplit in region 2 (0: one region)
+        int gapColumn;    // cells with x == gapColumn left out (-1: none)
+        unsigned shuffle; // 0: grid order
+        int idStride;
+        int groups;
+    };
+    const Case cases[] = {
+        {"bricks in grid order", false, 14, 13, 12, 0, -1, 0, 1, 1},
+        {"tets shuffled", true, 9, 8, 7, 0, -1, 5, 1, 1},
+        {"tets, two regions, shuffled", true, 9, 8, 6, 4, -1, 9, 1, 2},
+        {"bricks, split by a gap, shuffled, spread ids", false, 15, 12, 11, 0, 7, 13, 37, 2},
+        {"tets, regions and a gap", true, 10, 7, 6, 3, 6, 21, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestMesh mesh = c.tets ? KelTest::TetGrid(c.n, c.m, c.k) : KelTest::HexGrid(c.n, c.m, c.k);
+        std::vector<TestElement> elements;
+        for (TestElement e : mesh.elements)
+            if (e.cell[0] != c.gapColumn) {
+                e.id *= c.idStride;
+                elements.push_back(e);
+            }
+        if (c.shuffle != 0) std::shuffle(elements.begin(), elements.end(), std::mt19937(c.shuffle));
+        Fixture f;
+        for (const TestElement& e : elements) f.Add(e, c.regionSplit > 0 && e.cell[0] >= c.regionSplit ? 2 : 1);
+        f.boundary.Build();
+        ASSERT_EQ(f.boundary.groups.Count(), c.groups);
+
+        std::vector<std::vector<int>> expected;  // exterior face index -> corner ids
+        std::vector<int> numberOf(static_cast<std::size_t>(f.tables.FaceCount()) + 1, -1);
+        for (int g = 0; g < f.boundary.groups.Count(); ++g)
+            for (auto e = f.boundary.groups[g]->Begin(); e.Valid(); e.Next()) {
+                const int region = *f.boundary.elem_region.Lookup(e.Key());
+                for (const int face : f.tables.ElemFaces(e.Key())) {
+                    const GeomRecon::LookupTables::Face& record = f.tables.FaceRecord(face);
+                    const int other = record.elem_a == e.Key() ? record.elem_b : record.elem_a;
+                    if (other >= 0 && *f.boundary.elem_region.Lookup(other) == region) continue;
+                    if (numberOf[static_cast<std::size_t>(face)] >= 0) continue;
+                    numberOf[static_cast<std::size_t>(face)] = static_cast<int>(expected.size());
+                    expected.emplace_back(record.nodes, record.nodes + record.count);
+                }
+            }
+        ASSERT_EQ(f.boundary.num_faces, static_cast<int>(expected.size()));
+        ASSERT_EQ(f.boundary.face_nodes.Count(), static_cast<int>(expected.size()));
+        for (int k = 0; k < f.boundary.num_faces; ++k) {
+            const KTools::List<int>* nodes = f.boundary.face_nodes.Lookup(k);
+            ASSERT_NE(nodes, nullptr) << k;
+            ASSERT_EQ(std::vector<int>(nodes->begin(), nodes->end()), expected[static_cast<std::size_t>(k)]) << k;
+        }
+    }
 }
 
 }  // namespace
