@@ -181,39 +181,48 @@ BlockFormat BlockFormat::Parse(const char* text)
 
 int BlockFormat::ReadFields(const char* line, KTools::List<KTools::String>& fields) const
 {
+    // The field texts are assigned into the strings of the previous record where there are
+    // some, so that a block of records reuses their storage.
+    thread_local BlockFields texts;
+    const int counted = CutFields(line, texts);
+    const int count = texts.Count();
+    while (fields.Count() > count) fields.Remove(fields.Count() - 1);
+    while (fields.Count() < count) fields.AppendDefault();
+    for (int i = 0; i < count; ++i) fields[i] = texts[i];
+    return counted;
+}
+
+int BlockFormat::CutFields(const char* line, BlockFields& fields) const
+{
     if (line == nullptr) line = "";
     const long long length = static_cast<long long>(std::strlen(line));
     const int count = starts.Count();
-    // The field texts are assigned into the strings of the previous record where there are
-    // some, so that a block of records reuses their storage. Each field is cut out of a copy of
-    // the line by a NUL put at its end for the assignment and taken back at once.
-    while (fields.Count() > count) fields.Remove(fields.Count() - 1);
-    while (fields.Count() < count) fields.AppendDefault();
-    thread_local std::string text;
-    text.assign(line, static_cast<std::size_t>(length));
-    char* copy = text.data();
-    auto assign = [copy](KTools::String& field, long long from, long long to) {
-        const char saved = copy[to];
-        copy[to] = '\0';
-        field = copy + from;
-        copy[to] = saved;
-    };
+    std::string& buffer = fields.buffer_;
+    buffer.clear();
+    fields.offsets_.Clear();
     int counted = 0;
     for (int i = 0; i < count; ++i) {
         const int start = starts[i];
         const int end = ends[i];
+        fields.offsets_.Append(static_cast<int>(buffer.size()));
         if (length >= end) {
-            assign(fields[i], start, end);
+            buffer.append(line + start, static_cast<std::size_t>(end - start));
             ++counted;
         } else if (length <= start || length - start <= 1) {
             // A record that stops before the field, or one character into it, leaves it out.
-            fields[i] = "0";
+            buffer.push_back('0');
         } else {
-            assign(fields[i], start, length);
+            buffer.append(line + start, static_cast<std::size_t>(length - start));
             ++counted;
         }
+        buffer.push_back('\0');
     }
     // Field 1 is read without its blanks: handlers take it as one number.
-    if (count >= 2) RemoveBlanks(fields[1]);
+    if (count >= 2) {
+        char* kept = buffer.data() + fields.offsets_[1];
+        for (const char* p = kept; *p != '\0'; ++p)
+            if (*p != ' ') *kept++ = *p;
+        *kept = '\0';
+    }
     return counted;
 }

@@ -228,8 +228,10 @@ public:
     int DeclaredRecordCount(int index);
     /// An integer or real field of the current block record; fails the read naming the line
     /// and the field when the text is no number of that kind.
-    int BlockIntField(const KTools::String& text);
-    double BlockRealField(const KTools::String& text);
+    int BlockIntField(const KTools::String& text) { return BlockIntField(text.CStr()); }
+    int BlockIntField(const char* text);
+    double BlockRealField(const KTools::String& text) { return BlockRealField(text.CStr()); }
+    double BlockRealField(const char* text);
     /// Fails the read when a block declared `declared` records (-1: no declaration) and the
     /// block that began on `startLine` held fewer.
     void CheckRecordCount(const char* blockName, int startLine, int declared, int records);
