@@ -1,8 +1,11 @@
 #include "translators/ansys/ansys_block_format.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include <cstring>
+
+#include "ktools/base/except.hpp"
 
 namespace {
 
@@ -197,29 +200,39 @@ int BlockFormat::CutFields(const char* line, BlockFields& fields) const
     if (line == nullptr) line = "";
     const long long length = static_cast<long long>(std::strlen(line));
     const int count = starts.Count();
+    // Each text is at most its field's width or "0", with its NUL: room for all is known before
+    // the cut.
+    std::size_t room = 0;
+    for (int i = 0; i < count; ++i) {
+        KEL_ASSERT(ends[i] >= starts[i]);
+        room += static_cast<std::size_t>(std::max(ends[i] - starts[i], 1)) + 1;
+    }
     std::string& buffer = fields.buffer_;
-    buffer.clear();
-    fields.offsets_.Clear();
+    if (buffer.size() < room) buffer.resize(room);
+    KTools::List<int>& offsets = fields.offsets_;
+    offsets.Clear();
+    char* const base = buffer.data();
+    char* out = base;
     int counted = 0;
     for (int i = 0; i < count; ++i) {
         const int start = starts[i];
         const int end = ends[i];
-        fields.offsets_.Append(static_cast<int>(buffer.size()));
-        if (length >= end) {
-            buffer.append(line + start, static_cast<std::size_t>(end - start));
+        offsets.Append(static_cast<int>(out - base));
+        if (length >= end || (length > start && length - start > 1)) {
+            // The columns of the field, or the part the line holds two or more characters into it.
+            const std::size_t size = static_cast<std::size_t>((length >= end ? end : length) - start);
+            std::memcpy(out, line + start, size);
+            out += size;
             ++counted;
-        } else if (length <= start || length - start <= 1) {
-            // A record that stops before the field, or one character into it, leaves it out.
-            buffer.push_back('0');
         } else {
-            buffer.append(line + start, static_cast<std::size_t>(length - start));
-            ++counted;
+            // A record that stops before the field, or one character into it, leaves it out.
+            *out++ = '0';
         }
-        buffer.push_back('\0');
+        *out++ = '\0';
     }
     // Field 1 is read without its blanks: handlers take it as one number.
     if (count >= 2) {
-        char* kept = buffer.data() + fields.offsets_[1];
+        char* kept = base + offsets[1];
         for (const char* p = kept; *p != '\0'; ++p)
             if (*p != ' ') *kept++ = *p;
         *kept = '\0';

@@ -23,6 +23,7 @@ constexpr const char* kJIntegralEnd = "/COM, end Jint macro";
 // upper-cased into a local buffer, so no text is made per line.
 const KeywordHandler* FindKeyword(const KeywordTable& table, const char* keyword, int length)
 {
+    if (length > 0 && StartsAsNumber(keyword[0])) return nullptr;
     constexpr int kBufferSize = 64;
     if (length >= kBufferSize) return table.Lookup(KTools::String(keyword, length).ToUpper());
     char upper[kBufferSize];

@@ -36,6 +36,11 @@ using KeywordHandler = void (*)(AnsysModelReader&);
 /// equals a key exactly.
 using KeywordTable = KTools::Dict<KTools::String, KeywordHandler>;
 
+/// Whether a token starting with this character begins as a number does (a digit, sign or
+/// point). No keyword does: the block records that make up most of a deck are passed over without
+/// a table lookup.
+inline bool StartsAsNumber(char first) { return (first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.'; }
+
 /// The read modes: what the deck is read for. Handlers change what they keep by it.
 enum AnsysReadMode : int {
     kAnsysReadOrdinary = 0,         ///< a complete model (GUI and core model opening, fretting)
