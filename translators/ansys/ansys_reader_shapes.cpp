@@ -167,7 +167,7 @@ int AnsysModelReader::FixOrientation(int shape, List<int>& ansysNodes)
             if (i < readCount) return 0;
             continue;
         }
-        const FemModel::Node* found = model->FindNode(node);
+        const FemModel::Node* found = model->nodes.Lookup(node);  // inline: the lookups overlap
         if (found == nullptr) return 0;
         if (i < readCount) read[i] = found;
     }
