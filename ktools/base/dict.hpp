@@ -94,6 +94,16 @@ struct DictKeyTraits<UTriple<int>> {
     }
 };
 
+/// Whether an int-keyed table of V keeps each key only in its value: a record type whose `id`
+/// always equals the key it is stored under declares `static constexpr bool kDictKeyIsId = true`.
+/// The table then stores no key of its own (one word less per entry of a large node table) and
+/// sets the value's id to the key whenever it places a value; callers must not change the id of
+/// a stored value, which is its key.
+template <class K, class V>
+concept DictKeyInValue = std::same_as<K, int> && requires {
+    { V::kDictKeyIsId } -> std::convertible_to<bool>;
+} && V::kDictKeyIsId;
+
 template <class K, class V>
 class Dict {
     struct Node;
@@ -153,7 +163,7 @@ public:
         const K& Key() const
         {
             KEL_ASSERT(node_ != nullptr);
-            return node_->key;
+            return node_->Key();
         }
         ValueRef Value() const
         {
@@ -185,7 +195,7 @@ public:
                     node_ = table_->buckets_[bucket_];
                 }
                 if constexpr (std::is_same_v<K, int>) {
-                    if (positiveKeysOnly_ && node_->key <= 0) {
+                    if (positiveKeysOnly_ && node_->Key() <= 0) {
                         node_ = node_->next;
                         continue;
                     }
@@ -321,8 +331,8 @@ public:
 #endif
             Node* node = freeNodes_;
             freeNodes_ = node->next;
-            node->key = keys[i];
             node->value = values[i];
+            node->SetKey(keys[i]);
             node->next = buckets_[bucket];
             buckets_[bucket] = node;
         };
@@ -390,7 +400,7 @@ public:
         const std::int32_t code = DictKeyTraits<K>::Code(key);
         Node** link = &buckets_[BucketOf(code, shift_, mask_)];
         for (Node* node = *link; node != nullptr; link = &node->next, node = node->next) {
-            if (!DictKeyTraits<K>::Equal(node->key, key)) continue;
+            if (!DictKeyTraits<K>::Equal(node->Key(), key)) continue;
             *link = node->next;
             node->next = freeNodes_;
             freeNodes_ = node;
@@ -487,11 +497,22 @@ public:
     }
 
 private:
-    struct Node {
+    // An entry: key, value and the next entry of its chain; with the key held in the value (see
+    // DictKeyInValue), value and link only. The value is always placed before the key.
+    struct SeparateKeyNode {
         K key{};
         V value{};
         Node* next = nullptr;
+        const K& Key() const noexcept { return key; }
+        void SetKey(const K& k) { key = k; }
     };
+    struct KeyInValueNode {
+        V value{};
+        Node* next = nullptr;
+        const int& Key() const noexcept { return value.id; }
+        void SetKey(int k) noexcept { value.id = k; }
+    };
+    struct Node : std::conditional_t<DictKeyInValue<K, V>, KeyInValueNode, SeparateKeyNode> {};
 
     struct Block {
         Block* next = nullptr;
@@ -554,8 +575,9 @@ private:
         int bucket = BucketOf(code, shift_, mask_);
         if ((duplicateKeysAndSpares_ & 1u) == 0) {
             for (Node* node = buckets_[bucket]; node != nullptr; node = node->next) {
-                if (DictKeyTraits<K>::Equal(node->key, key)) {
+                if (DictKeyTraits<K>::Equal(node->Key(), key)) {
                     node->value = std::forward<Value>(value);
+                    if constexpr (DictKeyInValue<K, V>) node->SetKey(key);  // the value's id is the key
                     return false;
                 }
             }
@@ -579,8 +601,8 @@ private:
         std::unique_ptr<Node*[]> grown;
         if (grows) grown.reset(TakeBucketArray(bucketCount_ * 4));
         Node* node = freeNodes_;
-        node->key = key;
         node->value = std::forward<Value>(value);
+        node->SetKey(key);
         freeNodes_ = node->next;
         node->next = buckets_[bucket];
         buckets_[bucket] = node;
@@ -617,7 +639,7 @@ private:
         for (int b = 0; b < bucketCount_; ++b) {
             while (Node* node = buckets_[b]) {
                 buckets_[b] = node->next;
-                const int target = BucketOf(DictKeyTraits<K>::Code(node->key), newShift, newMask);
+                const int target = BucketOf(DictKeyTraits<K>::Code(node->Key()), newShift, newMask);
                 node->next = grown[target];
                 grown[target] = node;
             }
@@ -633,7 +655,7 @@ private:
     V* FindNode(std::int32_t code, const K& key)
     {
         for (Node* node = buckets_[BucketOf(code, shift_, mask_)]; node != nullptr; node = node->next) {
-            if (DictKeyTraits<K>::Equal(node->key, key)) return &node->value;
+            if (DictKeyTraits<K>::Equal(node->Key(), key)) return &node->value;
         }
         return nullptr;
     }
@@ -644,7 +666,7 @@ private:
         if (text == nullptr) text = "";  // a null text is the empty text, as for String itself
         for (Node* node = buckets_[BucketOf(TextHashCode(text), shift_, mask_)]; node != nullptr;
              node = node->next) {
-            if (std::strcmp(node->key.CStr(), text) == 0) return &node->value;
+            if (std::strcmp(node->Key().CStr(), text) == 0) return &node->value;
         }
         return nullptr;
     }
@@ -663,8 +685,8 @@ private:
             for (const Node* source = other.buckets_[b]; source != nullptr; source = source->next) {
                 if (freeNodes_ == nullptr) AddBlock();
                 Node* node = freeNodes_;
-                node->key = source->key;
                 node->value = source->value;
+                node->SetKey(source->Key());
                 freeNodes_ = node->next;
                 node->next = nullptr;
                 *tail = node;

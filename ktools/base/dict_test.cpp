@@ -801,3 +801,91 @@ TEST(Dict, SetFormInsertKeepsPresentValue)
     EXPECT_EQ(*ids.Lookup(7), 5);
     EXPECT_EQ(ids.Count(), 1);
 }
+
+namespace {
+
+// A record that is its own key (as the model's nodes are), and the same payload without it.
+struct IdRecord {
+    static constexpr bool kDictKeyIsId = true;
+    int id = 0;
+    int payload = 0;
+};
+struct PlainRecord {
+    int id = 0;
+    int payload = 0;
+};
+static_assert(KTools::DictKeyInValue<int, IdRecord>);
+static_assert(!KTools::DictKeyInValue<int, PlainRecord>);
+static_assert(!KTools::DictKeyInValue<String, IdRecord>);
+
+template <class V>
+std::vector<std::pair<int, int>> WalkIdRecords(const Dict<int, V>& table)
+{
+    std::vector<std::pair<int, int>> entries;
+    for (auto it = table.Begin(); it.Valid(); it.Next()) {
+        EXPECT_EQ(it.Value().id, it.Key());  // every record placed carries its key
+        entries.emplace_back(it.Key(), it.Value().payload);
+    }
+    return entries;
+}
+
+}  // namespace
+
+TEST(DictKeyInValue, SameTableAsAKeyOfItsOwn)
+{
+    // The same mixed inserts, replacements (with records whose id is not the key yet), removals,
+    // copies, bulk fills and clears on a table keeping its keys in the records and on one
+    // keeping them apart: the same entries, walk order and shape at every stage.
+    std::mt19937 random(77u);
+    Dict<int, IdRecord> inValue;
+    Dict<int, PlainRecord> apart;
+    auto same = [&](const char* stage) {
+        ASSERT_EQ(inValue.Count(), apart.Count()) << stage;
+        ASSERT_EQ(inValue.BucketCount(), apart.BucketCount()) << stage;
+        ASSERT_EQ(inValue.BlockCount(), apart.BlockCount()) << stage;
+        ASSERT_EQ(WalkIdRecords(inValue), WalkIdRecords(apart)) << stage;
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const int key = static_cast<int>(random() % 3000) - 500;
+        const int op = static_cast<int>(random() % 4);
+        if (op < 3) {
+            const int givenId = op == 0 ? key : -99;  // a record not yet numbered for its key
+            ASSERT_EQ(inValue.Insert(key, IdRecord{givenId, step}), apart.Insert(key, PlainRecord{key, step})) << step;
+        } else {
+            ASSERT_EQ(inValue.Remove(key), apart.Remove(key)) << step;
+        }
+        if (step % 1000 == 999) same("mixed");
+    }
+    for (int key = -500; key < 2500; ++key) {
+        const IdRecord* found = inValue.Lookup(key);
+        const PlainRecord* expected = apart.Lookup(key);
+        ASSERT_EQ(found == nullptr, expected == nullptr) << key;
+        if (found != nullptr) {
+            EXPECT_EQ(found->payload, expected->payload);
+        }
+    }
+    {
+        const Dict<int, IdRecord> copy(inValue);
+        EXPECT_EQ(WalkIdRecords(copy), WalkIdRecords(apart));
+    }
+    for (auto it = inValue.BeginPositive(); it.Valid(); it.Next()) EXPECT_GT(it.Key(), 0);
+    inValue.ClearKeepingStorage();
+    apart.ClearKeepingStorage();
+    same("cleared keeping storage");
+
+    const int n = 5000;
+    std::vector<int> keys(n);
+    std::vector<IdRecord> records(n);
+    std::vector<PlainRecord> plain(n);
+    for (int i = 0; i < n; ++i) {
+        keys[i] = (i * 7919) % 20011 - 1000;
+        records[i] = IdRecord{0, i};
+        plain[i] = PlainRecord{keys[i], i};
+    }
+    inValue.InsertAllNew(keys.data(), records.data(), n);
+    apart.InsertAllNew(keys.data(), plain.data(), n);
+    same("bulk fill");
+    EXPECT_EQ(inValue.FindOrInsert(123456).id, 123456);
+    apart.FindOrInsert(123456).id = 123456;
+    same("find or insert");
+}

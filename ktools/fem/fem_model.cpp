@@ -233,12 +233,13 @@ FemModel::Node* FemModel::AddNode(int id, const Vec3D& position, int coordSys)
 {
     derivedTablesCurrent = false;
     if (id > highestIds.node) highestIds.node = id;
-    Node node;
-    node.id = id;
-    node.position = position;
-    node.coordSys = coordSys;
-    nodes.Insert(id, std::move(node));
-    return nodes.Lookup(id);
+    // One walk of the key's chain: a new entry starts as a default node numbered id, a present
+    // one is made one (its values released), as inserting a fresh node would leave either.
+    Node& stored = nodes.FindOrInsert(id);
+    stored.values.Reset();
+    stored.position = position;
+    stored.coordSys = coordSys;
+    return &stored;
 }
 
 FemModel::Node* FemModel::AddNodeRecord(int id, const Node& node)

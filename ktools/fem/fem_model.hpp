@@ -179,11 +179,15 @@ public:
 
     // ----- Records of this class's own tables -----
 
-    /// A node or a reference node. The id equals the key it is stored under.
+    /// A node or a reference node. The id equals the key it is stored under, and in the node
+    /// tables it is that key (the tables keep no other copy): a stored node's id is not changed.
     struct Node {
+        /// The node tables hold each key in the node's id (KTools::DictKeyInValue).
+        static constexpr bool kDictKeyIsId = true;
+
         int id = 0;
-        Vec3D position;      ///< global Cartesian coordinates
         int coordSys = 0;    ///< coordinate system the translator read it in; 0 = base system
+        Vec3D position;      ///< global Cartesian coordinates
         ValueDictPtr values;
     };
 

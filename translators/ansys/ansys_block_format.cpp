@@ -1,8 +1,11 @@
 #include "translators/ansys/ansys_block_format.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include <cstring>
+
+#include "ktools/base/except.hpp"
 
 namespace {
 
@@ -181,39 +184,58 @@ BlockFormat BlockFormat::Parse(const char* text)
 
 int BlockFormat::ReadFields(const char* line, KTools::List<KTools::String>& fields) const
 {
+    // The field texts are assigned into the strings of the previous record where there are
+    // some, so that a block of records reuses their storage.
+    thread_local BlockFields texts;
+    const int counted = CutFields(line, texts);
+    const int count = texts.Count();
+    while (fields.Count() > count) fields.Remove(fields.Count() - 1);
+    while (fields.Count() < count) fields.AppendDefault();
+    for (int i = 0; i < count; ++i) fields[i] = texts[i];
+    return counted;
+}
+
+int BlockFormat::CutFields(const char* line, BlockFields& fields) const
+{
     if (line == nullptr) line = "";
     const long long length = static_cast<long long>(std::strlen(line));
     const int count = starts.Count();
-    // The field texts are assigned into the strings of the previous record where there are
-    // some, so that a block of records reuses their storage. Each field is cut out of a copy of
-    // the line by a NUL put at its end for the assignment and taken back at once.
-    while (fields.Count() > count) fields.Remove(fields.Count() - 1);
-    while (fields.Count() < count) fields.AppendDefault();
-    thread_local std::string text;
-    text.assign(line, static_cast<std::size_t>(length));
-    char* copy = text.data();
-    auto assign = [copy](KTools::String& field, long long from, long long to) {
-        const char saved = copy[to];
-        copy[to] = '\0';
-        field = copy + from;
-        copy[to] = saved;
-    };
+    // Each text is at most its field's width or "0", with its NUL: room for all is known before
+    // the cut.
+    std::size_t room = 0;
+    for (int i = 0; i < count; ++i) {
+        KEL_ASSERT(ends[i] >= starts[i]);
+        room += static_cast<std::size_t>(std::max(ends[i] - starts[i], 1)) + 1;
+    }
+    std::string& buffer = fields.buffer_;
+    if (buffer.size() < room) buffer.resize(room);
+    KTools::List<int>& offsets = fields.offsets_;
+    offsets.Clear();
+    char* const base = buffer.data();
+    char* out = base;
     int counted = 0;
     for (int i = 0; i < count; ++i) {
         const int start = starts[i];
         const int end = ends[i];
-        if (length >= end) {
-            assign(fields[i], start, end);
+        offsets.Append(static_cast<int>(out - base));
+        if (length >= end || (length > start && length - start > 1)) {
+            // The columns of the field, or the part the line holds two or more characters into it.
+            const std::size_t size = static_cast<std::size_t>((length >= end ? end : length) - start);
+            std::memcpy(out, line + start, size);
+            out += size;
             ++counted;
-        } else if (length <= start || length - start <= 1) {
-            // A record that stops before the field, or one character into it, leaves it out.
-            fields[i] = "0";
         } else {
-            assign(fields[i], start, length);
-            ++counted;
+            // A record that stops before the field, or one character into it, leaves it out.
+            *out++ = '0';
         }
+        *out++ = '\0';
     }
     // Field 1 is read without its blanks: handlers take it as one number.
-    if (count >= 2) RemoveBlanks(fields[1]);
+    if (count >= 2) {
+        char* kept = base + offsets[1];
+        for (const char* p = kept; *p != '\0'; ++p)
+            if (*p != ' ') *kept++ = *p;
+        *kept = '\0';
+    }
     return counted;
 }

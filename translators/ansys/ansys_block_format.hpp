@@ -3,8 +3,24 @@
 // after a block command gives a Fortran format such as (3i9,6e21.13e3), and the records that
 // follow hold their fields in fixed columns. BlockFormat is the parsed format, a list of
 // contiguous column ranges; ReadFields cuts a record line into field texts by it.
+#include <string>
+
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+
+/// The field texts of one record as BlockFormat::CutFields cuts them: each NUL-terminated in
+/// one buffer that the next record reuses, so that reading a block allocates nothing per record.
+/// The texts stay valid until the next cut.
+class BlockFields {
+public:
+    int Count() const { return offsets_.Count(); }
+    const char* operator[](int i) const { return buffer_.data() + offsets_[i]; }
+
+private:
+    friend class BlockFormat;
+    std::string buffer_;
+    KTools::List<int> offsets_;
+};
 
 class BlockFormat {
 public:
@@ -30,6 +46,9 @@ public:
     /// Field 1 (when the format has two or more fields) has its blanks removed. Returns the
     /// number of fields that had text on the line ("0" fields do not count).
     int ReadFields(const char* line, KTools::List<KTools::String>& fields) const;
+    /// The same field texts as ReadFields, into `fields` without a string per field; the same
+    /// count returned.
+    int CutFields(const char* line, BlockFields& fields) const;
 
     /// Number of fields of a record.
     int FieldCount() const { return starts.Count(); }

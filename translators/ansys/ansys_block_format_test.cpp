@@ -29,6 +29,40 @@ std::vector<std::string> Texts(const KTools::List<String>& fields)
     return texts;
 }
 
+std::vector<std::string> Texts(const BlockFields& fields)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < fields.Count(); ++i) texts.emplace_back(fields[i]);
+    return texts;
+}
+
+// The field texts of a record as the reader first cut them, one String per field: the rule
+// CutFields must keep (columns, "0" for a field the line stops before or one character into,
+// field 1 without blanks).
+std::vector<std::string> ReferenceFields(const BlockFormat& format, const std::string& line, int& counted)
+{
+    std::vector<std::string> texts;
+    counted = 0;
+    const long long length = static_cast<long long>(line.size());
+    for (int i = 0; i < format.FieldCount(); ++i) {
+        const int start = format.starts[i];
+        const int end = format.ends[i];
+        String field;
+        if (length >= end) {
+            field = String(line.substr(start, end - start).c_str());
+            ++counted;
+        } else if (length <= start || length - start <= 1) {
+            field = "0";
+        } else {
+            field = String(line.substr(start).c_str());
+            ++counted;
+        }
+        if (i == 1) KTools::RemoveBlanks(field);
+        texts.emplace_back(field.CStr());
+    }
+    return texts;
+}
+
 // Widths of n fields of width w each.
 std::vector<int> Repeat(int n, int w) { return std::vector<int>(static_cast<std::size_t>(n), w); }
 
@@ -130,6 +164,11 @@ TEST(BlockFormat, ReadFieldsCutsRecordsAtTheFormatColumns)
         fields.Append(String("stale"));
         EXPECT_EQ(format.ReadFields(c.line, fields), c.counted);
         EXPECT_EQ(Texts(fields), c.fields);
+        // Cut into the reused buffer, after a longer record, the texts are the same.
+        BlockFields cut;
+        format.CutFields("999999999999999999999999999999", cut);
+        EXPECT_EQ(format.CutFields(c.line, cut), c.counted);
+        EXPECT_EQ(Texts(cut), c.fields);
     }
     KTools::List<String> fields;
     EXPECT_EQ(BlockFormat::Parse("(3I9)").ReadFields("        1        2        3", fields), 0);
@@ -230,12 +269,20 @@ TEST(BlockFormat, MutatedFormatsAndRecordsNeverBreakTheFieldList)
                 column = format.ends[i];
             }
             ASSERT_LE(column, BlockFormat::kMaxRecordLength);
+            BlockFields cut;
             for (const std::string& record : texts) {
                 KTools::List<String> fields;
                 const int counted = format.ReadFields(record.c_str(), fields);
                 ASSERT_EQ(fields.Count(), format.FieldCount()) << m.what;
                 ASSERT_GE(counted, 0);
                 ASSERT_LE(counted, format.FieldCount());
+                // Both cuts give the texts of the reference rule, the buffer reused record to record.
+                int expectedCount = 0;
+                const std::vector<std::string> expected = ReferenceFields(format, std::string(record.c_str()), expectedCount);
+                ASSERT_EQ(counted, expectedCount) << m.what;
+                ASSERT_EQ(Texts(fields), expected) << m.what;
+                ASSERT_EQ(format.CutFields(record.c_str(), cut), expectedCount) << m.what;
+                ASSERT_EQ(Texts(cut), expected) << m.what;
             }
         }
     }

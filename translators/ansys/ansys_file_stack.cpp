@@ -1,6 +1,8 @@
 #include "translators/ansys/ansys_file_stack.hpp"
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,12 +14,30 @@
 
 namespace {
 
+// The read buffer of a deck stream, a base so that it outlives the stream that reads into it.
+struct DeckStreamBuffer {
+    // Decks run to hundreds of megabytes: a larger buffer than the library's few kilobytes takes
+    // them in with far fewer system calls.
+    static constexpr std::size_t kSize = 256 * 1024;
+    std::unique_ptr<char[]> bytes{new char[kSize]};
+};
+
+// A file stream reading through its own large buffer.
+class DeckStream : private DeckStreamBuffer, public std::ifstream {
+public:
+    explicit DeckStream(const char* name)
+    {
+        rdbuf()->pubsetbuf(bytes.get(), static_cast<std::streamsize>(kSize));  // before open to take effect
+        open(name, std::ios::in | std::ios::binary);
+    }
+};
+
 // Opens `name` for reading when it is a regular file; null otherwise. Directories, devices and
 // pipes are no decks: reading them would give nothing or never end.
 std::unique_ptr<std::ifstream> TryOpen(const KTools::String& name)
 {
     if (name.IsEmpty() || !KTools::FileExists(name.CStr())) return nullptr;
-    auto stream = std::make_unique<std::ifstream>(name.CStr(), std::ios::in | std::ios::binary);
+    std::unique_ptr<std::ifstream> stream = std::make_unique<DeckStream>(name.CStr());
     if (!stream->is_open()) return nullptr;
     return stream;
 }

@@ -158,7 +158,10 @@ const char* const kMeshOnlyKeywords[] = {"/COM", "N", "NBLOCK", "ET", "ETBLOCK",
 
 void Fill(KeywordTable& table, const Entry* entries, int count)
 {
-    for (int i = 0; i < count; ++i) table.Insert(KTools::String(entries[i].keyword), entries[i].handler);
+    for (int i = 0; i < count; ++i) {
+        KEL_ASSERT(!StartsAsNumber(entries[i].keyword[0]));  // line lookups pass such tokens over
+        table.Insert(KTools::String(entries[i].keyword), entries[i].handler);
+    }
 }
 
 template <class T, int N>

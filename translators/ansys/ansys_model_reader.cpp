@@ -18,6 +18,23 @@ constexpr const char* kCrackFaceContactEnd = "/COM, CRACK FACE CONTACT PAIR CREA
 constexpr const char* kJIntegralStart = "/COM, macro for computing J integral";
 constexpr const char* kJIntegralEnd = "/COM, end Jint macro";
 
+// The handler of a line's first token in a keyword table, the token compared upper-cased (ASCII
+// letters only, as String::ToUpper). Most lines of a deck are block records: the token is
+// upper-cased into a local buffer, so no text is made per line.
+const KeywordHandler* FindKeyword(const KeywordTable& table, const char* keyword, int length)
+{
+    if (length > 0 && StartsAsNumber(keyword[0])) return nullptr;
+    constexpr int kBufferSize = 64;
+    if (length >= kBufferSize) return table.Lookup(KTools::String(keyword, length).ToUpper());
+    char upper[kBufferSize];
+    for (int i = 0; i < length; ++i) {
+        const char c = keyword[i];
+        upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    upper[length] = '\0';
+    return table.Lookup(upper);
+}
+
 }  // namespace
 
 AnsysModelReader::AnsysModelReader(AnsysFileStack& inputStack, KTools::FemModel& targetModel, int meshCheckBits,
@@ -79,7 +96,7 @@ void AnsysModelReader::RunPrescan()
         const char* keyword = nullptr;
         int length = 0;
         if (prescanInput.Current().PeekToken(0, keyword, length)) {
-            const KeywordHandler* handler = prescanTable.Lookup(KTools::String(keyword, length).ToUpper());
+            const KeywordHandler* handler = FindKeyword(prescanTable, keyword, length);
             if (handler != nullptr) (*handler)(*this);
         }
         prescanInput.NextLine();
@@ -99,7 +116,7 @@ void AnsysModelReader::RunMainPass(AnsysReadMode readMode)
         const char* keyword = nullptr;
         int length = 0;
         if (input->Current().PeekToken(0, keyword, length)) {
-            const KeywordHandler* found = mainTable.Lookup(KTools::String(keyword, length).ToUpper());
+            const KeywordHandler* found = FindKeyword(mainTable, keyword, length);
             if (found != nullptr) handler = *found;
         }
         if (handler != nullptr && lastComment == kCrackFaceContactStart) {
@@ -163,15 +180,16 @@ int AnsysModelReader::DeclaredRecordCount(int index)
     return count >= 0 ? count : -1;
 }
 
-int AnsysModelReader::BlockIntField(const KTools::String& text)
+int AnsysModelReader::BlockIntField(const char* text)
 {
-    if (!IsAnsysIntText(text.CStr())) input->Fail(KTools::String::Format("field \"%s\" is not an integer", text.CStr()));
-    return AnsysIntField(text.CStr());
+    int value = 0;
+    if (!ParseAnsysIntText(text, value)) input->Fail(KTools::String::Format("field \"%s\" is not an integer", text));
+    return value;
 }
 
-double AnsysModelReader::BlockRealField(const KTools::String& text)
+double AnsysModelReader::BlockRealField(const char* text)
 {
-    if (!IsAnsysRealText(text.CStr())) input->Fail(KTools::String::Format("field \"%s\" is not a number", text.CStr()));
+    if (!IsAnsysRealText(text)) input->Fail(KTools::String::Format("field \"%s\" is not a number", text));
     return AnsysAtof(text);
 }
 

@@ -36,6 +36,11 @@ using KeywordHandler = void (*)(AnsysModelReader&);
 /// equals a key exactly.
 using KeywordTable = KTools::Dict<KTools::String, KeywordHandler>;
 
+/// Whether a token starting with this character begins as a number does (a digit, sign or
+/// point). No keyword does: the block records that make up most of a deck are passed over without
+/// a table lookup.
+inline bool StartsAsNumber(char first) { return (first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.'; }
+
 /// The read modes: what the deck is read for. Handlers change what they keep by it.
 enum AnsysReadMode : int {
     kAnsysReadOrdinary = 0,         ///< a complete model (GUI and core model opening, fretting)
@@ -228,8 +233,10 @@ public:
     int DeclaredRecordCount(int index);
     /// An integer or real field of the current block record; fails the read naming the line
     /// and the field when the text is no number of that kind.
-    int BlockIntField(const KTools::String& text);
-    double BlockRealField(const KTools::String& text);
+    int BlockIntField(const KTools::String& text) { return BlockIntField(text.CStr()); }
+    int BlockIntField(const char* text);
+    double BlockRealField(const KTools::String& text) { return BlockRealField(text.CStr()); }
+    double BlockRealField(const char* text);
     /// Fails the read when a block declared `declared` records (-1: no declaration) and the
     /// block that began on `startLine` held fewer.
     void CheckRecordCount(const char* blockName, int startLine, int declared, int records);

@@ -1,5 +1,7 @@
 #include "translators/ansys/ansys_numbers.hpp"
 
+#include <climits>
+
 #include "ktools/base/c_numbers.hpp"
 
 double AnsysAtof(const char* text)
@@ -38,6 +40,32 @@ bool IsAnsysIntText(const char* text)
     int digits = 0;
     p = SkipDigits(p, digits);
     return digits > 0 && *SkipBlanks(p) == '\0';
+}
+
+bool ParseAnsysIntText(const char* text, int& value)
+{
+    if (text == nullptr) {
+        value = 0;
+        return true;
+    }
+    const char* p = SkipBlanks(text);
+    if (*p == '\0') {
+        value = 0;
+        return true;
+    }
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    // Digits beyond the int range clamp, as AnsysIntField reads them: accumulation stops once
+    // past the largest magnitude, the digits are still checked.
+    constexpr long long kBeyond = static_cast<long long>(INT_MAX) + 1;
+    long long magnitude = 0;
+    int digits = 0;
+    for (; IsDigit(*p); ++p, ++digits)
+        if (magnitude <= kBeyond) magnitude = magnitude * 10 + (*p - '0');
+    if (digits == 0 || *SkipBlanks(p) != '\0') return false;
+    const long long signedValue = negative ? -magnitude : magnitude;
+    value = signedValue > INT_MAX ? INT_MAX : signedValue < INT_MIN ? INT_MIN : static_cast<int>(signedValue);
+    return true;
 }
 
 bool IsAnsysRealText(const char* text)

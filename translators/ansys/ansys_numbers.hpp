@@ -14,6 +14,10 @@ inline double AnsysAtof(const KTools::String& text) { return AnsysAtof(text.CStr
 /// blanks. An all-blank field is valid (it reads 0, as a column the record leaves empty does).
 bool IsAnsysIntText(const char* text);
 
+/// IsAnsysIntText and, when it holds, the value AnsysIntField reads (clamped to the int range),
+/// in one pass over the text: false, `value` unchanged, when the text is no integer field.
+bool ParseAnsysIntText(const char* text, int& value);
+
 /// Whether `text` is a real field of a block record: blanks, an optional sign, digits with an
 /// optional decimal point (at least one digit), an optional exponent (E, optional sign,
 /// digits), blanks. An all-blank field is valid. Anything else (letters, a cut-off exponent, a

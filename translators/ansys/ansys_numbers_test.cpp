@@ -6,6 +6,11 @@
 
 #include <clocale>
 #include <locale.h>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "translators/ansys/ansys_model_values.hpp"
 
 namespace {
 
@@ -28,6 +33,34 @@ TEST(AnsysMeshNumbers, NumberTextTable)
 {
     for (const KelTest::NumberText& n : KelTest::kNumberTexts)
         EXPECT_TRUE(KelTest::SameNumber(AnsysAtof(n.text), n.value)) << '"' << n.text << "\" read " << AnsysAtof(n.text);
+}
+
+// The one-pass integer field agrees with the check and the read it stands for, on texts of the
+// forms blocks hold, texts beyond the int range and random texts of field characters.
+TEST(AnsysMeshNumbers, IntFieldParseAgreesWithCheckAndRead)
+{
+    std::vector<std::string> texts = {"",           "   ",         "\t",          "7",           "  -12",
+                                      "+3  ",       " 1 2",        "--1",         "+",           "-",
+                                      "12a",        "1.0",         "\v1",         "1\n",         "0000000042",
+                                      "2147483647", "2147483648",  "-2147483648", "-2147483649", "99999999999999999999",
+                                      "-99999999999999999999999",  "\t 5\t "};
+    std::mt19937 random(99u);
+    const char alphabet[] = " \t+-0123456789e.";
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int length = static_cast<int>(random() % 14);
+        for (int k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        int value = -777;
+        const bool valid = ParseAnsysIntText(text.c_str(), value);
+        ASSERT_EQ(valid, IsAnsysIntText(text.c_str())) << '"' << text << '"';
+        ASSERT_EQ(value, valid ? AnsysIntField(text.c_str()) : -777) << '"' << text << '"';
+    }
+    int value = -1;
+    EXPECT_TRUE(ParseAnsysIntText(nullptr, value));
+    EXPECT_EQ(value, 0);
 }
 
 // A user locale with a decimal comma must not change how deck numbers read.

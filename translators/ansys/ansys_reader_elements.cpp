@@ -3,6 +3,7 @@
 // solids in the model's own node order (ansys_reader_shapes.cpp decides the shape) and every
 // other element with its ANSYS identity kept as named values so that it can be written back.
 #include <algorithm>
+#include <cstring>
 
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
@@ -224,7 +225,7 @@ void AnsysModelReader::OnEblock()
     const int declared = DeclaredRecordCount(kEblockCountToken);
     input->NextBlockLine("EBLOCK", startLine);
     const BlockFormat format = BlockFormat::Parse(input->Current().LineText());
-    List<String> fields;
+    BlockFields fields;
     auto field = [&](int index) { return index < fields.Count() ? BlockIntField(fields[index]) : 0; };
     int records = 0;
     ElementRecord record;
@@ -232,10 +233,15 @@ void AnsysModelReader::OnEblock()
     for (;;) {
         input->NextBlockLine("EBLOCK", startLine);
         AnsysFileIterator& line = input->Current();
-        if (line.TokenIs(0, "EN") || line.TokenIs(0, "-1")) break;
+        const char* first = nullptr;
+        int firstLength = 0;
+        // The first token looked at once: "EN" and "-1" end the block.
+        if (line.PeekToken(0, first, firstLength) && firstLength == 2 &&
+            (std::strncmp(first, "EN", 2) == 0 || std::strncmp(first, "-1", 2) == 0))
+            break;
         ++records;
 
-        const int present = format.ReadFields(line.LineText(), fields);
+        const int present = format.CutFields(line.LineText(), fields);
         record.nodes.Clear();
         record.material = field(kMaterialField);
         record.typeNumber = field(kTypeField);
@@ -245,12 +251,23 @@ void AnsysModelReader::OnEblock()
         const int nodeCount = field(kNodeCountField);
         record.id = field(layout == kSolidLayout ? kSolidLayoutIdField : kOlderLayoutIdField);
         record.sectionNumber = layout == kSolidLayout ? field(kSectionField) : 1;
+        // The element's entries in the element and element-type tables are fetched while its node
+        // ids are read.
+        model->elems.Prefetch(record.id);
+        model->nativeElemTypes.Prefetch(record.id);
 
-        for (int i = kFirstNodeField; i < present; ++i) record.nodes.Append(BlockIntField(fields[i]));
+        // The nodes of an element lie anywhere in a large node table: the fetch of each one's
+        // bucket is started as soon as its id is read, well before the shape looks them up.
+        auto appendNode = [&](const char* text) {
+            const int node = BlockIntField(text);
+            model->nodes.Prefetch(node);
+            record.nodes.Append(node);
+        };
+        for (int i = kFirstNodeField; i < present; ++i) appendNode(fields[i]);
         if (nodeCount > kNodesPerLine) {
             input->NextBlockLine("EBLOCK", startLine);
-            const int more = format.ReadFields(input->Current().LineText(), fields);
-            for (int i = 0; i < more; ++i) record.nodes.Append(BlockIntField(fields[i]));
+            const int more = format.CutFields(input->Current().LineText(), fields);
+            for (int i = 0; i < more; ++i) appendNode(fields[i]);
         }
         StoreElementRecord(*this, record, scratch);
         KeepNativeNodeList(*model, record);

@@ -1,6 +1,8 @@
 // Nodes and local coordinate systems of an ANSYS deck: the NBLOCK and N node records, the
 // nodal rotation systems of rotated nodes, LOCAL coordinate systems and /NOLIST.
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/io/logger.hpp"
@@ -28,19 +30,31 @@ constexpr int kFirstAngleField = 6;
 constexpr int kNblockCountToken = 4;
 
 // A field the format does not have reads as the text "0", as one the record stops before.
-const String& FieldOrZero(const KTools::List<String>& fields, int index)
-{
-    static const String kZero("0");
-    return index < fields.Count() ? fields[index] : kZero;
-}
+const char* FieldOrZero(const BlockFields& fields, int index) { return index < fields.Count() ? fields[index] : "0"; }
 
 // Whether a rotation text leaves the node unrotated: exactly "0", the form ANSYS writes for no
 // rotation (any other spelling of zero still makes a system, with zero angles).
 bool IsNoRotation(const String& text) { return text == "0"; }
 
+// The same for a fixed-column rotation field, whose blanks do not count: "0" once blanks are
+// removed.
+bool IsNoRotationField(const char* text)
+{
+    while (*text == ' ') ++text;
+    if (*text++ != '0') return false;
+    while (*text == ' ') ++text;
+    return *text == '\0';
+}
+
 // Upper-case and exact comparisons of tokens: the deck's command words are compared upper-cased
 // only where the format says so.
 bool UpperEquals(const String& token, const char* text) { return token.ToUpper() == text; }
+
+// Whether a token (not NUL-terminated) is exactly `text`.
+bool IsToken(const char* token, int length, const char* text)
+{
+    return std::strncmp(token, text, static_cast<std::size_t>(length)) == 0 && text[length] == '\0';
+}
 
 void WarnNotProcessed(AnsysFileIterator& line)
 {
@@ -75,22 +89,24 @@ void AnsysModelReader::OnNblock()
         KTools::Logger::Instance().Warning(KTools::Translate("NBLOCK format \"%s\" not usable: its node records are skipped"),
                                            input->Current().LineText());
 
-    KTools::List<String> fields;
+    BlockFields fields;
     int skippedIds = 0;
     int records = 0;
     for (;;) {
         input->NextBlockLine("NBLOCK", startLine);
         AnsysFileIterator& line = input->Current();
         // The closing record "N,R5.3,LOC,     -1," or a record whose second token is -1.
-        if (line.TokenIs(0, "N")) break;
+        const char* first = nullptr;
+        int firstLength = 0;
+        if (line.PeekToken(0, first, firstLength) && IsToken(first, firstLength, "N")) break;
         const char* second = nullptr;
         int length = 0;
         if (!line.PeekToken(1, second, length)) (void)line[1];  // a record of one token lacks a field
-        if (line.TokenIs(1, "-1")) break;
+        if (second != nullptr && IsToken(second, length, "-1")) break;
         ++records;
         if (!usable) continue;
 
-        format.ReadFields(line.LineText(), fields);
+        format.CutFields(line.LineText(), fields);
         const int nodeId = BlockIntField(FieldOrZero(fields, kNodeIdField));
         // Node id 0 is the model's marker of an absent element node; ANSYS numbers nodes from 1.
         if (nodeId < 1) {
@@ -101,21 +117,30 @@ void AnsysModelReader::OnNblock()
                              BlockRealField(FieldOrZero(fields, kFirstCoordField + 1)),
                              BlockRealField(FieldOrZero(fields, kFirstCoordField + 2)));
 
-        String angleTexts[3];
         bool rotated = false;
         for (int k = 0; k < 3; ++k) {
-            angleTexts[k] = FieldOrZero(fields, kFirstAngleField + k);
-            BlockRealField(angleTexts[k]);
-            RemoveBlanks(angleTexts[k]);  // fixed columns pad the text; the number is what counts
-            rotated = rotated || !IsNoRotation(angleTexts[k]);
+            const char* angle = FieldOrZero(fields, kFirstAngleField + k);
+            BlockRealField(angle);
+            rotated = rotated || !IsNoRotationField(angle);
         }
         int coordSys = 0;
         if (rotated) {
+            String angleTexts[3];
+            for (int k = 0; k < 3; ++k) {
+                angleTexts[k] = FieldOrZero(fields, kFirstAngleField + k);
+                RemoveBlanks(angleTexts[k]);  // fixed columns pad the text; the number is what counts
+            }
             const String key = String::Format("%s|%s|%s", angleTexts[0].CStr(), angleTexts[1].CStr(), angleTexts[2].CStr());
             const Vec3D angles(AnsysAtof(angleTexts[0]), AnsysAtof(angleTexts[1]), AnsysAtof(angleTexts[2]));
             coordSys = RotationCoordSys(key, angles);
         }
         model->AddNode(nodeId, position, coordSys);
+        // Records mostly number their nodes one after another: the table entries the next two
+        // records will want are fetched while they are read (a wrong guess costs nothing).
+        if (nodeId < INT_MAX - 2) {
+            model->nodes.Prefetch(nodeId + 2);
+            model->nodes.PrefetchChain(nodeId + 1);
+        }
     }
     CheckRecordCount("NBLOCK", startLine, declared, records);
     if (skippedIds > 0)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "ktools/fem/coord_sys.hpp"
@@ -86,6 +87,44 @@ TEST(AnsysMeshNodes, NblockReadsCoordinatesAndSharesRotationSystemsByText)
     }
     EXPECT_EQ(model.highestIds.coordSys, 13);
     EXPECT_NE(model.FindNodeSet(FemModel::kAllNodesSetName), nullptr);
+}
+
+TEST(AnsysMeshNodes, RotationFieldsAreComparedWithoutTheirBlanks)
+{
+    // An angle field leaves the node unrotated only when its text is "0" once its blanks are
+    // removed, wherever the blanks stand; another zero or a tab makes a system. The blanks do not
+    // count in the text that names a system either: padded both ways, "30.0" shares one.
+    struct Case {
+        const char* angle;  // the first angle field, 21 columns, as written (right-justified when shorter)
+        bool rotated;
+    };
+    const Case kCases[] = {
+        {"0", false},     {"0                    ", false}, {"         0           ", false},
+        {"00", true},     {"0.0", true},                    {"-0", true},
+        {"\t0", true},    {"30.0", true},                   {"30.0                 ", true},
+    };
+    std::string text = "NBLOCK,6,SOLID,9," + std::to_string(std::size(kCases)) + "\n(3i9,6e21.13e3)\n";
+    int id = 0;
+    for (const Case& c : kCases) {
+        std::string line = NodeRecord(++id, {"1.0", "2.0", "3.0"});
+        const std::string angle = c.angle;
+        line += std::string(angle.size() < 21 ? 21 - angle.size() : 0, ' ') + angle;
+        line += std::string(20, ' ') + "0" + std::string(20, ' ') + "0";
+        text += line + "\n";
+    }
+    Deck deck(text + "N,R5.3,LOC,       -1,\nFINISH\n");
+    deck.Run(&AnsysModelReader::OnNblock);
+    ASSERT_EQ(deck.model.nodes.Count(), static_cast<int>(std::size(kCases)));
+    id = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << "angle \"" << c.angle << "\"");
+        const FemModel::Node* node = deck.model.FindNode(++id);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->coordSys != 0, c.rotated);
+        EXPECT_TRUE(SamePoint(node->position, Vec3D(1, 2, 3)));
+    }
+    EXPECT_EQ(deck.model.FindNode(8)->coordSys, deck.model.FindNode(9)->coordSys);
+    EXPECT_TRUE(SamePoint(deck.model.FindCoordSys(deck.model.FindNode(9)->coordSys)->GetAngles(), Vec3D(30, 0, 0)));
 }
 
 TEST(AnsysMeshNodes, RotationSystemsAreNumberedAboveTheModelsSystems)

@@ -159,6 +159,7 @@ int AnsysModelReader::FixOrientation(int shape, List<int>& ansysNodes)
     // other id must name a node, and the corners read must be there. The nodes of one element
     // lie anywhere in a large node table: their lookups are started together.
     for (const int node : ansysNodes) model->nodes.Prefetch(node);
+    for (const int node : ansysNodes) model->nodes.PrefetchChain(node);
     const FemModel::Node* read[5] = {};
     for (int i = 0; i < ansysNodes.Count(); ++i) {
         const int node = ansysNodes[i];
@@ -166,7 +167,7 @@ int AnsysModelReader::FixOrientation(int shape, List<int>& ansysNodes)
             if (i < readCount) return 0;
             continue;
         }
-        const FemModel::Node* found = model->FindNode(node);
+        const FemModel::Node* found = model->nodes.Lookup(node);  // inline: the lookups overlap
         if (found == nullptr) return 0;
         if (i < readCount) read[i] = found;
     }
