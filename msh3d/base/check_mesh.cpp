@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -10,15 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "ktools/base/except.hpp"
 #include "ktools/fem/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/spatial/point_search_tree.hpp"
+#include "ktools/topology/element_topology.hpp"
 
 using KTools::FemModel;
 using KTools::List;
 using KTools::Vec3D;
+using FaceCorners = KTools::ExteriorFaceTable::FaceCorners;
 
 namespace {
 
@@ -89,7 +93,308 @@ KTools::PointSearchTree NodeTree(const FemModel& model)
     return KTools::PointSearchTree(points);
 }
 
+std::uint64_t Mix(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+// Distinct keys numbered 0, 1, 2, ... in the order first seen: open addressing with linear
+// probing. The checks meet each face of a model of millions of elements once or twice, where a
+// chained dictionary would allocate an entry per face.
+template <class Key, class Hash, class Equal>
+class KeyNumbering {
+public:
+    KeyNumbering(std::size_t expected, Hash hash, Equal equal) : hash_(hash), equal_(equal)
+    {
+        std::size_t size = 16;
+        while (size < 2 * expected) size *= 2;
+        slots_.assign(size, -1);
+        keys_.reserve(expected);
+    }
+
+    // The number of key, a fresh one (isNew) when it was not seen before.
+    int Number(const Key& key, bool& isNew)
+    {
+        if (2 * (keys_.size() + 1) > slots_.size()) Grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = hash_(key) & mask;; s = (s + 1) & mask) {
+            if (slots_[s] < 0) {
+                slots_[s] = static_cast<int>(keys_.size());
+                keys_.push_back(key);
+                isNew = true;
+                return slots_[s];
+            }
+            if (equal_(keys_[slots_[s]], key)) {
+                isNew = false;
+                return slots_[s];
+            }
+        }
+    }
+
+    int Count() const { return static_cast<int>(keys_.size()); }
+
+private:
+    void Grow()
+    {
+        slots_.assign(2 * slots_.size(), -1);
+        const std::size_t mask = slots_.size() - 1;
+        for (int n = 0; n < Count(); ++n) {
+            std::size_t s = hash_(keys_[n]) & mask;
+            while (slots_[s] >= 0) s = (s + 1) & mask;
+            slots_[s] = n;
+        }
+    }
+
+    Hash hash_;
+    Equal equal_;
+    std::vector<int> slots_;
+    std::vector<Key> keys_;
+};
+
+// Points bucketed by a uniform grid of cubic cells, the cells hashed into a fixed number of
+// buckets (cells sharing a bucket only add candidates). Answers the same closed-box questions
+// as the point search tree, with the same comparisons, in time linear in the points near the
+// box. Usable when every coordinate divided by the cell size is finite and far inside the
+// 64-bit range (Fits).
+class PointGrid {
+public:
+    static bool Fits(const std::vector<Vec3D>& points, double cell)
+    {
+        if (!(cell > 0.0) || !std::isfinite(cell)) return false;
+        for (const Vec3D& p : points)
+            for (const double v : {p.x, p.y, p.z})
+                if (!std::isfinite(v) || !(std::abs(v / cell) < 1e15)) return false;
+        return true;
+    }
+
+    PointGrid(const std::vector<Vec3D>& points, double cell) : points_(points), cell_(cell)
+    {
+        std::size_t size = 16;
+        while (size < points.size()) size *= 2;
+        mask_ = size - 1;
+        start_.assign(size + 1, 0);
+        std::vector<std::uint32_t> bucketOf(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Vec3D& p = points[i];
+            bucketOf[i] = static_cast<std::uint32_t>(Bucket(CellOf(p.x), CellOf(p.y), CellOf(p.z)));
+            ++start_[bucketOf[i] + 1];
+        }
+        for (std::size_t b = 0; b < size; ++b) start_[b + 1] += start_[b];
+        items_.resize(points.size());
+        std::vector<int> fill(start_.begin(), start_.end() - 1);
+        for (std::size_t i = 0; i < points.size(); ++i) items_[fill[bucketOf[i]]++] = static_cast<int>(i);
+    }
+
+    // Calls visit(index) for each point with minimum <= p <= maximum on every axis, each once;
+    // visit returns false to stop. The box must be finite and no wider than a cell or two.
+    template <class Visit>
+    void ForEachInBox(const Vec3D& minimum, const Vec3D& maximum, Visit visit) const
+    {
+        const long long x0 = CellOf(minimum.x), x1 = CellOf(maximum.x);
+        const long long y0 = CellOf(minimum.y), y1 = CellOf(maximum.y);
+        const long long z0 = CellOf(minimum.z), z1 = CellOf(maximum.z);
+        std::size_t buckets[27];
+        int count = 0;
+        for (long long i = x0; i <= x1; ++i)
+            for (long long j = y0; j <= y1; ++j)
+                for (long long k = z0; k <= z1; ++k) {
+                    const std::size_t b = Bucket(i, j, k);
+                    if (std::find(buckets, buckets + count, b) == buckets + count) {
+                        KEL_ASSERT(count < 27);
+                        buckets[count++] = b;
+                    }
+                }
+        for (int n = 0; n < count; ++n)
+            for (int at = start_[buckets[n]]; at < start_[buckets[n] + 1]; ++at) {
+                const int index = items_[at];
+                const Vec3D& p = points_[index];
+                if (minimum.x <= p.x && p.x <= maximum.x && minimum.y <= p.y && p.y <= maximum.y &&
+                    minimum.z <= p.z && p.z <= maximum.z && !visit(index))
+                    return;
+            }
+    }
+
+    // Points inside the closed box, counted up to `enough`.
+    int CountInBox(const Vec3D& minimum, const Vec3D& maximum, int enough) const
+    {
+        int count = 0;
+        ForEachInBox(minimum, maximum, [&](int) { return ++count < enough; });
+        return count;
+    }
+
+private:
+    long long CellOf(double v) const { return static_cast<long long>(std::floor(v / cell_)); }
+    std::size_t Bucket(long long i, long long j, long long k) const
+    {
+        const std::uint64_t h = Mix(static_cast<std::uint64_t>(i) * 0x9e3779b97f4a7c15ull ^
+                                    Mix(static_cast<std::uint64_t>(j) * 0xbf58476d1ce4e5b9ull ^
+                                        Mix(static_cast<std::uint64_t>(k))));
+        return static_cast<std::size_t>(h) & mask_;
+    }
+
+    const std::vector<Vec3D>& points_;
+    double cell_;
+    std::size_t mask_ = 0;
+    std::vector<int> start_;
+    std::vector<int> items_;
+};
+
+// The shape tables of the exterior face table for a solid type.
+const KTools::ElementTopology& ShapeOf(FemModel::ElemType type)
+{
+    switch (type) {
+    case FemModel::kTet4:
+    case FemModel::kTet10: return KTools::kTetTopology;
+    case FemModel::kPyramid5:
+    case FemModel::kPyramid13: return KTools::kPyramidTopology;
+    case FemModel::kWedge6:
+    case FemModel::kWedge15: return KTools::kWedgeTopology;
+    default: return KTools::kHexTopology;
+    }
+}
+
+struct FaceKeyHash {
+    std::size_t operator()(const KTools::FaceKey& key) const
+    {
+        std::uint64_t h = static_cast<std::uint64_t>(key.count);
+        for (const int id : key.ids) h = Mix(h * 0x9e3779b97f4a7c15ull ^ static_cast<std::uint32_t>(id));
+        return static_cast<std::size_t>(h);
+    }
+};
+struct FaceKeyEqual {
+    bool operator()(const KTools::FaceKey& a, const KTools::FaceKey& b) const { return a == b; }
+};
+
+// A face as the model's face collection compares it: corner count, sorted corners and the
+// element's section (used only where every solid element has a non-zero section or all have 0,
+// where that comparison is an equivalence).
+struct SectionFaceKey {
+    int cornerCount = 0;
+    int corners[FemModel::Face::kMaxCorners] = {};
+    int section = 0;
+    bool operator==(const SectionFaceKey&) const = default;
+};
+struct SectionFaceKeyHash {
+    std::size_t operator()(const SectionFaceKey& key) const
+    {
+        std::uint64_t h = Mix(static_cast<std::uint64_t>(key.cornerCount) ^
+                              static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.section)) << 8);
+        for (const int id : key.corners) h = Mix(h * 0x9e3779b97f4a7c15ull ^ static_cast<std::uint32_t>(id));
+        return static_cast<std::size_t>(h);
+    }
+};
+struct SectionFaceKeyEqual {
+    bool operator()(const SectionFaceKey& a, const SectionFaceKey& b) const { return a == b; }
+};
+
 }  // namespace
+
+// ----- Node positions and edge lengths -----
+
+struct CheckMesh::NodeIndex {
+    std::vector<int> ids;           // node table order
+    std::vector<Vec3D> positions;   // by the same slot
+    long long lowest = 0;
+    std::vector<int> slotByOffset;  // id - lowest -> slot or -1, when the ids are dense enough
+    std::unordered_map<int, int> slotById;
+
+    explicit NodeIndex(const FemModel& model)
+    {
+        const int count = model.nodes.Count();
+        ids.reserve(count);
+        positions.reserve(count);
+        long long low = 0, high = -1;
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+            ids.push_back(it.Key());
+            positions.push_back(it.Value().position);
+            if (high < low) low = high = it.Key();
+            low = std::min<long long>(low, it.Key());
+            high = std::max<long long>(high, it.Key());
+        }
+        lowest = low;
+        if (high - low + 1 <= 4LL * count + 1024) {
+            slotByOffset.assign(static_cast<std::size_t>(high - low + 1), -1);
+            for (int s = 0; s < count; ++s) slotByOffset[static_cast<std::size_t>(ids[s] - low)] = s;
+        } else {
+            slotById.reserve(count);
+            for (int s = 0; s < count; ++s) slotById.emplace(ids[s], s);
+        }
+    }
+
+    // The slot of a node id, -1 when the model has no such node.
+    int Slot(int id) const
+    {
+        if (!slotById.empty()) {
+            const auto place = slotById.find(id);
+            return place == slotById.end() ? -1 : place->second;
+        }
+        const long long offset = id - lowest;
+        return offset >= 0 && offset < static_cast<long long>(slotByOffset.size()) ? slotByOffset[offset] : -1;
+    }
+    const Vec3D* Find(int id) const
+    {
+        const int slot = Slot(id);
+        return slot < 0 ? nullptr : &positions[slot];
+    }
+};
+
+struct CheckMesh::EdgeScan {
+    // The model's shortest non-zero corner-to-corner edge over the solid and planar elements,
+    // -1 when there is none: the same value and the same passes as FemModel::MinEdgeLength.
+    double minEdgeLength = -1.0;
+    // By node slot: the shortest non-zero edge at the node (hasEdge) over the same elements.
+    std::vector<double> shortest;
+    std::vector<char> hasEdge;
+
+    EdgeScan(const FemModel& model, const NodeIndex& nodes)
+        : shortest(nodes.ids.size(), 0.0), hasEdge(nodes.ids.size(), 0)
+    {
+        for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Elem& elem = it.Value();
+            const KTools::ElemClass* cls = nullptr;
+            if (FemModel::GetSolidElemClass(elem.type, cls) == nullptr) continue;
+            double elemShortest = -1.0;
+            for (int e = 0; e < cls->NumEdges(); ++e) {
+                const int* row = cls->EdgeNodes(e);
+                if (row[0] >= elem.nodes.Count() || row[1] >= elem.nodes.Count()) continue;
+                const int slots[2] = {nodes.Slot(elem.nodes[row[0]]), nodes.Slot(elem.nodes[row[1]])};
+                if (slots[0] < 0 || slots[1] < 0) continue;
+                const double length = (nodes.positions[slots[1]] - nodes.positions[slots[0]]).Length();
+                if (length != 0.0 && (elemShortest < 0.0 || elemShortest > length)) elemShortest = length;
+                if (length <= 0.0) continue;
+                for (const int slot : slots) {
+                    if (hasEdge[slot] == 0) {
+                        hasEdge[slot] = 1;
+                        shortest[slot] = length;
+                    } else {
+                        shortest[slot] = std::min(shortest[slot], length);
+                    }
+                }
+            }
+            if (elemShortest < 0.0) continue;
+            if (minEdgeLength < 0.0 || minEdgeLength > elemShortest) minEdgeLength = elemShortest;
+        }
+    }
+};
+
+CheckMesh::~CheckMesh() = default;
+
+const CheckMesh::NodeIndex& CheckMesh::Nodes()
+{
+    if (nodeIndex_ == nullptr) nodeIndex_ = std::make_unique<NodeIndex>(model_);
+    return *nodeIndex_;
+}
+
+const CheckMesh::EdgeScan& CheckMesh::Edges()
+{
+    if (edgeScan_ == nullptr) edgeScan_ = std::make_unique<EdgeScan>(model_, Nodes());
+    return *edgeScan_;
+}
 
 CheckMesh::CheckMesh(const FemModel& model) : model_(model)
 {
@@ -104,7 +409,7 @@ int CheckMesh::Run(int flags, List<int>& elems, List<int>& nodes)
 {
     if (!hasSolids_) return 1;
     elems.Clear();
-    minEdgeLength_ = model_.MinEdgeLength();
+    minEdgeLength_ = Edges().minEdgeLength;
     closeTolerance_ = minEdgeLength_ / 1000.0;
 
     const bool doubledMesh = (flags & kDoubledMesh) != 0 && CheckDoubledMesh();
@@ -147,39 +452,73 @@ int CheckMesh::Run(int flags, List<int>& elems, List<int>& nodes)
 
 bool CheckMesh::CheckDoubledMesh()
 {
-    const KTools::PointSearchTree tree = NodeTree(model_);
     const int half = model_.nodes.Count() / 2;
     const Vec3D box(closeTolerance_, closeTolerance_, closeTolerance_);
     int count = 0;
+    const auto report = [] {
+        Warn("FE nodes are too close to another node; possible doubled mesh?");
+        Warn("Crack insertion will not work with a doubled mesh!");
+        return true;
+    };
+    const NodeIndex& index = Nodes();
+    if (PointGrid::Fits(index.positions, 2.0 * closeTolerance_)) {
+        // Cells twice the box's half-width: each box meets at most two cells per axis.
+        const PointGrid grid(index.positions, 2.0 * closeTolerance_);
+        for (const Vec3D& p : index.positions) {
+            if (grid.CountInBox(p - box, p + box, 2) > 1) ++count;
+            if (count > half) return report();
+        }
+        return false;
+    }
+    // Coordinates no grid can hold (not finite, or a tolerance of 0 or less): the tree.
+    const KTools::PointSearchTree tree = NodeTree(model_);
     for (auto it = model_.nodes.Begin(); it.Valid(); it.Next()) {
         const Vec3D& p = it.Value().position;
         if (tree.FindInBox(p - box, p + box).Count() > 1) ++count;
-        if (count > half) {
-            Warn("FE nodes are too close to another node; possible doubled mesh?");
-            Warn("Crack insertion will not work with a doubled mesh!");
-            return true;
-        }
+        if (count > half) return report();
     }
     return false;
 }
 
 bool CheckMesh::CheckDoubledElements()
 {
-    // Same ids in any order make one key; repeated ids within an element stay part of it.
-    std::map<std::vector<int>, int> seen;
+    // Same ids in any order make one key; repeated ids within an element stay part of it. The
+    // keys are the sorted lists, kept one after the other in `sorted`.
+    struct Span {
+        std::size_t offset;
+        int count;
+    };
+    std::vector<int> sorted;
+    const auto hash = [&sorted](const Span& span) {
+        std::uint64_t h = static_cast<std::uint64_t>(span.count);
+        for (int k = 0; k < span.count; ++k)
+            h = Mix(h * 0x9e3779b97f4a7c15ull ^ static_cast<std::uint32_t>(sorted[span.offset + k]));
+        return static_cast<std::size_t>(h);
+    };
+    const auto equal = [&sorted](const Span& a, const Span& b) {
+        return a.count == b.count &&
+               std::equal(sorted.begin() + a.offset, sorted.begin() + a.offset + a.count, sorted.begin() + b.offset);
+    };
+    KeyNumbering<Span, decltype(hash), decltype(equal)> keys(model_.elems.Count(), hash, equal);
+    std::vector<int> holder;  // by key number: the element last stored under it
     int count = 0;
     int lastDoubled = 0, lastPartner = 0;
     for (auto it = model_.elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();
-        std::vector<int> key(elem.nodes.begin(), elem.nodes.end());
-        std::sort(key.begin(), key.end());
-        auto [place, inserted] = seen.emplace(std::move(key), elem.id);
-        if (!inserted) {
-            ++count;
-            lastDoubled = elem.id;
-            lastPartner = place->second;
-            place->second = elem.id;
+        const std::size_t offset = sorted.size();
+        sorted.insert(sorted.end(), elem.nodes.begin(), elem.nodes.end());
+        std::sort(sorted.begin() + offset, sorted.end());
+        bool isNew = false;
+        const int key = keys.Number(Span{offset, elem.nodes.Count()}, isNew);
+        if (isNew) {
+            holder.push_back(elem.id);
+            continue;
         }
+        sorted.resize(offset);
+        ++count;
+        lastDoubled = elem.id;
+        lastPartner = holder[key];
+        holder[key] = elem.id;
     }
     if (count == 0) return false;
     KTools::Logger::Instance().Warning(KTools::Translate("Elements %d and %d have same node IDs"), lastDoubled,
@@ -188,10 +527,9 @@ bool CheckMesh::CheckDoubledElements()
     return true;
 }
 
-bool CheckMesh::CheckAspectRatio(List<int>& elems)
+void CheckMesh::FillFaceTable()
 {
-    std::set<int> listed;
-    bool found = false;
+    faceTableFilled_ = true;
     for (auto it = model_.elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();
         if (!IsSolid(elem.type)) continue;
@@ -207,43 +545,32 @@ bool CheckMesh::CheckAspectRatio(List<int>& elems)
             }
         } catch (const KTools::ExteriorFaceTable::ElementInputError&) {
             // An element too short for its shape or beyond the face-code range enters no face;
-            // its volume test below still lists a tetrahedron.
-        }
-        if (elem.type != FemModel::kTet4 && elem.type != FemModel::kTet10) continue;
-        double volume = 0.0;
-        if (elem.nodes.Count() >= 4) {
-            const FemModel::Node* n[4] = {model_.FindNode(elem.nodes[0]), model_.FindNode(elem.nodes[1]),
-                                          model_.FindNode(elem.nodes[2]), model_.FindNode(elem.nodes[3])};
-            if (n[0] && n[1] && n[2] && n[3]) {
-                const Vec3D a = n[1]->position - n[0]->position;
-                const Vec3D b = n[2]->position - n[0]->position;
-                const Vec3D c = n[3]->position - n[0]->position;
-                volume = std::abs(a.Dot(b.Cross(c))) / 6.0;
-            }
-        }
-        if (volume <= 5e-8) {
-            AppendOnce(elems, listed, elem.id);
-            found = true;  // a flat tetrahedron is a finding even when its faces pass
+            // its volume test still lists a tetrahedron.
         }
     }
+}
 
+bool CheckMesh::TestTableFaces(List<int>& elems, std::set<int>& listed)
+{
+    const NodeIndex& index = Nodes();
     List<int> missing;
     std::set<int> missingSeen;
+    bool found = false;
     for (auto it = faces_.Begin(); it.Valid(); it.Next()) {
-        const int index = it.Value();
-        const KTools::ExteriorFaceTable::FaceCorners& corners = *faces_.CornerTable().Lookup(index);
-        const int code = *faces_.CodeTable().Lookup(index);
+        const int face = it.Value();
+        const FaceCorners& corners = *faces_.CornerTable().Lookup(face);
+        const int code = *faces_.CodeTable().Lookup(face);
         const int count = corners.Count();
         Vec3D p[4];
         bool complete = true;
         for (int k = 0; k < count; ++k) {
-            const FemModel::Node* node = model_.FindNode(corners.ids[k]);
-            if (node == nullptr) {
+            const Vec3D* position = index.Find(corners.ids[k]);
+            if (position == nullptr) {
                 AppendOnce(missing, missingSeen, corners.ids[k]);
                 complete = false;
                 break;
             }
-            p[k] = node->position;
+            p[k] = *position;
         }
         if (!complete) continue;
         const bool bad = count == 3 ? FlatTriangle(p[0], p[1], p[2], aspectTolerance)
@@ -267,96 +594,348 @@ bool CheckMesh::CheckAspectRatio(List<int>& elems)
     return found;
 }
 
+bool CheckMesh::CheckAspectRatio(List<int>& elems)
+{
+    const NodeIndex& index = Nodes();
+    // A second run toggles every face of the table once more: only the table itself knows how.
+    const bool byTable = faceTableFilled_ || exteriorKnown_;
+    if (byTable) {
+        if (!faceTableFilled_) FillFaceTable();  // the table the earlier run stands for
+        FillFaceTable();
+        exteriorKnown_ = false;
+        exterior_.clear();
+    }
+    // Without the table: every face numbered by its key, a face met again cancelling as the
+    // table's does; what remains of each key is its last face.
+    KeyNumbering<KTools::FaceKey, FaceKeyHash, FaceKeyEqual> keys(byTable ? 0 : 6 * model_.elems.Count(),
+                                                                  FaceKeyHash(), FaceKeyEqual());
+    std::vector<std::pair<FaceCorners, int>> last;  // by key number: corners and code
+    std::vector<char> odd;
+    std::set<int> listed;
+    bool found = false;
+    for (auto it = model_.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& elem = it.Value();
+        if (!IsSolid(elem.type)) continue;
+        const KTools::ElementTopology& shape = ShapeOf(elem.type);
+        // The table's own test: an element it refuses enters no face.
+        if (!byTable && elem.id >= 0 && elem.id <= KTools::ExteriorFaceTable::kMaxElementId &&
+            elem.nodes.Count() >= shape.cornerCount) {
+            for (int f = 0; f < shape.faceCount; ++f) {
+                const int* row = shape.faces[f];
+                FaceCorners corners;
+                for (int k = 0; k < row[0]; ++k) corners.ids[k] = elem.nodes[row[1 + k]];
+                bool isNew = false;
+                const int key = keys.Number(KTools::FaceKey::Of(corners.ids, row[0]), isNew);
+                if (isNew) {
+                    last.emplace_back();
+                    odd.push_back(0);
+                }
+                last[key] = {corners, elem.id * 10 + f};
+                odd[key] ^= 1;
+            }
+        }
+        if (elem.type != FemModel::kTet4 && elem.type != FemModel::kTet10) continue;
+        double volume = 0.0;
+        if (elem.nodes.Count() >= 4) {
+            const Vec3D* n[4] = {index.Find(elem.nodes[0]), index.Find(elem.nodes[1]), index.Find(elem.nodes[2]),
+                                 index.Find(elem.nodes[3])};
+            if (n[0] && n[1] && n[2] && n[3]) {
+                const Vec3D a = *n[1] - *n[0];
+                const Vec3D b = *n[2] - *n[0];
+                const Vec3D c = *n[3] - *n[0];
+                volume = std::abs(a.Dot(b.Cross(c))) / 6.0;
+            }
+        }
+        if (volume <= 5e-8) {
+            AppendOnce(elems, listed, elem.id);
+            found = true;  // a flat tetrahedron is a finding even when its faces pass
+        }
+    }
+    if (byTable) return TestTableFaces(elems, listed) || found;
+
+    exterior_.clear();
+    for (int key = 0; key < keys.Count(); ++key)
+        if (odd[key] != 0) exterior_.push_back(last[key]);
+    exteriorKnown_ = true;
+    // A failing face or a missing corner is listed in the table's order: only then the table.
+    bool anyFinding = false;
+    for (const auto& [corners, code] : exterior_) {
+        const int count = corners.Count();
+        Vec3D p[4];
+        bool complete = true;
+        for (int k = 0; k < count && complete; ++k) {
+            const Vec3D* position = index.Find(corners.ids[k]);
+            complete = position != nullptr;
+            if (complete) p[k] = *position;
+        }
+        if (!complete || FlatTriangle(p[0], p[1], p[2], aspectTolerance) ||
+            (count == 4 && FlatTriangle(p[0], p[2], p[3], aspectTolerance))) {
+            anyFinding = true;
+            break;
+        }
+    }
+    if (anyFinding) {
+        FillFaceTable();
+        return TestTableFaces(elems, listed) || found;
+    }
+    if (elems.Count() > 0) {
+        KTools::Logger::Instance().Warning(KTools::Translate("Bad aspect ratio for element: %d"), elems[0]);
+        if (elems.Count() > 1)
+            KTools::Logger::Instance().Warning(KTools::Translate("%d elements with bad aspect ratio"), elems.Count());
+    }
+    return found;
+}
+
 bool CheckMesh::CheckNodesNearFaces(List<int>& nodes)
 {
-    std::vector<Triangle> triangles;
-    std::unordered_map<int, std::set<int>> trianglesOfNode;
-    List<int> exteriorNodes;
-    auto add = [&](int a, int b, int c) {
-        const int index = static_cast<int>(triangles.size());
-        triangles.push_back(Triangle{{a, b, c}});
-        for (int id : {a, b, c}) {
-            auto [place, inserted] = trianglesOfNode.try_emplace(id);
-            if (inserted) exteriorNodes.Append(id);
-            place->second.insert(index);
+    const NodeIndex& index = Nodes();
+    // The exterior triangles ((0, 1, 2), and (0, 2, 3) of a quadrilateral) and the exterior
+    // nodes the model has, in order of first appearance. From the face table in its order, or
+    // from the faces CheckAspectRatio found without it (an order of no meaning).
+    struct Triangle3 {
+        int ids[3];
+        Vec3D p[3];
+        bool usable = true;  // false when the model lacks a corner
+    };
+    std::vector<Triangle3> triangles;
+    std::vector<int> exteriorSlots;
+    std::vector<int> localOfSlot(index.ids.size(), -1);
+    const auto collect = [&](bool ordered) {
+        triangles.clear();
+        exteriorSlots.clear();
+        std::fill(localOfSlot.begin(), localOfSlot.end(), -1);
+        const auto add = [&](const FaceCorners& c, int i, int j, int k) {
+            Triangle3 t{{c.ids[i], c.ids[j], c.ids[k]}, {}, true};
+            for (int n = 0; n < 3; ++n) {
+                const int slot = index.Slot(t.ids[n]);
+                if (slot < 0) {
+                    t.usable = false;
+                    continue;
+                }
+                t.p[n] = index.positions[slot];
+                if (localOfSlot[slot] < 0) {
+                    localOfSlot[slot] = static_cast<int>(exteriorSlots.size());
+                    exteriorSlots.push_back(slot);
+                }
+            }
+            triangles.push_back(t);
+        };
+        const auto addFace = [&](const FaceCorners& c) {
+            add(c, 0, 1, 2);
+            if (c.Count() == 4) add(c, 0, 2, 3);
+        };
+        if (ordered) {
+            for (auto it = faces_.Begin(); it.Valid(); it.Next()) addFace(*faces_.CornerTable().Lookup(it.Value()));
+        } else {
+            for (const auto& face : exterior_) addFace(face.first);
         }
     };
-    for (auto it = faces_.Begin(); it.Valid(); it.Next()) {
-        const KTools::ExteriorFaceTable::FaceCorners& c = *faces_.CornerTable().Lookup(it.Value());
-        add(c.ids[0], c.ids[1], c.ids[2]);
-        if (c.Count() == 4) add(c.ids[0], c.ids[2], c.ids[3]);
-    }
-    // Positions once; a triangle with a corner the model lacks is left out.
-    std::vector<bool> usable(triangles.size(), true);
-    std::vector<std::array<Vec3D, 3>> corners(triangles.size());
-    for (std::size_t t = 0; t < triangles.size(); ++t)
-        for (int k = 0; k < 3; ++k) {
-            const FemModel::Node* node = model_.FindNode(triangles[t].nodes[k]);
-            if (node == nullptr)
-                usable[t] = false;
-            else
-                corners[t][k] = node->position;
-        }
+    const auto own = [](const Triangle3& t, int id) { return t.ids[0] == id || t.ids[1] == id || t.ids[2] == id; };
     const double limit = 0.5 * minEdgeLength_;
-    bool found = false;
-    if (nearFacesByTree) {
-        // Per triangle, only the nodes inside its box widened by the limit can be nearer.
-        List<KTools::Pair<Vec3D, int>> points;
-        for (int id : exteriorNodes)
-            if (const FemModel::Node* node = model_.FindNode(id)) points.Append({node->position, id});
-        const KTools::PointSearchTree tree(points);
-        std::unordered_map<int, bool> near;
-        const Vec3D widen(limit, limit, limit);
-        for (std::size_t t = 0; t < triangles.size(); ++t) {
-            if (!usable[t]) continue;
-            Vec3D lo = corners[t][0], hi = corners[t][0];
-            for (int k = 1; k < 3; ++k) {
-                lo = Vec3D(std::min(lo.x, corners[t][k].x), std::min(lo.y, corners[t][k].y), std::min(lo.z, corners[t][k].z));
-                hi = Vec3D(std::max(hi.x, corners[t][k].x), std::max(hi.y, corners[t][k].y), std::max(hi.z, corners[t][k].z));
-            }
-            for (int id : tree.FindInBox(lo - widen, hi + widen)) {
-                if (near.count(id) != 0 || trianglesOfNode[id].count(static_cast<int>(t)) != 0) continue;
-                const Vec3D p = model_.FindNode(id)->position;
-                if ((ClosestOnTriangle(p, corners[t][0], corners[t][1], corners[t][2]) - p).Length() < limit)
-                    near[id] = true;
-            }
-        }
-        for (int id : exteriorNodes)
-            if (near.count(id) != 0) {
-                nodes.Append(id);
-                found = true;
-            }
-        return found;
+    const auto nearer = [&](const Vec3D& p, const Triangle3& t) {
+        return (ClosestOnTriangle(p, t.p[0], t.p[1], t.p[2]) - p).Length() < limit;
+    };
+    bool ordered = faceTableFilled_ || !exteriorKnown_;
+    collect(ordered);
+
+    bool finite = true;
+    for (const int slot : exteriorSlots) {
+        const Vec3D& p = index.positions[slot];
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     }
-    for (int id : exteriorNodes) {
-        const FemModel::Node* node = model_.FindNode(id);
-        if (node == nullptr) continue;
-        const std::set<int>& own = trianglesOfNode[id];
-        for (std::size_t t = 0; t < triangles.size(); ++t) {
-            if (!usable[t] || own.count(static_cast<int>(t)) != 0) continue;
-            const Vec3D q = ClosestOnTriangle(node->position, corners[t][0], corners[t][1], corners[t][2]);
-            if ((q - node->position).Length() < limit) {
+    bool found = false;
+    if (!nearFacesByTree || !finite) {
+        // Every exterior node against every triangle, in the table's order.
+        if (!ordered) {
+            if (!faceTableFilled_) FillFaceTable();
+            collect(ordered = true);
+        }
+        for (const int slot : exteriorSlots) {
+            const int id = index.ids[slot];
+            const Vec3D& p = index.positions[slot];
+            for (const Triangle3& t : triangles) {
+                if (!t.usable || own(t, id) || !nearer(p, t)) continue;
                 nodes.Append(id);
                 found = true;
                 break;
             }
         }
+        return found;
+    }
+
+    // Per triangle, only the nodes inside its box widened by the limit can be nearer; the box
+    // is widened a little more for the rounding of the closest point, which only adds
+    // candidates for the exact test.
+    std::vector<char> near(exteriorSlots.size(), 0);
+    if (limit > 0.0) {
+        List<KTools::Pair<Vec3D, int>> points;
+        for (int local = 0; local < static_cast<int>(exteriorSlots.size()); ++local)
+            points.Append({index.positions[exteriorSlots[local]], local});
+        const KTools::PointSearchTree tree(points);
+        for (const Triangle3& t : triangles) {
+            if (!t.usable) continue;
+            Vec3D lo = t.p[0], hi = t.p[0];
+            for (int k = 1; k < 3; ++k) {
+                lo = Vec3D(std::min(lo.x, t.p[k].x), std::min(lo.y, t.p[k].y), std::min(lo.z, t.p[k].z));
+                hi = Vec3D(std::max(hi.x, t.p[k].x), std::max(hi.y, t.p[k].y), std::max(hi.z, t.p[k].z));
+            }
+            const double scale = std::max({std::abs(lo.x), std::abs(lo.y), std::abs(lo.z), std::abs(hi.x),
+                                           std::abs(hi.y), std::abs(hi.z)});
+            const double margin = limit + 1e-9 * (limit + scale);
+            const Vec3D widen(margin, margin, margin);
+            for (const int local : tree.FindInBox(lo - widen, hi + widen)) {
+                const int slot = exteriorSlots[local];
+                if (near[local] != 0 || own(t, index.ids[slot])) continue;
+                if (nearer(index.positions[slot], t)) near[local] = 1;
+            }
+        }
+    }
+    std::vector<char> nearBySlot(index.ids.size(), 0);
+    for (int local = 0; local < static_cast<int>(exteriorSlots.size()); ++local)
+        if (near[local] != 0) {
+            nearBySlot[exteriorSlots[local]] = 1;
+            found = true;
+        }
+    if (!found) return false;
+    // Listed in the order the face table gives the exterior nodes.
+    if (!ordered) {
+        if (!faceTableFilled_) FillFaceTable();
+        collect(true);
+    }
+    for (const int slot : exteriorSlots)
+        if (nearBySlot[slot] != 0) nodes.Append(index.ids[slot]);
+    return true;
+}
+
+bool CheckMesh::CheckDanglingElements(List<int>& elems)
+{
+    // Section 0 matches every section in the face collection, so where it meets other sections
+    // which face cancels which depends on the collection's order: only the collection answers.
+    bool zeroSection = false, otherSection = false;
+    for (auto it = model_.elems.Begin(); it.Valid(); it.Next()) {
+        const KTools::ElemClass* cls = nullptr;
+        const KTools::SurfElemClass* surf = nullptr;
+        if (FemModel::GetElemClass(it.Value().type, cls, surf) != 1) continue;
+        (it.Value().section == 0 ? zeroSection : otherSection) = true;
+    }
+    if (zeroSection && otherSection) return DanglingByCollection(elems);
+
+    // The faces of the solid elements numbered by key, a face met again cancelling as in the
+    // collection; what remains of each key is its last face.
+    struct Remaining {
+        int ordinal;  // of the element among the model's elements
+        int elemId;
+        int cornerCount;
+        int corners[FemModel::Face::kMaxCorners];
+    };
+    KeyNumbering<SectionFaceKey, SectionFaceKeyHash, SectionFaceKeyEqual> keys(
+        6 * model_.elems.Count(), SectionFaceKeyHash(), SectionFaceKeyEqual());
+    std::vector<Remaining> last;
+    std::vector<char> odd;
+    int ordinal = 0;
+    for (auto it = model_.elems.Begin(); it.Valid(); it.Next(), ++ordinal) {
+        const FemModel::Elem& elem = it.Value();
+        const KTools::ElemClass* cls = nullptr;
+        const KTools::SurfElemClass* surf = nullptr;
+        if (FemModel::GetElemClass(elem.type, cls, surf) != 1) continue;
+        const int nodeCount = elem.nodes.Count();
+        for (int j = 0; j < cls->NumFaces(); ++j) {
+            const int count = cls->NumFaceNodes(j);
+            const int* row = cls->FaceNodes(j);
+            SectionFaceKey key;
+            key.cornerCount = count > FemModel::Face::kMaxCorners ? count / 2 : count;
+            if (count > FemModel::Face::kMaxNodes) return DanglingByCollection(elems);
+            for (int i = 0; i < FemModel::Face::kMaxCorners; ++i) {
+                if (i >= key.cornerCount) {
+                    key.corners[i] = FemModel::Face::kNoCorner;
+                    continue;
+                }
+                const int local = row[i] < 0 ? row[i] + nodeCount : row[i];
+                // A table row beyond the node list: the collection's own checks decide.
+                if (local < 0 || local >= nodeCount) return DanglingByCollection(elems);
+                key.corners[i] = elem.nodes[local];
+            }
+            for (int i = key.cornerCount; i < count; ++i) {
+                const int local = row[i] < 0 ? row[i] + nodeCount : row[i];
+                if (local < 0 || local >= nodeCount) return DanglingByCollection(elems);
+            }
+            // Insertion sort of at most four ids (std::sort here draws false bounds warnings).
+            for (int i = 1; i < key.cornerCount; ++i)
+                for (int k = i; k > 0 && key.corners[k - 1] > key.corners[k]; --k) std::swap(key.corners[k - 1], key.corners[k]);
+            key.section = elem.section;
+            bool isNew = false;
+            const int number = keys.Number(key, isNew);
+            if (isNew) {
+                last.emplace_back();
+                odd.push_back(0);
+            }
+            Remaining& face = last[number];
+            face.ordinal = ordinal;
+            face.elemId = elem.id;
+            face.cornerCount = key.cornerCount;
+            std::copy(key.corners, key.corners + FemModel::Face::kMaxCorners, face.corners);
+            odd[number] ^= 1;
+        }
+    }
+    std::vector<int> exteriorCount(ordinal, 0);
+    std::vector<std::pair<int, int>> quadCorners;  // (corner id, remaining face) of the quadrilaterals
+    for (int number = 0; number < keys.Count(); ++number) {
+        if (odd[number] == 0) continue;
+        ++exteriorCount[last[number].ordinal];
+        if (last[number].cornerCount == 4)
+            for (const int corner : last[number].corners) quadCorners.emplace_back(corner, number);
+    }
+
+    // Disconnected pairs (quadrilaterals sharing three corners) are listed in the collection's
+    // order: when there is one, the collection answers.
+    std::sort(quadCorners.begin(), quadCorners.end());
+    for (std::size_t begin = 0, end = 0; begin < quadCorners.size(); begin = end) {
+        end = begin;
+        while (end < quadCorners.size() && quadCorners[end].first == quadCorners[begin].first) ++end;
+        for (std::size_t a = begin; a < end; ++a)
+            for (std::size_t b = begin; b < end; ++b) {
+                const Remaining& face = last[quadCorners[a].second];
+                const Remaining& other = last[quadCorners[b].second];
+                if (other.elemId == face.elemId) continue;
+                int shared = 0;
+                for (int i = 0; i < 4; ++i)
+                    for (int k = 0; k < 4; ++k)
+                        if (face.corners[i] == other.corners[k]) ++shared;
+                if (shared == 3) return DanglingByCollection(elems);
+            }
+    }
+
+    std::set<int> listed;
+    List<int> single;
+    bool found = false;
+    ordinal = 0;
+    for (auto it = model_.elems.Begin(); it.Valid(); it.Next(), ++ordinal) {
+        const FemModel::Elem& elem = it.Value();
+        const int exterior = exteriorCount[ordinal];
+        if (exterior <= 3) continue;
+        AppendOnce(elems, listed, elem.id);
+        const KTools::ElemClass* cls = nullptr;
+        if (FemModel::GetSolidElemClass(elem.type, cls) == nullptr || exterior != cls->NumFaces()) continue;
+        single.Append(elem.id);
+        if (elem.type >= FemModel::kWedge6) found = true;  // a tetrahedron or pyramid is only logged
+    }
+    if (single.Count() > 0) {
+        KTools::Logger::Instance().Warning(KTools::Translate("Dangling or single element: %d"), single[0]);
+        if (single.Count() > 1)
+            KTools::Logger::Instance().Warning(KTools::Translate("%d dangling or single elements"), single.Count());
     }
     return found;
 }
 
-bool CheckMesh::CheckDanglingElements(List<int>& elems)
+bool CheckMesh::DanglingByCollection(List<int>& elems)
 {
     KTools::Dict<FemModel::Face, FemModel::Face> collected;
     model_.CollectElemFaces(collected);
     std::map<int, std::vector<FemModel::Face>> byElem;
     std::unordered_map<int, std::vector<FemModel::Face>> byNode;
-    std::vector<int> elemOrder;
     for (auto it = collected.Begin(); it.Valid(); it.Next()) {
         const FemModel::Face& face = it.Value();
-        auto [place, inserted] = byElem.try_emplace(face.elemId);
-        if (inserted) elemOrder.push_back(face.elemId);
-        place->second.push_back(face);
+        byElem[face.elemId].push_back(face);
         for (int k = 0; k < face.cornerCount; ++k) byNode[face.corners[k]].push_back(face);
     }
 
@@ -417,42 +996,49 @@ bool CheckMesh::CheckDanglingElements(List<int>& elems)
 
 bool CheckMesh::CheckSliverVoids(List<int>& nodes)
 {
-    // Shortest non-zero edge at each node, over the solid and planar elements.
-    std::unordered_map<int, double> shortest;
-    for (auto it = model_.elems.Begin(); it.Valid(); it.Next()) {
-        const FemModel::Elem& elem = it.Value();
-        const KTools::ElemClass* cls = nullptr;
-        const KTools::SurfElemClass* surf = nullptr;
-        const int kind = FemModel::GetElemClass(elem.type, cls, surf);
-        if ((kind != 1 && kind != 3) || cls == nullptr) continue;
-        for (int e = 0; e < cls->NumEdges(); ++e) {
-            const int* row = cls->EdgeNodes(e);
-            if (row[0] >= elem.nodes.Count() || row[1] >= elem.nodes.Count()) continue;
-            const int a = elem.nodes[row[0]], b = elem.nodes[row[1]];
-            const FemModel::Node* na = model_.FindNode(a);
-            const FemModel::Node* nb = model_.FindNode(b);
-            if (na == nullptr || nb == nullptr) continue;
-            const double length = (na->position - nb->position).Length();
-            if (length <= 0.0) continue;
-            for (int id : {a, b}) {
-                auto [place, inserted] = shortest.try_emplace(id, length);
-                if (!inserted) place->second = std::min(place->second, length);
-            }
-        }
-    }
-    const KTools::PointSearchTree tree = NodeTree(model_);
-    for (auto it = model_.nodes.Begin(); it.Valid(); it.Next()) {
-        const auto place = shortest.find(it.Key());
-        if (place == shortest.end()) continue;
-        const double h = place->second / 100.0;
-        const Vec3D box(h, h, h);
-        const Vec3D& p = it.Value().position;
-        const List<int> cluster = tree.FindInBox(p - box, p + box);
-        if (cluster.Count() <= 1) continue;
+    const NodeIndex& index = Nodes();
+    const EdgeScan& edges = Edges();
+    const auto report = [&](const List<int>& cluster) {
         for (int id : cluster) nodes.Append(id);
         Warn("FE nodes are too close to another node; possible sliver void?");
         Warn("Crack insertion will not work if there is a sliver void!");
         return true;
+    };
+    // Boxes of half-width e / 100 at each node of shortest edge e.
+    double widest = 0.0, narrowest = 0.0;
+    bool finite = true, any = false;
+    for (std::size_t slot = 0; slot < index.ids.size(); ++slot) {
+        if (edges.hasEdge[slot] == 0) continue;
+        const double h = edges.shortest[slot] / 100.0;
+        finite = finite && std::isfinite(h);
+        widest = any ? std::max(widest, h) : h;
+        narrowest = any ? std::min(narrowest, h) : h;
+        any = true;
+    }
+    if (!any) return false;
+    // One grid of cells twice the widest box serves while the boxes differ little in size;
+    // otherwise the fine boxes would scan cells crowded with nodes, and the tree does better.
+    if (finite && widest <= 64.0 * narrowest && PointGrid::Fits(index.positions, 2.0 * widest)) {
+        const PointGrid grid(index.positions, 2.0 * widest);
+        for (std::size_t slot = 0; slot < index.ids.size(); ++slot) {
+            if (edges.hasEdge[slot] == 0) continue;
+            const double h = edges.shortest[slot] / 100.0;
+            const Vec3D box(h, h, h);
+            const Vec3D& p = index.positions[slot];
+            if (grid.CountInBox(p - box, p + box, 2) <= 1) continue;
+            // The cluster's ids in the order the tree lists them.
+            return report(NodeTree(model_).FindInBox(p - box, p + box));
+        }
+        return false;
+    }
+    const KTools::PointSearchTree tree = NodeTree(model_);
+    for (std::size_t slot = 0; slot < index.ids.size(); ++slot) {
+        if (edges.hasEdge[slot] == 0) continue;
+        const double h = edges.shortest[slot] / 100.0;
+        const Vec3D box(h, h, h);
+        const Vec3D& p = index.positions[slot];
+        const List<int> cluster = tree.FindInBox(p - box, p + box);
+        if (cluster.Count() > 1) return report(cluster);
     }
     return false;
 }
