@@ -156,42 +156,57 @@ private:
     std::vector<Key> keys_;
 };
 
-// Points bucketed by a uniform grid of cubic cells, the cells hashed into a fixed number of
-// buckets (cells sharing a bucket only add candidates). Answers the same closed-box questions
-// as the point search tree, with the same comparisons, in time linear in the points near the
-// box. Usable when every coordinate divided by the cell size is finite and far inside the
-// 64-bit range (Fits).
+// Points bucketed by a uniform grid of cubic cells, each cell (i, j, k) going to bucket
+// i + P j + Q k modulo a power of two (cells sharing a bucket only add candidates), the points
+// stored bucket by bucket. Answers the same closed-box questions as the point search tree, with
+// the same comparisons, in time linear in the points near the box; walking the points in the
+// grid's own order, neighbouring cells are read as a few rising streams instead of at random.
+// Usable when every coordinate divided by the cell size is finite and far inside the 64-bit
+// range (Fits).
 class PointGrid {
 public:
-    static bool Fits(const std::vector<Vec3D>& points, double cell)
+    static bool Fits(const std::vector<Vec3D>& positions, const std::vector<int>& slots, double cell)
     {
         if (!(cell > 0.0) || !std::isfinite(cell)) return false;
-        for (const Vec3D& p : points)
-            for (const double v : {p.x, p.y, p.z})
+        for (const int slot : slots)
+            for (const double v : {positions[slot].x, positions[slot].y, positions[slot].z})
                 if (!std::isfinite(v) || !(std::abs(v / cell) < 1e15)) return false;
         return true;
     }
 
-    PointGrid(const std::vector<Vec3D>& points, double cell) : points_(points), cell_(cell)
+    // The points positions[slot] of the given slots.
+    PointGrid(const std::vector<Vec3D>& positions, const std::vector<int>& slots, double cell) : cell_(cell)
     {
         std::size_t size = 16;
-        while (size < points.size()) size *= 2;
+        while (size < 2 * slots.size()) size *= 2;
         mask_ = size - 1;
+        strideY_ = (static_cast<std::uint64_t>(0.6180339887 * double(size)) | 1u) & mask_;
+        strideZ_ = (static_cast<std::uint64_t>(0.3819660113 * double(size) * 0.7548776662) | 1u) & mask_;
         start_.assign(size + 1, 0);
-        std::vector<std::uint32_t> bucketOf(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const Vec3D& p = points[i];
-            bucketOf[i] = static_cast<std::uint32_t>(Bucket(CellOf(p.x), CellOf(p.y), CellOf(p.z)));
-            ++start_[bucketOf[i] + 1];
+        std::vector<std::uint32_t> bucketOf(slots.size());
+        for (std::size_t n = 0; n < slots.size(); ++n) {
+            const Vec3D& p = positions[slots[n]];
+            bucketOf[n] = static_cast<std::uint32_t>(Bucket(CellOf(p.x), CellOf(p.y), CellOf(p.z)));
+            ++start_[bucketOf[n] + 1];
         }
         for (std::size_t b = 0; b < size; ++b) start_[b + 1] += start_[b];
-        items_.resize(points.size());
+        points_.resize(slots.size());
+        slots_.resize(slots.size());
         std::vector<int> fill(start_.begin(), start_.end() - 1);
-        for (std::size_t i = 0; i < points.size(); ++i) items_[fill[bucketOf[i]]++] = static_cast<int>(i);
+        for (std::size_t n = 0; n < slots.size(); ++n) {
+            const int at = fill[bucketOf[n]]++;
+            points_[at] = positions[slots[n]];
+            slots_[at] = slots[n];
+        }
     }
 
-    // Calls visit(index) for each point with minimum <= p <= maximum on every axis, each once;
-    // visit returns false to stop. The box must be finite and no wider than a cell or two.
+    // The points in the grid's order: slot and position of the n-th.
+    int Count() const { return static_cast<int>(slots_.size()); }
+    int SlotAt(int n) const { return slots_[n]; }
+    const Vec3D& PointAt(int n) const { return points_[n]; }
+
+    // Calls visit(slot) for each point with minimum <= p <= maximum on every axis, each once;
+    // visit returns false to stop. The box must be finite and no wider than a cell.
     template <class Visit>
     void ForEachInBox(const Vec3D& minimum, const Vec3D& maximum, Visit visit) const
     {
@@ -211,10 +226,9 @@ public:
                 }
         for (int n = 0; n < count; ++n)
             for (int at = start_[buckets[n]]; at < start_[buckets[n] + 1]; ++at) {
-                const int index = items_[at];
-                const Vec3D& p = points_[index];
+                const Vec3D& p = points_[at];
                 if (minimum.x <= p.x && p.x <= maximum.x && minimum.y <= p.y && p.y <= maximum.y &&
-                    minimum.z <= p.z && p.z <= maximum.z && !visit(index))
+                    minimum.z <= p.z && p.z <= maximum.z && !visit(slots_[at]))
                     return;
             }
     }
@@ -231,17 +245,18 @@ private:
     long long CellOf(double v) const { return static_cast<long long>(std::floor(v / cell_)); }
     std::size_t Bucket(long long i, long long j, long long k) const
     {
-        const std::uint64_t h = Mix(static_cast<std::uint64_t>(i) * 0x9e3779b97f4a7c15ull ^
-                                    Mix(static_cast<std::uint64_t>(j) * 0xbf58476d1ce4e5b9ull ^
-                                        Mix(static_cast<std::uint64_t>(k))));
-        return static_cast<std::size_t>(h) & mask_;
+        const std::uint64_t b = static_cast<std::uint64_t>(i) + strideY_ * static_cast<std::uint64_t>(j) +
+                                strideZ_ * static_cast<std::uint64_t>(k);
+        return static_cast<std::size_t>(b & mask_);
     }
 
-    const std::vector<Vec3D>& points_;
     double cell_;
-    std::size_t mask_ = 0;
+    std::uint64_t mask_ = 0;
+    std::uint64_t strideY_ = 1;
+    std::uint64_t strideZ_ = 1;
     std::vector<int> start_;
-    std::vector<int> items_;
+    std::vector<Vec3D> points_;
+    std::vector<int> slots_;
 };
 
 // The shape tables of the exterior face table for a solid type.
@@ -297,49 +312,97 @@ struct SectionFaceKeyEqual {
 // ----- Node positions and edge lengths -----
 
 struct CheckMesh::NodeIndex {
-    std::vector<int> ids;           // node table order
-    std::vector<Vec3D> positions;   // by the same slot
+    // A node's slot is its id less the lowest id where the ids are dense enough, else its rank
+    // among the ids: either way neighbouring ids, usually neighbouring nodes, sit side by side.
+    std::vector<int> order;         // the slots in node table order
+    std::vector<int> ids;           // by slot (0 in a slot no node has)
+    std::vector<Vec3D> positions;   // by slot
+    std::vector<char> present;      // by slot
     long long lowest = 0;
-    std::vector<int> slotByOffset;  // id - lowest -> slot or -1, when the ids are dense enough
-    std::unordered_map<int, int> slotById;
+    std::unordered_map<int, int> slotById;  // when the ids are sparse
+    bool finite = true;             // every coordinate finite
 
     explicit NodeIndex(const FemModel& model)
     {
         const int count = model.nodes.Count();
-        ids.reserve(count);
-        positions.reserve(count);
         long long low = 0, high = -1;
         for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
-            ids.push_back(it.Key());
-            positions.push_back(it.Value().position);
             if (high < low) low = high = it.Key();
             low = std::min<long long>(low, it.Key());
             high = std::max<long long>(high, it.Key());
         }
+        const bool dense = high - low + 1 <= 4LL * count + 1024;
         lowest = low;
-        if (high - low + 1 <= 4LL * count + 1024) {
-            slotByOffset.assign(static_cast<std::size_t>(high - low + 1), -1);
-            for (int s = 0; s < count; ++s) slotByOffset[static_cast<std::size_t>(ids[s] - low)] = s;
-        } else {
+        if (!dense) {
+            std::vector<int> sorted;
+            sorted.reserve(count);
+            for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) sorted.push_back(it.Key());
+            std::sort(sorted.begin(), sorted.end());
             slotById.reserve(count);
-            for (int s = 0; s < count; ++s) slotById.emplace(ids[s], s);
+            for (int s = 0; s < count; ++s) slotById.emplace(sorted[s], s);
+        }
+        const std::size_t slots = dense ? static_cast<std::size_t>(high - low + 1) : static_cast<std::size_t>(count);
+        ids.assign(slots, 0);
+        positions.assign(slots, Vec3D());
+        present.assign(slots, 0);
+        order.reserve(count);
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+            const int slot = Slot(it.Key(), dense);
+            order.push_back(slot);
+            ids[slot] = it.Key();
+            positions[slot] = it.Value().position;
+            present[slot] = 1;
+            const Vec3D& p = it.Value().position;
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
         }
     }
+
+    int SlotCount() const { return static_cast<int>(ids.size()); }
 
     // The slot of a node id, -1 when the model has no such node.
     int Slot(int id) const
     {
-        if (!slotById.empty()) {
-            const auto place = slotById.find(id);
-            return place == slotById.end() ? -1 : place->second;
-        }
-        const long long offset = id - lowest;
-        return offset >= 0 && offset < static_cast<long long>(slotByOffset.size()) ? slotByOffset[offset] : -1;
+        const int slot = Slot(id, slotById.empty());
+        return slot >= 0 && present[slot] != 0 ? slot : -1;
     }
     const Vec3D* Find(int id) const
     {
         const int slot = Slot(id);
         return slot < 0 ? nullptr : &positions[slot];
+    }
+
+private:
+    int Slot(int id, bool dense) const
+    {
+        if (!dense) {
+            const auto place = slotById.find(id);
+            return place == slotById.end() ? -1 : place->second;
+        }
+        const long long offset = id - lowest;
+        return offset >= 0 && offset < static_cast<long long>(ids.size()) ? static_cast<int>(offset) : -1;
+    }
+};
+
+struct CheckMesh::ElemOrder {
+    // The elements in table order (an element's ordinal is its place here), and the ordinals
+    // by ascending element id: passes whose result does not depend on the order read the
+    // elements, and so their nodes, in the order they were numbered, which keeps neighbours
+    // together in memory, while the table's order is hashed.
+    std::vector<const FemModel::Elem*> byTable;
+    std::vector<int> byId;
+
+    explicit ElemOrder(const FemModel& model)
+    {
+        byTable.reserve(model.elems.Count());
+        std::vector<std::pair<int, int>> ids;
+        ids.reserve(model.elems.Count());
+        for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+            ids.emplace_back(it.Key(), static_cast<int>(byTable.size()));
+            byTable.push_back(&it.Value());
+        }
+        std::sort(ids.begin(), ids.end());
+        byId.reserve(ids.size());
+        for (const auto& [id, ordinal] : ids) byId.push_back(ordinal);
     }
 };
 
@@ -351,11 +414,14 @@ struct CheckMesh::EdgeScan {
     std::vector<double> shortest;
     std::vector<char> hasEdge;
 
-    EdgeScan(const FemModel& model, const NodeIndex& nodes)
+    EdgeScan(const NodeIndex& nodes, const ElemOrder& elems)
         : shortest(nodes.ids.size(), 0.0), hasEdge(nodes.ids.size(), 0)
     {
-        for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
-            const FemModel::Elem& elem = it.Value();
+        // Minima do not depend on the order of their terms unless a length is not a number,
+        // which needs a coordinate that is not finite: then the table's order.
+        const bool anyOrder = nodes.finite;
+        for (std::size_t n = 0; n < elems.byTable.size(); ++n) {
+            const FemModel::Elem& elem = *elems.byTable[anyOrder ? elems.byId[n] : n];
             const KTools::ElemClass* cls = nullptr;
             if (FemModel::GetSolidElemClass(elem.type, cls) == nullptr) continue;
             double elemShortest = -1.0;
@@ -390,9 +456,15 @@ const CheckMesh::NodeIndex& CheckMesh::Nodes()
     return *nodeIndex_;
 }
 
+const CheckMesh::ElemOrder& CheckMesh::Elems()
+{
+    if (elemOrder_ == nullptr) elemOrder_ = std::make_unique<ElemOrder>(model_);
+    return *elemOrder_;
+}
+
 const CheckMesh::EdgeScan& CheckMesh::Edges()
 {
-    if (edgeScan_ == nullptr) edgeScan_ = std::make_unique<EdgeScan>(model_, Nodes());
+    if (edgeScan_ == nullptr) edgeScan_ = std::make_unique<EdgeScan>(Nodes(), Elems());
     return *edgeScan_;
 }
 
@@ -461,10 +533,12 @@ bool CheckMesh::CheckDoubledMesh()
         return true;
     };
     const NodeIndex& index = Nodes();
-    if (PointGrid::Fits(index.positions, 2.0 * closeTolerance_)) {
-        // Cells twice the box's half-width: each box meets at most two cells per axis.
-        const PointGrid grid(index.positions, 2.0 * closeTolerance_);
-        for (const Vec3D& p : index.positions) {
+    if (PointGrid::Fits(index.positions, index.order, 2.0 * closeTolerance_)) {
+        // Cells twice the box's half-width: each box meets at most two cells per axis. The
+        // count does not depend on the order of the nodes: the grid's own.
+        const PointGrid grid(index.positions, index.order, 2.0 * closeTolerance_);
+        for (int n = 0; n < grid.Count(); ++n) {
+            const Vec3D& p = grid.PointAt(n);
             if (grid.CountInBox(p - box, p + box, 2) > 1) ++count;
             if (count > half) return report();
         }
@@ -499,27 +573,42 @@ bool CheckMesh::CheckDoubledElements()
         return a.count == b.count &&
                std::equal(sorted.begin() + a.offset, sorted.begin() + a.offset + a.count, sorted.begin() + b.offset);
     };
-    KeyNumbering<Span, decltype(hash), decltype(equal)> keys(model_.elems.Count(), hash, equal);
-    std::vector<int> holder;  // by key number: the element last stored under it
-    int count = 0;
-    int lastDoubled = 0, lastPartner = 0;
-    for (auto it = model_.elems.Begin(); it.Valid(); it.Next()) {
-        const FemModel::Elem& elem = it.Value();
+    const ElemOrder& order = Elems();
+    KeyNumbering<Span, decltype(hash), decltype(equal)> keys(order.byTable.size(), hash, equal);
+    // By key: its elements in table order are what the table walk sees one after the other;
+    // only the last two matter. Read in id order.
+    struct Holders {
+        int last = -1;    // ordinal
+        int before = -1;  // ordinal
+    };
+    std::vector<Holders> holders;
+    for (const int ordinal : order.byId) {
+        const FemModel::Elem& elem = *order.byTable[ordinal];
         const std::size_t offset = sorted.size();
         sorted.insert(sorted.end(), elem.nodes.begin(), elem.nodes.end());
         std::sort(sorted.begin() + offset, sorted.end());
         bool isNew = false;
         const int key = keys.Number(Span{offset, elem.nodes.Count()}, isNew);
-        if (isNew) {
-            holder.push_back(elem.id);
-            continue;
+        if (isNew) holders.emplace_back();
+        else sorted.resize(offset);
+        Holders& held = holders[key];
+        if (ordinal > held.last) {
+            held.before = held.last;
+            held.last = ordinal;
+        } else if (ordinal > held.before) {
+            held.before = ordinal;
         }
-        sorted.resize(offset);
-        ++count;
-        lastDoubled = elem.id;
-        lastPartner = holder[key];
-        holder[key] = elem.id;
     }
+    // Every element after the first of its key is doubled; the last of them in table order is
+    // the last of its key, its partner the one before it.
+    const int count = static_cast<int>(order.byTable.size() - holders.size());
+    int lastDoubled = 0, lastPartner = 0, lastOrdinal = -1;
+    for (const Holders& held : holders)
+        if (held.before >= 0 && held.last > lastOrdinal) {
+            lastOrdinal = held.last;
+            lastDoubled = order.byTable[held.last]->id;
+            lastPartner = order.byTable[held.before]->id;
+        }
     if (count == 0) return false;
     KTools::Logger::Instance().Warning(KTools::Translate("Elements %d and %d have same node IDs"), lastDoubled,
                                        lastPartner);
@@ -605,35 +694,10 @@ bool CheckMesh::CheckAspectRatio(List<int>& elems)
         exteriorKnown_ = false;
         exterior_.clear();
     }
-    // Without the table: every face numbered by its key, a face met again cancelling as the
-    // table's does; what remains of each key is its last face.
-    KeyNumbering<KTools::FaceKey, FaceKeyHash, FaceKeyEqual> keys(byTable ? 0 : 6 * model_.elems.Count(),
-                                                                  FaceKeyHash(), FaceKeyEqual());
-    std::vector<std::pair<FaceCorners, int>> last;  // by key number: corners and code
-    std::vector<char> odd;
     std::set<int> listed;
     bool found = false;
     for (auto it = model_.elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();
-        if (!IsSolid(elem.type)) continue;
-        const KTools::ElementTopology& shape = ShapeOf(elem.type);
-        // The table's own test: an element it refuses enters no face.
-        if (!byTable && elem.id >= 0 && elem.id <= KTools::ExteriorFaceTable::kMaxElementId &&
-            elem.nodes.Count() >= shape.cornerCount) {
-            for (int f = 0; f < shape.faceCount; ++f) {
-                const int* row = shape.faces[f];
-                FaceCorners corners;
-                for (int k = 0; k < row[0]; ++k) corners.ids[k] = elem.nodes[row[1 + k]];
-                bool isNew = false;
-                const int key = keys.Number(KTools::FaceKey::Of(corners.ids, row[0]), isNew);
-                if (isNew) {
-                    last.emplace_back();
-                    odd.push_back(0);
-                }
-                last[key] = {corners, elem.id * 10 + f};
-                odd[key] ^= 1;
-            }
-        }
         if (elem.type != FemModel::kTet4 && elem.type != FemModel::kTet10) continue;
         double volume = 0.0;
         if (elem.nodes.Count() >= 4) {
@@ -653,9 +717,41 @@ bool CheckMesh::CheckAspectRatio(List<int>& elems)
     }
     if (byTable) return TestTableFaces(elems, listed) || found;
 
+    // Without the table: every face numbered by its key, a face met again cancelling as the
+    // table's does; what remains of an odd key is its last face in table order. Read in id
+    // order, which changes neither.
+    const ElemOrder& order = Elems();
+    KeyNumbering<KTools::FaceKey, FaceKeyHash, FaceKeyEqual> keys(6 * order.byTable.size(), FaceKeyHash(),
+                                                                  FaceKeyEqual());
+    struct Last {
+        FaceCorners corners;
+        int code = 0;
+        int ordinal = -1;
+        bool odd = false;
+    };
+    std::vector<Last> last;  // by key number
+    for (const int ordinal : order.byId) {
+        const FemModel::Elem& elem = *order.byTable[ordinal];
+        if (!IsSolid(elem.type)) continue;
+        const KTools::ElementTopology& shape = ShapeOf(elem.type);
+        // The table's own test: an element it refuses enters no face.
+        if (elem.id < 0 || elem.id > KTools::ExteriorFaceTable::kMaxElementId || elem.nodes.Count() < shape.cornerCount)
+            continue;
+        for (int f = 0; f < shape.faceCount; ++f) {
+            const int* row = shape.faces[f];
+            FaceCorners corners;
+            for (int k = 0; k < row[0]; ++k) corners.ids[k] = elem.nodes[row[1 + k]];
+            bool isNew = false;
+            const int key = keys.Number(KTools::FaceKey::Of(corners.ids, row[0]), isNew);
+            if (isNew) last.emplace_back();
+            Last& face = last[key];
+            face.odd = !face.odd;
+            if (ordinal > face.ordinal) face = {corners, elem.id * 10 + f, ordinal, face.odd};
+        }
+    }
     exterior_.clear();
-    for (int key = 0; key < keys.Count(); ++key)
-        if (odd[key] != 0) exterior_.push_back(last[key]);
+    for (const Last& face : last)
+        if (face.odd) exterior_.emplace_back(face.corners, face.code);
     exteriorKnown_ = true;
     // A failing face or a missing corner is listed in the table's order: only then the table.
     bool anyFinding = false;
@@ -832,9 +928,9 @@ bool CheckMesh::CheckDanglingElements(List<int>& elems)
         6 * model_.elems.Count(), SectionFaceKeyHash(), SectionFaceKeyEqual());
     std::vector<Remaining> last;
     std::vector<char> odd;
-    int ordinal = 0;
-    for (auto it = model_.elems.Begin(); it.Valid(); it.Next(), ++ordinal) {
-        const FemModel::Elem& elem = it.Value();
+    const ElemOrder& order = Elems();
+    for (const int ordinal : order.byId) {
+        const FemModel::Elem& elem = *order.byTable[ordinal];
         const KTools::ElemClass* cls = nullptr;
         const KTools::SurfElemClass* surf = nullptr;
         if (FemModel::GetElemClass(elem.type, cls, surf) != 1) continue;
@@ -869,15 +965,16 @@ bool CheckMesh::CheckDanglingElements(List<int>& elems)
                 last.emplace_back();
                 odd.push_back(0);
             }
+            odd[number] ^= 1;
             Remaining& face = last[number];
+            if (!isNew && face.ordinal > ordinal) continue;  // the face of the later element remains
             face.ordinal = ordinal;
             face.elemId = elem.id;
             face.cornerCount = key.cornerCount;
             std::copy(key.corners, key.corners + FemModel::Face::kMaxCorners, face.corners);
-            odd[number] ^= 1;
         }
     }
-    std::vector<int> exteriorCount(ordinal, 0);
+    std::vector<int> exteriorCount(order.byTable.size(), 0);
     std::vector<std::pair<int, int>> quadCorners;  // (corner id, remaining face) of the quadrilaterals
     for (int number = 0; number < keys.Count(); ++number) {
         if (odd[number] == 0) continue;
@@ -908,9 +1005,8 @@ bool CheckMesh::CheckDanglingElements(List<int>& elems)
     std::set<int> listed;
     List<int> single;
     bool found = false;
-    ordinal = 0;
-    for (auto it = model_.elems.Begin(); it.Valid(); it.Next(), ++ordinal) {
-        const FemModel::Elem& elem = it.Value();
+    for (std::size_t ordinal = 0; ordinal < order.byTable.size(); ++ordinal) {
+        const FemModel::Elem& elem = *order.byTable[ordinal];
         const int exterior = exteriorCount[ordinal];
         if (exterior <= 3) continue;
         AppendOnce(elems, listed, elem.id);
@@ -1007,7 +1103,7 @@ bool CheckMesh::CheckSliverVoids(List<int>& nodes)
     // Boxes of half-width e / 100 at each node of shortest edge e.
     double widest = 0.0, narrowest = 0.0;
     bool finite = true, any = false;
-    for (std::size_t slot = 0; slot < index.ids.size(); ++slot) {
+    for (const int slot : index.order) {
         if (edges.hasEdge[slot] == 0) continue;
         const double h = edges.shortest[slot] / 100.0;
         finite = finite && std::isfinite(h);
@@ -1018,21 +1114,31 @@ bool CheckMesh::CheckSliverVoids(List<int>& nodes)
     if (!any) return false;
     // One grid of cells twice the widest box serves while the boxes differ little in size;
     // otherwise the fine boxes would scan cells crowded with nodes, and the tree does better.
-    if (finite && widest <= 64.0 * narrowest && PointGrid::Fits(index.positions, 2.0 * widest)) {
-        const PointGrid grid(index.positions, 2.0 * widest);
-        for (std::size_t slot = 0; slot < index.ids.size(); ++slot) {
+    if (finite && widest <= 64.0 * narrowest && PointGrid::Fits(index.positions, index.order, 2.0 * widest)) {
+        // Every node's box in the grid's order, then the first node in the table's order whose
+        // box holds another node.
+        const PointGrid grid(index.positions, index.order, 2.0 * widest);
+        std::vector<char> crowded(index.ids.size(), 0);
+        for (int n = 0; n < grid.Count(); ++n) {
+            const int slot = grid.SlotAt(n);
             if (edges.hasEdge[slot] == 0) continue;
             const double h = edges.shortest[slot] / 100.0;
             const Vec3D box(h, h, h);
+            const Vec3D& p = grid.PointAt(n);
+            crowded[slot] = grid.CountInBox(p - box, p + box, 2) > 1 ? 1 : 0;
+        }
+        for (const int slot : index.order) {
+            if (crowded[slot] == 0) continue;
+            const double h = edges.shortest[slot] / 100.0;
+            const Vec3D box(h, h, h);
             const Vec3D& p = index.positions[slot];
-            if (grid.CountInBox(p - box, p + box, 2) <= 1) continue;
             // The cluster's ids in the order the tree lists them.
             return report(NodeTree(model_).FindInBox(p - box, p + box));
         }
         return false;
     }
     const KTools::PointSearchTree tree = NodeTree(model_);
-    for (std::size_t slot = 0; slot < index.ids.size(); ++slot) {
+    for (const int slot : index.order) {
         if (edges.hasEdge[slot] == 0) continue;
         const double h = edges.shortest[slot] / 100.0;
         const Vec3D box(h, h, h);

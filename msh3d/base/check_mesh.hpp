@@ -69,8 +69,10 @@ public:
 private:
     struct NodeIndex;  // the model's node positions in a flat array, by id
     struct EdgeScan;   // shortest edges of the model and at each node
+    struct ElemOrder;  // the elements in table order and in id order
 
     const NodeIndex& Nodes();
+    const ElemOrder& Elems();
     const EdgeScan& Edges();
     // The faces of every solid element into faces_, in element order, as the exterior face
     // table orders them; only needed when findings must be listed in that order.
@@ -89,6 +91,7 @@ private:
     bool exteriorKnown_ = false;
     std::unique_ptr<NodeIndex> nodeIndex_;
     std::unique_ptr<EdgeScan> edgeScan_;
+    std::unique_ptr<ElemOrder> elemOrder_;
     const KTools::FemModel& model_;
     bool hasSolids_ = false;
     double minEdgeLength_ = 0.0;

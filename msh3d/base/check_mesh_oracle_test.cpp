@@ -535,12 +535,22 @@ FemModel PlantedModel(unsigned seed)
         FemModel::Elem* elem = base.FindElem(first.id);
         elem->nodes = ids;
     }
-    if (chance(15) && base.elems.Count() > 1) {
-        // An element again, its nodes in another order.
-        const FemModel::Elem& some = base.elems.Begin().Value();
-        List<int> ids;
-        for (int i = some.nodes.Count() - 1; i >= 0; --i) ids.Append(some.nodes[i]);
-        base.AddElem(9600, 1, some.type, ids);
+    if (chance(20) && base.elems.Count() > 1) {
+        // Elements again, once or twice, their nodes in another order, under ids above and
+        // below the others (negative ones too, which the face table refuses).
+        std::vector<const FemModel::Elem*> all;
+        for (auto it = base.elems.Begin(); it.Valid(); it.Next()) all.push_back(&it.Value());
+        std::vector<std::pair<FemModel::ElemType, List<int>>> copies;
+        for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) {
+            const FemModel::Elem& some = *all[random() % all.size()];
+            for (int again = 1 + static_cast<int>(random() % 2); again > 0; --again) {
+                List<int> ids = some.nodes;
+                std::shuffle(ids.begin(), ids.end(), random);
+                copies.emplace_back(some.type, ids);
+            }
+        }
+        int next = chance(50) ? 9600 : -20;
+        for (const auto& [type, ids] : copies) base.AddElem(next++, 1, type, ids);
     }
     if (chance(10)) {
         // A corner the model lacks.
