@@ -273,38 +273,29 @@ const KTools::ElementTopology& ShapeOf(FemModel::ElemType type)
     }
 }
 
-struct FaceKeyHash {
-    std::size_t operator()(const KTools::FaceKey& key) const
-    {
-        std::uint64_t h = static_cast<std::uint64_t>(key.count);
-        for (const int id : key.ids) h = Mix(h * 0x9e3779b97f4a7c15ull ^ static_cast<std::uint32_t>(id));
-        return static_cast<std::size_t>(h);
-    }
-};
-struct FaceKeyEqual {
-    bool operator()(const KTools::FaceKey& a, const KTools::FaceKey& b) const { return a == b; }
-};
+// A face to tally: corner count, sorted corners (the rest -1 or the collection's empty mark),
+// the owning element's section where it takes part in the comparison (else 0), the element's
+// ordinal and the local face.
+struct TallyFace {
+    int ids[4];
+    int count;
+    int section;
+    int ordinal;
+    int face;
 
-// A face as the model's face collection compares it: corner count, sorted corners and the
-// element's section (used only where every solid element has a non-zero section or all have 0,
-// where that comparison is an equivalence).
-struct SectionFaceKey {
-    int cornerCount = 0;
-    int corners[FemModel::Face::kMaxCorners] = {};
-    int section = 0;
-    bool operator==(const SectionFaceKey&) const = default;
-};
-struct SectionFaceKeyHash {
-    std::size_t operator()(const SectionFaceKey& key) const
+    bool SameKey(const TallyFace& other) const
     {
-        std::uint64_t h = Mix(static_cast<std::uint64_t>(key.cornerCount) ^
-                              static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.section)) << 8);
-        for (const int id : key.corners) h = Mix(h * 0x9e3779b97f4a7c15ull ^ static_cast<std::uint32_t>(id));
-        return static_cast<std::size_t>(h);
+        return count == other.count && section == other.section && ids[0] == other.ids[0] &&
+               ids[1] == other.ids[1] && ids[2] == other.ids[2] && ids[3] == other.ids[3];
     }
-};
-struct SectionFaceKeyEqual {
-    bool operator()(const SectionFaceKey& a, const SectionFaceKey& b) const { return a == b; }
+    bool KeyBefore(const TallyFace& other) const
+    {
+        if (count != other.count) return count < other.count;
+        if (section != other.section) return section < other.section;
+        for (int k = 0; k < 4; ++k)
+            if (ids[k] != other.ids[k]) return ids[k] < other.ids[k];
+        return ordinal < other.ordinal;
+    }
 };
 
 }  // namespace
@@ -382,6 +373,47 @@ private:
         return offset >= 0 && offset < static_cast<long long>(ids.size()) ? static_cast<int>(offset) : -1;
     }
 };
+
+namespace {
+
+// The faces whose key occurs an odd number of times, each as its face of the highest ordinal
+// (indices into faces, in no particular order): what remains of a table in which every face
+// entered cancels an equal one already there. The faces are bucketed by the slot of their
+// first corner (faces whose first corner the model lacks share one more bucket) and each
+// bucket sorted by key: faces of neighbouring elements meet in neighbouring buckets.
+template <class SlotOf>
+std::vector<int> OddFaces(const std::vector<TallyFace>& faces, int slotCount, const SlotOf& slotOf)
+{
+    const int buckets = slotCount + 1;
+    std::vector<int> start(static_cast<std::size_t>(buckets) + 1, 0);
+    std::vector<int> bucketOf(faces.size());
+    for (std::size_t n = 0; n < faces.size(); ++n) {
+        const int slot = slotOf(faces[n].ids[0]);
+        bucketOf[n] = slot < 0 ? buckets - 1 : slot;
+        ++start[bucketOf[n] + 1];
+    }
+    for (int b = 0; b < buckets; ++b) start[b + 1] += start[b];
+    std::vector<int> sorted(faces.size());
+    {
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        for (std::size_t n = 0; n < faces.size(); ++n) sorted[fill[bucketOf[n]]++] = static_cast<int>(n);
+    }
+    std::vector<int> odd;
+    const auto before = [&faces](int a, int b) { return faces[a].KeyBefore(faces[b]); };
+    for (int b = 0; b < buckets; ++b) {
+        const auto first = sorted.begin() + start[b], last = sorted.begin() + start[b + 1];
+        std::sort(first, last, before);
+        for (auto group = first; group != last;) {
+            auto end = group + 1;
+            while (end != last && faces[*end].SameKey(faces[*group])) ++end;
+            if ((end - group) % 2 == 1) odd.push_back(*(end - 1));
+            group = end;
+        }
+    }
+    return odd;
+}
+
+}  // namespace
 
 struct CheckMesh::ElemOrder {
     // The elements in table order (an element's ordinal is its place here), and the ordinals
@@ -721,15 +753,8 @@ bool CheckMesh::CheckAspectRatio(List<int>& elems)
     // table's does; what remains of an odd key is its last face in table order. Read in id
     // order, which changes neither.
     const ElemOrder& order = Elems();
-    KeyNumbering<KTools::FaceKey, FaceKeyHash, FaceKeyEqual> keys(6 * order.byTable.size(), FaceKeyHash(),
-                                                                  FaceKeyEqual());
-    struct Last {
-        FaceCorners corners;
-        int code = 0;
-        int ordinal = -1;
-        bool odd = false;
-    };
-    std::vector<Last> last;  // by key number
+    std::vector<TallyFace> all;
+    all.reserve(6 * order.byTable.size());
     for (const int ordinal : order.byId) {
         const FemModel::Elem& elem = *order.byTable[ordinal];
         if (!IsSolid(elem.type)) continue;
@@ -739,19 +764,20 @@ bool CheckMesh::CheckAspectRatio(List<int>& elems)
             continue;
         for (int f = 0; f < shape.faceCount; ++f) {
             const int* row = shape.faces[f];
-            FaceCorners corners;
-            for (int k = 0; k < row[0]; ++k) corners.ids[k] = elem.nodes[row[1 + k]];
-            bool isNew = false;
-            const int key = keys.Number(KTools::FaceKey::Of(corners.ids, row[0]), isNew);
-            if (isNew) last.emplace_back();
-            Last& face = last[key];
-            face.odd = !face.odd;
-            if (ordinal > face.ordinal) face = {corners, elem.id * 10 + f, ordinal, face.odd};
+            int corners[4];
+            for (int k = 0; k < row[0]; ++k) corners[k] = elem.nodes[row[1 + k]];
+            const KTools::FaceKey key = KTools::FaceKey::Of(corners, row[0]);
+            all.push_back({{key.ids[0], key.ids[1], key.ids[2], key.ids[3]}, key.count, 0, ordinal, f});
         }
     }
     exterior_.clear();
-    for (const Last& face : last)
-        if (face.odd) exterior_.emplace_back(face.corners, face.code);
+    for (const int n : OddFaces(all, index.SlotCount(), [&index](int id) { return index.Slot(id); })) {
+        const FemModel::Elem& elem = *order.byTable[all[n].ordinal];
+        const int* row = ShapeOf(elem.type).faces[all[n].face];
+        FaceCorners corners;
+        for (int k = 0; k < row[0]; ++k) corners.ids[k] = elem.nodes[row[1 + k]];
+        exterior_.emplace_back(corners, elem.id * 10 + all[n].face);
+    }
     exteriorKnown_ = true;
     // A failing face or a missing corner is listed in the table's order: only then the table.
     bool anyFinding = false;
@@ -916,19 +942,12 @@ bool CheckMesh::CheckDanglingElements(List<int>& elems)
     }
     if (zeroSection && otherSection) return DanglingByCollection(elems);
 
-    // The faces of the solid elements numbered by key, a face met again cancelling as in the
-    // collection; what remains of each key is its last face.
-    struct Remaining {
-        int ordinal;  // of the element among the model's elements
-        int elemId;
-        int cornerCount;
-        int corners[FemModel::Face::kMaxCorners];
-    };
-    KeyNumbering<SectionFaceKey, SectionFaceKeyHash, SectionFaceKeyEqual> keys(
-        6 * model_.elems.Count(), SectionFaceKeyHash(), SectionFaceKeyEqual());
-    std::vector<Remaining> last;
-    std::vector<char> odd;
+    // The faces of the solid elements by key, a face met again cancelling as in the
+    // collection; what remains of an odd key is its face of the latest element in table order.
+    const NodeIndex& index = Nodes();
     const ElemOrder& order = Elems();
+    std::vector<TallyFace> all;
+    all.reserve(6 * order.byTable.size());
     for (const int ordinal : order.byId) {
         const FemModel::Elem& elem = *order.byTable[ordinal];
         const KTools::ElemClass* cls = nullptr;
@@ -938,49 +957,28 @@ bool CheckMesh::CheckDanglingElements(List<int>& elems)
         for (int j = 0; j < cls->NumFaces(); ++j) {
             const int count = cls->NumFaceNodes(j);
             const int* row = cls->FaceNodes(j);
-            SectionFaceKey key;
-            key.cornerCount = count > FemModel::Face::kMaxCorners ? count / 2 : count;
             if (count > FemModel::Face::kMaxNodes) return DanglingByCollection(elems);
-            for (int i = 0; i < FemModel::Face::kMaxCorners; ++i) {
-                if (i >= key.cornerCount) {
-                    key.corners[i] = FemModel::Face::kNoCorner;
-                    continue;
-                }
+            TallyFace face{{}, count > FemModel::Face::kMaxCorners ? count / 2 : count, elem.section, ordinal, j};
+            for (int i = 0; i < count; ++i) {
                 const int local = row[i] < 0 ? row[i] + nodeCount : row[i];
                 // A table row beyond the node list: the collection's own checks decide.
                 if (local < 0 || local >= nodeCount) return DanglingByCollection(elems);
-                key.corners[i] = elem.nodes[local];
+                if (i < FemModel::Face::kMaxCorners) face.ids[i] = i < face.count ? elem.nodes[local] : FemModel::Face::kNoCorner;
             }
-            for (int i = key.cornerCount; i < count; ++i) {
-                const int local = row[i] < 0 ? row[i] + nodeCount : row[i];
-                if (local < 0 || local >= nodeCount) return DanglingByCollection(elems);
-            }
+            for (int i = count; i < FemModel::Face::kMaxCorners; ++i) face.ids[i] = FemModel::Face::kNoCorner;
             // Insertion sort of at most four ids (std::sort here draws false bounds warnings).
-            for (int i = 1; i < key.cornerCount; ++i)
-                for (int k = i; k > 0 && key.corners[k - 1] > key.corners[k]; --k) std::swap(key.corners[k - 1], key.corners[k]);
-            key.section = elem.section;
-            bool isNew = false;
-            const int number = keys.Number(key, isNew);
-            if (isNew) {
-                last.emplace_back();
-                odd.push_back(0);
-            }
-            odd[number] ^= 1;
-            Remaining& face = last[number];
-            if (!isNew && face.ordinal > ordinal) continue;  // the face of the later element remains
-            face.ordinal = ordinal;
-            face.elemId = elem.id;
-            face.cornerCount = key.cornerCount;
-            std::copy(key.corners, key.corners + FemModel::Face::kMaxCorners, face.corners);
+            for (int i = 1; i < face.count; ++i)
+                for (int k = i; k > 0 && face.ids[k - 1] > face.ids[k]; --k) std::swap(face.ids[k - 1], face.ids[k]);
+            all.push_back(face);
         }
     }
+    const std::vector<int> remaining = OddFaces(all, index.SlotCount(), [&index](int id) { return index.Slot(id); });
     std::vector<int> exteriorCount(order.byTable.size(), 0);
-    std::vector<std::pair<int, int>> quadCorners;  // (corner id, remaining face) of the quadrilaterals
-    for (int number = 0; number < keys.Count(); ++number) {
-        if (odd[number] == 0) continue;
-        ++exteriorCount[last[number].ordinal];
-        if (last[number].cornerCount == 4)
-            for (const int corner : last[number].corners) quadCorners.emplace_back(corner, number);
+    std::vector<std::pair<int, int>> quadCorners;  // (corner id, face) of the remaining quadrilaterals
+    for (const int n : remaining) {
+        ++exteriorCount[all[n].ordinal];
+        if (all[n].count == 4)
+            for (const int corner : all[n].ids) quadCorners.emplace_back(corner, n);
     }
 
     // Disconnected pairs (quadrilaterals sharing three corners) are listed in the collection's
@@ -991,13 +989,13 @@ bool CheckMesh::CheckDanglingElements(List<int>& elems)
         while (end < quadCorners.size() && quadCorners[end].first == quadCorners[begin].first) ++end;
         for (std::size_t a = begin; a < end; ++a)
             for (std::size_t b = begin; b < end; ++b) {
-                const Remaining& face = last[quadCorners[a].second];
-                const Remaining& other = last[quadCorners[b].second];
-                if (other.elemId == face.elemId) continue;
+                const TallyFace& face = all[quadCorners[a].second];
+                const TallyFace& other = all[quadCorners[b].second];
+                if (order.byTable[other.ordinal]->id == order.byTable[face.ordinal]->id) continue;
                 int shared = 0;
                 for (int i = 0; i < 4; ++i)
                     for (int k = 0; k < 4; ++k)
-                        if (face.corners[i] == other.corners[k]) ++shared;
+                        if (face.ids[i] == other.ids[k]) ++shared;
                 if (shared == 3) return DanglingByCollection(elems);
             }
     }
