@@ -315,35 +315,38 @@ struct CheckMesh::NodeIndex {
 
     explicit NodeIndex(const FemModel& model)
     {
-        const int count = model.nodes.Count();
+        // One walk of the node table (its entries lie scattered in memory), the rest from a copy.
+        std::vector<std::pair<int, Vec3D>> read;
+        read.reserve(model.nodes.Count());
         long long low = 0, high = -1;
         for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+            read.emplace_back(it.Key(), it.Value().position);
             if (high < low) low = high = it.Key();
             low = std::min<long long>(low, it.Key());
             high = std::max<long long>(high, it.Key());
         }
-        const bool dense = high - low + 1 <= 4LL * count + 1024;
+        const long long count = static_cast<long long>(read.size());
+        const bool dense = high - low + 1 <= 4 * count + 1024;
         lowest = low;
         if (!dense) {
             std::vector<int> sorted;
-            sorted.reserve(count);
-            for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) sorted.push_back(it.Key());
+            sorted.reserve(read.size());
+            for (const auto& entry : read) sorted.push_back(entry.first);
             std::sort(sorted.begin(), sorted.end());
-            slotById.reserve(count);
-            for (int s = 0; s < count; ++s) slotById.emplace(sorted[s], s);
+            slotById.reserve(read.size());
+            for (int s = 0; s < static_cast<int>(sorted.size()); ++s) slotById.emplace(sorted[s], s);
         }
-        const std::size_t slots = dense ? static_cast<std::size_t>(high - low + 1) : static_cast<std::size_t>(count);
+        const std::size_t slots = static_cast<std::size_t>(dense ? high - low + 1 : count);
         ids.assign(slots, 0);
         positions.assign(slots, Vec3D());
         present.assign(slots, 0);
-        order.reserve(count);
-        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
-            const int slot = Slot(it.Key(), dense);
+        order.reserve(read.size());
+        for (const auto& [id, p] : read) {
+            const int slot = Slot(id, dense);
             order.push_back(slot);
-            ids[slot] = it.Key();
-            positions[slot] = it.Value().position;
+            ids[slot] = id;
+            positions[slot] = p;
             present[slot] = 1;
-            const Vec3D& p = it.Value().position;
             finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
         }
     }
