@@ -483,6 +483,43 @@ struct CheckMesh::EdgeScan {
     }
 };
 
+struct CheckMesh::Crowding {
+    // Boxes of half-width e / 100 at each node of shortest edge e. One grid of cells twice the
+    // widest box serves while the boxes differ little in size (otherwise the fine boxes would
+    // scan cells crowded with nodes, and the tree does better); without it nothing is known.
+    std::unique_ptr<PointGrid> grid;
+    double narrowest = 0.0;  // the smallest half-width
+    bool anyBox = false;
+    std::vector<char> crowded;  // by slot: the node's box holds another node
+
+    Crowding(const NodeIndex& index, const EdgeScan& edges)
+    {
+        double widest = 0.0;
+        bool finite = true;
+        for (const int slot : index.order) {
+            if (edges.hasEdge[slot] == 0) continue;
+            const double h = edges.shortest[slot] / 100.0;
+            finite = finite && std::isfinite(h);
+            widest = anyBox ? std::max(widest, h) : h;
+            narrowest = anyBox ? std::min(narrowest, h) : h;
+            anyBox = true;
+        }
+        if (!anyBox || !finite || widest > 64.0 * narrowest || !PointGrid::Fits(index.positions, index.order, 2.0 * widest))
+            return;
+        // Every node's box in the grid's order, which keeps the reads together.
+        grid = std::make_unique<PointGrid>(index.positions, index.order, 2.0 * widest);
+        crowded.assign(index.ids.size(), 0);
+        for (int n = 0; n < grid->Count(); ++n) {
+            const int slot = grid->SlotAt(n);
+            if (edges.hasEdge[slot] == 0) continue;
+            const double h = edges.shortest[slot] / 100.0;
+            const Vec3D box(h, h, h);
+            const Vec3D& p = grid->PointAt(n);
+            crowded[slot] = grid->CountInBox(p - box, p + box, 2) > 1 ? 1 : 0;
+        }
+    }
+};
+
 CheckMesh::~CheckMesh() = default;
 
 const CheckMesh::NodeIndex& CheckMesh::Nodes()
@@ -495,6 +532,12 @@ const CheckMesh::ElemOrder& CheckMesh::Elems()
 {
     if (elemOrder_ == nullptr) elemOrder_ = std::make_unique<ElemOrder>(model_);
     return *elemOrder_;
+}
+
+const CheckMesh::Crowding& CheckMesh::Crowded()
+{
+    if (crowding_ == nullptr) crowding_ = std::make_unique<Crowding>(Nodes(), Edges());
+    return *crowding_;
 }
 
 const CheckMesh::EdgeScan& CheckMesh::Edges()
@@ -568,6 +611,21 @@ bool CheckMesh::CheckDoubledMesh()
         return true;
     };
     const NodeIndex& index = Nodes();
+    const EdgeScan& edges = Edges();
+    const Crowding& crowding = Crowded();
+    if (crowding.grid != nullptr && closeTolerance_ <= crowding.narrowest) {
+        // A box no wider than every sliver box lies inside the node's own (bounds rounded
+        // alike): a node whose sliver box holds no other node is not counted. Only the others,
+        // and the nodes without an edge, are asked, through the sliver boxes' grid.
+        for (int n = 0; n < crowding.grid->Count(); ++n) {
+            const int slot = crowding.grid->SlotAt(n);
+            if (edges.hasEdge[slot] != 0 && crowding.crowded[slot] == 0) continue;
+            const Vec3D& p = crowding.grid->PointAt(n);
+            if (crowding.grid->CountInBox(p - box, p + box, 2) > 1) ++count;
+            if (count > half) return report();
+        }
+        return false;
+    }
     if (PointGrid::Fits(index.positions, index.order, 2.0 * closeTolerance_)) {
         // Cells twice the box's half-width: each box meets at most two cells per axis. The
         // count does not depend on the order of the nodes: the grid's own.
@@ -1101,35 +1159,12 @@ bool CheckMesh::CheckSliverVoids(List<int>& nodes)
         Warn("Crack insertion will not work if there is a sliver void!");
         return true;
     };
-    // Boxes of half-width e / 100 at each node of shortest edge e.
-    double widest = 0.0, narrowest = 0.0;
-    bool finite = true, any = false;
-    for (const int slot : index.order) {
-        if (edges.hasEdge[slot] == 0) continue;
-        const double h = edges.shortest[slot] / 100.0;
-        finite = finite && std::isfinite(h);
-        widest = any ? std::max(widest, h) : h;
-        narrowest = any ? std::min(narrowest, h) : h;
-        any = true;
-    }
-    if (!any) return false;
-    // One grid of cells twice the widest box serves while the boxes differ little in size;
-    // otherwise the fine boxes would scan cells crowded with nodes, and the tree does better.
-    if (finite && widest <= 64.0 * narrowest && PointGrid::Fits(index.positions, index.order, 2.0 * widest)) {
-        // Every node's box in the grid's order, then the first node in the table's order whose
-        // box holds another node.
-        const PointGrid grid(index.positions, index.order, 2.0 * widest);
-        std::vector<char> crowded(index.ids.size(), 0);
-        for (int n = 0; n < grid.Count(); ++n) {
-            const int slot = grid.SlotAt(n);
-            if (edges.hasEdge[slot] == 0) continue;
-            const double h = edges.shortest[slot] / 100.0;
-            const Vec3D box(h, h, h);
-            const Vec3D& p = grid.PointAt(n);
-            crowded[slot] = grid.CountInBox(p - box, p + box, 2) > 1 ? 1 : 0;
-        }
+    const Crowding& crowding = Crowded();
+    if (!crowding.anyBox) return false;
+    if (crowding.grid != nullptr) {
+        // The first node in the table's order whose box holds another node.
         for (const int slot : index.order) {
-            if (crowded[slot] == 0) continue;
+            if (crowding.crowded[slot] == 0) continue;
             const double h = edges.shortest[slot] / 100.0;
             const Vec3D box(h, h, h);
             const Vec3D& p = index.positions[slot];

@@ -70,9 +70,11 @@ private:
     struct NodeIndex;  // the model's node positions in a flat array, by id
     struct EdgeScan;   // shortest edges of the model and at each node
     struct ElemOrder;  // the elements in table order and in id order
+    struct Crowding;   // which nodes have another node in their sliver box
 
     const NodeIndex& Nodes();
     const ElemOrder& Elems();
+    const Crowding& Crowded();
     const EdgeScan& Edges();
     // The faces of every solid element into faces_, in element order, as the exterior face
     // table orders them; only needed when findings must be listed in that order.
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<NodeIndex> nodeIndex_;
     std::unique_ptr<EdgeScan> edgeScan_;
     std::unique_ptr<ElemOrder> elemOrder_;
+    std::unique_ptr<Crowding> crowding_;
     const KTools::FemModel& model_;
     bool hasSolids_ = false;
     double minEdgeLength_ = 0.0;

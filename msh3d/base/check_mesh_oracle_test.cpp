@@ -572,6 +572,15 @@ FemModel PlantedModel(unsigned seed)
         base.AddNode(9803, Vec3D(0, edge, -2 * edge), 0);
         base.AddElem(9801, 1, FemModel::kTriangle3, List<int>{9801, 9802, 9803});
     }
+    if (chance(10)) {
+        // Nodes no element uses, on nodes of the mesh and beside them, or all of them doubled
+        // so that the doubled-mesh count turns on them.
+        std::vector<Vec3D> at;
+        for (auto it = base.nodes.Begin(); it.Valid(); it.Next()) at.push_back(it.Value().position);
+        const int count = chance(30) ? static_cast<int>(at.size()) : 1 + static_cast<int>(random() % 4);
+        for (int n = 0; n < count; ++n)
+            base.AddNode(30000 + n, at[random() % at.size()] + Vec3D(chance(50) ? 0.0 : 1e-7 * edge, 0, 0), 0);
+    }
     if (chance(20)) {
         // Shaken nodes.
         std::uniform_real_distribution<double> shake(-0.05 * edge, 0.05 * edge);
