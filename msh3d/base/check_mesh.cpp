@@ -1,7 +1,6 @@
 #include "msh3d/base/check_mesh.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -180,8 +179,10 @@ public:
         std::size_t size = 16;
         while (size < 2 * slots.size()) size *= 2;
         mask_ = size - 1;
+        // Odd strides at irrational fractions of the table: the cells of a regular lattice of
+        // nodes spread over the buckets instead of piling onto a few.
         strideY_ = (static_cast<std::uint64_t>(0.6180339887 * double(size)) | 1u) & mask_;
-        strideZ_ = (static_cast<std::uint64_t>(0.3819660113 * double(size) * 0.7548776662) | 1u) & mask_;
+        strideZ_ = (static_cast<std::uint64_t>(0.2883270920 * double(size)) | 1u) & mask_;
         start_.assign(size + 1, 0);
         std::vector<std::uint32_t> bucketOf(slots.size());
         for (std::size_t n = 0; n < slots.size(); ++n) {
