@@ -1,3 +1,9 @@
+// The checks on models of millions of elements: node positions in a flat index by id, point
+// grids for the neighbourhood boxes, faces tallied in flat arrays, and passes over the elements
+// in id order wherever the answer does not depend on the order. A finding that must be listed
+// in the order of the exterior face table, the model's face collection or the point search
+// tree is listed by that structure itself, built only then: the lists and the log are those of
+// the plain checks.
 #include "msh3d/base/check_mesh.hpp"
 
 #include <algorithm>
