@@ -77,13 +77,7 @@ void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap
         for (const auto& [nodeId, elemId] : references)
             listed[static_cast<std::size_t>(fill[static_cast<std::size_t>(nodeId - low)]++)] = elemId;
     }
-    // The entries are linked at their chains' heads in insertion order; each insertion first
-    // reads its chain, fetched ahead so that the misses overlap.
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t n = 0; n < firstMet.size(); ++n) {
-        if (n + kAhead < firstMet.size()) map.Prefetch(firstMet[n + kAhead]);
-        if (n + kAhead / 2 < firstMet.size()) map.PrefetchChain(firstMet[n + kAhead / 2]);
-        const int nodeId = firstMet[n];
+    for (const int nodeId : firstMet) {
         const std::size_t at = static_cast<std::size_t>(nodeId - low);
         auto list = std::make_unique<List<int>>(start[at + 1] - start[at]);
         for (int k = start[at]; k < start[at + 1]; ++k) list->Append(listed[static_cast<std::size_t>(k)]);
