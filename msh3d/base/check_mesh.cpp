@@ -492,7 +492,7 @@ struct CheckMesh::EdgeScan {
 
 struct CheckMesh::Crowding {
     // Boxes of half-width e / 100 at each node of shortest edge e. One grid of cells twice the
-    // widest box serves while the boxes differ little in size (otherwise the fine boxes would
+    // widest box's width (so that most boxes meet one or two cells per axis) serves while the boxes differ little in size (otherwise the fine boxes would
     // scan cells crowded with nodes, and the tree does better); without it nothing is known.
     std::unique_ptr<PointGrid> grid;
     double narrowest = 0.0;  // the smallest half-width
@@ -511,10 +511,10 @@ struct CheckMesh::Crowding {
             narrowest = anyBox ? std::min(narrowest, h) : h;
             anyBox = true;
         }
-        if (!anyBox || !finite || widest > 64.0 * narrowest || !PointGrid::Fits(index.positions, index.order, 2.0 * widest))
+        if (!anyBox || !finite || widest > 64.0 * narrowest || !PointGrid::Fits(index.positions, index.order, 4.0 * widest))
             return;
         // Every node's box in the grid's order, which keeps the reads together.
-        grid = std::make_unique<PointGrid>(index.positions, index.order, 2.0 * widest);
+        grid = std::make_unique<PointGrid>(index.positions, index.order, 4.0 * widest);
         crowded.assign(index.ids.size(), 0);
         for (int n = 0; n < grid->Count(); ++n) {
             const int slot = grid->SlotAt(n);
@@ -633,10 +633,10 @@ bool CheckMesh::CheckDoubledMesh()
         }
         return false;
     }
-    if (PointGrid::Fits(index.positions, index.order, 2.0 * closeTolerance_)) {
-        // Cells twice the box's half-width: each box meets at most two cells per axis. The
+    if (PointGrid::Fits(index.positions, index.order, 4.0 * closeTolerance_)) {
+        // Cells twice the box's width: most boxes meet one or two cells per axis. The
         // count does not depend on the order of the nodes: the grid's own.
-        const PointGrid grid(index.positions, index.order, 2.0 * closeTolerance_);
+        const PointGrid grid(index.positions, index.order, 4.0 * closeTolerance_);
         for (int n = 0; n < grid.Count(); ++n) {
             const Vec3D& p = grid.PointAt(n);
             if (grid.CountInBox(p - box, p + box, 2) > 1) ++count;
