@@ -1,7 +1,9 @@
 // The derived node-to-element maps of the model, the id ranges used to number new items, and
 // the queries that read the maps.
+#include <algorithm>
 #include <climits>
 #include <memory>
+#include <vector>
 
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/coord_sys.hpp"
@@ -13,10 +15,10 @@ namespace KTools {
 
 namespace {
 
-// node id -> elements of the table that use it, each element once, in table order.
-void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap& map)
+// node id -> elements of the table that use it, each element once, in table order; one lookup
+// per reference. The form for node ids spread too thinly for a flat count.
+void MapNodesToElemsByLookup(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap& map)
 {
-    map.Clear();
     for (auto it = elems.Begin(); it.Valid(); it.Next()) {
         const int elemId = it.Key();
         for (const int nodeId : it.Value().nodes) {
@@ -30,6 +32,56 @@ void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap
                 map.Insert(nodeId, std::move(fresh));
             }
         }
+    }
+}
+
+// The same map: the references counted per node id in a flat table, the lists filled at their
+// final size, and the node ids entered into the map in the order the lookup form first meets
+// them, so that the map is built by the same insertions and walks in the same order. A node's
+// list only ever meets a repeat of the element being walked, which is where AppendUnique finds
+// one.
+void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap& map)
+{
+    map.Clear();
+    // One walk of the element table (its node lists lie scattered in memory) into a flat copy
+    // of the references, each element's repeats of a node dropped as AppendUnique would.
+    std::vector<std::pair<int, int>> references;  // (node id, element id) in walk order
+    long long low = 0, high = -1;
+    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
+        const List<int>& nodes = it.Value().nodes;
+        for (int k = 0; k < nodes.Count(); ++k) {
+            const int nodeId = nodes[k];
+            if (std::find(nodes.begin(), nodes.begin() + k, nodeId) != nodes.begin() + k) continue;
+            if (references.empty()) low = high = nodeId;
+            low = std::min<long long>(low, nodeId);
+            high = std::max<long long>(high, nodeId);
+            references.emplace_back(nodeId, it.Key());
+        }
+    }
+    if (references.empty()) return;
+    if (high - low + 1 > 4 * static_cast<long long>(references.size()) + 1024) {
+        MapNodesToElemsByLookup(elems, map);
+        return;
+    }
+    const std::size_t range = static_cast<std::size_t>(high - low + 1);
+    std::vector<int> start(range + 1, 0);
+    std::vector<int> firstMet;
+    for (const auto& [nodeId, elemId] : references) {
+        const std::size_t at = static_cast<std::size_t>(nodeId - low);
+        if (start[at + 1]++ == 0) firstMet.push_back(nodeId);
+    }
+    for (std::size_t at = 0; at < range; ++at) start[at + 1] += start[at];
+    std::vector<int> listed(references.size());
+    {
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        for (const auto& [nodeId, elemId] : references)
+            listed[static_cast<std::size_t>(fill[static_cast<std::size_t>(nodeId - low)]++)] = elemId;
+    }
+    for (const int nodeId : firstMet) {
+        const std::size_t at = static_cast<std::size_t>(nodeId - low);
+        auto list = std::make_unique<List<int>>(start[at + 1] - start[at]);
+        for (int k = start[at]; k < start[at + 1]; ++k) list->Append(listed[static_cast<std::size_t>(k)]);
+        map.Insert(nodeId, std::move(list));
     }
 }
 

@@ -1,6 +1,8 @@
 #include <climits>
 #include <initializer_list>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 
 namespace {
 
+using KTools::Dict;
 using KTools::FemModel;
 using KTools::List;
 using KTools::Vec3D;
@@ -190,6 +193,59 @@ TEST(NodeElemMap, RebuiltAfterElementChanges)
     model.BuildNodeElemMap();
     EXPECT_EQ(model.nodeElemMap.Lookup(4), nullptr);
     ExpectList(model.nodeElemMap, 5, Ids({10}));
+}
+
+// The map as first built: one lookup per reference, AppendUnique into the node's list.
+FemModel::IdListMap MapByLookup(const Dict<int, FemModel::Elem>& elems)
+{
+    FemModel::IdListMap map;
+    for (auto it = elems.Begin(); it.Valid(); it.Next())
+        for (const int nodeId : it.Value().nodes) {
+            if (std::unique_ptr<List<int>>* list = map.Lookup(nodeId)) {
+                (*list)->AppendUnique(it.Key());
+            } else {
+                auto fresh = std::make_unique<List<int>>();
+                fresh->Append(it.Key());
+                map.Insert(nodeId, std::move(fresh));
+            }
+        }
+    return map;
+}
+
+// Node ids then element ids of a map, in its walk order.
+std::vector<std::vector<int>> Walk(const FemModel::IdListMap& map)
+{
+    std::vector<std::vector<int>> walk;
+    for (auto it = map.Begin(); it.Valid(); it.Next()) {
+        walk.push_back({it.Key()});
+        for (const int elemId : *it.Value()) walk.back().push_back(elemId);
+    }
+    return walk;
+}
+
+TEST(NodeElemMap, SameMapAndWalkAsOneLookupPerReference)
+{
+    // Random elements over dense and sparse node ids, with the markers 0 and -1, negative ids,
+    // nodes listed twice, element ids of both signs and nodes the model lacks: the map holds the
+    // same lists and walks in the same order as the map built by lookups.
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        FemModel model;
+        const int spread = round % 3 == 0 ? 1000000 : 50 + round * 20;
+        std::uniform_int_distribution<int> nodeId(round % 4 == 0 ? -5 : 1, spread);
+        const int elemCount = 1 + static_cast<int>(random() % 300);
+        for (int e = 0; e < elemCount; ++e) {
+            List<int> ids;
+            const int n = 1 + static_cast<int>(random() % 20);
+            for (int k = 0; k < n; ++k) ids.Append(k > 0 && random() % 8 == 0 ? ids[k - 1] : nodeId(random));
+            const int id = round % 5 == 0 ? static_cast<int>(random() % 2000) - 1000 : e * 3 + 1;
+            if (random() % 6 == 0) model.AddOtherElem(id, 1, ids);
+            else model.AddElem(id, 1, FemModel::kBrick20, ids);
+        }
+        model.BuildNodeElemMap();
+        EXPECT_EQ(Walk(model.nodeElemMap), Walk(MapByLookup(model.elems))) << "round " << round;
+        EXPECT_EQ(Walk(model.nodeOtherElemMap), Walk(MapByLookup(model.otherElems))) << "round " << round;
+    }
 }
 
 // ----- Element by nodes -----

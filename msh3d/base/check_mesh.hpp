@@ -5,6 +5,11 @@
 // void between nodes that nearly touch. Reads the model it is given without changing it (no
 // copy: a model of millions of elements would double its memory); the checks are selected by
 // bits; findings are logged as warnings and handed back as element and node lists.
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/topology/exterior_faces.hpp"
@@ -28,6 +33,7 @@ public:
     /// A checker reading `model`, which must outlive it and stay unchanged while it is used;
     /// notes whether the model has solid elements (types 0 to 7).
     explicit CheckMesh(const KTools::FemModel& model);
+    ~CheckMesh();
     CheckMesh(const CheckMesh&) = delete;
     CheckMesh& operator=(const CheckMesh&) = delete;
 
@@ -61,7 +67,34 @@ public:
     bool nearFacesByTree = false;
 
 private:
+    struct NodeIndex;  // the model's node positions in a flat array, by id
+    struct EdgeScan;   // shortest edges of the model and at each node
+    struct ElemOrder;  // the elements in table order and in id order
+    struct Crowding;   // which nodes have another node in their sliver box
+
+    const NodeIndex& Nodes();
+    const ElemOrder& Elems();
+    const Crowding& Crowded();
+    const EdgeScan& Edges();
+    // The faces of every solid element into faces_, in element order, as the exterior face
+    // table orders them; only needed when findings must be listed in that order.
+    void FillFaceTable();
+    // The face tests of CheckAspectRatio over faces_, in its order.
+    bool TestTableFaces(KTools::List<int>& elems, std::set<int>& listed);
+    // The exterior faces by the model's face collection, for listing disconnected pairs in its
+    // order (and for models mixing section 0 with other sections).
+    bool DanglingByCollection(KTools::List<int>& elems);
+
     KTools::ExteriorFaceTable faces_;
+    bool faceTableFilled_ = false;
+    // The exterior faces CheckAspectRatio found without the table (each face's corners as its
+    // last element lists them, and its code), in no particular order.
+    std::vector<std::pair<KTools::ExteriorFaceTable::FaceCorners, int>> exterior_;
+    bool exteriorKnown_ = false;
+    std::unique_ptr<NodeIndex> nodeIndex_;
+    std::unique_ptr<EdgeScan> edgeScan_;
+    std::unique_ptr<ElemOrder> elemOrder_;
+    std::unique_ptr<Crowding> crowding_;
     const KTools::FemModel& model_;
     bool hasSolids_ = false;
     double minEdgeLength_ = 0.0;
