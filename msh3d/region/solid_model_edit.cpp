@@ -260,9 +260,6 @@ void SolidModel::ReplaceVertexFromNeighbour(int faceId, int vertexId)
 
 namespace {
 
-// The state of an edge's uses in EdgeSides while the region walk reads a whole table.
-constexpr int kUsesPending = -2;
-
 // What the region walk reads of an edge: its ends and, when it has at most two, its uses
 // (count -1: not read yet; 3: three or more).
 struct EdgeSides {
@@ -340,25 +337,34 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
         sides.second = edge->second;
         readUses(edge->uses, sides);
     };
-    // Every edge with an id up to lastEdgeId not read yet: ends in the visit, uses after it in
-    // id order (the uses lie in their pool roughly in edge id order, not in the blocks' order),
-    // each fetched well before it is read.
+    // Every edge with an id up to lastEdgeId not read yet, in one visit. An edge's uses lie
+    // in their pool, apart from its record: the head of the list is fetched when the record is
+    // visited, its successor kStage records later, and both are read kStage records after that,
+    // so that these misses overlap with the visit instead of stalling it.
     auto readAllEdges = [&] {
         const int last = std::max(lastEdgeId, 0);
-        std::vector<const FaceRef*> uses(static_cast<std::size_t>(last) + 1, nullptr);
+        constexpr int kStage = 8;
+        struct Pending {
+            int id;
+            const FaceRef* head;
+        };
+        Pending ring[2 * kStage];
+        long visited = 0;
         edges.VisitInStorageOrder([&](int k, const Edge& edge) {
             if (k < 0 || k > last || edgeSides[k].count >= 0) return;
             edgeSides[k].first = edge.first;
             edgeSides[k].second = edge.second;
-            edgeSides[k].count = kUsesPending;
-            uses[k] = edge.uses;
+            __builtin_prefetch(edge.uses);
+            if (visited >= kStage) {
+                if (const FaceRef* head = ring[(visited - kStage) % (2 * kStage)].head) __builtin_prefetch(head->next);
+            }
+            Pending& slotted = ring[visited % (2 * kStage)];
+            if (visited >= 2 * kStage) readUses(slotted.head, edgeSides[slotted.id]);
+            slotted = Pending{k, edge.uses};
+            ++visited;
         });
-        constexpr int kAhead = 16;
-        for (int k = 0; k <= last; ++k) {
-            if (k + 2 * kAhead <= last) __builtin_prefetch(uses[k + 2 * kAhead]);
-            if (k + kAhead <= last && uses[k + kAhead] != nullptr) __builtin_prefetch(uses[k + kAhead]->next);
-            if (edgeSides[k].count == kUsesPending) readUses(uses[k], edgeSides[k]);
-        }
+        for (long i = std::max(0L, visited - 2 * kStage); i < visited; ++i)
+            readUses(ring[i % (2 * kStage)].head, edgeSides[ring[i % (2 * kStage)].id]);
     };
     auto readEdgeSides = [&](int id) -> const EdgeSides& {
         if (!edgesFilled && ++edgeLookups > edges.Count() / kDirectShare) {
