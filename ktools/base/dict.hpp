@@ -360,6 +360,58 @@ public:
         if (const Node* head = buckets_[BucketOf(DictKeyTraits<K>::Code(key), shift_, mask_)])
             __builtin_prefetch(head);
     }
+
+    /// Calls visit(key, value) once for every entry, in the order the entries lie in the table's
+    /// node blocks instead of the iteration order. A walk in iteration order follows chains whose
+    /// nodes are scattered over the whole table, a likely cache miss per entry in a large one;
+    /// this walk reads the blocks in turn, fetching the next block while it visits one. The order
+    /// is unspecified (it follows the history of inserts and removals): for gathering entries by
+    /// key, never for output. The table must not change during the walk. Allocates only when
+    /// nodes have been freed (a set of the free ones, which lie in the blocks too).
+    template <class Visit>
+    void VisitInStorageOrder(Visit&& visit) const
+    {
+        std::size_t freeCount = 0;
+        for (const Node* node = freeNodes_; node != nullptr; node = node->next) ++freeCount;
+        // Open addressing on the node's address, at most half full.
+        std::size_t freeBits = 4;
+        while ((std::size_t{1} << freeBits) < 2 * freeCount) ++freeBits;
+        const std::size_t freeMask = (std::size_t{1} << freeBits) - 1;
+        auto slotOf = [freeBits](const Node* node) {
+            return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) * 0x9E3779B97F4A7C15ull) >>
+                                            (64 - freeBits));
+        };
+        std::unique_ptr<const Node*[]> freeSet;
+        if (freeCount > 0) {
+            freeSet.reset(new const Node*[freeMask + 1]());
+            for (const Node* node = freeNodes_; node != nullptr; node = node->next) {
+                std::size_t at = slotOf(node);
+                while (freeSet[at] != nullptr) at = (at + 1) & freeMask;
+                freeSet[at] = node;
+            }
+        }
+        auto isFree = [&](const Node* node) {
+            for (std::size_t at = slotOf(node);; at = (at + 1) & freeMask) {
+                if (freeSet[at] == node) return true;
+                if (freeSet[at] == nullptr) return false;
+            }
+        };
+        // The blocks form one list, so each step waits for a block's link; fetching the whole
+        // block after the next while this one is visited hides the rest of the reading.
+        const Block* ahead = blocks_ != nullptr ? blocks_->next : nullptr;
+        for (const Block* block = blocks_; block != nullptr; block = block->next) {
+            if (ahead != nullptr) {
+                ahead = ahead->next;
+                if (ahead != nullptr) {
+                    const char* bytes = reinterpret_cast<const char*>(ahead);
+                    for (std::size_t at = 0; at < sizeof(Block); at += 64) __builtin_prefetch(bytes + at);
+                }
+            }
+            for (const Node& node : block->nodes)
+                if (freeCount == 0 || !isFree(&node)) visit(node.key, node.value);
+        }
+    }
+
     /// Same as Lookup: callers use it for keys they know are present.
     V* Find(const K& key) { return Lookup(key); }
     const V* Find(const K& key) const { return Lookup(key); }

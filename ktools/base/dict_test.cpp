@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -718,6 +719,71 @@ TEST(DictInsertAllNew, ClearedTablesAndPairKeys)
     for (auto it = pairBulk.Begin(); it.Valid(); it.Next()) walkBulk.push_back(it.Value());
     for (auto it = pairOneByOne.Begin(); it.Valid(); it.Next()) walkOne.push_back(it.Value());
     EXPECT_EQ(walkBulk, walkOne);
+}
+
+TEST(DictVisitInStorageOrder, EveryEntryOnceWhateverTheTableWentThrough)
+{
+    // Tables with free nodes in their blocks (removals, a clear keeping storage), refilled,
+    // moved and copied: the visit gives each live entry exactly once, with its value, and
+    // passes over the free nodes whatever stale keys they hold.
+    auto sortedEntries = [](const Dict<int, int>& table) {
+        auto entries = WalkEntries(table);
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    auto visited = [](const Dict<int, int>& table) {
+        std::vector<std::pair<int, int>> entries;
+        table.VisitInStorageOrder([&](int key, const int& value) { entries.emplace_back(key, value); });
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    struct Case {
+        const char* name;
+        int inserts;       // keys 0 .. inserts-1, value 3 * key
+        int removeEvery;   // remove every k-th key (0: none)
+        bool clearKeeping; // clear keeping storage, then refill half the keys negated
+        int reinserts;     // keys inserted after the removals, reusing free nodes
+    };
+    const Case cases[] = {
+        {"empty", 0, 0, false, 0},
+        {"inline buckets", 3, 0, false, 0},
+        {"one partly used block", 13, 0, false, 0},
+        {"whole blocks", 400, 0, false, 0},
+        {"every third removed", 1000, 3, false, 0},
+        {"all removed", 100, 1, false, 0},
+        {"removed then some reused", 1000, 2, false, 137},
+        {"cleared keeping storage", 600, 0, true, 0},
+        {"cleared, refilled, then removals", 600, 5, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dict<int, int> table;
+        for (int k = 0; k < c.inserts; ++k) table.Insert(k, 3 * k);
+        if (c.clearKeeping) {
+            table.ClearKeepingStorage();
+            for (int k = 0; k < c.inserts / 2; ++k) table.Insert(-k - 1, k);
+        }
+        if (c.removeEvery > 0)
+            for (int k = 0; k < c.inserts; k += c.removeEvery) table.Remove(c.clearKeeping ? -k - 1 : k);
+        for (int k = 0; k < c.reinserts; ++k) table.Insert(5000 + k, -k);
+        ASSERT_EQ(visited(table), sortedEntries(table));
+        const Dict<int, int> copy(table);
+        EXPECT_EQ(visited(copy), sortedEntries(table));
+        const Dict<int, int> moved(std::move(table));
+        EXPECT_EQ(visited(moved), sortedEntries(copy));
+        EXPECT_TRUE(visited(table).empty());
+    }
+
+    // Other key types and values that the visit hands out by reference.
+    Dict<String, std::vector<int>> named;
+    for (int k = 0; k < 50; ++k) named.Insert(String(std::to_string(k).c_str()), std::vector<int>(k % 4, k));
+    named.Remove(String("7"));
+    int seen = 0;
+    named.VisitInStorageOrder([&](const String& key, const std::vector<int>& value) {
+        ++seen;
+        EXPECT_EQ(named.Lookup(key), &value);
+    });
+    EXPECT_EQ(seen, 49);
 }
 
 TEST(DictStress, AgreesWithAStandardMapUnderMixedOperations)

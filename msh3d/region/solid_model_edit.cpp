@@ -277,32 +277,6 @@ struct LoopSpan {
     int count = 0;
 };
 
-// Calls use(k, table.Lookup(k)) for k = first .. last. A lookup waits for its bucket and then
-// for the entries of its chain, each a likely cache miss in a large table, and the record found
-// may point on to more. Fetching the buckets of keys well ahead and the chain heads of nearer
-// ones, and looking up a few keys before their use with fetch(record) asking for what the
-// record points to, lets those misses overlap.
-template <class V, class Use, class Fetch>
-void LookUpInIdOrder(Dict<int, V>& table, int first, int last, Use use, Fetch fetch)
-{
-    constexpr int kAhead = 16;
-    constexpr int kEarly = 8;  // records looked up this many keys before their use
-    V* early[kEarly] = {};
-    auto lookUp = [&](int k) {
-        V* record = table.Lookup(k);
-        if (record != nullptr) fetch(*record);
-        early[k % kEarly] = record;
-    };
-    for (int k = first; k <= last && k < first + kEarly; ++k) lookUp(k);
-    for (int k = first; k <= last; ++k) {
-        table.Prefetch(k + kEarly + 2 * kAhead);
-        table.PrefetchChain(k + kEarly + kAhead);
-        V* record = early[k % kEarly];
-        if (k + kEarly <= last) lookUp(k + kEarly);
-        use(k, record);
-    }
-}
-
 }  // namespace
 
 bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int, int>& vertexSet, bool closed)
@@ -334,10 +308,13 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
         if (at >= table.size()) table.resize(std::max(at + 1, 2 * table.size()));
         return table[at];
     };
-    // Records by id, each read once. A hashed lookup costs a few dependent cache misses; once a
-    // walk has looked up an eighth of a table one by one, one pass over all ids in order reads
-    // the rest (overlapped lookups of records stored mostly in id order), while a small region
-    // in a large model still costs only what it touches.
+    // Records by id, each read once. A hashed lookup costs a few dependent cache misses, while
+    // one visit of a whole table in the order its nodes lie in memory costs a small part of one
+    // per record. A walk looks records up one by one until it has asked for a share of a table
+    // (kDirectShare), then reads all the rest in one visit: a whole-model region pays the
+    // lookups of only a thirty-second of the model, a small region in a large model only what
+    // it touches (at worst a few times that when it just passes the share).
+    constexpr int kDirectShare = 32;
     std::vector<EdgeSides> edgeSides(static_cast<std::size_t>(std::max(lastEdgeId, 0)) + 1);
     std::vector<LoopSpan> faceLoops(static_cast<std::size_t>(std::max(maxFaceId, 0)) + 1);
     Dict<int, LoopSpan> negativeLoops;
@@ -346,35 +323,62 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
     int faceLookups = 0;
     bool edgesFilled = false;
     bool facesFilled = false;
-    // Largest face id met among the uses read: bounds the faces' id-order pass, whose own count
-    // of ids is not kept by every way of adding faces.
-    int faceIdBound = std::max(maxFaceId, 0);
     // The ends of an edge and, for an edge of at most two uses, those uses: the radial order of
     // two uses is fixed, so the walk answers their neighbours without the linked uses.
-    auto readSides = [&faceIdBound](const Edge* edge, EdgeSides& sides) {
-        KEL_ASSERT(edge != nullptr);
-        sides.first = edge->first;
-        sides.second = edge->second;
-        const FaceRef* a = edge->uses;
+    auto readUses = [](const FaceRef* a, EdgeSides& sides) {
         const FaceRef* b = a != nullptr ? a->next : nullptr;
         sides.useA = a != nullptr ? a->face : 0;
         sides.useB = b != nullptr ? b->face : 0;
         sides.count = b == nullptr ? (a == nullptr ? 0 : 1) : (b->next == nullptr ? 2 : 3);
-        faceIdBound = std::max({faceIdBound, std::abs(sides.useA), std::abs(sides.useB)});
+    };
+    auto readSides = [&readUses](const Edge* edge, EdgeSides& sides) {
+        KEL_ASSERT(edge != nullptr);
+        sides.first = edge->first;
+        sides.second = edge->second;
+        readUses(edge->uses, sides);
+    };
+    // Every edge with an id up to lastEdgeId not read yet, in one visit. An edge's uses lie
+    // in their pool, apart from its record: the head of the list is fetched when the record is
+    // visited, its successor kStage records later, and both are read kStage records after that,
+    // so that these misses overlap with the visit instead of stalling it.
+    auto readAllEdges = [&] {
+        const int last = std::max(lastEdgeId, 0);
+        constexpr int kStage = 8;
+        struct Pending {
+            int id;
+            const FaceRef* head;
+        };
+        Pending ring[2 * kStage];
+        long visited = 0;
+        edges.VisitInStorageOrder([&](int k, const Edge& edge) {
+            if (k < 0 || k > last || edgeSides[k].count >= 0) return;
+            edgeSides[k].first = edge.first;
+            edgeSides[k].second = edge.second;
+            __builtin_prefetch(edge.uses);
+            if (visited >= kStage) {
+                if (const FaceRef* head = ring[(visited - kStage) % (2 * kStage)].head) __builtin_prefetch(head->next);
+            }
+            Pending& slotted = ring[visited % (2 * kStage)];
+            if (visited >= 2 * kStage) readUses(slotted.head, edgeSides[slotted.id]);
+            slotted = Pending{k, edge.uses};
+            ++visited;
+        });
+        for (long i = std::max(0L, visited - 2 * kStage); i < visited; ++i)
+            readUses(ring[i % (2 * kStage)].head, edgeSides[ring[i % (2 * kStage)].id]);
+    };
+    auto readEdgeSides = [&](int id) -> const EdgeSides& {
+        if (!edgesFilled && ++edgeLookups > edges.Count() / kDirectShare) {
+            edgesFilled = true;
+            readAllEdges();
+        }
+        EdgeSides& sides = slot(edgeSides, id);
+        if (sides.count < 0) readSides(edges.Lookup(id), sides);
+        return sides;
     };
     auto edgeSidesOf = [&](int signedId) -> const EdgeSides& {
-        const int id = std::abs(signedId);
-        EdgeSides& cached = slot(edgeSides, id);
-        if (cached.count >= 0) return cached;
-        if (!edgesFilled && ++edgeLookups > edges.Count() / 8) {
-            edgesFilled = true;
-            LookUpInIdOrder(edges, 1, lastEdgeId, [&](int k, const Edge* edge) {
-                if (edge != nullptr && edgeSides[k].count < 0) readSides(edge, edgeSides[k]);
-            }, [](const Edge& edge) { __builtin_prefetch(edge.uses); });
-        }
-        EdgeSides& filled = slot(edgeSides, id);  // the pass may have moved the table
-        if (filled.count < 0) readSides(edges.Lookup(id), filled);
-        return filled;
+        const auto id = static_cast<std::size_t>(std::abs(signedId));
+        if (id < edgeSides.size() && edgeSides[id].count >= 0) return edgeSides[id];
+        return readEdgeSides(static_cast<int>(id));
     };
     // Neighbours of the use f of edge e as RadialNeighboursOf gives them (unset when f is not a
     // use of e).
@@ -408,16 +412,15 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
             return span;
         }
         if (slot(faceLoops, id).begin >= 0) return faceLoops[id];
-        if (!facesFilled && ++faceLookups > faces.Count() / 8) {
+        if (!facesFilled && ++faceLookups > faces.Count() / kDirectShare) {
             facesFilled = true;
-            // Sparse ids would make the pass longer than the lookups it saves.
-            if (faceIdBound / 4 <= faces.Count()) {
-                slot(faceLoops, faceIdBound);
-                loopEdges.reserve(loopEdges.size() + 3 * static_cast<std::size_t>(faces.Count()));
-                LookUpInIdOrder(faces, 0, faceIdBound, [&](int k, const Face* face) {
-                    if (face != nullptr && faceLoops[k].begin < 0) copyLoop(*face, faceLoops[k]);
-                }, [](const Face& face) { __builtin_prefetch(face.edges.begin()); });
-            }
+            // Not every way of adding faces keeps maxFaceId; ids far beyond the count (sparse
+            // ids) stay with the lookups rather than make the dense table huge.
+            const int limit = 4 * faces.Count() + 64;
+            loopEdges.reserve(loopEdges.size() + 3 * static_cast<std::size_t>(faces.Count()));
+            faces.VisitInStorageOrder([&](int k, const Face& face) {
+                if (k >= 0 && k <= limit && slot(faceLoops, k).begin < 0) copyLoop(face, faceLoops[k]);
+            });
         }
         LoopSpan& span = slot(faceLoops, id);
         if (span.begin < 0) {

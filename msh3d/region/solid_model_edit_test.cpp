@@ -463,6 +463,98 @@ TEST(SolidModelWalks, RegionWalkAtWallsAndBesideALargerModel)
     EXPECT_EQ(*faceSide.Lookup(251), 0);
 }
 
+TEST(SolidModelWalks, RegionWalkMatchesThePlainWalkAfterEditsAndWithSparseIds)
+{
+    // Tori of 2 x nu x nv triangles on region 0 beside a box on region 1, built with dense or
+    // scattered face ids, then edited: faces deleted (their records and those of edges left
+    // without uses become free nodes in the tables), some added back under new ids (taking
+    // free nodes), some flipped. The walk reads records one by one for the box (a small share
+    // of the model) and through whole-table visits for the torus; both must give the plain
+    // walk's entries, values, order and answer, closed and open.
+    struct Case {
+        const char* name;
+        int nu;
+        int nv;
+        int idStride;      // face ids 1 + idStride * k (large strides: ids far beyond the count)
+        int deleteEvery;   // from every k torus faces a run of three deleted (0: none)
+        int readdShare;    // of the deleted runs, every k-th gets its middle face back under a fresh id
+        int flipEvery;     // every k-th torus face flipped (0: none)
+    };
+    const Case cases[] = {
+        {"dense ids", 24, 20, 1, 0, 0, 0},
+        {"scattered ids", 24, 20, 7, 0, 0, 5},
+        {"ids far beyond the count", 16, 12, 1000, 0, 0, 3},
+        {"runs deleted, every middle added back", 24, 20, 1, 7, 1, 4},
+        {"runs deleted, some middles added back", 24, 20, 3, 11, 2, 0},
+        {"holes", 20, 16, 1, 37, 0, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolidModel model;
+        // The unit cube of AddBox on region 1.
+        model.AddFace(1, 0, 1, -1, L({1, 4, 3, 2}));
+        model.AddFace(2, 0, 1, -1, L({5, 6, 7, 8}));
+        model.AddFace(3, 0, 1, -1, L({1, 2, 6, 5}));
+        model.AddFace(4, 0, 1, -1, L({2, 3, 7, 6}));
+        model.AddFace(5, 0, 1, -1, L({3, 4, 8, 7}));
+        model.AddFace(6, 0, 1, -1, L({4, 1, 5, 8}));
+        auto vertexId = [&c](int i, int j) { return 100 + (i % c.nu) * c.nv + (j % c.nv); };
+        int count = 0;
+        auto nextId = [&] { return 7 + c.idStride * count++; };
+        std::vector<std::pair<int, List<int>>> torus;
+        for (int i = 0; i < c.nu; ++i)
+            for (int j = 0; j < c.nv; ++j) {
+                const int a = vertexId(i, j), b = vertexId(i + 1, j), d = vertexId(i + 1, j + 1), e = vertexId(i, j + 1);
+                for (const List<int>& loop : {L({a, b, d}), L({a, d, e})}) {
+                    const int f = nextId();
+                    model.AddFace(f, 0, 0, -1, loop);
+                    torus.emplace_back(f, loop);
+                }
+            }
+        std::vector<int> torusFaces;
+        for (std::size_t k = 0; k < torus.size(); ++k) {
+            const bool deleted = c.deleteEvery > 0 && k % c.deleteEvery >= 3 && k % c.deleteEvery < 6;
+            if (!deleted) {
+                torusFaces.push_back(torus[k].first);
+                continue;
+            }
+            model.DeleteFace(torus[k].first);
+            if (c.readdShare > 0 && (k / c.deleteEvery) % c.readdShare == 0 && k % c.deleteEvery == 4) {
+                const int f = nextId();
+                model.AddFace(f, 0, 0, -1, torus[k].second);
+                torusFaces.push_back(f);
+            }
+        }
+        if (c.flipEvery > 0)
+            for (std::size_t k = 0; k < torusFaces.size(); k += c.flipEvery) model.FlipFace(torusFaces[k]);
+        // Seed the torus walk at a face that is still there.
+        KTools::SmallSet<int, 3> seeds;
+        seeds.Append(torusFaces[torusFaces.size() / 3]);
+        *model.regionSeeds.Lookup(0) = seeds;
+        const bool holes = c.deleteEvery > 0 && torusFaces.size() < torus.size();
+        for (const int region : {1, 0}) {
+            for (const bool closed : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "region " << region << " closed " << closed);
+                const int seed = *model.regionSeeds.Lookup(region)->begin();
+                Dict<int, int> faceSide;
+                Dict<int, int> vertexSet;
+                const bool done = model.CollectRegion(region, faceSide, vertexSet, closed);
+                Dict<int, int> expectedSide;
+                Dict<int, int> expectedVertices;
+                EXPECT_EQ(done, ReferenceRegionWalk(model, seed, region, expectedSide, expectedVertices, closed));
+                EXPECT_EQ(done, !(closed && region == 0 && holes));
+                EXPECT_EQ(Entries(faceSide), Entries(expectedSide));
+                EXPECT_EQ(Entries(vertexSet), Entries(expectedVertices));
+                // Without holes the open walk covers the region (with them, rows of holes may
+                // cut the torus into pieces the walk does not cross between).
+                if (!closed && !holes) {
+                    EXPECT_EQ(faceSide.Count(), region == 1 ? 6 : static_cast<int>(torusFaces.size()));
+                }
+            }
+        }
+    }
+}
+
 TEST(SolidModelWalks, SheetSidesAndOpenPairs)
 {
     SolidModel sheet;
