@@ -22,6 +22,16 @@ constexpr int kLocalSearchMinUses = 10;
 
 double Cross(const Vec2D& a, const Vec2D& b) { return a.x * b.y - a.y * b.x; }
 
+// The skewed tree's coordinates: (x + y / 8, y - x / 8). Points on a line parallel to an axis
+// (a straight boundary side divided evenly) share one key of a plain k-d tree, whose splits on
+// that key then separate nothing and send a query down both sides; skewed, their keys differ.
+// The factor is a power of two, so each coordinate is rounded once.
+constexpr double kSkew = 0.125;
+
+Vec2D Skewed(const Vec2D& p) { return Vec2D(p.x + kSkew * p.y, p.y - kSkew * p.x); }
+
+bool Finite(const Vec2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
 RangeSearchTree2D::AABB SquareBox(const Vec2D& centre, double halfWidth, int id)
 {
     RangeSearchTree2D::AABB box;
@@ -159,9 +169,22 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     }
 
     // Both trees change at every step of the advance: rebuilds in proportion to their size keep
-    // the total rebuild work near n log n.
+    // the total rebuild work near n log n. Meshed ground leaves dead uses and edges behind the
+    // front; live bounds keep the queries along the front out of it.
     useTree_ = std::make_unique<PointSearchTree2D>(usePoints);
     useTree_->SetRebuildGrowsWithSize(true);
+    useTree_->SetLiveBounds(true);
+    skewTree_.reset();
+    bool allFinite = true;
+    for (Pair<Vec2D, int>& point : usePoints) {
+        allFinite = allFinite && Finite(point.first);
+        point.first = Skewed(point.first);
+    }
+    if (allFinite) {
+        skewTree_ = std::make_unique<PointSearchTree2D>(usePoints);
+        skewTree_->SetRebuildGrowsWithSize(true);
+        skewTree_->SetLiveBounds(true);
+    }
 
     List<RangeSearchTree2D::AABB> boxes(frontEdges_.Count());
     for (auto it = frontEdges_.Begin(); it.Valid(); it.Next()) {
@@ -170,6 +193,7 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     }
     edgeTree_ = std::make_unique<RangeSearchTree2D>();
     edgeTree_->SetRebuildGrowsWithSize(true);
+    edgeTree_->SetLiveBounds(true);
     edgeTree_->Build(boxes.Count(), boxes.begin());
 }
 
@@ -203,6 +227,7 @@ void PlanarMesh::RemoveEdge(int edgeId)
 void PlanarMesh::RemoveUse(int useId)
 {
     if (useTree_) useTree_->Remove(useId);
+    if (skewTree_) skewTree_->Remove(useId);
     activeUses_.Remove(useId);
 }
 
@@ -223,12 +248,43 @@ void PlanarMesh::AddTriangle(int edgeId, int apexUse)
     triangles_.Append(triangle);
 }
 
-void PlanarMesh::GatherCandidates(const FrontEdge& edge, List<int>& candidates)
+// Every query of the advance asks which uses a box holds; only a tie among equal angles also
+// needs them in the use tree's order. The skewed tree answers the first question with far
+// fewer nodes visited where many points share a coordinate: its box holds the skewed query
+// box, widened against rounding, and the positions themselves then decide exactly.
+void PlanarMesh::FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found, bool inTreeOrder)
+{
+    if (inTreeOrder || skewTree_ == nullptr || !Finite(minimum) || !Finite(maximum)) {
+        useTree_->FindInBox(minimum, maximum, found);
+        return;
+    }
+    const Vec2D corners[4] = {Skewed(minimum), Skewed(maximum), Skewed(Vec2D(minimum.x, maximum.y)),
+                              Skewed(Vec2D(maximum.x, minimum.y))};
+    Vec2D lo = corners[0];
+    Vec2D hi = corners[0];
+    double magnitude = 0.0;
+    for (const Vec2D& c : corners) {
+        lo = Vec2D(std::min(lo.x, c.x), std::min(lo.y, c.y));
+        hi = Vec2D(std::max(hi.x, c.x), std::max(hi.y, c.y));
+        magnitude = std::max({magnitude, std::fabs(c.x), std::fabs(c.y)});
+    }
+    // A skewed coordinate is off by at most half a unit in the last place of its magnitude,
+    // for the corners and for the points inside alike.
+    const double slack = 1e-12 * magnitude + 1e-300;
+    skewTree_->FindInBox(Vec2D(lo.x - slack, lo.y - slack), Vec2D(hi.x + slack, hi.y + slack), skewHits_);
+    found.Clear();
+    for (const int u : skewHits_) {
+        const Vec2D& p = UsePosition(u);
+        if (minimum.x <= p.x && p.x <= maximum.x && minimum.y <= p.y && p.y <= maximum.y) found.Append(u);
+    }
+}
+
+void PlanarMesh::GatherCandidates(const FrontEdge& edge, List<int>& candidates, bool inTreeOrder)
 {
     const auto findAround = [&](double halfWidthFactor) {
         const double h = halfWidthFactor * edge.length;
-        useTree_->FindInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h),
-                            Vec2D(edge.midpoint.x + h, edge.midpoint.y + h), candidates);
+        FindUsesInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h), Vec2D(edge.midpoint.x + h, edge.midpoint.y + h),
+                      candidates, inTreeOrder);
     };
     if (edge.attempts == 0) {
         findAround(5.0);
@@ -314,6 +370,45 @@ bool PlanarMesh::ApexAllowed(int edgeId, int u)
     return NewSidesClear(edgeId, UsePosition(u));
 }
 
+// The queue pops the candidates by falling angle, in an order of its own among equal angles,
+// and the first that passes the apex tests is the apex. Groups of one angle whose members all
+// fail are passed over in any order; in the first group with a member that passes, that member
+// is the queue's answer whatever the order, unless a second member passes as well.
+int PlanarMesh::ApexAmongUnordered(int edgeId, const List<int>& candidates, bool& undecided)
+{
+    undecided = false;
+    const FrontEdge& edge = Edge(edgeId);
+    ranked_.Clear();
+    for (const int u : candidates) {
+        double angle = 0.0;
+        if (!CandidateAngle(edge, u, angle)) continue;
+        if (std::isnan(angle)) {
+            undecided = true;
+            return -1;
+        }
+        ranked_.Append(Pair<int, double>{u, angle});
+    }
+    std::sort(ranked_.begin(), ranked_.end(),
+              [](const Pair<int, double>& a, const Pair<int, double>& b) { return a.second > b.second; });
+    const int count = ranked_.Count();
+    for (int first = 0; first < count;) {
+        int end = first + 1;
+        while (end < count && ranked_[end].second == ranked_[first].second) ++end;
+        int passed = -1;
+        for (int k = first; k < end; ++k) {
+            if (!ApexAllowed(edgeId, ranked_[k].first)) continue;
+            if (passed != -1) {
+                undecided = true;
+                return -1;
+            }
+            passed = ranked_[k].first;
+        }
+        if (passed != -1) return passed;
+        first = end;
+    }
+    return -1;
+}
+
 int PlanarMesh::ApexAmong(int edgeId, const List<int>& candidates, const std::unordered_set<int>* refused)
 {
     const FrontEdge& edge = Edge(edgeId);
@@ -348,8 +443,9 @@ int PlanarMesh::ApexAmongAllActive(int edgeId)
             const FrontEdge& edge = Edge(edgeId);
             const double h = factor * edge.length;
             if (!(h > 0.0) || !std::isfinite(h)) break;
-            useTree_->FindInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h),
-                                Vec2D(edge.midpoint.x + h, edge.midpoint.y + h), inBox);
+            // Which uses, not their order: the ranking below decides by angle alone.
+            FindUsesInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h), Vec2D(edge.midpoint.x + h, edge.midpoint.y + h),
+                          inBox, false);
             const bool holdsAll = inBox.Count() >= activeCount;
             ranked.Clear();
             for (const int u : inBox) {
@@ -426,8 +522,13 @@ bool PlanarMesh::Advance(const List<List<int>>& loops)
         if (SearchesAllActive(edge)) {
             apex = ApexAmongAllActive(edgeId);
         } else {
-            GatherCandidates(edge, candidates);
-            apex = ApexAmong(edgeId, candidates);
+            GatherCandidates(edge, candidates, false);
+            bool undecided = false;
+            apex = ApexAmongUnordered(edgeId, candidates, undecided);
+            if (undecided) {
+                GatherCandidates(Edge(edgeId), candidates, true);
+                apex = ApexAmong(edgeId, candidates);
+            }
         }
         if (apex != -1) {
             AddTriangle(edgeId, apex);
@@ -512,6 +613,7 @@ void PlanarMesh::UpdateFront(int edgeId, int apexUse)
         const Vec2D apexPosition = usePositions_[a];  // a copy: the append may move the storage
         usePositions_.Append(apexPosition);
         useTree_->Insert(UsePosition(a), newUse);
+        if (skewTree_) skewTree_->Insert(Skewed(UsePosition(a)), newUse);
         activeUses_.Insert(newUse, 0);
 
         const int w = NewEdge(s, newUse, p, apexBefore.outgoingEdge);

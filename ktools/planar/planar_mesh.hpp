@@ -171,13 +171,21 @@ private:
     void UpdateFront(int edgeId, int apexUse);
     bool NewSidesClear(int edgeId, const Vec2D& apex);
     void CountStep();
-    void GatherCandidates(const FrontEdge& edge, List<int>& candidates);
+    void GatherCandidates(const FrontEdge& edge, List<int>& candidates, bool inTreeOrder);
+    /// The active uses inside the closed box, written over `found`: in the use tree's order
+    /// when `inTreeOrder`, else in any order (through the skewed tree when there is one).
+    void FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found, bool inTreeOrder);
     bool SearchesAllActive(const FrontEdge& edge) const;
     bool CandidateAngle(const FrontEdge& edge, int useId, double& angle) const;
     bool ApexAllowed(int edgeId, int useId);
     /// The apex the candidate queue gives among `candidates`; those in `refused` are known to
     /// fail the apex tests and are passed over. -1 when none passes.
     int ApexAmong(int edgeId, const List<int>& candidates, const std::unordered_set<int>* refused = nullptr);
+    /// The apex ApexAmong would give among `candidates` in any order: the candidate of the
+    /// largest angle that passes the apex tests, when no other one of that angle passes too.
+    /// Otherwise (or for an angle that does not compare) `undecided` is set and -1 answered:
+    /// the queue's order among equal angles decides, and that needs the tree's order.
+    int ApexAmongUnordered(int edgeId, const List<int>& candidates, bool& undecided);
     int ApexAmongAllActive(int edgeId);
 
     // Interior points and smoothing.
@@ -206,6 +214,11 @@ private:
     VtxUsePriorityQueue candidateQueue_;
     std::unique_ptr<RangeSearchTree2D> edgeTree_;
     std::unique_ptr<PointSearchTree2D> useTree_;
+    // The active uses again, at skewed positions (see FindUsesInBox); null when some position
+    // is not finite. It answers which uses a box holds; useTree_ answers in which order.
+    std::unique_ptr<PointSearchTree2D> skewTree_;
+    List<int> skewHits_;
+    List<Pair<int, double>> ranked_;
     bool triangulated_ = false;
 };
 

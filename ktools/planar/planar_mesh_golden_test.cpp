@@ -84,6 +84,21 @@ std::vector<Vec2D> Comb(int teeth)
     return points;
 }
 
+// The unit square with its bottom side divided into many more steps than the other three, as
+// in the triangulator's benchmark: a long row of boundary points on one line, interior points
+// graded away from it.
+std::vector<Vec2D> GradedSquare(int n)
+{
+    const int coarse = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const int fine = n - 3 * coarse;
+    std::vector<Vec2D> points;
+    for (int i = 0; i < fine; ++i) points.emplace_back(static_cast<double>(i) / fine, 0.0);
+    for (int i = 0; i < coarse; ++i) points.emplace_back(1.0, static_cast<double>(i) / coarse);
+    for (int i = 0; i < coarse; ++i) points.emplace_back(1.0 - static_cast<double>(i) / coarse, 1.0);
+    for (int i = 0; i < coarse; ++i) points.emplace_back(0.0, 1.0 - static_cast<double>(i) / coarse);
+    return points;
+}
+
 std::vector<GoldenCase> Cases()
 {
     std::vector<GoldenCase> cases;
@@ -105,6 +120,12 @@ std::vector<GoldenCase> Cases()
     }
     cases.push_back({"random star 10000 plain", {RandomStar(10000, 0.05, 29)}, {}, false});
     cases.push_back({"random star 10000 refine", {RandomStar(10000, 0.05, 31)}, {}, true});
+    cases.push_back({"graded square 4000 plain", {GradedSquare(4000)}, {}, false});
+    cases.push_back({"graded square 4000 refine", {GradedSquare(4000)}, {}, true});
+    cases.push_back({"random star 20000 with holes refine",
+                     {RandomStar(20000, 0.1, 37), Reversed(Circle(400, 0.2, 0.4, 0.0)), Reversed(Circle(300, 0.25, -0.4, 0.1))},
+                     {},
+                     true});
     return cases;
 }
 

@@ -137,6 +137,9 @@ public:
     int ChangeCount() const { return tree_.ChangeCount(); }
     /// Rebuilds wait for at least half the live count of changes as well (see DynamicTree).
     void SetRebuildGrowsWithSize(bool grow) { tree_.SetRebuildGrowsWithSize(grow); }
+    /// Subtree bounds hold the live items only, so queries skip subtrees whose items are all
+    /// removed; the same ids in the same order (see DynamicTree).
+    void SetLiveBounds(bool live) { tree_.SetLiveBounds(live); }
     const TreeNode* Root() const { return tree_.Root(); }
 
 private:
