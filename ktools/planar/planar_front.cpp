@@ -32,6 +32,39 @@ Vec2D Skewed(const Vec2D& p) { return Vec2D(p.x + kSkew * p.y, p.y - kSkew * p.x
 
 bool Finite(const Vec2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// Positions whose differences, lengths and boxes stay finite, for the skewed edge boxes.
+bool Moderate(const Vec2D& p) { return std::fabs(p.x) < 1e150 && std::fabs(p.y) < 1e150; }
+
+// The box that holds the skewed image of a box, widened against the rounding of the skew.
+RangeSearchTree2D::AABB SkewedHull(const RangeSearchTree2D::AABB& box)
+{
+    const Vec2D corners[4] = {Skewed(Vec2D(box.minX, box.minY)), Skewed(Vec2D(box.maxX, box.maxY)),
+                              Skewed(Vec2D(box.minX, box.maxY)), Skewed(Vec2D(box.maxX, box.minY))};
+    RangeSearchTree2D::AABB hull;
+    hull.minX = hull.maxX = corners[0].x;
+    hull.minY = hull.maxY = corners[0].y;
+    double magnitude = 0.0;
+    for (const Vec2D& c : corners) {
+        hull.minX = std::min(hull.minX, c.x);
+        hull.maxX = std::max(hull.maxX, c.x);
+        hull.minY = std::min(hull.minY, c.y);
+        hull.maxY = std::max(hull.maxY, c.y);
+        magnitude = std::max({magnitude, std::fabs(c.x), std::fabs(c.y)});
+    }
+    const double slack = 1e-12 * magnitude + 1e-300;
+    hull.minX -= slack;
+    hull.minY -= slack;
+    hull.maxX += slack;
+    hull.maxY += slack;
+    hull.id = box.id;
+    return hull;
+}
+
+bool BoxesOverlap(const RangeSearchTree2D::AABB& a, const RangeSearchTree2D::AABB& b)
+{
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
 RangeSearchTree2D::AABB SquareBox(const Vec2D& centre, double halfWidth, int id)
 {
     RangeSearchTree2D::AABB box;
@@ -176,8 +209,10 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     useTree_->SetLiveBounds(true);
     skewTree_.reset();
     bool allFinite = true;
+    bool allModerate = true;
     for (Pair<Vec2D, int>& point : usePoints) {
         allFinite = allFinite && Finite(point.first);
+        allModerate = allModerate && Moderate(point.first);
         point.first = Skewed(point.first);
     }
     if (allFinite) {
@@ -189,8 +224,14 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     List<RangeSearchTree2D::AABB> boxes(frontEdges_.Count());
     for (auto it = frontEdges_.Begin(); it.Valid(); it.Next()) {
         const FrontEdge& edge = it.Value();
-        boxes.Append(SquareBox(edge.midpoint, kInitialBoxFactor * edge.length, edge.id));
+        boxes.Append(SquareBox(edge.midpoint, edge.boxHalfWidth, edge.id));
     }
+    // A front that runs along an axis (the first rows above a straight boundary side) has edge
+    // centres of nearly one key on the other axis, which a plain k-d tree cannot split apart;
+    // skewed, the keys spread. The overlap with a query is still decided on the edge's own box.
+    skewedEdges_ = allFinite && allModerate;
+    if (skewedEdges_)
+        for (RangeSearchTree2D::AABB& box : boxes) box = SkewedHull(box);
     edgeTree_ = std::make_unique<RangeSearchTree2D>();
     edgeTree_->SetRebuildGrowsWithSize(true);
     edgeTree_->SetLiveBounds(true);
@@ -210,8 +251,12 @@ int PlanarMesh::NewEdge(int startUse, int endUse, int previousEdge, int nextEdge
     edge.length = (edge.endPoint - edge.startPoint).Length();
     edge.midpoint = (edge.startPoint + edge.endPoint) * 0.5;
     edge.queueHandle = edgeQueue_.PushWithHandle(Pair<int, double>{edge.id, edge.length});
+    edge.boxHalfWidth = (edgeTree_ ? kNewBoxFactor : kInitialBoxFactor) * edge.length;
     frontEdges_.Insert(edge.id, edge);
-    if (edgeTree_) edgeTree_->Insert(SquareBox(edge.midpoint, kNewBoxFactor * edge.length, edge.id));
+    if (edgeTree_) {
+        const RangeSearchTree2D::AABB box = SquareBox(edge.midpoint, edge.boxHalfWidth, edge.id);
+        edgeTree_->Insert(skewedEdges_ ? SkewedHull(box) : box);
+    }
     return edge.id;
 }
 
@@ -320,10 +365,15 @@ bool PlanarMesh::NewSidesClear(int edgeId, const Vec2D& apex)
     // far corner can cut the opposite side, and the triangle would overlap meshed ground.
     const int startVertex = UseVertex(edge.startUse);
     const int endVertex = UseVertex(edge.endUse);
-    // One crossing settles it, so the walk stops at the first.
-    const bool blocked = edgeTree_->AnyOverlappingWith(query, [&](int otherId) {
+    // One crossing settles it, so the walk stops at the first. With skewed boxes the tree finds
+    // the edges whose skewed box meets the skewed query, and the edge's own box decides.
+    const Vec2D skewedStart = Skewed(start);
+    const Vec2D skewedEnd = Skewed(end);
+    const Vec2D skewedApex = Skewed(apex);
+    const bool blocked = edgeTree_->AnyOverlappingWith(skewedEdges_ ? SkewedHull(query) : query, [&](int otherId) {
         const FrontEdge* other = frontEdges_.Lookup(otherId);
         if (other == nullptr) return false;
+        if (skewedEdges_ && !BoxesOverlap(query, SquareBox(other->midpoint, other->boxHalfWidth, otherId))) return false;
         const int a = UseVertex(other->startUse);
         const int b = UseVertex(other->endUse);
         if (a != endVertex && b != endVertex && SegmentsCross(end, apex, other->startPoint, other->endPoint))
@@ -332,6 +382,9 @@ bool PlanarMesh::NewSidesClear(int edgeId, const Vec2D& apex)
     }, [&](const RangeSearchTree2D::AABB& bounds) {
         // A front edge lies inside its box, so only a subtree whose bounds meet one of the new
         // sides can hold an edge that crosses it.
+        // The skew maps segments to segments, so the same holds for the skewed sides.
+        if (skewedEdges_)
+            return SegmentMeetsBox(skewedEnd, skewedApex, bounds) || SegmentMeetsBox(skewedApex, skewedStart, bounds);
         return SegmentMeetsBox(end, apex, bounds) || SegmentMeetsBox(apex, start, bounds);
     });
     return !blocked;

@@ -73,6 +73,7 @@ public:
         Vec2D endPoint;
         double length = 0.0;
         Vec2D midpoint;
+        double boxHalfWidth = 0.0;  ///< of its square around the midpoint in the edge tree
         EdgePriorityQueue::Handle* queueHandle = nullptr;
     };
 
@@ -217,6 +218,8 @@ private:
     // The active uses again, at skewed positions (see FindUsesInBox); null when some position
     // is not finite. It answers which uses a box holds; useTree_ answers in which order.
     std::unique_ptr<PointSearchTree2D> skewTree_;
+    // Whether the edge tree holds the edges' boxes at skewed positions as well.
+    bool skewedEdges_ = false;
     List<int> skewHits_;
     List<Pair<int, double>> ranked_;
     bool triangulated_ = false;
