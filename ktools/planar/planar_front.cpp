@@ -397,22 +397,32 @@ bool PlanarMesh::SearchesAllActive(const FrontEdge& edge) const
 
 bool PlanarMesh::CandidateAngle(const FrontEdge& edge, int u, double& angle) const
 {
+    if (!OnCandidateSide(edge, u)) return false;
+    if (!SeesFromInsideFront(edge, u)) return false;
+    angle = Angle(UsePosition(u), edge.startPoint, edge.endPoint);
+    return true;
+}
+
+bool PlanarMesh::OnCandidateSide(const FrontEdge& edge, int u) const
+{
     if (u == edge.startUse || u == edge.endUse) return false;
     const Vec2D& start = edge.startPoint;
     const Vec2D& end = edge.endPoint;
     const double nearLimit = 1e-12 * edge.length;
     const Vec2D& p = UsePosition(u);
     if ((p - start).Length() < nearLimit || (p - end).Length() < nearLimit) return false;
-    if (Cross(start - p, end - p) / 2.0 <= 0.0) return false;  // (start, end, p) not counter-clockwise
+    return Cross(start - p, end - p) / 2.0 > 0.0;  // (start, end, p) counter-clockwise
+}
+
+bool PlanarMesh::SeesFromInsideFront(const FrontEdge& edge, int u) const
+{
     const VertexUse& use = uses_[u];
-    if (use.previousUse != -1 && use.nextUse != -1) {
-        // On the front, p may only see the edge from inside the front's angle at p.
-        const Vec2D& g = UsePosition(use.previousUse);
-        const Vec2D& h = UsePosition(use.nextUse);
-        if (!(Angle(p, h, edge.midpoint) < Angle(p, h, g))) return false;
-    }
-    angle = Angle(p, start, end);
-    return true;
+    if (use.previousUse == -1 || use.nextUse == -1) return true;
+    // On the front, p may only see the edge from inside the front's angle at p.
+    const Vec2D& p = UsePosition(u);
+    const Vec2D& g = UsePosition(use.previousUse);
+    const Vec2D& h = UsePosition(use.nextUse);
+    return Angle(p, h, edge.midpoint) < Angle(p, h, g);
 }
 
 bool PlanarMesh::ApexAllowed(int edgeId, int u)
@@ -432,9 +442,11 @@ int PlanarMesh::ApexAmongUnordered(int edgeId, const List<int>& candidates, bool
     undecided = false;
     const FrontEdge& edge = Edge(edgeId);
     ranked_.Clear();
+    // The test against the front's angle at a candidate (two arc tangents) waits until the
+    // candidate's angle comes up: it only takes candidates out, so it can run in any order.
     for (const int u : candidates) {
-        double angle = 0.0;
-        if (!CandidateAngle(edge, u, angle)) continue;
+        if (!OnCandidateSide(edge, u)) continue;
+        const double angle = Angle(UsePosition(u), edge.startPoint, edge.endPoint);
         if (std::isnan(angle)) {
             undecided = true;
             return -1;
@@ -449,7 +461,7 @@ int PlanarMesh::ApexAmongUnordered(int edgeId, const List<int>& candidates, bool
         while (end < count && ranked_[end].second == ranked_[first].second) ++end;
         int passed = -1;
         for (int k = first; k < end; ++k) {
-            if (!ApexAllowed(edgeId, ranked_[k].first)) continue;
+            if (!SeesFromInsideFront(edge, ranked_[k].first) || !ApexAllowed(edgeId, ranked_[k].first)) continue;
             if (passed != -1) {
                 undecided = true;
                 return -1;

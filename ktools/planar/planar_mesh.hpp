@@ -177,7 +177,13 @@ private:
     /// when `inTreeOrder`, else in any order (through the skewed tree when there is one).
     void FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found, bool inTreeOrder);
     bool SearchesAllActive(const FrontEdge& edge) const;
+    /// Whether the use is a candidate apex for the edge, and if so the angle it sees it under:
+    /// OnCandidateSide and SeesFromInsideFront both hold.
     bool CandidateAngle(const FrontEdge& edge, int useId, double& angle) const;
+    /// Not an end of the edge, not at either end point, strictly left of it.
+    bool OnCandidateSide(const FrontEdge& edge, int useId) const;
+    /// A use on the front sees the edge's midpoint from inside the front's angle at it.
+    bool SeesFromInsideFront(const FrontEdge& edge, int useId) const;
     bool ApexAllowed(int edgeId, int useId);
     /// The apex the candidate queue gives among `candidates`; those in `refused` are known to
     /// fail the apex tests and are passed over. -1 when none passes.
