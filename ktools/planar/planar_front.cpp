@@ -17,6 +17,12 @@ namespace {
 constexpr double kInitialBoxFactor = 1.0;
 constexpr double kNewBoxFactor = 0.55;
 
+// The skewed use tree and the edge tree answer sets, not orders, so their shape is free: they
+// rebuild after twice their live count of changes, not half of it (their live bounds keep the
+// dead entries out of the queries meanwhile). The use tree's order decides ties and keeps its
+// rebuilds as they were.
+constexpr double kFreeShapeRebuildShare = 2.0;
+
 // Below this many active uses every one of them is a candidate apex.
 constexpr int kLocalSearchMinUses = 10;
 
@@ -217,7 +223,7 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     }
     if (allFinite) {
         skewTree_ = std::make_unique<PointSearchTree2D>(usePoints);
-        skewTree_->SetRebuildGrowsWithSize(true);
+        skewTree_->SetRebuildGrowsWithSize(true, kFreeShapeRebuildShare);
         skewTree_->SetLiveBounds(true);
     }
 
@@ -233,7 +239,7 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     if (skewedEdges_)
         for (RangeSearchTree2D::AABB& box : boxes) box = SkewedHull(box);
     edgeTree_ = std::make_unique<RangeSearchTree2D>();
-    edgeTree_->SetRebuildGrowsWithSize(true);
+    edgeTree_->SetRebuildGrowsWithSize(true, kFreeShapeRebuildShare);
     edgeTree_->SetLiveBounds(true);
     edgeTree_->Build(boxes.Count(), boxes.begin());
 }

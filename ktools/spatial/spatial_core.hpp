@@ -560,7 +560,14 @@ public:
     /// With `grow` on, a rebuild also waits for at least half the live count of changes, so a
     /// large tree that changes all the time is rebuilt in proportion to its size, not every
     /// 2000 changes (whose total work grows with the square of the size). Off by default.
-    void SetRebuildGrowsWithSize(bool grow) noexcept { rebuildGrows_ = grow; }
+    /// `share` sets the changes waited for as a share of the live count (0.5 unless given): an
+    /// owner whose queries do not depend on the tree's shape, and whose tree keeps live bounds,
+    /// can wait longer and rebuild less.
+    void SetRebuildGrowsWithSize(bool grow, double share = 0.5) noexcept
+    {
+        rebuildGrows_ = grow;
+        rebuildShare_ = share;
+    }
     bool RebuildGrowsWithSize() const noexcept { return rebuildGrows_; }
     const Node* Root() const noexcept { return root_; }
 
@@ -797,9 +804,16 @@ private:
     int changeCount_ = 0;   // insertions and removals since the last clear, build or rebuild
     int rebuildThreshold_ = kRebuildThreshold;
     bool rebuildGrows_ = false;
+    double rebuildShare_ = 0.5;
     bool liveBounds_ = false;
 
-    int RebuildLimit() const noexcept { return rebuildGrows_ ? std::max(rebuildThreshold_, liveCount_ / 2) : rebuildThreshold_; }
+    int RebuildLimit() const noexcept
+    {
+        if (!rebuildGrows_) return rebuildThreshold_;
+        if (rebuildShare_ == 0.5) return std::max(rebuildThreshold_, liveCount_ / 2);
+        const double wanted = rebuildShare_ * liveCount_;
+        return wanted >= rebuildThreshold_ ? static_cast<int>(std::min(wanted, 2e9)) : rebuildThreshold_;
+    }
     Node* root_ = nullptr;
     Node* blocks_ = nullptr;    // first node of the newest block
     Node* freeList_ = nullptr;  // linked through the left slots
