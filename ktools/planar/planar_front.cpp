@@ -212,7 +212,6 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     // front; live bounds keep the queries along the front out of it.
     useTree_ = std::make_unique<PointSearchTree2D>(usePoints);
     useTree_->SetRebuildGrowsWithSize(true);
-    useTree_->SetLiveBounds(true);
     skewTree_.reset();
     bool allFinite = true;
     bool allModerate = true;
@@ -225,6 +224,9 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
         skewTree_ = std::make_unique<PointSearchTree2D>(usePoints);
         skewTree_->SetRebuildGrowsWithSize(true, kFreeShapeRebuildShare);
         skewTree_->SetLiveBounds(true);
+    } else {
+        // The use tree answers every query then, not only the rare ones that need its order.
+        useTree_->SetLiveBounds(true);
     }
 
     List<RangeSearchTree2D::AABB> boxes(frontEdges_.Count());
