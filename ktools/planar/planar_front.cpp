@@ -461,10 +461,28 @@ int PlanarMesh::ApexAmongUnordered(int edgeId, const List<int>& candidates, bool
         }
         ranked_.Append(Pair<int, double>{u, angle});
     }
+    const int count = ranked_.Count();
+    if (count == 0) return -1;
+    // Mostly the group of the largest angle holds the apex: it is found by a scan, and only when
+    // all its members fail are the candidates sorted for the groups below it.
+    double largest = ranked_[0].second;
+    for (int k = 1; k < count; ++k) largest = std::max(largest, ranked_[k].second);
+    int passed = -1;
+    for (int k = 0; k < count; ++k) {
+        if (ranked_[k].second != largest) continue;
+        if (!SeesFromInsideFront(edge, ranked_[k].first) || !ApexAllowed(edgeId, ranked_[k].first)) continue;
+        if (passed != -1) {
+            undecided = true;
+            return -1;
+        }
+        passed = ranked_[k].first;
+    }
+    if (passed != -1) return passed;
     std::sort(ranked_.begin(), ranked_.end(),
               [](const Pair<int, double>& a, const Pair<int, double>& b) { return a.second > b.second; });
-    const int count = ranked_.Count();
-    for (int first = 0; first < count;) {
+    int afterLargest = 0;
+    while (afterLargest < count && ranked_[afterLargest].second == largest) ++afterLargest;
+    for (int first = afterLargest; first < count;) {
         int end = first + 1;
         while (end < count && ranked_[end].second == ranked_[first].second) ++end;
         int passed = -1;
