@@ -137,6 +137,16 @@ void PlanarMesh::AddInteriorPoints()
     // centre (the gap test), and those whose box meets the ray from the centre towards smaller
     // x (the parity test). Both searches are closed and a little generous; the exact tests
     // then decide as if every edge had been visited.
+    //
+    // For the parity test only an edge whose height range holds the centre's can count
+    // (RayCrossesEdge answers false for any other, and for one wholly right of the centre), so
+    // with finite boundary positions the ray tree holds each edge's height range alone, as the
+    // square [low, high] x [low, high] on the diagonal: a tree keyed on edge centres cannot tell
+    // apart the many edges of a long side parallel to the ray, which it would all walk past.
+    bool finiteBoundary = std::isfinite(minX);
+    for (const BoundarySegment& segment : segments)
+        finiteBoundary = finiteBoundary && std::isfinite(segment.first.x) && std::isfinite(segment.first.y) &&
+                         std::isfinite(segment.second.x) && std::isfinite(segment.second.y);
     List<RangeSearchTree2D::AABB> gapBoxes(segments.Count());
     List<RangeSearchTree2D::AABB> rayBoxes(segments.Count());
     for (int i = 0; i < segments.Count(); ++i) {
@@ -147,7 +157,15 @@ void PlanarMesh::AddInteriorPoints()
         box.minY = std::min(segment.first.y, segment.second.y);
         box.maxY = std::max(segment.first.y, segment.second.y);
         box.id = i;
-        rayBoxes.Append(box);
+        if (finiteBoundary) {
+            RangeSearchTree2D::AABB heights;
+            heights.minX = heights.minY = box.minY;
+            heights.maxX = heights.maxY = box.maxY;
+            heights.id = i;
+            rayBoxes.Append(heights);
+        } else {
+            rayBoxes.Append(box);
+        }
         const double gap = boundaryGapFactor * segment.length;
         if (!(gap > 0.0)) continue;  // a gap of zero or less (or NaN) drops no centre
         if (std::isinf(gap)) return;  // every centre is closer than that
@@ -181,6 +199,10 @@ void PlanarMesh::AddInteriorPoints()
         if (nearBoundary) continue;
 
         query.minX = minX;  // the ray runs from the centre to the region's left side
+        if (finiteBoundary) {
+            query.minX = query.maxX = centre.y;
+            query.minY = query.maxY = centre.y;
+        }
         int crossings = 0;
         for (const int i : rayTree.FindOverlapping(query))
             if (RayCrossesEdge(centre, segments[i].first, segments[i].second)) ++crossings;
