@@ -38,7 +38,8 @@ Vec2D Skewed(const Vec2D& p) { return Vec2D(p.x + kSkew * p.y, p.y - kSkew * p.x
 
 bool Finite(const Vec2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// Positions whose differences, lengths and boxes stay finite, for the skewed edge boxes.
+// Positions (finite) whose skewed images, differences, lengths and boxes stay finite too: the
+// skewed trees are used only when every position is one.
 bool Moderate(const Vec2D& p) { return std::fabs(p.x) < 1e150 && std::fabs(p.y) < 1e150; }
 
 // The box that holds the skewed image of a box, widened against the rounding of the skew.
@@ -213,14 +214,12 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     useTree_ = std::make_unique<PointSearchTree2D>(usePoints);
     useTree_->SetRebuildGrowsWithSize(true);
     skewTree_.reset();
-    bool allFinite = true;
     bool allModerate = true;
     for (Pair<Vec2D, int>& point : usePoints) {
-        allFinite = allFinite && Finite(point.first);
         allModerate = allModerate && Moderate(point.first);
         point.first = Skewed(point.first);
     }
-    if (allFinite) {
+    if (allModerate) {
         skewTree_ = std::make_unique<PointSearchTree2D>(usePoints);
         skewTree_->SetRebuildGrowsWithSize(true, kFreeShapeRebuildShare);
         skewTree_->SetLiveBounds(true);
@@ -237,7 +236,7 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     // A front that runs along an axis (the first rows above a straight boundary side) has edge
     // centres of nearly one key on the other axis, which a plain k-d tree cannot split apart;
     // skewed, the keys spread. The overlap with a query is still decided on the edge's own box.
-    skewedEdges_ = allFinite && allModerate;
+    skewedEdges_ = allModerate;
     if (skewedEdges_)
         for (RangeSearchTree2D::AABB& box : boxes) box = SkewedHull(box);
     edgeTree_ = std::make_unique<RangeSearchTree2D>();

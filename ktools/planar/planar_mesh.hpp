@@ -222,7 +222,7 @@ private:
     std::unique_ptr<RangeSearchTree2D> edgeTree_;
     std::unique_ptr<PointSearchTree2D> useTree_;
     // The active uses again, at skewed positions (see FindUsesInBox); null when some position
-    // is not finite. It answers which uses a box holds; useTree_ answers in which order.
+    // is not finite or beyond 1e150. It answers which uses a box holds; useTree_ in which order.
     std::unique_ptr<PointSearchTree2D> skewTree_;
     // Whether the edge tree holds the edges' boxes at skewed positions as well.
     bool skewedEdges_ = false;

@@ -121,6 +121,11 @@ std::vector<GoldenCase> Cases()
     }
     cases.push_back({"random star 10000 plain", {RandomStar(10000, 0.05, 29)}, {}, false});
     cases.push_back({"random star 10000 refine", {RandomStar(10000, 0.05, 31)}, {}, true});
+    // Beyond 1e150 the triangulator keeps to its plain search trees.
+    std::vector<Vec2D> farStar = RandomStar(1000, 0.5, 41);
+    for (Vec2D& p : farStar) p = Vec2D(p.x * 1e152, p.y * 1e152);
+    cases.push_back({"random star 1000 at 1e152 plain", {farStar}, {}, false});
+    cases.push_back({"random star 1000 at 1e152 refine", {farStar}, {}, true});
     cases.push_back({"graded square 4000 plain", {GradedSquare(4000)}, {}, false});
     cases.push_back({"graded square 4000 refine", {GradedSquare(4000)}, {}, true});
     cases.push_back({"random star 20000 with holes refine",
