@@ -17,10 +17,60 @@ namespace {
 constexpr double kInitialBoxFactor = 1.0;
 constexpr double kNewBoxFactor = 0.55;
 
+// The skewed use tree and the edge tree answer sets, not orders, so their shape is free: they
+// rebuild after twice their live count of changes, not half of it (their live bounds keep the
+// dead entries out of the queries meanwhile). The use tree's order decides ties and keeps its
+// rebuilds as they were.
+constexpr double kFreeShapeRebuildShare = 2.0;
+
 // Below this many active uses every one of them is a candidate apex.
 constexpr int kLocalSearchMinUses = 10;
 
 double Cross(const Vec2D& a, const Vec2D& b) { return a.x * b.y - a.y * b.x; }
+
+// The skewed tree's coordinates: (x + y / 8, y - x / 8). Points on a line parallel to an axis
+// (a straight boundary side divided evenly) share one key of a plain k-d tree, whose splits on
+// that key then separate nothing and send a query down both sides; skewed, their keys differ.
+// The factor is a power of two, so each coordinate is rounded once.
+constexpr double kSkew = 0.125;
+
+Vec2D Skewed(const Vec2D& p) { return Vec2D(p.x + kSkew * p.y, p.y - kSkew * p.x); }
+
+bool Finite(const Vec2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Positions (finite) whose skewed images, differences, lengths and boxes stay finite too: the
+// skewed trees are used only when every position is one.
+bool Moderate(const Vec2D& p) { return std::fabs(p.x) < 1e150 && std::fabs(p.y) < 1e150; }
+
+// The box that holds the skewed image of a box, widened against the rounding of the skew.
+RangeSearchTree2D::AABB SkewedHull(const RangeSearchTree2D::AABB& box)
+{
+    const Vec2D corners[4] = {Skewed(Vec2D(box.minX, box.minY)), Skewed(Vec2D(box.maxX, box.maxY)),
+                              Skewed(Vec2D(box.minX, box.maxY)), Skewed(Vec2D(box.maxX, box.minY))};
+    RangeSearchTree2D::AABB hull;
+    hull.minX = hull.maxX = corners[0].x;
+    hull.minY = hull.maxY = corners[0].y;
+    double magnitude = 0.0;
+    for (const Vec2D& c : corners) {
+        hull.minX = std::min(hull.minX, c.x);
+        hull.maxX = std::max(hull.maxX, c.x);
+        hull.minY = std::min(hull.minY, c.y);
+        hull.maxY = std::max(hull.maxY, c.y);
+        magnitude = std::max({magnitude, std::fabs(c.x), std::fabs(c.y)});
+    }
+    const double slack = 1e-12 * magnitude + 1e-300;
+    hull.minX -= slack;
+    hull.minY -= slack;
+    hull.maxX += slack;
+    hull.maxY += slack;
+    hull.id = box.id;
+    return hull;
+}
+
+bool BoxesOverlap(const RangeSearchTree2D::AABB& a, const RangeSearchTree2D::AABB& b)
+{
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
 
 RangeSearchTree2D::AABB SquareBox(const Vec2D& centre, double halfWidth, int id)
 {
@@ -159,17 +209,39 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     }
 
     // Both trees change at every step of the advance: rebuilds in proportion to their size keep
-    // the total rebuild work near n log n.
+    // the total rebuild work near n log n. Meshed ground leaves dead uses and edges behind the
+    // front; live bounds keep the queries along the front out of it.
     useTree_ = std::make_unique<PointSearchTree2D>(usePoints);
     useTree_->SetRebuildGrowsWithSize(true);
+    skewTree_.reset();
+    bool allModerate = true;
+    for (Pair<Vec2D, int>& point : usePoints) {
+        allModerate = allModerate && Moderate(point.first);
+        point.first = Skewed(point.first);
+    }
+    if (allModerate) {
+        skewTree_ = std::make_unique<PointSearchTree2D>(usePoints);
+        skewTree_->SetRebuildGrowsWithSize(true, kFreeShapeRebuildShare);
+        skewTree_->SetLiveBounds(true);
+    } else {
+        // The use tree answers every query then, not only the rare ones that need its order.
+        useTree_->SetLiveBounds(true);
+    }
 
     List<RangeSearchTree2D::AABB> boxes(frontEdges_.Count());
     for (auto it = frontEdges_.Begin(); it.Valid(); it.Next()) {
         const FrontEdge& edge = it.Value();
-        boxes.Append(SquareBox(edge.midpoint, kInitialBoxFactor * edge.length, edge.id));
+        boxes.Append(SquareBox(edge.midpoint, edge.boxHalfWidth, edge.id));
     }
+    // A front that runs along an axis (the first rows above a straight boundary side) has edge
+    // centres of nearly one key on the other axis, which a plain k-d tree cannot split apart;
+    // skewed, the keys spread. The overlap with a query is still decided on the edge's own box.
+    skewedEdges_ = allModerate;
+    if (skewedEdges_)
+        for (RangeSearchTree2D::AABB& box : boxes) box = SkewedHull(box);
     edgeTree_ = std::make_unique<RangeSearchTree2D>();
-    edgeTree_->SetRebuildGrowsWithSize(true);
+    edgeTree_->SetRebuildGrowsWithSize(true, kFreeShapeRebuildShare);
+    edgeTree_->SetLiveBounds(true);
     edgeTree_->Build(boxes.Count(), boxes.begin());
 }
 
@@ -186,8 +258,12 @@ int PlanarMesh::NewEdge(int startUse, int endUse, int previousEdge, int nextEdge
     edge.length = (edge.endPoint - edge.startPoint).Length();
     edge.midpoint = (edge.startPoint + edge.endPoint) * 0.5;
     edge.queueHandle = edgeQueue_.PushWithHandle(Pair<int, double>{edge.id, edge.length});
+    edge.boxHalfWidth = (edgeTree_ ? kNewBoxFactor : kInitialBoxFactor) * edge.length;
     frontEdges_.Insert(edge.id, edge);
-    if (edgeTree_) edgeTree_->Insert(SquareBox(edge.midpoint, kNewBoxFactor * edge.length, edge.id));
+    if (edgeTree_) {
+        const RangeSearchTree2D::AABB box = SquareBox(edge.midpoint, edge.boxHalfWidth, edge.id);
+        edgeTree_->Insert(skewedEdges_ ? SkewedHull(box) : box);
+    }
     return edge.id;
 }
 
@@ -203,6 +279,7 @@ void PlanarMesh::RemoveEdge(int edgeId)
 void PlanarMesh::RemoveUse(int useId)
 {
     if (useTree_) useTree_->Remove(useId);
+    if (skewTree_) skewTree_->Remove(useId);
     activeUses_.Remove(useId);
 }
 
@@ -223,12 +300,43 @@ void PlanarMesh::AddTriangle(int edgeId, int apexUse)
     triangles_.Append(triangle);
 }
 
-void PlanarMesh::GatherCandidates(const FrontEdge& edge, List<int>& candidates)
+// Every query of the advance asks which uses a box holds; only a tie among equal angles also
+// needs them in the use tree's order. The skewed tree answers the first question with far
+// fewer nodes visited where many points share a coordinate: its box holds the skewed query
+// box, widened against rounding, and the positions themselves then decide exactly.
+void PlanarMesh::FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found, bool inTreeOrder)
+{
+    if (inTreeOrder || skewTree_ == nullptr || !Finite(minimum) || !Finite(maximum)) {
+        useTree_->FindInBox(minimum, maximum, found);
+        return;
+    }
+    const Vec2D corners[4] = {Skewed(minimum), Skewed(maximum), Skewed(Vec2D(minimum.x, maximum.y)),
+                              Skewed(Vec2D(maximum.x, minimum.y))};
+    Vec2D lo = corners[0];
+    Vec2D hi = corners[0];
+    double magnitude = 0.0;
+    for (const Vec2D& c : corners) {
+        lo = Vec2D(std::min(lo.x, c.x), std::min(lo.y, c.y));
+        hi = Vec2D(std::max(hi.x, c.x), std::max(hi.y, c.y));
+        magnitude = std::max({magnitude, std::fabs(c.x), std::fabs(c.y)});
+    }
+    // A skewed coordinate is off by at most half a unit in the last place of its magnitude,
+    // for the corners and for the points inside alike.
+    const double slack = 1e-12 * magnitude + 1e-300;
+    skewTree_->FindInBox(Vec2D(lo.x - slack, lo.y - slack), Vec2D(hi.x + slack, hi.y + slack), skewHits_);
+    found.Clear();
+    for (const int u : skewHits_) {
+        const Vec2D& p = UsePosition(u);
+        if (minimum.x <= p.x && p.x <= maximum.x && minimum.y <= p.y && p.y <= maximum.y) found.Append(u);
+    }
+}
+
+void PlanarMesh::GatherCandidates(const FrontEdge& edge, List<int>& candidates, bool inTreeOrder)
 {
     const auto findAround = [&](double halfWidthFactor) {
         const double h = halfWidthFactor * edge.length;
-        useTree_->FindInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h),
-                            Vec2D(edge.midpoint.x + h, edge.midpoint.y + h), candidates);
+        FindUsesInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h), Vec2D(edge.midpoint.x + h, edge.midpoint.y + h),
+                      candidates, inTreeOrder);
     };
     if (edge.attempts == 0) {
         findAround(5.0);
@@ -264,10 +372,15 @@ bool PlanarMesh::NewSidesClear(int edgeId, const Vec2D& apex)
     // far corner can cut the opposite side, and the triangle would overlap meshed ground.
     const int startVertex = UseVertex(edge.startUse);
     const int endVertex = UseVertex(edge.endUse);
-    // One crossing settles it, so the walk stops at the first.
-    const bool blocked = edgeTree_->AnyOverlappingWith(query, [&](int otherId) {
+    // One crossing settles it, so the walk stops at the first. With skewed boxes the tree finds
+    // the edges whose skewed box meets the skewed query, and the edge's own box decides.
+    const Vec2D skewedStart = Skewed(start);
+    const Vec2D skewedEnd = Skewed(end);
+    const Vec2D skewedApex = Skewed(apex);
+    const bool blocked = edgeTree_->AnyOverlappingWith(skewedEdges_ ? SkewedHull(query) : query, [&](int otherId) {
         const FrontEdge* other = frontEdges_.Lookup(otherId);
         if (other == nullptr) return false;
+        if (skewedEdges_ && !BoxesOverlap(query, SquareBox(other->midpoint, other->boxHalfWidth, otherId))) return false;
         const int a = UseVertex(other->startUse);
         const int b = UseVertex(other->endUse);
         if (a != endVertex && b != endVertex && SegmentsCross(end, apex, other->startPoint, other->endPoint))
@@ -276,6 +389,9 @@ bool PlanarMesh::NewSidesClear(int edgeId, const Vec2D& apex)
     }, [&](const RangeSearchTree2D::AABB& bounds) {
         // A front edge lies inside its box, so only a subtree whose bounds meet one of the new
         // sides can hold an edge that crosses it.
+        // The skew maps segments to segments, so the same holds for the skewed sides.
+        if (skewedEdges_)
+            return SegmentMeetsBox(skewedEnd, skewedApex, bounds) || SegmentMeetsBox(skewedApex, skewedStart, bounds);
         return SegmentMeetsBox(end, apex, bounds) || SegmentMeetsBox(apex, start, bounds);
     });
     return !blocked;
@@ -288,22 +404,32 @@ bool PlanarMesh::SearchesAllActive(const FrontEdge& edge) const
 
 bool PlanarMesh::CandidateAngle(const FrontEdge& edge, int u, double& angle) const
 {
+    if (!OnCandidateSide(edge, u)) return false;
+    if (!SeesFromInsideFront(edge, u)) return false;
+    angle = Angle(UsePosition(u), edge.startPoint, edge.endPoint);
+    return true;
+}
+
+bool PlanarMesh::OnCandidateSide(const FrontEdge& edge, int u) const
+{
     if (u == edge.startUse || u == edge.endUse) return false;
     const Vec2D& start = edge.startPoint;
     const Vec2D& end = edge.endPoint;
     const double nearLimit = 1e-12 * edge.length;
     const Vec2D& p = UsePosition(u);
     if ((p - start).Length() < nearLimit || (p - end).Length() < nearLimit) return false;
-    if (Cross(start - p, end - p) / 2.0 <= 0.0) return false;  // (start, end, p) not counter-clockwise
+    return Cross(start - p, end - p) / 2.0 > 0.0;  // (start, end, p) counter-clockwise
+}
+
+bool PlanarMesh::SeesFromInsideFront(const FrontEdge& edge, int u) const
+{
     const VertexUse& use = uses_[u];
-    if (use.previousUse != -1 && use.nextUse != -1) {
-        // On the front, p may only see the edge from inside the front's angle at p.
-        const Vec2D& g = UsePosition(use.previousUse);
-        const Vec2D& h = UsePosition(use.nextUse);
-        if (!(Angle(p, h, edge.midpoint) < Angle(p, h, g))) return false;
-    }
-    angle = Angle(p, start, end);
-    return true;
+    if (use.previousUse == -1 || use.nextUse == -1) return true;
+    // On the front, p may only see the edge from inside the front's angle at p.
+    const Vec2D& p = UsePosition(u);
+    const Vec2D& g = UsePosition(use.previousUse);
+    const Vec2D& h = UsePosition(use.nextUse);
+    return Angle(p, h, edge.midpoint) < Angle(p, h, g);
 }
 
 bool PlanarMesh::ApexAllowed(int edgeId, int u)
@@ -312,6 +438,65 @@ bool PlanarMesh::ApexAllowed(int edgeId, int u)
     const int vertex = UseVertex(u);
     if (vertex == UseVertex(edge.startUse) || vertex == UseVertex(edge.endUse)) return false;
     return NewSidesClear(edgeId, UsePosition(u));
+}
+
+// The queue pops the candidates by falling angle, in an order of its own among equal angles,
+// and the first that passes the apex tests is the apex. Groups of one angle whose members all
+// fail are passed over in any order; in the first group with a member that passes, that member
+// is the queue's answer whatever the order, unless a second member passes as well.
+int PlanarMesh::ApexAmongUnordered(int edgeId, const List<int>& candidates, bool& undecided)
+{
+    undecided = false;
+    const FrontEdge& edge = Edge(edgeId);
+    ranked_.Clear();
+    // The test against the front's angle at a candidate (two arc tangents) waits until the
+    // candidate's angle comes up: it only takes candidates out, so it can run in any order.
+    for (const int u : candidates) {
+        if (!OnCandidateSide(edge, u)) continue;
+        const double angle = Angle(UsePosition(u), edge.startPoint, edge.endPoint);
+        if (std::isnan(angle)) {
+            undecided = true;
+            return -1;
+        }
+        ranked_.Append(Pair<int, double>{u, angle});
+    }
+    const int count = ranked_.Count();
+    if (count == 0) return -1;
+    // Mostly the group of the largest angle holds the apex: it is found by a scan, and only when
+    // all its members fail are the candidates sorted for the groups below it.
+    double largest = ranked_[0].second;
+    for (int k = 1; k < count; ++k) largest = std::max(largest, ranked_[k].second);
+    int passed = -1;
+    for (int k = 0; k < count; ++k) {
+        if (ranked_[k].second != largest) continue;
+        if (!SeesFromInsideFront(edge, ranked_[k].first) || !ApexAllowed(edgeId, ranked_[k].first)) continue;
+        if (passed != -1) {
+            undecided = true;
+            return -1;
+        }
+        passed = ranked_[k].first;
+    }
+    if (passed != -1) return passed;
+    std::sort(ranked_.begin(), ranked_.end(),
+              [](const Pair<int, double>& a, const Pair<int, double>& b) { return a.second > b.second; });
+    int afterLargest = 0;
+    while (afterLargest < count && ranked_[afterLargest].second == largest) ++afterLargest;
+    for (int first = afterLargest; first < count;) {
+        int end = first + 1;
+        while (end < count && ranked_[end].second == ranked_[first].second) ++end;
+        int passed = -1;
+        for (int k = first; k < end; ++k) {
+            if (!SeesFromInsideFront(edge, ranked_[k].first) || !ApexAllowed(edgeId, ranked_[k].first)) continue;
+            if (passed != -1) {
+                undecided = true;
+                return -1;
+            }
+            passed = ranked_[k].first;
+        }
+        if (passed != -1) return passed;
+        first = end;
+    }
+    return -1;
 }
 
 int PlanarMesh::ApexAmong(int edgeId, const List<int>& candidates, const std::unordered_set<int>* refused)
@@ -348,8 +533,9 @@ int PlanarMesh::ApexAmongAllActive(int edgeId)
             const FrontEdge& edge = Edge(edgeId);
             const double h = factor * edge.length;
             if (!(h > 0.0) || !std::isfinite(h)) break;
-            useTree_->FindInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h),
-                                Vec2D(edge.midpoint.x + h, edge.midpoint.y + h), inBox);
+            // Which uses, not their order: the ranking below decides by angle alone.
+            FindUsesInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h), Vec2D(edge.midpoint.x + h, edge.midpoint.y + h),
+                          inBox, false);
             const bool holdsAll = inBox.Count() >= activeCount;
             ranked.Clear();
             for (const int u : inBox) {
@@ -426,8 +612,13 @@ bool PlanarMesh::Advance(const List<List<int>>& loops)
         if (SearchesAllActive(edge)) {
             apex = ApexAmongAllActive(edgeId);
         } else {
-            GatherCandidates(edge, candidates);
-            apex = ApexAmong(edgeId, candidates);
+            GatherCandidates(edge, candidates, false);
+            bool undecided = false;
+            apex = ApexAmongUnordered(edgeId, candidates, undecided);
+            if (undecided) {
+                GatherCandidates(Edge(edgeId), candidates, true);
+                apex = ApexAmong(edgeId, candidates);
+            }
         }
         if (apex != -1) {
             AddTriangle(edgeId, apex);
@@ -512,6 +703,7 @@ void PlanarMesh::UpdateFront(int edgeId, int apexUse)
         const Vec2D apexPosition = usePositions_[a];  // a copy: the append may move the storage
         usePositions_.Append(apexPosition);
         useTree_->Insert(UsePosition(a), newUse);
+        if (skewTree_) skewTree_->Insert(Skewed(UsePosition(a)), newUse);
         activeUses_.Insert(newUse, 0);
 
         const int w = NewEdge(s, newUse, p, apexBefore.outgoingEdge);

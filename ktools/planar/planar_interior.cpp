@@ -137,6 +137,16 @@ void PlanarMesh::AddInteriorPoints()
     // centre (the gap test), and those whose box meets the ray from the centre towards smaller
     // x (the parity test). Both searches are closed and a little generous; the exact tests
     // then decide as if every edge had been visited.
+    //
+    // For the parity test only an edge whose height range holds the centre's can count
+    // (RayCrossesEdge answers false for any other, and for one wholly right of the centre), so
+    // with finite boundary positions the ray tree holds each edge's height range alone, as the
+    // square [low, high] x [low, high] on the diagonal: a tree keyed on edge centres cannot tell
+    // apart the many edges of a long side parallel to the ray, which it would all walk past.
+    bool finiteBoundary = std::isfinite(minX);
+    for (const BoundarySegment& segment : segments)
+        finiteBoundary = finiteBoundary && std::isfinite(segment.first.x) && std::isfinite(segment.first.y) &&
+                         std::isfinite(segment.second.x) && std::isfinite(segment.second.y);
     List<RangeSearchTree2D::AABB> gapBoxes(segments.Count());
     List<RangeSearchTree2D::AABB> rayBoxes(segments.Count());
     for (int i = 0; i < segments.Count(); ++i) {
@@ -147,7 +157,15 @@ void PlanarMesh::AddInteriorPoints()
         box.minY = std::min(segment.first.y, segment.second.y);
         box.maxY = std::max(segment.first.y, segment.second.y);
         box.id = i;
-        rayBoxes.Append(box);
+        if (finiteBoundary) {
+            RangeSearchTree2D::AABB heights;
+            heights.minX = heights.minY = box.minY;
+            heights.maxX = heights.maxY = box.maxY;
+            heights.id = i;
+            rayBoxes.Append(heights);
+        } else {
+            rayBoxes.Append(box);
+        }
         const double gap = boundaryGapFactor * segment.length;
         if (!(gap > 0.0)) continue;  // a gap of zero or less (or NaN) drops no centre
         if (std::isinf(gap)) return;  // every centre is closer than that
@@ -181,6 +199,10 @@ void PlanarMesh::AddInteriorPoints()
         if (nearBoundary) continue;
 
         query.minX = minX;  // the ray runs from the centre to the region's left side
+        if (finiteBoundary) {
+            query.minX = query.maxX = centre.y;
+            query.minY = query.maxY = centre.y;
+        }
         int crossings = 0;
         for (const int i : rayTree.FindOverlapping(query))
             if (RayCrossesEdge(centre, segments[i].first, segments[i].second)) ++crossings;
@@ -233,32 +255,54 @@ void PlanarMesh::Smooth()
         return tri.ids[0];
     };
 
+    // The rings of two or more triangles, in the rings' order, with the positions they read
+    // held by address (a vertex's position stays where it is), so that the passes look
+    // nothing up: per ring its vertex and its run of corners, per corner the triangle and the
+    // positions of a and b.
+    struct RingCorner {
+        int triangle = -1;
+        const Vec2D* a = nullptr;
+        const Vec2D* b = nullptr;
+    };
+    struct RingSpan {
+        Vec2D* centre = nullptr;
+        int first = 0;
+        int count = 0;
+    };
+    List<RingSpan> spans(rings.Count());
+    List<RingCorner> corners;
+    for (auto it = rings.Begin(); it.Valid(); it.Next()) {
+        const List<UPair<int>>& ring = it.Value();
+        if (ring.Count() < 2) continue;
+        spans.Append(RingSpan{&position(it.Key()), corners.Count(), ring.Count()});
+        for (const UPair<int>& member : ring)
+            corners.Append(RingCorner{member.first, &position(member.second), &position(cornerAfter(member.first, member.second))});
+    }
+
     List<double> trials;
     for (int pass = 0; pass < kMaxSmoothingPasses; ++pass) {
         double best = 0.0;
-        for (auto it = rings.Begin(); it.Valid(); it.Next()) {
-            const List<UPair<int>>& ring = it.Value();
-            if (ring.Count() < 2) continue;
+        for (const RingSpan& span : spans) {
+            const RingCorner* ring = corners.begin() + span.first;
+            const int count = span.count;
 
             Vec2D sum;
-            for (const UPair<int>& member : ring) sum += position(member.second);
-            const Vec2D centre(sum.x / ring.Count(), sum.y / ring.Count());
+            for (int k = 0; k < count; ++k) sum += *ring[k].a;
+            const Vec2D centre(sum.x / count, sum.y / count);
 
             trials.Clear();
             double worstTrial = 0.0;
             double worstNow = 0.0;
-            for (int k = 0; k < ring.Count(); ++k) {
-                const int a = ring[k].second;
-                const int b = cornerAfter(ring[k].first, a);
-                const double trial = TriangleQuality(centre, position(a), position(b));
-                const double now = qualities[ring[k].first];
+            for (int k = 0; k < count; ++k) {
+                const double trial = TriangleQuality(centre, *ring[k].a, *ring[k].b);
+                const double now = qualities[ring[k].triangle];
                 trials.Append(trial);
                 worstTrial = k == 0 ? trial : std::min(worstTrial, trial);
                 worstNow = k == 0 ? now : std::min(worstNow, now);
             }
             if (worstTrial > worstNow) {
-                position(it.Key()) = centre;
-                for (int k = 0; k < ring.Count(); ++k) qualities[ring[k].first] = trials[k];
+                *span.centre = centre;
+                for (int k = 0; k < count; ++k) qualities[ring[k].triangle] = trials[k];
                 best = std::max(best, worstTrial - worstNow);
             }
         }

@@ -73,6 +73,7 @@ public:
         Vec2D endPoint;
         double length = 0.0;
         Vec2D midpoint;
+        double boxHalfWidth = 0.0;  ///< of its square around the midpoint in the edge tree
         EdgePriorityQueue::Handle* queueHandle = nullptr;
     };
 
@@ -171,13 +172,27 @@ private:
     void UpdateFront(int edgeId, int apexUse);
     bool NewSidesClear(int edgeId, const Vec2D& apex);
     void CountStep();
-    void GatherCandidates(const FrontEdge& edge, List<int>& candidates);
+    void GatherCandidates(const FrontEdge& edge, List<int>& candidates, bool inTreeOrder);
+    /// The active uses inside the closed box, written over `found`: in the use tree's order
+    /// when `inTreeOrder`, else in any order (through the skewed tree when there is one).
+    void FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found, bool inTreeOrder);
     bool SearchesAllActive(const FrontEdge& edge) const;
+    /// Whether the use is a candidate apex for the edge, and if so the angle it sees it under:
+    /// OnCandidateSide and SeesFromInsideFront both hold.
     bool CandidateAngle(const FrontEdge& edge, int useId, double& angle) const;
+    /// Not an end of the edge, not at either end point, strictly left of it.
+    bool OnCandidateSide(const FrontEdge& edge, int useId) const;
+    /// A use on the front sees the edge's midpoint from inside the front's angle at it.
+    bool SeesFromInsideFront(const FrontEdge& edge, int useId) const;
     bool ApexAllowed(int edgeId, int useId);
     /// The apex the candidate queue gives among `candidates`; those in `refused` are known to
     /// fail the apex tests and are passed over. -1 when none passes.
     int ApexAmong(int edgeId, const List<int>& candidates, const std::unordered_set<int>* refused = nullptr);
+    /// The apex ApexAmong would give among `candidates` in any order: the candidate of the
+    /// largest angle that passes the apex tests, when no other one of that angle passes too.
+    /// Otherwise (or for an angle that does not compare) `undecided` is set and -1 answered:
+    /// the queue's order among equal angles decides, and that needs the tree's order.
+    int ApexAmongUnordered(int edgeId, const List<int>& candidates, bool& undecided);
     int ApexAmongAllActive(int edgeId);
 
     // Interior points and smoothing.
@@ -206,6 +221,13 @@ private:
     VtxUsePriorityQueue candidateQueue_;
     std::unique_ptr<RangeSearchTree2D> edgeTree_;
     std::unique_ptr<PointSearchTree2D> useTree_;
+    // The active uses again, at skewed positions (see FindUsesInBox); null when some position
+    // is not finite or beyond 1e150. It answers which uses a box holds; useTree_ in which order.
+    std::unique_ptr<PointSearchTree2D> skewTree_;
+    // Whether the edge tree holds the edges' boxes at skewed positions as well.
+    bool skewedEdges_ = false;
+    List<int> skewHits_;
+    List<Pair<int, double>> ranked_;
     bool triangulated_ = false;
 };
 

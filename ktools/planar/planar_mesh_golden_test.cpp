@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <numbers>
@@ -84,6 +85,21 @@ std::vector<Vec2D> Comb(int teeth)
     return points;
 }
 
+// The unit square with its bottom side divided into many more steps than the other three, as
+// in the triangulator's benchmark: a long row of boundary points on one line, interior points
+// graded away from it.
+std::vector<Vec2D> GradedSquare(int n)
+{
+    const int coarse = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const int fine = n - 3 * coarse;
+    std::vector<Vec2D> points;
+    for (int i = 0; i < fine; ++i) points.emplace_back(static_cast<double>(i) / fine, 0.0);
+    for (int i = 0; i < coarse; ++i) points.emplace_back(1.0, static_cast<double>(i) / coarse);
+    for (int i = 0; i < coarse; ++i) points.emplace_back(1.0 - static_cast<double>(i) / coarse, 1.0);
+    for (int i = 0; i < coarse; ++i) points.emplace_back(0.0, 1.0 - static_cast<double>(i) / coarse);
+    return points;
+}
+
 std::vector<GoldenCase> Cases()
 {
     std::vector<GoldenCase> cases;
@@ -105,6 +121,17 @@ std::vector<GoldenCase> Cases()
     }
     cases.push_back({"random star 10000 plain", {RandomStar(10000, 0.05, 29)}, {}, false});
     cases.push_back({"random star 10000 refine", {RandomStar(10000, 0.05, 31)}, {}, true});
+    // Beyond 1e150 the triangulator keeps to its plain search trees.
+    std::vector<Vec2D> farStar = RandomStar(1000, 0.5, 41);
+    for (Vec2D& p : farStar) p = Vec2D(p.x * 1e152, p.y * 1e152);
+    cases.push_back({"random star 1000 at 1e152 plain", {farStar}, {}, false});
+    cases.push_back({"random star 1000 at 1e152 refine", {farStar}, {}, true});
+    cases.push_back({"graded square 4000 plain", {GradedSquare(4000)}, {}, false});
+    cases.push_back({"graded square 4000 refine", {GradedSquare(4000)}, {}, true});
+    cases.push_back({"random star 20000 with holes refine",
+                     {RandomStar(20000, 0.1, 37), Reversed(Circle(400, 0.2, 0.4, 0.0)), Reversed(Circle(300, 0.25, -0.4, 0.1))},
+                     {},
+                     true});
     return cases;
 }
 
@@ -161,7 +188,72 @@ std::map<std::string, Record> ReadGolden(const std::string& path)
     return golden;
 }
 
+// FNV-1a over the vertex table in its iteration order: each id and the bit patterns of its
+// two coordinates, so that smoothing must place every vertex exactly where it did.
+std::uint64_t PositionsHash(const GoldenCase& c)
+{
+    PlanarMesh::ResetJitter();
+    PlanarMesh mesh;
+    mesh.refine = c.refine;
+    int id = 1;
+    for (const std::vector<Vec2D>& loop : c.loops) {
+        const int first = id;
+        for (const Vec2D& p : loop) mesh.AddVertex(id++, p);
+        const int n = static_cast<int>(loop.size());
+        for (int i = 0; i < n; ++i) mesh.AddEdge(first + i, first + (i + 1) % n);
+    }
+    for (const Vec2D& p : c.loose) mesh.AddVertex(id++, p);
+    mesh.Triangulate();
+    std::uint64_t h = 14695981039346656037ULL;
+    const auto add = [&h](std::uint64_t word) {
+        for (int b = 0; b < 8; ++b) {
+            h ^= (word >> (8 * b)) & 0xFFu;
+            h *= 1099511628211ULL;
+        }
+    };
+    for (auto it = mesh.Vertices().Begin(); it.Valid(); it.Next()) {
+        add(static_cast<std::uint32_t>(it.Key()));
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &it.Value().position.x, sizeof bits);
+        add(bits);
+        std::memcpy(&bits, &it.Value().position.y, sizeof bits);
+        add(bits);
+    }
+    return h;
+}
+
 }  // namespace
+
+// The smoothed positions of the refined cases of up to 25000 vertices, against
+// testdata/planar/golden_positions.txt (name|fnv1a64). To record anew, as for the triangles:
+//   KEL_PLANAR_POSITIONS_WRITE=<file> ./kel_ktools_planar_tests --gtest_filter='PlanarMeshGolden.*'
+TEST(PlanarMeshGolden, EveryVertexWhereRecorded)
+{
+    std::vector<GoldenCase> cases;
+    for (const GoldenCase& c : Cases())
+        if (c.refine && c.name.find("20000") == std::string::npos) cases.push_back(c);
+    if (const char* out = std::getenv("KEL_PLANAR_POSITIONS_WRITE")) {
+        std::ofstream file(out);
+        file << "# name|fnv1a64-of-ids-and-coordinate-bits\n";
+        for (const GoldenCase& c : cases) file << c.name << '|' << std::hex << PositionsHash(c) << std::dec << '\n';
+        GTEST_SKIP() << "recorded to " << out;
+    }
+    std::map<std::string, std::uint64_t> golden;
+    std::ifstream in(std::string(KEL_TESTDATA_DIR) + "/planar/golden_positions.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t bar = line.find('|');
+        if (line.empty() || line[0] == '#' || bar == std::string::npos) continue;
+        golden[line.substr(0, bar)] = std::stoull(line.substr(bar + 1), nullptr, 16);
+    }
+    ASSERT_EQ(golden.size(), cases.size());
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto it = golden.find(c.name);
+        ASSERT_NE(it, golden.end());
+        EXPECT_EQ(PositionsHash(c), it->second);
+    }
+}
 
 TEST(PlanarMeshGolden, EveryTriangleAsRecorded)
 {

@@ -362,16 +362,18 @@ TEST(RangeSearchTree, RebuildsGrowingWithSizeWaitForHalfTheLiveCount)
 {
     // Default: the 2000th change rebuilds whatever the size. Growing: insertions into a tree
     // built with 10000 boxes rebuild once the changes reach half the live count, 10000 + c
-    // after c insertions, rounded down: at c = 9999. A small tree still rebuilds at 2000.
+    // after c insertions, rounded down: at c = 9999. A small tree still rebuilds at 2000. With
+    // a share of a quarter: once c reaches (10000 + c) / 4 rounded down, at c = 3333.
     struct Case {
         bool grow;
         int preload;
         int changesBeforeRebuild;
+        double share = 0.5;
     };
-    for (const Case c : {Case{false, 10000, 2000}, Case{true, 10000, 9999}, Case{true, 100, 2000}}) {
-        SCOPED_TRACE(::testing::Message() << (c.grow ? "growing, " : "fixed, ") << c.preload);
+    for (const Case c : {Case{false, 10000, 2000}, Case{true, 10000, 9999}, Case{true, 100, 2000}, Case{true, 10000, 3333, 0.25}}) {
+        SCOPED_TRACE(::testing::Message() << (c.grow ? "growing, " : "fixed, ") << c.preload << ", share " << c.share);
         RangeSearchTree2D tree;
-        tree.SetRebuildGrowsWithSize(c.grow);
+        tree.SetRebuildGrowsWithSize(c.grow, c.share);
         std::vector<RangeSearchTree2D::AABB> boxes;
         for (int k = 0; k < c.preload; ++k) boxes.push_back({double(k), 0.0, k + 1.0, 1.0, k});
         tree.Build(static_cast<int>(boxes.size()), boxes.data());

@@ -1,7 +1,8 @@
 #pragma once
 // The machinery shared by the spatial indexes: the node and build-item records, the median
 // split, the balanced build and the dynamic k-d tree with its node pool, local re-arrangement
-// on insertion, dead marking on removal and the balanced rebuild after 2000 changes.
+// on insertion, dead marking on removal (optionally shrinking the subtree bounds to the live
+// items) and the balanced rebuild after 2000 changes.
 // The public trees (range_search_tree.hpp, point_search_tree.hpp, kd_tree.hpp) wrap these
 // templates; callers use those, not this header. Coordinates are model units; ids are the
 // caller's and are never interpreted.
@@ -36,7 +37,8 @@ struct PointItem {
 };
 
 /// Node of a range tree: the stored box with its centre and id, the bounds of the whole subtree
-/// (dead boxes included), the children and the alive flag.
+/// (dead boxes included, unless the tree keeps live bounds), the children, the parent (null at
+/// the root) and the alive flag.
 template <int D>
 struct BoxNode {
     static constexpr int kDims = D;
@@ -48,6 +50,7 @@ struct BoxNode {
     double boundsMax[D] = {};
     BoxNode* left = nullptr;
     BoxNode* right = nullptr;
+    BoxNode* parent = nullptr;
     bool alive = false;
 };
 
@@ -60,6 +63,7 @@ struct PointNode {
     double boundsMax[D] = {};
     PointNode* left = nullptr;
     PointNode* right = nullptr;
+    PointNode* parent = nullptr;
     int id = 0;
     bool alive = false;
 };
@@ -222,15 +226,17 @@ void WidenBounds(Node& node, const double* lo, const double* hi)
 
 /// Subtree bounds from scratch: the node's own box widened by its children's bounds. Starting
 /// from the empty box keeps a NaN item from spoiling the bounds of the valid items beside it.
+/// With `liveOnly` a dead item adds nothing, so a subtree of dead items gets the empty box
+/// (minimum +inf, maximum -inf), which no closed query meets.
 template <class Node>
-void RecomputeBounds(Node& node)
+void RecomputeBounds(Node& node, bool liveOnly = false)
 {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     for (int a = 0; a < Node::kDims; ++a) {
         node.boundsMin[a] = kInf;
         node.boundsMax[a] = -kInf;
     }
-    WidenBounds(node, OwnMin(node), OwnMax(node));
+    if (node.alive || !liveOnly) WidenBounds(node, OwnMin(node), OwnMax(node));
     if (node.left != nullptr) WidenBounds(node, node.left->boundsMin, node.left->boundsMax);
     if (node.right != nullptr) WidenBounds(node, node.right->boundsMin, node.right->boundsMax);
 }
@@ -398,6 +404,7 @@ struct BuildScratch {
         int end = 0;
         int depth = 0;
         Node** slot = nullptr;
+        Node* parent = nullptr;
     };
 
     explicit BuildScratch(int n)
@@ -423,7 +430,7 @@ Node* BuildBalanced(Item* items, int n, BuildScratch<Node>& scratch, TakeFn take
     Node* root = nullptr;
     int pending = 0;
     int made = 0;
-    scratch.tasks[pending++] = Task{0, n, 0, &root};
+    scratch.tasks[pending++] = Task{0, n, 0, &root, nullptr};
     while (pending > 0) {
         const Task task = scratch.tasks[--pending];
         const int count = task.end - task.first;
@@ -433,11 +440,12 @@ Node* BuildBalanced(Item* items, int n, BuildScratch<Node>& scratch, TakeFn take
         PutItem(*node, items[task.first + p]);
         ResetBounds(*node);
         *task.slot = node;
+        node->parent = task.parent;
         enter(node);
         scratch.order[made++] = node;
         // The left part is taken up first, so nodes are made in pre-order.
-        if (p + 1 < count) scratch.tasks[pending++] = Task{task.first + p + 1, task.end, task.depth + 1, &node->right};
-        if (p > 0) scratch.tasks[pending++] = Task{task.first, task.first + p, task.depth + 1, &node->left};
+        if (p + 1 < count) scratch.tasks[pending++] = Task{task.first + p + 1, task.end, task.depth + 1, &node->right, node};
+        if (p > 0) scratch.tasks[pending++] = Task{task.first, task.first + p, task.depth + 1, &node->left, node};
     }
     // Children were made after their parents: the reverse order settles every subtree first.
     for (int k = made - 1; k >= 0; --k) RecomputeBounds(*scratch.order[k]);
@@ -510,7 +518,11 @@ public:
         idMap_.Remove(id);
         ++changeCount_;
         --liveCount_;
-        if (changeCount_ >= RebuildLimit() && liveCount_ > 1) Rebuild();
+        if (changeCount_ >= RebuildLimit() && liveCount_ > 1) {
+            Rebuild();
+        } else if (liveBounds_) {
+            ShrinkBoundsUpwards(node);
+        }
     }
 
     /// Releases all node blocks and empties the id map; the threshold stays.
@@ -532,10 +544,30 @@ public:
     int ChangeCount() const noexcept { return changeCount_; }
     int RebuildThreshold() const noexcept { return rebuildThreshold_; }
 
+    /// With `live` on, subtree bounds hold the live items only: they shrink as items are
+    /// removed, and a subtree of dead items has the empty box, so that queries skip ground whose
+    /// items are all gone. Queries answer the same ids in the same order either way; removal
+    /// then costs a walk up from the node as far as the bounds change. Off by default (bounds
+    /// then hold the dead items too). Switching recomputes every node's bounds.
+    void SetLiveBounds(bool live)
+    {
+        if (live == liveBounds_) return;
+        liveBounds_ = live;
+        RecomputeAllBounds();
+    }
+    bool LiveBounds() const noexcept { return liveBounds_; }
+
     /// With `grow` on, a rebuild also waits for at least half the live count of changes, so a
     /// large tree that changes all the time is rebuilt in proportion to its size, not every
     /// 2000 changes (whose total work grows with the square of the size). Off by default.
-    void SetRebuildGrowsWithSize(bool grow) noexcept { rebuildGrows_ = grow; }
+    /// `share` sets the changes waited for as a share of the live count (0.5 unless given): an
+    /// owner whose queries do not depend on the tree's shape, and whose tree keeps live bounds,
+    /// can wait longer and rebuild less.
+    void SetRebuildGrowsWithSize(bool grow, double share = 0.5) noexcept
+    {
+        rebuildGrows_ = grow;
+        rebuildShare_ = share;
+    }
     bool RebuildGrowsWithSize() const noexcept { return rebuildGrows_; }
     const Node* Root() const noexcept { return root_; }
 
@@ -549,6 +581,7 @@ private:
         freeList_ = node->left;
         node->left = nullptr;
         node->right = nullptr;
+        node->parent = nullptr;
         node->alive = true;
         ++liveCount_;
         return node;
@@ -595,6 +628,7 @@ private:
         if (node->left == nullptr) {
             Node* child = TakeNode();
             node->left = child;
+            child->parent = node;
             if (key < Key(*node, a)) {
                 holder = child;
             } else {
@@ -604,9 +638,11 @@ private:
         } else if (key >= Key(*node, a)) {
             holder = TakeNode();
             node->right = holder;
+            holder->parent = node;
         } else {
             Node* right = TakeNode();
             node->right = right;
+            right->parent = node;
             MoveItem(*node, *right);
             Node* left = node->left;
             if (key > Key(*left, a)) {
@@ -643,10 +679,48 @@ private:
         Repoint(&to);
     }
 
+    // Bounds of the re-arranged node and its children, then of every node above it. With live
+    // bounds the children are recomputed as well: an item moved into one may be dead.
     void RecomputeUpwards(Node* stop, KTools::List<Node*>& path)
     {
-        RecomputeBounds(*stop);
-        for (int k = path.Count() - 1; k >= 0; --k) RecomputeBounds(*path[k]);
+        if (liveBounds_) {
+            if (stop->left != nullptr) RecomputeBounds(*stop->left, true);
+            if (stop->right != nullptr) RecomputeBounds(*stop->right, true);
+        }
+        RecomputeBounds(*stop, liveBounds_);
+        for (int k = path.Count() - 1; k >= 0; --k) RecomputeBounds(*path[k], liveBounds_);
+    }
+
+    // After the node's item died: its bounds and those above it, as far up as they change.
+    void ShrinkBoundsUpwards(Node* node)
+    {
+        for (; node != nullptr; node = node->parent) {
+            bool same = true;
+            double oldMin[kDims];
+            double oldMax[kDims];
+            for (int a = 0; a < kDims; ++a) {
+                oldMin[a] = node->boundsMin[a];
+                oldMax[a] = node->boundsMax[a];
+            }
+            RecomputeBounds(*node, true);
+            for (int a = 0; a < kDims && same; ++a)
+                same = node->boundsMin[a] == oldMin[a] && node->boundsMax[a] == oldMax[a];
+            if (same) return;
+        }
+    }
+
+    // Every node's bounds from its children's, children first (a walk that lists parents
+    // before children, read backwards).
+    void RecomputeAllBounds()
+    {
+        if (root_ == nullptr) return;
+        KTools::List<Node*> order;
+        order.Append(root_);
+        for (int k = 0; k < order.Count(); ++k) {
+            if (order[k]->left != nullptr) order.Append(order[k]->left);
+            if (order[k]->right != nullptr) order.Append(order[k]->right);
+        }
+        for (int k = order.Count() - 1; k >= 0; --k) RecomputeBounds(*order[k], liveBounds_);
     }
 
     // Rebuilds the tree balanced from its live items, reusing as many of its node blocks as it
@@ -730,8 +804,16 @@ private:
     int changeCount_ = 0;   // insertions and removals since the last clear, build or rebuild
     int rebuildThreshold_ = kRebuildThreshold;
     bool rebuildGrows_ = false;
+    double rebuildShare_ = 0.5;
+    bool liveBounds_ = false;
 
-    int RebuildLimit() const noexcept { return rebuildGrows_ ? std::max(rebuildThreshold_, liveCount_ / 2) : rebuildThreshold_; }
+    int RebuildLimit() const noexcept
+    {
+        if (!rebuildGrows_) return rebuildThreshold_;
+        if (rebuildShare_ == 0.5) return std::max(rebuildThreshold_, liveCount_ / 2);
+        const double wanted = rebuildShare_ * liveCount_;
+        return wanted >= rebuildThreshold_ ? static_cast<int>(std::min(wanted, 2e9)) : rebuildThreshold_;
+    }
     Node* root_ = nullptr;
     Node* blocks_ = nullptr;    // first node of the newest block
     Node* freeList_ = nullptr;  // linked through the left slots

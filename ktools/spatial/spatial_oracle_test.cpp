@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -438,6 +439,116 @@ TEST(SpatialOracle, KdTreeMatchesALinearScan)
         std::sort(expected.begin(), expected.end());
         ASSERT_EQ(Sorted(tree.FindInBox(lo, hi)), expected) << "query " << q;
     }
+}
+
+// ---- Live bounds ----------------------------------------------------------------------------
+
+// The exact bounds of the live entries below a node (the empty box when there are none), and
+// whether every node of the subtree carries exactly those.
+template <class Node>
+bool LiveBoundsExact(const Node* node, double* lo, double* hi)
+{
+    constexpr int D = Node::kDims;
+    for (int a = 0; a < D; ++a) {
+        lo[a] = std::numeric_limits<double>::infinity();
+        hi[a] = -std::numeric_limits<double>::infinity();
+    }
+    if (node == nullptr) return true;
+    bool exact = true;
+    for (const Node* child : {node->left, node->right}) {
+        if (child == nullptr) continue;
+        if (child->parent != node) exact = false;
+        double childLo[D];
+        double childHi[D];
+        exact = LiveBoundsExact(child, childLo, childHi) && exact;
+        for (int a = 0; a < D; ++a) {
+            lo[a] = std::min(lo[a], childLo[a]);
+            hi[a] = std::max(hi[a], childHi[a]);
+        }
+    }
+    if (node->alive) {
+        for (int a = 0; a < D; ++a) {
+            lo[a] = std::min(lo[a], NodeMin(*node)[a]);
+            hi[a] = std::max(hi[a], NodeMax(*node)[a]);
+        }
+    }
+    for (int a = 0; a < D; ++a)
+        if (node->boundsMin[a] != lo[a] || node->boundsMax[a] != hi[a]) exact = false;
+    return exact;
+}
+
+// Two trees given the same random insertions and removals, one keeping live bounds from the
+// start and one switched to them half way: both answer every query with the ids and the order
+// of a tree that keeps the dead entries in its bounds, and their bounds are exactly those of
+// their live entries. Entries on a coarse grid, some ids given twice, rebuilds crossed.
+template <class Adapter>
+void ExpectLiveBoundsChangeNoAnswer(unsigned seed)
+{
+    constexpr int D = Adapter::kDims;
+    std::mt19937 random(seed);
+    const auto uniform = [&random](unsigned n) { return static_cast<unsigned>(random()) % n; };
+    const auto entry = [&](int id) {
+        Entry<D> e;
+        e.id = id;
+        for (int a = 0; a < D; ++a) {
+            e.lo[a] = 0.5 * uniform(41);
+            e.hi[a] = Adapter::kPoints ? e.lo[a] : e.lo[a] + 0.5 * uniform(5);
+        }
+        return e;
+    };
+    std::vector<Entry<D>> initial;
+    for (int id = 0; id < 1200; ++id) initial.push_back(entry(id % 1100));
+    Adapter plain;
+    Adapter live;
+    Adapter switched;
+    plain.Build(initial);
+    live.Build(initial);
+    switched.Build(initial);
+    live.tree->SetLiveBounds(true);
+    std::vector<int> ids;
+    for (const Entry<D>& e : initial) ids.push_back(e.id);
+    int nextId = 1100;
+    for (int op = 0; op < 12000; ++op) {
+        if (op == 6000) switched.tree->SetLiveBounds(true);
+        if (ids.size() < 200 || uniform(100) < 45) {
+            const Entry<D> e = entry(uniform(20) == 0 && !ids.empty() ? ids[uniform(static_cast<unsigned>(ids.size()))] : nextId++);
+            for (Adapter* a : {&plain, &live, &switched}) a->Insert(e);
+            ids.push_back(e.id);
+        } else {
+            const std::size_t k = uniform(static_cast<unsigned>(ids.size()));
+            for (Adapter* a : {&plain, &live, &switched}) a->tree->Remove(ids[k]);
+            ids[k] = ids.back();
+            ids.pop_back();
+        }
+        if (op % 7 == 0) {
+            std::array<double, D> lo{};
+            std::array<double, D> hi{};
+            for (int a = 0; a < D; ++a) {
+                lo[a] = 0.5 * uniform(41) - 1.0;
+                hi[a] = lo[a] + 0.5 * uniform(10);
+            }
+            const List<int> found = plain.Query(lo, hi);
+            const std::vector<int> expected(found.begin(), found.end());
+            const List<int> fromLive = live.Query(lo, hi);
+            const List<int> fromSwitched = switched.Query(lo, hi);
+            ASSERT_EQ(std::vector<int>(fromLive.begin(), fromLive.end()), expected) << "operation " << op;
+            ASSERT_EQ(std::vector<int>(fromSwitched.begin(), fromSwitched.end()), expected) << "operation " << op;
+        }
+        if (op % 500 == 0) {
+            double lo[D];
+            double hi[D];
+            ASSERT_TRUE(LiveBoundsExact(live.tree->Root(), lo, hi)) << "operation " << op;
+            if (op > 6000) {
+                ASSERT_TRUE(LiveBoundsExact(switched.tree->Root(), lo, hi)) << "operation " << op;
+            }
+        }
+    }
+}
+
+TEST(SpatialOracle, LiveBoundsChangeNoAnswer)
+{
+    ExpectLiveBoundsChangeNoAnswer<Range2>(5150);
+    ExpectLiveBoundsChangeNoAnswer<Point2>(6160);
 }
 
 }  // namespace
