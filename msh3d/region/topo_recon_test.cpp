@@ -972,4 +972,63 @@ TEST(TopoReconIdentity, EveryOutputSetKeepsItsOrder)
     }
 }
 
+// The working tables the result digest leaves out (edge ids by vertex pair, faces per edge and
+// per vertex, kept edges), walked in order, and the edge ids a face's sides get afterwards.
+std::uint64_t TableDigest(TopoRecon& r)
+{
+    Digest d;
+    d.Add(r.edgeIds.Count());
+    for (auto it = r.edgeIds.Begin(); it.Valid(); it.Next()) d.Add(it.Key().first), d.Add(it.Key().second), d.Add(it.Value());
+    d.Table(r.edgeFaces);
+    d.Table(r.vertexFaces);
+    d.Table(r.keptEdges);
+    d.Table(r.faceNeighbours);
+    for (auto it = r.faceLoops.Begin(); it.Valid(); it.Next()) {
+        const List<int>& loop = it.Value();
+        for (int i = 0; i < loop.Count(); ++i) d.Add(r.GetEdgeId(loop[i], loop[(i + 1) % loop.Count()]));
+    }
+    d.Add(r.nextEdgeId);
+    return d.Value();
+}
+
+// Edge ids made before the run, as the solid model makes them for its kept edges: the run's own
+// numbering starts after them and meets them again out of order.
+void BoxesWithKeptEdges(FlatRecon& r)
+{
+    Boxes(r, 2);
+    int n = 0;
+    for (auto it = r.faceLoops.Begin(); it.Valid() && n < 40; it.Next(), ++n)
+        if (n % 3 == 0) r.keptEdges.Insert(r.GetEdgeId(it.Value()[2], it.Value()[0]), 0);
+}
+
+TEST(TopoReconIdentity, WorkingTablesKeepTheirOrder)
+{
+    const DigestCase cases[] = {
+        {"one box", [](FlatRecon& r) { Boxes(r, 1); }, false, 6, 1, 0x74e2db70ab8ff726ull},
+        {"three boxes, planar pass", [](FlatRecon& r) { Boxes(r, 3); }, true, 18, 1, 0xcb5fc64d9bf97407ull},
+        {"three boxes, compact ids", [](FlatRecon& r) { Boxes(r, 3, true); }, false, 18, 1, 0x918efe3e35a49a1bull},
+        {"two boxes, edge ids from -500", [](FlatRecon& r) { Boxes(r, 2); }, false, 12, -500, 0xa59c7caa29974debull},
+        {"two boxes with kept edges", BoxesWithKeptEdges, false, -1, 1, 0xf516a538aa01a0d0ull},
+        {"two boxes with kept edges, planar pass", BoxesWithKeptEdges, true, -1, 7, 0x2a1ea4181ad8d3e9ull},
+        {"sphere", [](FlatRecon& r) { UvSphere(r, 16, 8); }, false, 2 * 16 * 7, 1, 0x274002f9413d7d6cull},
+        {"twin fold", TwinFold, false, -1, 1, 0x9ba398c747f413cbull},
+        {"marked box", MarkedBox, false, -1, 1, 0xfd0123f5c6835ee0ull},
+        {"sheet with row classes", RowClassSheet, false, -1, 1, 0x24b5f577505a5b0dull},
+        {"box of 40 cells a side", [](FlatRecon& r) { int faces = 0; GridBox(r, faces, Vec3D(0, 0, 0), 1.0, 40, 0); },
+         false, 6, 1, 0x1345c5c4a6ad4172ull},
+    };
+    for (const DigestCase& c : cases) {
+        FlatRecon r(c.firstEdgeId);
+        c.build(r);
+        r.options.planarGrouping = c.planar;
+        r.Reconstruct(true);
+        if (c.groups >= 0) {
+            EXPECT_EQ(CountSets(r.faceGroups), c.groups) << c.name;
+        }
+        const std::uint64_t result = ResultDigest(r);
+        const std::uint64_t tables = TableDigest(r);
+        EXPECT_EQ(result ^ tables, c.digest) << c.name << ": 0x" << std::hex << (result ^ tables);
+    }
+}
+
 }  // namespace
