@@ -21,6 +21,43 @@ V& Entry(Dict<int, V>& table, int key)
     return table.FindOrInsert(key);
 }
 
+// Ordered vertex pair -> a small index, open addressing in flat arrays: the edge numbering of a
+// whole mesh at once without a node per pair.
+class PairIndex {
+public:
+    explicit PairIndex(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected) capacity *= 2;
+        keys_.resize(capacity);
+        values_.assign(capacity, -1);
+        mask_ = capacity - 1;
+    }
+    // The index of the pair; an absent pair is entered with `fresh` (inserted is then true).
+    int FindOrAdd(const UPair<int>& pair, int fresh, bool& inserted)
+    {
+        const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(pair.first)) << 32 |
+                                  static_cast<std::uint32_t>(pair.second);
+        for (std::size_t at = (key * 0x9E3779B97F4A7C15ull) >> 32 & mask_;; at = (at + 1) & mask_) {
+            if (values_[at] < 0) {
+                keys_[at] = key;
+                values_[at] = fresh;
+                inserted = true;
+                return fresh;
+            }
+            if (keys_[at] == key) {
+                inserted = false;
+                return values_[at];
+            }
+        }
+    }
+
+private:
+    std::vector<std::uint64_t> keys_;
+    std::vector<int> values_;  // -1: free
+    std::size_t mask_ = 0;
+};
+
 }  // namespace
 
 // --- Id sets ----------------------------------------------------------------------------------
@@ -71,7 +108,7 @@ void TopoRecon::AddFace(int face, const List<int>& loop, int region0, int region
     IdSet& last = *faceGroups.Tail();
     last.members.FindOrInsert(face);  // a new face gets side 0, a present one keeps its side
     faceLoops.Insert(face, loop);
-    faceEdgeCache.Remove(face);
+    sideCache_.Forget(face);
     faceRegions.Insert(face, UPair<int>{region0, region1});
     for (const int region : {region0, region1})
         if (region > 0)
@@ -94,18 +131,54 @@ int TopoRecon::GetEdgeId(int vertexA, int vertexB)
     return id;
 }
 
-const List<int>& TopoRecon::FaceEdges(int face)
+TopoRecon::SideSpan TopoRecon::SideCache::Find(int face) const
 {
-    if (const List<int>* known = faceEdgeCache.Lookup(face)) return *known;
-    static const List<int> kNone;
+    if (face >= 0 && static_cast<std::size_t>(face) < at_.size()) {
+        const std::pair<int, int> at = at_[static_cast<std::size_t>(face)];
+        if (at.second >= 0) return SideSpan{items_.data() + at.first, at.second, true};
+    }
+    if (others_.Count() != 0)
+        if (const List<int>* sides = others_.Lookup(face)) return SideSpan{sides->begin(), sides->Count(), true};
+    return SideSpan{};
+}
+
+TopoRecon::SideSpan TopoRecon::SideCache::Store(int face, const int* sides, int count, std::size_t denseLimit)
+{
+    ++known_;
+    if (face >= 0 && static_cast<std::size_t>(face) < denseLimit) {
+        const auto at = static_cast<std::size_t>(face);
+        if (at >= at_.size()) at_.resize(std::max(at + 1, 2 * at_.size()), std::pair<int, int>{0, -1});
+        at_[at] = {static_cast<int>(items_.size()), count};
+        items_.insert(items_.end(), sides, sides + count);
+        return SideSpan{items_.data() + at_[at].first, count, true};
+    }
+    List<int>& kept = others_.FindOrInsert(face);
+    for (int i = 0; i < count; ++i) kept.Append(sides[i]);
+    return SideSpan{kept.begin(), kept.Count(), true};
+}
+
+void TopoRecon::SideCache::Forget(int face)
+{
+    if (face >= 0 && static_cast<std::size_t>(face) < at_.size()) {
+        std::pair<int, int>& at = at_[static_cast<std::size_t>(face)];
+        if (at.second >= 0) {
+            at.second = -1;
+            --known_;
+        }
+    }
+    if (others_.Count() != 0 && others_.Remove(face)) --known_;
+}
+
+TopoRecon::SideSpan TopoRecon::FaceEdges(int face)
+{
+    const SideSpan known = sideCache_.Find(face);
+    if (known.known) return known;
     const List<int>* loop = faceLoops.Lookup(face);
-    if (loop == nullptr) return kNone;
+    if (loop == nullptr) return SideSpan{};
     const int n = loop->Count();
-    List<int> result(n);
-    for (int i = 0; i < n; ++i) result.Append(GetEdgeId((*loop)[i], (*loop)[(i + 1) % n]));
-    List<int>& cached = faceEdgeCache.FindOrInsert(face);  // absent: placed as Insert would place it
-    cached = std::move(result);
-    return cached;
+    sideScratch_.clear();
+    for (int i = 0; i < n; ++i) sideScratch_.push_back(GetEdgeId((*loop)[i], (*loop)[(i + 1) % n]));
+    return sideCache_.Store(face, sideScratch_.data(), n, DenseFaceLimit());
 }
 
 // --- Driver -----------------------------------------------------------------------------------
@@ -122,6 +195,20 @@ void TopoRecon::BuildEdges()
 
 void TopoRecon::Reconstruct(bool recordForcedEdges)
 {
+    // The flat copies of tables made during the run stand for them only until it ends.
+    struct RunScope {
+        TopoRecon& recon;
+        explicit RunScope(TopoRecon& r) : recon(r)
+        {
+            recon.running_ = true;
+            recon.edgeFaceView_.valid = false;
+        }
+        ~RunScope()
+        {
+            recon.running_ = false;
+            recon.edgeFaceView_ = EdgeFaceView();
+        }
+    } scope(*this);
     options.recordForcedEdges = recordForcedEdges;
     SplitFaceGroupsByRegions();
     IsolatePresetGroups();
@@ -187,7 +274,7 @@ void TopoRecon::OrientGroupFaces()
             List<int>& loop = *faceLoops.Lookup(f);
             const int n = loop.Count();
             for (int k = 0; k < n / 2; ++k) std::swap(loop[k], loop[n - 1 - k]);
-            faceEdgeCache.Remove(f);
+            sideCache_.Forget(f);
             it.Value() = it.Value() == 0 ? 1 : 0;
             *own = regions;
             flippedFaces.Append(f);
@@ -243,55 +330,173 @@ void TopoRecon::SplitGroupsByPartnering()
 
 void TopoRecon::BuildEdgeFaces()
 {
+    edgeFaceView_.valid = false;
+    if (BuildEdgeFacesInBulk()) return;
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g))
         for (auto it = g->members.Begin(); it.Valid(); it.Next())
             for (const int e : FaceEdges(it.Key())) Entry(edgeFaces, e).AppendUnique(it.Key());
+}
+
+// The general walk asks FaceEdges for every member's sides (new ids numbered as met) and lists
+// each face once per edge. Here the same numbering comes from a flat index of the vertex pairs,
+// and the new entries go into the tables in the order those calls would have made them.
+bool TopoRecon::BuildEdgeFacesInBulk()
+{
+    if (!sideCache_.Empty() || edgeFaces.Count() != 0) return false;
+    std::vector<int> faces;
+    std::vector<const List<int>*> loops;
+    std::size_t sideTotal = 0;
+    for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g))
+        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
+            const List<int>* loop = faceLoops.Lookup(it.Key());
+            if (loop == nullptr) return false;
+            faces.push_back(it.Key());
+            loops.push_back(loop);
+            sideTotal += static_cast<std::size_t>(loop->Count());
+        }
+
+    // Edges known before, then those made here in the order made.
+    struct EdgeRecord {
+        int id;
+        int local;  // place in the order first met here, -1 until met
+        UPair<int> ends;
+    };
+    std::vector<EdgeRecord> records;
+    records.reserve(static_cast<std::size_t>(edgeIds.Count()) + sideTotal / 2 + 16);
+    PairIndex index(static_cast<std::size_t>(edgeIds.Count()) + sideTotal / 2 + 16);
+    bool inserted = false;
+    for (auto it = edgeIds.Begin(); it.Valid(); it.Next()) {
+        index.FindOrAdd(it.Key(), static_cast<int>(records.size()), inserted);
+        records.push_back(EdgeRecord{it.Value(), -1, it.Key()});
+    }
+    const std::size_t firstMade = records.size();
+    std::vector<int> sideLocal;  // each side in walk order: its edge's place in `metIds`
+    sideLocal.reserve(sideTotal);
+    std::vector<int> metIds;     // edge ids in the order first met
+    std::vector<int> ids;
+    const std::size_t denseLimit = DenseFaceLimit();
+    for (std::size_t j = 0; j < faces.size(); ++j) {
+        const List<int>& loop = *loops[j];
+        const int n = loop.Count();
+        ids.clear();
+        for (int i = 0; i < n; ++i) {
+            const UPair<int> key = Ordered(loop[i], loop[(i + 1) % n]);
+            const int r = index.FindOrAdd(key, static_cast<int>(records.size()), inserted);
+            if (inserted) records.push_back(EdgeRecord{nextEdgeId++, -1, key});
+            EdgeRecord& record = records[static_cast<std::size_t>(r)];
+            if (record.local < 0) {
+                record.local = static_cast<int>(metIds.size());
+                metIds.push_back(record.id);
+            }
+            sideLocal.push_back(record.local);
+            ids.push_back(record.id);
+        }
+        if (!sideCache_.Find(faces[j]).known) sideCache_.Store(faces[j], ids.data(), n, denseLimit);
+    }
+
+    // Each edge's faces in walk order, a face once.
+    const std::size_t edgeCount = metIds.size();
+    std::vector<std::pair<int, int>> spans(edgeCount, std::pair<int, int>{0, 0});
+    {
+        std::vector<int> uses(edgeCount + 1, 0);
+        for (const int t : sideLocal) ++uses[static_cast<std::size_t>(t) + 1];
+        for (std::size_t t = 0; t < edgeCount; ++t) {
+            uses[t + 1] += uses[t];
+            spans[t].first = uses[t];
+        }
+    }
+    std::vector<int> items(sideTotal);
+    for (std::size_t j = 0, side = 0; j < faces.size(); ++j)
+        for (int i = 0; i < loops[j]->Count(); ++i, ++side) {
+            std::pair<int, int>& span = spans[static_cast<std::size_t>(sideLocal[side])];
+            int* list = items.data() + span.first;
+            if (std::find(list, list + span.second, faces[j]) != list + span.second) continue;
+            list[span.second++] = faces[j];
+        }
+
+    const std::size_t made = records.size() - firstMade;
+    if (made != 0) {
+        std::vector<UPair<int>> pairs(made);
+        std::vector<int> madeIds(made);
+        for (std::size_t k = 0; k < made; ++k) {
+            pairs[k] = records[firstMade + k].ends;
+            madeIds[k] = records[firstMade + k].id;
+        }
+        if (edgeIds.Count() == 0 && edgeIds.HasInlineBuckets())
+            edgeIds.InsertAllNew(pairs.data(), madeIds.data(), static_cast<int>(made));
+        else
+            for (std::size_t k = 0; k < made; ++k) edgeIds.Insert(pairs[k], madeIds[k]);
+        if (edgeVertices.Count() == 0 && edgeVertices.HasInlineBuckets())
+            edgeVertices.InsertAllNew(madeIds.data(), pairs.data(), static_cast<int>(made));
+        else
+            for (std::size_t k = 0; k < made; ++k) edgeVertices.Insert(madeIds[k], pairs[k]);
+    }
+    for (std::size_t t = 0; t < edgeCount; ++t) {
+        List<int>& list = edgeFaces.FindOrInsert(metIds[t]);
+        const std::pair<int, int> span = spans[t];
+        for (int k = 0; k < span.second; ++k) list.Append(items[static_cast<std::size_t>(span.first + k)]);
+    }
+
+    // The same lists by edge id, for the rest of the run.
+    if (edgeCount != 0) {
+        const auto [low, high] = std::minmax_element(metIds.begin(), metIds.end());
+        const long long range = static_cast<long long>(*high) - *low + 1;
+        if (range <= 4 * static_cast<long long>(edgeCount) + 4096) {
+            edgeFaceView_.origin = *low;
+            edgeFaceView_.at.assign(static_cast<std::size_t>(range), std::pair<int, int>{0, -1});
+            for (std::size_t t = 0; t < edgeCount; ++t)
+                edgeFaceView_.at[static_cast<std::size_t>(metIds[t] - *low)] = spans[t];
+            edgeFaceView_.items = std::move(items);
+            edgeFaceView_.valid = true;
+        }
+    }
+    return true;
 }
 
 void TopoRecon::SplitGroupsByConnectivity()
 {
     // Whether every member of a group is reached from its first one across shared mesh edges. A
     // connected group splits off nothing whatever the walk's start, so this needs no table of the
-    // walk's own. It reads dense views by id, copied once into flat arrays: each face's known
-    // edges and each edge's faces, and marks by face id for the group's members and the faces
-    // reached. Only edges already known are read: asking for new
-    // ones would number them in this walk's order. Answers false for anything outside these
+    // walk's own. It reads flat views by id: each face's known edges (the side cache) and each
+    // edge's faces (the run's copy of edgeFaces, else one made here), and marks by face id for
+    // the group's members and the faces reached. Only edges already known are read: asking for
+    // new ones would number them in this walk's order. Answers false for anything outside these
     // views (an id far from the dense range, a face without known edges); the general walk below
     // decides then.
-    const std::size_t idLimit = 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096;
-    const auto inRange = [idLimit](int id) { return id >= 0 && static_cast<std::size_t>(id) < idLimit; };
-    // A view: by id, where the id's list starts in `items` and how long it is (-1: no list),
-    // side by side so that a look costs one memory fetch.
-    struct View {
-        std::vector<std::pair<int, int>> at;  // (start, length)
-        std::vector<int> items;
-    };
-    View sidesOf;  // by face id
-    View facesOf;  // by edge id
-    bool dense = true;
-    const auto place = [&](View& view, int id, const List<int>& value) {
-        if (!inRange(id)) {
-            dense = false;
-            return;
+    bool edgesDense = true;
+    EdgeFaceView made;
+    const EdgeFaceView* facesOf = &edgeFaceView_;
+    if (!running_ || !edgeFaceView_.valid) {
+        const std::size_t idLimit = DenseFaceLimit();
+        for (auto it = edgeFaces.Begin(); it.Valid(); it.Next()) {
+            const int id = it.Key();
+            if (id < 0 || static_cast<std::size_t>(id) >= idLimit) {
+                edgesDense = false;
+                break;
+            }
+            const auto at = static_cast<std::size_t>(id);
+            if (at >= made.at.size()) made.at.resize(std::max(at + 1, 2 * made.at.size()), std::pair<int, int>{0, -1});
+            made.at[at] = {static_cast<int>(made.items.size()), it.Value().Count()};
+            made.items.insert(made.items.end(), it.Value().begin(), it.Value().end());
         }
-        const auto at = static_cast<std::size_t>(id);
-        if (at >= view.at.size()) view.at.resize(std::max(at + 1, 2 * view.at.size()), std::pair<int, int>{0, -1});
-        view.at[at] = {static_cast<int>(view.items.size()), value.Count()};
-        view.items.insert(view.items.end(), value.begin(), value.end());
-    };
-    for (auto it = faceEdgeCache.Begin(); it.Valid() && dense; it.Next()) place(sidesOf, it.Key(), it.Value());
-    for (auto it = edgeFaces.Begin(); it.Valid() && dense; it.Next()) place(facesOf, it.Key(), it.Value());
-    const std::size_t faceSlots = sidesOf.at.size();
+        facesOf = &made;
+    }
+    const std::size_t edgeSlots = facesOf->at.size();
     // By face id: (the pass of the face's group, the pass that reached the face).
-    std::vector<std::pair<int, int>> passOf(faceSlots, std::pair<int, int>{-1, -1});
+    std::vector<std::pair<int, int>> passOf;
     std::vector<int> walk;
     int pass = 0;
     const auto reachesAll = [&](const IdSet& group) {
-        if (!dense) return false;
+        // The side cache as it is now: the general walk may have added to it.
+        if (!edgesDense || !sideCache_.AllDense()) return false;
+        const std::vector<std::pair<int, int>>& sidesAt = sideCache_.Slots();
+        const int* sideItems = sideCache_.Items().data();
+        const std::size_t faceSlots = sidesAt.size();
+        if (passOf.size() < faceSlots) passOf.resize(faceSlots, std::pair<int, int>{-1, -1});
         ++pass;
         for (auto it = group.members.Begin(); it.Valid(); it.Next()) {
             const int f = it.Key();
-            if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesOf.at[static_cast<std::size_t>(f)].second < 0)
+            if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesAt[static_cast<std::size_t>(f)].second < 0)
                 return false;
             passOf[static_cast<std::size_t>(f)].first = pass;
         }
@@ -299,13 +504,13 @@ void TopoRecon::SplitGroupsByConnectivity()
         passOf[static_cast<std::size_t>(start)].second = pass;
         walk.assign(1, start);
         for (std::size_t head = 0; head < walk.size(); ++head) {
-            const std::pair<int, int> sideList = sidesOf.at[static_cast<std::size_t>(walk[head])];
-            const int* sides = sidesOf.items.data() + sideList.first;
+            const std::pair<int, int> sideList = sidesAt[static_cast<std::size_t>(walk[head])];
+            const int* sides = sideItems + sideList.first;
             for (int i = 0; i < sideList.second; ++i) {
-                const int e = sides[i];
-                if (e < 0 || static_cast<std::size_t>(e) >= facesOf.at.size()) continue;
-                const std::pair<int, int> faceList = facesOf.at[static_cast<std::size_t>(e)];
-                const int* faces = facesOf.items.data() + faceList.first;
+                const long long e = sides[i] - facesOf->origin;
+                if (e < 0 || static_cast<std::size_t>(e) >= edgeSlots) continue;
+                const std::pair<int, int> faceList = facesOf->at[static_cast<std::size_t>(e)];
+                const int* faces = facesOf->items.data() + faceList.first;
                 for (int k = 0; k < faceList.second; ++k) {
                     const int f = faces[k];
                     // A member lies in the views; anything else is passed over, as outside the group.
@@ -428,7 +633,7 @@ void TopoRecon::BuildGroupBoundaries()
         IdSet& chain = edgeChains.Append();
         for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
             const List<int>& loop = *faceLoops.Lookup(it.Key());
-            const List<int>& sides = FaceEdges(it.Key());
+            const SideSpan sides = FaceEdges(it.Key());
             const int n = loop.Count();
             for (int m = 0; m < n; ++m) {
                 const int a = loop[m];
@@ -653,7 +858,7 @@ void TopoRecon::FloodFaces(int startFace, const Dict<int, List<int>>& edgeFaceLi
         if (!reached.Insert(g, true)) continue;  // already reached
         const List<int>* loop = faceLoops.Lookup(g);
         if (loop == nullptr) continue;
-        const List<int>& sides = FaceEdges(g);
+        const SideSpan sides = FaceEdges(g);
         const int n = loop->Count();
         for (int k = 0; k < n; ++k) {
             const int v = (*loop)[k];

@@ -6,6 +6,8 @@
 // faces, FE element faces that stay whole (preset groups) and feature angles measured through
 // four geometric queries a derived class answers. One object serves one run: fill, Reconstruct
 // once, read, destroy.
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "ktools/base/dict.hpp"
@@ -196,9 +198,57 @@ private:
     // Slots for the edges known now, numbered from the first id.
     EdgeSlots MakeEdgeSlots() const { return EdgeSlots(nextEdgeId - edgeVertices.Count(), edgeVertices.Count()); }
 
+    // A face's side edges as handed out by FaceEdges: valid until the next FaceEdges call.
+    struct SideSpan {
+        const int* first = nullptr;
+        int count = 0;
+        bool known = false;
+        const int* begin() const { return first; }
+        const int* end() const { return first + count; }
+        int Count() const { return count; }
+        int operator[](int i) const { return first[i]; }
+    };
+    // The side edges of each face, cached until the face's loop changes: by face id in flat
+    // arrays where ids are dense (4 per face given, plus a margin), in a table for the others.
+    class SideCache {
+    public:
+        // The cached sides of the face, not `known` when none are.
+        SideSpan Find(int face) const;
+        // Caches the sides of a face that has none cached; ids from 0 to denseLimit go to the
+        // flat arrays.
+        SideSpan Store(int face, const int* sides, int count, std::size_t denseLimit);
+        void Forget(int face);
+        // By face id: (start in Items(), count), count -1 while unknown; ids past it are unknown
+        // or held by the table.
+        const std::vector<std::pair<int, int>>& Slots() const { return at_; }
+        const std::vector<int>& Items() const { return items_; }
+        // Whether every known face lies in the flat arrays.
+        bool AllDense() const { return others_.Count() == 0; }
+        bool Empty() const { return known_ == 0; }
+
+    private:
+        std::vector<std::pair<int, int>> at_;
+        std::vector<int> items_;
+        KTools::Dict<int, KTools::List<int>> others_;
+        int known_ = 0;
+    };
+    // The faces of each edge as edgeFaces held them when BuildEdgeFaces filled it in bulk, by
+    // edge id from `origin`: read instead of that table while a run that filled it goes on.
+    struct EdgeFaceView {
+        bool valid = false;
+        long long origin = 0;
+        std::vector<std::pair<int, int>> at;  // (start in items, count), count -1: not an entry
+        std::vector<int> items;
+    };
+
     // The mesh edge ids of a face's sides, in loop order: side i joins loop[i] and loop[i + 1]
     // (ids made on first use, then cached until the face's loop changes).
-    const KTools::List<int>& FaceEdges(int face);
+    SideSpan FaceEdges(int face);
+    // Face ids below this are held by id in flat per-face arrays.
+    std::size_t DenseFaceLimit() const { return 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096; }
+    // BuildEdgeFaces for the common case: no sides cached, edgeFaces empty, every member with
+    // its loop. Gives the tables the general walk gives; false (nothing changed) otherwise.
+    bool BuildEdgeFacesInBulk();
     // Cuts every set of the list so that its members have identical owner lists.
     void SplitByOwners(IdSetList& list);
     void BuildEdges();
@@ -206,7 +256,10 @@ private:
     // group's edges (filled in metOrder) would walk them.
     void RecordForcedEdges(const std::vector<int>& edges, const std::vector<int>& metOrder);
 
-    KTools::Dict<int, KTools::List<int>> faceEdgeCache;  // face -> FaceEdges(face)
+    SideCache sideCache_;
+    std::vector<int> sideScratch_;  // FaceEdges: the ids of one face's sides before caching
+    EdgeFaceView edgeFaceView_;
+    bool running_ = false;  // inside Reconstruct: nothing but the run changes the tables
 };
 
 }  // namespace Msh3D

@@ -171,7 +171,7 @@ void TopoRecon::SplitSmoothPatches()
             first = sideStore.data() + sidesAt[at].first;
             return sidesAt[at].second;
         }
-        const List<int>& known = FaceEdges(face);
+        const SideSpan known = FaceEdges(face);
         if (!dense) {
             first = known.begin();
             return known.Count();
