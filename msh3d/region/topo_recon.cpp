@@ -21,40 +21,48 @@ V& Entry(Dict<int, V>& table, int key)
     return table.FindOrInsert(key);
 }
 
-// Ordered vertex pair -> a small index, open addressing in flat arrays: the edge numbering of a
-// whole mesh at once without a node per pair.
+// Ordered vertex pair -> a small index, open addressing in one flat array: the edge numbering
+// of a whole mesh at once without a node per pair.
 class PairIndex {
 public:
     explicit PairIndex(std::size_t expected)
     {
         std::size_t capacity = 16;
         while (capacity < 2 * expected) capacity *= 2;
-        keys_.resize(capacity);
-        values_.assign(capacity, -1);
+        slots_.assign(capacity, Slot{0, -1});
         mask_ = capacity - 1;
     }
-    // The index of the pair; an absent pair is entered with `fresh` (inserted is then true).
-    int FindOrAdd(const UPair<int>& pair, int fresh, bool& inserted)
+    static std::uint64_t Key(const UPair<int>& pair)
     {
-        const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(pair.first)) << 32 |
-                                  static_cast<std::uint32_t>(pair.second);
-        for (std::size_t at = (key * 0x9E3779B97F4A7C15ull) >> 32 & mask_;; at = (at + 1) & mask_) {
-            if (values_[at] < 0) {
-                keys_[at] = key;
-                values_[at] = fresh;
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(pair.first)) << 32 |
+               static_cast<std::uint32_t>(pair.second);
+    }
+    // Asks the processor for the pair's slot; changes nothing.
+    void Prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[Home(key)]); }
+    // The index of the pair; an absent pair is entered with `fresh` (inserted is then true).
+    int FindOrAdd(std::uint64_t key, int fresh, bool& inserted)
+    {
+        for (std::size_t at = Home(key);; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.value < 0) {
+                slot = Slot{key, fresh};
                 inserted = true;
                 return fresh;
             }
-            if (keys_[at] == key) {
+            if (slot.key == key) {
                 inserted = false;
-                return values_[at];
+                return slot.value;
             }
         }
     }
 
 private:
-    std::vector<std::uint64_t> keys_;
-    std::vector<int> values_;  // -1: free
+    struct Slot {
+        std::uint64_t key;
+        int value;  // -1: free
+    };
+    std::size_t Home(std::uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> 32 & mask_; }
+    std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
 
@@ -344,16 +352,33 @@ bool TopoRecon::BuildEdgeFacesInBulk()
 {
     if (!sideCache_.Empty() || edgeFaces.Count() != 0) return false;
     std::vector<int> faces;
-    std::vector<const List<int>*> loops;
-    std::size_t sideTotal = 0;
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g))
-        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
-            const List<int>* loop = faceLoops.Lookup(it.Key());
-            if (loop == nullptr) return false;
-            faces.push_back(it.Key());
-            loops.push_back(loop);
-            sideTotal += static_cast<std::size_t>(loop->Count());
+        for (auto it = g->members.Begin(); it.Valid(); it.Next()) faces.push_back(it.Key());
+    // The loops copied flat, their tables' entries fetched a few faces ahead.
+    std::vector<int> loopStart(faces.size() + 1, 0);
+    std::vector<int> vertices;
+    vertices.reserve(3 * faces.size());
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t j = 0; j < faces.size(); ++j) {
+        if (j + 2 * kAhead < faces.size()) faceLoops.Prefetch(faces[j + 2 * kAhead]);
+        if (j + kAhead < faces.size()) faceLoops.PrefetchChain(faces[j + kAhead]);
+        const List<int>* loop = faceLoops.Lookup(faces[j]);
+        if (loop == nullptr) return false;
+        vertices.insert(vertices.end(), loop->begin(), loop->end());
+        loopStart[j + 1] = static_cast<int>(vertices.size());
+    }
+    const std::size_t sideTotal = vertices.size();
+    std::vector<std::uint64_t> keys(sideTotal);
+    std::vector<UPair<int>> pairs(sideTotal);
+    for (std::size_t j = 0; j < faces.size(); ++j) {
+        const int from = loopStart[j];
+        const int n = loopStart[j + 1] - from;
+        for (int i = 0; i < n; ++i) {
+            const auto at = static_cast<std::size_t>(from + i);
+            pairs[at] = Ordered(vertices[at], vertices[static_cast<std::size_t>(from + (i + 1) % n)]);
+            keys[at] = PairIndex::Key(pairs[at]);
         }
+    }
 
     // Edges known before, then those made here in the order made.
     struct EdgeRecord {
@@ -366,33 +391,30 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     PairIndex index(static_cast<std::size_t>(edgeIds.Count()) + sideTotal / 2 + 16);
     bool inserted = false;
     for (auto it = edgeIds.Begin(); it.Valid(); it.Next()) {
-        index.FindOrAdd(it.Key(), static_cast<int>(records.size()), inserted);
+        index.FindOrAdd(PairIndex::Key(it.Key()), static_cast<int>(records.size()), inserted);
         records.push_back(EdgeRecord{it.Value(), -1, it.Key()});
     }
     const std::size_t firstMade = records.size();
-    std::vector<int> sideLocal;  // each side in walk order: its edge's place in `metIds`
-    sideLocal.reserve(sideTotal);
-    std::vector<int> metIds;     // edge ids in the order first met
-    std::vector<int> ids;
-    const std::size_t denseLimit = DenseFaceLimit();
-    for (std::size_t j = 0; j < faces.size(); ++j) {
-        const List<int>& loop = *loops[j];
-        const int n = loop.Count();
-        ids.clear();
-        for (int i = 0; i < n; ++i) {
-            const UPair<int> key = Ordered(loop[i], loop[(i + 1) % n]);
-            const int r = index.FindOrAdd(key, static_cast<int>(records.size()), inserted);
-            if (inserted) records.push_back(EdgeRecord{nextEdgeId++, -1, key});
-            EdgeRecord& record = records[static_cast<std::size_t>(r)];
-            if (record.local < 0) {
-                record.local = static_cast<int>(metIds.size());
-                metIds.push_back(record.id);
-            }
-            sideLocal.push_back(record.local);
-            ids.push_back(record.id);
+    std::vector<int> sideLocal(sideTotal);  // each side in walk order: its edge's place in `metIds`
+    std::vector<int> sideIds(sideTotal);
+    std::vector<int> metIds;                // edge ids in the order first met
+    constexpr std::size_t kSidesAhead = 24;
+    for (std::size_t side = 0; side < sideTotal; ++side) {
+        if (side + kSidesAhead < sideTotal) index.Prefetch(keys[side + kSidesAhead]);
+        const int r = index.FindOrAdd(keys[side], static_cast<int>(records.size()), inserted);
+        if (inserted) records.push_back(EdgeRecord{nextEdgeId++, -1, pairs[side]});
+        EdgeRecord& record = records[static_cast<std::size_t>(r)];
+        if (record.local < 0) {
+            record.local = static_cast<int>(metIds.size());
+            metIds.push_back(record.id);
         }
-        if (!sideCache_.Find(faces[j]).known) sideCache_.Store(faces[j], ids.data(), n, denseLimit);
+        sideLocal[side] = record.local;
+        sideIds[side] = record.id;
     }
+    const std::size_t denseLimit = DenseFaceLimit();
+    for (std::size_t j = 0; j < faces.size(); ++j)
+        if (!sideCache_.Find(faces[j]).known)
+            sideCache_.Store(faces[j], sideIds.data() + loopStart[j], loopStart[j + 1] - loopStart[j], denseLimit);
 
     // Each edge's faces in walk order, a face once.
     const std::size_t edgeCount = metIds.size();
@@ -407,7 +429,7 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     }
     std::vector<int> items(sideTotal);
     for (std::size_t j = 0, side = 0; j < faces.size(); ++j)
-        for (int i = 0; i < loops[j]->Count(); ++i, ++side) {
+        for (int i = loopStart[j]; i < loopStart[j + 1]; ++i, ++side) {
             std::pair<int, int>& span = spans[static_cast<std::size_t>(sideLocal[side])];
             int* list = items.data() + span.first;
             if (std::find(list, list + span.second, faces[j]) != list + span.second) continue;
@@ -416,20 +438,20 @@ bool TopoRecon::BuildEdgeFacesInBulk()
 
     const std::size_t made = records.size() - firstMade;
     if (made != 0) {
-        std::vector<UPair<int>> pairs(made);
+        std::vector<UPair<int>> madePairs(made);
         std::vector<int> madeIds(made);
         for (std::size_t k = 0; k < made; ++k) {
-            pairs[k] = records[firstMade + k].ends;
+            madePairs[k] = records[firstMade + k].ends;
             madeIds[k] = records[firstMade + k].id;
         }
         if (edgeIds.Count() == 0 && edgeIds.HasInlineBuckets())
-            edgeIds.InsertAllNew(pairs.data(), madeIds.data(), static_cast<int>(made));
+            edgeIds.InsertAllNew(madePairs.data(), madeIds.data(), static_cast<int>(made));
         else
-            for (std::size_t k = 0; k < made; ++k) edgeIds.Insert(pairs[k], madeIds[k]);
+            for (std::size_t k = 0; k < made; ++k) edgeIds.Insert(madePairs[k], madeIds[k]);
         if (edgeVertices.Count() == 0 && edgeVertices.HasInlineBuckets())
-            edgeVertices.InsertAllNew(madeIds.data(), pairs.data(), static_cast<int>(made));
+            edgeVertices.InsertAllNew(madeIds.data(), madePairs.data(), static_cast<int>(made));
         else
-            for (std::size_t k = 0; k < made; ++k) edgeVertices.Insert(madeIds[k], pairs[k]);
+            for (std::size_t k = 0; k < made; ++k) edgeVertices.Insert(madeIds[k], madePairs[k]);
     }
     for (std::size_t t = 0; t < edgeCount; ++t) {
         List<int>& list = edgeFaces.FindOrInsert(metIds[t]);
