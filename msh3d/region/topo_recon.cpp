@@ -358,12 +358,14 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     std::vector<int> loopStart(faces.size() + 1, 0);
     std::vector<int> vertices;
     vertices.reserve(3 * faces.size());
+    std::vector<const List<int>*> loops(faces.size());
     constexpr std::size_t kAhead = 8;
     for (std::size_t j = 0; j < faces.size(); ++j) {
         if (j + 2 * kAhead < faces.size()) faceLoops.Prefetch(faces[j + 2 * kAhead]);
         if (j + kAhead < faces.size()) faceLoops.PrefetchChain(faces[j + kAhead]);
         const List<int>* loop = faceLoops.Lookup(faces[j]);
         if (loop == nullptr) return false;
+        loops[j] = loop;
         vertices.insert(vertices.end(), loop->begin(), loop->end());
         loopStart[j + 1] = static_cast<int>(vertices.size());
     }
@@ -398,6 +400,7 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     std::vector<int> sideLocal(sideTotal);  // each side in walk order: its edge's place in `metIds`
     std::vector<int> sideIds(sideTotal);
     std::vector<int> metIds;                // edge ids in the order first met
+    std::vector<int> metRecords;            // and their records
     constexpr std::size_t kSidesAhead = 24;
     for (std::size_t side = 0; side < sideTotal; ++side) {
         if (side + kSidesAhead < sideTotal) index.Prefetch(keys[side + kSidesAhead]);
@@ -407,6 +410,7 @@ bool TopoRecon::BuildEdgeFacesInBulk()
         if (record.local < 0) {
             record.local = static_cast<int>(metIds.size());
             metIds.push_back(record.id);
+            metRecords.push_back(r);
         }
         sideLocal[side] = record.local;
         sideIds[side] = record.id;
@@ -463,12 +467,32 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     if (edgeCount != 0) {
         const auto [low, high] = std::minmax_element(metIds.begin(), metIds.end());
         const long long range = static_cast<long long>(*high) - *low + 1;
-        if (range <= 4 * static_cast<long long>(edgeCount) + 4096) {
+        // Edges known before may have been entered in edgeVertices by hand; made ones hold their pair.
+        bool endsKnown = true;
+        for (std::size_t t = 0; t < edgeCount && endsKnown; ++t)
+            if (static_cast<std::size_t>(metRecords[t]) < firstMade) {
+                const UPair<int>* ends = edgeVertices.Lookup(metIds[t]);
+                endsKnown = ends != nullptr;
+                if (endsKnown) records[static_cast<std::size_t>(metRecords[t])].ends = *ends;
+            }
+        if (endsKnown && range <= 4 * static_cast<long long>(edgeCount) + 4096) {
             edgeFaceView_.origin = *low;
             edgeFaceView_.at.assign(static_cast<std::size_t>(range), std::pair<int, int>{0, -1});
-            for (std::size_t t = 0; t < edgeCount; ++t)
-                edgeFaceView_.at[static_cast<std::size_t>(metIds[t] - *low)] = spans[t];
+            edgeFaceView_.ends.assign(static_cast<std::size_t>(range), UPair<int>{0, 0});
+            for (std::size_t t = 0; t < edgeCount; ++t) {
+                const auto at = static_cast<std::size_t>(metIds[t] - *low);
+                edgeFaceView_.at[at] = spans[t];
+                edgeFaceView_.ends[at] = records[static_cast<std::size_t>(metRecords[t])].ends;
+            }
             edgeFaceView_.items = std::move(items);
+            edgeFaceView_.loops.clear();
+            for (std::size_t j = 0; j < faces.size(); ++j)
+                if (faces[j] >= 0 && static_cast<std::size_t>(faces[j]) < denseLimit) {
+                    const auto at = static_cast<std::size_t>(faces[j]);
+                    if (at >= edgeFaceView_.loops.size())
+                        edgeFaceView_.loops.resize(std::max(at + 1, 2 * edgeFaceView_.loops.size()), nullptr);
+                    edgeFaceView_.loops[at] = loops[j];
+                }
             edgeFaceView_.valid = true;
         }
     }

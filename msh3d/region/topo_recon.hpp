@@ -19,6 +19,11 @@
 
 namespace Msh3D {
 
+/// For a KTools::Dict with int keys filled with `keys` (distinct) in that order, the rank in its
+/// walk of each (place in keys, key) of `placed`: lower ranks come first. Orders a few of many
+/// keys as the whole table would walk them without building it.
+std::vector<long long> DictWalkRanks(const std::vector<int>& keys, const std::vector<std::pair<int, int>>& placed);
+
 class TopoRecon {
 public:
     /// One topological entity: a set of ids with a small tag each (in face groups the face's
@@ -232,14 +237,36 @@ private:
         KTools::Dict<int, KTools::List<int>> others_;
         int known_ = 0;
     };
-    // The faces of each edge as edgeFaces held them when BuildEdgeFaces filled it in bulk, by
-    // edge id from `origin`: read instead of that table while a run that filled it goes on.
+    // The faces and vertex pair of each edge as edgeFaces and edgeVertices held them when
+    // BuildEdgeFaces filled them in bulk, by edge id from `origin`, and the loop entry of each
+    // face by face id: read instead of those tables while the run that filled them goes on
+    // (the run adds no face and moves no loop; an edge keeps its pair).
     struct EdgeFaceView {
         bool valid = false;
         long long origin = 0;
         std::vector<std::pair<int, int>> at;  // (start in items, count), count -1: not an entry
         std::vector<int> items;
+        std::vector<KTools::UPair<int>> ends;
+        std::vector<const KTools::List<int>*> loops;  // by face id, null: not known
     };
+    // edgeVertices of a known edge and faceLoops of a face (null when absent), through the
+    // run's flat copies where they hold the id.
+    KTools::UPair<int> EdgeEnds(int edge) const
+    {
+        if (running_ && edgeFaceView_.valid) {
+            const long long at = edge - edgeFaceView_.origin;
+            if (at >= 0 && static_cast<std::size_t>(at) < edgeFaceView_.at.size() &&
+                edgeFaceView_.at[static_cast<std::size_t>(at)].second >= 0)
+                return edgeFaceView_.ends[static_cast<std::size_t>(at)];
+        }
+        return *edgeVertices.Lookup(edge);
+    }
+    const KTools::List<int>* LoopOf(int face) const
+    {
+        if (running_ && edgeFaceView_.valid && face >= 0 && static_cast<std::size_t>(face) < edgeFaceView_.loops.size())
+            if (const KTools::List<int>* loop = edgeFaceView_.loops[static_cast<std::size_t>(face)]) return loop;
+        return faceLoops.Lookup(face);
+    }
 
     // The mesh edge ids of a face's sides, in loop order: side i joins loop[i] and loop[i + 1]
     // (ids made on first use, then cached until the face's loop changes).

@@ -288,7 +288,7 @@ void TopoRecon::SplitSmoothPatches()
 
     const auto loopOfLocal = [&](int local) {
         const List<int>*& loop = loopOf[static_cast<std::size_t>(local)];
-        if (loop == nullptr) loop = faceLoops.Lookup(faceIds[static_cast<std::size_t>(local)]);
+        if (loop == nullptr) loop = LoopOf(faceIds[static_cast<std::size_t>(local)]);
         return loop;
     };
     // The crossing of a two-face edge with the local faces localA and localB, kept for the pair.
@@ -301,7 +301,7 @@ void TopoRecon::SplitSmoothPatches()
         const int high = std::max(f0, f1);
         if (state.known != 0 && state.pair0 == low && state.pair1 == high)
             return static_cast<Crossing>(state.crossing);  // a crease it makes was recorded when first met
-        const UPair<int> ends = *edgeVertices.Lookup(e);
+        const UPair<int> ends = EdgeEnds(e);
         const int a = ends.first;
         const int b = ends.second;
         Crossing c = kNotCrossed;
@@ -573,14 +573,68 @@ void TopoRecon::RecordForcedEdges(const std::vector<int>& edges, const std::vect
 {
     if (edges.size() == 1) forcedEdges.Insert(edges[0], 1);
     if (edges.size() <= 1) return;
-    // Entered in the order a table of the group's edges, filled in the order they were met,
-    // walks them.
-    Dict<int, int> fresh;
-    for (const int e : edges) fresh.Insert(e, 0);
-    Dict<int, int> walk;
-    for (const int e : metOrder) walk.FindOrInsert(e);
-    for (auto it = walk.Begin(); it.Valid(); it.Next())
-        if (fresh.Contains(it.Key())) forcedEdges.Insert(it.Key(), 1);
+    // Entered in the order a table of the group's edges (distinct), filled in the order they
+    // were met, walks them. That walk runs by bucket, then along each chain, and both follow
+    // from the keys and their places in the fill alone, so only the new creases are placed.
+    std::vector<int> fresh(edges);
+    std::sort(fresh.begin(), fresh.end());
+    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+    std::vector<std::pair<int, int>> placed;  // (place in the fill, edge)
+    for (std::size_t i = 0; i < metOrder.size(); ++i)
+        if (std::binary_search(fresh.begin(), fresh.end(), metOrder[i]))
+            placed.push_back({static_cast<int>(i), metOrder[i]});
+    const std::vector<long long> rank = DictWalkRanks(metOrder, placed);
+    std::vector<std::size_t> order(placed.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&rank](std::size_t x, std::size_t y) { return rank[x] < rank[y]; });
+    for (const std::size_t k : order) forcedEdges.Insert(placed[k].second, 1);
+}
+
+std::vector<long long> DictWalkRanks(const std::vector<int>& keys, const std::vector<std::pair<int, int>>& placed)
+{
+    // The table's growths: a growth follows the entry that brings the count to the threshold
+    // (twelve entries at four buckets, then four times as many at each growth).
+    using Table = Dict<int, int>;
+    const auto n = static_cast<long long>(keys.size());
+    std::vector<long long> growthAt;
+    long long threshold = 12;
+    int shift = 28;
+    int mask = 3;
+    while (threshold <= n && threshold <= INT32_MAX / 4) {
+        growthAt.push_back(threshold);
+        threshold *= 4;
+        shift -= 2;
+        mask = 4 * mask + 3;
+    }
+    // An insert puts its key at the head of its chain and a growth hands each chain to the new
+    // buckets reversed, so a final chain holds, from its head: the last epoch newest first,
+    // every second epoch before it newest first, then the others oldest first. Place in the
+    // chain from the epoch and the place within it.
+    const auto growths = static_cast<int>(growthAt.size());
+    const auto epochOf = [&](long long i) {
+        return static_cast<int>(std::upper_bound(growthAt.begin(), growthAt.end(), i) - growthAt.begin());
+    };
+    const auto epochStart = [&](int j) { return j == 0 ? 0 : growthAt[static_cast<std::size_t>(j - 1)]; };
+    std::vector<long long> rank(placed.size());
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        const long long i = placed[k].first;
+        const int j = epochOf(i);
+        // Chain position counted from the head: the newest-first epochs (growths - j even)
+        // come first, latest epoch first; then the oldest-first ones, earliest epoch first.
+        long long before = 0;
+        long long within = 0;
+        if ((growths - j) % 2 == 0) {
+            for (int q = growths; q > j; q -= 2) before += (q < growths ? growthAt[static_cast<std::size_t>(q)] : n) - epochStart(q);
+            within = (j < growths ? growthAt[static_cast<std::size_t>(j)] : n) - 1 - i;
+        } else {
+            for (int q = growths; q >= 0; q -= 2) before += (q < growths ? growthAt[static_cast<std::size_t>(q)] : n) - epochStart(q);
+            for (int q = growths % 2 == 0 ? 1 : 0; q < j; q += 2) before += growthAt[static_cast<std::size_t>(q)] - epochStart(q);
+            within = i - epochStart(j);
+        }
+        const long long bucket = Table::BucketOf(placed[k].second, shift, mask);
+        rank[k] = bucket * (n + 1) + before + within;
+    }
+    return rank;
 }
 
 // --- Planar-cluster pass ----------------------------------------------------------------------

@@ -1032,3 +1032,47 @@ TEST(TopoReconIdentity, WorkingTablesKeepTheirOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// The walk order computed from the fill order against a table actually filled: keys scattered
+// or in runs, tables from one entry to past six growths, every key or a few of them asked for.
+TEST(TopoReconIdentity, WalkRanksFollowTheFilledTable)
+{
+    std::uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>(state >> 33);
+    };
+    for (const int n : {1, 11, 12, 13, 47, 48, 49, 200, 767, 768, 769, 3100, 12289, 60000}) {
+        for (const bool runs : {false, true}) {
+            std::vector<int> keys;
+            std::set<int> seen;
+            for (int i = 0; static_cast<int>(keys.size()) < n; ++i) {
+                const int k = runs ? 1 + i : next() % 1000000 - 500000;
+                if (seen.insert(k).second) keys.push_back(k);
+            }
+            KTools::Dict<int, int> table;
+            for (const int k : keys) table.Insert(k, 0);
+            std::vector<int> walked;
+            for (auto it = table.Begin(); it.Valid(); it.Next()) walked.push_back(it.Key());
+            std::vector<std::pair<int, int>> placed;
+            for (int i = 0; i < n; ++i)
+                if (n < 1000 || i % 37 == 0) placed.push_back({i, keys[static_cast<std::size_t>(i)]});
+            const std::vector<long long> rank = Msh3D::DictWalkRanks(keys, placed);
+            std::vector<std::size_t> order(placed.size());
+            for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+            std::sort(order.begin(), order.end(), [&rank](std::size_t x, std::size_t y) { return rank[x] < rank[y]; });
+            std::vector<int> expected;
+            std::set<int> asked;
+            for (const auto& p : placed) asked.insert(p.second);
+            for (const int k : walked)
+                if (asked.count(k)) expected.push_back(k);
+            std::vector<int> got;
+            for (const std::size_t k : order) got.push_back(placed[k].second);
+            EXPECT_EQ(got, expected) << n << (runs ? " keys in a run" : " scattered keys");
+        }
+    }
+}
+
+}  // namespace
