@@ -550,6 +550,15 @@ void TopoRecon::SplitGroupsByConnectivity()
         passOf[static_cast<std::size_t>(start)].second = pass;
         walk.assign(1, start);
         for (std::size_t head = 0; head < walk.size(); ++head) {
+            // The walk's order is fixed a few faces ahead: their entries are asked for now.
+            if (head + 4 < walk.size()) {
+                const std::pair<int, int> ahead = sidesAt[static_cast<std::size_t>(walk[head + 4])];
+                for (int i = 0; i < ahead.second; ++i) {
+                    const long long e = sideItems[ahead.first + i] - facesOf->origin;
+                    if (e >= 0 && static_cast<std::size_t>(e) < edgeSlots) __builtin_prefetch(&facesOf->at[static_cast<std::size_t>(e)]);
+                }
+            }
+            if (head + 8 < walk.size()) __builtin_prefetch(&sidesAt[static_cast<std::size_t>(walk[head + 8])]);
             const std::pair<int, int> sideList = sidesAt[static_cast<std::size_t>(walk[head])];
             const int* sides = sideItems + sideList.first;
             for (int i = 0; i < sideList.second; ++i) {
