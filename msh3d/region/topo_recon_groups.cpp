@@ -209,7 +209,7 @@ void TopoRecon::SplitSmoothPatches()
     std::vector<int> metOrder;
     std::vector<char> inPatch;
     std::vector<char> inStrictPatch;
-    std::vector<int> stack;
+    std::vector<int> floodQueue;
     std::vector<int> newlyForced;
     int pass = 0;
 
@@ -238,14 +238,32 @@ void TopoRecon::SplitSmoothPatches()
         }
         reached.assign(faceIds.size(), 0);
         looseMet = false;
-        int count = 0;
-        stack.assign(1, start);
-        while (!stack.empty()) {
-            const int g = stack.back();
-            stack.pop_back();
-            if (reached[static_cast<std::size_t>(g)] != 0) continue;
-            reached[static_cast<std::size_t>(g)] = 1;
-            ++count;
+        // Breadth first, a face marked when queued: the faces reached do not depend on the
+        // order, and a queue known ahead lets the entries of the next faces be asked for early.
+        std::vector<int>& queue = floodQueue;
+        queue.assign(1, start);
+        reached[static_cast<std::size_t>(start)] = 1;
+        const auto reach = [&](int f) {
+            char& mark = reached[static_cast<std::size_t>(f)];
+            if (mark != 0) return;
+            mark = 1;
+            queue.push_back(f);
+        };
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            if (head + 8 < queue.size()) __builtin_prefetch(&sideStart[static_cast<std::size_t>(queue[head + 8])]);
+            if (head + 4 < queue.size()) {
+                const auto ahead = static_cast<std::size_t>(queue[head + 4]);
+                for (int j = sideStart[ahead]; j < sideStart[ahead + 1]; ++j)
+                    __builtin_prefetch(&floodEdges[static_cast<std::size_t>(sides[static_cast<std::size_t>(j)])]);
+            }
+            if (head + 2 < queue.size()) {
+                const auto ahead = static_cast<std::size_t>(queue[head + 2]);
+                for (int j = sideStart[ahead]; j < sideStart[ahead + 1]; ++j) {
+                    const FloodEdge& edge = floodEdges[static_cast<std::size_t>(sides[static_cast<std::size_t>(j)])];
+                    __builtin_prefetch(&edgeFaceList[static_cast<std::size_t>(edge.start)]);
+                }
+            }
+            const int g = queue[head];
             const int gid = faceIds[static_cast<std::size_t>(g)];
             const int from = sideStart[static_cast<std::size_t>(g)];
             const int to = sideStart[static_cast<std::size_t>(g) + 1];
@@ -258,7 +276,7 @@ void TopoRecon::SplitSmoothPatches()
                 const int n = edge.alive;
                 if (n == 2) {
                     for (int i = 0; i < listed; ++i)
-                        if (faces[i] != g && alive[static_cast<std::size_t>(faces[i])] != 0) stack.push_back(faces[i]);
+                        if (faces[i] != g && alive[static_cast<std::size_t>(faces[i])] != 0) reach(faces[i]);
                 } else if (n == 4) {
                     // Across a four-face edge only to a face running the side the other way,
                     // never to the face's own partner.
@@ -278,11 +296,12 @@ void TopoRecon::SplitSmoothPatches()
                         bool reversed = false;
                         for (int q = 0; q < m && !reversed; ++q)
                             reversed = (*other)[q] == u && (*other)[(q + 1) % m] == v;
-                        if (reversed) stack.push_back(f);
+                        if (reversed) reach(f);
                     }
                 }
             }
         }
+        const int count = static_cast<int>(queue.size());
         return count;
     };
 
