@@ -261,6 +261,19 @@ private:
         }
         return *edgeVertices.Lookup(edge);
     }
+    // Ask the processor for what EdgeEnds and LoopOf will read; change nothing.
+    void PrefetchEdgeEnds(int edge) const
+    {
+        const long long at = edge - edgeFaceView_.origin;
+        if (at >= 0 && static_cast<std::size_t>(at) < edgeFaceView_.ends.size())
+            __builtin_prefetch(&edgeFaceView_.ends[static_cast<std::size_t>(at)]);
+    }
+    void PrefetchLoop(int face) const
+    {
+        if (face >= 0 && static_cast<std::size_t>(face) < edgeFaceView_.loops.size())
+            if (const KTools::List<int>* loop = edgeFaceView_.loops[static_cast<std::size_t>(face)])
+                __builtin_prefetch(loop);
+    }
     const KTools::List<int>* LoopOf(int face) const
     {
         if (running_ && edgeFaceView_.valid && face >= 0 && static_cast<std::size_t>(face) < edgeFaceView_.loops.size())

@@ -500,6 +500,15 @@ void TopoRecon::SplitSmoothPatches()
 
             crossing.assign(edgeCount, kNotCrossed);
             for (std::size_t t = 0; t < edgeCount; ++t) {
+                // The loops and pairs the crossing of an edge a few places on will read, asked
+                // for now (edges are met in member order, their faces lie anywhere).
+                if (t + 8 < edgeCount) {
+                    const std::size_t ahead = t + 8;
+                    __builtin_prefetch(&edgeState[static_cast<std::size_t>(edgeSlot[ahead])]);
+                    PrefetchEdgeEnds(edgeIds[ahead]);
+                    for (int i = faceStart[ahead]; i < faceStart[ahead + 1] && i < faceStart[ahead] + 2; ++i)
+                        PrefetchLoop(faceIds[static_cast<std::size_t>(edgeFaceList[static_cast<std::size_t>(i)])]);
+                }
                 EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
                 if (state.blocked != 0) continue;
                 if (faceCount[t] == 2) {
