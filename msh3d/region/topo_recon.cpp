@@ -792,9 +792,30 @@ void TopoRecon::SplitOffUnmarkedMembers(IdSetList& list, IdSet& set, const Dict<
         if (mark == nullptr || !*mark) moving.Append(UPair<int>{it.Key(), it.Value()});
     }
     IdSet& fresh = list.Append();
-    for (const UPair<int>& m : moving) {
-        fresh.members.Insert(m.first, m.second);
-        set.members.Remove(m.first);
+    MoveMembers(set, fresh, moving);
+}
+
+void TopoRecon::MoveMembers(IdSet& from, IdSet& to, const List<UPair<int>>& moving)
+{
+    const int n = moving.Count();
+    if (n == 0) return;
+    if (to.members.Count() == 0 && to.members.HasInlineBuckets()) {
+        // Members are distinct: one bulk fill gives the table the inserts in this order give.
+        std::vector<int> keys(static_cast<std::size_t>(n));
+        std::vector<int> tags(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            keys[static_cast<std::size_t>(i)] = moving[i].first;
+            tags[static_cast<std::size_t>(i)] = moving[i].second;
+        }
+        to.members.InsertAllNew(keys.data(), tags.data(), n);
+    } else {
+        for (const UPair<int>& m : moving) to.members.Insert(m.first, m.second);
+    }
+    constexpr int kAhead = 8;
+    for (int i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) from.members.Prefetch(moving[i + 2 * kAhead].first);
+        if (i + kAhead < n) from.members.PrefetchChain(moving[i + kAhead].first);
+        from.members.Remove(moving[i].first);
     }
 }
 

@@ -289,6 +289,9 @@ private:
     // BuildEdgeFaces for the common case: no sides cached, edgeFaces empty, every member with
     // its loop. Gives the tables the general walk gives; false (nothing changed) otherwise.
     bool BuildEdgeFacesInBulk();
+    // Moves members (distinct, with their tags) from one set to another, entering them in the
+    // given order.
+    static void MoveMembers(IdSet& from, IdSet& to, const KTools::List<KTools::UPair<int>>& moving);
     // Cuts every set of the list so that its members have identical owner lists.
     void SplitByOwners(IdSetList& list);
     void BuildEdges();

@@ -564,10 +564,7 @@ void TopoRecon::SplitSmoothPatches()
             if (inPatch[k] == 0) moving.Append(UPair<int>{it.Key(), it.Value()});
         }
         IdSet& rest = faceGroups.Append();
-        for (const UPair<int>& m : moving) {
-            rest.members.Insert(m.first, m.second);
-            g->members.Remove(m.first);
-        }
+        MoveMembers(*g, rest, moving);
         if (rest.HasMembers()) {
             if (chainUsable) {
                 chainRest = rest.id;
