@@ -654,7 +654,8 @@ void TopoRecon::BuildGroupBoundaries()
     int pass = 0;
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g), ++pass) {
         met.clear();
-        for (auto it = g->members.Begin(); it.Valid(); it.Next())
+        const auto fetch = [this](int face) { sideCache_.Prefetch(face); };
+        WalkAhead(g->members, fetch, [&](const auto& it) {
             for (const int e : FaceEdges(it.Key())) {
                 const int slot = slots.Slot(e);
                 grow(slots.Size());
@@ -669,6 +670,7 @@ void TopoRecon::BuildGroupBoundaries()
                 lastFace[at] = it.Key();
                 ++uses[at];
             }
+        });
         for (const int slot : met) {
             const auto at = static_cast<std::size_t>(slot);
             if (uses[at] == 1) boundary[at] = 1;
@@ -686,8 +688,12 @@ void TopoRecon::BuildGroupBoundaries()
     };
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
         IdSet& chain = edgeChains.Append();
-        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
-            const List<int>& loop = *faceLoops.Lookup(it.Key());
+        const auto fetch = [this](int face) {
+            sideCache_.Prefetch(face);
+            PrefetchLoop(face);
+        };
+        WalkAhead(g->members, fetch, [&](const auto& it) {
+            const List<int>& loop = *LoopOf(it.Key());
             const SideSpan sides = FaceEdges(it.Key());
             const int n = loop.Count();
             for (int m = 0; m < n; ++m) {
@@ -699,7 +705,7 @@ void TopoRecon::BuildGroupBoundaries()
                     (marked(a, 4) && marked(b, 4)))
                     chain.members.Insert(j, 1);
             }
-        }
+        });
     }
 }
 

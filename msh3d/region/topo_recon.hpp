@@ -227,6 +227,11 @@ private:
         // or held by the table.
         const std::vector<std::pair<int, int>>& Slots() const { return at_; }
         const std::vector<int>& Items() const { return items_; }
+        // Asks the processor for the face's slot; changes nothing.
+        void Prefetch(int face) const
+        {
+            if (face >= 0 && static_cast<std::size_t>(face) < at_.size()) __builtin_prefetch(&at_[static_cast<std::size_t>(face)]);
+        }
         // Whether every known face lies in the flat arrays.
         bool AllDense() const { return others_.Count() == 0; }
         bool Empty() const { return known_ == 0; }
@@ -289,6 +294,22 @@ private:
     // BuildEdgeFaces for the common case: no sides cached, edgeFaces empty, every member with
     // its loop. Gives the tables the general walk gives; false (nothing changed) otherwise.
     bool BuildEdgeFacesInBulk();
+    // Visits every entry of a members table in walk order, handing `fetch` the key of the entry
+    // a few places on first, so that what the visit will read of it is on its way.
+    template <class Table, class Fetch, class Visit>
+    static void WalkAhead(Table& members, Fetch&& fetch, Visit&& visit)
+    {
+        constexpr int kAhead = 8;
+        auto ahead = members.Begin();
+        for (int i = 0; i < kAhead && ahead.Valid(); ++i, ahead.Next()) fetch(ahead.Key());
+        for (auto it = members.Begin(); it.Valid(); it.Next()) {
+            if (ahead.Valid()) {
+                fetch(ahead.Key());
+                ahead.Next();
+            }
+            visit(it);
+        }
+    }
     // Moves members (distinct, with their tags) from one set to another, entering them in the
     // given order.
     static void MoveMembers(IdSet& from, IdSet& to, const KTools::List<KTools::UPair<int>>& moving);
