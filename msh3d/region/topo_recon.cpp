@@ -637,18 +637,18 @@ void TopoRecon::BuildGroupBoundaries()
     // Boundary edges: used by one face of a group, or forced. Marks by edge slot; per group the
     // faces met on each edge are counted (a face using an edge twice counts once).
     EdgeSlots slots = MakeEdgeSlots();
-    std::vector<char> boundary;
-    std::vector<int> metIn;     // by slot: the group pass that last met the edge
-    std::vector<int> lastFace;  // by slot: the last face counted in that pass
-    std::vector<int> uses;      // by slot: faces of the group on the edge
-    std::vector<int> met;       // slots met in this pass
+    // By slot, in one record so that an edge costs one memory fetch.
+    struct EdgeUse {
+        int metIn = -1;    // the group pass that last met the edge
+        int lastFace = 0;  // the last face counted in that pass
+        int uses = 0;      // faces of the group on the edge
+        char boundary = 0;
+    };
+    std::vector<EdgeUse> edges;
+    std::vector<int> met;  // slots met in this pass
     const auto grow = [&](int size) {
-        if (static_cast<std::size_t>(size) <= boundary.size()) return;
-        const std::size_t n = std::max(static_cast<std::size_t>(size), 2 * boundary.size());
-        boundary.resize(n, 0);
-        metIn.resize(n, -1);
-        lastFace.resize(n, 0);
-        uses.resize(n, 0);
+        if (static_cast<std::size_t>(size) <= edges.size()) return;
+        edges.resize(std::max(static_cast<std::size_t>(size), 2 * edges.size()));
     };
     grow(slots.Size());
     int pass = 0;
@@ -659,28 +659,28 @@ void TopoRecon::BuildGroupBoundaries()
             for (const int e : FaceEdges(it.Key())) {
                 const int slot = slots.Slot(e);
                 grow(slots.Size());
-                const auto at = static_cast<std::size_t>(slot);
-                if (metIn[at] != pass) {
-                    metIn[at] = pass;
-                    uses[at] = 0;
+                EdgeUse& use = edges[static_cast<std::size_t>(slot)];
+                if (use.metIn != pass) {
+                    use.metIn = pass;
+                    use.uses = 0;
                     met.push_back(slot);
-                } else if (lastFace[at] == it.Key()) {
+                } else if (use.lastFace == it.Key()) {
                     continue;
                 }
-                lastFace[at] = it.Key();
-                ++uses[at];
+                use.lastFace = it.Key();
+                ++use.uses;
             }
         });
         for (const int slot : met) {
-            const auto at = static_cast<std::size_t>(slot);
-            if (uses[at] == 1) boundary[at] = 1;
+            EdgeUse& use = edges[static_cast<std::size_t>(slot)];
+            if (use.uses == 1) use.boundary = 1;
         }
     }
     for (auto it = forcedEdges.Begin(); it.Valid(); it.Next()) {
         // Only an edge some group uses is a boundary; others are never asked for below.
         const int slot = slots.Slot(it.Key());
         grow(slots.Size());
-        boundary[static_cast<std::size_t>(slot)] = 1;
+        edges[static_cast<std::size_t>(slot)].boundary = 1;
     }
     const auto marked = [this](int v, int bit) {
         const int* marks = vertexMarks.Lookup(v);
@@ -700,7 +700,7 @@ void TopoRecon::BuildGroupBoundaries()
                 const int a = loop[m];
                 const int b = loop[(m + 1) % n];
                 const int j = sides[m];
-                if (boundary[static_cast<std::size_t>(slots.Slot(j))] != 0 || keptEdges.Contains(j) ||
+                if (edges[static_cast<std::size_t>(slots.Slot(j))].boundary != 0 || keptEdges.Contains(j) ||
                     (marked(a, 2) && marked(b, 2)) ||
                     (marked(a, 4) && marked(b, 4)))
                     chain.members.Insert(j, 1);
