@@ -159,29 +159,7 @@ void TopoRecon::SplitSmoothPatches()
     };
     grow(slots.Size());
 
-    // The sides of faces met so far, by face id where ids lie in a dense range (groups split off
-    // later meet the same faces again); other faces ask FaceEdges each time.
-    const std::size_t faceIdLimit = 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096;
-    std::vector<std::pair<int, int>> sidesAt;  // by face id: (start in sideStore, count), start -1 while unknown
-    std::vector<int> sideStore;
-    const auto faceSides = [&](int face, const int*& first) {
-        const bool dense = face >= 0 && static_cast<std::size_t>(face) < faceIdLimit;
-        const auto at = static_cast<std::size_t>(face);
-        if (dense && at < sidesAt.size() && sidesAt[at].first >= 0) {
-            first = sideStore.data() + sidesAt[at].first;
-            return sidesAt[at].second;
-        }
-        const SideSpan known = FaceEdges(face);
-        if (!dense) {
-            first = known.begin();
-            return known.Count();
-        }
-        if (at >= sidesAt.size()) sidesAt.resize(std::max(at + 1, 2 * sidesAt.size()), std::pair<int, int>{-1, 0});
-        sidesAt[at] = {static_cast<int>(sideStore.size()), known.Count()};
-        sideStore.insert(sideStore.end(), known.begin(), known.end());
-        first = sideStore.data() + sidesAt[at].first;
-        return known.Count();
-    };
+    const std::size_t faceIdLimit = DenseFaceLimit();
 
     // By group pass, reused.
     std::vector<int> faceIds;       // local face -> face id, in member order
@@ -422,12 +400,15 @@ void TopoRecon::SplitSmoothPatches()
             lastFace.clear();
             Dict<UPair<int>, List<int>> classSides;
             const bool classes = vertexClasses.classOf.Count() != 0;
-            for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
+            faceIds.reserve(static_cast<std::size_t>(g->members.Count()));
+            sideStart.reserve(static_cast<std::size_t>(g->members.Count()) + 1);
+            const auto fetch = [this](int face) { sideCache_.Prefetch(face); };
+            WalkAhead(g->members, fetch, [&](const auto& it) {
                 const int local = static_cast<int>(faceIds.size());
                 faceIds.push_back(it.Key());
                 sideStart.push_back(static_cast<int>(sides.size()));
-                const int* faceSide = nullptr;
-                const int sideCount = faceSides(it.Key(), faceSide);
+                const SideSpan faceSide = FaceEdges(it.Key());
+                const int sideCount = faceSide.Count();
                 for (int i = 0; i < sideCount; ++i) {
                     const int e = faceSide[i];
                     const int slot = slots.Slot(e);
@@ -448,7 +429,7 @@ void TopoRecon::SplitSmoothPatches()
                         ++faceCount[static_cast<std::size_t>(t)];
                     }
                 }
-                if (!classes) continue;
+                if (!classes) return;
                 const List<int>& loop = *faceLoops.Lookup(it.Key());
                 const int n = loop.Count();
                 for (int i = 0; i < n; ++i) {
@@ -459,7 +440,7 @@ void TopoRecon::SplitSmoothPatches()
                     if (List<int>* list = classSides.Lookup(key)) list->Append(faceSide[i]);
                     else classSides.Insert(key, List<int>{faceSide[i]});
                 }
-            }
+            });
             sideStart.push_back(static_cast<int>(sides.size()));
 
             // Each edge's faces, in member order.
