@@ -143,14 +143,18 @@ TopoRecon::SideSpan TopoRecon::SideCache::Find(int face) const
 {
     if (face >= 0 && static_cast<std::size_t>(face) < at_.size()) {
         const std::pair<int, int> at = at_[static_cast<std::size_t>(face)];
-        if (at.second >= 0) return SideSpan{items_.data() + at.first, at.second, true};
+        if (at.second >= 0) return SideSpan{items_.data() + at.first, at.second, true, forward_.data() + at.first};
     }
     if (others_.Count() != 0)
-        if (const List<int>* sides = others_.Lookup(face)) return SideSpan{sides->begin(), sides->Count(), true};
+        if (const List<int>* sides = others_.Lookup(face)) {
+            const int n = sides->Count() / 2;
+            return SideSpan{sides->begin(), n, true, sides->begin() + n};
+        }
     return SideSpan{};
 }
 
-TopoRecon::SideSpan TopoRecon::SideCache::Store(int face, const int* sides, int count, std::size_t denseLimit)
+TopoRecon::SideSpan TopoRecon::SideCache::Store(int face, const int* sides, const int* forward, int count,
+                                                std::size_t denseLimit)
 {
     ++known_;
     if (face >= 0 && static_cast<std::size_t>(face) < denseLimit) {
@@ -158,11 +162,13 @@ TopoRecon::SideSpan TopoRecon::SideCache::Store(int face, const int* sides, int 
         if (at >= at_.size()) at_.resize(std::max(at + 1, 2 * at_.size()), std::pair<int, int>{0, -1});
         at_[at] = {static_cast<int>(items_.size()), count};
         items_.insert(items_.end(), sides, sides + count);
-        return SideSpan{items_.data() + at_[at].first, count, true};
+        forward_.insert(forward_.end(), forward, forward + count);
+        return SideSpan{items_.data() + at_[at].first, count, true, forward_.data() + at_[at].first};
     }
     List<int>& kept = others_.FindOrInsert(face);
     for (int i = 0; i < count; ++i) kept.Append(sides[i]);
-    return SideSpan{kept.begin(), kept.Count(), true};
+    for (int i = 0; i < count; ++i) kept.Append(forward[i]);
+    return SideSpan{kept.begin(), count, true, kept.begin() + count};
 }
 
 void TopoRecon::SideCache::Forget(int face)
@@ -185,8 +191,20 @@ TopoRecon::SideSpan TopoRecon::FaceEdges(int face)
     if (loop == nullptr) return SideSpan{};
     const int n = loop->Count();
     sideScratch_.clear();
-    for (int i = 0; i < n; ++i) sideScratch_.push_back(GetEdgeId((*loop)[i], (*loop)[(i + 1) % n]));
-    return sideCache_.Store(face, sideScratch_.data(), n, DenseFaceLimit());
+    forwardScratch_.clear();
+    for (int i = 0; i < n; ++i) {
+        sideScratch_.push_back(GetEdgeId((*loop)[i], (*loop)[(i + 1) % n]));
+        forwardScratch_.push_back(RunsForward(loop->begin(), n, i) ? 1 : 0);
+    }
+    return sideCache_.Store(face, sideScratch_.data(), forwardScratch_.data(), n, DenseFaceLimit());
+}
+
+bool TopoRecon::RunsForward(const int* loop, int n, int side)
+{
+    const UPair<int> ends = Ordered(loop[side], loop[(side + 1) % n]);
+    for (int q = 0; q < n; ++q)
+        if (loop[q] == ends.first) return loop[(q + 1) % n] == ends.second;
+    return false;
 }
 
 // --- Driver -----------------------------------------------------------------------------------
@@ -399,6 +417,11 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     const std::size_t firstMade = records.size();
     std::vector<int> sideLocal(sideTotal);  // each side in walk order: its edge's place in `metIds`
     std::vector<int> sideIds(sideTotal);
+    std::vector<int> sideForward(sideTotal);
+    for (std::size_t j = 0; j < faces.size(); ++j)
+        for (int i = loopStart[j]; i < loopStart[j + 1]; ++i)
+            sideForward[static_cast<std::size_t>(i)] =
+                RunsForward(vertices.data() + loopStart[j], loopStart[j + 1] - loopStart[j], i - loopStart[j]) ? 1 : 0;
     std::vector<int> metIds;                // edge ids in the order first met
     std::vector<int> metRecords;            // and their records
     constexpr std::size_t kSidesAhead = 24;
@@ -418,7 +441,8 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     const std::size_t denseLimit = DenseFaceLimit();
     for (std::size_t j = 0; j < faces.size(); ++j)
         if (!sideCache_.Find(faces[j]).known)
-            sideCache_.Store(faces[j], sideIds.data() + loopStart[j], loopStart[j + 1] - loopStart[j], denseLimit);
+            sideCache_.Store(faces[j], sideIds.data() + loopStart[j], sideForward.data() + loopStart[j],
+                             loopStart[j + 1] - loopStart[j], denseLimit);
 
     // Each edge's faces in walk order, a face once.
     const std::size_t edgeCount = metIds.size();
@@ -467,13 +491,15 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     if (edgeCount != 0) {
         const auto [low, high] = std::minmax_element(metIds.begin(), metIds.end());
         const long long range = static_cast<long long>(*high) - *low + 1;
-        // Edges known before may have been entered in edgeVertices by hand; made ones hold their pair.
+        // Edges known before may have been entered in edgeVertices by hand: the copies hold only
+        // where those agree with edgeIds. Made ones hold their pair.
         bool endsKnown = true;
         for (std::size_t t = 0; t < edgeCount && endsKnown; ++t)
             if (static_cast<std::size_t>(metRecords[t]) < firstMade) {
+                // The forward marks of the sides hold for the pair edgeIds keeps.
                 const UPair<int>* ends = edgeVertices.Lookup(metIds[t]);
-                endsKnown = ends != nullptr;
-                if (endsKnown) records[static_cast<std::size_t>(metRecords[t])].ends = *ends;
+                const UPair<int> key = records[static_cast<std::size_t>(metRecords[t])].ends;
+                endsKnown = ends != nullptr && ends->first == key.first && ends->second == key.second;
             }
         if (endsKnown && range <= 4 * static_cast<long long>(edgeCount) + 4096) {
             edgeFaceView_.origin = *low;

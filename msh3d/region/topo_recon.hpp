@@ -208,6 +208,9 @@ private:
         const int* first = nullptr;
         int count = 0;
         bool known = false;
+        // By side: whether the loop, searched from its start for the side's lower vertex, runs on
+        // to the higher one there (the direction the side's faces are judged in).
+        const int* forward = nullptr;
         const int* begin() const { return first; }
         const int* end() const { return first + count; }
         int Count() const { return count; }
@@ -221,7 +224,7 @@ private:
         SideSpan Find(int face) const;
         // Caches the sides of a face that has none cached; ids from 0 to denseLimit go to the
         // flat arrays.
-        SideSpan Store(int face, const int* sides, int count, std::size_t denseLimit);
+        SideSpan Store(int face, const int* sides, const int* forward, int count, std::size_t denseLimit);
         void Forget(int face);
         // By face id: (start in Items(), count), count -1 while unknown; ids past it are unknown
         // or held by the table.
@@ -239,7 +242,8 @@ private:
     private:
         std::vector<std::pair<int, int>> at_;
         std::vector<int> items_;
-        KTools::Dict<int, KTools::List<int>> others_;
+        std::vector<int> forward_;                     // beside items_
+        KTools::Dict<int, KTools::List<int>> others_;  // the sides, then their forward marks
         int known_ = 0;
     };
     // The faces and vertex pair of each edge as edgeFaces and edgeVertices held them when
@@ -289,6 +293,9 @@ private:
     // The mesh edge ids of a face's sides, in loop order: side i joins loop[i] and loop[i + 1]
     // (ids made on first use, then cached until the face's loop changes).
     SideSpan FaceEdges(int face);
+    // Whether side `side` of the loop (n vertices) is found running from its lower vertex to its
+    // higher one when the loop is searched from its start for the lower vertex.
+    static bool RunsForward(const int* loop, int n, int side);
     // Face ids below this are held by id in flat per-face arrays.
     std::size_t DenseFaceLimit() const { return 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096; }
     // BuildEdgeFaces for the common case: no sides cached, edgeFaces empty, every member with
@@ -322,6 +329,7 @@ private:
 
     SideCache sideCache_;
     std::vector<int> sideScratch_;  // FaceEdges: the ids of one face's sides before caching
+    std::vector<int> forwardScratch_;
     EdgeFaceView edgeFaceView_;
     bool running_ = false;  // inside Reconstruct: nothing but the run changes the tables
 };
