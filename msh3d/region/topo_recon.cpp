@@ -293,10 +293,11 @@ void TopoRecon::OrientGroupFaces()
     for (IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
         if (!g->HasMembers()) continue;
         const UPair<int> regions = *faceRegions.Lookup(g->First());
-        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
+        const auto fetch = [this](int face) { faceRegions.PrefetchChain(face); };
+        WalkAhead(g->members, fetch, [&](auto& it) {
             const int f = it.Key();
             UPair<int>* own = faceRegions.Lookup(f);
-            if (own->first == regions.first) continue;
+            if (own->first == regions.first) return;
             List<int>& loop = *faceLoops.Lookup(f);
             const int n = loop.Count();
             for (int k = 0; k < n / 2; ++k) std::swap(loop[k], loop[n - 1 - k]);
@@ -304,7 +305,7 @@ void TopoRecon::OrientGroupFaces()
             it.Value() = it.Value() == 0 ? 1 : 0;
             *own = regions;
             flippedFaces.Append(f);
-        }
+        });
     }
 }
 
@@ -566,12 +567,23 @@ void TopoRecon::SplitGroupsByConnectivity()
         const std::size_t faceSlots = sidesAt.size();
         if (passOf.size() < faceSlots) passOf.resize(faceSlots, std::pair<int, int>{-1, -1});
         ++pass;
-        for (auto it = group.members.Begin(); it.Valid(); it.Next()) {
+        bool inViews = true;
+        const auto fetch = [&](int face) {
+            if (face >= 0 && static_cast<std::size_t>(face) < faceSlots) {
+                __builtin_prefetch(&sidesAt[static_cast<std::size_t>(face)]);
+                __builtin_prefetch(&passOf[static_cast<std::size_t>(face)]);
+            }
+        };
+        WalkAhead(group.members, fetch, [&](const auto& it) {
             const int f = it.Key();
-            if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesAt[static_cast<std::size_t>(f)].second < 0)
-                return false;
+            if (!inViews) return;
+            if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesAt[static_cast<std::size_t>(f)].second < 0) {
+                inViews = false;
+                return;
+            }
             passOf[static_cast<std::size_t>(f)].first = pass;
-        }
+        });
+        if (!inViews) return false;
         const int start = group.First();
         passOf[static_cast<std::size_t>(start)].second = pass;
         walk.assign(1, start);

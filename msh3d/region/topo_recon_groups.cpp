@@ -60,17 +60,18 @@ void TopoRecon::SplitFaceGroupsByRegions()
         const UPair<int> swapped{pair.second, pair.first};
         List<int> toggled;
         List<int> leaving;
-        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
-            if (it.Key() == f0) continue;
+        const auto fetch = [this](int face) { faceRegions.PrefetchChain(face); };
+        WalkAhead(g->members, fetch, [&](const auto& it) {
+            if (it.Key() == f0) return;
             const UPair<int> own = oriented(it.Key(), it.Value());
-            if (own == pair) continue;
+            if (own == pair) return;
             if (own == swapped) {
                 toggled.Append(it.Key());
             } else {
                 fresh.members.Insert(it.Key(), it.Value());
                 leaving.Append(it.Key());
             }
-        }
+        });
         for (const int f : toggled) {
             int& tag = *g->members.Lookup(f);
             tag = tag == 0 ? 1 : 0;
@@ -558,10 +559,14 @@ void TopoRecon::SplitSmoothPatches()
         // The faces outside the patch move, in member order, to a new group at the tail.
         List<UPair<int>> moving;
         std::size_t local = 0;
-        for (auto it = g->members.Begin(); it.Valid(); it.Next(), ++local) {
+        const auto fetchLocal = [&](int face) {
+            if (goOn) __builtin_prefetch(&localOf[static_cast<std::size_t>(face)]);
+        };
+        WalkAhead(g->members, fetchLocal, [&](const auto& it) {
             const std::size_t k = goOn ? static_cast<std::size_t>(localOf[static_cast<std::size_t>(it.Key())]) : local;
+            ++local;
             if (inPatch[k] == 0) moving.Append(UPair<int>{it.Key(), it.Value()});
-        }
+        });
         IdSet& rest = faceGroups.Append();
         MoveMembers(*g, rest, moving);
         if (rest.HasMembers()) {
