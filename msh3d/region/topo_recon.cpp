@@ -45,7 +45,12 @@ public:
         for (std::size_t at = Home(key);; at = (at + 1) & mask_) {
             Slot& slot = slots_[at];
             if (slot.value < 0) {
+                if (2 * (size_ + 1) > slots_.size()) {
+                    Grow();  // at most half full, so that probes stay short
+                    return FindOrAdd(key, fresh, inserted);
+                }
                 slot = Slot{key, fresh};
+                ++size_;
                 inserted = true;
                 return fresh;
             }
@@ -62,8 +67,21 @@ private:
         int value;  // -1: free
     };
     std::size_t Home(std::uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> 32 & mask_; }
+    void Grow()
+    {
+        std::vector<Slot> old(2 * slots_.size(), Slot{0, -1});
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.value < 0) continue;
+            std::size_t at = Home(slot.key);
+            while (slots_[at].value >= 0) at = (at + 1) & mask_;
+            slots_[at] = slot;
+        }
+    }
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
+    std::size_t size_ = 0;
 };
 
 }  // namespace

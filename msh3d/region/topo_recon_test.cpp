@@ -1076,3 +1076,49 @@ TEST(TopoReconIdentity, WalkRanksFollowTheFilledTable)
 }
 
 }  // namespace
+
+namespace {
+
+// Mesh edge ids are made as the faces are first walked (groups in list order, members in table
+// order, sides in loop order): checked on a soup of separate triangles with scattered ids, where
+// every side is an edge of its own, and on a strip with ids from 1 whose inner sides are shared.
+TEST(TopoReconIdentity, EdgeIdsFollowTheFirstWalkOfTheFaces)
+{
+    for (const bool shared : {false, true}) {
+        FlatRecon r(1);
+        const int n = 3000;
+        for (int k = 0; k < n; ++k) {
+            if (shared) {
+                // A zigzag strip: triangle k on vertices k, k + 1, k + 2.
+                for (int v = k; v < k + 3; ++v) r.points[v + 1] = Vec3D(v / 2, v % 2, 0.0);
+                if (k % 2 == 0) r.Face(k + 1, {k + 1, k + 2, k + 3});
+                else r.Face(k + 1, {k + 2, k + 1, k + 3});
+            } else {
+                for (int v = 0; v < 3; ++v) r.points[3 * k + v + 1] = Vec3D(2.0 * k + (v == 1), v == 2, 0.0);
+                r.Face(Scatter(k), {3 * k + 1, 3 * k + 2, 3 * k + 3});
+            }
+        }
+        std::map<std::pair<int, int>, int> expected;
+        for (auto it = r.faceGroups.Head()->members.Begin(); it.Valid(); it.Next()) {
+            const List<int>& loop = *r.FindFaceLoop(it.Key());
+            for (int i = 0; i < 3; ++i) {
+                const int a = loop[i], b = loop[(i + 1) % 3];
+                expected.emplace(std::make_pair(std::min(a, b), std::max(a, b)), static_cast<int>(expected.size()) + 1);
+            }
+        }
+        r.Reconstruct(true);
+        EXPECT_EQ(r.edgeIds.Count(), static_cast<int>(expected.size()));
+        EXPECT_EQ(r.nextEdgeId, static_cast<int>(expected.size()) + 1);
+        for (const auto& [pair, id] : expected) {
+            const int* got = r.edgeIds.Lookup(KTools::UPair<int>{pair.first, pair.second});
+            ASSERT_NE(got, nullptr);
+            EXPECT_EQ(*got, id);
+            const List<int>* faces = r.edgeFaces.Lookup(id);
+            ASSERT_NE(faces, nullptr);
+            EXPECT_EQ(faces->Count(), shared && pair.second - pair.first == 1 && pair.first > 1 && pair.second < n + 2 ? 2 : 1)
+                << pair.first << "-" << pair.second;
+        }
+    }
+}
+
+}  // namespace
