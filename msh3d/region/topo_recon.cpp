@@ -245,12 +245,12 @@ void TopoRecon::Reconstruct(bool recordForcedEdges)
         explicit RunScope(TopoRecon& r) : recon(r)
         {
             recon.running_ = true;
-            recon.edgeFaceView_.valid = false;
+            recon.runView_.valid = false;
         }
         ~RunScope()
         {
             recon.running_ = false;
-            recon.edgeFaceView_ = EdgeFaceView();
+            recon.runView_ = RunView();
         }
     } scope(*this);
     options.recordForcedEdges = recordForcedEdges;
@@ -375,7 +375,7 @@ void TopoRecon::SplitGroupsByPartnering()
 
 void TopoRecon::BuildEdgeFaces()
 {
-    edgeFaceView_.valid = false;
+    runView_.valid = false;
     if (BuildEdgeFacesInBulk()) return;
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g))
         for (auto it = g->members.Begin(); it.Valid(); it.Next())
@@ -521,24 +521,24 @@ bool TopoRecon::BuildEdgeFacesInBulk()
                 endsKnown = ends != nullptr && ends->first == key.first && ends->second == key.second;
             }
         if (endsKnown && range <= 4 * static_cast<long long>(edgeCount) + 4096) {
-            edgeFaceView_.origin = *low;
-            edgeFaceView_.at.assign(static_cast<std::size_t>(range), std::pair<int, int>{0, -1});
-            edgeFaceView_.ends.assign(static_cast<std::size_t>(range), UPair<int>{0, 0});
+            runView_.origin = *low;
+            runView_.at.assign(static_cast<std::size_t>(range), std::pair<int, int>{0, -1});
+            runView_.ends.assign(static_cast<std::size_t>(range), UPair<int>{0, 0});
             for (std::size_t t = 0; t < edgeCount; ++t) {
                 const auto at = static_cast<std::size_t>(metIds[t] - *low);
-                edgeFaceView_.at[at] = spans[t];
-                edgeFaceView_.ends[at] = records[static_cast<std::size_t>(metRecords[t])].ends;
+                runView_.at[at] = spans[t];
+                runView_.ends[at] = records[static_cast<std::size_t>(metRecords[t])].ends;
             }
-            edgeFaceView_.items = std::move(items);
-            edgeFaceView_.loops.clear();
+            runView_.items = std::move(items);
+            runView_.loops.clear();
             for (std::size_t j = 0; j < faces.size(); ++j)
                 if (faces[j] >= 0 && static_cast<std::size_t>(faces[j]) < denseLimit) {
                     const auto at = static_cast<std::size_t>(faces[j]);
-                    if (at >= edgeFaceView_.loops.size())
-                        edgeFaceView_.loops.resize(std::max(at + 1, 2 * edgeFaceView_.loops.size()), nullptr);
-                    edgeFaceView_.loops[at] = loops[j];
+                    if (at >= runView_.loops.size())
+                        runView_.loops.resize(std::max(at + 1, 2 * runView_.loops.size()), nullptr);
+                    runView_.loops[at] = loops[j];
                 }
-            edgeFaceView_.valid = true;
+            runView_.valid = true;
         }
     }
     return true;
@@ -555,9 +555,9 @@ void TopoRecon::SplitGroupsByConnectivity()
     // views (an id far from the dense range, a face without known edges); the general walk below
     // decides then.
     bool edgesDense = true;
-    EdgeFaceView made;
-    const EdgeFaceView* facesOf = &edgeFaceView_;
-    if (!running_ || !edgeFaceView_.valid) {
+    RunView made;
+    const RunView* facesOf = &runView_;
+    if (!running_ || !runView_.valid) {
         const std::size_t idLimit = DenseFaceLimit();
         for (auto it = edgeFaces.Begin(); it.Valid(); it.Next()) {
             const int id = it.Key();

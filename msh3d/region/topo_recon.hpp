@@ -250,7 +250,7 @@ private:
     // BuildEdgeFaces filled them in bulk, by edge id from `origin`, and the loop entry of each
     // face by face id: read instead of those tables while the run that filled them goes on
     // (the run adds no face and moves no loop; an edge keeps its pair).
-    struct EdgeFaceView {
+    struct RunView {
         bool valid = false;
         long long origin = 0;
         std::vector<std::pair<int, int>> at;  // (start in items, count), count -1: not an entry
@@ -262,31 +262,31 @@ private:
     // run's flat copies where they hold the id.
     KTools::UPair<int> EdgeEnds(int edge) const
     {
-        if (running_ && edgeFaceView_.valid) {
-            const long long at = edge - edgeFaceView_.origin;
-            if (at >= 0 && static_cast<std::size_t>(at) < edgeFaceView_.at.size() &&
-                edgeFaceView_.at[static_cast<std::size_t>(at)].second >= 0)
-                return edgeFaceView_.ends[static_cast<std::size_t>(at)];
+        if (running_ && runView_.valid) {
+            const long long at = edge - runView_.origin;
+            if (at >= 0 && static_cast<std::size_t>(at) < runView_.at.size() &&
+                runView_.at[static_cast<std::size_t>(at)].second >= 0)
+                return runView_.ends[static_cast<std::size_t>(at)];
         }
         return *edgeVertices.Lookup(edge);
     }
     // Ask the processor for what EdgeEnds and LoopOf will read; change nothing.
     void PrefetchEdgeEnds(int edge) const
     {
-        const long long at = edge - edgeFaceView_.origin;
-        if (at >= 0 && static_cast<std::size_t>(at) < edgeFaceView_.ends.size())
-            __builtin_prefetch(&edgeFaceView_.ends[static_cast<std::size_t>(at)]);
+        const long long at = edge - runView_.origin;
+        if (at >= 0 && static_cast<std::size_t>(at) < runView_.ends.size())
+            __builtin_prefetch(&runView_.ends[static_cast<std::size_t>(at)]);
     }
     void PrefetchLoop(int face) const
     {
-        if (face >= 0 && static_cast<std::size_t>(face) < edgeFaceView_.loops.size())
-            if (const KTools::List<int>* loop = edgeFaceView_.loops[static_cast<std::size_t>(face)])
+        if (face >= 0 && static_cast<std::size_t>(face) < runView_.loops.size())
+            if (const KTools::List<int>* loop = runView_.loops[static_cast<std::size_t>(face)])
                 __builtin_prefetch(loop);
     }
     const KTools::List<int>* LoopOf(int face) const
     {
-        if (running_ && edgeFaceView_.valid && face >= 0 && static_cast<std::size_t>(face) < edgeFaceView_.loops.size())
-            if (const KTools::List<int>* loop = edgeFaceView_.loops[static_cast<std::size_t>(face)]) return loop;
+        if (running_ && runView_.valid && face >= 0 && static_cast<std::size_t>(face) < runView_.loops.size())
+            if (const KTools::List<int>* loop = runView_.loops[static_cast<std::size_t>(face)]) return loop;
         return faceLoops.Lookup(face);
     }
 
@@ -330,7 +330,7 @@ private:
     SideCache sideCache_;
     std::vector<int> sideScratch_;  // FaceEdges: the ids of one face's sides before caching
     std::vector<int> forwardScratch_;
-    EdgeFaceView edgeFaceView_;
+    RunView runView_;
     bool running_ = false;  // inside Reconstruct: nothing but the run changes the tables
 };
 

@@ -292,7 +292,7 @@ void TopoRecon::SplitSmoothPatches()
         return loop;
     };
     // While the run's copies hold, the direction each face runs an edge in comes with its sides.
-    const bool directionsKnown = running_ && edgeFaceView_.valid;
+    const bool directionsKnown = running_ && runView_.valid;
     // The crossing of a two-face edge with the faces at places atA and atB of its face list,
     // kept for the pair.
     const auto decideTwo = [&](std::size_t t, int atA, int atB) {
