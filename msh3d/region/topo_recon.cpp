@@ -711,7 +711,8 @@ void TopoRecon::BuildGroupBoundaries()
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g), ++pass) {
         met.clear();
         const auto fetch = [this](int face) { sideCache_.Prefetch(face); };
-        WalkAhead(g->members, fetch, [&](const auto& it) {
+        const auto fetchSides = [this](int face) { sideCache_.PrefetchSides(face); };
+        WalkAhead(g->members, fetch, fetchSides, [&](const auto& it) {
             for (const int e : FaceEdges(it.Key())) {
                 const int slot = slots.Slot(e);
                 grow(slots.Size());
@@ -748,7 +749,8 @@ void TopoRecon::BuildGroupBoundaries()
             sideCache_.Prefetch(face);
             PrefetchLoop(face);
         };
-        WalkAhead(g->members, fetch, [&](const auto& it) {
+        const auto fetchSides = [this](int face) { sideCache_.PrefetchSides(face); };
+        WalkAhead(g->members, fetch, fetchSides, [&](const auto& it) {
             const List<int>& loop = *LoopOf(it.Key());
             const SideSpan sides = FaceEdges(it.Key());
             const int n = loop.Count();

@@ -419,7 +419,8 @@ void TopoRecon::SplitSmoothPatches()
             faceIds.reserve(static_cast<std::size_t>(g->members.Count()));
             sideStart.reserve(static_cast<std::size_t>(g->members.Count()) + 1);
             const auto fetch = [this](int face) { sideCache_.Prefetch(face); };
-            WalkAhead(g->members, fetch, [&](const auto& it) {
+            const auto fetchSides = [this](int face) { sideCache_.PrefetchSides(face); };
+            WalkAhead(g->members, fetch, fetchSides, [&](const auto& it) {
                 const int local = static_cast<int>(faceIds.size());
                 faceIds.push_back(it.Key());
                 sideStart.push_back(static_cast<int>(sides.size()));
