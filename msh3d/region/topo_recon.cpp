@@ -407,7 +407,6 @@ bool TopoRecon::BuildEdgeFacesInBulk()
         loopStart[j + 1] = static_cast<int>(vertices.size());
     }
     const std::size_t sideTotal = vertices.size();
-    std::vector<std::uint64_t> keys(sideTotal);
     std::vector<UPair<int>> pairs(sideTotal);
     for (std::size_t j = 0; j < faces.size(); ++j) {
         const int from = loopStart[j];
@@ -415,7 +414,6 @@ bool TopoRecon::BuildEdgeFacesInBulk()
         for (int i = 0; i < n; ++i) {
             const auto at = static_cast<std::size_t>(from + i);
             pairs[at] = Ordered(vertices[at], vertices[static_cast<std::size_t>(from + (i + 1) % n)]);
-            keys[at] = PairIndex::Key(pairs[at]);
         }
     }
 
@@ -445,8 +443,8 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     std::vector<int> metRecords;            // and their records
     constexpr std::size_t kSidesAhead = 24;
     for (std::size_t side = 0; side < sideTotal; ++side) {
-        if (side + kSidesAhead < sideTotal) index.Prefetch(keys[side + kSidesAhead]);
-        const int r = index.FindOrAdd(keys[side], static_cast<int>(records.size()), inserted);
+        if (side + kSidesAhead < sideTotal) index.Prefetch(PairIndex::Key(pairs[side + kSidesAhead]));
+        const int r = index.FindOrAdd(PairIndex::Key(pairs[side]), static_cast<int>(records.size()), inserted);
         if (inserted) records.push_back(EdgeRecord{nextEdgeId++, -1, pairs[side]});
         EdgeRecord& record = records[static_cast<std::size_t>(r)];
         if (record.local < 0) {
