@@ -21,6 +21,69 @@ V& Entry(Dict<int, V>& table, int key)
     return table.FindOrInsert(key);
 }
 
+// Ordered vertex pair -> a small index, open addressing in one flat array: the edge numbering
+// of a whole mesh at once without a node per pair.
+class PairIndex {
+public:
+    explicit PairIndex(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected) capacity *= 2;
+        slots_.assign(capacity, Slot{0, -1});
+        mask_ = capacity - 1;
+    }
+    static std::uint64_t Key(const UPair<int>& pair)
+    {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(pair.first)) << 32 |
+               static_cast<std::uint32_t>(pair.second);
+    }
+    // Asks the processor for the pair's slot; changes nothing.
+    void Prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[Home(key)]); }
+    // The index of the pair; an absent pair is entered with `fresh` (inserted is then true).
+    int FindOrAdd(std::uint64_t key, int fresh, bool& inserted)
+    {
+        for (std::size_t at = Home(key);; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.value < 0) {
+                if (2 * (size_ + 1) > slots_.size()) {
+                    Grow();  // at most half full, so that probes stay short
+                    return FindOrAdd(key, fresh, inserted);
+                }
+                slot = Slot{key, fresh};
+                ++size_;
+                inserted = true;
+                return fresh;
+            }
+            if (slot.key == key) {
+                inserted = false;
+                return slot.value;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key;
+        int value;  // -1: free
+    };
+    std::size_t Home(std::uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> 32 & mask_; }
+    void Grow()
+    {
+        std::vector<Slot> old(2 * slots_.size(), Slot{0, -1});
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.value < 0) continue;
+            std::size_t at = Home(slot.key);
+            while (slots_[at].value >= 0) at = (at + 1) & mask_;
+            slots_[at] = slot;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t size_ = 0;
+};
+
 }  // namespace
 
 // --- Id sets ----------------------------------------------------------------------------------
@@ -71,7 +134,7 @@ void TopoRecon::AddFace(int face, const List<int>& loop, int region0, int region
     IdSet& last = *faceGroups.Tail();
     last.members.FindOrInsert(face);  // a new face gets side 0, a present one keeps its side
     faceLoops.Insert(face, loop);
-    faceEdgeCache.Remove(face);
+    sideCache_.Forget(face);
     faceRegions.Insert(face, UPair<int>{region0, region1});
     for (const int region : {region0, region1})
         if (region > 0)
@@ -94,18 +157,72 @@ int TopoRecon::GetEdgeId(int vertexA, int vertexB)
     return id;
 }
 
-const List<int>& TopoRecon::FaceEdges(int face)
+TopoRecon::SideSpan TopoRecon::SideCache::Find(int face) const
 {
-    if (const List<int>* known = faceEdgeCache.Lookup(face)) return *known;
-    static const List<int> kNone;
+    if (face >= 0 && static_cast<std::size_t>(face) < at_.size()) {
+        const std::pair<int, int> at = at_[static_cast<std::size_t>(face)];
+        if (at.second >= 0) return SideSpan{items_.data() + at.first, at.second, true, forward_.data() + at.first};
+    }
+    if (others_.Count() != 0)
+        if (const List<int>* sides = others_.Lookup(face)) {
+            const int n = sides->Count() / 2;
+            return SideSpan{sides->begin(), n, true, sides->begin() + n};
+        }
+    return SideSpan{};
+}
+
+TopoRecon::SideSpan TopoRecon::SideCache::Store(int face, const int* sides, const int* forward, int count,
+                                                std::size_t denseLimit)
+{
+    ++known_;
+    if (face >= 0 && static_cast<std::size_t>(face) < denseLimit) {
+        const auto at = static_cast<std::size_t>(face);
+        if (at >= at_.size()) at_.resize(std::max(at + 1, 2 * at_.size()), std::pair<int, int>{0, -1});
+        at_[at] = {static_cast<int>(items_.size()), count};
+        items_.insert(items_.end(), sides, sides + count);
+        forward_.insert(forward_.end(), forward, forward + count);
+        return SideSpan{items_.data() + at_[at].first, count, true, forward_.data() + at_[at].first};
+    }
+    List<int>& kept = others_.FindOrInsert(face);
+    for (int i = 0; i < count; ++i) kept.Append(sides[i]);
+    for (int i = 0; i < count; ++i) kept.Append(forward[i]);
+    return SideSpan{kept.begin(), count, true, kept.begin() + count};
+}
+
+void TopoRecon::SideCache::Forget(int face)
+{
+    if (face >= 0 && static_cast<std::size_t>(face) < at_.size()) {
+        std::pair<int, int>& at = at_[static_cast<std::size_t>(face)];
+        if (at.second >= 0) {
+            at.second = -1;
+            --known_;
+        }
+    }
+    if (others_.Count() != 0 && others_.Remove(face)) --known_;
+}
+
+TopoRecon::SideSpan TopoRecon::FaceEdges(int face)
+{
+    const SideSpan known = sideCache_.Find(face);
+    if (known.known) return known;
     const List<int>* loop = faceLoops.Lookup(face);
-    if (loop == nullptr) return kNone;
+    if (loop == nullptr) return SideSpan{};
     const int n = loop->Count();
-    List<int> result(n);
-    for (int i = 0; i < n; ++i) result.Append(GetEdgeId((*loop)[i], (*loop)[(i + 1) % n]));
-    List<int>& cached = faceEdgeCache.FindOrInsert(face);  // absent: placed as Insert would place it
-    cached = std::move(result);
-    return cached;
+    sideScratch_.clear();
+    forwardScratch_.clear();
+    for (int i = 0; i < n; ++i) {
+        sideScratch_.push_back(GetEdgeId((*loop)[i], (*loop)[(i + 1) % n]));
+        forwardScratch_.push_back(RunsForward(loop->begin(), n, i) ? 1 : 0);
+    }
+    return sideCache_.Store(face, sideScratch_.data(), forwardScratch_.data(), n, DenseFaceLimit());
+}
+
+bool TopoRecon::RunsForward(const int* loop, int n, int side)
+{
+    const UPair<int> ends = Ordered(loop[side], loop[(side + 1) % n]);
+    for (int q = 0; q < n; ++q)
+        if (loop[q] == ends.first) return loop[(q + 1) % n] == ends.second;
+    return false;
 }
 
 // --- Driver -----------------------------------------------------------------------------------
@@ -122,6 +239,20 @@ void TopoRecon::BuildEdges()
 
 void TopoRecon::Reconstruct(bool recordForcedEdges)
 {
+    // The flat copies of tables made during the run stand for them only until it ends.
+    struct RunScope {
+        TopoRecon& recon;
+        explicit RunScope(TopoRecon& r) : recon(r)
+        {
+            recon.running_ = true;
+            recon.runView_.valid = false;
+        }
+        ~RunScope()
+        {
+            recon.running_ = false;
+            recon.runView_ = RunView();
+        }
+    } scope(*this);
     options.recordForcedEdges = recordForcedEdges;
     SplitFaceGroupsByRegions();
     IsolatePresetGroups();
@@ -180,18 +311,19 @@ void TopoRecon::OrientGroupFaces()
     for (IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
         if (!g->HasMembers()) continue;
         const UPair<int> regions = *faceRegions.Lookup(g->First());
-        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
+        const auto fetch = [this](int face) { faceRegions.PrefetchChain(face); };
+        WalkAhead(g->members, fetch, [&](auto& it) {
             const int f = it.Key();
             UPair<int>* own = faceRegions.Lookup(f);
-            if (own->first == regions.first) continue;
+            if (own->first == regions.first) return;
             List<int>& loop = *faceLoops.Lookup(f);
             const int n = loop.Count();
             for (int k = 0; k < n / 2; ++k) std::swap(loop[k], loop[n - 1 - k]);
-            faceEdgeCache.Remove(f);
+            sideCache_.Forget(f);
             it.Value() = it.Value() == 0 ? 1 : 0;
             *own = regions;
             flippedFaces.Append(f);
-        }
+        });
     }
 }
 
@@ -243,69 +375,251 @@ void TopoRecon::SplitGroupsByPartnering()
 
 void TopoRecon::BuildEdgeFaces()
 {
+    runView_.valid = false;
+    if (BuildEdgeFacesInBulk()) return;
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g))
         for (auto it = g->members.Begin(); it.Valid(); it.Next())
             for (const int e : FaceEdges(it.Key())) Entry(edgeFaces, e).AppendUnique(it.Key());
+}
+
+// The general walk asks FaceEdges for every member's sides (new ids numbered as met) and lists
+// each face once per edge. Here the same numbering comes from a flat index of the vertex pairs,
+// and the new entries go into the tables in the order those calls would have made them.
+bool TopoRecon::BuildEdgeFacesInBulk()
+{
+    if (!sideCache_.Empty() || edgeFaces.Count() != 0) return false;
+    std::vector<int> faces;
+    for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g))
+        for (auto it = g->members.Begin(); it.Valid(); it.Next()) faces.push_back(it.Key());
+    // The loops copied flat, their tables' entries fetched a few faces ahead.
+    std::vector<int> loopStart(faces.size() + 1, 0);
+    std::vector<int> vertices;
+    vertices.reserve(3 * faces.size());
+    std::vector<const List<int>*> loops(faces.size());
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t j = 0; j < faces.size(); ++j) {
+        if (j + 2 * kAhead < faces.size()) faceLoops.Prefetch(faces[j + 2 * kAhead]);
+        if (j + kAhead < faces.size()) faceLoops.PrefetchChain(faces[j + kAhead]);
+        const List<int>* loop = faceLoops.Lookup(faces[j]);
+        if (loop == nullptr) return false;
+        loops[j] = loop;
+        vertices.insert(vertices.end(), loop->begin(), loop->end());
+        loopStart[j + 1] = static_cast<int>(vertices.size());
+    }
+    const std::size_t sideTotal = vertices.size();
+    std::vector<UPair<int>> pairs(sideTotal);
+    for (std::size_t j = 0; j < faces.size(); ++j) {
+        const int from = loopStart[j];
+        const int n = loopStart[j + 1] - from;
+        for (int i = 0; i < n; ++i) {
+            const auto at = static_cast<std::size_t>(from + i);
+            pairs[at] = Ordered(vertices[at], vertices[static_cast<std::size_t>(from + (i + 1) % n)]);
+        }
+    }
+
+    // Edges known before, then those made here in the order made.
+    struct EdgeRecord {
+        int id;
+        int local;  // place in the order first met here, -1 until met
+        UPair<int> ends;
+    };
+    std::vector<EdgeRecord> records;
+    records.reserve(static_cast<std::size_t>(edgeIds.Count()) + sideTotal / 2 + 16);
+    PairIndex index(static_cast<std::size_t>(edgeIds.Count()) + sideTotal / 2 + 16);
+    bool inserted = false;
+    for (auto it = edgeIds.Begin(); it.Valid(); it.Next()) {
+        index.FindOrAdd(PairIndex::Key(it.Key()), static_cast<int>(records.size()), inserted);
+        records.push_back(EdgeRecord{it.Value(), -1, it.Key()});
+    }
+    const std::size_t firstMade = records.size();
+    std::vector<int> sideLocal(sideTotal);  // each side in walk order: its edge's place in `metIds`
+    std::vector<int> sideIds(sideTotal);
+    std::vector<int> sideForward(sideTotal);
+    for (std::size_t j = 0; j < faces.size(); ++j)
+        for (int i = loopStart[j]; i < loopStart[j + 1]; ++i)
+            sideForward[static_cast<std::size_t>(i)] =
+                RunsForward(vertices.data() + loopStart[j], loopStart[j + 1] - loopStart[j], i - loopStart[j]) ? 1 : 0;
+    std::vector<int> metIds;                // edge ids in the order first met
+    std::vector<int> metRecords;            // and their records
+    constexpr std::size_t kSidesAhead = 24;
+    for (std::size_t side = 0; side < sideTotal; ++side) {
+        if (side + kSidesAhead < sideTotal) index.Prefetch(PairIndex::Key(pairs[side + kSidesAhead]));
+        const int r = index.FindOrAdd(PairIndex::Key(pairs[side]), static_cast<int>(records.size()), inserted);
+        if (inserted) records.push_back(EdgeRecord{nextEdgeId++, -1, pairs[side]});
+        EdgeRecord& record = records[static_cast<std::size_t>(r)];
+        if (record.local < 0) {
+            record.local = static_cast<int>(metIds.size());
+            metIds.push_back(record.id);
+            metRecords.push_back(r);
+        }
+        sideLocal[side] = record.local;
+        sideIds[side] = record.id;
+    }
+    const std::size_t denseLimit = DenseFaceLimit();
+    for (std::size_t j = 0; j < faces.size(); ++j)
+        if (!sideCache_.Find(faces[j]).known)
+            sideCache_.Store(faces[j], sideIds.data() + loopStart[j], sideForward.data() + loopStart[j],
+                             loopStart[j + 1] - loopStart[j], denseLimit);
+
+    // Each edge's faces in walk order, a face once.
+    const std::size_t edgeCount = metIds.size();
+    std::vector<std::pair<int, int>> spans(edgeCount, std::pair<int, int>{0, 0});
+    {
+        std::vector<int> uses(edgeCount + 1, 0);
+        for (const int t : sideLocal) ++uses[static_cast<std::size_t>(t) + 1];
+        for (std::size_t t = 0; t < edgeCount; ++t) {
+            uses[t + 1] += uses[t];
+            spans[t].first = uses[t];
+        }
+    }
+    std::vector<int> items(sideTotal);
+    for (std::size_t j = 0, side = 0; j < faces.size(); ++j)
+        for (int i = loopStart[j]; i < loopStart[j + 1]; ++i, ++side) {
+            std::pair<int, int>& span = spans[static_cast<std::size_t>(sideLocal[side])];
+            int* list = items.data() + span.first;
+            if (std::find(list, list + span.second, faces[j]) != list + span.second) continue;
+            list[span.second++] = faces[j];
+        }
+
+    const std::size_t made = records.size() - firstMade;
+    if (made != 0) {
+        std::vector<UPair<int>> madePairs(made);
+        std::vector<int> madeIds(made);
+        for (std::size_t k = 0; k < made; ++k) {
+            madePairs[k] = records[firstMade + k].ends;
+            madeIds[k] = records[firstMade + k].id;
+        }
+        if (edgeIds.Count() == 0 && edgeIds.HasInlineBuckets())
+            edgeIds.InsertAllNew(madePairs.data(), madeIds.data(), static_cast<int>(made));
+        else
+            for (std::size_t k = 0; k < made; ++k) edgeIds.Insert(madePairs[k], madeIds[k]);
+        if (edgeVertices.Count() == 0 && edgeVertices.HasInlineBuckets())
+            edgeVertices.InsertAllNew(madeIds.data(), madePairs.data(), static_cast<int>(made));
+        else
+            for (std::size_t k = 0; k < made; ++k) edgeVertices.Insert(madeIds[k], madePairs[k]);
+    }
+    for (std::size_t t = 0; t < edgeCount; ++t) {
+        List<int>& list = edgeFaces.FindOrInsert(metIds[t]);
+        const std::pair<int, int> span = spans[t];
+        for (int k = 0; k < span.second; ++k) list.Append(items[static_cast<std::size_t>(span.first + k)]);
+    }
+
+    // The same lists by edge id, for the rest of the run.
+    if (edgeCount != 0) {
+        const auto [low, high] = std::minmax_element(metIds.begin(), metIds.end());
+        const long long range = static_cast<long long>(*high) - *low + 1;
+        // Edges known before may have been entered in edgeVertices by hand: the copies hold only
+        // where those agree with edgeIds. Made ones hold their pair.
+        bool endsKnown = true;
+        for (std::size_t t = 0; t < edgeCount && endsKnown; ++t)
+            if (static_cast<std::size_t>(metRecords[t]) < firstMade) {
+                // The forward marks of the sides hold for the pair edgeIds keeps.
+                const UPair<int>* ends = edgeVertices.Lookup(metIds[t]);
+                const UPair<int> key = records[static_cast<std::size_t>(metRecords[t])].ends;
+                endsKnown = ends != nullptr && ends->first == key.first && ends->second == key.second;
+            }
+        if (endsKnown && range <= 4 * static_cast<long long>(edgeCount) + 4096) {
+            runView_.origin = *low;
+            runView_.at.assign(static_cast<std::size_t>(range), std::pair<int, int>{0, -1});
+            runView_.ends.assign(static_cast<std::size_t>(range), UPair<int>{0, 0});
+            for (std::size_t t = 0; t < edgeCount; ++t) {
+                const auto at = static_cast<std::size_t>(metIds[t] - *low);
+                runView_.at[at] = spans[t];
+                runView_.ends[at] = records[static_cast<std::size_t>(metRecords[t])].ends;
+            }
+            runView_.items = std::move(items);
+            runView_.loops.clear();
+            for (std::size_t j = 0; j < faces.size(); ++j)
+                if (faces[j] >= 0 && static_cast<std::size_t>(faces[j]) < denseLimit) {
+                    const auto at = static_cast<std::size_t>(faces[j]);
+                    if (at >= runView_.loops.size())
+                        runView_.loops.resize(std::max(at + 1, 2 * runView_.loops.size()), nullptr);
+                    runView_.loops[at] = loops[j];
+                }
+            runView_.valid = true;
+        }
+    }
+    return true;
 }
 
 void TopoRecon::SplitGroupsByConnectivity()
 {
     // Whether every member of a group is reached from its first one across shared mesh edges. A
     // connected group splits off nothing whatever the walk's start, so this needs no table of the
-    // walk's own. It reads dense views by id, copied once into flat arrays: each face's known
-    // edges and each edge's faces, and marks by face id for the group's members and the faces
-    // reached. Only edges already known are read: asking for new
-    // ones would number them in this walk's order. Answers false for anything outside these
+    // walk's own. It reads flat views by id: each face's known edges (the side cache) and each
+    // edge's faces (the run's copy of edgeFaces, else one made here), and marks by face id for
+    // the group's members and the faces reached. Only edges already known are read: asking for
+    // new ones would number them in this walk's order. Answers false for anything outside these
     // views (an id far from the dense range, a face without known edges); the general walk below
     // decides then.
-    const std::size_t idLimit = 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096;
-    const auto inRange = [idLimit](int id) { return id >= 0 && static_cast<std::size_t>(id) < idLimit; };
-    // A view: by id, where the id's list starts in `items` and how long it is (-1: no list),
-    // side by side so that a look costs one memory fetch.
-    struct View {
-        std::vector<std::pair<int, int>> at;  // (start, length)
-        std::vector<int> items;
-    };
-    View sidesOf;  // by face id
-    View facesOf;  // by edge id
-    bool dense = true;
-    const auto place = [&](View& view, int id, const List<int>& value) {
-        if (!inRange(id)) {
-            dense = false;
-            return;
+    bool edgesDense = true;
+    RunView made;
+    const RunView* facesOf = &runView_;
+    if (!running_ || !runView_.valid) {
+        const std::size_t idLimit = DenseFaceLimit();
+        for (auto it = edgeFaces.Begin(); it.Valid(); it.Next()) {
+            const int id = it.Key();
+            if (id < 0 || static_cast<std::size_t>(id) >= idLimit) {
+                edgesDense = false;
+                break;
+            }
+            const auto at = static_cast<std::size_t>(id);
+            if (at >= made.at.size()) made.at.resize(std::max(at + 1, 2 * made.at.size()), std::pair<int, int>{0, -1});
+            made.at[at] = {static_cast<int>(made.items.size()), it.Value().Count()};
+            made.items.insert(made.items.end(), it.Value().begin(), it.Value().end());
         }
-        const auto at = static_cast<std::size_t>(id);
-        if (at >= view.at.size()) view.at.resize(std::max(at + 1, 2 * view.at.size()), std::pair<int, int>{0, -1});
-        view.at[at] = {static_cast<int>(view.items.size()), value.Count()};
-        view.items.insert(view.items.end(), value.begin(), value.end());
-    };
-    for (auto it = faceEdgeCache.Begin(); it.Valid() && dense; it.Next()) place(sidesOf, it.Key(), it.Value());
-    for (auto it = edgeFaces.Begin(); it.Valid() && dense; it.Next()) place(facesOf, it.Key(), it.Value());
-    const std::size_t faceSlots = sidesOf.at.size();
+        facesOf = &made;
+    }
+    const std::size_t edgeSlots = facesOf->at.size();
     // By face id: (the pass of the face's group, the pass that reached the face).
-    std::vector<std::pair<int, int>> passOf(faceSlots, std::pair<int, int>{-1, -1});
+    std::vector<std::pair<int, int>> passOf;
     std::vector<int> walk;
     int pass = 0;
     const auto reachesAll = [&](const IdSet& group) {
-        if (!dense) return false;
+        // The side cache as it is now: the general walk may have added to it.
+        if (!edgesDense || !sideCache_.AllDense()) return false;
+        const std::vector<std::pair<int, int>>& sidesAt = sideCache_.Slots();
+        const int* sideItems = sideCache_.Items().data();
+        const std::size_t faceSlots = sidesAt.size();
+        if (passOf.size() < faceSlots) passOf.resize(faceSlots, std::pair<int, int>{-1, -1});
         ++pass;
-        for (auto it = group.members.Begin(); it.Valid(); it.Next()) {
+        bool inViews = true;
+        const auto fetch = [&](int face) {
+            if (face >= 0 && static_cast<std::size_t>(face) < faceSlots) {
+                __builtin_prefetch(&sidesAt[static_cast<std::size_t>(face)]);
+                __builtin_prefetch(&passOf[static_cast<std::size_t>(face)]);
+            }
+        };
+        WalkAhead(group.members, fetch, [&](const auto& it) {
             const int f = it.Key();
-            if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesOf.at[static_cast<std::size_t>(f)].second < 0)
-                return false;
+            if (!inViews) return;
+            if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesAt[static_cast<std::size_t>(f)].second < 0) {
+                inViews = false;
+                return;
+            }
             passOf[static_cast<std::size_t>(f)].first = pass;
-        }
+        });
+        if (!inViews) return false;
         const int start = group.First();
         passOf[static_cast<std::size_t>(start)].second = pass;
         walk.assign(1, start);
         for (std::size_t head = 0; head < walk.size(); ++head) {
-            const std::pair<int, int> sideList = sidesOf.at[static_cast<std::size_t>(walk[head])];
-            const int* sides = sidesOf.items.data() + sideList.first;
+            // The walk's order is fixed a few faces ahead: their entries are asked for now.
+            if (head + 4 < walk.size()) {
+                const std::pair<int, int> ahead = sidesAt[static_cast<std::size_t>(walk[head + 4])];
+                for (int i = 0; i < ahead.second; ++i) {
+                    const long long e = sideItems[ahead.first + i] - facesOf->origin;
+                    if (e >= 0 && static_cast<std::size_t>(e) < edgeSlots) __builtin_prefetch(&facesOf->at[static_cast<std::size_t>(e)]);
+                }
+            }
+            if (head + 8 < walk.size()) __builtin_prefetch(&sidesAt[static_cast<std::size_t>(walk[head + 8])]);
+            const std::pair<int, int> sideList = sidesAt[static_cast<std::size_t>(walk[head])];
+            const int* sides = sideItems + sideList.first;
             for (int i = 0; i < sideList.second; ++i) {
-                const int e = sides[i];
-                if (e < 0 || static_cast<std::size_t>(e) >= facesOf.at.size()) continue;
-                const std::pair<int, int> faceList = facesOf.at[static_cast<std::size_t>(e)];
-                const int* faces = facesOf.items.data() + faceList.first;
+                const long long e = sides[i] - facesOf->origin;
+                if (e < 0 || static_cast<std::size_t>(e) >= edgeSlots) continue;
+                const std::pair<int, int> faceList = facesOf->at[static_cast<std::size_t>(e)];
+                const int* faces = facesOf->items.data() + faceList.first;
                 for (int k = 0; k < faceList.second; ++k) {
                     const int f = faces[k];
                     // A member lies in the views; anything else is passed over, as outside the group.
@@ -377,48 +691,51 @@ void TopoRecon::BuildGroupBoundaries()
     // Boundary edges: used by one face of a group, or forced. Marks by edge slot; per group the
     // faces met on each edge are counted (a face using an edge twice counts once).
     EdgeSlots slots = MakeEdgeSlots();
-    std::vector<char> boundary;
-    std::vector<int> metIn;     // by slot: the group pass that last met the edge
-    std::vector<int> lastFace;  // by slot: the last face counted in that pass
-    std::vector<int> uses;      // by slot: faces of the group on the edge
-    std::vector<int> met;       // slots met in this pass
+    // By slot, in one record so that an edge costs one memory fetch.
+    struct EdgeUse {
+        int metIn = -1;    // the group pass that last met the edge
+        int lastFace = 0;  // the last face counted in that pass
+        int uses = 0;      // faces of the group on the edge
+        char boundary = 0;
+    };
+    std::vector<EdgeUse> edges;
+    std::vector<int> met;  // slots met in this pass
     const auto grow = [&](int size) {
-        if (static_cast<std::size_t>(size) <= boundary.size()) return;
-        const std::size_t n = std::max(static_cast<std::size_t>(size), 2 * boundary.size());
-        boundary.resize(n, 0);
-        metIn.resize(n, -1);
-        lastFace.resize(n, 0);
-        uses.resize(n, 0);
+        if (static_cast<std::size_t>(size) <= edges.size()) return;
+        edges.resize(std::max(static_cast<std::size_t>(size), 2 * edges.size()));
     };
     grow(slots.Size());
     int pass = 0;
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g), ++pass) {
         met.clear();
-        for (auto it = g->members.Begin(); it.Valid(); it.Next())
+        const auto fetch = [this](int face) { sideCache_.Prefetch(face); };
+        const auto fetchSides = [this](int face) { sideCache_.PrefetchSides(face); };
+        WalkAhead(g->members, fetch, fetchSides, [&](const auto& it) {
             for (const int e : FaceEdges(it.Key())) {
                 const int slot = slots.Slot(e);
                 grow(slots.Size());
-                const auto at = static_cast<std::size_t>(slot);
-                if (metIn[at] != pass) {
-                    metIn[at] = pass;
-                    uses[at] = 0;
+                EdgeUse& use = edges[static_cast<std::size_t>(slot)];
+                if (use.metIn != pass) {
+                    use.metIn = pass;
+                    use.uses = 0;
                     met.push_back(slot);
-                } else if (lastFace[at] == it.Key()) {
+                } else if (use.lastFace == it.Key()) {
                     continue;
                 }
-                lastFace[at] = it.Key();
-                ++uses[at];
+                use.lastFace = it.Key();
+                ++use.uses;
             }
+        });
         for (const int slot : met) {
-            const auto at = static_cast<std::size_t>(slot);
-            if (uses[at] == 1) boundary[at] = 1;
+            EdgeUse& use = edges[static_cast<std::size_t>(slot)];
+            if (use.uses == 1) use.boundary = 1;
         }
     }
     for (auto it = forcedEdges.Begin(); it.Valid(); it.Next()) {
         // Only an edge some group uses is a boundary; others are never asked for below.
         const int slot = slots.Slot(it.Key());
         grow(slots.Size());
-        boundary[static_cast<std::size_t>(slot)] = 1;
+        edges[static_cast<std::size_t>(slot)].boundary = 1;
     }
     const auto marked = [this](int v, int bit) {
         const int* marks = vertexMarks.Lookup(v);
@@ -426,20 +743,25 @@ void TopoRecon::BuildGroupBoundaries()
     };
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
         IdSet& chain = edgeChains.Append();
-        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
-            const List<int>& loop = *faceLoops.Lookup(it.Key());
-            const List<int>& sides = FaceEdges(it.Key());
+        const auto fetch = [this](int face) {
+            sideCache_.Prefetch(face);
+            PrefetchLoop(face);
+        };
+        const auto fetchSides = [this](int face) { sideCache_.PrefetchSides(face); };
+        WalkAhead(g->members, fetch, fetchSides, [&](const auto& it) {
+            const List<int>& loop = *LoopOf(it.Key());
+            const SideSpan sides = FaceEdges(it.Key());
             const int n = loop.Count();
             for (int m = 0; m < n; ++m) {
                 const int a = loop[m];
                 const int b = loop[(m + 1) % n];
                 const int j = sides[m];
-                if (boundary[static_cast<std::size_t>(slots.Slot(j))] != 0 || keptEdges.Contains(j) ||
+                if (edges[static_cast<std::size_t>(slots.Slot(j))].boundary != 0 || keptEdges.Contains(j) ||
                     (marked(a, 2) && marked(b, 2)) ||
                     (marked(a, 4) && marked(b, 4)))
                     chain.members.Insert(j, 1);
             }
-        }
+        });
     }
 }
 
@@ -532,9 +854,30 @@ void TopoRecon::SplitOffUnmarkedMembers(IdSetList& list, IdSet& set, const Dict<
         if (mark == nullptr || !*mark) moving.Append(UPair<int>{it.Key(), it.Value()});
     }
     IdSet& fresh = list.Append();
-    for (const UPair<int>& m : moving) {
-        fresh.members.Insert(m.first, m.second);
-        set.members.Remove(m.first);
+    MoveMembers(set, fresh, moving);
+}
+
+void TopoRecon::MoveMembers(IdSet& from, IdSet& to, const List<UPair<int>>& moving)
+{
+    const int n = moving.Count();
+    if (n == 0) return;
+    if (to.members.Count() == 0 && to.members.HasInlineBuckets()) {
+        // Members are distinct: one bulk fill gives the table the inserts in this order give.
+        std::vector<int> keys(static_cast<std::size_t>(n));
+        std::vector<int> tags(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            keys[static_cast<std::size_t>(i)] = moving[i].first;
+            tags[static_cast<std::size_t>(i)] = moving[i].second;
+        }
+        to.members.InsertAllNew(keys.data(), tags.data(), n);
+    } else {
+        for (const UPair<int>& m : moving) to.members.Insert(m.first, m.second);
+    }
+    constexpr int kAhead = 8;
+    for (int i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) from.members.Prefetch(moving[i + 2 * kAhead].first);
+        if (i + kAhead < n) from.members.PrefetchChain(moving[i + kAhead].first);
+        from.members.Remove(moving[i].first);
     }
 }
 
@@ -653,7 +996,7 @@ void TopoRecon::FloodFaces(int startFace, const Dict<int, List<int>>& edgeFaceLi
         if (!reached.Insert(g, true)) continue;  // already reached
         const List<int>* loop = faceLoops.Lookup(g);
         if (loop == nullptr) continue;
-        const List<int>& sides = FaceEdges(g);
+        const SideSpan sides = FaceEdges(g);
         const int n = loop->Count();
         for (int k = 0; k < n; ++k) {
             const int v = (*loop)[k];

@@ -6,6 +6,8 @@
 // faces, FE element faces that stay whole (preset groups) and feature angles measured through
 // four geometric queries a derived class answers. One object serves one run: fill, Reconstruct
 // once, read, destroy.
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "ktools/base/dict.hpp"
@@ -16,6 +18,11 @@
 #include "msh3d/region/vertex_classes.hpp"
 
 namespace Msh3D {
+
+/// For a KTools::Dict with int keys filled with `keys` (distinct) in that order, the rank in its
+/// walk of each (place in keys, key) of `placed`: lower ranks come first. Orders a few of many
+/// keys as the whole table would walk them without building it.
+std::vector<long long> DictWalkRanks(const std::vector<int>& keys, const std::vector<std::pair<int, int>>& placed);
 
 class TopoRecon {
 public:
@@ -196,9 +203,146 @@ private:
     // Slots for the edges known now, numbered from the first id.
     EdgeSlots MakeEdgeSlots() const { return EdgeSlots(nextEdgeId - edgeVertices.Count(), edgeVertices.Count()); }
 
+    // A face's side edges as handed out by FaceEdges: valid until the next FaceEdges call.
+    struct SideSpan {
+        const int* first = nullptr;
+        int count = 0;
+        bool known = false;
+        // By side: whether the loop, searched from its start for the side's lower vertex, runs on
+        // to the higher one there (the direction the side's faces are judged in).
+        const int* forward = nullptr;
+        const int* begin() const { return first; }
+        const int* end() const { return first + count; }
+        int Count() const { return count; }
+        int operator[](int i) const { return first[i]; }
+    };
+    // The side edges of each face, cached until the face's loop changes: by face id in flat
+    // arrays where ids are dense (4 per face given, plus a margin), in a table for the others.
+    class SideCache {
+    public:
+        // The cached sides of the face, not `known` when none are.
+        SideSpan Find(int face) const;
+        // Caches the sides of a face that has none cached; ids from 0 to denseLimit go to the
+        // flat arrays.
+        SideSpan Store(int face, const int* sides, const int* forward, int count, std::size_t denseLimit);
+        void Forget(int face);
+        // By face id: (start in Items(), count), count -1 while unknown; ids past it are unknown
+        // or held by the table.
+        const std::vector<std::pair<int, int>>& Slots() const { return at_; }
+        const std::vector<int>& Items() const { return items_; }
+        // Asks the processor for the face's slot; changes nothing.
+        void Prefetch(int face) const
+        {
+            if (face >= 0 && static_cast<std::size_t>(face) < at_.size()) __builtin_prefetch(&at_[static_cast<std::size_t>(face)]);
+        }
+        // Asks for the face's sides and marks, reading its slot; changes nothing.
+        void PrefetchSides(int face) const
+        {
+            if (face < 0 || static_cast<std::size_t>(face) >= at_.size()) return;
+            const std::pair<int, int> at = at_[static_cast<std::size_t>(face)];
+            if (at.second <= 0) return;
+            __builtin_prefetch(&items_[static_cast<std::size_t>(at.first)]);
+            __builtin_prefetch(&forward_[static_cast<std::size_t>(at.first)]);
+        }
+        // Whether every known face lies in the flat arrays.
+        bool AllDense() const { return others_.Count() == 0; }
+        bool Empty() const { return known_ == 0; }
+
+    private:
+        std::vector<std::pair<int, int>> at_;
+        std::vector<int> items_;
+        std::vector<int> forward_;                     // beside items_
+        KTools::Dict<int, KTools::List<int>> others_;  // the sides, then their forward marks
+        int known_ = 0;
+    };
+    // The faces and vertex pair of each edge as edgeFaces and edgeVertices held them when
+    // BuildEdgeFaces filled them in bulk, by edge id from `origin`, and the loop entry of each
+    // face by face id: read instead of those tables while the run that filled them goes on
+    // (the run adds no face and moves no loop; an edge keeps its pair).
+    struct RunView {
+        bool valid = false;
+        long long origin = 0;
+        std::vector<std::pair<int, int>> at;  // (start in items, count), count -1: not an entry
+        std::vector<int> items;
+        std::vector<KTools::UPair<int>> ends;
+        std::vector<const KTools::List<int>*> loops;  // by face id, null: not known
+    };
+    // edgeVertices of a known edge and faceLoops of a face (null when absent), through the
+    // run's flat copies where they hold the id.
+    KTools::UPair<int> EdgeEnds(int edge) const
+    {
+        if (running_ && runView_.valid) {
+            const long long at = edge - runView_.origin;
+            if (at >= 0 && static_cast<std::size_t>(at) < runView_.at.size() &&
+                runView_.at[static_cast<std::size_t>(at)].second >= 0)
+                return runView_.ends[static_cast<std::size_t>(at)];
+        }
+        return *edgeVertices.Lookup(edge);
+    }
+    // Ask the processor for what EdgeEnds and LoopOf will read; change nothing.
+    void PrefetchEdgeEnds(int edge) const
+    {
+        const long long at = edge - runView_.origin;
+        if (at >= 0 && static_cast<std::size_t>(at) < runView_.ends.size())
+            __builtin_prefetch(&runView_.ends[static_cast<std::size_t>(at)]);
+    }
+    void PrefetchLoop(int face) const
+    {
+        if (face >= 0 && static_cast<std::size_t>(face) < runView_.loops.size())
+            if (const KTools::List<int>* loop = runView_.loops[static_cast<std::size_t>(face)])
+                __builtin_prefetch(loop);
+    }
+    const KTools::List<int>* LoopOf(int face) const
+    {
+        if (running_ && runView_.valid && face >= 0 && static_cast<std::size_t>(face) < runView_.loops.size())
+            if (const KTools::List<int>* loop = runView_.loops[static_cast<std::size_t>(face)]) return loop;
+        return faceLoops.Lookup(face);
+    }
+
     // The mesh edge ids of a face's sides, in loop order: side i joins loop[i] and loop[i + 1]
     // (ids made on first use, then cached until the face's loop changes).
-    const KTools::List<int>& FaceEdges(int face);
+    SideSpan FaceEdges(int face);
+    // Whether side `side` of the loop (n vertices) is found running from its lower vertex to its
+    // higher one when the loop is searched from its start for the lower vertex.
+    static bool RunsForward(const int* loop, int n, int side);
+    // Face ids below this are held by id in flat per-face arrays.
+    std::size_t DenseFaceLimit() const { return 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096; }
+    // BuildEdgeFaces for the common case: no sides cached, edgeFaces empty, every member with
+    // its loop. Gives the tables the general walk gives; false (nothing changed) otherwise.
+    bool BuildEdgeFacesInBulk();
+    // Visits every entry of a members table in walk order, handing `far` the key of the entry
+    // eight places on and `near` the key of the entry four places on first, so that what the
+    // visit will read of it is on its way (`near` may read what `far` asked for).
+    template <class Table, class Far, class Near, class Visit>
+    static void WalkAhead(Table& members, Far&& far, Near&& near, Visit&& visit)
+    {
+        constexpr int kAhead = 8;
+        constexpr int kNear = 4;
+        int ring[kAhead];       // the keys handed to `far` and not yet visited
+        long long entered = 0;  // keys handed to `far`
+        auto ahead = members.Begin();
+        const auto enter = [&] {
+            ring[entered % kAhead] = ahead.Key();
+            far(ahead.Key());
+            ++entered;
+            ahead.Next();
+        };
+        for (int i = 0; i < kAhead && ahead.Valid(); ++i) enter();
+        long long visited = 0;
+        for (auto it = members.Begin(); it.Valid(); it.Next(), ++visited) {
+            if (visited + kNear < entered) near(ring[(visited + kNear) % kAhead]);
+            visit(it);
+            if (ahead.Valid()) enter();
+        }
+    }
+    template <class Table, class Far, class Visit>
+    static void WalkAhead(Table& members, Far&& far, Visit&& visit)
+    {
+        WalkAhead(members, std::forward<Far>(far), [](int) {}, std::forward<Visit>(visit));
+    }
+    // Moves members (distinct, with their tags) from one set to another, entering them in the
+    // given order.
+    static void MoveMembers(IdSet& from, IdSet& to, const KTools::List<KTools::UPair<int>>& moving);
     // Cuts every set of the list so that its members have identical owner lists.
     void SplitByOwners(IdSetList& list);
     void BuildEdges();
@@ -206,7 +350,11 @@ private:
     // group's edges (filled in metOrder) would walk them.
     void RecordForcedEdges(const std::vector<int>& edges, const std::vector<int>& metOrder);
 
-    KTools::Dict<int, KTools::List<int>> faceEdgeCache;  // face -> FaceEdges(face)
+    SideCache sideCache_;
+    std::vector<int> sideScratch_;  // FaceEdges: the ids of one face's sides before caching
+    std::vector<int> forwardScratch_;
+    RunView runView_;
+    bool running_ = false;  // inside Reconstruct: nothing but the run changes the tables
 };
 
 }  // namespace Msh3D

@@ -60,17 +60,18 @@ void TopoRecon::SplitFaceGroupsByRegions()
         const UPair<int> swapped{pair.second, pair.first};
         List<int> toggled;
         List<int> leaving;
-        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
-            if (it.Key() == f0) continue;
+        const auto fetch = [this](int face) { faceRegions.PrefetchChain(face); };
+        WalkAhead(g->members, fetch, [&](const auto& it) {
+            if (it.Key() == f0) return;
             const UPair<int> own = oriented(it.Key(), it.Value());
-            if (own == pair) continue;
+            if (own == pair) return;
             if (own == swapped) {
                 toggled.Append(it.Key());
             } else {
                 fresh.members.Insert(it.Key(), it.Value());
                 leaving.Append(it.Key());
             }
-        }
+        });
         for (const int f : toggled) {
             int& tag = *g->members.Lookup(f);
             tag = tag == 0 ? 1 : 0;
@@ -159,29 +160,7 @@ void TopoRecon::SplitSmoothPatches()
     };
     grow(slots.Size());
 
-    // The sides of faces met so far, by face id where ids lie in a dense range (groups split off
-    // later meet the same faces again); other faces ask FaceEdges each time.
-    const std::size_t faceIdLimit = 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096;
-    std::vector<std::pair<int, int>> sidesAt;  // by face id: (start in sideStore, count), start -1 while unknown
-    std::vector<int> sideStore;
-    const auto faceSides = [&](int face, const int*& first) {
-        const bool dense = face >= 0 && static_cast<std::size_t>(face) < faceIdLimit;
-        const auto at = static_cast<std::size_t>(face);
-        if (dense && at < sidesAt.size() && sidesAt[at].first >= 0) {
-            first = sideStore.data() + sidesAt[at].first;
-            return sidesAt[at].second;
-        }
-        const List<int>& known = FaceEdges(face);
-        if (!dense) {
-            first = known.begin();
-            return known.Count();
-        }
-        if (at >= sidesAt.size()) sidesAt.resize(std::max(at + 1, 2 * sidesAt.size()), std::pair<int, int>{-1, 0});
-        sidesAt[at] = {static_cast<int>(sideStore.size()), known.Count()};
-        sideStore.insert(sideStore.end(), known.begin(), known.end());
-        first = sideStore.data() + sidesAt[at].first;
-        return known.Count();
-    };
+    const std::size_t faceIdLimit = DenseFaceLimit();
 
     // By group pass, reused.
     std::vector<int> faceIds;       // local face -> face id, in member order
@@ -194,6 +173,8 @@ void TopoRecon::SplitSmoothPatches()
     std::vector<int> lastFace;      // local edge -> last face counted
     std::vector<int> faceStart;     // local edge -> first of its faces in `edgeFaces`
     std::vector<int> edgeFaceList;  // local faces of each edge, in member order
+    std::vector<char> edgeFaceForward;  // beside it: the face's forward mark for the edge
+    std::vector<int> sideForward;   // beside `sides`: the forward mark of each side
     std::vector<char> crossing;     // local edge -> Crossing
     // What the flood reads of a local edge, gathered in one record before it runs.
     struct FloodEdge {
@@ -209,7 +190,7 @@ void TopoRecon::SplitSmoothPatches()
     std::vector<int> metOrder;
     std::vector<char> inPatch;
     std::vector<char> inStrictPatch;
-    std::vector<int> stack;
+    std::vector<int> floodQueue;
     std::vector<int> newlyForced;
     int pass = 0;
 
@@ -238,14 +219,32 @@ void TopoRecon::SplitSmoothPatches()
         }
         reached.assign(faceIds.size(), 0);
         looseMet = false;
-        int count = 0;
-        stack.assign(1, start);
-        while (!stack.empty()) {
-            const int g = stack.back();
-            stack.pop_back();
-            if (reached[static_cast<std::size_t>(g)] != 0) continue;
-            reached[static_cast<std::size_t>(g)] = 1;
-            ++count;
+        // Breadth first, a face marked when queued: the faces reached do not depend on the
+        // order, and a queue known ahead lets the entries of the next faces be asked for early.
+        std::vector<int>& queue = floodQueue;
+        queue.assign(1, start);
+        reached[static_cast<std::size_t>(start)] = 1;
+        const auto reach = [&](int f) {
+            char& mark = reached[static_cast<std::size_t>(f)];
+            if (mark != 0) return;
+            mark = 1;
+            queue.push_back(f);
+        };
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            if (head + 8 < queue.size()) __builtin_prefetch(&sideStart[static_cast<std::size_t>(queue[head + 8])]);
+            if (head + 4 < queue.size()) {
+                const auto ahead = static_cast<std::size_t>(queue[head + 4]);
+                for (int j = sideStart[ahead]; j < sideStart[ahead + 1]; ++j)
+                    __builtin_prefetch(&floodEdges[static_cast<std::size_t>(sides[static_cast<std::size_t>(j)])]);
+            }
+            if (head + 2 < queue.size()) {
+                const auto ahead = static_cast<std::size_t>(queue[head + 2]);
+                for (int j = sideStart[ahead]; j < sideStart[ahead + 1]; ++j) {
+                    const FloodEdge& edge = floodEdges[static_cast<std::size_t>(sides[static_cast<std::size_t>(j)])];
+                    __builtin_prefetch(&edgeFaceList[static_cast<std::size_t>(edge.start)]);
+                }
+            }
+            const int g = queue[head];
             const int gid = faceIds[static_cast<std::size_t>(g)];
             const int from = sideStart[static_cast<std::size_t>(g)];
             const int to = sideStart[static_cast<std::size_t>(g) + 1];
@@ -258,7 +257,7 @@ void TopoRecon::SplitSmoothPatches()
                 const int n = edge.alive;
                 if (n == 2) {
                     for (int i = 0; i < listed; ++i)
-                        if (faces[i] != g && alive[static_cast<std::size_t>(faces[i])] != 0) stack.push_back(faces[i]);
+                        if (faces[i] != g && alive[static_cast<std::size_t>(faces[i])] != 0) reach(faces[i]);
                 } else if (n == 4) {
                     // Across a four-face edge only to a face running the side the other way,
                     // never to the face's own partner.
@@ -278,21 +277,27 @@ void TopoRecon::SplitSmoothPatches()
                         bool reversed = false;
                         for (int q = 0; q < m && !reversed; ++q)
                             reversed = (*other)[q] == u && (*other)[(q + 1) % m] == v;
-                        if (reversed) stack.push_back(f);
+                        if (reversed) reach(f);
                     }
                 }
             }
         }
+        const int count = static_cast<int>(queue.size());
         return count;
     };
 
     const auto loopOfLocal = [&](int local) {
         const List<int>*& loop = loopOf[static_cast<std::size_t>(local)];
-        if (loop == nullptr) loop = faceLoops.Lookup(faceIds[static_cast<std::size_t>(local)]);
+        if (loop == nullptr) loop = LoopOf(faceIds[static_cast<std::size_t>(local)]);
         return loop;
     };
-    // The crossing of a two-face edge with the local faces localA and localB, kept for the pair.
-    const auto decideTwo = [&](std::size_t t, int localA, int localB) {
+    // While the run's copies hold, the direction each face runs an edge in comes with its sides.
+    const bool directionsKnown = running_ && runView_.valid;
+    // The crossing of a two-face edge with the faces at places atA and atB of its face list,
+    // kept for the pair.
+    const auto decideTwo = [&](std::size_t t, int atA, int atB) {
+        const int localA = edgeFaceList[static_cast<std::size_t>(atA)];
+        const int localB = edgeFaceList[static_cast<std::size_t>(atB)];
         EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
         const int e = edgeIds[t];
         const int f0 = faceIds[static_cast<std::size_t>(localA)];
@@ -301,7 +306,7 @@ void TopoRecon::SplitSmoothPatches()
         const int high = std::max(f0, f1);
         if (state.known != 0 && state.pair0 == low && state.pair1 == high)
             return static_cast<Crossing>(state.crossing);  // a crease it makes was recorded when first met
-        const UPair<int> ends = *edgeVertices.Lookup(e);
+        const UPair<int> ends = EdgeEnds(e);
         const int a = ends.first;
         const int b = ends.second;
         Crossing c = kNotCrossed;
@@ -313,8 +318,15 @@ void TopoRecon::SplitSmoothPatches()
             Vec3D w[2];
             const int locals[2] = {localA, localB};
             const int faces[2] = {f0, f1};
+            const int places[2] = {atA, atB};
             for (int k = 0; k < 2; ++k) {
-                const SideDirection side = FindSide(loopOfLocal(locals[k]), a, b);
+                SideDirection side;
+                if (directionsKnown) {
+                    side.found = true;
+                    side.forward = edgeFaceForward[static_cast<std::size_t>(places[k])] != 0;
+                } else {
+                    side = FindSide(loopOfLocal(locals[k]), a, b);
+                }
                 if (!side.found) continue;
                 w[k] = side.forward ? SideFrame(a, b, faces[k]).inward : SideFrame(b, a, faces[k]).inward;
             }
@@ -366,10 +378,10 @@ void TopoRecon::SplitSmoothPatches()
                 if (faceCount[t] == 0) continue;
                 if (faceCount[t] != 2) state.blocked = 1;
                 if (state.blocked != 0) continue;
-                int pair[2] = {-1, -1};
+                int pair[2] = {-1, -1};  // places in the face list
                 for (int i = faceStart[t], k = 0; i < faceStart[t + 1]; ++i) {
                     const int f = edgeFaceList[static_cast<std::size_t>(i)];
-                    if (alive[static_cast<std::size_t>(f)] != 0) pair[k++] = f;
+                    if (alive[static_cast<std::size_t>(f)] != 0) pair[k++] = i;
                 }
                 crossing[t] = decideTwo(t, pair[0], pair[1]);
                 if (crossing[t] == kStrictCross) ++strictAlive;
@@ -397,18 +409,23 @@ void TopoRecon::SplitSmoothPatches()
             faceIds.clear();
             sideStart.clear();
             sides.clear();
+            sideForward.clear();
             edgeIds.clear();
             edgeSlot.clear();
             faceCount.clear();
             lastFace.clear();
             Dict<UPair<int>, List<int>> classSides;
             const bool classes = vertexClasses.classOf.Count() != 0;
-            for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
+            faceIds.reserve(static_cast<std::size_t>(g->members.Count()));
+            sideStart.reserve(static_cast<std::size_t>(g->members.Count()) + 1);
+            const auto fetch = [this](int face) { sideCache_.Prefetch(face); };
+            const auto fetchSides = [this](int face) { sideCache_.PrefetchSides(face); };
+            WalkAhead(g->members, fetch, fetchSides, [&](const auto& it) {
                 const int local = static_cast<int>(faceIds.size());
                 faceIds.push_back(it.Key());
                 sideStart.push_back(static_cast<int>(sides.size()));
-                const int* faceSide = nullptr;
-                const int sideCount = faceSides(it.Key(), faceSide);
+                const SideSpan faceSide = FaceEdges(it.Key());
+                const int sideCount = faceSide.Count();
                 for (int i = 0; i < sideCount; ++i) {
                     const int e = faceSide[i];
                     const int slot = slots.Slot(e);
@@ -424,12 +441,13 @@ void TopoRecon::SplitSmoothPatches()
                     }
                     const int t = state.metAt;
                     sides.push_back(t);
+                    sideForward.push_back(faceSide.forward[i]);
                     if (lastFace[static_cast<std::size_t>(t)] != local) {
                         lastFace[static_cast<std::size_t>(t)] = local;
                         ++faceCount[static_cast<std::size_t>(t)];
                     }
                 }
-                if (!classes) continue;
+                if (!classes) return;
                 const List<int>& loop = *faceLoops.Lookup(it.Key());
                 const int n = loop.Count();
                 for (int i = 0; i < n; ++i) {
@@ -440,7 +458,7 @@ void TopoRecon::SplitSmoothPatches()
                     if (List<int>* list = classSides.Lookup(key)) list->Append(faceSide[i]);
                     else classSides.Insert(key, List<int>{faceSide[i]});
                 }
-            }
+            });
             sideStart.push_back(static_cast<int>(sides.size()));
 
             // Each edge's faces, in member order.
@@ -449,6 +467,7 @@ void TopoRecon::SplitSmoothPatches()
             faceStart[0] = 0;
             for (std::size_t t = 0; t < edgeCount; ++t) faceStart[t + 1] = faceStart[t] + faceCount[t];
             edgeFaceList.resize(static_cast<std::size_t>(faceStart[edgeCount]));
+            edgeFaceForward.resize(edgeFaceList.size());
             std::vector<int>& filled = lastFace;  // local edge -> faces placed so far
             std::fill(filled.begin(), filled.end(), 0);
             for (std::size_t f = 0; f < faceIds.size(); ++f)
@@ -457,6 +476,7 @@ void TopoRecon::SplitSmoothPatches()
                     const int at = faceStart[t] + filled[t];
                     if (filled[t] != 0 && edgeFaceList[static_cast<std::size_t>(at) - 1] == static_cast<int>(f)) continue;
                     edgeFaceList[static_cast<std::size_t>(at)] = static_cast<int>(f);
+                    edgeFaceForward[static_cast<std::size_t>(at)] = static_cast<char>(sideForward[static_cast<std::size_t>(j)]);
                     ++filled[t];
                 }
             const auto faceOf = [&](std::size_t t, int i) {
@@ -481,11 +501,20 @@ void TopoRecon::SplitSmoothPatches()
 
             crossing.assign(edgeCount, kNotCrossed);
             for (std::size_t t = 0; t < edgeCount; ++t) {
+                // The state and pair the crossing of an edge a few places on will read, asked
+                // for now (and its faces' loops when no directions came with the sides).
+                if (t + 8 < edgeCount) {
+                    const std::size_t ahead = t + 8;
+                    __builtin_prefetch(&edgeState[static_cast<std::size_t>(edgeSlot[ahead])]);
+                    PrefetchEdgeEnds(edgeIds[ahead]);
+                    if (!directionsKnown)
+                        for (int i = faceStart[ahead]; i < faceStart[ahead + 1] && i < faceStart[ahead] + 2; ++i)
+                            PrefetchLoop(faceIds[static_cast<std::size_t>(edgeFaceList[static_cast<std::size_t>(i)])]);
+                }
                 EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
                 if (state.blocked != 0) continue;
                 if (faceCount[t] == 2) {
-                    crossing[t] = decideTwo(t, edgeFaceList[static_cast<std::size_t>(faceStart[t])],
-                                            edgeFaceList[static_cast<std::size_t>(faceStart[t]) + 1]);
+                    crossing[t] = decideTwo(t, faceStart[t], faceStart[t] + 1);
                 } else {
                     int paired = 0;
                     for (int i = 0; i < faceCount[t]; ++i) {
@@ -531,15 +560,16 @@ void TopoRecon::SplitSmoothPatches()
         // The faces outside the patch move, in member order, to a new group at the tail.
         List<UPair<int>> moving;
         std::size_t local = 0;
-        for (auto it = g->members.Begin(); it.Valid(); it.Next(), ++local) {
+        const auto fetchLocal = [&](int face) {
+            if (goOn) __builtin_prefetch(&localOf[static_cast<std::size_t>(face)]);
+        };
+        WalkAhead(g->members, fetchLocal, [&](const auto& it) {
             const std::size_t k = goOn ? static_cast<std::size_t>(localOf[static_cast<std::size_t>(it.Key())]) : local;
+            ++local;
             if (inPatch[k] == 0) moving.Append(UPair<int>{it.Key(), it.Value()});
-        }
+        });
         IdSet& rest = faceGroups.Append();
-        for (const UPair<int>& m : moving) {
-            rest.members.Insert(m.first, m.second);
-            g->members.Remove(m.first);
-        }
+        MoveMembers(*g, rest, moving);
         if (rest.HasMembers()) {
             if (chainUsable) {
                 chainRest = rest.id;
@@ -573,14 +603,68 @@ void TopoRecon::RecordForcedEdges(const std::vector<int>& edges, const std::vect
 {
     if (edges.size() == 1) forcedEdges.Insert(edges[0], 1);
     if (edges.size() <= 1) return;
-    // Entered in the order a table of the group's edges, filled in the order they were met,
-    // walks them.
-    Dict<int, int> fresh;
-    for (const int e : edges) fresh.Insert(e, 0);
-    Dict<int, int> walk;
-    for (const int e : metOrder) walk.FindOrInsert(e);
-    for (auto it = walk.Begin(); it.Valid(); it.Next())
-        if (fresh.Contains(it.Key())) forcedEdges.Insert(it.Key(), 1);
+    // Entered in the order a table of the group's edges (distinct), filled in the order they
+    // were met, walks them. That walk runs by bucket, then along each chain, and both follow
+    // from the keys and their places in the fill alone, so only the new creases are placed.
+    std::vector<int> fresh(edges);
+    std::sort(fresh.begin(), fresh.end());
+    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+    std::vector<std::pair<int, int>> placed;  // (place in the fill, edge)
+    for (std::size_t i = 0; i < metOrder.size(); ++i)
+        if (std::binary_search(fresh.begin(), fresh.end(), metOrder[i]))
+            placed.push_back({static_cast<int>(i), metOrder[i]});
+    const std::vector<long long> rank = DictWalkRanks(metOrder, placed);
+    std::vector<std::size_t> order(placed.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&rank](std::size_t x, std::size_t y) { return rank[x] < rank[y]; });
+    for (const std::size_t k : order) forcedEdges.Insert(placed[k].second, 1);
+}
+
+std::vector<long long> DictWalkRanks(const std::vector<int>& keys, const std::vector<std::pair<int, int>>& placed)
+{
+    // The table's growths: a growth follows the entry that brings the count to the threshold
+    // (twelve entries at four buckets, then four times as many at each growth).
+    using Table = Dict<int, int>;
+    const auto n = static_cast<long long>(keys.size());
+    std::vector<long long> growthAt;
+    long long threshold = 12;
+    int shift = 28;
+    int mask = 3;
+    while (threshold <= n && threshold <= INT32_MAX / 4) {
+        growthAt.push_back(threshold);
+        threshold *= 4;
+        shift -= 2;
+        mask = 4 * mask + 3;
+    }
+    // An insert puts its key at the head of its chain and a growth hands each chain to the new
+    // buckets reversed, so a final chain holds, from its head: the last epoch newest first,
+    // every second epoch before it newest first, then the others oldest first. Place in the
+    // chain from the epoch and the place within it.
+    const auto growths = static_cast<int>(growthAt.size());
+    const auto epochOf = [&](long long i) {
+        return static_cast<int>(std::upper_bound(growthAt.begin(), growthAt.end(), i) - growthAt.begin());
+    };
+    const auto epochStart = [&](int j) { return j == 0 ? 0 : growthAt[static_cast<std::size_t>(j - 1)]; };
+    std::vector<long long> rank(placed.size());
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        const long long i = placed[k].first;
+        const int j = epochOf(i);
+        // Chain position counted from the head: the newest-first epochs (growths - j even)
+        // come first, latest epoch first; then the oldest-first ones, earliest epoch first.
+        long long before = 0;
+        long long within = 0;
+        if ((growths - j) % 2 == 0) {
+            for (int q = growths; q > j; q -= 2) before += (q < growths ? growthAt[static_cast<std::size_t>(q)] : n) - epochStart(q);
+            within = (j < growths ? growthAt[static_cast<std::size_t>(j)] : n) - 1 - i;
+        } else {
+            for (int q = growths; q >= 0; q -= 2) before += (q < growths ? growthAt[static_cast<std::size_t>(q)] : n) - epochStart(q);
+            for (int q = growths % 2 == 0 ? 1 : 0; q < j; q += 2) before += growthAt[static_cast<std::size_t>(q)] - epochStart(q);
+            within = i - epochStart(j);
+        }
+        const long long bucket = Table::BucketOf(placed[k].second, shift, mask);
+        rank[k] = bucket * (n + 1) + before + within;
+    }
+    return rank;
 }
 
 // --- Planar-cluster pass ----------------------------------------------------------------------

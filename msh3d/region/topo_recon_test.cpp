@@ -972,4 +972,153 @@ TEST(TopoReconIdentity, EveryOutputSetKeepsItsOrder)
     }
 }
 
+// The working tables the result digest leaves out (edge ids by vertex pair, faces per edge and
+// per vertex, kept edges), walked in order, and the edge ids a face's sides get afterwards.
+std::uint64_t TableDigest(TopoRecon& r)
+{
+    Digest d;
+    d.Add(r.edgeIds.Count());
+    for (auto it = r.edgeIds.Begin(); it.Valid(); it.Next()) d.Add(it.Key().first), d.Add(it.Key().second), d.Add(it.Value());
+    d.Table(r.edgeFaces);
+    d.Table(r.vertexFaces);
+    d.Table(r.keptEdges);
+    d.Table(r.faceNeighbours);
+    for (auto it = r.faceLoops.Begin(); it.Valid(); it.Next()) {
+        const List<int>& loop = it.Value();
+        for (int i = 0; i < loop.Count(); ++i) d.Add(r.GetEdgeId(loop[i], loop[(i + 1) % loop.Count()]));
+    }
+    d.Add(r.nextEdgeId);
+    return d.Value();
+}
+
+// Edge ids made before the run, as the solid model makes them for its kept edges: the run's own
+// numbering starts after them and meets them again out of order.
+void BoxesWithKeptEdges(FlatRecon& r)
+{
+    Boxes(r, 2);
+    int n = 0;
+    for (auto it = r.faceLoops.Begin(); it.Valid() && n < 40; it.Next(), ++n)
+        if (n % 3 == 0) r.keptEdges.Insert(r.GetEdgeId(it.Value()[2], it.Value()[0]), 0);
+}
+
+TEST(TopoReconIdentity, WorkingTablesKeepTheirOrder)
+{
+    const DigestCase cases[] = {
+        {"one box", [](FlatRecon& r) { Boxes(r, 1); }, false, 6, 1, 0x74e2db70ab8ff726ull},
+        {"three boxes, planar pass", [](FlatRecon& r) { Boxes(r, 3); }, true, 18, 1, 0xcb5fc64d9bf97407ull},
+        {"three boxes, compact ids", [](FlatRecon& r) { Boxes(r, 3, true); }, false, 18, 1, 0x918efe3e35a49a1bull},
+        {"two boxes, edge ids from -500", [](FlatRecon& r) { Boxes(r, 2); }, false, 12, -500, 0xa59c7caa29974debull},
+        {"two boxes with kept edges", BoxesWithKeptEdges, false, -1, 1, 0xf516a538aa01a0d0ull},
+        {"two boxes with kept edges, planar pass", BoxesWithKeptEdges, true, -1, 7, 0x2a1ea4181ad8d3e9ull},
+        {"sphere", [](FlatRecon& r) { UvSphere(r, 16, 8); }, false, 2 * 16 * 7, 1, 0x274002f9413d7d6cull},
+        {"twin fold", TwinFold, false, -1, 1, 0x9ba398c747f413cbull},
+        {"marked box", MarkedBox, false, -1, 1, 0xfd0123f5c6835ee0ull},
+        {"sheet with row classes", RowClassSheet, false, -1, 1, 0x24b5f577505a5b0dull},
+        {"box of 40 cells a side", [](FlatRecon& r) { int faces = 0; GridBox(r, faces, Vec3D(0, 0, 0), 1.0, 40, 0); },
+         false, 6, 1, 0x1345c5c4a6ad4172ull},
+    };
+    for (const DigestCase& c : cases) {
+        FlatRecon r(c.firstEdgeId);
+        c.build(r);
+        r.options.planarGrouping = c.planar;
+        r.Reconstruct(true);
+        if (c.groups >= 0) {
+            EXPECT_EQ(CountSets(r.faceGroups), c.groups) << c.name;
+        }
+        const std::uint64_t result = ResultDigest(r);
+        const std::uint64_t tables = TableDigest(r);
+        EXPECT_EQ(result ^ tables, c.digest) << c.name << ": 0x" << std::hex << (result ^ tables);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The walk order computed from the fill order against a table actually filled: keys scattered
+// or in runs, tables from one entry to past six growths, every key or a few of them asked for.
+TEST(TopoReconIdentity, WalkRanksFollowTheFilledTable)
+{
+    std::uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>(state >> 33);
+    };
+    for (const int n : {1, 11, 12, 13, 47, 48, 49, 200, 767, 768, 769, 3100, 12289, 60000}) {
+        for (const bool runs : {false, true}) {
+            std::vector<int> keys;
+            std::set<int> seen;
+            for (int i = 0; static_cast<int>(keys.size()) < n; ++i) {
+                const int k = runs ? 1 + i : next() % 1000000 - 500000;
+                if (seen.insert(k).second) keys.push_back(k);
+            }
+            KTools::Dict<int, int> table;
+            for (const int k : keys) table.Insert(k, 0);
+            std::vector<int> walked;
+            for (auto it = table.Begin(); it.Valid(); it.Next()) walked.push_back(it.Key());
+            std::vector<std::pair<int, int>> placed;
+            for (int i = 0; i < n; ++i)
+                if (n < 1000 || i % 37 == 0) placed.push_back({i, keys[static_cast<std::size_t>(i)]});
+            const std::vector<long long> rank = Msh3D::DictWalkRanks(keys, placed);
+            std::vector<std::size_t> order(placed.size());
+            for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+            std::sort(order.begin(), order.end(), [&rank](std::size_t x, std::size_t y) { return rank[x] < rank[y]; });
+            std::vector<int> expected;
+            std::set<int> asked;
+            for (const auto& p : placed) asked.insert(p.second);
+            for (const int k : walked)
+                if (asked.count(k)) expected.push_back(k);
+            std::vector<int> got;
+            for (const std::size_t k : order) got.push_back(placed[k].second);
+            EXPECT_EQ(got, expected) << n << (runs ? " keys in a run" : " scattered keys");
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Mesh edge ids are made as the faces are first walked (groups in list order, members in table
+// order, sides in loop order): checked on a soup of separate triangles with scattered ids, where
+// every side is an edge of its own, and on a strip with ids from 1 whose inner sides are shared.
+TEST(TopoReconIdentity, EdgeIdsFollowTheFirstWalkOfTheFaces)
+{
+    for (const bool shared : {false, true}) {
+        FlatRecon r(1);
+        const int n = 3000;
+        for (int k = 0; k < n; ++k) {
+            if (shared) {
+                // A zigzag strip: triangle k on vertices k, k + 1, k + 2.
+                for (int v = k; v < k + 3; ++v) r.points[v + 1] = Vec3D(v / 2, v % 2, 0.0);
+                if (k % 2 == 0) r.Face(k + 1, {k + 1, k + 2, k + 3});
+                else r.Face(k + 1, {k + 2, k + 1, k + 3});
+            } else {
+                for (int v = 0; v < 3; ++v) r.points[3 * k + v + 1] = Vec3D(2.0 * k + (v == 1), v == 2, 0.0);
+                r.Face(Scatter(k), {3 * k + 1, 3 * k + 2, 3 * k + 3});
+            }
+        }
+        std::map<std::pair<int, int>, int> expected;
+        for (auto it = r.faceGroups.Head()->members.Begin(); it.Valid(); it.Next()) {
+            const List<int>& loop = *r.FindFaceLoop(it.Key());
+            for (int i = 0; i < 3; ++i) {
+                const int a = loop[i], b = loop[(i + 1) % 3];
+                expected.emplace(std::make_pair(std::min(a, b), std::max(a, b)), static_cast<int>(expected.size()) + 1);
+            }
+        }
+        r.Reconstruct(true);
+        EXPECT_EQ(r.edgeIds.Count(), static_cast<int>(expected.size()));
+        EXPECT_EQ(r.nextEdgeId, static_cast<int>(expected.size()) + 1);
+        for (const auto& [pair, id] : expected) {
+            const int* got = r.edgeIds.Lookup(KTools::UPair<int>{pair.first, pair.second});
+            ASSERT_NE(got, nullptr);
+            EXPECT_EQ(*got, id);
+            const List<int>* faces = r.edgeFaces.Lookup(id);
+            ASSERT_NE(faces, nullptr);
+            EXPECT_EQ(faces->Count(), shared && pair.second - pair.first == 1 && pair.first > 1 && pair.second < n + 2 ? 2 : 1)
+                << pair.first << "-" << pair.second;
+        }
+    }
+}
+
 }  // namespace
