@@ -31,6 +31,15 @@ using FaceCorners = KTools::ExteriorFaceTable::FaceCorners;
 
 namespace {
 
+/// Logs the first id of a finding and, when there are more, how many there are.
+void WarnFirstAndCount(const List<int>& ids, const char* firstText, const char* countText)
+{
+    if (ids.Count() == 0) return;
+    KTools::Logger::Instance().Warning(KTools::Translate(firstText), ids[0]);
+    if (ids.Count() > 1) KTools::Logger::Instance().Warning(KTools::Translate(countText), ids.Count());
+}
+
+
 void Warn(const char* text) { KTools::Logger::Instance().Warning("%s", KTools::Translate(text)); }
 
 // The ids of a list, "%d, " each but the last, the last "%d"; not translated.
@@ -770,16 +779,8 @@ bool CheckMesh::TestTableFaces(List<int>& elems, std::set<int>& listed)
             found = true;
         }
     }
-    if (elems.Count() > 0) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Bad aspect ratio for element: %d"), elems[0]);
-        if (elems.Count() > 1)
-            KTools::Logger::Instance().Warning(KTools::Translate("%d elements with bad aspect ratio"), elems.Count());
-    }
-    if (missing.Count() > 0) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Missing node ID: %d"), missing[0]);
-        if (missing.Count() > 1)
-            KTools::Logger::Instance().Warning(KTools::Translate("%d missing node IDs"), missing.Count());
-    }
+    WarnFirstAndCount(elems, "Bad aspect ratio for element: %d", "%d elements with bad aspect ratio");
+    WarnFirstAndCount(missing, "Missing node ID: %d", "%d missing node IDs");
     return found;
 }
 
@@ -868,11 +869,7 @@ bool CheckMesh::CheckAspectRatio(List<int>& elems)
         FillFaceTable();
         return TestTableFaces(elems, listed) || found;
     }
-    if (elems.Count() > 0) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Bad aspect ratio for element: %d"), elems[0]);
-        if (elems.Count() > 1)
-            KTools::Logger::Instance().Warning(KTools::Translate("%d elements with bad aspect ratio"), elems.Count());
-    }
+    WarnFirstAndCount(elems, "Bad aspect ratio for element: %d", "%d elements with bad aspect ratio");
     return found;
 }
 
@@ -1081,11 +1078,7 @@ bool CheckMesh::CheckDanglingElements(List<int>& elems)
         single.Append(elem.id);
         if (elem.type >= FemModel::kWedge6) found = true;  // a tetrahedron or pyramid is only logged
     }
-    if (single.Count() > 0) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Dangling or single element: %d"), single[0]);
-        if (single.Count() > 1)
-            KTools::Logger::Instance().Warning(KTools::Translate("%d dangling or single elements"), single.Count());
-    }
+    WarnFirstAndCount(single, "Dangling or single element: %d", "%d dangling or single elements");
     return found;
 }
 
@@ -1148,11 +1141,7 @@ bool CheckMesh::DanglingByCollection(List<int>& elems)
             elems.Append(b);
         }
     }
-    if (single.Count() > 0) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Dangling or single element: %d"), single[0]);
-        if (single.Count() > 1)
-            KTools::Logger::Instance().Warning(KTools::Translate("%d dangling or single elements"), single.Count());
-    }
+    WarnFirstAndCount(single, "Dangling or single element: %d", "%d dangling or single elements");
     return found;
 }
 
