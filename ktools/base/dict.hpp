@@ -408,7 +408,7 @@ public:
                 }
             }
             for (const Node& node : block->nodes)
-                if (freeCount == 0 || !isFree(&node)) visit(node.key, node.value);
+                if (freeCount == 0 || !isFree(&node)) visit(node.Key(), node.value);
         }
     }
 

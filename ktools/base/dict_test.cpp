@@ -922,6 +922,15 @@ TEST(DictKeyInValue, SameTableAsAKeyOfItsOwn)
         }
         if (step % 1000 == 999) same("mixed");
     }
+    {
+        // The storage-order visit hands out the key the record holds, free nodes passed over.
+        std::vector<std::pair<int, int>> visited;
+        inValue.VisitInStorageOrder([&](int key, const IdRecord& r) { visited.emplace_back(key, r.payload); });
+        std::vector<std::pair<int, int>> walked = WalkIdRecords(apart);
+        std::sort(visited.begin(), visited.end());
+        std::sort(walked.begin(), walked.end());
+        EXPECT_EQ(visited, walked);
+    }
     for (int key = -500; key < 2500; ++key) {
         const IdRecord* found = inValue.Lookup(key);
         const PlainRecord* expected = apart.Lookup(key);
