@@ -337,6 +337,34 @@ void MakeBrick(FemModel& model)
     model.highestIds.elem = 7;
 }
 
+// A deck may name ids up to the top of the int range: each record is written once, in
+// ascending id order (this wrapped past the largest int and walked the range id by id).
+TEST(AnsysWriter, IdsAtTheTopOfTheIntRangeAreWrittenOnceInOrder)
+{
+    FemModel model;
+    MakeBrick(model);
+    const int top = std::numeric_limits<int>::max();
+    FemModel::Elem far = *model.elems.Lookup(7);
+    far.id = top;
+    model.elems.Insert(top, far);
+    model.AddNode(top, KTools::Vec3D(1.0, 2.0, 3.0), 0);
+    AnsysOutOptions options;
+    const std::vector<std::string> lines = Lines(Write(model, options, kAnsysWriteModel));
+    const auto nodes = std::find(lines.begin(), lines.end(), "NBLOCK,6,SOLID");
+    const auto nodesEnd = std::find(lines.begin(), lines.end(), "N,R5.3,LOC,     -1,");
+    ASSERT_NE(nodes, lines.end());
+    ASSERT_NE(nodesEnd, lines.end());
+    ASSERT_EQ(nodesEnd - nodes, 2 + 21);
+    for (int k = 0; k < 21; ++k)
+        EXPECT_EQ(std::atoll((nodes + 2 + k)->substr(0, 10).c_str()), k < 20 ? k + 1 : top) << k;
+    const auto elems = std::find(lines.begin(), lines.end(), "EBLOCK,19,SOLID");
+    ASSERT_NE(elems, lines.end());
+    ASSERT_GE(lines.end() - elems, 7);
+    EXPECT_EQ(*(elems + 6), "-1");
+    EXPECT_EQ(std::atoll((elems + 2)->substr(100, 10).c_str()), 7);
+    EXPECT_EQ(std::atoll((elems + 4)->substr(100, 10).c_str()), top);
+}
+
 TEST(AnsysWriter, CompressIdListRangeEncodes)
 {
     struct Case {

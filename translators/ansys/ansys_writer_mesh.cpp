@@ -28,6 +28,28 @@ using KTools::List;
 using KTools::String;
 namespace Names = AnsysValueNames;
 
+/// The ids of the table in [first, highest], ascending. A deck may name ids near the top of the
+/// int range: the range is indexed only where the ids fill a quarter of it, else they are sorted.
+template <class V>
+std::vector<int> IdsAscending(const KTools::Dict<int, V>& table, int first, int highest)
+{
+    std::vector<int> ids;
+    ids.reserve(static_cast<std::size_t>(table.Count()));
+    for (auto it = table.Begin(); it.Valid(); it.Next())
+        if (it.Key() >= first && it.Key() <= highest) ids.push_back(it.Key());
+    const long long span = static_cast<long long>(highest) - first + 1;
+    if (span > 4LL * static_cast<long long>(ids.size()) + 64) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    std::vector<bool> present(static_cast<std::size_t>(std::max(span, 0LL)), false);
+    for (const int id : ids) present[static_cast<std::size_t>(static_cast<long long>(id) - first)] = true;
+    ids.clear();
+    for (long long k = 0; k < span; ++k)
+        if (present[static_cast<std::size_t>(k)]) ids.push_back(static_cast<int>(first + k));
+    return ids;
+}
+
 // Ids above this need 10 columns in the node and element blocks.
 constexpr int kMaxEightColumnId = 9999999;
 // Width of a CMBLOCK item.
@@ -284,7 +306,7 @@ void AnsysModelWriter::WriteNodes()
         buffer.Char('\n');
     };
     const int highest = model->idRanges.highestNodeId;
-    for (int id = 1; id <= highest; ++id) {
+    for (const int id : IdsAscending(model->nodes, 1, highest)) {
         const FemModel::Node* node = model->nodes.Lookup(id);
         if (node == nullptr || (linear && midsideNodes.Contains(id))) continue;
         record(*node);
@@ -302,7 +324,7 @@ void AnsysModelWriter::WriteElements()
     int droppedSolids = 0;
     RecordBuffer buffer(out);
     const int highest = model->idRanges.highestElemId;
-    for (int id = 0; id <= highest; ++id) {
+    for (const int id : IdsAscending(model->elems, 0, highest)) {
         const FemModel::Elem* elem = model->elems.Lookup(id);
         if (elem == nullptr) continue;
         int material = 1;
