@@ -33,7 +33,9 @@ bool Read(KTools::FemModel& model, const std::string& path)
 // The node block of a written deck: ids and coordinates as written.
 std::string NodeBlock(const std::string& deck)
 {
-    const size_t start = deck.find("NBLOCK");
+    // The writer's own block header: kept pass-through text may hold other lines that begin
+    // with the word.
+    const size_t start = deck.find("NBLOCK,6,SOLID\n(3i");
     if (start == std::string::npos) return std::string();
     const size_t end = deck.find("N,R5.3,LOC", start);
     return deck.substr(start, end == std::string::npos ? std::string::npos : end - start);
