@@ -225,40 +225,46 @@ void PlanarMesh::AddInteriorPoints()
 
 void PlanarMesh::Smooth()
 {
-    // Ring of each interior vertex: (triangle index, the vertex that follows it there).
-    Dict<int, List<UPair<int>>> rings;
-    for (int i = 0; i < triangles_.Count(); ++i) {
+    // Ring of each interior vertex: the triangles that hold it, in triangle order, and for each
+    // the corner that follows it there. Rings are numbered by the first appearance of their
+    // vertex; the passes visit them in the order a table keyed by vertex id, filled in that
+    // order, walks (the order the smoothed positions depend on).
+    const int slotCount = slotVertices_.Count();
+    KEL_ASSERT(triangleSlots_.Count() == triangles_.Count());
+    List<int> ringOfSlot(slotCount);
+    for (int s = 0; s < slotCount; ++s) ringOfSlot.Append(-1);
+    List<int> ringKeys;  // vertex id by ring number
+    List<int> ringSlots;
+    List<int> ringSizes;
+    for (const Triangle& slots : triangleSlots_) {
         for (int j = 0; j < 3; ++j) {
-            const int v = triangles_[i].ids[j];
-            if (vertices_.Lookup(v)->boundary) continue;
-            List<UPair<int>>* ring = rings.Lookup(v);
-            if (ring == nullptr) {
-                rings.Insert(v, List<UPair<int>>());
-                ring = rings.Lookup(v);
+            const int slot = slots.ids[j];
+            const Vertex& vertex = *slotVertices_[slot];
+            if (vertex.boundary) continue;
+            int& ring = ringOfSlot[slot];
+            if (ring < 0) {
+                ring = ringKeys.Count();
+                ringKeys.Append(vertex.id);
+                ringSlots.Append(slot);
+                ringSizes.Append(0);
             }
-            ring->Append(UPair<int>{i, triangles_[i].ids[(j + 1) % 3]});
+            ++ringSizes[ring];
         }
     }
+    List<int> ringNumbers(ringKeys.Count());
+    for (int r = 0; r < ringKeys.Count(); ++r) ringNumbers.Append(r);
+    Dict<int, int> ringOrder;
+    ringOrder.InsertAllNew(ringKeys.begin(), ringNumbers.begin(), ringKeys.Count());
 
-    const auto position = [this](int vertexId) -> Vec2D& { return vertices_.Lookup(vertexId)->position; };
+    const auto position = [this](int slot) -> Vec2D& { return slotVertices_[slot]->position; };
     List<double> qualities(triangles_.Count());  // by triangle index
-    for (int i = 0; i < triangles_.Count(); ++i) {
-        const Triangle& tri = triangles_[i];
-        qualities.Append(TriangleQuality(position(tri.ids[0]), position(tri.ids[1]), position(tri.ids[2])));
-    }
+    for (const Triangle& slots : triangleSlots_)
+        qualities.Append(TriangleQuality(position(slots.ids[0]), position(slots.ids[1]), position(slots.ids[2])));
 
-    // The corner after `a` in triangle i: with v and a, the triangle (v, a, b) counter-clockwise.
-    const auto cornerAfter = [this](int i, int a) {
-        const Triangle& tri = triangles_[i];
-        for (int j = 0; j < 3; ++j)
-            if (tri.ids[j] == a) return tri.ids[(j + 1) % 3];
-        return tri.ids[0];
-    };
-
-    // The rings of two or more triangles, in the rings' order, with the positions they read
+    // The rings of two or more triangles, in the visiting order, with the positions they read
     // held by address (a vertex's position stays where it is), so that the passes look
     // nothing up: per ring its vertex and its run of corners, per corner the triangle and the
-    // positions of a and b.
+    // positions of a and b, the triangle (v, a, b) counter-clockwise.
     struct RingCorner {
         int triangle = -1;
         const Vec2D* a = nullptr;
@@ -269,14 +275,39 @@ void PlanarMesh::Smooth()
         int first = 0;
         int count = 0;
     };
-    List<RingSpan> spans(rings.Count());
-    List<RingCorner> corners;
-    for (auto it = rings.Begin(); it.Valid(); it.Next()) {
-        const List<UPair<int>>& ring = it.Value();
-        if (ring.Count() < 2) continue;
-        spans.Append(RingSpan{&position(it.Key()), corners.Count(), ring.Count()});
-        for (const UPair<int>& member : ring)
-            corners.Append(RingCorner{member.first, &position(member.second), &position(cornerAfter(member.first, member.second))});
+    List<RingSpan> spans(ringKeys.Count());
+    List<int> nextCorner(ringKeys.Count());  // by ring number; -1 for rings left out
+    for (int r = 0; r < ringKeys.Count(); ++r) nextCorner.Append(-1);
+    int cornerCount = 0;
+    for (auto it = ringOrder.Begin(); it.Valid(); it.Next()) {
+        const int ring = it.Value();
+        if (ringSizes[ring] < 2) continue;
+        nextCorner[ring] = cornerCount;
+        spans.Append(RingSpan{&position(ringSlots[ring]), cornerCount, ringSizes[ring]});
+        cornerCount += ringSizes[ring];
+    }
+    List<RingCorner> corners(cornerCount);
+    for (int k = 0; k < cornerCount; ++k) corners.AppendDefault();
+    for (int i = 0; i < triangles_.Count(); ++i) {
+        const Triangle& tri = triangles_[i];
+        const Triangle& slots = triangleSlots_[i];
+        for (int j = 0; j < 3; ++j) {
+            const int slot = slots.ids[j];
+            const int ring = ringOfSlot[slot];
+            if (ring < 0 || nextCorner[ring] < 0) continue;
+            // b follows the first corner of a's id, as in the triangle's ids.
+            const int a = tri.ids[(j + 1) % 3];
+            int bCorner = 0;
+            for (int m = 0; m < 3; ++m)
+                if (tri.ids[m] == a) {
+                    bCorner = (m + 1) % 3;
+                    break;
+                }
+            RingCorner& corner = corners[nextCorner[ring]++];
+            corner.triangle = i;
+            corner.a = &position(slots.ids[(j + 1) % 3]);
+            corner.b = &position(slots.ids[bCorner]);
+        }
     }
 
     List<double> trials;
