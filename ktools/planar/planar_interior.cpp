@@ -236,9 +236,21 @@ void PlanarMesh::Smooth()
     List<int> ringKeys;  // vertex id by ring number
     List<int> ringSlots;
     List<int> ringSizes;
+    // The passes read positions in ring order, which jumps across the mesh, so they read copies
+    // placed by the vertices' first appearance in the triangles (neighbours come out near one
+    // another, as the triangles do), written back once the passes are done.
+    List<int> placeOfSlot(slotCount);
+    for (int s = 0; s < slotCount; ++s) placeOfSlot.Append(-1);
+    List<Vec2D> places;
+    List<int> slotOfPlace;
     for (const Triangle& slots : triangleSlots_) {
         for (int j = 0; j < 3; ++j) {
             const int slot = slots.ids[j];
+            if (placeOfSlot[slot] < 0) {
+                placeOfSlot[slot] = places.Count();
+                places.Append(slotVertices_[slot]->position);
+                slotOfPlace.Append(slot);
+            }
             const Vertex& vertex = *slotVertices_[slot];
             if (vertex.boundary) continue;
             int& ring = ringOfSlot[slot];
@@ -256,22 +268,22 @@ void PlanarMesh::Smooth()
     Dict<int, int> ringOrder;
     ringOrder.InsertAllNew(ringKeys.begin(), ringNumbers.begin(), ringKeys.Count());
 
-    const auto position = [this](int slot) -> Vec2D& { return slotVertices_[slot]->position; };
+    const auto place = [&placeOfSlot](int slot) { return placeOfSlot[slot]; };
     List<double> qualities(triangles_.Count());  // by triangle index
     for (const Triangle& slots : triangleSlots_)
-        qualities.Append(TriangleQuality(position(slots.ids[0]), position(slots.ids[1]), position(slots.ids[2])));
+        qualities.Append(TriangleQuality(places[place(slots.ids[0])], places[place(slots.ids[1])],
+                                         places[place(slots.ids[2])]));
 
-    // The rings of two or more triangles, in the visiting order, with the positions they read
-    // held by address (a vertex's position stays where it is), so that the passes look
-    // nothing up: per ring its vertex and its run of corners, per corner the triangle and the
-    // positions of a and b, the triangle (v, a, b) counter-clockwise.
+    // The rings of two or more triangles, in the visiting order, so that the passes look
+    // nothing up: per ring the place of its vertex and its run of corners, per corner the
+    // triangle and the places of a and b, the triangle (v, a, b) counter-clockwise.
     struct RingCorner {
         int triangle = -1;
-        const Vec2D* a = nullptr;
-        const Vec2D* b = nullptr;
+        int a = -1;
+        int b = -1;
     };
     struct RingSpan {
-        Vec2D* centre = nullptr;
+        int centre = -1;
         int first = 0;
         int count = 0;
     };
@@ -283,7 +295,7 @@ void PlanarMesh::Smooth()
         const int ring = it.Value();
         if (ringSizes[ring] < 2) continue;
         nextCorner[ring] = cornerCount;
-        spans.Append(RingSpan{&position(ringSlots[ring]), cornerCount, ringSizes[ring]});
+        spans.Append(RingSpan{place(ringSlots[ring]), cornerCount, ringSizes[ring]});
         cornerCount += ringSizes[ring];
     }
     List<RingCorner> corners(cornerCount);
@@ -305,8 +317,8 @@ void PlanarMesh::Smooth()
                 }
             RingCorner& corner = corners[nextCorner[ring]++];
             corner.triangle = i;
-            corner.a = &position(slots.ids[(j + 1) % 3]);
-            corner.b = &position(slots.ids[bCorner]);
+            corner.a = place(slots.ids[(j + 1) % 3]);
+            corner.b = place(slots.ids[bCorner]);
         }
     }
 
@@ -318,27 +330,28 @@ void PlanarMesh::Smooth()
             const int count = span.count;
 
             Vec2D sum;
-            for (int k = 0; k < count; ++k) sum += *ring[k].a;
+            for (int k = 0; k < count; ++k) sum += places[ring[k].a];
             const Vec2D centre(sum.x / count, sum.y / count);
 
             trials.Clear();
             double worstTrial = 0.0;
             double worstNow = 0.0;
             for (int k = 0; k < count; ++k) {
-                const double trial = TriangleQuality(centre, *ring[k].a, *ring[k].b);
+                const double trial = TriangleQuality(centre, places[ring[k].a], places[ring[k].b]);
                 const double now = qualities[ring[k].triangle];
                 trials.Append(trial);
                 worstTrial = k == 0 ? trial : std::min(worstTrial, trial);
                 worstNow = k == 0 ? now : std::min(worstNow, now);
             }
             if (worstTrial > worstNow) {
-                *span.centre = centre;
+                places[span.centre] = centre;
                 for (int k = 0; k < count; ++k) qualities[ring[k].triangle] = trials[k];
                 best = std::max(best, worstTrial - worstNow);
             }
         }
         if (best < kMinSmoothingGain) break;
     }
+    for (const RingSpan& span : spans) slotVertices_[slotOfPlace[span.centre]]->position = places[span.centre];
 }
 
 }  // namespace KTools
