@@ -179,6 +179,8 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
         use.vertexId = vertexId;
         uses_.Append(use);
         usePositions_.Append(it.Value().position);
+        slotVertices_.Append(&it.Value());
+        useSlots_.Append(useId);
         usePoints.Append(Pair<Vec2D, int>{it.Value().position, useId});
         useOfVertex.Insert(vertexId, useId);
         activeUses_.Insert(useId, 0);
@@ -298,6 +300,11 @@ void PlanarMesh::AddTriangle(int edgeId, int apexUse)
     triangle.ids[1] = UseVertex(edge.endUse);
     triangle.ids[2] = UseVertex(apexUse);
     triangles_.Append(triangle);
+    Triangle slots;
+    slots.ids[0] = useSlots_[edge.startUse];
+    slots.ids[1] = useSlots_[edge.endUse];
+    slots.ids[2] = useSlots_[apexUse];
+    triangleSlots_.Append(slots);
 }
 
 // Every query of the advance asks which uses a box holds; only a tie among equal angles also
@@ -702,6 +709,7 @@ void PlanarMesh::UpdateFront(int edgeId, int apexUse)
         uses_.Append(use);
         const Vec2D apexPosition = usePositions_[a];  // a copy: the append may move the storage
         usePositions_.Append(apexPosition);
+        useSlots_.Append(useSlots_[a]);
         useTree_->Insert(UsePosition(a), newUse);
         if (skewTree_) skewTree_->Insert(Skewed(UsePosition(a)), newUse);
         activeUses_.Insert(newUse, 0);

@@ -225,58 +225,101 @@ void PlanarMesh::AddInteriorPoints()
 
 void PlanarMesh::Smooth()
 {
-    // Ring of each interior vertex: (triangle index, the vertex that follows it there).
-    Dict<int, List<UPair<int>>> rings;
-    for (int i = 0; i < triangles_.Count(); ++i) {
+    // Ring of each interior vertex: the triangles that hold it, in triangle order, and for each
+    // the corner that follows it there. Rings are numbered by the first appearance of their
+    // vertex; the passes visit them in the order a table keyed by vertex id, filled in that
+    // order, walks (the order the smoothed positions depend on).
+    const int slotCount = slotVertices_.Count();
+    KEL_ASSERT(triangleSlots_.Count() == triangles_.Count());
+    List<int> ringOfSlot(slotCount);
+    for (int s = 0; s < slotCount; ++s) ringOfSlot.Append(-1);
+    List<int> ringKeys;  // vertex id by ring number
+    List<int> ringSlots;
+    List<int> ringSizes;
+    // The passes read positions in ring order, which jumps across the mesh, so they read copies
+    // placed by the vertices' first appearance in the triangles (neighbours come out near one
+    // another, as the triangles do), written back once the passes are done.
+    List<int> placeOfSlot(slotCount);
+    for (int s = 0; s < slotCount; ++s) placeOfSlot.Append(-1);
+    List<Vec2D> places;
+    List<int> slotOfPlace;
+    for (const Triangle& slots : triangleSlots_) {
         for (int j = 0; j < 3; ++j) {
-            const int v = triangles_[i].ids[j];
-            if (vertices_.Lookup(v)->boundary) continue;
-            List<UPair<int>>* ring = rings.Lookup(v);
-            if (ring == nullptr) {
-                rings.Insert(v, List<UPair<int>>());
-                ring = rings.Lookup(v);
+            const int slot = slots.ids[j];
+            if (placeOfSlot[slot] < 0) {
+                placeOfSlot[slot] = places.Count();
+                places.Append(slotVertices_[slot]->position);
+                slotOfPlace.Append(slot);
             }
-            ring->Append(UPair<int>{i, triangles_[i].ids[(j + 1) % 3]});
+            const Vertex& vertex = *slotVertices_[slot];
+            if (vertex.boundary) continue;
+            int& ring = ringOfSlot[slot];
+            if (ring < 0) {
+                ring = ringKeys.Count();
+                ringKeys.Append(vertex.id);
+                ringSlots.Append(slot);
+                ringSizes.Append(0);
+            }
+            ++ringSizes[ring];
         }
     }
+    List<int> ringNumbers(ringKeys.Count());
+    for (int r = 0; r < ringKeys.Count(); ++r) ringNumbers.Append(r);
+    Dict<int, int> ringOrder;
+    ringOrder.InsertAllNew(ringKeys.begin(), ringNumbers.begin(), ringKeys.Count());
 
-    const auto position = [this](int vertexId) -> Vec2D& { return vertices_.Lookup(vertexId)->position; };
+    const auto place = [&placeOfSlot](int slot) { return placeOfSlot[slot]; };
     List<double> qualities(triangles_.Count());  // by triangle index
-    for (int i = 0; i < triangles_.Count(); ++i) {
-        const Triangle& tri = triangles_[i];
-        qualities.Append(TriangleQuality(position(tri.ids[0]), position(tri.ids[1]), position(tri.ids[2])));
-    }
+    for (const Triangle& slots : triangleSlots_)
+        qualities.Append(TriangleQuality(places[place(slots.ids[0])], places[place(slots.ids[1])],
+                                         places[place(slots.ids[2])]));
 
-    // The corner after `a` in triangle i: with v and a, the triangle (v, a, b) counter-clockwise.
-    const auto cornerAfter = [this](int i, int a) {
-        const Triangle& tri = triangles_[i];
-        for (int j = 0; j < 3; ++j)
-            if (tri.ids[j] == a) return tri.ids[(j + 1) % 3];
-        return tri.ids[0];
-    };
-
-    // The rings of two or more triangles, in the rings' order, with the positions they read
-    // held by address (a vertex's position stays where it is), so that the passes look
-    // nothing up: per ring its vertex and its run of corners, per corner the triangle and the
-    // positions of a and b.
+    // The rings of two or more triangles, in the visiting order, so that the passes look
+    // nothing up: per ring the place of its vertex and its run of corners, per corner the
+    // triangle and the places of a and b, the triangle (v, a, b) counter-clockwise.
     struct RingCorner {
         int triangle = -1;
-        const Vec2D* a = nullptr;
-        const Vec2D* b = nullptr;
+        int a = -1;
+        int b = -1;
     };
     struct RingSpan {
-        Vec2D* centre = nullptr;
+        int centre = -1;
         int first = 0;
         int count = 0;
     };
-    List<RingSpan> spans(rings.Count());
-    List<RingCorner> corners;
-    for (auto it = rings.Begin(); it.Valid(); it.Next()) {
-        const List<UPair<int>>& ring = it.Value();
-        if (ring.Count() < 2) continue;
-        spans.Append(RingSpan{&position(it.Key()), corners.Count(), ring.Count()});
-        for (const UPair<int>& member : ring)
-            corners.Append(RingCorner{member.first, &position(member.second), &position(cornerAfter(member.first, member.second))});
+    List<RingSpan> spans(ringKeys.Count());
+    List<int> nextCorner(ringKeys.Count());  // by ring number; -1 for rings left out
+    for (int r = 0; r < ringKeys.Count(); ++r) nextCorner.Append(-1);
+    int cornerCount = 0;
+    for (auto it = ringOrder.Begin(); it.Valid(); it.Next()) {
+        const int ring = it.Value();
+        if (ringSizes[ring] < 2) continue;
+        nextCorner[ring] = cornerCount;
+        spans.Append(RingSpan{place(ringSlots[ring]), cornerCount, ringSizes[ring]});
+        cornerCount += ringSizes[ring];
+    }
+    List<RingCorner> corners(cornerCount);
+    for (int k = 0; k < cornerCount; ++k) corners.AppendDefault();
+    for (int i = 0; i < triangles_.Count(); ++i) {
+        const Triangle& tri = triangles_[i];
+        const Triangle& slots = triangleSlots_[i];
+        for (int j = 0; j < 3; ++j) {
+            const int slot = slots.ids[j];
+            const int ring = ringOfSlot[slot];
+            if (ring < 0 || nextCorner[ring] < 0) continue;
+            // b follows the first corner of a's id, as in the triangle's ids.
+            const int a = tri.ids[(j + 1) % 3];
+            int bCorner = 0;
+            for (int m = 0; m < 3; ++m)
+                if (tri.ids[m] == a) {
+                    bCorner = (m + 1) % 3;
+                    break;
+                }
+            RingCorner& corner = corners[nextCorner[ring]++];
+            corner.triangle = i;
+            corner.a = place(slots.ids[(j + 1) % 3]);
+            corner.b = place(slots.ids[bCorner]);
+        }
     }
 
     List<double> trials;
@@ -287,27 +330,28 @@ void PlanarMesh::Smooth()
             const int count = span.count;
 
             Vec2D sum;
-            for (int k = 0; k < count; ++k) sum += *ring[k].a;
+            for (int k = 0; k < count; ++k) sum += places[ring[k].a];
             const Vec2D centre(sum.x / count, sum.y / count);
 
             trials.Clear();
             double worstTrial = 0.0;
             double worstNow = 0.0;
             for (int k = 0; k < count; ++k) {
-                const double trial = TriangleQuality(centre, *ring[k].a, *ring[k].b);
+                const double trial = TriangleQuality(centre, places[ring[k].a], places[ring[k].b]);
                 const double now = qualities[ring[k].triangle];
                 trials.Append(trial);
                 worstTrial = k == 0 ? trial : std::min(worstTrial, trial);
                 worstNow = k == 0 ? now : std::min(worstNow, now);
             }
             if (worstTrial > worstNow) {
-                *span.centre = centre;
+                places[span.centre] = centre;
                 for (int k = 0; k < count; ++k) qualities[ring[k].triangle] = trials[k];
                 best = std::max(best, worstTrial - worstNow);
             }
         }
         if (best < kMinSmoothingGain) break;
     }
+    for (const RingSpan& span : spans) slotVertices_[slotOfPlace[span.centre]]->position = places[span.centre];
 }
 
 }  // namespace KTools

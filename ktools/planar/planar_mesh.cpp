@@ -104,6 +104,7 @@ List<PlanarMesh::Triangle> PlanarMesh::Triangulate()
     if (!Advance(loops)) {
         Logger::Instance().Warning("%s", Translate("Error during triangulation"));
         triangles_.Clear();
+        triangleSlots_.Clear();
     }
 
     if (refine) Smooth();

@@ -215,6 +215,13 @@ private:
     // The position of each use's vertex, by use id: the advance reads them for every candidate,
     // and vertices do not move until it is done.
     List<Vec2D> usePositions_;
+    // Vertex slots: a vertex's slot is the id of its first use (the front gives one to every
+    // vertex, in the vertex table's order). The smoothing reads vertices by slot instead of
+    // looking their ids up: the vertex of each slot, the slot of each use, and each triangle's
+    // corners as slots, in the order of its ids.
+    List<Vertex*> slotVertices_;
+    List<int> useSlots_;
+    List<Triangle> triangleSlots_;
     List<Triangle> triangles_;
     int stepCount_ = 0;
     EdgePriorityQueue edgeQueue_;

@@ -290,12 +290,14 @@ int MedianSplit(Item* items, int n, int axis, int* candidates)
         // the pivot among the keys, so sorted input of huge coordinates still splits evenly.
         if (!std::isfinite(pivot) && std::isfinite(a) && std::isfinite(b) && std::isfinite(c))
             pivot = a / 3.0 + b / 3.0 + c / 3.0;
+        // Counted and kept without branches: the classes of keys in no particular order defeat
+        // branch prediction.
         int less = 0;
         int equal = 0;
         for (int i = 0; i < count; ++i) {
             const double k = key(candidates[i]);
-            if (k < pivot) ++less;
-            else if (k == pivot) ++equal;
+            less += static_cast<int>(k < pivot);
+            equal += static_cast<int>(k == pivot);
         }
         if (less + equal == 0 || less == count || equal == count) {
             selected = candidates[0];
@@ -314,9 +316,13 @@ int MedianSplit(Item* items, int n, int axis, int* candidates)
         }
         int kept = 0;
         for (int i = 0; i < count; ++i) {
-            const double k = key(candidates[i]);
-            const int side = k < pivot ? -1 : (k == pivot ? 0 : 1);
-            if (side == keep) candidates[kept++] = candidates[i];
+            const int candidate = candidates[i];
+            const double k = key(candidate);
+            const bool lt = k < pivot;
+            const bool eq = k == pivot;
+            const int side = static_cast<int>(!lt && !eq) - static_cast<int>(lt);
+            candidates[kept] = candidate;  // kept <= i: overwrites only candidates already read
+            kept += static_cast<int>(side == keep);
         }
         count = kept;
     }
