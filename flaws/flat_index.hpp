@@ -209,13 +209,3 @@ private:
     std::size_t count_ = 0;
 };
 
-/// A 64-bit mix (the finaliser of MurmurHash3) for the FlatIndex hashes.
-inline std::uint64_t FlatIndexMix(std::uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return h;
-}

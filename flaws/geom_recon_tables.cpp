@@ -3,6 +3,7 @@
 
 #include "flaws/geom_recon.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/base/hash_mix.hpp"
 
 namespace {
 
@@ -61,15 +62,15 @@ void GeomRecon::LookupTables::AddBrick(int elemId, const int* nodes)
 std::uint64_t GeomRecon::LookupTables::FaceKeyHash::operator()(const KTools::FaceKey& k) const
 {
     std::uint64_t h = static_cast<std::uint32_t>(k.ids[0]);
-    for (int i = 1; i < 4; ++i) h = FlatIndexMix(h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.ids[i])) << 32));
+    for (int i = 1; i < 4; ++i) h = KTools::MixBits64(h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.ids[i])) << 32));
     return h;
 }
 
-std::uint64_t GeomRecon::LookupTables::EdgeKeyHash::operator()(std::uint64_t k) const { return FlatIndexMix(k); }
+std::uint64_t GeomRecon::LookupTables::EdgeKeyHash::operator()(std::uint64_t k) const { return KTools::MixBits64(k); }
 
 std::uint64_t GeomRecon::LookupTables::IdHash::operator()(int id) const
 {
-    return FlatIndexMix(static_cast<std::uint32_t>(id));
+    return KTools::MixBits64(static_cast<std::uint32_t>(id));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ktools/base/except.hpp"
+#include "ktools/base/hash_mix.hpp"
 #include "ktools/base/union_find.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -23,7 +24,7 @@ MeshTopo3D::FaceKey KeyOf(const int* nodes, int count) { return KTools::FaceKey:
 MeshTopo3D::FaceKey KeyOf(const List<int>& nodes) { return KeyOf(nodes.begin(), nodes.Count()); }
 
 struct IdHash {
-    std::uint64_t operator()(int id) const { return FlatIndexMix(static_cast<std::uint32_t>(id)); }
+    std::uint64_t operator()(int id) const { return KTools::MixBits64(static_cast<std::uint32_t>(id)); }
 };
 
 UPair<int> EdgeKey(int a, int b) { return a < b ? UPair<int>{a, b} : UPair<int>{b, a}; }
@@ -33,7 +34,7 @@ struct KeyHash {
     {
         std::uint64_t h = static_cast<std::uint32_t>(k.ids[0]);
         for (int i = 1; i < 4; ++i)
-            h = FlatIndexMix(h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.ids[i])) << 32));
+            h = KTools::MixBits64(h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.ids[i])) << 32));
         return h;
     }
 };

@@ -473,26 +473,12 @@ int PlanarMesh::ApexAmongUnordered(int edgeId, const List<int>& candidates, bool
     // all its members fail are the candidates sorted for the groups below it.
     double largest = ranked_[0].second;
     for (int k = 1; k < count; ++k) largest = std::max(largest, ranked_[k].second);
-    int passed = -1;
-    for (int k = 0; k < count; ++k) {
-        if (ranked_[k].second != largest) continue;
-        if (!SeesFromInsideFront(edge, ranked_[k].first) || !ApexAllowed(edgeId, ranked_[k].first)) continue;
-        if (passed != -1) {
-            undecided = true;
-            return -1;
-        }
-        passed = ranked_[k].first;
-    }
-    if (passed != -1) return passed;
-    std::sort(ranked_.begin(), ranked_.end(),
-              [](const Pair<int, double>& a, const Pair<int, double>& b) { return a.second > b.second; });
-    int afterLargest = 0;
-    while (afterLargest < count && ranked_[afterLargest].second == largest) ++afterLargest;
-    for (int first = afterLargest; first < count;) {
-        int end = first + 1;
-        while (end < count && ranked_[end].second == ranked_[first].second) ++end;
+    // The one member of ranked_[from, to) at `angle` that passes the apex tests, -1 for none;
+    // two that pass leave the answer undecided.
+    auto passingAt = [&](int from, int to, double angle) {
         int passed = -1;
-        for (int k = first; k < end; ++k) {
+        for (int k = from; k < to; ++k) {
+            if (ranked_[k].second != angle) continue;
             if (!SeesFromInsideFront(edge, ranked_[k].first) || !ApexAllowed(edgeId, ranked_[k].first)) continue;
             if (passed != -1) {
                 undecided = true;
@@ -500,7 +486,19 @@ int PlanarMesh::ApexAmongUnordered(int edgeId, const List<int>& candidates, bool
             }
             passed = ranked_[k].first;
         }
-        if (passed != -1) return passed;
+        return passed;
+    };
+    const int apex = passingAt(0, count, largest);
+    if (apex != -1 || undecided) return apex;
+    std::sort(ranked_.begin(), ranked_.end(),
+              [](const Pair<int, double>& a, const Pair<int, double>& b) { return a.second > b.second; });
+    int afterLargest = 0;
+    while (afterLargest < count && ranked_[afterLargest].second == largest) ++afterLargest;
+    for (int first = afterLargest; first < count;) {
+        int end = first + 1;
+        while (end < count && ranked_[end].second == ranked_[first].second) ++end;
+        const int passed = passingAt(first, end, ranked_[first].second);
+        if (passed != -1 || undecided) return passed;
         first = end;
     }
     return -1;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ktools/base/except.hpp"
+#include "ktools/base/hash_mix.hpp"
 #include "ktools/fem/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/io/logger.hpp"
@@ -59,6 +60,19 @@ void AppendOnce(List<int>& list, std::set<int>& seen, int id)
 }
 
 bool IsSolid(FemModel::ElemType type) { return type >= FemModel::kTet4 && type <= FemModel::kBrick20; }
+
+// An element with more than three exterior faces is listed once; one whose every face is
+// exterior is single too. Answers whether that is a finding (a single tetrahedron or pyramid is
+// only logged).
+bool TallyDangling(const FemModel::Elem& elem, int exterior, List<int>& elems, std::set<int>& listed, List<int>& single)
+{
+    if (exterior <= 3) return false;
+    AppendOnce(elems, listed, elem.id);
+    const KTools::ElemClass* cls = nullptr;
+    if (FemModel::GetSolidElemClass(elem.type, cls) == nullptr || exterior != cls->NumFaces()) return false;
+    single.Append(elem.id);
+    return elem.type >= FemModel::kWedge6;
+}
 
 // True when some height of the triangle over one of its edges is below tolerance times that edge.
 bool FlatTriangle(const Vec3D& a, const Vec3D& b, const Vec3D& c, double tolerance)
@@ -107,15 +121,6 @@ KTools::PointSearchTree NodeTree(const FemModel& model)
     return KTools::PointSearchTree(points);
 }
 
-std::uint64_t Mix(std::uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return h;
-}
 
 // Distinct keys numbered 0, 1, 2, ... in the order first seen: open addressing with linear
 // probing. The checks meet each face of a model of millions of elements once or twice, where a
@@ -675,7 +680,7 @@ bool CheckMesh::CheckDoubledElements()
     const auto hash = [&sorted](const Span& span) {
         std::uint64_t h = static_cast<std::uint64_t>(span.count);
         for (int k = 0; k < span.count; ++k)
-            h = Mix(h * 0x9e3779b97f4a7c15ull ^ static_cast<std::uint32_t>(sorted[span.offset + k]));
+            h = KTools::MixBits64(h * 0x9e3779b97f4a7c15ull ^ static_cast<std::uint32_t>(sorted[span.offset + k]));
         return static_cast<std::size_t>(h);
     };
     const auto equal = [&sorted](const Span& a, const Span& b) {
@@ -1071,12 +1076,7 @@ bool CheckMesh::CheckDanglingElements(List<int>& elems)
     for (std::size_t ordinal = 0; ordinal < order.byTable.size(); ++ordinal) {
         const FemModel::Elem& elem = *order.byTable[ordinal];
         const int exterior = exteriorCount[ordinal];
-        if (exterior <= 3) continue;
-        AppendOnce(elems, listed, elem.id);
-        const KTools::ElemClass* cls = nullptr;
-        if (FemModel::GetSolidElemClass(elem.type, cls) == nullptr || exterior != cls->NumFaces()) continue;
-        single.Append(elem.id);
-        if (elem.type >= FemModel::kWedge6) found = true;  // a tetrahedron or pyramid is only logged
+        found = TallyDangling(elem, exterior, elems, listed, single) || found;
     }
     WarnFirstAndCount(single, "Dangling or single element: %d", "%d dangling or single elements");
     return found;
@@ -1123,12 +1123,7 @@ bool CheckMesh::DanglingByCollection(List<int>& elems)
         const auto place = byElem.find(elem.id);
         if (place == byElem.end()) continue;
         const int exterior = static_cast<int>(place->second.size());
-        if (exterior <= 3) continue;
-        AppendOnce(elems, listed, elem.id);
-        const KTools::ElemClass* cls = nullptr;
-        if (FemModel::GetSolidElemClass(elem.type, cls) == nullptr || exterior != cls->NumFaces()) continue;
-        single.Append(elem.id);
-        if (elem.type >= FemModel::kWedge6) found = true;  // a tetrahedron or pyramid is only logged
+        found = TallyDangling(elem, exterior, elems, listed, single) || found;
     }
     if (!pairs.empty()) {
         KTools::Logger::Instance().Warning(KTools::Translate("Disconnected elements: %d and %d"), pairs[0].first,
