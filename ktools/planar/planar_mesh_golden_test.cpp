@@ -141,10 +141,11 @@ struct Record {
     std::uint64_t hash = 0;
 };
 
-Record Mesh(const GoldenCase& c)
+// The case's loops (vertices numbered from 1, each loop closed by its edges) and loose points,
+// with the jitter restarted so that every run meets the same sequence.
+void Fill(PlanarMesh& mesh, const GoldenCase& c)
 {
     PlanarMesh::ResetJitter();
-    PlanarMesh mesh;
     mesh.refine = c.refine;
     int id = 1;
     for (const std::vector<Vec2D>& loop : c.loops) {
@@ -154,6 +155,12 @@ Record Mesh(const GoldenCase& c)
         for (int i = 0; i < n; ++i) mesh.AddEdge(first + i, first + (i + 1) % n);
     }
     for (const Vec2D& p : c.loose) mesh.AddVertex(id++, p);
+}
+
+Record Mesh(const GoldenCase& c)
+{
+    PlanarMesh mesh;
+    Fill(mesh, c);
     const KTools::List<PlanarMesh::Triangle> triangles = mesh.Triangulate();
     Record r;
     r.triangles = triangles.Count();
@@ -192,17 +199,8 @@ std::map<std::string, Record> ReadGolden(const std::string& path)
 // two coordinates, so that smoothing must place every vertex exactly where it did.
 std::uint64_t PositionsHash(const GoldenCase& c)
 {
-    PlanarMesh::ResetJitter();
     PlanarMesh mesh;
-    mesh.refine = c.refine;
-    int id = 1;
-    for (const std::vector<Vec2D>& loop : c.loops) {
-        const int first = id;
-        for (const Vec2D& p : loop) mesh.AddVertex(id++, p);
-        const int n = static_cast<int>(loop.size());
-        for (int i = 0; i < n; ++i) mesh.AddEdge(first + i, first + (i + 1) % n);
-    }
-    for (const Vec2D& p : c.loose) mesh.AddVertex(id++, p);
+    Fill(mesh, c);
     mesh.Triangulate();
     std::uint64_t h = 14695981039346656037ULL;
     const auto add = [&h](std::uint64_t word) {

@@ -939,6 +939,17 @@ struct DigestCase {
     std::uint64_t digest;
 };
 
+// Builds the case, runs the reconstruction and checks the hand-counted groups.
+void RunDigestCase(FlatRecon& r, const DigestCase& c)
+{
+    c.build(r);
+    r.options.planarGrouping = c.planar;
+    r.Reconstruct(true);
+    if (c.groups >= 0) {
+        EXPECT_EQ(CountSets(r.faceGroups), c.groups) << c.name;
+    }
+}
+
 TEST(TopoReconIdentity, EveryOutputSetKeepsItsOrder)
 {
     const DigestCase cases[] = {
@@ -962,12 +973,7 @@ TEST(TopoReconIdentity, EveryOutputSetKeepsItsOrder)
     };
     for (const DigestCase& c : cases) {
         FlatRecon r(c.firstEdgeId);
-        c.build(r);
-        r.options.planarGrouping = c.planar;
-        r.Reconstruct(true);
-        if (c.groups >= 0) {
-            EXPECT_EQ(CountSets(r.faceGroups), c.groups) << c.name;
-        }
+        RunDigestCase(r, c);
         EXPECT_EQ(ResultDigest(r), c.digest) << c.name << ": 0x" << std::hex << ResultDigest(r);
     }
 }
@@ -1019,12 +1025,7 @@ TEST(TopoReconIdentity, WorkingTablesKeepTheirOrder)
     };
     for (const DigestCase& c : cases) {
         FlatRecon r(c.firstEdgeId);
-        c.build(r);
-        r.options.planarGrouping = c.planar;
-        r.Reconstruct(true);
-        if (c.groups >= 0) {
-            EXPECT_EQ(CountSets(r.faceGroups), c.groups) << c.name;
-        }
+        RunDigestCase(r, c);
         const std::uint64_t result = ResultDigest(r);
         const std::uint64_t tables = TableDigest(r);
         EXPECT_EQ(result ^ tables, c.digest) << c.name << ": 0x" << std::hex << (result ^ tables);
