@@ -17,10 +17,9 @@ namespace {
 constexpr double kInitialBoxFactor = 1.0;
 constexpr double kNewBoxFactor = 0.55;
 
-// The skewed use tree and the edge tree answer sets, not orders, so their shape is free: they
-// rebuild after twice their live count of changes, not half of it (their live bounds keep the
-// dead entries out of the queries meanwhile). The use tree's order decides ties and keeps its
-// rebuilds as they were.
+// The edge tree answers sets, not orders, so its shape is free: it rebuilds after twice its
+// live count of changes, not half of it (its live bounds keep the dead entries out of the
+// queries meanwhile). The use tree's order decides ties and keeps its rebuilds as they were.
 constexpr double kFreeShapeRebuildShare = 2.0;
 
 // Below this many active uses every one of them is a candidate apex.
@@ -28,7 +27,7 @@ constexpr int kLocalSearchMinUses = 10;
 
 double Cross(const Vec2D& a, const Vec2D& b) { return a.x * b.y - a.y * b.x; }
 
-// The skewed tree's coordinates: (x + y / 8, y - x / 8). Points on a line parallel to an axis
+// The edge tree's skewed coordinates: (x + y / 8, y - x / 8). Points on a line parallel to an axis
 // (a straight boundary side divided evenly) share one key of a plain k-d tree, whose splits on
 // that key then separate nothing and send a query down both sides; skewed, their keys differ.
 // The factor is a power of two, so each coordinate is rounded once.
@@ -169,6 +168,9 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
 {
     edgeTree_.reset();
     useTree_.reset();
+    pointIndex_.reset();
+    useTreeStart_.Clear();
+    useTreeLog_.Clear();
 
     List<Pair<Vec2D, int>> usePoints(vertices_.Count());
     Dict<int, int> useOfVertex;
@@ -210,23 +212,27 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
         }
     }
 
-    // Both trees change at every step of the advance: rebuilds in proportion to their size keep
-    // the total rebuild work near n log n. Meshed ground leaves dead uses and edges behind the
-    // front; live bounds keep the queries along the front out of it.
-    useTree_ = std::make_unique<PointSearchTree2D>(usePoints);
-    useTree_->SetRebuildGrowsWithSize(true);
-    skewTree_.reset();
+    // The use trees change at every step of the advance: rebuilds in proportion to their size
+    // keep the total rebuild work near n log n. Meshed ground leaves dead uses behind the front;
+    // live bounds keep the queries along the front out of it.
+    bool allFinite = true;
     bool allModerate = true;
-    for (Pair<Vec2D, int>& point : usePoints) {
+    for (const Pair<Vec2D, int>& point : usePoints) {
+        allFinite = allFinite && Finite(point.first);
         allModerate = allModerate && Moderate(point.first);
-        point.first = Skewed(point.first);
     }
-    if (allModerate) {
-        skewTree_ = std::make_unique<PointSearchTree2D>(usePoints);
-        skewTree_->SetRebuildGrowsWithSize(true, kFreeShapeRebuildShare);
-        skewTree_->SetLiveBounds(true);
+    if (allFinite) {
+        // Which uses a box holds: the point index. In which order the use tree lists them is
+        // asked only to settle a tie among equal angles, mostly never: the tree is grown from the
+        // same points and replays the changes since when it is first asked, which gives the very
+        // tree that keeping it current all along would have.
+        pointIndex_ = std::make_unique<PlanarPointIndex>();
+        pointIndex_->Build(usePoints);
+        useTreeStart_ = std::move(usePoints);
     } else {
-        // The use tree answers every query then, not only the rare ones that need its order.
+        // The use tree answers every query then.
+        useTree_ = std::make_unique<PointSearchTree2D>(usePoints);
+        useTree_->SetRebuildGrowsWithSize(true);
         useTree_->SetLiveBounds(true);
     }
 
@@ -280,8 +286,12 @@ void PlanarMesh::RemoveEdge(int edgeId)
 
 void PlanarMesh::RemoveUse(int useId)
 {
-    if (useTree_) useTree_->Remove(useId);
-    if (skewTree_) skewTree_->Remove(useId);
+    if (pointIndex_) {
+        pointIndex_->Remove(useId);
+        useTreeLog_.Append(UseTreeChange{Vec2D(), useId, false});
+    } else if (useTree_) {
+        useTree_->Remove(useId);
+    }
     activeUses_.Remove(useId);
 }
 
@@ -308,34 +318,37 @@ void PlanarMesh::AddTriangle(int edgeId, int apexUse)
 }
 
 // Every query of the advance asks which uses a box holds; only a tie among equal angles also
-// needs them in the use tree's order. The skewed tree answers the first question with far
-// fewer nodes visited where many points share a coordinate: its box holds the skewed query
-// box, widened against rounding, and the positions themselves then decide exactly.
+// needs them in the use tree's order.
 void PlanarMesh::FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found, bool inTreeOrder)
 {
-    if (inTreeOrder || skewTree_ == nullptr || !Finite(minimum) || !Finite(maximum)) {
-        useTree_->FindInBox(minimum, maximum, found);
+    if (inTreeOrder || pointIndex_ == nullptr) {
+        UseTree().FindInBox(minimum, maximum, found);
         return;
     }
-    const Vec2D corners[4] = {Skewed(minimum), Skewed(maximum), Skewed(Vec2D(minimum.x, maximum.y)),
-                              Skewed(Vec2D(maximum.x, minimum.y))};
-    Vec2D lo = corners[0];
-    Vec2D hi = corners[0];
-    double magnitude = 0.0;
-    for (const Vec2D& c : corners) {
-        lo = Vec2D(std::min(lo.x, c.x), std::min(lo.y, c.y));
-        hi = Vec2D(std::max(hi.x, c.x), std::max(hi.y, c.y));
-        magnitude = std::max({magnitude, std::fabs(c.x), std::fabs(c.y)});
+    pointIndex_->FindInBox(minimum, maximum, found);
+}
+
+PointSearchTree2D& PlanarMesh::UseTree()
+{
+    if (!useTree_) {
+        useTree_ = std::make_unique<PointSearchTree2D>(useTreeStart_);
+        useTree_->SetRebuildGrowsWithSize(true);
+        useTreeStart_ = List<Pair<Vec2D, int>>();
     }
-    // A skewed coordinate is off by at most half a unit in the last place of its magnitude,
-    // for the corners and for the points inside alike.
-    const double slack = 1e-12 * magnitude + 1e-300;
-    skewTree_->FindInBox(Vec2D(lo.x - slack, lo.y - slack), Vec2D(hi.x + slack, hi.y + slack), skewHits_);
-    found.Clear();
-    for (const int u : skewHits_) {
-        const Vec2D& p = UsePosition(u);
-        if (minimum.x <= p.x && p.x <= maximum.x && minimum.y <= p.y && p.y <= maximum.y) found.Append(u);
+    for (const UseTreeChange& change : useTreeLog_) {
+        if (change.insert)
+            useTree_->Insert(change.point, change.id);
+        else
+            useTree_->Remove(change.id);
     }
+    useTreeLog_.Clear();
+    return *useTree_;
+}
+
+int PlanarMesh::LiveUseCount() const
+{
+    if (pointIndex_) return pointIndex_->LiveCount();
+    return useTree_ ? useTree_->LiveCount() : -1;
 }
 
 void PlanarMesh::GatherCandidates(const FrontEdge& edge, List<int>& candidates, bool inTreeOrder)
@@ -531,7 +544,7 @@ int PlanarMesh::ApexAmongAllActive(int edgeId)
 {
     const int activeCount = activeUses_.Count();
     std::unordered_set<int> refused;
-    if (useTree_ != nullptr && useTree_->LiveCount() == activeCount) {
+    if (LiveUseCount() == activeCount) {
         List<Pair<int, double>> ranked;
         List<int> inBox;
         for (double factor = 5.0;; factor *= 4.0) {
@@ -708,8 +721,12 @@ void PlanarMesh::UpdateFront(int edgeId, int apexUse)
         const Vec2D apexPosition = usePositions_[a];  // a copy: the append may move the storage
         usePositions_.Append(apexPosition);
         useSlots_.Append(useSlots_[a]);
-        useTree_->Insert(UsePosition(a), newUse);
-        if (skewTree_) skewTree_->Insert(Skewed(UsePosition(a)), newUse);
+        if (pointIndex_) {
+            pointIndex_->Insert(UsePosition(a), newUse);
+            useTreeLog_.Append(UseTreeChange{UsePosition(a), newUse, true});
+        } else {
+            useTree_->Insert(UsePosition(a), newUse);
+        }
         activeUses_.Insert(newUse, 0);
 
         const int w = NewEdge(s, newUse, p, apexBefore.outgoingEdge);

@@ -16,6 +16,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/planar/planar_point_index.hpp"
 #include "ktools/spatial/point_search_tree.hpp"
 #include "ktools/spatial/range_search_tree.hpp"
 
@@ -174,8 +175,12 @@ private:
     void CountStep();
     void GatherCandidates(const FrontEdge& edge, List<int>& candidates, bool inTreeOrder);
     /// The active uses inside the closed box, written over `found`: in the use tree's order
-    /// when `inTreeOrder`, else in any order (through the skewed tree when there is one).
+    /// when `inTreeOrder`, else in any order (through the point index when there is one).
     void FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found, bool inTreeOrder);
+    /// The use tree, brought up to date.
+    PointSearchTree2D& UseTree();
+    /// Active uses as the use tree counts them.
+    int LiveUseCount() const;
     bool SearchesAllActive(const FrontEdge& edge) const;
     /// Whether the use is a candidate apex for the edge, and if so the angle it sees it under:
     /// OnCandidateSide and SeesFromInsideFront both hold.
@@ -227,13 +232,20 @@ private:
     EdgePriorityQueue edgeQueue_;
     VtxUsePriorityQueue candidateQueue_;
     std::unique_ptr<RangeSearchTree2D> edgeTree_;
+    // The active uses by position. The point index answers which uses a box holds (null when
+    // some position is not finite); the use tree in which order, and then all along its changes
+    // are logged and replayed when it is next asked (see UseTree).
+    std::unique_ptr<PlanarPointIndex> pointIndex_;
     std::unique_ptr<PointSearchTree2D> useTree_;
-    // The active uses again, at skewed positions (see FindUsesInBox); null when some position
-    // is not finite or beyond 1e150. It answers which uses a box holds; useTree_ in which order.
-    std::unique_ptr<PointSearchTree2D> skewTree_;
+    struct UseTreeChange {
+        Vec2D point;
+        int id = -1;
+        bool insert = false;
+    };
+    List<Pair<Vec2D, int>> useTreeStart_;  // the use tree's first points until it is grown
+    List<UseTreeChange> useTreeLog_;
     // Whether the edge tree holds the edges' boxes at skewed positions as well.
     bool skewedEdges_ = false;
-    List<int> skewHits_;
     List<Pair<int, double>> ranked_;
     bool triangulated_ = false;
 };
