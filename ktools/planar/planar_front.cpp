@@ -319,13 +319,19 @@ void PlanarMesh::AddTriangle(int edgeId, int apexUse)
 
 // Every query of the advance asks which uses a box holds; only a tie among equal angles also
 // needs them in the use tree's order.
-void PlanarMesh::FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found, bool inTreeOrder)
+void PlanarMesh::FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found, bool inTreeOrder,
+                               List<Vec2D>* positions)
 {
     if (inTreeOrder || pointIndex_ == nullptr) {
         UseTree().FindInBox(minimum, maximum, found);
+        if (positions != nullptr) {
+            positions->Clear();
+            for (const int u : found) positions->Append(UsePosition(u));
+        }
         return;
     }
-    pointIndex_->FindInBox(minimum, maximum, found);
+    // The index keeps each position beside its id, so the caller need not look them up.
+    pointIndex_->FindInBox(minimum, maximum, found, positions);
 }
 
 PointSearchTree2D& PlanarMesh::UseTree()
@@ -351,12 +357,13 @@ int PlanarMesh::LiveUseCount() const
     return useTree_ ? useTree_->LiveCount() : -1;
 }
 
-void PlanarMesh::GatherCandidates(const FrontEdge& edge, List<int>& candidates, bool inTreeOrder)
+void PlanarMesh::GatherCandidates(const FrontEdge& edge, List<int>& candidates, bool inTreeOrder,
+                                  List<Vec2D>* positions)
 {
     const auto findAround = [&](double halfWidthFactor) {
         const double h = halfWidthFactor * edge.length;
         FindUsesInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h), Vec2D(edge.midpoint.x + h, edge.midpoint.y + h),
-                      candidates, inTreeOrder);
+                      candidates, inTreeOrder, positions);
     };
     if (edge.attempts == 0) {
         findAround(5.0);
@@ -432,11 +439,15 @@ bool PlanarMesh::CandidateAngle(const FrontEdge& edge, int u, double& angle) con
 
 bool PlanarMesh::OnCandidateSide(const FrontEdge& edge, int u) const
 {
+    return OnCandidateSide(edge, u, UsePosition(u));
+}
+
+bool PlanarMesh::OnCandidateSide(const FrontEdge& edge, int u, const Vec2D& p) const
+{
     if (u == edge.startUse || u == edge.endUse) return false;
     const Vec2D& start = edge.startPoint;
     const Vec2D& end = edge.endPoint;
     const double nearLimit = 1e-12 * edge.length;
-    const Vec2D& p = UsePosition(u);
     if ((p - start).Length() < nearLimit || (p - end).Length() < nearLimit) return false;
     return Cross(start - p, end - p) / 2.0 > 0.0;  // (start, end, p) counter-clockwise
 }
@@ -464,16 +475,19 @@ bool PlanarMesh::ApexAllowed(int edgeId, int u)
 // and the first that passes the apex tests is the apex. Groups of one angle whose members all
 // fail are passed over in any order; in the first group with a member that passes, that member
 // is the queue's answer whatever the order, unless a second member passes as well.
-int PlanarMesh::ApexAmongUnordered(int edgeId, const List<int>& candidates, bool& undecided)
+int PlanarMesh::ApexAmongUnordered(int edgeId, const List<int>& candidates, const List<Vec2D>& positions,
+                                   bool& undecided)
 {
     undecided = false;
     const FrontEdge& edge = Edge(edgeId);
     ranked_.Clear();
     // The test against the front's angle at a candidate (two arc tangents) waits until the
     // candidate's angle comes up: it only takes candidates out, so it can run in any order.
-    for (const int u : candidates) {
-        if (!OnCandidateSide(edge, u)) continue;
-        const double angle = Angle(UsePosition(u), edge.startPoint, edge.endPoint);
+    for (int k = 0; k < candidates.Count(); ++k) {
+        const int u = candidates[k];
+        const Vec2D& p = positions[k];
+        if (!OnCandidateSide(edge, u, p)) continue;
+        const double angle = Angle(p, edge.startPoint, edge.endPoint);
         if (std::isnan(angle)) {
             undecided = true;
             return -1;
@@ -630,9 +644,9 @@ bool PlanarMesh::Advance(const List<List<int>>& loops)
         if (SearchesAllActive(edge)) {
             apex = ApexAmongAllActive(edgeId);
         } else {
-            GatherCandidates(edge, candidates, false);
+            GatherCandidates(edge, candidates, false, &candidatePositions_);
             bool undecided = false;
-            apex = ApexAmongUnordered(edgeId, candidates, undecided);
+            apex = ApexAmongUnordered(edgeId, candidates, candidatePositions_, undecided);
             if (undecided) {
                 GatherCandidates(Edge(edgeId), candidates, true);
                 apex = ApexAmong(edgeId, candidates);

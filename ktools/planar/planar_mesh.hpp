@@ -173,10 +173,14 @@ private:
     void UpdateFront(int edgeId, int apexUse);
     bool NewSidesClear(int edgeId, const Vec2D& apex);
     void CountStep();
-    void GatherCandidates(const FrontEdge& edge, List<int>& candidates, bool inTreeOrder);
+    /// With `positions`, the candidates' positions are written over it in the same order.
+    void GatherCandidates(const FrontEdge& edge, List<int>& candidates, bool inTreeOrder,
+                          List<Vec2D>* positions = nullptr);
     /// The active uses inside the closed box, written over `found`: in the use tree's order
-    /// when `inTreeOrder`, else in any order (through the point index when there is one).
-    void FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found, bool inTreeOrder);
+    /// when `inTreeOrder`, else in any order (through the point index when there is one); with
+    /// `positions`, their positions in the same order.
+    void FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found, bool inTreeOrder,
+                       List<Vec2D>* positions = nullptr);
     /// The use tree, brought up to date.
     PointSearchTree2D& UseTree();
     /// Active uses as the use tree counts them.
@@ -187,6 +191,8 @@ private:
     bool CandidateAngle(const FrontEdge& edge, int useId, double& angle) const;
     /// Not an end of the edge, not at either end point, strictly left of it.
     bool OnCandidateSide(const FrontEdge& edge, int useId) const;
+    /// The same for a use whose position the caller has at hand.
+    bool OnCandidateSide(const FrontEdge& edge, int useId, const Vec2D& position) const;
     /// A use on the front sees the edge's midpoint from inside the front's angle at it.
     bool SeesFromInsideFront(const FrontEdge& edge, int useId) const;
     bool ApexAllowed(int edgeId, int useId);
@@ -197,7 +203,8 @@ private:
     /// largest angle that passes the apex tests, when no other one of that angle passes too.
     /// Otherwise (or for an angle that does not compare) `undecided` is set and -1 answered:
     /// the queue's order among equal angles decides, and that needs the tree's order.
-    int ApexAmongUnordered(int edgeId, const List<int>& candidates, bool& undecided);
+    /// `positions` holds the candidates' positions in their order.
+    int ApexAmongUnordered(int edgeId, const List<int>& candidates, const List<Vec2D>& positions, bool& undecided);
     int ApexAmongAllActive(int edgeId);
 
     // Interior points and smoothing.
@@ -247,6 +254,7 @@ private:
     // Whether the edge tree holds the edges' boxes at skewed positions as well.
     bool skewedEdges_ = false;
     List<Pair<int, double>> ranked_;
+    List<Vec2D> candidatePositions_;
     bool triangulated_ = false;
 };
 

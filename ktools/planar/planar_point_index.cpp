@@ -13,8 +13,8 @@ namespace {
 // of nodes that would separate them.
 constexpr int kLeafPoints = 8;
 
-// Rebuilds: when the added points outnumber an eighth of the built ones (their own tree is
-// the slower one), and when three quarters of the built points are gone (the front has left
+// Rebuilds: when the added points outnumber an eighth of the built ones (their chains are
+// scanned whole), and when three quarters of the built points are gone (the front has left
 // them behind; a smaller tree keeps the live ones closer together). Both keep the total
 // rebuild work proportional to n log n.
 constexpr int kExtraMinimum = 64;
@@ -33,8 +33,7 @@ void PlanarPointIndex::Build(const List<Pair<Vec2D, int>>& points)
         entries.push_back(Entry{p.first, p.second, 1});
     }
     entries_.swap(entries);
-    extraEntries_.clear();
-    extra_.reset();
+    extras_.clear();
     Rebuild();
 }
 
@@ -45,17 +44,18 @@ void PlanarPointIndex::Rebuild()
     live.reserve(static_cast<std::size_t>(LiveCount()));
     for (const Entry& e : entries_)
         if (e.alive) live.push_back(e);
-    for (const Entry& e : extraEntries_)
-        if (e.alive) live.push_back(e);
+    for (const Extra& e : extras_)
+        if (e.entry.alive) live.push_back(e.entry);
     entries_.swap(live);
-    extraEntries_.clear();
-    extra_.reset();
+    extras_.clear();
+    extraLiveCount_ = 0;
 
     entryCount_ = static_cast<int>(entries_.size());
     liveCount_ = entryCount_;
     leafCount_ = 1;
     while (static_cast<long long>(leafCount_) * kLeafPoints < entryCount_) leafCount_ *= 2;
     pairs_.assign(static_cast<std::size_t>(leafCount_), BoxPair{});
+    leafExtras_.assign(static_cast<std::size_t>(leafCount_), -1);
     BuildRange(1, 0, leafCount_);
 
     int largestId = -1;
@@ -95,19 +95,56 @@ void PlanarPointIndex::BuildRange(int k, int leafFirst, int leafEnd)
     BuildRange(2 * k + 1, leafMiddle, leafEnd);
 }
 
+namespace {
+
+// Growth of the box's area if it took the point; an empty box grows by nothing.
+template <class Box>
+double Enlargement(const Box& b, const Vec2D& p)
+{
+    if (!(b.minX <= b.maxX)) return 0.0;
+    const double w = std::max(b.maxX, p.x) - std::min(b.minX, p.x);
+    const double h = std::max(b.maxY, p.y) - std::min(b.minY, p.y);
+    return w * h - (b.maxX - b.minX) * (b.maxY - b.minY);
+}
+
+template <class Box>
+bool Holds(const Box& b, const Vec2D& p)
+{
+    return b.minX <= p.x && p.x <= b.maxX && b.minY <= p.y && p.y <= b.maxY;
+}
+
+}  // namespace
+
+// The point joins the chain of a leaf whose bounds hold it (a second point at a live point's
+// place goes where that point is), else of the leaf whose bounds grow least; the bounds on the
+// way up widen to hold it.
 void PlanarPointIndex::Insert(const Vec2D& point, int id)
 {
     KEL_ASSERT(id >= 0);
-    if (!extra_) {
-        extra_ = std::make_unique<PointSearchTree2D>();
-        extra_->SetRebuildGrowsWithSize(true);
-        extra_->SetLiveBounds(true);
-    }
     if (static_cast<std::size_t>(id) >= slotOf_.size()) slotOf_.resize(static_cast<std::size_t>(id) + 1, -1);
-    extra_->Insert(point, id);
-    slotOf_[static_cast<std::size_t>(id)] = -2 - static_cast<int>(extraEntries_.size());
-    extraEntries_.push_back(Entry{point, id, 1});
-    if (extra_->LiveCount() > std::max(kExtraMinimum, liveCount_ / 8)) Rebuild();
+    int k = 1;
+    while (k < leafCount_) {
+        const BoxPair& children = pairs_[static_cast<std::size_t>(k)];
+        int side = 0;
+        if (Holds(children.half[0], point)) side = 0;
+        else if (Holds(children.half[1], point)) side = 1;
+        else side = Enlargement(children.half[1], point) < Enlargement(children.half[0], point) ? 1 : 0;
+        k = 2 * k + side;
+    }
+    const int leaf = k - leafCount_;
+    slotOf_[static_cast<std::size_t>(id)] = -2 - static_cast<int>(extras_.size());
+    extras_.push_back(Extra{Entry{point, id, 1}, leaf, leafExtras_[static_cast<std::size_t>(leaf)]});
+    leafExtras_[static_cast<std::size_t>(leaf)] = static_cast<int>(extras_.size()) - 1;
+    ++extraLiveCount_;
+    for (; k >= 1; k /= 2) {
+        Box& b = NodeBox(k);
+        if (Holds(b, point)) break;
+        b.minX = std::min(b.minX, point.x);
+        b.minY = std::min(b.minY, point.y);
+        b.maxX = std::max(b.maxX, point.x);
+        b.maxY = std::max(b.maxY, point.y);
+    }
+    if (extraLiveCount_ > std::max(kExtraMinimum, liveCount_ / 8)) Rebuild();
 }
 
 void PlanarPointIndex::Remove(int id)
@@ -117,17 +154,18 @@ void PlanarPointIndex::Remove(int id)
     if (slot == -1) return;
     slotOf_[static_cast<std::size_t>(id)] = -1;
     if (slot <= -2) {
-        Entry& e = extraEntries_[static_cast<std::size_t>(-2 - slot)];
-        if (!e.alive) return;
-        e.alive = 0;
-        extra_->Remove(id);
+        Extra& e = extras_[static_cast<std::size_t>(-2 - slot)];
+        if (!e.entry.alive) return;
+        e.entry.alive = 0;
+        --extraLiveCount_;
+        RefreshLeafUp(e.leaf);
         return;
     }
     Entry& e = entries_[static_cast<std::size_t>(slot)];
     if (!e.alive) return;
     e.alive = 0;
     --liveCount_;
-    if (entryCount_ >= kCompactMinimum && 4 * static_cast<long long>(liveCount_) < entryCount_) {
+    if (entryCount_ >= kCompactMinimum && 4 * static_cast<long long>(LiveCount()) < entryCount_) {
         Rebuild();
         return;
     }
@@ -141,14 +179,16 @@ void PlanarPointIndex::Remove(int id)
 void PlanarPointIndex::RefreshLeafUp(int leaf)
 {
     Box box{kInf, kInf, -kInf, -kInf};
-    for (int i = LeafBegin(leaf), end = LeafBegin(leaf + 1); i < end; ++i) {
-        const Entry& e = entries_[static_cast<std::size_t>(i)];
-        if (!e.alive) continue;
+    const auto take = [&box](const Entry& e) {
+        if (!e.alive) return;
         box.minX = std::min(box.minX, e.point.x);
         box.minY = std::min(box.minY, e.point.y);
         box.maxX = std::max(box.maxX, e.point.x);
         box.maxY = std::max(box.maxY, e.point.y);
-    }
+    };
+    for (int i = LeafBegin(leaf), end = LeafBegin(leaf + 1); i < end; ++i) take(entries_[static_cast<std::size_t>(i)]);
+    for (int x = leafExtras_[static_cast<std::size_t>(leaf)]; x != -1; x = extras_[static_cast<std::size_t>(x)].next)
+        take(extras_[static_cast<std::size_t>(x)].entry);
     int k = leafCount_ + leaf;
     for (;;) {
         Box& stored = NodeBox(k);
@@ -165,36 +205,42 @@ void PlanarPointIndex::RefreshLeafUp(int leaf)
     }
 }
 
-void PlanarPointIndex::FindInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found) const
+void PlanarPointIndex::ScanLeaf(int leaf, const Vec2D& minimum, const Vec2D& maximum, List<int>& found,
+                                List<Vec2D>* positions) const
+{
+    const auto take = [&](const Entry& e) {
+        if (e.alive && minimum.x <= e.point.x && e.point.x <= maximum.x && minimum.y <= e.point.y &&
+            e.point.y <= maximum.y) {
+            found.Append(e.id);
+            if (positions != nullptr) positions->Append(e.point);
+        }
+    };
+    for (int i = LeafBegin(leaf), end = LeafBegin(leaf + 1); i < end; ++i) take(entries_[static_cast<std::size_t>(i)]);
+    for (int x = leafExtras_[static_cast<std::size_t>(leaf)]; x != -1; x = extras_[static_cast<std::size_t>(x)].next)
+        take(extras_[static_cast<std::size_t>(x)].entry);
+}
+
+void PlanarPointIndex::FindInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found,
+                                 List<Vec2D>* positions) const
 {
     found.Clear();
+    if (positions != nullptr) positions->Clear();
     const auto meets = [&](const Box& b) {
         return maximum.x >= b.minX && b.maxX >= minimum.x && maximum.y >= b.minY && b.maxY >= minimum.y;
     };
-    if (entryCount_ > 0 && meets(root_)) {
-        int stack[64];  // a walk holds at most one pending sibling per level
-        int depth = 0;
-        stack[depth++] = 1;
-        while (depth > 0) {
-            const int k = stack[--depth];
-            if (k >= leafCount_) {
-                const int leaf = k - leafCount_;
-                for (int i = LeafBegin(leaf), end = LeafBegin(leaf + 1); i < end; ++i) {
-                    const Entry& e = entries_[static_cast<std::size_t>(i)];
-                    if (e.alive && minimum.x <= e.point.x && e.point.x <= maximum.x && minimum.y <= e.point.y &&
-                        e.point.y <= maximum.y)
-                        found.Append(e.id);
-                }
-                continue;
-            }
-            const BoxPair& children = pairs_[static_cast<std::size_t>(k)];
-            if (meets(children.half[1])) stack[depth++] = 2 * k + 1;
-            if (meets(children.half[0])) stack[depth++] = 2 * k;
+    if (!meets(root_)) return;
+    int stack[64];  // a walk holds at most one pending sibling per level
+    int depth = 0;
+    stack[depth++] = 1;
+    while (depth > 0) {
+        const int k = stack[--depth];
+        if (k >= leafCount_) {
+            ScanLeaf(k - leafCount_, minimum, maximum, found, positions);
+            continue;
         }
-    }
-    if (extra_ && extra_->LiveCount() > 0) {
-        extra_->FindInBox(minimum, maximum, extraHits_);
-        for (const int id : extraHits_) found.Append(id);
+        const BoxPair& children = pairs_[static_cast<std::size_t>(k)];
+        if (meets(children.half[1])) stack[depth++] = 2 * k + 1;
+        if (meets(children.half[0])) stack[depth++] = 2 * k;
     }
 }
 

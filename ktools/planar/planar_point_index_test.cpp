@@ -111,8 +111,14 @@ TEST(PlanarPointIndex, MatchesPlainScanThroughRemovalsAndAdditions)
                 const double h = 0.002 + 0.2 * unit(rng) * unit(rng);
                 const Vec2D lo(centre.x - h, centre.y - h);
                 const Vec2D hi(centre.x + h, centre.y + h);
-                index.FindInBox(lo, hi, found);
+                List<Vec2D> positions;
+                index.FindInBox(lo, hi, found, &positions);
                 ASSERT_EQ(Sorted(found), Scan(live, lo, hi)) << "step " << step;
+                ASSERT_EQ(positions.Count(), found.Count());
+                for (int k = 0; k < found.Count(); ++k) {
+                    ASSERT_EQ(positions[k].x, live[found[k]].x);
+                    ASSERT_EQ(positions[k].y, live[found[k]].y);
+                }
             }
             ASSERT_EQ(index.LiveCount(), static_cast<int>(live.size())) << "step " << step;
         }
@@ -145,7 +151,8 @@ TEST(PlanarPointIndex, UnboundedEmptyAndInvalidBoxes)
     index.FindInBox(Vec2D(1.0, 1.0), Vec2D(1.0, 1.0), found);  // (1, 1) is id 11, live
     ASSERT_EQ(found.Count(), 1);
     EXPECT_EQ(found[0], 11);
-    // Everything removed: nothing left anywhere, and the index still takes new points.
+    // Everything removed: nothing left anywhere, and the index still takes new points, as does
+    // one never built.
     for (int i = 0; i < 100; ++i) index.Remove(i);
     EXPECT_EQ(index.LiveCount(), 0);
     index.FindInBox(Vec2D(-inf, -inf), Vec2D(inf, inf), found);
@@ -154,6 +161,15 @@ TEST(PlanarPointIndex, UnboundedEmptyAndInvalidBoxes)
     index.FindInBox(Vec2D(2.0, 2.0), Vec2D(3.0, 3.0), found);
     ASSERT_EQ(found.Count(), 1);
     EXPECT_EQ(found[0], 7);
+    PlanarPointIndex fresh;
+    fresh.FindInBox(Vec2D(-inf, -inf), Vec2D(inf, inf), found);
+    EXPECT_EQ(found.Count(), 0);
+    fresh.Insert(Vec2D(0.0, 0.0), 3);
+    fresh.Insert(Vec2D(1.0, 0.0), 4);
+    fresh.Remove(3);
+    fresh.FindInBox(Vec2D(-inf, -inf), Vec2D(inf, inf), found);
+    ASSERT_EQ(found.Count(), 1);
+    EXPECT_EQ(found[0], 4);
 }
 
 }  // namespace
