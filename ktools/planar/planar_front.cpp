@@ -169,8 +169,11 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     edgeTree_.reset();
     useTree_.reset();
     pointIndex_.reset();
-    useTreeStart_.Clear();
-    useTreeLog_.Clear();
+    useStart_.Clear();
+    useLog_.Clear();
+    useTreeReplayed_ = 0;
+    activeUsesReplayed_ = 0;
+    activeUsesGrown_ = false;
 
     List<Pair<Vec2D, int>> usePoints(vertices_.Count());
     Dict<int, int> useOfVertex;
@@ -185,7 +188,6 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
         useSlots_.Append(useId);
         usePoints.Append(Pair<Vec2D, int>{it.Value().position, useId});
         useOfVertex.Insert(vertexId, useId);
-        activeUses_.Insert(useId, 0);
         ++nextUseId_;
         if (vertexId >= nextVertexId_) {
             if (vertexId == INT_MAX)
@@ -222,15 +224,14 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
         allModerate = allModerate && Moderate(point.first);
     }
     if (allFinite) {
-        // Which uses a box holds: the point index. In which order the use tree lists them is
-        // asked only to settle a tie among equal angles, mostly never: the tree is grown from the
-        // same points and replays the changes since when it is first asked, which gives the very
-        // tree that keeping it current all along would have.
+        // Which uses a box holds: the point index. The use tree and the active-use table are
+        // grown when first asked (see UseTree and ActiveUses).
         pointIndex_ = std::make_unique<PlanarPointIndex>();
         pointIndex_->Build(usePoints);
-        useTreeStart_ = std::move(usePoints);
+        useStart_ = std::move(usePoints);
     } else {
-        // The use tree answers every query then.
+        // The use tree answers every query then, and the active-use table is kept current.
+        for (const Pair<Vec2D, int>& point : usePoints) activeUses_.Insert(point.second, 0);
         useTree_ = std::make_unique<PointSearchTree2D>(usePoints);
         useTree_->SetRebuildGrowsWithSize(true);
         useTree_->SetLiveBounds(true);
@@ -288,10 +289,10 @@ void PlanarMesh::RemoveUse(int useId)
 {
     if (pointIndex_) {
         pointIndex_->Remove(useId);
-        useTreeLog_.Append(UseTreeChange{Vec2D(), useId, false});
-    } else if (useTree_) {
-        useTree_->Remove(useId);
+        useLog_.Append(UseChange{Vec2D(), useId, false});
+        return;
     }
+    if (useTree_) useTree_->Remove(useId);
     activeUses_.Remove(useId);
 }
 
@@ -336,19 +337,53 @@ void PlanarMesh::FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<
 
 PointSearchTree2D& PlanarMesh::UseTree()
 {
+    if (!pointIndex_) return *useTree_;  // kept current
     if (!useTree_) {
-        useTree_ = std::make_unique<PointSearchTree2D>(useTreeStart_);
+        useTree_ = std::make_unique<PointSearchTree2D>(useStart_);
         useTree_->SetRebuildGrowsWithSize(true);
-        useTreeStart_ = List<Pair<Vec2D, int>>();
     }
-    for (const UseTreeChange& change : useTreeLog_) {
+    for (; useTreeReplayed_ < useLog_.Count(); ++useTreeReplayed_) {
+        const UseChange& change = useLog_[useTreeReplayed_];
         if (change.insert)
             useTree_->Insert(change.point, change.id);
         else
             useTree_->Remove(change.id);
     }
-    useTreeLog_.Clear();
+    TrimUseLog();
     return *useTree_;
+}
+
+const Dict<int, int>& PlanarMesh::ActiveUses()
+{
+    if (!pointIndex_) return activeUses_;  // kept current
+    if (!activeUsesGrown_) {
+        for (const Pair<Vec2D, int>& point : useStart_) activeUses_.Insert(point.second, 0);
+        activeUsesGrown_ = true;
+    }
+    for (; activeUsesReplayed_ < useLog_.Count(); ++activeUsesReplayed_) {
+        const UseChange& change = useLog_[activeUsesReplayed_];
+        if (change.insert)
+            activeUses_.Insert(change.id, 0);
+        else
+            activeUses_.Remove(change.id);
+    }
+    TrimUseLog();
+    return activeUses_;
+}
+
+void PlanarMesh::TrimUseLog()
+{
+    if (!useTree_ || !activeUsesGrown_) return;
+    useStart_ = List<Pair<Vec2D, int>>();
+    if (useTreeReplayed_ < useLog_.Count() || activeUsesReplayed_ < useLog_.Count()) return;
+    useLog_.Clear();
+    useTreeReplayed_ = 0;
+    activeUsesReplayed_ = 0;
+}
+
+int PlanarMesh::ActiveUseCount() const
+{
+    return pointIndex_ ? pointIndex_->LiveCount() : activeUses_.Count();
 }
 
 int PlanarMesh::LiveUseCount() const
@@ -426,7 +461,7 @@ bool PlanarMesh::NewSidesClear(int edgeId, const Vec2D& apex)
 
 bool PlanarMesh::SearchesAllActive(const FrontEdge& edge) const
 {
-    return searchAllVertices || activeUses_.Count() < kLocalSearchMinUses || edge.attempts >= 2;
+    return searchAllVertices || ActiveUseCount() < kLocalSearchMinUses || edge.attempts >= 2;
 }
 
 bool PlanarMesh::CandidateAngle(const FrontEdge& edge, int u, double& angle) const
@@ -556,7 +591,7 @@ int PlanarMesh::ApexAmong(int edgeId, const List<int>& candidates, const std::un
 // of all active uses, which skips the candidates already refused.
 int PlanarMesh::ApexAmongAllActive(int edgeId)
 {
-    const int activeCount = activeUses_.Count();
+    const int activeCount = ActiveUseCount();
     std::unordered_set<int> refused;
     if (LiveUseCount() == activeCount) {
         List<Pair<int, double>> ranked;
@@ -605,7 +640,8 @@ int PlanarMesh::ApexAmongAllActive(int edgeId)
         }
     }
     List<int> all;
-    for (auto it = activeUses_.Begin(); it.Valid(); it.Next()) all.Append(it.Key());
+    const Dict<int, int>& active = ActiveUses();
+    for (auto it = active.Begin(); it.Valid(); it.Next()) all.Append(it.Key());
     return ApexAmong(edgeId, all, &refused);
 }
 
@@ -737,11 +773,11 @@ void PlanarMesh::UpdateFront(int edgeId, int apexUse)
         useSlots_.Append(useSlots_[a]);
         if (pointIndex_) {
             pointIndex_->Insert(UsePosition(a), newUse);
-            useTreeLog_.Append(UseTreeChange{UsePosition(a), newUse, true});
+            useLog_.Append(UseChange{UsePosition(a), newUse, true});
         } else {
             useTree_->Insert(UsePosition(a), newUse);
+            activeUses_.Insert(newUse, 0);
         }
-        activeUses_.Insert(newUse, 0);
 
         const int w = NewEdge(s, newUse, p, apexBefore.outgoingEdge);
         const int b = NewEdge(a, t, apexBefore.incomingEdge, n);

@@ -183,8 +183,14 @@ private:
                        List<Vec2D>* positions = nullptr);
     /// The use tree, brought up to date.
     PointSearchTree2D& UseTree();
+    /// The active-use table, brought up to date.
+    const Dict<int, int>& ActiveUses();
+    /// Drops the part of the change log both have taken.
+    void TrimUseLog();
     /// Active uses as the use tree counts them.
     int LiveUseCount() const;
+    /// Active uses as the active-use table counts them.
+    int ActiveUseCount() const;
     bool SearchesAllActive(const FrontEdge& edge) const;
     /// Whether the use is a candidate apex for the edge, and if so the angle it sees it under:
     /// OnCandidateSide and SeesFromInsideFront both hold.
@@ -221,7 +227,7 @@ private:
     int nextEdgeId_ = 0;
     List<UPair<int>> boundaryEdges_;
     Dict<int, FrontEdge> frontEdges_;
-    Dict<int, int> activeUses_;  // use id -> 0: on the front, or interior and not yet reached
+    Dict<int, int> activeUses_;  // use id -> 0: on the front, or interior and not yet reached (see ActiveUses)
     Dict<int, Vertex> vertices_;
     List<VertexUse> uses_;
     // The position of each use's vertex, by use id: the advance reads them for every candidate,
@@ -240,17 +246,24 @@ private:
     VtxUsePriorityQueue candidateQueue_;
     std::unique_ptr<RangeSearchTree2D> edgeTree_;
     // The active uses by position. The point index answers which uses a box holds (null when
-    // some position is not finite); the use tree in which order, and then all along its changes
-    // are logged and replayed when it is next asked (see UseTree).
+    // some position is not finite); the use tree in which order. With the point index, the use
+    // tree and the active-use table are asked rarely (to settle ties, and for the walk over
+    // every active use), so both are grown only when first asked, from the first uses and the
+    // logged changes since, each replaying the log from where it last stopped: the very state
+    // that keeping them current all along would give. `UseTree` and `ActiveUses` bring them up
+    // to date.
     std::unique_ptr<PlanarPointIndex> pointIndex_;
     std::unique_ptr<PointSearchTree2D> useTree_;
-    struct UseTreeChange {
+    struct UseChange {
         Vec2D point;
         int id = -1;
         bool insert = false;
     };
-    List<Pair<Vec2D, int>> useTreeStart_;  // the use tree's first points until it is grown
-    List<UseTreeChange> useTreeLog_;
+    List<Pair<Vec2D, int>> useStart_;  // the first uses, until both are grown
+    List<UseChange> useLog_;
+    int useTreeReplayed_ = 0;     // log entries the use tree has taken
+    int activeUsesReplayed_ = 0;  // log entries the active-use table has taken
+    bool activeUsesGrown_ = false;
     // Whether the edge tree holds the edges' boxes at skewed positions as well.
     bool skewedEdges_ = false;
     List<Pair<int, double>> ranked_;
