@@ -22,6 +22,10 @@ constexpr double kNewBoxFactor = 0.55;
 // queries meanwhile). The use tree's order decides ties and keeps its rebuilds as they were.
 constexpr double kFreeShapeRebuildShare = 2.0;
 
+// Half-width of the small square a first attempt ranks first, in edge lengths (see
+// ApexInNearBox); well inside the candidate box of five.
+constexpr double kNearBoxFactor = 2.0;
+
 // Below this many active uses every one of them is a candidate apex.
 constexpr int kLocalSearchMinUses = 10;
 
@@ -223,6 +227,7 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
         allFinite = allFinite && Finite(point.first);
         allModerate = allModerate && Moderate(point.first);
     }
+    nearBoxSearch_ = allFinite && allModerate;
     if (allFinite) {
         // Which uses a box holds: the point index. The use tree and the active-use table are
         // grown when first asked (see UseTree and ActiveUses).
@@ -506,6 +511,54 @@ bool PlanarMesh::ApexAllowed(int edgeId, int u)
     return NewSidesClear(edgeId, UsePosition(u));
 }
 
+// The apex of a first attempt is nearly always close to the edge. The uses of a small square
+// around its midpoint are ranked first: when that square already holds three uses (so the
+// candidate box is the first one), and the largest angle at which one of them passes the apex
+// tests is larger than any point outside the square can see the edge under (a point at distance
+// d from the midpoint sees an edge of length L under at most 2 atan(L / 2d)), with no other one
+// passing at that angle, the candidate box holds no better and no tied candidate: that use is
+// the apex the whole box gives. Anything else (a tie, an angle at or below the limit, too few
+// uses) is left to the whole box. Only for moderate positions, whose angles are never NaN.
+int PlanarMesh::ApexInNearBox(int edgeId, List<int>& found, bool& decided)
+{
+    decided = false;
+    const FrontEdge& edge = Edge(edgeId);
+    const double h = kNearBoxFactor * edge.length;
+    FindUsesInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h), Vec2D(edge.midpoint.x + h, edge.midpoint.y + h), found,
+                  false, &candidatePositions_);
+    if (found.Count() < 3) return -1;
+    ranked_.Clear();
+    for (int k = 0; k < found.Count(); ++k) {
+        const int u = found[k];
+        const Vec2D& p = candidatePositions_[k];
+        if (OnCandidateSide(edge, u, p)) ranked_.Append(Pair<int, double>{u, Angle(p, edge.startPoint, edge.endPoint)});
+    }
+    std::sort(ranked_.begin(), ranked_.end(),
+              [](const Pair<int, double>& a, const Pair<int, double>& b) { return a.second > b.second; });
+    // With room for the rounding of Angle, as in ApexAmongAllActive.
+    const double outsideLimit = 2.0 * std::atan(0.5 * edge.length / h) * (1.0 + 1e-9) + 1e-12;
+    const int count = ranked_.Count();
+    for (int first = 0; first < count;) {
+        const double angle = ranked_[first].second;
+        if (!(angle > outsideLimit)) return -1;
+        int end = first + 1;
+        while (end < count && ranked_[end].second == angle) ++end;
+        int passed = -1;
+        for (int k = first; k < end; ++k) {
+            const int u = ranked_[k].first;
+            if (!SeesFromInsideFront(edge, u) || !ApexAllowed(edgeId, u)) continue;
+            if (passed != -1) return -1;  // a tie: the whole box and the tree's order settle it
+            passed = u;
+        }
+        if (passed != -1) {
+            decided = true;
+            return passed;
+        }
+        first = end;
+    }
+    return -1;
+}
+
 // The queue pops the candidates by falling angle, in an order of its own among equal angles,
 // and the first that passes the apex tests is the apex. Groups of one angle whose members all
 // fail are passed over in any order; in the first group with a member that passes, that member
@@ -680,9 +733,13 @@ bool PlanarMesh::Advance(const List<List<int>>& loops)
         if (SearchesAllActive(edge)) {
             apex = ApexAmongAllActive(edgeId);
         } else {
-            GatherCandidates(edge, candidates, false, &candidatePositions_);
+            bool decided = false;
+            if (edge.attempts == 0 && nearBoxSearch_) apex = ApexInNearBox(edgeId, candidates, decided);
             bool undecided = false;
-            apex = ApexAmongUnordered(edgeId, candidates, candidatePositions_, undecided);
+            if (!decided) {
+                GatherCandidates(Edge(edgeId), candidates, false, &candidatePositions_);
+                apex = ApexAmongUnordered(edgeId, candidates, candidatePositions_, undecided);
+            }
             if (undecided) {
                 GatherCandidates(Edge(edgeId), candidates, true);
                 apex = ApexAmong(edgeId, candidates);

@@ -212,6 +212,9 @@ private:
     /// `positions` holds the candidates' positions in their order.
     int ApexAmongUnordered(int edgeId, const List<int>& candidates, const List<Vec2D>& positions, bool& undecided);
     int ApexAmongAllActive(int edgeId);
+    /// The apex of a first attempt from the uses near the edge, when they settle it (`decided`);
+    /// `found` is scratch room.
+    int ApexInNearBox(int edgeId, List<int>& found, bool& decided);
 
     // Interior points and smoothing.
     void AddInteriorPoints();
@@ -268,6 +271,7 @@ private:
     bool skewedEdges_ = false;
     List<Pair<int, double>> ranked_;
     List<Vec2D> candidatePositions_;
+    bool nearBoxSearch_ = false;  // the point index answers, and every position is moderate
     bool triangulated_ = false;
 };
 
