@@ -21,6 +21,8 @@
 
 namespace KTools {
 
+class PlanarEdgeIndex;
+
 class PlanarMesh {
 public:
     /// One entry of the vertex table.
@@ -165,6 +167,8 @@ private:
     bool Advance(const List<List<int>>& loops);
     void InitFront(const List<List<int>>& loops);
     int NewEdge(int startUse, int endUse, int previousEdge, int nextEdge);
+    /// Enters the edge's box and segment in the edge index.
+    void IndexEdge(const FrontEdge& edge);
     void RemoveEdge(int edgeId);
     void RemoveUse(int useId);
     void RequeueEdge(int edgeId);
@@ -226,13 +230,14 @@ private:
     int stepCount_ = 0;
     EdgePriorityQueue edgeQueue_;
     VtxUsePriorityQueue candidateQueue_;
+    // The front edges by their boxes: the edge index when every position is moderate (finite
+    // and below 1e150), else the edge tree; null before the front is made.
+    std::unique_ptr<PlanarEdgeIndex> edgeIndex_;
     std::unique_ptr<RangeSearchTree2D> edgeTree_;
     std::unique_ptr<PointSearchTree2D> useTree_;
     // The active uses again, at skewed positions (see FindUsesInBox); null when some position
     // is not finite or beyond 1e150. It answers which uses a box holds; useTree_ in which order.
     std::unique_ptr<PointSearchTree2D> skewTree_;
-    // Whether the edge tree holds the edges' boxes at skewed positions as well.
-    bool skewedEdges_ = false;
     List<int> skewHits_;
     List<Pair<int, double>> ranked_;
     bool triangulated_ = false;
