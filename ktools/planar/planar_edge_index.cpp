@@ -30,13 +30,11 @@ std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 PlanarEdgeIndex::PlanarEdgeIndex(const Box& domain)
 {
-    Cell root;
-    root.centre = Vec2D(0.5 * domain.minX + 0.5 * domain.maxX, 0.5 * domain.minY + 0.5 * domain.maxY);
-    root.half = 0.5 * std::max(domain.maxX - domain.minX, domain.maxY - domain.minY);
+    rootCell_.centre = Vec2D(0.5 * domain.minX + 0.5 * domain.maxX, 0.5 * domain.minY + 0.5 * domain.maxY);
+    rootCell_.half = 0.5 * std::max(domain.maxX - domain.minX, domain.maxY - domain.minY);
     Node node;
     node.bounds = kEmpty;
     nodes_.push_back(node);
-    cells_.push_back(root);
 }
 
 int PlanarEdgeIndex::Quadrant(const Cell& cell, const Box& box)
@@ -46,6 +44,17 @@ int PlanarEdgeIndex::Quadrant(const Cell& cell, const Box& box)
     const double x = 0.5 * box.minX + 0.5 * box.maxX;
     const double y = 0.5 * box.minY + 0.5 * box.maxY;
     return static_cast<int>(x >= cell.centre.x) + 2 * static_cast<int>(y >= cell.centre.y);
+}
+
+PlanarEdgeIndex::Cell PlanarEdgeIndex::ChildCell(const Cell& cell, int quadrant)
+{
+    Cell child;
+    const double quarter = 0.5 * cell.half;
+    child.centre = Vec2D(cell.centre.x + ((quadrant & 1) != 0 ? quarter : -quarter),
+                         cell.centre.y + ((quadrant & 2) != 0 ? quarter : -quarter));
+    child.half = quarter;
+    child.depth = cell.depth + 1;
+    return child;
 }
 
 int PlanarEdgeIndex::NewBucket(int leaf)
@@ -116,23 +125,15 @@ PlanarEdgeIndex::Box PlanarEdgeIndex::LeafBounds(const Node& leaf) const
 
 // Only a leaf of exactly kLeafCapacity entries, above the deepest level, splits: its entries
 // fit one bucket.
-void PlanarEdgeIndex::Split(int leaf)
+void PlanarEdgeIndex::Split(int leaf, const Cell& cell)
 {
-    KEL_ASSERT(nodes_[At(leaf)].count == kLeafCapacity && cells_[At(leaf)].depth < kMaxDepth);
+    KEL_ASSERT(nodes_[At(leaf)].count == kLeafCapacity && cell.depth < kMaxDepth);
     const int firstChild = static_cast<int>(nodes_.size());
-    const Cell cell = cells_[At(leaf)];
     for (int q = 0; q < 4; ++q) {
         Node child;
         child.bounds = kEmpty;
         child.parent = leaf;
-        Cell childCell;
-        const double quarter = 0.5 * cell.half;
-        childCell.centre = Vec2D(cell.centre.x + ((q & 1) != 0 ? quarter : -quarter),
-                                 cell.centre.y + ((q & 2) != 0 ? quarter : -quarter));
-        childCell.half = quarter;
-        childCell.depth = cell.depth + 1;
         nodes_.push_back(child);
-        cells_.push_back(childCell);
     }
     const int bucket = nodes_[At(leaf)].firstBucket;
     nodes_[At(leaf)].firstChild = firstChild;
@@ -156,15 +157,18 @@ void PlanarEdgeIndex::Insert(int id, const Box& box, const Segment& segment)
     if (At(id) >= slotOf_.size()) slotOf_.resize(std::max(At(id) + 1, 2 * slotOf_.size()), -1);
     KEL_ASSERT(slotOf_[At(id)] < 0);
     int node = 0;
+    Cell cell = rootCell_;
     for (;;) {
         Widen(nodes_[At(node)].bounds, box);
         const int firstChild = nodes_[At(node)].firstChild;
         if (firstChild >= 0) {
-            node = firstChild + Quadrant(cells_[At(node)], box);
+            const int quadrant = Quadrant(cell, box);
+            node = firstChild + quadrant;
+            cell = ChildCell(cell, quadrant);
             continue;
         }
-        if (nodes_[At(node)].count < kLeafCapacity || cells_[At(node)].depth >= kMaxDepth) break;
-        Split(node);  // then on into the child the box falls in
+        if (nodes_[At(node)].count < kLeafCapacity || cell.depth >= kMaxDepth) break;
+        Split(node, cell);  // then on into the child the box falls in
     }
     Append(node, id, box, segment);
     ++liveCount_;

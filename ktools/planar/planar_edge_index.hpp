@@ -35,7 +35,7 @@ public:
     };
 
     /// Entries a leaf holds before it splits into four.
-    static constexpr int kLeafCapacity = 16;
+    static constexpr int kLeafCapacity = 32;
     /// Leaves this many levels below the root no longer split; they take any number of entries.
     static constexpr int kMaxDepth = 60;
 
@@ -68,7 +68,8 @@ private:
         int firstBucket = -1;  // a leaf's first bucket of entries, -1 while it holds none
         int count = 0;         // a leaf's entries
     };
-    // A node's square cell: its centre splits it into the children's cells.
+    // A node's square cell: its centre splits it into the children's cells. Cells are not
+    // stored: an insert works out the cells on its way down from the root's.
     struct Cell {
         Vec2D centre;
         double half = 0.0;  // half the side
@@ -89,17 +90,18 @@ private:
         return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
     }
     static int Quadrant(const Cell& cell, const Box& box);
+    static Cell ChildCell(const Cell& cell, int quadrant);
     int NewBucket(int leaf);
     void FreeBucket(int bucket);
     // The bucket that holds a leaf's entry of this index (the chain grows past one bucket only
     // at the deepest level).
     int BucketAt(const Node& leaf, int index) const;
     void Append(int leaf, int id, const Box& box, const Segment& segment);
-    void Split(int leaf);
+    void Split(int leaf, const Cell& cell);
     Box LeafBounds(const Node& leaf) const;
 
     std::vector<Node> nodes_;
-    std::vector<Cell> cells_;
+    Cell rootCell_;
     // Buckets of kLeafCapacity entries: the boxes of entry slots, and beside them what else a
     // slot holds; slot s lies in bucket s / kLeafCapacity.
     std::vector<Box> boxes_;
