@@ -154,7 +154,12 @@ void PlanarEdgeIndex::Split(int leaf, const Cell& cell)
 void PlanarEdgeIndex::Insert(int id, const Box& box, const Segment& segment)
 {
     KEL_ASSERT(id >= 0);
-    if (At(id) >= slotOf_.size()) slotOf_.resize(std::max(At(id) + 1, 2 * slotOf_.size()), -1);
+    if (At(id) >= slotOf_.size()) {
+        // Ids mostly come in rising order: room ahead in doubling steps, but only the table up
+        // to the id is filled.
+        if (At(id) >= slotOf_.capacity()) slotOf_.reserve(std::max(At(id) + 1, 2 * slotOf_.capacity()));
+        slotOf_.resize(At(id) + 1, -1);
+    }
     KEL_ASSERT(slotOf_[At(id)] < 0);
     int node = 0;
     Cell cell = rootCell_;

@@ -40,7 +40,7 @@ Vec2D Skewed(const Vec2D& p) { return Vec2D(p.x + kSkew * p.y, p.y - kSkew * p.x
 bool Finite(const Vec2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Positions (finite) whose skewed images, differences, lengths and boxes stay finite too: the
-// skewed trees are used only when every position is one.
+// skewed use tree and the edge index are used only when every position is one.
 bool Moderate(const Vec2D& p) { return std::fabs(p.x) < 1e150 && std::fabs(p.y) < 1e150; }
 
 RangeSearchTree2D::AABB SquareBox(const Vec2D& centre, double halfWidth, int id)
