@@ -382,6 +382,8 @@ bool PlanarMesh::NewSidesClear(int edgeId, const Vec2D& apex)
         return a != startVertex && b != startVertex && SegmentsCross(apex, start, c, d);
     };
     if (edgeIndex_) {
+        // No clipping of the sides against subtree bounds here: it would rarely skip anything
+        // the box tests do not, and the index's leaves are cheap to scan.
         const PlanarEdgeIndex::Box box{query.minX, query.minY, query.maxX, query.maxY};
         return !edgeIndex_->AnyOverlapping(box, [&](const PlanarEdgeIndex::Segment& other) {
             return crosses(other.start, other.end, other.startVertex, other.endVertex);
