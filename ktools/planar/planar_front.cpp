@@ -6,6 +6,7 @@
 #include <numbers>
 #include <unordered_set>
 
+#include "ktools/planar/planar_edge_index.hpp"
 #include "ktools/planar/planar_mesh.hpp"
 
 namespace KTools {
@@ -31,49 +32,11 @@ constexpr int kLocalSearchMinUses = 10;
 
 double Cross(const Vec2D& a, const Vec2D& b) { return a.x * b.y - a.y * b.x; }
 
-// The edge tree's skewed coordinates: (x + y / 8, y - x / 8). Points on a line parallel to an axis
-// (a straight boundary side divided evenly) share one key of a plain k-d tree, whose splits on
-// that key then separate nothing and send a query down both sides; skewed, their keys differ.
-// The factor is a power of two, so each coordinate is rounded once.
-constexpr double kSkew = 0.125;
-
-Vec2D Skewed(const Vec2D& p) { return Vec2D(p.x + kSkew * p.y, p.y - kSkew * p.x); }
-
 bool Finite(const Vec2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// Positions (finite) whose skewed images, differences, lengths and boxes stay finite too: the
-// skewed trees are used only when every position is one.
+// Positions (finite) whose differences, lengths, products and boxes stay finite too: the edge
+// index and the near-box search are used only when every position is one.
 bool Moderate(const Vec2D& p) { return std::fabs(p.x) < 1e150 && std::fabs(p.y) < 1e150; }
-
-// The box that holds the skewed image of a box, widened against the rounding of the skew.
-RangeSearchTree2D::AABB SkewedHull(const RangeSearchTree2D::AABB& box)
-{
-    const Vec2D corners[4] = {Skewed(Vec2D(box.minX, box.minY)), Skewed(Vec2D(box.maxX, box.maxY)),
-                              Skewed(Vec2D(box.minX, box.maxY)), Skewed(Vec2D(box.maxX, box.minY))};
-    RangeSearchTree2D::AABB hull;
-    hull.minX = hull.maxX = corners[0].x;
-    hull.minY = hull.maxY = corners[0].y;
-    double magnitude = 0.0;
-    for (const Vec2D& c : corners) {
-        hull.minX = std::min(hull.minX, c.x);
-        hull.maxX = std::max(hull.maxX, c.x);
-        hull.minY = std::min(hull.minY, c.y);
-        hull.maxY = std::max(hull.maxY, c.y);
-        magnitude = std::max({magnitude, std::fabs(c.x), std::fabs(c.y)});
-    }
-    const double slack = 1e-12 * magnitude + 1e-300;
-    hull.minX -= slack;
-    hull.minY -= slack;
-    hull.maxX += slack;
-    hull.maxY += slack;
-    hull.id = box.id;
-    return hull;
-}
-
-bool BoxesOverlap(const RangeSearchTree2D::AABB& a, const RangeSearchTree2D::AABB& b)
-{
-    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
-}
 
 RangeSearchTree2D::AABB SquareBox(const Vec2D& centre, double halfWidth, int id)
 {
@@ -171,6 +134,7 @@ const Vec2D& PlanarMesh::UsePosition(int useId) const
 void PlanarMesh::InitFront(const List<List<int>>& loops)
 {
     edgeTree_.reset();
+    edgeIndex_.reset();
     useTree_.reset();
     pointIndex_.reset();
     useStart_.Clear();
@@ -242,21 +206,43 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
         useTree_->SetLiveBounds(true);
     }
 
+    // The front edges by their boxes. With every position moderate, the edge index: a quadtree
+    // over the positions' square, whose splits at cell centres keep apart the centres of a front
+    // along an axis, and whose leaves hold what the crossing test reads. Otherwise (a position not
+    // finite or beyond 1e150) the edge tree, on the plain boxes.
+    if (allModerate) {
+        PlanarEdgeIndex::Box domain{usePositions_[0].x, usePositions_[0].y, usePositions_[0].x, usePositions_[0].y};
+        for (const Vec2D& p : usePositions_) {
+            domain.minX = std::min(domain.minX, p.x);
+            domain.minY = std::min(domain.minY, p.y);
+            domain.maxX = std::max(domain.maxX, p.x);
+            domain.maxY = std::max(domain.maxY, p.y);
+        }
+        edgeIndex_ = std::make_unique<PlanarEdgeIndex>(domain);
+        for (auto it = frontEdges_.Begin(); it.Valid(); it.Next()) IndexEdge(it.Value());
+        return;
+    }
     List<RangeSearchTree2D::AABB> boxes(frontEdges_.Count());
     for (auto it = frontEdges_.Begin(); it.Valid(); it.Next()) {
         const FrontEdge& edge = it.Value();
         boxes.Append(SquareBox(edge.midpoint, edge.boxHalfWidth, edge.id));
     }
-    // A front that runs along an axis (the first rows above a straight boundary side) has edge
-    // centres of nearly one key on the other axis, which a plain k-d tree cannot split apart;
-    // skewed, the keys spread. The overlap with a query is still decided on the edge's own box.
-    skewedEdges_ = allModerate;
-    if (skewedEdges_)
-        for (RangeSearchTree2D::AABB& box : boxes) box = SkewedHull(box);
     edgeTree_ = std::make_unique<RangeSearchTree2D>();
     edgeTree_->SetRebuildGrowsWithSize(true, kFreeShapeRebuildShare);
     edgeTree_->SetLiveBounds(true);
     edgeTree_->Build(boxes.Count(), boxes.begin());
+}
+
+void PlanarMesh::IndexEdge(const FrontEdge& edge)
+{
+    const RangeSearchTree2D::AABB box = SquareBox(edge.midpoint, edge.boxHalfWidth, edge.id);
+    PlanarEdgeIndex::Segment segment;
+    segment.start = edge.startPoint;
+    segment.end = edge.endPoint;
+    // A use keeps its vertex, and an edge that changes its start use keeps its start vertex.
+    segment.startVertex = UseVertex(edge.startUse);
+    segment.endVertex = UseVertex(edge.endUse);
+    edgeIndex_->Insert(edge.id, PlanarEdgeIndex::Box{box.minX, box.minY, box.maxX, box.maxY}, segment);
 }
 
 int PlanarMesh::NewEdge(int startUse, int endUse, int previousEdge, int nextEdge)
@@ -272,12 +258,12 @@ int PlanarMesh::NewEdge(int startUse, int endUse, int previousEdge, int nextEdge
     edge.length = (edge.endPoint - edge.startPoint).Length();
     edge.midpoint = (edge.startPoint + edge.endPoint) * 0.5;
     edge.queueHandle = edgeQueue_.PushWithHandle(Pair<int, double>{edge.id, edge.length});
-    edge.boxHalfWidth = (edgeTree_ ? kNewBoxFactor : kInitialBoxFactor) * edge.length;
+    edge.boxHalfWidth = (edgeIndex_ || edgeTree_ ? kNewBoxFactor : kInitialBoxFactor) * edge.length;
     frontEdges_.Insert(edge.id, edge);
-    if (edgeTree_) {
-        const RangeSearchTree2D::AABB box = SquareBox(edge.midpoint, edge.boxHalfWidth, edge.id);
-        edgeTree_->Insert(skewedEdges_ ? SkewedHull(box) : box);
-    }
+    if (edgeIndex_)
+        IndexEdge(edge);
+    else if (edgeTree_)
+        edgeTree_->Insert(SquareBox(edge.midpoint, edge.boxHalfWidth, edge.id));
     return edge.id;
 }
 
@@ -286,7 +272,10 @@ void PlanarMesh::RemoveEdge(int edgeId)
     FrontEdge* edge = frontEdges_.Lookup(edgeId);
     if (edge == nullptr) return;
     edgeQueue_.Remove(edge->queueHandle);
-    if (edgeTree_) edgeTree_->Remove(edgeId);
+    if (edgeIndex_)
+        edgeIndex_->Remove(edgeId);
+    else if (edgeTree_)
+        edgeTree_->Remove(edgeId);
     frontEdges_.Remove(edgeId);
 }
 
@@ -439,26 +428,26 @@ bool PlanarMesh::NewSidesClear(int edgeId, const Vec2D& apex)
     // far corner can cut the opposite side, and the triangle would overlap meshed ground.
     const int startVertex = UseVertex(edge.startUse);
     const int endVertex = UseVertex(edge.endUse);
-    // One crossing settles it, so the walk stops at the first. With skewed boxes the tree finds
-    // the edges whose skewed box meets the skewed query, and the edge's own box decides.
-    const Vec2D skewedStart = Skewed(start);
-    const Vec2D skewedEnd = Skewed(end);
-    const Vec2D skewedApex = Skewed(apex);
-    const bool blocked = edgeTree_->AnyOverlappingWith(skewedEdges_ ? SkewedHull(query) : query, [&](int otherId) {
+    // One crossing settles it, so the walk stops at the first.
+    const auto crosses = [&](const Vec2D& c, const Vec2D& d, int a, int b) {
+        if (a != endVertex && b != endVertex && SegmentsCross(end, apex, c, d)) return true;
+        return a != startVertex && b != startVertex && SegmentsCross(apex, start, c, d);
+    };
+    if (edgeIndex_) {
+        // No clipping of the sides against subtree bounds here: it would rarely skip anything
+        // the box tests do not, and the index's leaves are cheap to scan.
+        const PlanarEdgeIndex::Box box{query.minX, query.minY, query.maxX, query.maxY};
+        return !edgeIndex_->AnyOverlapping(box, [&](const PlanarEdgeIndex::Segment& other) {
+            return crosses(other.start, other.end, other.startVertex, other.endVertex);
+        });
+    }
+    const bool blocked = edgeTree_->AnyOverlappingWith(query, [&](int otherId) {
         const FrontEdge* other = frontEdges_.Lookup(otherId);
         if (other == nullptr) return false;
-        if (skewedEdges_ && !BoxesOverlap(query, SquareBox(other->midpoint, other->boxHalfWidth, otherId))) return false;
-        const int a = UseVertex(other->startUse);
-        const int b = UseVertex(other->endUse);
-        if (a != endVertex && b != endVertex && SegmentsCross(end, apex, other->startPoint, other->endPoint))
-            return true;
-        return a != startVertex && b != startVertex && SegmentsCross(apex, start, other->startPoint, other->endPoint);
+        return crosses(other->startPoint, other->endPoint, UseVertex(other->startUse), UseVertex(other->endUse));
     }, [&](const RangeSearchTree2D::AABB& bounds) {
         // A front edge lies inside its box, so only a subtree whose bounds meet one of the new
         // sides can hold an edge that crosses it.
-        // The skew maps segments to segments, so the same holds for the skewed sides.
-        if (skewedEdges_)
-            return SegmentMeetsBox(skewedEnd, skewedApex, bounds) || SegmentMeetsBox(skewedApex, skewedStart, bounds);
         return SegmentMeetsBox(end, apex, bounds) || SegmentMeetsBox(apex, start, bounds);
     });
     return !blocked;

@@ -8,6 +8,7 @@
 
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/planar/planar_edge_index.hpp"
 
 namespace KTools {
 

@@ -22,6 +22,8 @@
 
 namespace KTools {
 
+class PlanarEdgeIndex;
+
 class PlanarMesh {
 public:
     /// One entry of the vertex table.
@@ -166,6 +168,8 @@ private:
     bool Advance(const List<List<int>>& loops);
     void InitFront(const List<List<int>>& loops);
     int NewEdge(int startUse, int endUse, int previousEdge, int nextEdge);
+    /// Enters the edge's box and segment in the edge index.
+    void IndexEdge(const FrontEdge& edge);
     void RemoveEdge(int edgeId);
     void RemoveUse(int useId);
     void RequeueEdge(int edgeId);
@@ -247,6 +251,9 @@ private:
     int stepCount_ = 0;
     EdgePriorityQueue edgeQueue_;
     VtxUsePriorityQueue candidateQueue_;
+    // The front edges by their boxes: the edge index when every position is moderate (finite
+    // and below 1e150), else the edge tree; null before the front is made.
+    std::unique_ptr<PlanarEdgeIndex> edgeIndex_;
     std::unique_ptr<RangeSearchTree2D> edgeTree_;
     // The active uses by position. The point index answers which uses a box holds (null when
     // some position is not finite); the use tree in which order. With the point index, the use
@@ -267,8 +274,6 @@ private:
     int useTreeReplayed_ = 0;     // log entries the use tree has taken
     int activeUsesReplayed_ = 0;  // log entries the active-use table has taken
     bool activeUsesGrown_ = false;
-    // Whether the edge tree holds the edges' boxes at skewed positions as well.
-    bool skewedEdges_ = false;
     List<Pair<int, double>> ranked_;
     List<Vec2D> candidatePositions_;
     bool nearBoxSearch_ = false;  // the point index answers, and every position is moderate
