@@ -230,16 +230,27 @@ void PlanarMesh::Smooth()
     // vertex; the passes visit them in the order a table keyed by vertex id, filled in that
     // order, walks (the order the smoothed positions depend on).
     const int slotCount = slotVertices_.Count();
-    const int triangleCount = triangles_.Count();
-    KEL_ASSERT(triangleSlots_.Count() == triangleCount);
+    KEL_ASSERT(triangleSlots_.Count() == triangles_.Count());
     List<int> ringOfSlot(slotCount);
     for (int s = 0; s < slotCount; ++s) ringOfSlot.Append(-1);
     List<int> ringKeys;  // vertex id by ring number
     List<int> ringSlots;
     List<int> ringSizes;
+    // The passes read positions in ring order, which jumps across the mesh, so they read copies
+    // placed by the vertices' first appearance in the triangles (neighbours come out near one
+    // another, as the triangles do), written back once the passes are done.
+    List<int> placeOfSlot(slotCount);
+    for (int s = 0; s < slotCount; ++s) placeOfSlot.Append(-1);
+    List<Vec2D> places;
+    List<int> slotOfPlace;
     for (const Triangle& slots : triangleSlots_) {
         for (int j = 0; j < 3; ++j) {
             const int slot = slots.ids[j];
+            if (placeOfSlot[slot] < 0) {
+                placeOfSlot[slot] = places.Count();
+                places.Append(slotVertices_[slot]->position);
+                slotOfPlace.Append(slot);
+            }
             const Vertex& vertex = *slotVertices_[slot];
             if (vertex.boundary) continue;
             int& ring = ringOfSlot[slot];
@@ -257,10 +268,15 @@ void PlanarMesh::Smooth()
     Dict<int, int> ringOrder;
     ringOrder.InsertAllNew(ringKeys.begin(), ringNumbers.begin(), ringKeys.Count());
 
+    const auto place = [&placeOfSlot](int slot) { return placeOfSlot[slot]; };
+    List<double> qualities(triangles_.Count());  // by triangle index
+    for (const Triangle& slots : triangleSlots_)
+        qualities.Append(TriangleQuality(places[place(slots.ids[0])], places[place(slots.ids[1])],
+                                         places[place(slots.ids[2])]));
+
     // The rings of two or more triangles, in the visiting order, so that the passes look
-    // nothing up: per ring its vertex and its run of corners, per corner the triangle and the
-    // vertices a and b, the triangle (v, a, b) counter-clockwise. Vertices are given by slot
-    // and triangles by index until they are placed below.
+    // nothing up: per ring the place of its vertex and its run of corners, per corner the
+    // triangle and the places of a and b, the triangle (v, a, b) counter-clockwise.
     struct RingCorner {
         int triangle = -1;
         int a = -1;
@@ -279,12 +295,12 @@ void PlanarMesh::Smooth()
         const int ring = it.Value();
         if (ringSizes[ring] < 2) continue;
         nextCorner[ring] = cornerCount;
-        spans.Append(RingSpan{ringSlots[ring], cornerCount, ringSizes[ring]});
+        spans.Append(RingSpan{place(ringSlots[ring]), cornerCount, ringSizes[ring]});
         cornerCount += ringSizes[ring];
     }
     List<RingCorner> corners(cornerCount);
     for (int k = 0; k < cornerCount; ++k) corners.AppendDefault();
-    for (int i = 0; i < triangleCount; ++i) {
+    for (int i = 0; i < triangles_.Count(); ++i) {
         const Triangle& tri = triangles_[i];
         const Triangle& slots = triangleSlots_[i];
         for (int j = 0; j < 3; ++j) {
@@ -301,58 +317,9 @@ void PlanarMesh::Smooth()
                 }
             RingCorner& corner = corners[nextCorner[ring]++];
             corner.triangle = i;
-            corner.a = slots.ids[(j + 1) % 3];
-            corner.b = slots.ids[bCorner];
+            corner.a = place(slots.ids[(j + 1) % 3]);
+            corner.b = place(slots.ids[bCorner]);
         }
-    }
-
-    // The passes read positions and triangle qualities in the visiting order, so they read
-    // copies laid out in the order that visit first touches them (a ring's neighbours and
-    // triangles come out near it), the positions written back once the passes are done. The
-    // values, and the order in which they are read and written, are those of the vertices and
-    // triangles themselves.
-    List<int> placeOfSlot(slotCount);
-    for (int s = 0; s < slotCount; ++s) placeOfSlot.Append(-1);
-    List<Vec2D> places;
-    List<int> slotOfPlace;
-    const auto place = [&](int slot) {
-        int& p = placeOfSlot[slot];
-        if (p < 0) {
-            p = places.Count();
-            places.Append(slotVertices_[slot]->position);
-            slotOfPlace.Append(slot);
-        }
-        return p;
-    };
-    List<int> numberOfTriangle(triangleCount);
-    for (int i = 0; i < triangleCount; ++i) numberOfTriangle.Append(-1);
-    List<int> triangleOfNumber(triangleCount);
-    const auto number = [&](int triangle) {
-        int& n = numberOfTriangle[triangle];
-        if (n < 0) {
-            n = triangleOfNumber.Count();
-            triangleOfNumber.Append(triangle);
-        }
-        return n;
-    };
-    for (RingSpan& span : spans) {
-        span.centre = place(span.centre);
-        for (int k = span.first; k < span.first + span.count; ++k) {
-            RingCorner& corner = corners[k];
-            corner.a = place(corner.a);
-            corner.b = place(corner.b);
-            corner.triangle = number(corner.triangle);
-        }
-    }
-    for (int i = 0; i < triangleCount; ++i) {
-        number(i);
-        for (int j = 0; j < 3; ++j) place(triangleSlots_[i].ids[j]);
-    }
-    List<double> qualities(triangleCount);  // by triangle number
-    for (const int i : triangleOfNumber) {
-        const Triangle& slots = triangleSlots_[i];
-        qualities.Append(TriangleQuality(places[placeOfSlot[slots.ids[0]]], places[placeOfSlot[slots.ids[1]]],
-                                         places[placeOfSlot[slots.ids[2]]]));
     }
 
     List<double> trials;
