@@ -35,6 +35,8 @@ constexpr double kGapSearchSlack = 1.001;
 constexpr int kMaxSmoothingPasses = 5;
 // A smoothing pass that raises no worst quality by this much ends the smoothing.
 constexpr double kMinSmoothingGain = 0.1;
+// Rings ahead of the one being smoothed whose data is fetched in advance.
+constexpr int kSmoothingLookAhead = 8;
 
 double Cross(const Vec2D& a, const Vec2D& b) { return a.x * b.y - a.y * b.x; }
 
@@ -325,7 +327,19 @@ void PlanarMesh::Smooth()
     List<double> trials;
     for (int pass = 0; pass < kMaxSmoothingPasses; ++pass) {
         double best = 0.0;
-        for (const RingSpan& span : spans) {
+        const int spanCount = spans.Count();
+        for (int s = 0; s < spanCount; ++s) {
+            // The positions and qualities a ring reads lie anywhere in their arrays: those of the
+            // ring a few ahead are asked for now, so that they have arrived when it comes up.
+            if (s + kSmoothingLookAhead < spanCount) {
+                const RingSpan& ahead = spans[s + kSmoothingLookAhead];
+                for (const RingCorner* c = corners.begin() + ahead.first, *end = c + ahead.count; c != end; ++c) {
+                    __builtin_prefetch(&places[c->a]);
+                    __builtin_prefetch(&places[c->b]);
+                    __builtin_prefetch(&qualities[c->triangle]);
+                }
+            }
+            const RingSpan& span = spans[s];
             const RingCorner* ring = corners.begin() + span.first;
             const int count = span.count;
 
