@@ -144,7 +144,8 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     activeUsesGrown_ = false;
 
     List<Pair<Vec2D, int>> usePoints(vertices_.Count());
-    Dict<int, int> useOfVertex;
+    List<int> vertexOfUse(vertices_.Count());
+    List<int> useIds(vertices_.Count());
     for (auto it = vertices_.Begin(); it.Valid(); it.Next()) {
         const int vertexId = it.Key();
         const int useId = nextUseId_;
@@ -155,7 +156,8 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
         slotVertices_.Append(&it.Value());
         useSlots_.Append(useId);
         usePoints.Append(Pair<Vec2D, int>{it.Value().position, useId});
-        useOfVertex.Insert(vertexId, useId);
+        vertexOfUse.Append(vertexId);
+        useIds.Append(useId);
         ++nextUseId_;
         if (vertexId >= nextVertexId_) {
             if (vertexId == INT_MAX)
@@ -164,6 +166,10 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
                 nextVertexId_ = vertexId + 1;
         }
     }
+
+    // Vertex ids are distinct: the table is filled in one go (the same table as one by one).
+    Dict<int, int> useOfVertex;
+    useOfVertex.InsertAllNew(vertexOfUse.begin(), useIds.begin(), vertexOfUse.Count());
 
     for (const List<int>& loop : loops) {
         const int n = loop.Count();

@@ -35,7 +35,7 @@ constexpr double kGapSearchSlack = 1.001;
 constexpr int kMaxSmoothingPasses = 5;
 // A smoothing pass that raises no worst quality by this much ends the smoothing.
 constexpr double kMinSmoothingGain = 0.1;
-// Rings ahead of the one being smoothed whose data is fetched in advance.
+// Rings (or triangles) ahead of the one at hand whose data is fetched in advance.
 constexpr int kSmoothingLookAhead = 8;
 
 double Cross(const Vec2D& a, const Vec2D& b) { return a.x * b.y - a.y * b.x; }
@@ -245,24 +245,34 @@ void PlanarMesh::Smooth()
     for (int s = 0; s < slotCount; ++s) placeOfSlot.Append(-1);
     List<Vec2D> places;
     List<int> slotOfPlace;
-    for (const Triangle& slots : triangleSlots_) {
+    for (int i = 0; i < triangleSlots_.Count(); ++i) {
+        const Triangle& slots = triangleSlots_[i];
+        if (i + kSmoothingLookAhead < triangleSlots_.Count()) {
+            const Triangle& ahead = triangleSlots_[i + kSmoothingLookAhead];
+            for (int j = 0; j < 3; ++j) {
+                __builtin_prefetch(&ringOfSlot[ahead.ids[j]]);
+                __builtin_prefetch(&placeOfSlot[ahead.ids[j]]);
+                __builtin_prefetch(slotVertices_[ahead.ids[j]]);
+            }
+        }
         for (int j = 0; j < 3; ++j) {
             const int slot = slots.ids[j];
-            if (placeOfSlot[slot] < 0) {
-                placeOfSlot[slot] = places.Count();
-                places.Append(slotVertices_[slot]->position);
-                slotOfPlace.Append(slot);
-            }
-            const Vertex& vertex = *slotVertices_[slot];
-            if (vertex.boundary) continue;
+            // A vertex is read once, where it first appears; a boundary vertex gets no ring (-2).
             int& ring = ringOfSlot[slot];
-            if (ring < 0) {
-                ring = ringKeys.Count();
-                ringKeys.Append(vertex.id);
-                ringSlots.Append(slot);
-                ringSizes.Append(0);
+            if (placeOfSlot[slot] < 0) {
+                const Vertex& vertex = *slotVertices_[slot];
+                placeOfSlot[slot] = places.Count();
+                places.Append(vertex.position);
+                slotOfPlace.Append(slot);
+                ring = -2;
+                if (!vertex.boundary) {
+                    ring = ringKeys.Count();
+                    ringKeys.Append(vertex.id);
+                    ringSlots.Append(slot);
+                    ringSizes.Append(0);
+                }
             }
-            ++ringSizes[ring];
+            if (ring >= 0) ++ringSizes[ring];
         }
     }
     List<int> ringNumbers(ringKeys.Count());
@@ -302,9 +312,19 @@ void PlanarMesh::Smooth()
     }
     List<RingCorner> corners(cornerCount);
     for (int k = 0; k < cornerCount; ++k) corners.AppendDefault();
-    for (int i = 0; i < triangles_.Count(); ++i) {
+    const int triangleCount = triangles_.Count();
+    for (int i = 0; i < triangleCount; ++i) {
         const Triangle& tri = triangles_[i];
         const Triangle& slots = triangleSlots_[i];
+        // The slots' entries lie anywhere in their tables: those of a triangle a few ahead are
+        // asked for now.
+        if (i + kSmoothingLookAhead < triangleCount) {
+            const Triangle& ahead = triangleSlots_[i + kSmoothingLookAhead];
+            for (int j = 0; j < 3; ++j) {
+                __builtin_prefetch(&ringOfSlot[ahead.ids[j]]);
+                __builtin_prefetch(&placeOfSlot[ahead.ids[j]]);
+            }
+        }
         for (int j = 0; j < 3; ++j) {
             const int slot = slots.ids[j];
             const int ring = ringOfSlot[slot];
