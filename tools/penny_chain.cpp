@@ -109,12 +109,19 @@ void Insert(PennyRun& run, bool templates)
     // The region builds its templates from its own parameters, not the flaw's.
     run.region->SetTemplateParams(params);
     run.templateParams = params;
-    const auto penny = ParametricFlaw::CreateCrack(3, {run.job.radius, run.job.radius}, params);
-    if (!penny) throw StageError("insert and remesh", "the flaw catalogue has no penny crack");
+    KTools::List<double> dimensions;
+    if (run.job.dimensions.empty()) dimensions = {run.job.radius, run.job.radius};
+    for (const double d : run.job.dimensions) dimensions.Append(d);
+    const auto crack = ParametricFlaw::CreateCrack(run.job.crackType, dimensions, params);
+    if (!crack || crack->patches.Count() == 0)
+        throw StageError("insert and remesh",
+                         "the flaw catalogue builds no crack of type " + std::to_string(run.job.crackType) +
+                             " with these dimensions");
+    const std::unique_ptr<FlawGeometry> placed(crack->Transformed(run.job.rotation, run.job.centre));
     Msh3D::Flaw flaw;
     // The front ids the template sets of the cracked model are named by.
     run.frontIds = CrackFrontIds();
-    penny->FillMesherFlaw(flaw, run.frontIds);
+    placed->FillMesherFlaw(flaw, run.frontIds);
     flaw.useTemplates = templates;
     if (run.progress) run.progress(templates ? "insert and remesh: meshing with templates" : "insert and remesh: meshing without templates");
     run.region->InsertCrack(flaw);

@@ -42,7 +42,15 @@ struct PennyCase {
     std::string deck;          ///< the uncracked ABAQUS deck
     std::string outputDir;     ///< where the cracked deck, the results and the CSV go
     std::string jobName = "penny";
-    double radius = 2.0;       ///< crack radius, mm
+    double radius = 2.0;       ///< crack radius, mm (the penny's; the closed form of the report)
+    /// The catalogue crack: its type code and dimensions (an empty list means the penny of
+    /// `radius`, code 3 with both semi-axes equal to it).
+    int crackType = 3;
+    std::vector<double> dimensions;
+    /// Where the crack goes: its local frame's origin, and the rotation, row by row, that takes
+    /// local directions to the model's (the identity leaves the crack in its local frame).
+    KTools::Vec3D centre{0.0, 0.0, 0.0};
+    double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     double stress = 100.0;     ///< remote tension, MPa
     bool templates = true;     ///< try quadratic templates along the front first
     double templateRadius = 0.2;  ///< radius of the front templates, mm (a tenth of the crack's)

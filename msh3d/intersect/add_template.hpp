@@ -70,11 +70,6 @@ public:
                    const KTools::List<KTools::UPair<int>>& pairs, KTools::Dict<int, KTools::List<int>>& vertexCopies,
                    KTools::List<KTools::UPair<int>>& edgePairs) const;
 
-    /// Turns over the sides (regions A and B) of every template boundary face and crack face of
-    /// a finished model: from the solid model's form, in which the template insertion makes them
-    /// and the region walk reads them, to the form of the crack region's boundary faces, which
-    /// the surface and volume meshing of the remesh region take.
-    static void TurnTemplateShellSides(SolidModel& model);
     /// Numbers the templates' nodes in the mesh output and writes their elements and front data.
     void AddTemplateElements(const TemplateInsert& insert, const TemplateParams& params, RegionMeshOutput& output,
                              const KTools::Dict<int, int>& regionMap) const;

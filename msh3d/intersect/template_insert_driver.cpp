@@ -15,31 +15,6 @@ using KTools::Dict;
 using KTools::List;
 using KTools::UPair;
 
-namespace {
-
-// Face flag bits: a face of the flaw surface, its twin made by the crack opening, and a
-// template boundary face.
-constexpr int kFlawFaceFlag = 4;
-constexpr int kTwinFaceFlag = 8;
-constexpr int kTemplateFaceFlag = 64;
-
-}  // namespace
-
-void AddTemplate::TurnTemplateShellSides(SolidModel& model)
-{
-    // The template faces are made, and the region walk reads them, with the solid model's own
-    // sides: the right-hand normal of a face's loop points into its region A. The crack
-    // region's boundary faces, and the surface and volume meshing after the insertion, take the
-    // other side: the normal points into region B, as without templates. The template faces and
-    // the crack faces joined to them form one consistently wound shell; turned over, it is in
-    // that form too.
-    for (const int f : model.GetFaceIds()) {
-        SolidModel::Face* face = model.faces.Lookup(f);
-        if (face != nullptr && (face->flags & (kFlawFaceFlag | kTwinFaceFlag | kTemplateFaceFlag)) != 0)
-            std::swap(face->regionA, face->regionB);
-    }
-}
-
 std::unique_ptr<SolidModel> AddTemplate::AddTemplates(SolidModel& solid, int& nextFaceId, Dict<int, int>& regionMap,
                                                       const TemplateParams& params,
                                                       const Dict<int, KTools::CubicBezSurf>& modelSurfaces,

@@ -304,26 +304,5 @@ TEST(AddTemplates, RoundFlawRegionClosesAroundTheTemplate)
     }
 }
 
-
-// The turn to the crack region's sides swaps regions A and B of template faces (flag 64), flaw
-// faces (4) and their twins (8) only.
-TEST(AddTemplates, TurnTemplateShellSidesSwapsOnlyTemplateAndCrackFaces)
-{
-    SolidModel m;
-    const int flags[5] = {1, 6, 10, 64, 0};
-    for (int f = 0; f < 5; ++f) {
-        const int ids[3] = {1 + 3 * f, 2 + 3 * f, 3 + 3 * f};
-        const Vec3D p[3] = {Vec3D(0, 0, f), Vec3D(1, 0, f), Vec3D(0, 1, f)};
-        m.AddTriangle(10 + f, flags[f], f, 100 + f, ids, p, false);
-    }
-    AddTemplate::TurnTemplateShellSides(m);
-    for (int f = 0; f < 5; ++f) {
-        const SolidModel::Face& face = *m.faces.Lookup(10 + f);
-        const bool turned = flags[f] == 6 || flags[f] == 10 || flags[f] == 64;
-        EXPECT_EQ(face.regionA, turned ? 100 + f : f) << flags[f];
-        EXPECT_EQ(face.regionB, turned ? f : 100 + f) << flags[f];
-    }
-}
-
 }  // namespace
 }  // namespace Msh3D

@@ -692,6 +692,14 @@ void SolidModel::SetFaceRegions(int faceId, int regionA, int regionB)
     face->regionA = regionA;
 }
 
+void SolidModel::TurnFaceSides()
+{
+    for (auto it = faces.Begin(); it.Valid(); it.Next()) std::swap(it.Value().regionA, it.Value().regionB);
+    for (auto it = faceGeometry.Begin(); it.Valid(); it.Next())
+        std::swap(it.Value().frontRegion, it.Value().backRegion);
+    for (auto it = topoFaces.Begin(); it.Valid(); it.Next()) std::swap(it.Value().regionA, it.Value().regionB);
+}
+
 void SolidModel::ReplaceGeometryRegion(int faceId, int oldRegion, int newRegion)
 {
     TrimmedFace* geometry = faceGeometry.Lookup(faceId);

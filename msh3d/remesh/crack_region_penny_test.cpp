@@ -13,6 +13,7 @@
 #include <sstream>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,7 @@ namespace {
 using KTools::Vec3D;
 using Msh3D::CrackRegion3D;
 using PennyChecks::CheckCrackFacesAndNeighbours;
+using PennyChecks::CheckCrackSidesAndNeighbours;
 using PennyChecks::CheckElements;
 using PennyChecks::CheckRebuiltFlaw;
 using PennyChecks::Classes;
@@ -41,7 +43,7 @@ using PennyChecks::CornerCount;
 // `templateRadius`); false when the template insertion's region rebuild met an edge without
 // one radial cycle.
 bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radius = 1.0, bool mirrored = false,
-                 double templateRadius = 0.4)
+                 double templateRadius = 0.4, const Vec3D& centre = Vec3D(0.0, 0.0, 0.0))
 {
     // n x n x n bricks from -10 to 10 on every axis, corners in the FE model's bit order.
     auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
@@ -67,8 +69,10 @@ bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radiu
     const auto penny = ParametricFlaw::CreateCrack(3, {radius, radius}, params);
     EXPECT_TRUE(penny);
     if (!penny) return false;
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const std::unique_ptr<FlawGeometry> placed(penny->Transformed(identity, centre));
     Msh3D::Flaw flaw;
-    penny->FillMeshFlaw(flaw);
+    placed->FillMeshFlaw(flaw);
     flaw.useTemplates = templates;
     region.SetTemplateParams(params);
     try {
@@ -87,6 +91,45 @@ TEST(PennyCrack, WithoutTemplatesTheOutputFillsTheBlock)
     CheckElements(region, 8000.0);
     CheckCrackFacesAndNeighbours(region, 1.0, 10.0);
     CheckRebuiltFlaw(region, 1.0);
+}
+
+// A penny centred on the face y = 10 of the block breaks its surface: the half inside the
+// block is the crack, the half outside goes. The mesh fills the block, each crack side covers
+// the half disc, and the rebuilt front is one open half circle whose two ends lie on the face.
+// Where the crack meets the face, four faces share each edge, and the regions on their sides
+// must follow the geometry (with the outside half kept instead, the volume mesher never closed
+// its front).
+TEST(PennyCrack, HalfPennyOnAFaceFillsTheBlockWithAndWithoutTemplates)
+{
+    for (const bool templates : {false, true}) {
+        SCOPED_TRACE(templates ? "with templates" : "without templates");
+        for (const Vec3D& centre : {Vec3D(0.0, 10.0, 0.0), Vec3D(0.3, 10.0, 0.7)}) {
+            SCOPED_TRACE(::testing::Message() << "centre " << centre.x << " " << centre.y << " " << centre.z);
+            CrackRegion3D region;
+            ASSERT_TRUE(InsertPenny(region, templates, 4, 2.0, false, 0.3, centre));
+            // With templates the tetrahedra meet a template element's curved quadrilateral
+            // in two flat triangles, which leaves a seam of the order of 1e-8 of the volume.
+            CheckElements(region, 8000.0, templates ? 1e-7 : 1e-9);
+            const double half = 0.5 * std::acos(-1.0) * 4.0;
+            CheckCrackSidesAndNeighbours(region, half, 10.0);
+            const Msh3D::Flaw& flaw = region.resultFlaw;
+            ASSERT_EQ(flaw.fronts.Count(), 1);
+            const KTools::List<int>& front = flaw.fronts.Begin().Value();
+            ASSERT_GE(front.Count(), 5);
+            EXPECT_NE(front[0], front[front.Count() - 1]);
+            for (const int end : {front[0], front[front.Count() - 1]}) {
+                const Vec3D* p = flaw.vertices.Lookup(end);
+                ASSERT_NE(p, nullptr);
+                EXPECT_NEAR(p->y, 10.0, 1e-6);
+            }
+            for (const int v : front) {
+                const Vec3D* p = flaw.vertices.Lookup(v);
+                ASSERT_NE(p, nullptr);
+                EXPECT_NEAR((*p - centre).Length(), 2.0, 1e-6) << v;
+                EXPECT_LE(p->y, 10.0 + 1e-9) << v;
+            }
+        }
+    }
 }
 
 // Bricks fed mirrored (every one inside out): the insertion stops with an error and does not

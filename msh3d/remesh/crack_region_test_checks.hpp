@@ -134,8 +134,8 @@ inline double ValidSign(const KTools::ElemClass& quadratic, const KTools::ElemCl
 }
 
 // Every completed element maps every Gauss point with its class's valid sign, its corner
-// polyhedron is wound outwards, and the volumes sum to the block's.
-inline void CheckElements(const CrackRegion3D& region, double blockVolume)
+// polyhedron is wound outwards, and the volumes sum to the block's (to `relative` of it).
+inline void CheckElements(const CrackRegion3D& region, double blockVolume, double relative = 1e-9)
 {
     const Classes classes;
     ASSERT_GT(region.elemNodeLists.Count(), 0);
@@ -163,13 +163,20 @@ inline void CheckElements(const CrackRegion3D& region, double blockVolume)
         volume += v;
     }
     EXPECT_EQ(bad, 0);
-    EXPECT_NEAR(volume, blockVolume, blockVolume * 1e-9);
+    EXPECT_NEAR(volume, blockVolume, blockVolume * relative);
 }
 
 // Each side's crack faces cover the penny (pi a^2 within 1 %), and every element face is shared
 // by two elements, lies on the block's boundary (|x|, |y| or |z| = half) or is a crack face; a
 // template element's quadrilateral may meet the two triangles it was split into.
+inline void CheckCrackSidesAndNeighbours(const CrackRegion3D& region, double area, double half);
 inline void CheckCrackFacesAndNeighbours(const CrackRegion3D& region, double a, double half)
+{
+    CheckCrackSidesAndNeighbours(region, std::acos(-1.0) * a * a, half);
+}
+
+// As above with the area each crack side must cover (within 1 %).
+inline void CheckCrackSidesAndNeighbours(const CrackRegion3D& region, double area, double half)
 {
     const Msh3D::CrackFaceMesh& crack = region.outputBoundary;
     auto point = [&](int id) { return *region.output.nodes.Lookup(id); };
@@ -192,7 +199,6 @@ inline void CheckCrackFacesAndNeighbours(const CrackRegion3D& region, double a, 
         crackFaces.insert(count == 3 ? keyOf({v[0], v[1], v[2]}) : keyOf({v[0], v[1], v[2], v[3]}));
         i += count + 1;
     }
-    const double area = std::acos(-1.0) * a * a;
     EXPECT_NEAR(side[0], area, 0.01 * area);
     EXPECT_NEAR(side[1], area, 0.01 * area);
 

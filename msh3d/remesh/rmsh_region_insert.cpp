@@ -189,6 +189,11 @@ void RmshRegion3D::InsertAndIntersect(Flaw& given, const TemplateParams& params,
         templateRadius = params.notch_total_radius;
     }
 
+    // The intersection and the insertion work on the model's own sides; the faces fed from the
+    // mesh boundary come in on the meshing's sides and go back to them below. The two differ
+    // only where three or more faces meet at an edge, as where a flaw breaks the body's surface.
+    model->TurnFaceSides();
+
     PointRegistry registry;
     crackFaces.newRegionValue = meshParams.inclusion_value;
     IntersectModels::SurfaceDict modelSurfaces, flawSurfaces;
@@ -221,15 +226,15 @@ void RmshRegion3D::InsertAndIntersect(Flaw& given, const TemplateParams& params,
         if (given.useTemplates && given.fronts.Count() > 0) {
             inserted = insertion.AddTemplates(*model, *runningId, *regionMaterials, params, modelSurfaces, registry,
                                               templateList, crackFaces, output, templateEdges, templates);
-            // Without the turn the volume mesher gets the shell round the templates wound inside
-            // out, and its front leaves the cavity.
-            if (inserted != nullptr) AddTemplate::TurnTemplateShellSides(*inserted);
         } else {
             const int firstListedId = output.nextNodeId;
             inserted = insertion.AddWithoutTemplates(*model, *runningId, *regionMaterials, crackFaces, registry, output);
             TakeFrontChains(output, firstListedId, given);
         }
         if (inserted == nullptr) throw WatertightLeakError();
+        // Back to the meshing's sides: without the turn the volume mesher gets every shell wound
+        // inside out, and its front leaves the cavity.
+        inserted->TurnFaceSides();
         *model = std::move(*inserted);
         if (idCounters != nullptr) FromInsertionOutput(output, *idCounters);
     } catch (const IntersectModels::InsertInRetained&) {
