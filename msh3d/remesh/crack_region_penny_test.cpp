@@ -43,14 +43,18 @@ using PennyChecks::CornerCount;
 // `templateRadius`); false when the template insertion's region rebuild met an edge without
 // one radial cycle.
 bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radius = 1.0, bool mirrored = false,
-                 double templateRadius = 0.4, const Vec3D& centre = Vec3D(0.0, 0.0, 0.0))
+                 double templateRadius = 0.4, const Vec3D& centre = Vec3D(0.0, 0.0, 0.0),
+                 const Vec3D& scale = Vec3D(1.0, 1.0, 1.0))
 {
     // n x n x n bricks from -10 to 10 on every axis, corners in the FE model's bit order.
     auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
     for (int k = 0; k <= n; ++k)
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i)
-                region.AddNode(id(i, j, k), Vec3D(20.0 * i / n - 10.0, 20.0 * j / n - 10.0, 20.0 * k / n - 10.0), false);
+                region.AddNode(id(i, j, k),
+                               Vec3D(scale.x * (20.0 * i / n - 10.0), scale.y * (20.0 * j / n - 10.0),
+                                     scale.z * (20.0 * k / n - 10.0)),
+                               false);
     int elem = 1;
     for (int k = 0; k < n; ++k)
         for (int j = 0; j < n; ++j)
@@ -129,6 +133,20 @@ TEST(PennyCrack, HalfPennyOnAFaceFillsTheBlockWithAndWithoutTemplates)
                 EXPECT_LE(p->y, 10.0 + 1e-9) << v;
             }
         }
+    }
+}
+
+// A thin slab of long bricks (30 x 6 x 20, cells 7.5 x 1.5 x 5): its faces are poor
+// quadrilaterals, which the insertion splits again into new triangles before it cuts the model.
+// Those take face ids past the flaw's facets; sharing a facet's id, a model face would be cut
+// along that facet's curves and its trimmed loop would not close.
+TEST(PennyCrack, HalfPennyOnAThinSlabOfLongBricks)
+{
+    for (const bool templates : {false, true}) {
+        SCOPED_TRACE(templates ? "with templates" : "without templates");
+        CrackRegion3D region;
+        ASSERT_TRUE(InsertPenny(region, templates, 4, 2.0, false, 0.3, Vec3D(0.0, 3.0, 0.3), Vec3D(1.5, 0.3, 1.0)));
+        CheckElements(region, 30.0 * 6.0 * 20.0, templates ? 1e-7 : 1e-9);
     }
 }
 

@@ -118,6 +118,10 @@ void RmshRegion3D::SplitQuadPairs(int* runningId)
     // The running id counts faces, not vertices: the vertex counter is only ever raised, so that
     // new vertices keep clear of every node id.
     model->maxVertexId = std::max(model->maxVertexId, *runningId - 1);
+    // The faces the split and the copy make take ids past the running id too: the flaw's facets
+    // were numbered up to it, and the intersection indexes model faces and flaw facets in one
+    // table, so a model face sharing a facet's id would be cut along that facet's curves.
+    model->maxFaceId = std::max(model->maxFaceId, *runningId - 1);
     auto point = [this](int id) -> Vec3D {
         if (nodeTable != nullptr)
             if (const NewPoint* p = nodeTable->Lookup(id)) return p->point;
