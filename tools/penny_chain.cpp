@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
 
+#include "core/app/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
 #include "coupling/cracked_model.hpp"
@@ -99,6 +101,36 @@ private:
     std::thread thread_;
 };
 
+}  // namespace
+
+std::string MesherErrorText(std::exception_ptr error)
+{
+    // The mesher's own text names the cause (and a face where it has one); the core's code and
+    // message for the same failure are what the other drivers report.
+    std::string text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        text = KTools::CaughtText().CStr();
+    }
+    int code = KCore::kInsertFailed;
+    std::string message;
+    try {
+        KCore::GuardBuiltInInsertion([&] { std::rethrow_exception(error); });
+    } catch (const KCore::ExceptionBase& e) {
+        code = e.code;
+        message = KCore::ExceptionMessage(e).CStr();
+    } catch (...) {
+    }
+    if (text.empty()) text = message;
+    return text + " (mesher error " + std::to_string(code) + (message.empty() || message == text ? "" : ": " + message) +
+           ")";
+}
+
+namespace {
+
 // Fills a fresh region from the uncracked model and inserts the penny with or without templates.
 void Insert(PennyRun& run, bool templates)
 {
@@ -124,7 +156,15 @@ void Insert(PennyRun& run, bool templates)
     placed->FillMesherFlaw(flaw, run.frontIds);
     flaw.useTemplates = templates;
     if (run.progress) run.progress(templates ? "insert and remesh: meshing with templates" : "insert and remesh: meshing without templates");
-    run.region->InsertCrack(flaw);
+    try {
+        run.region->InsertCrack(flaw);
+    } catch (const Msh3D::SolidModel::TopoOrientError&) {
+        throw;  // the caller tries again without templates
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        throw StageError("insert and remesh", MesherErrorText(std::current_exception()));
+    }
     if (run.progress)
         run.progress("insert and remesh: " + std::to_string(run.region->output.elems.Count()) + " elements meshed");
     // The insertion has completed the elements already; a second completion would put a new

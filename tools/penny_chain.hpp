@@ -3,6 +3,7 @@
 // crack, write the cracked model as an ABAQUS deck, solve it through the ABAQUS wrapper, read the
 // results back and compute the fracture parameters along the front. Each stage is a function that
 // leaves by StageError naming the stage; the demo program and its test share them.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -81,6 +82,10 @@ struct PennyRun {
     PennyRun();
     ~PennyRun();
 };
+
+/// The text of a failed insertion: the mesher's own message, then its core error code and the
+/// core's message for it, as in "maximun allowed elements generated (mesher error 170: ...)".
+std::string MesherErrorText(std::exception_ptr error);
 
 /// The closed form of the penny crack under remote tension: 2 sigma sqrt(a / pi).
 double PennyClosedForm(double stress, double radius);

@@ -74,6 +74,39 @@ TEST(PennyChain, TimingLinesGiveEachStageAgainstTheSolve)
     EXPECT_EQ(stopped[1].substr(stopped[1].find_last_not_of(' ')), "-");
 }
 
+// A failed insertion names its stage, the mesher's own text and the core's code and message
+// for it; a crack the catalogue cannot build stops before the mesher.
+TEST(PennyChain, FailedInsertionNamesTheMesherErrorAndItsCode)
+{
+    struct Case {
+        std::vector<double> dimensions;
+        KTools::Vec3D centre;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {{2.0, 2.0}, {0.0, 50.0, 0.0}, {"the flaw does not appear to be in the body", "mesher error 186",
+                                        "The flaw does not appear to be inside or intersect the input mesh"}},
+        {{2.0, -2.0}, {0.0, 0.0, 0.0}, {"the flaw catalogue builds no crack of type 3"}},
+    };
+    for (const Case& c : cases) {
+        PennyRun run;
+        run.job.deck = KelTest::TestData("demo/block_hex20.inp");
+        run.job.outputDir = KelTest::TempDir("penny_refused");
+        run.job.dimensions = c.dimensions;
+        run.job.centre = c.centre;
+        run.job.templates = false;
+        KelDemo::ReadBlock(run);
+        try {
+            KelDemo::InsertPenny(run);
+            ADD_FAILURE() << "inserted a crack at " << c.centre.y;
+        } catch (const KelDemo::StageError& e) {
+            EXPECT_EQ(e.stage, "insert and remesh");
+            for (const std::string& text : c.texts)
+                EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what() << " lacks " << text;
+        }
+    }
+}
+
 void UseStandin()
 {
     auto& settings = KTools::Settings::Instance();
