@@ -123,8 +123,22 @@ KTools::UPair<Vec3D> TrimmedFace::EdgeDirections(int a, int b, double t) const
     const Vec3D duv = curve.Tangent(t);
     const KTools::CubicBezSurf::Derivs d = surface.Derivatives(uv.x, uv.y);
     const Vec3D tangent = (d.su * duv.x + d.sv * duv.y).Normalized();
-    const Vec3D normal = (surface.Flags() & 0x40) != 0 ? surface.Normal(uv.x, uv.y).Normalized()
-                                                       : d.su.Cross(d.sv).Normalized();
+    auto normalAt = [this](double u, double v) {
+        if ((surface.Flags() & 0x40) != 0) return surface.Normal(u, v).Normalized();
+        const KTools::CubicBezSurf::Derivs at = surface.Derivatives(u, v);
+        return at.su.Cross(at.sv).Normalized();
+    };
+    Vec3D normal = normalAt(uv.x, uv.y);
+    // A patch folded along the side (a sliver whose side curves bulge past its third corner)
+    // turns its normal over there, and the direction into the face with it: the face's sides
+    // are those of its inside, so the normal at the middle of its loop decides then.
+    if (params.Count() > 0) {
+        KTools::Vec2D middle(0.0, 0.0);
+        for (const KTools::Vec2D& p : params) middle = middle + p;
+        middle = middle * (1.0 / params.Count());
+        const Vec3D inside = normalAt(middle.x, middle.y);
+        if (normal.Dot(inside) < 0.0) normal = inside;
+    }
     return {tangent, normal.Cross(tangent).Normalized()};
 }
 

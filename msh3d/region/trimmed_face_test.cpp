@@ -129,6 +129,33 @@ TEST(TrimmedFace, UntrimmedTriangleAndExport)
     EXPECT_EQ(back.vertices[1].second, Vec3D(0, 0, 0));
 }
 
+// A flat sliver whose middle row of control points sags below its long side: the patch folds
+// along that side, so its normal there is turned over while the face's inside still faces +z.
+// The direction into the face from that side points to the face's own third corner all the
+// same; the radial order of the faces round the side reads it.
+TEST(TrimmedFace, EdgeDirectionsPointIntoAFaceFoldedAlongTheSide)
+{
+    const double third = 1.0 / 3.0;
+    const Vec3D points[10] = {{0.5, 0.06, 0},    {0.35, 0.02, 0},  {0.65, 0.02, 0}, {0.2, -0.02, 0},
+                              {0.5, -0.02, 0},   {0.8, -0.02, 0},  {0, 0, 0},       {third, 0, 0},
+                              {2 * third, 0, 0}, {1, 0, 0}};
+    const KTools::CubicBezSurf sliver(1, points, 0);
+    const auto normalAt = [&](double u, double v) {
+        const KTools::CubicBezSurf::Derivs d = sliver.Derivatives(u, v);
+        return d.su.Cross(d.sv);
+    };
+    // The fixture is what it says: folded along v = 0, not at its middle.
+    ASSERT_LT(normalAt(0.5, 0.0).z, 0.0);
+    ASSERT_GT(normalAt(1.0 / 3, 1.0 / 3).z, 0.0);
+    const TrimmedFace face(7, sliver, List<int>{100, 101, 102},
+                           StraightCurves({Vec2D(0, 1), Vec2D(0, 0), Vec2D(1, 0)}), 1, 2);
+    const auto along = face.EdgeDirections(101, 102, 0.5);
+    EXPECT_NEAR(along.first.x, 1.0, 1e-9);
+    EXPECT_GT(along.second.y, 0.9);
+    const auto back = face.EdgeDirections(102, 100, 0.5);  // an unfolded side is as before
+    EXPECT_LT(back.second.x, 0.0);
+}
+
 TEST(TrimmedFace, ContainsParamMatchesEvenOdd)
 {
     // A non-convex outer loop with a hole, straight edges.
