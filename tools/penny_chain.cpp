@@ -136,7 +136,7 @@ void Insert(PennyRun& run, bool templates)
 {
     run.region = std::make_unique<Msh3D::CrackRegion3D>();
     CrackRegionFromFemModel(run.uncracked, false, *run.region);
-    TemplateParams params;
+    TemplateParams params = run.job.templateShape;
     params.radii = {run.job.templateRadius};
     // The region builds its templates from its own parameters, not the flaw's.
     run.region->SetTemplateParams(params);
@@ -180,6 +180,11 @@ PennyRun::~PennyRun() = default;
 double PennyClosedForm(double stress, double radius)
 {
     return 2.0 * stress * std::sqrt(radius / std::acos(-1.0));
+}
+
+double ReferenceKI(const PennyCase& job, const KTools::Vec3D& point)
+{
+    return job.reference ? job.reference(point) : PennyClosedForm(job.stress, job.radius);
 }
 
 void ReadBlock(PennyRun& run)
@@ -320,13 +325,12 @@ void WriteFrontCsv(PennyRun& run)
         const std::string path = (fs::path(run.job.outputDir) / (run.job.jobName + "_front.csv")).string();
         std::ofstream out(path, std::ios::binary);
         if (!out) throw StageError("report", "cannot open " + path);
-        const double exact = PennyClosedForm(run.job.stress, run.job.radius);
         out << "x,y,z,KI_M,KII_M,KIII_M,J,T,KI_DC,KII_DC,KIII_DC,KI_closed_form\n";
         char line[512];
         for (const FrontValue& f : run.front) {
             std::snprintf(line, sizeof line, "%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g\n",
                           f.position.x, f.position.y, f.position.z, f.kiM, f.kiiM, f.kiiiM, f.j, f.t, f.kiDc,
-                          f.kiiDc, f.kiiiDc, exact);
+                          f.kiiDc, f.kiiiDc, ReferenceKI(run.job, f.position));
             out << line;
         }
         out.close();

@@ -13,6 +13,7 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "msh3d/base/template_params.hpp"
 #include "records/crack_front_ids.hpp"
 #include "tools/front_parameters.hpp"
 
@@ -55,6 +56,12 @@ struct PennyCase {
     double stress = 100.0;     ///< remote tension, MPa
     bool templates = true;     ///< try quadratic templates along the front first
     double templateRadius = 0.2;  ///< radius of the front templates, mm (a tenth of the crack's)
+    /// The templates' shape besides their radius (rings, sectors, element aspect along the
+    /// front); its radii give way to templateRadius.
+    TemplateParams templateShape;
+    /// The reference K_I at a front point the report writes beside the computed values; empty
+    /// means the embedded penny's closed form for `radius` and `stress`.
+    std::function<double(const KTools::Vec3D&)> reference;
 };
 
 /// The wall time of one stage as the chain ran it.
@@ -89,6 +96,8 @@ std::string MesherErrorText(std::exception_ptr error);
 
 /// The closed form of the penny crack under remote tension: 2 sigma sqrt(a / pi).
 double PennyClosedForm(double stress, double radius);
+/// The job's reference K_I at a front point (PennyCase::reference, or the penny's closed form).
+double ReferenceKI(const PennyCase& job, const KTools::Vec3D& point);
 
 void ReadBlock(PennyRun& run);              ///< stage "read"
 void InsertPenny(PennyRun& run);            ///< stage "insert and remesh"
