@@ -169,14 +169,19 @@ inline void CheckElements(const CrackRegion3D& region, double blockVolume, doubl
 // Each side's crack faces cover the penny (pi a^2 within 1 %), and every element face is shared
 // by two elements, lies on the block's boundary (|x|, |y| or |z| = half) or is a crack face; a
 // template element's quadrilateral may meet the two triangles it was split into.
-inline void CheckCrackSidesAndNeighbours(const CrackRegion3D& region, double area, double half);
+inline void CheckCrackSidesAndNeighbours(const CrackRegion3D& region, double area, const Vec3D& lo, const Vec3D& hi);
 inline void CheckCrackFacesAndNeighbours(const CrackRegion3D& region, double a, double half)
 {
-    CheckCrackSidesAndNeighbours(region, std::acos(-1.0) * a * a, half);
+    CheckCrackSidesAndNeighbours(region, std::acos(-1.0) * a * a, Vec3D(-half, -half, -half), Vec3D(half, half, half));
 }
 
-// As above with the area each crack side must cover (within 1 %).
+// As above with the area each crack side must cover (within 1 %), in the box [lo, hi].
 inline void CheckCrackSidesAndNeighbours(const CrackRegion3D& region, double area, double half)
+{
+    CheckCrackSidesAndNeighbours(region, area, Vec3D(-half, -half, -half), Vec3D(half, half, half));
+}
+
+inline void CheckCrackSidesAndNeighbours(const CrackRegion3D& region, double area, const Vec3D& lo, const Vec3D& hi)
 {
     const Msh3D::CrackFaceMesh& crack = region.outputBoundary;
     auto point = [&](int id) { return *region.output.nodes.Lookup(id); };
@@ -225,7 +230,7 @@ inline void CheckCrackSidesAndNeighbours(const CrackRegion3D& region, double are
     }
     auto onBoundary = [&](const Key& key) {
         for (int axis = 0; axis < 3; ++axis)
-            for (const double wall : {-half, half}) {
+            for (const double wall : {axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z, axis == 0 ? hi.x : axis == 1 ? hi.y : hi.z}) {
                 bool all = true;
                 for (const int n : key) {
                     const Vec3D p = point(n);

@@ -1,0 +1,369 @@
+// Flaws that break the body's surface through the whole job: a semi-elliptical surface crack in a
+// plate (twenty-node bricks and gmsh ten-node tetrahedra), a quarter-elliptical corner crack at a
+// bar's edge, a through-thickness centre crack and a half penny on a face of the demo block are
+// inserted with front templates, solved in ccx (E = 210000 MPa, nu = 0.3, remote tension
+// 100 MPa) and K_I along each front is checked against the handbook equations of
+// tools/handbook_sif.hpp (Newman and Raju 1981 and 1984, Feddersen's secant form), each written
+// out there with its source. Every case also goes in without templates and must fill the body.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "coupling/cracked_model.hpp"
+#include "ktools/io/settings.hpp"
+#include "msh3d/remesh/crack_region.hpp"
+#include "msh3d/remesh/crack_region_test_checks.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/standins/standins.hpp"
+#include "testsupport/tension_box_deck.hpp"
+#include "tools/handbook_sif.hpp"
+#include "tools/penny_chain.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+
+namespace {
+
+using KTools::Vec3D;
+using KelDemo::PennyRun;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSigma = 100.0;
+
+// One crack case: the uncracked deck, the catalogue crack and where it goes, the box the body
+// fills (for the checks without templates) and the crack's area inside the body.
+struct CrackCase {
+    std::string name;
+    std::function<std::string(const std::string& dir)> deck;  // writes the deck, gives its path
+    int type = 3;
+    std::vector<double> dimensions;
+    Vec3D centre;
+    double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double templateRadius = 0.1;
+    double maxAspect = 2.0;
+    Vec3D lo, hi;
+    double areaInside = 0.0;
+};
+
+std::string WriteDeck(const std::string& dir, const std::string& text)
+{
+    const std::string path = dir + "/uncracked.inp";
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return path;
+}
+
+KelTest::TensionBox Box(const Vec3D& lo, const Vec3D& hi)
+{
+    KelTest::TensionBox box;
+    box.lo = lo;
+    box.hi = hi;
+    box.sigma = kSigma;
+    return box;
+}
+
+// The semi-elliptical surface crack: depth a = 1.2 along -y from the face y = 3, half-length
+// c = 2 along x, in the plate 30 wide (x), 6 thick (y), 40 tall (z).
+CrackCase SurfaceCrack(bool tetrahedra)
+{
+    CrackCase c;
+    c.name = tetrahedra ? "surface crack, C3D10 plate" : "surface crack, C3D20 plate";
+    c.lo = Vec3D(-15, -3, -20);
+    c.hi = Vec3D(15, 3, 20);
+    const Vec3D lo = c.lo, hi = c.hi;
+    c.deck = [lo, hi, tetrahedra](const std::string& dir) {
+        return WriteDeck(dir, tetrahedra ? KelTest::TensionBoxDeckTet10(Box(lo, hi), 2.0, dir)
+                                         : KelTest::TensionBoxDeckHex20(Box(lo, hi), 15, 3, 20));
+    };
+    c.dimensions = {2.0, 1.2};
+    c.centre = Vec3D(0, 3, 0);
+    c.templateRadius = 0.12;
+    // Front elements no longer than wide: with twice that the deepest point reads 3.4 % below
+    // the equation instead of 2.7 %.
+    c.maxAspect = 1.0;
+    c.areaInside = kPi * 2.0 * 1.2 / 2.0;
+    return c;
+}
+
+// The quarter-elliptical corner crack a = c = 1.5 at the edge x = y = 10 of the bar 20 x 20 x 40.
+CrackCase CornerCrack()
+{
+    CrackCase c;
+    c.name = "corner crack";
+    c.lo = Vec3D(-10, -10, -20);
+    c.hi = Vec3D(10, 10, 20);
+    const Vec3D lo = c.lo, hi = c.hi;
+    c.deck = [lo, hi](const std::string& dir) { return WriteDeck(dir, KelTest::TensionBoxDeckHex20(Box(lo, hi), 8, 8, 16)); };
+    c.dimensions = {1.5, 1.5};
+    c.centre = Vec3D(10, 10, 0);
+    c.templateRadius = 0.15;
+    c.areaInside = kPi * 1.5 * 1.5 / 4.0;
+    return c;
+}
+
+// The catalogue's through-thickness centre crack, 2a = 6 along x, in the plate 30 wide (x),
+// 3 thick (y), 60 tall (z). The flaw is made 3.6 thick and sticks out of both faces, so that the
+// body trims it there.
+CrackCase ThroughCrack()
+{
+    CrackCase c;
+    c.name = "through crack";
+    c.lo = Vec3D(-15, -1.5, -30);
+    c.hi = Vec3D(15, 1.5, 30);
+    const Vec3D lo = c.lo, hi = c.hi;
+    c.deck = [lo, hi](const std::string& dir) { return WriteDeck(dir, KelTest::TensionBoxDeckHex20(Box(lo, hi), 15, 2, 30)); };
+    c.type = 2;
+    c.dimensions = {3, 3, 3, 3, 3, 3, 3.6};
+    c.centre = Vec3D(0, -1.8, 0);
+    // Local x (the thickness) along y, local y (the length) along x, the crack plane z = 0.
+    const double r[9] = {0, 1, 0, 1, 0, 0, 0, 0, -1};
+    std::copy(r, r + 9, c.rotation);
+    c.templateRadius = 0.3;
+    c.areaInside = 6.0 * 3.0;
+    return c;
+}
+
+// A penny a = 2 centred on the face y = 10 of the demo block: a half penny.
+CrackCase HalfPenny()
+{
+    CrackCase c;
+    c.name = "half penny";
+    c.lo = Vec3D(-10, -10, -10);
+    c.hi = Vec3D(10, 10, 10);
+    c.deck = [](const std::string&) { return KelTest::TestData("demo/block_hex20.inp"); };
+    c.dimensions = {2.0, 2.0};
+    c.centre = Vec3D(0, 10, 0);
+    c.templateRadius = 0.2;
+    c.maxAspect = 1.0;
+    c.areaInside = kPi * 4.0 / 2.0;
+    return c;
+}
+
+void UseStandin()
+{
+    auto& settings = KTools::Settings::Instance();
+    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
+    settings.WriteString("kel_abaqus", "version", "1");
+}
+
+void Configure(PennyRun& run, const CrackCase& c, const std::string& dir, bool templates)
+{
+    run.job.deck = c.deck(dir);
+    run.job.outputDir = dir + "/out";
+    run.job.jobName = "cracked";
+    run.job.stress = kSigma;
+    run.job.crackType = c.type;
+    run.job.dimensions = c.dimensions;
+    run.job.centre = c.centre;
+    std::copy(c.rotation, c.rotation + 9, run.job.rotation);
+    run.job.templates = templates;
+    run.job.templateRadius = c.templateRadius;
+    run.job.templateShape.max_aspect = c.maxAspect;
+}
+
+// The whole job with templates; fails the test when the templates did not go in.
+void Solve(PennyRun& run, const CrackCase& c, const std::string& dir)
+{
+    UseStandin();
+    Configure(run, c, dir, true);
+    KelDemo::ReadBlock(run);
+    KelDemo::InsertPenny(run);
+    ASSERT_TRUE(run.templatesUsed) << c.name << ": the templates did not go in";
+    KelDemo::WriteCrackedDeck(run);
+    KelDemo::SolveAndReadResults(run);
+    KelDemo::FrontParameters(run);
+    ASSERT_FALSE(run.front.empty());
+}
+
+// The two end nodes of every open template front of the cracked model.
+std::vector<Vec3D> FrontEnds(const PennyRun& run)
+{
+    std::vector<Vec3D> ends;
+    for (const int id : KelDemo::TemplateFrontIds(run.cracked, run.frontIds)) {
+        const TemplateNodes::FrontData front = KelDemo::TemplateFromSets(run.cracked, id);
+        int start = 0, last = 0;
+        for (int slice = 0; slice < front.layers; ++slice) {
+            last = start;
+            start += slice % 2 == 0 ? front.cornerStride : front.midStride;
+        }
+        ends.push_back(run.cracked.FindNode(front.nodes[0])->position);
+        ends.push_back(run.cracked.FindNode(front.nodes[last])->position);
+    }
+    return ends;
+}
+
+// K_I against the surface-crack equation at the deepest point (2 phi / pi above 0.97, within
+// `deepBand`) and between 2 phi / pi = 0.15 and 0.85 (within `midBand`), phi being the
+// parametric angle of the point on the ellipse (depth a along -y from the face y = face).
+void CheckSurfaceFront(const PennyRun& run, double a, double c, double t, double halfWidth, double face,
+                       double deepBand, double midBand)
+{
+    int deep = 0, middle = 0;
+    for (const KelDemo::FrontValue& f : run.front) {
+        double phi = std::atan2((face - f.position.y) / a, f.position.x / c);
+        phi = std::min(phi, kPi - phi);
+        const double q = 2.0 * phi / kPi;
+        const double reference = KelDemo::NewmanRajuSurfaceKI(kSigma, a, c, t, halfWidth, phi);
+        SCOPED_TRACE(::testing::Message() << "2 phi / pi = " << q << " at " << f.position.x << ", " << f.position.y
+                                          << ", " << f.position.z);
+        if (q > 0.97) {
+            EXPECT_NEAR(f.kiM, reference, deepBand * reference);
+            ++deep;
+        }
+        if (q >= 0.15 && q <= 0.85) {
+            EXPECT_NEAR(f.kiM, reference, midBand * reference);
+            ++middle;
+        }
+        EXPECT_LT(std::fabs(f.kiiM), 0.01 * reference);
+    }
+    EXPECT_GT(deep, 0);
+    EXPECT_GT(middle, 10);
+}
+
+TEST(SurfaceCracks, SemiEllipticalCrackInABrickPlateAgainstNewmanRaju)
+{
+    const CrackCase c = SurfaceCrack(false);
+    PennyRun run;
+    Solve(run, c, KelTest::TempDir("surface_crack_hex"));
+    if (HasFatalFailure()) return;
+    CheckSurfaceFront(run, 1.2, 2.0, 6.0, 15.0, 3.0, 0.03, 0.05);
+    // The crack mouth lies on the plate face.
+    for (const Vec3D& end : FrontEnds(run)) EXPECT_NEAR(end.y, 3.0, 1e-6);
+}
+
+TEST(SurfaceCracks, SemiEllipticalCrackInATetrahedralPlateAgainstNewmanRaju)
+{
+    const CrackCase c = SurfaceCrack(true);
+    PennyRun run;
+    Solve(run, c, KelTest::TempDir("surface_crack_tet"));
+    if (HasFatalFailure()) return;
+    CheckSurfaceFront(run, 1.2, 2.0, 6.0, 15.0, 3.0, 0.03, 0.05);
+    for (const Vec3D& end : FrontEnds(run)) EXPECT_NEAR(end.y, 3.0, 1e-6);
+}
+
+TEST(SurfaceCracks, HalfPennyOnTheDemoBlockFaceAgainstNewmanRaju)
+{
+    const CrackCase c = HalfPenny();
+    PennyRun run;
+    Solve(run, c, KelTest::TempDir("surface_crack_half_penny"));
+    if (HasFatalFailure()) return;
+    // a / c = 1, a / t = 0.1, c / b = 0.2: the deepest point within 5 %.
+    CheckSurfaceFront(run, 2.0, 2.0, 20.0, 10.0, 10.0, 0.05, 0.05);
+    for (const Vec3D& end : FrontEnds(run)) EXPECT_NEAR(end.y, 10.0, 1e-6);
+}
+
+TEST(SurfaceCracks, CornerCrackAtABarEdgeAgainstNewmanRaju)
+{
+    const CrackCase c = CornerCrack();
+    PennyRun run;
+    Solve(run, c, KelTest::TempDir("surface_crack_corner"));
+    if (HasFatalFailure()) return;
+    int middle = 0;
+    for (const KelDemo::FrontValue& f : run.front) {
+        // x = 10 - c cos(phi), y = 10 - a sin(phi): phi = 0 on the face y = 10.
+        const double phi = std::atan2((10.0 - f.position.y) / 1.5, (10.0 - f.position.x) / 1.5);
+        const double q = 2.0 * phi / kPi;
+        if (q < 0.15 || q > 0.85) continue;
+        const double reference = KelDemo::NewmanRajuCornerKI(kSigma, 1.5, 1.5, 20.0, 20.0, phi);
+        SCOPED_TRACE(::testing::Message() << "2 phi / pi = " << q);
+        EXPECT_NEAR(f.kiM, reference, 0.05 * reference);
+        ++middle;
+    }
+    EXPECT_GT(middle, 5);
+    // One end on each of the two faces that meet at the edge.
+    const std::vector<Vec3D> ends = FrontEnds(run);
+    ASSERT_EQ(ends.size(), 2u);
+    const bool firstOnY = std::fabs(ends[0].y - 10.0) < 1e-6;
+    EXPECT_NEAR(firstOnY ? ends[0].y : ends[0].x, 10.0, 1e-6);
+    EXPECT_NEAR(firstOnY ? ends[1].x : ends[1].y, 10.0, 1e-6);
+}
+
+// The through crack's two fronts, K_I at mid-thickness against the plane solution
+// S sqrt(pi a) sqrt(sec(pi a / W)). Held in plane strain (u_y = 0 on both faces) the 3-D model
+// is the plane problem: within 3 % all through the thickness. The free plate's mid-plane value
+// lies above the plane solution, the faces' lateral contraction being restrained inside
+// (measured +3.3 %, +4.6 % with finer templates); its K_I falls towards the faces.
+TEST(SurfaceCracks, ThroughCentreCrackAgainstThePlaneSolution)
+{
+    const double reference = KelDemo::CentreCrackKI(kSigma, 3.0, 30.0);
+    for (const bool planeStrain : {true, false}) {
+        SCOPED_TRACE(planeStrain ? "plane strain" : "free plate");
+        CrackCase c = ThroughCrack();
+        if (planeStrain) {
+            const auto free = c.deck;
+            c.deck = [free](const std::string& dir) {
+                const std::string path = free(dir);
+                KTools::FemModel model;
+                EXPECT_TRUE(ReadAbaqusModel(model, path.c_str(), 0, 0, false));
+                std::ostringstream set;
+                set << "*NSET, NSET=YFACES\n";
+                int n = 0;
+                for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+                    if (std::fabs(std::fabs(it.Value().position.y) - 1.5) < 1e-9)
+                        set << it.Key() << (++n % 12 == 0 ? "\n" : ", ");
+                std::ifstream in(path);
+                std::stringstream text;
+                text << in.rdbuf();
+                std::string deck = text.str();
+                const size_t at = deck.find("*BOUNDARY\n");
+                EXPECT_NE(at, std::string::npos);
+                std::string sets = set.str();
+                if (sets.size() >= 2 && sets.compare(sets.size() - 2, 2, ", ") == 0) sets.erase(sets.size() - 2);
+                if (sets.back() != '\n') sets += "\n";
+                deck.insert(at + 10, "YFACES, 2, 2\n");
+                deck.insert(at, sets);
+                return WriteDeck(dir, deck);
+            };
+        }
+        PennyRun run;
+        Solve(run, c, KelTest::TempDir(planeStrain ? "through_crack_plane" : "through_crack_free"));
+        if (HasFatalFailure()) return;
+        int mid = 0;
+        double inner = 0.0, outer = 1e300;
+        for (const KelDemo::FrontValue& f : run.front) {
+            EXPECT_NEAR(std::fabs(f.position.x), 3.0, 1e-6);
+            if (planeStrain) {
+                EXPECT_NEAR(f.kiM, reference, 0.03 * reference) << f.position.y;
+            }
+            if (std::fabs(f.position.y) < 0.25) {
+                inner = std::max(inner, f.kiM);
+                if (!planeStrain) {
+                    EXPECT_GT(f.kiM, reference);
+                    EXPECT_LT(f.kiM, 1.06 * reference);
+                }
+                ++mid;
+            }
+            if (std::fabs(f.position.y) > 1.3) outer = std::min(outer, f.kiM);
+        }
+        EXPECT_GE(mid, 2);
+        if (!planeStrain) {
+            EXPECT_LT(outer, inner);
+        }
+        for (const Vec3D& end : FrontEnds(run)) EXPECT_NEAR(std::fabs(end.y), 1.5, 1e-6);
+    }
+}
+
+// Without templates every case fills its body: the element volumes sum to the box's, every
+// element face is shared by two elements or lies on the box or a crack face, and each crack
+// side covers the flaw's area inside the body.
+TEST(SurfaceCracks, EachGoesInWithoutTemplatesAndFillsTheBody)
+{
+    for (const CrackCase& c : {SurfaceCrack(false), SurfaceCrack(true), CornerCrack(), ThroughCrack(), HalfPenny()}) {
+        SCOPED_TRACE(c.name);
+        PennyRun run;
+        Configure(run, c, KelTest::TempDir("no_templates"), false);
+        KelDemo::ReadBlock(run);
+        KelDemo::InsertPenny(run);
+        ASSERT_TRUE(run.region);
+        const Vec3D size = c.hi - c.lo;
+        PennyChecks::CheckElements(*run.region, size.x * size.y * size.z, 1e-9);
+        PennyChecks::CheckCrackSidesAndNeighbours(*run.region, c.areaInside, c.lo, c.hi);
+    }
+}
+
+}  // namespace
