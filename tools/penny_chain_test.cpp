@@ -1,5 +1,5 @@
-// The penny-crack job on the coarse block: every stage that runs in this build is checked; a
-// stage the build cannot run yet skips the test naming the stage, any other failure fails it.
+// The penny-crack job on the coarse block: every stage is checked; a stage that does not run
+// (ccx missing, the templates not going in) fails the test naming the stage.
 #include "tools/penny_chain.hpp"
 
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ void SolveUncracked()
 
 TEST(PennyChain, UncrackedBlockSolvesToUniformTension)
 {
-    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx not installed (make deps installs calculix-ccx)";
     UseStandin();
     SolveUncracked();
 }
@@ -214,7 +214,7 @@ std::string PennyCylinderDeck(FractureParams::testing::Template& t, FracturePara
 // correlation within 3 %.
 TEST(PennyChain, TemplatedCrackFromWriteToReport)
 {
-    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx not installed (make deps installs calculix-ccx)";
     UseStandin();
     const Fracture::IsotropicCTFields f(FractureParams::testing::kE, FractureParams::testing::kNu);
     const double a = 2.0, sigma = 100.0;
@@ -378,12 +378,12 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
         }
         KelDemo::WriteCrackedDeck(run);
         ASSERT_TRUE(fs::is_regular_file(run.crackedDeck));
-        if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+        if (!KelTest::StandinHasCcx()) FAIL() << "ccx not installed (make deps installs calculix-ccx)";
         KelDemo::SolveAndReadResults(run);
         KelDemo::FrontParameters(run);
         KelDemo::WriteFrontCsv(run);
     } catch (const KelDemo::StageNotReady& e) {
-        GTEST_SKIP() << "stage \"" << e.stage << "\" cannot run yet: " << e.what();
+        FAIL() << "stage \"" << e.stage << "\" did not run: " << e.what();
     }
 
     // The gate: K_I by M-integral within 2 %, K_II and K_III below 1 % of K_I, displacement

@@ -230,7 +230,7 @@ std::vector<int> DeckNodes(const KTools::ElemClass& cls, const KTools::List<int>
 TEST(PennyCrack, CalculixStressIntensityAlongTheFront)
 {
     const std::string ccx = KelTest::FindOnPath("ccx");
-    if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
+    if (ccx.empty()) FAIL() << "ccx not installed (make deps installs calculix-ccx)";
     const double a = 1.0, half = 10.0, sigma = 100.0, young = 200000.0, nu = 0.3;
     CrackRegion3D region;
     ASSERT_TRUE(InsertPenny(region, true, 4, a, false, 0.3));

@@ -161,7 +161,7 @@ void CheckUniformStrain(const std::string& ccx, Template3D& t, const std::set<in
 TEST(TemplateCcx, UniformStrainAtEveryIntegrationPoint)
 {
     const std::string ccx = KelTest::FindOnPath("ccx");
-    if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
+    if (ccx.empty()) FAIL() << "ccx not installed (make deps installs calculix-ccx)";
     for (const bool tets : {false, true}) {
         StraightTemplate s(2, 8, tets ? TemplateParams::TET : TemplateParams::WEDGE, tets, 1.0, 1.5);
         Template3D& t = *s.t;
@@ -181,7 +181,7 @@ TEST(TemplateCcx, UniformStrainAtEveryIntegrationPoint)
 TEST(TemplateCcx, NotchTemplateUniformStrain)
 {
     const std::string ccx = KelTest::FindOnPath("ccx");
-    if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
+    if (ccx.empty()) FAIL() << "ccx not installed (make deps installs calculix-ccx)";
     for (const bool tets : {false, true}) {
         Msh3D::SolidModel solid;
         Msh3D::NotchDesc front(0.2, 1.0, false);
@@ -215,7 +215,7 @@ TEST(TemplateCcx, NotchTemplateUniformStrain)
 TEST(TemplateCcx, QuarterPointsRecoverTheStressIntensity)
 {
     const std::string ccx = KelTest::FindOnPath("ccx");
-    if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
+    if (ccx.empty()) FAIL() << "ccx not installed (make deps installs calculix-ccx)";
     const double r = 1.0;
     StraightTemplate s(2, 16, TemplateParams::WEDGE, false, r, 2.0);
     Template3D& t = *s.t;
@@ -315,7 +315,7 @@ TEST(TemplateCcx, QuarterPointsRecoverTheStressIntensity)
 TEST(TemplateCcx, ExportedModelPassesThePatchTest)
 {
     const std::string ccx = KelTest::FindOnPath("ccx");
-    if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
+    if (ccx.empty()) FAIL() << "ccx not installed (make deps installs calculix-ccx)";
     const int rings = 3, circ = 8;
     StraightTemplate s(rings, circ, TemplateParams::WEDGE, false, 1.0, 1.5);
     Template3D& t = *s.t;
