@@ -4,7 +4,8 @@
 // inserted with front templates, solved in ccx (E = 210000 MPa, nu = 0.3, remote tension
 // 100 MPa) and K_I along each front is checked against the handbook equations of
 // tools/handbook_sif.hpp (Newman and Raju 1981 and 1984, Feddersen's secant form), each written
-// out there with its source. Every case also goes in without templates and must fill the body.
+// out there with its source; the jobs themselves are those of the verification table's rows.
+// Every case also goes in without templates and must fill the body.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,9 +23,9 @@
 #include "msh3d/remesh/crack_region_test_checks.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "testsupport/tension_box_deck.hpp"
 #include "tools/handbook_sif.hpp"
 #include "tools/penny_chain.hpp"
+#include "tools/verify/verification.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 namespace {
@@ -35,113 +36,45 @@ using KelDemo::PennyRun;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSigma = 100.0;
 
-// One crack case: the uncracked deck, the catalogue crack and where it goes, the box the body
-// fills (for the checks without templates) and the crack's area inside the body.
+// One crack case: the job as the verification table runs it (deck, crack, placement, templates),
+// the box the body fills and the crack's area inside the body, for the checks without templates.
 struct CrackCase {
     std::string name;
-    std::function<std::string(const std::string& dir)> deck;  // writes the deck, gives its path
-    int type = 3;
-    std::vector<double> dimensions;
-    Vec3D centre;
-    double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    double templateRadius = 0.1;
-    double maxAspect = 2.0;
+    std::function<KelDemo::PennyCase(const std::string& dir)> job;
     Vec3D lo, hi;
     double areaInside = 0.0;
 };
-
-std::string WriteDeck(const std::string& dir, const std::string& text)
-{
-    const std::string path = dir + "/uncracked.inp";
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return path;
-}
-
-KelTest::TensionBox Box(const Vec3D& lo, const Vec3D& hi)
-{
-    KelTest::TensionBox box;
-    box.lo = lo;
-    box.hi = hi;
-    box.sigma = kSigma;
-    return box;
-}
 
 // The semi-elliptical surface crack: depth a = 1.2 along -y from the face y = 3, half-length
 // c = 2 along x, in the plate 30 wide (x), 6 thick (y), 40 tall (z).
 CrackCase SurfaceCrack(bool tetrahedra)
 {
-    CrackCase c;
-    c.name = tetrahedra ? "surface crack, C3D10 plate" : "surface crack, C3D20 plate";
-    c.lo = Vec3D(-15, -3, -20);
-    c.hi = Vec3D(15, 3, 20);
-    const Vec3D lo = c.lo, hi = c.hi;
-    c.deck = [lo, hi, tetrahedra](const std::string& dir) {
-        return WriteDeck(dir, tetrahedra ? KelTest::TensionBoxDeckTet10(Box(lo, hi), 2.0, dir)
-                                         : KelTest::TensionBoxDeckHex20(Box(lo, hi), 15, 3, 20));
-    };
-    c.dimensions = {2.0, 1.2};
-    c.centre = Vec3D(0, 3, 0);
-    c.templateRadius = 0.12;
-    // Front elements no longer than wide: with twice that the deepest point reads 3.4 % below
-    // the equation instead of 2.7 %.
-    c.maxAspect = 1.0;
-    c.areaInside = kPi * 2.0 * 1.2 / 2.0;
-    return c;
+    return {tetrahedra ? "surface crack, C3D10 plate" : "surface crack, C3D20 plate",
+            [tetrahedra](const std::string& dir) { return KelVerify::SurfaceCrackJob(dir, tetrahedra); },
+            Vec3D(-15, -3, -20), Vec3D(15, 3, 20), kPi * 2.0 * 1.2 / 2.0};
 }
 
 // The quarter-elliptical corner crack a = c = 1.5 at the edge x = y = 10 of the bar 20 x 20 x 40.
 CrackCase CornerCrack()
 {
-    CrackCase c;
-    c.name = "corner crack";
-    c.lo = Vec3D(-10, -10, -20);
-    c.hi = Vec3D(10, 10, 20);
-    const Vec3D lo = c.lo, hi = c.hi;
-    c.deck = [lo, hi](const std::string& dir) { return WriteDeck(dir, KelTest::TensionBoxDeckHex20(Box(lo, hi), 8, 8, 16)); };
-    c.dimensions = {1.5, 1.5};
-    c.centre = Vec3D(10, 10, 0);
-    c.templateRadius = 0.15;
-    c.areaInside = kPi * 1.5 * 1.5 / 4.0;
-    return c;
+    return {"corner crack", [](const std::string& dir) { return KelVerify::CornerCrackJob(dir); },
+            Vec3D(-10, -10, -20), Vec3D(10, 10, 20), kPi * 1.5 * 1.5 / 4.0};
 }
 
 // The catalogue's through-thickness centre crack, 2a = 6 along x, in the plate 30 wide (x),
-// 3 thick (y), 60 tall (z). The flaw is made 3.6 thick and sticks out of both faces, so that the
-// body trims it there.
+// 3 thick (y), 60 tall (z); the flaw sticks out of both faces and the body trims it to 6 x 3.
 CrackCase ThroughCrack()
 {
-    CrackCase c;
-    c.name = "through crack";
-    c.lo = Vec3D(-15, -1.5, -30);
-    c.hi = Vec3D(15, 1.5, 30);
-    const Vec3D lo = c.lo, hi = c.hi;
-    c.deck = [lo, hi](const std::string& dir) { return WriteDeck(dir, KelTest::TensionBoxDeckHex20(Box(lo, hi), 15, 2, 30)); };
-    c.type = 2;
-    c.dimensions = {3, 3, 3, 3, 3, 3, 3.6};
-    c.centre = Vec3D(0, -1.8, 0);
-    // Local x (the thickness) along y, local y (the length) along x, the crack plane z = 0.
-    const double r[9] = {0, 1, 0, 1, 0, 0, 0, 0, -1};
-    std::copy(r, r + 9, c.rotation);
-    c.templateRadius = 0.3;
-    c.areaInside = 6.0 * 3.0;
-    return c;
+    return {"through crack", [](const std::string& dir) { return KelVerify::ThroughCrackJob(dir); },
+            Vec3D(-15, -1.5, -30), Vec3D(15, 1.5, 30), 6.0 * 3.0};
 }
 
 // A penny a = 2 centred on the face y = 10 of the demo block: a half penny.
 CrackCase HalfPenny()
 {
-    CrackCase c;
-    c.name = "half penny";
-    c.lo = Vec3D(-10, -10, -10);
-    c.hi = Vec3D(10, 10, 10);
-    c.deck = [](const std::string&) { return KelTest::TestData("demo/block_hex20.inp"); };
-    c.dimensions = {2.0, 2.0};
-    c.centre = Vec3D(0, 10, 0);
-    c.templateRadius = 0.2;
-    c.maxAspect = 1.0;
-    c.areaInside = kPi * 4.0 / 2.0;
-    return c;
+    return {"half penny",
+            [](const std::string& dir) { return KelVerify::HalfPennyJob(KelTest::TestData("demo/block_hex20.inp"), dir); },
+            Vec3D(-10, -10, -10), Vec3D(10, 10, 10), kPi * 4.0 / 2.0};
 }
 
 void UseStandin()
@@ -153,17 +86,8 @@ void UseStandin()
 
 void Configure(PennyRun& run, const CrackCase& c, const std::string& dir, bool templates)
 {
-    run.job.deck = c.deck(dir);
-    run.job.outputDir = dir + "/out";
-    run.job.jobName = "cracked";
-    run.job.stress = kSigma;
-    run.job.crackType = c.type;
-    run.job.dimensions = c.dimensions;
-    run.job.centre = c.centre;
-    std::copy(c.rotation, c.rotation + 9, run.job.rotation);
+    run.job = c.job(dir);
     run.job.templates = templates;
-    run.job.templateRadius = c.templateRadius;
-    run.job.templateShape.max_aspect = c.maxAspect;
 }
 
 // The whole job with templates; fails the test when the templates did not go in.
@@ -283,6 +207,36 @@ TEST(SurfaceCracks, CornerCrackAtABarEdgeAgainstNewmanRaju)
     EXPECT_NEAR(firstOnY ? ends[1].x : ends[1].y, 10.0, 1e-6);
 }
 
+// The deck at `path` held in plane strain across y: u_y = 0 at every node on the faces
+// y = +-halfThickness (the node set YFACES). Written beside it; its path.
+std::string PlaneStrainDeck(const std::string& path, double halfThickness)
+{
+    KTools::FemModel model;
+    EXPECT_TRUE(ReadAbaqusModel(model, path.c_str(), 0, 0, false));
+    std::ostringstream set;
+    set << "*NSET, NSET=YFACES\n";
+    int n = 0;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        if (std::fabs(std::fabs(it.Value().position.y) - halfThickness) >= 1e-9) continue;
+        set << (n % 12 == 0 ? "" : ", ") << it.Key();
+        if (++n % 12 == 0) set << "\n";
+    }
+    std::string sets = set.str();
+    if (sets.back() != '\n') sets += "\n";
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string deck = text.str();
+    const size_t at = deck.find("*BOUNDARY\n");
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return path;
+    deck.insert(at + 10, "YFACES, 2, 2\n");
+    deck.insert(at, sets);
+    const std::string held = path.substr(0, path.size() - 4) + "_plane_strain.inp";
+    std::ofstream(held, std::ios::binary) << deck;
+    return held;
+}
+
 // The through crack's two fronts, K_I at mid-thickness against the plane solution
 // S sqrt(pi a) sqrt(sec(pi a / W)). Held in plane strain (u_y = 0 on both faces) the 3-D model
 // is the plane problem: within 3 % all through the thickness. The free plate's mid-plane value
@@ -295,29 +249,11 @@ TEST(SurfaceCracks, ThroughCentreCrackAgainstThePlaneSolution)
         SCOPED_TRACE(planeStrain ? "plane strain" : "free plate");
         CrackCase c = ThroughCrack();
         if (planeStrain) {
-            const auto free = c.deck;
-            c.deck = [free](const std::string& dir) {
-                const std::string path = free(dir);
-                KTools::FemModel model;
-                EXPECT_TRUE(ReadAbaqusModel(model, path.c_str(), 0, 0, false));
-                std::ostringstream set;
-                set << "*NSET, NSET=YFACES\n";
-                int n = 0;
-                for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
-                    if (std::fabs(std::fabs(it.Value().position.y) - 1.5) < 1e-9)
-                        set << it.Key() << (++n % 12 == 0 ? "\n" : ", ");
-                std::ifstream in(path);
-                std::stringstream text;
-                text << in.rdbuf();
-                std::string deck = text.str();
-                const size_t at = deck.find("*BOUNDARY\n");
-                EXPECT_NE(at, std::string::npos);
-                std::string sets = set.str();
-                if (sets.size() >= 2 && sets.compare(sets.size() - 2, 2, ", ") == 0) sets.erase(sets.size() - 2);
-                if (sets.back() != '\n') sets += "\n";
-                deck.insert(at + 10, "YFACES, 2, 2\n");
-                deck.insert(at, sets);
-                return WriteDeck(dir, deck);
+            const auto free = c.job;
+            c.job = [free](const std::string& dir) {
+                KelDemo::PennyCase job = free(dir);
+                job.deck = PlaneStrainDeck(job.deck, 1.5);
+                return job;
             };
         }
         PennyRun run;

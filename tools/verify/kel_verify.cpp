@@ -3,8 +3,10 @@
 //   kel_verify [table.md] [ABAQUS analysis code] [block deck] [work folder]
 //
 // Defaults: docs/verification.md, build/verify/standins/abaqus, testdata/demo/block_hex20.inp,
-// build/verify/penny_job (paths from the folder it is started in). Exits 1 when a row that ran
-// is out of its band, 2 when the table cannot be written; rows that could not run do not fail it.
+// build/verify/penny_job (paths from the folder it is started in). The work folder takes the
+// penny job's files; the other jobs, their uncracked plate decks included, go into folders of
+// their own inside it. Exits 1 when a row that ran is out of its band, 2 when the table cannot be
+// written; rows that could not run do not fail it.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -32,6 +34,14 @@ int main(int argc, char** argv)
         {"(d) ASTM E1049 rainflow example", KelVerify::RainflowExample},
         {"(e) Paris life", KelVerify::ParisLife},
         {"penny crack through the whole job", [&] { return KelVerify::PennyChain(deck, code, work); }},
+        {"(f) surface crack through the whole job",
+         [&] { return KelVerify::SurfaceCrackChain(code, work + "/surface_crack"); }},
+        {"(g) corner crack through the whole job",
+         [&] { return KelVerify::CornerCrackChain(code, work + "/corner_crack"); }},
+        {"(h) through centre crack through the whole job",
+         [&] { return KelVerify::ThroughCrackChain(code, work + "/through_crack"); }},
+        {"(i) half penny through the whole job",
+         [&] { return KelVerify::HalfPennyChain(deck, code, work + "/half_penny"); }},
     };
     std::vector<KelVerify::Row> rows;
     bool failed = false;

@@ -4,12 +4,18 @@
 #include "tools/verify/verification.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
+#include <system_error>
 
 #include "fracture/disp_correlation.hpp"
 #include "fracture/exact_field_template.hpp"
@@ -23,6 +29,8 @@
 #include "records/crack_growth_rate.hpp"
 #include "records/fatigue_load_schedule.hpp"
 #include "records/growth_params.hpp"
+#include "testsupport/tension_box_deck.hpp"
+#include "tools/handbook_sif.hpp"
 #include "tools/penny_chain.hpp"
 
 namespace KelVerify {
@@ -105,6 +113,155 @@ struct PennySetup {
         return os.str();
     }
 };
+
+// ---- The whole job ----------------------------------------------------------------------------
+
+constexpr double kJobStress = 100.0;  // MPa, the remote tension of every job row
+constexpr const char* kJobStages = "read, insert and remesh, write, solve, fracture parameters";
+
+// The job of `run.job` through every stage, the ABAQUS wrapper running `analysisCode`. A stage
+// that stops gives the row "not run: <stage> failed" with the stage's text as its note (the
+// quantity `quantity`); otherwise `info` takes the cracked mesh and the solve stage's time.
+std::optional<Row> RunJob(KelDemo::PennyRun& run, const std::string& analysisCode, const std::string& caseName,
+                          const std::string& quantity, MeshInfo& info)
+{
+    KTools::Settings& settings = KTools::Settings::Instance();
+    settings.WriteString("kel_abaqus", "executable", analysisCode.c_str());
+    settings.WriteString("kel_abaqus", "version", "1");
+    try {
+        KelDemo::RunPennyChain(run);
+    } catch (const KelDemo::StageError& e) {
+        return NotRun(caseName, quantity, "not run: " + e.stage + " failed", info.mesh, e.what());
+    } catch (const std::exception& e) {
+        return NotRun(caseName, quantity, "not run: the job failed", info.mesh, e.what());
+    }
+    info.nodes = run.cracked.nodes.Count();
+    info.elements = run.cracked.elems.Count();
+    for (const KelDemo::StageTime& t : run.timings)
+        if (t.stage == "solve") info.solveSeconds = t.seconds;
+    return std::nullopt;
+}
+
+// The part of a front a row is about, and its band.
+struct FrontPart {
+    std::string quantity;
+    std::function<bool(const KTools::Vec3D&)> contains;
+    double band;
+};
+
+// K_I by the M-integral against the job's reference at the front points of `part`; the worst of
+// them names the row. A front with no point there fails the row: the job ran, and its front
+// misses the part the row is about.
+Row WorstKIOver(const std::string& caseName, const FrontPart& part, const KelDemo::PennyRun& run, const MeshInfo& info)
+{
+    std::vector<double> computed, reference;
+    for (const KelDemo::FrontValue& f : run.front) {
+        if (!part.contains(f.position)) continue;
+        computed.push_back(f.kiM);
+        reference.push_back(KelDemo::ReferenceKI(run.job, f.position));
+    }
+    Row r = WorstOf(caseName, part.quantity, computed, reference, 0.0, part.band, info);
+    if (computed.empty()) {
+        r.notRun.clear();
+        r.computed = r.reference = std::numeric_limits<double>::quiet_NaN();
+        r.error = HUGE_VAL;
+        r.note = "no point of the front lies in this part (" + std::to_string(run.front.size()) + " points in all)";
+    }
+    return r;
+}
+
+// A catalogue crack through the whole job: `makeJob` sets the job up (and writes its deck), the
+// job runs, and each part of its front gives a row; `note` goes with the rows that ran.
+std::vector<Row> JobRows(const std::string& caseName, const std::string& mesh,
+                         const std::function<KelDemo::PennyCase()>& makeJob, const std::string& analysisCode,
+                         const std::vector<FrontPart>& parts, const std::string& note = std::string())
+{
+    const std::string whole = "K_I along the front";
+    MeshInfo info{mesh};
+    KelDemo::PennyRun run;
+    try {
+        run.job = makeJob();
+    } catch (const std::exception& e) {
+        return {NotRun(caseName, whole, "not run: the plate deck could not be written", mesh, e.what())};
+    }
+    if (std::optional<Row> stopped = RunJob(run, analysisCode, caseName, whole, info)) return {*stopped};
+    std::vector<Row> rows;
+    for (const FrontPart& part : parts) {
+        rows.push_back(WorstKIOver(caseName, part, run, info));
+        if (rows.back().note.empty()) rows.back().note = note;
+    }
+    return rows;
+}
+
+// The deck of the uncracked box [lo, hi] in nx x ny x nz twenty-node bricks under the job's
+// tension, written as `workDir`/`fileName` (the folder made when missing); answers its path.
+// The deck of the tension box in nx x ny x nz twenty-node bricks, or with `tetSize` > 0 in gmsh's
+// ten-node tetrahedra of that size.
+std::string WriteBoxDeck(const std::string& workDir, const std::string& fileName, const KTools::Vec3D& lo,
+                         const KTools::Vec3D& hi, int nx, int ny, int nz, double tetSize = 0.0)
+{
+    KelTest::TensionBox box;
+    box.lo = lo;
+    box.hi = hi;
+    box.sigma = kJobStress;
+    std::error_code ignored;  // a folder that cannot be made shows as a file that cannot be opened
+    std::filesystem::create_directories(workDir, ignored);
+    const std::string path = (std::filesystem::path(workDir) / fileName).string();
+    std::ofstream out(path, std::ios::binary);
+    if (!out) throw std::runtime_error("cannot open " + path);
+    out << (tetSize > 0.0 ? KelTest::TensionBoxDeckTet10(box, tetSize, workDir) : KelTest::TensionBoxDeckHex20(box, nx, ny, nz));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+// A crack front on an ellipse breaking the face y = face: x = c cos(phi), depth below the face
+// a sin(phi) (phi = 0 on the face, pi / 2 at the deepest point).
+struct SurfaceEllipse {
+    double a, c, face;
+    // phi of a front point, both halves of the front folded onto [0, pi / 2].
+    double Phi(const KTools::Vec3D& p) const
+    {
+        const double phi = std::atan2((face - p.y) / a, p.x / c);
+        return std::min(phi, kPi - phi);
+    }
+    double Fraction(const KTools::Vec3D& p) const { return 2.0 * Phi(p) / kPi; }  // 2 phi / pi
+};
+
+// The surface crack of row (f) on the face y = 3 of the plate 30 x 6 x 40; the half penny of
+// row (i) on the face y = 10 of the 20 mm demo block.
+constexpr SurfaceEllipse kPlateCrack{1.2, 2.0, 3.0};
+constexpr SurfaceEllipse kHalfPenny{2.0, 2.0, 10.0};
+
+// Along the front, from 2 phi / pi = 0.15 to 0.85: away from the free surface, where the
+// singularity is not the square root the equations assume (the deepest point has a row of its
+// own).
+constexpr double kMidFrom = 0.15, kMidTo = 0.85;
+// Nearer the deepest point than 2 phi / pi = 0.97: the deepest point, as the templates' layers
+// give it.
+constexpr double kDeepFrom = 0.97;
+
+FrontPart DeepestPoint(const SurfaceEllipse& e, double band)
+{
+    return {"K_I, M-integral, deepest point (2 phi / pi > 0.97)",
+            [e](const KTools::Vec3D& p) { return e.Fraction(p) > kDeepFrom; }, band};
+}
+
+FrontPart MidRange(const std::function<double(const KTools::Vec3D&)>& fraction, double band)
+{
+    return {"K_I, M-integral, 2 phi / pi in [0.15, 0.85]",
+            [fraction](const KTools::Vec3D& p) {
+                const double q = fraction(p);
+                return q >= kMidFrom && q <= kMidTo;
+            },
+            band};
+}
+
+// The corner crack of row (g): a = c = 1.5 at the edge x = y = 10 of the bar 20 x 20 x 40,
+// x = 10 - c cos(phi), y = 10 - a sin(phi) (phi = 0 on the face y = 10).
+constexpr double kCornerA = 1.5, kCornerC = 1.5, kBarEdge = 10.0;
+double CornerPhi(const KTools::Vec3D& p) { return std::atan2((kBarEdge - p.y) / kCornerA, (kBarEdge - p.x) / kCornerC); }
+double CornerFraction(const KTools::Vec3D& p) { return 2.0 * CornerPhi(p) / kPi; }  // 2 phi / pi
 
 }  // namespace
 
@@ -343,35 +500,15 @@ std::vector<Row> PennyChain(const std::string& deck, const std::string& analysis
 {
     const std::string name = "(a) penny crack under tension, the whole job: 20 mm block, a = 2 mm, "
                              "sigma = 100 MPa, K in MPa sqrt(mm)";
-    const std::string mesh = "cracked-block chain (read, insert and remesh, write, solve, fracture parameters)";
+    MeshInfo info{std::string("cracked-block chain (") + kJobStages + ")"};
     KelDemo::PennyRun run;
     run.job.deck = deck;
     run.job.outputDir = workDir;
     run.job.jobName = "verify_penny";
-    KTools::Settings& settings = KTools::Settings::Instance();
-    settings.WriteString("kel_abaqus", "executable", analysisCode.c_str());
-    settings.WriteString("kel_abaqus", "version", "1");
-    // The solve's time: from the start of the stage "solve" to the start of the next stage.
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point solveStart, solveEnd;
-    bool inSolve = false;
-    run.progress = [&](const std::string& line) {
-        if (line.rfind("stage: ", 0) != 0) return;
-        if (inSolve) solveEnd = Clock::now();
-        inSolve = line == "stage: solve";
-        if (inSolve) solveStart = Clock::now();
-    };
     const std::vector<std::string> quantities{"K_I, M-integral", "K_I, displacement correlation",
                                               "K_II, M-integral (of K_I)", "K_III, M-integral (of K_I)"};
-    try {
-        KelDemo::RunPennyChain(run);
-    } catch (const KelDemo::StageError& e) {
-        return {NotRun(name, "K_I, K_II, K_III along the front", "not run: " + e.stage + " failed", mesh, e.what())};
-    } catch (const std::exception& e) {
-        return {NotRun(name, "K_I, K_II, K_III along the front", "not run: the job failed", mesh, e.what())};
-    }
-    MeshInfo info{mesh, run.cracked.nodes.Count(), run.cracked.elems.Count()};
-    if (solveEnd > solveStart) info.solveSeconds = std::chrono::duration<double>(solveEnd - solveStart).count();
+    if (std::optional<Row> stopped = RunJob(run, analysisCode, name, "K_I, K_II, K_III along the front", info))
+        return {*stopped};
     const double KI = KelDemo::PennyClosedForm(run.job.stress, run.job.radius);
     std::vector<double> ki, kiDc, kii, kiii;
     for (const KelDemo::FrontValue& f : run.front) {
@@ -387,6 +524,134 @@ std::vector<Row> PennyChain(const std::string& deck, const std::string& analysis
             WorstOf(name, quantities[3], kiii, zero, KI, 0.01, info)};
 }
 
+KelDemo::PennyCase SurfaceCrackJob(const std::string& workDir, bool tetrahedra)
+{
+    // The plate 30 wide (x), 6 thick (y), 40 tall (z), pulled along z, in 2 mm bricks; the crack
+    // on its face y = 3, half-length c along x, depth a along -y.
+    const SurfaceEllipse e = kPlateCrack;
+    const double thickness = 6.0, halfWidth = 15.0;
+    KelDemo::PennyCase job;
+    job.deck = WriteBoxDeck(workDir, "plate.inp", {-halfWidth, -thickness / 2, -20.0},
+                            {halfWidth, thickness / 2, 20.0}, 15, 3, 20, tetrahedra ? 2.0 : 0.0);
+    job.outputDir = workDir;
+    job.jobName = "verify_surface_crack";
+    job.stress = kJobStress;
+    job.crackType = 3;  // the elliptical crack: semi-axes along local x and y, plane local z = 0
+    job.dimensions = {e.c, e.a};
+    job.centre = KTools::Vec3D(0.0, e.face, 0.0);
+    job.templateRadius = 0.12;
+    // Front elements no longer than wide: with twice that the deepest point reads 3.4 % below
+    // the equation instead of 2.7 %.
+    job.templateShape.max_aspect = 1.0;
+    job.reference = [e, thickness, halfWidth](const KTools::Vec3D& p) {
+        return KelDemo::NewmanRajuSurfaceKI(kJobStress, e.a, e.c, thickness, halfWidth, e.Phi(p));
+    };
+    return job;
+}
+
+KelDemo::PennyCase CornerCrackJob(const std::string& workDir)
+{
+    const double thickness = 2.0 * kBarEdge, width = 2.0 * kBarEdge;
+    KelDemo::PennyCase job;
+    job.deck = WriteBoxDeck(workDir, "bar.inp", {-kBarEdge, -kBarEdge, -20.0}, {kBarEdge, kBarEdge, 20.0}, 8, 8, 16);
+    job.outputDir = workDir;
+    job.jobName = "verify_corner_crack";
+    job.stress = kJobStress;
+    job.crackType = 3;  // an ellipse centred on the edge: the body keeps its quarter
+    job.dimensions = {kCornerC, kCornerA};
+    job.centre = KTools::Vec3D(kBarEdge, kBarEdge, 0.0);
+    job.templateRadius = 0.15;
+    job.reference = [thickness, width](const KTools::Vec3D& p) {
+        return KelDemo::NewmanRajuCornerKI(kJobStress, kCornerA, kCornerC, thickness, width, CornerPhi(p));
+    };
+    return job;
+}
+
+KelDemo::PennyCase ThroughCrackJob(const std::string& workDir)
+{
+    const double a = 3.0, width = 30.0, thickness = 3.0;
+    KelDemo::PennyCase job;
+    job.deck = WriteBoxDeck(workDir, "plate.inp", {-width / 2, -thickness / 2, -30.0},
+                            {width / 2, thickness / 2, 30.0}, 15, 2, 30);
+    job.outputDir = workDir;
+    job.jobName = "verify_through_crack";
+    job.stress = kJobStress;
+    // The through-thickness centre crack: the thickness along local x from 0, the crack
+    // lengths along +-local y. The flaw is made 1.2 times the plate's thickness and centred
+    // on it, so that it sticks out of both faces and the body trims it there.
+    const double flawThickness = 1.2 * thickness;
+    job.crackType = 2;
+    job.dimensions = {a, a, a, a, a, a, flawThickness};
+    job.centre = KTools::Vec3D(0.0, -flawThickness / 2, 0.0);
+    // Local x (the thickness) along y, local y (the length) along x, the crack plane z = 0.
+    const double rotation[9] = {0, 1, 0, 1, 0, 0, 0, 0, -1};
+    std::copy(rotation, rotation + 9, job.rotation);
+    job.templateRadius = 0.3;
+    job.reference = [a, width](const KTools::Vec3D&) { return KelDemo::CentreCrackKI(kJobStress, a, width); };
+    return job;
+}
+
+KelDemo::PennyCase HalfPennyJob(const std::string& deck, const std::string& workDir)
+{
+    const SurfaceEllipse e = kHalfPenny;
+    const double thickness = 20.0, halfWidth = 10.0;
+    KelDemo::PennyCase job;
+    job.deck = deck;
+    job.outputDir = workDir;
+    job.jobName = "verify_half_penny";
+    job.stress = kJobStress;
+    job.crackType = 3;
+    job.dimensions = {e.c, e.a};
+    job.centre = KTools::Vec3D(0.0, e.face, 0.0);
+    job.templateRadius = 0.2;
+    job.templateShape.max_aspect = 1.0;
+    job.reference = [e, thickness, halfWidth](const KTools::Vec3D& p) {
+        return KelDemo::NewmanRajuSurfaceKI(kJobStress, e.a, e.c, thickness, halfWidth, e.Phi(p));
+    };
+    return job;
+}
+
+std::vector<Row> SurfaceCrackChain(const std::string& analysisCode, const std::string& workDir)
+{
+    const std::string name = "(f) semi-elliptical surface crack, the whole job: plate 30 x 6 x 40 mm, a = 1.2 mm "
+                             "deep, c = 2 mm, sigma = 100 MPa, reference Newman-Raju (1981), K in MPa sqrt(mm)";
+    const std::string mesh = std::string("cracked-block chain on a C3D20 plate of 15 x 3 x 20 bricks (") + kJobStages + ")";
+    return JobRows(name, mesh, [&] { return SurfaceCrackJob(workDir, false); }, analysisCode,
+                   {DeepestPoint(kPlateCrack, 0.03),
+                    MidRange([](const KTools::Vec3D& p) { return kPlateCrack.Fraction(p); }, 0.05)});
+}
+
+std::vector<Row> CornerCrackChain(const std::string& analysisCode, const std::string& workDir)
+{
+    const std::string name = "(g) quarter-elliptical corner crack, the whole job: bar 20 x 20 x 40 mm, a = c = 1.5 mm, "
+                             "sigma = 100 MPa, reference Newman-Raju (1984), K in MPa sqrt(mm)";
+    const std::string mesh = std::string("cracked-block chain on a C3D20 bar of 8 x 8 x 16 bricks (") + kJobStages + ")";
+    return JobRows(name, mesh, [&] { return CornerCrackJob(workDir); }, analysisCode, {MidRange(CornerFraction, 0.05)});
+}
+
+std::vector<Row> ThroughCrackChain(const std::string& analysisCode, const std::string& workDir)
+{
+    const std::string name = "(h) through centre crack, the whole job: free plate 30 x 3 x 60 mm, 2a = 6 mm, "
+                             "sigma = 100 MPa, reference the plane solution sigma sqrt(pi a) sqrt(sec(pi a / W)), "
+                             "K in MPa sqrt(mm)";
+    const std::string mesh = std::string("cracked-block chain on a C3D20 plate of 15 x 2 x 30 bricks (") + kJobStages + ")";
+    const FrontPart midThickness{"K_I, M-integral, mid-thickness (y from -0.25 to 0.25 mm), both fronts",
+                                 [](const KTools::Vec3D& p) { return std::fabs(p.y) < 0.25; }, 0.06};
+    return JobRows(name, mesh, [&] { return ThroughCrackJob(workDir); }, analysisCode, {midThickness},
+                   "(h) The reference is the plane (2-D) solution. The free plate's mid-plane K_I lies above it: "
+                   "inside the plate the faces' lateral contraction is restrained (the 3-D constraint), by "
+                   "about 3.5 % at this mesh and 4.6 % with finer templates; K_I falls towards the faces.");
+}
+
+std::vector<Row> HalfPennyChain(const std::string& deck, const std::string& analysisCode, const std::string& workDir)
+{
+    const std::string name = "(i) half penny on a face, the whole job: 20 mm block, a = c = 2 mm, sigma = 100 MPa, "
+                             "reference Newman-Raju (1981), K in MPa sqrt(mm)";
+    const std::string mesh = std::string("cracked-block chain (") + kJobStages + ")";
+    return JobRows(name, mesh, [&] { return HalfPennyJob(deck, workDir); }, analysisCode,
+                   {DeepestPoint(kHalfPenny, 0.05)});
+}
+
 std::string Markdown(const std::vector<Row>& rows)
 {
     std::ostringstream md;
@@ -399,8 +664,13 @@ std::string Markdown(const std::vector<Row>& rows)
           "  front, relative to its peak (\"of K_I\": relative to K_I); cycle counts are compared exactly.\n"
           "- **mesh** says which mesh a row used: a *hand-built template* mesh (one crack-front template of\n"
           "  quarter-point wedges and 20-node bricks stretched or turned into the body, solved by ccx), or the\n"
-          "  *cracked-block chain* (the penny-crack job: block deck read, crack inserted and remeshed, deck\n"
+          "  *cracked-block chain* (the whole job: an uncracked deck read, the demo block or a tension box of\n"
+          "  20-node bricks, a catalogue crack inserted with front templates and the region remeshed, deck\n"
           "  written, solved through the ABAQUS wrapper on ccx).\n"
+          "- The cracks that break the body's surface, (f) to (i), are checked against handbook equations,\n"
+          "  each stated by its authors to lie within about 5 % of the finite-element results it was fitted\n"
+          "  to; a row covers a part of the front (the deepest point, 2 phi / pi from 0.15 to 0.85, phi the\n"
+          "  parametric angle of the ellipse, 0 on the free surface; mid-thickness) and names its worst point.\n"
           "- **solve time** is the wall time of the ccx solve (for the whole job, of its stage \"solve\": the\n"
           "  wrapper's run of the analysis code and the reading of its results).\n\n";
     md << "| case | quantity | computed | reference | error | band | result | mesh | nodes / elements | "

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/penny_chain.hpp"
+
 namespace KelVerify {
 
 /// One (case, quantity) of the table. A row that did not run says why in `notRun` and carries no
@@ -25,7 +27,7 @@ struct Row {
     int elements = -1;
     double solveSeconds = -1.0;  ///< -1: nothing solved
     std::string notRun;     ///< "not run: <reason>"; empty when the row ran
-    std::string note;       ///< detail printed under the table (why a stage stopped)
+    std::string note;       ///< detail printed under the table (why a stage stopped, what a reference leaves out)
 
     bool Ran() const { return notRun.empty(); }
     bool Passed() const { return Ran() && error <= band; }
@@ -64,6 +66,35 @@ std::vector<Row> ParisLife();
 /// ABAQUS wrapper with `analysisCode` as its "executable", fracture parameters). A stage that stops
 /// gives one row "not run: <stage> failed". `workDir` takes the job's files.
 std::vector<Row> PennyChain(const std::string& deck, const std::string& analysisCode, const std::string& workDir);
+
+/// Catalogue cracks through the whole job as PennyChain runs it, on the decks of uncracked tension
+/// boxes of twenty-node bricks (written into `workDir`, which also takes the job's files) or on
+/// the demo block `deck`, remote tension 100 MPa. K_I by the M-integral against the handbook
+/// equations (tools/handbook_sif.hpp), worst point of each part of the front a row is about; a
+/// row whose part of the front holds no point fails. A stage that stops gives one row "not run:
+/// <stage> failed"; a deck that cannot be written, one row "not run: the plate deck could not be
+/// written".
+///  - (f) the semi-elliptical surface crack a = 1.2, c = 2 in the plate 30 x 6 x 40: the deepest
+///    point (Newman-Raju within 3 %) and 2 phi / pi in [0.15, 0.85] (within 5 %);
+///  - (g) the quarter-elliptical corner crack a = c = 1.5 at the edge of the bar 20 x 20 x 40:
+///    2 phi / pi in [0.15, 0.85] (within 5 %);
+///  - (h) the through centre crack 2a = 6 in the plate 30 x 3 x 60: mid-thickness against the
+///    plane solution (within 6 %);
+///  - (i) the half penny a = 2 on a face of the demo block: the deepest point (within 5 %).
+std::vector<Row> SurfaceCrackChain(const std::string& analysisCode, const std::string& workDir);
+std::vector<Row> CornerCrackChain(const std::string& analysisCode, const std::string& workDir);
+std::vector<Row> ThroughCrackChain(const std::string& analysisCode, const std::string& workDir);
+std::vector<Row> HalfPennyChain(const std::string& deck, const std::string& analysisCode, const std::string& workDir);
+
+/// The jobs of rows (f) to (i): the uncracked deck (a plate or bar deck written into `workDir`,
+/// made when missing; the half penny's is `deck`), the job's files going there too, the crack,
+/// its templates and the handbook K_I at every front point as the reference. The surface crack's
+/// plate is in twenty-node bricks, or with `tetrahedra` in gmsh's ten-node tetrahedra of 2 mm.
+/// Throw std::runtime_error when a deck cannot be written.
+KelDemo::PennyCase SurfaceCrackJob(const std::string& workDir, bool tetrahedra = false);
+KelDemo::PennyCase CornerCrackJob(const std::string& workDir);
+KelDemo::PennyCase ThroughCrackJob(const std::string& workDir);
+KelDemo::PennyCase HalfPennyJob(const std::string& deck, const std::string& workDir);
 
 /// The Markdown page: a short preamble, the table, and the count of rows passed, failed and not run.
 std::string Markdown(const std::vector<Row>& rows);

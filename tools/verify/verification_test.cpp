@@ -89,6 +89,37 @@ TEST(Verification, JobThatStopsGivesANotRunRow)
     EXPECT_NE(md.find("0 passed, 0 failed, 1 not run."), std::string::npos) << md;
 }
 
+// The jobs on decks of their own stop before they start when the deck cannot be written (a work
+// folder under a plain file); the half penny on a missing block deck stops at its read.
+TEST(Verification, JobsOnDecksThatCannotBeHadGiveANotRunRow)
+{
+    const std::string dir = KelTest::TempDir("verify_jobs_no_deck");
+    const std::string plainFile = dir + "/plain_file";
+    KelTest::WriteFile(plainFile, "not a folder\n");
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        std::string notRun, noteNames;
+    };
+    const std::string noDeck = "not run: the plate deck could not be written";
+    const Case cases[] = {
+        {"surface crack", KelVerify::SurfaceCrackChain("ccx", plainFile + "/surface"), noDeck, plainFile},
+        {"corner crack", KelVerify::CornerCrackChain("ccx", plainFile + "/corner"), noDeck, plainFile},
+        {"through crack", KelVerify::ThroughCrackChain("ccx", plainFile + "/through"), noDeck, plainFile},
+        {"half penny", KelVerify::HalfPennyChain(dir + "/none.inp", "ccx", dir + "/half_penny"),
+         "not run: read failed", "none.inp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.rows.size(), 1u);
+        EXPECT_EQ(c.rows[0].notRun, c.notRun);
+        EXPECT_FALSE(c.rows[0].Passed());
+        EXPECT_NE(c.rows[0].note.find(c.noteNames), std::string::npos) << c.rows[0].note;
+        EXPECT_EQ(c.rows[0].nodes, -1);
+        EXPECT_EQ(c.rows[0].solveSeconds, -1.0);
+    }
+}
+
 TEST(Verification, TableShowsEachVerdict)
 {
     Row pass;
