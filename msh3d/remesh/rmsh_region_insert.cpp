@@ -197,6 +197,14 @@ void RmshRegion3D::InsertAndIntersect(Flaw& given, const TemplateParams& params,
     // mesh boundary come in on the meshing's sides and go back to them below. The two differ
     // only where three or more faces meet at an edge, as where a flaw breaks the body's surface.
     model->TurnFaceSides();
+    // Until the cut model replaces it, a failure hands the region's model back as it came.
+    struct TurnBack {
+        SolidModel* model;
+        ~TurnBack()
+        {
+            if (model != nullptr) model->TurnFaceSides();
+        }
+    } turnBack{model};
 
     PointRegistry registry;
     crackFaces.newRegionValue = meshParams.inclusion_value;
@@ -220,6 +228,7 @@ void RmshRegion3D::InsertAndIntersect(Flaw& given, const TemplateParams& params,
         }
         if (cut == nullptr) throw WatertightLeakError();
         *model = std::move(*cut);
+        turnBack.model = nullptr;
         nextPointId = registry.nextId;
 
         // Template insertion, or the closing of the model without templates.

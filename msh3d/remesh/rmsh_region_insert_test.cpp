@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -164,8 +167,19 @@ TEST(RmshRegionInsertion, FlawOutsideTheModelIsTheRegionsFlawNotInsideError)
     int running = 20;
     TemplateParams params;
     params.radii = {0.1};  // a sound template radius: the flaw's place is what fails
+    // The sides of every face, as the insertion found them: a failed insertion hands them back
+    // unchanged (the insertion turns the model over while it works).
+    std::map<int, std::pair<int, int>> sides;
+    for (const int f : t.model.GetFaceIds()) sides[f] = {t.model.faces.Lookup(f)->regionA, t.model.faces.Lookup(f)->regionB};
+    ASSERT_FALSE(sides.empty());
     EXPECT_THROW(region->InsertAndIntersect(flaw, params, templates, &running),
                  Msh3D::RmshRegion3D::FlawNotInsideError);
+    for (const auto& [f, s] : sides) {
+        const Msh3D::SolidModel::Face* face = t.model.faces.Lookup(f);
+        ASSERT_NE(face, nullptr) << f;
+        EXPECT_EQ(face->regionA, s.first) << f;
+        EXPECT_EQ(face->regionB, s.second) << f;
+    }
 }
 
 // A flaw inside the cube, closed without templates: the points reach the node table, the flaw
