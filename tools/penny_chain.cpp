@@ -112,6 +112,8 @@ std::string MesherErrorText(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
         text = e.what();
+    } catch (const Msh3D::SolidModel::TopoOrientError&) {
+        text = "the faces round an edge of the cut model have no radial order";
     } catch (...) {
         text = KTools::CaughtText().CStr();
     }
@@ -159,7 +161,8 @@ void Insert(PennyRun& run, bool templates)
     try {
         run.region->InsertCrack(flaw);
     } catch (const Msh3D::SolidModel::TopoOrientError&) {
-        throw;  // the caller tries again without templates
+        if (templates) throw;  // the caller tries again without templates
+        throw StageError("insert and remesh", MesherErrorText(std::current_exception()));
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {

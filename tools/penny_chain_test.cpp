@@ -87,6 +87,8 @@ TEST(PennyChain, FailedInsertionNamesTheMesherErrorAndItsCode)
         {{2.0, 2.0}, {0.0, 50.0, 0.0}, {"the flaw does not appear to be in the body", "mesher error 186",
                                         "The flaw does not appear to be inside or intersect the input mesh"}},
         {{2.0, -2.0}, {0.0, 0.0, 0.0}, {"the flaw catalogue builds no crack of type 3"}},
+        // A crack lying in the block's top face: the faces round its edges have no order.
+        {{2.0, 2.0}, {10.0, 10.0, 10.0}, {"have no radial order", "mesher error 165"}},
     };
     for (const Case& c : cases) {
         PennyRun run;
