@@ -524,29 +524,38 @@ std::vector<Row> PennyChain(const std::string& deck, const std::string& analysis
             WorstOf(name, quantities[3], kiii, zero, KI, 0.01, info)};
 }
 
-KelDemo::PennyCase SurfaceCrackJob(const std::string& workDir, bool tetrahedra)
+// A semi-elliptical crack centred on the face y = e.face of a body of the given thickness and
+// half-width, pulled along z; its front against Newman-Raju.
+KelDemo::PennyCase SurfaceEllipseJob(const SurfaceEllipse& e, const std::string& deck, const std::string& workDir,
+                                     const std::string& jobName, double templateRadius, double thickness,
+                                     double halfWidth)
 {
-    // The plate 30 wide (x), 6 thick (y), 40 tall (z), pulled along z, in 2 mm bricks; the crack
-    // on its face y = 3, half-length c along x, depth a along -y.
-    const SurfaceEllipse e = kPlateCrack;
-    const double thickness = 6.0, halfWidth = 15.0;
     KelDemo::PennyCase job;
-    job.deck = WriteBoxDeck(workDir, "plate.inp", {-halfWidth, -thickness / 2, -20.0},
-                            {halfWidth, thickness / 2, 20.0}, 15, 3, 20, tetrahedra ? 2.0 : 0.0);
+    job.deck = deck;
     job.outputDir = workDir;
-    job.jobName = "verify_surface_crack";
+    job.jobName = jobName;
     job.stress = kJobStress;
     job.crackType = 3;  // the elliptical crack: semi-axes along local x and y, plane local z = 0
     job.dimensions = {e.c, e.a};
     job.centre = KTools::Vec3D(0.0, e.face, 0.0);
-    job.templateRadius = 0.12;
-    // Front elements no longer than wide: with twice that the deepest point reads 3.4 % below
-    // the equation instead of 2.7 %.
+    job.templateRadius = templateRadius;
+    // Front elements no longer than wide: with twice that the surface crack's deepest point
+    // reads 3.4 % below the equation instead of 2.7 %.
     job.templateShape.max_aspect = 1.0;
     job.reference = [e, thickness, halfWidth](const KTools::Vec3D& p) {
         return KelDemo::NewmanRajuSurfaceKI(kJobStress, e.a, e.c, thickness, halfWidth, e.Phi(p));
     };
     return job;
+}
+
+KelDemo::PennyCase SurfaceCrackJob(const std::string& workDir, bool tetrahedra)
+{
+    // The plate 30 wide (x), 6 thick (y), 40 tall (z), pulled along z, in 2 mm bricks or
+    // tetrahedra; the crack on its face y = 3, half-length c along x, depth a along -y.
+    const double thickness = 6.0, halfWidth = 15.0;
+    const std::string deck = WriteBoxDeck(workDir, "plate.inp", {-halfWidth, -thickness / 2, -20.0},
+                                          {halfWidth, thickness / 2, 20.0}, 15, 3, 20, tetrahedra ? 2.0 : 0.0);
+    return SurfaceEllipseJob(kPlateCrack, deck, workDir, "verify_surface_crack", 0.12, thickness, halfWidth);
 }
 
 KelDemo::PennyCase CornerCrackJob(const std::string& workDir)
@@ -593,22 +602,8 @@ KelDemo::PennyCase ThroughCrackJob(const std::string& workDir)
 
 KelDemo::PennyCase HalfPennyJob(const std::string& deck, const std::string& workDir)
 {
-    const SurfaceEllipse e = kHalfPenny;
-    const double thickness = 20.0, halfWidth = 10.0;
-    KelDemo::PennyCase job;
-    job.deck = deck;
-    job.outputDir = workDir;
-    job.jobName = "verify_half_penny";
-    job.stress = kJobStress;
-    job.crackType = 3;
-    job.dimensions = {e.c, e.a};
-    job.centre = KTools::Vec3D(0.0, e.face, 0.0);
-    job.templateRadius = 0.2;
-    job.templateShape.max_aspect = 1.0;
-    job.reference = [e, thickness, halfWidth](const KTools::Vec3D& p) {
-        return KelDemo::NewmanRajuSurfaceKI(kJobStress, e.a, e.c, thickness, halfWidth, e.Phi(p));
-    };
-    return job;
+    // The demo block, 20 mm on a side: thickness 20 and half-width 10 about the crack.
+    return SurfaceEllipseJob(kHalfPenny, deck, workDir, "verify_half_penny", 0.2, 20.0, 10.0);
 }
 
 std::vector<Row> SurfaceCrackChain(const std::string& analysisCode, const std::string& workDir)
