@@ -62,11 +62,33 @@ CrackCase CornerCrack()
 }
 
 // The catalogue's through-thickness centre crack, 2a = 6 along x, in the plate 30 wide (x),
-// 3 thick (y), 60 tall (z); the flaw sticks out of both faces and the body trims it to 6 x 3.
-CrackCase ThroughCrack()
+// 3 thick (y), 60 tall (z): as thick as the plate, its edges in the plate's faces, or thicker,
+// sticking out of both faces for the body to trim it to 6 x 3.
+CrackCase ThroughCrack(double flawThickness = 0.0)
 {
-    return {"through crack", [](const std::string& dir) { return KelVerify::ThroughCrackJob(dir); },
+    return {flawThickness > 0.0 ? "through crack sticking out" : "through crack",
+            [flawThickness](const std::string& dir) { return KelVerify::ThroughCrackJob(dir, flawThickness); },
             Vec3D(-15, -1.5, -30), Vec3D(15, 1.5, 30), 6.0 * 3.0};
+}
+
+// The catalogue's long crack (length 8, depth 2, corner radius 1) in the surface crack's plate,
+// its straight open edge in the face y = 3 (`beyond` = 0) or outside the plate.
+CrackCase LongCrack(double beyond)
+{
+    return {beyond > 0.0 ? "long crack sticking out" : "long crack",
+            [beyond](const std::string& dir) {
+                KelDemo::PennyCase job = KelVerify::SurfaceCrackJob(dir);
+                job.crackType = 4;
+                job.dimensions = {8.0, 2.0, 1.0};
+                // Local y into the plate: the front at local y = 1, the open edge at y = -1.
+                job.centre = Vec3D(0.0, 2.0 + beyond, 0.0);
+                const double r[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+                std::copy(r, r + 9, job.rotation);
+                job.templateRadius = 0.1;
+                job.templateShape = TemplateParams();
+                return job;
+            },
+            Vec3D(-15, -3, -20), Vec3D(15, 3, 20), 0.0};
 }
 
 // A penny a = 2 centred on the face y = 10 of the demo block: a half penny.
@@ -241,7 +263,8 @@ std::string PlaneStrainDeck(const std::string& path, double halfThickness)
 // S sqrt(pi a) sqrt(sec(pi a / W)). Held in plane strain (u_y = 0 on both faces) the 3-D model
 // is the plane problem: within 3 % all through the thickness. The free plate's mid-plane value
 // lies above the plane solution, the faces' lateral contraction being restrained inside
-// (measured +3.3 %, +4.6 % with finer templates); its K_I falls towards the faces.
+// (measured +3.3 %, +4.6 % with finer templates); its K_I falls towards the faces. The flaw is
+// the catalogue's through crack as thick as the plate, its edges in the plate's faces.
 TEST(SurfaceCracks, ThroughCentreCrackAgainstThePlaneSolution)
 {
     const double reference = KelDemo::CentreCrackKI(kSigma, 3.0, 30.0);
@@ -281,6 +304,26 @@ TEST(SurfaceCracks, ThroughCentreCrackAgainstThePlaneSolution)
             EXPECT_LT(outer, inner);
         }
         for (const Vec3D& end : FrontEnds(run)) EXPECT_NEAR(std::fabs(end.y), 1.5, 1e-6);
+    }
+}
+
+// A flaw whose edge lies in the body's surface, or beyond it, goes in with its templates: each
+// front end on the face, the elements filling the plate.
+TEST(SurfaceCracks, FlawEdgesInOrBeyondTheSurfaceGoInWithTemplates)
+{
+    for (const CrackCase& c : {ThroughCrack(), ThroughCrack(3.6), LongCrack(0.0), LongCrack(0.5)}) {
+        SCOPED_TRACE(c.name);
+        PennyRun run;
+        Configure(run, c, KelTest::TempDir("flush_edges"), true);
+        KelDemo::ReadBlock(run);
+        KelDemo::InsertPenny(run);
+        ASSERT_TRUE(run.templatesUsed);
+        const Vec3D size = c.hi - c.lo;
+        // The tetrahedra meet a template element's curved quadrilateral in two flat triangles.
+        PennyChecks::CheckElements(*run.region, size.x * size.y * size.z, 1e-7);
+        const std::vector<Vec3D> ends = FrontEnds(run);
+        ASSERT_FALSE(ends.empty());
+        for (const Vec3D& end : ends) EXPECT_NEAR(std::fabs(end.y), c.lo.y < -2.0 ? 3.0 : 1.5, 1e-6);
     }
 }
 

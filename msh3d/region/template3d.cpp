@@ -236,6 +236,28 @@ void Template3D::MakeSegmentEnds(KTools::List<SegmentEnd>& ends, KTools::List<in
     closed = front->closed && ((first.segment == 0 && first.kind == INSIDE && lastEnd.segment == n &&
                                 lastEnd.kind == INSIDE) ||
                                (closingKink && first.kind == KINK && lastEnd.kind == KINK));
+    if (closed || solid == nullptr) return;
+    // An open front that ends on the body's surface (a flaw whose own edge lies in a model face,
+    // as a through crack exactly as thick as its plate) enters or leaves the body there: its end
+    // section is fitted onto the face as where the body cuts a front, not left flat on the face
+    // as the end of a front inside the body, whose section would then lie in the face.
+    if (ends[0].kind == INSIDE && ends[0].param == 0.0 && OnModelSurface(front->segments[0].vertex0))
+        ends[0] = end(0, 0.0, ENTER, -1, ends[0].regionAfter);
+    SegmentEnd& tail = ends[ends.Count() - 1];
+    if (tail.kind == INSIDE && tail.param == 1.0 && OnModelSurface(front->segments[n - 1].vertex1))
+        tail = end(tail.segment, 1.0, LEAVE, tail.regionBefore, -1);
+}
+
+bool Template3D::OnModelSurface(int vertex) const
+{
+    // A face of the model's own boundary (the outside on one side), not one of the flaw's.
+    constexpr int kFlawFaceFlag = 4;
+    for (const int f : solid->GetVertexFaces(vertex)) {
+        const SolidModel::Face* face = solid->faces.Lookup(std::abs(f));
+        if (face == nullptr || (face->flags & kFlawFaceFlag) != 0) continue;
+        if ((face->regionA == -1) != (face->regionB == -1)) return true;
+    }
+    return false;
 }
 
 void Template3D::MakeEndDirections(KTools::List<SegmentEnd>& ends, bool /*fullCircleFlag*/,

@@ -224,6 +224,9 @@ public:
                              bool endOnSurface, bool cap, const SegmentEnd& end, KTools::GeoSearchTree* surface,
                              KTools::GeoSearchTree* curves, int& k);
     void MakeSegmentEnds(KTools::List<SegmentEnd>& ends, KTools::List<int>& kinks);
+    /// Whether the model vertex lies on the body's surface: a face of the model's boundary
+    /// that is not the flaw's passes through it.
+    bool OnModelSurface(int vertex) const;
     void MakeEndDirections(KTools::List<SegmentEnd>& ends, bool fullCircleFlag,
                            KTools::List<KTools::List<KTools::Vec3D>>& kinkArcs);
     KTools::List<double> GetRingFractions() const;

@@ -576,7 +576,7 @@ KelDemo::PennyCase CornerCrackJob(const std::string& workDir)
     return job;
 }
 
-KelDemo::PennyCase ThroughCrackJob(const std::string& workDir)
+KelDemo::PennyCase ThroughCrackJob(const std::string& workDir, double flawThickness)
 {
     const double a = 3.0, width = 30.0, thickness = 3.0;
     KelDemo::PennyCase job;
@@ -586,9 +586,9 @@ KelDemo::PennyCase ThroughCrackJob(const std::string& workDir)
     job.jobName = "verify_through_crack";
     job.stress = kJobStress;
     // The through-thickness centre crack: the thickness along local x from 0, the crack
-    // lengths along +-local y. The flaw is made 1.2 times the plate's thickness and centred
-    // on it, so that it sticks out of both faces and the body trims it there.
-    const double flawThickness = 1.2 * thickness;
+    // lengths along +-local y, centred on the plate's thickness; as thick as the plate its
+    // edges lie in the plate's faces, thicker it sticks out of both and the body trims it.
+    if (!(flawThickness > 0.0)) flawThickness = thickness;
     job.crackType = 2;
     job.dimensions = {a, a, a, a, a, a, flawThickness};
     job.centre = KTools::Vec3D(0.0, -flawThickness / 2, 0.0);
@@ -632,7 +632,7 @@ std::vector<Row> ThroughCrackChain(const std::string& analysisCode, const std::s
     const std::string mesh = std::string("cracked-block chain on a C3D20 plate of 15 x 2 x 30 bricks (") + kJobStages + ")";
     const FrontPart midThickness{"K_I, M-integral, mid-thickness (y from -0.25 to 0.25 mm), both fronts",
                                  [](const KTools::Vec3D& p) { return std::fabs(p.y) < 0.25; }, 0.06};
-    return JobRows(name, mesh, [&] { return ThroughCrackJob(workDir); }, analysisCode, {midThickness},
+    return JobRows(name, mesh, [&] { return ThroughCrackJob(workDir, 0.0); }, analysisCode, {midThickness},
                    "(h) The reference is the plane (2-D) solution. The free plate's mid-plane K_I lies above it: "
                    "inside the plate the faces' lateral contraction is restrained (the 3-D constraint), by "
                    "about 3.5 % at this mesh and 4.6 % with finer templates; K_I falls towards the faces.");

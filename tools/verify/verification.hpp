@@ -93,7 +93,9 @@ std::vector<Row> HalfPennyChain(const std::string& deck, const std::string& anal
 /// Throw std::runtime_error when a deck cannot be written.
 KelDemo::PennyCase SurfaceCrackJob(const std::string& workDir, bool tetrahedra = false);
 KelDemo::PennyCase CornerCrackJob(const std::string& workDir);
-KelDemo::PennyCase ThroughCrackJob(const std::string& workDir);
+/// The through crack is as thick as the plate (its edges in the plate's faces) unless
+/// `flawThickness` is positive.
+KelDemo::PennyCase ThroughCrackJob(const std::string& workDir, double flawThickness = 0.0);
 KelDemo::PennyCase HalfPennyJob(const std::string& deck, const std::string& workDir);
 
 /// The Markdown page: a short preamble, the table, and the count of rows passed, failed and not run.
