@@ -171,36 +171,32 @@ void CheckSurfaceFront(const PennyRun& run, double a, double c, double t, double
     EXPECT_GT(middle, 10);
 }
 
+// A semi-elliptical crack centred on the face y = `face` through the whole job: its front
+// against Newman-Raju (CheckSurfaceFront) and its mouth on the face.
+void SurfaceCrackAgainstNewmanRaju(const CrackCase& c, const std::string& dir, double a, double cHalf, double t,
+                                   double halfWidth, double face, double deepBand)
+{
+    PennyRun run;
+    Solve(run, c, KelTest::TempDir(dir));
+    if (::testing::Test::HasFatalFailure()) return;
+    CheckSurfaceFront(run, a, cHalf, t, halfWidth, face, deepBand, 0.05);
+    for (const Vec3D& end : FrontEnds(run)) EXPECT_NEAR(end.y, face, 1e-6);
+}
+
 TEST(SurfaceCracks, SemiEllipticalCrackInABrickPlateAgainstNewmanRaju)
 {
-    const CrackCase c = SurfaceCrack(false);
-    PennyRun run;
-    Solve(run, c, KelTest::TempDir("surface_crack_hex"));
-    if (HasFatalFailure()) return;
-    CheckSurfaceFront(run, 1.2, 2.0, 6.0, 15.0, 3.0, 0.03, 0.05);
-    // The crack mouth lies on the plate face.
-    for (const Vec3D& end : FrontEnds(run)) EXPECT_NEAR(end.y, 3.0, 1e-6);
+    SurfaceCrackAgainstNewmanRaju(SurfaceCrack(false), "surface_crack_hex", 1.2, 2.0, 6.0, 15.0, 3.0, 0.03);
 }
 
 TEST(SurfaceCracks, SemiEllipticalCrackInATetrahedralPlateAgainstNewmanRaju)
 {
-    const CrackCase c = SurfaceCrack(true);
-    PennyRun run;
-    Solve(run, c, KelTest::TempDir("surface_crack_tet"));
-    if (HasFatalFailure()) return;
-    CheckSurfaceFront(run, 1.2, 2.0, 6.0, 15.0, 3.0, 0.03, 0.05);
-    for (const Vec3D& end : FrontEnds(run)) EXPECT_NEAR(end.y, 3.0, 1e-6);
+    SurfaceCrackAgainstNewmanRaju(SurfaceCrack(true), "surface_crack_tet", 1.2, 2.0, 6.0, 15.0, 3.0, 0.03);
 }
 
+// a / c = 1, a / t = 0.1, c / b = 0.2: the deepest point within 5 %.
 TEST(SurfaceCracks, HalfPennyOnTheDemoBlockFaceAgainstNewmanRaju)
 {
-    const CrackCase c = HalfPenny();
-    PennyRun run;
-    Solve(run, c, KelTest::TempDir("surface_crack_half_penny"));
-    if (HasFatalFailure()) return;
-    // a / c = 1, a / t = 0.1, c / b = 0.2: the deepest point within 5 %.
-    CheckSurfaceFront(run, 2.0, 2.0, 20.0, 10.0, 10.0, 0.05, 0.05);
-    for (const Vec3D& end : FrontEnds(run)) EXPECT_NEAR(end.y, 10.0, 1e-6);
+    SurfaceCrackAgainstNewmanRaju(HalfPenny(), "surface_crack_half_penny", 2.0, 2.0, 20.0, 10.0, 10.0, 0.05);
 }
 
 TEST(SurfaceCracks, CornerCrackAtABarEdgeAgainstNewmanRaju)
