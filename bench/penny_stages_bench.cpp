@@ -8,10 +8,16 @@
 // goal: everything but the solve under 10 % of the solve's time. The analysis code is the one the
 // settings file names (KEL_BENCH_PENNY_SETTINGS, default tools/demo/penny_settings.ini, relative
 // to the working folder); the run is skipped, naming the stage, when the job stops.
+// Big models go by crop, insert and merge: the whole job on the verification table's row (j), a
+// cube of about 2 10^5 nodes of ten-node tetrahedra, by stage against the solve (goal as above,
+// with ccx on 8 threads), and the same road without the solve on a cube of about 10^6 nodes
+// (KEL_BENCH_CROP_MERGE_SIZE, the gmsh element size, default 0.8 mm): the time of each stage and
+// the peak memory the stages add, per node of the uncracked model.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -90,7 +96,72 @@ void SurfaceCrackStages(benchmark::State& state)
     Stages(state, "surface crack", [] { return KelVerify::SurfaceCrackJob(BenchFolder("kel_bench_surface_crack")); });
 }
 
+void CropMergeStages(benchmark::State& state)
+{
+    Stages(state, "crop, insert and merge", [] {
+        KelDemo::PennyCase job = KelVerify::CropMergePennyJob(BenchFolder("kel_bench_crop_merge"), 1.4);
+        job.processors = 8;
+        return job;
+    });
+}
+
+// The process's resident set (VmRSS) or its peak (VmHWM) in kB.
+long StatusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::char_traits<char>::length(field));
+    return 0;
+}
+
+void CropMergeWithoutSolve(benchmark::State& state)
+{
+    const char* sizeText = std::getenv("KEL_BENCH_CROP_MERGE_SIZE");
+    const double size = sizeText != nullptr ? std::atof(sizeText) : 0.8;
+    KelDemo::PennyCase job;
+    try {
+        job = KelVerify::CropMergePennyJob(BenchFolder("kel_bench_crop_merge_big"), size);
+    } catch (const std::exception& e) {
+        state.SkipWithError((std::string("cannot set the job up: ") + e.what()).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        KelDemo::PennyRun run;
+        run.job = job;
+        long before = 0;
+        try {
+            KelDemo::ReadBlock(run);
+            // The peak from here on: what cropping, inserting, merging and writing add.
+            before = StatusKb("VmRSS:");
+            std::ofstream("/proc/self/clear_refs") << "5";
+            KelDemo::CropLocal(run);
+            KelDemo::InsertPenny(run);
+            KelDemo::MergeLocal(run);
+            KelDemo::WriteCrackedDeck(run);
+        } catch (const KelDemo::StageError& e) {
+            state.SkipWithError(("stage \"" + e.stage + "\" failed: " + e.what()).c_str());
+            return;
+        }
+        const double nodes = double(run.uncracked.nodes.Count());
+        const double peakBytes = 1024.0 * double(StatusKb("VmHWM:") - before);
+        state.counters["uncracked nodes"] = nodes;
+        state.counters["peak B / uncracked node"] = peakBytes / nodes;
+        double total = 0.0;
+        for (const KelDemo::StageTime& t : run.timings) {
+            state.counters[t.stage + " s"] = t.seconds;
+            if (t.stage != "read") total += t.seconds;
+        }
+        state.counters["crop to write s"] = total;
+        std::printf("crop, insert and merge without the solve: %.0f nodes, %.2f s from crop to write, %.0f B per "
+                    "uncracked node at the peak\n",
+                    nodes, total, peakBytes / nodes);
+    }
+}
+
 BENCHMARK(PennyStages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(SurfaceCrackStages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(CropMergeStages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(CropMergeWithoutSolve)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -2,6 +2,7 @@
 // StageError with the stage's name, so that the demo can say where the chain stopped.
 #include "tools/penny_chain.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cmath>
@@ -17,8 +18,10 @@
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
 #include "coupling/cracked_model.hpp"
+#include "coupling/crop_model.hpp"
 #include "coupling/fem_model_adapters.hpp"
 #include "coupling/map_bc.hpp"
+#include "coupling/model_merger.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/results/fem_results.hpp"
@@ -133,11 +136,17 @@ std::string MesherErrorText(std::exception_ptr error)
 
 namespace {
 
-// Fills a fresh region from the uncracked model and inserts the penny with or without templates.
+// The model the crack goes into: the crop's local model or the whole uncracked model.
+KTools::FemModel& Source(PennyRun& run) { return run.job.cropInsertMerge ? run.local : run.uncracked; }
+// Where the insertion leaves the cracked model: the cracked local model waits for the merge.
+KTools::FemModel& Target(PennyRun& run) { return run.job.cropInsertMerge ? run.crackedLocal : run.cracked; }
+
+// Fills a fresh region from the model the crack goes into and inserts the crack with or
+// without templates.
 void Insert(PennyRun& run, bool templates)
 {
     run.region = std::make_unique<Msh3D::CrackRegion3D>();
-    CrackRegionFromFemModel(run.uncracked, false, *run.region);
+    CrackRegionFromFemModel(Source(run), false, *run.region);
     TemplateParams params = run.job.templateShape;
     params.radii = {run.job.templateRadius};
     // The region builds its templates from its own parameters, not the flaw's.
@@ -203,7 +212,7 @@ void ReadBlock(PennyRun& run)
 void CarryLoads(PennyRun& run)
 {
     if (run.progress) run.progress("insert and remesh: carrying the loads and supports over");
-    KTools::MapBc map(&run.uncracked, &run.cracked);
+    KTools::MapBc map(&Source(run), &Target(run));
     if (!map.TransferDefinitions()) throw StageError("insert and remesh", "the loads did not carry over");
     KTools::Dict<int, int> crackFaceNodes;
     if (run.region) {
@@ -230,18 +239,86 @@ void InsertPenny(PennyRun& run)
         }
         if (!done) Insert(run, false);
         if (run.progress) run.progress("insert and remesh: building the cracked model");
-        FemModelFromCrackRegion(*run.region, run.templatesUsed, run.cracked, run.frontIds, run.uncracked, false, 0,
-                                false);
+        KTools::FemModel& source = Source(run);
+        KTools::FemModel& cracked = Target(run);
+        FemModelFromCrackRegion(*run.region, run.templatesUsed, cracked, run.frontIds, source, false, 0, false);
         // What the mesh does not define (materials, sections, surfaces) comes from the uncracked
         // model, as the core's flaw insertion does it.
-        run.uncracked.TransferModelData(run.cracked);
-        run.cracked.BuildCrackFaceTable();
+        source.TransferModelData(cracked);
+        cracked.BuildCrackFaceTable();
         // The engineer's loads and supports carried from the uncracked block onto the new mesh.
         CarryLoads(run);
         if (run.progress)
-            run.progress("insert and remesh: " + std::to_string(run.cracked.nodes.Count()) + " nodes, " +
+            run.progress("insert and remesh: " + std::to_string(cracked.nodes.Count()) + " nodes, " +
+                         std::to_string(cracked.elems.Count()) + " elements");
+    });
+}
+
+void CropLocal(PennyRun& run)
+{
+    Stage("crop", run, [&] {
+        if (!run.job.cropInsertMerge) throw StageError("crop", "the case asks for no crop");
+        const KTools::Vec3D& lo = run.job.cropLo;
+        const KTools::Vec3D& hi = run.job.cropHi;
+        if (!(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z))
+            throw StageError("crop", "the crop box is empty (each low corner coordinate must lie below the high one)");
+        RangeCropper box;
+        box.useX = box.useY = box.useZ = true;
+        box.xRange[0] = lo.x, box.xRange[1] = hi.x;
+        box.yRange[0] = lo.y, box.yRange[1] = hi.y;
+        box.zRange[0] = lo.z, box.zRange[1] = hi.z;
+        box.keepInside = true;
+        box.removeIfAnyNodeOutside = true;
+        CropModel crop(&run.uncracked);
+        crop.Crop(box);
+        KTools::List<int> kept;
+        crop.GetKeptElems(kept);
+        if (kept.Count() == 0) throw StageError("crop", "no element lies wholly inside the crop box");
+        if (kept.Count() == run.uncracked.elems.Count())
+            throw StageError("crop", "every element lies inside the crop box: there is no rest to merge into");
+        KTools::ModelMerger merger;
+        merger.SplitSubmodel(run.uncracked, kept, run.local, run.global);
+        // The cut surface is where the cracked local model meets the rest again: the mesher must
+        // keep its nodes where they are.
+        const KTools::FemModel::IdSet* cut = run.local.FindNodeSet("AUTO_CUT_SURF");
+        if (!cut) throw StageError("crop", "the crop box cuts no face shared with the rest of the model");
+        KTools::List<int> ids;
+        cut->GetIds(ids, true);
+        for (const int id : ids)
+            if (KTools::FemModel::Node* node = run.local.nodes.Lookup(id))
+                KTools::FemModel::SetStringValue(node->values.Ensure(), "Retain", "yes");
+        if (run.progress)
+            run.progress("crop: " + std::to_string(run.local.elems.Count()) + " of " +
+                         std::to_string(run.uncracked.elems.Count()) + " elements in the local model, " +
+                         std::to_string(ids.Count()) + " cut-surface nodes");
+    });
+}
+
+void MergeLocal(PennyRun& run)
+{
+    Stage("merge", run, [&] {
+        if (!run.job.cropInsertMerge) throw StageError("merge", "the case asks for no crop");
+        // The wrapper's own join, as the analysis of a cracked local model in its global model
+        // makes it: connection type MERGE, so the cut surface's nodes are shared.
+        AbaqusOutOptions options;
+        options.connection_type = 0;
+        KCore::AbaqusWrapper wrapper;
+        KCore::KELCore core;
+        std::unique_ptr<KTools::FemModel> merged =
+            wrapper.ConnectGlobalLocal(&run.crackedLocal, &run.global, &options, &core);
+        if (!merged || merged->elems.Count() == 0) throw StageError("merge", "the merge gave an empty model");
+        run.cracked = *merged;
+        if (run.progress)
+            run.progress("merge: " + std::to_string(run.cracked.nodes.Count()) + " nodes, " +
                          std::to_string(run.cracked.elems.Count()) + " elements");
     });
+}
+
+int SolveThreads(const PennyCase& job)
+{
+    if (job.processors > 0) return job.processors;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min(8u, cores));
 }
 
 void WriteCrackedDeck(PennyRun& run)
@@ -266,6 +343,7 @@ void SolveAndReadResults(PennyRun& run)
         AbaqusOutOptions options;
         ReadAbaqusSettings(KTools::Settings::Instance(), options);
         options.command = KTools::String();
+        options.num_procs = SolveThreads(run.job);
         if (options.executable.IsEmpty())
             throw StageError("solve", "no analysis code configured (settings key \"executable\" of kel_abaqus)");
         // The analysis code runs in the deck's folder: a relative path the user configured means
@@ -287,13 +365,25 @@ void SolveAndReadResults(PennyRun& run)
         if (!run.results) throw StageError("solve", "the analysis gave no results for " + run.crackedDeck);
         const int last = run.results->LastLoadStep();
         if (last < 1) throw StageError("solve", "the results hold no load step");
+        // The analysis reports the nodes of the options' output set (the cracked local model's,
+        // or the templates'), or every node when the model has no such set.
+        const char* outputSet = options.output_nset == 1   ? "local_cracked_nodes"
+                                : options.output_nset == 2 ? "all_template_nodes"
+                                                           : nullptr;
+        const KTools::FemModel::IdSet* set = outputSet ? run.cracked.FindNodeSet(outputSet) : nullptr;
+        KTools::List<int> reported;
+        if (set) set->GetIds(reported, true);
+        else
+            for (auto it = run.cracked.nodes.Begin(); it.Valid(); it.Next()) reported.Append(it.Key());
         int missing = 0;
-        for (auto it = run.cracked.nodes.Begin(); it.Valid(); it.Next())
-            if (!run.results->HasResult(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement,
+        for (const int id : reported)
+            if (!run.results->HasResult(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement,
                                         KTools::ResultsId{last, -1}))
                 ++missing;
         if (missing > 0) throw StageError("solve", std::to_string(missing) + " nodes without displacements");
-        if (run.progress) run.progress("solve: displacements read back for every node");
+        if (run.progress)
+            run.progress("solve: displacements read back for every node reported (" + std::to_string(reported.Count()) +
+                         ")");
     });
 }
 
@@ -364,7 +454,9 @@ std::vector<std::string> TimingLines(const std::vector<StageTime>& timings)
 void RunPennyChain(PennyRun& run)
 {
     ReadBlock(run);
+    if (run.job.cropInsertMerge) CropLocal(run);
     InsertPenny(run);
+    if (run.job.cropInsertMerge) MergeLocal(run);
     WriteCrackedDeck(run);
     SolveAndReadResults(run);
     FrontParameters(run);

@@ -62,6 +62,15 @@ struct PennyCase {
     /// The reference K_I at a front point the report writes beside the computed values; empty
     /// means the embedded penny's closed form for `radius` and `stress`.
     std::function<double(const KTools::Vec3D&)> reference;
+    /// Crop, insert and merge: when set, the crack goes into the local model of the elements
+    /// with every corner inside the box [cropLo, cropHi], and the cracked local model is merged
+    /// back into the rest of the model (its cut surface keeps its nodes); the rest of the model is
+    /// not remeshed. Unset, the whole model is the crack region.
+    bool cropInsertMerge = false;
+    KTools::Vec3D cropLo{0.0, 0.0, 0.0};
+    KTools::Vec3D cropHi{0.0, 0.0, 0.0};
+    /// Threads of the analysis code; 0 means the machine's cores, at most 8.
+    int processors = 0;
 };
 
 /// The wall time of one stage as the chain ran it.
@@ -74,6 +83,9 @@ struct StageTime {
 struct PennyRun {
     PennyCase job;
     KTools::FemModel uncracked;
+    KTools::FemModel local;   ///< the crop's elements, uncracked (crop, insert and merge only)
+    KTools::FemModel global;  ///< the rest of the model round the crop (crop, insert and merge only)
+    KTools::FemModel crackedLocal;  ///< the local model cracked, before the merge
     std::unique_ptr<Msh3D::CrackRegion3D> region;
     bool templatesUsed = false;
     TemplateParams templateParams;  ///< those the region built its front templates from
@@ -100,9 +112,18 @@ double PennyClosedForm(double stress, double radius);
 double ReferenceKI(const PennyCase& job, const KTools::Vec3D& point);
 
 void ReadBlock(PennyRun& run);              ///< stage "read"
+/// Stage "crop": splits the uncracked model into the local model of the crop box and the rest,
+/// the local model's cut-surface nodes retained. Only for a crop-insert-merge case.
+void CropLocal(PennyRun& run);
 void InsertPenny(PennyRun& run);            ///< stage "insert and remesh"
-/// The loads, supports, materials and sections of the uncracked model onto `cracked` (part of
-/// the insertion; the crack faces, when a region is meshed, stay free).
+/// Stage "merge": the cracked local model merged into the rest of the model, the two sharing
+/// the cut surface's nodes. Only for a crop-insert-merge case.
+void MergeLocal(PennyRun& run);
+/// The analysis code's threads for a case: its own count, or the machine's cores up to 8.
+int SolveThreads(const PennyCase& job);
+/// The loads, supports, materials and sections of the model the crack went into (the uncracked
+/// model, or the local model of a crop) onto the cracked one (part of the insertion; the crack
+/// faces, when a region is meshed, stay free).
 void CarryLoads(PennyRun& run);
 void WriteCrackedDeck(PennyRun& run);       ///< stage "write"
 void SolveAndReadResults(PennyRun& run);    ///< stage "solve"

@@ -128,6 +128,7 @@ void SolveUncracked()
     KelDemo::ReadBlock(run);
     ASSERT_TRUE(ReadAbaqusModel(run.cracked, run.job.deck.c_str(), 0, 0, false));
     KelDemo::WriteCrackedDeck(run);
+    run.job.processors = 2;  // the test suite runs solves side by side
     KelDemo::SolveAndReadResults(run);
     ASSERT_TRUE(run.results);
     const KTools::ResultsId step{run.results->LastLoadStep(), -1};
@@ -252,6 +253,7 @@ TEST(PennyChain, TemplatedCrackFromWriteToReport)
     WriteCrackTemplateSets(front, info, 0, run.cracked);
     run.templatesUsed = true;
     KelDemo::WriteCrackedDeck(run);
+    run.job.processors = 2;  // the test suite runs solves side by side
     KelDemo::SolveAndReadResults(run);
     KelDemo::FrontParameters(run);
     KelDemo::WriteFrontCsv(run);
@@ -381,7 +383,8 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
         KelDemo::WriteCrackedDeck(run);
         ASSERT_TRUE(fs::is_regular_file(run.crackedDeck));
         if (!KelTest::StandinHasCcx()) FAIL() << "ccx not installed (make deps installs calculix-ccx)";
-        KelDemo::SolveAndReadResults(run);
+        run.job.processors = 2;  // the test suite runs solves side by side
+    KelDemo::SolveAndReadResults(run);
         KelDemo::FrontParameters(run);
         KelDemo::WriteFrontCsv(run);
     } catch (const KelDemo::StageNotReady& e) {

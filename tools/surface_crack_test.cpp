@@ -121,6 +121,7 @@ void Solve(PennyRun& run, const CrackCase& c, const std::string& dir)
     KelDemo::InsertPenny(run);
     ASSERT_TRUE(run.templatesUsed) << c.name << ": the templates did not go in";
     KelDemo::WriteCrackedDeck(run);
+    run.job.processors = 2;  // the test suite runs solves side by side
     KelDemo::SolveAndReadResults(run);
     KelDemo::FrontParameters(run);
     ASSERT_FALSE(run.front.empty());

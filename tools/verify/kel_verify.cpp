@@ -42,6 +42,8 @@ int main(int argc, char** argv)
          [&] { return KelVerify::ThroughCrackChain(code, work + "/through_crack"); }},
         {"(i) half penny through the whole job",
          [&] { return KelVerify::HalfPennyChain(deck, code, work + "/half_penny"); }},
+        {"(j) penny crack by crop, insert and merge",
+         [&] { return KelVerify::CropMergePennyChain(code, work + "/crop_merge"); }},
     };
     std::vector<KelVerify::Row> rows;
     bool failed = false;

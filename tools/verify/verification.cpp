@@ -647,6 +647,40 @@ std::vector<Row> HalfPennyChain(const std::string& deck, const std::string& anal
                    {DeepestPoint(kHalfPenny, 0.05)});
 }
 
+KelDemo::PennyCase CropMergePennyJob(const std::string& workDir, double meshSize)
+{
+    KelDemo::PennyCase job;
+    job.deck = WriteBoxDeck(workDir, "cube_tet10.inp", {-20.0, -20.0, -20.0}, {20.0, 20.0, 20.0}, 0, 0, 0, meshSize);
+    job.outputDir = workDir;
+    job.jobName = "verify_crop_merge";
+    job.stress = kJobStress;
+    job.radius = 2.0;
+    job.templateRadius = 0.2;
+    // The local model: the elements wholly inside a box reaching two elements beyond the crack's
+    // radius in its plane and one and a half radii plus two elements off it (the mesher cannot
+    // put the crack through the retained cut surface).
+    const double inPlane = 2.0 * job.radius + 2.0 * meshSize, across = 1.5 * job.radius + 2.0 * meshSize;
+    job.cropInsertMerge = true;
+    job.cropLo = KTools::Vec3D(-inPlane, -inPlane, -across);
+    job.cropHi = KTools::Vec3D(inPlane, inPlane, across);
+    return job;
+}
+
+std::vector<Row> CropMergePennyChain(const std::string& analysisCode, const std::string& workDir)
+{
+    const std::string name = "(j) penny crack by crop, insert and merge: 40 mm cube of C3D10, a = 2 mm, "
+                             "sigma = 100 MPa, reference 2 sigma sqrt(a / pi), K in MPa sqrt(mm)";
+    // About 2 10^5 nodes.
+    const double size = 1.4;
+    char mesh[256];
+    std::snprintf(mesh, sizeof mesh,
+                  "cracked-block chain on a gmsh C3D10 cube of %g mm tetrahedra, the crack put into the local model "
+                  "of a box round it and merged back (crop, %s, merge)",
+                  size, kJobStages);
+    return JobRows(name, mesh, [&] { return CropMergePennyJob(workDir, size); }, analysisCode,
+                   {FrontPart{"K_I, M-integral, every front point", [](const KTools::Vec3D&) { return true; }, 0.02}});
+}
+
 std::string Markdown(const std::vector<Row>& rows)
 {
     std::ostringstream md;

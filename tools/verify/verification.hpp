@@ -98,6 +98,13 @@ KelDemo::PennyCase CornerCrackJob(const std::string& workDir);
 KelDemo::PennyCase ThroughCrackJob(const std::string& workDir, double flawThickness = 0.0);
 KelDemo::PennyCase HalfPennyJob(const std::string& deck, const std::string& workDir);
 
+/// (j) A penny crack a = 2 at the centre of a 40 mm cube of gmsh ten-node tetrahedra of size
+/// `meshSize` (written into `workDir`), by crop, insert and merge: the crack goes into the local
+/// model of a box round it and the cracked local model is merged back into the rest of the cube.
+/// K_I by the M-integral along the front against 2 sigma sqrt(a / pi) (within 2 %).
+KelDemo::PennyCase CropMergePennyJob(const std::string& workDir, double meshSize);
+std::vector<Row> CropMergePennyChain(const std::string& analysisCode, const std::string& workDir);
+
 /// The Markdown page: a short preamble, the table, and the count of rows passed, failed and not run.
 std::string Markdown(const std::vector<Row>& rows);
 
