@@ -58,8 +58,11 @@ double MeshVolume(const FemModel& model)
 // The cut surface: every corner face whose corners are all cut-surface nodes (those the rest
 // of the cube shares with the local model) is shared by two elements, so the cracked local model
 // and the rest meet node to node there.
-void ExpectCutSurfaceShared(const FemModel& model, const FemModel::IdSet& cut)
+void ExpectCutSurfaceShared(const FemModel& model, const FemModel::IdSet& cutSet)
 {
+    KTools::List<int> ids;
+    cutSet.GetIds(ids, true);
+    const std::set<int> cut(ids.begin(), ids.end());
     const PennyChecks::Classes classes;
     std::map<std::vector<int>, int> faces;
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
@@ -71,7 +74,7 @@ void ExpectCutSurfaceShared(const FemModel& model, const FemModel::IdSet& cut)
             bool onCut = true;
             for (int k = 0; k < linear->NumFaceCorners(f); ++k) {
                 key.push_back(e.nodes[linear->FaceCorners(f)[k]]);
-                onCut = onCut && cut.Contains(key.back());
+                onCut = onCut && cut.count(key.back()) > 0;
             }
             if (!onCut) continue;
             std::sort(key.begin(), key.end());
@@ -259,6 +262,32 @@ TEST(CropInsertMerge, CropBoxesThatLeaveNothingToMergeAreRefused)
             EXPECT_EQ(e.stage, "crop");
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+    }
+}
+
+// A brick model's quadrilateral cut faces come back from the mesher split into triangles: the
+// merge would join meshes that do not share their nodes, and says so instead.
+TEST(CropInsertMerge, AMergeWhoseCutSurfaceIsNotSharedIsRefused)
+{
+    PennyRun run;
+    run.job.deck = KelTest::TestData("demo/block_hex20.inp");  // 4 x 4 x 4 bricks of 5 mm
+    run.job.outputDir = KelTest::TempDir("crop_bricks");
+    run.job.templates = false;
+    run.job.cropInsertMerge = true;
+    run.job.cropLo = Vec3D(-5.01, -5.01, -5.01);
+    run.job.cropHi = Vec3D(5.01, 5.01, 5.01);
+    KelDemo::ReadBlock(run);
+    KelDemo::CropLocal(run);
+    EXPECT_EQ(run.local.elems.Count(), 8);
+    KelDemo::InsertPenny(run);
+    try {
+        KelDemo::MergeLocal(run);
+        ADD_FAILURE() << "the merge went through";
+    } catch (const StageError& e) {
+        EXPECT_EQ(e.stage, "merge");
+        // The 2 x 2 x 2 bricks of the crop show 24 quadrilaterals to the rest, and the local mesh
+        // puts two triangles in the place of each.
+        EXPECT_EQ(std::string(e.what()).rfind("merge: 72 faces of the cut surface are not shared", 0), 0u) << e.what();
     }
 }
 
