@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -221,6 +223,11 @@ TEST(CropInsertMerge, PennyInATetrahedralCubeKeepsTheRestAndMatchesTheClosedForm
 
     KelDemo::WriteCrackedDeck(run);
     KelDemo::SolveAndReadResults(run);
+    // The thread count reached the analysis code's command line.
+    std::ifstream calls(dir + "/standin_calls.txt");
+    const std::string log((std::istreambuf_iterator<char>(calls)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("\"job=verify_crop_merge\", \"cpus=2\", \"-interactive\", \"-analysis\""), std::string::npos)
+        << log;
     KelDemo::FrontParameters(run);
     ASSERT_FALSE(run.front.empty());
     const double closed = KelDemo::PennyClosedForm(run.job.stress, run.job.radius);

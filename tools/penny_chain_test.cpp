@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <tuple>
 #include <sstream>
 
@@ -404,6 +405,19 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
         EXPECT_NEAR(f.kiDc, exact, 0.03 * exact);
     }
     ASSERT_EQ(run.written.size(), 2u);
+}
+
+// The analysis code's threads: the case's own count, or the machine's cores but no more than 8.
+TEST(PennyChain, SolveThreadsAreTheCasesOwnOrTheMachinesCoresUpToEight)
+{
+    KelDemo::PennyCase job;
+    for (const int asked : {1, 2, 12}) {
+        job.processors = asked;
+        EXPECT_EQ(KelDemo::SolveThreads(job), asked);
+    }
+    job.processors = 0;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    EXPECT_EQ(KelDemo::SolveThreads(job), cores == 0 ? 1 : std::min(cores, 8));
 }
 
 }  // namespace
