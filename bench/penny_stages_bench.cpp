@@ -11,7 +11,7 @@
 // Big models go by crop, insert and merge: the whole job on the verification table's row (j), a
 // cube of about 2 10^5 nodes of ten-node tetrahedra, by stage against the solve (goal as above,
 // with ccx on 8 threads), and the same road without the solve on a cube of about 10^6 nodes
-// (KEL_BENCH_CROP_MERGE_SIZE, the gmsh element size, default 0.8 mm): the time of each stage and
+// (KEL_BENCH_CROP_MERGE_SIZE, the gmsh element size, default 0.73 mm): the time of each stage and
 // the peak memory the stages add, per node of the uncracked model.
 #include <benchmark/benchmark.h>
 
@@ -118,7 +118,7 @@ long StatusKb(const char* field)
 void CropMergeWithoutSolve(benchmark::State& state)
 {
     const char* sizeText = std::getenv("KEL_BENCH_CROP_MERGE_SIZE");
-    const double size = sizeText != nullptr ? std::atof(sizeText) : 0.8;
+    const double size = sizeText != nullptr ? std::atof(sizeText) : 0.73;
     KelDemo::PennyCase job;
     try {
         job = KelVerify::CropMergePennyJob(BenchFolder("kel_bench_crop_merge_big"), size);
