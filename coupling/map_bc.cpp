@@ -68,7 +68,7 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
                 c.point = x;
                 if (!matches(c)) continue;
                 node->coordSys = o.csys;
-                if (const List<SetRef>* refs = uses.Lookup(o)) {
+                if (const SetRefList* refs = uses.Lookup(o)) {
                     for (const SetRef& r : *refs) RecordPointMatch(result, c, r);
                     RemovePendingPointUse(pending, o);
                 }
@@ -83,7 +83,7 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
                     const NodeUse c(n, x, f.normal, NodeUse::Unset(), NodeUse::kFace, f.csys);
                     if (!matches(c)) continue;
                     node->coordSys = f.csys;
-                    if (const List<SetRef>* refs = faceUses.Lookup(f.face))
+                    if (const SetRefList* refs = faceUses.Lookup(f.face))
                         for (const SetRef& r : *refs) RecordFaceMatch(result, c, r, f.face);
                 }
             }
@@ -98,7 +98,7 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
                 if (matches(c)) {
                     node->coordSys = h.csys;
                     const NodeUse recorded(n, x, Vec3D(), NodeUse::Unset(), NodeUse::kEdge, node->coordSys);
-                    if (const List<SetRef>* refs = edgeUses.Lookup(edge))
+                    if (const SetRefList* refs = edgeUses.Lookup(edge))
                         for (const SetRef& r : *refs) RecordEdgeMatch(result, recorded, r);
                 }
             }
@@ -124,6 +124,9 @@ int MapBc::PointGroups::AddGroup(const Vec3D& point)
     List<Pair<Vec3D, int>> first;
     first.Append(Pair<Vec3D, int>{point, 0});
     tree = std::make_unique<PointSearchTree>(first);
+    // Every use of the old model may open a group, one insertion at a time: a rebuild every
+    // 2000 insertions would cost the square of the group count.
+    tree->SetRebuildGrowsWithSize(true);
     groups.AppendDefault();
     return 0;
 }

@@ -11,6 +11,7 @@
 // temperature field), and destroy it. It changes the new model only and owns neither model.
 // Problems are logged as translated warnings; no entry throws or fails as a whole.
 #include <memory>
+#include <vector>
 
 #include "coupling/model_tools.hpp"
 #include "ktools/base/dict.hpp"
@@ -81,12 +82,27 @@ public:
         double absolute = 0.0;
     };
 
+    /// The references of one old use, face or edge, in recording order. Most hold one or two,
+    /// and a model holds several uses per node: the references live on the heap, so that an
+    /// entry costs a pointer triple and no room for six inline references (about 1 kB) each.
+    class SetRefList {
+    public:
+        void Append(const SetRef& ref) { refs_.push_back(ref); }
+        int Count() const { return static_cast<int>(refs_.size()); }
+        const SetRef& operator[](int i) const { return refs_[static_cast<std::size_t>(i)]; }
+        std::vector<SetRef>::const_iterator begin() const { return refs_.begin(); }
+        std::vector<SetRef>::const_iterator end() const { return refs_.end(); }
+
+    private:
+        std::vector<SetRef> refs_;
+    };
+
     /// Old uses -> the references of the targets they stand for (keyed by use equality).
-    using UseMap = Dict<NodeUse, List<SetRef>>;
+    using UseMap = Dict<NodeUse, SetRefList>;
     /// Old face key -> references of every target covering it, in recording order.
-    using FaceUses = Dict<int, List<SetRef>>;
+    using FaceUses = Dict<int, SetRefList>;
     /// Old edge -> references of every node set recorded along it.
-    using EdgeUses = Dict<FemModelTools::EdgeId, List<SetRef>>;
+    using EdgeUses = Dict<FemModelTools::EdgeId, SetRefList>;
     /// The uses of one target, as a set (values always 0).
     using UseSet = Dict<NodeUse, int>;
     /// Node-set name -> value columns rebuilt from the nearest new nodes.

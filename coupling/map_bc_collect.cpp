@@ -4,6 +4,7 @@
 // uses one exterior node of the new model can take, against which the old uses are matched.
 #include <algorithm>
 #include <cfloat>
+#include <vector>
 
 #include "coupling/map_bc.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -25,10 +26,10 @@ void AddUse(MapBc::UseSet& uses, const NodeUse& use)
     if (!uses.Contains(use)) uses.Insert(use, 0);
 }
 
-List<MapBc::SetRef>& FindOrInsert(MapBc::UseMap& map, const NodeUse& use)
+MapBc::SetRefList& FindOrInsert(MapBc::UseMap& map, const NodeUse& use)
 {
-    if (List<MapBc::SetRef>* held = map.Lookup(use)) return *held;
-    map.Insert(use, List<MapBc::SetRef>());
+    if (MapBc::SetRefList* held = map.Lookup(use)) return *held;
+    map.Insert(use, MapBc::SetRefList());
     return *map.Lookup(use);
 }
 
@@ -84,9 +85,9 @@ void MapBc::RecordFaceUses(FaceUses& faceUses, const Dict<int, int>& faces, int 
     }
     for (auto it = faces.Begin(); it.Valid(); it.Next()) {
         const int face = it.Key();
-        List<SetRef>* refs = faceUses.Lookup(face);
+        SetRefList* refs = faceUses.Lookup(face);
         if (refs == nullptr) {
-            faceUses.Insert(face, List<SetRef>());
+            faceUses.Insert(face, SetRefList());
             refs = faceUses.Lookup(face);
         }
         SetRef ref = MakeRef(setId, startFlag, bcIds);
@@ -115,9 +116,9 @@ void MapBc::RecordEdgeUses(EdgeUses& edgeUses, const Set<EdgeId>& edges, int set
 {
     for (auto it = edges.Begin(); it.Valid(); it.Next()) {
         const EdgeId& edge = it.Key();
-        List<SetRef>* refs = edgeUses.Lookup(edge);
+        SetRefList* refs = edgeUses.Lookup(edge);
         if (refs == nullptr) {
-            edgeUses.Insert(edge, List<SetRef>());
+            edgeUses.Insert(edge, SetRefList());
             refs = edgeUses.Lookup(edge);
         }
         refs->Append(MakeRef(setId, kind, bcIds));
@@ -215,36 +216,51 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
     set.MergeNodeIdMap(remaining, true);
     faces = oldModel->FindFacesOfNodeSet(set);
     if (faces.Count() > 0) {
-        Dict<int, List<AvgData>> groups;
+        // Normal groups per node, held flat: node -> its first group, and each group links the
+        // next one of its node in opening order. A set of every node has several groups per
+        // node, and a table of inline group lists per node would outgrow every cache.
+        struct Group {
+            AvgData data;
+            int next = -1;
+        };
+        std::vector<Group> groups;
+        Dict<int, int> firstGroup;
         for (auto it = faces.Begin(); it.Valid(); it.Next()) {
             const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(it.Key());
             for (int j = 0; j < info.nodes.Count() && j < info.normals.Count(); ++j) {
                 const Vec3D& n = info.normals[j];
-                List<AvgData>* list = groups.Lookup(info.nodes[j]);
-                if (list == nullptr) {
-                    groups.Insert(info.nodes[j], List<AvgData>());
-                    list = groups.Lookup(info.nodes[j]);
+                const int opened = static_cast<int>(groups.size());
+                int* first = firstGroup.Lookup(info.nodes[j]);
+                if (first == nullptr) {
+                    firstGroup.Insert(info.nodes[j], opened);
+                    groups.push_back(Group{AvgData{n, n, 1}, -1});
+                    continue;
                 }
-                bool joined = false;
-                for (AvgData& group : *list) {
+                int g = *first;
+                for (;;) {
+                    AvgData& group = groups[static_cast<std::size_t>(g)].data;
                     if (n.Dot(group.average) > NodeUse::kFaceCos) {
                         group.sum += n;
                         group.count += 1;
                         group.average = group.sum * (1.0 / group.count);
-                        joined = true;
                         break;
                     }
+                    if (groups[static_cast<std::size_t>(g)].next < 0) {
+                        groups[static_cast<std::size_t>(g)].next = opened;
+                        groups.push_back(Group{AvgData{n, n, 1}, -1});
+                        break;
+                    }
+                    g = groups[static_cast<std::size_t>(g)].next;
                 }
-                if (!joined) list->Append(AvgData{n, n, 1});
             }
             size1 = std::min(size1, FemModelTools::FaceSpacing(info));
         }
-        for (auto it = groups.Begin(); it.Valid(); it.Next()) {
+        for (auto it = firstGroup.Begin(); it.Valid(); it.Next()) {
             const FemModel::Node* node = oldModel->nodes.Lookup(it.Key());
             if (node == nullptr) continue;
-            for (const AvgData& group : it.Value())
-                AddUse(uses, NodeUse(it.Key(), node->position, group.average, NodeUse::Unset(), NodeUse::kFace,
-                                     node->coordSys));
+            for (int g = it.Value(); g >= 0; g = groups[static_cast<std::size_t>(g)].next)
+                AddUse(uses, NodeUse(it.Key(), node->position, groups[static_cast<std::size_t>(g)].data.average,
+                                     NodeUse::Unset(), NodeUse::kFace, node->coordSys));
             remaining.Remove(it.Key());
         }
         if (convertedForceSets.Contains(set.name)) {

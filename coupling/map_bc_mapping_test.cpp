@@ -351,7 +351,7 @@ TEST(FillSurfaceSet, TakesAFaceCoveredMoreThanHalf)
         MapBc mapper(&o.oldModel, &o.newModel);
         mapper.newTools.GetBoundarySpacing(mapper.nodeSpacing, mapper.faceSpacing, mapper.edgeSpacing);
         MapBc::FaceUses faceUses;
-        for (int k = 0; k < c.oldFacesInSurface; ++k) faceUses.Insert(o.oldFaces[k], List<MapBc::SetRef>());
+        for (int k = 0; k < c.oldFacesInSurface; ++k) faceUses.Insert(o.oldFaces[k], MapBc::SetRefList());
         const auto tree = mapper.BuildFaceTree(faceUses);
         MapBc::MatchedUses uses;
         List<int> faces;
@@ -512,7 +512,7 @@ TEST(FillSurfaceSet, CountsOldFacesOfTheSurfaceThatNoNodeLandedOn)
     mapper.newTools.GetBoundarySpacing(mapper.nodeSpacing, mapper.faceSpacing, mapper.edgeSpacing);
     EXPECT_LT(mapper.FaceOverlapFraction(o.newFace, o.oldFaces[0]), 0.495);
     MapBc::FaceUses faceUses;
-    for (const int f : o.oldFaces) faceUses.Insert(f, List<MapBc::SetRef>());
+    for (const int f : o.oldFaces) faceUses.Insert(f, MapBc::SetRefList());
     const auto tree = mapper.BuildFaceTree(faceUses);
     FemModel::IdSet* set = o.newModel.NewSurfSet("S");
     mapper.surfTargetFaces.Insert(set->id, KTools::Set<int>());

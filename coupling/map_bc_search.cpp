@@ -245,7 +245,7 @@ void MapBc::TransferLeftoverPointUses(PendingTable& pending, double rf, const Us
         const double h = FemModelTools::FaceSpacing(info);
         for (int k = 0; k < info.nodes.Count() && k < info.coords.Count(); ++k) {
             if (!((info.coords[k] - P).Length() < 0.25 * h)) continue;
-            if (const List<SetRef>* refs = uses.Lookup(use)) {
+            if (const SetRefList* refs = uses.Lookup(use)) {
                 const NodeUse captured(info.nodes[k], info.coords[k], Vec3D(), NodeUse::Unset(), NodeUse::kPoint,
                                        use.csys);
                 for (const SetRef& ref : *refs) RecordPointMatch(result, captured, ref);

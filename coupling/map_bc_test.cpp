@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "testsupport/structured_block.hpp"
 
 namespace {
@@ -48,6 +50,100 @@ TEST(PointGroups, GroupingAndTheStrictRadius)
     const auto one = MapBc::GroupPointUses(twice, 0.25);
     ASSERT_EQ(one->groups.Count(), 1);
     EXPECT_EQ(one->groups[0].Count(), 1);
+}
+
+// The grouping as it was before the group tree rebuilt in proportion to its size: a tree
+// rebuilt every 2000 insertions, kept here as the oracle of the one the mapper uses now.
+struct FrozenGroups {
+    double radius;
+    std::unique_ptr<KTools::PointSearchTree> tree;
+    List<List<NodeUse>> groups;
+
+    int FindNearest(const Vec3D& point, double r) const
+    {
+        if (!tree) return -1;
+        const List<int> ids = tree->FindInBox(point - Vec3D(r, r, r), point + Vec3D(r, r, r));
+        int best = -1;
+        double bestDistance = 0.0;
+        for (const int id : ids) {
+            const double d = (groups[id][0].point - point).Length();
+            if (best < 0 || d < bestDistance) {
+                best = id;
+                bestDistance = d;
+            }
+        }
+        return best >= 0 && bestDistance < r ? best : -1;
+    }
+    void Group(const MapBc::UseMap& uses)
+    {
+        for (auto it = uses.Begin(); it.Valid(); it.Next()) {
+            const NodeUse& use = it.Key();
+            int g = FindNearest(use.point, radius);
+            if (g < 0) {
+                if (tree) {
+                    tree->Insert(use.point, groups.Count());
+                } else {
+                    List<KTools::Pair<Vec3D, int>> first;
+                    first.Append(KTools::Pair<Vec3D, int>{use.point, 0});
+                    tree = std::make_unique<KTools::PointSearchTree>(first);
+                }
+                groups.AppendDefault();
+                groups[-1].Append(use);
+                continue;
+            }
+            bool held = false;
+            for (const NodeUse& other : groups[g]) held = held || other == use;
+            if (!held) groups[g].Append(use);
+        }
+    }
+};
+
+// Thousands of groups (several rebuilds of either tree), uses of several nodes and kinds at
+// each of a jittered lattice's points: the same groups, members and nearest groups as the
+// frozen grouping, at the grouping radius and at the wider radii of the exterior-node match.
+TEST(PointGroups, SameGroupsAndNearestAsTheFrozenGrouping)
+{
+    unsigned state = 12345u;
+    const auto jitter = [&state] {
+        state = state * 1103515245u + 12345u;
+        return double((state >> 8) % 1000) / 1000.0 * 0.02;
+    };
+    MapBc::UseMap uses;
+    List<Vec3D> points;
+    int node = 1;
+    for (int k = 0; k < 18; ++k)
+        for (int j = 0; j < 18; ++j)
+            for (int i = 0; i < 18; ++i) {
+                const Vec3D p(0.1 * i + jitter(), 0.1 * j + jitter(), 0.1 * k + jitter());
+                points.Append(p);
+                // Two nodes at the point (a duplicated node), one of them with two face uses and an
+                // edge use, the other a point use; a third node just off the point.
+                uses.Insert(NodeUse(node, p, {}, NodeUse::Unset(), NodeUse::kPoint, 0), {});
+                uses.Insert(NodeUse(node + 1, p, {0, 0, 1}, NodeUse::Unset(), NodeUse::kFace, 0), {});
+                uses.Insert(NodeUse(node + 1, p, {1, 0, 0}, NodeUse::Unset(), NodeUse::kFace, 0), {});
+                uses.Insert(NodeUse(node + 1, p, {0, 1, 0}, {0, -1, 0}, NodeUse::kEdge, 0), {});
+                uses.Insert(NodeUse(node + 2, p + Vec3D(0.004, 0, 0), {}, NodeUse::Unset(), NodeUse::kPoint, 0), {});
+                node += 3;
+            }
+    const double radius = 0.01;
+    FrozenGroups frozen{radius, nullptr, {}};
+    frozen.Group(uses);
+    const auto groups = MapBc::GroupPointUses(uses, radius);
+    ASSERT_GT(frozen.groups.Count(), 4000);
+    ASSERT_EQ(groups->groups.Count(), frozen.groups.Count());
+    for (int g = 0; g < frozen.groups.Count(); ++g) {
+        ASSERT_EQ(groups->groups[g].Count(), frozen.groups[g].Count()) << "group " << g;
+        for (int u = 0; u < frozen.groups[g].Count(); ++u) {
+            EXPECT_EQ(groups->groups[g][u].node, frozen.groups[g][u].node);
+            EXPECT_EQ(groups->groups[g][u].kind, frozen.groups[g][u].kind);
+        }
+    }
+    for (const double r : {radius, 0.03, 0.05, 0.12}) {
+        for (int k = 0; k < points.Count(); k += 7) {
+            const Vec3D q = points[k] + Vec3D(0.006, -0.011, 0.017);
+            EXPECT_EQ(groups->FindNearest(q, r), frozen.FindNearest(q, r)) << "point " << k << " radius " << r;
+        }
+    }
 }
 
 MapBc::SetRef Ref(int target, int kind, List<double> values, List<int> faces)

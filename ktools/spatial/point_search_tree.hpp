@@ -44,6 +44,9 @@ public:
     int LiveCount() const { return tree_.LiveCount(); }
     /// Insertions and removals since the tree was last emptied, built or rebuilt.
     int ChangeCount() const { return tree_.ChangeCount(); }
+    /// Rebuilds wait for at least half the live count of changes as well (see DynamicTree): a
+    /// tree filled one point at a time then costs n log n in all, not n^2 / 2000.
+    void SetRebuildGrowsWithSize(bool grow) { tree_.SetRebuildGrowsWithSize(grow); }
     /// The top node, null for an empty tree (read-only view for diagnostics).
     const TreeNode* Root() const { return tree_.Root(); }
 
