@@ -38,7 +38,6 @@ void BM_PlanarTriangulate(benchmark::State& state)
     int triangles = 0;
     int vertices = 0;
     for (auto _ : state) {
-        KTools::PlanarMesh::ResetJitter();
         KTools::PlanarMesh mesh;
         AddGradedSquare(mesh, n);
         const auto start = std::chrono::steady_clock::now();

@@ -49,6 +49,35 @@ TEST(FlawCatalogue, FactoriesBuildTheShapeOfEachCode)
     EXPECT_EQ(cavity->template_params.prog_ratio, TemplateParams().prog_ratio);
 }
 
+// A catalogue crack is the same surface however many flaws were built before it: the facets
+// of the meshed cracks once came out differently at the second build in a process, and with
+// them the whole remeshed model of every later insertion.
+TEST(FlawCatalogue, CrackBuiltAgainAfterOthersHasTheSameFacets)
+{
+    struct Case {
+        int code;
+        List<double> dimensions;
+    };
+    const Case cases[] = {{3, {2, 2}}, {3, {2, 1}}, {8, {90, 1}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        const std::unique_ptr<ParametricFlaw> first = ParametricFlaw::CreateCrack(k.code, k.dimensions, TemplateParams());
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(ParametricFlaw::CreateCrack(3, {3, 1.5}, TemplateParams()));  // other work in between
+        const std::unique_ptr<ParametricFlaw> again = ParametricFlaw::CreateCrack(k.code, k.dimensions, TemplateParams());
+        ASSERT_EQ(again->patches.Count(), first->patches.Count());
+        for (int i = 0; i < first->patches.Count(); ++i) {
+            const FlawGeometry::Patch& a = first->patches[i];
+            const FlawGeometry::Patch& b = again->patches[i];
+            EXPECT_EQ(b.Corner(0), a.Corner(0));
+            EXPECT_EQ(b.Corner(1), a.Corner(1));
+            EXPECT_EQ(b.Corner(2), a.Corner(2));
+            for (int c = 0; c < 10; ++c)
+                EXPECT_EQ(b.surface.ControlPoint(c), a.surface.ControlPoint(c)) << "patch " << i << ", point " << c;
+        }
+    }
+}
+
 TEST(FlawCatalogue, CodesWithoutAClassGiveNull)
 {
     for (const int code : {-1, 0, 11, 12, 99}) EXPECT_FALSE(ParametricFlaw::CreateCrack(code, {1, 1}, TemplateParams()));

@@ -332,9 +332,6 @@ void NotchParamFlaw::BuildRootAndWalls(int m, const Stations& stations)
 NotchParamFlaw::Triangles NotchParamFlaw::TriangulateWith(int m, Stations& stations,
                                                           const std::function<void(PointData&, double, double)>& place)
 {
-    // The interior points are jittered by the process-wide generator: start it afresh so that
-    // a notch is the same surface however often and wherever it is built.
-    KTools::PlanarMesh::ResetJitter();
     KTools::PlanarMesh mesh;
     for (int i = 0; i < m; ++i) mesh.AddVertex(i, Vec2D(stations[i].upper.x, stations[i].upper.y));
     for (int i = 0; i + 1 < m; ++i) mesh.AddEdge(i, i + 1);

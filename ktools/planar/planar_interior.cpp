@@ -11,9 +11,6 @@ namespace KTools {
 
 namespace {
 
-// The jitter generator's state, shared by every triangulator of the process.
-std::int32_t g_jitterState = PlanarMesh::kJitterSeed;
-
 constexpr std::int32_t kJitterModulus = 65536;
 constexpr std::uint32_t kJitterMultiplier = 1664525u;
 constexpr std::uint32_t kJitterIncrement = 1013904223u;
@@ -48,18 +45,15 @@ struct BoundarySegment {
 
 }  // namespace
 
-int PlanarMesh::DrawJitter()
+int PlanarMesh::Jitter::Next()
 {
     // A linear congruential step in 32-bit two's complement with wrap-around, done in unsigned
     // arithmetic (where wrapping is defined) and read back as signed; then the truncating
     // remainder, which keeps the sign.
-    const std::uint32_t next =
-        static_cast<std::uint32_t>(g_jitterState) * kJitterMultiplier + kJitterIncrement;
-    g_jitterState = static_cast<std::int32_t>(next) % kJitterModulus;
-    return g_jitterState;
+    const std::uint32_t next = static_cast<std::uint32_t>(state_) * kJitterMultiplier + kJitterIncrement;
+    state_ = static_cast<std::int32_t>(next) % kJitterModulus;
+    return state_;
 }
-
-void PlanarMesh::ResetJitter(std::int32_t state) { g_jitterState = state; }
 
 double PlanarMesh::TriangleQuality(const Vec2D& p0, const Vec2D& p1, const Vec2D& p2)
 {
@@ -184,6 +178,7 @@ void PlanarMesh::AddInteriorPoints()
     rayTree.Build(rayBoxes.Count(), rayBoxes.begin());
 
     const List<Vec2D> centres = tree.LeafCentres();
+    Jitter jitter;
     for (const Vec2D& centre : centres) {
         RangeSearchTree2D::AABB query;
         query.minX = centre.x;
@@ -210,8 +205,8 @@ void PlanarMesh::AddInteriorPoints()
             if (RayCrossesEdge(centre, segments[i].first, segments[i].second)) ++crossings;
         if (crossings % 2 == 0) continue;  // outside, or inside a hole
 
-        const double r1 = DrawJitter();
-        const double r2 = DrawJitter();
+        const double r1 = jitter.Next();
+        const double r2 = jitter.Next();
         Vertex vertex;
         vertex.id = nextVertexId_;
         vertex.position = Vec2D(centre.x + (r1 / kJitterModulus - 0.5) * kJitterFraction * extent,

@@ -137,12 +137,18 @@ public:
     /// of the interior points).
     static bool RayCrossesEdge(const Vec2D& c, const Vec2D& f, const Vec2D& s);
 
-    /// The process-wide jitter generator of the interior points: the next value, between -65535
-    /// and 65535. It starts at 287 with the process.
-    static int DrawJitter();
-    /// Sets the generator's state (287 is its start), for tests and reproducible meshing.
-    static void ResetJitter(std::int32_t state = kJitterSeed);
     static constexpr std::int32_t kJitterSeed = 287;
+    /// The jitter generator of the interior points: a linear congruential sequence of values
+    /// between -65535 and 65535. Each triangulation draws from a generator of its own started at
+    /// 287, so that a mesh depends on its input alone, not on what was meshed before it.
+    class Jitter {
+    public:
+        explicit Jitter(std::int32_t state = kJitterSeed) : state_(state) {}
+        int Next();
+
+    private:
+        std::int32_t state_;
+    };
 
     // ---- settings, set by the caller before Triangulate ----
 

@@ -141,11 +141,9 @@ struct Record {
     std::uint64_t hash = 0;
 };
 
-// The case's loops (vertices numbered from 1, each loop closed by its edges) and loose points,
-// with the jitter restarted so that every run meets the same sequence.
+// The case's loops (vertices numbered from 1, each loop closed by its edges) and loose points.
 void Fill(PlanarMesh& mesh, const GoldenCase& c)
 {
-    PlanarMesh::ResetJitter();
     mesh.refine = c.refine;
     int id = 1;
     for (const std::vector<Vec2D>& loop : c.loops) {

@@ -146,21 +146,19 @@ protected:
 TEST(PlanarMesh, JitterSequenceFromItsSeed)
 {
     // The published sequence of the generator from 287, the last value a negative remainder.
-    PlanarMesh::ResetJitter();
-    for (const int expected : {23538, 2729, 54260, 61123, -15034}) EXPECT_EQ(PlanarMesh::DrawJitter(), expected);
-    PlanarMesh::ResetJitter(287);
-    EXPECT_EQ(PlanarMesh::DrawJitter(), 23538);
+    PlanarMesh::Jitter jitter;
+    for (const int expected : {23538, 2729, 54260, 61123, -15034}) EXPECT_EQ(jitter.Next(), expected);
+    EXPECT_EQ(PlanarMesh::Jitter(287).Next(), 23538);
     // Values stay within the truncating remainder's range whatever the state.
     for (const std::int32_t seed : {INT32_MIN, INT32_MAX, -1, 0}) {
         SCOPED_TRACE(seed);
-        PlanarMesh::ResetJitter(seed);
+        PlanarMesh::Jitter from(seed);
         for (int i = 0; i < 1000; ++i) {
-            const int v = PlanarMesh::DrawJitter();
+            const int v = from.Next();
             ASSERT_GE(v, -65535);
             ASSERT_LE(v, 65535);
         }
     }
-    PlanarMesh::ResetJitter();
 }
 
 TEST(PlanarMesh, AngleIsCounterClockwiseFromAToB)
@@ -463,7 +461,6 @@ TEST(PlanarMesh, AcceptanceRegions)
     for (const Region& region : regions) {
         for (const bool refine : {false, true}) {
             SCOPED_TRACE(::testing::Message() << region.name << (refine ? ", refine on" : ", refine off"));
-            PlanarMesh::ResetJitter();
             PlanarMesh mesh;
             mesh.refine = refine;
             int largestId = INT_MIN;
@@ -498,7 +495,6 @@ TEST(PlanarMesh, RefinementGradesWithTheBoundarySpacing)
 {
     // A 4 x 4 square with 16 points per side (spacing 0.25): the interior points come from
     // cells of the boundary spacing.
-    PlanarMesh::ResetJitter();
     PlanarMesh mesh;
     const Loop loop = MakeLoop(0, SquarePoints(0, 0, 4, 16, false));
     AddLoop(mesh, loop);
@@ -572,7 +568,6 @@ TEST_F(PlanarMeshLog, ZeroLengthBoundaryEdgeFailsWithAWarningNotACrash)
     // without end, and the front cannot build a triangle on it.
     for (const bool refine : {true, false}) {
         SCOPED_TRACE(refine);
-        PlanarMesh::ResetJitter();
         PlanarMesh mesh;
         mesh.refine = refine;
         AddLoop(mesh, MakeLoop(0, {Vec2D(0, 0), Vec2D(1, 0), Vec2D(1, 1), Vec2D(0, 1), Vec2D(0, 0)}));
@@ -612,6 +607,41 @@ TEST(PlanarMesh, AddVertexReplacesAndASecondTriangulateRepeatsTheResult)
     ASSERT_EQ(first.Count(), 1);
     ASSERT_EQ(second.Count(), 1);
     EXPECT_EQ(first[0], second[0]);
+}
+
+// A refined mesh is the same whatever was meshed before it: the interior points' jitter starts
+// afresh with every triangulation (it once ran on from mesh to mesh through the process, so
+// that the same flaw facets came out differently the second time they were built).
+TEST(PlanarMesh, RefinedMeshDependsOnItsInputAloneNotOnEarlierMeshes)
+{
+    struct Result {
+        std::vector<std::pair<int, Vec2D>> vertices;
+        std::vector<PlanarMesh::Triangle> triangles;
+    };
+    const auto meshDisc = [] {
+        PlanarMesh mesh;
+        AddLoop(mesh, MakeLoop(0, CirclePoints(40, 1.0)));
+        Result r;
+        for (const PlanarMesh::Triangle& t : mesh.Triangulate()) r.triangles.push_back(t);
+        for (const int id : mesh.VertexIds()) r.vertices.emplace_back(id, PositionOf(mesh, id));
+        return r;
+    };
+    const Result first = meshDisc();
+    {
+        // Other refined meshes in between draw jitter of their own.
+        PlanarMesh other;
+        AddLoop(other, MakeLoop(0, SquarePoints(0, 0, 4, 16, false)));
+        ASSERT_GT(other.Triangulate().Count(), 0);
+    }
+    const Result again = meshDisc();
+    ASSERT_GT(first.vertices.size(), 40u);  // interior points were added, so jitter was drawn
+    ASSERT_EQ(again.vertices.size(), first.vertices.size());
+    for (size_t k = 0; k < first.vertices.size(); ++k) {
+        EXPECT_EQ(again.vertices[k].first, first.vertices[k].first) << k;
+        // Bit for bit: == on the coordinates, no tolerance.
+        EXPECT_EQ(again.vertices[k].second, first.vertices[k].second) << k;
+    }
+    EXPECT_EQ(again.triangles, first.triangles);
 }
 
 namespace {
@@ -686,7 +716,6 @@ TEST(PlanarMesh, NonConvexRegionsAndRegularPolygons)
         }
         for (const bool refine : {false, true}) {
             SCOPED_TRACE(region.name + (refine ? ", refine on" : ", refine off"));
-            PlanarMesh::ResetJitter();
             PlanarMesh mesh;
             mesh.refine = refine;
             for (const Loop& loop : loops) AddLoop(mesh, loop);
@@ -707,7 +736,6 @@ TEST(PlanarMesh, LargerDiscsMeshCompletely)
     const Case cases[] = {{100, false}, {250, false}, {60, true}, {120, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.points << (c.refine ? " points, refine on" : " points, refine off"));
-        PlanarMesh::ResetJitter();
         PlanarMesh mesh;
         mesh.refine = c.refine;
         const Loop loop = MakeLoop(0, CirclePoints(c.points, 1.0));
@@ -732,7 +760,6 @@ TEST(PlanarMesh, InteriorPointsAreTheGradedLeafCentresInsideTheRegion)
     // The defaults, and the factors of the caller that spaces its points more widely.
     for (const auto& [gapFactor, cellFactor] : {std::pair(0.2, 1.1), std::pair(0.9, 1.8)}) {
         SCOPED_TRACE(gapFactor);
-        PlanarMesh::ResetJitter();
         PlanarMesh mesh;
         mesh.boundaryGapFactor = gapFactor;
         mesh.cellSizeFactor = cellFactor;
@@ -763,7 +790,7 @@ TEST(PlanarMesh, InteriorPointsAreTheGradedLeafCentresInsideTheRegion)
         while (KTools::QuadTree::BalanceCell(*tree.Root(), 1)) {
         }
         std::vector<Vec2D> expected;
-        PlanarMesh::ResetJitter();
+        PlanarMesh::Jitter jitter;
         for (const Vec2D& c : tree.LeafCentres()) {
             bool keep = true;
             int crossings = 0;
@@ -772,8 +799,8 @@ TEST(PlanarMesh, InteriorPointsAreTheGradedLeafCentresInsideTheRegion)
                 if (PlanarMesh::RayCrossesEdge(c, e.first, e.second)) ++crossings;
             }
             if (!keep || crossings % 2 == 0) continue;
-            const double r1 = PlanarMesh::DrawJitter();
-            const double r2 = PlanarMesh::DrawJitter();
+            const double r1 = jitter.Next();
+            const double r2 = jitter.Next();
             expected.emplace_back(c.x + (r1 / 65536 - 0.5) * 1e-5 * extent, c.y + (r2 / 65536 - 0.5) * 1e-5 * extent);
         }
 
