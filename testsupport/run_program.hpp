@@ -18,14 +18,26 @@ namespace KelTest {
 
 /// Runs `args[0]` (searched on the PATH when it has no '/') with `args`, in `workDir` when it is
 /// not empty; standard output and error go to `logFile` (emptied first) when it is not empty,
-/// else they are discarded. Answers the exit status, or -1 when it could not be started or did
-/// not exit.
+/// else they are discarded. The program gets this process's environment with the "NAME=value"
+/// entries of `environment` put in (over a variable of the same name). Answers the exit status,
+/// or -1 when it could not be started or did not exit.
 inline int RunProgram(const std::vector<std::string>& args, const std::string& workDir = std::string(),
-                      const std::string& logFile = std::string())
+                      const std::string& logFile = std::string(),
+                      const std::vector<std::string>& environment = std::vector<std::string>())
 {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& given : environment) replaced = replaced || given.substr(0, given.find('=')) == name;
+        if (!replaced) envp.push_back(*e);
+    }
+    for (const std::string& given : environment) envp.push_back(const_cast<char*>(given.c_str()));
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (logFile.empty()) {
@@ -37,7 +49,7 @@ inline int RunProgram(const std::vector<std::string>& args, const std::string& w
     }
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return -1;
     int status = 0;
