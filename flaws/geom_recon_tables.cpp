@@ -61,9 +61,7 @@ void GeomRecon::LookupTables::AddBrick(int elemId, const int* nodes)
 
 std::uint64_t GeomRecon::LookupTables::FaceKeyHash::operator()(const KTools::FaceKey& k) const
 {
-    std::uint64_t h = static_cast<std::uint32_t>(k.ids[0]);
-    for (int i = 1; i < 4; ++i) h = KTools::MixBits64(h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.ids[i])) << 32));
-    return h;
+    return KTools::MixCorners(k.ids);
 }
 
 std::uint64_t GeomRecon::LookupTables::EdgeKeyHash::operator()(std::uint64_t k) const { return KTools::MixBits64(k); }

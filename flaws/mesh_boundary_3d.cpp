@@ -30,13 +30,7 @@ struct IdHash {
 UPair<int> EdgeKey(int a, int b) { return a < b ? UPair<int>{a, b} : UPair<int>{b, a}; }
 
 struct KeyHash {
-    std::uint64_t operator()(const MeshTopo3D::FaceKey& k) const
-    {
-        std::uint64_t h = static_cast<std::uint32_t>(k.ids[0]);
-        for (int i = 1; i < 4; ++i)
-            h = KTools::MixBits64(h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.ids[i])) << 32));
-        return h;
-    }
+    std::uint64_t operator()(const MeshTopo3D::FaceKey& k) const { return KTools::MixCorners(k.ids); }
 };
 
 }  // namespace

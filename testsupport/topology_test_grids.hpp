@@ -1,8 +1,12 @@
 #pragma once
 // Test meshes for the face-table, topology and region tests: structured n x m x k grids of unit
-// cells as hexahedra, as six tetrahedra per cell or as two wedges per cell, numbered so that
-// every local face points out of its element. Used by tests only.
+// cells as hexahedra, as six tetrahedra per cell (also with mid-side nodes, numbered three ways)
+// or as two wedges per cell, numbered so that every local face points out of its element. Used
+// by tests and benchmarks only.
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -104,6 +108,73 @@ inline TestMesh TetGrid(int n, int m, int k)
                     if (volume > 0.0) std::swap(e.nodes[1], e.nodes[2]);
                     mesh.elements.push_back(e);
                 }
+    return mesh;
+}
+
+/// How the nodes of a ten-node tetrahedron grid are numbered: corners 1 .. C and mid-side nodes
+/// after them (as gmsh numbers them), mid-side nodes first, or all ids drawn at random.
+enum class Tet10Numbering { CornersFirst, MidsFirst, Shuffled };
+
+/// TetGrid's tetrahedra with a mid-side node at the middle of every edge, in the element node
+/// order 0-1: 4, 1-2: 5, 2-0: 6, 2-3: 7, 1-3: 8, 0-3: 9. The mid-side nodes are numbered in the
+/// order their edges are first met; `numbering` then places corners and mid-side nodes in the
+/// id range 1 .. N (Shuffled: a permutation drawn from mt19937(`seed`), the same on every
+/// platform). Nodes: (2n + 1)(2m + 1)(2k + 1).
+inline TestMesh Tet10Grid(int n, int m, int k, Tet10Numbering numbering, std::uint32_t seed = 1)
+{
+    static const int kMidEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {1, 3}, {0, 3}};
+    TestMesh mesh = TetGrid(n, m, k);
+    const int corners = static_cast<int>(mesh.coords.size()) - 1;
+    // Every edge use as (corner pair, first use); sorted, each edge keeps its first use, and the
+    // edges in first-use order get the mid-side ids corners + 1, corners + 2, ...
+    struct Use {
+        std::uint64_t edge;
+        std::uint32_t at;
+    };
+    std::vector<Use> uses;
+    uses.reserve(mesh.elements.size() * 6);
+    for (const TestElement& e : mesh.elements)
+        for (const auto& pair : kMidEdges) {
+            const auto a = static_cast<std::uint32_t>(std::min(e.nodes[pair[0]], e.nodes[pair[1]]));
+            const auto b = static_cast<std::uint32_t>(std::max(e.nodes[pair[0]], e.nodes[pair[1]]));
+            uses.push_back(Use{(std::uint64_t{a} << 32) | b, static_cast<std::uint32_t>(uses.size())});
+        }
+    std::vector<Use> edges = uses;
+    std::sort(edges.begin(), edges.end(),
+              [](const Use& x, const Use& y) { return x.edge != y.edge ? x.edge < y.edge : x.at < y.at; });
+    edges.erase(std::unique(edges.begin(), edges.end(), [](const Use& x, const Use& y) { return x.edge == y.edge; }),
+                edges.end());
+    std::vector<std::uint32_t> firstUses(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) firstUses[i] = edges[i].at;
+    std::sort(firstUses.begin(), firstUses.end());
+    for (std::size_t i = 0; i < edges.size(); ++i) {  // edges[i].at becomes the edge's mid-side id
+        const auto rank = std::lower_bound(firstUses.begin(), firstUses.end(), edges[i].at) - firstUses.begin();
+        edges[i].at = static_cast<std::uint32_t>(corners + 1 + rank);
+    }
+    mesh.coords.resize(1 + static_cast<std::size_t>(corners) + edges.size());
+    for (const Use& edge : edges)
+        mesh.coords[edge.at] = (mesh.coords[edge.edge >> 32] + mesh.coords[edge.edge & 0xffffffffu]) * 0.5;
+    for (std::size_t u = 0; u < uses.size(); ++u) {
+        const auto found = std::lower_bound(edges.begin(), edges.end(), uses[u].edge,
+                                            [](const Use& x, std::uint64_t edge) { return x.edge < edge; });
+        mesh.elements[u / 6].nodes.push_back(static_cast<int>(found->at));
+    }
+
+    const int total = static_cast<int>(mesh.coords.size()) - 1;
+    std::vector<int> newId(static_cast<std::size_t>(total) + 1, 0);
+    for (int id = 1; id <= total; ++id) newId[id] = id;
+    if (numbering == Tet10Numbering::MidsFirst) {
+        const int mids = total - corners;
+        for (int id = 1; id <= total; ++id) newId[id] = id <= corners ? id + mids : id - corners;
+    } else if (numbering == Tet10Numbering::Shuffled) {
+        std::mt19937 draw(seed);
+        for (int i = total; i > 1; --i) std::swap(newId[i], newId[1 + draw() % static_cast<std::uint32_t>(i)]);
+    }
+    std::vector<KTools::Vec3D> coords(mesh.coords.size());
+    for (int id = 1; id <= total; ++id) coords[newId[id]] = mesh.coords[id];
+    mesh.coords = std::move(coords);
+    for (TestElement& e : mesh.elements)
+        for (int& node : e.nodes) node = newId[node];
     return mesh;
 }
 

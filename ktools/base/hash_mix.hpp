@@ -16,4 +16,15 @@ inline std::uint64_t MixBits64(std::uint64_t h)
     return h;
 }
 
+/// The hash of a face's corner key: its four corner ids in their sorted order (a triangle's
+/// missing corner is -1), each mixed into every bit. Face tables home their keys by it; a key
+/// made of part of the ids only (the smallest corner, a sum) lets the faces of a mesh numbered
+/// corners first, mid-side nodes after, pile up on a few homes.
+inline std::uint64_t MixCorners(const int* ids)
+{
+    std::uint64_t h = static_cast<std::uint32_t>(ids[0]);
+    for (int i = 1; i < 4; ++i) h = MixBits64(h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ids[i])) << 32));
+    return h;
+}
+
 }  // namespace KTools

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ktools/base/hash_mix.hpp"
+#include "ktools/base/page_advice.hpp"
 #include "ktools/base/union_find.hpp"
 
 namespace Msh3D {
@@ -52,20 +54,6 @@ std::array<int, 4> Sorted(const int* corners)
     return k;
 }
 
-// The home position of a sorted corner set: its smallest corner (a triangle's -1 left aside)
-// times four, plus two bits of the others. Faces of one node sit together, and elements fed in
-// order touch nodes with nearby ids, so probes stay within a few cache lines instead of jumping
-// through the whole table as a scattering hash would make them.
-std::uint64_t Home(const std::array<int, 4>& k)
-{
-    std::uint32_t lowest = static_cast<std::uint32_t>(k[0] >= 0 ? k[0] : k[1]);
-    // Ids beyond a few million fold their high bits in, so that sparse ids with a large common
-    // stride do not all land on one home.
-    lowest ^= (lowest >> 21) * 0x9E3779B1u;
-    const std::uint32_t rest = static_cast<std::uint32_t>(k[1] ^ k[2] ^ k[3]);
-    return (static_cast<std::uint64_t>(lowest) << 2) + ((rest ^ (rest >> 7)) & 3u);
-}
-
 bool Same(const std::array<int, 4>& a, const std::array<int, 4>& b)
 {
     return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
@@ -76,17 +64,25 @@ bool Same(const std::array<int, 4>& a, const std::array<int, 4>& b)
 std::size_t FindMeshBound::FaceSlot(const std::array<int, 4>& sorted) const
 {
     const std::size_t mask = faceTable_.size() - 1;
-    std::size_t i = Home(sorted) & mask;
+    // Homed by a hash of all four corners: a home taken from the smallest corner alone crowds a
+    // mesh numbered corners first (mid-side nodes after) into the low end of the table, where the
+    // probes then run through long occupied stretches.
+    std::size_t i = static_cast<std::size_t>(KTools::MixCorners(sorted.data())) & mask;
     while (faceTable_[i] >= 0 && !Same(faceKeys_[faceTable_[i]], sorted)) i = (i + 1) & mask;
     return i;
 }
 
+// Twice the slots, refilled in face-number order: the keys are then read front to back and only
+// the slots are reached at random. The table of a large mesh is tens of megabytes written from
+// end to end, hence the large pages.
 void FindMeshBound::GrowFaceTable()
 {
-    std::vector<int> old = std::move(faceTable_);
-    faceTable_.assign(old.empty() ? 64 : old.size() * 2, -1);
-    for (const int k : old)
-        if (k >= 0) faceTable_[FaceSlot(faceKeys_[k])] = k;
+    const std::size_t size = faceTable_.empty() ? 64 : faceTable_.size() * 2;
+    faceTable_ = std::vector<int>();
+    faceTable_.reserve(size);
+    KTools::PreferLargePages(faceTable_.data(), size * sizeof(int));
+    faceTable_.assign(size, -1);
+    for (int k = 0; k < nextFaceNumber; ++k) faceTable_[FaceSlot(faceKeys_[k])] = k;
 }
 
 int FindMeshBound::FaceNumber(const FaceKey& key) const

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -236,6 +238,159 @@ TEST(FindMeshBound, GmshCubeBoundaryIsGmshSurface)
     EXPECT_EQ(ours.size(), static_cast<std::size_t>(f.exteriorFaces.Count()));
     EXPECT_EQ(ours, theirs);
     EXPECT_EQ(f.components.Count(), 1);
+}
+
+// An independent account of the face matching and the boundary walk, from the element faces of
+// the shape tables (ktools/topology, wound outwards): a face's number is the order in which its
+// corner set is first met; a later element on the same set becomes its second element. Boundary
+// face ids follow the walk over the finder's components, each element's faces in table order.
+struct OracleFace {
+    std::array<int, 4> key;  // sorted corner set, -1 first for a triangle
+    std::vector<int> outward;  // corners of the first element's face, outward winding
+    int elem1 = -1, elem2 = -1, local1 = -1, local2 = -1;
+};
+
+struct Oracle {
+    std::vector<OracleFace> faces;
+    std::map<int, std::vector<int>> elemFaces;
+    std::map<int, int> elemRegion;
+
+    void Add(const KelTest::TestElement& e, int region)
+    {
+        const KTools::ElementTopology& table = KelTest::TopologyOf(e.shape);
+        elemRegion[e.id] = region;
+        std::vector<int>& own = elemFaces[e.id];
+        for (int f = 0; f < table.faceCount; ++f) {
+            std::vector<int> corners;
+            for (int c = 0; c < table.faces[f][0]; ++c) corners.push_back(e.nodes[table.faces[f][1 + c]]);
+            std::array<int, 4> key = {-1, -1, -1, -1};
+            std::copy(corners.begin(), corners.end(), key.begin());
+            std::sort(key.begin(), key.end());
+            const auto [it, isNew] = index.emplace(key, int(faces.size()));
+            if (isNew) faces.push_back(OracleFace{key, corners, e.id, -1, f, -1});
+            else {
+                faces[it->second].elem2 = e.id;
+                faces[it->second].local2 = f;
+            }
+            own.push_back(it->second);
+        }
+    }
+
+    std::map<std::array<int, 4>, int> index;
+};
+
+// Whether `corners` runs round the face the other way from `outward` (from any start).
+bool WoundInwards(const KTools::List<int>& corners, const std::vector<int>& outward)
+{
+    const int n = int(outward.size());
+    if (corners.Count() != n) return false;
+    for (int start = 0; start < n; ++start) {
+        bool all = true;
+        for (int i = 0; i < n && all; ++i) all = corners[i] == outward[(start - i + n) % n];
+        if (all) return true;
+    }
+    return false;
+}
+
+struct FeedCase {
+    const char* name;
+    KelTest::TestMesh mesh;
+    bool twoRegions;  // cells below mid-height in region 1, the others in region 2
+};
+
+TEST(FindMeshBound, FacesAndBoundaryMatchAnIndependentAccountWhateverTheNumbering)
+{
+    using KelTest::Tet10Numbering;
+    const FeedCase cases[] = {
+        {"tet10 corners first", KelTest::Tet10Grid(3, 4, 2, Tet10Numbering::CornersFirst), false},
+        {"tet10 mid-sides first", KelTest::Tet10Grid(3, 4, 2, Tet10Numbering::MidsFirst), false},
+        {"tet10 shuffled", KelTest::Tet10Grid(3, 4, 2, Tet10Numbering::Shuffled, 7), false},
+        {"tet10 corners first, two regions", KelTest::Tet10Grid(2, 3, 4, Tet10Numbering::CornersFirst), true},
+        {"tet10 shuffled, two regions", KelTest::Tet10Grid(2, 3, 4, Tet10Numbering::Shuffled, 3), true},
+        {"bricks, two regions", KelTest::HexGrid(3, 2, 4), true},
+        {"wedges", KelTest::WedgeGrid(2, 3, 2), false},
+    };
+    for (const FeedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int height = c.mesh.elements.back().cell[2] + 1;
+        auto regionOf = [&](const KelTest::TestElement& e) { return c.twoRegions && 2 * e.cell[2] >= height ? 2 : 1; };
+        FindMeshBound f(nullptr);
+        Oracle o;
+        for (const auto& e : c.mesh.elements) {
+            Add(f, e, regionOf(e));
+            o.Add(e, regionOf(e));
+        }
+        ASSERT_EQ(f.faces.Count(), int(o.faces.size()));
+        for (int k = 0; k < f.faces.Count(); ++k) {
+            const FindMeshBound::FaceRecord& r = f.faces[k];
+            const OracleFace& want = o.faces[std::size_t(k)];
+            ASSERT_EQ(r.elem1, want.elem1) << "face " << k;
+            ASSERT_EQ(r.elem2, want.elem2) << "face " << k;
+            ASSERT_EQ(r.local1, want.local1) << "face " << k;
+            ASSERT_EQ(r.local2, want.local2) << "face " << k;
+            KTools::List<int> corners;
+            for (int i = 0; i < (r.corners[3] < 0 ? 3 : 4); ++i) corners.Append(r.corners[i]);
+            ASSERT_TRUE(WoundInwards(corners, want.outward)) << "face " << k;
+            ASSERT_EQ(f.FaceNumber(Msh3D::MeshBoundFaceKey{{4, want.key[0], want.key[1], want.key[2], want.key[3]}}), k);
+        }
+        for (const auto& [id, own] : o.elemFaces) {
+            const KTools::List<int> got = f.ElemFaces(id);
+            ASSERT_EQ(std::vector<int>(got.begin(), got.end()), own) << "element " << id;
+        }
+
+        f.Run();
+        ASSERT_EQ(f.components.Count(), c.twoRegions ? 2 : 1);
+        std::map<int, int> boundaryId;  // face number -> boundary face id
+        std::map<int, std::array<int, 4>> elems;
+        for (int g = 0; g < f.components.Count(); ++g)
+            for (auto it = f.components[g].Begin(); it.Valid(); it.Next()) {
+                const int elem = it.Key();
+                for (const int k : o.elemFaces[elem]) {
+                    const OracleFace& face = o.faces[std::size_t(k)];
+                    const bool side0 = face.elem2 == elem;
+                    const int other = side0 ? face.elem1 : face.elem2;
+                    if (other >= 0 && o.elemRegion[other] == o.elemRegion[elem]) continue;
+                    const auto [at, isNew] = boundaryId.emplace(k, int(boundaryId.size()));
+                    if (isNew)
+                        elems[at->second] = side0 ? std::array<int, 4>{elem, other, face.local2, face.local1}
+                                                  : std::array<int, 4>{other, elem, face.local2, face.local1};
+                }
+            }
+        ASSERT_EQ(f.exteriorFaces.Count(), int(boundaryId.size()));
+        for (const auto& [k, id] : boundaryId) {
+            const KTools::List<int>* corners = f.exteriorFaces.Lookup(id);
+            ASSERT_NE(corners, nullptr) << "boundary face " << id;
+            EXPECT_TRUE(WoundInwards(*corners, o.faces[std::size_t(k)].outward)) << "boundary face " << id;
+            EXPECT_EQ(*f.exteriorElems.Lookup(id), elems[id]) << "boundary face " << id;
+        }
+    }
+}
+
+// Renumbering the nodes changes no face of the boundary: the same corner positions come out, as
+// many as the closed form gives (two triangles per cell face on the block's sides).
+TEST(FindMeshBound, TenNodeTetBlockBoundaryIsTheSameInEveryNumbering)
+{
+    using KelTest::Tet10Numbering;
+    const int n = 4, m = 3, k = 5;
+    std::set<std::set<std::array<double, 3>>> boundaries;
+    for (const Tet10Numbering numbering :
+         {Tet10Numbering::CornersFirst, Tet10Numbering::MidsFirst, Tet10Numbering::Shuffled}) {
+        const KelTest::TestMesh mesh = KelTest::Tet10Grid(n, m, k, numbering);
+        ASSERT_EQ(mesh.coords.size(), std::size_t((2 * n + 1) * (2 * m + 1) * (2 * k + 1) + 1));
+        FindMeshBound f(nullptr);
+        for (const auto& e : mesh.elements) Add(f, e, 1);
+        f.Run();
+        EXPECT_EQ(Count(f).triangles, 4 * (n * m + m * k + n * k));
+        std::set<std::array<double, 3>> positions;  // centroid of each boundary face
+        for (auto it = f.exteriorFaces.Begin(); it.Valid(); it.Next()) {
+            KTools::Vec3D sum;
+            for (const int node : it.Value()) sum = sum + mesh.coords[std::size_t(node)];
+            positions.insert({sum.x, sum.y, sum.z});
+        }
+        EXPECT_EQ(positions.size(), std::size_t(Count(f).triangles));
+        boundaries.insert(positions);
+    }
+    EXPECT_EQ(boundaries.size(), 1u);
 }
 
 }  // namespace
