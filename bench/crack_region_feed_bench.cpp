@@ -6,7 +6,8 @@
 // are printed: feed / baseline per size and numbering, the spread of the three numberings at
 // each size and the growth of each numbering's time when the model doubles.
 //
-// KEL_BENCH_FEED_CELLS (a comma list of cells per side, default "23,29,50,63") picks the sizes.
+// KEL_BENCH_FEED_CELLS (a comma list of cells per side, default "23,29,50,63") picks the sizes;
+// KEL_BENCH_FEED_ONLY=1 leaves out Run and the topology load (for the peak memory of the feed).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -124,6 +125,12 @@ void CrackRegionFeed(benchmark::State& state, int cells, int numbering)
         state.PauseTiming();
         grown = AllocatedBytes() - before;
         best = best == 0.0 ? seconds : std::min(best, seconds);
+        static const bool feedOnly = std::getenv("KEL_BENCH_FEED_ONLY") != nullptr;
+        if (feedOnly) {
+            region.reset();
+            state.ResumeTiming();
+            continue;
+        }
         auto t = std::chrono::steady_clock::now();
         region->boundFinder.Run();
         run = Seconds(t);
