@@ -130,15 +130,18 @@ void TemplateParams::SetDefaults()
 void TemplateParams::ScaleRadii(const double factor)
 {
     if (radii.Count() == 0) return;  // only an empty "TEMP_RADII:" line leaves no first radius
+    // A pending scaling already holds the radius to come back to; saving the scaled value over
+    // it would leave the user's radius scaled after the reset.
+    if (!radii_scaled) saved_radius = radii[0];
     radii_scaled = true;
-    saved_radius = radii[0];
     radii[0] *= factor;
     KTools::Logger::Instance().Warning(KTools::Translate("Scale template radii %f"), factor);
 }
 
 void TemplateParams::ResetRadii()
 {
-    if (radii.Count() == 0 || !radii_scaled || saved_radius >= 0.0) return;
+    // Any scaled radius comes back, a given (positive) one as much as a mesh-relative default.
+    if (radii.Count() == 0 || !radii_scaled) return;
     radii[0] = saved_radius;
     radii_scaled = false;
     saved_radius = -1.0;

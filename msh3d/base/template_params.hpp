@@ -52,11 +52,12 @@ public:
     /// so the caller chooses the precision.
     void Write(std::ostream& out) const;
 
-    /// Scales the first radius by `factor` for one insertion, keeping the value it had in
-    /// `saved_radius` (a second call keeps the already scaled value). No-op on an empty list.
+    /// Scales the first radius by `factor` for one insertion, keeping the value it had before
+    /// the first of the pending scalings in `saved_radius` (a second call multiplies on but
+    /// keeps the radius to come back to). No-op on an empty list.
     void ScaleRadii(double factor);
-    /// Puts the saved first radius back when a scaling is pending and the saved value is
-    /// negative (a default, mesh-relative radius); any other state is left as it is.
+    /// Puts the saved first radius back when a scaling is pending, whatever its sign; without
+    /// a pending scaling it does nothing.
     void ResetRadii();
     bool RadiiScaled() const { return radii_scaled; }
 
@@ -83,5 +84,5 @@ public:
     double notch_draft_location = 0.0;
     ModelOutputType model_output_type = WITH_TEMPLATE;
     bool radii_scaled = false;   ///< ScaleRadii has changed the first radius; not stored
-    double saved_radius = -1.0;  ///< first radius before the last scaling, -1.0 when none; not stored
+    double saved_radius = -1.0;  ///< first radius before the pending scalings, -1.0 when none; not stored
 };

@@ -270,20 +270,21 @@ TEST(TemplateParams, AliasKeysRead)
 struct ScaleCase {
     const char* what;
     std::vector<double> radii;
-    double factor;
-    double scaled;       // first radius after ScaleRadii
-    double afterReset;   // first radius after ResetRadii
-    bool scaledAfterReset;
+    std::vector<double> factors;  // ScaleRadii calls before the reset, in order
+    double scaled;                // first radius after the scalings
 };
 
-TEST(TemplateParams, ScalingTheFirstRadius)
+// The growth driver may scale twice before one insertion (a split front, then the front-fit
+// check); the reset after the insertion must bring back the user's radius, given or default.
+TEST(TemplateParams, ResetBringsBackTheRadiusBeforeEveryPendingScaling)
 {
     const ScaleCase cases[] = {
-        // A default (negative) radius is restored.
-        {"default radius", {-1.0}, 0.75, -0.75, -1.0, false},
-        // A given radius stays scaled and the flag stays set.
-        {"given radius", {2.0}, 0.5, 1.0, 1.0, true},
-        {"two radii", {-0.4, 3.0}, 0.5, -0.2, -0.4, false},
+        {"default radius", {-1.0}, {0.75}, -0.75},
+        {"given radius", {2.0}, {0.5}, 1.0},
+        {"given radius, zero", {0.0}, {0.5}, 0.0},
+        {"two radii", {-0.4, 3.0}, {0.5}, -0.2},
+        {"default radius scaled twice", {-1.0}, {0.5, 0.5}, -0.25},
+        {"given radius scaled twice", {2.0}, {0.75, 0.5}, 0.75},
     };
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -291,44 +292,46 @@ TEST(TemplateParams, ScalingTheFirstRadius)
         p.radii.Clear();
         for (const double r : c.radii) p.radii.Append(r);
         EXPECT_FALSE(p.RadiiScaled());
-        p.ScaleRadii(c.factor);
+        for (const double f : c.factors) p.ScaleRadii(f);
         EXPECT_TRUE(p.RadiiScaled());
         EXPECT_EQ(p.radii[0], c.scaled);
         EXPECT_EQ(p.saved_radius, c.radii[0]);
         p.ResetRadii();
-        EXPECT_EQ(p.radii[0], c.afterReset);
-        EXPECT_EQ(p.RadiiScaled(), c.scaledAfterReset);
-        EXPECT_EQ(p.saved_radius, c.scaledAfterReset ? c.radii[0] : -1.0);
-        if (c.radii.size() > 1) {
-            EXPECT_EQ(p.radii[1], c.radii[1]);  // only the first one moves
+        EXPECT_EQ(p.radii[0], c.radii[0]);
+        EXPECT_FALSE(p.RadiiScaled());
+        EXPECT_EQ(p.saved_radius, -1.0);
+        for (std::size_t i = 1; i < c.radii.size(); ++i) {
+            EXPECT_EQ(p.radii[static_cast<int>(i)], c.radii[i]);  // only the first one moves
         }
+        p.radii[0] = 5.0;  // without a pending scaling a reset leaves the radius alone
+        p.ResetRadii();
+        EXPECT_EQ(p.radii[0], 5.0);
     }
+}
 
-    TemplateParams twice;  // the second scaling saves the already scaled value
-    twice.ScaleRadii(0.5);
-    twice.ScaleRadii(0.5);
-    EXPECT_EQ(twice.radii[0], -0.25);
-    EXPECT_EQ(twice.saved_radius, -0.5);
-    twice.ResetRadii();
-    EXPECT_EQ(twice.radii[0], -0.5);
-
+TEST(TemplateParams, ScalingStateAcrossDefaultsAndCopies)
+{
     TemplateParams defaults;  // SetDefaults clears the flag but keeps the saved radius
-    defaults.ScaleRadii(0.75);
-    defaults.SetDefaults();
-    EXPECT_FALSE(defaults.RadiiScaled());
-    EXPECT_EQ(defaults.saved_radius, -1.0);
     defaults.radii[0] = 4.0;
     defaults.ScaleRadii(0.5);
     defaults.SetDefaults();
+    EXPECT_FALSE(defaults.RadiiScaled());
     EXPECT_EQ(defaults.saved_radius, 4.0);
+    EXPECT_EQ(defaults.radii[0], -1.0);
+    defaults.ScaleRadii(0.5);  // a scaling after the defaults saves the radius it finds
+    EXPECT_EQ(defaults.saved_radius, -1.0);
 
-    TemplateParams copy(twice);  // copies carry the scaling state
-    twice.ScaleRadii(2.0);
+    TemplateParams source;
+    source.radii[0] = 3.0;
+    TemplateParams copy(source);  // copies carry the scaling state
+    source.ScaleRadii(2.0);
     TemplateParams assigned;
-    assigned = twice;
+    assigned = source;
     EXPECT_TRUE(assigned.RadiiScaled());
-    EXPECT_EQ(assigned.saved_radius, -0.5);
+    EXPECT_EQ(assigned.saved_radius, 3.0);
+    EXPECT_EQ(assigned.radii[0], 6.0);
     EXPECT_FALSE(copy.RadiiScaled());
+    EXPECT_EQ(copy.radii[0], 3.0);
 }
 
 TEST(TemplateParams, ScalingAnEmptyRadiiListDoesNothing)
