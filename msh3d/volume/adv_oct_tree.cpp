@@ -1,6 +1,9 @@
 #include "msh3d/volume/adv_oct_tree.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <queue>
+#include <utility>
 
 namespace {
 
@@ -202,7 +205,7 @@ AdvOctTree::Cell* AdvOctTree::InsertInCell(const KTools::Vec3D& p, double s, Cel
 {
     const double pc[3] = {p.x, p.y, p.z};
     const double cc[3] = {c.x, c.y, c.z};
-    if (s >= 2.0 * h) {
+    if (s >= 2.0 * h || cell->level >= kDeepestLevel) {
         for (int a = 0; a < 3; ++a)
             if (std::fabs(pc[a] - cc[a]) > 1.0001 * h) return nullptr;
         if (cell->sizeHint < 0.0 || cell->sizeHint > s) cell->sizeHint = s;
@@ -254,29 +257,37 @@ void AdvOctTree::SetUnsetSizes(double size)
         if (it.Value()->size < 0.0) it.Value()->size = size;
 }
 
-void AdvOctTree::Grade(int nodeId, double ratio)
+void AdvOctTree::Grade(const KTools::List<int>& nodeIds, double ratio)
 {
-    Node** start = nodes.Lookup(nodeId);
-    if (start == nullptr) return;
-    std::vector<StackItem> stack;
-    stack.push_back({*start, 0});
-    while (!stack.empty()) {
-        Node* q = stack.back().node;
-        const int d = stack.back().direction;
-        if (d == 5)
-            stack.pop_back();
-        else
-            ++stack.back().direction;
-        Node* u = q->link[d];
-        if (u == nullptr) continue;
-        const double c = std::ldexp(1.0, maxLevel - q->linkLevel[d]) * minCellSize;
-        const double h = q->size;
-        double e = h < c ? (h + (ratio - 1.0) * c) / ratio : h + (ratio - 1.0) * c / ratio;
-        if (!(e > 0.0)) e = 0.01 * c;
-        e = std::max(h, e);
-        if (u->size > e || u->size < 0.0) {
-            u->size = e;
-            stack.push_back({u, 0});
+    // The graded sizes are the largest ones below the set sizes that grow by at most the ratio
+    // along every link: one answer whatever the order of the lowering. Lowering from each seed
+    // in turn, depth first, lowers a node again for every shorter path that reaches it later,
+    // which on a deep tree (a very flat cavity) runs for minutes. Taking the smallest pending
+    // size first settles every node the first time it is taken, since a size never lowers a
+    // neighbour below itself.
+    using Pending = std::pair<double, const Node*>;
+    const auto larger = [](const Pending& a, const Pending& b) {
+        return a.first > b.first || (a.first == b.first && a.second->id > b.second->id);
+    };
+    std::priority_queue<Pending, std::vector<Pending>, decltype(larger)> pending(larger);
+    for (const int id : nodeIds)
+        if (Node** start = nodes.Lookup(id)) pending.push({(*start)->size, *start});
+    while (!pending.empty()) {
+        const auto [h, q] = pending.top();
+        pending.pop();
+        if (h != q->size) continue;  // lowered again since it was queued
+        for (int d = 0; d < 6; ++d) {
+            Node* u = q->link[d];
+            if (u == nullptr) continue;
+            // The link's length rootEdge / 2^level, exactly as finest-cell multiples give it.
+            const double c = std::ldexp(1.0, maxLevel - q->linkLevel[d]) * minCellSize;
+            double e = h < c ? (h + (ratio - 1.0) * c) / ratio : h + (ratio - 1.0) * c / ratio;
+            if (!(e > 0.0)) e = 0.01 * c;
+            e = std::max(h, e);
+            if (u->size > e || u->size < 0.0) {
+                u->size = e;
+                pending.push({e, u});
+            }
         }
     }
 }

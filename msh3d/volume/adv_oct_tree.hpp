@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 
 class AdvOctTree {
@@ -27,18 +28,17 @@ public:
         Node* corner[8] = {};
     };
 
+    /// The deepest level a size is inserted at: the size field's cell table tells cells apart
+    /// by a 57-bit location code, three bits a level. A size asked for below such a cell (a
+    /// cavity flatter than about 1/500000 of its extent) is kept by the level-19 cell holding it.
+    static constexpr int kDeepestLevel = 19;
+
     /// A grid node: the links run along cell edges in the directions -x, +x, -y, +y, -z, +z.
     struct Node {
         std::int32_t id = 0;
         Node* link[6] = {};
         std::int32_t linkLevel[6] = {};
         double size = -1.0;
-    };
-
-    /// Gradation stack entry.
-    struct StackItem {
-        Node* node = nullptr;
-        std::int32_t direction = 0;
     };
 
     /// The root leaf over the cube of this centre and edge length, its eight corner nodes (ids 0
@@ -64,8 +64,9 @@ public:
     /// The cell with this location code at this level, or null when a leaf is met above it.
     Cell* FindCell(int level, std::uint64_t code) const;
     void SetUnsetSizes(double size);
-    /// Lowers sizes outwards from a node so that they grow by at most the ratio per cell edge.
-    void Grade(int nodeId, double ratio);
+    /// Lowers sizes outwards from the given nodes so that they grow by at most the ratio per
+    /// cell edge; each node's size is settled once, smallest first.
+    void Grade(const KTools::List<int>& nodeIds, double ratio);
     /// Copies each leaf's corner sizes into the leaf.
     void Finalize();
     /// The trilinear interpolation of the corner sizes of the leaf holding the point.

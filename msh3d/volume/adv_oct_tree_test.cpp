@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -68,6 +69,51 @@ TEST(AdvOctTree, SizeFieldIsBalancedAndGraded)
                 EXPECT_EQ(u->link[d ^ 1], q);
             }
         }
+    }
+}
+
+// Every link: the far node's size grows from the near one's by at most ratio 3 allows.
+void ExpectGraded(const AdvOctTree& tree)
+{
+    for (auto it = tree.nodes.Begin(); it.Valid(); it.Next()) {
+        const AdvOctTree::Node* q = it.Value();
+        ASSERT_GT(q->size, 0.0) << q->id;
+        for (int d = 0; d < 6; ++d) {
+            const AdvOctTree::Node* u = q->link[d];
+            if (u == nullptr) continue;
+            const double c = tree.rootEdge / std::ldexp(1.0, q->linkLevel[d]);
+            const double h = q->size;
+            const double allowed = h < c ? (h + 2.0 * c) / 3.0 : h + 2.0 * c / 3.0;
+            ASSERT_LE(u->size, std::max(h, allowed) * (1 + 1e-12)) << q->id << " -> " << u->id;
+        }
+    }
+}
+
+// A unit box squeezed along z: its side faces ask for sizes of 2.6 sqrt(t / 8) while the top
+// and bottom ask for about the whole box, so the tree runs about log2(1/t) levels deep. Lowering
+// the sizes seed by seed took 47 s at t = 1e-10, and below t = 1e-13 the cell codes ran out of
+// bits.
+TEST(AdvOctTree, VeryFlatBoxesStayShallowEnoughAndGradeQuickly)
+{
+    for (const double t : {1e-3, 1e-8, 1e-10, 1e-12, 1e-14, 1e-20}) {
+        SCOPED_TRACE(t);
+        VolumeTest::Surface s = VolumeTest::UnitCube(2);
+        for (auto& p : s.points) p.z *= t;
+        Msh3D::VolumeMesh vm;
+        VolumeTest::LoadSurface(vm, s, 1);
+        ASSERT_TRUE(vm.octree);
+        EXPECT_LE(vm.octree->maxLevel, AdvOctTree::kDeepestLevel);
+        ExpectGraded(*vm.octree);
+        // Every face's size lies between nothing and what the largest face (a top triangle of
+        // area 1/8) asks for; the thin side faces pull it well below that.
+        const double largest = 2.6 * std::sqrt(0.125);
+        double smallest = largest;
+        for (auto it = vm.faces.Begin(); it.Valid(); it.Next()) {
+            EXPECT_GT(it.Value().targetSize, 0.0);
+            EXPECT_LE(it.Value().targetSize, largest * (1 + 1e-12));
+            smallest = std::min(smallest, it.Value().targetSize);
+        }
+        EXPECT_LT(smallest, 0.1 * largest);
     }
 }
 

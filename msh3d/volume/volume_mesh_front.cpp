@@ -667,7 +667,7 @@ void VolumeMesh::BuildSizeField()
         largest = std::max(largest, g);
     }
     octree->SetUnsetSizes(largest);
-    for (const int id : nodeIds) octree->Grade(id, 3.0);
+    octree->Grade(nodeIds, 3.0);
     octree->Finalize();
 }
 
