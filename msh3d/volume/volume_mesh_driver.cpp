@@ -1,8 +1,7 @@
 // The volume mesher's entries: Generate (pyramids, tetrahedra with restarts at falling quality
 // factors, improvement) and GeneratePyramids (the pyramid stage alone, for an outside mesher).
-#include <iostream>
-
 #include "ktools/io/timers.hpp"
+#include "msh3d/base/message_streams.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 #include "msh3d/volume/volume_smooth.hpp"
 
@@ -48,7 +47,7 @@ std::unique_ptr<KTools::FemModel> VolumeMesh::Generate(int maxElems, int attempt
     bool meshed = false;
     for (int a = 0; a < m && !meshed; ++a) {
         if (a > 0) {
-            std::cerr << "Restarting Volume Meshing" << std::endl;
+            ErrorStream() << "Restarting Volume Meshing" << std::endl;
             Reset();
         }
         ReadRegion(region);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "msh3d/base/message_streams.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 #include "msh3d/volume/volume_test_surfaces.hpp"
 
@@ -434,8 +435,9 @@ TEST(VolumeMeshDriver, EveryFailedAttemptRestartsFromTheRegion)
     for (const int attempts : {1, 3}) {
         VolumeMesh vm;
         vm.SetNextVertexId(500);
+        // The restart notice is one of the mesher's error texts: it goes where they all go.
         std::stringstream err;
-        std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
+        std::streambuf* old = Msh3D::ErrorStream().rdbuf(err.rdbuf());
         bool restartError = false;
         try {
             (void)vm.Generate(2000, attempts, region);
@@ -443,7 +445,7 @@ TEST(VolumeMeshDriver, EveryFailedAttemptRestartsFromTheRegion)
             restartError = true;
         } catch (const VolumeMesh::MaxGeneratedElementsError&) {
         }
-        std::cerr.rdbuf(old);
+        Msh3D::ErrorStream().rdbuf(old);
         ASSERT_TRUE(restartError);
         std::string expected;
         for (int a = 1; a < attempts; ++a) expected += "Restarting Volume Meshing\n";
