@@ -28,23 +28,31 @@ public:
     class MaxRestartError {};
     class GeneratePyramidError {};
     class MaxGeneratedElementsError {};
-    /// The front's faces enclose a negative volume: the surface is wound outwards (the region
-    /// is inside out). A restart could not mend it.
+    /// The front's faces enclose no volume: the surface is wound outwards (the region is inside
+    /// out) or flat (all its points in one plane). A restart could not mend it.
     class InsideOutError : public std::runtime_error {
     public:
         InsideOutError() : std::runtime_error("region surface wound outwards: it encloses no volume") {}
     };
-    /// A region element names a node the region model lacks (or has too few nodes: node id 0).
-    /// Thrown before any attempt; a restart could not mend it.
+    /// A region element names a node the region model lacks (or has too few nodes: node id 0),
+    /// or is wound against its neighbours (it runs an edge the way another face runs it, more
+    /// often than any face runs it back): node id then the edge's start. Thrown before any
+    /// attempt; a restart could not mend it.
     class RegionInputError {
     public:
-        RegionInputError(int elementId, int nodeId) : elementId_(elementId), nodeId_(nodeId) {}
+        enum class Reason { MissingNode, UnmatchedEdge };
+        RegionInputError(int elementId, int nodeId, Reason reason = Reason::MissingNode)
+            : elementId_(elementId), nodeId_(nodeId), reason_(reason)
+        {
+        }
         int ElementId() const { return elementId_; }
         int NodeId() const { return nodeId_; }
+        Reason Why() const { return reason_; }
 
     private:
         int elementId_ = 0;
         int nodeId_ = 0;
+        Reason reason_ = Reason::MissingNode;
     };
 
     struct Vertex {
@@ -203,7 +211,9 @@ public:
     void CheckElementLimit() const;
 
     // --- region input -----------------------------------------------------------------------------
-    /// Throws RegionInputError for the first region face naming a node the model lacks.
+    /// Throws RegionInputError for the first region face naming a node the model lacks; then,
+    /// when faces run an edge more often one way than back (at least twice in all), for the face
+    /// with the most such edges (the first in table order among equals).
     static void CheckRegion(const KTools::FemModel& region);
     void ReadRegion(const KTools::FemModel& region);
     void FindCoincidentVertices();

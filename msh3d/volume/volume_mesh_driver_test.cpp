@@ -236,6 +236,67 @@ TEST(VolumeMeshRegion, AFaceNamingAMissingNodeIsRefusedBeforeAnyAttempt)
     }
 }
 
+// A region that encloses no volume, or whose faces are not wound one way round a closed
+// surface, is refused with its own error before an element is made; a restart could not mend
+// it. Without the checks the flat tetrahedron came out as one tetrahedron of no volume and the
+// sphere with one turned triangle meshed without complaint.
+TEST(VolumeMeshRegion, FlatOrWronglyWoundRegionsAreRefused)
+{
+    using Reason = VolumeMesh::RegionInputError::Reason;
+    VolumeTest::Surface flat;  // four points in the plane z = 0, the four faces of a tetrahedron
+    flat.points = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0), Vec3D(0.3, 0.3, 0)};
+    flat.triangles = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+    auto turned = [](VolumeTest::Surface s, std::size_t k) {
+        std::swap(s.triangles[k][1], s.triangles[k][2]);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        FemModel region;
+        bool noVolume;       // InsideOutError, else RegionInputError
+        int elementId;       // the turned face (element ids are triangle index + 1)
+    };
+    const Case cases[] = {
+        {"four coplanar points", VolumeTest::SurfaceRegion(flat), true, 0},
+        {"cube, one triangle turned", VolumeTest::SurfaceRegion(turned(VolumeTest::UnitCube(2), 5)), false, 6},
+        {"sphere, one triangle turned", VolumeTest::SurfaceRegion(turned(VolumeTest::Sphere(1), 3)), false, 4},
+        {"L-block, a bottom triangle turned", VolumeTest::SurfaceRegion(turned(VolumeTest::LBlock(), 0)), false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::stringstream err;  // no restart is tried
+        std::streambuf* old = Msh3D::ErrorStream().rdbuf(err.rdbuf());
+        VolumeMesh vm;
+        try {
+            (void)vm.Generate(1000, 4, c.region);
+            ADD_FAILURE() << "meshed";
+        } catch (const VolumeMesh::InsideOutError&) {
+            EXPECT_TRUE(c.noVolume);
+        } catch (const VolumeMesh::RegionInputError& e) {
+            EXPECT_FALSE(c.noVolume);
+            EXPECT_EQ(e.Why(), Reason::UnmatchedEdge);
+            EXPECT_EQ(e.ElementId(), c.elementId);
+            const FemModel::Elem* named = c.region.elems.Lookup(e.ElementId());
+            ASSERT_NE(named, nullptr);
+            bool startsAnEdge = false;
+            for (int k = 0; k < 3; ++k) startsAnEdge = startsAnEdge || named->nodes[k] == e.NodeId();
+            EXPECT_TRUE(startsAnEdge);
+        }
+        Msh3D::ErrorStream().rdbuf(old);
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(vm.tetrahedra.Count(), 0);
+    }
+    // The same shapes wound right, the tetrahedron lifted off its plane, mesh.
+    VolumeTest::Surface lifted = flat;
+    lifted.points[3] = Vec3D(0.3, 0.3, 0.5);
+    for (const VolumeTest::Surface& s : {lifted, VolumeTest::UnitCube(2), VolumeTest::Sphere(1)}) {
+        VolumeMesh vm;
+        const FemModel region = VolumeTest::SurfaceRegion(s);
+        const auto mesh = vm.Generate(100000, 4, region);
+        EXPECT_NEAR(CheckVolumeModel(*mesh, region).volume, s.EnclosedVolume(), 1e-9 * s.EnclosedVolume());
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pyramid stage and entries
 

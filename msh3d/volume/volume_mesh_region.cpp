@@ -3,6 +3,8 @@
 // octree and the search structures are built.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "ktools/io/timers.hpp"
@@ -43,6 +45,45 @@ void VolumeMesh::CheckRegion(const KTools::FemModel& region)
         for (int k = 0; k < n; ++k)
             if (region.nodes.Lookup(e.nodes[k]) == nullptr) throw RegionInputError(it.Key(), e.nodes[k]);
     }
+
+    // A closed surface wound one way runs each edge as often forwards as backwards (once each
+    // for an ordinary edge). A face turned against its neighbours runs its edges the way they
+    // do: an edge run twice one way and less often back. (An edge run only once is the rim of
+    // an open surface, which the stages themselves stop on.)
+    auto directed = [](int a, int b) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+    };
+    std::unordered_map<std::uint64_t, int> runs;
+    for (auto it = region.elems.Begin(); it.Valid(); it.Next()) {
+        const KTools::FemModel::Elem& e = it.Value();
+        const int n = RegionCornerCount(e.type);
+        for (int k = 0; k < n; ++k) ++runs[directed(e.nodes[k], e.nodes[(k + 1) % n])];
+    }
+    int worstElem = 0;
+    int worstNode = 0;
+    int worstCount = 0;
+    for (auto it = region.elems.Begin(); it.Valid(); it.Next()) {
+        const KTools::FemModel::Elem& e = it.Value();
+        const int n = RegionCornerCount(e.type);
+        int unmatched = 0;
+        int firstNode = 0;
+        for (int k = 0; k < n; ++k) {
+            const int a = e.nodes[k];
+            const int b = e.nodes[(k + 1) % n];
+            const int forth = runs[directed(a, b)];
+            const auto back = runs.find(directed(b, a));
+            const int backs = back == runs.end() ? 0 : back->second;
+            if (forth > backs && forth + backs >= 2) {
+                if (unmatched++ == 0) firstNode = a;
+            }
+        }
+        if (unmatched > worstCount) {
+            worstCount = unmatched;
+            worstElem = it.Key();
+            worstNode = firstNode;
+        }
+    }
+    if (worstCount > 0) throw RegionInputError(worstElem, worstNode, RegionInputError::Reason::UnmatchedEdge);
 }
 
 void VolumeMesh::ReadRegion(const KTools::FemModel& region)

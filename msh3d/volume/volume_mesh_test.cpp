@@ -432,8 +432,7 @@ TEST(VolumeMesh, SurfacesThatEncloseNoCavityEndWithAnError)
         VolumeTest::LoadSurface(vm, s, 1);
         EXPECT_THROW(vm.MeshTetrahedra(), VolumeMesh::MaxGeneratedElementsError);
     }
-    // Two triangles back to back enclose nothing: whatever the stage tries, it must not end as
-    // a success with faces left in the front.
+    // Two triangles back to back enclose nothing: refused before any tetrahedron is made.
     {
         Surface s;
         s.points = {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0)};
@@ -441,15 +440,8 @@ TEST(VolumeMesh, SurfacesThatEncloseNoCavityEndWithAnError)
         VolumeMesh vm;
         vm.maxGeneratedElems = 500;
         VolumeTest::LoadSurface(vm, s, 1);
-        bool failed = false;
-        try {
-            vm.MeshTetrahedra();
-        } catch (const VolumeMesh::MeshingFailure&) {
-            failed = true;
-        } catch (const VolumeMesh::MaxGeneratedElementsError&) {
-            failed = true;
-        }
-        EXPECT_TRUE(failed || vm.faces.Count() == 0);
+        EXPECT_THROW(vm.MeshTetrahedra(), VolumeMesh::InsideOutError);
+        EXPECT_EQ(vm.tetrahedra.Count(), 0);
     }
 }
 

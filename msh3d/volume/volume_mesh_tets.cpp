@@ -294,7 +294,8 @@ void VolumeMesh::MeshTetrahedra()
 {
     // The enclosed volume by the divergence theorem over the front (normals point into the
     // cavity); faces met from both sides cancel. Measured against the box around the front, a
-    // clearly negative volume is a surface turned inside out.
+    // clearly negative volume is a surface turned inside out, and one near nothing a flat
+    // surface (four coplanar points would otherwise give a tetrahedron of no volume).
     cavityVolume = 0.0;
     meshedVolume = 0.0;
     KTools::Vec3D lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
@@ -310,7 +311,7 @@ void VolumeMesh::MeshTetrahedra()
     }
     if (faces.Count() > 0) {
         const double d = (hi - lo).Length();
-        if (cavityVolume < -1e-9 * d * d * d) throw InsideOutError();
+        if (cavityVolume <= 1e-9 * d * d * d) throw InsideOutError();
     }
     faceQueue.Clear();
     for (auto it = faces.Begin(); it.Valid(); it.Next()) {
