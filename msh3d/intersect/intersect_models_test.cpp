@@ -815,3 +815,48 @@ TEST(IntersectModels, VoidThroughAModelFaceCutsAHole)
 
 }  // namespace
 }  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+// A flaw vertex exactly on a model face: the penny's rim vertex k, or its centre, placed on the
+// face x = 1.5 (the centre then also lies on the face's diagonal edge). The intersection point
+// there and the flaw vertex are at one place; the boundary side between them has no length and
+// once threw the spline's own invalid-points error out of the intersection. Each case now goes
+// in with closed regions, or is refused as a face whose boundary cannot close (the crack
+// region's watertight-mesh error), never with another exception.
+TEST(IntersectModels, AFlawVertexOnAModelFaceGoesInOrIsAWatertightMeshError)
+{
+    struct Case {
+        int sectors;
+        int k;  // the rim vertex on the face; -1: the centre
+        double radius;
+    };
+    std::vector<Case> cases;
+    for (const int n : {12, 16})
+        for (int k = 1; k < n / 4; ++k)
+            for (const double radius : {1.2, 0.7}) cases.push_back({n, k, radius});
+    cases.push_back({12, -1, 1.2});
+    int wentIn = 0;
+    int refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "sectors " << c.sectors << " vertex " << c.k << " radius " << c.radius);
+        const double x = c.k < 0 ? kHalf : kHalf - c.radius * std::cos(2.0 * M_PI * c.k / c.sectors);
+        const Flaw flaw = Penny(Vec3D(x, 0.0, 0.0), c.radius, c.sectors);
+        RunResult r;
+        try {
+            RunPenny(flaw, r);
+        } catch (const TrimmedFace::WatertightMeshError&) {
+            ++refused;
+            continue;
+        }
+        ASSERT_TRUE(r.model);
+        ExpectClosedRegions(*r.model);
+        ++wentIn;
+    }
+    EXPECT_GE(wentIn, 1);
+    EXPECT_EQ(wentIn + refused, static_cast<int>(cases.size()));
+}
+
+}  // namespace
+}  // namespace Msh3D

@@ -2,6 +2,7 @@
 
 #include "msh3d/base/message_streams.hpp"
 #include "msh3d/intersect/end_flags.hpp"
+#include "msh3d/region/trimmed_face.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -1260,13 +1261,16 @@ void IntsctEdgeTopo::SplitFaceBoundary(int face, const KTools::CubicBezSurf& sur
             for (int i = 0; i < n; ++i) order.Append(&(*common)[i]);
         else
             for (int i = n - 1; i >= 0; --i) order.Append(&(*common)[i]);
+        // A point merged into the vertex before it (a flaw vertex on the edge, or on the corner)
+        // makes no side: a side from a vertex to itself has no length to carry a curve.
         const CommonInfo* prev = &S;
         for (int i = 0; i < n; ++i) {
-            sides.Append(MakeBoundarySide(*prev, *order[i], face, surface, faceModel, key.low, key.high));
+            if (order[i]->vertex != prev->vertex)
+                sides.Append(MakeBoundarySide(*prev, *order[i], face, surface, faceModel, key.low, key.high));
             enter(order[i]->vertex, uvOf(order[i]->point), order[i]->point);
             prev = order[i];
         }
-        sides.Append(MakeBoundarySide(*prev, E, face, surface, faceModel, key.low, key.high));
+        if (E.vertex != prev->vertex) sides.Append(MakeBoundarySide(*prev, E, face, surface, faceModel, key.low, key.high));
     }
 }
 
@@ -1309,6 +1313,14 @@ TrimEdge IntsctEdgeTopo::MakeBoundarySide(const CommonInfo& P, const CommonInfo&
     };
     const KTools::Vec2D uvP = uvOf(P.point);
     const KTools::Vec2D uvQ = uvOf(Q.point);
+    // Two vertices at one place on the face (a flaw vertex exactly on a model face that the
+    // vertex reconstruction did not join to the point the intersection made there): no curve
+    // runs between them, and the face's boundary cannot close round both.
+    if (uvP.x == uvQ.x && uvP.y == uvQ.y) {
+        TrimmedFace::WatertightMeshError error;
+        error.faceId = face;
+        throw error;
+    }
     TrimEdge side;
     side.startVertex = P.vertex;
     side.endVertex = Q.vertex;
