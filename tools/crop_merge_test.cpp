@@ -21,6 +21,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/io/settings.hpp"
 #include "msh3d/remesh/crack_region_test_checks.hpp"
+#include "testsupport/face_conformity.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/mutate.hpp"
 #include "tools/penny_chain.hpp"
@@ -199,6 +200,8 @@ TEST(CropInsertMerge, PennyInATetrahedralCubeKeepsTheRestAndMatchesTheClosedForm
     const FemModel::IdSet* cut = run.global.FindNodeSet("GLOBAL_CONNECT_SURF");
     ASSERT_NE(cut, nullptr);
     ExpectCutSurfaceShared(merged, *cut);
+    KelTest::ExpectConforming(KelTest::CountFaceConformity(merged, KelTest::OnBoxWalls(Vec3D(-kHalf, -kHalf, -kHalf),
+                                                                                      Vec3D(kHalf, kHalf, kHalf))));
 
     // Every node of the model outside the crop box keeps its id and its position bit for bit.
     int outside = 0;

@@ -19,6 +19,7 @@
 #include "coupling/cracked_model.hpp"
 #include "fracture/template_solver_deck.hpp"
 #include "ktools/io/settings.hpp"
+#include "testsupport/face_conformity.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
@@ -460,6 +461,9 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
     try {
         KelDemo::InsertPenny(run);
         ASSERT_GT(run.cracked.elems.Count(), 0);
+        // Every element face with all its nodes matched once, on the block's walls or a crack face.
+        KelTest::ExpectConforming(
+            KelTest::CountFaceConformity(run.cracked, KelTest::OnBoxWalls(KTools::Vec3D(-10, -10, -10), KTools::Vec3D(10, 10, 10))));
         if (run.templatesUsed) {
             const double KI = 100.0;  // any value: the field is put in by hand
             for (const int id : KelDemo::TemplateFrontIds(run.cracked, run.frontIds)) {

@@ -22,6 +22,7 @@
 #include "msh3d/remesh/crack_region.hpp"
 #include "msh3d/remesh/crack_region_test_checks.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/face_conformity.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "tools/handbook_sif.hpp"
 #include "tools/penny_chain.hpp"
@@ -120,6 +121,7 @@ void Solve(PennyRun& run, const CrackCase& c, const std::string& dir)
     KelDemo::ReadBlock(run);
     KelDemo::InsertPenny(run);
     ASSERT_TRUE(run.templatesUsed) << c.name << ": the templates did not go in";
+    KelTest::ExpectConforming(KelTest::CountFaceConformity(run.cracked, KelTest::OnBoxWalls(c.lo, c.hi)));
     KelDemo::WriteCrackedDeck(run);
     run.job.processors = 2;  // the test suite runs solves side by side
     KelDemo::SolveAndReadResults(run);
@@ -316,8 +318,10 @@ TEST(SurfaceCracks, FlawEdgesInOrBeyondTheSurfaceGoInWithTemplates)
         KelDemo::InsertPenny(run);
         ASSERT_TRUE(run.templatesUsed);
         const Vec3D size = c.hi - c.lo;
-        // The tetrahedra meet a template element's curved quadrilateral in two flat triangles.
+        // The template elements' quadrilaterals on the flaw's curved surface are not flat: the
+        // corner polyhedra sum to the box's within 1e-7 of it.
         PennyChecks::CheckElements(*run.region, size.x * size.y * size.z, 1e-7);
+        KelTest::ExpectConforming(KelTest::CountFaceConformity(run.cracked, KelTest::OnBoxWalls(c.lo, c.hi)));
         const std::vector<Vec3D> ends = FrontEnds(run);
         ASSERT_FALSE(ends.empty());
         for (const Vec3D& end : ends) EXPECT_NEAR(std::fabs(end.y), c.lo.y < -2.0 ? 3.0 : 1.5, 1e-6);

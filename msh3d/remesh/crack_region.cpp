@@ -143,10 +143,13 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::PrepareRegion(Flaw& flaw, i
 
 std::unique_ptr<RmshRegion3D> CrackRegion3D::MakeRemesh()
 {
-    // The region has no quadrilateral-merging option of its own: face pairs are always merged
-    // here, so the remesh region's quad flag (its negation) is clear.
+    // The cavity surfaces keep their quadrilaterals (the faces of the template elements and of
+    // the retained bricks round the cavity): the volume mesher closes each with a pyramid, whose
+    // quadratic completion shares all eight nodes of the face. Split into two triangles, the
+    // face would meet two ten-node tetrahedra whose mid-side node on the diagonal is no node of
+    // the brick or wedge face.
     auto remesh = std::make_unique<RmshRegion3D>(&solidModel, &newPoints, &output, &regionMaterials, &quadPairList,
-                                                 &nodeFlags, nullptr, false);
+                                                 &nodeFlags, nullptr, true);
     if (status != nullptr) remesh->SetStatusCallback(status, statusInterval, statusData);
     output.nextNodeId = lastNodeId + 1;
     output.nextElemId = lastElemId + 1;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <cstdlib>
 #include <map>
@@ -203,6 +204,32 @@ const std::vector<std::pair<int, int>>& DeckEdges(int corners)
 
 // A completed element's node list in deck order: its corners through the class-to-deck map,
 // then the class's mid-side node of each deck edge.
+// A pyramid (the volume mesher's on a template element's quadrilateral) goes in as a 20-node
+// brick collapsed onto its apex: the base turned so that the apex lies above it, the top face and
+// its mid-side nodes all the apex, the four rising edges' mid-side nodes the pyramid's own.
+std::vector<int> CollapsedPyramidNodes(const KTools::ElemClass& cls, const KTools::List<int>& nodes,
+                                       const std::function<Vec3D(int)>& at)
+{
+    int base[4] = {0, 1, 2, 3};
+    const Vec3D p0 = at(nodes[0]);
+    if ((at(nodes[1]) - p0).Cross(at(nodes[3]) - p0).Dot(at(nodes[4]) - p0) < 0.0) std::swap(base[1], base[3]);
+    auto mid = [&](int a, int b) {
+        for (int k = 0; k < cls.NumEdges(); ++k) {
+            const int* e = cls.EdgeNodes(k);
+            if ((e[0] == a && e[1] == b) || (e[0] == b && e[1] == a)) return nodes[e[2]];
+        }
+        ADD_FAILURE() << "no edge " << a << "-" << b;
+        return -1;
+    };
+    std::vector<int> out;
+    for (const int c : base) out.push_back(nodes[c]);
+    for (int k = 0; k < 4; ++k) out.push_back(nodes[4]);
+    for (int k = 0; k < 4; ++k) out.push_back(mid(base[k], base[(k + 1) % 4]));
+    for (int k = 0; k < 4; ++k) out.push_back(nodes[4]);
+    for (const int c : base) out.push_back(mid(c, 4));
+    return out;
+}
+
 std::vector<int> DeckNodes(const KTools::ElemClass& cls, const KTools::List<int>& nodes, int corners)
 {
     const int* fromDeck = corners == 8 ? kBrickFromDeck : corners == 6 ? kWedgeFromDeck : kTetFromDeck;
@@ -242,7 +269,7 @@ TEST(PennyCrack, CalculixStressIntensityAlongTheFront)
     std::map<int, double> force;  // node -> z force of the remote tension
     {
         std::ostringstream elems;
-        for (const int corners : {4, 6, 8}) {
+        for (const int corners : {4, 5, 6, 8}) {
             bool header = false;
             for (auto it = region.elemNodeLists.Begin(); it.Valid(); it.Next()) {
                 const KTools::List<int>& nodes = it.Value().nodes;
@@ -251,7 +278,8 @@ TEST(PennyCrack, CalculixStressIntensityAlongTheFront)
                     elems << "*ELEMENT, TYPE=" << (corners == 4 ? "C3D10" : corners == 6 ? "C3D15" : "C3D20")
                           << ", ELSET=EALL\n";
                 header = true;
-                const std::vector<int> deck = DeckNodes(*classes.Quadratic(corners), nodes, corners);
+                const std::vector<int> deck = corners == 5 ? CollapsedPyramidNodes(*classes.Quadratic(5), nodes, at)
+                                                           : DeckNodes(*classes.Quadratic(corners), nodes, corners);
                 elems << it.Key();
                 for (size_t i = 0; i < deck.size(); ++i) {
                     elems << (i == 15 ? ",\n" : ", ") << deck[i];

@@ -19,6 +19,7 @@
 #include "ktools/fem/elements/ec_tetrahedral.hpp"
 #include "ktools/fem/elements/ec_wedge.hpp"
 #include "msh3d/remesh/crack_region.hpp"
+#include "testsupport/face_conformity.hpp"
 
 namespace PennyChecks {
 
@@ -166,9 +167,20 @@ inline void CheckElements(const CrackRegion3D& region, double blockVolume, doubl
     EXPECT_NEAR(volume, blockVolume, blockVolume * relative);
 }
 
-// Each side's crack faces cover the penny (pi a^2 within 1 %), and every element face is shared
-// by two elements, lies on the block's boundary (|x|, |y| or |z| = half) or is a crack face; a
-// template element's quadrilateral may meet the two triangles it was split into.
+// The face count of the completed output elements (KelTest::CountFaceConformity), the outer
+// surface being the walls of the box [lo, hi].
+inline KelTest::FaceConformity FaceConformityOf(const CrackRegion3D& region, const Vec3D& lo, const Vec3D& hi)
+{
+    std::vector<std::vector<int>> elements;
+    for (auto it = region.elemNodeLists.Begin(); it.Valid(); it.Next())
+        elements.emplace_back(it.Value().nodes.begin(), it.Value().nodes.end());
+    return KelTest::CountFaceConformity(
+        elements, [&region](const int id) { return *region.output.nodes.Lookup(id); }, KelTest::OnBoxWalls(lo, hi));
+}
+
+// Each side's crack faces cover the penny (pi a^2 within 1 %), and every element face, with all
+// its nodes, is shared by exactly two elements, lies on the block's boundary (|x|, |y| or |z| =
+// half) or is a crack face.
 inline void CheckCrackSidesAndNeighbours(const CrackRegion3D& region, double area, const Vec3D& lo, const Vec3D& hi);
 inline void CheckCrackFacesAndNeighbours(const CrackRegion3D& region, double a, double half)
 {
@@ -207,67 +219,10 @@ inline void CheckCrackSidesAndNeighbours(const CrackRegion3D& region, double are
     EXPECT_NEAR(side[0], area, 0.01 * area);
     EXPECT_NEAR(side[1], area, 0.01 * area);
 
-    const Classes classes;
-    std::map<Key, int> uses;
-    std::map<Key, Key> quadOfTriangle;  // each triangle of a quadrilateral face's two splits
-    for (auto it = region.elemNodeLists.Begin(); it.Valid(); it.Next()) {
-        const KTools::List<int>& nodes = it.Value().nodes;
-        const KTools::ElemClass* linear = classes.Linear(CornerCount(nodes.Count()));
-        ASSERT_NE(linear, nullptr) << it.Key();
-        for (int f = 0; f < linear->NumFaces(); ++f) {
-            const int* c = linear->FaceCorners(f);
-            if (linear->NumFaceCorners(f) == 3) {
-                ++uses[keyOf({nodes[c[0]], nodes[c[1]], nodes[c[2]]})];
-                continue;
-            }
-            const int q[4] = {nodes[c[0]], nodes[c[1]], nodes[c[2]], nodes[c[3]]};
-            const Key quad = keyOf({q[0], q[1], q[2], q[3]});
-            ++uses[quad];
-            for (const Key& t : {keyOf({q[0], q[1], q[2]}), keyOf({q[0], q[2], q[3]}), keyOf({q[0], q[1], q[3]}),
-                                 keyOf({q[1], q[2], q[3]})})
-                quadOfTriangle[t] = quad;
-        }
-    }
-    auto onBoundary = [&](const Key& key) {
-        for (int axis = 0; axis < 3; ++axis)
-            for (const double wall : {axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z, axis == 0 ? hi.x : axis == 1 ? hi.y : hi.z}) {
-                bool all = true;
-                for (const int n : key) {
-                    const Vec3D p = point(n);
-                    all = all && std::fabs((axis == 0 ? p.x : axis == 1 ? p.y : p.z) - wall) < 1e-9;
-                }
-                if (all) return true;
-            }
-        return false;
-    };
-    auto usedOnce = [&](const Key& key) {
-        const auto found = uses.find(key);
-        return found != uses.end() && found->second == 1;
-    };
-    int open = 0;
-    for (const auto& [key, count] : uses) {
-        EXPECT_LE(count, 2);
-        if (count != 1 || onBoundary(key) || crackFaces.count(key) != 0) continue;
-        bool split = false;
-        if (key.size() == 3) {
-            // A triangle of a tetrahedron against a template element's quadrilateral.
-            const auto quad = quadOfTriangle.find(key);
-            split = quad != quadOfTriangle.end() && usedOnce(quad->second);
-        } else {
-            // A quadrilateral against the two triangles of one of its diagonals.
-            const Key& q = key;
-            int halves = 0;
-            for (int skip = 0; skip < 4; ++skip) {
-                Key t;
-                for (int k = 0; k < 4; ++k)
-                    if (k != skip) t.push_back(q[k]);
-                if (usedOnce(t)) ++halves;
-            }
-            split = halves == 2;
-        }
-        if (!split) ++open;
-    }
-    EXPECT_EQ(open, 0);
+    const KelTest::FaceConformity count = FaceConformityOf(region, lo, hi);
+    KelTest::ExpectConforming(count);
+    // The crack faces the counting finds by their coincident twins are the region's own.
+    EXPECT_EQ(count.crack, int(crackFaces.size())) << count.Summary();
 }
 
 // The flaw the region hands back is the one rebuilt from the cut model: its facets cover the

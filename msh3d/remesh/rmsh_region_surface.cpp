@@ -135,6 +135,13 @@ bool RmshRegion3D::MeshTemplateFace(int meshFaceId, int flags)
     };
     if (n == 3) {
         add(0, 1, 2);
+    } else if (quadFlag) {
+        // The template element's face stays one quadrilateral, turned to the same side: the
+        // volume mesher closes it with a pyramid that shares all its nodes.
+        Element element;
+        const bool turned = ((p[1] - p[0]).Cross(p[2] - p[0]) + (p[2] - p[0]).Cross(p[3] - p[0])).Dot(normal) < 0.0;
+        for (int k = 0; k < 4; ++k) element.nodes[k] = loop[turned ? (4 - k) % 4 : k];
+        elements.Append(element);
     } else if ((p[2] - p[0]).Length() <= (p[3] - p[1]).Length()) {
         add(0, 1, 2);
         add(0, 2, 3);
