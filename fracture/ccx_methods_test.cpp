@@ -3,7 +3,7 @@
 // exact plane-strain KI field prescribed on the outer ring and u_z = 0 everywhere. Displacement
 // correlation and the M-integral give KI back. Then a centre-cracked plate built around the
 // template against the handbook's KI, T and opening, and a penny-cracked cylinder against the
-// closed forms, normal and inclined. Skipped when ccx is not on the PATH.
+// closed forms, normal and inclined. Fails when ccx is not on the PATH.
 #include <cmath>
 #include <map>
 #include <memory>
@@ -26,7 +26,7 @@ namespace {
 using namespace FractureParams::testing;
 
 TEST(CcxMethodsTest, OuterRingKIFieldGivesKIBack) {
-    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    ASSERT_TRUE(OnPath("ccx")) << "ccx is not on the PATH: the solve cannot run";
     const double K0 = 10.0;
     const Fracture::IsotropicCTFields f(kE, kNu);
     struct Case {
@@ -62,7 +62,7 @@ TEST(CcxMethodsTest, OuterRingKIFieldGivesKIBack) {
 // at a/W = 0.1 the opening of the infinite plate at the correlation node and T = -sigma. The
 // quarter model (symmetric template) gives the same KI.
 TEST(CcxMethodsTest, CentreCrackPlaneStrain) {
-    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    ASSERT_TRUE(OnPath("ccx")) << "ccx is not on the PATH: the solve cannot run";
     const Fracture::IsotropicCTFields f(kE, kNu);
     const double a = 10.0, sigma = 1.0;
     struct Case {
@@ -89,9 +89,8 @@ TEST(CcxMethodsTest, CentreCrackPlaneStrain) {
         for (const KTools::List<CrackParams>* method : {&dc, &m}) {
             const Vec3D& K = (*method)[0].K[0];
             EXPECT_NEAR(K.x, KI, 0.01 * KI);
-            // A symmetric template's correlation doubles the face's sliding relative to the
-            // front, which here is the T-stress term's: only the full template is asked.
-            if (c.symmetric) continue;
+            // The face's sliding against the front is the T-stress term's, no mode II: a
+            // symmetric template gives none either.
             EXPECT_NEAR(K.y, 0.0, 0.01 * KI);
             EXPECT_NEAR(K.z, 0.0, 0.01 * KI);
         }
@@ -111,7 +110,7 @@ TEST(CcxMethodsTest, CentreCrackPlaneStrain) {
 // A pressure p on the crack faces alone gives the KI of remote tension p. The M-integral takes
 // the pressure through a crack-face pressure condition on every element's crack face.
 TEST(CcxMethodsTest, CentreCrackFacePressure) {
-    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    ASSERT_TRUE(OnPath("ccx")) << "ccx is not on the PATH: the solve cannot run";
     const Fracture::IsotropicCTFields f(kE, kNu);
     const double a = 10.0, p = 1.0;
     const CentreCrackPlate plate{a, 10 * a, 30 * a};
@@ -166,7 +165,7 @@ TEST(CcxMethodsTest, CentreCrackFacePressure) {
 // K, J and T stay under 1 % of those of remote tension sigma = E alpha dT. (T once came out as
 // E alpha dT / (1 - nu^2): the free expansion along x was read as a mechanical strain.)
 TEST(CcxMethodsTest, CentreCrackFreeHeating) {
-    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    ASSERT_TRUE(OnPath("ccx")) << "ccx is not on the PATH: the solve cannot run";
     const Fracture::IsotropicCTFields f(kE, kNu);
     const double a = 10.0, alpha = 1.2e-5, dT = 100.0, T0 = 20.0;
     const CentreCrackPlate plate{a, 10 * a, 30 * a};
@@ -204,10 +203,11 @@ TEST(CcxMethodsTest, CentreCrackFreeHeating) {
     EXPECT_LT(std::fabs(m[0].T[0]), 0.01 * sigma);
 }
 
-// Remote tension normal to the crack, half model: KI = 2 sigma sqrt(a / pi) at every layer, the
-// two at the seam included.
+// Remote tension normal to the crack, half model (the upper half, u_z = 0 on the ligament): KI =
+// 2 sigma sqrt(a / pi) at every layer, the two at the seam included, and no KII or KIII by either
+// method (the correlation once doubled the face's sliding and tearing too: KII 4.5 % of KI).
 TEST(CcxMethodsTest, PennyCrackUnderTension) {
-    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    ASSERT_TRUE(OnPath("ccx")) << "ccx is not on the PATH: the solve cannot run";
     const Fracture::IsotropicCTFields f(kE, kNu);
     const double a = 10.0, sigma = 1.0;
     CentreCrackPlate plane{a, 10 * a, 10 * a};
@@ -227,8 +227,25 @@ TEST(CcxMethodsTest, PennyCrackUnderTension) {
     ASSERT_EQ(m.Count(), layers);
     for (int l = 0; l < layers; ++l) {
         SCOPED_TRACE(l);
-        EXPECT_NEAR(dc[l].K[0].x, KI, 0.02 * KI);
-        EXPECT_NEAR(m[l].K[0].x, KI, 0.02 * KI);
+        for (const KTools::List<CrackParams>* method : {&dc, &m}) {
+            const Vec3D& K = (*method)[l].K[0];
+            EXPECT_NEAR(K.x, KI, 0.02 * KI);
+            EXPECT_LT(std::fabs(K.y), 0.005 * KI);
+            EXPECT_LT(std::fabs(K.z), 0.005 * KI);
+        }
+    }
+    // The opening of the penny, 8 (1 - nu^2) sigma sqrt(a^2 - rho^2) / (pi E), at the measuring
+    // node; no sliding or tearing.
+    KTools::List<CODParams> cod;
+    CodMethod(cod, t.model, t.results, tp, t.front, t.steps, 20.0, kSymmetric);
+    ASSERT_EQ(cod.Count(), layers);
+    for (int l = 0; l < layers; ++l) {
+        SCOPED_TRACE(l);
+        const double rho = std::hypot(cod[l].codPoint.x, cod[l].codPoint.y);
+        const double opening = 8 * (1 - kNu * kNu) * sigma * std::sqrt(a * a - rho * rho) / (kPi * kE);
+        EXPECT_NEAR(cod[l].COD[0].x, opening, 0.02 * opening);
+        EXPECT_EQ(cod[l].COD[0].y, 0.0);
+        EXPECT_EQ(cod[l].COD[0].z, 0.0);
     }
 }
 
@@ -238,7 +255,7 @@ TEST(CcxMethodsTest, PennyCrackUnderTension) {
 // front point's angle from x (the front runs with omega, its normal along +z). The closed forms
 // at a = 0.2: KI 0.25231, KII 0.29684 at omega = 0, KIII 0.20779 at 90 degrees.
 TEST(CcxMethodsTest, PennyCrackInclined) {
-    if (!OnPath("ccx")) GTEST_SKIP() << "ccx not on the PATH";
+    ASSERT_TRUE(OnPath("ccx")) << "ccx is not on the PATH: the solve cannot run";
     const Fracture::IsotropicCTFields f(kE, kNu);
     const double a = 10.0, sigma = 1.0, s = std::sqrt(0.5);
     CentreCrackPlate plane{a, 10 * a, 10 * a};

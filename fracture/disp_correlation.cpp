@@ -32,8 +32,10 @@ struct FaceSample {
 // Full template: faces 0 and 1 (wedge, collapsed brick: quadrilaterals with M(0) at node 7 of
 // face 0, F_1 at node 5 of face 0, M(n) at node 5 of face 1; tetrahedra: the first three
 // triangles with M(0), F_1, M(n) at nodes 5, 6, 5). Symmetric template: one face (M(n) at node
-// 5, F_1 at node 7; tetrahedra: M(n) node 5 of the first triangle, F_1 node 4 of the second);
-// the opening is twice the face's displacement relative to the front.
+// 5, F_1 at node 7; tetrahedra: M(n) node 5 of the first triangle, F_1 node 4 of the second).
+// On a symmetry plane the faces open alike and neither slide nor tear against each other: the
+// opening is twice the face's normal displacement relative to the front, the sliding and tearing
+// are zero (the face's own in-plane displacement is the symmetric field's, not a relative one).
 void SampleFaces(FrontLayerIterator& layer, bool symmetric, bool tets, const KTools::FemResults& results,
                  const KTools::List<LoadStepData>& steps, FaceSample& s) {
     std::unique_ptr<Fracture::RingIterator> ring(layer.MakeRingIterator());
@@ -68,7 +70,7 @@ void SampleFaces(FrontLayerIterator& layer, bool symmetric, bool tets, const KTo
         Vec3D d;
         if (symmetric) {
             const Vec3D a = u[nFace][nNode], b = u[fFace][fNode];
-            d = Vec3D{2.0 * (a.x - b.x), 2.0 * (a.y - b.y), 2.0 * (a.z - b.z)};
+            d = Vec3D{0.0, 2.0 * (a.y - b.y), 0.0};
         } else {
             d = u[nFace][nNode] - u[mFace][mNode];
         }

@@ -23,7 +23,8 @@ void ExpectK(const Vec3D& got, const Vec3K& want, double scale, double tol, cons
 
 // Exact near-tip field plus a T-stress term, three steps of which the middle has no results:
 // displacement correlation gives back K in every layer, the missing step keeps its place with the
-// largest doubles, and the opening displacements are the jump of the faces at the sampled node.
+// largest doubles, and the opening displacements are the jump of the faces at the sampled node
+// (on a symmetric template twice the face's opening, with no sliding or tearing).
 TEST(DisplacementCorrelationTest, ExactFieldGivesBackKAndTheOpening) {
     const double K0 = 30.0, T = 50.0;
     const Fracture::IsotropicCTFields f(kE, kNu);
@@ -34,9 +35,9 @@ TEST(DisplacementCorrelationTest, ExactFieldGivesBackKAndTheOpening) {
     for (const Case& c : {Case{false, Modes(K0, 0.6 * K0, 0.4 * K0)}, Case{true, Modes(K0, 0.0, 0.0)}}) {
         SCOPED_TRACE(c.symmetric ? "symmetric" : "full");
         const int n = 16, layers = 3;
-        // One face of a symmetric template cannot tell the T term's sliding from mode II: the
-        // symmetric case carries KI alone.
-        Template t(n, 4, layers, c.symmetric, f, c.K, c.symmetric ? 0.0 : T, {1.0, 0.0, 2.0}, 1, 1);
+        // The T term slides the one face of a symmetric template against its front node: that
+        // is no mode II (both faces would slide alike), so the symmetric case still gives KI alone.
+        Template t(n, 4, layers, c.symmetric, f, c.K, T, {1.0, 0.0, 2.0}, 1, 1);
         TemplateParams tp;
         const int options = c.symmetric ? kSymmetric : 0;
         KTools::List<CrackParams> out;
