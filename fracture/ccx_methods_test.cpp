@@ -252,7 +252,8 @@ TEST(CcxMethodsTest, PennyCrackUnderTension) {
 // Remote tension at beta = 45 degrees to the crack's normal, in the x-z plane, full model: KI =
 // 2 sigma sqrt(a / pi) cos^2 beta, KII = 4 / (2 - nu) tau sqrt(a / pi) cos omega and KIII =
 // 4 (1 - nu) / (2 - nu) tau sqrt(a / pi) sin omega, tau = sigma sin beta cos beta, omega the
-// front point's angle from x (the front runs with omega, its normal along +z). The closed forms
+// front point's angle from x, in each point's front frame (x radial, y along +z, so that the front
+// runs against omega). The closed forms
 // at a = 0.2: KI 0.25231, KII 0.29684 at omega = 0, KIII 0.20779 at 90 degrees.
 TEST(CcxMethodsTest, PennyCrackInclined) {
     ASSERT_TRUE(OnPath("ccx")) << "ccx is not on the PATH: the solve cannot run";
@@ -277,6 +278,14 @@ TEST(CcxMethodsTest, PennyCrackInclined) {
     for (int l = 0; l < layers; ++l) {
         const double omega = std::atan2(m[l].position.y, m[l].position.x);
         SCOPED_TRACE(::testing::Message() << "layer " << l << ", omega " << omega);
+        // The factors' frame: x radial, y = z x x along +z, the front tangent z = x x y running
+        // against omega.
+        for (const KTools::List<CrackParams>* method : {&dc, &m}) {
+            const auto& R = (*method)[l].axes;
+            EXPECT_NEAR(R[0][0] * std::cos(omega) + R[0][1] * std::sin(omega), 1.0, 1e-9);
+            EXPECT_NEAR(R[1][2], 1.0, 1e-9);
+            EXPECT_NEAR(R[2][0] * std::sin(omega) - R[2][1] * std::cos(omega), 1.0, 1e-9);
+        }
         for (const KTools::List<CrackParams>* method : {&dc, &m}) {
             const Vec3D& K = (*method)[l].K[0];
             EXPECT_NEAR(K.x, KI, 0.03 * KI);

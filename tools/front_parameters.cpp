@@ -179,6 +179,8 @@ std::vector<FrontValue> FrontValuesOf(FemModel& model, const TemplateNodes::Fron
                                       "displacement correlation gave no value at layer " + std::to_string(l));
         FrontValue v;
         v.position = pm.position;
+        v.nodeId = pm.frontNodeId;
+        for (int i = 0; i < 3; ++i) v.axes[i] = KTools::Vec3D(pm.axes[i][0], pm.axes[i][1], pm.axes[i][2]);
         v.kiM = pm.K[0].x;
         v.kiiM = pm.K[0].y;
         v.kiiiM = pm.K[0].z;

@@ -21,6 +21,11 @@ namespace KelDemo {
 /// One point of the front with its parameters.
 struct FrontValue {
     KTools::Vec3D position;
+    int nodeId = 0;  ///< the layer's mid-section front node
+    /// The front frame the factors are in: x ahead of the crack in its plane, z the front's
+    /// tangent in the template's order along the front, y = z x x (the crack plane's normal on
+    /// the side of the template's second crack face).
+    KTools::Vec3D axes[3];
     double kiM = 0.0, kiiM = 0.0, kiiiM = 0.0, j = 0.0, t = 0.0;  ///< by the M-integral
     double kiDc = 0.0, kiiDc = 0.0, kiiiDc = 0.0;                  ///< by displacement correlation
 };

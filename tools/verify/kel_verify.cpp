@@ -44,6 +44,8 @@ int main(int argc, char** argv)
          [&] { return KelVerify::HalfPennyChain(deck, code, work + "/half_penny"); }},
         {"(j) penny crack by crop, insert and merge",
          [&] { return KelVerify::CropMergePennyChain(code, work + "/crop_merge"); }},
+        {"(k) penny crack at 45 deg to the load through the whole job",
+         [&] { return KelVerify::InclinedPennyChain(code, work + "/inclined_penny"); }},
     };
     std::vector<KelVerify::Row> rows;
     bool failed = false;

@@ -94,6 +94,32 @@ std::vector<double> Component(const KTools::List<FractureParams::CrackParams>& p
     return out;
 }
 
+// The embedded penny of radius a under the uniform remote stress S (model axes), resolved in a
+// front point's frame (rows x, y, z; y the crack plane's normal): K_I = 2 / pi S_yy sqrt(pi a),
+// K_II = 4 / (pi (2 - nu)) S_xy sqrt(pi a), K_III = 4 (1 - nu) / (pi (2 - nu)) S_yz sqrt(pi a)
+// (Kassir and Sih; Tada, Paris and Irwin 24.2).
+Vec3D PennyFactorsInFrame(const double (&S)[3][3], double a, const double (&axes)[3][3])
+{
+    auto resolved = [&](int i, int j) {
+        double sum = 0.0;
+        for (int p = 0; p < 3; ++p)
+            for (int q = 0; q < 3; ++q) sum += axes[i][p] * S[p][q] * axes[j][q];
+        return sum;
+    };
+    const double root = std::sqrt(kPi * a);
+    return {2.0 / kPi * resolved(1, 1) * root, 4.0 / (kPi * (2.0 - kNu)) * resolved(0, 1) * root,
+            4.0 * (1.0 - kNu) / (kPi * (2.0 - kNu)) * resolved(1, 2) * root};
+}
+
+// The peaks along the front of the three factors of a penny of radius a under the normal stress
+// sigma_n and the shear traction tau on its plane.
+Vec3D PennyFactorPeaks(double normal, double tau, double a)
+{
+    const double root = std::sqrt(kPi * a);
+    return {2.0 / kPi * normal * root, 4.0 / (kPi * (2.0 - kNu)) * tau * root,
+            4.0 * (1.0 - kNu) / (kPi * (2.0 - kNu)) * tau * root};
+}
+
 // Penny crack of radius a = 10 in a cylinder of radius and half-height 10 a (the template turned
 // about the crack's axis), 12 rings, 8 layers along the front.
 struct PennySetup {
@@ -346,24 +372,27 @@ std::vector<Row> PennyInclined()
         return NotRunRows(name, quantities, "not run: solve failed", mesh);
     info.elements = ElementCount(t);
     const FrontFactors k = Methods(t, 0);
-    // KI = 2 sigma sqrt(a / pi) cos^2 beta, KII = 4 / (2 - nu) tau sqrt(a / pi) cos omega,
-    // KIII = 4 (1 - nu) / (2 - nu) tau sqrt(a / pi) sin omega, tau = sigma sin beta cos beta, omega
-    // the front point's angle from the plane of the load.
-    const double root = std::sqrt(p.a / kPi), tau = p.sigma * s * s;
-    const double amplitude[3] = {2 * p.sigma * root * s * s, 4 / (2 - kNu) * tau * root,
-                                 4 * (1 - kNu) / (2 - kNu) * tau * root};
+    // KI = 2 sigma sqrt(a / pi) cos^2 beta, |KII| = 4 / (2 - nu) tau sqrt(a / pi) |cos omega|,
+    // |KIII| = 4 (1 - nu) / (2 - nu) tau sqrt(a / pi) |sin omega|, tau = sigma sin beta cos beta,
+    // omega the front point's angle from the plane of the load; the signs those of the point's
+    // frame.
+    const double tau = p.sigma * s * s;
+    const Vec3D peak = PennyFactorPeaks(p.sigma * s * s, tau, p.a);
     std::vector<double> reference[3];
     for (int l = 0; l < k.m.Count(); ++l) {
-        const double omega = std::atan2(k.m[l].position.y, k.m[l].position.x);
-        reference[0].push_back(amplitude[0]);
-        reference[1].push_back(amplitude[1] * std::cos(omega));
-        reference[2].push_back(amplitude[2] * std::sin(omega));
+        const Vec3D K = PennyFactorsInFrame(S, p.a, k.m[l].axes);
+        reference[0].push_back(K.x);
+        reference[1].push_back(K.y);
+        reference[2].push_back(K.z);
     }
     std::vector<Row> rows;
     int q = 0;
+    const double scale[3] = {peak.x, peak.y, peak.z};
     for (const auto* method : {&k.m, &k.dc})
         for (int c = 0; c < 3; ++c, ++q)
-            rows.push_back(WorstOf(name, quantities[q], Component(*method, c), reference[c], amplitude[c], 0.03, info));
+            rows.push_back(WorstOf(name, quantities[q], Component(*method, c), reference[c], scale[c], 0.03, info));
+    rows[1].note = "(b) The hand-built template's front runs clockwise about the crack's normal +z: each "
+                   "point's frame has y = +z, x radial, and the references are the closed forms in that frame.";
     return rows;
 }
 
@@ -647,6 +676,28 @@ std::vector<Row> HalfPennyChain(const std::string& deck, const std::string& anal
                    {DeepestPoint(kHalfPenny, 0.05)});
 }
 
+KelDemo::PennyCase InclinedPennyJob(const std::string& workDir)
+{
+    KelDemo::PennyCase job;
+    job.deck = WriteBoxDeck(workDir, "cube.inp", {-10.0, -10.0, -10.0}, {10.0, 10.0, 10.0}, 5, 5, 5);
+    job.outputDir = workDir;
+    job.jobName = "verify_inclined_penny";
+    job.stress = kJobStress;
+    job.radius = 2.0;
+    // Templates of 0.15 a with four rings of twelve sectors: with three rings of eight sectors
+    // K_II by displacement correlation and K_III by the M-integral read 3.5 % and 3 % of their
+    // peaks off the closed forms at 0.15 a, 3.1 % and 1.9 % at 0.1 a.
+    job.templateRadius = 0.3;
+    job.templateShape.num_rings = 4;
+    job.templateShape.num_circ = 12;
+    // The penny turned by 45 degrees about x: its normal (0, -s, s), local y along (0, s, s),
+    // the direction of the shear traction the tension along z puts on the crack plane.
+    const double s = std::sqrt(0.5);
+    const double rotation[9] = {1, 0, 0, 0, s, -s, 0, s, s};
+    std::copy(rotation, rotation + 9, job.rotation);
+    return job;
+}
+
 KelDemo::PennyCase CropMergePennyJob(const std::string& workDir, double meshSize)
 {
     KelDemo::PennyCase job;
@@ -681,6 +732,56 @@ std::vector<Row> CropMergePennyChain(const std::string& analysisCode, const std:
                    {FrontPart{"K_I, M-integral, every front point", [](const KTools::Vec3D&) { return true; }, 0.02}});
 }
 
+std::vector<Row> InclinedPennyChain(const std::string& analysisCode, const std::string& workDir)
+{
+    const std::string name = "(k) penny crack at 45 deg to the load, the whole job: 20 mm cube, a = 2 mm, "
+                             "sigma = 100 MPa, K in MPa sqrt(mm)";
+    const std::string mesh = std::string("cracked-block chain on a C3D20 cube of 5 x 5 x 5 bricks (") + kJobStages + ")";
+    const char* modes[3] = {"K_I", "K_II", "K_III"};
+    std::vector<std::string> quantities;
+    for (const char* method : {"M-integral", "displacement correlation"})
+        for (const char* mode : modes) quantities.push_back(std::string(mode) + ", " + method);
+    MeshInfo info{mesh};
+    KelDemo::PennyRun run;
+    try {
+        run.job = InclinedPennyJob(workDir);
+    } catch (const std::exception& e) {
+        return {NotRun(name, "K_I, K_II, K_III along the front", "not run: the cube deck could not be written", mesh,
+                       e.what())};
+    }
+    if (std::optional<Row> stopped = RunJob(run, analysisCode, name, "K_I, K_II, K_III along the front", info))
+        return {*stopped};
+    const double sigma = run.job.stress, half = 0.5 * sigma;  // sigma cos^2 b = sigma sin b cos b
+    const double S[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, sigma}};
+    const Vec3D peak = PennyFactorPeaks(half, half, run.job.radius);
+    std::vector<double> computed[2][3], reference[3];
+    for (const KelDemo::FrontValue& f : run.front) {
+        double axes[3][3];
+        for (int i = 0; i < 3; ++i) {
+            axes[i][0] = f.axes[i].x;
+            axes[i][1] = f.axes[i].y;
+            axes[i][2] = f.axes[i].z;
+        }
+        const Vec3D K = PennyFactorsInFrame(S, run.job.radius, axes);
+        reference[0].push_back(K.x);
+        reference[1].push_back(K.y);
+        reference[2].push_back(K.z);
+        const double values[2][3] = {{f.kiM, f.kiiM, f.kiiiM}, {f.kiDc, f.kiiDc, f.kiiiDc}};
+        for (int m = 0; m < 2; ++m)
+            for (int c = 0; c < 3; ++c) computed[m][c].push_back(values[m][c]);
+    }
+    std::vector<Row> rows;
+    const double scale[3] = {peak.x, peak.y, peak.z};
+    for (int m = 0, q = 0; m < 2; ++m)
+        for (int c = 0; c < 3; ++c, ++q)
+            rows.push_back(WorstOf(name, quantities[q], computed[m][c], reference[c], scale[c], 0.03, info));
+    rows[1].note = "(k) The penny turned by 45 deg about x in the cube pulled along z. The catalogue penny's front "
+                   "runs anticlockwise about its normal: each point's frame has y = -n (n the flaw's normal), x "
+                   "radial, and the references are the closed forms in that frame (K_II of the sign opposite to "
+                   "that in a frame with y = +n, K_III of the same).";
+    return rows;
+}
+
 std::string Markdown(const std::vector<Row>& rows)
 {
     std::ostringstream md;
@@ -701,7 +802,15 @@ std::string Markdown(const std::vector<Row>& rows)
           "  to; a row covers a part of the front (the deepest point, 2 phi / pi from 0.15 to 0.85, phi the\n"
           "  parametric angle of the ellipse, 0 on the free surface; mid-thickness) and names its worst point.\n"
           "- **solve time** is the wall time of the ccx solve (for the whole job, of its stage \"solve\": the\n"
-          "  wrapper's run of the analysis code and the reading of its results).\n\n";
+          "  wrapper's run of the analysis code and the reading of its results).\n"
+          "- **K_II and K_III** are in each front point's own frame, as the system stores them: x in the crack\n"
+          "  plane, normal to the front and ahead of it; z the front's tangent in the order of the template's\n"
+          "  layers; y = z x x, the crack plane's normal. K_II > 0 where the remote shear sigma_xy in that frame\n"
+          "  is positive, K_III > 0 where sigma_yz is; the references of (b) and (k) are the closed forms\n"
+          "  resolved in that frame, signs included. Which side of the flaw y is follows the front's\n"
+          "  direction: the hand-built penny's front runs clockwise about its normal +z (y = +z), the\n"
+          "  catalogue penny's anticlockwise about its local +z (y = -z), and against a frame with y along the\n"
+          "  flaw's normal K_II changes sign there while K_III does not.\n\n";
     md << "| case | quantity | computed | reference | error | band | result | mesh | nodes / elements | "
           "solve time (s) |\n"
           "|---|---|---|---|---|---|---|---|---|---|\n";

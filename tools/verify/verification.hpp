@@ -105,6 +105,13 @@ KelDemo::PennyCase HalfPennyJob(const std::string& deck, const std::string& work
 KelDemo::PennyCase CropMergePennyJob(const std::string& workDir, double meshSize);
 std::vector<Row> CropMergePennyChain(const std::string& analysisCode, const std::string& workDir);
 
+/// (k) A penny crack a = 2 at the centre of a 20 mm cube of 4 mm twenty-node bricks (written
+/// into `workDir`) pulled along z, its normal at 45 degrees to the load, through the whole job:
+/// K_I, K_II and K_III by both methods against the embedded penny's closed forms resolved in each
+/// front point's frame, within 3 % of each factor's peak along the front.
+KelDemo::PennyCase InclinedPennyJob(const std::string& workDir);
+std::vector<Row> InclinedPennyChain(const std::string& analysisCode, const std::string& workDir);
+
 /// The Markdown page: a short preamble, the table, and the count of rows passed, failed and not run.
 std::string Markdown(const std::vector<Row>& rows);
 
