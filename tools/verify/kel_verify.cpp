@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     };
     const Case cases[] = {
         {"(a) penny crack under tension", KelVerify::PennyTension},
+        {"(a) penny crack under tension, half model", KelVerify::PennyHalfModel},
         {"(b) penny crack inclined at 45 deg", KelVerify::PennyInclined},
         {"(c) through centre crack", KelVerify::CentreCrack},
         {"(d) ASTM E1049 rainflow example", KelVerify::RainflowExample},

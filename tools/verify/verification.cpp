@@ -351,6 +351,36 @@ std::vector<Row> PennyTension()
             WorstOf(name, quantities[3], Component(k.m, 2), zero, KI, 0.01, info)};
 }
 
+std::vector<Row> PennyHalfModel()
+{
+    const std::string name = "(a) penny crack under tension, half model (the crack on its symmetry plane): a = 10 mm, "
+                             "sigma = 1 MPa, K in MPa sqrt(mm)";
+    const std::vector<std::string> quantities{"K_I, M-integral", "K_I, displacement correlation",
+                                              "K_II, displacement correlation (of K_I)",
+                                              "K_III, displacement correlation (of K_I)"};
+    PennySetup p;
+    const std::string mesh = p.Mesh(true);
+    if (!OnPath("ccx")) return NotRunRows(name, quantities, kNoCcx, mesh);
+    const Fracture::IsotropicCTFields f(kE, kNu);
+    Template t(p.plane.positions, p.plane.rings, p.layers, true, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
+    const double S[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, p.sigma}};
+    std::string listing;
+    MeshInfo info{mesh};
+    if (!SolvePennyCrack(t, p.plane, p.layers, S, "verify_half_penny", listing, &info.solveSeconds, &info.nodes))
+        return NotRunRows(name, quantities, "not run: solve failed", mesh);
+    info.elements = ElementCount(t);
+    const FrontFactors k = Methods(t, FractureParams::kSymmetric);
+    const double KI = 2 * p.sigma * std::sqrt(p.a / kPi);
+    const std::vector<double> ki(p.layers, KI), zero(p.layers, 0.0);
+    std::vector<Row> rows{WorstOf(name, quantities[0], Component(k.m, 0), ki, 0.0, 0.02, info),
+                          WorstOf(name, quantities[1], Component(k.dc, 0), ki, 0.0, 0.02, info),
+                          WorstOf(name, quantities[2], Component(k.dc, 1), zero, KI, 0.005, info),
+                          WorstOf(name, quantities[3], Component(k.dc, 2), zero, KI, 0.005, info)};
+    rows[2].note = "(a) On a symmetry plane only the opening doubles: the faces neither slide nor tear against each "
+                   "other. Doubling the modelled face's sliding against the front too read K_II as 4.5 % of K_I.";
+    return rows;
+}
+
 std::vector<Row> PennyInclined()
 {
     const std::string name =

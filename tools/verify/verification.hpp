@@ -52,6 +52,9 @@ Row WorstOf(const std::string& caseName, const std::string& quantity, const std:
 /// crack in plane strain at a/W 0.1 and 0.3: hand-built template meshes solved by ccx. Rows "not
 /// run" when ccx is not on the search path or a solve fails.
 std::vector<Row> PennyTension();
+/// (a) the penny under tension as a half model (a symmetric template, u_z = 0 on the ligament):
+/// K_I by both methods within 2 %, K_II and K_III by displacement correlation under 0.5 % of K_I.
+std::vector<Row> PennyHalfModel();
 std::vector<Row> PennyInclined();
 std::vector<Row> CentreCrack();
 
