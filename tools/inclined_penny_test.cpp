@@ -61,10 +61,11 @@ double Mts(double KI, double KII)
     return KII == 0.0 ? 0.0 : 2.0 * std::atan((KI - std::sqrt(KI * KI + 8.0 * KII * KII)) / (4.0 * KII));
 }
 
-class InclinedPenny : public ::testing::Test {
-protected:
-    // One solve for every check.
-    static void SetUpTestSuite()
+// The job solved once for the three checks below: as tests of their own they would solve it three
+// times, ctest running every test in a process of its own.
+class InclinedPenny {
+public:
+    static void Solve()
     {
         auto& settings = KTools::Settings::Instance();
         settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
@@ -78,17 +79,14 @@ protected:
             failure_ = e.what();
         }
     }
-    static void TearDownTestSuite()
+    static void Release()
     {
         delete run_;
         run_ = nullptr;
     }
-    void SetUp() override
-    {
-        ASSERT_TRUE(failure_.empty()) << failure_;
-        ASSERT_TRUE(run_->templatesUsed);
-        ASSERT_GT(run_->front.size(), 20u);
-    }
+    static void FactorsAreInTheFrontFrame();
+    static void MixedModeFactorsAgainstTheClosedForms();
+    static void GrowthStepTurnsTheFrontTowardsThePlaneNormalToTheLoad();
 
     static double Sigma() { return run_->job.stress; }
     static double Radius() { return run_->job.radius; }
@@ -114,7 +112,7 @@ std::string InclinedPenny::failure_;
 // The front frame of every point: x radial outward, y = z x x on the normal's line, and for this
 // front (it runs anticlockwise about the flaw's local +z) y = -n. That is the frame the factors
 // are in; with y = +n, K_II would change sign and K_III would not.
-TEST_F(InclinedPenny, FactorsAreInTheFrontFrame)
+void InclinedPenny::FactorsAreInTheFrontFrame()
 {
     for (const KelDemo::FrontValue& f : run_->front) {
         const Vec3D radial = f.position * (1.0 / f.position.Length());
@@ -127,7 +125,7 @@ TEST_F(InclinedPenny, FactorsAreInTheFrontFrame)
 // Both methods against the closed forms in each point's frame: K_I within 3 %, K_II and K_III
 // within 3 % of their peaks 4 / (pi (2 - nu)) tau sqrt(pi a) and (1 - nu) times that, signs
 // included; and |K_II|, |K_III| follow |cos theta| and |sin theta|.
-TEST_F(InclinedPenny, MixedModeFactorsAgainstTheClosedForms)
+void InclinedPenny::MixedModeFactorsAgainstTheClosedForms()
 {
     const double root = std::sqrt(kPi * Radius());
     const double peakII = 4.0 / (kPi * (2.0 - kNu)) * Tau() * root, peakIII = (1.0 - kNu) * peakII;
@@ -152,7 +150,7 @@ TEST_F(InclinedPenny, MixedModeFactorsAgainstTheClosedForms)
 // |K_II| peaks within 1 degree of the textbook angle of the closed-form factors there, and every
 // point moved towards the plane through the centre normal to the load (z = 0), strictly where it
 // is off that plane.
-TEST_F(InclinedPenny, GrowthStepTurnsTheFrontTowardsThePlaneNormalToTheLoad)
+void InclinedPenny::GrowthStepTurnsTheFrontTowardsThePlaneNormalToTheLoad()
 {
     const double step = 0.1 * Radius();
     for (int method = 0; method < 2; ++method) {
@@ -197,6 +195,29 @@ TEST_F(InclinedPenny, GrowthStepTurnsTheFrontTowardsThePlaneNormalToTheLoad)
             if (before > 1e-3 * Radius()) EXPECT_LT(after, before);
             else EXPECT_LT(after, before + 1e-3 * step);
         }
+    }
+}
+
+TEST(InclinedPenny, MixedModeFactorsKinkAndGrowthStepThroughTheWholeJob)
+{
+    InclinedPenny::Solve();
+    struct Release {
+        ~Release() { InclinedPenny::Release(); }
+    } release;
+    ASSERT_TRUE(InclinedPenny::failure_.empty()) << InclinedPenny::failure_;
+    ASSERT_TRUE(InclinedPenny::run_->templatesUsed);
+    ASSERT_GT(InclinedPenny::run_->front.size(), 20u);
+    {
+        SCOPED_TRACE("front frame");
+        InclinedPenny::FactorsAreInTheFrontFrame();
+    }
+    {
+        SCOPED_TRACE("factors");
+        InclinedPenny::MixedModeFactorsAgainstTheClosedForms();
+    }
+    {
+        SCOPED_TRACE("growth step");
+        InclinedPenny::GrowthStepTurnsTheFrontTowardsThePlaneNormalToTheLoad();
     }
 }
 
