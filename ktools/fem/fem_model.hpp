@@ -85,20 +85,23 @@ public:
     /// same name), so no two records ever share a value.
     ///
     /// A translator that gives very many records the same few values may store them packed
-    /// (SetPacked): a few ints and one int list in one small block, without the dictionary. The
-    /// packed form is an encoding only: the first access to the dictionary (get, ->, *, Ensure)
-    /// unpacks it into exactly the dictionary the same values set one by one in layout order
-    /// would have made, and the queries FindInt, FindIntList and Contains answer from either
-    /// form without unpacking.
+    /// (SetPacked): a few ints, one int list and one text the layout holds, in one small block
+    /// (none when the layout holds them all), without the dictionary. The packed form is an encoding only: the first access to the
+    /// dictionary (get, ->, *, Ensure) unpacks it into exactly the dictionary the same values
+    /// set one by one in layout order would have made, and the queries FindInt, FindIntList,
+    /// FindString and Contains answer from either form without unpacking.
     class ValueDictPtr {
     public:
         /// Names and order of packed values: intCount ints under intNames, then, when listName
-        /// is not null, one int list under it. The layout and its names must outlive every
-        /// pointer packed with it (static storage).
+        /// is not null, one int list under it, then, when textName is not null, the string
+        /// `text` under it: one text for every pointer packed with the layout. The layout, its
+        /// names and its text must outlive every pointer packed with it (static storage).
         struct PackedLayout {
             const char* const* intNames;
             int intCount;
             const char* listName;
+            const char* textName = nullptr;
+            const char* text = nullptr;
         };
 
         ValueDictPtr() noexcept = default;
@@ -133,18 +136,27 @@ public:
         /// The elements and count of the int list stored under name, valid until the values
         /// change; false when absent or of another kind.
         bool FindIntList(const char* name, const int*& data, int& count) const;
+        /// The text of the string stored under name, valid until the values change; false
+        /// when absent or of another kind.
+        bool FindString(const char* name, const char*& text) const;
 
     private:
         struct Packed;
         static constexpr std::uintptr_t kPackedBit = 1;
+        static constexpr std::uintptr_t kLayoutOnlyBit = 2;
+        static constexpr std::uintptr_t kTagBits = kPackedBit | kLayoutOnlyBit;
 
-        Packed* PackedBlock() const noexcept { return reinterpret_cast<Packed*>(bits_ & ~kPackedBit); }
+        // Set when the pointer holds the address of its layout itself: a layout without ints and
+        // list needs no block of its own.
+        bool IsLayoutOnly() const noexcept { return (bits_ & kTagBits) == kTagBits; }
+        Packed* PackedBlock() const noexcept { return reinterpret_cast<Packed*>(bits_ & ~kTagBits); }
+        const PackedLayout& Layout() const noexcept;
         ValueDict* Unpack() const;
         void Release() noexcept;
 
-        // Null, a dictionary the pointer owns, or (with the low bit set) a packed block it owns.
-        // Unpacking replaces the block by its dictionary, even through a const pointer: the
-        // values read stay the same.
+        // Null, a dictionary the pointer owns, (with the low bit set) a packed block it owns, or
+        // (with both low bits set) a layout of static storage. Unpacking replaces the packed
+        // form by its dictionary, even through a const pointer: the values read stay the same.
         mutable std::uintptr_t bits_ = 0;
     };
 

@@ -42,7 +42,8 @@ struct FemModel::ValueDictPtr::Packed {
 
 namespace {
 
-static_assert(alignof(FemModel::ValueDict) >= 2, "the low bit of a dictionary address must be free");
+static_assert(alignof(FemModel::ValueDict) >= 4, "the two low bits of a dictionary address must be free");
+static_assert(alignof(FemModel::ValueDictPtr::PackedLayout) >= 4, "the two low bits of a layout address must be free");
 
 bool SameName(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
 
@@ -50,6 +51,10 @@ bool SameName(const char* a, const char* b) { return a == b || std::strcmp(a, b)
 
 FemModel::ValueDictPtr::ValueDictPtr(const ValueDictPtr& other)
 {
+    if (other.IsLayoutOnly()) {
+        bits_ = other.bits_;
+        return;
+    }
     if (other.IsPacked()) {
         const Packed* source = other.PackedBlock();
         void* block = ::operator new(source->Bytes());
@@ -85,8 +90,13 @@ FemModel::ValueDictPtr& FemModel::ValueDictPtr::operator=(ValueDictPtr&& other) 
 
 void FemModel::ValueDictPtr::Release() noexcept
 {
-    if (IsPacked()) ::operator delete(PackedBlock());
-    else delete reinterpret_cast<ValueDict*>(bits_);
+    if (IsLayoutOnly()) {
+        // The layout is static storage: nothing to release.
+    } else if (IsPacked()) {
+        ::operator delete(PackedBlock());
+    } else {
+        delete reinterpret_cast<ValueDict*>(bits_);
+    }
     bits_ = 0;
 }
 
@@ -101,10 +111,18 @@ FemModel::ValueDict& FemModel::ValueDictPtr::Ensure()
 void FemModel::ValueDictPtr::SetPacked(const PackedLayout& layout, const int* ints, const int* list, int listCount)
 {
     KEL_ASSERT(layout.intCount >= 0 && listCount >= 0 && (layout.listName != nullptr || listCount == 0));
+    KEL_ASSERT((layout.textName == nullptr) == (layout.text == nullptr));
     // Distinct names, so that each name answers the one value stored under it.
     for (int i = 0; i < layout.intCount; ++i) {
         for (int j = i + 1; j < layout.intCount; ++j) KEL_ASSERT(!SameName(layout.intNames[i], layout.intNames[j]));
         KEL_ASSERT(layout.listName == nullptr || !SameName(layout.intNames[i], layout.listName));
+        KEL_ASSERT(layout.textName == nullptr || !SameName(layout.intNames[i], layout.textName));
+    }
+    KEL_ASSERT(layout.listName == nullptr || layout.textName == nullptr || !SameName(layout.listName, layout.textName));
+    if (layout.intCount == 0 && layout.listName == nullptr) {
+        Release();
+        bits_ = reinterpret_cast<std::uintptr_t>(&layout) | kTagBits;
+        return;
     }
     const std::size_t intBytes = sizeof(int) * static_cast<std::size_t>(layout.intCount);
     const std::size_t listBytes = sizeof(int) * static_cast<std::size_t>(listCount);
@@ -116,19 +134,27 @@ void FemModel::ValueDictPtr::SetPacked(const PackedLayout& layout, const int* in
     bits_ = reinterpret_cast<std::uintptr_t>(packed) | kPackedBit;
 }
 
+const FemModel::ValueDictPtr::PackedLayout& FemModel::ValueDictPtr::Layout() const noexcept
+{
+    return IsLayoutOnly() ? *reinterpret_cast<const PackedLayout*>(bits_ & ~kTagBits) : *PackedBlock()->layout;
+}
+
 FemModel::ValueDict* FemModel::ValueDictPtr::Unpack() const
 {
-    Packed* packed = PackedBlock();
-    const PackedLayout& layout = *packed->layout;
-    const int* data = packed->Data();
+    const PackedLayout& layout = Layout();
+    Packed* packed = IsLayoutOnly() ? nullptr : PackedBlock();
     // The same inserts, in the same order, as setting the values one by one.
     auto dict = std::make_unique<ValueDict>();
-    for (int i = 0; i < layout.intCount; ++i) SetIntValue(*dict, layout.intNames[i], data[i]);
-    if (layout.listName != nullptr) {
-        List<int> list(packed->listCount);
-        for (int k = 0; k < packed->listCount; ++k) list.Append(data[layout.intCount + k]);
-        SetValue(*dict, layout.listName, std::make_unique<ValueIntList>(std::move(list)));
+    if (packed != nullptr) {
+        const int* data = packed->Data();
+        for (int i = 0; i < layout.intCount; ++i) SetIntValue(*dict, layout.intNames[i], data[i]);
+        if (layout.listName != nullptr) {
+            List<int> list(packed->listCount);
+            for (int k = 0; k < packed->listCount; ++k) list.Append(data[layout.intCount + k]);
+            SetValue(*dict, layout.listName, std::make_unique<ValueIntList>(std::move(list)));
+        }
     }
+    if (layout.textName != nullptr) SetStringValue(*dict, layout.textName, layout.text);
     ::operator delete(packed);
     bits_ = reinterpret_cast<std::uintptr_t>(dict.release());
     return reinterpret_cast<ValueDict*>(bits_);
@@ -137,14 +163,16 @@ FemModel::ValueDict* FemModel::ValueDictPtr::Unpack() const
 bool FemModel::ValueDictPtr::Contains(const char* name) const
 {
     if (!IsPacked()) return bits_ != 0 && reinterpret_cast<const ValueDict*>(bits_)->Contains(name);
-    const PackedLayout& layout = *PackedBlock()->layout;
+    const PackedLayout& layout = Layout();
     for (int i = 0; i < layout.intCount; ++i)
         if (SameName(layout.intNames[i], name)) return true;
-    return layout.listName != nullptr && SameName(layout.listName, name);
+    return (layout.listName != nullptr && SameName(layout.listName, name)) ||
+           (layout.textName != nullptr && SameName(layout.textName, name));
 }
 
 bool FemModel::ValueDictPtr::FindInt(const char* name, int& value) const
 {
+    if (IsLayoutOnly()) return false;  // such a layout has no ints
     if (IsPacked()) {
         Packed* packed = PackedBlock();
         const PackedLayout& layout = *packed->layout;
@@ -164,6 +192,7 @@ bool FemModel::ValueDictPtr::FindInt(const char* name, int& value) const
 
 bool FemModel::ValueDictPtr::FindIntList(const char* name, const int*& data, int& count) const
 {
+    if (IsLayoutOnly()) return false;  // nor a list
     if (IsPacked()) {
         Packed* packed = PackedBlock();
         const PackedLayout& layout = *packed->layout;
@@ -178,6 +207,21 @@ bool FemModel::ValueDictPtr::FindIntList(const char* name, const int*& data, int
     const List<int>& list = static_cast<const ValueIntList&>(**stored).value;
     data = list.begin();
     count = list.Count();
+    return true;
+}
+
+bool FemModel::ValueDictPtr::FindString(const char* name, const char*& text) const
+{
+    if (IsPacked()) {
+        const PackedLayout& layout = Layout();
+        if (layout.textName == nullptr || !SameName(layout.textName, name)) return false;
+        text = layout.text;
+        return true;
+    }
+    if (bits_ == 0) return false;
+    const std::unique_ptr<Value>* stored = reinterpret_cast<const ValueDict*>(bits_)->Lookup(name);
+    if (stored == nullptr || *stored == nullptr || (*stored)->TypeCode() != kValueString) return false;
+    text = static_cast<const ValueString&>(**stored).value.CStr();
     return true;
 }
 

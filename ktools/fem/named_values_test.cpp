@@ -268,6 +268,10 @@ namespace {
 constexpr const char* kPackedInts[] = {"native_element_eset", "native_element_rc"};
 constexpr FemModel::ValueDictPtr::PackedLayout kTwoIntsAndList{kPackedInts, 2, "native_node_list"};
 constexpr FemModel::ValueDictPtr::PackedLayout kIntsOnly{kPackedInts, 2, nullptr};
+// Layouts that hold a text: after two ints and a list, and alone (two texts under one name).
+constexpr FemModel::ValueDictPtr::PackedLayout kIntsListAndText{kPackedInts, 2, "native_node_list", "element_type", "C3D20R"};
+constexpr FemModel::ValueDictPtr::PackedLayout kTextOnly{nullptr, 0, nullptr, "element_type", "C3D10"};
+constexpr FemModel::ValueDictPtr::PackedLayout kOtherTextOnly{nullptr, 0, nullptr, "element_type", "DC3D8"};
 
 // name -> kind and payload of every entry, in iteration order.
 std::string Describe(const FemModel::ValueDict& values)
@@ -280,6 +284,7 @@ std::string Describe(const FemModel::ValueDict& values)
         if (value.TypeCode() == FemModel::kValueInt) text += std::to_string(static_cast<const FemModel::ValueInt&>(value).value);
         if (value.TypeCode() == FemModel::kValueIntList)
             for (int id : static_cast<const FemModel::ValueIntList&>(value).value) text += std::to_string(id) + ",";
+        if (value.TypeCode() == FemModel::kValueString) text += static_cast<const FemModel::ValueString&>(value).value.CStr();
         text += ";";
     }
     return text;
@@ -399,4 +404,104 @@ TEST(PackedValues, RecordCopiesKeepThePackedForm)
     FemModel::SetIntValue(byHand, "native_element_rc", 9);
     FemModel::SetIntListValue(byHand, "native_node_list", List<int>{1, 2, 3, 4});
     EXPECT_EQ(Describe(*copied->values), Describe(byHand));
+}
+
+TEST(PackedValues, ALayoutTextUnpacksAfterTheIntsAndTheList)
+{
+    struct Case {
+        const FemModel::ValueDictPtr::PackedLayout* layout;
+        bool withInts;
+        const char* text;
+    };
+    const Case cases[] = {{&kIntsListAndText, true, "C3D20R"}, {&kTextOnly, false, "C3D10"}, {&kOtherTextOnly, false, "DC3D8"}};
+    const List<int> list{4, 1, 8};
+    const int ints[2] = {7, -1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FemModel::ValueDictPtr byHand;
+        byHand.Ensure();
+        if (c.withInts) {
+            FemModel::SetIntValue(*byHand, "native_element_eset", 7);
+            FemModel::SetIntValue(*byHand, "native_element_rc", -1);
+            FemModel::SetIntListValue(*byHand, "native_node_list", list);
+        }
+        FemModel::SetStringValue(*byHand, "element_type", c.text);
+
+        FemModel::ValueDictPtr packed;
+        FemModel::SetIntValue(packed.Ensure(), "dropped", 1);  // packing replaces what was held
+        packed.SetPacked(*c.layout, c.withInts ? ints : nullptr, c.withInts ? list.begin() : nullptr,
+                         c.withInts ? list.Count() : 0);
+        ASSERT_TRUE(packed.IsPacked());
+        const char* text = nullptr;
+        ASSERT_TRUE(packed.FindString(String("element_type").CStr(), text));  // by text, not by address
+        EXPECT_STREQ(text, c.text);
+        EXPECT_TRUE(packed.Contains("element_type"));
+        EXPECT_FALSE(packed.Contains("dropped"));
+        EXPECT_FALSE(packed.FindString("native_element_eset", text));
+        EXPECT_FALSE(packed.FindString("element_typ", text));
+        int value = 0;
+        EXPECT_FALSE(packed.FindInt("element_type", value));
+        const int* data = nullptr;
+        int count = 0;
+        EXPECT_EQ(packed.FindIntList("native_node_list", data, count), c.withInts);
+        EXPECT_EQ(packed.FindInt("native_element_eset", value), c.withInts);
+        EXPECT_TRUE(packed.IsPacked());
+
+        // Copies, assignments and moves keep the form; each unpacks to the same dictionary.
+        FemModel::ValueDictPtr copy(packed);
+        FemModel::ValueDictPtr assigned;
+        FemModel::SetIntValue(assigned.Ensure(), "x", 1);
+        assigned = copy;
+        FemModel::ValueDictPtr moved(std::move(assigned));
+        EXPECT_FALSE(static_cast<bool>(assigned));
+        EXPECT_TRUE(copy.IsPacked());
+        EXPECT_TRUE(moved.IsPacked());
+        EXPECT_EQ(Describe(*packed), Describe(*byHand));
+        EXPECT_FALSE(packed.IsPacked());
+        EXPECT_TRUE(copy.IsPacked());  // unpacking one pointer leaves the others packed
+        EXPECT_EQ(Describe(*copy), Describe(*byHand));
+        EXPECT_EQ(Describe(*moved), Describe(*byHand));
+        EXPECT_EQ(packed->BucketCount(), byHand->BucketCount());
+
+        // Unpacked, the queries read the dictionary; a value of another kind is no string.
+        ASSERT_TRUE(packed.FindString("element_type", text));
+        EXPECT_STREQ(text, c.text);
+        EXPECT_FALSE(packed.FindString("native_element_eset", text));
+        FemModel::SetStringValue(*packed, "element_type", "C3D4");
+        ASSERT_TRUE(packed.FindString("element_type", text));
+        EXPECT_STREQ(text, "C3D4");
+
+        moved.Reset();
+        EXPECT_FALSE(static_cast<bool>(moved));
+        EXPECT_FALSE(moved.FindString("element_type", text));
+        EXPECT_FALSE(moved.Contains("element_type"));
+    }
+}
+
+TEST(PackedValues, RecordsSharingATextLayoutCopyAndChangeApart)
+{
+    FemModel model;
+    for (int id = 1; id <= 3; ++id) {
+        FemModel::Elem* elem = model.AddElem(id, 1, FemModel::kTet4, List<int>{1, 2, 3, 4});
+        elem->values.SetPacked(id == 2 ? kOtherTextOnly : kTextOnly, nullptr, nullptr, 0);
+    }
+    FemModel copy(model);
+    FemModel::SetIntValue(copy.elems.Lookup(1)->values.Ensure(), "section_id", 5);
+    model.elems.Remove(3);
+    const char* expected[] = {"C3D10", "DC3D8", "C3D10"};
+    for (int id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        const FemModel::Elem* elem = copy.elems.Lookup(id);
+        ASSERT_NE(elem, nullptr);
+        const char* text = nullptr;
+        ASSERT_TRUE(elem->values.FindString("element_type", text));
+        EXPECT_STREQ(text, expected[id - 1]);
+        EXPECT_EQ(elem->values.IsPacked(), id != 1);
+        if (id < 3) {
+            ASSERT_TRUE(model.elems.Lookup(id)->values.FindString("element_type", text));
+            EXPECT_STREQ(text, expected[id - 1]);
+            EXPECT_TRUE(model.elems.Lookup(id)->values.IsPacked());
+        }
+    }
+    EXPECT_EQ(Describe(*copy.elems.Lookup(1)->values), "element_type:2=C3D10;section_id:0=5;");
 }
