@@ -1,10 +1,11 @@
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
-#include <new>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <exception>
+#include <new>
 
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/base/except.hpp"
@@ -47,6 +48,18 @@ constexpr ElementNameRow kElementNames[] = {
 constexpr ElementNameRow kHeatTransferNames[] = {
     {"DC3D4", 0}, {"DC3D6", 2}, {"DC3D8", 3}, {"DC3D10", 4}, {"DC3D15", 6}, {"DC3D20", 7},
 };
+
+// The named values of a solid element of each type name above, in the same order: its
+// "abaqus_native_element_eset" held by the layout, so that an element carries no text of its own.
+template <std::size_t N>
+constexpr std::array<FemModel::ValueDictPtr::PackedLayout, N> TypeValueLayouts(const ElementNameRow (&rows)[N])
+{
+    std::array<FemModel::ValueDictPtr::PackedLayout, N> layouts{};
+    for (std::size_t i = 0; i < N; ++i) layouts[i] = {nullptr, 0, nullptr, kNativeElementTypeValue, rows[i].name};
+    return layouts;
+}
+constexpr auto kElementValueLayouts = TypeValueLayouts(kElementNames);
+constexpr auto kHeatTransferValueLayouts = TypeValueLayouts(kHeatTransferNames);
 
 // Shape index -> nodes, in the order they are entered.
 constexpr int kNodeCounts[][2] = {{0, 4}, {4, 10}, {1, 5}, {5, 13}, {2, 6}, {6, 15}, {3, 8}, {7, 20}};
@@ -480,6 +493,17 @@ void AbaqusBoundaryDofs(const String& code, List<int>& dofs)
 }
 
 // ----- Reader state -----
+
+const FemModel::ValueDictPtr::PackedLayout* SolidTypeValues(const String& type)
+{
+    for (const auto* layouts : {kElementValueLayouts.data(), kHeatTransferValueLayouts.data()}) {
+        const std::size_t count = layouts == kElementValueLayouts.data() ? kElementValueLayouts.size()
+                                                                         : kHeatTransferValueLayouts.size();
+        for (std::size_t i = 0; i < count; ++i)
+            if (type == layouts[i].text) return &layouts[i];
+    }
+    return nullptr;
+}
 
 void AbaqusModelReader::Warn(const char* format, ...)
 {

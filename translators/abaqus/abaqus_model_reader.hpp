@@ -27,6 +27,9 @@ class AbaqusModelReader;
 /// A keyword handler: takes the reader state, returns nothing.
 using AbaqusKeywordHandler = void (*)(AbaqusModelReader&);
 
+/// Named value of a solid element read from the deck: its ABAQUS type name.
+inline constexpr const char* kNativeElementTypeValue = "abaqus_native_element_eset";
+
 /// Named value of a node set the reader made only to carry the per-node values of a *BOUNDARY
 /// or *CLOAD block; the writer does not write such a set.
 inline constexpr const char* kValuesOnlySet = "abaqus_values_only";
@@ -447,6 +450,13 @@ int ResolveInstanceNodeRef(AbaqusModelReader& reader, const KTools::String& refe
 void FindElemSetByName(AbaqusModelReader& reader, KTools::String& name, bool warn);
 /// The model id of the element an instance-qualified label names, or -1.
 int FindInstanceElemId(AbaqusModelReader& reader, const KTools::String& label);
+/// The packed named values of a solid element of the ABAQUS type `type`: its type name under
+/// kNativeElementTypeValue, held by the layout (static storage). Null when the element-type
+/// table has no such name.
+const KTools::FemModel::ValueDictPtr::PackedLayout* SolidTypeValues(const KTools::String& type);
+/// The text of the string value `name` of `values`; empty when absent. A value of another kind
+/// throws the getter's KTools::FemModel::ValueKindError. Packed values stay packed.
+KTools::String StringValueOf(const KTools::FemModel::ValueDictPtr& values, const char* name);
 /// The model node list of an ABAQUS element: collapsed bricks become pyramids (`type` then
 /// changes); otherwise the nodes at the positions `order` lists. Positions beyond `nodes`
 /// give no node.

@@ -118,7 +118,13 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
     FemModel& model = *reader.current;
     const int need = *reader.nodeCounts.Lookup(shape);
     const List<int>* order = reader.nodeOrders.Lookup(shape);
+    const List<int> noOrder;
+    // Every element of the block has the same values: packed, they cost no dictionary each.
+    const FemModel::ValueDictPtr::PackedLayout* typeValues = SolidTypeValues(type);
+    KEL_ASSERT(typeValues != nullptr);
     List<int> ids;
+    List<int> nodes;
+    List<int> modelNodes;
     if (hasInput)
         files.Open(input);
     else
@@ -126,7 +132,7 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
     bool cut = false;
     while (IsDataLine(files)) {
         int id = KTools::AtoiC(files[0].CStr());
-        List<int> nodes;
+        nodes.Clear();
         int first = 1;
         bool complete = false;
         for (;;) {
@@ -157,8 +163,7 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
                                     nodes.Count(), need);
         } else {
             FemModel::ElemType elemType = kShapeTypes[shape];
-            List<int> modelNodes;
-            ConvertElementNodes(nodes, elemType, order != nullptr ? *order : List<int>(), modelNodes);
+            ConvertElementNodes(nodes, elemType, order != nullptr ? *order : noOrder, modelNodes);
             if (reader.structureLevel == AbaqusModelReader::kAssemblyLevel) {
                 for (int& node : modelNodes) {
                     const int* mapped = reader.assemblyNodeIds.Lookup(node);
@@ -169,7 +174,7 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
                 reader.assemblyElemIds.Insert(written, id);
             }
             FemModel::Elem* elem = model.AddElem(id, 0, elemType, modelNodes);
-            FemModel::SetStringValue(elem->values.Ensure(), "abaqus_native_element_eset", type);
+            elem->values.SetPacked(*typeValues, nullptr, nullptr, 0);
             ids.Append(id);
         }
         files.NextLine();
@@ -187,6 +192,15 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
 }
 
 }  // namespace
+
+String StringValueOf(const FemModel::ValueDictPtr& values, const char* name)
+{
+    const char* text = nullptr;
+    if (values.FindString(name, text)) return String(text);
+    String out;
+    if (values.Contains(name)) FemModel::GetStringValue(*values, out, name);  // another kind: the getter throws
+    return out;
+}
 
 void ConvertElementNodes(const List<int>& nodes, FemModel::ElemType& type, const List<int>& order, List<int>& modelNodes)
 {

@@ -112,6 +112,91 @@ TEST(AbaqusReadElement, OtherElementsAndHeatTransfer)
     EXPECT_FALSE(model.otherElems.Contains(11));
 }
 
+// Every element of one TYPE carries the same type name: read, it is held packed by the name's
+// layout. The name is the TYPE the deck gave, for the element and for its section; writing reads
+// it without unpacking, and the decks written are those of the same model with each element's
+// values in a dictionary of its own.
+TEST(AbaqusReadElement, TypeNamesStayPackedThroughReadAndWrite)
+{
+    // A 20-node brick whose face 1-2-3-4 is node 30 (a pyramid), a heat-transfer brick, and
+    // types of every other shape; the C3D6 block has an empty ELSET.
+    std::string pyramid = "1, 30, 30, 30, 30" + Nodes(5, 11) + ",\n16" + Nodes(17, 4) + "\n";
+    const std::string deck =
+        NodeBlock() + "*ELEMENT, TYPE=C3D20R, ELSET=PYR\n" + pyramid + "*ELEMENT, TYPE=c3d8, ELSET=REST\n2" +
+        Nodes(1, 8) + "\n*ELEMENT, TYPE=DC3D20, ELSET=REST\n3" + Nodes(1, 15) + ",\n16" + Nodes(17, 4) +
+        "\n*ELEMENT, TYPE=C3D10M, ELSET=REST\n4" + Nodes(1, 10) + "\n*ELEMENT, TYPE=C3D15, ELSET=REST\n5" +
+        Nodes(1, 15) + "\n*ELEMENT, TYPE=C3D6, ELSET=\n6" + Nodes(1, 6) + "\n*ELEMENT, TYPE=C3D4T, ELSET=REST\n7" +
+        Nodes(1, 4) + "\n*ELSET, ELSET=REST\nC3D6\n*SURFACE, NAME=TOP, TYPE=ELEMENT\n2, S2\n3, S5\n"
+        "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=PYR, MATERIAL=STEEL\n"
+        "*SOLID SECTION, ELSET=REST, MATERIAL=STEEL, ORIENTATION=OR1\n"
+        "*ORIENTATION, NAME=OR1\n1, 0, 0, 0, 1, 0\n";
+    KelTest::LogCapture log;
+    const std::string path = AbaqusTest::WriteDeck("abaqus_elem_packed", deck);
+    FemModel model;
+    ASSERT_TRUE(ReadAbaqusModel(model, path.c_str(), kAbaqusReadOrdinary, 0, false));
+    const char* const types[] = {"C3D20R", "C3D8", "DC3D20", "C3D10M", "C3D15", "C3D6", "C3D4T"};
+    const int shapes[] = {FemModel::kPyramid13, FemModel::kBrick8, FemModel::kBrick20, FemModel::kTet10,
+                          FemModel::kWedge15,   FemModel::kWedge6, FemModel::kTet4};
+    ASSERT_EQ(model.elems.Count(), 7);
+    auto expectPacked = [&](const FemModel& m) {
+        for (int id = 1; id <= 7; ++id) {
+            SCOPED_TRACE(id);
+            const FemModel::Elem* elem = m.FindElem(id);
+            ASSERT_NE(elem, nullptr);
+            EXPECT_EQ(int(elem->type), shapes[id - 1]);
+            EXPECT_TRUE(elem->values.IsPacked());
+            const char* text = nullptr;
+            ASSERT_TRUE(elem->values.FindString(kNativeElementTypeValue, text));
+            EXPECT_STREQ(text, types[id - 1]);
+        }
+    };
+    expectPacked(model);
+    // Each section records the type names of its elements by shape.
+    for (auto it = model.sections.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Section& section = it.Value();
+        for (int id = 1; id <= 7; ++id) {
+            const FemModel::Elem* elem = model.FindElem(id);
+            if (elem->section != section.id) continue;
+            EXPECT_EQ(StringValue(section.values.get(), SectionTypeNameKey(shapes[id - 1]).CStr()), types[id - 1]) << id;
+        }
+    }
+
+    const std::string analysis = AbaqusTest::Write(model, kAbaqusOutAnalysis);
+    const std::string intermediate = AbaqusTest::Write(model, kAbaqusOutIntermediate);
+    expectPacked(model);
+    for (const char* type : {"C3D20R", "C3D8", "C3D10M", "C3D15", "C3D6", "C3D4T"})
+        EXPECT_NE(intermediate.find(std::string("*Element, type=") + type), std::string::npos) << type;
+    FemModel unpacked(model);
+    for (auto it = unpacked.elems.Begin(); it.Valid(); it.Next()) {
+        ASSERT_NE(it.Value().values.get(), nullptr);
+        EXPECT_FALSE(it.Value().values.IsPacked());
+    }
+    EXPECT_EQ(AbaqusTest::Write(unpacked, kAbaqusOutAnalysis), analysis);
+    EXPECT_EQ(AbaqusTest::Write(unpacked, kAbaqusOutIntermediate), intermediate);
+    AbaqusTest::ExpectRoundTrip(path, "abaqus_elem_packed_again");
+}
+
+// The landed decks: read, every solid is packed; read again from the written deck, the model
+// and the text written are the same.
+TEST(AbaqusReadElement, LandedDecksReadPackedAndRoundTrip)
+{
+    for (const char* name : {"abaqus/loads.inp", "abaqus/materials.inp", "abaqus/constraints_contact.inp",
+                             "abaqus/submodel_initial.inp", "demo/block_hex20.inp"}) {
+        SCOPED_TRACE(name);
+        const std::string path = KelTest::TestData(name);
+        FemModel model;
+        KelTest::LogCapture log;
+        ASSERT_TRUE(ReadAbaqusModel(model, path.c_str(), kAbaqusReadOrdinary, 0, false));
+        ASSERT_GT(model.elems.Count(), 0);
+        for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+            const char* text = nullptr;
+            EXPECT_TRUE(it.Value().values.IsPacked()) << it.Key();
+            EXPECT_TRUE(it.Value().values.FindString(kNativeElementTypeValue, text)) << it.Key();
+        }
+        AbaqusTest::ExpectRoundTrip(path, "abaqus_landed_round_trip");
+    }
+}
+
 TEST(AbaqusReadElement, ShortAndCutElementsAreDroppedWithAWarning)
 {
     FemModel model;

@@ -233,11 +233,10 @@ void FinishSections(AbaqusModelReader& reader)
                 for (int id : ids) {
                     if (FemModel::Elem* elem = model.FindElem(id)) {
                         elem->section = section.id;
-                        if (elem->values && elem->values->Contains("abaqus_native_element_eset")) {
-                            String type;
-                            FemModel::GetStringValue(*elem->values, type, "abaqus_native_element_eset");
+                        if (elem->values.Contains(kNativeElementTypeValue)) {
                             FemModel::SetStringValue(section.values.Ensure(),
-                                                     SectionTypeNameKey(static_cast<int>(elem->type)), type);
+                                                     SectionTypeNameKey(static_cast<int>(elem->type)),
+                                                     StringValueOf(elem->values, kNativeElementTypeValue));
                         }
                     } else if (FemModel::Elem* other = model.otherElems.Lookup(id)) {
                         other->section = section.id;

@@ -329,10 +329,7 @@ void ConvertSurfaceFaces(AbaqusModelReader& reader)
             if (const FemModel::Elem* elem = model.FindElem(elemId)) {
                 int abaqus = number;
                 if (elem->type == FemModel::kPyramid5 || elem->type == FemModel::kPyramid13) {
-                    String native;
-                    if (elem->values && elem->values->Contains("abaqus_native_element_eset"))
-                        FemModel::GetStringValue(*elem->values, native, "abaqus_native_element_eset");
-                    abaqus = PyramidFaceFromNative(native, number);
+                    abaqus = PyramidFaceFromNative(StringValueOf(elem->values, kNativeElementTypeValue), number);
                 }
                 const int index = abaqus == 0 ? 0 : AbaqusFaceIndex(elem->type, abaqus);
                 newKey = elemId * FemModel::kFaceKeyFactor + (index < 0 ? 0 : index);

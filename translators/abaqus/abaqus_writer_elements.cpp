@@ -36,12 +36,7 @@ bool StartsWithUpper(const String& text, const char* prefix)
     return text.ToUpper().Substring(0, String(prefix).Length()) == prefix;
 }
 
-String NativeType(const FemModel::Elem& elem, const char* name)
-{
-    String out;
-    if (elem.values.get() == nullptr || !elem.values->Contains(name)) return out;
-    return FemModel::GetStringValue(*elem.values, out, name);
-}
+String NativeType(const FemModel::Elem& elem, const char* name) { return StringValueOf(elem.values, name); }
 
 }  // namespace
 
@@ -83,7 +78,7 @@ void AbaqusModelWriter::WriteElements()
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();
         const int type = static_cast<int>(elem.type);
-        String native = NativeType(elem, "abaqus_native_element_eset");
+        String native = NativeType(elem, kNativeElementTypeValue);
         if (!native.IsEmpty()) {
             if (type == 7 && StartsWithUpper(native, "C3D8")) native = "C3D20";
             if (type == 7 && StartsWithUpper(native, "C3D15") && elem.nodes.Count() == 20) native = "C3D20";
