@@ -3,18 +3,74 @@
 // std::getline loop that splits each line at commas and converts every field with
 // std::from_chars, on the same generated file. Goals, printed at exit: the main pass within 3
 // times the getline loop, the pre-scan under 30 % of the main pass.
+//
+// The peak heap of a whole read (ReadAbaqusModel) of a block of C3D20 bricks (100 x 50 x 20 by
+// default: 100,000 elements and 423,171 nodes; KEL_BENCH_ABAQUS_C3D20_NZ sets another nz), with
+// a material and a solid section, beside the NASTRAN reader on the same mesh as GRID and CHEXA
+// cards: the highest heap in use during the read above what was in use before it, per element
+// (nodes included), and that of a deck of the nodes alone per node. Goal printed at exit: under
+// 600 B per C3D20 element with its nodes.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <new>
+#include <sstream>
 #include <string>
+#include <system_error>
 
 #include "bench/generated_deck.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/nastran/nastran_model_reader.hpp"
+
+// Heap accounting for the peak figures: every block the program takes through operator new is
+// counted at the size the allocator gives it plus its 8-byte header, while gCountHeap is set.
+namespace {
+bool gCountHeap = false;
+long long gHeapInUse = 0;
+long long gHeapPeak = 0;
+
+void CountIn(void* p)
+{
+    if (!gCountHeap) return;
+    gHeapInUse += static_cast<long long>(malloc_usable_size(p) + sizeof(std::size_t));
+    gHeapPeak = std::max(gHeapPeak, gHeapInUse);
+}
+void CountOut(void* p)
+{
+    if (gCountHeap && p != nullptr) gHeapInUse -= static_cast<long long>(malloc_usable_size(p) + sizeof(std::size_t));
+}
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) throw std::bad_alloc();
+    CountIn(p);
+    return p;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p != nullptr) CountIn(p);
+    return p;
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+[[gnu::noinline]] void operator delete(void* p) noexcept
+{
+    CountOut(p);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -116,8 +172,210 @@ void BM_GetlineSplitFromChars(benchmark::State& state)
     });
 }
 
+// ----- Peak heap of reading a block of 20-node bricks -----
+
+int BlockLayers()
+{
+    const std::string text = KTools::GetEnv("KEL_BENCH_ABAQUS_C3D20_NZ");
+    const long n = text.empty() ? 0 : std::strtol(text.c_str(), nullptr, 10);
+    return n > 0 ? int(n) : 20;
+}
+
+// The decks of one brick block: ABAQUS and NASTRAN, each with its elements and with its nodes
+// only, in a fresh temporary directory removed at exit.
+class BrickBlock {
+public:
+    static constexpr int kNx = 100;
+    static constexpr int kNy = 50;
+
+    BrickBlock() : nz_(BlockLayers())
+    {
+        namespace fs = std::filesystem;
+        dir_ = fs::temp_directory_path() / ("kel_bench_abaqus_block_" + std::to_string(KTools::ProcessId()));
+        fs::create_directories(dir_);
+        for (int i = 0; i < 4; ++i) {
+            const bool nastran = i >= 2;
+            const bool elements = (i % 2) == 0;
+            paths_[i] = (dir_ / (std::string(elements ? "block" : "nodes") + (nastran ? ".bdf" : ".inp"))).string();
+            Write(paths_[i], nastran, elements);
+        }
+    }
+    ~BrickBlock()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    BrickBlock(const BrickBlock&) = delete;
+    BrickBlock& operator=(const BrickBlock&) = delete;
+
+    const std::string& Path(bool nastran, bool elements) const { return paths_[(nastran ? 2 : 0) + (elements ? 0 : 1)]; }
+    long long Nodes() const { return nodes_; }
+    long long Elements() const { return static_cast<long long>(kNx) * kNy * nz_; }
+
+private:
+    // Points of the doubled grid with at most one odd coordinate: corners and edge midpoints.
+    int FineX() const { return 2 * kNx + 1; }
+    int FineY() const { return 2 * kNy + 1; }
+    int FineZ() const { return 2 * nz_ + 1; }
+    static bool Used(int i, int j, int k) { return (i & 1) + (j & 1) + (k & 1) <= 1; }
+    int Id(int i, int j, int k) const { return 1 + i + FineX() * (j + FineY() * k); }
+
+    void Write(const std::string& path, bool nastran, bool withElements)
+    {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            std::exit(1);
+        }
+        std::fprintf(out, nastran ? "BEGIN BULK\n" : "*HEADING\ngenerated brick block\n*NODE, NSET=NALL\n");
+        long long count = 0;
+        for (int k = 0; k < FineZ(); ++k)
+            for (int j = 0; j < FineY(); ++j)
+                for (int i = 0; i < FineX(); ++i) {
+                    if (!Used(i, j, k)) continue;
+                    ++count;
+                    std::fprintf(out, nastran ? "GRID,%d,,%.6f,%.6f,%.6f\n" : "%d, %.6f, %.6f, %.6f\n", Id(i, j, k),
+                                 0.5 * i, 0.5 * j, 0.5 * k);
+                }
+        nodes_ = count;
+        if (withElements) {
+            if (!nastran) std::fprintf(out, "*ELEMENT, TYPE=C3D20, ELSET=BODY\n");
+            int e = 0;
+            for (int k = 0; k < nz_; ++k)
+                for (int j = 0; j < kNy; ++j)
+                    for (int i = 0; i < kNx; ++i) {
+                        const int x = 2 * i, y = 2 * j, z = 2 * k;
+                        // Corners of the face z, then of the face z + 2; the mid-edge nodes of
+                        // the face z, of the face z + 2, then the edges between them.
+                        const int n[20] = {
+                            Id(x, y, z),         Id(x + 2, y, z),         Id(x + 2, y + 2, z),     Id(x, y + 2, z),
+                            Id(x, y, z + 2),     Id(x + 2, y, z + 2),     Id(x + 2, y + 2, z + 2), Id(x, y + 2, z + 2),
+                            Id(x + 1, y, z),     Id(x + 2, y + 1, z),     Id(x + 1, y + 2, z),     Id(x, y + 1, z),
+                            Id(x + 1, y, z + 2), Id(x + 2, y + 1, z + 2), Id(x + 1, y + 2, z + 2), Id(x, y + 1, z + 2),
+                            Id(x, y, z + 1),     Id(x + 2, y, z + 1),     Id(x + 2, y + 2, z + 1), Id(x, y + 2, z + 1)};
+                        ++e;
+                        if (nastran) {
+                            // CHEXA takes the edges between the faces before those of the face z + 2.
+                            const int order[20] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 12, 13, 14, 15};
+                            std::fprintf(out, "CHEXA,%d,1", e);
+                            for (int m = 0; m < 20; ++m) {
+                                if (m == 6 || m == 14) std::fprintf(out, ",+E%d\n+E%d", m, m);
+                                std::fprintf(out, ",%d", n[order[m]]);
+                            }
+                            std::fprintf(out, "\n");
+                        } else {
+                            // Sixteen numbers on the first line, the element id included.
+                            std::fprintf(out, "%d", e);
+                            for (int m = 0; m < 15; ++m) std::fprintf(out, ", %d", n[m]);
+                            std::fprintf(out, ",\n%d", n[15]);
+                            for (int m = 16; m < 20; ++m) std::fprintf(out, ", %d", n[m]);
+                            std::fprintf(out, "\n");
+                        }
+                    }
+        }
+        if (nastran) {
+            std::fprintf(out, "PSOLID,1,1\nMAT1,1,210000.,,0.3\nENDDATA\n");
+        } else {
+            std::fprintf(out, "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n");
+            if (withElements) std::fprintf(out, "*SOLID SECTION, ELSET=BODY, MATERIAL=STEEL\n");
+        }
+        std::fclose(out);
+    }
+
+    int nz_;
+    std::filesystem::path dir_;
+    std::string paths_[4];
+    long long nodes_ = 0;
+};
+
+const BrickBlock& Block()
+{
+    static const BrickBlock block;
+    return block;
+}
+
+// The peak heap of one read above the heap in use before it; `retained` gets what the read
+// model still holds when the read has returned.
+template <class Read>
+long long PeakHeapOfRead(Read read, long long& retained)
+{
+    KTools::FemModel model;
+    gHeapInUse = 0;
+    gHeapPeak = 0;
+    gCountHeap = true;
+    read(model);
+    retained = gHeapInUse;
+    gCountHeap = false;
+    return gHeapPeak;
+}
+
+struct HeapFigures {
+    double abaqusPerElement = 0.0;
+    double abaqusPerNode = 0.0;
+    double nastranPerElement = 0.0;
+    double nastranPerNode = 0.0;
+    ~HeapFigures()
+    {
+        if (abaqusPerElement > 0.0)
+            std::printf("\nABAQUS read peak heap per C3D20 element with its nodes %.1f B (goal < 600), of the nodes alone "
+                        "per node %.1f B\n",
+                        abaqusPerElement, abaqusPerNode);
+        if (abaqusPerElement > 0.0 && nastranPerElement > 0.0)
+            std::printf("NASTRAN read of the same mesh: %.1f B per element, %.1f B per node; ABAQUS / NASTRAN per "
+                        "element %.2f\n",
+                        nastranPerElement, nastranPerNode, abaqusPerElement / nastranPerElement);
+    }
+} gHeap;
+
+// Counters: the peak heap per element of the whole deck and per node of the nodes-only deck,
+// and the heap the read model keeps, per element and per node likewise.
+void HeapPass(benchmark::State& state, bool nastran, double& perElement, double& perNode)
+{
+    const BrickBlock& block = Block();
+    auto reader = [nastran, &block](bool elements) {
+        return [nastran, elements, &block](KTools::FemModel& model) {
+            const std::string& path = block.Path(nastran, elements);
+            if (nastran) {
+                std::istringstream unused;
+                ReadNastranModel(unused, model, path.c_str(), 0, 0);
+            } else {
+                ReadAbaqusModel(model, path.c_str(), kAbaqusReadOrdinary, 0, false);
+            }
+            if (model.nodes.Count() != block.Nodes() || model.elems.Count() != (elements ? block.Elements() : 0)) {
+                std::fprintf(stderr, "%s: %d nodes and %d elements read\n", path.c_str(), model.nodes.Count(),
+                             model.elems.Count());
+                std::exit(1);
+            }
+        };
+    };
+    for (auto _ : state) {
+        long long keptFull = 0;
+        long long keptNodes = 0;
+        const long long full = PeakHeapOfRead(reader(true), keptFull);
+        const long long nodes = PeakHeapOfRead(reader(false), keptNodes);
+        perElement = double(full) / double(block.Elements());
+        perNode = double(nodes) / double(block.Nodes());
+        state.counters["peak_B_per_elem"] = perElement;
+        state.counters["peak_B_per_node"] = perNode;
+        state.counters["kept_B_per_elem"] = double(keptFull) / double(block.Elements());
+        state.counters["kept_B_per_node"] = double(keptNodes) / double(block.Nodes());
+    }
+}
+
+void BM_AbaqusC3D20BlockHeap(benchmark::State& state)
+{
+    HeapPass(state, false, gHeap.abaqusPerElement, gHeap.abaqusPerNode);
+}
+
+void BM_NastranC3D20BlockHeap(benchmark::State& state)
+{
+    HeapPass(state, true, gHeap.nastranPerElement, gHeap.nastranPerNode);
+}
+
 }  // namespace
 
 BENCHMARK(BM_GetlineSplitFromChars)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AbaqusPrescan)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AbaqusMeshOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AbaqusC3D20BlockHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NastranC3D20BlockHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
