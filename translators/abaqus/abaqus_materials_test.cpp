@@ -477,8 +477,8 @@ namespace {
 // The fuzz seed of materials and sections reads, writes, and reads back to the same text.
 TEST(AbaqusMaterials, SeedDeckComesBackAsWritten)
 {
-    const std::string seed = (std::filesystem::path(__FILE__).parent_path() / "../../testdata/abaqus/materials.inp").string();
-    if (!std::filesystem::exists(seed)) GTEST_SKIP() << seed;
+    const std::string seed = KelTest::TestData("abaqus/materials.inp");
+    ASSERT_TRUE(std::filesystem::exists(seed)) << seed;
     KelTest::LogCapture log;
     FemModel model;
     ASSERT_TRUE(ReadAbaqusModel(model, seed.c_str(), 0, 0, false)) << log.Text();
