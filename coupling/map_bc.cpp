@@ -3,6 +3,9 @@
 #include "coupling/map_bc.hpp"
 
 #include <cfloat>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace KTools {
 
@@ -41,9 +44,10 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
 
     PendingTable pending;
     BuildPendingPointUses(pending, uses);
-    const std::unique_ptr<PointGroups> groups = GroupPointUses(uses, tp);
+    // The trees before the groups: the scratch of a tree's build is gone before the groups come.
     const std::unique_ptr<RangeSearchTree> faceTree = faceUses.Count() > 0 ? BuildFaceTree(faceUses) : nullptr;
     const std::unique_ptr<RangeSearchTree> edgeTree = edgeUses.Count() > 0 ? BuildEdgeTree(edgeUses) : nullptr;
+    const std::unique_ptr<PointGroups> groups = GroupPointUses(uses, tp);
     newTools.GetBoundarySpacing(nodeSpacing, faceSpacing, edgeSpacing);
 
     ResultTable result;
@@ -62,7 +66,7 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
         const int g = groups->FindNearest(x, 0.5 * s);
         if (g >= 0) {
             CandidateUses(candidates, n, crackFaceNodes, crackNormal, false);
-            for (const NodeUse& o : groups->groups[g]) {
+            for (const NodeUse& o : (*groups)[g]) {
                 NodeUse c = o;
                 c.node = n;
                 c.point = x;
@@ -116,20 +120,83 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
 
 int MapBc::PointGroups::AddGroup(const Vec3D& point)
 {
+    const int g = Count();
     if (tree) {
-        tree->Insert(point, groups.Count());
-        groups.AppendDefault();
-        return groups.Count() - 1;
+        tree->Insert(point, g);
+    } else {
+        List<Pair<Vec3D, int>> first;
+        first.Append(Pair<Vec3D, int>{point, 0});
+        tree = std::make_unique<PointSearchTree>(first);
+        // Every use of the old model may open a group, one insertion at a time: a rebuild every
+        // 2000 insertions would cost the square of the group count.
+        tree->SetRebuildGrowsWithSize(true);
     }
-    List<Pair<Vec3D, int>> first;
-    first.Append(Pair<Vec3D, int>{point, 0});
-    tree = std::make_unique<PointSearchTree>(first);
-    // Every use of the old model may open a group, one insertion at a time: a rebuild every
-    // 2000 insertions would cost the square of the group count.
-    tree->SetRebuildGrowsWithSize(true);
-    groups.AppendDefault();
-    return 0;
+    positions_.push_back(point);
+    first_.push_back(-1);
+    last_.push_back(-1);
+    return g;
 }
+
+void MapBc::PointGroups::Append(int g, const NodeUse& use)
+{
+    const int at = static_cast<int>(members_.size());
+    members_.push_back(&use);
+    next_.push_back(-1);
+    const auto k = static_cast<std::size_t>(g);
+    if (last_[k] < 0)
+        first_[k] = at;
+    else
+        next_[static_cast<std::size_t>(last_[k])] = at;
+    last_[k] = at;
+}
+
+int MapBc::PointGroups::Members::Count() const
+{
+    int n = 0;
+    for (auto it = begin(); it != end(); ++it) ++n;
+    return n;
+}
+
+const NodeUse& MapBc::PointGroups::Members::operator[](int i) const
+{
+    auto it = begin();
+    for (int k = 0; k < i; ++k) ++it;
+    return *it;
+}
+
+// ----- Set references -----
+
+namespace {
+
+const MapBc::SetRef::Payload& NoPayload()
+{
+    static const MapBc::SetRef::Payload kNone;
+    return kNone;
+}
+
+}  // namespace
+
+MapBc::SetRef MapBc::SetRef::Make(int target, int targetKind, const std::shared_ptr<const Payload>& base,
+                                  std::vector<double> values, std::vector<int> faces)
+{
+    SetRef ref;
+    ref.target = target;
+    ref.targetKind = targetKind;
+    if (values.empty() && faces.empty()) {
+        ref.payload = base;
+    } else {
+        auto own = std::make_shared<Payload>();
+        if (base) own->bcIds = base->bcIds;
+        own->values = std::move(values);
+        own->faces = std::move(faces);
+        ref.payload = std::move(own);
+    }
+    return ref;
+}
+
+const List<int>& MapBc::SetRef::BcIds() const { return (payload ? *payload : NoPayload()).bcIds; }
+const std::vector<double>& MapBc::SetRef::Values() const { return (payload ? *payload : NoPayload()).values; }
+const std::vector<int>& MapBc::SetRef::Faces() const { return (payload ? *payload : NoPayload()).faces; }
 
 // ----- Result table -----
 
@@ -143,23 +210,37 @@ MapBc::MatchedUses& TargetUses(MapBc::ResultTable& table, const MapBc::SetRef& r
     return *table.Lookup(key);
 }
 
+List<double> ValuesOf(const MapBc::SetRef& ref)
+{
+    List<double> values;
+    for (const double v : ref.Values()) values.Append(v);
+    return values;
+}
+
+List<int> FacesOf(const MapBc::SetRef& ref)
+{
+    List<int> faces;
+    for (const int f : ref.Faces()) faces.Append(f);
+    return faces;
+}
+
 }  // namespace
 
 void MapBc::RecordPointMatch(ResultTable& table, const NodeUse& use, const SetRef& ref)
 {
     MatchedUses& uses = TargetUses(table, ref);
-    const UseEntry entry{use, ref.values};
+    const UseEntry entry{use, ValuesOf(ref)};
     if (List<int>* faces = uses.Lookup(entry)) {
-        faces->AppendList(ref.faces);
+        for (const int f : ref.Faces()) faces->Append(f);
         return;
     }
-    uses.Insert(entry, ref.faces);
+    uses.Insert(entry, FacesOf(ref));
 }
 
 void MapBc::RecordFaceMatch(ResultTable& table, const NodeUse& use, const SetRef& ref, int faceKey)
 {
     MatchedUses& uses = TargetUses(table, ref);
-    const UseEntry entry{use, ref.values};
+    const UseEntry entry{use, ValuesOf(ref)};
     List<int>* faces = uses.Lookup(entry);
     if (faces == nullptr) {
         uses.Insert(entry, List<int>());
@@ -171,7 +252,7 @@ void MapBc::RecordFaceMatch(ResultTable& table, const NodeUse& use, const SetRef
 void MapBc::RecordEdgeMatch(ResultTable& table, const NodeUse& use, const SetRef& ref)
 {
     MatchedUses& uses = TargetUses(table, ref);
-    uses.Insert(UseEntry{use, ref.values}, List<int>());
+    uses.Insert(UseEntry{use, ValuesOf(ref)}, List<int>());
 }
 
 }  // namespace KTools

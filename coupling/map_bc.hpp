@@ -11,6 +11,7 @@
 // temperature field), and destroy it. It changes the new model only and owns neither model.
 // Problems are logged as translated warnings; no entry throws or fails as a whole.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "coupling/model_tools.hpp"
@@ -45,13 +46,29 @@ public:
         kRefSingleNode = 3,    ///< a condition on a single node
     };
 
-    /// Where one old node use points to in the new model.
+    /// Where one old node use points to in the new model. A model holds several uses per node,
+    /// each with a reference, so the record is small: what it carries besides its target lives
+    /// in one shared, unchanging payload, which every reference of a target without values or
+    /// faces shares (a set of every node: one payload for all its uses).
     struct SetRef {
+        struct Payload {
+            List<int> bcIds;              ///< the conditions acting through the target
+            std::vector<double> values;   ///< the node's value in each value table of the target
+            std::vector<int> faces;       ///< surface-set targets: face keys of the old set at the node
+        };
+
+        /// A reference carrying the ids of base (none for null) with values and faces: base
+        /// itself when both are empty, else a payload of its own.
+        static SetRef Make(int target, int targetKind, const std::shared_ptr<const Payload>& base,
+                           std::vector<double> values = {}, std::vector<int> faces = {});
+
+        const List<int>& BcIds() const;
+        const std::vector<double>& Values() const;
+        const std::vector<int>& Faces() const;
+
         int target = -1;
         int targetKind = kRefNodeSet;
-        List<int> bcIds;
-        List<double> values;   ///< the node's value in each value table of the target
-        List<int> faces;       ///< surface-set targets: face keys of the old set at the node
+        std::shared_ptr<const Payload> payload;   ///< null: no conditions, values or faces
     };
 
     /// A new point found on an old face.
@@ -88,6 +105,7 @@ public:
     class SetRefList {
     public:
         void Append(const SetRef& ref) { refs_.push_back(ref); }
+        void Append(SetRef&& ref) { refs_.push_back(std::move(ref)); }
         int Count() const { return static_cast<int>(refs_.size()); }
         const SetRef& operator[](int i) const { return refs_[static_cast<std::size_t>(i)]; }
         std::vector<SetRef>::const_iterator begin() const { return refs_.begin(); }
@@ -125,19 +143,64 @@ public:
         Vec3D point;
     };
 
-    /// Old point uses gathered by position within a radius; one tree point per group.
+    /// Old point uses gathered by position within a radius; one tree point per group. The
+    /// groups hold the uses by address, in one flat table: the uses must outlive the groups
+    /// (GroupPointUses gives them the keys of the main use map, which lives longer).
     class PointGroups {
     public:
+        /// The uses of one group in the order they joined it.
+        class Members {
+        public:
+            class Iterator {
+            public:
+                const NodeUse& operator*() const { return *groups_->members_[static_cast<std::size_t>(at_)]; }
+                Iterator& operator++()
+                {
+                    at_ = groups_->next_[static_cast<std::size_t>(at_)];
+                    return *this;
+                }
+                bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+            private:
+                friend class Members;
+                Iterator(const PointGroups* groups, int at) : groups_(groups), at_(at) {}
+                const PointGroups* groups_;
+                int at_;
+            };
+            Iterator begin() const { return Iterator(groups_, groups_->first_[static_cast<std::size_t>(group_)]); }
+            Iterator end() const { return Iterator(groups_, -1); }
+            int Count() const;
+            /// The i-th use of the group (a walk from the first).
+            const NodeUse& operator[](int i) const;
+
+        private:
+            friend class PointGroups;
+            Members(const PointGroups* groups, int group) : groups_(groups), group_(group) {}
+            const PointGroups* groups_;
+            int group_;
+        };
+
         explicit PointGroups(double groupRadius) : radius(groupRadius) {}
         /// Opens an empty group at point and returns its index (0 for the first, which builds
         /// the tree). The caller appends the use that opened it.
         int AddGroup(const Vec3D& point);
+        /// Appends use to group g; the group keeps its address.
+        void Append(int g, const NodeUse& use);
         /// The group whose position lies nearest to point, strictly within r; -1 for none.
         int FindNearest(const Vec3D& point, double r) const;
+        /// Number of groups.
+        int Count() const { return static_cast<int>(positions_.size()); }
+        Members operator[](int g) const { return Members(this, g); }
 
         double radius;
         std::unique_ptr<PointSearchTree> tree;
-        List<List<NodeUse>> groups;
+
+    private:
+        std::vector<Vec3D> positions_;   ///< per group: its opening point
+        std::vector<int> first_;         ///< per group: its first member, -1 while empty
+        std::vector<int> last_;          ///< per group: its last member, -1 while empty
+        std::vector<const NodeUse*> members_;
+        std::vector<int> next_;          ///< per member: the next one of its group, -1 at the end
     };
 
     MapBc(FemModel* oldModel, FemModel* newModel);
@@ -202,9 +265,9 @@ public:
     void EdgesWithinNodeSet(Set<FemModelTools::EdgeId>& out, const Dict<int, int>& nodeIds);
     /// startFlag 0: set is a node set whose faces are given; 1: set is the surface set itself.
     void RecordFaceUses(FaceUses& faceUses, const Dict<int, int>& faces, int setId, int startFlag,
-                        const List<int>& bcIds, const FemModel::IdSet& set, double& size2);
+                        const std::shared_ptr<const SetRef::Payload>& base, const FemModel::IdSet& set, double& size2);
     void RecordEdgeUses(EdgeUses& edgeUses, const Set<FemModelTools::EdgeId>& edges, int setId, int kind,
-                        const List<int>& bcIds, double& size2);
+                        const std::shared_ptr<const SetRef::Payload>& base, double& size2);
 
     // ----- Candidate uses and pending point uses -----
 
@@ -264,7 +327,10 @@ public:
     Dict<int, double> nodeSpacing;
     Dict<int, double> faceSpacing;
     Dict<FemModelTools::EdgeId, double> edgeSpacing;
+    /// Old faces -> their node normals: the faces of surface sets (their uses average them).
     Dict<int, List<Vec3D>> faceNormalCache;
+    /// Old faces whose spacing the collection has taken (once per face and mapper).
+    Set<int> measuredFaces;
     Dict<FemModelTools::EdgeId, FemModelTools::EdgeInfo> edgeWorkTable;
     Dict<int, FemModelTools::FaceInfo> oldFaceCache;
     Dict<int, FemModelTools::ElemInfo> elemCache;

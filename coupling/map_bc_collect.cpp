@@ -4,6 +4,8 @@
 // uses one exterior node of the new model can take, against which the old uses are matched.
 #include <algorithm>
 #include <cfloat>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "coupling/map_bc.hpp"
@@ -33,13 +35,13 @@ MapBc::SetRefList& FindOrInsert(MapBc::UseMap& map, const NodeUse& use)
     return *map.Lookup(use);
 }
 
-MapBc::SetRef MakeRef(int target, int kind, const List<int>& bcIds)
+// The payload every reference of a target shares unless it carries values or faces.
+std::shared_ptr<const MapBc::SetRef::Payload> TargetPayload(const List<int>& bcIds)
 {
-    MapBc::SetRef ref;
-    ref.target = target;
-    ref.targetKind = kind;
-    ref.bcIds = bcIds;
-    return ref;
+    if (bcIds.Count() == 0) return nullptr;
+    auto payload = std::make_shared<MapBc::SetRef::Payload>();
+    payload->bcIds = bcIds;
+    return payload;
 }
 
 // The elements using the node, by id (the node-to-element map of the model).
@@ -64,7 +66,7 @@ const ElemClass* ClassOf(const FemModel::Elem& elem)
 // ----- Face and edge recording -----
 
 void MapBc::RecordFaceUses(FaceUses& faceUses, const Dict<int, int>& faces, int setId, int startFlag,
-                           const List<int>& bcIds, const IdSet& set, double& size2)
+                           const std::shared_ptr<const SetRef::Payload>& base, const IdSet& set, double& size2)
 {
     const int columns = set.valueTables.Count();
     List<Dict<int, double>> faceValues;
@@ -90,29 +92,27 @@ void MapBc::RecordFaceUses(FaceUses& faceUses, const Dict<int, int>& faces, int 
             faceUses.Insert(face, SetRefList());
             refs = faceUses.Lookup(face);
         }
-        SetRef ref = MakeRef(setId, startFlag, bcIds);
+        std::vector<double> values;
         if (startFlag == 1) {
             for (int l = 0; l < columns; ++l) {
                 const double* v = set.valueTables[l].Lookup(face);
-                ref.values.Append(v != nullptr ? *v : 0.0);
+                values.push_back(v != nullptr ? *v : 0.0);
             }
         } else if (nodeSetValues) {
             for (int l = 0; l < columns; ++l) {
                 const double* v = faceValues[l].Lookup(face);
-                ref.values.Append(v != nullptr ? *v : 0.0);
+                values.push_back(v != nullptr ? *v : 0.0);
             }
         }
-        refs->Append(ref);
-        if (!faceNormalCache.Contains(face)) {
-            const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(face);
-            faceNormalCache.Insert(face, info.normals);
-            size2 = std::min(size2, FemModelTools::FaceSpacing(info));
-        }
+        refs->Append(SetRef::Make(setId, startFlag, base, std::move(values)));
+        // Normals are taken where a surface set's uses average them (SurfaceUses), not here:
+        // the faces of a set of every node would cost more than the uses themselves.
+        if (measuredFaces.Insert(face)) size2 = std::min(size2, FemModelTools::FaceSpacing(oldTools.GetFacePoints(face)));
     }
 }
 
 void MapBc::RecordEdgeUses(EdgeUses& edgeUses, const Set<EdgeId>& edges, int setId, int kind,
-                           const List<int>& bcIds, double& size2)
+                           const std::shared_ptr<const SetRef::Payload>& base, double& size2)
 {
     for (auto it = edges.Begin(); it.Valid(); it.Next()) {
         const EdgeId& edge = it.Key();
@@ -121,7 +121,7 @@ void MapBc::RecordEdgeUses(EdgeUses& edgeUses, const Set<EdgeId>& edges, int set
             edgeUses.Insert(edge, SetRefList());
             refs = edgeUses.Lookup(edge);
         }
-        refs->Append(MakeRef(setId, kind, bcIds));
+        refs->Append(SetRef::Make(setId, kind, base));
         if (!edgeWorkTable.Contains(edge)) {
             const FemModelTools::EdgeInfo info = oldTools.GetEdgeInfo(edge);
             size2 = std::min(size2, FemModelTools::EdgeSpacing(info));
@@ -150,27 +150,30 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
             refNodeSetRegistry.Insert(it.Key(), entry);
             continue;
         }
+        const std::shared_ptr<const SetRef::Payload> base = TargetPayload(entry.bcIds);
         for (auto u = setUses.Begin(); u.Valid(); u.Next()) {
             const NodeUse& use = u.Key();
-            SetRef ref = MakeRef(entry.id, use.kind == NodeUse::kEdge ? kRefEdgeNodeSet : kRefNodeSet, entry.bcIds);
+            std::vector<double> values;
             for (int l = 0; l < set->valueTables.Count(); ++l) {
                 const Dict<int, double>* converted = convertedTables.Lookup(UPair<int>{entry.id, l});
                 const double* v = converted != nullptr ? converted->Lookup(use.node) : nullptr;
                 if (v == nullptr) v = set->valueTables[l].Lookup(use.node);
-                ref.values.Append(v != nullptr ? *v : 0.0);
+                values.push_back(v != nullptr ? *v : 0.0);
             }
-            FindOrInsert(uses, use).Append(ref);
+            FindOrInsert(uses, use).Append(SetRef::Make(
+                entry.id, use.kind == NodeUse::kEdge ? kRefEdgeNodeSet : kRefNodeSet, base, std::move(values)));
         }
         if (setUses.Count() > 1) {
             if (faces.Count() > 0)
-                RecordFaceUses(faceUses, faces, entry.id, 0, entry.bcIds, *set, size2);
+                RecordFaceUses(faceUses, faces, entry.id, 0, base, *set, size2);
             else if (edges.Count() > 0)
-                RecordEdgeUses(edgeUses, edges, entry.id, kRefEdgeNodeSet, entry.bcIds, size2);
+                RecordEdgeUses(edgeUses, edges, entry.id, kRefEdgeNodeSet, base, size2);
         }
     }
 
     for (auto it = surfSetRegistry.Begin(); it.Valid(); it.Next()) {
         const SetEntry& entry = it.Value();
+        const std::shared_ptr<const SetRef::Payload> base = TargetPayload(entry.bcIds);
         List<String> names;
         if (const List<String>* aliases = surfaceAliases.Lookup(it.Key()))
             names = *aliases;
@@ -182,20 +185,21 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
             if (set == nullptr) continue;
             Dict<int, int> faceKeys;
             set->MergeIdMap(faceKeys, true);
-            RecordFaceUses(faceUses, faceKeys, entry.id, 1, entry.bcIds, *set, size2);
+            RecordFaceUses(faceUses, faceKeys, entry.id, 1, base, *set, size2);
             UseSet setUses;
             List<Dict<int, double>> tables;
             Dict<int, List<int>> nodeFaces;
             SurfaceUses(*set, setUses, tables, size1, nodeFaces);
             for (auto u = setUses.Begin(); u.Valid(); u.Next()) {
                 const NodeUse& use = u.Key();
-                SetRef ref = MakeRef(entry.id, kRefSurfSet, entry.bcIds);
-                if (const List<int>* faces = nodeFaces.Lookup(use.node)) ref.faces = *faces;
+                std::vector<int> faces;
+                if (const List<int>* held = nodeFaces.Lookup(use.node)) faces.assign(held->begin(), held->end());
+                std::vector<double> values;
                 for (int c = 0; c < tables.Count(); ++c) {
                     const double* v = tables[c].Lookup(use.node);
-                    ref.values.Append(v != nullptr ? *v : 0.0);
+                    values.push_back(v != nullptr ? *v : 0.0);
                 }
-                FindOrInsert(uses, use).Append(ref);
+                FindOrInsert(uses, use).Append(SetRef::Make(entry.id, kRefSurfSet, base, std::move(values), std::move(faces)));
             }
         }
     }
@@ -206,7 +210,7 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
         if (node == nullptr) node = oldModel->refNodes.Lookup(nodeId);
         if (node == nullptr) continue;
         const NodeUse use(nodeId, node->position, Vec3D(), NodeUse::Unset(), NodeUse::kPoint, node->coordSys);
-        FindOrInsert(uses, use).Append(MakeRef(nodeId, kRefSingleNode, {}));
+        FindOrInsert(uses, use).Append(SetRef::Make(nodeId, kRefSingleNode, nullptr));
     }
 }
 
@@ -336,7 +340,8 @@ void MapBc::SurfaceUses(const IdSet& set, UseSet& uses, List<Dict<int, double>>&
         if (!faceNormalCache.Contains(face)) {
             const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(face);
             faceNormalCache.Insert(face, info.normals);
-            size1 = std::min(size1, FemModelTools::FaceSpacing(info));
+            // A face the recording measured already (it always runs first) is not measured again.
+            if (measuredFaces.Insert(face)) size1 = std::min(size1, FemModelTools::FaceSpacing(info));
         }
         const List<Vec3D>& normals = *faceNormalCache.Lookup(face);
         const FemModel::Elem* elem = oldModel->FindElem(FemModel::FaceKeyElemId(face));
@@ -511,8 +516,10 @@ void MapBc::BuildPendingPointUses(PendingTable& pending, const UseMap& uses)
         PendingPointUse& row = *pending.Lookup(it.Key());
         for (const SetRef& ref : it.Value()) {
             row.targets.Append(ref.target);
-            row.bcIdLists.Append(ref.bcIds);
-            row.valueLists.Append(ref.values);
+            row.bcIdLists.Append(ref.BcIds());
+            List<double> values;
+            for (const double v : ref.Values()) values.Append(v);
+            row.valueLists.Append(std::move(values));
         }
     }
 }

@@ -53,7 +53,7 @@ int MapBc::PointGroups::FindNearest(const Vec3D& point, double r) const
     int best = -1;
     double bestDistance = 0.0;
     for (const int id : ids) {
-        const double d = (groups[id][0].point - point).Length();
+        const double d = (positions_[static_cast<std::size_t>(id)] - point).Length();
         if (best < 0 || d < bestDistance) {
             best = id;
             bestDistance = d;
@@ -66,19 +66,18 @@ std::unique_ptr<MapBc::PointGroups> MapBc::GroupPointUses(const UseMap& uses, do
 {
     auto groups = std::make_unique<PointGroups>(radius);
     // A group's position is that of its first use; groups never stay empty.
-    List<Vec3D> positions;
     for (auto it = uses.Begin(); it.Valid(); it.Next()) {
         const NodeUse& use = it.Key();
         int g = groups->FindNearest(use.point, radius);
         if (g < 0) {
             g = groups->AddGroup(use.point);
-            groups->groups[g].Append(use);
+            groups->Append(g, use);
             continue;
         }
         bool held = false;
-        for (const NodeUse& other : groups->groups[g])
+        for (const NodeUse& other : (*groups)[g])
             if (other == use) held = true;
-        if (!held) groups->groups[g].Append(use);
+        if (!held) groups->Append(g, use);
     }
     return groups;
 }
@@ -87,16 +86,14 @@ std::unique_ptr<MapBc::PointGroups> MapBc::GroupPointUses(const UseMap& uses, do
 
 std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const FaceUses& faceUses)
 {
-    List<RangeSearchTree::AABB> boxes;
+    List<RangeSearchTree::AABB> boxes(faceUses.Count());
+    // Only the points of the faces: their full records are cached as the searches reach them
+    // (FindNearFaces), most faces of a set of every node never are.
     for (auto it = faceUses.Begin(); it.Valid(); it.Next()) {
-        const FemModelTools::FaceInfo* info = oldFaceCache.Lookup(it.Key());
-        if (info == nullptr) {
-            oldFaceCache.Insert(it.Key(), oldTools.GetFaceInfo(it.Key()));
-            info = oldFaceCache.Lookup(it.Key());
-        }
-        if (info->coords.Count() == 0) continue;
+        const FemModelTools::FaceInfo info = oldTools.GetFacePoints(it.Key());
+        if (info.coords.Count() == 0) continue;
         Box box;
-        for (const Vec3D& p : info->coords) box.Add(p);
+        for (const Vec3D& p : info.coords) box.Add(p);
         boxes.Append(box.Grown(it.Key()));
     }
     if (boxes.Count() == 0) return nullptr;
@@ -105,7 +102,7 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const FaceUses& faceUses)
 
 std::unique_ptr<RangeSearchTree> MapBc::BuildEdgeTree(const EdgeUses& edgeUses)
 {
-    List<RangeSearchTree::AABB> boxes;
+    List<RangeSearchTree::AABB> boxes(edgeUses.Count());
     edgeIndex.Clear();
     int k = 0;
     for (auto it = edgeUses.Begin(); it.Valid(); it.Next()) {
@@ -227,7 +224,7 @@ void MapBc::TransferLeftoverPointUses(PendingTable& pending, double rf, const Us
 {
     List<RangeSearchTree::AABB> boxes;
     for (auto it = faceSpacing.Begin(); it.Valid(); it.Next()) {
-        const FemModelTools::FaceInfo info = newTools.GetFaceInfo(it.Key());
+        const FemModelTools::FaceInfo info = newTools.GetFacePoints(it.Key());
         if (info.coords.Count() == 0) continue;
         Box box;
         for (const Vec3D& p : info.coords) box.Add(p);

@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "testsupport/structured_block.hpp"
 
 namespace {
 
 using KTools::FemModel;
+using KTools::FemModelTools;
 using KTools::List;
 using KTools::MapBc;
 using KTools::NodeUse;
@@ -21,7 +26,7 @@ TEST(PointGroups, GroupsAreNumberedInOrderAndFoundByPosition)
     EXPECT_EQ(groups.AddGroup({0, 0, 0}), 0);
     ASSERT_NE(groups.tree, nullptr);
     EXPECT_EQ(groups.AddGroup({1, 0, 0}), 1);
-    EXPECT_EQ(groups.groups.Count(), 2);
+    EXPECT_EQ(groups.Count(), 2);
     const List<int> near = groups.tree->FindInBox({0.9, -0.1, -0.1}, {1.1, 0.1, 0.1});
     ASSERT_EQ(near.Count(), 1);
     EXPECT_EQ(near[0], 1);
@@ -37,10 +42,10 @@ TEST(PointGroups, GroupingAndTheStrictRadius)
     uses.Insert(point(2, {0, 0, 0}), {});
     uses.Insert(point(3, {0.5, 0, 0}), {});
     const auto groups = MapBc::GroupPointUses(uses, 0.25);
-    ASSERT_EQ(groups->groups.Count(), 2);
+    ASSERT_EQ(groups->Count(), 2);
     const int origin = groups->FindNearest({0.1, 0, 0}, 0.25);
     ASSERT_GE(origin, 0);
-    EXPECT_EQ(groups->groups[origin].Count(), 2);
+    EXPECT_EQ((*groups)[origin].Count(), 2);
     EXPECT_EQ(groups->FindNearest({0.25, 0.25, 0}, 0.25), -1);
     EXPECT_EQ(groups->FindNearest({0.75, 0, 0}, 0.25), -1);   // exactly at the radius
     EXPECT_NE(groups->FindNearest({0.7499, 0, 0}, 0.25), -1);
@@ -48,12 +53,13 @@ TEST(PointGroups, GroupingAndTheStrictRadius)
     MapBc::UseMap twice;
     twice.Insert(point(4, {1, 1, 1}), {});
     const auto one = MapBc::GroupPointUses(twice, 0.25);
-    ASSERT_EQ(one->groups.Count(), 1);
-    EXPECT_EQ(one->groups[0].Count(), 1);
+    ASSERT_EQ(one->Count(), 1);
+    EXPECT_EQ((*one)[0].Count(), 1);
 }
 
-// The grouping as it was before the group tree rebuilt in proportion to its size: a tree
-// rebuilt every 2000 insertions, kept here as the oracle of the one the mapper uses now.
+// The grouping as it was before the group tree rebuilt in proportion to its size and the groups
+// were held flat by address: a tree rebuilt every 2000 insertions and one list of copied uses
+// per group, kept here as the oracle of the one the mapper uses now.
 struct FrozenGroups {
     double radius;
     std::unique_ptr<KTools::PointSearchTree> tree;
@@ -130,12 +136,15 @@ TEST(PointGroups, SameGroupsAndNearestAsTheFrozenGrouping)
     frozen.Group(uses);
     const auto groups = MapBc::GroupPointUses(uses, radius);
     ASSERT_GT(frozen.groups.Count(), 4000);
-    ASSERT_EQ(groups->groups.Count(), frozen.groups.Count());
+    ASSERT_EQ(groups->Count(), frozen.groups.Count());
     for (int g = 0; g < frozen.groups.Count(); ++g) {
-        ASSERT_EQ(groups->groups[g].Count(), frozen.groups[g].Count()) << "group " << g;
-        for (int u = 0; u < frozen.groups[g].Count(); ++u) {
-            EXPECT_EQ(groups->groups[g][u].node, frozen.groups[g][u].node);
-            EXPECT_EQ(groups->groups[g][u].kind, frozen.groups[g][u].kind);
+        ASSERT_EQ((*groups)[g].Count(), frozen.groups[g].Count()) << "group " << g;
+        int u = 0;
+        for (const NodeUse& use : (*groups)[g]) {
+            EXPECT_EQ(use.node, frozen.groups[g][u].node);
+            EXPECT_EQ(use.kind, frozen.groups[g][u].kind);
+            EXPECT_EQ(use.dir1.x, frozen.groups[g][u].dir1.x);
+            ++u;
         }
     }
     for (const double r : {radius, 0.03, 0.05, 0.12}) {
@@ -146,14 +155,112 @@ TEST(PointGroups, SameGroupsAndNearestAsTheFrozenGrouping)
     }
 }
 
+// The face tree as it was built before it took only the faces' points: every face's full record
+// cached first, the boxes from the cached points. Kept as the oracle of the tree built now.
+std::unique_ptr<KTools::RangeSearchTree> FrozenFaceTree(FemModel& model, const MapBc::FaceUses& faceUses,
+                                                        KTools::Dict<int, FemModelTools::FaceInfo>& cache)
+{
+    FemModelTools tools(&model);
+    List<KTools::RangeSearchTree::AABB> boxes;
+    for (auto it = faceUses.Begin(); it.Valid(); it.Next()) {
+        if (!cache.Contains(it.Key())) cache.Insert(it.Key(), tools.GetFaceInfo(it.Key()));
+        const FemModelTools::FaceInfo& info = *cache.Lookup(it.Key());
+        if (info.coords.Count() == 0) continue;
+        Vec3D lo = info.coords[0], hi = info.coords[0];
+        for (const Vec3D& p : info.coords) {
+            lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+        const double m = 0.25 * (hi - lo).Length();
+        boxes.Append({lo.x - m, lo.y - m, lo.z - m, hi.x + m, hi.y + m, hi.z + m, it.Key()});
+    }
+    auto tree = std::make_unique<KTools::RangeSearchTree>();
+    tree->Build(boxes.Count(), boxes.begin());
+    return tree;
+}
+
+// Every face of a brick block and a tetrahedron block (interior ones too, as a set of every node
+// gives them): the same faces in the same order as the frozen tree for boxes all over the blocks,
+// and no face record is computed until a search reaches the face.
+TEST(FaceTree, SameFacesAsTheFrozenTreeAndRecordsOnlyAsSearched)
+{
+    for (const FemModel::ElemType type : {FemModel::kBrick20, FemModel::kTet10}) {
+        FemModel model;
+        KelTest::BlockMesher(model).AddBlock({0, 0, 0}, {1, 1, 1}, 3, 3, 3, type);
+        FemModel::IdSet* all = model.GetOrAddNodeSet("all");
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) all->AddId(it.Key());
+        MapBc mapper(&model, &model);
+        MapBc::FaceUses faceUses;
+        const KTools::Dict<int, int> faces = model.FindFacesOfNodeSet(*all);
+        for (auto it = faces.Begin(); it.Valid(); it.Next()) faceUses.Insert(it.Key(), MapBc::SetRefList());
+        const auto tree = mapper.BuildFaceTree(faceUses);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(mapper.oldFaceCache.Count(), 0);
+        KTools::Dict<int, FemModelTools::FaceInfo> frozenCache;
+        const auto frozen = FrozenFaceTree(model, faceUses, frozenCache);
+        int found = 0;
+        for (int k = 0; k <= 12; ++k)
+            for (int j = 0; j <= 12; ++j)
+                for (int i = 0; i <= 12; ++i) {
+                    const Vec3D x(i / 12.0, j / 12.0 + 0.01, k / 12.0 - 0.02);
+                    const KTools::RangeSearchTree::AABB q{x.x - 0.04, x.y - 0.04, x.z - 0.04,
+                                                         x.x + 0.04, x.y + 0.04, x.z + 0.04, 0};
+                    const List<int> now = tree->FindOverlapping(q);
+                    const List<int> then = frozen->FindOverlapping(q);
+                    ASSERT_EQ(now.Count(), then.Count()) << i << " " << j << " " << k;
+                    for (int n = 0; n < now.Count(); ++n) EXPECT_EQ(now[n], then[n]);
+                    found += now.Count();
+                }
+        EXPECT_GT(found, 0);
+        // A search caches the records of the faces its box reaches, and no others.
+        const Vec3D x(0.5, 0.5, 1.0);
+        const List<int> reached = tree->FindOverlapping({0.49, 0.49, 0.99, 0.51, 0.51, 1.01, 0});
+        const List<MapBc::SurfRef> near = MapBc::FindNearFaces(x, *tree, 0.01, mapper.oldTools, mapper.oldFaceCache);
+        EXPECT_GT(near.Count(), 0);
+        EXPECT_EQ(mapper.oldFaceCache.Count(), reached.Count());
+        for (const int f : reached) EXPECT_TRUE(mapper.oldFaceCache.Contains(f));
+    }
+}
+
+// A face recorded through a node set and then through a surface set is measured once, at its
+// first recording; the surface's uses still carry the normal of the face plane (the top z = 1).
+TEST(FaceRecording, AFaceOfANodeSetAndASurfaceIsMeasuredOnceAndKeepsItsNormals)
+{
+    FemModel model;
+    KelTest::BlockMesher(model).AddBlock({0, 0, 0}, {1, 1, 1}, 2, 2, 2, FemModel::kBrick20);
+    FemModel::IdSet* topNodes = model.GetOrAddNodeSet("top_nodes");
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+        if (it.Value().position.z > 1.0 - 1e-12) topNodes->AddId(it.Key());
+    const KTools::Dict<int, int> topFaces = model.FindFacesOfNodeSet(*topNodes);
+    ASSERT_EQ(topFaces.Count(), 4);
+    FemModel::IdSet* top = model.NewSurfSet("top");
+    for (auto it = topFaces.Begin(); it.Valid(); it.Next()) top->AddId(it.Key());
+    MapBc mapper(&model, &model);
+    MapBc::FaceUses faceUses;
+    double size1 = DBL_MAX, size2 = DBL_MAX;
+    mapper.RecordFaceUses(faceUses, topFaces, 1, 0, nullptr, *topNodes, size2);
+    EXPECT_DOUBLE_EQ(size2, 0.25);   // half a cell side: the mid-side nodes halve the edges
+    size2 = DBL_MAX;
+    mapper.RecordFaceUses(faceUses, topFaces, 2, 1, nullptr, *top, size2);
+    EXPECT_EQ(size2, DBL_MAX);
+    for (auto it = faceUses.Begin(); it.Valid(); it.Next()) EXPECT_EQ(it.Value().Count(), 2);
+    MapBc::UseSet uses;
+    List<KTools::Dict<int, double>> tables;
+    KTools::Dict<int, List<int>> nodeFaces;
+    mapper.SurfaceUses(*top, uses, tables, size1, nodeFaces);
+    EXPECT_EQ(size1, DBL_MAX);
+    EXPECT_EQ(uses.Count(), topNodes->Count());
+    for (auto it = uses.Begin(); it.Valid(); it.Next()) {
+        EXPECT_EQ(it.Key().kind, NodeUse::kFace);
+        EXPECT_NEAR(std::abs(it.Key().dir1.z), 1.0, 1e-12);
+    }
+    for (auto it = topFaces.Begin(); it.Valid(); it.Next()) EXPECT_TRUE(mapper.faceNormalCache.Contains(it.Key()));
+}
+
 MapBc::SetRef Ref(int target, int kind, List<double> values, List<int> faces)
 {
-    MapBc::SetRef ref;
-    ref.target = target;
-    ref.targetKind = kind;
-    ref.values = values;
-    ref.faces = faces;
-    return ref;
+    return MapBc::SetRef::Make(target, kind, nullptr, std::vector<double>(values.begin(), values.end()),
+                               std::vector<int>(faces.begin(), faces.end()));
 }
 
 TEST(ResultTable, RecordingMatches)

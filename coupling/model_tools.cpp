@@ -97,6 +97,24 @@ void FillFaceNodes(const FemModel::Elem& elem, const ElemClass* cls, int faceKey
     for (int i = 0; i < out.numNodes; ++i) out.nodes.Append(FemModelTools::ResolveNode(elem, row[i]));
 }
 
+// The face's nodes, and their points and coordinate systems when the model holds every one of
+// them (false otherwise: a face with an absent mid-side node of an element as read keeps no
+// points, and its users skip it).
+bool FillFacePoints(const FemModel& model, const FemModel::Elem& elem, const ElemClass* cls, int faceKey,
+                    FemModelTools::FaceInfo& out)
+{
+    FillFaceNodes(elem, cls, faceKey, out);
+    if (cls == nullptr) return false;
+    for (int i = 0; i < out.numNodes; ++i)
+        if (model.FindNode(out.nodes[i]) == nullptr) return false;
+    for (int i = 0; i < out.numNodes; ++i) {
+        const FemModel::Node* node = model.FindNode(out.nodes[i]);
+        out.coords.Append(node->position);
+        out.csys.Append(node->coordSys);
+    }
+    return true;
+}
+
 // The spacing rule of one edge: straight |A - B|, curved the shorter half through M.
 double OneEdgeSpacing(const Vec3D& a, const Vec3D& b, const Vec3D* mid)
 {
@@ -120,19 +138,18 @@ FemModelTools::FaceInfo FemModelTools::GetFaceInfo(int faceKey) const
     const ElemClass* cls = nullptr;
     const FemModel::Elem& elem = FaceElem(*model_, faceKey, cls);
     FaceInfo out;
-    FillFaceNodes(elem, cls, faceKey, out);
-    if (cls == nullptr) return out;
-    // A face with a node the model lacks (an absent mid-side node of an element as read) keeps
-    // no points: its users skip it.
-    for (int i = 0; i < out.numNodes; ++i)
-        if (model_->FindNode(out.nodes[i]) == nullptr) return out;
+    if (!FillFacePoints(*model_, elem, cls, faceKey, out)) return out;
     const List<Vec3D> normals = model_->FaceNormal(elem, out.face);
-    for (int i = 0; i < out.numNodes; ++i) {
-        const FemModel::Node* node = model_->FindNode(out.nodes[i]);
-        out.coords.Append(node->position);
-        if (i < normals.Count()) out.normals.Append(normals[i]);
-        out.csys.Append(node->coordSys);
-    }
+    for (int i = 0; i < out.numNodes && i < normals.Count(); ++i) out.normals.Append(normals[i]);
+    return out;
+}
+
+FemModelTools::FaceInfo FemModelTools::GetFacePoints(int faceKey) const
+{
+    const ElemClass* cls = nullptr;
+    const FemModel::Elem& elem = FaceElem(*model_, faceKey, cls);
+    FaceInfo out;
+    FillFacePoints(*model_, elem, cls, faceKey, out);
     return out;
 }
 
@@ -298,7 +315,7 @@ void FemModelTools::GetBoundarySpacing(Dict<int, double>& nodeSpacing, Dict<int,
     };
     for (auto it = odd.Begin(); it.Valid(); it.Next()) {
         const int code = it.Value();
-        const FaceInfo face = GetFaceInfo(code);
+        const FaceInfo face = GetFacePoints(code);
         // A face with a node the model lacks has no points to measure.
         if (face.surfClass == nullptr || face.coords.Count() < face.numNodes) continue;
         const double x = FaceSpacing(face);

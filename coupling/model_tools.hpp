@@ -128,6 +128,9 @@ public:
 
     ElemInfo GetElemInfo(int elemId) const;
     FaceInfo GetFaceInfo(int faceKey) const;
+    /// GetFaceInfo without the normals (empty): for the users of a face's points and spacing
+    /// only, which need not evaluate the face's shape.
+    FaceInfo GetFacePoints(int faceKey) const;
     FaceNodes GetFaceNodes(int faceKey) const;
     /// The distinct edges of solid elements that end at the node; order carries no meaning.
     List<EdgeId> GetNodeEdges(int nodeId) const;

@@ -1,5 +1,6 @@
 #include "coupling/model_tools.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -120,6 +121,52 @@ TEST(FemModelTools, FaceInfoListsNodesPointsNormalsAndSpacing)
         for (const Vec3D& normal : f.normals) EXPECT_NEAR(std::abs(normal.Dot(n)), 1.0, 1e-12);
     }
     EXPECT_DOUBLE_EQ(FemModelTools::ElemSpacing(tools.GetElemInfo(1)), 0.5);
+}
+
+// The points of a face without its normals: the nodes, their positions and coordinate systems
+// as the model holds them, the spacing of the face; a face with a node the model lacks keeps
+// its nodes but no points, as GetFaceInfo does.
+TEST(FemModelTools, FacePointsAreTheFaceRecordWithoutNormals)
+{
+    struct Case {
+        FemModel::ElemType type;
+        int face;
+        int nodes;
+        bool dropMidside;
+        double spacing;
+    };
+    const Case cases[] = {
+        {FemModel::kBrick20, 2, 8, false, 0.5},
+        {FemModel::kBrick8, 5, 4, false, 1.0},
+        {FemModel::kTet10, 0, 6, false, -1.0},   // half its shortest side, from the corners
+        {FemModel::kBrick20, 0, 8, true, DBL_MAX},
+    };
+    for (const Case& c : cases) {
+        OneBrick brick(c.type);
+        for (auto it = brick.model.nodes.Begin(); it.Valid(); it.Next()) it.Value().coordSys = it.Key() % 3;
+        FemModelTools tools(&brick.model);
+        const int code = FemModel::FaceKey(brick.model.elems.Begin().Key(), c.face);
+        const FemModelTools::FaceNodes nodes = tools.GetFaceNodes(code);
+        ASSERT_EQ(nodes.nodes.Count(), c.nodes);
+        if (c.dropMidside) brick.model.nodes.Remove(nodes.nodes[c.nodes - 1]);
+        const FemModelTools::FaceInfo f = tools.GetFacePoints(code);
+        EXPECT_EQ(f.numNodes, c.nodes);
+        EXPECT_EQ(f.normals.Count(), 0);
+        ASSERT_EQ(f.nodes.Count(), c.nodes);
+        ASSERT_EQ(f.coords.Count(), c.dropMidside ? 0 : c.nodes);
+        ASSERT_EQ(f.csys.Count(), f.coords.Count());
+        for (int i = 0; i < f.coords.Count(); ++i) {
+            EXPECT_EQ(f.nodes[i], nodes.nodes[i]);
+            EXPECT_EQ(f.coords[i], brick.model.FindNode(f.nodes[i])->position);
+            EXPECT_EQ(f.csys[i], f.nodes[i] % 3);
+        }
+        double spacing = c.spacing;
+        if (spacing < 0.0) {
+            spacing = DBL_MAX;
+            for (int a = 0; a < 3; ++a) spacing = std::min(spacing, 0.5 * (f.coords[a] - f.coords[(a + 1) % 3]).Length());
+        }
+        EXPECT_NEAR(FemModelTools::FaceSpacing(f), spacing, 1e-12);
+    }
 }
 
 // Every exterior node, face and edge of a unit block of n^3 bricks has the mesh's node spacing.
