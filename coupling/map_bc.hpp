@@ -99,20 +99,74 @@ public:
         double absolute = 0.0;
     };
 
-    /// The references of one old use, face or edge, in recording order. Most hold one or two,
-    /// and a model holds several uses per node: the references live on the heap, so that an
-    /// entry costs a pointer triple and no room for six inline references (about 1 kB) each.
+    /// The references of one old use, face or edge, in recording order. Most hold one, and a
+    /// model holds several uses per node: the first lives in the list itself, the others in one
+    /// heap array, so that an entry costs no heap block at all in the common case.
     class SetRefList {
     public:
-        void Append(const SetRef& ref) { refs_.push_back(ref); }
-        void Append(SetRef&& ref) { refs_.push_back(std::move(ref)); }
-        int Count() const { return static_cast<int>(refs_.size()); }
-        const SetRef& operator[](int i) const { return refs_[static_cast<std::size_t>(i)]; }
-        std::vector<SetRef>::const_iterator begin() const { return refs_.begin(); }
-        std::vector<SetRef>::const_iterator end() const { return refs_.end(); }
+        class Iterator {
+        public:
+            const SetRef& operator*() const { return (*list_)[at_]; }
+            Iterator& operator++()
+            {
+                ++at_;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+        private:
+            friend class SetRefList;
+            Iterator(const SetRefList* list, int at) : list_(list), at_(at) {}
+            const SetRefList* list_;
+            int at_;
+        };
+
+        SetRefList() { first_.targetKind = kEmpty; }
+        SetRefList(const SetRefList& other) : first_(other.first_)
+        {
+            if (other.more_) more_ = std::make_unique<std::vector<SetRef>>(*other.more_);
+        }
+        SetRefList(SetRefList&& other) noexcept : first_(std::move(other.first_)), more_(std::move(other.more_))
+        {
+            other.first_ = SetRef();
+            other.first_.targetKind = kEmpty;
+        }
+        SetRefList& operator=(const SetRefList& other)
+        {
+            if (this != &other) *this = SetRefList(other);
+            return *this;
+        }
+        SetRefList& operator=(SetRefList&& other) noexcept
+        {
+            first_ = std::move(other.first_);
+            more_ = std::move(other.more_);
+            other.first_ = SetRef();
+            other.first_.targetKind = kEmpty;
+            return *this;
+        }
+
+        void Append(SetRef ref)
+        {
+            if (first_.targetKind == kEmpty) {
+                first_ = std::move(ref);
+                return;
+            }
+            if (!more_) more_ = std::make_unique<std::vector<SetRef>>();
+            more_->push_back(std::move(ref));
+        }
+        int Count() const
+        {
+            if (first_.targetKind == kEmpty) return 0;
+            return 1 + (more_ ? static_cast<int>(more_->size()) : 0);
+        }
+        const SetRef& operator[](int i) const { return i == 0 ? first_ : (*more_)[static_cast<std::size_t>(i - 1)]; }
+        Iterator begin() const { return Iterator(this, 0); }
+        Iterator end() const { return Iterator(this, Count()); }
 
     private:
-        std::vector<SetRef> refs_;
+        static constexpr int kEmpty = -1;   ///< target kind of first_ while the list is empty
+        SetRef first_;
+        std::unique_ptr<std::vector<SetRef>> more_;
     };
 
     /// Old uses -> the references of the targets they stand for (keyed by use equality).

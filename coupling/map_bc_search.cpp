@@ -3,6 +3,7 @@
 // nodes of the new model, and the second, proximity chance of the point uses nothing matched.
 #include <algorithm>
 #include <cfloat>
+#include <vector>
 
 #include "coupling/map_bc.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
@@ -86,18 +87,26 @@ std::unique_ptr<MapBc::PointGroups> MapBc::GroupPointUses(const UseMap& uses, do
 
 std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const FaceUses& faceUses)
 {
-    List<RangeSearchTree::AABB> boxes(faceUses.Count());
     // Only the points of the faces: their full records are cached as the searches reach them
-    // (FindNearFaces), most faces of a set of every node never are.
+    // (FindNearFaces), most faces of a set of every node never are. The boxes are made as the
+    // tree takes them, after one pass that keeps the faces with points.
+    std::vector<int> codes;
+    codes.reserve(static_cast<std::size_t>(faceUses.Count()));
     for (auto it = faceUses.Begin(); it.Valid(); it.Next()) {
-        const FemModelTools::FaceInfo info = oldTools.GetFacePoints(it.Key());
-        if (info.coords.Count() == 0) continue;
-        Box box;
-        for (const Vec3D& p : info.coords) box.Add(p);
-        boxes.Append(box.Grown(it.Key()));
+        const FemModelTools::FaceNodes nodes = oldTools.GetFaceNodes(it.Key());
+        bool held = nodes.numNodes > 0;
+        for (int i = 0; i < nodes.numNodes && held; ++i) held = oldModel->FindNode(nodes.nodes[i]) != nullptr;
+        if (held) codes.push_back(it.Key());
     }
-    if (boxes.Count() == 0) return nullptr;
-    return TreeOf(boxes);
+    if (codes.empty()) return nullptr;
+    auto tree = std::make_unique<RangeSearchTree>();
+    tree->Build(static_cast<int>(codes.size()), [this, &codes](int k) {
+        const int code = codes[static_cast<std::size_t>(k)];
+        Box box;
+        for (const Vec3D& p : oldTools.GetFacePoints(code).coords) box.Add(p);
+        return box.Grown(code);
+    });
+    return tree;
 }
 
 std::unique_ptr<RangeSearchTree> MapBc::BuildEdgeTree(const EdgeUses& edgeUses)

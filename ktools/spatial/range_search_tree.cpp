@@ -39,17 +39,24 @@ Box2 MakeItem(const RangeSearchTree2D::AABB& box)
     return item;
 }
 
-template <class Item, class Box, class Tree>
-void BuildFrom(Tree& tree, int count, const Box* boxes)
+template <class Item, class Tree, class BoxAt>
+void BuildFromEach(Tree& tree, int count, const BoxAt& boxAt)
 {
-    KEL_ASSERT(count >= 0 && (count == 0 || boxes != nullptr));
+    KEL_ASSERT(count >= 0);
     if (count == 0) {
         tree.Clear();
         return;
     }
     std::unique_ptr<Item[]> items(new Item[static_cast<std::size_t>(count)]);
-    for (int k = 0; k < count; ++k) items[k] = MakeItem(boxes[k]);
+    for (int k = 0; k < count; ++k) items[k] = MakeItem(boxAt(k));
     tree.Build(items.get(), count);
+}
+
+template <class Item, class Box, class Tree>
+void BuildFrom(Tree& tree, int count, const Box* boxes)
+{
+    KEL_ASSERT(count >= 0 && (count == 0 || boxes != nullptr));
+    BuildFromEach<Item>(tree, count, [boxes](int k) -> const Box& { return boxes[k]; });
 }
 
 template <int D>
@@ -71,6 +78,8 @@ List<int> FindBoxes(const SpatialDetail::BoxNode<D>* root, const double* queryMi
 // ---- RangeSearchTree ----------------------------------------------------------------------
 
 void RangeSearchTree::Build(int count, const AABB* boxes) { BuildFrom<Box3>(tree_, count, boxes); }
+
+void RangeSearchTree::Build(int count, const std::function<AABB(int)>& box) { BuildFromEach<Box3>(tree_, count, box); }
 
 void RangeSearchTree::Insert(const AABB& box) { tree_.Insert(MakeItem(box)); }
 

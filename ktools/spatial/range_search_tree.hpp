@@ -44,6 +44,9 @@ public:
     /// Discards the whole tree and builds a balanced one of boxes[0..count-1]; the change count
     /// starts again from 0. A count of 0 leaves the tree empty.
     void Build(int count, const AABB* boxes);
+    /// The same tree of the boxes box(0), ..., box(count - 1), each made once while the tree
+    /// takes it: no array of all the boxes beside the tree's own.
+    void Build(int count, const std::function<AABB(int)>& box);
 
     /// Adds the box under its id; may rebuild the tree.
     void Insert(const AABB& box);
