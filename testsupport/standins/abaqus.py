@@ -96,9 +96,16 @@ def run_job(job, cpus, datacheck):
         # the lines keep the deck's own end: ccx reacts to added empty lines at the end of a deck
         text = "\n".join(filtered)
         sc.write_text(os.path.join(scratch, job + ".inp"), text if text.endswith("\n") else text + "\n")
-        env_threads = str(cpus)
-        os.environ["OMP_NUM_THREADS"] = env_threads
-        os.environ["CCX_NPROC_EQUATION_SOLVER"] = env_threads
+        # cpus=N goes to the equation solver only. ccx 2.20 with both its own loops (matrix
+        # set-up, stiffness, stresses) and the solver on several threads returns, now and then,
+        # a wrong solution of the same deck: two of three runs of a 7 10^4-node cracked block on
+        # 4 threads had displacements off by a fifth of the largest and K_I by up to 40 %. With
+        # either part on one thread every run equalled the one-thread solve; the solver is the
+        # part whose threads pay.
+        os.environ["OMP_NUM_THREADS"] = "1"
+        os.environ["CCX_NPROC_STIFFNESS"] = "1"
+        os.environ["CCX_NPROC_RESULTS"] = "1"
+        os.environ["CCX_NPROC_EQUATION_SOLVER"] = str(cpus)
         status, output = sc.run_bounded([standin_config.CCX, "-i", job], cwd=scratch)
         sc.write_text(job + ".log", output)
         for ext in (".frd", ".dat", ".sta"):

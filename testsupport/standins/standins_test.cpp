@@ -528,6 +528,28 @@ std::string SingleElementDeck(const std::string& type, const std::string& conn, 
            (Contains(extra, "NOPE") ? std::string("NOPE") : std::string("ALLN")) + "\nU\n*End Step\n";
 }
 
+// cpus=N reaches ccx's equation solver alone: its own loops stay on one thread, since with both
+// on several threads ccx now and then solves a deck wrongly (see the stand-in). ccx's log says
+// how many threads each part used.
+TEST_F(AbaqusStandinTest, CpusGoToTheEquationSolverAlone)
+{
+    for (const int cpus : {1, 3}) {
+        SCOPED_TRACE(cpus);
+        fs::copy_file(KelTest::TestData("standins/cube_tension.inp"), Path("cube.inp"),
+                      fs::copy_options::overwrite_existing);
+        // a thread count in the caller's environment does not reach ccx's own loops either
+        auto r = RunStandin(dir, "abaqus", {"job=cube", "cpus=" + std::to_string(cpus), "-interactive", "-analysis"},
+                            {"OMP_NUM_THREADS=4"});
+        ASSERT_EQ(r.status, 0) << r.err << ReadFile(Path("cube.dat"));
+        const std::string log = ReadFile(Path("cube.log"));
+        EXPECT_TRUE(Contains(log, "Using up to " + std::to_string(cpus) + " cpu(s) for spooles")) << log;
+        for (const char* part : {"setting up the structure of the matrix", "the symmetric stiffness/mass contributions",
+                                 "the stress calculation"}) {
+            EXPECT_TRUE(Contains(log, std::string("Using up to 1 cpu(s) for ") + part)) << part << "\n" << log;
+        }
+    }
+}
+
 TEST_F(AbaqusStandinTest, DecksCcxWouldSolveDifferentlyAreRefused)
 {
     struct Case {
