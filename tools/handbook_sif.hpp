@@ -8,7 +8,9 @@
 //   - J. C. Newman Jr. and I. S. Raju, "Stress-intensity factor equations for cracks in
 //     three-dimensional finite bodies subjected to tension and bending loads", NASA TM-85793
 //     (1984): the quarter-elliptical corner crack in a plate of thickness t and width b;
-//   - C. E. Feddersen's secant correction of the centre crack in a plate of width W.
+//   - C. E. Feddersen's secant correction of the centre crack in a plate of width W;
+//   - G. R. Irwin, "Crack-extension force for a part-through crack in a plate", Journal of
+//     Applied Mechanics 29 (1962) 651-654: the embedded elliptical crack in an infinite body.
 // Both Newman-Raju equations hold for a / c <= 1 and a / t < 1; phi is the parametric angle of
 // the ellipse x = c cos(phi), depth = a sin(phi), 0 on the free surface along c and pi / 2 at
 // the end of the axis a. Each is stated to be within about 5 % of the finite-element results it
@@ -49,6 +51,17 @@ inline double NewmanRajuCornerKI(double S, double a, double c, double t, double 
                       27.1 * std::pow(lambda, 4.0);
     const double F = (M1 + M2 * at * at + M3 * at * at * at * at) * g1 * g2 * fPhi * fW;
     return S * std::sqrt(std::acos(-1.0) * a / EllipseShapeFactor(a, c)) * F;
+}
+
+/// Irwin's embedded elliptical crack in an infinite body, semi-axes a <= c, at the parametric
+/// angle phi of the front x = c cos(phi), y = a sin(phi):
+/// S sqrt(pi a) / E(k) (sin^2 phi + (a / c)^2 cos^2 phi)^(1/4), E(k) the complete elliptic
+/// integral of the second kind of modulus k, k^2 = 1 - a^2 / c^2.
+inline double IrwinEmbeddedEllipseKI(double S, double a, double c, double phi)
+{
+    const double r = a / c, s = std::sin(phi), co = std::cos(phi);
+    const double E = std::comp_ellint_2(std::sqrt(1.0 - r * r));
+    return S * std::sqrt(std::acos(-1.0) * a) / E * std::pow(s * s + r * r * co * co, 0.25);
 }
 
 /// The centre crack of half-length a in a plate of width W: S sqrt(pi a) sqrt(sec(pi a / W)).

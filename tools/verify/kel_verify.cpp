@@ -47,6 +47,8 @@ int main(int argc, char** argv)
          [&] { return KelVerify::CropMergePennyChain(code, work + "/crop_merge"); }},
         {"(k) penny crack at 45 deg to the load through the whole job",
          [&] { return KelVerify::InclinedPennyChain(code, work + "/inclined_penny"); }},
+        {"(l) embedded elliptical crack through the whole job",
+         [&] { return KelVerify::EmbeddedEllipseChain(code, work + "/embedded_ellipse"); }},
     };
     std::vector<KelVerify::Row> rows;
     bool failed = false;

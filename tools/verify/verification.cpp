@@ -728,6 +728,50 @@ KelDemo::PennyCase InclinedPennyJob(const std::string& workDir)
     return job;
 }
 
+// The embedded elliptical crack of row (l): semi-axes c = 3 along x and a = 1.5 along y in the
+// plane z = 0 at the centre of the 30 mm cube.
+constexpr double kEmbeddedA = 1.5, kEmbeddedC = 3.0, kEmbeddedHalf = 15.0;
+
+KelDemo::PennyCase EmbeddedEllipseJob(const std::string& workDir, double templateRadius)
+{
+    KelDemo::PennyCase job;
+    // Bricks of 3 mm: the region is remeshed, and the tetrahedra round the templates outnumber
+    // the block's own cells whatever their size.
+    job.deck = WriteBoxDeck(workDir, "cube.inp", {-kEmbeddedHalf, -kEmbeddedHalf, -kEmbeddedHalf},
+                            {kEmbeddedHalf, kEmbeddedHalf, kEmbeddedHalf}, 10, 10, 10);
+    job.outputDir = workDir;
+    job.jobName = "verify_embedded_ellipse";
+    job.stress = kJobStress;
+    job.crackType = 3;
+    job.dimensions = {kEmbeddedC, kEmbeddedA};
+    job.templateRadius = templateRadius;
+    job.reference = [](const KTools::Vec3D& p) {
+        return KelDemo::IrwinEmbeddedEllipseKI(kJobStress, kEmbeddedA, kEmbeddedC,
+                                               std::atan2(p.y / kEmbeddedA, p.x / kEmbeddedC));
+    };
+    return job;
+}
+
+std::vector<Row> EmbeddedEllipseChain(const std::string& analysisCode, const std::string& workDir)
+{
+    std::vector<Row> rows;
+    for (const int fraction : {10, 20}) {
+        const std::string name = "(l) embedded elliptical crack, the whole job: 30 mm cube, a = 1.5 mm, c = 3 mm, "
+                                 "sigma = 100 MPa, templates of radius a/" +
+                                 std::to_string(fraction) + ", reference Irwin (1962), K in MPa sqrt(mm)";
+        const std::string mesh = std::string("cracked-block chain on a C3D20 cube of 10 x 10 x 10 bricks (") +
+                                 kJobStages + ")";
+        const std::string dir = workDir + "/a_over_" + std::to_string(fraction);
+        for (Row& r :
+             JobRows(name, mesh, [&] { return EmbeddedEllipseJob(dir, kEmbeddedA / fraction); }, analysisCode,
+                     {FrontPart{"K_I, M-integral, every front point", [](const KTools::Vec3D&) { return true; }, 0.03}},
+                     "(l) The reference is the infinite body's; the cube's finite size raises K_I by about 0.3 % "
+                     "(Newman and Raju's finite-width and thickness terms of the embedded crack)."))
+            rows.push_back(r);
+    }
+    return rows;
+}
+
 KelDemo::PennyCase CropMergePennyJob(const std::string& workDir, double meshSize)
 {
     KelDemo::PennyCase job;

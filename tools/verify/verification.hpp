@@ -115,6 +115,13 @@ std::vector<Row> CropMergePennyChain(const std::string& analysisCode, const std:
 KelDemo::PennyCase InclinedPennyJob(const std::string& workDir);
 std::vector<Row> InclinedPennyChain(const std::string& analysisCode, const std::string& workDir);
 
+/// (l) The embedded elliptical crack a = 1.5, c = 3 at the centre of the 30 mm cube of twenty-node
+/// bricks (written into `workDir`), templates of radius a/10 and a/20, one row each: K_I by the
+/// M-integral at every front point against Irwin's solution (within 3 %). The job's reference is
+/// Irwin's K_I at the parametric angle of each front point.
+KelDemo::PennyCase EmbeddedEllipseJob(const std::string& workDir, double templateRadius);
+std::vector<Row> EmbeddedEllipseChain(const std::string& analysisCode, const std::string& workDir);
+
 /// The Markdown page: a short preamble, the table, and the count of rows passed, failed and not run.
 std::string Markdown(const std::vector<Row>& rows);
 
