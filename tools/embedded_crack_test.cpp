@@ -75,7 +75,9 @@ TEST_P(EmbeddedEllipse, KIAtEveryFrontPointAgainstIrwin)
                          KelDemo::IrwinEmbeddedEllipseKI(kSigma, kA, kC, std::atan2(f.position.y / kA, f.position.x / kC)));
 }
 
-INSTANTIATE_TEST_SUITE_P(TemplateRadius, EmbeddedEllipse, ::testing::Values(10, 20),
+// Templates of a/20 make a model of 1.5 10^5 nodes whose solve takes minutes and some GB in ccx:
+// that radius runs in the verification table (make verify), a/10 here.
+INSTANTIATE_TEST_SUITE_P(TemplateRadius, EmbeddedEllipse, ::testing::Values(10),
                          [](const ::testing::TestParamInfo<int>& info) { return "AOver" + std::to_string(info.param); });
 
 }  // namespace
