@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "bench/map_bc_bench_loads.hpp"
 #include "coupling/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -24,8 +25,6 @@ using KTools::FemModelTools;
 using KTools::List;
 using KTools::Vec3D;
 using BC = FemModel::BoundCond;
-
-constexpr double kTol = 1e-9;
 
 int GridId(int i, int j, int k, int nx, int ny) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); }
 
@@ -95,25 +94,11 @@ std::set<int> Members(const FemModel::IdSet& set)
     return std::set<int>(ids.begin(), ids.end());
 }
 
-bool AtBottom(const Vec3D& p) { return std::abs(p.z) < kTol; }
-bool AtTop(const Vec3D& p) { return std::abs(p.z - 1.0) < kTol; }
-bool OnAxis(const Vec3D& p) { return std::abs(p.x) < kTol && std::abs(p.y) < kTol; }
-bool OnSide(const Vec3D& p) { return std::abs(p.x - 1.0) < kTol; }
-
-void Condition(FemModel& model, int type, int kind, int target, const char* name)
-{
-    BC* bc = model.AddBoundCond(type, kind, target, 1);
-    model.boundCondNames.Remove(bc->name);
-    bc->name = name;
-    model.boundCondNames.Insert(bc->name, bc->id);
-    bc->value[0] = 1.0;
-    if (type == BC::kForceTable) {
-        bc->hasTable = 1;
-        bc->tableIndex = 0;
-    }
-    model.loadSteps[0].conditionIds.Append(bc->id);
-    model.loadSteps[0].conditionScales.Append(1.0);
-}
+using KelBench::AtBottom;
+using KelBench::AtTop;
+using KelBench::Condition;
+using KelBench::OnAxis;
+using KelBench::OnSide;
 
 std::unique_ptr<FemModel> MakeOld(int nx, int ny, int nz)
 {

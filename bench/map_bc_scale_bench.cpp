@@ -35,6 +35,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/map_bc_bench_loads.hpp"
 #include "coupling/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -101,26 +102,12 @@ std::unique_ptr<FemModel> MakeBlock(bool bricks, int c, int numbering, int idBas
     return model;
 }
 
-bool AtBottom(const Vec3D& p) { return std::abs(p.z) < kTol; }
-bool AtTop(const Vec3D& p) { return std::abs(p.z - 1.0) < kTol; }
-bool OnAxis(const Vec3D& p) { return std::abs(p.x) < kTol && std::abs(p.y) < kTol; }
-bool OnSide(const Vec3D& p) { return std::abs(p.x - 1.0) < kTol; }
-bool OnBack(const Vec3D& p) { return std::abs(p.y - 1.0) < kTol; }
-
-void Condition(FemModel& model, int type, int kind, int target, const char* name)
-{
-    BC* bc = model.AddBoundCond(type, kind, target, 1);
-    model.boundCondNames.Remove(bc->name);
-    bc->name = name;
-    model.boundCondNames.Insert(bc->name, bc->id);
-    bc->value[0] = 1.0;
-    if (type == BC::kForceTable) {
-        bc->hasTable = 1;
-        bc->tableIndex = 0;
-    }
-    model.loadSteps[0].conditionIds.Append(bc->id);
-    model.loadSteps[0].conditionScales.Append(1.0);
-}
+using KelBench::AtBottom;
+using KelBench::AtTop;
+using KelBench::Condition;
+using KelBench::OnAxis;
+using KelBench::OnSide;
+using KelBench::OnBack;
 
 // The loads and supports of the uncracked box of c^3 cells.
 void AddLoads(FemModel& model, int c)
