@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/app/kel_core.hpp"
 #include "core/app/recorder.hpp"
@@ -758,6 +761,159 @@ TEST_F(NastranConnect, GlueTieAndUserTieSurfaces)
     merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
     EXPECT_EQ(log.WarningsContaining("Could not create surface from node set lone"), 1);
     EXPECT_EQ(SurfaceFaces(*merged, "lone"), -1);
+}
+
+// ----- The global model read -----
+
+// The free-field cards of `keyword` in a deck's text, each as its fields after the keyword (a
+// trailing empty field dropped): the count of what the deck holds, made without the reader.
+std::vector<std::vector<std::string>> FreeFieldCards(const std::string& text, const std::string& keyword)
+{
+    std::vector<std::vector<std::string>> cards;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(keyword + ",", 0) != 0) continue;
+        std::vector<std::string> fields;
+        std::stringstream rest(line.substr(keyword.size() + 1));
+        for (std::string field; std::getline(rest, field, ',');) fields.push_back(field);
+        cards.push_back(fields);
+    }
+    return cards;
+}
+
+// The integer after "<command> = " in the deck's case control.
+int Selection(const std::string& text, const std::string& command)
+{
+    const std::size_t at = text.find("  " + command + " = ");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + command.size() + 5);
+}
+
+int NasSid(const FemModel::BoundCond& bc) { return bc.values ? FemModel::GetIntValue(*bc.values, "nas_sid") : -1; }
+
+int ComponentCount(std::uint32_t components) { return __builtin_popcount(components); }
+
+// A global deck with SPC1, SPCADD, SPCD, LOAD, BSURFS, BCTSET, BGSET and BOLT cards, read the way
+// the wrapper reads a global model: each constraint, the combined enforced displacement of the
+// selected LOAD and each contact and glue set equal what the deck's cards give when counted from
+// their text.
+TEST(NastranGlobalModel, ReadKeepsConstraintsLoadsAndConnections)
+{
+    const std::string path = KelTest::TestData("nastran/global/global_model.bdf");
+    const std::string text = KelTest::ReadFile(path);
+    std::ifstream in(path, std::ios::binary);
+    auto model = NastranWrapper().ReadModel(path.c_str(), in);
+    ASSERT_NE(model, nullptr);
+
+    // Constrained (grid, degree of freedom) pairs of each SPC1 set, from the text.
+    std::map<int, int> spcPairs;
+    for (const auto& f : FreeFieldCards(text, "SPC1")) {
+        const int grids = f.size() >= 5 && f[3] == "THRU" ? std::stoi(f[4]) - std::stoi(f[2]) + 1
+                                                           : static_cast<int>(f.size()) - 2;
+        spcPairs[std::stoi(f[0])] += static_cast<int>(f[1].size()) * grids;
+    }
+    const int spc = Selection(text, "SPC");
+    std::set<int> spcMembers;
+    for (const auto& f : FreeFieldCards(text, "SPCADD"))
+        if (std::stoi(f[0]) == spc)
+            for (std::size_t i = 1; i < f.size(); ++i) spcMembers.insert(std::stoi(f[i]));
+    int allPairs = 0;
+    int selectedPairs = 0;
+    for (const auto& [sid, pairs] : spcPairs) {
+        allPairs += pairs;
+        if (spcMembers.count(sid) != 0) selectedPairs += pairs;
+    }
+    // By hand: 1 THRU 4 in x, y, z, four grids in z, one grid in x and y; SPCADD 100 takes the
+    // first two sets.
+    ASSERT_EQ(allPairs, 12 + 4 + 2);
+    ASSERT_EQ(selectedPairs, 12 + 4);
+    ASSERT_EQ(spcMembers, (std::set<int>{10, 20}));
+
+    // Enforced displacements summed per SPCD set, and the selected LOAD's combination of them.
+    std::map<int, double> spcdSum;
+    for (const auto& f : FreeFieldCards(text, "SPCD"))
+        for (std::size_t g = 1; g + 2 < f.size(); g += 3)
+            spcdSum[std::stoi(f[0])] += static_cast<double>(f[g + 1].size()) * std::stod(f[g + 2]);
+    const int load = Selection(text, "LOAD");
+    double loadTotal = 0.0;
+    int loadMembers = 0;
+    for (const auto& f : FreeFieldCards(text, "LOAD"))
+        if (std::stoi(f[0]) == load)
+            for (std::size_t i = 2; i + 1 < f.size(); i += 2, ++loadMembers)
+                loadTotal += std::stod(f[1]) * std::stod(f[i]) * spcdSum[std::stoi(f[i + 1])];
+    // By hand: 2.0 x (1.5 x 2 x -0.01 + 0.5 x 2 x -0.02).
+    ASSERT_EQ(loadMembers, 2);
+    ASSERT_NEAR(loadTotal, -0.1, 1e-15);
+
+    const FemModel::LoadStep* step = nullptr;
+    for (int s = 0; s < model->loadSteps.Count(); ++s)
+        if (model->loadSteps[s].spcSetId == spc) step = &model->loadSteps[s];
+    ASSERT_NE(step, nullptr) << "no load step selects SPC " << spc;
+    EXPECT_EQ(step->loadSetId, load);
+    std::set<int> stepSpcIds;
+    for (auto it = step->spcSetIds.Begin(); it.Valid(); it.Next()) stepSpcIds.insert(it.Key());
+    EXPECT_EQ(stepSpcIds, spcMembers);
+
+    std::set<int> inStep(step->conditionIds.begin(), step->conditionIds.end());
+    int modelPairs = 0;
+    int modelSelectedPairs = 0;
+    double modelLoadTotal = 0.0;
+    for (auto it = model->boundConds.Begin(); it.Valid(); it.Next()) {
+        const FemModel::BoundCond& bc = it.Value();
+        ASSERT_EQ(bc.type, FemModel::BoundCond::kDisp);
+        const FemModel::IdSet* target = model->FindNodeSetById(bc.targetId);
+        ASSERT_NE(target, nullptr);
+        const int pairs = ComponentCount(bc.components) * target->Count();
+        const int sid = NasSid(bc);
+        if (spcPairs.count(sid) != 0) {
+            modelPairs += pairs;
+            if (inStep.count(it.Key()) != 0) modelSelectedPairs += pairs;
+        } else if (inStep.count(it.Key()) != 0) {
+            double factor = 0.0;
+            for (int i = 0; i < step->loadCombination.Count(); ++i)
+                if (step->loadCombination[i].first == sid) factor = step->loadCombination[i].second;
+            modelLoadTotal += step->loadScale * factor * bc.value[0] * pairs;
+        }
+    }
+    EXPECT_EQ(modelPairs, allPairs);
+    EXPECT_EQ(modelSelectedPairs, selectedPairs);
+    EXPECT_EQ(step->loadCombination.Count(), loadMembers);
+    EXPECT_NEAR(modelLoadTotal, loadTotal, 1e-15);
+
+    // One contact pair per BCTSET card and one tie per BGSET card, between their BSURFS
+    // surfaces, each surface holding the four corners of every face its card names.
+    std::map<int, int> faces;
+    for (const auto& f : FreeFieldCards(text, "BSURFS")) faces[std::stoi(f[0])] = static_cast<int>(f.size() - 4) / 4;
+    const auto contactCards = FreeFieldCards(text, "BCTSET");
+    const auto glueCards = FreeFieldCards(text, "BGSET");
+    ASSERT_EQ(contactCards.size(), 1u);
+    ASSERT_EQ(glueCards.size(), 1u);
+    EXPECT_EQ(model->contactPairs.Count(), static_cast<int>(contactCards.size()));
+    EXPECT_EQ(model->ties.Count(), static_cast<int>(glueCards.size()));
+    auto expectSurfaces = [&](const std::vector<std::string>& card, const KTools::List<String>& main,
+                              const KTools::List<String>& mate) {
+        ASSERT_EQ(main.Count(), 1);
+        ASSERT_EQ(mate.Count(), 1);
+        EXPECT_EQ(std::string(main[0].CStr()), "bsurfs_" + card[1]);
+        EXPECT_EQ(std::string(mate[0].CStr()), "bsurfs_" + card[2]);
+        for (const std::string& side : {card[1], card[2]}) {
+            const FemModel::IdSet* nodes = model->FindNodeSet(("bsurfs_" + side).c_str());
+            ASSERT_NE(nodes, nullptr) << side;
+            EXPECT_EQ(nodes->Count(), 4 * faces[std::stoi(side)]) << side;
+        }
+    };
+    const FemModel::ContactPair* pair = model->contactPairs.Lookup(("bcsid_" + contactCards[0][0]).c_str());
+    ASSERT_NE(pair, nullptr);
+    expectSurfaces(contactCards[0], pair->mainSurfaces, pair->mateSurfaces);
+    const FemModel::Tie* tie = model->ties.Lookup(("bgsid_" + glueCards[0][0]).c_str());
+    ASSERT_NE(tie, nullptr);
+    expectSurfaces(glueCards[0], tie->mainSurfaces, tie->mateSurfaces);
+
+    // The bolt card is kept for the merged deck, its selection in the subcase.
+    ASSERT_TRUE(model->modelValues.Contains("BOLT"));
+    EXPECT_EQ(std::string((*FemModel::GetStringListValue(model->modelValues, "BOLT"))[0].CStr()),
+              "BOLT    7       1       1       2       3");
+    ASSERT_TRUE(step->values && step->values->Contains("SUBCASE"));
+    EXPECT_EQ(std::string((*FemModel::GetStringListValue(*step->values, "SUBCASE"))[0].CStr()), "  BOLTLD = 4");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // reading entries.
 #include "translators/nastran/nastran_model_reader.hpp"
 
+#include <string_view>
+
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -32,6 +34,17 @@ const std::initializer_list<const char*> kCoordKeywords = {"CORD1C", "CORD1R", "
 const std::initializer_list<const char*> kPropertyKeywords = {"PSOLID", "PBAR", "PBUSH", "PROD", "PBEAM", "PSHELL"};
 const std::initializer_list<const char*> kMaterialKeywords = {"MAT1",  "MAT4",  "MAT5",    "MAT9",    "MAT11",  "MATT1",
                                                               "MATT4", "MATT9", "MATT11", "TABLEM1", "TABLEM2", "TABLEM3"};
+
+// Whether a case-control line is a selection: its keyword followed by "=".
+bool IsSelectionCommand(std::string_view line)
+{
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string_view::npos) return false;
+    i = line.find_first_of(" \t,=", i);
+    if (i == std::string_view::npos) return false;
+    i = line.find_first_not_of(" \t", i);
+    return i != std::string_view::npos && line[i] == '=';
+}
 
 // The element set of that name, made when missing.
 FemModel::IdSet* ElemSetNamed(FemModel& model, const char* name)
@@ -91,6 +104,8 @@ void NastranModelReader::RegisterPrescan()
     AddBoth(prescanTable, {"GRID", "POINT"}, &NastranModelReader::PrescanGrid);
     AddBoth(prescanTable, kSolidKeywords, &NastranModelReader::PrescanSolidElem);
     AddBoth(prescanTable, {"CORD2C"}, &NastranModelReader::PrescanCoordSys);
+    AddBoth(prescanTable, {"SPCADD"}, &NastranModelReader::PrescanSpcAdd);
+    AddBoth(prescanTable, {"LOAD"}, &NastranModelReader::PrescanLoad);
     AddBoth(prescanTable, {"TLOAD1", "TLOAD2"}, &NastranModelReader::NoteTransientLoad);
     AddBoth(prescanTable, {"RLOAD1", "RLOAD2"}, &NastranModelReader::NoteFrequencyLoad);
     AddBoth(prescanTable, {"DLOAD"}, &NastranModelReader::PrescanDynamicLoad);
@@ -107,6 +122,22 @@ void NastranModelReader::RegisterSetsAndMaterials()
     mainTable.Insert("SET1", &NastranModelReader::ReadSet);
     mainTable.Insert("SET3", &NastranModelReader::ReadSet);
     AddBoth(mainTable, {"DLOAD"}, &NastranModelReader::ReadDynamicLoad);
+}
+
+void NastranModelReader::AddConnections()
+{
+    AddBoth(mainTable, {"BCTSET"}, &NastranModelReader::ReadContactSet);
+    AddBoth(mainTable, {"BCTADD"}, &NastranModelReader::ReadContactSetCombination);
+    AddBoth(mainTable, {"BCTPARM", "BCTPARA"}, &NastranModelReader::ReadContactParameters);
+    AddBoth(mainTable, {"BCRPARA"}, &NastranModelReader::ReadSurfaceParameters);
+    AddBoth(mainTable, {"BCSET"}, &NastranModelReader::ReadContactSelection);
+    AddBoth(mainTable, {"BSURFS", "BSURF"}, &NastranModelReader::ReadContactSurface);
+    AddBoth(mainTable, {"BGSET"}, &NastranModelReader::ReadGlueSet);
+    AddBoth(mainTable, {"BGADD"}, &NastranModelReader::ReadGlueSetCombination);
+    AddBoth(mainTable, {"BGPARM"}, &NastranModelReader::ReadGlueParameters);
+    AddBoth(mainTable, {"CYCSET"}, &NastranModelReader::ReadCyclicSet);
+    AddBoth(mainTable, {"CYCADD"}, &NastranModelReader::ReadCyclicSetCombination);
+    AddBoth(mainTable, {"CYCAXIS"}, &NastranModelReader::KeepCyclicAxis);
 }
 
 void NastranModelReader::RegisterFull()
@@ -140,18 +171,7 @@ void NastranModelReader::RegisterFull()
     AddBoth(mainTable, {"TEMPD"}, &NastranModelReader::ReadTemperatureDefault);
     AddBoth(mainTable, {"PLOAD", "PLOAD1", "PLOAD2", "PLOAD4"}, &NastranModelReader::ReadPressure);
     AddBoth(mainTable, {"LOAD"}, &NastranModelReader::ReadLoad);
-    AddBoth(mainTable, {"BCTSET"}, &NastranModelReader::ReadContactSet);
-    AddBoth(mainTable, {"BCTADD"}, &NastranModelReader::ReadContactSetCombination);
-    AddBoth(mainTable, {"BCTPARM", "BCTPARA"}, &NastranModelReader::ReadContactParameters);
-    AddBoth(mainTable, {"BCRPARA"}, &NastranModelReader::ReadSurfaceParameters);
-    AddBoth(mainTable, {"BCSET"}, &NastranModelReader::ReadContactSelection);
-    AddBoth(mainTable, {"BSURFS", "BSURF"}, &NastranModelReader::ReadContactSurface);
-    AddBoth(mainTable, {"BGSET"}, &NastranModelReader::ReadGlueSet);
-    AddBoth(mainTable, {"BGADD"}, &NastranModelReader::ReadGlueSetCombination);
-    AddBoth(mainTable, {"BGPARM"}, &NastranModelReader::ReadGlueParameters);
-    AddBoth(mainTable, {"CYCSET"}, &NastranModelReader::ReadCyclicSet);
-    AddBoth(mainTable, {"CYCADD"}, &NastranModelReader::ReadCyclicSetCombination);
-    AddBoth(mainTable, {"CYCAXIS"}, &NastranModelReader::KeepCyclicAxis);
+    AddConnections();
     AddBoth(mainTable, {"RBE1", "RBE2", "RBE3"}, &NastranModelReader::ReadRigidElement);
     AddBoth(mainTable, {"BOLT", "BOLTFOR"}, &NastranModelReader::KeepBoltCard);
     AddBoth(mainTable, {"BOLTLD"}, &NastranModelReader::KeepBoltLoadSelection);
@@ -159,12 +179,20 @@ void NastranModelReader::RegisterFull()
 
 void NastranModelReader::RegisterGlobalModel()
 {
+    // The mesh with what a global model carries into the merged deck: its constraints, enforced
+    // displacements and load combinations, bolts, and its contact, glue and cyclic connections.
     mainTable.Clear();
     RegisterSetsAndMaterials();
     mainTable.Insert("GRID", &NastranModelReader::ReadGrid);
     mainTable.Insert("GRID*", &NastranModelReader::ReadGrid);
     AddBoth(mainTable, kSolidKeywords, &NastranModelReader::ReadSolidElem);
     AddBoth(mainTable, kNativeKeywords, &NastranModelReader::ReadNativeElem);
+    AddBoth(mainTable, {"SPC", "SPC1", "SPCD"}, &NastranModelReader::ReadConstraint);
+    AddBoth(mainTable, {"LOAD"}, &NastranModelReader::ReadLoad);
+    AddBoth(mainTable, {"SPCADD"}, &NastranModelReader::ReadSpcAdd);
+    AddBoth(mainTable, {"BOLT", "BOLTFOR"}, &NastranModelReader::KeepBoltCard);
+    AddBoth(mainTable, {"BOLTLD"}, &NastranModelReader::KeepBoltLoadSelection);
+    AddConnections();
 }
 
 void NastranModelReader::RegisterMeshOnly()
@@ -228,6 +256,16 @@ void NastranModelReader::PrescanMeshCard(Handler handler)
     inBulkData = true;
     (this->*handler)();
     inBulkData = false;
+}
+
+void NastranModelReader::PrescanCombination(Handler handler)
+{
+    // A combination card may stand after the pressures and temperatures that are attached
+    // through it while the main pass reads them: it is known in advance. In case control the
+    // same keyword is a selection ("LOAD = n"), which the main pass reads; any other form
+    // before a BEGIN card is bulk data of a file without one.
+    if (!prescanStack.BulkDataMode() && IsSelectionCommand(prescanStack.Top().LineView())) return;
+    PrescanMeshCard(handler);
 }
 
 void NastranModelReader::PreScan(const String& fileName)

@@ -1,12 +1,12 @@
 #pragma once
 // The NASTRAN model reader: one input file with its INCLUDE files into a KTools::FemModel. A
 // pre-scan runs through the whole file first with a small table of handlers that note what the
-// main pass must know in advance (a BEGIN card, SUBCASE commands, grids, solid elements and
-// cylindrical systems that earlier cards refer to); the main pass then reads the file again with
-// the full table. Cards no handler takes apart are kept as text under the name of the section
-// they stood in, for the writer to put back. Card handlers never throw: unusable input is
-// reported as a warning naming the file and line, and dropped. Borrows the model and the main
-// stack; one reader serves one read on the caller's thread.
+// main pass must know in advance (a BEGIN card, SUBCASE commands, grids, solid elements,
+// cylindrical systems and LOAD, SPCADD and DLOAD combinations that earlier cards refer to); the
+// main pass then reads the file again with the full table. Cards no handler takes apart are kept
+// as text under the name of the section they stood in, for the writer to put back. Card handlers
+// never throw: unusable input is reported as a warning naming the file and line, and dropped.
+// Borrows the model and the main stack; one reader serves one read on the caller's thread.
 #include <istream>
 #include <memory>
 
@@ -312,10 +312,12 @@ private:
         int elemId = 0;
         KTools::List<int> grids;
         double pressure = 0.0;
+        int line = 0;   ///< of the card in its file, for messages
     };
     bool ParsePload4(const KTools::List<KTools::String>& fields, Pload4& card, bool& direction);
     void KeepPload4WithDirection(const KTools::List<KTools::String>& fields);
-    void AddFacePressures(int sid, const KTools::List<Pload4>& cards);
+    /// The face pressures of one PLOAD4 group, read from `fileName` (named in its messages).
+    void AddFacePressures(int sid, const KTools::List<Pload4>& cards, const KTools::String& fileName);
     /// Keeps the current card's fields in `table` under its first field (section "CONTACT").
     void StoreContactCard(KTools::Dict<int, KTools::List<KTools::String>>& table);
     /// Reads "= n" of a case-control selection into `selected`.
@@ -336,6 +338,8 @@ private:
     void RegisterGlobalModel();
     /// The set, subcase, property, material and DLOAD entries the full and global tables share.
     void RegisterSetsAndMaterials();
+    /// The contact, glue and cyclic-symmetry entries the full and global tables share.
+    void AddConnections();
     void RegisterMeshOnly();
     void ResetFrame();
     /// Runs a mesh handler in the pre-scan: its cards are bulk data whatever section they are
@@ -344,6 +348,10 @@ private:
     void PrescanGrid() { PrescanMeshCard(&NastranModelReader::ReadGrid); }
     void PrescanSolidElem() { PrescanMeshCard(&NastranModelReader::ReadSolidElem); }
     void PrescanCoordSys() { PrescanMeshCard(&NastranModelReader::ReadCoordSys); }
+    /// Runs a LOAD or SPCADD handler in the pre-scan on the bulk-data card only.
+    void PrescanCombination(Handler handler);
+    void PrescanSpcAdd() { PrescanCombination(&NastranModelReader::ReadSpcAdd); }
+    void PrescanLoad() { PrescanCombination(&NastranModelReader::ReadLoad); }
     bool IsBeginBulk();
 };
 

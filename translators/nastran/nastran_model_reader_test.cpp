@@ -250,29 +250,59 @@ TEST(NastranModelReader, MeshOnlyReaderTakesTheMesh)
 }
 
 // Mutated and truncated decks end in a model or the documented FileOpenError, never in a crash,
-// a hang or another exception.
+// a hang or another exception, through each of the three reading entries; a card that cannot be
+// used is reported with the file and its line.
 TEST(NastranModelReader, MutatedDecksNeverCrash)
 {
-    std::string deck = "SOL 101\nCEND\nSUBCASE 1\n  DISPLACEMENT = ALL\nBEGIN BULK\nPARAM,POST,-1\n";
+    std::string deck = "SOL 101\nCEND\nBCSET = 10\nBGSET = 5\nCYCSET = 3\nSUBCASE 1\n  DISPLACEMENT = ALL\n"
+                       "  SPC = 100\n  LOAD = 50\n  BOLTLD = 4\n  PARAM,\n  PRTMAXIM,\n  YES\nBEGIN BULK\nPARAM,POST,-1\n";
     deck += SmallCard({"GRID", "1", "0", "0.0", "0.0", "0.0"});
     deck += "GRID*   " + std::string(15, ' ') + "2" + std::string(15, ' ') + "0" + std::string(13, ' ') + "1.0" +
             std::string(13, ' ') + "0.0\n*       " + std::string(13, ' ') + "0.0\n";
     deck += "GRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\nCTETRA,1,1,1,2,3,4\nCORD2C,5,,0.,0.,0.,0.,0.,1.,+C\n+C,1.,0.,0.\n"
-            "CHEXA,2,1,1,2,3,4,1,2,+A\n+A,3,4\nCELAS2,3,1.5E3,1,1,2,1\nOMIT,1\nENDDATA\n";
-    int read = 0;
-    for (const KelTest::Mutation& m : KelTest::Mutations(deck, 300)) {
-        SCOPED_TRACE(m.what);
-        const std::string path = WriteDeck("mutated.bdf", m.text);
-        KelTest::LogCapture log;
-        FemModel model;
-        std::istringstream unused;
-        try {
-            ReadNastranModel(unused, model, path.c_str(), 0, 0);
-            ++read;
-        } catch (const NastranFileStack::FileOpenError&) {
+            "CHEXA,2,1,1,2,3,4,1,2,+A\n+A,3,4\nCELAS2,3,1.5E3,1,1,2,1\nOMIT,1\n"
+            "SPC1,10,123,1,THRU,3\nSPC1,20,3,4\nSPCADD,100,10,20\nSPC,30,2,12,0.0\nSPCD,60,4,3,-0.01,3,3,-0.02\n"
+            "PLOAD4,70,1,5.,,,,1,4\nLOAD,50,2.0,1.5,60,0.5,70\n"
+            "BSURFS,7,,,,1,1,2,3\nBSURFS,8,,,,1,1,2,4\nBCTSET,10,7,8,0.1,0.0,0.5\nBCTADD,11,10\nBCTPARM,10,PENN,10.0\n"
+            "BCRPARA,7,TOP,0.01,FLEX\nBGSET,5,7,8,1.0,,0.01\nBGADD,6,5\nBGPARM,5,PENGLUE,1000.\n"
+            "CYCSET,3,1,2,,,,,,7,8\nCYCADD,4,3\nCYCAXIS 14      15      16\nBOLT    7       1       1       2       3\n"
+            "BOLTFOR,4,100.,7\nENDDATA\n";
+    const struct {
+        const char* what;
+        bool (*entry)(std::istream&, FemModel&, const String&);
+    } entries[] = {
+        {"full", [](std::istream& in, FemModel& model, const String& name) { return ReadNastranModel(in, model, name, 0, 0); }},
+        {"global model", ReadNastranGlobalModel},
+        {"mesh only", ReadNastranMeshOnly},
+    };
+    // The warnings that speak of the model as a whole, not of one card.
+    const char* const modelWide[] = {"skipped: no BSURFS", "not saved as pass-through data", "not implemented yet",
+                                     "not supported yet", "Not processing"};
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.what);
+        int read = 0;
+        for (const KelTest::Mutation& m : KelTest::Mutations(deck, 300)) {
+            SCOPED_TRACE(m.what);
+            const std::string path = WriteDeck("mutated.bdf", m.text);
+            KelTest::LogCapture log;
+            FemModel model;
+            std::istringstream unused;
+            try {
+                entry.entry(unused, model, path.c_str());
+                ++read;
+            } catch (const NastranFileStack::FileOpenError& e) {
+                EXPECT_FALSE(e.FileName().IsEmpty());
+            }
+            for (const std::string& warning : log.WarningMessages()) {
+                bool wide = false;
+                for (const char* text : modelWide) wide = wide || warning.find(text) != std::string::npos;
+                if (!wide) {
+                    EXPECT_EQ(warning.rfind(path + ", line ", 0), 0u) << warning;
+                }
+            }
         }
+        EXPECT_GT(read, 250);
     }
-    EXPECT_GT(read, 0);
 }
 
 TEST(NastranModelReader, QuadraticSolidProbe)

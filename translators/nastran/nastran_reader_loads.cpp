@@ -444,7 +444,7 @@ void NastranModelReader::KeepPload4WithDirection(const List<String>& fields)
     KeepCardAsText("PLOAD4  ", fields);
 }
 
-void NastranModelReader::AddFacePressures(int sid, const List<Pload4>& cards)
+void NastranModelReader::AddFacePressures(int sid, const List<Pload4>& cards, const String& fileName)
 {
     List<int> order;
     Dict<int, Pair<double, int>> sums;   // node -> (sum, count)
@@ -458,7 +458,8 @@ void NastranModelReader::AddFacePressures(int sid, const List<Pload4>& cards)
         Vec3D normal;
         FindElementFace(elemId, card.grids, face, nodes, normal);
         if (nodes.Count() == 0) {
-            Warn("PLOAD4 of set %d on element %d names no face of it; its pressure is dropped", sid, card.elemId);
+            Warn("%s, line %d: PLOAD4 of set %d on element %d names no face of it; its pressure is dropped",
+                 fileName.CStr(), card.line, sid, card.elemId);
             continue;
         }
         for (int i = 0; i < nodes.Count(); ++i) {
@@ -528,6 +529,8 @@ void NastranModelReader::ReadPressure()
         List<Pload4> group;
         Pload4 card;
         bool direction = false;
+        const String fileName = stack->FileName();
+        card.line = stack->LineNumber();
         const bool valid = ParsePload4(fields, card, direction);
         if (direction) {
             KeepPload4WithDirection(fields);
@@ -539,6 +542,7 @@ void NastranModelReader::ReadPressure()
             WarnAtCard("card without a pressure ignored:", shown + " " + fields[1]);
         while (NextCardOfSameSet("PLOAD4", sid)) {
             const String line = stack->Top().Keyword();
+            card.line = stack->LineNumber();
             const List<String> more = stack->Top().ReadFields(-1);
             if (more.Count() < 2) continue;
             if (!ParsePload4(more, card, direction)) {
@@ -554,7 +558,7 @@ void NastranModelReader::ReadPressure()
             group.Append(card);
         }
         if (group.Count() > 0) {
-            AddFacePressures(sid, group);
+            AddFacePressures(sid, group, fileName);
             sectionName = "BULKDATA";
         }
         return;

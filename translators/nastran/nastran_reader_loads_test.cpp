@@ -578,3 +578,40 @@ TEST(NastranLoads, RotationCentreGridBecomesAReferenceNode)
 }
 
 }  // namespace
+
+namespace {
+
+// A pressure is attached while the file is read; the LOAD combination that selects its set may
+// stand before or after it: either way it goes to the step that selects the combination, and
+// not to the base step.
+TEST(NastranLoads, PressureGoesWithACombinationWrittenAfterIt)
+{
+    const std::string head = "SOL 101\nCEND\nSUBCASE 1\n  LOAD = 5\nBEGIN BULK\n"
+                             "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+                             "GRID,5,,0.,0.,1.\nGRID,6,,1.,0.,1.\nGRID,7,,1.,1.,1.\nGRID,8,,0.,1.,1.\n"
+                             "CHEXA,1,1,1,2,3,4,5,6,+A\n+A,7,8\nPSOLID,1,1\nMAT1,1,1000.,,0.3\n";
+    const std::string pressure = "PLOAD4,2,1,10.,,,,1,3\n";
+    const std::string combination = "LOAD,5,1.0,3.0,2\n";
+    const struct {
+        const char* what;
+        std::string deck;
+    } cases[] = {
+        {"combination first", head + combination + pressure + "ENDDATA\n"},
+        {"combination last", head + pressure + combination + "ENDDATA\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel model;
+        ReadDeck(model, "combination_order.bdf", c.deck);
+        ASSERT_EQ(model.loadSteps.Count(), 2);
+        const FemModel::BoundCond* press = Find(model, 2, 0, FemModel::BoundCond::kPress);
+        ASSERT_NE(press, nullptr);
+        EXPECT_TRUE(InStep(model, 1, press->id));
+        EXPECT_FALSE(InStep(model, 0, press->id));
+        ASSERT_EQ(model.loadSteps[1].loadCombination.Count(), 1);
+        EXPECT_EQ(model.loadSteps[1].loadCombination[0].first, 2);
+        EXPECT_EQ(model.loadSteps[1].loadCombination[0].second, 3.0);
+    }
+}
+
+}  // namespace
