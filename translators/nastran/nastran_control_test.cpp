@@ -3,7 +3,9 @@
 // case-control sets, kept lines in their places (a PARAM going to BEGIN BULK alone).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -297,6 +299,39 @@ TEST(NastranControl, MutatedDecksReadAndWrite)
         }
     }
     EXPECT_GT(read, 250);
+}
+
+}  // namespace
+
+namespace {
+
+// A case-control PARAM continued over three lines goes behind BEGIN BULK whole, its first line
+// unindented, and stays whole when the written deck is read and written again; the command after
+// it stays in its subcase.
+TEST(NastranControl, ContinuedParameterKeepsEveryLine)
+{
+    const std::string fixture = KelTest::ReadFile(KelTest::TestData("nastran/control/param_lines.bdf"));
+    std::vector<std::string> fixtureLines;
+    std::istringstream in(fixture);
+    for (std::string line; std::getline(in, line);) fixtureLines.push_back(line);
+    const auto param = std::find(fixtureLines.begin(), fixtureLines.end(), "  PARAM,");
+    ASSERT_NE(param, fixtureLines.end());
+    const std::vector<std::string> expected = {"PARAM,", *(param + 1), *(param + 2)};
+    ASSERT_EQ(expected, (std::vector<std::string>{"PARAM,", "  PRTMAXIM,", "  YES"}));
+    const std::string block = "BEGIN BULK\n" + expected[0] + "\n" + expected[1] + "\n" + expected[2] + "\n";
+
+    FemModel model = NastranTest::Read(KelTest::TestData("nastran/control/param_lines.bdf"));
+    EXPECT_EQ(ModelLines(model, "BEGINBULK"), expected);
+    ASSERT_GE(model.loadSteps.Count(), 2);
+    EXPECT_EQ(Lines(model.loadSteps[1].values, "SUBCASE"), (std::vector<std::string>{*(param + 3)}));
+    const std::string first = Write(model);
+    EXPECT_NE(first.find(block), std::string::npos) << first;
+
+    FemModel again = ReadText("param_lines_again.bdf", first);
+    EXPECT_EQ(ModelLines(again, "BEGINBULK"), expected);
+    const std::string second = Write(again);
+    EXPECT_NE(second.find(block), std::string::npos) << second;
+    EXPECT_EQ(second.find("PRTMAXIM"), second.rfind("PRTMAXIM")) << second;
 }
 
 }  // namespace

@@ -411,5 +411,10 @@ const KTools::List<KTools::String>& ControlDataIterator::ReadCommandFields()
 
 void ControlDataIterator::SkipCard()
 {
-    while (LastNonBlank(LineView()) == ',' && !StreamAtEnd()) ReadCountedLine();
+    cardLines.Clear();
+    cardLines.Append(Line());
+    while (LastNonBlank(LineView()) == ',' && !StreamAtEnd()) {
+        ReadCountedLine();
+        cardLines.Append(Line());
+    }
 }

@@ -41,8 +41,9 @@ public:
     virtual void ReadFirstCard() { NextCard(); }
     /// The last comment met.
     KTools::String LastComment() const { return lastComment; }
-    /// The physical lines of the card last read by ReadFields: its first line and the
-    /// continuation lines, as read (for cards whose text is kept besides their values).
+    /// The physical lines of the card last read by ReadFields (or, in control, passed over by
+    /// SkipCard): its first line and the continuation lines, as read (for cards whose text is
+    /// kept besides their values).
     const KTools::List<KTools::String>& CardLines() const { return cardLines; }
     /// The next NextCard() gives `text` as its line.
     void PushBackText(const KTools::String& text) { pushedBack_.Append(text); }

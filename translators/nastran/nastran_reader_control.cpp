@@ -151,14 +151,15 @@ void NastranModelReader::KeepParameterCard()
     // NASTRAN takes PARAM only in bulk data: the card goes behind BEGIN BULK, but the
     // case-control lines after it stay where they stood (moved along, NASTRAN refuses them).
     // Its indent goes too: in bulk data a line that begins with blanks is no card of its own.
+    // A line ended by a comma continues on the next one: every line of the card goes along.
     NastranFileIterator& card = stack->Top();
-    const std::string first(card.LineView());
+    card.SkipCard();
+    const List<String>& cardLines = card.CardLines();
+    const std::string first(cardLines[0].CStr());
     const std::size_t start = first.find_first_not_of(" \t");
     List<String> lines;
     lines.Append(String(start == std::string::npos ? "" : first.substr(start).c_str()));
-    // A line ended by a comma continues on the next one.
-    card.SkipCard();
-    if (card.LineView() != first) lines.Append(card.Line());
+    for (int i = 1; i < cardLines.Count(); ++i) lines.Append(cardLines[i]);
     if (model.modelValues.Contains("BEGINBULK"))
         FemModel::GetStringListValue(model.modelValues, "BEGINBULK")->AppendList(lines);
     else
