@@ -20,6 +20,7 @@
 #include "ktools/io/file_iterator.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "translators/nastran/nastran_test_support.hpp"
 #include "translators/nastran/nastran_file_stack.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
@@ -201,7 +202,7 @@ TEST(NastranLoads, MutatedLoadDecksNeverCrash)
 
 namespace {
 
-const std::string kRealData = "/work/shared/realdata/nastran/";
+const std::string kRealData = NastranTest::RealDataDir() + "/";
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -225,7 +226,7 @@ double Column(const std::string& line, int start)
 TEST(NastranLoads, RealDeckForceTotalEqualsTheSumOfItsCards)
 {
     const std::string path = kRealData + "solid_bending__solid_bending.bdf";
-    if (!std::filesystem::exists(path)) FAIL() << "no " << path;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
     const std::string text = KelTest::ReadFile(path);
     // The plain sum over the small-field FORCE cards: F times (N1, N2, N3), CID 0 throughout.
     double want[3] = {0, 0, 0};
@@ -254,7 +255,7 @@ TEST(NastranLoads, RealDeckForceTotalEqualsTheSumOfItsCards)
 TEST(NastranLoads, RealDeckPload4FacesAreTheFacesOffG34WithOutwardNormals)
 {
     const std::string path = kRealData + "unit__pload4__ctetra10.bdf";
-    if (!std::filesystem::exists(path)) FAIL() << "no " << path;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
     FemModel model;
     KelTest::LogCapture log;
     std::istringstream unused;
@@ -485,7 +486,7 @@ namespace {
 TEST(NastranLoads, RealPload4DeckSurvivesWriteAndRead)
 {
     const std::string path = kRealData + "unit__pload4__ctetra10.bdf";
-    if (!std::filesystem::exists(path)) FAIL() << "no " << path;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
     FemModel first;
     KelTest::LogCapture log;
     std::istringstream unused;
