@@ -243,7 +243,8 @@ public:
     /// The common last step of every leaf evaluation.
     void FinishEvaluation(PointLoading& out, double t, const FrontPointViewPair& view, const EventTemperatures& temps,
                           const GrowthParams& gp);
-    /// Replaces Kmax and Kmin by the mixed non-proportional loading equivalent.
+    /// Replaces Kmax and Kmin by the mixed non-proportional loading equivalent: range / (1 - ratio)
+    /// and ratio times that; a ratio of 1 (a crack that never opens) gives (range, 0).
     void ApplyMnpl(PointLoading& out, const KTools::Vec3D& kstatic, const GrowthParams& gp);
     /// The temperature of source FILE at a position; reads the temperature analysis on first
     /// use. Throws EvaluationError naming both files when it cannot be read.

@@ -204,8 +204,15 @@ void LoadEvent::ApplyMnpl(PointLoading& out, const Vec3D& kstatic, const GrowthP
     const LoadEventServices::MnplResult r = LoadEventServices::GetFracture("The mixed non-proportional loading equivalent")
                                                 .Mnpl(Sum(out.kmax, kstatic), Sum(out.kmin, kstatic), gp);
     out.mnplAngle = r.angle;
-    out.kmax = Vec3D(r.range / (1.0 - r.ratio), 0.0, 0.0);
-    out.kmin = Vec3D(r.ratio * r.range / (1.0 - r.ratio), 0.0, 0.0);
+    if (r.ratio < 1.0) {
+        out.kmax = Vec3D(r.range / (1.0 - r.ratio), 0.0, 0.0);
+        out.kmin = Vec3D(r.ratio * r.range / (1.0 - r.ratio), 0.0, 0.0);
+    } else {
+        // A kinked crack that never opens (ratio 1) has no Kmax = range / (1 - ratio): the
+        // range, often zero, stands alone at ratio 0 rather than as 0/0 or infinity.
+        out.kmax = Vec3D(r.range, 0.0, 0.0);
+        out.kmin = Vec3D();
+    }
     out.mnplApplied = true;
 }
 

@@ -229,9 +229,10 @@ TEST(LoadEventEvaluation, HighCycleSignAndMissingVibration)
 // Services standing in for the fracture parameters and the core.
 struct FakeServices : LoadEventServices::Fracture, LoadEventServices::Core {
     bool readOk = false;
+    double ratio = 0.5;
     LoadEventServices::MnplResult Mnpl(const Vec3D& kmax, const Vec3D& kmin, const GrowthParams&) override
     {
-        return {0.25, kmax.x - kmin.x, 0.5};
+        return {0.25, kmax.x - kmin.x, ratio};
     }
     bool ReadTemperatureAnalysis(LoadEvent&) override { return readOk; }
     double TemperatureAtPoint(const LoadEvent&, const Vec3D& x) override { return x.x; }
@@ -268,6 +269,12 @@ TEST(LoadEventEvaluation, ServicesUnregisteredRaiseRegisteredAreUsed)
     // loaded Kmax 10 + 5, Kmin 0 + 5: range 10, ratio 0.5: Kmax 10 / 0.5 = 20, Kmin 0.5 x 10 / 0.5 = 10
     ExpectVec(out.kmax, 20, 0, 0);
     ExpectVec(out.kmin, 10, 0, 0);
+    // A kinked crack that never opens (ratio 1): the range alone, never 0/0 or infinity.
+    services.ratio = 1.0;
+    e.Evaluate(out, 0.0, p.view, p.temps, 0, p.gp);
+    EXPECT_TRUE(out.mnplApplied);
+    ExpectVec(out.kmax, 10, 0, 0);
+    ExpectVec(out.kmin, 0, 0, 0);
 
     // A temperature analysis that cannot be read is an error naming both files.
     try {
