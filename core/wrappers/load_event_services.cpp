@@ -1,9 +1,10 @@
-#include "core/wrappers/load_event_temperatures.hpp"
+#include "core/wrappers/load_event_services.hpp"
 
 #include <memory>
 
 #include "core/wrappers/code_wrapper.hpp"
 #include "coupling/mesh_tools.hpp"
+#include "fracture/load_event_mnpl.hpp"
 #include "records/load_event.hpp"
 #include "records/load_event_services.hpp"
 
@@ -39,10 +40,11 @@ public:
 
 }  // namespace
 
-void RegisterLoadEventTemperatures()
+void RegisterLoadEventServices()
 {
-    static TemperatureAnalysis services;
-    LoadEventServices::RegisterCore(&services);
+    static TemperatureAnalysis temperatures;
+    LoadEventServices::RegisterCore(&temperatures);
+    Fracture::RegisterLoadEventMnpl();
 }
 
 }  // namespace KCore

@@ -1,0 +1,12 @@
+#pragma once
+// The load events' services, registered in one place: the fracture parameters' mixed
+// non-proportional loading (MNPL) equivalent, and the core's reading of a temperature analysis
+// (the analysis-code wrapper of its code reads its model and results; a point-query object over
+// them is shared by the event's copies). Every program that evaluates load events calls the entry
+// once at start-up.
+namespace KCore {
+
+/// Registers every load-event service. Registering again changes nothing.
+void RegisterLoadEventServices();
+
+}  // namespace KCore
