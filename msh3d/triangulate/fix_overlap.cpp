@@ -7,6 +7,13 @@
 
 namespace Msh3D {
 
+namespace {
+
+// Above this corner distortion a side net is fitted by the rule for distorted nets.
+constexpr double kDistortedNet = 25.0;
+
+}  // namespace
+
 using KTools::CubicBezCurve;
 using KTools::List;
 using KTools::UTriple;
@@ -148,18 +155,25 @@ bool FixOverlap::IsFolded(const List<UTriple<int>>& triangles) const
         CornerNormals(t, c);
         if (!(c[0].Dot(c[1]) > 0.0) || !(c[2].Dot(c[1]) > 0.0) || !(c[2].Dot(c[0]) > 0.0))
             return true;
-        const int v[3] = {t.first, t.second, t.third};
-        KTools::CubicBezBoundary net;
-        for (int k = 0; k < 3; ++k) {
-            const CubicBezCurve side = CurveFrom(v[k], v[(k + 1) % 3]);
-            net.Corner(k) = side.P[0];
-            net.EdgePoint(k, 0) = side.Evaluate(1.0 / 3.0);
-            net.EdgePoint(k, 1) = side.Evaluate(2.0 / 3.0);
-        }
-        const KTools::CubicBezSurf patch = KTools::CubicBezSurf::FromEdgeThirds(net);
-        if (patch.Normal(0.3333, 0.3333).Normalized().Dot(c[0]) < 0.0) return true;
+        if (NetPatch(t).Normal(0.3333, 0.3333).Normalized().Dot(c[0]) < 0.0) return true;
     }
     return false;
+}
+
+KTools::CubicBezSurf FixOverlap::NetPatch(const UTriple<int>& triangle) const
+{
+    const int v[3] = {triangle.first, triangle.second, triangle.third};
+    KTools::CubicBezBoundary net;
+    for (int k = 0; k < 3; ++k) {
+        const CubicBezCurve side = CurveFrom(v[k], v[(k + 1) % 3]);
+        net.Corner(k) = side.P[0];
+        net.EdgePoint(k, 0) = side.Evaluate(1.0 / 3.0);
+        net.EdgePoint(k, 1) = side.Evaluate(2.0 / 3.0);
+    }
+    // The centre rule reproduces a quadratic patch, but on a thin or sheared net it throws the
+    // interior point far off the boundary; such nets get the interior from their edge curves.
+    if (net.Distortion() > kDistortedNet) return KTools::CubicBezSurf::FromEdgeThirds(net);
+    return KTools::CubicBezSurf(0, net.points, 0);
 }
 
 void FixOverlap::Fix(Result& result, const List<UTriple<int>>& triangles)

@@ -44,6 +44,10 @@ public:
         const KTools::List<Overlap>& overlaps, const KTools::List<KTools::UTriple<int>>& triangles,
         int attempt);
     bool IsFolded(const KTools::List<KTools::UTriple<int>>& triangles) const;
+    /// The cubic triangle through a triangle's side curves (corners, and the sides' points at
+    /// one and two thirds) that IsFolded judges: the centre rule, or for a badly distorted net
+    /// the interior built from the edge curves.
+    KTools::CubicBezSurf NetPatch(const KTools::UTriple<int>& triangle) const;
     /// Writes the triangles' side curves to standard output.
     void DebugDump(const KTools::List<KTools::UTriple<int>>& triangles) const;
     static KTools::Vec3D RotateAboutAxis(const KTools::Vec3D& v, const KTools::Vec3D& axis,
