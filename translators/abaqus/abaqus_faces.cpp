@@ -70,8 +70,8 @@ int AbaqusWrittenFaceNumber(int type, int faceIndex)
 int PyramidFaceFromNative(const KTools::String& nativeType, int number)
 {
     const KTools::String upper = nativeType.ToUpper();
-    // A collapsed 20-node brick may have any of its faces collapsed, and which one is not kept:
-    // its faces are read as C3D5 faces.
+    // A collapsed 20-node brick may have any face collapsed: the reader converts its faces by
+    // the collapsed face it recorded, not here.
     if (!(upper.Substring(0, 4) == "C3D8")) return number;
     if (number == 2) return 0;
     return number >= 3 ? number - 1 : number;

@@ -459,9 +459,17 @@ const KTools::FemModel::ValueDictPtr::PackedLayout* SolidTypeValues(const KTools
 KTools::String StringValueOf(const KTools::FemModel::ValueDictPtr& values, const char* name);
 /// The model node list of an ABAQUS element: collapsed bricks become pyramids (`type` then
 /// changes); otherwise the nodes at the positions `order` lists. Positions beyond `nodes`
-/// give no node.
-void ConvertElementNodes(const KTools::List<int>& nodes, KTools::FemModel::ElemType& type,
-                         const KTools::List<int>& order, KTools::List<int>& modelNodes);
+/// give no node. Answers the ABAQUS number (1 to 6) of the brick face that collapsed into the
+/// pyramid's apex, 0 for an element that stays as it is.
+int ConvertElementNodes(const KTools::List<int>& nodes, KTools::FemModel::ElemType& type,
+                        const KTools::List<int>& order, KTools::List<int>& modelNodes);
+/// Named value of a 13-node pyramid read from a collapsed 20-node brick: the brick face number
+/// that collapsed, which decides how the brick's face numbers fall on the pyramid's faces.
+inline constexpr const char* kCollapsedFaceValue = "abaqus_collapsed_face";
+/// The 13-node pyramid's face index of face S`number` of a 20-node brick whose face
+/// S`collapsedFace` collapsed into the apex: 0 for the collapsed face itself (as for any face
+/// that is no face of the element), -1 for numbers outside 1 to 6.
+int CollapsedBrickFaceIndex(int collapsedFace, int number);
 
 // ----- Entry points -----
 

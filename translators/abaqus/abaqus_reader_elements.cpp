@@ -26,8 +26,8 @@ constexpr FemModel::ElemType kShapeTypes[] = {
 constexpr FemModel::ElemType kPyramid5 = static_cast<FemModel::ElemType>(2);
 constexpr FemModel::ElemType kPyramid13 = static_cast<FemModel::ElemType>(3);
 
-// The collapsed faces of a 20-node brick, in the order they are tested, with the brick nodes
-// (1-based) the 13-node pyramid takes.
+// The collapsed faces of a 20-node brick, in the order they are tested (which is also ABAQUS's
+// face order S1 to S6), with the brick nodes (1-based) the 13-node pyramid takes.
 struct CollapsedFace {
     int corners[4];
     int nodes[13];
@@ -40,6 +40,10 @@ constexpr CollapsedFace kCollapsedFaces[] = {
     {{3, 4, 8, 7}, {2, 6, 5, 1, 3, 18, 13, 17, 9, 10, 14, 16, 12}},
     {{4, 1, 5, 8}, {3, 7, 6, 2, 4, 19, 14, 18, 10, 11, 15, 13, 9}},
 };
+
+// Corner positions (1-based) of the ABAQUS faces S1 to S6 of a brick.
+constexpr int kBrickFaceCorners[6][4] = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
+                                         {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
 
 bool StartsWithLower(const String& lower, const char* prefix)
 {
@@ -163,7 +167,8 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
                                     nodes.Count(), need);
         } else {
             FemModel::ElemType elemType = kShapeTypes[shape];
-            ConvertElementNodes(nodes, elemType, order != nullptr ? *order : noOrder, modelNodes);
+            const int collapsed =
+                ConvertElementNodes(nodes, elemType, order != nullptr ? *order : noOrder, modelNodes);
             if (reader.structureLevel == AbaqusModelReader::kAssemblyLevel) {
                 for (int& node : modelNodes) {
                     const int* mapped = reader.assemblyNodeIds.Lookup(node);
@@ -175,6 +180,9 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
             }
             FemModel::Elem* elem = model.AddElem(id, 0, elemType, modelNodes);
             elem->values.SetPacked(*typeValues, nullptr, nullptr, 0);
+            // Rare enough to take a dictionary of its own.
+            if (collapsed > 0 && elemType == kPyramid13)
+                FemModel::SetIntValue(elem->values.Ensure(), kCollapsedFaceValue, collapsed);
             ids.Append(id);
         }
         files.NextLine();
@@ -202,26 +210,52 @@ String StringValueOf(const FemModel::ValueDictPtr& values, const char* name)
     return out;
 }
 
-void ConvertElementNodes(const List<int>& nodes, FemModel::ElemType& type, const List<int>& order, List<int>& modelNodes)
+int ConvertElementNodes(const List<int>& nodes, FemModel::ElemType& type, const List<int>& order, List<int>& modelNodes)
 {
     modelNodes.Clear();
     auto at = [&nodes](int position) { return nodes[position - 1]; };
     if (nodes.Count() == 20) {
-        for (const CollapsedFace& face : kCollapsedFaces) {
+        for (int f = 0; f < 6; ++f) {
+            const CollapsedFace& face = kCollapsedFaces[f];
             const int corner = at(face.corners[0]);
             if (at(face.corners[1]) != corner || at(face.corners[2]) != corner || at(face.corners[3]) != corner) continue;
             for (int position : face.nodes) modelNodes.Append(at(position));
             type = kPyramid13;
-            return;
+            return f + 1;
         }
     }
     if (nodes.Count() == 8 && at(5) == at(6) && at(5) == at(7) && at(5) == at(8)) {
         for (int position : {4, 3, 2, 1, 5}) modelNodes.Append(at(position));
         type = kPyramid5;
-        return;
+        return 2;
     }
     for (int position : order)
         if (position >= 1 && position <= nodes.Count()) modelNodes.Append(at(position));
+    return 0;
+}
+
+int CollapsedBrickFaceIndex(int collapsedFace, int number)
+{
+    if (collapsedFace < 1 || collapsedFace > 6 || number < 1 || number > 6) return -1;
+    if (number == collapsedFace) return 0;  // shrunk into the apex: no face of the pyramid
+    const CollapsedFace& row = kCollapsedFaces[collapsedFace - 1];
+    // The pyramid's local corners that the brick face's corners became (the apex is 4).
+    auto local = [&row](int position) {
+        for (int c : row.corners)
+            if (c == position) return 4;
+        for (int k = 0; k < 4; ++k)
+            if (row.nodes[k] == position) return k;
+        return -1;
+    };
+    int mask = 0;
+    for (int position : kBrickFaceCorners[number - 1]) mask |= 1 << local(position);
+    for (int f = 0; f < 5; ++f) {
+        const int* corners = FemModel::GetFaceNodesOfType(kPyramid13, f);
+        int faceMask = 0;
+        for (int k = 0; k < FemModel::NumFaceCornersOfType(kPyramid13, f); ++k) faceMask |= 1 << corners[k];
+        if (faceMask == mask) return f;
+    }
+    return -1;
 }
 
 void ReadElement(AbaqusModelReader& reader)

@@ -328,10 +328,17 @@ void ConvertSurfaceFaces(AbaqusModelReader& reader)
             int newKey = -1;
             if (const FemModel::Elem* elem = model.FindElem(elemId)) {
                 int abaqus = number;
-                if (elem->type == FemModel::kPyramid5 || elem->type == FemModel::kPyramid13) {
+                int index = -1;
+                int collapsed = 0;
+                if (elem->type == FemModel::kPyramid13 && elem->values.FindInt(kCollapsedFaceValue, collapsed)) {
+                    // A collapsed 20-node brick keeps the brick's face numbers, and which face
+                    // collapsed decides where each lands.
+                    index = CollapsedBrickFaceIndex(collapsed, number);
+                    abaqus = -1;
+                } else if (elem->type == FemModel::kPyramid5 || elem->type == FemModel::kPyramid13) {
                     abaqus = PyramidFaceFromNative(StringValueOf(elem->values, kNativeElementTypeValue), number);
                 }
-                const int index = abaqus == 0 ? 0 : AbaqusFaceIndex(elem->type, abaqus);
+                if (abaqus >= 0) index = abaqus == 0 ? 0 : AbaqusFaceIndex(elem->type, abaqus);
                 newKey = elemId * FemModel::kFaceKeyFactor + (index < 0 ? 0 : index);
             } else if (model.otherElems.Contains(elemId)) {
                 // No face table: the ABAQUS number stays, so the face written back is the

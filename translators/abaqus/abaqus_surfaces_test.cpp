@@ -32,6 +32,21 @@ std::vector<int> Keys(const FemModel& model, const char* name)
     return out;
 }
 
+// The face keys of every surface set of the surface `name` (label or set form alike).
+std::vector<int> SurfaceKeys(const FemModel& model, const char* name)
+{
+    const int* id = model.surfaceNames.Lookup(name);
+    if (id == nullptr) return {};
+    std::vector<int> out;
+    for (int setId : model.surfaces.Lookup(*id)->setIds) {
+        KTools::List<int> keys;
+        model.surfSets.Lookup(setId)->GetIds(keys, true);
+        out.insert(out.end(), keys.begin(), keys.end());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // One element of each solid ABAQUS type over its standard corner positions, with the nodes of
 // each ABAQUS face as the manual numbers them (1-based positions in the element's node list).
 struct SolidCase {
@@ -83,7 +98,7 @@ TEST(AbaqusSurfaces, EveryFaceLabelOfEverySolidTypeRoundTrips)
                                      centroid.z + p.z / elem.nodes.Count()};
         }
         for (size_t f = 0; f < c.faces.size(); ++f) {
-            const std::string name = "F" + std::to_string(f + 1);
+            const std::string name = std::string("F") + std::to_string(f + 1);
             const std::vector<int> keys = Keys(model, name.c_str());
             ASSERT_EQ(keys.size(), 1u) << c.type << " " << name;
             const int index = keys[0] % 10;
@@ -115,6 +130,88 @@ TEST(AbaqusSurfaces, EveryFaceLabelOfEverySolidTypeRoundTrips)
     EXPECT_EQ(AbaqusFaceNumber(FemModel::kBrick8, 2), 1);
     EXPECT_EQ(AbaqusFaceNumber(FemModel::kTet4, 4), -1);
     EXPECT_EQ(AbaqusFaceNumber(FemModel::kOtherElem, 0), 2);
+}
+
+// A C3D20 brick with one face shrunk to a point is read as a 13-node pyramid; its surface faces
+// keep the brick's face numbers. Whichever face collapsed, each face S n must land on the
+// pyramid face made of the brick face's own nodes (the manual's C3D20 face numbering, with the
+// collapsed face's eight nodes all the apex), face normals pointing out; and the faces survive
+// a write (as a brick collapsed on S2) and a second read.
+TEST(AbaqusSurfaces, FacesOfCollapsedQuadraticBricksFollowTheBrickNumbering)
+{
+    // Face S n of a C3D20: four corners, then the mid-edge nodes between them.
+    const std::vector<std::vector<int>> brickFaces = {
+        {1, 2, 3, 4, 9, 10, 11, 12},   {5, 8, 7, 6, 16, 15, 14, 13},  {1, 5, 6, 2, 17, 13, 18, 9},
+        {2, 6, 7, 3, 18, 14, 19, 10},  {3, 7, 8, 4, 19, 15, 20, 11},  {4, 8, 5, 1, 20, 16, 17, 12}};
+    const double corner[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
+                                 {0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}};
+    const int edges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7},
+                              {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+    constexpr int kApex = 21;
+    for (int collapsed = 1; collapsed <= 6; ++collapsed) {
+        SCOPED_TRACE(std::string("collapsed face S") + std::to_string(collapsed));
+        const std::vector<int>& shrunk = brickFaces[collapsed - 1];
+        auto idAt = [&](int position) {
+            return std::find(shrunk.begin(), shrunk.end(), position) != shrunk.end() ? kApex : position;
+        };
+        double pos[22][3] = {};
+        for (int i = 0; i < 8; ++i)
+            for (int k = 0; k < 3; ++k) pos[i + 1][k] = corner[i][k];
+        for (int e = 0; e < 12; ++e)
+            for (int k = 0; k < 3; ++k) pos[9 + e][k] = 0.5 * (pos[edges[e][0]][k] + pos[edges[e][1]][k]);
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 3; ++k) pos[kApex][k] += 0.25 * pos[shrunk[c]][k];
+        std::string deck = "*NODE\n";
+        for (int id = 1; id <= kApex; ++id) {
+            if (idAt(id) != id) continue;
+            deck += std::to_string(id) + ", " + std::to_string(pos[id][0]) + ", " + std::to_string(pos[id][1]) + ", " +
+                    std::to_string(pos[id][2]) + "\n";
+        }
+        deck += "*ELEMENT, TYPE=C3D20R\n1";
+        for (int position = 1; position <= 20; ++position) {
+            deck += ", " + std::to_string(idAt(position));
+            if (position == 15) deck += ",\n";
+        }
+        deck += "\n";
+        for (int f = 1; f <= 6; ++f)
+            deck += "*SURFACE, TYPE=ELEMENT, NAME=F" + std::to_string(f) + "\n1, S" + std::to_string(f) + "\n";
+
+        KelTest::LogCapture log;
+        FemModel first;
+        ASSERT_TRUE(Read(first, "abaqus_collapsed20", deck));
+        ASSERT_EQ(first.FindElem(1)->type, FemModel::kPyramid13);
+        FemModel second;
+        ASSERT_TRUE(Read(second, "abaqus_collapsed20_again", Write(first, 0)));
+        for (FemModel* model : {&first, &second}) {
+            const FemModel::Elem& elem = *model->FindElem(1);
+            ASSERT_EQ(elem.type, FemModel::kPyramid13);
+            KTools::Vec3D centroid;
+            for (int c = 0; c < 5; ++c) {
+                const KTools::Vec3D& p = model->FindNode(elem.nodes[c])->position;
+                centroid = KTools::Vec3D{centroid.x + p.x / 5, centroid.y + p.y / 5, centroid.z + p.z / 5};
+            }
+            std::set<int> seen;
+            for (int f = 1; f <= 6; ++f) {
+                if (f == collapsed) continue;
+                SCOPED_TRACE(std::string("S") + std::to_string(f) + (model == &first ? " first read" : " read back"));
+                const std::vector<int> keys = SurfaceKeys(*model, (std::string("F") + std::to_string(f)).c_str());
+                ASSERT_EQ(keys.size(), 1u);
+                ASSERT_EQ(keys[0] / 10, 1);
+                const int index = keys[0] % 10;
+                seen.insert(index);
+                std::set<int> want;
+                for (int position : brickFaces[f - 1]) want.insert(idAt(position));
+                std::set<int> got;
+                const KTools::Dict<int, int> faceNodes = model->GetFaceNodeIds(1, index);
+                for (auto it = faceNodes.Begin(); it.Valid(); it.Next()) got.insert(it.Key());
+                EXPECT_EQ(got, want);
+                const KTools::Vec3D n = model->ElemFaceNormal(elem, index);
+                const KTools::Vec3D& p = model->FindNode(idAt(brickFaces[f - 1][0]))->position;
+                EXPECT_GT(n.x * (p.x - centroid.x) + n.y * (p.y - centroid.y) + n.z * (p.z - centroid.z), 0.0);
+            }
+            EXPECT_EQ(seen.size(), 5u);  // the five faces of the pyramid, each once
+        }
+    }
 }
 
 const std::string kTets = "*NODE\n1,0,0,0\n2,1,0,0\n3,0,1,0\n4,0,0,1\n5,1,1,1\n"
