@@ -136,6 +136,20 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::PrepareRegion(Flaw& flaw, i
     for (auto it = nodeFlags.Begin(); it.Valid(); it.Next())
         if (midNodes.IsMidNode(it.Key())) midFlagged.Append(it.Key());
     for (const int node : midFlagged) nodeFlags.Remove(node);
+    // A retained region keeps its mesh as a retained node set does: every corner of its
+    // elements is retained, so the faces round it are kept as they are and a flaw that cuts
+    // one of them is refused.
+    static const int kCorners[4] = {4, 5, 6, 8};
+    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
+        const ElemRecord& e = it.Value();
+        if (!retainedRegions.Contains(e.region) || e.shape < TET || e.shape > BRICK) continue;
+        for (int c = 0; c < kCorners[e.shape]; ++c) {
+            if (int* bits = nodeFlags.Lookup(e.nodes[c]))
+                *bits |= 1;
+            else
+                nodeFlags.Insert(e.nodes[c], 1);
+        }
+    }
     KTools::Dict<int, KTools::UPair<int>> faceMap = BuildSolidBoundary(flaw, inclusionMaterial);
     nextFaceId = flaw.RenumberFacets(nextFaceId);
     return faceMap;

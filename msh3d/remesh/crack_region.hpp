@@ -203,6 +203,8 @@ public:
     void SetTemplateParams(const TemplateParams& params);
     void SetKinkAngle(double degrees);
     void SetPlanarSeed(double degrees, int minFacets);
+    /// Keeps region `region` as it is: every corner node of its elements counts as retained
+    /// when the boundary is built, so a flaw that cuts the region is refused (InsertInRetained).
     void AddRetainedRegion(int region);
 
     // --- Quadratic completion of the output mesh.

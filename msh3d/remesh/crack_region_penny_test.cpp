@@ -45,7 +45,8 @@ using PennyChecks::CornerCount;
 // one radial cycle.
 bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radius = 1.0, bool mirrored = false,
                  double templateRadius = 0.4, const Vec3D& centre = Vec3D(0.0, 0.0, 0.0),
-                 const Vec3D& scale = Vec3D(1.0, 1.0, 1.0))
+                 const Vec3D& scale = Vec3D(1.0, 1.0, 1.0), const std::function<int(int, int, int)>& regionOf = {},
+                 int retainedRegion = -1)
 {
     // n x n x n bricks from -10 to 10 on every axis, corners in the FE model's bit order.
     auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
@@ -62,7 +63,7 @@ bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radiu
             for (int i = 0; i < n; ++i) {
                 CrackRegion3D::ElemRecord e;
                 e.id = elem++;
-                e.region = 1;
+                e.region = regionOf ? regionOf(i, j, k) : 1;
                 e.shape = CrackRegion3D::BRICK;
                 for (int c = 0; c < 8; ++c)
                     e.nodes[c] = mirrored ? id(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1))
@@ -80,6 +81,7 @@ bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radiu
     placed->FillMeshFlaw(flaw);
     flaw.useTemplates = templates;
     region.SetTemplateParams(params);
+    if (retainedRegion >= 0) region.AddRetainedRegion(retainedRegion);
     try {
         region.InsertCrack(flaw);
     } catch (const Msh3D::SolidModel::TopoOrientError&) {
@@ -87,6 +89,38 @@ bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radiu
         return false;
     }
     return true;
+}
+
+// The bricks with x above 6 form region 2. A retained region is no place for a crack: a penny
+// of radius 8 reaches into it and is refused, while the same penny with nothing retained, or a
+// small one that stays in region 1, goes in.
+TEST(PennyCrack, RetainedRegionRefusesAFlawThatCutsIt)
+{
+    const auto split = [](int i, int, int) { return i >= 8 ? 2 : 1; };
+    struct Case {
+        const char* name;
+        double radius;
+        int retained;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"large penny, region 2 retained", 8.0, 2, true},
+        {"large penny, nothing retained", 8.0, -1, false},
+        {"small penny, region 2 retained", 1.0, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrackRegion3D region;
+        if (c.refused) {
+            EXPECT_THROW(InsertPenny(region, false, 10, c.radius, false, 0.4, Vec3D(0, 0, 0), Vec3D(1, 1, 1), split,
+                                     c.retained),
+                         CrackRegion3D::InsertInRetained);
+        } else {
+            ASSERT_TRUE(InsertPenny(region, false, 10, c.radius, false, 0.4, Vec3D(0, 0, 0), Vec3D(1, 1, 1), split,
+                                    c.retained));
+            EXPECT_GT(region.output.elems.Count(), 0);
+        }
+    }
 }
 
 TEST(PennyCrack, WithoutTemplatesTheOutputFillsTheBlock)
