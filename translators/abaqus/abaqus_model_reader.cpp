@@ -60,6 +60,19 @@ constexpr std::array<FemModel::ValueDictPtr::PackedLayout, N> TypeValueLayouts(c
 }
 constexpr auto kElementValueLayouts = TypeValueLayouts(kElementNames);
 constexpr auto kHeatTransferValueLayouts = TypeValueLayouts(kHeatTransferNames);
+// The same for a 13-node pyramid read from a collapsed brick, which also holds the number of the
+// face that collapsed.
+constexpr const char* const kCollapsedFaceNames[] = {kCollapsedFaceValue};
+template <std::size_t N>
+constexpr std::array<FemModel::ValueDictPtr::PackedLayout, N> CollapsedValueLayouts(const ElementNameRow (&rows)[N])
+{
+    std::array<FemModel::ValueDictPtr::PackedLayout, N> layouts{};
+    for (std::size_t i = 0; i < N; ++i)
+        layouts[i] = {kCollapsedFaceNames, 1, nullptr, kNativeElementTypeValue, rows[i].name};
+    return layouts;
+}
+constexpr auto kCollapsedElementValueLayouts = CollapsedValueLayouts(kElementNames);
+constexpr auto kCollapsedHeatTransferValueLayouts = CollapsedValueLayouts(kHeatTransferNames);
 
 // Shape index -> nodes, in the order they are entered.
 constexpr int kNodeCounts[][2] = {{0, 4}, {4, 10}, {1, 5}, {5, 13}, {2, 6}, {6, 15}, {3, 8}, {7, 20}};
@@ -494,11 +507,14 @@ void AbaqusBoundaryDofs(const String& code, List<int>& dofs)
 
 // ----- Reader state -----
 
-const FemModel::ValueDictPtr::PackedLayout* SolidTypeValues(const String& type)
+const FemModel::ValueDictPtr::PackedLayout* SolidTypeValues(const String& type, bool collapsedFace)
 {
-    for (const auto* layouts : {kElementValueLayouts.data(), kHeatTransferValueLayouts.data()}) {
-        const std::size_t count = layouts == kElementValueLayouts.data() ? kElementValueLayouts.size()
-                                                                         : kHeatTransferValueLayouts.size();
+    const FemModel::ValueDictPtr::PackedLayout* structural =
+        collapsedFace ? kCollapsedElementValueLayouts.data() : kElementValueLayouts.data();
+    const FemModel::ValueDictPtr::PackedLayout* heat =
+        collapsedFace ? kCollapsedHeatTransferValueLayouts.data() : kHeatTransferValueLayouts.data();
+    for (const auto* layouts : {structural, heat}) {
+        const std::size_t count = layouts == structural ? kElementValueLayouts.size() : kHeatTransferValueLayouts.size();
         for (std::size_t i = 0; i < count; ++i)
             if (type == layouts[i].text) return &layouts[i];
     }

@@ -452,8 +452,10 @@ void FindElemSetByName(AbaqusModelReader& reader, KTools::String& name, bool war
 int FindInstanceElemId(AbaqusModelReader& reader, const KTools::String& label);
 /// The packed named values of a solid element of the ABAQUS type `type`: its type name under
 /// kNativeElementTypeValue, held by the layout (static storage). Null when the element-type
-/// table has no such name.
-const KTools::FemModel::ValueDictPtr::PackedLayout* SolidTypeValues(const KTools::String& type);
+/// table has no such name. With `collapsedFace` the layout also holds one int under
+/// kCollapsedFaceValue.
+const KTools::FemModel::ValueDictPtr::PackedLayout* SolidTypeValues(const KTools::String& type,
+                                                                    bool collapsedFace = false);
 /// The text of the string value `name` of `values`; empty when absent. A value of another kind
 /// throws the getter's KTools::FemModel::ValueKindError. Packed values stay packed.
 KTools::String StringValueOf(const KTools::FemModel::ValueDictPtr& values, const char* name);

@@ -126,6 +126,7 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
     // Every element of the block has the same values: packed, they cost no dictionary each.
     const FemModel::ValueDictPtr::PackedLayout* typeValues = SolidTypeValues(type);
     KEL_ASSERT(typeValues != nullptr);
+    const FemModel::ValueDictPtr::PackedLayout* collapsedValues = SolidTypeValues(type, true);
     List<int> ids;
     List<int> nodes;
     List<int> modelNodes;
@@ -179,10 +180,10 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
                 reader.assemblyElemIds.Insert(written, id);
             }
             FemModel::Elem* elem = model.AddElem(id, 0, elemType, modelNodes);
-            elem->values.SetPacked(*typeValues, nullptr, nullptr, 0);
-            // Rare enough to take a dictionary of its own.
             if (collapsed > 0 && elemType == kPyramid13)
-                FemModel::SetIntValue(elem->values.Ensure(), kCollapsedFaceValue, collapsed);
+                elem->values.SetPacked(*collapsedValues, &collapsed, nullptr, 0);
+            else
+                elem->values.SetPacked(*typeValues, nullptr, nullptr, 0);
             ids.Append(id);
         }
         files.NextLine();
