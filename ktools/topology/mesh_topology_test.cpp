@@ -455,3 +455,126 @@ TEST(MeshTopo3D, RecordsOutliveManyBlocks)
     EXPECT_EQ(faces.Count(), 6);
     EXPECT_EQ(nodes.Count(), 8);
 }
+
+namespace {
+
+// What adding elements records, kept apart from the topology's own tables: faces found by their
+// sorted corner sets in an ordered map, ids in order of creation, the creator in front, each
+// edge's faces newest first, and the faces that so far have one element.
+struct TopologyAccount {
+    struct Face {
+        int back = -1;
+        int front = -1;
+        std::vector<int> corners;  // the creator's cyclic order, smallest id first
+    };
+    std::map<CornerSet, int> idByCorners;
+    std::vector<Face> faces;  // face id i at i - 1
+    std::map<std::pair<int, int>, std::vector<int>> edges;
+    std::map<int, std::array<int, 3>> boundary;  // face id -> element, local face, corner count
+
+    void Add(const TestElement& e)
+    {
+        const auto& shape = KelTest::TopologyOf(e.shape);
+        int ids[6] = {};
+        bool created[6] = {};
+        for (int f = 0; f < shape.faceCount; ++f) {
+            std::vector<int> corners;
+            for (int k = 0; k < shape.faces[f][0]; ++k) corners.push_back(e.nodes[shape.faces[f][1 + k]]);
+            std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
+            CornerSet key = corners;
+            std::sort(key.begin(), key.end());
+            const auto known = idByCorners.find(key);
+            if (known == idByCorners.end()) {
+                faces.push_back(Face{-1, e.id, corners});
+                ids[f] = static_cast<int>(faces.size());
+                created[f] = true;
+                idByCorners[key] = ids[f];
+                boundary[ids[f]] = {e.id, f, shape.cornerCount};
+            } else {
+                ids[f] = known->second;
+                Face& face = faces[static_cast<std::size_t>(ids[f] - 1)];
+                (corners[1] == face.corners[1] ? face.front : face.back) = e.id;
+                boundary.erase(ids[f]);
+            }
+        }
+        for (int k = 0; k < shape.edgeCount; ++k) {
+            const int a = e.nodes[shape.edges[k][0]];
+            const int b = e.nodes[shape.edges[k][1]];
+            std::vector<int>& list = edges[{std::min(a, b), std::max(a, b)}];
+            const int f0 = shape.edgeFaces[k][0];
+            const int f1 = shape.edgeFaces[k][1];
+            if (created[f0]) list.insert(list.begin(), ids[f0]);
+            if (created[f1] && ids[f1] != ids[f0]) list.insert(list.begin(), ids[f1]);
+        }
+    }
+};
+
+// The mesh with every node id n replaced by map(n) (coordinates are then no longer at hand).
+TestMesh Renumbered(TestMesh mesh, const std::function<int(int)>& map)
+{
+    for (TestElement& e : mesh.elements)
+        for (int& node : e.nodes) node = map(node);
+    return mesh;
+}
+
+}  // namespace
+
+// Face ids, records, edge lists and one-element faces as an account kept apart from the topology
+// builds them, on meshes whose ids make many faces share a sum of corner ids (corners numbered
+// first), spread ids over the whole int range and arrive in an order unrelated to the ids.
+TEST(MeshTopo3D, AddingMatchesAnIndependentAccount)
+{
+    using KelTest::Tet10Numbering;
+    struct Case {
+        const char* name;
+        TestMesh mesh;
+        bool shuffle;  // add the elements in a drawn order instead of by id
+        bool walk;     // coordinates are at hand: walk every cell too
+    };
+    Case cases[] = {
+        {"hex 4x3x2", KelTest::HexGrid(4, 3, 2), false, true},
+        {"wedge 3x2x3, drawn order", KelTest::WedgeGrid(3, 2, 3), true, true},
+        {"tet10 corners first", KelTest::Tet10Grid(5, 4, 3, Tet10Numbering::CornersFirst), true, true},
+        {"tet10 mid-sides first", KelTest::Tet10Grid(5, 4, 3, Tet10Numbering::MidsFirst), true, true},
+        {"tet10 shuffled", KelTest::Tet10Grid(5, 4, 3, Tet10Numbering::Shuffled, 7), false, true},
+        {"tet ids near the int limits",
+         Renumbered(KelTest::TetGrid(4, 4, 4), [](int n) { return n % 2 == 0 ? 2147483647 - n : -2147483647 + 3 * n; }),
+         true, false},
+        {"hex ids in steps of 2^20", Renumbered(KelTest::HexGrid(3, 3, 3), [](int n) { return n << 20; }), false, false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TestElement> order = c.mesh.elements;
+        if (c.shuffle) std::shuffle(order.begin(), order.end(), std::mt19937(11));
+        MeshTopo3D topo;
+        if (c.walk) topo.SetCoordinateSource(&TestMesh::Coordinates, &c.mesh);
+        TopologyAccount account;
+        for (const TestElement& e : order) {
+            KelTest::AddTo(topo, e);
+            account.Add(e);
+        }
+
+        ASSERT_EQ(topo.FaceCount(), static_cast<int>(account.faces.size()));
+        for (int id = 1; id <= topo.FaceCount(); ++id) {
+            const MeshTopo3D::FaceRecord& face = topo.GetFace(id);
+            const TopologyAccount::Face& expected = account.faces[static_cast<std::size_t>(id - 1)];
+            ASSERT_EQ(face.count, static_cast<int>(expected.corners.size())) << "face " << id;
+            EXPECT_EQ(std::vector<int>(face.corners, face.corners + face.count), expected.corners) << "face " << id;
+            for (int k = face.count; k < 4; ++k) EXPECT_EQ(face.corners[k], -1) << "face " << id;
+            EXPECT_EQ(face.front, expected.front) << "face " << id;
+            EXPECT_EQ(face.back, expected.back) << "face " << id;
+        }
+        EXPECT_EQ(topo.EdgeCount(), static_cast<int>(account.edges.size()));
+        for (const auto& [edge, faces] : account.edges) {
+            const KTools::List<int> listed = topo.EdgeFaces(edge.second, edge.first);
+            EXPECT_EQ(std::vector<int>(listed.begin(), listed.end()), faces) << edge.first << "-" << edge.second;
+        }
+        EXPECT_EQ(topo.BoundaryFaces().Count(), static_cast<int>(account.boundary.size()));
+        for (const auto& [id, entry] : account.boundary) {
+            const MeshTopo3D::BoundaryFace* found = topo.BoundaryFaces().Lookup(id);
+            ASSERT_NE(found, nullptr) << "face " << id;
+            EXPECT_EQ((std::array<int, 3>{found->elementId, found->localFace, found->cornerCount}), entry);
+        }
+        if (c.walk) CheckEveryCell(c.mesh, topo);
+    }
+}
