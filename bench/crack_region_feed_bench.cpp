@@ -2,8 +2,9 @@
 // its faces into the boundary finder and its edges into the mid-side map), at about 10^5, 2x10^5,
 // 10^6 and 2x10^6 nodes, numbered corners first (as gmsh numbers), mid-side nodes first and at
 // random. The baseline in the same run sorts the sorted corner keys of all element faces. The
-// boundary finder's Run and the topology load after the feed are timed too. At exit the ratios
-// are printed: feed / baseline per size and numbering, the spread of the three numberings at
+// boundary finder's Run and the topology load after the feed are timed too, with the bytes the
+// loaded topology holds per node. At exit the ratios are printed for the feed and for the
+// topology load: time / baseline per size and numbering, the spread of the three numberings at
 // each size and the growth of each numbering's time when the model doubles.
 //
 // KEL_BENCH_FEED_CELLS (a comma list of cells per side, default "23,29,50,63") picks the sizes;
@@ -58,21 +59,25 @@ double Seconds(std::chrono::steady_clock::time_point from)
 }
 
 struct Timings {
-    std::map<int, int> nodes;                     // cells -> node count
-    std::map<std::pair<int, int>, double> feed;   // (cells, numbering) -> seconds
-    std::map<int, double> baseline;               // cells -> seconds
-    ~Timings()
+    std::map<int, int> nodes;                       // cells -> node count
+    std::map<std::pair<int, int>, double> feed;     // (cells, numbering) -> seconds
+    std::map<std::pair<int, int>, double> topology; // (cells, numbering) -> seconds of LoadTopology
+    std::map<int, double> baseline;                 // cells -> seconds
+
+    // Per size: each numbering's time and its ratio to the baseline, and the spread of the three;
+    // then each numbering's growth when the model doubles.
+    void Print(const char* title, const std::map<std::pair<int, int>, double>& times)
     {
-        if (feed.empty()) return;
-        std::printf("\nCrack region feed of C3D10 blocks, time / baseline (sort of the faces' sorted corner keys):\n");
+        if (times.empty()) return;
+        std::printf("\n%s, time / baseline (sort of the faces' sorted corner keys):\n", title);
         std::printf("%10s %12s %16s %16s %12s %8s\n", "nodes", "baseline s", kNumberingNames[0], kNumberingNames[1],
                     kNumberingNames[2], "spread");
         for (const auto& [cells, base] : baseline) {
             std::printf("%10d %12.3f", nodes[cells], base);
             double lo = 0.0, hi = 0.0;
             for (int numbering = 0; numbering < 3; ++numbering) {
-                const auto it = feed.find({cells, numbering});
-                if (it == feed.end()) {
+                const auto it = times.find({cells, numbering});
+                if (it == times.end()) {
                     std::printf(" %16s", "-");
                     continue;
                 }
@@ -90,13 +95,18 @@ struct Timings {
                 if (factor < 1.8 || factor > 2.2) continue;
                 std::printf("%d -> %d nodes (x%.2f):", a->second, b->second, factor);
                 for (int numbering = 0; numbering < 3; ++numbering) {
-                    const auto ta = feed.find({a->first, numbering}), tb = feed.find({b->first, numbering});
-                    if (ta == feed.end() || tb == feed.end()) continue;
+                    const auto ta = times.find({a->first, numbering}), tb = times.find({b->first, numbering});
+                    if (ta == times.end() || tb == times.end()) continue;
                     std::printf("  %s x%.2f", kNumberingNames[numbering], tb->second / ta->second);
                 }
                 std::printf("  (goal <= 2.3)\n");
             }
         }
+    }
+    ~Timings()
+    {
+        Print("Crack region feed of C3D10 blocks", feed);
+        Print("Topology load after the feed (LoadTopology)", topology);
     }
 } gTimings;
 
@@ -104,7 +114,7 @@ void CrackRegionFeed(benchmark::State& state, int cells, int numbering)
 {
     const KelTest::TestMesh& mesh = Mesh(cells, numbering);
     const int nodeCount = int(mesh.coords.size()) - 1;
-    double best = 0.0, run = 0.0, topology = 0.0, grown = 0.0;
+    double best = 0.0, run = 0.0, topology = 0.0, bestTopology = 0.0, grown = 0.0, topologyGrown = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         const double before = AllocatedBytes();
@@ -134,20 +144,25 @@ void CrackRegionFeed(benchmark::State& state, int cells, int numbering)
         auto t = std::chrono::steady_clock::now();
         region->boundFinder.Run();
         run = Seconds(t);
+        const double beforeTopology = AllocatedBytes();
         t = std::chrono::steady_clock::now();
         region->LoadTopology();
         topology = Seconds(t);
+        topologyGrown = AllocatedBytes() - beforeTopology;
+        bestTopology = bestTopology == 0.0 ? topology : std::min(bestTopology, topology);
         benchmark::DoNotOptimize(region->boundFinder.exteriorFaces.Count());
         region.reset();
         state.ResumeTiming();
     }
     gTimings.nodes[cells] = nodeCount;
     gTimings.feed[{cells, numbering}] = best;
+    if (bestTopology > 0.0) gTimings.topology[{cells, numbering}] = bestTopology;
     state.SetLabel(kNumberingNames[numbering]);
     state.counters["nodes"] = nodeCount;
     state.counters["feed_bytes_per_node"] = grown / nodeCount;  // held by the region after the feed
     state.counters["run_s"] = run;
-    state.counters["load_topology_s"] = topology;
+    state.counters["load_topology_s"] = bestTopology;
+    state.counters["topology_bytes_per_node"] = topologyGrown / nodeCount;  // held by the loaded topology
 }
 
 void SortFaceKeysBaseline(benchmark::State& state, int cells)
