@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "ktools/base/except.hpp"
+#include "ktools/base/hash_mix.hpp"
+#include "ktools/base/page_advice.hpp"
 
 namespace KTools {
 
@@ -60,15 +62,6 @@ MeshTopo3D::MeshTopologyError::MeshTopologyError(Reason reason, int faceId, int 
 {
 }
 
-MeshTopo3D::~MeshTopo3D()
-{
-    while (blocks_ != nullptr) {
-        RecordBlock* next = blocks_->next;
-        delete blocks_;
-        blocks_ = next;
-    }
-}
-
 void MeshTopo3D::SetCoordinateSource(CoordinateFunction function, void* userData)
 {
     coordinates_ = function;
@@ -77,13 +70,43 @@ void MeshTopo3D::SetCoordinateSource(CoordinateFunction function, void* userData
 
 MeshTopo3D::FaceRecord* MeshTopo3D::NewRecord()
 {
-    if (usedInBlock_ == kRecordsPerBlock) {
-        RecordBlock* block = new RecordBlock;
-        block->next = blocks_;
-        blocks_ = block;
-        usedInBlock_ = 0;
+    const auto index = static_cast<std::size_t>(lastFaceId_);
+    if (index == blocks_.size() * kRecordsPerBlock) blocks_.push_back(std::make_unique<RecordBlock>());
+    return &blocks_.back()->records[index % kRecordsPerBlock];
+}
+
+// Faces are homed by a mix of all four corners (the one rule of every face table): a home taken
+// from a sum of corner ids crowds the many faces that share a sum onto one chain, the more so
+// when the corners are numbered first.
+std::size_t MeshTopo3D::FaceSlot(const FaceKey& key, std::uint64_t hash) const
+{
+    const std::size_t mask = faceSlots_.size() - 1;
+    const std::uint64_t tag = hash >> 32 << 32;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+        const std::uint64_t slot = faceSlots_[i];
+        if (slot == 0) return i;
+        if ((slot >> 32 << 32) != tag) continue;
+        const FaceRecord& face = Record(static_cast<int>(slot & 0xffffffffu));
+        if (FaceKey::Of(face.corners, face.count) == key) return i;
     }
-    return &blocks_->records[usedInBlock_++];
+}
+
+// Twice the slots, refilled from the records in face-id order: the records are read front to
+// back and only the slots are reached at random. The old slots go first, so the table never
+// needs room for both.
+void MeshTopo3D::GrowFaceSlots()
+{
+    const std::size_t size = faceSlots_.empty() ? 64 : 2 * faceSlots_.size();
+    faceSlots_ = std::vector<std::uint64_t>();
+    faceSlots_.reserve(size);
+    PreferLargePages(faceSlots_.data(), size * sizeof(std::uint64_t));
+    faceSlots_.assign(size, 0);
+    for (int id = 1; id <= lastFaceId_; ++id) {
+        const FaceRecord& face = Record(id);
+        const FaceKey key = FaceKey::Of(face.corners, face.count);
+        const std::uint64_t hash = MixCorners(key.ids);
+        faceSlots_[FaceSlot(key, hash)] = (hash >> 32 << 32) | static_cast<std::uint32_t>(id);
+    }
 }
 
 Vec3D MeshTopo3D::Position(int nodeId) const
@@ -91,17 +114,50 @@ Vec3D MeshTopo3D::Position(int nodeId) const
     return coordinates_ != nullptr ? coordinates_(nodeId, coordinateData_) : Vec3D();
 }
 
+// Edges are homed by a mix of both node ids: the sum of the two, like a sum of face corners,
+// is shared by many edges of a mesh.
+std::size_t MeshTopo3D::EdgeSlotOf(int s, int t) const
+{
+    const std::size_t mask = edgeSlots_.size() - 1;
+    const std::uint64_t pair = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(s)) << 32) | static_cast<std::uint32_t>(t);
+    for (std::size_t i = static_cast<std::size_t>(MixBits64(pair)) & mask;; i = (i + 1) & mask) {
+        const EdgeSlot& slot = edgeSlots_[i];
+        if (slot.head < 0 || (slot.low == s && slot.high == t)) return i;
+    }
+}
+
+// Twice the slots; the edges move over in the order of the old slots.
+void MeshTopo3D::GrowEdgeSlots()
+{
+    std::vector<EdgeSlot> old = std::move(edgeSlots_);
+    const std::size_t size = old.empty() ? 64 : 2 * old.size();
+    edgeSlots_ = std::vector<EdgeSlot>();
+    edgeSlots_.reserve(size);
+    PreferLargePages(edgeSlots_.data(), size * sizeof(EdgeSlot));
+    edgeSlots_.assign(size, EdgeSlot{});
+    for (const EdgeSlot& slot : old)
+        if (slot.head >= 0) edgeSlots_[EdgeSlotOf(slot.low, slot.high)] = slot;
+}
+
+int MeshTopo3D::EdgeHead(int a, int b) const
+{
+    if (edgeSlots_.empty()) return -1;
+    return edgeSlots_[EdgeSlotOf(std::min(a, b), std::max(a, b))].head;
+}
+
 void MeshTopo3D::PrependToEdge(int a, int b, int faceId)
 {
-    const UPair<int> edge{std::min(a, b), std::max(a, b)};
-    int* head = edgeHeads_.Lookup(edge);
-    EdgeEntry entry;
-    entry.faceId = faceId;
-    entry.next = head != nullptr ? *head : -1;
-    edgePool_.Append(entry);
-    const int index = edgePool_.Count() - 1;
-    if (head != nullptr) *head = index;
-    else edgeHeads_.Insert(edge, index);
+    if (4 * (static_cast<std::size_t>(edgeCount_) + 1) > 3 * edgeSlots_.size()) GrowEdgeSlots();
+    const int s = std::min(a, b);
+    const int t = std::max(a, b);
+    EdgeSlot& slot = edgeSlots_[EdgeSlotOf(s, t)];
+    edgePool_.Append(EdgeEntry{faceId, slot.head});
+    if (slot.head < 0) {
+        slot.low = s;
+        slot.high = t;
+        ++edgeCount_;
+    }
+    slot.head = edgePool_.Count() - 1;
 }
 
 void MeshTopo3D::AddElement(const ElementTopology& shape, int elementId, const int* nodes)
@@ -109,6 +165,8 @@ void MeshTopo3D::AddElement(const ElementTopology& shape, int elementId, const i
     KEL_ASSERT(nodes != nullptr);
     int faceIds[6] = {};
     bool shared[6] = {};
+    if (4 * (static_cast<std::size_t>(lastFaceId_) + static_cast<std::size_t>(shape.faceCount)) > 3 * faceSlots_.size())
+        GrowFaceSlots();
     for (int f = 0; f < shape.faceCount; ++f) {
         const int* row = shape.faces[f];
         const int count = row[0];
@@ -123,35 +181,36 @@ void MeshTopo3D::AddElement(const ElementTopology& shape, int elementId, const i
         for (int k = 0; k < count; ++k) rotated[k] = corners[(start + k) % count];
 
         const FaceKey key = FaceKey::Of(corners, count);
+        const std::uint64_t hash = MixCorners(key.ids);
+        std::uint64_t& slot = faceSlots_[FaceSlot(key, hash)];
 
-        if (const int* found = faceIdByKey_.Lookup(key)) {
-            const int faceId = *found;
-            FaceRecord& record = **faces_.Lookup(faceId);
+        if (slot != 0) {
+            const int faceId = static_cast<int>(slot & 0xffffffffu);
+            FaceRecord& record = Record(faceId);
             if (record.back >= 0 && record.front >= 0)
                 throw MeshTopologyError(MeshTopologyError::Reason::FaceFull, faceId, elementId);
             // Opposite orientation (the normal case) puts the element behind the face. Listing
             // the face as the element in front does means both claim the same side: refuse it
             // rather than let the newcomer displace the element recorded there.
             const bool sameOrientation = rotated[1] == record.corners[1];
-            int& slot = sameOrientation ? record.front : record.back;
-            if (slot >= 0) {
+            int& side = sameOrientation ? record.front : record.back;
+            if (side >= 0) {
                 throw MeshTopologyError(sameOrientation ? MeshTopologyError::Reason::SameOrientation
                                                         : MeshTopologyError::Reason::FaceFull,
                                         faceId, elementId);
             }
-            slot = elementId;
+            side = elementId;
             boundaryFaces_.Remove(faceId);
             shared[f] = true;
             faceIds[f] = faceId;
         } else {
-            const int faceId = ++lastFaceId_;
             FaceRecord* record = NewRecord();
+            const int faceId = ++lastFaceId_;
             record->back = -1;
             record->front = elementId;
             for (int k = 0; k < 4; ++k) record->corners[k] = rotated[k];
             record->count = count;
-            faces_.Insert(faceId, record);
-            faceIdByKey_.Insert(key, faceId);
+            slot = (hash >> 32 << 32) | static_cast<std::uint32_t>(faceId);
             boundaryFaces_.Insert(faceId, BoundaryFace{elementId, f, shape.cornerCount});
             faceIds[f] = faceId;
         }
@@ -167,22 +226,19 @@ void MeshTopo3D::AddElement(const ElementTopology& shape, int elementId, const i
         if (!shared[f0]) PrependToEdge(a, b, faceIds[f0]);
         if (!shared[f1] && !(faceIds[f1] == faceIds[f0] && !shared[f0])) PrependToEdge(a, b, faceIds[f1]);
     }
-    firstFace_.Insert(elementId, faceIds[0]);
-    elementShapes_.Insert(elementId, &shape);
+    elements_.Insert(elementId, ElementEntry{faceIds[0], &shape});
 }
 
 const MeshTopo3D::FaceRecord& MeshTopo3D::GetFace(int faceId) const
 {
-    FaceRecord* const* record = faces_.Lookup(faceId);
-    if (record == nullptr) throw MeshTopologyError(MeshTopologyError::Reason::UnknownFace, faceId, -1);
-    return **record;
+    if (faceId < 1 || faceId > lastFaceId_) throw MeshTopologyError(MeshTopologyError::Reason::UnknownFace, faceId, -1);
+    return Record(faceId);
 }
 
 List<int> MeshTopo3D::EdgeFaces(int a, int b) const
 {
     List<int> ids;
-    const int* head = edgeHeads_.Lookup(UPair<int>{std::min(a, b), std::max(a, b)});
-    for (int i = head != nullptr ? *head : -1; i >= 0; i = edgePool_[i].next) ids.Append(edgePool_[i].faceId);
+    for (int i = EdgeHead(a, b); i >= 0; i = edgePool_[i].next) ids.Append(edgePool_[i].faceId);
     return ids;
 }
 
@@ -208,8 +264,8 @@ void MeshTopo3D::AngularNeighbours(int faceId, int a, int b, int& before, int& a
     const FaceRecord& c = GetFace(faceId);
     const int s = std::min(a, b);
     const int t = std::max(a, b);
-    const int* head = edgeHeads_.Lookup(UPair<int>{s, t});
-    if (head == nullptr) return;
+    const int head = EdgeHead(s, t);
+    if (head < 0) return;
     const Vec3D origin = Position(s);
     const Vec3D axis = (Position(t) - origin).Normalized();
     const Vec3D d0 = SideDirection(c, s, t, origin, axis);
@@ -221,7 +277,7 @@ void MeshTopo3D::AngularNeighbours(int faceId, int a, int b, int& before, int& a
     double largest = 0.0;
     int beforeTie = 0;
     int afterTie = 0;
-    for (int i = *head; i >= 0; i = edgePool_[i].next) {
+    for (int i = head; i >= 0; i = edgePool_[i].next) {
         const int other = edgePool_[i].faceId;
         if (other == faceId) continue;
         const FaceRecord& g = GetFace(other);
@@ -274,19 +330,20 @@ void MeshTopo3D::ElementFaces(int elementId, Dict<int, int>& faces, Dict<int, in
 {
     faces.Clear();
     nodes.Clear();
-    const int* first = firstFace_.Lookup(elementId);
-    if (first == nullptr) throw MeshTopologyError(MeshTopologyError::Reason::UnknownElement, -1, elementId);
-    const FaceRecord& firstRecord = GetFace(*first);
+    const ElementEntry* element = elements_.Lookup(elementId);
+    if (element == nullptr) throw MeshTopologyError(MeshTopologyError::Reason::UnknownElement, -1, elementId);
+    const int first = element->firstFace;
+    const FaceRecord& firstRecord = GetFace(first);
     auto mark = [&](int faceId, const FaceRecord& record) {
         faces.Insert(faceId, 1);
         for (int k = 0; k < record.count; ++k) nodes.Insert(record.corners[k], 1);
     };
-    mark(*first, firstRecord);
+    mark(first, firstRecord);
     if (!HasSlot(firstRecord, elementId))
-        throw MeshTopologyError(MeshTopologyError::Reason::ElementNotOnFace, *first, elementId);
+        throw MeshTopologyError(MeshTopologyError::Reason::ElementNotOnFace, first, elementId);
 
     List<FaceStackData> stack;
-    stack.Append(FaceStackData{*first, -1, &firstRecord, firstRecord.back == elementId});
+    stack.Append(FaceStackData{first, -1, &firstRecord, firstRecord.back == elementId});
     while (stack.Count() > 0) {
         FaceStackData& top = stack[-1];
         ++top.cursor;

@@ -6,7 +6,10 @@
 // at an edge by their angles, so it also works where faces coincide in space (the two faces of
 // a crack). Node coordinates come from a caller's function; ids are the caller's.
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -53,7 +56,8 @@ public:
     };
 
     /// A face by its corners (corner count and ascending ids, a triangle's fourth id -1); the
-    /// table of keys is only looked up, never walked, so no order follows from it.
+    /// faces are found by it through a table that is only looked up, never walked, so no order
+    /// follows from it.
     using FaceKey = KTools::FaceKey;
 
     /// A face that so far has one element: the element, its local face number and its number
@@ -70,7 +74,7 @@ public:
     MeshTopo3D() = default;
     MeshTopo3D(const MeshTopo3D&) = delete;
     MeshTopo3D& operator=(const MeshTopo3D&) = delete;
-    ~MeshTopo3D();
+    ~MeshTopo3D() = default;
 
     /// The function the walk uses for node coordinates; until set, every node is at the origin.
     void SetCoordinateSource(CoordinateFunction function, void* userData);
@@ -98,8 +102,8 @@ public:
     /// The ids of the faces that contain edge (a, b), newest first.
     List<int> EdgeFaces(int a, int b) const;
 
-    int FaceCount() const noexcept { return faces_.Count(); }
-    int EdgeCount() const noexcept { return edgeHeads_.Count(); }
+    int FaceCount() const noexcept { return lastFaceId_; }
+    int EdgeCount() const noexcept { return edgeCount_; }
     /// Faces that so far have one element, by face id.
     const Dict<int, BoundaryFace>& BoundaryFaces() const noexcept { return boundaryFaces_; }
 
@@ -107,7 +111,6 @@ private:
     static constexpr int kRecordsPerBlock = 1000;
 
     struct RecordBlock {
-        RecordBlock* next = nullptr;
         FaceRecord records[kRecordsPerBlock];
     };
 
@@ -117,25 +120,58 @@ private:
         int next = -1;
     };
 
+    // One slot of the edge table: the edge's smaller and larger node id and the pool index of
+    // its newest entry; a head of -1 marks a free slot.
+    struct EdgeSlot {
+        int low = 0;
+        int high = 0;
+        int head = -1;
+    };
+
+    // What is kept of an added element: the id of its local face 0 and its element table.
+    struct ElementEntry {
+        int firstFace = 0;
+        const ElementTopology* shape = nullptr;
+    };
+
     // `shape` is one of the element tables, which outlive every topology.
     void AddElement(const ElementTopology& shape, int elementId, const int* nodes);
     FaceRecord* NewRecord();
+    /// The record of face 1 .. lastFaceId_.
+    const FaceRecord& Record(int faceId) const
+    {
+        const auto index = static_cast<unsigned>(faceId - 1);
+        return blocks_[index / kRecordsPerBlock]->records[index % kRecordsPerBlock];
+    }
+    FaceRecord& Record(int faceId) { return const_cast<FaceRecord&>(std::as_const(*this).Record(faceId)); }
+    /// The slot of the face with `key` (`hash` its mixed corners), or the free slot where it goes.
+    std::size_t FaceSlot(const FaceKey& key, std::uint64_t hash) const;
+    void GrowFaceSlots();
     Vec3D Position(int nodeId) const;
     Vec3D SideDirection(const FaceRecord& face, int s, int t, const Vec3D& origin, const Vec3D& axis) const;
+    /// The slot of edge (s, t), s < t, or the free slot where it goes.
+    std::size_t EdgeSlotOf(int s, int t) const;
+    void GrowEdgeSlots();
+    /// The pool index of the newest entry of edge (a, b), -1 when no face has that edge.
+    int EdgeHead(int a, int b) const;
     void PrependToEdge(int a, int b, int faceId);
 
-    Dict<int, FaceRecord*> faces_;
-    Dict<UPair<int>, int> edgeHeads_;  ///< edge -> pool index of its newest entry
-    Dict<FaceKey, int> faceIdByKey_;
-    Dict<int, int> firstFace_;
-    Dict<int, const ElementTopology*> elementShapes_;
+    /// Face records in order of creation, face id i at index i - 1.
+    std::vector<std::unique_ptr<RecordBlock>> blocks_;
+    /// Face ids by corner key, open addressing homed by the low bits of the key's mixed corners:
+    /// (upper half of the mix << 32) | face id, 0 for a free slot; a key whose upper half matches
+    /// is confirmed against the face's record. At most three quarters of the slots are in use.
+    std::vector<std::uint64_t> faceSlots_;
+    /// Edges by node pair, open addressing homed by the mixed pair, at most three quarters of
+    /// the slots in use. Only looked up, never walked.
+    std::vector<EdgeSlot> edgeSlots_;
+    int edgeCount_ = 0;
+    Dict<int, ElementEntry> elements_;
     Dict<int, BoundaryFace> boundaryFaces_;
     int lastFaceId_ = 0;
     CoordinateFunction coordinates_ = nullptr;
     void* coordinateData_ = nullptr;
 
-    RecordBlock* blocks_ = nullptr;
-    int usedInBlock_ = kRecordsPerBlock;
     List<EdgeEntry> edgePool_;
 };
 
