@@ -17,6 +17,9 @@ constexpr double kCoincidentKey = 0.9999999999;
 // Keys closer than this are the same angle for the choice between faces.
 constexpr double kTieKey = 1e-10;
 
+// The bit of a face's creator byte that says a second element came to the face.
+constexpr std::uint8_t kJoined = 0x80;
+
 
 // Whether the face runs from s to t in its cyclic corner order; true when s is not a corner.
 // All corners of the face take part, so the closing edge of a quadrilateral (third corner to
@@ -200,18 +203,20 @@ void MeshTopo3D::AddElement(const ElementTopology& shape, int elementId, const i
                                         faceId, elementId);
             }
             side = elementId;
-            boundaryFaces_.Remove(faceId);
+            creatorFaces_[static_cast<std::size_t>(faceId - 1)] |= kJoined;
+            ++filledSides_;
             shared[f] = true;
             faceIds[f] = faceId;
         } else {
             FaceRecord* record = NewRecord();
+            creatorFaces_.push_back(static_cast<std::uint8_t>(shape.cornerCount << 3 | f));
             const int faceId = ++lastFaceId_;
+            ++filledSides_;
             record->back = -1;
             record->front = elementId;
             for (int k = 0; k < 4; ++k) record->corners[k] = rotated[k];
             record->count = count;
             slot = (hash >> 32 << 32) | static_cast<std::uint32_t>(faceId);
-            boundaryFaces_.Insert(faceId, BoundaryFace{elementId, f, shape.cornerCount});
             faceIds[f] = faceId;
         }
     }
@@ -233,6 +238,20 @@ const MeshTopo3D::FaceRecord& MeshTopo3D::GetFace(int faceId) const
 {
     if (faceId < 1 || faceId > lastFaceId_) throw MeshTopologyError(MeshTopologyError::Reason::UnknownFace, faceId, -1);
     return Record(faceId);
+}
+
+// A face no second element came to still has its creator in front.
+const Dict<int, MeshTopo3D::BoundaryFace>& MeshTopo3D::BoundaryFaces() const
+{
+    if (boundaryFacesAt_ == filledSides_) return boundaryFaces_;
+    boundaryFaces_.Clear();
+    for (int id = 1; id <= lastFaceId_; ++id) {
+        const int creator = creatorFaces_[static_cast<std::size_t>(id - 1)];
+        if ((creator & kJoined) != 0) continue;
+        boundaryFaces_.Insert(id, BoundaryFace{Record(id).front, creator & 7, creator >> 3 & 15});
+    }
+    boundaryFacesAt_ = filledSides_;
+    return boundaryFaces_;
 }
 
 List<int> MeshTopo3D::EdgeFaces(int a, int b) const

@@ -104,8 +104,11 @@ public:
 
     int FaceCount() const noexcept { return lastFaceId_; }
     int EdgeCount() const noexcept { return edgeCount_; }
-    /// Faces that so far have one element, by face id.
-    const Dict<int, BoundaryFace>& BoundaryFaces() const noexcept { return boundaryFaces_; }
+    /// Faces that so far have one element, by face id. The table is made from the face records
+    /// when it is asked for after elements were added (nothing reads it while the topology is
+    /// filled, and keeping it up to date face by face cost as much as all other tables together);
+    /// a reference taken earlier is brought up to date by the next call.
+    const Dict<int, BoundaryFace>& BoundaryFaces() const;
 
 private:
     static constexpr int kRecordsPerBlock = 1000;
@@ -167,7 +170,14 @@ private:
     std::vector<EdgeSlot> edgeSlots_;
     int edgeCount_ = 0;
     Dict<int, ElementEntry> elements_;
-    Dict<int, BoundaryFace> boundaryFaces_;
+    /// Per face, face id i at index i - 1: the creating element's local face number (bits 0-2)
+    /// and number of corner nodes (bits 3-6), and bit 7 once a second element came to the face.
+    std::vector<std::uint8_t> creatorFaces_;
+    /// Face sides filled so far (each face's creator and each element that joined a face):
+    /// the boundary-face table is current while it was made at this count.
+    std::int64_t filledSides_ = 0;
+    mutable Dict<int, BoundaryFace> boundaryFaces_;
+    mutable std::int64_t boundaryFacesAt_ = 0;
     int lastFaceId_ = 0;
     CoordinateFunction coordinates_ = nullptr;
     void* coordinateData_ = nullptr;

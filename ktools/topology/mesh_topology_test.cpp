@@ -549,9 +549,24 @@ TEST(MeshTopo3D, AddingMatchesAnIndependentAccount)
         MeshTopo3D topo;
         if (c.walk) topo.SetCoordinateSource(&TestMesh::Coordinates, &c.mesh);
         TopologyAccount account;
-        for (const TestElement& e : order) {
-            KelTest::AddTo(topo, e);
-            account.Add(e);
+        // The one-element faces as the account has them; asked for half-way through the mesh
+        // too, through a reference held while the rest is added.
+        auto checkBoundary = [&](const Dict<int, MeshTopo3D::BoundaryFace>& listed) {
+            EXPECT_EQ(listed.Count(), static_cast<int>(account.boundary.size()));
+            for (const auto& [id, entry] : account.boundary) {
+                const MeshTopo3D::BoundaryFace* found = listed.Lookup(id);
+                ASSERT_NE(found, nullptr) << "face " << id;
+                EXPECT_EQ((std::array<int, 3>{found->elementId, found->localFace, found->cornerCount}), entry);
+            }
+        };
+        const Dict<int, MeshTopo3D::BoundaryFace>* halfWay = nullptr;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            KelTest::AddTo(topo, order[i]);
+            account.Add(order[i]);
+            if (i + 1 == order.size() / 2) {
+                halfWay = &topo.BoundaryFaces();
+                checkBoundary(*halfWay);
+            }
         }
 
         ASSERT_EQ(topo.FaceCount(), static_cast<int>(account.faces.size()));
@@ -569,12 +584,8 @@ TEST(MeshTopo3D, AddingMatchesAnIndependentAccount)
             const KTools::List<int> listed = topo.EdgeFaces(edge.second, edge.first);
             EXPECT_EQ(std::vector<int>(listed.begin(), listed.end()), faces) << edge.first << "-" << edge.second;
         }
-        EXPECT_EQ(topo.BoundaryFaces().Count(), static_cast<int>(account.boundary.size()));
-        for (const auto& [id, entry] : account.boundary) {
-            const MeshTopo3D::BoundaryFace* found = topo.BoundaryFaces().Lookup(id);
-            ASSERT_NE(found, nullptr) << "face " << id;
-            EXPECT_EQ((std::array<int, 3>{found->elementId, found->localFace, found->cornerCount}), entry);
-        }
+        checkBoundary(topo.BoundaryFaces());
+        if (halfWay != nullptr) checkBoundary(*halfWay);
         if (c.walk) CheckEveryCell(c.mesh, topo);
     }
 }
