@@ -20,6 +20,15 @@ constexpr double kTieKey = 1e-10;
 // The bit of a face's creator byte that says a second element came to the face.
 constexpr std::uint8_t kJoined = 0x80;
 
+// The number of an element table: 0 tetrahedron, 1 pyramid, 2 wedge, 3 hexahedron.
+int ShapeNumber(const ElementTopology& shape)
+{
+    if (&shape == &kTetTopology) return 0;
+    if (&shape == &kPyramidTopology) return 1;
+    if (&shape == &kWedgeTopology) return 2;
+    return 3;
+}
+
 
 // Whether the face runs from s to t in its cyclic corner order; true when s is not a corner.
 // All corners of the face take part, so the closing edge of a quadrilateral (third corner to
@@ -122,7 +131,8 @@ Vec3D MeshTopo3D::Position(int nodeId) const
 std::size_t MeshTopo3D::EdgeSlotOf(int s, int t) const
 {
     const std::size_t mask = edgeSlots_.size() - 1;
-    const std::uint64_t pair = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(s)) << 32) | static_cast<std::uint32_t>(t);
+    const std::uint64_t pair =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(s)) << 32) | static_cast<std::uint32_t>(t);
     for (std::size_t i = static_cast<std::size_t>(MixBits64(pair)) & mask;; i = (i + 1) & mask) {
         const EdgeSlot& slot = edgeSlots_[i];
         if (slot.head < 0 || (slot.low == s && slot.high == t)) return i;
@@ -161,6 +171,29 @@ void MeshTopo3D::PrependToEdge(int a, int b, int faceId)
         ++edgeCount_;
     }
     slot.head = edgePool_.Count() - 1;
+}
+
+std::size_t MeshTopo3D::ElementSlotOf(int elementId) const
+{
+    const std::size_t mask = elementSlots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(MixBits64(static_cast<std::uint32_t>(elementId))) & mask;;
+         i = (i + 1) & mask) {
+        const ElementSlot& slot = elementSlots_[i];
+        if (slot.firstFace == 0 || slot.elementId == elementId) return i;
+    }
+}
+
+// Twice the slots; the elements move over in the order of the old slots.
+void MeshTopo3D::GrowElementSlots()
+{
+    std::vector<ElementSlot> old = std::move(elementSlots_);
+    const std::size_t size = old.empty() ? 64 : 2 * old.size();
+    elementSlots_ = std::vector<ElementSlot>();
+    elementSlots_.reserve(size);
+    PreferLargePages(elementSlots_.data(), size * sizeof(ElementSlot));
+    elementSlots_.assign(size, ElementSlot{});
+    for (const ElementSlot& slot : old)
+        if (slot.firstFace != 0) elementSlots_[ElementSlotOf(slot.elementId)] = slot;
 }
 
 void MeshTopo3D::AddElement(const ElementTopology& shape, int elementId, const int* nodes)
@@ -231,7 +264,10 @@ void MeshTopo3D::AddElement(const ElementTopology& shape, int elementId, const i
         if (!shared[f0]) PrependToEdge(a, b, faceIds[f0]);
         if (!shared[f1] && !(faceIds[f1] == faceIds[f0] && !shared[f0])) PrependToEdge(a, b, faceIds[f1]);
     }
-    elements_.Insert(elementId, ElementEntry{faceIds[0], &shape});
+    if (4 * (static_cast<std::size_t>(elementCount_) + 1) > 3 * elementSlots_.size()) GrowElementSlots();
+    ElementSlot& slot = elementSlots_[ElementSlotOf(elementId)];
+    if (slot.firstFace == 0) ++elementCount_;
+    slot = ElementSlot{elementId, faceIds[0], ShapeNumber(shape)};
 }
 
 const MeshTopo3D::FaceRecord& MeshTopo3D::GetFace(int faceId) const
@@ -349,9 +385,8 @@ void MeshTopo3D::ElementFaces(int elementId, Dict<int, int>& faces, Dict<int, in
 {
     faces.Clear();
     nodes.Clear();
-    const ElementEntry* element = elements_.Lookup(elementId);
-    if (element == nullptr) throw MeshTopologyError(MeshTopologyError::Reason::UnknownElement, -1, elementId);
-    const int first = element->firstFace;
+    const int first = elementSlots_.empty() ? 0 : elementSlots_[ElementSlotOf(elementId)].firstFace;
+    if (first == 0) throw MeshTopologyError(MeshTopologyError::Reason::UnknownElement, -1, elementId);
     const FaceRecord& firstRecord = GetFace(first);
     auto mark = [&](int faceId, const FaceRecord& record) {
         faces.Insert(faceId, 1);

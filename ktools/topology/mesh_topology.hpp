@@ -106,7 +106,7 @@ public:
     int EdgeCount() const noexcept { return edgeCount_; }
     /// Faces that so far have one element, by face id. The table is made from the face records
     /// when it is asked for after elements were added (nothing reads it while the topology is
-    /// filled, and keeping it up to date face by face cost as much as all other tables together);
+    /// filled, and keeping it up to date face by face cost about as much as all other tables);
     /// a reference taken earlier is brought up to date by the next call.
     const Dict<int, BoundaryFace>& BoundaryFaces() const;
 
@@ -131,10 +131,12 @@ private:
         int head = -1;
     };
 
-    // What is kept of an added element: the id of its local face 0 and its element table.
-    struct ElementEntry {
+    // One slot of the element table: the element, the id of its local face 0 (0 marks a free
+    // slot) and its element table (0 tetrahedron, 1 pyramid, 2 wedge, 3 hexahedron).
+    struct ElementSlot {
+        int elementId = 0;
         int firstFace = 0;
-        const ElementTopology* shape = nullptr;
+        int shape = 0;
     };
 
     // `shape` is one of the element tables, which outlive every topology.
@@ -158,6 +160,9 @@ private:
     /// The pool index of the newest entry of edge (a, b), -1 when no face has that edge.
     int EdgeHead(int a, int b) const;
     void PrependToEdge(int a, int b, int faceId);
+    /// The slot of the element, or the free slot where it goes.
+    std::size_t ElementSlotOf(int elementId) const;
+    void GrowElementSlots();
 
     /// Face records in order of creation, face id i at index i - 1.
     std::vector<std::unique_ptr<RecordBlock>> blocks_;
@@ -169,7 +174,10 @@ private:
     /// the slots in use. Only looked up, never walked.
     std::vector<EdgeSlot> edgeSlots_;
     int edgeCount_ = 0;
-    Dict<int, ElementEntry> elements_;
+    /// Elements by id, open addressing homed by the mixed id, at most three quarters of the
+    /// slots in use. Only looked up, never walked.
+    std::vector<ElementSlot> elementSlots_;
+    int elementCount_ = 0;
     /// Per face, face id i at index i - 1: the creating element's local face number (bits 0-2)
     /// and number of corner nodes (bits 3-6), and bit 7 once a second element came to the face.
     std::vector<std::uint8_t> creatorFaces_;

@@ -517,11 +517,19 @@ TestMesh Renumbered(TestMesh mesh, const std::function<int(int)>& map)
     return mesh;
 }
 
+// The mesh with every element id e replaced by map(e).
+TestMesh WithElementIds(TestMesh mesh, const std::function<int(int)>& map)
+{
+    for (TestElement& e : mesh.elements) e.id = map(e.id);
+    return mesh;
+}
+
 }  // namespace
 
 // Face ids, records, edge lists and one-element faces as an account kept apart from the topology
 // builds them, on meshes whose ids make many faces share a sum of corner ids (corners numbered
-// first), spread ids over the whole int range and arrive in an order unrelated to the ids.
+// first), spread node and element ids over the whole int range and arrive in an order unrelated
+// to the ids; where coordinates are at hand, every cell is walked by its element id.
 TEST(MeshTopo3D, AddingMatchesAnIndependentAccount)
 {
     using KelTest::Tet10Numbering;
@@ -533,12 +541,14 @@ TEST(MeshTopo3D, AddingMatchesAnIndependentAccount)
     };
     Case cases[] = {
         {"hex 4x3x2", KelTest::HexGrid(4, 3, 2), false, true},
-        {"wedge 3x2x3, drawn order", KelTest::WedgeGrid(3, 2, 3), true, true},
+        {"wedge 3x2x3, drawn order, element ids from the top of the int range down",
+         WithElementIds(KelTest::WedgeGrid(3, 2, 3), [](int e) { return 2147483647 - 977 * e; }), true, true},
         {"tet10 corners first", KelTest::Tet10Grid(5, 4, 3, Tet10Numbering::CornersFirst), true, true},
         {"tet10 mid-sides first", KelTest::Tet10Grid(5, 4, 3, Tet10Numbering::MidsFirst), true, true},
         {"tet10 shuffled", KelTest::Tet10Grid(5, 4, 3, Tet10Numbering::Shuffled, 7), false, true},
         {"tet ids near the int limits",
-         Renumbered(KelTest::TetGrid(4, 4, 4), [](int n) { return n % 2 == 0 ? 2147483647 - n : -2147483647 + 3 * n; }),
+         Renumbered(KelTest::TetGrid(4, 4, 4),
+                    [](int n) { return n % 2 == 0 ? 2147483647 - n : -2147483647 + 3 * n; }),
          true, false},
         {"hex ids in steps of 2^20", Renumbered(KelTest::HexGrid(3, 3, 3), [](int n) { return n << 20; }), false, false},
     };
