@@ -73,7 +73,7 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
                 if (!matches(c)) continue;
                 node->coordSys = o.csys;
                 if (const SetRefList* refs = uses.Lookup(o)) {
-                    for (const SetRef& r : *refs) RecordPointMatch(result, c, r);
+                    for (const SetRef& r : *refs) RecordPointMatch(result, c, r, o.node);
                     RemovePendingPointUse(pending, o);
                 }
             }
@@ -226,10 +226,10 @@ List<int> FacesOf(const MapBc::SetRef& ref)
 
 }  // namespace
 
-void MapBc::RecordPointMatch(ResultTable& table, const NodeUse& use, const SetRef& ref)
+void MapBc::RecordPointMatch(ResultTable& table, const NodeUse& use, const SetRef& ref, int oldNode)
 {
     MatchedUses& uses = TargetUses(table, ref);
-    const UseEntry entry{use, ValuesOf(ref)};
+    const UseEntry entry{use, ValuesOf(ref), oldNode};
     if (List<int>* faces = uses.Lookup(entry)) {
         for (const int f : ref.Faces()) faces->Append(f);
         return;

@@ -80,10 +80,12 @@ public:
     };
 
     /// Key of the matched-use tables: a use of the new model with the values of the set
-    /// reference through which it was matched. Hash and equality are those of the use.
+    /// reference through which it was matched, and the old node it was matched at (-1 for a
+    /// match on an old face or edge). Hash and equality are those of the use.
     struct UseEntry {
         NodeUse use;
         List<double> values;
+        int oldNode = -1;
         bool operator==(const UseEntry& other) const { return use == other.use; }
         std::int32_t HashCode() const { return use.HashCode(); }
     };
@@ -358,7 +360,9 @@ public:
 
     // ----- Result table -----
 
-    static void RecordPointMatch(ResultTable& table, const NodeUse& use, const SetRef& ref);
+    /// oldNode: the old node whose use the new node took (the ids of the two models may name
+    /// different places).
+    static void RecordPointMatch(ResultTable& table, const NodeUse& use, const SetRef& ref, int oldNode);
     static void RecordFaceMatch(ResultTable& table, const NodeUse& use, const SetRef& ref, int faceKey);
     static void RecordEdgeMatch(ResultTable& table, const NodeUse& use, const SetRef& ref);
 

@@ -3,8 +3,10 @@
 // against hand values of the face weights and overlap fractions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "coupling/map_bc.hpp"
@@ -215,6 +217,65 @@ TEST(MapBoundarySets, RenumberedCopyGivesBackEverySet)
     for (const int f : Members(*old.model.surfSets.Lookup(*old.model.surfSetNames.Lookup("top"))))
         faces.insert(f + offset * FemModel::kFaceKeyFactor);
     EXPECT_EQ(Members(*newModel.surfSets.Lookup(*newModel.surfSetNames.Lookup("top"))), faces);
+}
+
+// The same mesh under other ids, some of them old ids at other places: every node of the side
+// gets the consistent load of the unit traction at its place, which is the old node's value
+// there; and none takes the value its id had in the old model.
+TEST(MapBoundarySets, ForceTableValuesFollowThePlaceWhenIdsAreReused)
+{
+    OldBlock old;
+    const FemModel::IdSet* oldSide = old.model.FindNodeSet("side");
+    const Dict<int, double>& oldForces = oldSide->valueTables[0];
+    int lowest = old.model.nodes.Begin().Key();
+    int highest = lowest;
+    for (auto it = old.model.nodes.Begin(); it.Valid(); it.Next()) {
+        lowest = std::min(lowest, it.Key());
+        highest = std::max(highest, it.Key());
+    }
+    // Two side nodes of different loads: a corner of a side face and a mid-side node.
+    const auto nodeAt = [&](const Vec3D& p) {
+        for (auto it = old.model.nodes.Begin(); it.Valid(); it.Next())
+            if ((it.Value().position - p).Length() < kTol) return it.Key();
+        return 0;
+    };
+    const int corner = nodeAt({1, 0.25, 1.0});
+    const int midside = nodeAt({1, 0.375, 1.0});
+    ASSERT_TRUE(oldForces.Contains(corner) && oldForces.Contains(midside));
+    ASSERT_NE(*oldForces.Lookup(corner), *oldForces.Lookup(midside));
+    struct Case {
+        const char* what;
+        std::function<int(int)> newId;
+    };
+    const Case cases[] = {
+        {"every id reversed", [&](int id) { return lowest + highest - id; }},
+        {"two side nodes swapped, the rest kept",
+         [&](int id) { return id == corner ? midside : id == midside ? corner : id; }},
+    };
+    for (const Case& c : cases) {
+        FemModel newModel;
+        for (auto it = old.model.nodes.Begin(); it.Valid(); it.Next())
+            newModel.AddNode(c.newId(it.Key()), it.Value().position, it.Value().coordSys);
+        for (auto it = old.model.elems.Begin(); it.Valid(); it.Next()) {
+            List<int> nodes;
+            for (const int n : it.Value().nodes) nodes.Append(c.newId(n));
+            newModel.AddElem(it.Key(), it.Value().section, it.Value().type, nodes);
+        }
+        MapBc mapper(&old.model, &newModel);
+        mapper.TransferDefinitions();
+        mapper.MapBoundarySets(Dict<int, int>(), Vec3D());
+
+        const FemModel::IdSet* newSide = newModel.FindNodeSet("side");
+        ASSERT_NE(newSide, nullptr) << c.what;
+        ASSERT_EQ(newSide->valueTables.Count(), 1) << c.what;
+        EXPECT_EQ(newSide->valueTables[0].Count(), oldForces.Count()) << c.what;
+        for (auto it = oldForces.Begin(); it.Valid(); it.Next()) {
+            const double* v = newSide->valueTables[0].Lookup(c.newId(it.Key()));
+            ASSERT_NE(v, nullptr) << c.what << ": old node " << it.Key();
+            EXPECT_NEAR(*v, it.Value(), 1e-9) << c.what << ": old node " << it.Key();
+        }
+        EXPECT_NEAR(ColumnSum(newSide->valueTables[0]), 2.0, 1e-9) << c.what;   // unit traction over 1 x 2
+    }
 }
 
 // ----- Leftover point values by hand -----

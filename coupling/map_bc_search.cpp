@@ -254,7 +254,7 @@ void MapBc::TransferLeftoverPointUses(PendingTable& pending, double rf, const Us
             if (const SetRefList* refs = uses.Lookup(use)) {
                 const NodeUse captured(info.nodes[k], info.coords[k], Vec3D(), NodeUse::Unset(), NodeUse::kPoint,
                                        use.csys);
-                for (const SetRef& ref : *refs) RecordPointMatch(result, captured, ref);
+                for (const SetRef& ref : *refs) RecordPointMatch(result, captured, ref, use.node);
             }
             done.Append(use);
             break;

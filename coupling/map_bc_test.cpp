@@ -279,17 +279,19 @@ TEST(ResultTable, RecordingMatches)
     EXPECT_EQ(codes[1], 502);
 
     // A point match of an equal use appends the reference's codes, a code may come twice; the
-    // values of the first record stay.
+    // values and the old node of the first record stay.
     const NodeUse point(8, {}, {}, NodeUse::Unset(), NodeUse::kPoint, 0);
-    MapBc::RecordPointMatch(table, point, Ref(4, MapBc::kRefNodeSet, {1.5}, {601}));
-    MapBc::RecordPointMatch(table, point, Ref(4, MapBc::kRefNodeSet, {9.0}, {601, 602}));
+    MapBc::RecordPointMatch(table, point, Ref(4, MapBc::kRefNodeSet, {1.5}, {601}), 80);
+    MapBc::RecordPointMatch(table, point, Ref(4, MapBc::kRefNodeSet, {9.0}, {601, 602}), 81);
     const MapBc::MatchedUses* nodeUses = table.Lookup({4, MapBc::kRefNodeSet});
     ASSERT_NE(nodeUses, nullptr) << "a node set and a surface set of one id are apart";
     EXPECT_EQ(table.Count(), 2);
     auto it = nodeUses->Begin();
     ASSERT_TRUE(it.Valid());
     EXPECT_EQ(it.Key().values[0], 1.5);
+    EXPECT_EQ(it.Key().oldNode, 80);
     EXPECT_EQ(it.Value().Count(), 3);
+    EXPECT_EQ(uses->Begin().Key().oldNode, -1) << "a face match names no old node";
 
     // Edge-phase uses carry no direction and never compare equal: every record adds one.
     const NodeUse edge(9, {}, Vec3D(), NodeUse::Unset(), NodeUse::kEdge, 0);

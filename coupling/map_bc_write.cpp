@@ -115,9 +115,14 @@ List<int> MapBc::FillNodeSet(IdSet& set, const MatchedUses& uses, double t)
                                                 ? &oldSet->valueTables[l]
                                                 : nullptr;
         if (complete) {
+            // A node the new model kept (matched at its own place under its own id) keeps its
+            // old force. The id alone does not say so: the new mesh may give an old id to
+            // another place, and a node taking the place of an old node of another id has its
+            // own share of the faces around it.
             for (auto it = uses.Begin(); it.Valid(); it.Next()) {
                 const int n = it.Key().use.node;
-                const double* old = oldTable != nullptr ? oldTable->Lookup(n) : nullptr;
+                const bool keptNode = it.Key().oldNode == n;
+                const double* old = oldTable != nullptr && keptNode ? oldTable->Lookup(n) : nullptr;
                 SetValue(table, n, old != nullptr ? *old : *forces.Lookup(n));
             }
             continue;
