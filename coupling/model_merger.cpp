@@ -204,7 +204,7 @@ void ModelMerger::CollectGlobalCandidates()
 void ModelMerger::MatchByCoordinates()
 {
     if (!candidateTree) return;
-    const double h = 0.05 * smallestLocalEdge;
+    const double h = mergeTolerance >= 0.0 ? mergeTolerance : 0.05 * smallestLocalEdge;
 
     List<int> toMatch;
     if (const FemModel::IdSet* cut = localModel->FindNodeSet("AUTO_CUT_SURF")) {

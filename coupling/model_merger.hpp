@@ -55,8 +55,8 @@ public:
     /// Skin faces and edges of the global solid elements that touch the local box, and the tree
     /// of their corner nodes.
     void CollectGlobalCandidates();
-    /// Each local node to match gets the nearest global candidate in the box of half width
-    /// 0.05 x the shortest local edge around it.
+    /// Each local node to match gets the nearest global candidate in the box around it of half
+    /// width mergeTolerance, or 0.05 x the shortest local edge while mergeTolerance is negative.
     void MatchByCoordinates();
     /// Each local boundary node gets the global node of the same id when their points lie within
     /// the tolerance. Node sets named by the local model's ties are excluded unless retained.
@@ -131,6 +131,9 @@ public:
     double smallestLocalEdge = -1.0;
     /// Distance within which a local node and the global node of its id are one node.
     double tolerance = 0.0001;
+    /// The user's merge tolerance for the coordinate rule (model units; 0 takes only nodes at
+    /// the same point); negative: none given. SetTolerance leaves it alone.
+    double mergeTolerance = -1.0;
 
     /// How many global solid elements the last CollectGlobalCandidates took in (they touch the
     /// local box); for the benchmarks.

@@ -80,7 +80,9 @@ CodeWrapper::FemModelPtr CodeWrapper::JoinGlobalLocal(KTools::FemModel* local_mo
     auto merged = std::make_unique<KTools::FemModel>();
     if (!local_model || !global_model) return merged;
     KTools::ModelMerger merger;
-    if (options) merger.tolerance = options->merge_tol;
+    // The user's merge tolerance decides which cut nodes are one; the merger's own tolerance
+    // is set from the meshes for its id and mid-side checks.
+    if (options) merger.mergeTolerance = options->merge_tol;
     const bool keepApart = !options || options->connection_type != 0;
     merger.MergeCrackedLocal(*local_model, *global_model, keepApart, *merged);
     if (core) {

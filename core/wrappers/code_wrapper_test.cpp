@@ -208,4 +208,54 @@ TEST(CodeWrapperJoin, LocalModelJoinsTheGlobalOneAndTheCoreKeepsTheMaps)
     }
 }
 
+// A global tetrahedron and a local one on its slanted face, the local face moved by `gap` along x
+// (the search box's axis, so box and distance agree). The options' merge tolerance decides
+// whether the three face nodes are one with the global ones; the default is 0.0001, and the
+// local edges (about 1.4) would allow a gap of 0.07 by their own rule.
+TEST(CodeWrapperJoin, MergeToleranceOfTheOptionsDecidesWhichCutNodesAreOne)
+{
+    using KTools::Vec3D;
+    const Vec3D corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    struct Case {
+        double gap;
+        double mergeTol;   // negative: the options' default
+        bool merged;
+    };
+    const Case cases[] = {
+        {1e-3, 1e-2, true},    // more than the default, less than the given tolerance
+        {0.1, 0.2, true},      // also more than the edges' own rule allows
+        {1e-5, 1e-6, false},   // less than the default, more than the given tolerance
+        {1e-3, -1.0, false},   // more than the default
+        {1e-5, -1.0, true},    // less than the default
+        {0.0, 0.0, true},      // a tolerance of 0 takes nodes at the same point
+    };
+    for (const Case& c : cases) {
+        FemModel global, local;
+        KTools::List<int> g, l;
+        for (int n = 1; n <= 4; ++n) {
+            global.AddNode(n, corners[n - 1], 0);
+            g.Append(n);
+        }
+        global.AddElem(1, 1, FemModel::kTet4, g);
+        // local nodes 1..3 on the global face nodes 2..4, node 4 off the global model
+        for (int n = 1; n <= 3; ++n) local.AddNode(n, corners[n] + Vec3D(c.gap, 0, 0), 0);
+        local.AddNode(4, Vec3D(1, 1, 1), 0);
+        for (const int n : {1, 3, 2, 4}) l.Append(n);
+        local.AddElem(1, 1, FemModel::kTet4, l);
+
+        AnalysisOptions options;
+        options.connection_type = 0;
+        if (c.mergeTol >= 0.0) options.merge_tol = c.mergeTol;
+        KCore::KELCore core;
+        const auto merged = CodeWrapper::JoinGlobalLocal(&local, &global, &options, &core);
+        ASSERT_TRUE(merged && core.nodeMap);
+        for (int n = 1; n <= 3; ++n) {
+            const int expected = c.merged ? n + 1 : 4 + n;
+            EXPECT_EQ(*core.nodeMap->Lookup(n), expected) << "gap " << c.gap << ", tolerance " << c.mergeTol;
+        }
+        EXPECT_EQ(*core.nodeMap->Lookup(4), c.merged ? 5 : 8);
+        EXPECT_EQ(merged->nodes.Count(), c.merged ? 5 : 8);
+    }
+}
+
 }  // namespace
