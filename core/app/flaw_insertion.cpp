@@ -17,10 +17,16 @@ struct MessageEntry {
     const char* text;
 };
 
-// The entries of the core's exception message table the insertion and the records use.
+// The entries of the core's exception message table the insertion, the records and the
+// analysis-code wrappers use.
 const MessageEntry kMessages[] = {
     {101, "Cannot open file (%s)"},
     {140, "Error reading file (%s)"},
+    {141, "Unsupported model type (%s)"},
+    {142, "Unsupported results type (%s)"},
+    {201, "Error running ANSYS"},
+    {202, "Error running ABAQUS"},
+    {203, "Error running NASTRAN"},
     {kInsertFailed, "An error occurred while inserting or growing a flaw"},
     {kInsertInRetained, "Cannot insert a flaw into a retained mesh"},
     {kInvalidFlaw, "Invalid flaw description"},

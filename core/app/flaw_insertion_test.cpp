@@ -85,6 +85,12 @@ TEST(FlawInsertionErrors, OutsideMesherEntriesAndTheMerge)
 TEST(FlawInsertionErrors, MessagesWithDetailAndUnknownCodes)
 {
     EXPECT_STREQ(KCore::ExceptionMessage(101, "a%sb.fdb").CStr(), "Cannot open file (a%sb.fdb)");
+    EXPECT_STREQ(KCore::ExceptionMessage(141, "x.odb").CStr(), "Unsupported model type (x.odb)");
+    EXPECT_STREQ(KCore::ExceptionMessage(142, "r.xyz").CStr(), "Unsupported results type (r.xyz)");
+    // The analysis codes' failures: the detail (the program) has no place in the text.
+    EXPECT_STREQ(KCore::ExceptionMessage(201, "/opt/ansys").CStr(), "Error running ANSYS");
+    EXPECT_STREQ(KCore::ExceptionMessage(202, "/opt/abaqus").CStr(), "Error running ABAQUS");
+    EXPECT_STREQ(KCore::ExceptionMessage(203, "/opt/nastran").CStr(), "Error running NASTRAN");
     EXPECT_STREQ(KCore::ExceptionMessage(9999, "x").CStr(), "Unknown exception code (9999) with detail (x)");
 }
 

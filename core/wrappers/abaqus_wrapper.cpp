@@ -378,8 +378,12 @@ bool AbaqusWrapper::ExecuteArgs(const String& command, const List<String>& args,
     WrapperSupport::WriteCommandRecord(stem, command);
     if (write_only) return false;
 
-    const bool ran = args.Count() > 0 ? RunInJobDirectory(job_file, args, String())
-                                      : RunInJobDirectory(job_file, command, String());
+    const ProgramEnd end = args.Count() > 0 ? RunInJobDirectory(job_file, args, String())
+                                            : RunInJobDirectory(job_file, command, String());
+    const bool ran = true;
+    // The data-file check below judges any exit status: a data file without its outcome line
+    // fails whatever the status was.
+    CheckCodeEnd(end, kAbaqusErrorCode, true);
 
     if (check_output) {
         if (volume_mesher) CheckVolumeMesh(job_file);

@@ -71,7 +71,7 @@ public:
     /// ExecuteSolver with the program and its arguments given as words (`args`; empty: `command`
     /// is split). `command` is what the command file (`job_file` with ".txt" for its extension)
     /// keeps. A program that cannot be found or started raises the runner's KCore::BadFilename
-    /// (code 101). With `check_output`, the job's data file (".dat") must exist (else code 202 with
+    /// (code 101); one ended by a signal raises code 202 with its name. With `check_output`, the job's data file (".dat") must exist (else code 202 with
     /// an empty text after two warnings), hold no line beginning with "***ERROR:" (code 202 "ABAQUS
     /// error; see .dat file") and a line beginning with ANALYSIS COMPLETE (else code 202 "ABAQUS
     /// analysis incomplete; see .dat file"); as the volume mesher, the mesh file must hold C3D4

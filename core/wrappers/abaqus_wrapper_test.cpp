@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "core/app/flaw_insertion.hpp"
 #include "core/app/recorder.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
@@ -293,6 +294,28 @@ TEST_F(AbaqusWrapperRun, ErrorPathsOfTheJobAndTheExtraction)
         const auto [code, text] = Raised([&] { Run(); });
         EXPECT_EQ(code, 101);
         EXPECT_EQ(text, missing);
+        EXPECT_EQ(fs::current_path(), dir_);
+    }
+}
+
+// ABAQUS killed by a signal: the run fails with 202 and the program's name, before the data
+// file is looked at; the core's message table gives the text.
+TEST_F(AbaqusWrapperRun, KilledCodeRaises202WithTheProgram)
+{
+    Cantilever beam{2, 1, 1, 2.0, 1.0, 1.0, 100.0, {}, {}};
+    Load(beam.Deck());
+    const std::string standin = KelTest::StandinPath("abaqus");
+    for (const char* signal : {"9", "6"}) {
+        SCOPED_TRACE(signal);
+        EnvVar kill("KEL_STANDIN_SIGNAL", signal);
+        KelTest::LogCapture log;
+        const auto [code, text] = Raised([&] { Run(); });
+        EXPECT_EQ(code, 202);
+        EXPECT_EQ(text, standin);
+        EXPECT_STREQ(KCore::ExceptionMessage(code, text.c_str()).CStr(), "Error running ABAQUS");
+        EXPECT_EQ(log.Count("Program " + standin + " was ended by signal " + signal), 1) << log.Text();
+        EXPECT_EQ(log.Count("ABAQUS .dat file not created; check cmd/terminal for errors"), 0);
+        EXPECT_FALSE(fs::exists(dir_ / "c b/beam.dat"));
         EXPECT_EQ(fs::current_path(), dir_);
     }
 }

@@ -86,19 +86,25 @@ bool ReadInt(const std::string& s, long& value)
     return true;
 }
 
-// The listing of an analysis run: ANSYS's license failure or a non-zero error count.
-bool ListingReportsError(std::istream& in)
+// The listing of an analysis run: ANSYS's license failure or a non-zero error count. `finished`:
+// the listing tells how the run ended (that failure, or the error count ANSYS prints last).
+bool ListingReportsError(std::istream& in, bool& finished)
 {
+    finished = false;
     std::string line;
     while (std::getline(in, line)) {
         const auto f = Fields(line);
         if (f.Count() >= 4 && Upper(f[0]) == "ANSYS" && Upper(f[1]) == "LICENSE" && Upper(f[2]) == "MANAGER" &&
-            Upper(f[3]) == "ERROR:")
+            Upper(f[3]) == "ERROR:") {
+            finished = true;
             return true;
+        }
         if (f.Count() >= 6 && Upper(f[0]) == "NUMBER" && Upper(f[1]) == "OF" && Upper(f[2]) == "ERROR" &&
             Upper(f[3]) == "MESSAGES" && Upper(f[4]).compare(0, 11, "ENCOUNTERED") == 0) {
             long n = 0;
-            if (ReadInt(f[5], n) && n > 0) return true;
+            if (!ReadInt(f[5], n)) continue;
+            finished = true;
+            if (n > 0) return true;
         }
     }
     return false;
@@ -195,9 +201,11 @@ bool AnsysWrapper::ExecuteArgs(const String& command, const List<String>& args, 
     if (write_only) return false;
 
     bool ran = false;
+    ProgramEnd end;
     try {
-        ran = args.Count() > 0 ? RunInJobDirectory(job_file, args, String())
+        end = args.Count() > 0 ? RunInJobDirectory(job_file, args, String())
                                : RunInJobDirectory(job_file, SplitAnsysCommandLine(command), String());
+        ran = true;
     } catch (const KTools::ExceptBase& e) {
         // A missing or unstartable ANSYS: the run ends with null results, and says why.
         log.Error("Error %d: %s", e.Code(), e.message.CStr());
@@ -220,13 +228,18 @@ bool AnsysWrapper::ExecuteArgs(const String& command, const List<String>& args, 
 
     if (check_output) {
         if (volume_mesher) {
+            CheckCodeEnd(end, kAnsysErrorCode, true);
             CheckVolumeMesh(job_file);
         } else {
             std::ifstream listing((base + ".out").CStr(), std::ios::binary);
             if (!listing) listing.open((base + "_full.out").CStr(), std::ios::binary);
-            if (listing && ListingReportsError(listing))
-                throw ExceptionBase(kAnsysErrorCode, KTools::Translate("ANSYS error; see .out file"));
+            bool finished = false;
+            const bool errors = listing && ListingReportsError(listing, finished);
+            CheckCodeEnd(end, kAnsysErrorCode, finished);
+            if (errors) throw ExceptionBase(kAnsysErrorCode, KTools::Translate("ANSYS error; see .out file"));
         }
+    } else {
+        CheckCodeEnd(end, kAnsysErrorCode, true);
     }
 
     List<String> extensions;

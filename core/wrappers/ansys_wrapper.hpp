@@ -50,7 +50,9 @@ public:
     /// is split). `command` is what the command file (job base + ".txt") keeps and where the
     /// process count, "-dis" and the job name are read from. A program that cannot be found or
     /// started logs the error (code 101 and its detail) and gives false, with no check and no
-    /// deletion. ANSYS error lines in the listing raise code 201, "ANSYS error; see .out file".
+    /// deletion. ANSYS error lines in the listing raise code 201, "ANSYS error; see .out file";
+    /// so does, with the program's name, a run ended by a signal, or with a non-zero exit status
+    /// and a listing without its closing error count (CheckCodeEnd).
     bool ExecuteArgs(const KTools::String& command, const KTools::List<KTools::String>& args,
                      const KTools::String& job_file, bool write_only, bool post_process,
                      const KTools::String& extra_list, bool check_output, bool volume_mesher);

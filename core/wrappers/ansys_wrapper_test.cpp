@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "core/app/kel_core.hpp"
+#include "core/app/flaw_insertion.hpp"
 #include "core/app/recorder.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
@@ -21,6 +23,7 @@
 #include "records/file_read_error.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/structured_block.hpp"
 #include "translators/ansys/ansys_model_writer.hpp"
@@ -155,6 +158,44 @@ TEST_F(AnsysWrapperRun, ListingErrorsRaise201AndDeleteNothing)
     }
     EXPECT_TRUE(fs::exists(dir_ / "run_STEP_007.rst"));
     EXPECT_TRUE(fs::exists(dir_ / "run_STEP_007.db"));
+}
+
+// ANSYS killed by a signal, or ending with a failure status and no listing: the run fails with
+// 201 and the program's name (it used to go on and fail later for want of a results file), and
+// the core's message table gives the text.
+TEST_F(AnsysWrapperRun, KilledOrFailedWithoutListingRaises201WithTheProgram)
+{
+    const std::string standin = KelTest::StandinPath("ansys");
+    struct Case {
+        const char* what;
+        std::string program;
+        const char* signal;   // KEL_STANDIN_SIGNAL, or null
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"killed", standin, "9", "Program " + standin + " was ended by signal 9"},
+        {"crashed", standin, "11", "Program " + standin + " was ended by signal 11"},
+        {"failure status, no listing", KelTest::FindOnPath("false"), nullptr, " ended with exit status 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        options_.executable = c.program.c_str();
+        options_.command = String();
+        fs::remove(dir_ / "run_STEP_007.out");
+        std::unique_ptr<EnvVar> signal;
+        if (c.signal != nullptr) signal = std::make_unique<EnvVar>("KEL_STANDIN_SIGNAL", c.signal);
+        KelTest::LogCapture log;
+        try {
+            Run("run.cdb");
+            ADD_FAILURE() << "no error raised";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 201);
+            EXPECT_EQ(std::string(e.Message().CStr()), c.program);
+            EXPECT_STREQ(KCore::ExceptionMessage(e).CStr(), "Error running ANSYS");
+        }
+        EXPECT_EQ(log.Count(c.logged), 1) << log.Text();
+        EXPECT_FALSE(fs::exists(dir_ / "run_STEP_007.out"));
+    }
 }
 
 TEST_F(AnsysWrapperRun, ZeroErrorsDeletesTheListedScratchFiles)

@@ -103,22 +103,36 @@ public:
 
     // ----- Outside program runner (no shell) -----
 
+    /// How a program the runner started ended.
+    struct ProgramEnd {
+        KTools::String program;   ///< the program as the command named it
+        int exitStatus = 0;       ///< its exit status when it ended by itself
+        int signal = 0;           ///< the signal that ended it, else 0
+    };
+
     /// Starts the words of `command` (split once, KTools::SplitCommandLine) and waits for the
     /// program without a time-out; standard output to `output_file` when not empty (created or
     /// emptied). A program named in double quotes that cannot be found (as given when it holds
     /// '/', else on PATH) raises KCore::BadFilename with the unquoted name and starts nothing; a
     /// program that cannot be started logs "Failed trying to execute: %s" and raises
-    /// KCore::BadFilename. True whenever the program ran; a non-zero exit status or a signal is
-    /// logged as a warning.
-    static bool RunProgram(const KTools::String& command, const KTools::String& output_file);
+    /// KCore::BadFilename. A program that ran gives the way it ended; a non-zero exit status or
+    /// a signal is logged as a warning, and the caller judges it (CheckCodeEnd).
+    static ProgramEnd RunProgram(const KTools::String& command, const KTools::String& output_file);
     /// The same for an argument vector taken as given (program first).
-    static bool RunProgram(const KTools::List<KTools::String>& args, const KTools::String& output_file);
+    static ProgramEnd RunProgram(const KTools::List<KTools::String>& args, const KTools::String& output_file);
     /// RunProgram with the directory of `job_file` as working directory; the previous working
     /// directory is restored on every path, exceptions included.
-    static bool RunInJobDirectory(const KTools::String& job_file, const KTools::String& command,
-                                  const KTools::String& output_file);
-    static bool RunInJobDirectory(const KTools::String& job_file, const KTools::List<KTools::String>& args,
-                                  const KTools::String& output_file);
+    static ProgramEnd RunInJobDirectory(const KTools::String& job_file, const KTools::String& command,
+                                        const KTools::String& output_file);
+    static ProgramEnd RunInJobDirectory(const KTools::String& job_file, const KTools::List<KTools::String>& args,
+                                        const KTools::String& output_file);
+    /// The verdict on an analysis code's run: ended by a signal, or with a non-zero exit status
+    /// while `finishedListing` is false (the code left no listing that tells how its run ended),
+    /// the run failed: raises `code` (201 ANSYS, 202 ABAQUS, 203 NASTRAN) with the program's
+    /// name. A non-zero status with a finished listing leaves the verdict to the listing.
+    static void CheckCodeEnd(const ProgramEnd& end, int code, bool finishedListing);
+    /// The three below return true once the program ran; its end is only logged (the caller
+    /// looks for the files it should leave).
     /// Runs `program` python `script` (the analysis code's own Python) in the working directory.
     static bool RunCodePython(const KTools::String& program, const KTools::String& script);
     /// Runs `program` with `first` and `second` as two whole words.

@@ -215,16 +215,17 @@ void RefillTieSurface(FemModel& model, const String& name)
 // ----- Solver execution -----
 
 // The first word must be TOTAL and the equals sign a word of its own.
-bool NastranWrapper::LogReportsFatalErrors(std::istream& in, const String& name)
+bool NastranWrapper::LogReportsFatalErrors(std::istream& in, const String& name, bool* finished)
 {
+    if (finished != nullptr) *finished = false;
     KTools::FileIterator it(in, 0);
     it.SetFileName(name);
     try {
         for (it.ReadLine(); !(in.eof() && it.Line().IsEmpty()); it.ReadLine()) {
             if (it.NumValues() < 5) continue;
-            if (it[0] == "TOTAL" && it[1] == "FATAL" && it[2] == "ERRORS" && it[3] == "=" &&
-                KTools::AtoiC(it[4].CStr()) > 0)
-                return true;
+            if (it[0] != "TOTAL" || it[1] != "FATAL" || it[2] != "ERRORS" || it[3] != "=") continue;
+            if (finished != nullptr) *finished = true;
+            if (KTools::AtoiC(it[4].CStr()) > 0) return true;
         }
     } catch (const KTools::FileIterator::LineTooLongExc& e) {
         KTools::Logger::Instance().Warning("%s", e.what());
@@ -252,9 +253,11 @@ bool NastranWrapper::ExecuteArgs(const String& command, const List<String>& args
     // The runner works in the deck's folder: the output file is named from here.
     const String messages = Absolute(stem + ".msg");
     bool ran = false;
+    ProgramEnd end;
     try {
-        ran = args.Count() > 0 ? RunInJobDirectory(job_file, args, messages)
+        end = args.Count() > 0 ? RunInJobDirectory(job_file, args, messages)
                                : RunInJobDirectory(job_file, command, messages);
+        ran = true;
     } catch (const KTools::ExceptBase& e) {
         // A missing or unstartable NASTRAN: the run ends with null results, and says why.
         log.Error("Error %d: %s", e.Code(), e.message.CStr());
@@ -264,8 +267,12 @@ bool NastranWrapper::ExecuteArgs(const String& command, const List<String>& args
     if (check_output && !volume_mesher) {
         const String logName = stem + ".log";
         std::ifstream in(logName.CStr(), std::ios::binary);
-        if (in && LogReportsFatalErrors(in, logName))
-            throw ExceptionBase(kNastranErrorCode, KTools::Translate("NASTRAN error; see .log file"));
+        bool finished = false;
+        const bool fatal = in && LogReportsFatalErrors(in, logName, &finished);
+        CheckCodeEnd(end, kNastranErrorCode, finished);
+        if (fatal) throw ExceptionBase(kNastranErrorCode, KTools::Translate("NASTRAN error; see .log file"));
+    } else {
+        CheckCodeEnd(end, kNastranErrorCode, true);
     }
 
     List<String> extensions;

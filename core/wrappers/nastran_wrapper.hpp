@@ -62,7 +62,8 @@ public:
     /// NASTRAN's standard output goes to the deck's ".msg" file. A program that cannot be found
     /// or started logs the error (code 101 and its detail) and gives false, with no check and no
     /// deletion. A log line "TOTAL FATAL ERRORS = n" with n > 0 raises code 203, "NASTRAN error;
-    /// see .log file", and nothing is deleted. With `post_process`, the deck's files with the
+    /// see .log file", and nothing is deleted; so does, with the program's name, a run ended by
+    /// a signal, or with a non-zero exit status and no such line (CheckCodeEnd). With `post_process`, the deck's files with the
     /// extensions of `extra_list` (comma-separated) are deleted after a run.
     bool ExecuteArgs(const KTools::String& command, const KTools::List<KTools::String>& args,
                      const KTools::String& job_file, bool write_only, bool post_process,
@@ -70,7 +71,9 @@ public:
 
     /// Whether a NASTRAN log holds a line whose first five words are TOTAL, FATAL, ERRORS, "="
     /// and a number above 0 (read as atoi reads it). `name` names the log in messages.
-    static bool LogReportsFatalErrors(std::istream& in, const KTools::String& name);
+    /// `finished`, when given, tells whether the log holds such a line with any count: the
+    /// count NASTRAN writes when its run ends.
+    static bool LogReportsFatalErrors(std::istream& in, const KTools::String& name, bool* finished = nullptr);
 
     /// Code of "Error running NASTRAN".
     static constexpr int kNastranErrorCode = 203;

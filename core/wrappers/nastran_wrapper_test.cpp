@@ -12,11 +12,13 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "core/app/flaw_insertion.hpp"
 #include "core/app/recorder.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -27,6 +29,7 @@
 #include "records/file_read_error.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/structured_block.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
@@ -197,6 +200,42 @@ TEST_F(NastranWrapperRun, FatalErrorsRaise203AndDeleteNothingAMissingProgramGive
     EXPECT_NE(text.find("no such nastran"), std::string::npos) << text;
     EXPECT_TRUE(core_.analysisMeta->rsltFile.IsEmpty());
     EXPECT_EQ(flags_ & 0x1, 0);
+}
+
+// NASTRAN killed by a signal, or ending with a failure status and no log: the run fails with 203
+// and the program's name, the text from the core's message table.
+TEST_F(NastranWrapperRun, KilledOrFailedWithoutLogRaises203WithTheProgram)
+{
+    const std::string standin = KelTest::StandinPath("nastran");
+    struct Case {
+        const char* what;
+        std::string program;
+        const char* signal;   // KEL_STANDIN_SIGNAL, or null
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"killed", standin, "9", "Program " + standin + " was ended by signal 9"},
+        {"terminated", standin, "15", "Program " + standin + " was ended by signal 15"},
+        {"failure status, no log", KelTest::FindOnPath("false"), nullptr, " ended with exit status 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        options_.executable = c.program.c_str();
+        options_.command = String();
+        std::unique_ptr<EnvVar> signal;
+        if (c.signal != nullptr) signal = std::make_unique<EnvVar>("KEL_STANDIN_SIGNAL", c.signal);
+        KelTest::LogCapture log;
+        try {
+            Run("n b/run.bdf");
+            ADD_FAILURE() << "no error raised";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 203);
+            EXPECT_EQ(std::string(e.Message().CStr()), c.program);
+            EXPECT_STREQ(KCore::ExceptionMessage(e).CStr(), "Error running NASTRAN");
+        }
+        EXPECT_EQ(log.Count(c.logged), 1) << log.Text();
+        EXPECT_FALSE(fs::exists(dir_ / "n b" / "run.log"));
+    }
 }
 
 TEST_F(NastranWrapperRun, LogLinesAndDeletionNames)

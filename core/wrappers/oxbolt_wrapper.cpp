@@ -85,7 +85,11 @@ bool OxboltWrapper::ExecuteArgs(const String& command, const List<String>& args,
 {
     WrapperSupport::WriteCommandRecord(job_file.StripExtension(), command);
     if (write_only) return false;
-    return args.Count() > 0 ? RunProgram(args, String()) : RunProgram(command, String());
+    if (args.Count() > 0)
+        RunProgram(args, String());
+    else
+        RunProgram(command, String());
+    return true;
 }
 
 void OxboltWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)

@@ -36,7 +36,7 @@ std::string ShownWords(const std::vector<std::string>& words)
 // Starts the words, logs them and the way the program ended. `checkProgram`: the program was
 // named as a whole word (quoted or given as a vector), so a missing one is a bad file name and
 // nothing is started.
-bool StartWords(const std::vector<std::string>& words, const String& output_file, bool checkProgram,
+CodeWrapper::ProgramEnd StartWords(const std::vector<std::string>& words, const String& output_file, bool checkProgram,
                 const String& shownCommand)
 {
     auto& log = KTools::Logger::Instance();
@@ -56,7 +56,11 @@ bool StartWords(const std::vector<std::string>& words, const String& output_file
         log.Warning("Program %s was ended by signal %d", program.c_str(), outcome.signal);
     else if (outcome.exitStatus != 0)
         log.Warning("Program %s ended with exit status %d", program.c_str(), outcome.exitStatus);
-    return true;
+    CodeWrapper::ProgramEnd end;
+    end.program = ToString(program);
+    end.signal = outcome.signal;
+    end.exitStatus = outcome.signal != 0 ? 0 : outcome.exitStatus;
+    return end;
 }
 
 std::vector<std::string> ToWords(const List<String>& args)
@@ -101,7 +105,7 @@ void LogHousekeepingFailure(const std::string& command, const std::error_code& e
 
 }  // namespace
 
-bool CodeWrapper::RunProgram(const String& command, const String& output_file)
+CodeWrapper::ProgramEnd CodeWrapper::RunProgram(const String& command, const String& output_file)
 {
     const std::vector<std::string> words = KTools::SplitCommandLine(command.CStr());
     const bool quoted = command.Length() > 0 && command.CharAt(0) == '"';
@@ -112,7 +116,7 @@ bool CodeWrapper::RunProgram(const String& command, const String& output_file)
     return StartWords(words, output_file, quoted, command);
 }
 
-bool CodeWrapper::RunProgram(const List<String>& args, const String& output_file)
+CodeWrapper::ProgramEnd CodeWrapper::RunProgram(const List<String>& args, const String& output_file)
 {
     const std::vector<std::string> words = ToWords(args);
     const String shown = ToString(ShownWords(words));
@@ -138,14 +142,16 @@ void CodeWrapper::ChangeDirectory(String path)
         KTools::Logger::Instance().Warning("Cannot return to the directory %s", path.CStr());
 }
 
-bool CodeWrapper::RunInJobDirectory(const String& job_file, const String& command, const String& output_file)
+CodeWrapper::ProgramEnd CodeWrapper::RunInJobDirectory(const String& job_file, const String& command,
+                                                       const String& output_file)
 {
     DirectoryGuard guard(ToString(KTools::CurrentDirectory()));
     EnterDirectoryOf(job_file);
     return RunProgram(command, output_file);
 }
 
-bool CodeWrapper::RunInJobDirectory(const String& job_file, const List<String>& args, const String& output_file)
+CodeWrapper::ProgramEnd CodeWrapper::RunInJobDirectory(const String& job_file, const List<String>& args,
+                                                       const String& output_file)
 {
     DirectoryGuard guard(ToString(KTools::CurrentDirectory()));
     EnterDirectoryOf(job_file);
@@ -158,7 +164,8 @@ bool CodeWrapper::RunCodePython(const String& program, const String& script)
     args.Append(ToString(WholeWord(program)));
     args.Append("python");
     args.Append(script);
-    return RunProgram(args, String());
+    RunProgram(args, String());
+    return true;
 }
 
 bool CodeWrapper::RunQuotedArgs(const String& program, const String& first, const String& second)
@@ -167,7 +174,14 @@ bool CodeWrapper::RunQuotedArgs(const String& program, const String& first, cons
     args.Append(ToString(WholeWord(program)));
     args.Append(first);
     args.Append(second);
-    return RunProgram(args, String());
+    RunProgram(args, String());
+    return true;
+}
+
+void CodeWrapper::CheckCodeEnd(const ProgramEnd& end, int code, bool finishedListing)
+{
+    // The runner has logged the signal or the status with the program's name.
+    if (end.signal != 0 || (end.exitStatus != 0 && !finishedListing)) throw ExceptionBase(code, end.program);
 }
 
 bool CodeWrapper::RunPython(const String& script, const String& argument)

@@ -45,6 +45,8 @@ Dump ReadDump(const std::string& path)
     return d;
 }
 
+bool EndedWell(const CodeWrapper::ProgramEnd& end) { return end.exitStatus == 0 && end.signal == 0; }
+
 class RunnerTest : public ::testing::Test {
 protected:
     std::string t;     // the test's folder
@@ -60,6 +62,7 @@ protected:
         caller = KTools::CurrentDirectory();
         setenv("KEL_ARGV_DUMP_VAR", "inherited value", 1);
         unsetenv("KEL_ARGV_DUMP_EXIT");
+        unsetenv("KEL_ARGV_DUMP_SIGNAL");
     }
     void TearDown() override { EXPECT_EQ(KTools::CurrentDirectory(), caller) << "the caller's folder changed"; }
 };
@@ -69,7 +72,7 @@ TEST_F(RunnerTest, CommandWordsReachTheProgramExactlyWithoutAShell)
     const std::string out = t + "/j d/o.txt";
     KelTest::WriteFile(out, "left over from an earlier run\n");
     const std::string command = "\"" + dump + "\" -i \"a b.cdb\" it's $(id) ;|* back\\slash a\"b c\"d";
-    EXPECT_TRUE(CodeWrapper::RunInJobDirectory((t + "/j d/job.cdb").c_str(), command.c_str(), out.c_str()));
+    EXPECT_TRUE(EndedWell(CodeWrapper::RunInJobDirectory((t + "/j d/job.cdb").c_str(), command.c_str(), out.c_str())));
     const Dump d = ReadDump(out);
     EXPECT_EQ(d.args, (std::vector<std::string>{dump, "-i", "a b.cdb", "it's", "$(id)", ";|*", "back\\slash", "ab cd"}));
     EXPECT_EQ(d.dir, t + "/j d");
@@ -86,10 +89,10 @@ TEST_F(RunnerTest, QuotedArgumentsStayWholeWords)
     args.Append(dump.c_str());
     args.Append("a \"b\" c");
     args.Append("x'y z");
-    EXPECT_TRUE(CodeWrapper::RunProgram(args, out.c_str()));
+    EXPECT_TRUE(EndedWell(CodeWrapper::RunProgram(args, out.c_str())));
     EXPECT_EQ(ReadDump(out).args, (std::vector<std::string>{dump, "a \"b\" c", "x'y z"}));
     // an empty word stays a word
-    EXPECT_TRUE(CodeWrapper::RunProgram(("\"" + dump + "\" \"\" x").c_str(), out.c_str()));
+    EXPECT_TRUE(EndedWell(CodeWrapper::RunProgram(("\"" + dump + "\" \"\" x").c_str(), out.c_str())));
     EXPECT_EQ(ReadDump(out).args, (std::vector<std::string>{dump, "", "x"}));
 }
 
@@ -123,30 +126,76 @@ TEST_F(RunnerTest, MissingProgramsRaiseTheBadFileNameAndStartNothing)
     }
 }
 
-TEST_F(RunnerTest, ProgramsFoundOnPathAndExitStatusesAreReportedNotFailed)
+TEST_F(RunnerTest, ProgramsFoundOnPathAndHowTheyEndedAreReportedNotFailed)
 {
     const std::string out = t + "/o.txt";
     const std::string oldPath = KTools::GetEnv("PATH");
     setenv("PATH", (std::string("/nonexistent::") + t + "/s i:" + oldPath).c_str(), 1);
     {
         KelTest::LogCapture log;
-        EXPECT_TRUE(CodeWrapper::RunProgram("\"argv-dump\" one", out.c_str()));
+        EXPECT_TRUE(EndedWell(CodeWrapper::RunProgram("\"argv-dump\" one", out.c_str())));
         EXPECT_EQ(log.Count("executing: " + dump), 1);
     }
     setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(ReadDump(out).args, (std::vector<std::string>{"argv-dump", "one"}));
 
-    setenv("KEL_ARGV_DUMP_EXIT", "3", 1);
-    KelTest::LogCapture log;
-    EXPECT_TRUE(CodeWrapper::RunProgram(("\"" + dump + "\"").c_str(), out.c_str()));
-    EXPECT_EQ(log.Count("ended with exit status 3"), 1);
-    unsetenv("KEL_ARGV_DUMP_EXIT");
+    // How the program ended comes back with its name, and is logged.
+    struct Case {
+        const char* variable;
+        const char* value;
+        int exitStatus, signal;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"KEL_ARGV_DUMP_EXIT", "3", 3, 0, "Program " + dump + " ended with exit status 3"},
+        {"KEL_ARGV_DUMP_SIGNAL", "15", 0, 15, "Program " + dump + " was ended by signal 15"},
+        {"KEL_ARGV_DUMP_SIGNAL", "9", 0, 9, "Program " + dump + " was ended by signal 9"},
+    };
+    for (const Case& c : cases) {
+        setenv(c.variable, c.value, 1);
+        KelTest::LogCapture log;
+        const CodeWrapper::ProgramEnd end = CodeWrapper::RunProgram(("\"" + dump + "\"").c_str(), out.c_str());
+        unsetenv(c.variable);
+        EXPECT_EQ(std::string(end.program.CStr()), dump) << c.variable << "=" << c.value;
+        EXPECT_EQ(end.exitStatus, c.exitStatus) << c.variable << "=" << c.value;
+        EXPECT_EQ(end.signal, c.signal) << c.variable << "=" << c.value;
+        EXPECT_EQ(log.Count(c.logged), 1) << log.Text();
+    }
+}
+
+// An analysis code's run fails on a signal, and on a non-zero status unless its listing tells
+// how the run ended; the failure carries the wrapper's code and the program's name.
+TEST(CodeEnd, SignalsAndStatusesWithoutAFinishedListingFail)
+{
+    struct Case {
+        int exitStatus, signal;
+        bool finishedListing;
+        bool fails;
+    };
+    const Case cases[] = {
+        {0, 0, false, false}, {0, 0, true, false}, {2, 0, true, false},
+        {2, 0, false, true},  {0, 9, true, true},  {0, 11, false, true},
+    };
+    for (const Case& c : cases) {
+        CodeWrapper::ProgramEnd end;
+        end.program = "/opt/code/bin/solver";
+        end.exitStatus = c.exitStatus;
+        end.signal = c.signal;
+        try {
+            CodeWrapper::CheckCodeEnd(end, 203, c.finishedListing);
+            EXPECT_FALSE(c.fails) << c.exitStatus << " " << c.signal << " " << c.finishedListing;
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_TRUE(c.fails) << c.exitStatus << " " << c.signal << " " << c.finishedListing;
+            EXPECT_EQ(e.Code(), 203);
+            EXPECT_EQ(std::string(e.Message().CStr()), "/opt/code/bin/solver");
+        }
+    }
 }
 
 TEST_F(RunnerTest, JobWithoutFolderRunsInTheCurrentOne)
 {
     ASSERT_TRUE(KTools::ChangeCurrentDirectory(t + "/j d"));
-    EXPECT_TRUE(CodeWrapper::RunInJobDirectory("job.cdb", ("\"" + dump + "\"").c_str(), "o.txt"));
+    EXPECT_TRUE(EndedWell(CodeWrapper::RunInJobDirectory("job.cdb", ("\"" + dump + "\"").c_str(), "o.txt")));
     EXPECT_EQ(ReadDump(t + "/j d/o.txt").dir, t + "/j d");
     EXPECT_EQ(KTools::CurrentDirectory(), t + "/j d");
     ASSERT_TRUE(KTools::ChangeCurrentDirectory(caller));

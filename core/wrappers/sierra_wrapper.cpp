@@ -310,8 +310,11 @@ bool SierraWrapper::ExecuteArgs(const String& command, const List<String>& args,
     WrapperSupport::WriteCommandRecord(job_file.StripExtension(), command);
     if (write_only) return false;
     KTools::Logger::Instance().Info(KTools::Translate("Executing: %s"), command.CStr());
-    return args.Count() > 0 ? RunInJobDirectory(job_file, args, String())
-                            : RunInJobDirectory(job_file, command, String());
+    if (args.Count() > 0)
+        RunInJobDirectory(job_file, args, String());
+    else
+        RunInJobDirectory(job_file, command, String());
+    return true;
 }
 
 void SierraWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)

@@ -123,6 +123,7 @@ def dtp_text(nodes, steps, tref):
 
 def main(argv):
     sc.record_call(PROGRAM, argv[1:])
+    sc.end_by_signal_if_requested()
     opts = parse_args(argv[1:])
     if opts is None:
         sc.usage(PROGRAM, USAGE)

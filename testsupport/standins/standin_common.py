@@ -1,12 +1,14 @@
 """Shared behaviour of the stand-in analysis codes used by the tests.
 
 Every stand-in records its call, refuses argument vectors it does not know with exit status 2
-and a usage line, bounds the programs it starts, and honours two switches of the environment:
+and a usage line, bounds the programs it starts, and honours three switches of the environment:
 KEL_STANDIN_FAIL=1 makes it fail the way its code fails, KEL_STANDIN_NO_RESULTS=1 makes it
-leave out its results file. Nothing here goes through a shell.
+leave out its results file, KEL_STANDIN_SIGNAL=n makes it end by signal n (a killed or crashed
+code) right after it recorded its call, leaving no other file. Nothing here goes through a shell.
 """
 import json
 import os
+import signal
 import subprocess
 import sys
 
@@ -19,6 +21,24 @@ def record_call(program, argv):
     line = json.dumps({"program": program, "argv": list(argv), "folder": os.getcwd()})
     with open(CALLS_FILE, "a", encoding="utf-8", newline="\n") as f:
         f.write(line + "\n")
+
+
+def end_by_signal_if_requested():
+    """KEL_STANDIN_SIGNAL=n (a signal number above 0): the process ends by that signal, now."""
+    text = os.environ.get("KEL_STANDIN_SIGNAL", "")
+    if not text.isdigit() or int(text) <= 0:
+        return
+    number = int(text)
+    # the default action, so that Python's own handlers (SIGINT) do not turn it into an exit;
+    # SIGKILL and SIGSTOP take no handler and keep theirs
+    try:
+        signal.signal(number, signal.SIG_DFL)
+    except (OSError, ValueError):
+        pass
+    sys.stdout.flush()
+    os.kill(os.getpid(), number)
+    # a signal whose default action is not to end the process: end by SIGKILL instead
+    os.kill(os.getpid(), signal.SIGKILL)
 
 
 def usage(program, text):

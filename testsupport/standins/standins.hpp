@@ -5,7 +5,8 @@
 // StandinPath("abaqus") and so on, with "command" empty. Every stand-in appends its argument
 // vector and folder to "standin_calls.txt" in the folder it runs in, one JSON line a call;
 // KEL_STANDIN_FAIL=1 makes it fail as its code does (KEL_STANDIN_FAIL=n > 0 gives the NASTRAN
-// stand-in's log n fatal errors), KEL_STANDIN_NO_RESULTS=1 leaves out its results file.
+// stand-in's log n fatal errors), KEL_STANDIN_NO_RESULTS=1 leaves out its results file, and
+// KEL_STANDIN_SIGNAL=n ends it by signal n once it has recorded its call (no other file left).
 #include <string>
 
 namespace KelTest {

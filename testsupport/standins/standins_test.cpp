@@ -1,6 +1,7 @@
 // The stand-in analysis codes against independent truths: the oracle codes' fields are u = A x
 // with the matrix fixed below, the ABAQUS stand-in's solves against the closed forms of a unit
 // cube in uniaxial tension and in pure shear, and every code's refusals and requested failures.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -347,6 +348,37 @@ TEST_F(StandinTest, SierraAndOxboltLeaveTheirResultsMarkers)
     EXPECT_FALSE(fs::exists(Path("x.e")));
     EXPECT_EQ(RunStandin(dir, "oxbolt", {"-i", "y"}, {"KEL_STANDIN_NO_RESULTS=1"}).status, 0);
     EXPECT_FALSE(fs::exists(Path("y.out.h5m")));
+}
+
+// KEL_STANDIN_SIGNAL=n: each stand-in records its call and ends by signal n, leaving no other
+// file (a killed code); its usage check comes first.
+TEST_F(StandinTest, SignalSwitchEndsEveryStandinBySignalAfterItsCallRecord)
+{
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+        const char* signal;
+    };
+    const std::vector<Case> cases{
+        {"abaqus", {"job=a", "-interactive", "-analysis"}, "9"},
+        {"abaqus", {"python", "x.py"}, "11"},
+        {"ansys", {"-b", "-i", "a.cdb", "-o", "a.out"}, "15"},
+        {"nastran", {"a.bdf"}, "6"},
+        {"nastran", {"a.bdf"}, "2"},
+        {"sierra", {"-j", "1", "adagio", "-i", "a.i"}, "9"},
+        {"oxbolt", {"-i", "a"}, "9"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        auto r = RunStandin(dir, c.program, c.args, {std::string("KEL_STANDIN_SIGNAL=") + c.signal});
+        EXPECT_EQ(r.status, 128 + std::stoi(c.signal)) << c.program << " " << r.err;
+        EXPECT_NE(LastCall(dir).find(std::string("\"program\": \"") + c.program + "\""), std::string::npos);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{".run_stderr", ".run_stdout", "standin_calls.txt"})) << c.program;
+    }
 }
 
 TEST_F(StandinTest, UnknownArgumentVectorsGetUsageAndStatusTwo)
