@@ -11,7 +11,10 @@ FUZZ_SECONDS ?= 60
 DEB_PACKAGES = build-essential cmake ninja-build ccache pkg-config \
                libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev gettext python3-dev \
                calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio admesh zlib1g-dev \
-               clang libclang-rt-14-dev libqhull-dev libxml2-dev libxml2-utils
+               clang libclang-rt-14-dev libqhull-dev libxml2-dev libxml2-utils locales
+# A locale with a decimal comma: the number tests check that a user's locale changes no number.
+TEST_LOCALE_SOURCE = de_DE
+TEST_LOCALE        = de_DE.UTF-8
 
 .PHONY: deps configure build test bench demo verify fuzz clean
 
@@ -24,6 +27,13 @@ deps:
 	  SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	else echo "deps: all packages present"; fi
+	@if locale -a 2>/dev/null | grep -qiE '^$(TEST_LOCALE_SOURCE)\.utf-?8$$'; then \
+	  echo "deps: locale $(TEST_LOCALE) present"; \
+	else \
+	  echo "generating the locale $(TEST_LOCALE)"; \
+	  SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
+	  $$SUDO localedef -i $(TEST_LOCALE_SOURCE) -c -f UTF-8 $(TEST_LOCALE); \
+	fi
 
 configure: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEL_SANITIZE=ON -DKEL_TESTS=ON

@@ -476,7 +476,7 @@ namespace {
 // mid-side values 1e-4 apart, which the quadratic interpolation would carry into the check.
 TEST(MeshToolsFields, StressOfAnAnalysedBarIsUniaxial)
 {
-    if (KTools::FindProgram("ccx").empty()) GTEST_SKIP() << "CalculiX ccx is not installed";
+    if (KTools::FindProgram("ccx").empty()) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("kel_meshtools_ccx_" + std::to_string(::getpid()));
     fs::remove_all(dir);

@@ -1,5 +1,5 @@
 // The reconstruction of curved solids meshed by gmsh from the .geo files under testdata/gmsh,
-// checked against the analytic shapes. Skipped when gmsh is not installed.
+// checked against the analytic shapes. Without gmsh the tests fail.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,7 +42,7 @@ KelTest::GmshMesh Mesh(const std::string& geo)
 TEST(GeomReconGmsh, CylinderFacesRimCirclesAndMantleNormals)
 {
     const KelTest::GmshMesh mesh = Mesh("gmsh/cylinder.geo");
-    if (mesh.elements.empty()) GTEST_SKIP() << "gmsh is not installed";
+    if (mesh.elements.empty()) FAIL() << "gmsh is not installed (make deps installs gmsh)";
     const double r = 1.0, h = 0.05;
     GeomRecon recon;
     Reconstruct(recon, mesh);
@@ -90,7 +90,7 @@ TEST(GeomReconGmsh, CylinderFacesRimCirclesAndMantleNormals)
 TEST(GeomReconGmsh, PointsInsideASphere)
 {
     const KelTest::GmshMesh mesh = Mesh("gmsh/sphere.geo");
-    if (mesh.elements.empty()) GTEST_SKIP() << "gmsh is not installed";
+    if (mesh.elements.empty()) FAIL() << "gmsh is not installed (make deps installs gmsh)";
     const double r = 1.0;
     GeomRecon recon;
     Reconstruct(recon, mesh);

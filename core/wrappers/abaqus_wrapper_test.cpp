@@ -202,7 +202,7 @@ double Timoshenko(const Cantilever& c)
 
 TEST_F(AbaqusWrapperRun, CantileverTipDeflectionAgreesWithBeamTheory)
 {
-    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     Cantilever beam{20, 2, 2, 10.0, 1.0, 1.0, 100.0, {}, {}};
     Load(beam.Deck());
     EXPECT_NEAR(Timoshenko(beam), 1.91962, 5e-6);
@@ -247,7 +247,7 @@ TEST_F(AbaqusWrapperRun, CantileverTipDeflectionAgreesWithBeamTheory)
 
 TEST_F(AbaqusWrapperRun, ErrorPathsOfTheJobAndTheExtraction)
 {
-    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     Cantilever beam{2, 1, 1, 2.0, 1.0, 1.0, 100.0, {}, {}};
     {
         // An element turned inside out: ccx stops, the data file names the error, nothing is deleted.
@@ -358,7 +358,7 @@ TEST_F(AbaqusWrapperRun, FileOnlyNamesMergingAndGrowthSteps)
         fs::remove_all(dir_ / "c b");
         fs::create_directories(dir_ / "c b");
     }
-    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     // A growth step runs even when file-only was asked for, under its numbered name.
     options_.connection_type = 0;
     options_.command = String();
@@ -548,7 +548,7 @@ TEST(AbaqusStressScript, FoldersPrintFormsAndBlocks)
 TEST(AbaqusStressScript, CompilesForOddFolderNames)
 {
     const std::string python = KelTest::FindOnPath("python3");
-    if (python.empty()) GTEST_SKIP() << "python3 not found";
+    if (python.empty()) FAIL() << "python3 is not installed (make deps installs python3)";
     const fs::path dir = fs::temp_directory_path() / ("kel abaqus script " + std::to_string(getpid()));
     fs::create_directories(dir);
     for (const char* folder : {"q'x", "back\\slash", "line\nbreak", "end\\", "a'); import os; os.remove('x"}) {
@@ -628,7 +628,7 @@ TEST_F(AbaqusWrapperRun, OutputDatabaseExtractedInTheSystemsTensorOrder)
 TEST(AbaqusStressScript, ElementNodalStressesAreAveragedAtTheNode)
 {
     const std::string python = KelTest::FindOnPath("python3");
-    if (python.empty()) GTEST_SKIP() << "python3 not found";
+    if (python.empty()) FAIL() << "python3 is not installed (make deps installs python3)";
     const fs::path dir = fs::temp_directory_path() / ("kel abaqus synthetic " + std::to_string(getpid()));
     fs::create_directories(dir / "run");
     // An output database with element-nodal stresses only: node 7 holds 1 in element 1, 3 in 2.

@@ -158,7 +158,7 @@ protected:
 // mesh, the written deck must run and stretch the top by sigma L / E = 100 * 20 / 210000.
 TEST_F(MappedCantilever, LoadsCarriedOntoABareMeshRunInTheSolver)
 {
-    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     const std::string deck = KelTest::TestData("demo/block_hex20.inp");
     FemModel original;
     ASSERT_TRUE(ReadAbaqusModel(original, deck.c_str(), 0, 0, false));
@@ -195,7 +195,7 @@ TEST_F(MappedCantilever, LoadsCarriedOntoABareMeshRunInTheSolver)
 
 TEST_F(MappedCantilever, RemeshedTwinUnderTheMappedConditionsBendsAlike)
 {
-    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     FemModel original;
     Read(original, BarDeck(20, 2, 2, true, 0), "original.inp");
     const double reference = TipDeflection(original, "original_run.inp");

@@ -1,5 +1,5 @@
 // User mesh flaws read through the registered translators from files written from gmsh meshes.
-// Skipped when gmsh is not installed.
+// Without gmsh the tests fail.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,7 +38,7 @@ KelTest::GmshMesh Mesh(const std::string& geo, int dimension)
 TEST(UserMeshFlaw, GmshDiskAsStlCrack)
 {
     const KelTest::GmshMesh mesh = Mesh("gmsh/disk.geo", 2);
-    if (mesh.elements.empty()) GTEST_SKIP() << "gmsh is not installed";
+    if (mesh.elements.empty()) FAIL() << "gmsh is not installed (make deps installs gmsh)";
     RegisterFlawMeshReaders();
     const double r = 1.0;
     // The facets as ASCII STL, with the facets' own area summed on the side.
@@ -89,7 +89,7 @@ TEST(UserMeshFlaw, GmshDiskAsStlCrack)
 TEST(UserMeshFlaw, GmshSphereAsCdbVoid)
 {
     const KelTest::GmshMesh mesh = Mesh("gmsh/sphere.geo", 3);
-    if (mesh.elements.empty()) GTEST_SKIP() << "gmsh is not installed";
+    if (mesh.elements.empty()) FAIL() << "gmsh is not installed (make deps installs gmsh)";
     RegisterFlawMeshReaders();
     FemModel model;
     for (const auto& [id, p] : mesh.nodes) model.AddNode(id, p, 0);

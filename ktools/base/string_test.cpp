@@ -450,7 +450,8 @@ TEST(String, NumberTextsIgnoreTheThreadLocale)
         comma = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
         if (comma != static_cast<locale_t>(nullptr)) break;
     }
-    if (comma == static_cast<locale_t>(nullptr)) GTEST_SKIP() << "no locale with a decimal comma installed";
+    if (comma == static_cast<locale_t>(nullptr))
+        FAIL() << "no locale with a decimal comma installed (make deps generates de_DE.UTF-8)";
     const locale_t previous = uselocale(comma);
     const String fixed(-2.5);
     const String exponent(1e6);

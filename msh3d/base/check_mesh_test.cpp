@@ -52,7 +52,7 @@ void AddRegularTet(FemModel& model, int elemId, int firstNode, const Vec3D& at, 
 TEST(CheckMesh, GmshCubeCleanAndWrittenTwice)
 {
     FemModel model;
-    if (!AddGmshCube(model, 0)) GTEST_SKIP() << "gmsh is not installed";
+    if (!AddGmshCube(model, 0)) FAIL() << "gmsh is not installed (make deps installs gmsh)";
     {
         CheckMesh check(model);
         List<int> elems{99}, nodes;

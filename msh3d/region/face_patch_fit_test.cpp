@@ -275,7 +275,7 @@ TEST(FacePatchFit, HemisphereCapStaysSmoothAndBeatsItsFacets)
     double facetError[3] = {0, 0, 0};
     for (int level = 0; level < 3; ++level) {
         const FittedHemisphere fitted = FitHemisphere(1 << level);
-        if (fitted.model == nullptr) GTEST_SKIP() << "gmsh is not installed";
+        if (fitted.model == nullptr) FAIL() << "gmsh is not installed (make deps installs gmsh)";
         const SolidModel& model = *fitted.model;
         // The cap and the disc, creased along the rim.
         ASSERT_EQ(model.topoFaces.Count(), 2);

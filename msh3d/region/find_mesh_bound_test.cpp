@@ -218,7 +218,7 @@ TEST(FindMeshBound, BrickFaceCoveredByTwoTetrahedra)
 TEST(FindMeshBound, GmshCubeBoundaryIsGmshSurface)
 {
     const std::string path = KelTest::MeshWithGmsh("gmsh/cube.geo", KelTest::TempDir("findbound"));
-    if (path.empty()) GTEST_SKIP() << "gmsh is not installed";
+    if (path.empty()) FAIL() << "gmsh is not installed (make deps installs gmsh)";
     const KelTest::GmshMesh mesh = KelTest::ReadGmsh22(path);
     FindMeshBound f(nullptr);
     for (const auto& e : mesh.OfType(4)) f.AddTet(e.id, 1, e.nodes.data());

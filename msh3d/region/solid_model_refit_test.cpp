@@ -58,7 +58,7 @@ TEST(RefitFaceGeometry, HemisphereCapComesCloserToTheSphereThanItsFacets)
 {
     const std::string path =
         KelTest::MeshWithGmsh("gmsh/hemisphere_surface_h2.geo", KelTest::TempDir("refit_hemisphere"), 2);
-    if (path.empty()) GTEST_SKIP() << "gmsh is not installed";
+    if (path.empty()) FAIL() << "gmsh is not installed (make deps installs gmsh)";
     const KelTest::GmshMesh mesh = KelTest::ReadGmsh22(path);
     SolidModel model;
     for (const KelTest::GmshElement& e : mesh.OfType(2)) {

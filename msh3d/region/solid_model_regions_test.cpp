@@ -317,7 +317,7 @@ const KelTest::GmshMesh* UnitSphere()
 TEST(RebuildRegions, ConcentricSpheresGiveTheShellAndOneNewInnerRegion)
 {
     const KelTest::GmshMesh* sphere = UnitSphere();
-    if (sphere == nullptr) GTEST_SKIP() << "gmsh is not installed";
+    if (sphere == nullptr) FAIL() << "gmsh is not installed (make deps installs gmsh)";
     SolidModel model;
     AddSphere(model, *sphere, 2.0, Vec3D(0, 0, 0), 100000, 0, -1);
     AddSphere(model, *sphere, 1.0, Vec3D(0, 0, 0), 0, -6, -2);
@@ -345,7 +345,7 @@ TEST(RebuildRegions, ConcentricSpheresGiveTheShellAndOneNewInnerRegion)
 TEST(RebuildRegions, SphereOutsideEveryRegionIsNotInside)
 {
     const KelTest::GmshMesh* sphere = UnitSphere();
-    if (sphere == nullptr) GTEST_SKIP() << "gmsh is not installed";
+    if (sphere == nullptr) FAIL() << "gmsh is not installed (make deps installs gmsh)";
     SolidModel model;
     AddSphere(model, *sphere, 2.0, Vec3D(0, 0, 0), 100000, 0, -1);
     AddSphere(model, *sphere, 1.0, Vec3D(5, 0, 0), 0, -6, -2);

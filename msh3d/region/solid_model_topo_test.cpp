@@ -134,7 +134,7 @@ TEST(TopologyRun, BoxGivesEightVerticesTwelveEdgesSixFaces)
 TEST(TopologyRun, GmshCylinderGivesTwoCircularEdges)
 {
     const std::string path = KelTest::MeshWithGmsh("gmsh/cylinder_surface32.geo", KelTest::TempDir("solid_topo_gmsh"), 2);
-    if (path.empty()) GTEST_SKIP() << "gmsh is not installed";
+    if (path.empty()) FAIL() << "gmsh is not installed (make deps installs gmsh)";
     const KelTest::GmshMesh mesh = KelTest::ReadGmsh22(path);
     SolidModel model;
     for (const KelTest::GmshElement& e : mesh.OfType(2)) {

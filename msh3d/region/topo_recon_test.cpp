@@ -294,7 +294,7 @@ TEST(TopoReconEuler, GmshCylinderSphereAndTorus)
                 // Cap triangles face away from the mid-plane, mantle triangles from the axis.
                 return std::abs(p.z - 1.0) > 1.0 - 1e-9 ? Vec3D(p.x, p.y, 1.0) : Vec3D(0, 0, p.z);
             }))
-            GTEST_SKIP() << "gmsh is not installed";
+            FAIL() << "gmsh is not installed (make deps installs gmsh)";
         const Counts c = Reconstructed(r);
         EXPECT_EQ(c.faces, 3);
         EXPECT_EQ(c.edges, 2);

@@ -88,7 +88,7 @@ int LinearPatchTest(const std::string& ccx, const std::string& tag, const std::m
 TEST(VolumeMeshCcx, LinearFieldIsReproducedAtInteriorNodes)
 {
     const std::string ccx = KelTest::FindOnPath("ccx");
-    if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
+    if (ccx.empty()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     const VolumeTest::Surface s = VolumeTest::UnitCube(8);
     Msh3D::VolumeMesh vm;
     VolumeTest::LoadSurface(vm, s, 1);
@@ -117,7 +117,7 @@ TEST(VolumeMeshCcx, GeneratedBlockCavityPassesThePatchTest)
     // Generate's pyramids go to ccx as bricks whose top face collapses into the apex, as the
     // ABAQUS writer gives them; its tetrahedra as C3D4.
     const std::string ccx = KelTest::FindOnPath("ccx");
-    if (ccx.empty()) GTEST_SKIP() << "ccx (calculix-ccx) not installed";
+    if (ccx.empty()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     const KTools::FemModel region = VolumeTest::BoxWithBlockRegion(4);
     Msh3D::VolumeMesh vm;
     const auto mesh = vm.Generate(1000000, 4, region);
@@ -152,7 +152,7 @@ TEST(VolumeMeshCcx, GeneratedBlockCavityPassesThePatchTest)
 TEST(VolumeMeshTetGen, TheRemainingFrontIsAcceptedAndFilledAsItIs)
 {
     const std::string tetgen = KelTest::FindOnPath("tetgen");
-    if (tetgen.empty()) GTEST_SKIP() << "tetgen not installed";
+    if (tetgen.empty()) FAIL() << "tetgen is not installed (make deps installs tetgen)";
     const KTools::FemModel region = VolumeTest::BoxWithBlockRegion(4);
     Msh3D::VolumeMesh vm;
     std::unique_ptr<KTools::FemModel> pyramids, front;

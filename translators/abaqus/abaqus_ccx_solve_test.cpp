@@ -2,7 +2,7 @@
 // element form are written, given a tail (material, three symmetry planes, the top face moved
 // by d) and solved by CalculiX, which refuses elements with a non-positive Jacobian; every
 // printed displacement must be the closed form of uniaxial strain, u = (-nu d x, -nu d y, d z).
-// Skips when the solver is not installed.
+// Without the solver the tests fail; a real deck that is not on this machine skips its test.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -182,7 +182,7 @@ std::string Tail(const FemModel& model)
 
 TEST(AbaqusWriterCcx, UnitCubesOfEveryFormSolveToUniaxialStrain)
 {
-    if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
+    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     const struct {
         const char* name;
         const char* type;
@@ -231,7 +231,7 @@ namespace {
 // F L / (E A) and the section contracts by nu times the strain.
 TEST(AbaqusWriterCcx, BarPulledByConcentratedLoadsStretchesByFLOverEA)
 {
-    if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
+    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     constexpr double kE = 1000, kF = 8, kL = 4;
     std::ostringstream deck;
     deck << "*NODE\n";
@@ -346,7 +346,7 @@ std::string PlaneSets(const Mesh& m, double top)
 TEST(AbaqusWriterCcx, RealCubeUnderSurfacePressureMatchesUniaxialStress)
 {
     const std::string deck = "/work/shared/realdata/abaqus/abaqusreader_cube_tet4_mixed_case.inp";
-    if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
+    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     if (!fs::exists(deck)) GTEST_SKIP() << "real deck not here";
     constexpr double kE = 208000, kNu0 = 0.3, kP = 1;
     const std::string dir = KelTest::TempDir("abaqus_ccx_cube_dsload");
@@ -368,7 +368,7 @@ TEST(AbaqusWriterCcx, RealCubeUnderSurfacePressureMatchesUniaxialStress)
 // stress is -p at every integration point, the others 0.
 TEST(AbaqusWriterCcx, ElementFacePressureGivesAxialStressMinusP)
 {
-    if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
+    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     constexpr double kP = 3;
     const Mesh m = Column(2, 1.0);
     std::ostringstream deck;
@@ -395,7 +395,7 @@ TEST(AbaqusWriterCcx, ElementFacePressureGivesAxialStressMinusP)
 // down by rho g L^2 / (2 E) (the field is quadratic, which the elements hold exactly).
 TEST(AbaqusWriterCcx, HangingBarUnderGravityStretchesByRhoGLSquaredOverTwoE)
 {
-    if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
+    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     constexpr double kE = 1000, kRho = 2, kG = 5, kLength = 3;
     const Mesh m = Column(3, kLength / 3);
     std::ostringstream deck;
@@ -422,7 +422,7 @@ TEST(AbaqusWriterCcx, HangingBarUnderGravityStretchesByRhoGLSquaredOverTwoE)
 // read and write, or the solver expands from 0.
 TEST(AbaqusWriterCcx, InitialTemperatureThenStepTemperatureExpandsFreely)
 {
-    if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
+    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     constexpr double kAlpha = 1.5e-5, kT0 = 20, kT1 = 120;
     const Mesh m = Column(2, 1.0);
     std::ostringstream deck;
@@ -454,7 +454,7 @@ TEST(AbaqusWriterCcx, InitialTemperatureThenStepTemperatureExpandsFreely)
 TEST(AbaqusWriterCcx, RealHexa20PressureDeckSolvesAsTheOriginal)
 {
     const std::string source = "/work/shared/realdata/abaqus/pynastran_pload4_chexa20.inp";
-    if (!fs::exists("/usr/bin/ccx")) GTEST_SKIP() << "CalculiX not installed";
+    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     if (!fs::exists(source)) GTEST_SKIP() << "real deck not here";
     std::string text = KelTest::ReadFile(source);
     const size_t solver = text.find("Solver=Pardiso");

@@ -1,7 +1,7 @@
 // Ties, equations and crack-face contact checked by an outside solver (CalculiX): two bricks of
 // non-matching meshes (2 x 2 and 4 x 4 elements across) joined by a tie or by equations
 // reproduce the linear field of uniaxial stress exactly, and a cracked block written with crack-face contact and contour integrals is
-// read by the solver without a reading error. Skips when the solver is not installed.
+// read by the solver without a reading error. Without the solver the tests fail.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -122,7 +122,7 @@ std::string Blocks()
 
 TEST(AbaqusTieCcx, NonMatchingBlocksTiedReproduceUniaxialStress)
 {
-    if (!HaveSolver()) GTEST_SKIP() << "CalculiX not installed";
+    if (!HaveSolver()) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     // The lower block's top layer (face S2 of its top elements) is the master, the upper block's
     // bottom layer (S1 of its bottom elements) the slave.
     std::ostringstream deck;
@@ -170,7 +170,7 @@ std::string TieEquations()
 
 TEST(AbaqusTieCcx, NonMatchingBlocksJoinedByEquationsReproduceUniaxialStress)
 {
-    if (!HaveSolver()) GTEST_SKIP() << "CalculiX not installed";
+    if (!HaveSolver()) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     SolveAndCheck("equations", Blocks() + TieEquations());
 }
 
@@ -178,7 +178,7 @@ TEST(AbaqusTieCcx, NonMatchingBlocksJoinedByEquationsReproduceUniaxialStress)
 
 TEST(AbaqusCrackFaceCcx, CrackedBlockWithContactAndContourIntegralsReadsWithoutError)
 {
-    if (!HaveSolver()) GTEST_SKIP() << "CalculiX not installed";
+    if (!HaveSolver()) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     for (int type : {1, 2, 3}) {
         FemModel model;
         KelTest::CrackedBlockOptions blockOptions;

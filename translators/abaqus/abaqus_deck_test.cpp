@@ -1,6 +1,7 @@
 // Whole decks from other tools: the example decks of the CalculiX test suite (an ABAQUS-input
 // solver, whose .frd node blocks give independent coordinates) and the decks of
-// ../shared/realdata/abaqus. Each part skips when its decks are not installed.
+// ../shared/realdata/abaqus. Without the example decks or the solver the tests fail; the real
+// decks' tests skip when those decks are not on this machine.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -149,7 +150,7 @@ std::vector<double> Jacobians(const FemModel& model, const FemModel::Elem& elem)
 TEST(AbaqusDecks, CcxExamplesReadThroughEveryEntry)
 {
     const std::vector<Deck>& decks = CcxDecks();
-    if (decks.empty()) GTEST_SKIP() << "CalculiX example decks not installed";
+    if (decks.empty()) FAIL() << "CalculiX example decks are not installed (make deps installs calculix-ccx-test)";
     EXPECT_EQ(decks.size(), 355u);
     int read = 0;
     for (const Deck& deck : decks) {
@@ -180,7 +181,7 @@ TEST(AbaqusDecks, CcxExamplesReadThroughEveryEntry)
 TEST(AbaqusDecks, CcxExamplesRoundTripThroughTheWriter)
 {
     const std::vector<Deck>& decks = CcxDecks();
-    if (decks.empty()) GTEST_SKIP() << "CalculiX example decks not installed";
+    if (decks.empty()) FAIL() << "CalculiX example decks are not installed (make deps installs calculix-ccx-test)";
     // Decks that load one node twice in a step through overlapping sets: the loads are written
     // by node and read back as one block, in which the later value of a node replaces the
     // earlier one, as the solver does.
@@ -200,7 +201,7 @@ TEST(AbaqusDecks, CcxExamplesRoundTripThroughTheWriter)
 TEST(AbaqusDecks, CcxNodesAndElementOrientation)
 {
     const std::vector<Deck>& decks = CcxDecks();
-    if (decks.empty()) GTEST_SKIP() << "CalculiX example decks not installed";
+    if (decks.empty()) FAIL() << "CalculiX example decks are not installed (make deps installs calculix-ccx-test)";
     int compared = 0;
     int solidDecks = 0;
     for (const Deck& deck : decks) {
@@ -704,8 +705,8 @@ TEST(AbaqusResolve, ResultsFileDisplacementsReadFromAsciiAndBinaryBlocks)
 TEST(AbaqusResolve, WrittenDecksSolveToTheSuiteResults)
 {
     const std::vector<Deck>& decks = CcxDecks();
-    if (decks.empty()) GTEST_SKIP() << "CalculiX example decks not installed";
-    if (!HaveSolver()) GTEST_SKIP() << "ccx not installed";
+    if (decks.empty()) FAIL() << "CalculiX example decks are not installed (make deps installs calculix-ccx-test)";
+    if (!HaveSolver()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
 #ifdef KEL_ABAQUS_CORPUS
     int kept = 0, excluded = 0, reproduced = 0, passed = 0;
     std::string failures;
@@ -761,8 +762,8 @@ TEST(AbaqusResolve, WrittenDecksSolveToTheSuiteResults)
 TEST(AbaqusResolve, PreTensionDeckSolvesAsTheOriginal)
 {
     const std::vector<Deck>& decks = CcxDecks();
-    if (decks.empty()) GTEST_SKIP() << "CalculiX example decks not installed";
-    if (!HaveSolver()) GTEST_SKIP() << "ccx not installed";
+    if (decks.empty()) FAIL() << "CalculiX example decks are not installed (make deps installs calculix-ccx-test)";
+    if (!HaveSolver()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     const auto found = std::find_if(decks.begin(), decks.end(), [](const Deck& d) { return d.name == "pret1"; });
     ASSERT_NE(found, decks.end());
     const std::string dir = KelTest::TempDir("abaqus_resolve_pret1_own");

@@ -411,7 +411,7 @@ std::vector<Line> ReadDtpWords(const std::string& path)
 
 TEST(AbaqusDtpScript, StandinRunGivesTheKnownValuesForEveryFrameChoice)
 {
-    if (KelTest::FindOnPath("python3").empty()) GTEST_SKIP() << "python3 not installed";
+    if (KelTest::FindOnPath("python3").empty()) FAIL() << "python3 is not installed (make deps installs python3)";
     const std::string root = KelTest::TempDir("abaqus_dtp_run");
     struct Case {
         const char* what;
@@ -538,7 +538,7 @@ namespace {
 // is u = (-nu d x, -nu d y, d z) / L to the digits the solver prints.
 TEST(AbaqusDtpScript, PatchDeckThroughJobScriptAndDtpReader)
 {
-    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     constexpr double kNu = 0.3, kD = 0.02, kL = 2.0;
     std::ostringstream deck;
     deck << "*NODE\n";

@@ -72,7 +72,8 @@ TEST(AnsysMeshNumbers, RealsIgnoreTheThreadLocale)
         comma = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
         if (comma != static_cast<locale_t>(nullptr)) break;
     }
-    if (comma == static_cast<locale_t>(nullptr)) GTEST_SKIP() << "no locale with a decimal comma installed";
+    if (comma == static_cast<locale_t>(nullptr))
+        FAIL() << "no locale with a decimal comma installed (make deps generates de_DE.UTF-8)";
     const locale_t previous = uselocale(comma);
     const double point = AnsysAtof("2.75");
     const double commaText = AnsysAtof("2,75");

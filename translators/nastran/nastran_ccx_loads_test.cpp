@@ -2,7 +2,7 @@
 // of unit section, on three symmetry planes, is read, written as an ABAQUS deck and solved by
 // CalculiX once per load. The end force P as consistent grid forces stretches it by P L / (E A),
 // a PLOAD4 pressure p on the end face gives the axial stress -p in every element, gravity
-// along the bar with nu = 0 moves the tip by rho g L^2 / (2 E). Fails without the solver.
+// along the bar with nu = 0 moves the tip by rho g L^2 / (2 E). Without the solver the tests fail.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -150,7 +150,7 @@ void ExpectPrinted(double printed, double exact, const std::string& what)
 
 TEST(NastranLoadsCcx, EndForceStretchesTheBarByPLOverEA)
 {
-    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX not installed";
+    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     constexpr double kP = 6.0, kNu = 0.3;
     // The consistent grid forces of a uniform traction on a 20-grid face: -P/12 at the corners,
     // P/3 at the mid-sides.
@@ -178,7 +178,7 @@ TEST(NastranLoadsCcx, EndForceStretchesTheBarByPLOverEA)
 
 TEST(NastranLoadsCcx, EndPressureGivesAxialStressMinusP)
 {
-    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX not installed";
+    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     constexpr double kPress = 4.0;
     // The end face of the last brick, named by a corner and the corner diagonal to it.
     std::ostringstream loads;
@@ -197,7 +197,7 @@ TEST(NastranLoadsCcx, EndPressureGivesAxialStressMinusP)
 
 TEST(NastranLoadsCcx, GravityAlongTheBarMovesTheTipByRhoGLSquaredOverTwoE)
 {
-    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX not installed";
+    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     constexpr double kG = 5.0;
     FemModel model;
     std::string text;

@@ -134,7 +134,7 @@ std::string Upper(std::string text)
 
 TEST(NastranCcx, SubcasesSolveAsStepsOfTheirOwnLoads)
 {
-    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX not installed";
+    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     KelTest::LogCapture log;
     FemModel model = NastranTest::ReadText("bar.bdf", Deck());
     ASSERT_EQ(model.loadSteps.Count(), 3);

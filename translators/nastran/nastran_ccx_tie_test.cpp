@@ -101,7 +101,7 @@ std::string Upper(std::string text)
 
 TEST(NastranCcxTie, GlueOfNonMatchingMeshesCarriesTheLinearField)
 {
-    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX not installed";
+    if (!fs::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
     std::map<int, std::array<double, 3>> positions;
     FemModel model = NastranTest::ReadText("glued.bdf", Deck(positions));
     ASSERT_NE(model.ties.Lookup("bgsid_5"), nullptr);

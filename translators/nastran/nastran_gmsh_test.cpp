@@ -3,8 +3,8 @@
 // fields and as its own .msh file, which python3-meshio reads. The reader must give meshio's
 // coordinates to the digits each field holds and meshio's node set for every solid; every solid
 // must have a positive Jacobian at its Gauss points and the volumes must add up to 2; a read,
-// write and read again must give the same model and CHEXA grid order. Fails when gmsh or a
-// python3 with meshio is not installed.
+// write and read again must give the same model and CHEXA grid order. Without gmsh or a python3
+// with meshio the test fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +24,6 @@
 #include "testsupport/run_program.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
-#include "translators/nastran/nastran_test_support.hpp"
 
 namespace {
 
@@ -156,7 +155,7 @@ std::map<int, std::vector<int>> ChexaGrids(const std::string& text)
 TEST(NastranGmshDecks, ReadAsMeshioReadsTheMesh)
 {
     const std::string python = PythonWithMeshio();
-    if (KelTest::RunProgram({"gmsh", "-version"}) != 0 || python.empty()) FAIL() << "gmsh or python3-meshio not installed";
+    if (KelTest::RunProgram({"gmsh", "-version"}) != 0 || python.empty()) FAIL() << "gmsh or python3 with meshio is not installed (make deps installs gmsh and python3-meshio)";
 
     const std::string tetGeometry = "SetFactory(\"OpenCASCADE\");\nBox(1) = {0, 0, 0, 2, 1, 1};\n"
                                     "Mesh.MeshSizeMax = 0.5;\nMesh.ElementOrder = 2;\n";
@@ -262,10 +261,12 @@ std::map<std::string, int> CardCounts(const std::string& text)
 }  // namespace
 
 // Decks written by other tools: every GRID and solid card becomes a node or an element, and a
-// write and read again gives the same mesh.
+// write and read again gives the same mesh. Skipped when the decks are not on this machine.
 TEST(NastranRealDecks, MeshesSurviveReadWriteRead)
 {
-    const std::string dir = NastranTest::RealDataDir();
+    // KEL_REALDATA_DIR in the environment names the folder when the build's default is not it.
+    const char* root = std::getenv("KEL_REALDATA_DIR");
+    const std::string dir = std::string(root != nullptr ? root : KEL_REALDATA_DIR) + "/nastran";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real NASTRAN decks here";
     int decks = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

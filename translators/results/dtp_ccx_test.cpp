@@ -3,7 +3,7 @@
 // shear (every node moved by u = (0, g z, g y), g = 0.001); the stand-in tool frd2dtp.py turns
 // its .frd into DTP, which ReadDtpResults reads. Closed forms: top u_z = F L / (E A), sigma_zz =
 // F / A everywhere; in shear tau_yz = G gamma = 2 G g in the yz component (the fifth) only.
-// Skipped when the build found no ccx.
+// Without ccx (the build found none) the tests fail.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,7 +47,7 @@ FemResults Read(const std::string& path)
 
 TEST(DtpFromCalculix, UniaxialTension)
 {
-    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     const FemResults r = Read(SolveAndConvert("cube_tension"));
     const ResultsId step{1, 0};
     const double load = 100.0;                        // F / A on the unit top face
@@ -74,7 +74,7 @@ TEST(DtpFromCalculix, UniaxialTension)
 
 TEST(DtpFromCalculix, PureShearFillsTheYzComponentOnly)
 {
-    if (!KelTest::StandinHasCcx()) GTEST_SKIP() << "ccx not installed";
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     const FemResults r = Read(SolveAndConvert("cube_shear"));
     const ResultsId step{1, 0};
     const double g = 0.001;

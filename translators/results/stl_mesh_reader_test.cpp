@@ -200,13 +200,13 @@ std::string MeshioPython()
 }
 
 // The gmsh cube and sphere written again, in ASCII and in binary, by admesh and by meshio: every
-// writer's file reads into the model of gmsh's own ASCII file. A writer that is not installed
-// is left out (the test skips when neither is).
+// writer's file reads into the model of gmsh's own ASCII file. Both writers must be there.
 TEST(StlMeshReader, OtherWritersGiveTheSameModels)
 {
     const std::string python = MeshioPython();
     const bool admesh = KelTest::RunProgram({"admesh", "--version"}) == 0;
-    if (python.empty() && !admesh) GTEST_SKIP() << "neither admesh nor python3 with meshio is installed";
+    if (!admesh) FAIL() << "admesh is not installed (make deps installs admesh)";
+    if (python.empty()) FAIL() << "python3 with meshio is not installed (make deps installs python3-meshio)";
     const std::string dir = KelTest::TempDir("stl_writers");
     const char* const meshioCopy =
         "import sys, meshio\n"
@@ -226,7 +226,7 @@ TEST(StlMeshReader, OtherWritersGiveTheSameModels)
         ASSERT_EQ(reference.nodes.Count(), c.vertices);
         ASSERT_EQ(reference.elems.Count(), c.facets);
         std::vector<std::string> copies;
-        if (admesh) {
+        {
             // --no-check: written as read, no facet turned or removed.
             const std::string ascii = dir + "/" + c.name + "_admesh_ascii.stl";
             const std::string binary = dir + "/" + c.name + "_admesh_binary.stl";
@@ -235,7 +235,7 @@ TEST(StlMeshReader, OtherWritersGiveTheSameModels)
                       0);
             copies.insert(copies.end(), {ascii, binary});
         }
-        if (!python.empty()) {
+        {
             const std::string ascii = dir + "/" + c.name + "_meshio_ascii.stl";
             const std::string binary = dir + "/" + c.name + "_meshio_binary.stl";
             ASSERT_EQ(KelTest::RunProgram({python, "-I", "-c", meshioCopy, source, ascii, binary}), 0);
