@@ -124,20 +124,28 @@ void IdLines(std::string& out, const std::vector<int>& ids)
 std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceTable& faces, const std::string& what)
 {
     const double tol = Tolerance(box);
-    auto onTop = [&](int nodeId) { return std::abs(mesh.nodes.at(nodeId).z - box.hi.z) <= tol; };
+    // The planes of the loaded faces: the top, or all six sides.
+    auto onPlane = [&](int nodeId, int plane) {
+        const Vec3D& p = mesh.nodes.at(nodeId);
+        const double at[6] = {p.z - box.hi.z, p.z - box.lo.z, p.x - box.lo.x, p.x - box.hi.x, p.y - box.lo.y, p.y - box.hi.y};
+        return std::abs(at[plane]) <= tol;
+    };
+    const int planes = box.allRound ? 6 : 1;
 
-    // The face of each element that lies on the top, found from its corners.
+    // The faces of each element that lie on a loaded plane, found from their corners.
     std::map<int, std::vector<int>> topByLabel;
     for (const AbaqusMesh::Element& e : mesh.elements) {
-        int found = 0;
-        for (int f = 0; f < faces.faceCount; ++f) {
-            bool all = true;
-            for (int c = 0; c < faces.cornerCount; ++c) all = all && onTop(e.nodes[faces.corners[f][c] - 1]);
-            if (!all) continue;
-            if (found != 0) throw std::logic_error("tension box: element " + std::to_string(e.id) + " is flat");
-            found = f + 1;
+        for (int plane = 0; plane < planes; ++plane) {
+            int found = 0;
+            for (int f = 0; f < faces.faceCount; ++f) {
+                bool all = true;
+                for (int c = 0; c < faces.cornerCount; ++c) all = all && onPlane(e.nodes[faces.corners[f][c] - 1], plane);
+                if (!all) continue;
+                if (found != 0) throw std::logic_error("tension box: element " + std::to_string(e.id) + " is flat");
+                found = f + 1;
+            }
+            if (found != 0) topByLabel[found].push_back(e.id);
         }
-        if (found != 0) topByLabel[found].push_back(e.id);
     }
     if (topByLabel.empty()) throw std::logic_error("tension box: no element face on the top");
 
@@ -146,11 +154,15 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
         if (std::abs(p.z - box.lo.z) <= tol) bottom.push_back(id);
     const int pinnedXY = NodeAtOrThrow(mesh, box.lo, tol);
     const int pinnedY = NodeAtOrThrow(mesh, Vec3D(box.hi.x, box.lo.y, box.lo.z), tol);
+    const int pinnedZ = box.allRound ? NodeAtOrThrow(mesh, Vec3D(box.lo.x, box.hi.y, box.lo.z), tol) : 0;
 
     std::string out;
     out += "** Uncracked box " + Point(box.lo) + " - " + Point(box.hi) + ", " + what + ",\n";
-    out += "** tension " + Num(box.sigma) + " on z = " + Num(box.hi.z) + ", rollers on z = " + Num(box.lo.z) +
-           " and three pinned dofs against rigid motion.\n";
+    if (box.allRound)
+        out += "** tension " + Num(box.sigma) + " on all six faces and six pinned dofs against rigid motion.\n";
+    else
+        out += "** tension " + Num(box.sigma) + " on z = " + Num(box.hi.z) + ", rollers on z = " + Num(box.lo.z) +
+               " and three pinned dofs against rigid motion.\n";
     out += "*NODE, NSET=NALL\n";
     for (const auto& [id, p] : mesh.nodes)
         out += std::to_string(id) + ", " + Num(p.x) + ", " + Num(p.y) + ", " + Num(p.z) + "\n";
@@ -173,9 +185,15 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
         out += "TOP_S" + std::to_string(label) + ", S" + std::to_string(label) + "\n";
     out += "*MATERIAL, NAME=BOXMAT\n*ELASTIC\n" + Num(box.youngs) + ", " + Num(box.poisson) + "\n";
     out += "*SOLID SECTION, ELSET=EALL, MATERIAL=BOXMAT\n";
-    out += "*BOUNDARY\nBOTTOM, 3, 3\n";
-    out += std::to_string(pinnedXY) + ", 1, 2\n";
-    out += std::to_string(pinnedY) + ", 2, 2\n";
+    if (box.allRound) {
+        out += "*BOUNDARY\n" + std::to_string(pinnedXY) + ", 1, 3\n";
+        out += std::to_string(pinnedY) + ", 2, 3\n";
+        out += std::to_string(pinnedZ) + ", 3, 3\n";
+    } else {
+        out += "*BOUNDARY\nBOTTOM, 3, 3\n";
+        out += std::to_string(pinnedXY) + ", 1, 2\n";
+        out += std::to_string(pinnedY) + ", 2, 2\n";
+    }
     out += "*STEP\n*STATIC\n*DSLOAD\nTOP, P, " + Num(-box.sigma) + "\n*END STEP\n";
     return out;
 }

@@ -23,6 +23,10 @@ struct TensionBox {
     double youngs = 210000.0;
     double poisson = 0.3;
     double sigma = 100.0;
+    /// Tension sigma on all six faces instead (the uniform stress sigma in every direction): the
+    /// surface TOP then covers every outer face, there are no rollers, and the box is held by six
+    /// pinned dofs (U1 to U3 at lo, U2 and U3 at (hi.x, lo.y, lo.z), U3 at (lo.x, hi.y, lo.z)).
+    bool allRound = false;
 };
 
 /// gmsh did not mesh the box: it could not be started (exit status -1), ended with a non-zero

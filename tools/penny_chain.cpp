@@ -156,11 +156,14 @@ void Insert(PennyRun& run, bool templates)
     KTools::List<double> dimensions;
     if (run.job.dimensions.empty()) dimensions = {run.job.radius, run.job.radius};
     for (const double d : run.job.dimensions) dimensions.Append(d);
-    const auto crack = ParametricFlaw::CreateCrack(run.job.crackType, dimensions, params);
-    if (!crack || crack->patches.Count() == 0)
+    std::unique_ptr<ParametricFlaw> built;
+    if (!run.job.flaw) built = ParametricFlaw::CreateCrack(run.job.crackType, dimensions, params);
+    const FlawGeometry* crack = run.job.flaw ? run.job.flaw.get() : built.get();
+    if (crack == nullptr || crack->patches.Count() == 0)
         throw StageError("insert and remesh",
-                         "the flaw catalogue builds no crack of type " + std::to_string(run.job.crackType) +
-                             " with these dimensions");
+                         run.job.flaw ? std::string("the given crack has no surface patches")
+                                      : "the flaw catalogue builds no crack of type " +
+                                            std::to_string(run.job.crackType) + " with these dimensions");
     const std::unique_ptr<FlawGeometry> placed(crack->Transformed(run.job.rotation, run.job.centre));
     Msh3D::Flaw flaw;
     // The front ids the template sets of the cracked model are named by.

@@ -17,6 +17,7 @@
 #include "records/crack_front_ids.hpp"
 #include "tools/front_parameters.hpp"
 
+class FlawGeometry;
 namespace Msh3D {
 class CrackRegion3D;
 }
@@ -49,6 +50,9 @@ struct PennyCase {
     /// `radius`, code 3 with both semi-axes equal to it).
     int crackType = 3;
     std::vector<double> dimensions;
+    /// A crack given by its surface patches and fronts instead of the catalogue's (then
+    /// `crackType` and `dimensions` are not read); it is placed as a catalogue crack is.
+    std::shared_ptr<const FlawGeometry> flaw;
     /// Where the crack goes: its local frame's origin, and the rotation, row by row, that takes
     /// local directions to the model's (the identity leaves the crack in its local frame).
     KTools::Vec3D centre{0.0, 0.0, 0.0};

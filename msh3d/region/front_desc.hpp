@@ -123,8 +123,13 @@ public:
     KTools::Vec3D RingPointAt(double t, int mode, const KTools::Vec3D& normal, double angle);
     /// The crack-plane normal at t on the side the mode selects.
     KTools::Vec3D CrackNormalAt(double t, int mode) { return NormalAt(t, mode); }
-    /// Where the front at a kink meets the solid model: the least form answers the kink point.
-    KTools::Vec3D KinkPointAt(double t) { return PointAt(t); }
+    /// The point behind the kink at t (a junction of two segments; at either end of a closed
+    /// front, the junction of the last and the first) that, with the front point, fixes the
+    /// section plane there: one template radius from the front point along the crease where the
+    /// two segments' crack planes meet, on the crack's side (against the mean extension
+    /// direction). Where the planes are parallel the crease is undefined and the point lies
+    /// against the mean extension direction; the front point itself only where that is zero too.
+    KTools::Vec3D KinkPointAt(double t);
     /// The segment's region (its first surface's second region; -1 outside the model).
     int SegmentRegion(int seg) const;
     /// The segment's profile (the notch draft angle, degrees) at t: 0 without a profile.

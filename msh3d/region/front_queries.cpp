@@ -83,6 +83,27 @@ void FrontDesc::JunctionFrame(int seg, Vec3D& d, Vec3D& n, Vec3D& tangent) const
     d = n.Cross(tangent).Normalized();
 }
 
+Vec3D FrontDesc::KinkPointAt(double t)
+{
+    const int count = segments.Count();
+    const Vec3D p = PointAt(t, 1);
+    if (count < 2) return p;
+    int before = FindSegment(t, 1);
+    if (before < 0) before = closed ? count - 1 : 0;
+    const int after = before + 1 < count ? before + 1 : (closed ? 0 : count - 1);
+    Vec3D d1, t1, d2, t2;
+    SegmentDT(before, 1.0, d1, t1);
+    SegmentDT(after, 0.0, d2, t2);
+    // The crack planes on the two sides both hold the line through p along n1 x n2: the crease.
+    // Taken back into the crack, it is the one direction in both crack faces, so the section
+    // plane through it and the mean normal bisects the two planes and meets both faces along it.
+    const Vec3D crease = t1.Cross(d1).Cross(t2.Cross(d2));
+    const Vec3D ahead = d1 + d2;
+    Vec3D back = crease.Length() > 1e-9 ? crease.Normalized() : ahead.Normalized() * -1.0;
+    if (back.Dot(ahead) > 0.0) back = back * -1.0;
+    return p + back * RadiusAt(t);
+}
+
 void FrontDesc::SegmentFrame(int seg, double u, int mode, Vec3D& d, Vec3D& n, Vec3D& tangent) const
 {
     const int count = segments.Count();

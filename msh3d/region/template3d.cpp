@@ -310,18 +310,24 @@ void Template3D::MakeEndDirections(KTools::List<SegmentEnd>& ends, bool /*fullCi
             e.direction = dir;
         } else if (kind == KINK) {
             const int k = e.segment == n ? 0 : e.segment;
-            const Vec3D n1 = front->CrackNormalAt(e.param, 1), n2 = front->CrackNormalAt(e.param, 2);
-            const Vec3D t1 = front->SegmentTangent(k - 1 < 0 ? n - 1 : k - 1, true);
-            const Vec3D t2 = front->SegmentTangent(k, false);
+            const int before = k - 1 < 0 ? n - 1 : k - 1;
+            // The planes of the segments on the two sides, taken from the segments themselves: by
+            // parameter, the closing kink at 1.0 of a closed front would find the last segment on
+            // both sides, and its end would not match the same kink's end at 0.0.
+            Vec3D d1, n1, t1, d2, n2, t2;
+            front->SegmentFrame(before, 1.0, 1, d1, n1, t1);
+            front->SegmentFrame(k, 0.0, 2, d2, n2, t2);
             const Vec3D mean = (t1 + t2) * 0.5;
-            if (n1.Dot(n2) > 0.8) {
-                e.direction = mean;
-            } else {
+            e.direction = mean;
+            if (n1.Dot(n2) <= 0.8) {
                 const Vec3D m = ((n1 + n2) * 0.5).Normalized();
-                const Vec3D d = (front->KinkPointAt(e.param) - front->PointAt(e.param)).Normalized();
+                const Vec3D d = (front->KinkPointAt(e.param) - front->PointAt(e.param, 1)).Normalized();
                 Vec3D dir = d.Cross(m);
                 if (dir.Dot(mean) < 0.0) dir = dir * -1.0;
-                e.direction = dir;
+                // The section must cut the front on both sides: where the crease runs along one
+                // side's front (or opposed planes give no mean normal), the tangents' mean is
+                // all there is.
+                if (dir.Dot(t1) > 0.1 && dir.Dot(t2) > 0.1) e.direction = dir;
             }
             const auto angles = GetAngles(e.param, 3, fullCircle);
             for (const auto& a : angles) {
