@@ -250,9 +250,11 @@ std::string TensionBoxDeckTet10(const TensionBox& box, double meshSize, const st
     if (!(meshSize > 0.0 && std::isfinite(meshSize)))
         throw std::invalid_argument("tension box: element size " + Num(meshSize) + " is not positive");
     fs::create_directories(workDir);
-    const std::string geo = (fs::path(workDir) / "tension_box.geo").string();
-    const std::string msh = (fs::path(workDir) / "tension_box.msh").string();
-    const std::string log = (fs::path(workDir) / "tension_box_gmsh.log").string();
+    // gmsh runs in the work folder: a relative folder must not be taken from there again.
+    const fs::path folder = fs::absolute(workDir);
+    const std::string geo = (folder / "tension_box.geo").string();
+    const std::string msh = (folder / "tension_box.msh").string();
+    const std::string log = (folder / "tension_box_gmsh.log").string();
 
     // One thread and named algorithms (frontal-Delaunay faces, Delaunay volume) keep the mesh the
     // same from run to run; straight second-order edges put every mid-side node at its middle.

@@ -417,6 +417,27 @@ TEST(TensionBoxDeck, SameBoxAndSizeGiveTheSameTetrahedra)
     EXPECT_GT(ParseDeck(finer).elements.size(), 4 * ParseDeck(first).elements.size());
 }
 
+// A work folder named relative to the current one (as make verify names its own) gives the same
+// deck as the same folder named absolutely.
+TEST(TensionBoxDeck, RelativeWorkFolderGivesTheSameDeck)
+{
+    RequireTools();
+    const BoxCase& c = kCases[2];
+    const std::filesystem::path absolute = KelTest::TempDir("tension_box_absolute");
+    const std::string expected = KelTest::TensionBoxDeckTet10(c.box, c.meshSize, absolute.string());
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(absolute.parent_path());
+    std::string relative;
+    try {
+        relative = KelTest::TensionBoxDeckTet10(c.box, c.meshSize, absolute.filename().string() + "/relative");
+    } catch (...) {
+        std::filesystem::current_path(here);
+        throw;
+    }
+    std::filesystem::current_path(here);
+    EXPECT_EQ(relative, expected);
+}
+
 TEST(TensionBoxDeck, GmshThatCannotWriteItsMeshIsAnError)
 {
     RequireTools();
