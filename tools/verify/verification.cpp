@@ -763,15 +763,7 @@ std::vector<Row> EmbeddedEllipseChain(const std::string& analysisCode, const std
                                  kJobStages + ")";
         const std::string dir = workDir + "/a_over_" + std::to_string(fraction);
         for (Row& r :
-             JobRows(name, mesh,
-                     [&] {
-                         KelDemo::PennyCase job = EmbeddedEllipseJob(dir, kEmbeddedA / fraction);
-                         // ccx's equation solver holds about 5 GB more per thread at a/20 (10 GB
-                         // on two): two threads keep that row within the machine.
-                         if (fraction == 20) job.processors = 2;
-                         return job;
-                     },
-                     analysisCode,
+             JobRows(name, mesh, [&] { return EmbeddedEllipseJob(dir, kEmbeddedA / fraction); }, analysisCode,
                      {FrontPart{"K_I, M-integral, every front point", [](const KTools::Vec3D&) { return true; }, 0.03}},
                      "(l) The reference is the infinite body's; the cube's finite size raises K_I by about 0.3 % "
                      "(Newman and Raju's finite-width and thickness terms of the embedded crack)."))
