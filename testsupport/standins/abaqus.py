@@ -96,16 +96,17 @@ def run_job(job, cpus, datacheck):
         # the lines keep the deck's own end: ccx reacts to added empty lines at the end of a deck
         text = "\n".join(filtered)
         sc.write_text(os.path.join(scratch, job + ".inp"), text if text.endswith("\n") else text + "\n")
-        # cpus=N goes to the equation solver only. ccx 2.20 with both its own loops (matrix
-        # set-up, stiffness, stresses) and the solver on several threads returns, now and then,
-        # a wrong solution of the same deck: two of three runs of a 7 10^4-node cracked block on
-        # 4 threads had displacements off by a fifth of the largest and K_I by up to 40 %. With
-        # either part on one thread every run equalled the one-thread solve; the solver is the
-        # part whose threads pay.
+        # ccx runs on one thread whatever cpus=N asks. ccx 2.20 on several threads returns, now
+        # and then, a wrong solution of the same deck: with its own loops (matrix set-up,
+        # stiffness, stresses) and the solver on 4 threads two of three runs of a 7 10^4-node
+        # cracked block had displacements off by a fifth of the largest; with the solver alone on
+        # 8 threads one run of the 4.5 10^4-node demo block in four was off by a third (K_I off
+        # by up to 100 %), the others equal to the one-thread solve. A solve that is sometimes
+        # wrong without a word is worse than a slow one.
         os.environ["OMP_NUM_THREADS"] = "1"
         os.environ["CCX_NPROC_STIFFNESS"] = "1"
         os.environ["CCX_NPROC_RESULTS"] = "1"
-        os.environ["CCX_NPROC_EQUATION_SOLVER"] = str(cpus)
+        os.environ["CCX_NPROC_EQUATION_SOLVER"] = "1"
         status, output = sc.run_bounded([standin_config.CCX, "-i", job], cwd=scratch)
         sc.write_text(job + ".log", output)
         for ext in (".frd", ".dat", ".sta"):

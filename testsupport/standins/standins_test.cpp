@@ -563,7 +563,8 @@ std::string SingleElementDeck(const std::string& type, const std::string& conn, 
 // cpus=N reaches ccx's equation solver alone: its own loops stay on one thread, since with both
 // on several threads ccx now and then solves a deck wrongly (see the stand-in). ccx's log says
 // how many threads each part used.
-TEST_F(AbaqusStandinTest, CpusGoToTheEquationSolverAlone)
+// ccx on several threads now and then returns a wrong solution: every part of it runs on one.
+TEST_F(AbaqusStandinTest, CcxRunsOnOneThreadWhateverCpusAsks)
 {
     for (const int cpus : {1, 3}) {
         SCOPED_TRACE(cpus);
@@ -574,9 +575,8 @@ TEST_F(AbaqusStandinTest, CpusGoToTheEquationSolverAlone)
                             {"OMP_NUM_THREADS=4"});
         ASSERT_EQ(r.status, 0) << r.err << ReadFile(Path("cube.dat"));
         const std::string log = ReadFile(Path("cube.log"));
-        EXPECT_TRUE(Contains(log, "Using up to " + std::to_string(cpus) + " cpu(s) for spooles")) << log;
         for (const char* part : {"setting up the structure of the matrix", "the symmetric stiffness/mass contributions",
-                                 "the stress calculation"}) {
+                                 "the stress calculation", "spooles"}) {
             EXPECT_TRUE(Contains(log, std::string("Using up to 1 cpu(s) for ") + part)) << part << "\n" << log;
         }
     }
