@@ -25,6 +25,7 @@
 
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
+#include "testsupport/ccx_dat.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
@@ -787,4 +788,89 @@ TEST(AbaqusResolve, PreTensionDeckSolvesAsTheOriginal)
     const std::string original = KelTest::ReadFile(dir + "/original.dat");
     ASSERT_FALSE(original.empty());
     EXPECT_EQ(DatDifference(KelTest::ReadFile(dir + "/written.dat"), original), "");
+}
+
+// The suite's dloadlinI lists its C3D8I bricks with ten node numbers a line (the two after the
+// eight corners are nodes of the mesh the deck was made from). Every element is read as an
+// 8-node brick of its recorded type on the line's first eight nodes, the deck is written, and
+// the solver's displacements of the written deck are those of the original.
+TEST(AbaqusResolve, TenNumberIncompatibleModeBricksReadAsBricksAndSolveAsTheOriginal)
+{
+    const std::vector<Deck>& decks = CcxDecks();
+    ASSERT_FALSE(decks.empty()) << "the CalculiX example decks (make deps) are not installed under " << kCcxDir;
+    ASSERT_TRUE(HaveSolver()) << "ccx is not installed";
+    const auto found = std::find_if(decks.begin(), decks.end(), [](const Deck& d) { return d.name == "dloadlinI"; });
+    ASSERT_NE(found, decks.end());
+    const std::string original = KelTest::ReadFile(found->path);
+
+    // The element lines as the deck has them: id -> node numbers.
+    std::map<int, std::vector<int>> lines;
+    {
+        std::istringstream in(original);
+        std::string line;
+        bool inBlock = false;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line[0] == '*') {
+                inBlock = Upper(line).rfind("*ELEMENT", 0) == 0;
+                continue;
+            }
+            if (!inBlock) continue;
+            std::vector<int> numbers;
+            std::istringstream fields(line);
+            std::string field;
+            while (std::getline(fields, field, ','))
+                if (field.find_first_not_of(" \t\r") != std::string::npos) numbers.push_back(KTools::AtoiC(field));
+            const int id = numbers.front();
+            lines[id] = std::vector<int>(numbers.begin() + 1, numbers.end());
+        }
+    }
+    ASSERT_EQ(lines.size(), 15u);
+    for (const auto& [id, numbers] : lines) ASSERT_EQ(numbers.size(), 10u) << id;
+
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(ReadAbaqusModel(model, found->path.c_str(), 0, 0, false)) << log.Text();
+    ASSERT_EQ(model.elems.Count(), 15);
+    for (const auto& [id, numbers] : lines) {
+        const FemModel::Elem* elem = model.FindElem(id);
+        ASSERT_NE(elem, nullptr) << id;
+        EXPECT_EQ(int(elem->type), 6) << id;
+        EXPECT_EQ(AbaqusTest::StringValue(elem->values.get(), "abaqus_native_element_eset"), "C3D8I") << id;
+        // The model's brick takes ABAQUS corners 4, 1, 8, 5, 3, 2, 7, 6.
+        const int order[8] = {4, 1, 8, 5, 3, 2, 7, 6};
+        ASSERT_EQ(elem->nodes.Count(), 8) << id;
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(elem->nodes[k], numbers[size_t(order[k] - 1)]) << id << " node " << k;
+    }
+    EXPECT_EQ(log.WarningsContaining("*ELEMENT of type C3D8I: 15 elements give more than its 8 node numbers"), 1);
+    EXPECT_EQ(log.WarningsContaining("element 1 gives 10: 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,"), 1);
+
+    // Both decks print the displacements of every node.
+    const std::string request = "*NODE PRINT, NSET=nall\nU\n";
+    const std::string dir = KelTest::TempDir("abaqus_resolve_dloadlinI");
+    std::string text = original;
+    const size_t end = Upper(text).rfind("*END STEP");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, request);
+    KelTest::WriteFile(dir + "/original.inp", text);
+    ASSERT_EQ(AbaqusTest::RunSolver(dir, {"ccx", "-i", "original"}), 0) << KelTest::ReadFile(dir + "/solver.log");
+    const auto expected = KelTest::ReadCcxDisplacements(dir + "/original.dat");
+    ASSERT_EQ(expected.size(), 188u);
+
+    std::string written = AbaqusTest::Write(model, kAbaqusOutAnalysis);
+    EXPECT_NE(written.find("*Element, type=C3D8I"), std::string::npos) << written;
+    const size_t writtenEnd = Upper(written).rfind("*END STEP");
+    ASSERT_NE(writtenEnd, std::string::npos) << written;
+    written.insert(writtenEnd, request);
+    KelTest::WriteFile(dir + "/written.inp", written);
+    ASSERT_EQ(AbaqusTest::RunSolver(dir, {"ccx", "-i", "written"}), 0) << KelTest::ReadFile(dir + "/solver.log");
+    const auto got = KelTest::ReadCcxDisplacements(dir + "/written.dat");
+    ASSERT_EQ(got.size(), expected.size()) << written;
+    double largest = 0;
+    for (const auto& [id, value] : expected)
+        for (double v : value) largest = std::max(largest, std::fabs(v));
+    ASSERT_GT(largest, 0);
+    for (const auto& [id, value] : expected) {
+        ASSERT_TRUE(got.count(id)) << id;
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got.at(id)[size_t(i)], value[size_t(i)], 1e-6 * largest) << id << " " << i;
+    }
 }

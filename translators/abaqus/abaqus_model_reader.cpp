@@ -670,8 +670,19 @@ void AbaqusModelReader::PreScan(const String& fileName)
     }
 }
 
+namespace {
+
+void ReportFailure(const String& fileName, const String& detail)
+{
+    AbaqusModelReader::Warn("Error reading .inp file ");
+    KTools::Logger::Instance().Warning("%s: %s", fileName.CStr(), detail.CStr());
+}
+
+}  // namespace
+
 bool AbaqusModelReader::MainPass(int mode)
 {
+    const String mainFile = files.FileNames().Count() > 0 ? files.FileNames()[0] : String();
     current = model;
     currentStep = 0;
     structureLevel = kModelLevel;
@@ -707,6 +718,16 @@ bool AbaqusModelReader::MainPass(int mode)
             }
         }
         files.NextLine();
+    }
+    for (const ExtraNodeNumbers& note : extraNodeNumbers)
+        Warn("*ELEMENT of type %s: %d elements give more than its %d node numbers; the first %d of each are read "
+             "(element %d gives %d: %s)",
+             note.type.CStr(), note.elements, note.nodeCount, note.nodeCount, note.firstId, note.firstNumbers,
+             note.firstLine.CStr());
+    if (solidElementsGiven > 0 && model->elems.Count() == 0) {
+        // Every solid element was dropped: an empty mesh is no model of the deck.
+        ReportFailure(mainFile, String::Format("not one of its %d solid elements was read", solidElementsGiven));
+        return false;
     }
     if (current->nodes.Count() > 0 && current->elems.Count() > 0) {
         Finalise(mode);
@@ -776,16 +797,6 @@ void AbaqusModelReader::Finalise(int /*mode*/)
 }
 
 // ----- Entry points -----
-
-namespace {
-
-void ReportFailure(const String& fileName, const String& detail)
-{
-    AbaqusModelReader::Warn("Error reading .inp file ");
-    KTools::Logger::Instance().Warning("%s: %s", fileName.CStr(), detail.CStr());
-}
-
-}  // namespace
 
 bool ReadAbaqusModel(FemModel& model, const String& fileName, int readMode, int meshCheckFlags,
                      bool keepCrackFaceLoads)

@@ -134,7 +134,9 @@ public:
     /// Runs the pre-scan over `fileName` on the pre-scan stack.
     void PreScan(const KTools::String& fileName);
     /// Runs the main pass in `mode`. False when an ambiguous keyword ended it early (the
-    /// model then holds what was read before, without finalisation).
+    /// model then holds what was read before, without finalisation), and when the deck's
+    /// solid-element blocks gave elements but not one was read (the failure logged with the
+    /// main file's name).
     bool MainPass(int mode);
     /// Completes the model read: mesh check, "all_nodes", "all_elements", flattened unions.
     void Finalise(int mode);
@@ -192,6 +194,24 @@ public:
     KTools::Dict<KTools::String, AbaqusKeywordHandler> handlers;
     KTools::Dict<KTools::String, AbaqusKeywordHandler> prescanHandlers;
     KTools::Dict<KTools::String, int> materialOptions;
+
+    /// The solid-element types whose elements gave more node numbers than the type has: the
+    /// type's own nodes are read and the rest passed over, with one warning per type after the
+    /// main pass (how many elements, and the first of them with its line).
+    struct ExtraNodeNumbers {
+        KTools::String type;
+        int nodeCount = 0;      ///< the nodes of the type
+        int elements = 0;       ///< elements that gave more
+        int firstId = 0;        ///< the first of them, as written
+        int firstNumbers = 0;   ///< the node numbers it gave
+        KTools::String firstLine;  ///< the line on which it went past the type's count
+    };
+    KTools::List<ExtraNodeNumbers> extraNodeNumbers;
+    /// Elements the solid-element blocks gave, read or dropped: a deck with some and no solid
+    /// element in the model is a failed read.
+    int solidElementsGiven = 0;
+    /// Notes an element of `type` (of `nodeCount` nodes) that gave `numbers` node numbers.
+    void NoteExtraNodeNumbers(const KTools::String& type, int nodeCount, int id, int numbers);
 
     KTools::Dict<KTools::String, int> prescanNodeSets;
     KTools::Dict<KTools::String, int> prescanElemSets;
@@ -481,8 +501,10 @@ int CollapsedBrickFaceIndex(int collapsedFace, int number);
 bool ReadAbaqusModel(KTools::FemModel& model, const KTools::String& fileName, int readMode, int meshCheckFlags,
                      bool keepCrackFaceLoads);
 /// Reads the global-model keywords of `fileName` in read mode 4, without pre-scan. Exceptions
-/// reach the caller; false when an ambiguous keyword ended the read.
+/// reach the caller; false when an ambiguous keyword ended the read or no solid element of the
+/// deck was read.
 bool ReadAbaqusGlobalModel(KTools::FemModel& model, const KTools::String& fileName);
 /// Reads the mesh of `fileName` (heading, nodes, elements, their sets, *SYSTEM) in read mode
-/// 7, without pre-scan. Exceptions reach the caller; false when an ambiguous keyword ended it.
+/// 7, without pre-scan. Exceptions reach the caller; false when an ambiguous keyword ended it
+/// or no solid element of the deck was read.
 bool ReadAbaqusMeshOnly(KTools::FemModel& model, const KTools::String& fileName);

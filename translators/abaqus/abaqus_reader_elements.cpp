@@ -137,15 +137,23 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
     bool cut = false;
     while (IsDataLine(files)) {
         int id = KTools::AtoiC(files[0].CStr());
+        ++reader.solidElementsGiven;
         nodes.Clear();
         int first = 1;
-        bool complete = false;
+        // Node numbers past the type's own (a solver's extra nodes of an incompatible-mode
+        // brick, say): passed over, and noted once the element is complete.
+        int extra = 0;
         for (;;) {
             const int n = files.NumValues();
-            for (int i = first; i < n; ++i)
-                if (!files[i].IsEmpty()) nodes.Append(KTools::AtoiC(files[i].CStr()));
-            if (nodes.Count() >= need) {
-                complete = nodes.Count() == need;
+            for (int i = first; i < n; ++i) {
+                if (files[i].IsEmpty()) continue;
+                if (nodes.Count() < need)
+                    nodes.Append(KTools::AtoiC(files[i].CStr()));
+                else
+                    ++extra;
+            }
+            if (nodes.Count() == need) {
+                if (extra > 0) reader.NoteExtraNodeNumbers(type, need, id, need + extra);
                 break;
             }
             // Fewer nodes than the type needs: a trailing comma continues the element on the
@@ -163,7 +171,7 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
             first = 0;
         }
         if (cut) break;
-        if (!complete) {
+        if (nodes.Count() < need) {
             AbaqusModelReader::Warn("*ELEMENT %d of type %s has %d nodes, not %d; element dropped", id, type.CStr(),
                                     nodes.Count(), need);
         } else {
@@ -201,6 +209,22 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
 }
 
 }  // namespace
+
+void AbaqusModelReader::NoteExtraNodeNumbers(const String& type, int nodeCount, int id, int numbers)
+{
+    for (ExtraNodeNumbers& note : extraNodeNumbers) {
+        if (!(note.type == type)) continue;
+        ++note.elements;
+        return;
+    }
+    ExtraNodeNumbers& note = (extraNodeNumbers.AppendDefault(), extraNodeNumbers[-1]);
+    note.type = type;
+    note.nodeCount = nodeCount;
+    note.elements = 1;
+    note.firstId = id;
+    note.firstNumbers = numbers;
+    note.firstLine = files.Line();
+}
 
 String StringValueOf(const FemModel::ValueDictPtr& values, const char* name)
 {

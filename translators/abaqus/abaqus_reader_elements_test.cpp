@@ -202,13 +202,88 @@ TEST(AbaqusReadElement, ShortAndCutElementsAreDroppedWithAWarning)
     FemModel model;
     KelTest::LogCapture log;
     ASSERT_TRUE(Read(model, "abaqus_elem_short",
-                     NodeBlock() + "*ELEMENT, TYPE=C3D8\n1, 1, 2, 3\n2" + Nodes(1, 8) + "\n3" + Nodes(1, 9) + "\n4" +
-                         Nodes(1, 4) + ",\n"));
+                     NodeBlock() + "*ELEMENT, TYPE=C3D8\n1, 1, 2, 3\n2" + Nodes(1, 8) + "\n4" + Nodes(1, 4) + ",\n"));
     EXPECT_EQ(model.FindElem(1), nullptr);
     EXPECT_NE(model.FindElem(2), nullptr);
-    EXPECT_EQ(model.FindElem(3), nullptr);
     EXPECT_EQ(model.FindElem(4), nullptr);
-    EXPECT_EQ(log.WarningsContaining("element dropped"), 3);
+    EXPECT_EQ(log.WarningsContaining("element dropped"), 2);
+}
+
+// Lines of more node numbers than the type has (a solver's own extra nodes, written on the
+// element's line): the type's nodes are read, in their order, and the rest passed over with one
+// warning per type that counts the elements and shows the first.
+TEST(AbaqusReadElement, NodeNumbersPastTheTypesOwnArePassedOverWithOneWarningPerType)
+{
+    const struct {
+        const char* name;
+        std::string lines;        // *ELEMENT block
+        std::vector<int> ids;     // elements read
+        std::vector<int> nodes;   // model nodes of the first
+        int type;                 // its ElemType
+        std::vector<std::string> warnings;  // expected texts, one warning each
+    } cases[] = {
+        {"ten on a C3D8I line, trailing comma",
+         "*ELEMENT, TYPE=C3D8I\n1" + Nodes(1, 10) + ",\n2" + Nodes(11, 10) + ",\n3" + Nodes(21, 8) + "\n",
+         {1, 2, 3},
+         {4, 1, 8, 5, 3, 2, 7, 6},
+         6,
+         {"*ELEMENT of type C3D8I: 2 elements give more than its 8 node numbers; the first 8 of each are read "
+          "(element 1 gives 10: 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,)"}},
+        {"a 20-node brick continued past its 20",
+         "*ELEMENT, TYPE=C3D20R\n5" + Nodes(1, 15) + ",\n" + Nodes(16, 7).substr(2) + "\n",
+         {5},
+         {4, 1, 8, 5, 3, 2, 7, 6, 12, 16, 10, 14, 20, 17, 19, 18, 11, 9, 15, 13},
+         7,
+         {"*ELEMENT of type C3D20R: 1 elements give more than its 20 node numbers; the first 20 of each are read "
+          "(element 5 gives 22: 16, 17, 18, 19, 20, 21, 22)"}},
+        {"two types, two warnings",
+         "*ELEMENT, TYPE=C3D4\n7" + Nodes(1, 5) + "\n*ELEMENT, TYPE=C3D8\n8" + Nodes(1, 9) + "\n*ELEMENT, TYPE=C3D4\n9" +
+             Nodes(2, 6) + "\n",
+         {7, 8, 9},
+         {1, 2, 4, 3},
+         0,
+         {"*ELEMENT of type C3D4: 2 elements give more than its 4 node numbers; the first 4 of each are read "
+          "(element 7 gives 5: 7, 1, 2, 3, 4, 5)",
+          "*ELEMENT of type C3D8: 1 elements give more than its 8 node numbers; the first 8 of each are read "
+          "(element 8 gives 9: 8, 1, 2, 3, 4, 5, 6, 7, 8, 9)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        KelTest::LogCapture log;
+        ASSERT_TRUE(Read(model, "abaqus_elem_extra", NodeBlock() + c.lines));
+        EXPECT_EQ(model.elems.Count(), int(c.ids.size()));
+        for (int id : c.ids) EXPECT_NE(model.FindElem(id), nullptr) << id;
+        ASSERT_NE(model.FindElem(c.ids[0]), nullptr);
+        EXPECT_EQ(ElemNodes(model, c.ids[0]), c.nodes);
+        EXPECT_EQ(int(model.FindElem(c.ids[0])->type), c.type);
+        int total = 0;
+        for (const std::string& text : c.warnings) EXPECT_EQ(log.Warnings(text, &total), 1) << log.Text();
+        EXPECT_EQ(total, int(c.warnings.size())) << log.Text();
+    }
+}
+
+// A deck whose solid-element blocks give elements of which none is read fails, naming the file;
+// a deck of other elements only (shells, beams) has no solid element to lose and reads.
+TEST(AbaqusReadElement, ADeckWhoseSolidElementsAreAllDroppedFailsNamingTheFile)
+{
+    const std::string dropped = NodeBlock() + "*ELEMENT, TYPE=C3D8\n1, 1, 2, 3\n2, 4, 5\n";
+    for (int entry = 0; entry < 3; ++entry) {
+        SCOPED_TRACE(entry);
+        const std::string path = AbaqusTest::WriteDeck("abaqus_elem_none_left", dropped);
+        FemModel model;
+        KelTest::LogCapture log;
+        const bool read = entry == 0   ? ReadAbaqusModel(model, path.c_str(), 0, 0, false)
+                          : entry == 1 ? ReadAbaqusGlobalModel(model, path.c_str())
+                                       : ReadAbaqusMeshOnly(model, path.c_str());
+        EXPECT_FALSE(read);
+        EXPECT_EQ(log.Warnings(path + ": not one of its 2 solid elements was read"), 1) << log.Text();
+    }
+    FemModel shells;
+    KelTest::LogCapture log;
+    EXPECT_TRUE(Read(shells, "abaqus_elem_shells", NodeBlock() + "*ELEMENT, TYPE=S4\n1" + Nodes(1, 4) + "\n"));
+    EXPECT_EQ(shells.otherElems.Count(), 1);
+    EXPECT_EQ(log.WarningsContaining("solid elements was read"), 0);
 }
 
 TEST(AbaqusReadElement, IdsBeyondTheFaceKeyRangeFailTheRead)

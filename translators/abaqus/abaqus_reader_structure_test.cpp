@@ -50,16 +50,19 @@ TEST(AbaqusInstances, PlacedCopiesMatchTheirFlattenedTwin)
     EXPECT_EQ(text.find("*INSTANCE"), std::string::npos);
 }
 
+// The only instance of the part is skipped: the part's element reaches no model, and a deck of
+// no solid element left is a failed read.
 TEST(AbaqusInstances, InstancesNamingNoPartAreSkipped)
 {
     const char* const cases[] = {"*INSTANCE, NAME=X\n", "*INSTANCE, PART=P\n", "*INSTANCE, NAME=X, PART=Q\n"};
     for (const char* instance : cases) {
         FemModel model;
         KelTest::LogCapture log;
-        ASSERT_TRUE(Read(model, "abaqus_instances_skipped",
-                         std::string(kPart) + "*ASSEMBLY, NAME=Asm\n" + instance + "*NODE\n1, 0, 0, 0\n*END INSTANCE\n"));
+        EXPECT_FALSE(Read(model, "abaqus_instances_skipped",
+                          std::string(kPart) + "*ASSEMBLY, NAME=Asm\n" + instance + "*NODE\n1, 0, 0, 0\n*END INSTANCE\n"));
         EXPECT_EQ(model.nodes.Count(), 0) << instance;
         EXPECT_EQ(log.WarningsContaining("*INSTANCE skipped"), 1) << instance;
+        EXPECT_EQ(log.WarningsContaining("not one of its 1 solid elements was read"), 1) << instance;
     }
 }
 
