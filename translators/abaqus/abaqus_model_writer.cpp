@@ -226,8 +226,11 @@ void AbaqusModelWriter::WriteNodeSets()
         }
         if (lower.Substring(0, 17) == "front_temp_nodes_" || lower == Names::kAllFrontNodes || lower == Names::kAllMainSideNodes ||
             lower == Names::kAllMateSideNodes) {
+            // A template set lists its nodes slice by slice, ring by ring: the template is read
+            // back from that order, which sorted ranges would lose. The reader keeps these sets
+            // in the order written.
             set.GetNodeIds(ids, true);
-            WriteNodeSet(lower, ids, false);
+            WriteNodeSet(lower, ids, ordered);
             continue;
         }
         if ((set.flags & FemModel::IdSet::kWholeModel) != 0) {

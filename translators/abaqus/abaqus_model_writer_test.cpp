@@ -203,6 +203,68 @@ TEST(AbaqusWriter, CrackedModelWithFrontSetsAndTemplateRings)
     EXPECT_EQ(AbaqusTest::NodeSetIds(back, "front_nodes_0"), block.fronts[0]);
 }
 
+// A template set lists its nodes in the template's own order (slice by slice, ring by ring),
+// the order the template is found again by. Written and read back, then written and read once
+// more, every node set of a cracked model keeps its order: the template sets as explicit lists
+// in the order of the model in memory, repeated nodes included, never as sorted ranges.
+TEST(AbaqusWriter, TemplateSetsKeepTheTemplateOrderThroughWriteAndRead)
+{
+    for (const bool embedded : {false, true}) {
+        SCOPED_TRACE(embedded ? "embedded crack, closed front" : "surface crack");
+        FemModel model;
+        const KelTest::CrackedBlock block =
+            KelTest::BuildCrackedBlock(model, embedded ? KelTest::EmbeddedCrackOptions() : KelTest::CrackedBlockOptions());
+        ASSERT_EQ(block.fronts.size(), 1u);
+        // The template order: the nodes of the elements on the front, element by element from
+        // the last, each element's nodes in its own order, each node once; a closed front's
+        // template ends on the slice it began with.
+        std::vector<int> order;
+        {
+            const std::vector<int>& front = block.fronts[0];
+            List<int> ids;
+            for (auto it = model.elems.Begin(); it.Valid(); it.Next()) ids.Append(it.Key());
+            std::sort(ids.begin(), ids.end(), [](int a, int b) { return a > b; });
+            for (int id : ids) {
+                const FemModel::Elem& e = *model.FindElem(id);
+                bool touches = false;
+                for (int n : e.nodes) touches = touches || std::find(front.begin(), front.end(), n) != front.end();
+                if (!touches) continue;
+                for (int n : e.nodes)
+                    if (std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
+            }
+            if (embedded) order.insert(order.end(), order.begin(), order.begin() + 5);
+        }
+        ASSERT_FALSE(std::is_sorted(order.begin(), order.end()));
+        FemModel::IdSet* temp = model.FindNodeSet("front_temp_nodes_0");
+        ASSERT_NE(temp, nullptr);
+        List<int> listed;
+        for (int id : order) listed.Append(id);
+        temp->Clear();
+        temp->AddIds(listed, true);
+
+        const std::string text = Write(model, kAbaqusOutAnalysis);
+        EXPECT_NE(text.find("*Nset,Nset=front_temp_nodes_0,unsorted\n" + std::to_string(order[0]) + ","), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("*Nset,Nset=front_temp_nodes_0,generate"), std::string::npos) << text;
+        FemModel first;
+        ASSERT_TRUE(AbaqusTest::Read(first, "abaqus_writer_template_order", text));
+        EXPECT_EQ(AbaqusTest::NodeSetIds(first, "front_temp_nodes_0"), order);
+        EXPECT_EQ(AbaqusTest::NodeSetIds(first, "front_nodes_0"), block.fronts[0]);
+
+        const std::string again = Write(first, kAbaqusOutAnalysis);
+        FemModel second;
+        ASSERT_TRUE(AbaqusTest::Read(second, "abaqus_writer_template_order_again", again));
+        int sets = 0;
+        for (auto it = first.nodeSets.Begin(); it.Valid(); it.Next()) {
+            const KTools::String& name = it.Value().name;
+            ++sets;
+            EXPECT_EQ(AbaqusTest::NodeSetIds(second, name.CStr()), AbaqusTest::NodeSetIds(first, name.CStr())) << name.CStr();
+        }
+        EXPECT_GE(sets, 5);
+        EXPECT_EQ(AbaqusTest::NodeSetIds(second, "front_temp_nodes_0"), order);
+    }
+}
+
 TEST(AbaqusTransforms, NodesOfATransformedSetKeepItThroughAWrite)
 {
     FemModel model;
