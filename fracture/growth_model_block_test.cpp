@@ -2,7 +2,10 @@
 // again, the header keywords, the line-list body form, and damaged sections.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -223,9 +226,12 @@ TEST(GrowthModelBlock, ParameterLinesOfPlainBodiesCarryEightDigitsAndTheStreamKe
     std::ostringstream body;
     precise->WriteBody(body, "  ");
     EXPECT_EQ(body.str(), "  C: 1.2345679e-10 n: 3.2 DKth: 4 Kc: 600 \n  m_pos: 0.123457 m_neg: 0.2 \n");
+    // The list form writes each number as the shortest text of the same double.
     lines.Clear();
     precise->WriteBodyLines(lines);
-    EXPECT_EQ(lines[0], "C: 1.23457e-10 n: 3.2 DKth: 4 Kc: 600 ");
+    ASSERT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines[0], "C: 1.23456789e-10 n: 3.2 DKth: 4 Kc: 600 ");
+    EXPECT_EQ(lines[1], "m_pos: 0.123456789 m_neg: 0.2 ");
 }
 
 TEST(GrowthModelBlock, LineListBodiesOfEveryClass)
@@ -506,15 +512,110 @@ TEST(GrowthModelLines, EveryClassKeepsItsRatesThroughTheListForm)
                 const GrowthRateResult ra = a.Rate(dK, R, Mm(), &s);
                 const GrowthRateResult rb = b.Rate(dK, R, Mm(), &s);
                 ASSERT_EQ(ra.status, rb.status) << dK;
-                // The list form's bodies carry six digits: the first model's 9-digit C comes
-                // back to six; the other values have no more (products such as 3 x 1e-7 lose
-                // only their last binary digit).
-                EXPECT_TRUE(Near(rb.rate, ra.rate, i == 0 ? 1e-5 : 1e-13)) << dK;
+                // Every number comes back as the same double, so do the rates.
+                EXPECT_EQ(rb.rate, ra.rate) << dK;
             }
         }
     }
     EXPECT_TRUE(read[0]->timeModel);
     EXPECT_FALSE(read[13]->cycleModel);
+}
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// Values whose shortest text takes all seventeen digits, values below the normal range and at
+// both ends of the exponent range, and a negative zero: written as a list and read back, every
+// one is the same double, bit for bit, wherever a body holds numbers (temperatures, stress
+// ratios, parameters, ratio-model parameters, table pairs).
+TEST(GrowthModelLines, EveryNumberReadsBackBitForBit)
+{
+    RegisterGrowthModels();
+    using Limits = std::numeric_limits<double>;
+    const double awkward[] = {
+        1.23456789012345e-10, 0.1, 1.0 / 3.0, 2.0 / 3.0, 0.30000000000000004, -1.0 / 7.0,
+        Limits::denorm_min(), 3 * Limits::denorm_min(), Limits::min() - Limits::denorm_min(),  // subnormals
+        Limits::min(), Limits::max(), -Limits::max(), 1e-300, 1e300, 1.5e-323, -0.0, 0.0,
+        123456789.0, 9007199254740991.0, 4.35, 2.675, 1e23, 5e-324 * 7, 1.0000000000000002,
+    };
+    const int count = static_cast<int>(sizeof awkward / sizeof awkward[0]);
+    auto at = [&](int i) { return awkward[i % count]; };
+
+    ModelList entries;
+    auto entry = [&](std::unique_ptr<GrowthModelData> model) {
+        entries.Append(std::make_unique<CrackGrowthRate>());
+        entries[-1]->cycleModel = std::move(model);
+    };
+    auto paris = Model(0, 0, 0, 0);  // GrowthParamNoneNoTemp: C, n, DKth, Kc
+    paris->SetParams(0, 0, {1.23456789012345e-10, 1.0 / 3.0, Limits::denorm_min(), 1e300});
+    entry(std::move(paris));
+    auto walker = Model(0, 0, 1, 1);  // GrowthParamParamTemp
+    walker->SetTemperatures({0.1, 2.0 / 3.0});
+    for (int t = 0; t < 2; ++t) {
+        walker->SetParams(t, 0, {at(4 * t), at(4 * t + 1), at(4 * t + 2), at(4 * t + 3)});
+        walker->tempParams[t].ratioParams = {at(8 + t), at(10 + t)};
+    }
+    entry(std::move(walker));
+    auto ratios = Model(0, 0, 3, 1);  // GrowthParamTableTemp
+    ratios->SetTemperatures({-0.0, 1e-300});
+    for (int t = 0; t < 2; ++t) {
+        ratios->SetRatios(t, {-0.0, 1.0 / 3.0});
+        for (int r = 0; r < 2; ++r) ratios->SetParams(t, r, {at(12 + t + r), at(14 + r), at(16 + t), at(18 + r)});
+    }
+    entry(std::move(ratios));
+    auto table = Model(0, 9, 0, 1);  // GrowthTableNoneTemp: every value as x and as y
+    table->SetTemperatures({1.0 / 3.0, 1e23});
+    for (int t = 0; t < 2; ++t) {
+        table->SetParams(t, 0, {at(t + 5)});
+        GrowthTable pairs;
+        for (int i = 0; i < count; ++i) pairs.Append({at(i + t), at(i + t + 1)});
+        table->SetTable(t, 0, pairs);
+    }
+    entry(std::move(table));
+
+    const KTools::List<KTools::String> lines = CrackGrowthRate::WriteLines(entries);
+    const ModelList read = CrackGrowthRate::ReadLines(lines);
+    ASSERT_EQ(read.Count(), entries.Count());
+    int compared = 0;
+    auto same = [&](double got, double want, const std::string& what) {
+        ++compared;
+        EXPECT_EQ(Bits(got), Bits(want)) << what << ": " << got << " for " << want;
+    };
+    for (int e = 0; e < entries.Count(); ++e) {
+        const GrowthModelData& a = Data(*entries[e]);
+        const GrowthModelData& b = Data(*read[e]);
+        const int np = a.paramNames.Count();
+        ASSERT_EQ(b.tempParams.Count(), a.tempParams.Count()) << e;
+        for (int t = 0; t < a.tempParams.Count(); ++t) {
+            const std::string where = "entry " + std::to_string(e) + " temperature " + std::to_string(t);
+            same(b.tempParams[t].temperature, a.tempParams[t].temperature, where);
+            ASSERT_EQ(b.tempParams[t].ratioParams.Count(), a.tempParams[t].ratioParams.Count()) << where;
+            for (int q = 0; q < a.tempParams[t].ratioParams.Count(); ++q)
+                same(b.tempParams[t].ratioParams[q], a.tempParams[t].ratioParams[q], where + " ratio parameter");
+            ASSERT_EQ(b.tempParams[t].ratios.Count(), a.tempParams[t].ratios.Count()) << where;
+            for (int r = 0; r < a.tempParams[t].ratios.Count(); ++r) {
+                const GrowthModelData::PerRParams& x = a.tempParams[t].ratios[r];
+                const GrowthModelData::PerRParams& y = b.tempParams[t].ratios[r];
+                same(y.ratio, x.ratio, where + " R");
+                // Only the parameters travel; the equation appends its derived values behind them.
+                ASSERT_GE(y.params.Count(), np) << where;
+                for (int i = 0; i < np; ++i) same(y.params[i], x.params[i], where + " parameter " + std::to_string(i));
+                ASSERT_EQ(y.table.Count(), x.table.Count()) << where;
+                for (int i = 0; i < x.table.Count(); ++i) {
+                    same(y.table[i].first, x.table[i].first, where + " pair x");
+                    same(y.table[i].second, x.table[i].second, where + " pair y");
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 4 * count);
+    // C = 1.23456789012345e-10 is written as its own text, which reads back as the same double.
+    bool found = false;
+    for (const KTools::String& line : lines) found = found || std::string(line.CStr()).find("C: 1.23456789012345e-10 ") == 0;
+    EXPECT_TRUE(found);
+    // Written again from what was read, the lines are the same.
+    const KTools::List<KTools::String> again = CrackGrowthRate::WriteLines(read);
+    ASSERT_EQ(again.Count(), lines.Count());
+    for (int i = 0; i < lines.Count(); ++i) EXPECT_EQ(std::string(again[i].CStr()), std::string(lines[i].CStr())) << i;
 }
 
 TEST(GrowthModelLines, HeaderEdgesAndFailures)

@@ -112,18 +112,19 @@ private:
 }  // namespace
 
 /// Where body lines go: a stream with an indent (numbers at the stream's precision) or a list
-/// of lines (numbers with 6 significant digits).
+/// of lines (each number the shortest text that reads back as the same double, in the "C"
+/// locale: a model handed on as lines comes back bit for bit).
 class GrowthModelData::BodySink {
 public:
     BodySink(std::ostream& out, const String& indent) : out_(&out), indent_(indent) {}
     explicit BodySink(KTools::List<String>& lines) : lines_(&lines) {}
 
     bool FileForm() const { return out_ != nullptr; }
-    /// Digits of the numbers written next.
+    /// Digits of the numbers written next to a stream.
     int Precision() const { return precision_ > 0 ? precision_ : (out_ ? static_cast<int>(out_->precision()) : 6); }
     /// Writes the parameter values of a line with 8 digits (file form only), then goes back.
     void SetParamPrecision(int digits) { precision_ = FileForm() ? digits : 0; }
-    std::string N(double v) const { return Num(v, Precision()); }
+    std::string N(double v) const { return FileForm() ? Num(v, Precision()) : SectionText::RealText(v); }
 
     void Line(const std::string& text)
     {

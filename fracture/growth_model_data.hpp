@@ -73,6 +73,8 @@ public:
     virtual void WriteBody(std::ostream& out, const KTools::String& indent) const;
     /// Reads the body lines after line `index`; `index` ends on the body's last line.
     virtual void ReadBodyLines(int& index, const KTools::List<KTools::String>& lines);
+    /// Appends the body lines; every number is the shortest text that reads back as the same
+    /// double, so a model handed on as lines reads back bit for bit.
     virtual void WriteBodyLines(KTools::List<KTools::String>& lines) const;
 
     // GrowthRateModel.
