@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ktools/base/c_numbers.hpp"
+#include "ktools/io/platform.hpp"
 #include "records/file_read_error.hpp"
 
 using KTools::List;
@@ -145,6 +146,8 @@ void ReadCrackPropagation(FrontFileData& data, KTools::FileIterator& it)
 
 void ReadFrontFile(FrontFileData& data, const String& path, int firstFront)
 {
+    // Only a regular file: opening a pipe would wait for a writer for ever.
+    if (!KTools::FileExists(path.CStr())) throw KCore::FileReadError(path);
     std::ifstream in(path.c_str(), std::ios::binary);
     if (!in) throw KCore::FileReadError(path);
     KTools::FileIterator it(in, 0);

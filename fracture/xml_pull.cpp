@@ -5,6 +5,8 @@
 
 #include <libxml/xmlreader.h>
 
+#include "ktools/io/platform.hpp"
+
 struct XmlPull::Reader {
     xmlTextReaderPtr reader = nullptr;
     bool failed = false;
@@ -48,6 +50,9 @@ KTools::String WithoutLineBreaks(const char* text)
 
 XmlPull::XmlPull(const KTools::String& path) : reader_(std::make_unique<Reader>())
 {
+    // Only a regular file: opening a pipe would wait for a writer for ever, and a directory
+    // or a device is no material file.
+    if (!KTools::FileExists(path.CStr())) throw FileOpenError();
     std::FILE* probe = std::fopen(path.c_str(), "rb");
     if (probe == nullptr) throw FileOpenError();
     std::fclose(probe);

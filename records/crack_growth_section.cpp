@@ -344,7 +344,9 @@ void FrontPointWrapper::ReadField(const FieldDesc<FrontPoint>& desc, FrontPoint&
     case kShortPair: {
         std::int16_t* pair = &FieldOf<std::int16_t>(desc, point);
         pair[0] = static_cast<std::int16_t>(SectionText::ParseInt(it[1]));
-        if (it.NumValues() > 2) pair[1] = static_cast<std::int16_t>(SectionText::ParseInt(it[2]));
+        // The writer leaves the second out when it is 0, so a line without it means 0, not the
+        // -1 of a new point: "SectId: 1" must read back as it was written.
+        pair[1] = it.NumValues() > 2 ? static_cast<std::int16_t>(SectionText::ParseInt(it[2])) : 0;
         break;
     }
     case kDoublePair: {

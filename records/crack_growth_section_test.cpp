@@ -339,7 +339,7 @@ TEST(CrackGrowthSection, LossyValueForms)
     EXPECT_EQ(q.FExt[0].fraction, 0.001);
     EXPECT_EQ(q.FExt[1].fraction, -0.001);
     EXPECT_EQ(q.SectId[0], 4);
-    EXPECT_EQ(q.SectId[1], -1);  // a new point's value
+    EXPECT_EQ(q.SectId[1], 0);  // the second the writer left out
     EXPECT_EQ(q.CGM, "Paris");
     EXPECT_LT(q.YS, kNoValue);
     EXPECT_GT(q.YS, 1.79e308);
@@ -347,6 +347,20 @@ TEST(CrackGrowthSection, LossyValueForms)
     // "NO_DBL" in a scalar point double reads as the largest double.
     EXPECT_EQ(ReadText(BodyWithPoint("YS: NO_DBL\nCoord: 1 NO_DBL 3\n"))->steps[0].fronts[0].points[0].YS, kNoValue);
     EXPECT_EQ(ReadText(BodyWithPoint("Coord: 1 NO_DBL 3\n"))->steps[0].fronts[0].points[0].Coord.y, kNoValue);
+}
+
+// "SectId: 1" read back as a second id of -1, the new point's value, and was written again as
+// "SectId: 1 -1": a section id pair without its second value is the pair the writer shortened.
+TEST(CrackGrowthSection, SectIdWithOneValueReadsBackAsWritten)
+{
+    const std::string text = KelTest::ReadFile(KelTest::TestData("records/crack_growth_sect_id_one_value.fcg"));
+    const auto history = ReadText(text);
+    const FrontPoint& p = history->steps[0].fronts[0].points[0];
+    EXPECT_EQ(p.SectId[0], 1);
+    EXPECT_EQ(p.SectId[1], 0);
+    const std::string written = WriteBody(*history);
+    EXPECT_NE(written.find("SectId: 1\n"), std::string::npos) << written;
+    EXPECT_EQ(WriteBody(*ReadText(written)), written);
 }
 
 TEST(CrackGrowthSection, FractionsOfWholeThousandthsDoNotDrift)

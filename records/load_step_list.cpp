@@ -105,6 +105,9 @@ void LoadStepList::LoadStepItem::FromTokens(const List<String>& tokens, int inde
 
 void LoadStepList::LoadStepItem::Read(KTools::FileIterator& it, int index)
 try {
+    // Every item line is written with its line end: one that the end of the input cut off may
+    // have lost values (a long item cut to its first five reads as a short one) or digits.
+    if (it.LineEndMissing()) throw KTools::FileIterator::NumValuesExc(it);
     const List<String> tokens = SectionText::SplitQuoted(it.Line());
     const int count = tokens.Count() - index;
     if (index < 0 || count < kShortValues) throw FormatError();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -230,6 +231,27 @@ TEST(LoadStepListText, MalformedListsFail)
     int beyond = 4;
     LoadStepList list;
     EXPECT_THROW(list.FromLines(beyond, StringList({"NO_LOAD_STEPS:"})), LoadStepList::FormatError);
+}
+
+// "ONE_STEP: 2 ALL -0.5 1 0 ABAQUS mesh.inp temps.odb 4 -1" cut after its fifth value read as a
+// short item without the external temperatures, silently: a line the input's end cut off is
+// refused with its file and line.
+TEST(LoadStepListText, ItemCutByTheEndOfTheFileIsRefusedWithItsPlace)
+{
+    const std::string path = KelTest::TestData("records/load_step_list_cut_long_item.txt");
+    std::ifstream in(path, std::ios::binary);
+    KTools::FileIterator it(in, 0);
+    it.SetFileName(path.c_str());
+    LoadStepList list;
+    try {
+        list.Read(it);
+        FAIL() << "the cut item was read";
+    } catch (const KTools::FileIterator::NumValuesExc& e) {
+        EXPECT_EQ(Str(e.FileName()), path);
+        EXPECT_EQ(e.LineNumber(), 1);
+    }
+    // The same item with its line end is a whole short item.
+    EXPECT_EQ(ReadText(KelTest::ReadFile(path) + "\n").items.Count(), 1);
 }
 
 TEST(LoadStepListText, FromLinesCountsNegativePositionsFromTheEnd)

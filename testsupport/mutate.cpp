@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 #include <vector>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace KelTest {
@@ -145,6 +147,57 @@ std::vector<Mutation> Mutations(const std::string& text, int count, unsigned see
         out.push_back(std::move(m));
     }
     return out;
+}
+
+std::vector<Mutation> Cuts(const std::string& text)
+{
+    std::vector<Mutation> out;
+    if (text.empty()) return out;
+    constexpr int kByteCuts = 20;
+    for (int k = 0; k < kByteCuts; ++k) {
+        const size_t at = text.size() * static_cast<size_t>(k) / kByteCuts;
+        out.push_back({text.substr(0, at), "cut at byte " + std::to_string(at)});
+    }
+    constexpr int kLineCuts = 10;
+    int taken = 0;
+    for (size_t at = text.size(); at-- > 0 && taken < kLineCuts;) {
+        if (text[at] != '\n' || at + 1 == text.size()) continue;
+        out.push_back({text.substr(0, at + 1), "cut after the line end at byte " + std::to_string(at)});
+        ++taken;
+    }
+    return out;
+}
+
+std::vector<BadInput> BadInputFiles(const std::string& dir, const std::string& name, const std::string& text)
+{
+    std::vector<BadInput> out;
+    int index = 0;
+    auto file = [&](const std::string& bytes, const std::string& what) {
+        const std::string path = dir + "/" + std::to_string(index++) + "_" + name;
+        WriteFile(path, bytes);
+        out.push_back({path, what, true});
+    };
+    for (const Mutation& cut : Cuts(text)) file(cut.text, cut.what);
+    file("", "empty file");
+    std::string binary;
+    std::mt19937 rng(4711);
+    for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>(rng() & 0xff));
+    file(binary, "binary bytes");
+    file(std::string(50u * 1024u * 1024u, '\0'), "50 MB of zeros");
+    const std::string directory = dir + "/directory_" + name;
+    std::filesystem::create_directories(directory);
+    out.push_back({directory, "a directory", false});
+    const std::string fifo = dir + "/fifo_" + name;
+    if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO " + fifo);
+    out.push_back({fifo, "a FIFO without a writer", false});
+    return out;
+}
+
+double PeakResidentMb()
+{
+    struct rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 std::string ReadFile(const std::string& path)

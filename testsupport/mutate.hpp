@@ -2,6 +2,7 @@
 // Seeded mutations of a text fixture for robustness tests of file readers: every reader of
 // outside files must end a mutated or truncated input in its documented exceptions or
 // warnings, never in a crash, a hang or a silently wrong model.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,39 @@ struct Mutation {
 /// huge and negative numbers, and an empty file.
 std::vector<Mutation> Mutations(const std::string& text, int count, unsigned seed = 12345);
 
+/// `text` cut short: at 20 byte offsets spread evenly over it (the first at byte 0) and after
+/// each of its last 10 line ends, the text itself excluded. `what` names the cut.
+std::vector<Mutation> Cuts(const std::string& text);
+
+/// One input of a reader's battery: a path to read and what it holds.
+struct BadInput {
+    std::string path;
+    std::string what;
+    bool regularFile = true;  ///< false for the directory and the FIFO
+};
+
+/// The battery every reader of outside files must end cleanly: the Cuts of `text`, the empty
+/// file, binary bytes and 50 MB of zeros, each written under `dir` as a file named "<case>_"
+/// followed by `name` (so a reader that goes by the extension keeps it), then a directory and a
+/// FIFO without a writer named the same way. The FIFO blocks whoever opens it for reading.
+std::vector<BadInput> BadInputFiles(const std::string& dir, const std::string& name, const std::string& text);
+
+/// What one call of a reader cost: wall time, and how far it raised the process's peak
+/// resident memory above the peak before the call.
+struct ReadCost {
+    double seconds = 0.0;
+    double peakGrowthMb = 0.0;
+};
+
+/// Runs `read` and measures it; `read` catches what it expects, and anything else passes out
+/// unmeasured.
+template <class Read>
+ReadCost Measure(Read&& read);
+
+/// The bounds of the battery: under 5 s and under 500 MB of peak growth per input.
+constexpr double kBatterySeconds = 5.0;
+constexpr double kBatteryMegabytes = 500.0;
+
 /// Reads a whole file into a string (binary), or throws std::runtime_error.
 std::string ReadFile(const std::string& path);
 
@@ -30,5 +64,20 @@ std::string TempDir(const std::string& tag);
 
 /// Path of a fixture under testdata/.
 std::string TestData(const std::string& relative);
+
+/// The process's peak resident memory so far, in MB.
+double PeakResidentMb();
+
+template <class Read>
+ReadCost Measure(Read&& read)
+{
+    const double peakBefore = PeakResidentMb();
+    const auto start = std::chrono::steady_clock::now();
+    read();
+    ReadCost cost;
+    cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.peakGrowthMb = PeakResidentMb() - peakBefore;
+    return cost;
+}
 
 }  // namespace KelTest

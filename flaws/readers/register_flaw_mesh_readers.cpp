@@ -17,9 +17,11 @@ void RegisterFlawMeshReaders()
     FlawMeshReaders::Register("inp", [](KTools::FemModel& model, const KTools::String& path) {
         return ReadAbaqusMeshOnly(model, path);
     });
+    // The NASTRAN and binary STL readers open the file by its name themselves, refusing what is
+    // no regular file; opening it here as well would block on a pipe before they could.
     const auto nastran = [](KTools::FemModel& model, const KTools::String& path) {
-        std::ifstream in(path.CStr(), std::ios::binary);
-        return ReadNastranMeshOnly(in, model, path);
+        std::ifstream unused;
+        return ReadNastranMeshOnly(unused, model, path);
     };
     for (const char* extension : {"bdf", "nas", "dat"}) FlawMeshReaders::Register(extension, nastran);
     FlawMeshReaders::Register("stl", [](KTools::FemModel& model, const KTools::String& path) {
@@ -27,7 +29,7 @@ void RegisterFlawMeshReaders()
             std::ifstream text(path.CStr(), std::ios::binary);
             return ReadStlAscii(text, model, path);
         }
-        std::ifstream binary(path.CStr(), std::ios::binary);
-        return ReadStlBinary(binary, model, path);
+        std::ifstream unused;
+        return ReadStlBinary(unused, model, path);
     });
 }

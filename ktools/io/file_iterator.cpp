@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <ios>
 #include <new>
 #include <streambuf>
 
@@ -96,9 +97,24 @@ void FileIterator::SetLineText(const char* text, int length)
 
 void FileIterator::ReadRawLine()
 {
+    // A stream that cannot be read (a directory opened as a file, a failing device) throws
+    // from its buffer; to the readers above that is the end of the input, marked bad besides.
+    try {
+        ReadRawLineFromBuffer();
+    } catch (const std::ios_base::failure&) {
+        line_[0] = '\0';
+        tokensCurrent_ = false;
+        lineEndMissing_ = false;
+        stream_.setstate(std::ios_base::eofbit | std::ios_base::failbit | std::ios_base::badbit);
+    }
+}
+
+void FileIterator::ReadRawLineFromBuffer()
+{
     stream_.clear();
     line_[0] = '\0';
     tokensCurrent_ = false;
+    lineEndMissing_ = false;
     std::streambuf* buf = stream_.rdbuf();
     if (buf == nullptr) {  // nothing to read from: the same as an empty input
         stream_.setstate(std::ios_base::eofbit | std::ios_base::failbit);
@@ -116,6 +132,7 @@ void FileIterator::ReadRawLine()
         if (Traits::eq_int_type(next, Traits::eof())) {
             // The input ended before a line end: the line keeps what was read.
             line_[length] = '\0';
+            lineEndMissing_ = length > 0;
             stream_.setstate(std::ios_base::eofbit | std::ios_base::failbit);
             return;
         }
@@ -190,6 +207,7 @@ void FileIterator::ReadLine()
             // Blanks after the last line end are no line: the input ends with the empty text,
             // as it does when the last line end is the last byte.
             line_[0] = '\0';
+            lineEndMissing_ = false;
             return;
         }
         ReadRawLine();
@@ -205,6 +223,7 @@ void FileIterator::NextLine()
     }
     const String& top = pushedBack_[pushed - 1];
     SetLineText(top.CStr(), top.Length());
+    lineEndMissing_ = false;
     pushedBack_.Remove(pushed - 1);
     // A line pushed by a derived iterator without its number keeps the current number.
     if (pushedBackLines_.Count() == pushed) {
@@ -230,6 +249,7 @@ void FileIterator::Rewind()
     tokens_.Clear();
     tokensCurrent_ = false;
     lineNumber_ = 0;
+    lineEndMissing_ = false;
 }
 
 bool FileIterator::LineHasTokens()

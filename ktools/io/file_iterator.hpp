@@ -87,6 +87,9 @@ public:
     /// Whether the input is used up: the stream has ended and no pushed-back line is waiting.
     /// The current line may still hold the last line of an input without a final line end.
     bool AtEndOfInput() const { return pushedBack_.Count() == 0 && stream_.eof(); }
+    /// Whether the current line is the last of an input that ended without its line end (a
+    /// file cut short, or one written without a final line end); false for a pushed-back line.
+    bool LineEndMissing() const { return lineEndMissing_; }
     /// Number of tokens of the current line.
     int NumValues()
     {
@@ -121,8 +124,12 @@ public:
 protected:
     /// Reads one line of the stream into the line buffer without splitting it; the line end is
     /// not stored. At the end of the input the line is the empty text; a last line cut off by
-    /// the end keeps what was read. Afterwards stream_.eof() tells whether the input ended.
+    /// the end keeps what was read. Afterwards stream_.eof() tells whether the input ended. A
+    /// stream that fails to read (a directory, a device error) ends the input as its end does,
+    /// with the empty line and bad() set besides; it throws nothing.
     void ReadRawLine();
+    /// ReadRawLine without the guard against a failing stream.
+    void ReadRawLineFromBuffer();
     /// Makes `text` (`length` bytes) the current line text, growing the buffer as needed; the
     /// tokens are marked not current.
     void SetLineText(const char* text, int length);
@@ -151,6 +158,7 @@ protected:
     int lineNumber_ = 0;           ///< number of the current line
     String fileName_;              ///< name for messages
     long long maxLineLength_ = kDefaultMaxLineLength;
+    bool lineEndMissing_ = false;  ///< the current line was ended by the end of the input
 };
 
 }  // namespace KTools

@@ -1,6 +1,7 @@
 #include "ktools/io/file_iterator.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -346,6 +347,32 @@ TEST(FileIterator, LastLineWithoutLineEnd)
     FileIterator it(in, 0);
     it.NextLine();
     EXPECT_EQ(Tokens(it), (std::vector<std::string>{"last", "x"}));
+    EXPECT_TRUE(it.LineEndMissing());
+    it.PushBackLine();
+    it.NextLine();
+    EXPECT_FALSE(it.LineEndMissing());  // what was pushed back is no longer the input's end
+}
+
+// Which lines the end of the input cut off: only a last line with text and without its end.
+TEST(FileIterator, LineEndMissingMarksOnlyACutLastLine)
+{
+    struct Case {
+        const char* text;
+        std::vector<bool> missing;  // per line made current, in order
+    };
+    const Case kCases[] = {
+        {"a 1\nb 2", {false, true}},  {"a 1\nb 2\n", {false, false}}, {"a 1\r", {false}},
+        {"a 1\r\n", {false}},         {"a 1\n   ", {false}},           {"a", {true}},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(::testing::Message() << "text '" << k.text << "'");
+        std::istringstream in(k.text);
+        FileIterator it(in, 0);
+        std::vector<bool> missing;
+        for (it.NextLine(); it.NumValues() > 0; it.NextLine()) missing.push_back(it.LineEndMissing());
+        EXPECT_EQ(missing, k.missing);
+        EXPECT_FALSE(it.LineEndMissing());  // the empty line at the end
+    }
 }
 
 TEST(FileIterator, SplitAtBlanksAndTabsOnlyAndStopBytes)
@@ -523,4 +550,25 @@ TEST(FileIterator, RewindDropsPushedBackLinesAndReadsFromTheStart)
     it.Rewind();
     it.NextLine();
     EXPECT_EQ(it[1], "a");
+}
+
+// A directory opened as a file opens, and its first read throws std::ios_base::failure from the
+// stream buffer: the iterator ends the input there (bad() set) and every reader above it sees an
+// empty input instead of an exception it does not document.
+TEST(FileIterator, UnreadableStreamEndsTheInput)
+{
+    const std::string dir = KelTest::TempDir("file_iterator_dir");
+    std::ifstream in(dir, std::ios::binary);
+    ASSERT_TRUE(in.is_open()) << "a directory no longer opens as a stream; the case is gone";
+    for (int raw : {0, 1}) {
+        SCOPED_TRACE(raw);
+        in.clear();
+        FileIterator it(in, raw);
+        ASSERT_NO_THROW(it.NextLine());
+        EXPECT_EQ(it.NumValues(), 0);
+        EXPECT_TRUE(it.AtEndOfInput());
+        EXPECT_TRUE(in.bad());
+        ASSERT_NO_THROW(it.NextLine());
+        EXPECT_TRUE(it.AtEndOfInput());
+    }
 }

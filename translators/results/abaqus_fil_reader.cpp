@@ -61,21 +61,27 @@ void AbaqusFilIterator::NextRecord()
     if (!stream_.good()) return;
     std::streambuf* buffer = stream_.rdbuf();
     using Traits = std::char_traits<char>;
-    for (;;) {
-        const Traits::int_type c = buffer->sgetc();
-        if (Traits::eq_int_type(c, Traits::eof())) {
-            stream_.setstate(std::ios::eofbit);
-            return;
+    try {
+        for (;;) {
+            const Traits::int_type c = buffer->sgetc();
+            if (Traits::eq_int_type(c, Traits::eof())) {
+                stream_.setstate(std::ios::eofbit);
+                return;
+            }
+            const char ch = Traits::to_char_type(c);
+            if (ch == '*') {
+                if (!record_.empty()) return;   // the '*' stays for the next record
+            } else if (ch == '\t') {
+                record_.push_back(' ');
+            } else if (ch != '\n' && ch != '\r') {
+                record_.push_back(ch);
+            }
+            buffer->sbumpc();
         }
-        const char ch = Traits::to_char_type(c);
-        if (ch == '*') {
-            if (!record_.empty()) return;   // the '*' stays for the next record
-        } else if (ch == '\t') {
-            record_.push_back(' ');
-        } else if (ch != '\n' && ch != '\r') {
-            record_.push_back(ch);
-        }
-        buffer->sbumpc();
+    } catch (const std::ios_base::failure&) {
+        // A stream that cannot be read (a directory opened as a file) ends like an empty one.
+        record_.clear();
+        stream_.setstate(std::ios::eofbit | std::ios::badbit);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
 #include "ktools/spatial/kd_tree.hpp"
 
 namespace {
@@ -48,6 +49,8 @@ StlReadError::StlReadError(const KTools::String& fileName, const KTools::String&
 
 bool ProbeStlFormat(const KTools::String& fileName)
 {
+    // Only a regular file: opening a pipe would wait for a writer for ever.
+    if (!KTools::FileExists(fileName.CStr())) return false;
     std::ifstream in(fileName.c_str(), std::ios::binary);
     if (!in) return false;
     unsigned char head[84] = {};
@@ -202,6 +205,7 @@ bool ReadStlAscii(std::istream& stream, KTools::FemModel& model, const KTools::S
 
 bool ReadStlBinary(std::istream& /*stream*/, KTools::FemModel& model, const KTools::String& fileName)
 {
+    if (!KTools::FileExists(fileName.CStr())) throw StlReadError(fileName, "the file cannot be opened");
     std::ifstream in(fileName.c_str(), std::ios::binary);
     if (!in) throw StlReadError(fileName, "the file cannot be opened");
     unsigned char head[84];
