@@ -288,28 +288,31 @@ FlawGeometry* FlawGeometry::ReadFlawSurf(std::istream& in)
         }
     }
 
-    // A crack front runs as its patch runs through its corners.
+    // A crack front runs as its patch runs through its corners: the first patch, in patch order,
+    // with the edge (a, b) runs it +1 as (a, b), -1 as (b, a), 0 when no patch has it.
     if (flaw->template_params.temp_type == TemplateParams::CRACK) {
-        for (List<int>& front : flaw->fronts) {
-            if (front.Count() < 2) continue;
-            const int a = front[0];
-            const int b = front[1];
+        auto direction = [&](int a, int b) {
             for (const Patch& patch : flaw->patches) {
-                int direction = 0;  // +1 the patch runs (a, b), -1 it runs (b, a)
                 for (int j = 0; j < 3; ++j) {
                     const int from = patch.Corner(j);
                     const int to = patch.Corner((j + 1) % 3);
-                    if (from == a && to == b) direction = 1;
-                    else if (from == b && to == a) direction = -1;
+                    if (from == a && to == b) return 1;
+                    if (from == b && to == a) return -1;
                 }
-                if (direction == 0) continue;
-                if (direction < 0) {
-                    List<int> reversed;
-                    for (int i = front.Count() - 1; i >= 0; --i) reversed.Append(front[i]);
-                    front = std::move(reversed);
-                }
-                break;
             }
+            return 0;
+        };
+        for (List<int>& front : flaw->fronts) {
+            if (front.Count() < 2) continue;
+            if (direction(front[0], front[1]) >= 0) continue;
+            // Reversed, the front would begin with its last edge turned round. A front whose last
+            // edge runs with its patch while the first runs against it (one that turns back on
+            // itself) is kept as written: reversing it would reverse it again on the next read,
+            // and a section written and read back would not be the one written.
+            if (direction(front[-2], front[-1]) > 0) continue;
+            List<int> reversed;
+            for (int i = front.Count() - 1; i >= 0; --i) reversed.Append(front[i]);
+            front = std::move(reversed);
         }
     }
 

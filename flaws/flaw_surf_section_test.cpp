@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "flaws/flaw_orient.hpp"
 #include "flaws/flaw_testing.hpp"
@@ -326,6 +327,30 @@ TEST(FlawSurfSection, MutatedSectionsEndInDocumentedExceptions)
             ReadOutcome(m.text);  // any documented outcome; a crash, hang or other exception fails
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int> Ids(const List<int>& ids) { return std::vector<int>(ids.begin(), ids.end()); }
+
+// A front of four ids where two are declared, turning back on itself: its first edge (2, 1)
+// runs against the patch, its last edge (2, 3) with it. Reoriented by the first edge on every
+// read, it came back reversed each time, so a section written and read back changed order.
+TEST(FlawSurfSection, FrontThatTurnsBackIsAFixedPointOfWriteAndRead)
+{
+    const std::string text = KelTest::ReadFile(KelTest::TestData("flaws/front_turns_back.crk"));
+    const auto first = ReadText(text);
+    ASSERT_EQ(first->fronts.Count(), 1);
+    EXPECT_EQ(Ids(first->fronts[0]), (std::vector<int>{2, 1, 2, 3}));  // every id listed, as written
+    const std::string written = WriteText(*first);
+    const auto second = ReadText(written);
+    EXPECT_EQ(Ids(second->fronts[0]), Ids(first->fronts[0]));
+    EXPECT_EQ(WriteText(*second), written);
+    // A front that runs against its patch from end to end is still turned round.
+    const auto against = ReadText(Replace(text, " 2 1 2 3\n", " 3 2 1\n"));
+    EXPECT_EQ(Ids(against->fronts[0]), (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace

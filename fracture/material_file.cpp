@@ -174,6 +174,13 @@ struct Importer {
             GrowthRow params;
             if (nasgro) {
                 auto c = [&](int column) { return Value(in, column - 1); };
+                // The NASGRO equation has no rate for a negative exponent: refused here, where
+                // the file and line are known, not at the first rate asked of the model.
+                if (c(2) < 0.0) {
+                    CrackGrowthRate::DataError error;
+                    error.Locate(in);
+                    throw error;
+                }
                 params = {1.0,   c(15), c(14), c(14), c(16), c(17), c(13), 1.0, c(1), c(2),
                           c(3),  c(4),  c(8),  c(9),  c(10), c(5),  c(6),  c(11), c(12), c(9),
                           c(10), c(8),  1.0,   2.0,   0.0,   0.0,   1.0,   c(7),  c(18)};

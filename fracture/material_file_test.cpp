@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -225,6 +226,29 @@ TEST(MaterialFile, MutatedFilesEndInAModelOrADocumentedError)
     }
     EXPECT_GT(read, 0);
     EXPECT_GT(failed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A NASGRO line with n < 0 read, and the process ended at the first rate asked of the model
+// (Nasgro4::InvalidParameters, no growth-model error): the line is refused with its place.
+TEST(MaterialFile, NegativeNasgroExponentIsRefusedWithItsLine)
+{
+    RegisterGrowthModels();
+    const std::string path = KelTest::TestData("material/nasgro_negative_n.mat");
+    std::ifstream in(path, std::ios::binary);
+    KTools::FileIterator it(in, 0);
+    it.SetFileName(path.c_str());
+    CrackGrowthRate rate;
+    try {
+        CrackGrowthRate::ReadMaterialFile(rate, it);
+        FAIL() << "a negative exponent was read";
+    } catch (const CrackGrowthRate::DataError& e) {
+        EXPECT_EQ(std::string(e.FileName().CStr()), path);
+        EXPECT_EQ(e.LineNumber(), 7);
+    }
 }
 
 }  // namespace

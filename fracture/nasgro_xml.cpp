@@ -159,6 +159,13 @@ KTools::Pair<double, Nasgro4> Nas4MatReader::ReadTempSet()
     }
     // A set without its temperature cannot be placed in the model's temperature table.
     if (!haveTemp) throw XmlParseError();
+    // The NASGRO equation has no rate for a negative exponent: refused here, where the file and
+    // line are known, not at the first rate asked of the model.
+    if (set.n < 0.0) {
+        KTools::Logger::Instance().Error("NASGRO material file %s, %s: the temperature set there has a negative exponent n", path_.CStr(),
+                                         xml.CurrentLine().CStr());
+        throw XmlParseError();
+    }
     set.texts[3] = KTools::String();
     set.effectiveKc = set.EffectiveKc();
     return KTools::Pair<double, Nasgro4>{temperature, set};

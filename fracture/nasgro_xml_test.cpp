@@ -123,3 +123,18 @@ TEST_F(NasgroXml, StructureErrors)
 }
 
 }  // namespace
+
+namespace {
+
+// A temperature set with n < 0 read, and the rate asked of the model ended the process
+// (Nasgro4::InvalidParameters): the set is refused, its file and line (where the set begins) in the log.
+TEST(NasgroXmlFile, NegativeExponentIsRefusedWithItsPlace)
+{
+    const std::string path = KelTest::TestData("nasgro/negative_n.xml");
+    KelTest::LogCapture log;
+    Nas4MatReader reader(path.c_str());
+    EXPECT_THROW(reader.ReadAll(), XmlRead::XmlParseError);
+    EXPECT_NE(log.Text().find(path + ", line 6"), std::string::npos) << log.Text();
+}
+
+}  // namespace

@@ -82,7 +82,10 @@ void XmlPull::Next()
     xmlTextReaderPtr r = reader_->reader;
     for (;;) {
         const int status = xmlTextReaderRead(r);
-        reader_->line = xmlTextReaderGetParserLineNumber(r);
+        // The line of the node read; the parser itself may stand far ahead of it.
+        const xmlNodePtr node = status == 1 ? xmlTextReaderCurrentNode(r) : nullptr;
+        const long nodeLine = node != nullptr ? xmlGetLineNo(node) : -1;
+        reader_->line = nodeLine > 0 ? static_cast<int>(nodeLine) : xmlTextReaderGetParserLineNumber(r);
         if (status < 0 || reader_->failed) {
             state_ = 2;
             throw ParseError();

@@ -5,6 +5,7 @@
 #include "fracture/fatigue/mission_file.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
+#include "ktools/io/platform.hpp"
 #include "records/file_read_error.hpp"
 
 namespace KCore {
@@ -15,6 +16,8 @@ KELCore::~KELCore() = default;
 
 void KELCore::SetLoadSchedule(const KTools::String& file)
 {
+    // Only a regular file: opening a pipe would wait for a writer for ever.
+    if (!KTools::FileExists(file.CStr())) throw BadFilename(file);
     std::ifstream in(file.CStr(), std::ios::binary);
     if (!in) throw BadFilename(file);
     auto schedule = std::make_unique<LoadSchedule>();

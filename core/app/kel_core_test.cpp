@@ -78,4 +78,31 @@ TEST(KelCoreLoadSchedule, BadFilesRaiseTheCoreErrorsAndKeepThePreviousSchedule)
     }
 }
 
+// The mission file by its name, on the whole battery: a pipe blocked the open for ever and a
+// directory let the stream's exception escape; every input is the schedule or the core's error,
+// and a failure keeps the schedule before it.
+TEST(KelCoreLoadSchedule, BatteryEndsInTheScheduleOrTheCoreErrors)
+{
+    const std::string text = KelTest::ReadFile(KelTest::TestData("fatigue/mission.txt"));
+    KCore::KELCore core;
+    core.SetLoadSchedule(KelTest::TestData("fatigue/mission.txt").c_str());
+    ASSERT_NE(core.loadSchedule, nullptr);
+    const LoadSchedule* before = core.loadSchedule.get();
+    for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("kel_core_battery"), "m.txt", text)) {
+        SCOPED_TRACE(input.what);
+        const KelTest::ReadCost cost = KelTest::Measure([&] {
+            try {
+                core.SetLoadSchedule(input.path.c_str());
+                ADD_FAILURE() << "a mission without its closing line was read";
+            } catch (const KCore::BadFilename&) {
+                EXPECT_FALSE(input.regularFile);
+            } catch (const KCore::FileReadError&) {
+            }
+        });
+        EXPECT_EQ(core.loadSchedule.get(), before);
+        EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+        EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+    }
+}
+
 }  // namespace

@@ -4,9 +4,15 @@
 #include <string>
 
 #include "ktools/base/c_numbers.hpp"
+#include "ktools/io/logger.hpp"
 #include "records/load_step_map.hpp"
 
 namespace {
+
+// The largest analysis load step a mission may name. ReadMissionLoadPairs makes one record for
+// every load step up to the largest named, so a garbled number (20,000,000 took 3.2 GB) must not
+// reach it; no analysis behind a mission has nearly as many load steps.
+constexpr int kMaxLoadStepNumber = 100000;
 
 // What the two readers build from the lines of the shared grammar.
 class MissionSink {
@@ -18,6 +24,13 @@ public:
     virtual void Finish() = 0;
     [[noreturn]] virtual void Fail() = 0;
 };
+
+// Fails the read, first logging where and why: the readers' exceptions carry no text.
+void FailAt(MissionSink& sink, const KTools::FileIterator& it, const KTools::String& why)
+{
+    KTools::Logger::Instance().Error("Mission load file, %s: %s", it.Where().CStr(), why.CStr());
+    sink.Fail();
+}
 
 std::string Text(const KTools::String& s) { return std::string(s.CStr()); }
 
@@ -75,7 +88,8 @@ void ReadMission(KTools::FileIterator& it, MissionSink& sink)
             for (;;) {
                 next();
                 if (closes("LOADSTEPS")) break;
-                if (it.NumValues() < 4) sink.Fail();
+                if (it.NumValues() < 4) FailAt(sink, it, "a load-step line needs 4 fields");
+                if (inum(3) > kMaxLoadStepNumber) FailAt(sink, it, KTools::String::Format("load step number beyond %d", kMaxLoadStepNumber));
                 if (counter % 2 == 0)
                     sink.StartPair(num(1), num(2), inum(3));
                 else

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "records/load_step_map.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -139,6 +141,75 @@ TEST(MissionFile, MutatedFilesEndInDocumentedErrors)
         } catch (const FatigueLoadSchedule::FormatError&) {
         } catch (const KTools::FileIterator::NumValuesExc&) {
         }
+    }
+}
+
+// One load step of 20,000,000 made 20,000,000 load-step records (3.2 GB): a number beyond what
+// any analysis holds is the format error, with its line in the log, and costs nothing.
+TEST(MissionFile, LoadStepNumberBeyondAnyAnalysisIsRefused)
+{
+    const std::string path = KelTest::TestData("fatigue/mission_huge_step_number.txt");
+    KelTest::LogCapture log;
+    const KelTest::ReadCost cost = KelTest::Measure([&] {
+        std::ifstream in(path, std::ios::binary);
+        LoadSchedule s;
+        EXPECT_THROW(ReadMissionLoadPairs(s, in), LoadSchedule::FormatException);
+        EXPECT_EQ(s.loadSteps.Count(), 0);
+    });
+    EXPECT_LT(cost.peakGrowthMb, 50.0);
+    EXPECT_NE(log.Text().find("line 3: load step number beyond 100000"), std::string::npos) << log.Text();
+    std::ifstream in(path, std::ios::binary);
+    KTools::FileIterator it(in, 0);
+    it.SetFileName(path.c_str());
+    LoadStepMap map;
+    KelTest::LogCapture named;
+    EXPECT_THROW(ReadMissionFile(it, map), FatigueLoadSchedule::FormatError);
+    EXPECT_NE(named.Text().find(path + ", line 3"), std::string::npos) << named.Text();
+
+    // Both sides of the bound.
+    for (const int step : {100000, 100001}) {
+        SCOPED_TRACE(step);
+        std::istringstream text("*MISSION\n*LOADSTEPS\na 1 1 " + std::to_string(step) + "\n*END LOADSTEPS\n*END MISSION\n");
+        LoadSchedule s;
+        if (step <= 100000) {
+            ReadMissionLoadPairs(s, text);
+            EXPECT_EQ(s.loadSteps.Count(), step);
+        } else {
+            EXPECT_THROW(ReadMissionLoadPairs(s, text), LoadSchedule::FormatException);
+        }
+    }
+}
+
+// The stream readers on every battery input a stream can be opened on (the FIFO is the opener's
+// to refuse): the full mission or a format error, quickly and in little memory.
+TEST(MissionFile, BatteryEndsInTheMissionOrAFormatError)
+{
+    const std::string text = KelTest::ReadFile(KelTest::TestData("fatigue/mission.txt"));
+    KelTest::LogCapture log;
+    for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("mission_battery"), "mission.txt", text)) {
+        if (input.what == "a FIFO without a writer") continue;
+        SCOPED_TRACE(input.what);
+        const KelTest::ReadCost cost = KelTest::Measure([&] {
+            std::ifstream in(input.path, std::ios::binary);
+            LoadSchedule s;
+            try {
+                ReadMissionLoadPairs(s, in);
+                ADD_FAILURE() << "a mission without its closing line was read";
+            } catch (const LoadSchedule::FormatException&) {
+            } catch (const KTools::FileIterator::NumValuesExc&) {
+            }
+            std::ifstream in2(input.path, std::ios::binary);
+            KTools::FileIterator it(in2, 0);
+            LoadStepMap map;
+            try {
+                ReadMissionFile(it, map);
+                ADD_FAILURE() << "a mission without its closing line was read";
+            } catch (const FatigueLoadSchedule::FormatError&) {
+            } catch (const KTools::FileIterator::NumValuesExc&) {
+            }
+        });
+        EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+        EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
     }
 }
 
