@@ -217,3 +217,29 @@ TEST(FrontFileForms, SkippedFrontsAndPlainEnds)
 }
 
 }  // namespace
+
+namespace {
+
+// Every battery input of each front file form by its name: a pipe blocked the open for ever.
+// A file that reads gives fronts of whole points only; anything else is the core's read error.
+TEST(FrontFileForms, BatteryEndsInFrontsOrTheReadError)
+{
+    for (const char* fixture : {"fronts/crack_front.frt", "fronts/plain.frt", "fronts/propagation.frt"}) {
+        const std::string text = KelTest::ReadFile(KelTest::TestData(fixture));
+        for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("front_battery"), "f.frt", text)) {
+            SCOPED_TRACE(::testing::Message() << fixture << ": " << input.what);
+            const KelTest::ReadCost cost = KelTest::Measure([&] {
+                FrontFileData data;
+                try {
+                    ReadFrontFile(data, input.path.c_str(), 1);
+                    EXPECT_TRUE(input.regularFile);
+                } catch (const KCore::FileReadError&) {
+                }
+            });
+            EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+            EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        }
+    }
+}
+
+}  // namespace

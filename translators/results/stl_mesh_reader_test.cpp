@@ -372,3 +372,44 @@ TEST(StlMeshReader, MutatedFilesEndInErrorsOrWarnings)
 }
 
 }  // namespace
+
+namespace {
+
+// Every battery input read as the flaw-mesh readers read an STL file (probe, then ASCII from a
+// stream opened only then, or binary by name): a pipe blocked the probe for ever. A binary file
+// cut short is an error; ASCII has no closing line to miss, so a file cut between facets reads
+// the facets before the cut (never more than the whole file's).
+TEST(StlMeshReader, BatteryEndsInAModelOrTheReadError)
+{
+    for (const char* fixture : {"results/stl_gmsh_cube_ascii.stl", "results/stl_gmsh_cube_binary.stl"}) {
+        const std::string text = KelTest::ReadFile(KelTest::TestData(fixture));
+        FemModel whole;
+        ReadStlFile(KelTest::TestData(fixture), whole);
+        const bool binaryFixture = std::string(fixture).find("binary") != std::string::npos;
+        KelTest::LogCapture log;
+        for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("stl_battery"), "m.stl", text)) {
+            SCOPED_TRACE(::testing::Message() << fixture << ": " << input.what);
+            const KelTest::ReadCost cost = KelTest::Measure([&] {
+                FemModel model;
+                try {
+                    if (ProbeStlFormat(input.path.c_str())) {
+                        std::ifstream in(input.path, std::ios::binary);
+                        ReadStlAscii(in, model, input.path.c_str());
+                    } else {
+                        std::ifstream unused;
+                        ReadStlBinary(unused, model, input.path.c_str());
+                    }
+                    EXPECT_LE(model.elems.Count(), whole.elems.Count());
+                    if (binaryFixture && input.what.rfind("cut", 0) == 0) ADD_FAILURE() << "a cut binary file was read";
+                } catch (const StlReadError& e) {
+                    EXPECT_EQ(model.elems.Count(), 0);
+                    EXPECT_EQ(std::string(e.file.CStr()), input.path);
+                }
+            });
+            EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+            EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        }
+    }
+}
+
+}  // namespace
