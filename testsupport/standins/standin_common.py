@@ -13,7 +13,7 @@ import subprocess
 import sys
 
 CALLS_FILE = "standin_calls.txt"
-CHILD_TIME_LIMIT = 600  # seconds; a child still running then is killed
+CHILD_TIME_LIMIT = 3600  # seconds; a child still running then is killed (a one-thread solve of 2 10^5 nodes takes many minutes)
 
 
 def record_call(program, argv):
