@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+
 namespace {
 
 using KTools::String;
@@ -78,6 +81,26 @@ bool NastranFileIterator::TakePushedOrRead()
     }
     ReadCountedLine();
     return false;
+}
+
+int NastranFileIterator::PassCommentLines()
+{
+    int first = 0;
+    while (!LineView().empty() && LineView()[0] == '$') {
+        if (first == 0) first = lineNumber;
+        lastComment = Line();
+        ReadCountedLine();
+    }
+    return first;
+}
+
+void NastranFileIterator::NoteInnerComment(int firstLine) const
+{
+    // A comment line used to end the card it stood in, so the grids after it were lost without
+    // a word; the card now goes on, and the deck is named for whoever reads it elsewhere.
+    if (reportName.IsEmpty()) return;
+    KTools::Logger::Instance().Warning("%s, line %d: %s %s", reportName.CStr(), firstLine,
+                                       KTools::Translate("comment line inside a card passed over:"), upperKeyword.CStr());
 }
 
 std::unique_ptr<NastranFileIterator> MakeBulkDataIterator(std::istream& stream)
@@ -218,6 +241,8 @@ void BulkDataIterator::ReadFreeFields()
     char lastChar = first.empty() ? '\0' : first.back();
     for (;;) {
         ReadCountedLine();
+        // Comment lines are no part of the card: the line after them decides whether it goes on.
+        const int comment = PassCommentLines();
         const std::string_view line = LineView();
         if (line.empty() && StreamAtEnd()) return;
         int start = -1;   // where the continuation's fields start; -1: none on this line
@@ -245,6 +270,7 @@ void BulkDataIterator::ReadFreeFields()
             linePending = true;
             return;
         }
+        if (comment > 0) NoteInnerComment(comment);
         cardLines.Append(Line());
         expectedCount += At(line, 0) == '*' ? 4 : 8;
         if (start >= 0) SplitFree(start);
@@ -258,6 +284,7 @@ void BulkDataIterator::ReadFixedFields()
     TakeMarker();
     for (;;) {
         ReadCountedLine();
+        const int comment = PassCommentLines();
         const std::string_view line = LineView();
         if (line.empty() && StreamAtEnd()) return;
         const char c0 = At(line, 0);
@@ -276,6 +303,7 @@ void BulkDataIterator::ReadFixedFields()
             linePending = true;
             return;
         }
+        if (comment > 0) NoteInnerComment(comment);
         cardLines.Append(Line());
         CutFixed(kind == 2);
         TakeMarker();
@@ -397,9 +425,12 @@ const KTools::List<KTools::String>& ControlDataIterator::ReadCommandFields()
                 item.push_back(c);
             }
         }
-        // A line ending with a comma continues on the next line from its first character.
+        // A line ending with a comma continues on the next line from its first character;
+        // comment lines between them are passed over (read as items, "$" would join the set).
         if (LastNonBlank(line) == ',' && !StreamAtEnd()) {
             ReadCountedLine();
+            const int comment = PassCommentLines();
+            if (comment > 0 && !(LineView().empty() && StreamAtEnd())) NoteInnerComment(comment);
             start = 0;
             continue;
         }
@@ -415,6 +446,8 @@ void ControlDataIterator::SkipCard()
     cardLines.Append(Line());
     while (LastNonBlank(LineView()) == ',' && !StreamAtEnd()) {
         ReadCountedLine();
+        const int comment = PassCommentLines();
+        if (comment > 0 && !(LineView().empty() && StreamAtEnd())) NoteInnerComment(comment);
         cardLines.Append(Line());
     }
 }

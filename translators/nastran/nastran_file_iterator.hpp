@@ -63,12 +63,23 @@ public:
     void ContinueNumbering(int lastLineNumber) { lineNumber = lastLineNumber; }
     /// Whether the stream has ended.
     bool StreamAtEnd() const { return stream_.eof(); }
+    /// Names the file in the warning given when comment lines stand inside a card (between its
+    /// first line and a continuation line, or between two continuation lines); an empty name
+    /// gives no warning (a pass that reads the file a second time).
+    void ReportInnerCommentsAs(const KTools::String& fileName) { reportName = fileName; }
 
 protected:
     /// Reads one raw line (no splitting), counting it.
     void ReadCountedLine();
     /// Makes the top pushed-back text current, else reads a raw line; true when one was pushed.
     bool TakePushedOrRead();
+    /// Passes over the comment lines (a '$' in column 1) from the current line on, each becoming
+    /// the last comment, so that the line after them is current. Answers the number of the first
+    /// one, 0 when the current line was none.
+    int PassCommentLines();
+    /// The card goes on after the comment lines from line `firstLine` on: a warning naming the
+    /// file and that line when a file name was given.
+    void NoteInnerComment(int firstLine) const;
 
     int position = 0;            ///< 0-based column where the next scan starts
     int rememberedPosition = 0;  ///< set by PeekFirstField
@@ -84,6 +95,7 @@ protected:
     void SetKeywordForms(const KTools::String& stored);
     KTools::String lastComment;
     KTools::List<KTools::String> cardLines;
+    KTools::String reportName;   ///< file named by the inner-comment warning; empty: none
 };
 
 class BulkDataIterator : public NastranFileIterator {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/log_capture.hpp"
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,4 +155,113 @@ TEST(NastranControlIterator, FieldsArePaddedToTheCountAsked)
     ControlDataIterator it(in);
     it.NextCard();
     EXPECT_EQ(Fields(it.ReadFields(11)), (std::vector<std::string>{"=", "3", "", "", "", "", "", "", "", "", ""}));
+}
+
+namespace {
+
+// Every card of a bulk text read as the file "deck.bdf", and the warnings given on the way.
+struct ReadBack {
+    std::vector<Card> cards;
+    std::vector<std::string> comments;   // LastComment() of each card as it came up
+    std::vector<std::string> warnings;
+};
+
+ReadBack BulkCardsReported(const std::string& text)
+{
+    KelTest::LogCapture log;
+    std::istringstream in(text);
+    BulkDataIterator it(in);
+    it.ReportInnerCommentsAs("deck.bdf");
+    ReadBack out;
+    for (it.NextCard(); !(it.StreamAtEnd() && it.LineView().empty()); it.NextCard()) {
+        out.comments.emplace_back(it.LastComment().CStr());
+        Card card{it.Keyword().CStr(), {}};
+        card.fields = Fields(it.ReadFields(-1));
+        out.cards.push_back(card);
+    }
+    out.warnings = log.WarningMessages();
+    return out;
+}
+
+}  // namespace
+
+// A comment line (a '$' in column 1) is no part of a card wherever it stands: the line after it
+// decides whether the card goes on. Read as the end of the card, it made a CTETRA of ten grids
+// a tetrahedron of four and the grids after it a card of their own, without a word.
+TEST(NastranBulkIterator, CommentLinesInsideACardArePassedOver)
+{
+    const std::string star = "GRID*   " + Col("17", 16) + std::string(16, ' ') + Col("1.5", 16) + "2.5";
+    const std::string chexa = Col("CHEXA", 8) + Col("1", 8) + Col("2", 8) + std::string(48, ' ') + "+C1";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> first;   // fields of the first card
+        std::size_t cards;
+        const char* warning;              // the warning's text; empty: none
+    } cases[] = {
+        {"free field: a comment before a line starting with a comma",
+         "CTETRA, 9, 1, 21, 22, 23, 24, 25, 26\n$,n7,n8, n9, n10\n,27, 28, 29, 30\n",
+         {"9", "1", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30"}, 1,
+         "deck.bdf, line 2: comment line inside a card passed over: CTETRA"},
+        {"free field: two comments after a trailing comma", "CROD,1,2,\n$ one\n$ two\n3,4\nGRID,9\n",
+         {"1", "2", "3", "4"}, 2, "deck.bdf, line 2: comment line inside a card passed over: CROD"},
+        {"free field: a comment before the marker line", "CHEXA,1,2,3,4,5,6,7,8,+A\n$ note\n+A,9,10\n",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 1,
+         "deck.bdf, line 2: comment line inside a card passed over: CHEXA"},
+        {"free field: a comment between two continuations", "CHEXA,1,2,3\n,4,5\n$ note\n,6\n",
+         {"1", "2", "3", "4", "5", "6"}, 1, "deck.bdf, line 3: comment line inside a card passed over: CHEXA"},
+        {"small field: a comment before a blank-started line", Col("CTETRA", 8) + "1\n$ c\n" + std::string(8, ' ') + "5\n",
+         {"1", "5"}, 1, "deck.bdf, line 2: comment line inside a card passed over: CTETRA"},
+        {"small field: a comment before the marker line", chexa + "\n$ c\n" + Col("+C1", 8) + Col("7", 8) + "\n",
+         {"1", "2", "", "", "", "", "", "", "7"}, 1, "deck.bdf, line 2: comment line inside a card passed over: CHEXA"},
+        {"large field: a comment before the star line", star + "\n$ c\n*       " + Col("3.5", 16) + "\n",
+         {"17", "", "1.5", "2.5", "3.5"}, 1, "deck.bdf, line 2: comment line inside a card passed over: GRID*"},
+        {"a comment between two cards ends neither", "GRID,1,,0.,0.,0.\n$ c\nGRID,2,,1.,0.,0.\n",
+         {"1", "", "0.", "0.", "0."}, 2, ""},
+        {"a comment after the last card", Col("CTETRA", 8) + "1\n$ c\n", {"1"}, 1, ""},
+        {"a comment after a trailing comma at the end of the file", "CROD,1,2,\n$ c\n", {"1", "2"}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadBack back = BulkCardsReported(c.text);
+        ASSERT_EQ(back.cards.size(), c.cards);
+        EXPECT_EQ(back.cards[0].fields, c.first);
+        if (std::string(c.warning).empty()) {
+            EXPECT_TRUE(back.warnings.empty()) << back.warnings[0];
+        } else {
+            ASSERT_EQ(back.warnings.size(), 1u);
+            EXPECT_EQ(back.warnings[0], c.warning);
+        }
+    }
+    // The comment before a card is its preceding comment (a SET1 takes its name from it), also
+    // when the card before it read ahead past the comment.
+    const ReadBack named = BulkCardsReported("GRID,1,,0.,0.,0.\n$ Set: ends\nSET1,1,1\n");
+    ASSERT_EQ(named.comments.size(), 2u);
+    EXPECT_EQ(named.comments[1], "$ Set: ends");
+    // Without a file name (the second pass over a file) nothing is said.
+    KelTest::LogCapture log;
+    EXPECT_EQ(BulkCards("CROD,1,2,\n$ c\n3\n")[0].fields, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(log.WarningCount(), 0);
+}
+
+// A case-control set continued after a comma keeps its items when a comment line stands
+// before the next line: read as items, the comment's words joined the set.
+TEST(NastranControlIterator, CommentLinesInsideASetArePassedOver)
+{
+    KelTest::LogCapture log;
+    std::istringstream in("SET 5 = 1,2,\n$ more below\n3,4\nTITLE\n");
+    ControlDataIterator it(in);
+    it.ReportInnerCommentsAs("deck.bdf");
+    it.NextCard();
+    EXPECT_EQ(Fields(it.ReadCommandFields()), (std::vector<std::string>{"5", "=", "1", "2", "3", "4"}));
+    it.NextCard();
+    EXPECT_EQ(std::string(it.Keyword().CStr()), "TITLE");
+    // Skipped, the same command ends at the same line.
+    std::istringstream again("SET 5 = 1,2,\n$ more below\n3,4\nTITLE\n");
+    ControlDataIterator skip(again);
+    skip.NextCard();
+    skip.SkipCard();
+    skip.NextCard();
+    EXPECT_EQ(std::string(skip.Keyword().CStr()), "TITLE");
+    EXPECT_EQ(log.Warnings("deck.bdf, line 2: comment line inside a card passed over: SET"), 1);
 }

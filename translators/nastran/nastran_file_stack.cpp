@@ -48,6 +48,7 @@ void NastranFileStack::Open(const KTools::String& name)
         iterators.Append(std::make_unique<ControlDataIterator>(input));
     names.Append(found);
     identities.Append(identity);
+    NameTopIterator();
     if (iterators.Count() > 1) iterators[-1]->ReadFirstCard();
 }
 
@@ -123,6 +124,12 @@ void NastranFileStack::SwitchToBulkData()
     const int lineNumber = iterators[-1]->LineNumber();
     iterators[-1] = MakeBulkDataIterator(*streams[-1]);
     iterators[-1]->ContinueNumbering(lineNumber);
+    NameTopIterator();
+}
+
+void NastranFileStack::NameTopIterator()
+{
+    if (innerCommentWarnings) iterators[-1]->ReportInnerCommentsAs(names[-1]);
 }
 
 void NastranFileStack::PushBackCurrentLine()

@@ -62,6 +62,9 @@ public:
     void SwitchToBulkData();
     /// The next NextCard reads the top iterator's current line again.
     void PushBackCurrentLine();
+    /// No warning for comment lines inside cards from files opened or switched from now on: for
+    /// a pass over a file that another pass reads and reports on.
+    void QuietInnerComments() { innerCommentWarnings = false; }
 
     /// True when no file is open, or the top file has ended with an empty current line.
     bool Finished() const;
@@ -79,6 +82,8 @@ private:
     void Pop();
     /// From the current card on: drops exhausted files and follows INCLUDE cards.
     void FollowIncludes();
+    /// Gives the top iterator the name its warnings carry.
+    void NameTopIterator();
 
     KTools::List<std::unique_ptr<std::ifstream>> streams;             ///< bottom first
     KTools::List<std::unique_ptr<NastranFileIterator>> iterators;     ///< iterator i reads stream i
@@ -86,4 +91,5 @@ private:
     KTools::List<KTools::String> identities;                          ///< canonical paths, for cycles
     KTools::String directory;                                         ///< of the file opened last
     bool bulkData = false;
+    bool innerCommentWarnings = true;
 };

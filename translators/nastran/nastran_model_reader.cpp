@@ -81,6 +81,8 @@ NastranModelReader::NastranModelReader(NastranFileStack& mainStackIn, FemModel& 
         for (int p : order.positions) positions.Append(p);
         nodeOrder.Insert(order.type, positions);
     }
+    // The main pass reads every card the pre-scan reads: it alone reports.
+    prescanStack.QuietInnerComments();
     RegisterPrescan();
     RegisterFull();
     ResetFrame();

@@ -316,6 +316,10 @@ TEST(NastranModelReader, QuadraticSolidProbe)
                                                "        7       8       9      10\n", true},
         {"CHEXA of eight grids", "CHEXA   1       1       1       2       3       4       5       6\n"
                                  "        7       8\nGRID    1\n", false},
+        {"CHEXA with a comment before its grids", "CHEXA   1       1       1       2       3       4       5       6\n"
+                                                   "$ c\n        7       8       9      10\n", true},
+        {"CHEXA of eight grids with a wordy comment before two", "CHEXA   1       1       1       2       3       4       5       6\n"
+                                                                 "$ grids 7 and 8 follow\n        7       8\nGRID    1\n", false},
         {"CTETRA of ten grids", "ctetra  1       1       1       2       3       4       5       6\n"
                                 "        7       8       9       10\n", true},
         {"CTETRA of four grids", "CTETRA  1       1       1       2       3       4\n", false},
@@ -365,3 +369,76 @@ TEST(NastranModelReader, QuotedIncludeInCaseControlIsRead)
     EXPECT_TRUE(model.HasNode(2));
     EXPECT_EQ(log.WarningCount(), 0);
 }
+
+namespace {
+
+// The battery of every reader of outside files, through each of the three reading entries: every
+// cut of a deck, the empty file, binary bytes, 50 MB of zeros, a directory and a pipe without a
+// writer end in a model of no more than the whole deck's grids and elements or in the documented
+// FileOpenError (a directory or a pipe is no regular file), quickly and in little memory.
+TEST(NastranModelReader, BatteryEndsInAModelOrTheOpenError)
+{
+    const struct {
+        const char* what;
+        bool (*entry)(std::istream&, FemModel&, const String&);
+    } entries[] = {
+        {"full", [](std::istream& in, FemModel& model, const String& name) { return ReadNastranModel(in, model, name, 0, 0); }},
+        {"global model", ReadNastranGlobalModel},
+        {"mesh only", ReadNastranMeshOnly},
+    };
+    int batteries = 0;
+    for (const char* fixture : {"nastran/round_trip/comment_in_card.bdf", "nastran/round_trip/spc_and_spc1.bdf"}) {
+        const std::string text = KelTest::ReadFile(KelTest::TestData(fixture));
+        FemModel whole;
+        Read(whole, KelTest::TestData(fixture));
+        ASSERT_GT(whole.elems.Count(), 0);
+        KelTest::LogCapture log;
+        for (const auto& entry : entries) {
+            const std::string dir = KelTest::TempDir("nastran_battery_" + std::to_string(++batteries));
+            for (const KelTest::BadInput& input : KelTest::BadInputFiles(dir, "deck.bdf", text)) {
+                SCOPED_TRACE(::testing::Message() << fixture << ", " << entry.what << ": " << input.what);
+                const KelTest::ReadCost cost = KelTest::Measure([&] {
+                    FemModel model;
+                    std::istringstream unused;
+                    try {
+                        EXPECT_TRUE(entry.entry(unused, model, input.path.c_str()));
+                        EXPECT_TRUE(input.regularFile);
+                        EXPECT_LE(model.nodes.Count(), whole.nodes.Count());
+                        EXPECT_LE(model.elems.Count(), whole.elems.Count());
+                    } catch (const NastranFileStack::FileOpenError& e) {
+                        EXPECT_FALSE(input.regularFile);
+                        EXPECT_EQ(std::string(e.FileName().CStr()), input.path);
+                    }
+                });
+                EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+                EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Comment lines inside cards of every form: the cards are read whole, and each place is named
+// once with its file and line (the pre-scan reads the same cards and says nothing).
+TEST(NastranModelReader, CommentLinesInsideCardsAreReadPastAndNamed)
+{
+    const std::string path = KelTest::TestData("nastran/round_trip/comment_in_card.bdf");
+    KelTest::LogCapture log;
+    FemModel model;
+    Read(model, path);
+    EXPECT_EQ(Nodes(model, 1).size(), 10u);
+    EXPECT_EQ(Nodes(model, 2).size(), 10u);
+    ASSERT_NE(model.FindNode(4), nullptr);
+    EXPECT_EQ(model.FindNode(4)->position.z, 1.0);
+    std::vector<std::string> warnings;
+    for (const std::string& warning : log.WarningMessages())
+        if (warning.find("comment line inside a card") != std::string::npos) warnings.push_back(warning);
+    const std::string text = ": comment line inside a card passed over: ";
+    EXPECT_EQ(warnings, (std::vector<std::string>{path + ", line 13" + text + "GRID*", path + ", line 27" + text + "CTETRA",
+                                                  path + ", line 30" + text + "CTETRA", path + ", line 35" + text + "SPC1"}));
+}
+
+}  // namespace

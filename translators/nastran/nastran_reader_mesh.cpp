@@ -272,16 +272,22 @@ bool NastranHasQuadraticSolids(std::istream& stream)
     stream.clear();
     stream.seekg(0);
     KTools::FileIterator it(stream, 0);
+    // The line after an element's first one, comment lines passed over as the card reader does.
+    auto nextCardLine = [&]() {
+        do {
+            it.ReadLine();
+        } while (it.Line().Substring(0, 1) == "$");
+    };
     it.ReadLine();
     while (!(stream.eof() && it.Line().IsEmpty())) {
         const String upper = it.Line().ToUpper();
         if (upper.Substring(0, 5) == "CHEXA") {
-            it.ReadLine();
+            nextCardLine();
             if (it.NumValues() > 2) return true;
         } else if (upper.Substring(0, 6) == "CTETRA") {
             if (it.NumValues() > 7) return true;
         } else if (upper.Substring(0, 6) == "CPENTA") {
-            it.ReadLine();
+            nextCardLine();
             if (!(it.Line().ToUpper().Substring(0, 1) == "C") && it.NumValues() > 2) return true;
         }
         it.ReadLine();

@@ -93,6 +93,7 @@ void NastranModelReader::ReadSet()
 void NastranSetNames(const String& fileName, List<String>& names)
 {
     NastranFileStack stack;
+    stack.QuietInnerComments();   // a list for a panel; the model read reports
     stack.SwitchToBulkData();
     stack.Open(fileName);
     stack.ReadFirstCard();
