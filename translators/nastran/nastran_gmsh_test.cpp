@@ -24,6 +24,7 @@
 #include "testsupport/run_program.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
+#include "translators/nastran/nastran_test_support.hpp"
 
 namespace {
 
@@ -265,8 +266,7 @@ std::map<std::string, int> CardCounts(const std::string& text)
 TEST(NastranRealDecks, MeshesSurviveReadWriteRead)
 {
     // KEL_REALDATA_DIR in the environment names the folder when the build's default is not it.
-    const char* root = std::getenv("KEL_REALDATA_DIR");
-    const std::string dir = std::string(root != nullptr ? root : KEL_REALDATA_DIR) + "/nastran";
+    const std::string dir = NastranTest::RealDataDir();
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real NASTRAN decks here";
     int decks = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

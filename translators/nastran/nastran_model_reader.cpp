@@ -339,6 +339,9 @@ void NastranModelReader::ReadEnddata()
 void NastranModelReader::StorePassThrough()
 {
     if (sectionName.IsEmpty()) return;
+    // A blank line carries nothing, as inside a kept block: kept where a handled card left a
+    // section open, it was written back but dropped again by the next read.
+    if (mainStack.Top().NumValues() == 0) return;
     const String section = sectionName;
     KTools::List<String> lines;
     NastranFileIterator* top = &mainStack.Top();

@@ -108,6 +108,9 @@ public:
     void WriteRotationalForce(const KTools::FemModel::BoundCond& bc);
     /// SPC* or SPCD* lines of a displacement condition; TEMP* lines or a TEMPD card.
     void WriteConstraint(const KTools::FemModel::BoundCond& bc);
+    /// An SPC1 card fixing component `digit` of `nodes` in set `sid`; false, writing nothing,
+    /// when an id does not fit its 8 columns.
+    bool WriteSpc1(int sid, int digit, const KTools::List<int>& nodes);
     void WriteTemperature(const KTools::FemModel::BoundCond& bc);
     /// The LOAD combination cards of the load steps, one per LOAD id.
     void WriteLoadCombinations();

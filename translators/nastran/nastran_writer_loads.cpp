@@ -31,6 +31,16 @@ std::string Right(const std::string& text, std::size_t width)
 std::string Int16(int value) { return Right(std::to_string(value), 16); }
 std::string Int8(int value) { return Right(std::to_string(value), 8); }
 
+// The nodes of a set, lowest id first: a load or constraint set holds its nodes in no order of
+// its own, and the order its table gives changes with the order the nodes came in.
+List<int> AscendingNodeIds(const FemModel::IdSet& set)
+{
+    List<int> nodes;
+    set.GetNodeIds(nodes, true);
+    std::sort(nodes.begin(), nodes.end());
+    return nodes;
+}
+
 // A real in 16 columns: fixed with seven decimals, or scientific with precision 7.
 std::string Real16(double value, bool scientific, const char* card)
 {
@@ -74,8 +84,14 @@ const BC* Partner(const FemModel& model, int typeA, int typeB, unsigned bit, int
 
 void NastranModelWriter::WriteLoads()
 {
-    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next()) {
-        const BC& bc = it.Value();
+    // In the order the conditions were made, which a read of the written deck makes again: the
+    // table's own order follows the ids it happened to be given, so a model read back from its
+    // deck wrote its cards in another order.
+    std::vector<int> ids;
+    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next()) ids.push_back(it.Key());
+    std::sort(ids.begin(), ids.end());
+    for (const int id : ids) {
+        const BC& bc = *model.boundConds.Lookup(id);
         if (writtenConditions.Lookup(bc.name) != nullptr) continue;
         switch (bc.type) {
         case BC::kForceTable: case BC::kForce: WriteForce(bc); break;
@@ -125,8 +141,7 @@ void WriteVectorCards(std::ostream& out, const FemModel& model, const BC& bc, bo
     if (bc.targetKind != BC::kTargetNodeSet) return;
     const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId);
     if (set == nullptr) return;
-    List<int> nodes;
-    set->GetNodeIds(nodes, true);
+    const List<int> nodes = AscendingNodeIds(*set);
     for (int i = 0; i < nodes.Count(); ++i) {
         double v[3] = {0.0, 0.0, 0.0};
         bool any = false;
@@ -324,16 +339,48 @@ void NastranModelWriter::WriteConstraint(const BC& bc)
     if (bc.targetKind != BC::kTargetNodeSet) return;
     const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId);
     if (set == nullptr) return;
+    // A fixed SPC1 set goes back as SPC1 cards: written as SPC it came back under the SPC
+    // set's name, and an SPC set of the same SID took its grids.
+    if (bc.type == BC::kDisp && bc.value[0] == 0.0 && digit > 0 && bc.values && bc.values->Contains("nas_sid") &&
+        set->name.Substring(0, 5) == "SPC1_") {
+        if (WriteSpc1(sid, digit, AscendingNodeIds(*set))) return;
+    }
     auto line = [&](int node, double value) {
         out << keyword << Int16(sid) << Int16(node) << Int16(digit) << Real16(value, false, keyword) << "\n";
     };
     if (bc.type == BC::kDisp) {
-        List<int> nodes;
-        set->GetNodeIds(nodes, true);
+        const List<int> nodes = AscendingNodeIds(*set);
         for (int i = 0; i < nodes.Count(); ++i) line(nodes[i], bc.value[0]);
     } else if (bc.hasTable != 0 && bc.tableIndex >= 0 && bc.tableIndex < set->valueTables.Count()) {
-        for (auto it = set->valueTables[bc.tableIndex].Begin(); it.Valid(); it.Next()) line(it.Key(), it.Value());
+        const Dict<int, double>& table = set->valueTables[bc.tableIndex];
+        std::vector<int> nodes;
+        for (auto it = table.Begin(); it.Valid(); it.Next()) nodes.push_back(it.Key());
+        std::sort(nodes.begin(), nodes.end());
+        for (const int node : nodes) line(node, *table.Lookup(node));
     }
+}
+
+bool NastranModelWriter::WriteSpc1(int sid, int digit, const List<int>& nodes)
+{
+    // Small field: SID, the component and six grids on the first line, eight on each further
+    // one. An id of more than eight digits needs the large field of SPC*.
+    constexpr int kLargest8 = 99999999;
+    if (sid < 0 || sid > kLargest8) return false;
+    for (const int node : nodes)
+        if (node < 0 || node > kLargest8) return false;
+    if (nodes.Count() == 0) return true;
+    out << "SPC1    " << Int8(sid) << Int8(digit);
+    int onLine = 2;
+    for (const int node : nodes) {
+        if (onLine == 8) {
+            out << "\n" << std::string(8, ' ');
+            onLine = 0;
+        }
+        out << Int8(node);
+        ++onLine;
+    }
+    out << "\n";
+    return true;
 }
 
 void NastranModelWriter::WriteTemperature(const BC& bc)

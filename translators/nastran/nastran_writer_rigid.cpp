@@ -1,9 +1,11 @@
 // RBE2 and RBE3 cards of the NASTRAN writer from the model's rigid-element records, restricted
 // to the grids the written model still holds.
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/named_values.hpp"
@@ -29,6 +31,16 @@ std::string Scientific(double value, int digits, std::size_t width, const char* 
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits);
     return Right(std::string(buffer, result.ptr), width);
+}
+
+// The ids of the model's rigid-element records, lowest first: the order they were read in, which
+// numbers the rigid bodies again when the written deck is read.
+std::vector<int> RecordIds(const FemModel& model)
+{
+    std::vector<int> ids;
+    for (auto it = model.constraints.Begin(); it.Valid(); it.Next()) ids.push_back(it.Key());
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 bool HasRigidElements(const FemModel& model)
@@ -83,8 +95,8 @@ void NastranModelWriter::WriteRbe2()
 {
     if (!HasRigidElements(model)) return;
     out << "$ rbe \n";
-    for (auto it = model.constraints.Begin(); it.Valid(); it.Next()) {
-        const FemModel::Constraint& record = it.Value();
+    for (const int id : RecordIds(model)) {
+        const FemModel::Constraint& record = *model.constraints.Lookup(id);
         if (record.type != FemModel::Constraint::kRbe2 || record.nodes.Count() == 0) continue;
         const int eid = RigidElementId(record.elemNumber);
         const int grid = record.nodes[0];
@@ -113,8 +125,8 @@ void NastranModelWriter::WriteRbe3()
 {
     if (!HasRigidElements(model)) return;
     out << "$ rbe \n";
-    for (auto it = model.constraints.Begin(); it.Valid(); it.Next()) {
-        const FemModel::Constraint& record = it.Value();
+    for (const int id : RecordIds(model)) {
+        const FemModel::Constraint& record = *model.constraints.Lookup(id);
         if (record.type != FemModel::Constraint::kRbe3 || record.nodes.Count() == 0) continue;
         const int grid = record.nodes[0];
         WriteIndependentGrid(record, grid, true);

@@ -97,7 +97,10 @@ void NastranModelWriter::WriteNodeSets()
         if (set.Count() == 0 || (set.flags & FemModel::IdSet::kWholeModel) != 0) continue;
         const String lower = set.name.ToLower();
         bool skip = false;
-        for (const char* prefix : {"spc", "force_", "global_force_", "moment_", "global_moment_", "press_", "global_press_"})
+        // The rigid bodies' sets are made again from the RBE2 and RBE3 cards, numbered in card
+        // order: written as well, a body read under another number got both bodies' grids.
+        for (const char* prefix : {"spc", "force_", "global_force_", "moment_", "global_moment_", "press_", "global_press_",
+                                   "rigid_body_"})
             skip = skip || BeginsWith(lower, prefix);
         if (skip) continue;
         if (BeginsWith(lower, "bsurfs_") && !model.surfSetNames.Contains(set.name)) continue;
