@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -439,6 +440,35 @@ TEST(NastranModelReader, CommentLinesInsideCardsAreReadPastAndNamed)
     const std::string text = ": comment line inside a card passed over: ";
     EXPECT_EQ(warnings, (std::vector<std::string>{path + ", line 13" + text + "GRID*", path + ", line 27" + text + "CTETRA",
                                                   path + ", line 30" + text + "CTETRA", path + ", line 35" + text + "SPC1"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The quadratic-solid probe reads a stream its caller opened: on every battery input that can be
+// opened without a writer at the other end it answers, in bounded time, and says no for input
+// that holds no solid card.
+TEST(NastranModelReader, QuadraticSolidProbeEndsOnTheBattery)
+{
+    const std::string text = KelTest::ReadFile(KelTest::TestData("nastran/round_trip/comment_in_card.bdf"));
+    {
+        std::istringstream whole(text);
+        EXPECT_TRUE(NastranHasQuadraticSolids(whole));
+    }
+    for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("nastran_probe_battery"), "deck.bdf", text)) {
+        SCOPED_TRACE(input.what);
+        if (input.what.find("FIFO") != std::string::npos) continue;   // its open would wait for a writer
+        const KelTest::ReadCost cost = KelTest::Measure([&] {
+            std::ifstream in(input.path, std::ios::binary);
+            const bool quadratic = NastranHasQuadraticSolids(in);
+            if (!input.regularFile || input.what.find("cut") != 0) {
+                EXPECT_FALSE(quadratic);
+            }
+        });
+        EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+        EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+    }
 }
 
 }  // namespace
