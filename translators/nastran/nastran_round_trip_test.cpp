@@ -140,7 +140,32 @@ struct Truth {
     int gravities = 0;
     std::map<int, std::pair<int, std::set<int>>> rigid;    // RBE2 element -> independent, dependent grids
     std::map<std::string, std::set<int>> rigidSets;        // "rigid_body_2_grid_nodes" -> grids
+    // SPCADD and LOAD combinations that a case-control selection names: SID -> member SIDs, and
+    // SID -> overall scale and (member, scale) pairs.
+    std::map<int, std::set<int>> spcAdds;
+    std::map<int, std::pair<double, std::set<std::pair<int, double>>>> loadCombinations;
 };
+
+// The SIDs that "SPC = n" and "LOAD = n" commands before BEGIN BULK select.
+std::pair<std::set<int>, std::set<int>> Selections(const std::string& text)
+{
+    std::set<int> spc;
+    std::set<int> load;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string upper = Upper(Trim(line));
+        if (upper.rfind("BEGIN", 0) == 0 && upper.find("BULK") != std::string::npos) break;
+        const std::size_t equals = upper.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string name = Trim(upper.substr(0, equals));
+        const std::string value = Trim(upper.substr(equals + 1));
+        if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0]))) continue;
+        if (name == "SPC") spc.insert(std::stoi(value));
+        if (name == "LOAD") load.insert(std::stoi(value));
+    }
+    return {spc, load};
+}
 
 // The grids of the face of a CTETRA that PLOAD4 names by G1 and the corner off the face:
 // the three corners other than that one and the mid-side grids of their edges (G5 on 1-2, G6
@@ -161,7 +186,7 @@ std::set<int> TetFace(const std::vector<int>& grids, int opposite)
     return face;
 }
 
-Truth Count(const std::vector<ScannedCard>& cards)
+Truth Count(const std::vector<ScannedCard>& cards, const std::pair<std::set<int>, std::set<int>>& selected = {})
 {
     Truth truth;
     std::map<int, std::vector<int>> tets;
@@ -215,6 +240,13 @@ Truth Count(const std::vector<ScannedCard>& cards)
             const std::string body = "rigid_body_" + std::to_string(truth.rigid.size());
             truth.rigidSets[body + "_ref_node"] = {Int(f[1])};
             truth.rigidSets[body + "_grid_nodes"] = dependent;
+        } else if (k == "SPCADD" && selected.first.count(Int(f[0])) > 0) {
+            for (std::size_t i = 1; i < f.size(); ++i)
+                if (!f[i].empty()) truth.spcAdds[Int(f[0])].insert(Int(f[i]));
+        } else if (k == "LOAD" && selected.second.count(Int(f[0])) > 0) {
+            auto& combination = truth.loadCombinations[Int(f[0])];
+            combination.first = Real(f[1]);
+            for (std::size_t i = 2; i + 1 < f.size(); i += 2) combination.second.insert({Int(f[i + 1]), Real(f[i])});
         } else if (k == "RBE3" || k == "RBE1") {
             ADD_FAILURE() << "line " << card.line << ": " << k << " is not counted by this scanner";
         }
@@ -267,6 +299,15 @@ Truth Held(const FemModel& model)
             if (!vector || (v != nullptr && *v != 0.0)) (*into)[Sid(bc)].insert(node);
         }
     }
+    for (const FemModel::LoadStep& step : model.loadSteps) {
+        if (step.spcSetId > 0 && step.spcSetIds.Count() > 0)
+            for (auto it = step.spcSetIds.Begin(); it.Valid(); it.Next()) held.spcAdds[step.spcSetId].insert(it.Key());
+        if (step.loadSetId > 0 && step.loadCombination.Count() > 0) {
+            auto& combination = held.loadCombinations[step.loadSetId];
+            combination.first = step.loadScale;
+            for (const auto& member : step.loadCombination) combination.second.insert({member.first, member.second});
+        }
+    }
     for (auto it = model.constraints.Begin(); it.Valid(); it.Next()) {
         const FemModel::Constraint& record = it.Value();
         if (record.type != FemModel::Constraint::kRbe2 || record.nodes.Count() == 0) continue;
@@ -286,13 +327,16 @@ void ExpectSame(const Truth& truth, const Truth& held)
     EXPECT_EQ(held.gravities, truth.gravities);
     EXPECT_EQ(held.rigid, truth.rigid);
     EXPECT_EQ(held.rigidSets, truth.rigidSets);
+    EXPECT_EQ(held.spcAdds, truth.spcAdds);
+    EXPECT_EQ(held.loadCombinations, truth.loadCombinations);
 }
 
 // Reads the deck at `path`, writes it, reads the text written and writes that: both models hold
 // what the deck's cards hold, and the two texts are the same.
 void RoundTrip(const std::string& path, const std::string& tag)
 {
-    const Truth truth = Count(ScanBulk(KelTest::ReadFile(path)));
+    const std::string text = KelTest::ReadFile(path);
+    const Truth truth = Count(ScanBulk(text), Selections(text));
     FemModel first = NastranTest::Read(path);
     {
         SCOPED_TRACE("as read");
@@ -326,6 +370,14 @@ TEST(NastranRoundTrip, ScannerReadsTheCardForms)
     EXPECT_EQ(truth.constraintSets.at("SPC1_1_z"), (std::set<int>{5, 6, 7, 8}));
     EXPECT_EQ(truth.constraintSets.at("SPC_2_y"), (std::set<int>{3}));
     EXPECT_EQ(truth.constraintSets.size(), 5u);
+    // Combinations count when case control selects them.
+    const std::string combined = "SOL 101\nCEND\nSPC = 10\nSUBCASE 1\n  LOAD = 2\nBEGIN BULK\n"
+                                 "SPCADD,10,1,2\nSPCADD,11,3\nLOAD,2,2.,1.5,7,0.5,8\nLOAD,3,1.,1.,8\n";
+    const Truth selected = Count(ScanBulk(combined), Selections(combined));
+    EXPECT_EQ(selected.spcAdds, (std::map<int, std::set<int>>{{10, {1, 2}}}));
+    ASSERT_EQ(selected.loadCombinations.size(), 1u);
+    EXPECT_EQ(selected.loadCombinations.at(2).first, 2.0);
+    EXPECT_EQ(selected.loadCombinations.at(2).second, (std::set<std::pair<int, double>>{{7, 1.5}, {8, 0.5}}));
     EXPECT_EQ(Real("1.5-3"), 1.5e-3);
     EXPECT_EQ(Real("-2.5+2"), -250.0);
     EXPECT_EQ(Real("1.0E-3"), 1.0e-3);
