@@ -29,6 +29,9 @@ bool BlankPrefix(std::string_view line, int columns)
     return true;
 }
 
+// A line of blanks and tabs only: as a continuation it adds no field.
+bool BlankLine(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+
 String FromView(std::string_view text) { return String(std::string(text).c_str()); }
 
 // The last character of the line that is not a blank; '\0' for a blank line.
@@ -270,7 +273,7 @@ void BulkDataIterator::ReadFreeFields()
             linePending = true;
             return;
         }
-        if (comment > 0) NoteInnerComment(comment);
+        if (comment > 0 && !BlankLine(line)) NoteInnerComment(comment);
         cardLines.Append(Line());
         expectedCount += At(line, 0) == '*' ? 4 : 8;
         if (start >= 0) SplitFree(start);
@@ -303,7 +306,7 @@ void BulkDataIterator::ReadFixedFields()
             linePending = true;
             return;
         }
-        if (comment > 0) NoteInnerComment(comment);
+        if (comment > 0 && !BlankLine(line)) NoteInnerComment(comment);
         cardLines.Append(Line());
         CutFixed(kind == 2);
         TakeMarker();

@@ -220,6 +220,7 @@ TEST(NastranBulkIterator, CommentLinesInsideACardArePassedOver)
          {"1", "", "0.", "0.", "0."}, 2, ""},
         {"a comment after the last card", Col("CTETRA", 8) + "1\n$ c\n", {"1"}, 1, ""},
         {"a comment after a trailing comma at the end of the file", "CROD,1,2,\n$ c\n", {"1", "2"}, 1, ""},
+        {"a comment before a blank line, which adds nothing", Col("CTETRA", 8) + "1\n$ c\n\nGRID,2\n", {"1"}, 2, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
