@@ -373,10 +373,11 @@ TEST(NastranModelReader, QuotedIncludeInCaseControlIsRead)
 
 namespace {
 
-// The battery of every reader of outside files, through each of the three reading entries: every
-// cut of a deck, the empty file, binary bytes, 50 MB of zeros, a directory and a pipe without a
-// writer end in a model of no more than the whole deck's grids and elements or in the documented
-// FileOpenError (a directory or a pipe is no regular file), quickly and in little memory.
+// The battery of every reader of outside files, through each of the three reading entries and the
+// set-name list: every cut of a deck, the empty file, binary bytes, 50 MB of zeros, a directory
+// and a pipe without a writer end in a model of no more than the whole deck's grids and elements
+// (no more set names) or in the documented FileOpenError (a directory or a pipe is no regular
+// file), quickly and in little memory.
 TEST(NastranModelReader, BatteryEndsInAModelOrTheOpenError)
 {
     const struct {
@@ -388,6 +389,12 @@ TEST(NastranModelReader, BatteryEndsInAModelOrTheOpenError)
         {"mesh only", ReadNastranMeshOnly},
     };
     int batteries = 0;
+    // A folder of its own for each battery: the pipe of one cannot be made twice.
+    auto NextDir = [&batteries] {
+        std::string tag = "nastran_battery_";
+        tag += std::to_string(++batteries);
+        return KelTest::TempDir(tag);
+    };
     for (const char* fixture : {"nastran/round_trip/comment_in_card.bdf", "nastran/round_trip/spc_and_spc1.bdf"}) {
         const std::string text = KelTest::ReadFile(KelTest::TestData(fixture));
         FemModel whole;
@@ -395,7 +402,7 @@ TEST(NastranModelReader, BatteryEndsInAModelOrTheOpenError)
         ASSERT_GT(whole.elems.Count(), 0);
         KelTest::LogCapture log;
         for (const auto& entry : entries) {
-            const std::string dir = KelTest::TempDir("nastran_battery_" + std::to_string(++batteries));
+            const std::string dir = NextDir();
             for (const KelTest::BadInput& input : KelTest::BadInputFiles(dir, "deck.bdf", text)) {
                 SCOPED_TRACE(::testing::Message() << fixture << ", " << entry.what << ": " << input.what);
                 const KelTest::ReadCost cost = KelTest::Measure([&] {
@@ -414,6 +421,26 @@ TEST(NastranModelReader, BatteryEndsInAModelOrTheOpenError)
                 EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
                 EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
             }
+        }
+        // The set names a panel lists walk the same cards.
+        KTools::List<String> wholeNames;
+        NastranSetNames(KelTest::TestData(fixture).c_str(), wholeNames);
+        const std::string dir = NextDir();
+        for (const KelTest::BadInput& input : KelTest::BadInputFiles(dir, "deck.bdf", text)) {
+            SCOPED_TRACE(::testing::Message() << fixture << ", set names: " << input.what);
+            const KelTest::ReadCost cost = KelTest::Measure([&] {
+                KTools::List<String> names;
+                try {
+                    NastranSetNames(input.path.c_str(), names);
+                    EXPECT_TRUE(input.regularFile);
+                    EXPECT_LE(names.Count(), wholeNames.Count());
+                } catch (const NastranFileStack::FileOpenError& e) {
+                    EXPECT_FALSE(input.regularFile);
+                    EXPECT_EQ(std::string(e.FileName().CStr()), input.path);
+                }
+            });
+            EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+            EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
         }
     }
 }
