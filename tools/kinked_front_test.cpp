@@ -1,10 +1,10 @@
-// A front that kinks where two crack planes meet: a penny of radius a = 2 folded along its
-// diameter on the x axis, each half turned by 30 degrees about it (the halves' normals 60 degrees
-// apart), at the centre of a 20 mm cube of twenty-node bricks. At both ends of the crease the front
-// turns by 60 degrees. The cube is pulled by sigma on all six faces: the uniform stress sigma in
-// every direction puts the pure normal traction sigma on every plane, so each half of the crack
-// is opened as the flat penny is, with no shear, and the same crack without the fold is the flat
-// penny, K_I = 2 sigma sqrt(a / pi) all round its front.
+// A front that kinks where two crack planes meet: a penny of radius a = 2 folded along a chord,
+// the crease (the diameter on the x axis, or the chord y = a/2), each part turned by 30 degrees
+// about it (the two crack planes' normals 60 degrees apart), at the centre of a 20 mm cube of
+// twenty-node bricks. At both ends of the crease the front turns by 60 degrees. The cube is
+// pulled by sigma on all six faces: the uniform stress sigma in every direction puts the pure
+// normal traction sigma on every plane, so each part of the crack is opened with no shear, as
+// the flat penny (K_I = 2 sigma sqrt(a / pi) all round its front) is.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/io/settings.hpp"
 #include "msh3d/remesh/crack_region_test_checks.hpp"
+#include "testsupport/crack_opening_volume.hpp"
 #include "testsupport/face_conformity.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/standins.hpp"
@@ -110,9 +111,9 @@ std::vector<Vec3D> Kinks(const Fold& fold)
     return {Vec3D(x, fold.y0, 0.0), Vec3D(-x, fold.y0, 0.0)};
 }
 
-// The fold along the diameter: the crease runs along the crack's extension at both kinks.
-// (Along the chord y = a/2, the crease 30 degrees off the extension, the volume mesher still
-// stops round the kink sections.)
+// The fold along the diameter: the crease runs along the crack's extension at both kinks. Along
+// the chord y = a/2 it meets the front 30 degrees off the extension, so the plane of each kink
+// section is turned about the front's normal as well as tilted by the fold.
 class KinkedFront : public ::testing::TestWithParam<double> {};
 
 TEST_P(KinkedFront, TemplatesRunThroughBothKinksSoundAndConforming)
@@ -148,32 +149,71 @@ TEST_P(KinkedFront, TemplatesRunThroughBothKinksSoundAndConforming)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Crease, KinkedFront, ::testing::Values(0.0),
-                         [](const ::testing::TestParamInfo<double>&) { return std::string("Diameter"); });
+INSTANTIATE_TEST_SUITE_P(Crease, KinkedFront, ::testing::Values(0.0, 1.0),
+                         [](const ::testing::TestParamInfo<double>& i) { return std::string(i.param == 0.0 ? "Diameter" : "HalfChord"); });
 
-// Solved in ccx. The body, the crack and the load are mirror images of themselves in the plane
-// y = 0 that bisects the two crack planes through both kinks: the templates on the two sides of a
-// kink must give K_I alike and K_III opposite at mirror points (to 3 % of the flat penny's K_I, the band of K through the job,
-// 2 sigma sqrt(a / pi)), up to the kink sections. The factors are printed against the flat penny's
-// (the same crack without the fold under the same load).
-TEST(KinkedFrontSolved, FactorsMirrorAcrossTheKinks)
+// Solved in ccx, the flat penny and the two folds. Two checks that need no reference K:
+//
+// Mirror: the body, the crack and the load are mirror images of themselves in a plane through
+// both kinks that bisects the two crack planes (y = 0 for the diameter fold) or in the plane
+// x = 0 that swaps the two kinks (the chord fold): the templates must give K_I and K_II alike and
+// K_III opposite at mirror points (to 3 % of the flat penny's K_I, 2 sigma sqrt(a / pi), the band
+// of K through the job).
+//
+// Energy: the all-round tension sigma puts the traction sigma n on every plane, so the energy the
+// crack releases at fixed loads is W = sigma V / 2, V the crack opening volume (Betti's theorem
+// between the cracked body under the load and the uniform stress in it). Scaling the crack by
+// lambda about a point o moves each front point normal to the front by (lambda - 1) (x - o) . d
+// (d the extension direction), and V grows as lambda^3 (to the cube's finite size: the flat
+// penny's V is within 0.1 % of the unbounded body's): so the front integral of the energy
+// release rate G, weighted by (x - o) . d, equals 3 W = 3 sigma V / 2. G comes from the factors
+// by the M-integral; V from the crack faces' displacements alone, and the flat penny's V against
+// its closed form 16 (1 - nu^2) sigma a^3 / (3 E). The balance is the truth the folded crack's
+// factors are held to: the fold stiffens the crack (its V is about 16 % below the flat penny's),
+// and G must fall with it, by the front integral; the flat penny's K_I all round would break the
+// balance by about 18 %.
+struct SolvedCase {
+    const char* name;
+    bool folded;
+    double y0;
+    // The mirror image of a point.
+    Vec3D (*mirror)(const Vec3D&);
+};
+
+const SolvedCase kSolved[] = {
+    {"Flat", false, 0.0, [](const Vec3D& p) { return Vec3D(p.x, -p.y, p.z); }},
+    {"Diameter", true, 0.0, [](const Vec3D& p) { return Vec3D(p.x, -p.y, p.z); }},
+    {"HalfChord", true, 1.0, [](const Vec3D& p) { return Vec3D(-p.x, p.y, p.z); }},
+};
+
+class KinkedFrontSolved : public ::testing::TestWithParam<SolvedCase> {};
+
+TEST_P(KinkedFrontSolved, FactorsMirrorAndBalanceTheOpeningVolume)
 {
+    const SolvedCase& c = GetParam();
     auto& settings = KTools::Settings::Instance();
     settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
     settings.WriteString("kel_abaqus", "version", "1");
-    const Fold fold{0.0};
+    const Fold fold{c.y0};
     KelDemo::PennyRun run;
-    Configure(run, KelTest::TempDir("kinked_front_solved"), &fold);
+    Configure(run, KelTest::TempDir(std::string("kinked_front_solved_") + c.name), c.folded ? &fold : nullptr);
     KelDemo::RunPennyChain(run);
     ASSERT_TRUE(run.templatesUsed);
     const double flat = KelDemo::PennyClosedForm(kSigma, kA), r = run.job.templateRadius;
+
+    // Mirror.
     int near = 0;
     for (const KelDemo::FrontValue& f : run.front) {
-        // A rim point's angle from the nearer kink is its angle from the x axis in the flat penny.
-        const double fromKink = kA * std::atan2(std::hypot(f.position.y, f.position.z), std::fabs(f.position.x));
-        std::printf("from kink %6.3f mm: K_I %8.2f (%+.2f %% of the flat penny's), K_II %7.2f, K_III %7.2f\n",
-                    fromKink, f.kiM, 100.0 * (f.kiM / flat - 1.0), f.kiiM, f.kiiiM);
-        const Vec3D mirror(f.position.x, -f.position.y, f.position.z);
+        double fromKink = 0.0;
+        for (const Vec3D& kink : Kinks(fold)) {
+            const double d = (f.position - kink).Length();
+            if (fromKink == 0.0 || d < fromKink) fromKink = d;
+        }
+        std::printf("(%7.4f, %7.4f, %7.4f) %6.3f mm from a kink: K_I %8.2f (%+.2f %% of the flat penny's), K_II %7.2f, "
+                    "K_III %7.2f; by displacement correlation K_I %8.2f\n",
+                    f.position.x, f.position.y, f.position.z, fromKink, f.kiM, 100.0 * (f.kiM / flat - 1.0), f.kiiM,
+                    f.kiiiM, f.kiDc);
+        const Vec3D mirror = c.mirror(f.position);
         const KelDemo::FrontValue* twin = nullptr;
         for (const KelDemo::FrontValue& g : run.front)
             if (twin == nullptr || (g.position - mirror).Length() < (twin->position - mirror).Length()) twin = &g;
@@ -184,7 +224,49 @@ TEST(KinkedFrontSolved, FactorsMirrorAcrossTheKinks)
         EXPECT_NEAR(f.kiiiM, -twin->kiiiM, 0.03 * flat);
         if (fromKink < 2.5 * r) ++near;
     }
-    EXPECT_GE(near, 4);
+    if (c.folded) {
+        EXPECT_GE(near, 4);
+    }
+
+    // Energy.
+    const KelTest::TensionBox box;
+    const double e = box.youngs, nu = box.poisson;
+    const KTools::ResultsId step = run.results->ResolveStep(KTools::ResultsId{run.results->LastLoadStep(), -1});
+    const Vec3D lo(-kHalf, -kHalf, -kHalf), hi(kHalf, kHalf, kHalf);
+    const double v = KelTest::CrackOpeningVolume(
+        run.cracked,
+        [&](int id) {
+            return run.results->GetVector(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, step);
+        },
+        KelTest::OnBoxWalls(lo, hi));
+    const double vPenny = 16.0 * (1 - nu * nu) * kSigma * kA * kA * kA / (3.0 * e);
+    if (!c.folded) {
+        EXPECT_NEAR(v, vPenny, 0.005 * vPenny);
+    }
+    // The crease's midpoint (the flat penny's centre): any point serves in an unbounded body.
+    const Vec3D o(0.0, c.y0, 0.0);
+    auto weighted = [&](const KelDemo::FrontValue& p, double ki, double kii, double kiii) {
+        const double g = (1 - nu * nu) / e * (ki * ki + kii * kii) + (1 + nu) / e * kiii * kiii;
+        return g * (p.position - o).Dot(p.axes[0]);
+    };
+    double integral = 0.0, flatIntegral = 0.0;
+    const size_t n = run.front.size();
+    for (size_t i = 0; i < n; ++i) {
+        const KelDemo::FrontValue& f = run.front[i];
+        const KelDemo::FrontValue& g = run.front[(i + 1) % n];
+        const double ds = (g.position - f.position).Length();
+        integral += 0.5 * ds * (weighted(f, f.kiM, f.kiiM, f.kiiiM) + weighted(g, g.kiM, g.kiiM, g.kiiiM));
+        flatIntegral += 0.5 * ds * (weighted(f, flat, 0, 0) + weighted(g, flat, 0, 0));
+    }
+    const double balance = 1.5 * kSigma * v;
+    std::printf("%s: V %.5e (%+.2f %% of the flat penny's closed form); front integral of G (x - o) . d %.5e against "
+                "3 sigma V / 2 = %.5e (%+.2f %%); with the flat penny's K_I all round %+.2f %%\n",
+                c.name, v, 100.0 * (v / vPenny - 1.0), integral, balance, 100.0 * (integral / balance - 1.0),
+                100.0 * (flatIntegral / balance - 1.0));
+    EXPECT_NEAR(integral, balance, 0.03 * balance);
 }
+
+INSTANTIATE_TEST_SUITE_P(Crack, KinkedFrontSolved, ::testing::ValuesIn(kSolved),
+                         [](const ::testing::TestParamInfo<SolvedCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

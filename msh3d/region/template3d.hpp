@@ -220,9 +220,12 @@ public:
     /// Builds the template; one retry in simplified-intersection mode; TemplateError after it.
     void Build(KTools::GeoSearchTree* surface, KTools::GeoSearchTree* curves);
     bool BuildOnce(KTools::GeoSearchTree* surface, KTools::GeoSearchTree* curves);
-    void AddKinkSectionNodes(int mode, const TempXSection& section, bool flat, const KTools::List<double>& fractions,
-                             bool endOnSurface, bool cap, const SegmentEnd& end, KTools::GeoSearchTree* surface,
-                             KTools::GeoSearchTree* curves, int& k);
+    /// The nodes of the section at a kink, shared by the segments on both sides: `section` is
+    /// the one of the segment after the kink, `before` (when given) the same plane's section in
+    /// the frame of the segment before it; the ring takes the mean of their points.
+    void AddKinkSectionNodes(int mode, const TempXSection& section, const TempXSection* before, bool flat,
+                             const KTools::List<double>& fractions, bool endOnSurface, bool cap, const SegmentEnd& end,
+                             KTools::GeoSearchTree* surface, KTools::GeoSearchTree* curves, int& k);
     void MakeSegmentEnds(KTools::List<SegmentEnd>& ends, KTools::List<int>& kinks);
     /// Whether the model vertex lies on the body's surface: a face of the model's boundary
     /// that is not the flaw's passes through it.

@@ -13,6 +13,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 bool HasBit(int kind, int bit) { return (kind & bit) != 0; }
+void EndTilt(FrontDesc& front, const Template3D::SegmentEnd& end, int mode, double tilt[2]);
 }  // namespace
 
 // --- Driver.
@@ -97,8 +98,19 @@ bool Template3D::BuildOnce(KTools::GeoSearchTree* surface, KTools::GeoSearchTree
         if (startCap) startSections.Append(k);
         segments.Append(KTools::UPair<int>{k, -1});
         chainStarts.Append(i == 0 || !HasBit(a.kind, 2));
-        if (a.kind == KINK)
-            AddKinkSectionNodes(3, *record.sections[0], flat, fractions, false, startCap, a, surface, curves, k);
+        if (a.kind == KINK) {
+            // The kink's plane as the segment before it sees it (the last segment's end for the
+            // kink that closes a closed front).
+            SegmentEnd seen = a;
+            if (seen.param <= 0.0 && closed) seen.param = 1.0;
+            double tilt[2];
+            EndTilt(*front, seen, 1, tilt);
+            Vec3D d, nb, t;
+            front->FrameAt(seen.param, 1, d, nb, t);
+            const TempXSection before(seen.param, front->PointAt(seen.param, 1), d, t, size, tilt[0], tilt[1]);
+            AddKinkSectionNodes(3, *record.sections[0], a.hasOutline ? nullptr : &before, flat, fractions, false,
+                                startCap, a, surface, curves, k);
+        }
         else if (HasBit(a.kind, 1))
             AddSurfaceSectionNodes(flat, fractions, a, surface, curves, k);
         else
@@ -323,9 +335,9 @@ void Template3D::AddSectionNodes(const TempXSection& s, bool flat, const KTools:
     ++k;
 }
 
-void Template3D::AddKinkSectionNodes(int mode, const TempXSection& s, bool flat, const KTools::List<double>& f,
-                                     bool endOnSurface, bool cap, const SegmentEnd& e, KTools::GeoSearchTree* surface,
-                                     KTools::GeoSearchTree* curves, int& k)
+void Template3D::AddKinkSectionNodes(int mode, const TempXSection& s, const TempXSection* before, bool flat,
+                                     const KTools::List<double>& f, bool endOnSurface, bool cap, const SegmentEnd& e,
+                                     KTools::GeoSearchTree* surface, KTools::GeoSearchTree* curves, int& k)
 {
     const int c = params.num_circ, r = params.num_rings;
     const Vec3D t = endOnSurface ? e.point : front->PointAt(e.param);
@@ -340,7 +352,12 @@ void Template3D::AddKinkSectionNodes(int mode, const TempXSection& s, bool flat,
     if (!endOnSurface) {
         const auto angles = GetAngles(s.param, mode, flat);
         for (int a = 0; a < angles.Count(); ++a) {
-            const Vec3D p = s.PointAt(angles[a].first);
+            // Both sections lie in the kink's plane, but each spreads its ring from its own
+            // segment's frame: where the crease meets the front obliquely the two rings are
+            // sheared opposite ways along the crease, and the ring of one side alone would
+            // twist the first layer of elements on the other side by the whole difference.
+            const Vec3D p = before != nullptr ? (s.PointAt(angles[a].first) + before->PointAt(angles[a].first)) * 0.5
+                                              : s.PointAt(angles[a].first);
             for (int ring = 1; ring < r; ++ring) Register(k, a, ring, NewNode(p * f[ring] + t * (1.0 - f[ring])));
             const int id = NewNode((a == 0 || a == c) ? Project(surface, p) : p);
             nodes.Lookup(id)->surfCode = angles[a].second;

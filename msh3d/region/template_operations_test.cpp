@@ -866,4 +866,33 @@ TEST(TemplateOrientation, ShortTiltedRunIsInterpolated)
     EXPECT_EQ(longRun.sections[7]->alpha, 0.0);
 }
 
+TEST(TemplateOrientation, CarriedTiltThatCrossesTheOtherEndIsBlended)
+{
+    // One end tilted by 0.6, the other untilted, sections a quarter of their radius apart: the
+    // tilt carried undiminished up to the untilted end would put its whole change in the last
+    // layer, where the tilted circle (reaching tan 0.6 = 0.68 along the run) crosses the end
+    // section. The run is blended instead: tilts falling linearly, each section clear of the
+    // one before it by a tenth of their spacing, from either end.
+    Msh3D::SolidModel solid;
+    FrontDesc front(1.0, false);
+    Template3D t(0, &front, TemplateParams(), false, false, &solid);
+    for (const bool tiltedStart : {true, false}) {
+        SCOPED_TRACE(tiltedStart ? "tilted start" : "tilted end");
+        Template3D::SegmentSections run;
+        const int n = 8;
+        for (int i = 0; i < n; ++i) run.sections.push_back(Section(0.25 * i));
+        const int tilted = tiltedStart ? 0 : n - 1;
+        (tiltedStart ? run.startTilt : run.endTilt)[0] = 0.6;
+        run.sections[tilted]->SetTilt(0.6, 0.0);
+        ASSERT_TRUE(t.OrientSectionRun(run));
+        for (int i = 1; i < n; ++i) {
+            const double o = static_cast<double>(i) / (n - 1);
+            if (i < n - 1) {
+                EXPECT_NEAR(run.sections[i]->alpha, 0.6 * (tiltedStart ? 1.0 - o : o), 1e-12) << i;
+            }
+            EXPECT_TRUE(run.sections[i]->IsClear(0.025, *run.sections[i - 1], true)) << i;
+        }
+    }
+}
+
 }  // namespace

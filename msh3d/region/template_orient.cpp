@@ -60,8 +60,14 @@ bool Template3D::OrientSectionRun(SegmentSections& run)
             else ++endTilted;
         }
     }
-    // 3. Too few sections for both tilts: blend them linearly along the run.
-    if (n - 1 < startTilted + endTilted) {
+    // 3. Too few sections for both tilts, or a tilt carried undiminished from one end up to a
+    // section beside the other end that it then crosses (an end tilt kept by every section, say,
+    // against an untilted end: the whole change of tilt falls in the run's last layer, and a
+    // tilt as steep as a kink's between two crack planes turns that layer's elements inside
+    // out): blend them linearly along the run.
+    bool crossing = false;
+    for (int k = 1; k < n && !crossing; ++k) crossing = !s[k]->IsClear(step(k, k - 1), *s[k - 1], true);
+    if (n - 1 < startTilted + endTilted || crossing) {
         for (int k = 1; k <= n - 2; ++k) {
             const double o = static_cast<double>(k) / (n - 1);
             s[k]->SetTilt((1.0 - o) * run.startTilt[0] + o * run.endTilt[0],
