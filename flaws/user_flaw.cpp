@@ -26,6 +26,31 @@ using KTools::Vec3D;
 
 void Warn(const char* text) { KTools::Logger::Instance().Warning("%s", KTools::Translate(text)); }
 
+/// Whether every control point of every patch is a finite point. A facet without area (two
+/// corners in one place) or coordinates near the end of the double range give patches of NaN
+/// or infinite points, which no later step can use and the flaw section cannot hold.
+bool FiniteSurface(const FlawGeometry& flaw)
+{
+    for (const FlawGeometry::Patch& patch : flaw.patches)
+        for (int k = 0; k < 10; ++k) {
+            const Vec3D p = patch.surface.ControlPoint(k);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+        }
+    return true;
+}
+
+/// The end of a mesh flaw's Build: a surface with a point that is not finite is refused, with a
+/// warning naming the file, and the flaw is left empty, as when nothing usable was read.
+void RefuseNonFiniteSurface(ParametricFlaw& flaw, const String& meshFile)
+{
+    if (FiniteSurface(flaw)) return;
+    KTools::Logger::Instance().Warning(
+        KTools::Translate("Flaw mesh file %s gives a surface with points that are not finite (coordinates "
+                          "out of range, or a facet without area); no flaw is built"),
+        meshFile.CStr());
+    flaw.Reset();
+}
+
 UPair<int> EdgeKey(int a, int b) { return a < b ? UPair<int>{a, b} : UPair<int>{b, a}; }
 
 // The flat unit normal of a triangle; zero when degenerate.
@@ -661,6 +686,7 @@ void UserMeshCrack::Build()
     for (const List<int>& front : newFronts) fronts.Append(front);
     RebuildVertices();
     BuildFrontGeometry();
+    RefuseNonFiniteSurface(*this, mesh_file);
 }
 
 // --- The mesh void --------------------------------------------------------------------------
@@ -703,4 +729,5 @@ void UserMeshVoid::Build()
         if (n == 4) addTriangle(c[0], c[2], c[3]);
     }
     RebuildVertices();
+    RefuseNonFiniteSurface(*this, mesh_file);
 }

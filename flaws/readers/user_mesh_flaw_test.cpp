@@ -13,6 +13,7 @@
 #include "flaws/user_flaw.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/gmsh_msh.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/ansys/ansys_file_stack.hpp"
 #include "translators/ansys/ansys_model_writer.hpp"
@@ -184,6 +185,40 @@ TEST(UserMeshFlaw, MutatedFilesGiveErrorsOrConsistentFlaws)
     }
     EXPECT_GT(built, 0);
     EXPECT_GT(refused, 0);
+    FlawMeshReaders::Clear();
+}
+
+// Coordinates near the end of the double range and one beyond it (the reader gives it as
+// infinite) give patches whose points are not finite: the flaw is refused with a warning naming
+// the file and stays empty, so that no section of NaN points is written that cannot be read.
+TEST(UserMeshFlaw, SurfaceWithPointsNotFiniteIsRefused)
+{
+    RegisterFlawMeshReaders();
+    struct Case {
+        const char* fixture;
+        bool isVoid;
+    };
+    for (const Case& c : {Case{"flaws/mesh_coordinates_near_overflow.stl", false},
+                          Case{"flaws/mesh_coordinate_overflow.cdb", true}}) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = KelTest::TestData(c.fixture);
+        std::unique_ptr<ParametricFlaw> flaw;
+        if (c.isVoid) {
+            auto cavity = std::make_unique<UserMeshVoid>();
+            cavity->mesh_file = path.c_str();
+            flaw = std::move(cavity);
+        } else {
+            auto crack = std::make_unique<UserMeshCrack>(TemplateParams());
+            crack->mesh_file = path.c_str();
+            flaw = std::move(crack);
+        }
+        KelTest::LogCapture log;
+        flaw->Build();
+        EXPECT_EQ(flaw->patches.Count(), 0);
+        EXPECT_EQ(flaw->fronts.Count(), 0);
+        const std::string text = log.Text();
+        EXPECT_NE(text.find(path + " gives a surface with points that are not finite"), std::string::npos) << text;
+    }
     FlawMeshReaders::Clear();
 }
 
