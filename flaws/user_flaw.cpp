@@ -299,6 +299,21 @@ bool UserMeshFlawData::ReadMesh(FemModel& model, bool reverse) const
         }
     }
     if ((staged.elems.Count() == 0 && staged.otherElems.Count() == 0) || staged.nodes.Count() == 0) return unsupported();
+    // Node ids, those the elements name among them, become the flaw's vertex ids, which the flaw
+    // section holds up to kMaxVertexId and from which new ids are counted on.
+    auto outsideVertexIds = [this](int id) {
+        if (id >= 0 && id <= FlawGeometry::kMaxVertexId) return false;
+        KTools::Logger::Instance().Warning(
+            KTools::Translate("Flaw mesh file %s: node %d is outside the vertex ids 0 to %d; no flaw is built"),
+            mesh_file.CStr(), id, FlawGeometry::kMaxVertexId);
+        return true;
+    };
+    for (auto it = staged.nodes.Begin(); it.Valid(); it.Next())
+        if (outsideVertexIds(it.Key())) return false;
+    for (const auto* elems : {&staged.elems, &staged.otherElems})
+        for (auto it = elems->Begin(); it.Valid(); it.Next())
+            for (const int id : it.Value().nodes)
+                if (outsideVertexIds(id)) return false;
     if (scaling != 1.0)
         for (auto it = staged.nodes.Begin(); it.Valid(); it.Next()) it.Value().position *= scaling;
     model = std::move(staged);

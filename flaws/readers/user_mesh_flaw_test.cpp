@@ -222,4 +222,21 @@ TEST(UserMeshFlaw, SurfaceWithPointsNotFiniteIsRefused)
     FlawMeshReaders::Clear();
 }
 
+// A node id beyond the vertex ids a flaw holds (here the largest int, from which the next
+// vertex id could not be counted) refuses the mesh file, naming it and the node.
+TEST(UserMeshFlaw, NodeIdBeyondTheVertexIdsIsRefused)
+{
+    RegisterFlawMeshReaders();
+    const std::string path = KelTest::TestData("flaws/mesh_node_id_beyond_vertex_ids.bdf");
+    UserMeshCrack crack{TemplateParams()};
+    crack.mesh_file = path.c_str();
+    KelTest::LogCapture log;
+    crack.Build();
+    EXPECT_EQ(crack.patches.Count(), 0);
+    EXPECT_EQ(crack.fronts.Count(), 0);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find(path + ": node 2147483647 is outside the vertex ids 0 to 1000000000"), std::string::npos) << text;
+    FlawMeshReaders::Clear();
+}
+
 }  // namespace
