@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz_support.hpp"
 #include "ktools/io/file_iterator.hpp"
+#include "ktools/io/logger.hpp"
 #include "translators/abaqus/abaqus_cfc_params.hpp"
 
 namespace {
@@ -34,7 +35,9 @@ AbaqusCfcParams Read(const std::string& text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::fclose(stderr);  // the section's warning is its expected answer to garbage
+    // The section's warning is its expected answer to garbage. The standard error stays open:
+    // the sanitizers' and the fuzzer's reports of a finding go there.
+    KTools::Logger::Instance().SetLevel(KTools::kLogError + 1);
     return 0;
 }
 

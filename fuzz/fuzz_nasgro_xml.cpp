@@ -1,16 +1,30 @@
-// libFuzzer target of the NASGRO material XML reader: a file that reads is written back as a
-// material file from its records, read again, and the records must agree.
+// libFuzzer target of the NASGRO material XML reader, one entry per build (KEL_FUZZ_ENTRY):
+// 0 a file that reads is written back as a material file from its records, read again, and the
+// records must agree. 1 a record of the file made a growth model entry, as a growth model list's
+// "XML_FILE:" reference makes it (the first, the last and the one before the last record): the
+// entry is written as a CRACK_GROWTH_RATE section and as the list form, each read back and
+// written again, and the two texts must be equal.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 
+#include "fracture/growth_model_catalog.hpp"
+#include "fracture/growth_model_data.hpp"
 #include "fracture/nasgro_xml.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
+#include "records/crack_growth_rate.hpp"
+
+#ifndef KEL_FUZZ_ENTRY
+#define KEL_FUZZ_ENTRY 0
+#endif
 
 namespace {
 
@@ -88,16 +102,97 @@ bool Same(const KTools::List<XmlRead::Nas4Mat>& a, const KTools::List<XmlRead::N
     return true;
 }
 
+std::string SectionText(const CrackGrowthRate::ModelList& models)
+{
+    std::ostringstream out;
+    CrackGrowthRate::Write(models, out, KTools::String());
+    return out.str();
+}
+
+std::string ListText(const CrackGrowthRate::ModelList& models)
+{
+    std::string text;
+    for (const KTools::String& line : CrackGrowthRate::WriteLines(models)) text += std::string(line.CStr()) + "\n";
+    return text;
+}
+
+[[noreturn]] void Changed(const char* what, const std::string& first, const std::string& second)
+{
+    std::fprintf(stderr, "%s\n--- first ---\n%s\n--- second ---\n%s\n", what, first.c_str(), second.c_str());
+    std::abort();
+}
+
+// What the system wrote must read back: any failure here is a finding.
+CrackGrowthRate::ModelList SectionRead(const std::string& section)
+{
+    std::istringstream in(section);
+    KTools::FileIterator it(in, 0);
+    return CrackGrowthRate::Read(it);
+}
+
+void WrittenReadsBack(const CrackGrowthRate::ModelList& models)
+{
+    // A title line is read back as its words joined by single blanks, and the title of a record
+    // is its MatIDfull text as the file spells it: the section and the list form are compared
+    // from their first reading on.
+    const std::string section = SectionText(SectionRead(SectionText(models)));
+    const CrackGrowthRate::ModelList fromSection = SectionRead(section);
+    if (SectionText(fromSection) != section) Changed("growth rate section round trip changed", section, SectionText(fromSection));
+
+    const CrackGrowthRate::ModelList once = CrackGrowthRate::ReadLines(CrackGrowthRate::WriteLines(models));
+    const CrackGrowthRate::ModelList fromLines = CrackGrowthRate::ReadLines(CrackGrowthRate::WriteLines(once));
+    if (ListText(fromLines) != ListText(once)) Changed("growth model list round trip changed", ListText(once), ListText(fromLines));
+}
+
+void XmlRecord(const std::string& bytes)
+{
+    const std::string path = ScratchPath(2);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    KTools::List<KTools::String> lines;
+    lines.Append(KTools::String("CYCLES_TEMP_INTERP: INTERPOLATE CAPPED"));
+    for (const int record : {1, 0, -1}) {
+        CrackGrowthRate::ModelList models;
+        models.Append(std::make_unique<CrackGrowthRate>());
+        try {
+            CrackGrowthRate::ReadXmlRecord(*models[0], KTools::String(path.c_str()), record, lines);
+        } catch (const CrackGrowthRate::FormatError&) {
+            continue;
+        } catch (const XmlRead::XmlParseError&) {
+            continue;
+        } catch (const XmlPull::ParseError&) {
+            continue;
+        } catch (const XmlPull::FileOpenError&) {
+            continue;
+        } catch (const KTools::ExceptBase&) {
+            continue;  // a unit word not known where units are converted (codes 136, 137)
+        }
+        WrittenReadsBack(models);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     KTools::Logger::Instance().SetLevel(KTools::kLogError + 1);
+    if (KEL_FUZZ_ENTRY == 1) {
+        // "XML SIF units cannot be converted." is the reader's answer to garbage; the fuzzer's
+        // own reports still go to the standard error.
+        std::cerr.rdbuf(nullptr);
+        RegisterGrowthModels();
+    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, size_t size)
 {
+    if (KEL_FUZZ_ENTRY == 1) {
+        XmlRecord(std::string(reinterpret_cast<const char*>(bytes), size));
+        return 0;
+    }
     KTools::List<XmlRead::Nas4Mat> first;
     if (!Read(std::string(reinterpret_cast<const char*>(bytes), size), 0, first)) return 0;
     const std::string text = Written(first);

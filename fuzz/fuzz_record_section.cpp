@@ -1,11 +1,14 @@
 // libFuzzer target of the record section readers: one target per section, chosen by
 // KEL_FUZZ_SECTION at build time (the index into kSections, named in fuzz/CMakeLists.txt). A
 // section that reads is written, read into a fresh record and written again; the two texts
-// must be equal.
+// must be equal. The growth models are registered, so that the CRACK_GROWTH_RATE and growth
+// parameter sections read and write the models' bodies.
 #include <cstdint>
 #include <sstream>
 #include <string>
 
+#include "fracture/growth_model_catalog.hpp"
+#include "fracture/growth_model_data.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "ktools/io/logger.hpp"
 #include "records/analysis_meta.hpp"
@@ -153,6 +156,7 @@ const RoundTrip kSections[] = {
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     KTools::Logger::Instance().SetLevel(KTools::kLogError + 1);  // the readers' warnings are expected
+    RegisterGrowthModels();
     return 0;
 }
 
@@ -160,7 +164,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     const RoundTrip roundTrip = kSections[KEL_FUZZ_SECTION];
     std::string first;
-    if (!roundTrip(std::string(reinterpret_cast<const char*>(data), size), first)) return 0;
+    try {
+        if (!roundTrip(std::string(reinterpret_cast<const char*>(data), size), first)) return 0;
+    } catch (const GrowthModelData::FormatError&) {
+        return 0;  // a model body the model refuses: documented; what was written must read back
+    }
     if (first.empty()) return 0;  // an empty record writes no section
     std::string second;
     if (!roundTrip(first, second)) KelFuzz::RoundTripChanged(first, "(the written section did not read)");

@@ -4,8 +4,18 @@
 // listing (nodal mode), 7 STL surface mesh (ASCII or binary, as probed), 8 ANSYS printed listing
 // (element mode). A read must return or end in a documented failure;
 // a failed read leaves the caller's containers as they were.
+// The entries from 9 on hold the step and scan forms of four of them against their whole read:
+// 9 DTP, 10 ABAQUS .fil, 11 NASTRAN punch, 12 ANSYS listing. Reading every step (-1) must give
+// what the whole read gives, reading one step that the scan named must give the whole read's
+// values of that step (DTP, .fil), the steps the DTP read declares must be those its scan
+// finds, and the listing read under a step of the caller's must give the whole read's values
+// under that step.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -20,11 +30,184 @@
 #include "translators/results/dtp_file_stack.hpp"
 #include "translators/results/dtp_results_reader.hpp"
 #include "translators/results/nastran_pch_reader.hpp"
+#include "translators/results/results_test_support.hpp"
 #include "translators/results/stl_mesh_reader.hpp"
 
 #ifndef KEL_FUZZ_ENTRY
 #define KEL_FUZZ_ENTRY 0
 #endif
+
+namespace {
+
+using KTools::FemResults;
+using KTools::ResultsId;
+using ResultsTest::Dump;
+
+// Two dumps hold the same keys with the same numbers, bit for bit (a NaN read is a NaN kept).
+bool SameDump(const Dump& a, const Dump& b)
+{
+    if (a.size() != b.size()) return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+        if (i->first != j->first || i->second.size() != j->second.size()) return false;
+        if (!i->second.empty() && std::memcmp(i->second.data(), j->second.data(), i->second.size() * sizeof(double)) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The entries of `dump` under step `step`.
+Dump OfStep(const Dump& dump, const ResultsId& step)
+{
+    Dump out;
+    for (const auto& [key, numbers] : dump)
+        if (std::get<3>(key) == step.first && std::get<4>(key) == step.second) out[key] = numbers;
+    return out;
+}
+
+// `dump` with every entry moved to step `step`.
+Dump MovedTo(const Dump& dump, const ResultsId& step)
+{
+    Dump out;
+    for (const auto& [key, numbers] : dump)
+        out[{std::get<0>(key), std::get<1>(key), std::get<2>(key), step.first, step.second}] = numbers;
+    return out;
+}
+
+bool SameSteps(const KTools::List<ResultsId>& a, const KTools::List<ResultsId>& b)
+{
+    if (a.Count() != b.Count()) return false;
+    for (int i = 0; i < a.Count(); ++i)
+        if (!(a[i] == b[i])) return false;
+    return true;
+}
+
+[[noreturn]] void StepReadDiffers(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+// The distinct steps of `steps`, at most `most` of them, in order of first appearance.
+KTools::List<ResultsId> FirstDistinct(const KTools::List<ResultsId>& steps, int most)
+{
+    KTools::List<ResultsId> out;
+    for (const ResultsId& step : steps) {
+        bool seen = false;
+        for (const ResultsId& kept : out) seen = seen || kept == step;
+        if (!seen && out.Count() < most) out.Append(step);
+    }
+    return out;
+}
+
+const ResultsId kEvery{-1, -1};
+
+// Whether a line of the file begins with one of `words` (an INCLUDE line always counts: the
+// included file may hold one).
+bool HasLineOf(const std::string& path, std::initializer_list<const char*> words)
+{
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream tokens(line);
+        std::string first;
+        if (!(tokens >> first)) continue;
+        if (first == "INCLUDE") return true;
+        for (const char* word : words)
+            if (first == word) return true;
+    }
+    return false;
+}
+
+void DtpSteps(const std::string& path)
+{
+    const KTools::String name(path.c_str());
+    std::istringstream unused;
+    FemResults whole, withSteps, every;
+    KTools::List<ResultsId> declared, scanned;
+    ReadDtpResults(unused, whole, name);
+    ReadDtpResultsAndSteps(unused, withSteps, declared, name);
+    ScanDtpResults(unused, scanned, name);
+    ReadDtpResultsStep(unused, every, ResultsId{-1, 0}, ResultsId{-1, 0}, name);
+    const Dump all = ResultsTest::DumpOf(whole);
+    if (!SameDump(ResultsTest::DumpOf(withSteps), all)) StepReadDiffers("DTP read with its steps differs from the read");
+    // The scan follows LOADSTEP and SUBSTEP lines only; a PHASE line moves the read's substep,
+    // so the two lists agree only for files without one.
+    if (!HasLineOf(path, {"PHASE"}) && !SameSteps(declared, scanned))
+        StepReadDiffers("DTP scan found other steps than the read declared");
+    if (!SameDump(ResultsTest::DumpOf(every), all)) StepReadDiffers("DTP read of every step differs from the read");
+    // A "REF LOADSTEP k" line gives a step the temperatures of another step, which the read of
+    // one step does not read: such files are compared step by step no further.
+    if (HasLineOf(path, {"REF"})) return;
+    for (const ResultsId& step : FirstDistinct(scanned, 4)) {
+        FemResults one;
+        ReadDtpResultsStep(unused, one, step, step, name);
+        if (!SameDump(ResultsTest::DumpOf(one), OfStep(all, step))) StepReadDiffers("DTP read of one step differs");
+    }
+}
+
+void FilSteps(const std::string& text)
+{
+    FemResults whole, every;
+    KTools::List<ResultsId> scanned;
+    {
+        std::istringstream in(text);
+        ReadAbaqusFilResults(in, whole);
+    }
+    {
+        std::istringstream in(text);
+        ScanAbaqusFilResults(in, scanned);
+    }
+    {
+        std::istringstream in(text);
+        ReadAbaqusFilResultsStep(in, every, kEvery, kEvery);
+    }
+    const Dump all = ResultsTest::DumpOf(whole);
+    if (!SameDump(ResultsTest::DumpOf(every), all)) StepReadDiffers(".fil read of every step differs from the read");
+    for (const ResultsId& step : FirstDistinct(scanned, 4)) {
+        if (step.first == -1) continue;  // a file's step -1 is the step form's "every step"
+        FemResults one;
+        std::istringstream in(text);
+        ReadAbaqusFilResultsStep(in, one, step, step);
+        if (!SameDump(ResultsTest::DumpOf(one), OfStep(all, step))) StepReadDiffers(".fil read of one step differs");
+    }
+}
+
+void PchSteps(const std::string& text)
+{
+    FemResults whole, every;
+    KTools::List<ResultsId> scanned;
+    {
+        std::istringstream in(text);
+        ReadNastranPchResults(in, whole);
+    }
+    {
+        std::istringstream in(text);
+        KelFuzz::ReadDocumented([&] { ScanNastranPchResults(in, scanned); });
+    }
+    {
+        std::istringstream in(text);
+        ReadNastranPchResultsStep(in, every, kEvery, kEvery);
+    }
+    if (!SameDump(ResultsTest::DumpOf(every), ResultsTest::DumpOf(whole)))
+        StepReadDiffers("punch read of every step differs from the read");
+}
+
+void ListingSteps(const std::string& text)
+{
+    FemResults whole, moved;
+    {
+        std::istringstream in(text);
+        ReadAnsysListResults(in, whole);
+    }
+    const ResultsId step{7, 3};
+    {
+        std::istringstream in(text);
+        ReadAnsysListStepResults(in, moved, step, KTools::String("listing.lis"));
+    }
+    if (!SameDump(ResultsTest::DumpOf(moved), MovedTo(ResultsTest::DumpOf(whole), step)))
+        StepReadDiffers("listing read under a step differs from the read");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -70,6 +253,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
                     ReadStlBinary(file, model, name);
             }
             if (entry == 8) ReadAnsysOutResults(stream, results);
+            if (entry == 9) DtpSteps(KelFuzz::WriteScratch("results.dtp", data, size));
+            if (entry == 10) FilSteps(text);
+            if (entry == 11) PchSteps(text);
+            if (entry == 12) ListingSteps(text);
         });
     } catch (const DtpFileStack::FileOpenError&) {
     } catch (const StlReadError&) {

@@ -5,6 +5,7 @@
 // written again, and the two texts must be equal.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -35,7 +36,8 @@ bool ReadDocumented(Read&& read)
     return false;
 }
 
-/// A directory of this process's own for the files the readers are given by name.
+/// A directory of this process's own for the files the readers are given by name; removed with
+/// what it holds when the process exits normally (a finding leaves it for a look).
 inline const std::string& ScratchDir()
 {
     static const std::string dir = [] {
@@ -44,6 +46,14 @@ inline const std::string& ScratchDir()
         if (made == nullptr) std::abort();
         return std::string(made);
     }();
+    static const bool removedAtExit = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(ScratchDir(), ignored);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
     return dir;
 }
 
@@ -53,8 +63,11 @@ inline std::string WriteScratch(const std::string& name, const void* data, size_
     const std::string path = ScratchDir() + "/" + name;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-    std::fclose(file);
+    // A file cut short (a full disk) would pass for a finding of the reader: stop instead.
+    if ((size > 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0) {
+        std::fprintf(stderr, "cannot write the scratch file %s\n", path.c_str());
+        std::abort();
+    }
     return path;
 }
 

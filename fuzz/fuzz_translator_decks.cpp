@@ -6,8 +6,13 @@
 // entry 6 checks that the writer takes whatever a read leaves (surfaces, face sets, loads);
 // 7 the SET1 names of a NASTRAN file; 8 NASTRAN ordinary read and the NX analysis deck written
 // from what was read (connections, rigid elements and kept cards included); 9 the crack-face
-// contact section of the analysis database, written and read back (the two writes must agree).
+// contact section of the analysis database, written and read back (the two writes must agree);
+// 10 the scan of an ABAQUS global model of a submodel analysis and 11 the NASTRAN quadratic
+// solid scan, each made twice: the second answer must be the first (the NASTRAN scan rewinds the
+// stream it is given, so it runs twice on one stream).
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +33,18 @@
 #define KEL_FUZZ_ENTRY 0
 #endif
 
+namespace {
+
+bool SameTexts(const KTools::List<KTools::String>& a, const KTools::List<KTools::String>& b)
+{
+    if (a.Count() != b.Count()) return false;
+    for (int i = 0; i < a.Count(); ++i)
+        if (!(a[i] == b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     KTools::Logger::Instance().SetLevel(KTools::kLogError + 1);  // the readers' warnings are expected
@@ -37,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     constexpr int entry = KEL_FUZZ_ENTRY;
-    const bool abaqus = entry < 3 || entry == 6;
+    const bool abaqus = entry < 3 || entry == 6 || entry == 10;
     const std::string path = KelFuzz::WriteScratch(abaqus ? "deck.inp" : entry == 9 ? "section.fdb" : "deck.bdf", data, size);
     const KTools::String name(path.c_str());
     KTools::FemModel model;
@@ -87,6 +104,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             if (entry == 7) {
                 KTools::List<KTools::String> names;
                 NastranSetNames(name, names);
+            }
+            if (entry == 10) {
+                std::istringstream unused;
+                KTools::List<KTools::String> names[2], interactions[2];
+                int order[2] = {-1, -1};
+                for (int pass = 0; pass < 2; ++pass) {
+                    interactions[pass].Append(KTools::String("before the scan"));
+                    order[pass] = ScanAbaqusGlobalModel(unused, 0, names[pass], interactions[pass], name);
+                }
+                if (order[0] < 0 || order[0] > 2) {
+                    std::fprintf(stderr, "element order %d out of 0..2\n", order[0]);
+                    std::abort();
+                }
+                if (order[1] != order[0] || !SameTexts(names[0], names[1]) || !SameTexts(interactions[0], interactions[1])) {
+                    std::fprintf(stderr, "a second scan of the same global model answered otherwise\n");
+                    std::abort();
+                }
+            }
+            if (entry == 11) {
+                std::ifstream stream(path, std::ios::binary);
+                const bool first = NastranHasQuadraticSolids(stream);
+                if (NastranHasQuadraticSolids(stream) != first) {
+                    std::fprintf(stderr, "a second quadratic-solid scan of the same stream answered otherwise\n");
+                    std::abort();
+                }
             }
         });
     } catch (const AbaqusFileStack::FileOpenError&) {
