@@ -73,6 +73,7 @@ constexpr const char* kNativeEshp = "native_element_eshp";
 constexpr const char* kNativeMat = "native_element_mat";
 constexpr const char* kNativeCs = "native_element_cs";
 constexpr const char* kNativeNodeList = "native_node_list";
+constexpr const char* kNativeDofLabel = "native_dof_label";  ///< on a D condition: its label when no component bit names it (TEMP, VOLT ...)
 constexpr const char* kContactMatId = "MAT_ID";
 constexpr const char* kContactRealId = "REAL_ID";
 constexpr const char* kTargetEt = "TARGET_ET";

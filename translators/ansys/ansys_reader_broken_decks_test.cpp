@@ -227,3 +227,53 @@ TEST(AnsysBrokenDecks, ElementIdsAndTypeNumbersAtTheIntLimits)
 }
 
 }  // namespace
+
+namespace {
+
+// The four read entries on the whole battery of every deck family's fixture (mesh, loads over
+// load steps, a thermal deck with other elements and an empty component): each cut, the empty
+// file, binary bytes, 50 MB of zeros, a directory and a pipe without a writer end in a model or
+// in the reader's documented errors, within the battery's time and memory.
+TEST(AnsysBrokenDecks, BatteryEndsInAModelOrTheDocumentedErrors)
+{
+    struct Entry {
+        const char* what;
+        bool (*read)(FemModel&, const String&);
+    };
+    const Entry kEntries[] = {
+        {"whole model", [](FemModel& m, const String& p) { return ReadAnsysModel(m, p, kAnsysReadOrdinary, 0, false); }},
+        {"global model", [](FemModel& m, const String& p) { return ReadAnsysGlobalModel(m, p); }},
+        {"mesh only", [](FemModel& m, const String& p) { return ReadAnsysMeshOnly(m, p); }},
+        {"extra load step",
+         [](FemModel& m, const String& p) { return ReadAnsysExtraLoadStepFile(m, p, 1, kAnsysReadExtraAfterOrdinary); }},
+    };
+    for (const char* fixture : {"box_hex20.cdb", "loads_three_steps.cdb", "thermal_radiation.cdb"}) {
+        const std::string text = KelTest::ReadFile(KelTest::TestData(std::string("ansys/") + fixture));
+        const std::vector<KelTest::BadInput> inputs =
+            KelTest::BadInputFiles(KelTest::TempDir(std::string("ansys_battery_") + fixture), fixture, text);
+        for (const Entry& entry : kEntries) {
+            LogCapture quiet;
+            for (const KelTest::BadInput& input : inputs) {
+                SCOPED_TRACE(::testing::Message() << fixture << ", " << entry.what << ": " << input.what);
+                const KelTest::ReadCost cost = KelTest::Measure([&] {
+                    FemModel model;
+                    try {
+                        EXPECT_TRUE(entry.read(model, String(input.path.c_str())));
+                        EXPECT_TRUE(input.regularFile) << "what is no regular file was read";
+                    } catch (const AnsysFileStack::FileOpenError& e) {
+                        EXPECT_EQ(std::string(e.fileName.CStr()), input.path);
+                    } catch (const AnsysFileStack::FormatError& e) {
+                        EXPECT_EQ(std::string(e.fileName.CStr()), input.path);
+                    } catch (const KTools::FileIterator::NumValuesExc& e) {
+                        EXPECT_EQ(std::string(e.FileName().CStr()), input.path);
+                    } catch (const KTools::FileIterator::LineTooLongExc&) {
+                    }
+                });
+                EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+                EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+            }
+        }
+    }
+}
+
+}  // namespace

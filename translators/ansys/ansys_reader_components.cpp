@@ -49,7 +49,23 @@ void AnsysModelReader::OnCmblock()
     else if (StartsWith(kindText, "ELEM"))
         kind = kElemKind;
     const int count = AnsysIntField(head[3].CStr());
-    if (count <= 0) return;
+    if (count < 0) return;
+    if (count == 0) {
+        // An empty component is still a named group of the deck: it is kept as an empty set
+        // (the writer gives an empty element set back), and its format line, when it has one,
+        // is read with it instead of reaching the dispatcher as a command.
+        if (!input->AtEnd()) {
+            input->NextLine();
+            const char* text = input->Current().LineText();
+            while (*text == ' ' || *text == '\t') ++text;
+            if (input->Depth() == 0 || *text != '(') input->PushBackLine();
+        }
+        if (kind == kElemKind && !StartsWith(name.ToLower(), AnsysValueNames::kTemplateRingPrefix))
+            model->NewElemSet(name);
+        else if (kind == kNodeKind)
+            model->GetOrAddNodeSet(name);
+        return;
+    }
 
     const String upperName = name.ToUpper();
     if (mode == kAnsysReadGlobal && kind == kNodeKind &&

@@ -221,3 +221,35 @@ TEST(AnsysComponents, MutatedDecksEndInDocumentedOutcomes)
 }
 
 }  // namespace
+
+namespace {
+
+// A component of no items was dropped and its format line reached the dispatcher as a command:
+// it is kept as an empty set of its kind, its format line (when it has one) is read with it,
+// and the next command is the main pass's next line.
+TEST(AnsysComponents, EmptyComponentIsKeptAndItsFormatLineReadWithIt)
+{
+    struct Case {
+        const char* deck;
+        const char* name;
+        bool element;
+    };
+    const Case kCases[] = {
+        {"CMBLOCK,NO_ELEMS,ELEM,       0\n(8i10)\nFINISH\n", "NO_ELEMS", true},
+        {"CMBLOCK,NO_NODES,NODE,       0\n(8i10)\nFINISH\n", "NO_NODES", false},
+        {"CMBLOCK,NO_ELEMS,ELEMENT,0\nFINISH\n", "NO_ELEMS", true},  // no format line
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.deck);
+        Deck deck(c.deck);
+        deck.reader->mode = kAnsysReadOrdinary;
+        deck.Run(&AnsysModelReader::OnCmblock);
+        deck.Next();
+        EXPECT_EQ(deck.Line(), "FINISH");
+        const KTools::FemModel::IdSet* set = c.element ? deck.model.FindElemSet(c.name) : deck.model.FindNodeSet(c.name);
+        ASSERT_NE(set, nullptr);
+        EXPECT_TRUE(SetIds(set).empty());
+    }
+}
+
+}  // namespace

@@ -136,12 +136,24 @@ FemModel::BoundCond* AddCondition(FemModel& model, int loadStep, int type, const
     return bc;
 }
 
-// Mixed entries of one command, grouped per label (rule 3 of the grouping).
+// Mixed entries of one command, grouped per label (rule 3 of the grouping): the six labels of
+// the table in their order, then, with `otherLabels`, every other label of the entries in the
+// order it first appears (a D,5,TEMP among D,5,UX lines is a constraint as well).
 template <class AddConstant, class AddNodal, class AddTable>
 void GroupByLabel(const KTools::List<LoadEntry>& entries, const char* const (&labels)[6], bool constantWhenEqual,
-                  AddConstant addConstant, AddNodal addNodal, AddTable addTable)
+                  bool otherLabels, AddConstant addConstant, AddNodal addNodal, AddTable addTable)
 {
-    for (const char* label : labels) {
+    KTools::List<String> order;
+    for (const char* label : labels) order.Append(String(label));
+    if (otherLabels) {
+        for (int i = 0; i < entries.Count(); ++i) {
+            bool known = false;
+            for (int k = 0; k < order.Count() && !known; ++k) known = order[k] == entries[i].label;
+            if (!known) order.Append(entries[i].label);
+        }
+    }
+    for (int l = 0; l < order.Count(); ++l) {
+        const char* label = order[l].CStr();
         KTools::Dict<int, double> numbers;
         KTools::Dict<int, String> texts;
         for (int i = 0; i < entries.Count(); ++i) {
@@ -271,6 +283,17 @@ void AnsysModelReader::ResolveTimeTables(KTools::List<LoadEntry>& entries) const
 
 // ----- Add operations -----
 
+namespace {
+
+// A displacement label outside UX ... ROTZ (TEMP of a thermal deck, VOLT, PRES ...) has no
+// component bit: the condition keeps the label, so that the writer can give it back.
+void KeepLabel(FemModel::BoundCond& bc, unsigned components, const String& label)
+{
+    if (components == 0) FemModel::SetStringValue(bc.values.Ensure(), Names::kNativeDofLabel, label.ToUpper());
+}
+
+}  // namespace
+
 void AnsysModelReader::AddDisplacement(const String& label, const KTools::List<int>& nodes, double value)
 {
     unsigned components = 0;
@@ -278,6 +301,7 @@ void AnsysModelReader::AddDisplacement(const String& label, const KTools::List<i
     set->AddIds(nodes, false);
     FemModel::BoundCond* bc = AddCondition(*model, currentLoadStep, kDispConstant, *set, components);
     bc->value[0] = value;
+    KeepLabel(*bc, components, label);
 }
 
 void AnsysModelReader::AddTableDisplacement(const String& label, const String& text, const KTools::List<int>& nodes)
@@ -287,6 +311,7 @@ void AnsysModelReader::AddTableDisplacement(const String& label, const String& t
     set->AddIds(nodes, false);
     FemModel::BoundCond* bc = AddCondition(*model, currentLoadStep, kDispTable, *set, components);
     bc->tableName = text;
+    KeepLabel(*bc, components, label);
 }
 
 namespace {
@@ -308,6 +333,7 @@ void AnsysModelReader::AddNodalDisplacements(const String& label, const KTools::
     const int setId = set->id;
     FemModel::BoundCond* bc = AddCondition(*model, currentLoadStep, kDispNodal, *set, components);
     AttachNodeValues(*model->FindNodeSetById(setId), *bc, nodeValues);
+    KeepLabel(*bc, components, label);
 }
 
 void AnsysModelReader::AddForce(const String& label, const KTools::List<int>& nodes, double value)
@@ -388,7 +414,7 @@ void AnsysModelReader::OnD()
         AddTableDisplacement(first.label, first.text, nodes);
     } else {
         GroupByLabel(
-            entries, kDisplacementLabels, true,
+            entries, kDisplacementLabels, true, true,
             [this](const String& l, const KTools::List<int>& n, double v) { AddDisplacement(l, n, v); },
             [this](const String& l, const KTools::Dict<int, double>& v) { AddNodalDisplacements(l, v); },
             [this](const String& l, const String& t, const KTools::List<int>& n) { AddTableDisplacement(l, t, n); });
@@ -444,7 +470,7 @@ void AnsysModelReader::OnF()
     } else {
         // Force values are always kept per node, even when all are equal.
         GroupByLabel(
-            entries, kForceLabels, false, [](const String&, const KTools::List<int>&, double) {},
+            entries, kForceLabels, false, false, [](const String&, const KTools::List<int>&, double) {},
             [this](const String& l, const KTools::Dict<int, double>& v) { AddNodalForces(l, v); },
             [this](const String& l, const String& t, const KTools::List<int>& n) { AddTableForce(l, t, n); });
     }

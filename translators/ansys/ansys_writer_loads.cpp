@@ -5,6 +5,8 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
@@ -13,6 +15,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "translators/ansys/ansys_model_values.hpp"
 #include "translators/ansys/ansys_model_writer.hpp"
+#include "translators/ansys/ansys_value_lookup.hpp"
 #include "translators/ansys/ansys_writer_pressures.hpp"
 #include "translators/ansys/ansys_writer_temperatures.hpp"
 
@@ -86,55 +89,95 @@ const char* DisplacementLabel(std::uint32_t components)
     return label;
 }
 
-void WriteDisplacement(AnsysModelWriter& writer, const BoundCond& bc, DroppedLoads& dropped)
+// The displacements of the load step, all conditions at once, in the form a reader gives back
+// unchanged: consecutive D lines are one command to the reader, which groups its entries per
+// label (UX, UY, UZ, ROTX, ROTY, ROTZ, then other labels such as TEMP as they first appear),
+// numbers as one constant when they are all equal and per node otherwise, then table references.
+// Written condition by condition, a deck read back regroups its lines and writes them in another
+// order. Within a label each node once, ascending; a later condition on a node replaces an
+// earlier one, as the later D line does in the analysis code.
+void WriteDisplacements(AnsysModelWriter& writer, const FemModel::LoadStep& step, DroppedLoads& dropped)
 {
-    const FemModel::IdSet* set = writer.model->FindNodeSetById(bc.targetId);
-    if (set == nullptr) {
-        ++dropped.missingSet;
-        return;
-    }
-    const char* label = DisplacementLabel(bc.components);
-    if (label == nullptr) {
-        ++dropped.noComponent;
-        return;
-    }
-    const KTools::Dict<int, double>* values = nullptr;
-    if (bc.type == BoundCond::kDispTable) {
-        values = NodeValues(bc, *set);
-        if (values == nullptr) {
-            ++dropped.missingValues;
-            return;
-        }
-    }
-    // Each node once, in ascending order of node number, up to the model's highest node; a map
-    // rather than a table over all node numbers, which sparse numbering would make huge.
-    const int highest = writer.model->highestIds.node;
-    std::map<int, double> marked;
-    auto mark = [&](int node, double value) {
-        if (node < 0 || node > highest) {
-            ++dropped.unknownNodes;
-            return;
-        }
-        marked[node] = value;
+    struct LabelEntries {
+        std::string label;
+        std::map<int, double> numbers;
+        std::map<int, String> tables;
     };
-    if (values != nullptr) {
-        for (auto it = values->Begin(); it.Valid(); it.Next()) mark(it.Key(), it.Value());
-    } else {
-        KTools::List<int> ids;
-        set->GetNodeIds(ids, true);
-        for (int i = 0; i < ids.Count(); ++i) mark(ids[i], 0.0);
+    static const char* const kOrder[] = {"UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ"};
+    std::vector<LabelEntries> labels;
+    for (const char* label : kOrder) labels.push_back(LabelEntries{label, {}, {}});
+    auto entriesOf = [&](const char* label) -> LabelEntries& {
+        for (LabelEntries& entries : labels)
+            if (entries.label == label) return entries;
+        labels.push_back(LabelEntries{label, {}, {}});
+        return labels.back();
+    };
+    const int highest = writer.model->highestIds.node;
+    bool any = false;
+    for (int i = 0; i < step.conditionIds.Count(); ++i) {
+        const BoundCond* found = writer.model->boundConds.Lookup(step.conditionIds[i]);
+        if (found == nullptr) continue;  // counted by the caller
+        const BoundCond& bc = *found;
+        if (bc.type != BoundCond::kDispTable && bc.type != BoundCond::kDisp && bc.type != BoundCond::kDispFunc) continue;
+        const FemModel::IdSet* set = writer.model->FindNodeSetById(bc.targetId);
+        if (set == nullptr) {
+            ++dropped.missingSet;
+            continue;
+        }
+        const char* label = DisplacementLabel(bc.components);
+        // A constraint of a label without a component bit (TEMP of a thermal deck) kept its label.
+        if (label == nullptr) {
+            if (const String* kept = AnsysValueLookup::StringValue(AnsysValueLookup::FindValue(bc.values, Names::kNativeDofLabel)))
+                if (!kept->IsEmpty()) label = kept->CStr();
+        }
+        if (label == nullptr) {
+            ++dropped.noComponent;
+            continue;
+        }
+        const KTools::Dict<int, double>* values = nullptr;
+        if (bc.type == BoundCond::kDispTable) {
+            values = NodeValues(bc, *set);
+            if (values == nullptr) {
+                ++dropped.missingValues;
+                continue;
+            }
+        }
+        any = true;
+        LabelEntries& entries = entriesOf(label);
+        auto mark = [&](int node, double value) {
+            if (node < 0 || node > highest) {
+                ++dropped.unknownNodes;
+                return;
+            }
+            if (bc.type == BoundCond::kDispFunc) {
+                entries.numbers.erase(node);
+                entries.tables[node] = bc.tableName;
+            } else {
+                entries.tables.erase(node);
+                entries.numbers[node] = value;
+            }
+        };
+        if (values != nullptr) {
+            for (auto it = values->Begin(); it.Valid(); it.Next()) mark(it.Key(), it.Value());
+        } else {
+            KTools::List<int> ids;
+            set->GetNodeIds(ids, true);
+            for (int k = 0; k < ids.Count(); ++k) mark(ids[k], bc.value[0]);
+        }
     }
+    if (!any) return;
 
     std::ostream& out = writer.out;
     out << std::setprecision(9);
-    for (const auto& [node, value] : marked) {
-        out << "D, " << std::setw(8) << node << ", " << label << ", ";
-        if (bc.type == BoundCond::kDisp)
-            out << std::setw(16) << bc.value[0] << ", 0.0\n";
-        else if (bc.type == BoundCond::kDispFunc)
-            out << bc.tableName.CStr() << "\n";
-        else
-            out << std::setw(16) << value << "\n";
+    for (const LabelEntries& entries : labels) {
+        bool constant = true;
+        for (const auto& [node, value] : entries.numbers) constant = constant && value == entries.numbers.begin()->second;
+        for (const auto& [node, value] : entries.numbers) {
+            out << "D, " << std::setw(8) << node << ", " << entries.label << ", " << std::setw(16) << value;
+            out << (constant ? ", 0.0\n" : "\n");
+        }
+        for (const auto& [node, table] : entries.tables)
+            out << "D, " << std::setw(8) << node << ", " << entries.label << ", " << table.CStr() << "\n";
     }
 }
 
@@ -164,10 +207,16 @@ void WriteNodalLoad(AnsysModelWriter& writer, const BoundCond& bc, int firstType
             ++dropped.missingValues;
             return;
         }
-        for (auto it = values->Begin(); it.Valid(); it.Next()) {
-            const double value = it.Value();
+        // Ascending by node: the table's own order is that of its hashing, which a deck read
+        // back lists in reverse.
+        const std::map<int, double> ascending = [&] {
+            std::map<int, double> sorted;
+            for (auto it = values->Begin(); it.Valid(); it.Next()) sorted[it.Key()] = it.Value();
+            return sorted;
+        }();
+        for (const auto& [node, value] : ascending) {
             if (skipNegligibleInFirstStep && writer.currentStep == 1 && std::abs(value) < kNegligibleForce) continue;
-            writeLines(it.Key(), [&] { out << value; });
+            writeLines(node, [&] { out << value; });
         }
         return;
     }
@@ -188,18 +237,34 @@ void WriteUniformTemperature(AnsysModelWriter& writer, const BoundCond& bc)
         out << "BFUNIF, TEMP, _TINY\n";
         return;
     }
-    const FemModel::ValueDictPtr& values = writer.model->loadSteps[writer.currentStep].values;
-    if (writer.currentStep > 1 && values.get() != nullptr && !values->Contains(Names::kDeleteBodyForce))
-        out << "bfdele,all,all\nbfedele,all,all\n";
     out << "BF,all,TEMP," << bc.value[0] << "\n";
+}
+
+// Whether load step `index` holds a uniform temperature (not _TINY) without a deletion of the
+// body loads of its own: writing it deletes the node temperatures of the steps before.
+bool ReplacesTemperatures(const FemModel& model, int index)
+{
+    const FemModel::LoadStep& step = model.loadSteps[index];
+    if (step.values.get() == nullptr || step.values->Contains(Names::kDeleteBodyForce)) return false;
+    for (int i = 0; i < step.conditionIds.Count(); ++i) {
+        const BoundCond* bc = model.boundConds.Lookup(step.conditionIds[i]);
+        if (bc != nullptr && bc->type == BoundCond::kTemp && bc->value[0] != kTiny) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 void AnsysModelWriter::WriteLoads()
 {
+    // A uniform temperature after the first load step replaces the node temperatures before it:
+    // they are deleted first, where a deck read back holds its deletion (with the load step's
+    // clearing), so that the deck written again is the same.
+    if (currentStep > 1 && currentStep < model->loadSteps.Count() && ReplacesTemperatures(*model, currentStep))
+        out << "bfdele,all,all\nbfedele,all,all\n";
     if (mode == kAnsysWriteAnalysis) out << "/NOPR\n";
     DroppedLoads dropped;
+    bool displacementsWritten = false;
     if (currentStep >= 0 && currentStep < model->loadSteps.Count()) {
         const FemModel::LoadStep& step = model->loadSteps[currentStep];
         static const char* const kForceLabels[] = {"FX", "FY", "FZ"};
@@ -214,7 +279,9 @@ void AnsysModelWriter::WriteLoads()
             case BoundCond::kDispTable:
             case BoundCond::kDisp:
             case BoundCond::kDispFunc:
-                WriteDisplacement(*this, *bc, dropped);
+                // All of the step's displacements where the first of them stands.
+                if (!displacementsWritten) WriteDisplacements(*this, step, dropped);
+                displacementsWritten = true;
                 break;
             case BoundCond::kForceTable:
             case BoundCond::kForce:

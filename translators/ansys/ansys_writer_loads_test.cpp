@@ -96,8 +96,10 @@ TEST(AnsysLoadsOut, DisplacementTableAndLastLabel)
     m.Add(1, 2, 1 | 2 | 64, {6}).value[0] = 1.5;  // several bits: the last one's label
     FemModel::BoundCond& perNode = m.Add(1, 1, 2, {8, 9});
     m.SetValues(perNode, {{9, -0.5}, {8, 0.25}});
-    EXPECT_EQ(m.Write(1), "D,        5, UZ, %DT%\n" + DLine(6, "ROTZ", "1.500000000e+00", true) +
-                              DLine(8, "UY", "2.500000000e-01", false) + DLine(9, "UY", "-5.000000000e-01", false));
+    // The step's displacements by label in the order UX ... ROTZ, numbers before table references,
+    // as a reader groups one run of D lines: the deck reads back into these conditions.
+    EXPECT_EQ(m.Write(1), DLine(8, "UY", "2.500000000e-01", false) + DLine(9, "UY", "-5.000000000e-01", false) +
+                              "D,        5, UZ, %DT%\n" + DLine(6, "ROTZ", "1.500000000e+00", true));
 }
 
 TEST(AnsysLoadsOut, ForceFormatFollowsTheStream)
@@ -176,7 +178,8 @@ TEST(AnsysLoadsOut, ConditionsOfOneStepInListOrder)
         {"force table, bit 8 writes nothing",
          [](LoadModel& m) { m.Add(1, 6, 8 | 2, {5}).tableName = "%FT%"; },
          1, "F, 5, FY, %FT%\n"},
-        // A negative value-table index counts from the end of the set's tables.
+        // A negative value-table index counts from the end of the set's tables. One value is
+        // written as a constant: so the deck reads back as one constant and is written again the same.
         {"per-node displacement, last value table",
          [](LoadModel& m) {
              FemModel::BoundCond& bc = m.Add(1, 1, 16, {2});
@@ -184,7 +187,7 @@ TEST(AnsysLoadsOut, ConditionsOfOneStepInListOrder)
              m.SetValues(bc, {{2, 3.0}});
              bc.tableIndex = -1;
          },
-         1, DLine(2, "ROTX", "3.000000000e+00", false)},
+         1, DLine(2, "ROTX", "3.000000000e+00", true)},
         {"per-node force, first of two tables",
          [](LoadModel& m) {
              FemModel::BoundCond& bc = m.Add(1, 4, 2, {2});

@@ -50,6 +50,20 @@ std::vector<int> IdsAscending(const KTools::Dict<int, V>& table, int first, int 
     return ids;
 }
 
+/// The keys of a table of other elements or of sets, ascending. The table's own order is that of
+/// its hashing, in which a chain lists the keys in the reverse of their insertion: a deck written
+/// in that order and read back would list its other elements and components in another order on
+/// every round. Sets are numbered as they are read, so ascending ids keep the deck's order.
+template <class V>
+std::vector<int> KeysAscending(const KTools::Dict<int, V>& table)
+{
+    std::vector<int> ids;
+    ids.reserve(static_cast<std::size_t>(table.Count()));
+    for (auto it = table.Begin(); it.Valid(); it.Next()) ids.push_back(it.Key());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 // Ids above this need 10 columns in the node and element blocks.
 constexpr int kMaxEightColumnId = 9999999;
 // Width of a CMBLOCK item.
@@ -273,8 +287,8 @@ void AnsysModelWriter::WriteElementTypes()
         etNumberOfType.Insert(t, highestEtNumber);
         writtenEtTypes.Insert(highestEtNumber, t);
     }
-    for (auto it = model->otherElems.Begin(); it.Valid(); it.Next()) {
-        const FemModel::Elem& elem = it.Value();
+    for (const int id : KeysAscending(model->otherElems)) {
+        const FemModel::Elem& elem = *model->otherElems.Lookup(id);
         int e = 0;
         int t = 0;
         // A number without its ANSYS type cannot be declared; its elements are left out.
@@ -381,8 +395,8 @@ void AnsysModelWriter::WriteElements()
             break;
         }
     }
-    for (auto it = model->otherElems.Begin(); it.Valid(); it.Next()) {
-        const FemModel::Elem& elem = it.Value();
+    for (const int id : KeysAscending(model->otherElems)) {
+        const FemModel::Elem& elem = *model->otherElems.Lookup(id);
         int native = 0;
         if (!elem.values || !IntValue(elem.values, Names::kNativeEset, native) || !writtenEtTypes.Contains(native)) {
             ++droppedOthers;
@@ -528,8 +542,8 @@ void AnsysModelWriter::WriteComponents()
     };
 
     List<int> templateUnion;
-    for (auto it = model->nodeSets.Begin(); it.Valid(); it.Next()) {
-        const FemModel::IdSet& set = it.Value();
+    for (const int setId : KeysAscending(model->nodeSets)) {
+        const FemModel::IdSet& set = *model->nodeSets.Lookup(setId);
         List<int> ids;
         set.GetNodeIds(ids, true);
         const String upper = set.name.ToUpper();
@@ -554,6 +568,7 @@ void AnsysModelWriter::WriteComponents()
         } else if (lower == Names::kAllMainSideNodes || lower == Names::kAllMateSideNodes || lower == Names::kAllFrontNodes) {
             component(lower, "NODE", ids, true);
         } else if (HasPrefix(upper, "DISP_") || HasPrefix(upper, "GLOBAL_DISP_") || HasPrefix(upper, "FORCE_") ||
+                   HasPrefix(upper, "PRESS_") ||
                    HasPrefix(upper, "GLOBAL_FORCE_") || HasPrefix(upper, "CFT_") || HasPrefix(upper, "CP_LOW_") ||
                    HasPrefix(upper, "CP_HIGH_") || HasPrefix(upper, "CPDOF_")) {
             continue;
@@ -569,11 +584,13 @@ void AnsysModelWriter::WriteComponents()
         }
     }
 
-    for (auto it = model->elemSets.Begin(); it.Valid(); it.Next()) {
-        const FemModel::IdSet& set = it.Value();
+    for (const int setId : KeysAscending(model->elemSets)) {
+        const FemModel::IdSet& set = *model->elemSets.Lookup(setId);
         List<int> ids;
         set.GetElemIds(ids, true);
-        if (ids.Count() == 0) continue;
+        // An empty element set is written as an empty component: a deck read with one gives it
+        // back (node sets without ids stay out: the model keeps empty node sets of its own, such
+        // as "all_nodes", that no deck named).
         if (HasPrefix(set.name, "section_elset_")) continue;
         if (HasPrefix(set.name, "fes_") && ids.Count() == 1) continue;
         component(set.name, "ELEMENT", ids, true);
