@@ -316,9 +316,10 @@ std::vector<long> RecordIdsOfType(const std::string& deck, long typeNumber)
 }
 
 // A deck radiating to a space node: the space node's D,61,TEMP and the other TEMP constraints
-// (one alone, a run of them mixed with UX) come back with their labels, the empty element
+// (one alone, a run of them mixed with UX) and the HEAT flows (one alone, one beside an FX)
+// come back with their labels, the empty element
 // component stays a component, and the SURF152 records keep their order on every round.
-TEST(AnsysDeck, RadiationDeckKeepsItsTemperatureConstraintsEmptyComponentAndRecordOrder)
+TEST(AnsysDeck, RadiationDeckKeepsItsThermalLoadsEmptyComponentAndRecordOrder)
 {
     KelTest::LogCapture quiet;
     const std::string path = KelTest::TestData("ansys/thermal_radiation.cdb");
@@ -335,7 +336,8 @@ TEST(AnsysDeck, RadiationDeckKeepsItsTemperatureConstraintsEmptyComponentAndReco
         const std::map<Load, double> expected = {
             {Load{1, "D", 61, "TEMP"}, 0.0},  {Load{1, "D", 1, "TEMP"}, 500.0}, {Load{1, "D", 2, "TEMP"}, 500.0},
             {Load{1, "D", 3, "TEMP"}, 450.0}, {Load{1, "D", 4, "TEMP"}, 425.0}, {Load{1, "D", 5, "TEMP"}, 400.0},
-            {Load{1, "D", 5, "UX"}, 0.0}};
+            {Load{1, "D", 5, "UX"}, 0.0},     {Load{1, "F", 6, "HEAT"}, 2.5},   {Load{1, "F", 7, "HEAT"}, 1.5},
+            {Load{1, "F", 8, "FX"}, 10.0}};
         EXPECT_EQ(content.loads, expected);
         ASSERT_EQ(content.components.count("ELEM:NO_ELEMS"), 1u);
         EXPECT_TRUE(content.components.at("ELEM:NO_ELEMS").empty());

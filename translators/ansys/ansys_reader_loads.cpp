@@ -285,8 +285,8 @@ void AnsysModelReader::ResolveTimeTables(KTools::List<LoadEntry>& entries) const
 
 namespace {
 
-// A displacement label outside UX ... ROTZ (TEMP of a thermal deck, VOLT, PRES ...) has no
-// component bit: the condition keeps the label, so that the writer can give it back.
+// A label outside UX ... ROTZ or FX ... MZ (TEMP and HEAT of a thermal deck, VOLT, AMPS ...)
+// has no component bit: the condition keeps the label, so that the writer can give it back.
 void KeepLabel(FemModel::BoundCond& bc, unsigned components, const String& label)
 {
     if (components == 0) FemModel::SetStringValue(bc.values.Ensure(), Names::kNativeDofLabel, label.ToUpper());
@@ -349,6 +349,7 @@ void AnsysModelReader::AddForce(const String& label, const KTools::List<int>& no
     FemModel::BoundCond* bc =
         AddCondition(*model, currentLoadStep, IsMoment(label) ? kMomentConstant : kForceConstant, *set, components);
     bc->value[0] = value;
+    KeepLabel(*bc, components, label);
 }
 
 void AnsysModelReader::AddTableForce(const String& label, const String& text, const KTools::List<int>& nodes)
@@ -359,6 +360,7 @@ void AnsysModelReader::AddTableForce(const String& label, const String& text, co
     FemModel::BoundCond* bc =
         AddCondition(*model, currentLoadStep, IsMoment(label) ? kMomentTable : kForceTable, *set, components);
     bc->tableName = text;
+    KeepLabel(*bc, components, label);
 }
 
 void AnsysModelReader::AddNodalForces(const String& label, const KTools::Dict<int, double>& nodeValues)
@@ -370,6 +372,7 @@ void AnsysModelReader::AddNodalForces(const String& label, const KTools::Dict<in
     FemModel::BoundCond* bc =
         AddCondition(*model, currentLoadStep, IsMoment(label) ? kMomentNodal : kForceNodal, *set, components);
     AttachNodeValues(*model->FindNodeSetById(setId), *bc, nodeValues);
+    KeepLabel(*bc, components, label);
 }
 
 // ----- Handlers -----
@@ -470,7 +473,7 @@ void AnsysModelReader::OnF()
     } else {
         // Force values are always kept per node, even when all are equal.
         GroupByLabel(
-            entries, kForceLabels, false, false, [](const String&, const KTools::List<int>&, double) {},
+            entries, kForceLabels, false, true, [](const String&, const KTools::List<int>&, double) {},
             [this](const String& l, const KTools::Dict<int, double>& v) { AddNodalForces(l, v); },
             [this](const String& l, const String& t, const KTools::List<int>& n) { AddTableForce(l, t, n); });
     }

@@ -36,7 +36,8 @@ constexpr double kNegligibleForce = 1e-15;
 // with its count, so that a deck with fewer loads than the model does not pass unnoticed.
 struct DroppedLoads {
     int missingSet = 0;         ///< conditions whose node set the model lacks
-    int noComponent = 0;        ///< displacements without a component bit, so without a label
+    int noComponent = 0;        ///< displacements without a component bit or a kept label
+    int forceNoComponent = 0;   ///< forces and moments without a component bit or a kept label
     int missingValues = 0;      ///< per-node conditions without a usable value table
     int unknownNodes = 0;       ///< displacement nodes above the model's highest node number
     int bodyForces = 0;         ///< body-force conditions (types 23 to 26), not written
@@ -50,6 +51,8 @@ struct DroppedLoads {
             log.Warning(KTools::Translate("load step %d: %d loads on node sets the model does not have were not written"), step, missingSet);
         if (noComponent > 0)
             log.Warning(KTools::Translate("load step %d: %d displacements without a component were not written"), step, noComponent);
+        if (forceNoComponent > 0)
+            log.Warning(KTools::Translate("load step %d: %d forces without a component were not written"), step, forceNoComponent);
         if (missingValues > 0)
             log.Warning(KTools::Translate("load step %d: %d per-node loads without their node values were not written"), step,
                         missingValues);
@@ -87,6 +90,14 @@ const char* DisplacementLabel(std::uint32_t components)
     for (int i = 0; i < 6; ++i)
         if ((components & kBits[i]) != 0) label = kLabels[i];
     return label;
+}
+
+// The label a condition of a label without a component bit kept from its D or F line; null
+// when it kept none.
+const String* KeptLabel(const BoundCond& bc)
+{
+    const String* kept = AnsysValueLookup::StringValue(AnsysValueLookup::FindValue(bc.values, Names::kNativeDofLabel));
+    return kept != nullptr && !kept->IsEmpty() ? kept : nullptr;
 }
 
 // The displacements of the load step, all conditions at once, in the form a reader gives back
@@ -127,8 +138,7 @@ void WriteDisplacements(AnsysModelWriter& writer, const FemModel::LoadStep& step
         const char* label = DisplacementLabel(bc.components);
         // A constraint of a label without a component bit (TEMP of a thermal deck) kept its label.
         if (label == nullptr) {
-            if (const String* kept = AnsysValueLookup::StringValue(AnsysValueLookup::FindValue(bc.values, Names::kNativeDofLabel)))
-                if (!kept->IsEmpty()) label = kept->CStr();
+            if (const String* kept = KeptLabel(bc)) label = kept->CStr();
         }
         if (label == nullptr) {
             ++dropped.noComponent;
@@ -181,52 +191,90 @@ void WriteDisplacements(AnsysModelWriter& writer, const FemModel::LoadStep& step
     }
 }
 
-// Forces (FX, FY, FZ) and moments (MX, MY, MZ): one line per node and per bit 1, 2, 4 present.
-void WriteNodalLoad(AnsysModelWriter& writer, const BoundCond& bc, int firstType, const char* const (&labels)[3],
-                    bool skipNegligibleInFirstStep, DroppedLoads& dropped)
+// The forces and moments of the load step, all conditions at once, in the form a reader gives
+// back unchanged, as the displacements are: consecutive F lines are one command to the reader,
+// which groups its entries per label (FX, FY, FZ, MX, MY, MZ, then other labels such as HEAT as
+// they first appear), numbers before table references. One line per node and per bit present,
+// each node once per label, ascending; a later condition on a node replaces an earlier one.
+// Per-node forces below 1e-15 are left out of the first load step: nothing to apply.
+void WriteNodalLoads(AnsysModelWriter& writer, const FemModel::LoadStep& step, DroppedLoads& dropped)
 {
-    const FemModel::IdSet* set = writer.model->FindNodeSetById(bc.targetId);
-    if (set == nullptr) {
-        ++dropped.missingSet;
-        return;
+    struct LabelEntries {
+        std::string label;
+        std::map<int, double> numbers;
+        std::map<int, String> tables;
+    };
+    static const char* const kOrder[] = {"FX", "FY", "FZ", "MX", "MY", "MZ"};
+    std::vector<LabelEntries> labels;
+    for (const char* label : kOrder) labels.push_back(LabelEntries{label, {}, {}});
+    auto entriesOf = [&](const std::string& label) -> LabelEntries& {
+        for (LabelEntries& entries : labels)
+            if (entries.label == label) return entries;
+        labels.push_back(LabelEntries{label, {}, {}});
+        return labels.back();
+    };
+    static const std::uint32_t kBits[] = {1, 2, 4};
+    for (int i = 0; i < step.conditionIds.Count(); ++i) {
+        const BoundCond* found = writer.model->boundConds.Lookup(step.conditionIds[i]);
+        if (found == nullptr) continue;  // counted by the caller
+        const BoundCond& bc = *found;
+        const bool force = bc.type >= BoundCond::kForceTable && bc.type <= BoundCond::kForceFunc;
+        const bool moment = bc.type >= BoundCond::kMomentTable && bc.type <= BoundCond::kMomentFunc;
+        if (!force && !moment) continue;
+        const FemModel::IdSet* set = writer.model->FindNodeSetById(bc.targetId);
+        if (set == nullptr) {
+            ++dropped.missingSet;
+            continue;
+        }
+        // A load of a label without a component bit (HEAT of a thermal deck) kept its label.
+        std::vector<std::string> names;
+        if (bc.components == 0) {
+            if (const String* kept = KeptLabel(bc)) names.push_back(kept->CStr());
+        } else {
+            for (int b = 0; b < 3; ++b)
+                if ((bc.components & kBits[b]) != 0) names.push_back(kOrder[b + (moment ? 3 : 0)]);
+        }
+        if (bc.components == 0 && names.empty()) {
+            ++dropped.forceNoComponent;
+            continue;
+        }
+        const int kind = bc.type - (force ? BoundCond::kForceTable : BoundCond::kMomentTable);  // 0 per node, 1 constant, 2 table
+        const KTools::Dict<int, double>* values = nullptr;
+        if (kind == 0) {
+            values = NodeValues(bc, *set);
+            if (values == nullptr) {
+                ++dropped.missingValues;
+                continue;
+            }
+        }
+        for (const std::string& name : names) {
+            LabelEntries& entries = entriesOf(name);
+            if (values != nullptr) {
+                for (auto it = values->Begin(); it.Valid(); it.Next()) {
+                    if (force && writer.currentStep == 1 && std::abs(it.Value()) < kNegligibleForce) continue;
+                    entries.tables.erase(it.Key());
+                    entries.numbers[it.Key()] = it.Value();
+                }
+                continue;
+            }
+            KTools::List<int> ids;
+            set->GetNodeIds(ids, true);
+            for (int k = 0; k < ids.Count(); ++k) {
+                if (kind == 1) {
+                    entries.tables.erase(ids[k]);
+                    entries.numbers[ids[k]] = bc.value[0];
+                } else {
+                    entries.numbers.erase(ids[k]);
+                    entries.tables[ids[k]] = bc.tableName;
+                }
+            }
+        }
     }
     std::ostream& out = writer.out;
-    static const std::uint32_t kBits[] = {1, 2, 4};
-    auto writeLines = [&](int node, auto writeValue) {
-        for (int b = 0; b < 3; ++b) {
-            if ((bc.components & kBits[b]) == 0) continue;
-            out << "F, " << node << ", " << labels[b] << ", ";
-            writeValue();
-            out << "\n";
-        }
-    };
-    const int type = bc.type - firstType;  // 0 per node, 1 constant, 2 table
-    if (type == 0) {
-        const KTools::Dict<int, double>* values = NodeValues(bc, *set);
-        if (values == nullptr) {
-            ++dropped.missingValues;
-            return;
-        }
-        // Ascending by node: the table's own order is that of its hashing, which a deck read
-        // back lists in reverse.
-        const std::map<int, double> ascending = [&] {
-            std::map<int, double> sorted;
-            for (auto it = values->Begin(); it.Valid(); it.Next()) sorted[it.Key()] = it.Value();
-            return sorted;
-        }();
-        for (const auto& [node, value] : ascending) {
-            if (skipNegligibleInFirstStep && writer.currentStep == 1 && std::abs(value) < kNegligibleForce) continue;
-            writeLines(node, [&] { out << value; });
-        }
-        return;
-    }
-    KTools::List<int> ids;
-    set->GetNodeIds(ids, true);
-    for (int i = 0; i < ids.Count(); ++i) {
-        if (type == 1)
-            writeLines(ids[i], [&] { out << bc.value[0]; });
-        else
-            writeLines(ids[i], [&] { out << bc.tableName.CStr(); });
+    for (const LabelEntries& entries : labels) {
+        for (const auto& [node, value] : entries.numbers) out << "F, " << node << ", " << entries.label << ", " << value << "\n";
+        for (const auto& [node, table] : entries.tables)
+            out << "F, " << node << ", " << entries.label << ", " << table.CStr() << "\n";
     }
 }
 
@@ -265,10 +313,9 @@ void AnsysModelWriter::WriteLoads()
     if (mode == kAnsysWriteAnalysis) out << "/NOPR\n";
     DroppedLoads dropped;
     bool displacementsWritten = false;
+    bool nodalLoadsWritten = false;
     if (currentStep >= 0 && currentStep < model->loadSteps.Count()) {
         const FemModel::LoadStep& step = model->loadSteps[currentStep];
-        static const char* const kForceLabels[] = {"FX", "FY", "FZ"};
-        static const char* const kMomentLabels[] = {"MX", "MY", "MZ"};
         for (int i = 0; i < step.conditionIds.Count(); ++i) {
             const BoundCond* bc = model->boundConds.Lookup(step.conditionIds[i]);
             if (bc == nullptr) {
@@ -286,12 +333,12 @@ void AnsysModelWriter::WriteLoads()
             case BoundCond::kForceTable:
             case BoundCond::kForce:
             case BoundCond::kForceFunc:
-                WriteNodalLoad(*this, *bc, BoundCond::kForceTable, kForceLabels, true, dropped);
-                break;
             case BoundCond::kMomentTable:
             case BoundCond::kMoment:
             case BoundCond::kMomentFunc:
-                WriteNodalLoad(*this, *bc, BoundCond::kMomentTable, kMomentLabels, false, dropped);
+                // All of the step's forces and moments where the first of them stands.
+                if (!nodalLoadsWritten) WriteNodalLoads(*this, step, dropped);
+                nodalLoadsWritten = true;
                 break;
             case BoundCond::kPressTable:
             case BoundCond::kPress:

@@ -167,14 +167,15 @@ TEST(AnsysLoadsOut, ConditionsOfOneStepInListOrder)
              m.Add(1, 5, 1, {12}).value[0] = 1500.5;
          },
          1, DLine(4, "UY", "5.000000000e-01", true) + "F, 12, FX, 1.500500000e+03\n"},
-        // Constant forces follow the set's own order, one line per bit in the order X, Y, Z.
-        {"force in set order",
+        // Forces by label in the order X, Y, Z and each label's nodes ascending, whatever the
+        // set's own order, as a reader groups one run of F lines: the deck reads back into these.
+        {"force by label, nodes ascending",
          [](LoadModel& m) { m.Add(1, 5, 4 | 1, {7, 3}, true).value[0] = 2.0; },
-         1, "F, 7, FX, 2.000000000000e+00\nF, 7, FZ, 2.000000000000e+00\n"
-            "F, 3, FX, 2.000000000000e+00\nF, 3, FZ, 2.000000000000e+00\n"},
+         1, "F, 3, FX, 2.000000000000e+00\nF, 7, FX, 2.000000000000e+00\n"
+            "F, 3, FZ, 2.000000000000e+00\nF, 7, FZ, 2.000000000000e+00\n"},
         {"moment table",
          [](LoadModel& m) { m.Add(1, 9, 2, {6, 2}, true).tableName = "%MT%"; },
-         1, "F, 6, MY, %MT%\nF, 2, MY, %MT%\n"},
+         1, "F, 2, MY, %MT%\nF, 6, MY, %MT%\n"},
         {"force table, bit 8 writes nothing",
          [](LoadModel& m) { m.Add(1, 6, 8 | 2, {5}).tableName = "%FT%"; },
          1, "F, 5, FY, %FT%\n"},
@@ -255,6 +256,7 @@ TEST(AnsysLoadsOut, DroppedLoadsAreCountedPerKind)
     m.Add(1, 2, 1, {3, 500, 600});
     m.Add(1, 1, 1, {4});  // per node without values
     m.Add(1, 5, 1, {5}).targetId = 998;
+    m.Add(1, 5, 0, {6}).value[0] = 4.0;  // a force without a component or a kept label
     const std::string text = m.Write(1);
     EXPECT_EQ(text, DLine(3, "UX", "0.000000000e+00", true));
     EXPECT_EQ(log.TakeWarningsContaining("2 loads on node sets the model does not have"), 1);
@@ -264,6 +266,8 @@ TEST(AnsysLoadsOut, DroppedLoadsAreCountedPerKind)
     EXPECT_EQ(log.TakeWarningsContaining("1 displacements without a component"), 1);
     m.Write(1);
     EXPECT_EQ(log.TakeWarningsContaining("1 per-node loads without their node values"), 1);
+    m.Write(1);
+    EXPECT_EQ(log.TakeWarningsContaining("1 forces without a component"), 1);
 }
 
 // ----- Read, write and read again -----
