@@ -222,6 +222,20 @@ void AbaqusFileStack::Pop()
     identities_.Remove(last);
 }
 
+AbaqusFileStack::FormatError::FormatError(const KTools::String& file, int line, const KTools::String& why)
+    : KTools::ExceptBase(kCode, KTools::String::Format("%s, line %d: %s", file.CStr(), line, why.CStr())),
+      fileName(file),
+      lineNumber(line),
+      reason(why)
+{
+}
+
+void AbaqusFileStack::Fail(const KTools::String& reason)
+{
+    const bool open = iterators_.Count() > 0;
+    throw FormatError(open ? names_[-1] : KTools::String(), open ? iterators_[-1]->LineNumber() : 0, reason);
+}
+
 void AbaqusFileStack::Open(const KTools::String& name)
 {
     OpenFile(name);
@@ -270,6 +284,7 @@ void AbaqusFileStack::OpenFile(const KTools::String& name)
     iterators_.Append(std::make_unique<AbaqusFileIterator>(input));
     names_.Append(opened);
     identities_.Append(identity);
+    iterators_[-1]->SetFileName(opened);
     iterators_[-1]->Begin();
 }
 

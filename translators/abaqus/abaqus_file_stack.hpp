@@ -78,6 +78,21 @@ public:
         Reason reason;
     };
 
+    /// A deck line that breaks the deck's structure (a *PART inside a step, a *STEP inside a
+    /// part). Carries the file, the line's number and the reason; Text() joins them ("<file>,
+    /// line <n>: <reason>"). Code 140 ("Error reading file"), Text() as detail.
+    class FormatError : public KTools::ExceptBase {
+    public:
+        static constexpr int kCode = 140;
+
+        FormatError(const KTools::String& file, int line, const KTools::String& why);
+        KTools::String Text() const { return Message(); }
+
+        KTools::String fileName;
+        int lineNumber;
+        KTools::String reason;
+    };
+
     /// Most files open at once: the main file and its nested includes.
     static constexpr int kMaxDepth = 64;  // IncludeFiles::kMaxDepth
 
@@ -118,6 +133,9 @@ public:
     /// The file name an include line's second field gives ("INPUT=" or "INP=" stripped, then
     /// leading blanks and '='); empty when it gives none.
     KTools::String IncludeName();
+
+    /// Throws FormatError with `reason` at the current line: the top file and the line's number.
+    [[noreturn]] void Fail(const KTools::String& reason);
 
     /// Names of the open files as opened, the main file first.
     const KTools::List<KTools::String>& FileNames() const { return names_; }

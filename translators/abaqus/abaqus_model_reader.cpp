@@ -570,20 +570,21 @@ FemModel::IdSet* AbaqusModelReader::GetOrAddElemSet(const String& name)
     return current->NewElemSet(name);
 }
 
+FemModel::LoadStep& AbaqusModelReader::CurrentLoadStep(FemModel* target)
+{
+    FemModel& stepModel = target != nullptr ? *target : *current;
+    while (stepModel.loadSteps.Count() <= currentStep) stepModel.AddLoadStep();
+    return *stepModel.GetLoadStep(currentStep);
+}
+
 void AbaqusModelReader::AddPassThroughBlock(const String& key, const List<String>& lines)
 {
-    FemModel::LoadStep* step = current->GetLoadStep(currentStep);
-    if (step == nullptr) return;
-    FemModel::ValueDict& values = step->values.Ensure();
+    FemModel::ValueDict& values = CurrentLoadStep().values.Ensure();
     FemModel::SetStringListValue(values, key, lines);
     AppendStringList(values, Names::kPassThroughBlocks, List<String>{key});
 }
 
-void AbaqusModelReader::AddStepBlock(const String& key, const List<String>& lines)
-{
-    while (current->GetLoadStep(currentStep) == nullptr) current->AddLoadStep();
-    AddPassThroughBlock(key, lines);
-}
+void AbaqusModelReader::AddStepBlock(const String& key, const List<String>& lines) { AddPassThroughBlock(key, lines); }
 
 String AbaqusModelReader::ResolveKeyword()
 {
@@ -821,6 +822,10 @@ bool ReadAbaqusModel(FemModel& model, const String& fileName, int readMode, int 
         ReportFailure(fileName, String::Format("ambiguous parameter %s in: %s", error.text.CStr(), files.Line().CStr()));
     } catch (const AbaqusFileStack::FileOpenError& error) {
         ReportFailure(fileName, String::Format("cannot open file %s", error.fileName.CStr()));
+    } catch (const AbaqusFileStack::FormatError& error) {
+        // The error names the file and line itself (an include's, when the line is there).
+        AbaqusModelReader::Warn("Error reading .inp file ");
+        KTools::Logger::Instance().Warning("%s", error.Text().CStr());
     } catch (const KTools::ExceptBase& error) {
         ReportFailure(fileName, String::Format("%s in: %s", error.Message().CStr(), files.Line().CStr()));
     } catch (const std::bad_alloc&) {

@@ -158,6 +158,10 @@ public:
     void AddStepBlock(const KTools::String& key, const KTools::List<KTools::String>& lines);
     /// The same in the current model's current load step, which must exist.
     void AddPassThroughBlock(const KTools::String& key, const KTools::List<KTools::String>& lines);
+    /// The load step of the current step index in `target` (the current model when null),
+    /// empty steps added up to it when the model holds fewer: a model is never indexed past
+    /// its steps, whatever order the deck's keywords come in.
+    KTools::FemModel::LoadStep& CurrentLoadStep(KTools::FemModel* target = nullptr);
 
     /// The current model's element set named `name`, made when missing ("all_elements" is the
     /// whole-model set 0).

@@ -37,8 +37,7 @@ bool IsKeywordLine(AbaqusFileStack& files) { return !files.AtEnd() && files.Curr
 
 FemModel::LoadStep& CurrentStep(AbaqusModelReader& reader)
 {
-    while (reader.current->GetLoadStep(reader.currentStep) == nullptr) reader.current->AddLoadStep();
-    return *reader.current->GetLoadStep(reader.currentStep);
+    return reader.CurrentLoadStep();
 }
 
 // Files a block of the keyword's family in the current step and advances the counter.

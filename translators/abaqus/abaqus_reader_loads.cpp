@@ -34,8 +34,7 @@ bool EndsBlock(AbaqusFileStack& files)
 
 FemModel::LoadStep& CurrentStep(AbaqusModelReader& reader)
 {
-    while (reader.current->GetLoadStep(reader.currentStep) == nullptr) reader.current->AddLoadStep();
-    return *reader.current->GetLoadStep(reader.currentStep);
+    return reader.CurrentLoadStep();
 }
 
 // Magnitudes by node set, in the order the sets first appear in the block: the conditions are

@@ -33,6 +33,12 @@ String FirstFieldUpper(AbaqusFileStack& files) { return files.NumValues() > 0 ? 
 void ReadStep(AbaqusModelReader& reader)
 {
     AbaqusFileStack& files = reader.files;
+    // A part or an instance holds no steps: a step there (or after a part whose *END PART is
+    // missing) would go to a model that is never merged, and its loads with it.
+    if (reader.structureLevel == AbaqusModelReader::kPartLevel)
+        files.Fail("*STEP inside a *PART: a part holds no steps (is its *END PART missing?)");
+    if (reader.structureLevel == AbaqusModelReader::kInstanceLevel)
+        files.Fail("*STEP inside an *INSTANCE: an instance holds no steps (is its *END INSTANCE missing?)");
     reader.blockKind = "STEPBLOCK";
     DeclareParams(reader.params, {{"NAME", 0},
                                   {"AMPLITUDE", 0},
@@ -63,10 +69,7 @@ void ReadStep(AbaqusModelReader& reader)
     }
 
     ++reader.currentStep;
-    FemModel::LoadStep* step = reader.current->AddLoadStep();
-    // A part or instance model may have fewer steps than the step index: fill up to it.
-    while (reader.current->GetLoadStep(reader.currentStep) == nullptr) step = reader.current->AddLoadStep();
-    step = reader.current->GetLoadStep(reader.currentStep);
+    FemModel::LoadStep* step = &reader.CurrentLoadStep();
     step->name = name;
     FemModel::ValueDict& stepValues = step->values.Ensure();
     FemModel::SetStringValue(stepValues, "Step", stepLine);
@@ -163,9 +166,7 @@ void ReadOutputRequest(AbaqusModelReader& reader)
     }
     files.PushBackLine();
     if (reader.currentStep == 0) return;  // requests before the first step have no step to go to
-    FemModel::LoadStep* step = reader.current->GetLoadStep(reader.currentStep);
-    // A request inside a part or instance after a step: that model has no such step.
-    if (step == nullptr) return;
+    FemModel::LoadStep* step = &reader.CurrentLoadStep();
     const bool field = blockName.ToUpper() == "*OUTPUT_FIELD";
     if (field && step->values && step->values->Contains("*OUTPUT_FIELD")) {
         AbaqusModelReader::Warn("Only one *output, %s per load step supported", kind.CStr());

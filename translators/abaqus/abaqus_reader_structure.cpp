@@ -52,6 +52,15 @@ void ExtendMap(Dict<String, Dict<int, int>>& maps, const String& instance, const
     for (int i = 0; i < from.Count(); ++i) map.Insert(from[i], to[i]);
 }
 
+// Parts, the assembly and instances are model data, which a deck gives before its first step:
+// met after it, their definitions would fill a model the steps never reach.
+void RefuseAfterFirstStep(AbaqusModelReader& reader, const char* keyword)
+{
+    if (reader.currentStep > 0)
+        reader.files.Fail(String::Format("%s after the first *STEP: parts, the assembly and instances come before the steps",
+                                         keyword));
+}
+
 }  // namespace
 
 String QualifiedName(const String& instance, const String& name)
@@ -280,6 +289,7 @@ void MergeInstanceModel(AbaqusModelReader& reader, const FemModel& source, const
 
 void ReadPart(AbaqusModelReader& reader)
 {
+    RefuseAfterFirstStep(reader, "*PART");
     AbaqusFileStack& files = reader.files;
     String name = files.NumValues() >= 2 ? files[1].Substring(5, -1) : String();
     ReplaceQuotesAndBlanks(name);
@@ -297,6 +307,7 @@ void ReadEndPart(AbaqusModelReader& reader)
 
 void ReadAssembly(AbaqusModelReader& reader)
 {
+    RefuseAfterFirstStep(reader, "*ASSEMBLY");
     DeclareParams(reader.params, {{"NAME", 0}});
     const auto& values = ParseKeywordParams(reader.params, reader.files, true);
     String name = ParamValue(values, "NAME");
@@ -310,6 +321,7 @@ void ReadEndAssembly(AbaqusModelReader& reader) { reader.structureLevel = Abaqus
 
 void ReadInstance(AbaqusModelReader& reader)
 {
+    RefuseAfterFirstStep(reader, "*INSTANCE");
     AbaqusFileStack& files = reader.files;
     DeclareParams(reader.params, {{"NAME", 0}, {"PART", 0}});
     const auto& values = ParseKeywordParams(reader.params, files, true);

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ktools/fem/constraint.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/log_capture.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_test_decks.hpp"
@@ -146,6 +149,129 @@ TEST(AbaqusInstances, RealDeckOfTwoBlocks)
     const std::string text = AbaqusTest::Write(model, kAbaqusOutAnalysis);
     EXPECT_EQ(text.find("*Part"), std::string::npos);
     EXPECT_EQ(text.find("*Instance"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The number, counted from 1, of the first line of `text` that reads `line`; 0 when none does.
+int LineOf(const std::string& text, const std::string& line)
+{
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string each; std::getline(in, each);) {
+        ++number;
+        if (each == line) return number;
+    }
+    return 0;
+}
+
+const char* const kMesh = "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n*ELEMENT, TYPE=C3D4, ELSET=EALL\n1, 1, 2, 3, 4\n"
+                          "*NSET, NSET=N1\n1\n";
+
+// A deck whose structure keywords stand where no model takes them: a part, the assembly or an
+// instance after the first step (their definitions would fill a model the steps never reach),
+// a step inside a part or an instance (a model whose steps are never merged), each followed by
+// a block that files something in the step.
+struct Misplaced {
+    const char* what;
+    std::string deck;
+    const char* offending;  // the line the error names
+    const char* reason;     // the start of the reason given
+};
+
+std::vector<Misplaced> MisplacedCases()
+{
+    const std::string mesh = kMesh;
+    return {
+        {"part inside a step, then a step block kept as text", KelTest::ReadFile(KelTest::TestData("abaqus/part_inside_step.inp")),
+         "*PART, NAME=P", "*PART after the first *STEP"},
+        {"part inside a step, then a concentrated load",
+         mesh + "*STEP\n*STATIC\n*PART, NAME=P\n*CLOAD\n1, 1, 5.\n*END STEP\n", "*PART, NAME=P", "*PART after the first *STEP"},
+        {"part inside a step, then a distributed load",
+         mesh + "*STEP\n*STATIC\n*PART, NAME=P\n*DLOAD\nEALL, P1, 2.\n*END STEP\n", "*PART, NAME=P",
+         "*PART after the first *STEP"},
+        {"part inside a step, then an output request",
+         mesh + "*STEP\n*STATIC\n*PART, NAME=P\n*NODE PRINT, NSET=N1\nU\n*END STEP\n", "*PART, NAME=P",
+         "*PART after the first *STEP"},
+        {"part after a closed step, then a second step",
+         mesh + "*STEP\n*STATIC\n*END STEP\n*PART, NAME=P\n*END PART\n*STEP\n*STATIC\n*BOUNDARY\n1, 1, 3\n*END STEP\n",
+         "*PART, NAME=P", "*PART after the first *STEP"},
+        {"assembly inside a step", mesh + "*STEP\n*STATIC\n*ASSEMBLY, NAME=A\n*BOUNDARY\n1, 1, 3\n*END STEP\n",
+         "*ASSEMBLY, NAME=A", "*ASSEMBLY after the first *STEP"},
+        {"instance inside a step, then a model change",
+         mesh + "*STEP\n*STATIC\n*INSTANCE, NAME=I, PART=P\n*MODEL CHANGE, REMOVE\nEALL\n*END STEP\n",
+         "*INSTANCE, NAME=I, PART=P", "*INSTANCE after the first *STEP"},
+        {"step inside a part, then a step at model level",
+         "*PART, NAME=P\n" + mesh + "*STEP\n*STATIC\n*END STEP\n*END PART\n*STEP\n*STATIC\n*MODEL CHANGE, REMOVE\nEALL\n*END STEP\n",
+         "*STEP", "*STEP inside a *PART"},
+        {"part without its end, then a step with a load",
+         "*PART, NAME=P\n" + mesh + "*STEP\n*STATIC\n*CLOAD\n1, 2, 1.\n*END STEP\n", "*STEP", "*STEP inside a *PART"},
+        {"step inside an instance",
+         "*PART, NAME=P\n" + mesh + "*END PART\n*ASSEMBLY, NAME=A\n*INSTANCE, NAME=I, PART=P\n*STEP\n*STATIC\n"
+                                    "*CONTROLS, PARAMETERS=FIELD\n0.01\n*END STEP\n",
+         "*STEP", "*STEP inside an *INSTANCE"},
+    };
+}
+
+TEST(AbaqusStructure, KeywordsWhereNoModelTakesThemFailTheReadAtTheirLine)
+{
+    for (const Misplaced& c : MisplacedCases()) {
+        SCOPED_TRACE(c.what);
+        const int line = LineOf(c.deck, c.offending);
+        ASSERT_GT(line, 0);
+        const std::string path = AbaqusTest::WriteDeck("abaqus_misplaced", c.deck);
+        {
+            KelTest::LogCapture log;
+            FemModel model;
+            EXPECT_FALSE(ReadAbaqusModel(model, path.c_str(), 0, 0, false));
+            EXPECT_EQ(log.WarningsContaining("Error reading .inp file"), 1) << log.Text();
+            EXPECT_EQ(log.WarningsContaining(path + ", line " + std::to_string(line) + ": " + c.reason), 1) << log.Text();
+        }
+        // The global-model read passes the same error on, with the file and the line.
+        KelTest::LogCapture log;
+        FemModel global;
+        try {
+            ReadAbaqusGlobalModel(global, path.c_str());
+            ADD_FAILURE() << "read";
+        } catch (const AbaqusFileStack::FormatError& error) {
+            EXPECT_EQ(std::string(error.fileName.CStr()), path);
+            EXPECT_EQ(error.lineNumber, line);
+            EXPECT_EQ(std::string(error.reason.CStr()).rfind(c.reason, 0), 0u) << error.reason.CStr();
+        }
+        // The mesh alone is there whatever the steps hold.
+        FemModel mesh;
+        EXPECT_TRUE(ReadAbaqusMeshOnly(mesh, path.c_str()));
+        EXPECT_EQ(mesh.elems.Count(), 1);
+    }
+}
+
+// An error in an included file names that file and its own line.
+TEST(AbaqusStructure, MisplacedPartInAnIncludeNamesTheInclude)
+{
+    const std::string dir = KelTest::TempDir("abaqus_misplaced_include");
+    const std::string included = "*STATIC\n**\n*PART, NAME=P\n*CLOAD\n1, 1, 5.\n";
+    KelTest::WriteFile(dir + "/steps.inp", included);
+    KelTest::WriteFile(dir + "/main.inp", std::string(kMesh) + "*STEP\n*INCLUDE, INPUT=steps.inp\n*END STEP\n");
+    KelTest::LogCapture log;
+    FemModel model;
+    EXPECT_FALSE(ReadAbaqusModel(model, (dir + "/main.inp").c_str(), 0, 0, false));
+    EXPECT_EQ(log.WarningsContaining("steps.inp, line 3: *PART after the first *STEP"), 1) << log.Text();
+}
+
+// Parts and instances before the steps, and a step after an assembly, read as before.
+TEST(AbaqusStructure, PartsBeforeTheStepsRead)
+{
+    FemModel model;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(Read(model, "abaqus_parts_then_steps",
+                     std::string(kPart) + "*ASSEMBLY, NAME=A\n*INSTANCE, NAME=I, PART=P\n*END INSTANCE\n*END ASSEMBLY\n"
+                                          "*STEP\n*STATIC\n*CLOAD\nI_S, 1, 5.\n*END STEP\n*STEP\n*STATIC\n*END STEP\n"))
+        << log.Text();
+    EXPECT_EQ(model.elems.Count(), 1);
+    EXPECT_EQ(model.loadSteps.Count(), 3);
+    EXPECT_EQ(model.loadSteps[1].conditionIds.Count(), 1);
 }
 
 }  // namespace

@@ -31,8 +31,7 @@ bool IsDataLine(AbaqusFileStack& files)
 
 FemModel::LoadStep& CurrentStep(AbaqusModelReader& reader)
 {
-    while (reader.current->GetLoadStep(reader.currentStep) == nullptr) reader.current->AddLoadStep();
-    return *reader.current->GetLoadStep(reader.currentStep);
+    return reader.CurrentLoadStep();
 }
 
 void AttachToStep(FemModel::LoadStep& step, const BoundCond& bc)
@@ -299,9 +298,7 @@ void ReadModelChange(AbaqusModelReader& reader)
         }
         files.PushBackLine();
     }
-    FemModel& target = *reader.model;
-    while (target.GetLoadStep(reader.currentStep) == nullptr) target.AddLoadStep();
-    target.GetLoadStep(reader.currentStep)->modelChanges.Append(change);
+    reader.CurrentLoadStep(reader.model).modelChanges.Append(change);
 }
 
 // ----- *PRE-TENSION SECTION -----
