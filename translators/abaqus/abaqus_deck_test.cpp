@@ -187,16 +187,41 @@ TEST(AbaqusDecks, CcxExamplesRoundTripThroughTheWriter)
     // by node and read back as one block, in which the later value of a node replaces the
     // earlier one, as the solver does.
     const std::vector<std::string> twice = {"edgeload", "multistage"};
+    // A deck that defines an element surface of one name twice: the model keeps both, the
+    // writer writes the first surface of a name (as a surface is named once in a deck), so the
+    // read-back holds one.
+    const std::vector<std::string> surfaceTwice = {"metalformingmortar"};
     // Decks whose materials hold keywords the reader keeps as text elsewhere are left out: the
     // reader would move those blocks.
-    int compared = 0;
+    // Decks whose written form states another model than the plain count of the original, by a
+    // rule of the translator's own: these round trips are not held to the count.
+    const std::map<std::string, const char*> notCounted = {
+        {"planestress3", "its first node line gives the id alone, which ends the *NODE block: the nodes after it are "
+                         "lines outside any block"},
+        {"thermomech", "its coupled temperature-displacement step has the writer give the bricks the coupled type "
+                       "(C3D20 becomes C3D20T)"},
+    };
+    int compared = 0, counted = 0;
+    std::string uncounted;
     for (const Deck& deck : decks) {
         if (std::find(twice.begin(), twice.end(), deck.name) != twice.end()) continue;
+        if (std::find(surfaceTwice.begin(), surfaceTwice.end(), deck.name) != surfaceTwice.end()) continue;
         if (AbaqusTest::MovesMaterialKeyword(deck.path)) continue;
-        AbaqusTest::ExpectRoundTrip(deck.path, "abaqus_ccx_round_trip");
+        AbaqusTest::CardCount count;
+        const auto reason = notCounted.find(deck.name);
+        if (reason != notCounted.end()) count.leftOut = reason->second;
+        AbaqusTest::ExpectRoundTrip(deck.path, "abaqus_ccx_round_trip", &count);
         ++compared;
+        if (count.compared) ++counted;
+        if (!count.unsupported.empty()) uncounted += "  " + deck.name + ": " + count.unsupported + "\n";
     }
+    // Every deck the writer takes is read back; most are also held to the count of their cards
+    // (the others hold a keyword the count does not follow: generated nodes, equations, ...).
+    std::printf("round trips: %d of %zu decks; held to the card count: %d; not counted, by the keyword the count "
+                "does not follow:\n%s",
+                compared, decks.size(), counted, uncounted.c_str());
     EXPECT_GT(compared, static_cast<int>(decks.size()) / 2);
+    EXPECT_GT(counted, compared / 2);
 }
 
 TEST(AbaqusDecks, CcxNodesAndElementOrientation)

@@ -195,3 +195,38 @@ TEST(AbaqusLoads, MutatedStepsAndLoadsReadAndWriteAsDocumented)
 }
 
 }  // namespace
+
+namespace {
+
+// Conditions of several blocks written under one keyword line would be regrouped by degree of
+// freedom when read back: the writer opens a new block where the order would change, so a
+// written deck read back is written byte for byte the same, with the same conditions.
+TEST(AbaqusLoads, BlocksWrittenAsAReadGroupsThem)
+{
+    const struct {
+        const char* what;
+        std::string deck;
+    } cases[] = {
+        {"per-node displacements, then a set's", kBrick + "*BOUNDARY\n1, 1, 3\n2, 2, 3\n*BOUNDARY\nB, 2, 3\n"},
+        {"a set's displacements, then per-node ones", kBrick + "*BOUNDARY\nB, 1, 2\n*BOUNDARY\n1, 1, 1\n"},
+        {"one set twice", kBrick + "*BOUNDARY\nA, 2, 2\n*BOUNDARY\nB, 1, 1\nA, 2, 2, 0.5\n"},
+        {"forces of two blocks on one degree of freedom",
+         kBrick + "*STEP\n*STATIC\n*CLOAD\n1, 1, 2.\n2, 2, 3.\n*CLOAD\n5, 1, -1.\nA, 3, 4.\n*END STEP\n"},
+    };
+    // With a section: a deck without one is written with a placeholder section first.
+    const std::string section = "*MATERIAL, NAME=M\n*ELASTIC\n1., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=M\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KelTest::LogCapture log;
+        FemModel first;
+        ASSERT_TRUE(Read(first, "abaqus_blocks", section + c.deck));
+        const std::string text = Write(first, kAbaqusOutAnalysis);
+        FemModel second;
+        ASSERT_TRUE(Read(second, "abaqus_blocks_back", text));
+        for (int step = 0; step < first.loadSteps.Count(); ++step)
+            EXPECT_EQ(Conditions(second, step).size(), Conditions(first, step).size()) << step;
+        EXPECT_EQ(AbaqusTest::FirstDifferentRawLine(Write(second, kAbaqusOutAnalysis), text), "") << text;
+    }
+}
+
+}  // namespace

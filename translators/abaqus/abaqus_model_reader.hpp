@@ -268,7 +268,10 @@ public:
     /// at assembly level.
     void MakeNodeSurface(const KTools::String& name, bool named, const KTools::List<NodeSurfaceEntry>& entries);
     /// An element surface of the current model: one surface set of face keys from element
-    /// numbers, or one per named element set (`named`); shell sides and edges marked.
+    /// numbers, or one per named element set (`named`); shell sides and edges marked. The
+    /// element sets this system's writer generates for a surface ("<surface>_<k>__<type>_S<n>",
+    /// elements of that model type, on lines of label S<n>) are folded back into the surface's
+    /// set k (named as the surface, "<surface>_<k>" for k above 0) and are no sets of the model.
     void MakeElementSurface(const KTools::String& name, bool named, const KTools::List<ElemSurfaceEntry>& entries);
     /// The surface of `name` and `type` that a definition fills: a placeholder of that name
     /// that a reference above the definition made, else a new one.

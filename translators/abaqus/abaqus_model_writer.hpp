@@ -81,10 +81,10 @@ public:
     /// forces 4 and 5, pressures and tractions 10, 11, 13, 14) carries OP=NEW.
     void FindStepOpNew(bool& boundaryNew, bool& cloadNew, bool& dloadNew) const;
     /// The *Boundary and *Cload keyword lines, written when they differ (in any letter case)
-    /// from the last of their kind.
-    void WriteBoundaryHeader(const KTools::String& type, const KTools::String& op, const KTools::String& amplitude,
+    /// from the last of their kind; whether they were written.
+    bool WriteBoundaryHeader(const KTools::String& type, const KTools::String& op, const KTools::String& amplitude,
                              bool fixed);
-    void WriteCloadHeader(const KTools::String& op, const KTools::String& amplitude, bool follower, bool real,
+    bool WriteCloadHeader(const KTools::String& op, const KTools::String& amplitude, bool follower, bool real,
                           bool imaginary, const KTools::String& cyclicMode, const KTools::String& loadCase);
     /// One displacement condition of a single degree of freedom (others write nothing).
     void WriteDisplacementBoundary(const KTools::FemModel::BoundCond& bc, bool opNew);
@@ -212,6 +212,20 @@ public:
     KTools::String lastCload;
     KTools::String lastDload;
     int lastBoundaryType = 0;
+    /// What the open *Boundary or *Cload block holds, as a read groups a block's lines: by
+    /// degree of freedom, ascending, the per-node lines of a degree of freedom before its set
+    /// lines, each set once. A condition that would be regrouped opens a block of its own, so
+    /// that a written file read back is written the same.
+    struct ConditionBlock {
+        int dof = 0;
+        KTools::List<int> setIds;  ///< the sets of `dof` in the block
+        /// Whether a condition of `conditionDof` on set `setId` (per node when `perNode`) keeps
+        /// its place among the block's when the block is read.
+        bool Joins(int conditionDof, bool perNode, int setId) const;
+        void Add(int conditionDof, bool perNode, int setId);
+    };
+    ConditionBlock boundaryBlock;
+    ConditionBlock cloadBlock;
     bool noThermalExpansion = false;
 
 private:
@@ -245,7 +259,8 @@ private:
     void WriteRuns(const KTools::List<KTools::UPair<int>>& runs);
     void ElementLine(int id, const KTools::List<int>& nodes, const int* map, int count);
     void WriteFamilyBlocks(int stepIndex, bool load);
-    void WriteHeaderOnce(const KTools::String& text, KTools::String& last);
+    /// Writes the keyword line `text` unless it equals `last` (letter case aside); whether it wrote.
+    bool WriteHeaderOnce(const KTools::String& text, KTools::String& last);
     bool NodeExists(int id) const { return model.nodes.Contains(id) || model.refNodes.Contains(id); }
     void WriteTemplateMaterial();
     void WriteScalarBoundary(const KTools::FemModel::BoundCond& bc, const char* dofText);

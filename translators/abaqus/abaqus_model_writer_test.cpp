@@ -157,7 +157,13 @@ TEST(AbaqusWriter, RoundTripOfRealDecks)
         break;
     }
     if (paths.empty()) GTEST_SKIP() << "no real decks here";
-    for (const std::string& path : paths) ExpectRoundTrip(path, "abaqus_writer_real");
+    for (const std::string& path : paths) {
+        AbaqusTest::CardCount count;
+        ExpectRoundTrip(path, "abaqus_writer_real", &count);
+        // Only the deck of parts and instances is beyond the plain count of cards.
+        const bool parts = path.find("pynastran_single_block") != std::string::npos;
+        EXPECT_EQ(count.compared, !parts) << path << ": " << count.unsupported;
+    }
 }
 
 }  // namespace

@@ -173,7 +173,11 @@ TEST(AbaqusReadElement, TypeNamesStayPackedThroughReadAndWrite)
     }
     EXPECT_EQ(AbaqusTest::Write(unpacked, kAbaqusOutAnalysis), analysis);
     EXPECT_EQ(AbaqusTest::Write(unpacked, kAbaqusOutIntermediate), intermediate);
-    AbaqusTest::ExpectRoundTrip(path, "abaqus_elem_packed_again");
+    // The deck's *ELSET names the set C3D6, which only the reader's own naming of a block
+    // with an empty ELSET defines: a plain count of the deck knows no such set.
+    AbaqusTest::CardCount count;
+    count.leftOut = "the set C3D6 is named by the reader's own convention";
+    AbaqusTest::ExpectRoundTrip(path, "abaqus_elem_packed_again", &count);
 }
 
 // The landed decks: read, every solid is packed; read again from the written deck, the model

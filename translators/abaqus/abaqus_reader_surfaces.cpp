@@ -2,7 +2,9 @@
 // faces (face keys: element id * 10 + face number, the ABAQUS number while the file is read
 // and the model's face index after ConvertSurfaceFaces); analytical and union surfaces keep
 // their data lines.
+#include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -35,6 +37,43 @@ int LabelNumber(const String& label, int skip)
 bool KeyableElem(int id) { return id >= 0 && id <= FemModel::kMaxFaceKeyElemId; }
 
 bool HasPrefixIgnoringCase(const String& name, const char* prefix) { return FemModel::HasSetNamePrefix(name, prefix); }
+
+// The digits of `text` from `at` on as a number, `at` moved past them; -1 without digits.
+int DigitsAt(const String& text, int& at)
+{
+    long long value = -1;
+    while (at < text.Length() && std::isdigit(static_cast<unsigned char>(text.CharAt(at))) != 0 && value < 1000000) {
+        value = (value < 0 ? 0 : value * 10) + (text.CharAt(at) - '0');
+        ++at;
+    }
+    return value > INT_MAX ? -1 : static_cast<int>(value);
+}
+
+// Whether `set` is an element set the writer generated for surface `surface` on a line of
+// label `label` (upper case): named "<surface>_<k>__<type>_<label>", every element of the
+// model type <type>. `index` receives k.
+bool IsGeneratedSurfaceSet(const FemModel& model, const String& surface, const FemModel::IdSet& set, const String& label,
+                           int& index)
+{
+    const String name = set.name.ToUpper();
+    const String prefix = surface.ToUpper() + "_";
+    if (label.CharAt(0) != 'S' || LabelNumber(label, 1) < 0 || !(name.Substring(0, prefix.Length()) == prefix)) return false;
+    int at = prefix.Length();
+    index = DigitsAt(name, at);
+    if (index < 0 || !(name.Substring(at, at + 2) == "__")) return false;
+    at += 2;
+    const int type = DigitsAt(name, at);
+    if (type < 0 || !(name.Substring(at, -1) == String("_") + label)) return false;
+    List<int> elems;
+    set.GetElemIds(elems, true);
+    if (elems.Count() == 0) return false;
+    for (int id : elems) {
+        const FemModel::Elem* elem = model.FindElem(id);
+        if (elem == nullptr) elem = model.otherElems.Lookup(id);
+        if (elem == nullptr || elem->type != type) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -135,6 +174,9 @@ void AbaqusModelReader::MakeElementSurface(const String& name, bool named, const
     bool shellSeen = false, solidSeen = false, edgesSeen = false;
     String current_label;
     List<int> setIds;
+    // The surface sets the generated element sets fold into, by their index k.
+    Dict<int, int> foldedSets;
+    List<int> generatedSets;
     for (const ElemSurfaceEntry& entry : entries) {
         const String label = entry.label.ToUpper();
         int number = -1;
@@ -167,12 +209,25 @@ void AbaqusModelReader::MakeElementSurface(const String& name, bool named, const
         List<int> keys;
         for (int elem : elems)
             if (KeyableElem(elem)) keys.Append(elem * FemModel::kFaceKeyFactor + number);
+        int index = 0;
+        if (!shellSeen && !edgesSeen && IsGeneratedSurfaceSet(target, name, *elemSet, label, index)) {
+            if (!foldedSets.Contains(index)) {
+                FemModel::IdSet* folded = target.NewSurfSet(index == 0 ? name : name + String::Format("_%d", index));
+                foldedSets.Insert(index, folded->id);
+                setIds.Append(folded->id);
+            }
+            target.FindSurfSet(*foldedSets.Lookup(index))->AddIds(keys, false);
+            if (std::find(generatedSets.begin(), generatedSets.end(), elemSet->id) == generatedSets.end())
+                generatedSets.Append(elemSet->id);
+            continue;
+        }
         FemModel::IdSet* set = target.NewSurfSet(entry.text);
         set->AddIds(keys, false);
         if (shellSeen) FemModel::SetStringValue(set->values.Ensure(), "shell_surf_set", current_label);
         if (edgesSeen) FemModel::SetStringValue(set->values.Ensure(), "edge_surf_set", current_label);
         setIds.Append(set->id);
     }
+    for (int id : generatedSets) target.RemoveElemSet(id);
     FemModel::Surface* surface = DefineSurface(name, FemModel::Surface::kElementBased);
     surface->AddSetIds(setIds);
     if (shellSeen) FemModel::SetStringValue(surface->values.Ensure(), "shell_surf", current_label);

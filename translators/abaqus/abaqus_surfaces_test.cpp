@@ -335,3 +335,46 @@ TEST(AbaqusSurfaces, SurfacesOfPartsFollowTheirInstances)
 }
 
 }  // namespace
+
+namespace {
+
+// The element sets the writer generates for a surface come back as that surface's faces and
+// are no sets of the model read back; a set that only looks generated (another element type
+// in its name, another face label) stays a set.
+TEST(AbaqusSurfaces, GeneratedElementSetsFoldBackIntoTheirSurface)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_surf_fold",
+                     kTets + "*SURFACE, TYPE=ELEMENT, NAME=TOP\n1, S1\n2, S3\n"
+                             "*MATERIAL, NAME=M\n*ELASTIC\n1., 0.3\n*SOLID SECTION, ELSET=TETS, MATERIAL=M\n"));
+    const std::string text = Write(model, kAbaqusOutAnalysis);
+    ASSERT_NE(text.find("*Elset, elset=TOP_0__0_S3\n2,\n"), std::string::npos) << text;
+    FemModel back;
+    ASSERT_TRUE(Read(back, "abaqus_surf_fold_back", text));
+    EXPECT_EQ(back.FindElemSet("TOP_0__0_S3"), nullptr);
+    EXPECT_EQ(back.FindElemSet("TOP_0__0_S1"), nullptr);
+    EXPECT_EQ(SurfaceKeys(back, "TOP"), SurfaceKeys(model, "TOP"));
+    EXPECT_EQ(SurfaceKeys(back, "TOP"), (std::vector<int>{13, 21}));
+    EXPECT_EQ(Write(back, kAbaqusOutAnalysis), text);
+
+    struct Case {
+        const char* what;
+        const char* lines;
+        const char* kept;
+    };
+    const Case kept[] = {
+        {"another element type in the name", "*ELSET, ELSET=TOP_0__6_S1\n1\n*SURFACE, NAME=TOP\nTOP_0__6_S1, S1\n",
+         "TOP_0__6_S1"},
+        {"another face label", "*ELSET, ELSET=TOP_0__0_S2\n1\n*SURFACE, NAME=TOP\nTOP_0__0_S2, S1\n", "TOP_0__0_S2"},
+        {"another surface's name", "*ELSET, ELSET=SIDE_0__0_S1\n1\n*SURFACE, NAME=TOP\nSIDE_0__0_S1, S1\n", "SIDE_0__0_S1"},
+    };
+    for (const Case& c : kept) {
+        FemModel user;
+        ASSERT_TRUE(Read(user, "abaqus_surf_fold_user", kTets + c.lines)) << c.what;
+        EXPECT_EQ(AbaqusTest::ElemSetIds(user, c.kept), std::vector<int>{1}) << c.what;
+        EXPECT_EQ(SurfaceKeys(user, "TOP").size(), 1u) << c.what;
+    }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/abaqus_card_scan.hpp"
 #include "testsupport/run_program.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -149,6 +150,47 @@ inline std::string Difference(const FemModel& a, const FemModel& b)
             if (SetContents(set, kind == 0, plain) != SetContents(*other, kind == 0, plain))
                 return std::string(kind == 0 ? "node" : "element") + " set " + set.name.CStr();
         }
+        // Nor does the read-back make sets the first model did not have.
+        const auto& others = kind == 0 ? b.nodeSets : b.elemSets;
+        for (auto it = others.Begin(); it.Valid(); it.Next()) {
+            const FemModel::IdSet& set = it.Value();
+            if (set.Count() == 0 || set.id == 0) continue;
+            if (set.values && set.values->Contains(kValuesOnlySet)) continue;
+            // A set the reader makes for a load on one element ("fes_<id>"), never written.
+            if (std::string(set.name.CStr()).rfind("fes_", 0) == 0) continue;
+            const FemModel::IdSet* mine = kind == 0 ? a.FindNodeSet(set.name) : a.FindElemSet(set.name);
+            if (mine == nullptr || mine->Count() == 0)
+                return std::string(kind == 0 ? "node" : "element") + " set " + set.name.CStr() + " made by the read-back";
+        }
+    }
+    // Surfaces by name and kind, each with the faces of its sets.
+    auto surfaceFaces = [](const FemModel& model) {
+        std::vector<std::string> out;
+        for (auto it = model.surfaces.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Surface& surface = it.Value();
+            std::vector<int> keys;
+            for (int setId : surface.setIds) {
+                const FemModel::IdSet* set = surface.type == FemModel::Surface::kNodeBased ? model.FindNodeSetById(setId)
+                                                                                           : model.FindSurfSet(setId);
+                if (set == nullptr) continue;
+                List<int> ids;
+                set->GetIds(ids, true);
+                keys.insert(keys.end(), ids.begin(), ids.end());
+            }
+            if (keys.empty()) continue;
+            std::sort(keys.begin(), keys.end());
+            std::ostringstream text;
+            text << surface.name.CStr() << " type " << surface.type << ":";
+            for (int key : keys) text << ' ' << key;
+            out.push_back(text.str());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> x = surfaceFaces(a), y = surfaceFaces(b);
+    for (size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const std::string p = i < x.size() ? x[i] : "<none>", q = i < y.size() ? y[i] : "<none>";
+        if (p != q) return "surface " + p.substr(0, 200) + " vs " + q.substr(0, 200);
     }
     return "";
 }
@@ -205,6 +247,22 @@ inline std::string FirstDifferentLine(const std::string& a, const std::string& b
     }
 }
 
+// The first line where two texts differ, as they are, with its number; empty when they are
+// equal byte for byte.
+inline std::string FirstDifferentRawLine(const std::string& a, const std::string& b)
+{
+    if (a == b) return "";
+    std::istringstream x(a), y(b);
+    std::string p, q;
+    for (int n = 1;; ++n) {
+        const bool more = static_cast<bool>(std::getline(x, p)), moreToo = static_cast<bool>(std::getline(y, q));
+        if (!more && !moreToo) return "the line ends";
+        if (!more) p = "<end>";
+        if (!moreToo) q = "<end>";
+        if (more != moreToo || p != q) return "line " + std::to_string(n) + ": \"" + p + "\" vs \"" + q + "\"";
+    }
+}
+
 // Runs `program` with `args` in `dir`; the exit status, -1 when it could not start.
 inline int RunSolver(const std::string& dir, const std::vector<std::string>& args)
 {
@@ -247,27 +305,52 @@ inline bool MovesMaterialKeyword(const std::string& path)
     return false;
 }
 
-// Read, write in analysis mode, read again: the same model; writing it again: the same text.
-inline void ExpectRoundTrip(const std::string& path, const std::string& tag)
+// How a round trip was held to the independent scan of the original deck.
+struct CardCount {
+    /// Set by the caller: why the scan's counts cannot be the written deck's (a rule of the
+    /// translator the plain format does not have); the counts are then not compared.
+    const char* leftOut = nullptr;
+    /// Set by the round trip: the keyword line the scan cannot follow; empty when it could.
+    std::string unsupported;
+    bool compared = false;
+};
+
+// Read, write in analysis mode, read again: the same model; writing it again: the same text,
+// byte for byte. The written deck states what the original states, as an independent scan of
+// both counts it (nodes, elements per type, set members, surface faces, the conditions and
+// loads of each step), unless `count` says why not; `count` receives what was compared.
+inline void ExpectRoundTrip(const std::string& path, const std::string& tag, CardCount* count = nullptr)
 {
     KelTest::LogCapture log;
     FemModel first;
     ASSERT_TRUE(ReadAbaqusModel(first, path.c_str(), 0, 0, false)) << path;
     const std::string text = Write(first, kAbaqusOutAnalysis);
     const std::string again = AbaqusTest::WriteDeck(tag, text);
+    const KelTest::AbaqusCards original = KelTest::ScanAbaqusCards(path);
+    const bool compare = original.unsupported.empty() && (count == nullptr || count->leftOut == nullptr);
+    if (compare) {
+        EXPECT_EQ(KelTest::CardDifference(original, KelTest::ScanAbaqusCards(again)), "") << path;
+    }
+    if (count != nullptr) {
+        count->unsupported = original.unsupported;
+        count->compared = compare;
+    }
     FemModel second;
     ASSERT_TRUE(ReadAbaqusModel(second, again.c_str(), 0, 0, false)) << path << "\n" << log.Text();
     EXPECT_EQ(Difference(first, second), "") << path;
     const std::string secondText = Write(second, kAbaqusOutAnalysis);
     if (first.sections.Count() > 0) {
         EXPECT_EQ(FirstDifferentLine(secondText, text), "") << path;
+        EXPECT_EQ(FirstDifferentRawLine(secondText, text), "") << path << ": the second write differs from the first";
     } else {
         // A deck without sections is written with the solid section of the placeholder
         // material "material", which the read-back makes (empty): from then on the text stays.
         EXPECT_NE(text.find("*Solid Section, Elset=all_elements, Material=material\n"), std::string::npos) << path;
         FemModel third;
         ASSERT_TRUE(ReadAbaqusModel(third, AbaqusTest::WriteDeck(tag + "_3", secondText).c_str(), 0, 0, false));
-        EXPECT_EQ(FirstDifferentLine(Write(third, kAbaqusOutAnalysis), secondText), "") << path;
+        const std::string thirdText = Write(third, kAbaqusOutAnalysis);
+        EXPECT_EQ(FirstDifferentLine(thirdText, secondText), "") << path;
+        EXPECT_EQ(FirstDifferentRawLine(thirdText, secondText), "") << path << ": the third write differs from the second";
     }
     EXPECT_EQ(text.find("*Part"), std::string::npos);
     EXPECT_EQ(text.find("*Instance"), std::string::npos);

@@ -81,24 +81,40 @@ void AbaqusModelWriter::FindStepOpNew(bool& boundaryNew, bool& cloadNew, bool& d
     }
 }
 
-void AbaqusModelWriter::WriteHeaderOnce(const String& text, String& last)
+bool AbaqusModelWriter::WriteHeaderOnce(const String& text, String& last)
 {
-    if (text.ToUpper() == last.ToUpper()) return;
+    if (text.ToUpper() == last.ToUpper()) return false;
     out << text.CStr() << '\n';
     last = text;
+    return true;
 }
 
-void AbaqusModelWriter::WriteBoundaryHeader(const String& type, const String& op, const String& amplitude, bool fixed)
+bool AbaqusModelWriter::ConditionBlock::Joins(int conditionDof, bool perNode, int setId) const
+{
+    if (conditionDof != dof) return conditionDof > dof;
+    // Per-node lines of a degree of freedom come back as one table, in front of its sets.
+    if (perNode) return false;
+    return std::find(setIds.begin(), setIds.end(), setId) == setIds.end();
+}
+
+void AbaqusModelWriter::ConditionBlock::Add(int conditionDof, bool perNode, int setId)
+{
+    if (conditionDof != dof) setIds.Clear();
+    dof = conditionDof;
+    if (!perNode) setIds.Append(setId);
+}
+
+bool AbaqusModelWriter::WriteBoundaryHeader(const String& type, const String& op, const String& amplitude, bool fixed)
 {
     String text = "*Boundary";
     if (!type.IsEmpty()) text += String(", type=") + type;
     if (!op.IsEmpty()) text += String(", op=") + op;
     if (!amplitude.IsEmpty()) text += String(", amplitude=") + amplitude;
     if (fixed) text += ", fixed";
-    WriteHeaderOnce(text, lastBoundary);
+    return WriteHeaderOnce(text, lastBoundary);
 }
 
-void AbaqusModelWriter::WriteCloadHeader(const String& op, const String& amplitude, bool follower, bool real,
+bool AbaqusModelWriter::WriteCloadHeader(const String& op, const String& amplitude, bool follower, bool real,
                                          bool imaginary, const String& cyclicMode, const String& loadCase)
 {
     String text = "*Cload";
@@ -109,7 +125,7 @@ void AbaqusModelWriter::WriteCloadHeader(const String& op, const String& amplitu
     if (imaginary) text += ", imaginary";
     if (!cyclicMode.IsEmpty()) text += String(", cyclic mode=") + cyclicMode;
     if (!loadCase.IsEmpty()) text += String(", load case=") + loadCase;
-    WriteHeaderOnce(text, lastCload);
+    return WriteHeaderOnce(text, lastCload);
 }
 
 void AbaqusModelWriter::WriteDisplacementBoundary(const BoundCond& bc, bool opNew)
@@ -120,8 +136,15 @@ void AbaqusModelWriter::WriteDisplacementBoundary(const BoundCond& bc, bool opNe
     const FemModel::IdSet* set = bc.GetNodeSet();
     // A condition on nodes the written model lacks would stop the analysis.
     if (set == nullptr || (bc.hasTable == 0 && !SetIsWritten(model, *set))) return;
-    const String type = Has(bc, "TYPE") ? Param(bc, "TYPE") : String("displacement");
-    WriteBoundaryHeader(type, opNew ? String("NEW") : String(), Param(bc, "AMPLITUDE"), Has(bc, "FIXED"));
+    // The default type is written as the writer always wrote it, also when a read gave it in
+    // capitals: a deck written and read back is written the same.
+    const String given = Param(bc, "TYPE");
+    const String type = given.IsEmpty() || given.ToUpper() == "DISPLACEMENT" ? String("displacement") : given;
+    const bool perNode = bc.hasTable != 0;
+    if (!boundaryBlock.Joins(dof, perNode, set->id)) lastBoundary = String();
+    if (WriteBoundaryHeader(type, opNew ? String("NEW") : String(), Param(bc, "AMPLITUDE"), Has(bc, "FIXED")))
+        boundaryBlock = ConditionBlock();
+    boundaryBlock.Add(dof, perNode, set->id);
     if (bc.hasTable != 0) {
         if (bc.tableIndex < 0 || bc.tableIndex >= set->valueTables.Count()) return;
         for (const auto& entry : ByNode(set->valueTables[bc.tableIndex]))
@@ -141,8 +164,12 @@ void AbaqusModelWriter::WriteConcentratedLoad(const BoundCond& bc, bool opNew)
     // A condition on nodes the written model lacks would stop the analysis.
     if (set == nullptr || (bc.hasTable == 0 && !SetIsWritten(model, *set))) return;
     auto header = [&]() {
-        WriteCloadHeader(opNew ? String("NEW") : String(), Param(bc, "AMPLITUDE"), Has(bc, "FOLLOWER"), Has(bc, "REAL"),
-                         Has(bc, "IMAGINARY"), Param(bc, "CYCLIC MODE"), Param(bc, "LOAD CASE"));
+        const bool perNode = bc.hasTable != 0;
+        if (!cloadBlock.Joins(dof, perNode, set->id)) lastCload = String();
+        if (WriteCloadHeader(opNew ? String("NEW") : String(), Param(bc, "AMPLITUDE"), Has(bc, "FOLLOWER"), Has(bc, "REAL"),
+                             Has(bc, "IMAGINARY"), Param(bc, "CYCLIC MODE"), Param(bc, "LOAD CASE")))
+            cloadBlock = ConditionBlock();
+        cloadBlock.Add(dof, perNode, set->id);
     };
     if (bc.hasTable != 0) {
         if (bc.tableIndex < 0 || bc.tableIndex >= set->valueTables.Count()) return;
