@@ -132,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             }
         });
     } catch (const AbaqusFileStack::FileOpenError&) {
+    } catch (const AbaqusFileStack::FormatError&) {  // the global entry passes it on
     } catch (const ReservedMap::Ambiguous&) {  // the global and mesh-only entries pass it on
     } catch (const NastranFileStack::FileOpenError&) {
     }

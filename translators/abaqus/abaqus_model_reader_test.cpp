@@ -244,3 +244,50 @@ TEST(AbaqusModelReader, MutatedDecksEndInDocumentedOutcomes)
 }
 
 }  // namespace
+
+namespace {
+
+// The battery of cut, empty, binary, zero-filled, directory and pipe inputs, through the three
+// entries: ReadAbaqusModel answers true or false (after its warning), or lets a main file it
+// cannot open out as AbaqusFileStack::FileOpenError; the global-model and mesh-only reads pass
+// on the main pass's own errors. Nothing else escapes, and no input takes 5 s or 500 MB.
+TEST(AbaqusModelReader, BatteryOfBadInputsThroughEveryEntry)
+{
+    for (const char* fixture : {"abaqus/part_inside_step.inp", "abaqus/loads.inp", "abaqus/submodel_initial.inp"}) {
+        const std::string text = KelTest::ReadFile(KelTest::TestData(fixture));
+        for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("abaqus_battery"), "d.inp", text)) {
+            for (int entry = 0; entry < 3; ++entry) {
+                SCOPED_TRACE(::testing::Message() << fixture << ": " << input.what << ", entry " << entry);
+                KelTest::LogCapture log;
+                const KelTest::ReadCost cost = KelTest::Measure([&] {
+                    FemModel model;
+                    const KTools::String path(input.path.c_str());
+                    try {
+                        // False only with the warning that says why (a read error, an
+                        // ambiguous keyword, no solid element read).
+                        bool read = false;
+                        if (entry == 0) read = ReadAbaqusModel(model, path, 0, 0, false);
+                        if (entry == 1) read = ReadAbaqusGlobalModel(model, path);
+                        if (entry == 2) read = ReadAbaqusMeshOnly(model, path);
+                        if (!read) {
+                            EXPECT_GE(log.WarningCount(), 1);
+                        }
+                        EXPECT_TRUE(input.regularFile);
+                    } catch (const AbaqusFileStack::FileOpenError&) {
+                        EXPECT_GE(log.WarningsContaining("Error reading file: "), 1);
+                    } catch (const KTools::FileIterator::NumValuesExc&) {
+                        EXPECT_NE(entry, 0);
+                    } catch (const ReservedMap::Ambiguous&) {
+                        EXPECT_NE(entry, 0);
+                    } catch (const KTools::ExceptBase&) {
+                        EXPECT_NE(entry, 0);
+                    }
+                });
+                EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+                EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+            }
+        }
+    }
+}
+
+}  // namespace
