@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct AbaqusCards {
         std::map<std::pair<int, int>, double> boundary;
         std::map<std::pair<int, int>, double> cload;
         std::map<std::pair<int, int>, double> pressure;
+        /// Gravity and centrifugal loads: (element, label) -> the line's numbers.
+        std::map<std::pair<int, std::string>, std::vector<double>> body;
     };
     std::string unsupported;  ///< the first keyword line the scan cannot follow; empty when none
     std::map<int, std::vector<double>> nodes;                            ///< id -> coordinates
@@ -35,6 +38,8 @@ struct AbaqusCards {
     std::map<std::string, std::set<int>> nodeSets, elemSets;             ///< name, upper case -> ids
     std::map<std::string, std::set<std::pair<int, std::string>>> surfaces;  ///< element surfaces: (id, label)
     std::vector<Step> steps;  ///< [0] the model data, then one per *STEP
+    /// Linear equations: the terms (node, dof, coefficient) of each, in order; the list sorted.
+    std::vector<std::vector<std::tuple<int, int, double>>> equations;
 };
 
 namespace AbaqusScan {
@@ -186,7 +191,7 @@ inline AbaqusCards ScanAbaqusCards(const std::string& path)
             return found == k.params.end() ? std::string() : found->second;
         };
         static const char* const kNotFollowed[] = {"*NGEN", "*NFILL", "*NCOPY", "*NMAP", "*ELGEN", "*ELCOPY", "*PART",
-                                                  "*INSTANCE", "*ASSEMBLY", "*SYSTEM", "*SUBMODEL", "*EQUATION"};
+                                                  "*INSTANCE", "*ASSEMBLY", "*SYSTEM", "*SUBMODEL"};
         for (const char* word : kNotFollowed)
             if (k.keyword == word) cards.unsupported = keywordText;
         if (!cards.unsupported.empty()) break;
@@ -251,6 +256,31 @@ inline AbaqusCards ScanAbaqusCards(const std::string& path)
                     target.insert(ids.begin(), ids.end());
                 }
             }
+        } else if (k.keyword == "*EQUATION") {
+            if (k.params.count("REMOVE") != 0) cards.unsupported = keywordText;  // a step's edit of the equations
+            // A line of the term count, then its terms, four (node, dof, coefficient) a line.
+            for (size_t n = first; n < end && cards.unsupported.empty();) {
+                int terms = 0;
+                const std::vector<std::string> head = Fields(lines[n++]);
+                if (head.empty() || !Integer(head[0], terms) || terms < 1) {
+                    cards.unsupported = keywordText;
+                    break;
+                }
+                std::vector<std::tuple<int, int, double>> equation;
+                while (static_cast<int>(equation.size()) < terms && n < end) {
+                    const std::vector<std::string> f = Fields(lines[n++]);
+                    for (size_t t = 0; t + 2 < f.size() && static_cast<int>(equation.size()) < terms; t += 3) {
+                        int node = 0, dof = 0;
+                        if (!Integer(f[t], node) || !Integer(f[t + 1], dof)) {
+                            cards.unsupported = keywordText;  // a term on a node set
+                            break;
+                        }
+                        equation.emplace_back(node, dof, Real(f[t + 2]));
+                    }
+                    if (!cards.unsupported.empty()) break;
+                }
+                cards.equations.push_back(equation);
+            }
         } else if (k.keyword == "*SURFACE") {
             const std::string type = Upper(param("TYPE"));
             if (!(type.empty() || type == "ELEMENT")) continue;
@@ -301,12 +331,21 @@ inline AbaqusCards ScanAbaqusCards(const std::string& path)
             }
         } else if (k.keyword == "*DLOAD" || k.keyword == "*DSLOAD") {
             if (!inStep && first < end) cards.unsupported = keywordText;
-            if (Upper(param("OP")) == "NEW") step.pressure.clear();
+            if (Upper(param("OP")) == "NEW") {
+                step.pressure.clear();
+                if (k.keyword == "*DLOAD") step.body.clear();
+            }
             for (size_t n = first; n < end; ++n) {
                 const std::vector<std::string> f = Fields(lines[n]);
                 if (f.size() < 3) continue;
                 const std::string label = Upper(f[1]);
                 int face = 0;
+                if (k.keyword == "*DLOAD" && (label == "GRAV" || label == "CENTRIF")) {
+                    std::vector<double> numbers;
+                    for (size_t v = 2; v < f.size(); ++v) numbers.push_back(Real(f[v]));
+                    for (int elem : members(cards.elemSets, f[0])) step.body[{elem, label}] = numbers;
+                    continue;
+                }
                 if (k.keyword == "*DLOAD") {
                     if (label.size() < 2 || label[0] != 'P' || !Integer(label.substr(1), face)) {
                         cards.unsupported = keywordText;  // body and other loads are not counted
@@ -330,6 +369,15 @@ inline AbaqusCards ScanAbaqusCards(const std::string& path)
             }
         }
     }
+    std::sort(cards.equations.begin(), cards.equations.end());
+    // A set member the deck does not define is no member (the analysis code drops it).
+    for (auto& [name, ids] : cards.nodeSets) std::erase_if(ids, [&cards](int id) { return cards.nodes.count(id) == 0; });
+    for (auto& [name, ids] : cards.elemSets)
+        std::erase_if(ids, [&cards](int id) {
+            for (const auto& [type, elems] : cards.elementsByType)
+                if (elems.count(id) != 0) return false;
+            return true;
+        });
     return cards;
 }
 
@@ -375,6 +423,17 @@ inline std::string CardDifference(const AbaqusCards& original, const AbaqusCards
             if (other->second != faces) return what + name + ": other faces";
         }
     }
+    if (original.equations.size() != written.equations.size())
+        return "equations: " + std::to_string(original.equations.size()) + " vs " + std::to_string(written.equations.size());
+    for (size_t e = 0; e < original.equations.size(); ++e) {
+        const auto& a = original.equations[e];
+        const auto& b = written.equations[e];
+        bool same = a.size() == b.size();
+        for (size_t t = 0; same && t < a.size(); ++t)
+            same = std::get<0>(a[t]) == std::get<0>(b[t]) && std::get<1>(a[t]) == std::get<1>(b[t]) &&
+                   close(std::get<2>(a[t]), std::get<2>(b[t]));
+        if (!same) return "equation " + std::to_string(e) + " on node " + std::to_string(std::get<0>(a.front()));
+    }
     if (original.steps.size() != written.steps.size())
         return "steps: " + std::to_string(original.steps.size()) + " vs " + std::to_string(written.steps.size());
     for (size_t s = 0; s < original.steps.size(); ++s) {
@@ -398,6 +457,18 @@ inline std::string CardDifference(const AbaqusCards& original, const AbaqusCards
                 if (!close(value, other->second))
                     return where + ": " + std::to_string(key.first) + "/" + std::to_string(key.second) + " value";
             }
+        }
+        // A centrifugal load is kept as its angular velocity: its square comes back to a few
+        // units of the last digit written.
+        const std::string where = "step " + std::to_string(s) + " body loads";
+        if (a.body.size() != b.body.size()) return where + ": " + std::to_string(a.body.size()) + " vs " + std::to_string(b.body.size());
+        for (const auto& [key, numbers] : a.body) {
+            const auto other = b.body.find(key);
+            if (other == b.body.end()) return where + ": element " + std::to_string(key.first) + " " + key.second + " missing";
+            bool same = other->second.size() == numbers.size();
+            for (size_t v = 0; same && v < numbers.size(); ++v)
+                same = std::abs(numbers[v] - other->second[v]) <= 1e-9 * std::max(std::abs(numbers[v]), std::abs(other->second[v])) + 1e-300;
+            if (!same) return where + ": element " + std::to_string(key.first) + " " + key.second + " values";
         }
     }
     return std::string();

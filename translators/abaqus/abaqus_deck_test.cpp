@@ -191,25 +191,37 @@ TEST(AbaqusDecks, CcxExamplesRoundTripThroughTheWriter)
     // writer writes the first surface of a name (as a surface is named once in a deck), so the
     // read-back holds one.
     const std::vector<std::string> surfaceTwice = {"metalformingmortar"};
-    // Decks whose materials hold keywords the reader keeps as text elsewhere are left out: the
-    // reader would move those blocks.
     // Decks whose written form states another model than the plain count of the original, by a
-    // rule of the translator's own: these round trips are not held to the count.
+    // rule of the translator's own, are not held to the count: a first node line of the id
+    // alone ends the *NODE block; an element of a type the translator does not model (a plane,
+    // shell or beam element) is one line; a coupled temperature-displacement step has the writer give
+    // the solids their coupled type (C3D20 becomes C3D20T); boundary conditions on degrees of
+    // freedom other than displacements and rotations (1-6), potential (9) and temperature (11),
+    // such as a fluid network's, are dropped with a warning.
     const std::map<std::string, const char*> notCounted = {
-        {"planestress3", "its first node line gives the id alone, which ends the *NODE block: the nodes after it are "
-                         "lines outside any block"},
-        {"thermomech", "its coupled temperature-displacement step has the writer give the bricks the coupled type "
-                       "(C3D20 becomes C3D20T)"},
+        {"planestress3", "its first node line gives the id alone, which ends the *NODE block"},
+        {"thread", "its CAX8 elements go on over two lines: an element of a type the translator does not model is "
+                   "one line"},
     };
-    int compared = 0, counted = 0;
+    auto leftOutOfCount = [&notCounted](const Deck& deck) -> const char* {
+        const auto reason = notCounted.find(deck.name);
+        if (reason != notCounted.end()) return reason->second;
+        if (AbaqusTest::Upper(KelTest::ReadFile(deck.path)).find("*COUPLED TEMPERATURE-DISPLACEMENT") != std::string::npos)
+            return "a coupled temperature-displacement step: the solids are written with their coupled type";
+        for (const KelTest::AbaqusCards::Step& step : KelTest::ScanAbaqusCards(deck.path).steps)
+            for (const auto& [key, value] : step.boundary)
+                if (!((key.second >= 1 && key.second <= 6) || key.second == 9 || key.second == 11))
+                    return "a boundary condition on a degree of freedom the translator does not carry";
+        return nullptr;
+    };
+    int compared = 0, counted = 0, leftOut = 0;
     std::string uncounted;
     for (const Deck& deck : decks) {
         if (std::find(twice.begin(), twice.end(), deck.name) != twice.end()) continue;
         if (std::find(surfaceTwice.begin(), surfaceTwice.end(), deck.name) != surfaceTwice.end()) continue;
-        if (AbaqusTest::MovesMaterialKeyword(deck.path)) continue;
         AbaqusTest::CardCount count;
-        const auto reason = notCounted.find(deck.name);
-        if (reason != notCounted.end()) count.leftOut = reason->second;
+        count.leftOut = leftOutOfCount(deck);
+        if (count.leftOut != nullptr) ++leftOut;
         AbaqusTest::ExpectRoundTrip(deck.path, "abaqus_ccx_round_trip", &count);
         ++compared;
         if (count.compared) ++counted;
@@ -217,9 +229,9 @@ TEST(AbaqusDecks, CcxExamplesRoundTripThroughTheWriter)
     }
     // Every deck the writer takes is read back; most are also held to the count of their cards
     // (the others hold a keyword the count does not follow: generated nodes, equations, ...).
-    std::printf("round trips: %d of %zu decks; held to the card count: %d; not counted, by the keyword the count "
-                "does not follow:\n%s",
-                compared, decks.size(), counted, uncounted.c_str());
+    std::printf("round trips: %d of %zu decks; held to the card count: %d; left out of the count by a rule of the "
+                "translator: %d; not counted, by the keyword the count does not follow:\n%s",
+                compared, decks.size(), counted, leftOut, uncounted.c_str());
     EXPECT_GT(compared, static_cast<int>(decks.size()) / 2);
     EXPECT_GT(counted, compared / 2);
 }
@@ -899,3 +911,53 @@ TEST(AbaqusResolve, TenNumberIncompatibleModeBricksReadAsBricksAndSolveAsTheOrig
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(got.at(id)[size_t(i)], value[size_t(i)], 1e-6 * largest) << id << " " << i;
     }
 }
+
+namespace {
+
+// The count the round trips are held to: a deck and its equivalent in another form agree; each
+// change of what the deck states is found.
+TEST(AbaqusCardCount, EquivalentFormsAgreeAndEveryChangeIsFound)
+{
+    const std::string base =
+        "*NODE, NSET=NALL\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n"
+        "*ELEMENT, TYPE=C3D4, ELSET=E\n1, 1, 2, 3, 4\n*NSET, NSET=FIX\n1, 2\n*SURFACE, NAME=TOP\nE, S2\n"
+        "*EQUATION\n2\n3, 1, 1., 4, 1, -1.\n*BOUNDARY\nFIX, 1, 3\n"
+        "*STEP\n*STATIC\n*CLOAD\n3, 2, 5.\n*DSLOAD\nTOP, P, 2.\n*DLOAD\nE, GRAV, 9.81, 0, 0, -1\n*END STEP\n";
+    const std::string dir = KelTest::TempDir("abaqus_card_count");
+    auto scan = [&dir](const std::string& text) {
+        KelTest::WriteFile(dir + "/d.inp", text);
+        return KelTest::ScanAbaqusCards(dir + "/d.inp");
+    };
+    const KelTest::AbaqusCards original = scan(base);
+    ASSERT_EQ(original.unsupported, "");
+    // The same model: lower case, a generated set, an element over two lines, the boundary
+    // by its code, a second step of nothing.
+    const std::string same =
+        "*node, nset=nall\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n"
+        "*element, type=c3d4, elset=e\n1, 1, 2,\n3, 4\n*nset, nset=fix, generate\n1, 2, 1\n*surface, name=top\n1, S2\n"
+        "*equation\n2\n3, 1, 1.0, 4, 1, -1.0\n*boundary\nfix, PINNED\n"
+        "*step\n*static\n*cload\n3, 2, 5.0\n*dsload\ntop, P, 2.0\n*dload\ne, GRAV, 9.81, 0., 0., -1.\n*end step\n";
+    EXPECT_EQ(KelTest::CardDifference(original, scan(same)), "");
+    const std::pair<const char*, const char*> changes[] = {
+        {"4, 0, 0, 1\n", ""},
+        {"4, 0, 0, 1\n", "4, 0, 0, 1.001\n"},
+        {"TYPE=C3D4", "TYPE=C3D4H"},
+        {"1, 2\n*SURFACE", "1\n*SURFACE"},
+        {"E, S2\n", "E, S3\n"},
+        {"4, 1, -1.", "4, 2, -1."},
+        {"FIX, 1, 3\n", "FIX, 1, 2\n"},
+        {"3, 2, 5.\n", "3, 2, 5.5\n"},
+        {"TOP, P, 2.\n", "TOP, P, 3.\n"},
+        {"9.81, 0, 0, -1", "9.81, 0, 0, 1"},
+        {"*END STEP\n", "*END STEP\n*STEP\n*STATIC\n*CLOAD, OP=NEW\n*END STEP\n"},
+    };
+    for (const auto& change : changes) {
+        std::string text = base;
+        const size_t at = text.find(change.first);
+        ASSERT_NE(at, std::string::npos) << change.first;
+        text.replace(at, std::string(change.first).size(), change.second);
+        EXPECT_NE(KelTest::CardDifference(original, scan(text)), "") << change.first << " -> " << change.second;
+    }
+}
+
+}  // namespace
