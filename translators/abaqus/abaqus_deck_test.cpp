@@ -193,15 +193,12 @@ TEST(AbaqusDecks, CcxExamplesRoundTripThroughTheWriter)
     const std::vector<std::string> surfaceTwice = {"metalformingmortar"};
     // Decks whose written form states another model than the plain count of the original, by a
     // rule of the translator's own, are not held to the count: a first node line of the id
-    // alone ends the *NODE block; an element of a type the translator does not model (a plane,
-    // shell or beam element) is one line; a coupled temperature-displacement step has the writer give
+    // alone ends the *NODE block; a coupled temperature-displacement step has the writer give
     // the solids their coupled type (C3D20 becomes C3D20T); boundary conditions on degrees of
     // freedom other than displacements and rotations (1-6), potential (9) and temperature (11),
     // such as a fluid network's, are dropped with a warning.
     const std::map<std::string, const char*> notCounted = {
         {"planestress3", "its first node line gives the id alone, which ends the *NODE block"},
-        {"thread", "its CAX8 elements go on over two lines: an element of a type the translator does not model is "
-                   "one line"},
     };
     auto leftOutOfCount = [&notCounted](const Deck& deck) -> const char* {
         const auto reason = notCounted.find(deck.name);

@@ -74,18 +74,16 @@ void ReadOtherElements(AbaqusModelReader& reader, const String& type, const Stri
     while (IsDataLine(files)) {
         int id = KTools::AtoiC(files[0].CStr());
         List<int> nodes;
-        const int n = files.NumValues();
-        for (int i = 1; i < n; ++i) {
-            const String& field = files[i];
+        auto addNode = [&](const String& field) {
             if (reader.structureLevel != AbaqusModelReader::kAssemblyLevel) {
                 nodes.Append(KTools::AtoiC(field.CStr()));
-                continue;
+                return;
             }
             if (field.CharAt(0) >= '0' && field.CharAt(0) <= '9') {
                 const int written = KTools::AtoiC(field.CStr());
                 const int* mapped = reader.assemblyNodeIds.Lookup(written);
                 nodes.Append(mapped != nullptr ? *mapped : written);
-                continue;
+                return;
             }
             const int dot = field.Find('.');
             const String instance = dot < 0 ? String() : field.Substring(0, dot);
@@ -94,9 +92,27 @@ void ReadOtherElements(AbaqusModelReader& reader, const String& type, const Stri
             const int* mapped = map != nullptr ? map->Lookup(node) : nullptr;
             if (mapped == nullptr) {
                 AbaqusModelReader::Warn("Unknown INSTANCE %s", instance.CStr());
-                continue;
+                return;
             }
             nodes.Append(*mapped);
+        };
+        // A line that ends with a comma goes on with the next data line, as for any element:
+        // an element of a type not modelled here still may not fit on one line (an eight-node
+        // axisymmetric element written over two lines read as two elements, the second made of
+        // its last node). The comma that continues gives no node; on the last line of a block it
+        // is an empty field as any other.
+        for (int first = 1;; first = 0) {
+            const int n = files.NumValues();
+            const bool goesOn = n > 1 && files[n - 1].IsEmpty();
+            for (int i = first; i < (goesOn ? n - 1 : n); ++i) addNode(files[i]);
+            if (!goesOn) break;
+            const String last = files[n - 1];
+            files.NextLine();
+            if (!IsDataLine(files)) {
+                addNode(last);
+                files.PushBackLine();
+                break;
+            }
         }
         if (reader.structureLevel == AbaqusModelReader::kAssemblyLevel) {
             const int written = id;

@@ -112,6 +112,31 @@ TEST(AbaqusReadElement, OtherElementsAndHeatTransfer)
     EXPECT_FALSE(model.otherElems.Contains(11));
 }
 
+// An element of a type not modelled here goes on over lines that end with a comma, as the
+// solvers read it (eight-node axisymmetric elements written seven nodes and one); a line without
+// the comma is one element.
+TEST(AbaqusReadElement, OtherElementsGoOnOverLinesEndingWithAComma)
+{
+    FemModel model;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(Read(model, "abaqus_elem_other_continued",
+                     NodeBlock() + "*ELEMENT, TYPE=CAX8, ELSET=AX\n1" + Nodes(1, 7) + ",\n8\n2" + Nodes(11, 4) +
+                         ",\n" + Nodes(15, 3).substr(2) + ",\n18\n3" + Nodes(21, 8) + "\n*ELEMENT, TYPE=B31\n4, 1, 2\n"));
+    const std::vector<std::pair<int, std::vector<int>>> expected = {
+        {1, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {2, {11, 12, 13, 14, 15, 16, 17, 18}},
+        {3, {21, 22, 23, 24, 25, 26, 27, 28}},
+        {4, {1, 2}},
+    };
+    EXPECT_EQ(model.otherElems.Count(), 4);
+    for (const auto& [id, nodes] : expected) {
+        const FemModel::Elem* elem = model.otherElems.Lookup(id);
+        ASSERT_NE(elem, nullptr) << id;
+        EXPECT_EQ(std::vector<int>(elem->nodes.begin(), elem->nodes.end()), nodes) << id;
+    }
+    EXPECT_EQ(Sorted(ElemSetIds(model, "AX")), (std::vector<int>{1, 2, 3}));
+}
+
 // Every element of one TYPE carries the same type name: read, it is held packed by the name's
 // layout. The name is the TYPE the deck gave, for the element and for its section; writing reads
 // it without unpacking, and the decks written are those of the same model with each element's
