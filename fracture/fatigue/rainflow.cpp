@@ -6,133 +6,72 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "ktools/base/page_advice.hpp"
 #include "records/growth_params.hpp"
 #include "records/load_step_map.hpp"
 
 namespace {
 
-/// A long history's result is a fresh array written once from end to end (tens of megabytes
-/// for ten million points): large pages spare most of its page faults.
-inline void PreferLargePagesFor(Rainflow::CyclePair* slots, int capacity)
+/// The reversal filter shared by every count (n >= 2): point 0 survives, and b = 1 .. n - 2
+/// survives when `rev(a, b, b + 1)` holds for the last survivor a, asked in that order. Each
+/// survivor goes to `visit(p)` in sequence order; the last point always survives too but is
+/// left for the caller to close with.
+template <class RevFn, class VisitFn>
+void ForEachReversal(int n, RevFn rev, VisitFn visit)
 {
-    KTools::PreferLargePages(slots, sizeof(Rainflow::CyclePair) * static_cast<std::size_t>(capacity));
-}
-
-/// Words of marks for a sequence of n points, one bit per point.
-inline std::size_t MarkWords(int n)
-{
-    return static_cast<std::size_t>(n - 1) / 64 + 1;
-}
-
-/// The reversal filter shared by every count (n >= 2): b survives when `rev(a, b, b + 1)` holds
-/// for the last survivor a, asked for b = 1 .. n - 2 in order. Marks the survivors one bit per
-/// point in `marks` (MarkWords(n) words, each built in a register and stored once). The first
-/// point always survives and is marked; the last point always survives but is left unmarked,
-/// for the caller to close with. Returns the number of survivors, the last point included.
-template <class RevFn>
-int MarkReversals(int n, RevFn rev, std::uint64_t* marks)
-{
-    const int last = n - 1;
-    const std::size_t words = MarkWords(n);
-    int m = 1;
+    visit(0);
     int a = 0;
-    for (std::size_t q = 0; q < words; ++q) {
-        const int p0 = static_cast<int>(64 * q);
-        const int end = std::min(p0 + 64, last);
-        std::uint64_t word = q == 0 ? 1 : 0;
-        for (int b = std::max(p0, 1); b < end; ++b) {
-            if (rev(a, b, b + 1)) {
-                word |= std::uint64_t{1} << (b & 63);
-                a = b;
-            }
+    for (int b = 1; b + 1 < n; ++b) {
+        if (rev(a, b, b + 1)) {
+            visit(b);
+            a = b;
         }
-        m += std::popcount(word);
-        marks[q] = word;
     }
-    return m;
 }
 
-/// Calls `visit(p)` for each marked point p in ascending order.
-template <class VisitFn>
-inline void ForEachMarked(const std::uint64_t* marks, std::size_t words, VisitFn visit)
+/// True when range x is larger than range y: by magnitude, by the tie-break when both are zero.
+inline bool Larger(const Rainflow::RangeValue& x, const Rainflow::RangeValue& y)
 {
-    for (std::size_t q = 0; q < words; ++q)
-        for (std::uint64_t bits = marks[q]; bits != 0; bits &= bits - 1)
-            visit(static_cast<int>(64 * q) + std::countr_zero(bits));
+    const double xp = std::fabs(x.primary), yp = std::fabs(y.primary);
+    return (xp == 0.0 && yp == 0.0) ? std::fabs(x.secondary) > std::fabs(y.secondary) : xp > yp;
 }
 
-/// Count's pairing on an index stack: the top three points give X (older) and Y (newer); X is
-/// emitted when it is not larger than Y, or always once the newest point is the last one.
-///
-/// The survivors of the reversal filter are marked first (their number sizes the result
-/// exactly). The stack then touches only its own depth: the range from each entry to the one
-/// below is kept beside it in two arrays that are allocated for the worst case but never
-/// initialised, so neither a growth check nor a clearing pass runs. Each range is asked for
-/// once: when its upper point arrives (Y, held in registers while closed ranges come off under
-/// the newest point) or when the newest point comes down onto a lower entry. The last point is
-/// paired apart, so the loop over the others carries no test for it.
+/// Count's pairing on a stack of survivors, each kept with the range from the entry below it
+/// (so each range is asked for once). A new point p meets the range from the top entry to p:
+/// while the range under the top is not larger, the top two entries are a cycle and p comes
+/// down onto the entry below them. The last point closes whatever the ranges are. The pairs
+/// go straight into the result, sized for the most a sequence of n points can give.
 template <class RangeFn, class RevFn>
 KTools::List<Rainflow::CyclePair> PairCore(int n, RangeFn range, RevFn rev)
 {
     if (n < 3) return {};
-    const int last = n - 1;
-    const std::size_t words = MarkWords(n);
-    std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]);
-    const int m = MarkReversals(n, rev, marks.get());
-    // Each pair is written once, straight into the result (m survivors give at most m / 2 pairs).
-    return KTools::List<Rainflow::CyclePair>::Written(m / 2 + 1, [&](Rainflow::CyclePair* out) {
-        PreferLargePagesFor(out, m / 2 + 1);
-        const std::size_t depth = static_cast<std::size_t>(m);
-        std::unique_ptr<int[]> stack(new int[depth]);
-        // rp[j], rs[j]: primary and tie-break of the range from stack entry j - 1 to entry j.
-        std::unique_ptr<double[]> primaries(new double[depth]);
-        std::unique_ptr<double[]> secondaries(new double[depth]);
-        int* s = stack.get();
+    return KTools::List<Rainflow::CyclePair>::Written(n / 2 + 1, [&](Rainflow::CyclePair* out) {
+        // Entry j of the stack: its point s[j] and the range (rp[j], rs[j]) from entry j - 1 to
+        // it. Sized for the deepest stack and never cleared: only the stack's depth is touched.
+        const std::size_t size = static_cast<std::size_t>(n);
+        std::unique_ptr<int[]> points(new int[size]);
+        std::unique_ptr<double[]> primaries(new double[size]);
+        std::unique_ptr<double[]> secondaries(new double[size]);
+        int* s = points.get();
         double* rp = primaries.get();
         double* rs = secondaries.get();
-        int count = 0;
         int k = 0;
-        ForEachMarked(marks.get(), words, [&](const int p) {
-            if (k >= 2) {
-                // Y: from the newest entry to p. While X (the range under it) is not larger,
-                // X is emitted and p comes down two entries.
-                Rainflow::RangeValue y = range(s[k - 1], p);
-                for (;;) {
-                    const double xp = std::fabs(rp[k - 1]), yp = std::fabs(y.primary);
-                    const bool larger = (xp == 0.0 && yp == 0.0) ? std::fabs(rs[k - 1]) > std::fabs(y.secondary)
-                                                                 : xp > yp;
-                    if (larger) break;
-                    out[count++] = Rainflow::CyclePair{s[k - 2], s[k - 1], rp[k - 1]};
-                    k -= 2;
-                    if (k == 0) break;
-                    y = range(s[k - 1], p);
-                    if (k == 1) break;
-                }
-                if (k >= 1) {
-                    rp[k] = y.primary;
-                    rs[k] = y.secondary;
-                }
-            } else if (k == 1) {
-                const Rainflow::RangeValue y = range(s[0], p);
-                rp[1] = y.primary;
-                rs[1] = y.secondary;
+        int count = 0;
+        ForEachReversal(n, rev, [&](const int p) {
+            Rainflow::RangeValue y{};
+            while (k > 0) {
+                y = range(s[k - 1], p);
+                if (k < 2 || Larger({rp[k - 1], rs[k - 1]}, y)) break;
+                out[count++] = Rainflow::CyclePair{s[k - 2], s[k - 1], rp[k - 1]};
+                k -= 2;
+                y = {};
             }
-            s[k++] = p;
+            s[k] = p;
+            rp[k] = y.primary;
+            rs[k] = y.secondary;
+            ++k;
         });
-        // The last point closes whatever the ranges are. Only the ranges already on the stack
-        // are read (each emission takes two entries off), so the one to the last point is never
-        // asked for.
-        s[k++] = last;
-        while (k >= 3) {
-            out[count++] = Rainflow::CyclePair{s[k - 3], s[k - 2], rp[k - 2]};
-            s[k - 3] = s[k - 1];
-            k -= 2;
-        }
+        // With the last point on top, each emission takes the two entries under it off.
+        for (; k >= 2; k -= 2) out[count++] = Rainflow::CyclePair{s[k - 2], s[k - 1], rp[k - 1]};
         return count;
     });
 }
@@ -164,29 +103,6 @@ KTools::List<Rainflow::CyclePair> Rainflow::Count() const
 
 namespace {
 
-/// Bits j = 0..63 of the directions after the points v[0..63]: `up` where v[j + 1] > v[j],
-/// `down` where v[j + 1] < v[j] (neither at a plateau or a NaN).
-inline void Directions(const double* v, std::uint64_t& up, std::uint64_t& down)
-{
-    std::uint64_t u = 0, d = 0;
-#if defined(__SSE2__)
-    // Two points per comparison, their two outcomes taken as two bits at once.
-    for (int j = 0; j < 64; j += 2) {
-        const __m128d a = _mm_loadu_pd(v + j);
-        const __m128d b = _mm_loadu_pd(v + j + 1);
-        u |= static_cast<std::uint64_t>(_mm_movemask_pd(_mm_cmpgt_pd(b, a))) << j;
-        d |= static_cast<std::uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(b, a))) << j;
-    }
-#else
-    for (int j = 0; j < 64; ++j) {
-        u |= static_cast<std::uint64_t>(v[j + 1] > v[j]) << j;
-        d |= static_cast<std::uint64_t>(v[j + 1] < v[j]) << j;
-    }
-#endif
-    up = u;
-    down = d;
-}
-
 /// CountValues without NaN: the same pairs in the same order as PairCore over the values, with
 /// the work laid out for long histories. For values without NaN, "b is a strict peak or valley
 /// between the last survivor a and c" is "the sign of v[c] - v[b] is opposite to the last
@@ -210,31 +126,16 @@ KTools::List<Rainflow::CyclePair> PairValuesNoNaN(const double* v, int n, bool& 
     for (std::size_t q = 0; q < words; ++q) {
         const int p0 = static_cast<int>(64 * q);
         std::uint64_t word = 0;
-        // A word whose 64 differences are all nonzero (no plateau, no NaN) is marked from the
-        // directions alone: a point turns where the direction after it differs from the one
-        // before it. The direction bits carry no dependence from one point to the next.
-        bool marked = false;
-        if (q > 0 && trend != 0 && p0 + 64 <= last) {
-            std::uint64_t up = 0, down = 0;
-            Directions(v + p0, up, down);
-            if ((up | down) == ~std::uint64_t{0}) {
-                word = up ^ ((up << 1) | static_cast<std::uint64_t>(trend > 0));
-                trend = (up >> 63) != 0 ? 1 : -1;
-                marked = true;
-            }
-        }
-        if (!marked) {
-            int b = std::max(p0, 1);
-            const int end = std::min(p0 + 64, last);
-            double vb = v[b];
-            for (; b < end; ++b) {
-                const double vc = v[b + 1];
-                nan |= vc != vc;
-                const int d = (vc > vb) - (vc < vb);
-                word |= static_cast<std::uint64_t>(trend * d < 0) << (b & 63);
-                trend = d != 0 ? d : trend;
-                vb = vc;
-            }
+        int b = std::max(p0, 1);
+        const int end = std::min(p0 + 64, last);
+        double vb = v[b];
+        for (; b < end; ++b) {
+            const double vc = v[b + 1];
+            nan |= vc != vc;
+            const int d = (vc > vb) - (vc < vb);
+            word |= static_cast<std::uint64_t>(trend * d < 0) << (b & 63);
+            trend = d != 0 ? d : trend;
+            vb = vc;
         }
         if (q == 0) word |= 1;  // point 0 always survives
         m += std::popcount(word);
@@ -245,7 +146,6 @@ KTools::List<Rainflow::CyclePair> PairValuesNoNaN(const double* v, int n, bool& 
     ++m;
 
     return KTools::List<Rainflow::CyclePair>::Written(m / 2 + 1, [&](Rainflow::CyclePair* out) {
-        PreferLargePagesFor(out, m / 2 + 1);
         std::unique_ptr<int[]> indexBuffer(new int[static_cast<std::size_t>(m)]);
         std::unique_ptr<double[]> valueBuffer(new double[static_cast<std::size_t>(m)]);
         int* s = indexBuffer.get();
@@ -311,9 +211,6 @@ KTools::List<Rainflow::OpenCycle> Rainflow::CountOpen(const double* values, int 
     auto cycle = [v](int a, int b, double count) {
         return OpenCycle{a, b, std::fabs(v[b] - v[a]), 0.5 * (v[a] + v[b]), count};
     };
-    const std::size_t words = MarkWords(n);
-    std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]);
-    MarkReversals(n, ValueReversal{v}, marks.get());
     auto push = [&](int p) {
         s[k++] = p;
         while (k >= 3) {
@@ -333,7 +230,7 @@ KTools::List<Rainflow::OpenCycle> Rainflow::CountOpen(const double* values, int 
             }
         }
     };
-    ForEachMarked(marks.get(), words, push);
+    ForEachReversal(n, ValueReversal{v}, push);
     push(n - 1);
     // The residue as half cycles; a history of one repeated value has none.
     for (int i = 0; i + 1 < k; ++i)

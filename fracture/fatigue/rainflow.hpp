@@ -3,11 +3,18 @@
 // E1049 count of an open history, and the two spectrum counters that reduce a spectrum event or a
 // multi-spectra event at one crack-front point to a new spectrum event of counted cycles.
 //
-// Count and the open count stand on one counting core: the points that are not reversals are
-// dropped and the survivors paired on an index stack (arrays allocated once per count, none per
-// point; Count marks the survivors first so that its result is sized exactly). Count pairs as a repeating history does, except that the end of the
-// sequence closes whatever the ranges are; the spectrum counters therefore start their closed
-// sequence at its first smallest point, so that the largest cycle is never split at the seam.
+// Count and the open count stand on one plain counting loop: the points that are not reversals
+// are dropped and each survivor paired on a stack as the filter meets it. Count pairs as a
+// repeating history does, except that the end of the sequence closes whatever the ranges are;
+// the spectrum counters therefore start their closed sequence at its first smallest point, so
+// that the largest cycle is never split at the seam.
+//
+// CountValues keeps a pass of its own for histories without NaN (one with NaN goes through the
+// plain loop): it marks the survivors one bit per point from the signs of consecutive
+// differences, without a branch, then pairs the marked points with their values beside the
+// stack. Through the plain loop a ten-million-point random history takes 1.7 to 2.3 times as
+// long: on a noisy history whether a point survives is a coin toss, and a branch on it
+// mispredicts at about every other point.
 //
 // The counters are short-lived: built on the stack for one front point, used once, destroyed.
 #include <memory>

@@ -223,8 +223,8 @@ TEST(RainflowCount, ValuePathEqualsTheGeneralCore)
 {
     // Plateaus, repeated values, infinities and NaN: CountValues gives the pairs of the general
     // counting core exactly, in the same order. Every fifth history is long enough to cross
-    // 64-point boundaries (the value path marks survivors in 64-point words, a word without
-    // plateau or NaN by a shortcut): continuous values with a rare repeat, infinity or NaN.
+    // 64-point boundaries (the value path marks survivors in 64-point words): continuous values
+    // with a rare repeat, infinity or NaN.
     std::mt19937 rng(71);
     const double specials[] = {0.0, 1.0, -1.0, HUGE_VAL, -HUGE_VAL, std::nan("")};
     for (int trial = 0; trial < 2000; ++trial) {
@@ -385,7 +385,7 @@ TEST(RainflowCount, StackCoreEqualsTheLinkedListProcedure)
     // Count asks the same reversal questions in the same order as the linked-list procedure and
     // gives its pairs in its order with the ranges bit for bit, for plateaus, repeated values,
     // infinities and NaN, ranges that are all zero (the tie-break decides), signed ranges, long
-    // histories over many 64-point words and deep stacks.
+    // histories and deep stacks.
     std::mt19937 rng(1049);
     const double specials[] = {HUGE_VAL, -HUGE_VAL, std::nan("")};
     for (int trial = 0; trial < 3000; ++trial) {
