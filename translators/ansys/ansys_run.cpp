@@ -125,6 +125,16 @@ bool NoLinkAt(const String& path)
     return false;
 }
 
+/// Whether one of our own files can be written at `path` without waiting: nothing stands there,
+/// or a regular file does. A FIFO there would hold the open for writing until some program
+/// reads it, for ever when none does; a directory or a device is no file of ours either.
+bool NothingButAFileAt(const String& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path.CStr(), error);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
+
 /// True when `path` names a regular file that can be opened for reading.
 bool CanRead(const String& path)
 {
@@ -437,7 +447,8 @@ void WriteDbConvertMacro(const KTools::String& dbFileName, const char* executabl
     macro += "\n";
     {
         if (!NoLinkAt(macroPath)) return;
-        std::ofstream out(macroPath.CStr(), std::ios::binary | std::ios::trunc);
+        std::ofstream out;
+        if (NothingButAFileAt(macroPath)) out.open(macroPath.CStr(), std::ios::binary | std::ios::trunc);
         if (!out.is_open()) {
             LogWarning("Cannot write file: %s", Printable(macroPath).CStr());
             return;
@@ -497,9 +508,11 @@ void EditWorkbenchInput(const KTools::String& datFileName, const char* executabl
     if (!KTools::FileExists(datFile.CStr())) return;
     std::ifstream in(datFile.CStr(), std::ios::binary);
     if (!in.is_open()) return;
+    // The edited file cannot be created where something other than a file stands: found out
+    // before the input is copied, so the refused run leaves no trace.
+    if (!NoLinkAt(edited) || !NothingButAFileAt(edited)) return;
     if (!NoLinkAt(original) || !CopyFileReplacing(datFile, original)) return;
 
-    if (!NoLinkAt(edited)) return;
     std::ofstream out(edited.CStr(), std::ios::binary | std::ios::trunc);
     if (!out.is_open()) return;
     KTools::FileIterator lines(in, 0);
@@ -573,9 +586,9 @@ void AppendLoadStepFiles(const KTools::String& cdbFileName, KTools::List<KTools:
     if (!KTools::FileExists(cdbFile.CStr())) return;
     std::ifstream in(cdbFile.CStr(), std::ios::binary);
     if (!in.is_open()) return;
+    if (!NoLinkAt(edited) || !NothingButAFileAt(edited)) return;
     if (!NoLinkAt(original) || !CopyFileReplacing(cdbFile, original)) return;
 
-    if (!NoLinkAt(edited)) return;
     std::ofstream out(edited.CStr(), std::ios::binary | std::ios::trunc);
     if (!out.is_open()) return;
     KTools::FileIterator lines(in, 0);

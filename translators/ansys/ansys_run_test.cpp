@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1097,3 +1102,99 @@ TEST(AnsysRunSafety, WriteCutShortLeavesNoPartialFile)
     EXPECT_FALSE(Exists(dir + "/model_edit_.cdb"));
     EXPECT_EQ(log.WarningsContaining("Error writing file: "), 2);
 }
+
+namespace {
+
+// Runs `run` on a thread of its own and waits at most `seconds` for it. A run still waiting
+// then is let go by opening every FIFO of `fifos` for reading, so that a writer blocked on one
+// finishes; false tells the caller it had to.
+bool FinishesWithin(double seconds, const std::function<void()>& run, const std::vector<std::string>& fifos)
+{
+    std::packaged_task<void()> task(run);
+    std::future<void> done = task.get_future();
+    std::thread worker(std::move(task));
+    const bool inTime = done.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
+    if (!inTime) {
+        std::vector<int> readers;
+        for (const std::string& fifo : fifos) readers.push_back(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+        for (const std::string& fifo : fifos) {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // a reader blocked on it goes on
+            if (writer >= 0) ::close(writer);
+        }
+        worker.join();
+        for (const int fd : readers)
+            if (fd >= 0) ::close(fd);
+    } else {
+        worker.join();
+    }
+    return inTime;
+}
+
+// A FIFO without a writer or a reader where an input or a side file of a run goes: opening it
+// waited for ever. Every run refuses it as it refuses a file it cannot use (the command stays
+// empty, the deck unchanged), leaves the FIFO as it was and returns at once.
+TEST(AnsysRunSafety, FifoWhereAnInputOrSideFileGoesIsRefusedWithoutWaiting)
+{
+    enum class Run { kWorkbench, kLoadSteps, kDbConvert };
+    struct Case {
+        const char* fifoName;
+        Run run;
+    };
+    const Case cases[] = {
+        {"model.dat", Run::kWorkbench},       {"model_orig_.dat", Run::kWorkbench}, {"model_edit_.dat", Run::kWorkbench},
+        {"model.cdb", Run::kLoadSteps},       {"model_orig_.cdb", Run::kLoadSteps}, {"model_edit_.cdb", Run::kLoadSteps},
+        {"model.s01", Run::kLoadSteps},       {"dbconv.mac", Run::kDbConvert},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fifoName);
+        const std::string dir = KelTest::TempDir("ansys_run_fifo" + std::to_string(index++));
+        const std::string fifo = dir + "/" + c.fifoName;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::string dat = "/prep7\nsolve\n";
+        const std::string cdb = "/prep7\n";
+        if (c.run == Run::kWorkbench && std::string(c.fifoName) != "model.dat") KelTest::WriteFile(dir + "/model.dat", dat);
+        if (c.run == Run::kLoadSteps && std::string(c.fifoName) != "model.cdb") KelTest::WriteFile(dir + "/model.cdb", cdb);
+        if (c.run == Run::kLoadSteps && std::string(c.fifoName) != "model.s01") KelTest::WriteFile(dir + "/model.s01", "ls 1\n");
+        if (c.run == Run::kDbConvert) KelTest::WriteFile(dir + "/plate.db", "");
+
+        String command;
+        KTools::List<String> loadSteps;
+        LogCapture log;
+        const bool inTime = FinishesWithin(5.0, [&] {
+            switch (c.run) {
+            case Run::kWorkbench: EditWorkbenchInput((dir + "/model.dat").c_str(), "ansys232", "", command); break;
+            case Run::kLoadSteps: AppendLoadStepFiles((dir + "/model.cdb").c_str(), loadSteps); break;
+            case Run::kDbConvert: WriteDbConvertMacro((dir + "/plate.db").c_str(), "ansys232", "", command); break;
+            }
+        }, {fifo});
+        EXPECT_TRUE(inTime) << "the run waited on the FIFO";
+        EXPECT_TRUE(command.IsEmpty());
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo))) << "the FIFO was replaced";
+        switch (c.run) {
+        case Run::kWorkbench:
+            if (std::string(c.fifoName) != "model.dat") {
+                EXPECT_EQ(KelTest::ReadFile(dir + "/model.dat"), dat);
+            }
+            if (std::string(c.fifoName) == "model_edit_.dat") {
+                EXPECT_FALSE(fs::exists(dir + "/model_orig_.dat"));
+            }
+            break;
+        case Run::kLoadSteps:
+            if (std::string(c.fifoName) == "model.s01") {
+                // No load-step file: the deck is rewritten as it was.
+                EXPECT_EQ(loadSteps.Count(), 0);
+                EXPECT_EQ(KelTest::ReadFile(dir + "/model.cdb"), cdb);
+            } else if (std::string(c.fifoName) != "model.cdb") {
+                EXPECT_EQ(KelTest::ReadFile(dir + "/model.cdb"), cdb);
+                if (std::string(c.fifoName) == "model_edit_.cdb") {
+                    EXPECT_FALSE(fs::exists(dir + "/model_orig_.cdb"));
+                }
+            }
+            break;
+        case Run::kDbConvert: EXPECT_EQ(log.Warnings("Cannot write file: " + fifo), 1); break;
+        }
+    }
+}
+
+}  // namespace
