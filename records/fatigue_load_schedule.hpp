@@ -48,8 +48,8 @@ public:
     virtual ~FatigueLoadSchedule();
 
     /// Reads one section whose keyword line is the iterator's next line; returns with its ")"
-    /// line current. Throws FormatError, VersionError or KTools::FileIterator::NumValuesExc;
-    /// the schedule is unchanged then.
+    /// line current. Throws FormatError, VersionError, LoadSpectrum::FormatError (its place
+    /// logged as a warning) or KTools::FileIterator::NumValuesExc; the schedule is unchanged then.
     virtual void Read(KTools::FileIterator& it);
     /// Writes the section, every line of the frame starting with `prefix` and the events
     /// indented below it.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -142,6 +144,27 @@ TEST(FatigueLoadScheduleSection, MutatedSectionsFailCleanlyOrWriteBackExactly)
     }
     EXPECT_GT(read, 0);
     EXPECT_GT(failed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A schedule file that ends inside a spectrum announcing two ranges after its first: the
+// spectrum's own error passes out of the schedule reader, and the file and the line where the
+// read stopped (the file's last, line 36) are in the log, since the error carries no place.
+TEST(FatigueLoadScheduleSection, SpectrumCutShortNamesItsPlace)
+{
+    const std::string path = KelTest::TestData("records/fatigue_load_schedule_cut_spectrum.txt");
+    std::ifstream in(path, std::ios::binary);
+    KTools::FileIterator it(in, 0);
+    it.SetFileName(path.c_str());
+    KelTest::LogCapture log;
+    FatigueLoadSchedule schedule;
+    const std::string before = WriteText(schedule, "");
+    EXPECT_THROW(schedule.Read(it), LoadSpectrum::FormatError);
+    EXPECT_EQ(log.Warnings(path + ", line 36: malformed load spectrum"), 1);
+    EXPECT_EQ(WriteText(schedule, ""), before);  // unchanged
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <climits>
 #include <ostream>
 
+#include "ktools/io/logger.hpp"
 #include "records/fatigue_load_schedule.hpp"
 #include "records/load_event.hpp"
 #include "records/model_type.hpp"
@@ -710,6 +711,10 @@ try {
         throw FormatError();
     } catch (const LoadStepList::FormatError&) {
         throw FormatError();
+    } catch (const LoadSpectrum::FormatError&) {
+        // Passes on as it is; the class carries no place, so the log names it.
+        KTools::Logger::Instance().Warning("%s: %s", it.Where().CStr(), "malformed load spectrum");
+        throw;
     }
     it.NextLine();
     if (it.NumValues() == 0 || !(it[0] == ")")) throw FormatError();
