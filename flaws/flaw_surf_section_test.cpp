@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -351,6 +352,61 @@ TEST(FlawSurfSection, FrontThatTurnsBackIsAFixedPointOfWriteAndRead)
     // A front that runs against its patch from end to end is still turned round.
     const auto against = ReadText(Replace(text, " 2 1 2 3\n", " 3 2 1\n"));
     EXPECT_EQ(Ids(against->fronts[0]), (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every section fixture on the whole battery of bad inputs through a stream, as the files that
+// hold a FLAWSURF section hand it over (their opener refuses the FIFO). The section ends in its
+// ")" line, so a flaw that reads from a cut is the whole fixture's flaw; an input without any
+// text (empty, zeros, a stream that cannot be read) is no section at all, an empty flaw; every
+// other input is one of the section's documented errors, quickly and in little memory.
+TEST(FlawSurfSection, BatteryEndsInTheWholeFlawOrADocumentedError)
+{
+    for (const char* fixture : {"v1_crack.crk", "v2_crack.crk", "v2_radii_index.crk", "v3_crack.crk", "v4_refined.crk",
+                                "v5_not_refined.crk", "front_turns_back.crk"}) {
+        SCOPED_TRACE(fixture);
+        const std::string text = KelTest::ReadFile(KelTest::TestData(std::string("flaws/") + fixture));
+        const std::string whole = WriteText(*ReadText(text));
+        int refused = 0;
+        for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("flaw_surf_battery"), "f.crk", text)) {
+            if (input.what == "a FIFO without a writer") continue;
+            SCOPED_TRACE(input.what);
+            const bool blank = input.what == "cut at byte 0" || input.what == "empty file" ||
+                               input.what == "50 MB of zeros" || input.what == "a directory";
+            const KelTest::ReadCost cost = KelTest::Measure([&] {
+                std::ifstream in(input.path, std::ios::binary);
+                std::unique_ptr<FlawGeometry> flaw;
+                try {
+                    flaw.reset(FlawGeometry::ReadFlawSurf(in));
+                } catch (const FlawGeometry::FormatException&) {
+                } catch (const FlawGeometry::VersionException&) {
+                } catch (const KTools::FileIterator::NumValuesExc&) {
+                } catch (const KTools::FileIterator::LineTooLongExc&) {
+                } catch (const TemplateParams::FormatException&) {
+                } catch (const TemplateParams::VersionException&) {
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << "escaped: " << e.what();
+                }
+                if (!flaw) {
+                    ++refused;
+                    EXPECT_FALSE(blank) << "no text at all is no section, not an error";
+                    return;
+                }
+                if (blank) {
+                    EXPECT_EQ(flaw->patches.Count(), 0);
+                    EXPECT_EQ(flaw->fronts.Count(), 0);
+                } else {
+                    EXPECT_EQ(WriteText(*flaw), whole) << "a flaw read from part of its section";
+                }
+            });
+            EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+            EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        }
+        EXPECT_GT(refused, 0);
+    }
 }
 
 }  // namespace

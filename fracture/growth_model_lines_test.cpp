@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
 #include "fracture/growth_model_catalog.hpp"
 #include "fracture/growth_model_data.hpp"
+#include "fracture/nasgro_xml.hpp"
+#include "fracture/xml_pull.hpp"
+#include "ktools/base/except.hpp"
 #include "records/crack_growth_rate.hpp"
 #include "testsupport/mutate.hpp"
 
@@ -135,6 +139,64 @@ TEST_F(XmlRecord, RecordNumbersTemperatureModeAndFailures)
     for (const Lines& bad : {Lines{file, "XML_RECORD: 3"}, Lines{file, "XML_RECORD: -2"},
                              Lines{"XML_FILE: /no/such/materials.xml"}, Lines{"XML_FILE: /dev/zero"}}) {
         EXPECT_THROW(CrackGrowthRate::ReadLines(bad), CrackGrowthRate::FormatError);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// The entry in its list form, every number as the shortest text of its double.
+std::string ListForm(CrackGrowthRate& entry)
+{
+    CrackGrowthRate::ModelList models;
+    models.Append(std::make_unique<CrackGrowthRate>(entry));
+    std::string text;
+    for (const KTools::String& line : CrackGrowthRate::WriteLines(models)) text += std::string(line.CStr()) + "\n";
+    return text;
+}
+
+// A NASGRO material record by name on the whole battery of bad inputs: the pipe, the directory
+// and what is no regular file are the entry's format error; a document cut short is the XML
+// readers' error, so an entry that is made is the whole file's record. Nothing else escapes,
+// and no input costs more than the battery's bounds.
+TEST(XmlRecordFile, BatteryEndsInTheWholeRecordOrADocumentedError)
+{
+    RegisterGrowthModels();
+    const std::string fixture = KelTest::TestData("nasgro/materials.xml");
+    const std::string text = KelTest::ReadFile(fixture);
+    for (const int record : {1, 0}) {
+        SCOPED_TRACE(record);
+        CrackGrowthRate whole;
+        CrackGrowthRate::ReadXmlRecord(whole, fixture.c_str(), record, Lines{});
+        const std::string expected = ListForm(whole);
+        int refused = 0;
+        for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("xml_record_battery"), "m.xml", text)) {
+            SCOPED_TRACE(input.what);
+            const KelTest::ReadCost cost = KelTest::Measure([&] {
+                CrackGrowthRate entry;
+                try {
+                    CrackGrowthRate::ReadXmlRecord(entry, input.path.c_str(), record, Lines{});
+                    EXPECT_EQ(ListForm(entry), expected) << "a record read from part of its file";
+                    EXPECT_TRUE(input.regularFile);
+                } catch (const CrackGrowthRate::FormatError&) {
+                    ++refused;
+                } catch (const XmlRead::XmlParseError&) {
+                    ++refused;
+                } catch (const XmlPull::ParseError&) {
+                    ++refused;
+                } catch (const XmlPull::FileOpenError&) {
+                    ++refused;
+                } catch (const KTools::ExceptBase&) {
+                    ++refused;
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << "escaped: " << e.what();
+                }
+            });
+            EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+            EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        }
+        EXPECT_GT(refused, 0);
     }
 }
 

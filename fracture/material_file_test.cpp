@@ -252,3 +252,68 @@ TEST(MaterialFile, NegativeNasgroExponentIsRefusedWithItsLine)
 }
 
 }  // namespace
+
+namespace {
+
+// A material data file on the whole battery of bad inputs through the stream the importer is
+// handed (its opener refuses the FIFO). The format has no closing line, so a file cut between
+// two temperature lines is a file of fewer temperatures: what reads holds the first of the whole
+// file's temperatures in order, every row but the last one read exactly as in the whole file,
+// never more than it; the rest are the importer's documented errors.
+TEST(MaterialFile, BatteryEndsInAPrefixOfTheModelOrADocumentedError)
+{
+    RegisterGrowthModels();
+    for (const char* fixture : {"material/paris_closure.mat", "material/table_walker.txt", "material/nasgro.mat"}) {
+        SCOPED_TRACE(fixture);
+        const std::string text = KelTest::ReadFile(KelTest::TestData(fixture));
+        const CrackGrowthRate whole = Import(text);
+        const GrowthModelData& full = Model(whole);
+        int refused = 0;
+        for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("material_battery"), "m.mat", text)) {
+            if (input.what == "a FIFO without a writer") continue;
+            SCOPED_TRACE(input.what);
+            const KelTest::ReadCost cost = KelTest::Measure([&] {
+                std::ifstream in(input.path, std::ios::binary);
+                KTools::FileIterator it(in, 0);
+                CrackGrowthRate rate;
+                try {
+                    CrackGrowthRate::ReadMaterialFile(rate, it);
+                } catch (const SectionText::SectionReadError&) {
+                    ++refused;
+                    return;
+                } catch (const KTools::FileIterator::NumValuesExc&) {
+                    ++refused;
+                    return;
+                } catch (const KTools::FileIterator::LineTooLongExc&) {
+                    ++refused;
+                    return;
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << "escaped: " << e.what();
+                    return;
+                }
+                ASSERT_NE(rate.cycleModel, nullptr);
+                const GrowthModelData& m = Model(rate);
+                EXPECT_EQ(m.ModelTypeId(), full.ModelTypeId());
+                ASSERT_LE(m.tempParams.Count(), full.tempParams.Count());
+                for (int t = 0; t < m.tempParams.Count(); ++t) {
+                    const bool last = t + 1 == m.tempParams.Count();
+                    if (!last) {
+                        EXPECT_EQ(m.tempParams[t].temperature, full.tempParams[t].temperature) << "temperature " << t;
+                    }
+                    ASSERT_LE(m.tempParams[t].ratios.Count(), full.tempParams[t].ratios.Count());
+                    for (int r = 0; r + (last ? 1 : 0) < m.tempParams[t].ratios.Count(); ++r) {
+                        const GrowthRow& a = m.tempParams[t].ratios[r].params;
+                        const GrowthRow& b = full.tempParams[t].ratios[r].params;
+                        ASSERT_EQ(a.Count(), b.Count());
+                        for (int i = 0; i < a.Count(); ++i) EXPECT_EQ(a[i], b[i]) << t << " " << r << " " << i;
+                    }
+                }
+            });
+            EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+            EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        }
+        EXPECT_GT(refused, 0);
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "fracture/nasgro_xml.hpp"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,91 @@ TEST(NasgroXmlFile, NegativeExponentIsRefusedWithItsPlace)
     Nas4MatReader reader(path.c_str());
     EXPECT_THROW(reader.ReadAll(), XmlRead::XmlParseError);
     EXPECT_NE(log.Text().find(path + ", line 6"), std::string::npos) << log.Text();
+}
+
+}  // namespace
+
+namespace {
+
+/// The records as text: every field the reader fills, numbers to the last bit.
+std::string Summary(const KTools::List<XmlRead::Nas4Mat>& records)
+{
+    std::ostringstream out;
+    out.precision(17);
+    for (const XmlRead::Nas4Mat& record : records) {
+        out << "record " << record.matIdBase.CStr() << " | " << record.unitsText.CStr() << "\n";
+        for (const KTools::String& d : record.descriptions) out << "  description " << d.CStr() << "\n";
+        for (const auto& set : record.tempSets) {
+            out << "  set " << set.first << ":";
+            for (const double v : set.second.ToParamRow()) out << " " << v;
+            for (const KTools::String& t : set.second.texts) out << " | " << t.CStr();
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+/// The tokens of a whole document as text, through to its end.
+std::string Tokens(const std::string& path)
+{
+    XmlPull pull(path.c_str());
+    std::ostringstream out;
+    do {
+        pull.Next();
+        out << pull.Kind() << " " << pull.Name().CStr() << " [" << pull.Text().CStr() << "]";
+        for (const auto& a : pull.Attributes()) out << " " << a.first.CStr() << "=" << a.second.CStr();
+        out << "\n";
+    } while (pull.Kind() != XmlPull::kEndDocument);
+    return out.str();
+}
+
+// The material XML by name, through the pull reader alone and through the record reader, on
+// the whole battery of bad inputs (the pipe and the directory are refused before libxml2 opens
+// them). A document cut short is not well-formed, so what reads is the whole fixture's
+// document; all else is the opener's or the parser's error, quickly and in little memory.
+TEST(NasgroXmlFile, BatteryEndsInTheWholeFileOrTheReadersErrors)
+{
+    for (const char* fixture : {"nasgro/materials.xml", "xml/material.xml"}) {
+        SCOPED_TRACE(fixture);
+        const std::string text = KelTest::ReadFile(KelTest::TestData(fixture));
+        const std::string tokens = Tokens(KelTest::TestData(fixture));
+        const bool materialFile = std::string(fixture) == "nasgro/materials.xml";
+        std::string records;
+        if (materialFile) {
+            Nas4MatReader reader(KelTest::TestData(fixture).c_str());
+            records = Summary(reader.ReadAll());
+        }
+        KelTest::LogCapture log;
+        int refused = 0;
+        for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("nasgro_xml_battery"), "m.xml", text)) {
+            SCOPED_TRACE(input.what);
+            const KelTest::ReadCost cost = KelTest::Measure([&] {
+                try {
+                    EXPECT_EQ(Tokens(input.path), tokens) << "a document read from part of its text";
+                    EXPECT_TRUE(input.regularFile);
+                } catch (const XmlPull::FileOpenError&) {
+                    ++refused;
+                } catch (const XmlPull::ParseError&) {
+                    ++refused;
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << "escaped the pull reader: " << e.what();
+                }
+                if (!materialFile) return;
+                try {
+                    Nas4MatReader reader(input.path.c_str());
+                    EXPECT_EQ(Summary(reader.ReadAll()), records) << "records read from part of the file";
+                } catch (const XmlPull::FileOpenError&) {
+                } catch (const XmlPull::ParseError&) {
+                } catch (const XmlRead::XmlParseError&) {
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << "escaped the record reader: " << e.what();
+                }
+            });
+            EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+            EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        }
+        EXPECT_GT(refused, 0);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -344,6 +345,51 @@ TEST(TemplateParams, ScalingAnEmptyRadiiListDoesNothing)
     p.ResetRadii();
     EXPECT_EQ(p.radii.Count(), 0);
     EXPECT_EQ(WriteText(p).find("TEMP_RADII:\n"), WriteText(p).find("TEMP_RADII:"));
+}
+
+}  // namespace
+
+namespace {
+
+// The section on the whole battery of bad inputs, through a stream as the flaw and database
+// files hand it over (the FIFO is refused by whoever opens those files by name): the section
+// has its closing line, so whatever reads is the whole fixture's record; every other input is
+// one of the section's two errors or the iterator's, quickly and in little memory.
+TEST(TemplateParams, BatteryEndsInTheWholeSectionOrItsErrors)
+{
+    for (const char* fixture : {"msh3d/template_params_crack.txt", "msh3d/template_params_notch.txt"}) {
+        SCOPED_TRACE(fixture);
+        const std::string text = KelTest::ReadFile(KelTest::TestData(fixture));
+        const std::string whole = WriteText(ReadText(text));
+        EXPECT_EQ(whole, text);  // the fixtures are as the writer lays them out
+        int refused = 0;
+        for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("template_battery"), "t.txt", text)) {
+            if (input.what == "a FIFO without a writer") continue;
+            SCOPED_TRACE(input.what);
+            const KelTest::ReadCost cost = KelTest::Measure([&] {
+                std::ifstream in(input.path, std::ios::binary);
+                KTools::FileIterator it(in, 0);
+                TemplateParams params;
+                try {
+                    params.Read(it);
+                    EXPECT_EQ(WriteText(params), whole) << "a section read from part of its text";
+                } catch (const TemplateParams::FormatException&) {
+                    ++refused;
+                } catch (const TemplateParams::VersionException&) {
+                    ++refused;
+                } catch (const KTools::FileIterator::NumValuesExc&) {
+                    ++refused;
+                } catch (const KTools::FileIterator::LineTooLongExc&) {
+                    ++refused;
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << "escaped: " << e.what();
+                }
+            });
+            EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+            EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        }
+        EXPECT_GT(refused, 0);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -253,6 +254,80 @@ TEST(AnsysFdbSections, Mutations)
         EXPECT_EQ(again.rfind("ANSYS_CFC_PARAMS\n(\nVERSION: 1\n", 0), 0u);
         EXPECT_EQ(again.substr(again.size() - 2), ")\n");
         EXPECT_EQ(Written(files).rfind("ANSYS_INITIAL_STRAIN\n", 0), 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each section of the fixture on the whole battery of bad inputs through a stream, as the
+// database file hands them over (its opener refuses the FIFO): an input either reads the whole
+// section without a word, giving the fixture's record, or logs the section's warning (a version
+// line without its number, and a key line without value in the contact section, raise the
+// iterator's error instead); nothing else
+// leaves the reader, and no input costs more than the battery's bounds.
+TEST(AnsysFdbSections, BatteryEndsInTheWholeSectionOrItsWarning)
+{
+    const std::string fixture = KelTest::ReadFile(KelTest::TestData("ansys/fdb_sections.txt"));
+    const size_t split = fixture.find("ANSYS_INITIAL_STRAIN");
+    ASSERT_NE(split, std::string::npos);
+    struct Kind {
+        const char* name;
+        std::string text;
+        std::string (*read)(std::istream&);
+    };
+    const Kind kinds[] = {
+        {"ANSYS_CFC_PARAMS", fixture.substr(0, split),
+         [](std::istream& in) {
+             FileIterator it(in, 0);
+             AnsysContactOpts options;
+             ReadAnsysCfcParams(options, it);
+             return Written(options);
+         }},
+        {"ANSYS_INITIAL_STRAIN", fixture.substr(split),
+         [](std::istream& in) {
+             FileIterator it(in, 0);
+             AnsysInitialStrainFiles files;
+             ReadAnsysInitialStrain(files, it);
+             return Written(files);
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        std::istringstream wholeIn(kind.text);
+        const std::string whole = kind.read(wholeIn);
+        EXPECT_EQ(whole, kind.text);  // the fixture is as the writer lays it out
+        const std::string warning = std::string("Error in ") + kind.name;
+        int warned = 0;
+        for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("fdb_battery"), "a.fdb", kind.text)) {
+            if (input.what == "a FIFO without a writer") continue;
+            SCOPED_TRACE(input.what);
+            const KelTest::ReadCost cost = KelTest::Measure([&] {
+                WarningLog log;
+                std::ifstream in(input.path, std::ios::binary);
+                try {
+                    const std::string read = kind.read(in);
+                    if (log.Warnings(warning) == 1) {
+                        ++warned;
+                        return;
+                    }
+                    EXPECT_EQ(read, whole) << "a section read from part of its text without a warning";
+                } catch (const FileIterator::NumValuesExc& e) {
+                    // A version line without its number, in both sections; a key line without
+                    // value only in the contact section (the other passes over it).
+                    if (std::string(kind.name) != "ANSYS_CFC_PARAMS") {
+                        EXPECT_EQ(std::string(e.line.CStr()), "VERSION:");
+                    }
+                } catch (const FileIterator::LineTooLongExc&) {
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << "escaped: " << e.what();
+                }
+            });
+            EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+            EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        }
+        EXPECT_GT(warned, 0);
     }
 }
 
