@@ -15,9 +15,11 @@ void WriteAnsysInitialStrain(const AnsysInitialStrainFiles& files, std::ostream&
 
 /// Reads a "ANSYS_CFC_PARAMS" section, from just before or just after its keyword line, into
 /// options. A wrong version or an unknown key logs "Error in ANSYS_CFC_PARAMS" and ends the
-/// reading there; a key line without value raises KTools::FileIterator::NumValuesExc.
+/// reading there; a version line without its number or a key line without value raises
+/// KTools::FileIterator::NumValuesExc.
 void ReadAnsysCfcParams(AnsysContactOpts& options, KTools::FileIterator& it);
 
 /// Reads a "ANSYS_INITIAL_STRAIN" section the same way; its warning is
-/// "Error in ANSYS_INITIAL_STRAIN", and a key line without value is passed over.
+/// "Error in ANSYS_INITIAL_STRAIN", a version line without its number raises
+/// KTools::FileIterator::NumValuesExc, and a key line without value is passed over.
 void ReadAnsysInitialStrain(AnsysInitialStrainFiles& files, KTools::FileIterator& it);
