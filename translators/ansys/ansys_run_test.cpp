@@ -708,19 +708,22 @@ TEST(AnsysRunWorkbench, FailedCopyOfLongPathsIsLoggedWhole)
     EXPECT_EQ(warnings[2].back(), ')');
 }
 
-TEST(AnsysRunWorkbench, UnwritableDirectoryLogsFailedCopy)
+// The copy of the input cannot be made (a folder with a file in it stands where it goes, which
+// no one, root included, can replace by a file): the run is refused with the copy's failure
+// logged, and the input stays as it was.
+TEST(AnsysRunWorkbench, FailedCopyOfTheInputIsLogged)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
-    const std::string dir = KelTest::TempDir("ansys_run_workbench_readonly");
+    const std::string dir = KelTest::TempDir("ansys_run_workbench_copy_fails");
     const std::string dat = dir + "/model.dat";
     KelTest::WriteFile(dat, kWorkbenchInput);
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directories(dir + "/model_orig_.dat");
+    KelTest::WriteFile(dir + "/model_orig_.dat/kept", "x");
     String command = "stale";
     LogCapture log;
     EditWorkbenchInput(dat.c_str(), "ansys232", "ansys", command);
-    fs::permissions(dir, fs::perms::owner_all);
     EXPECT_TRUE(command.IsEmpty());
     EXPECT_EQ(KelTest::ReadFile(dat), kWorkbenchInput);
+    EXPECT_EQ(KelTest::ReadFile(dir + "/model_orig_.dat/kept"), "x");
     EXPECT_EQ(log.WarningsContaining("Error executing: cp -- '"), 1);
 }
 
