@@ -815,6 +815,10 @@ public:
     /// middle. New nodes join the node sets and value tables of both their end nodes. Edges with
     /// a missing end node get no node; their elements are listed in a warning.
     void ConvertToQuadratic();
+    /// The position of the mid-side node of the edge from a to b: the quarter point next to the
+    /// front end when exactly one of the ends lies on a crack front (frontA, frontB), else the
+    /// middle. Every quarter-point placement, here and in the remeshed crack region, uses it.
+    static Vec3D MidsidePosition(const Vec3D& a, const Vec3D& b, bool frontA, bool frontB);
     // ----- End of crack faces, crack node pairs, quadratic completion -----
 
     // ----- Summary queries and edge lengths (model_summary.cpp, model_geometry.cpp) -----

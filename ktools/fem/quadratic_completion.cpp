@@ -159,16 +159,7 @@ int MidsideCoordSys(FemModel& model, int ca, int cb)
 // one end is a front node, else at the middle. a is the end with the smaller id.
 void AddMidsideNode(FemModel& model, const FemModel::Node& a, const FemModel::Node& b, int id)
 {
-    const bool frontA = IsFrontNode(a);
-    const bool frontB = IsFrontNode(b);
-    Vec3D position;
-    if (frontA != frontB) {
-        const Vec3D& front = frontA ? a.position : b.position;
-        const Vec3D& other = frontA ? b.position : a.position;
-        position = (front * 3.0 + other) * 0.25;
-    } else {
-        position = (a.position + b.position) * 0.5;
-    }
+    const Vec3D position = FemModel::MidsidePosition(a.position, b.position, IsFrontNode(a), IsFrontNode(b));
     const int ca = a.coordSys;
     const int cb = b.coordSys;
     model.AddNode(id, position, MidsideCoordSys(model, ca, cb));
@@ -253,6 +244,14 @@ void WarnDanglingMidsides(const FemModel& model, const List<int>& changedElems, 
 }
 
 }  // namespace
+
+Vec3D FemModel::MidsidePosition(const Vec3D& a, const Vec3D& b, bool frontA, bool frontB)
+{
+    if (frontA == frontB) return (a + b) * 0.5;
+    const Vec3D& front = frontA ? a : b;
+    const Vec3D& other = frontA ? b : a;
+    return (front * 3.0 + other) * 0.25;
+}
 
 void FemModel::ConvertToQuadratic()
 {

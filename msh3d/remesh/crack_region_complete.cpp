@@ -7,6 +7,7 @@
 #include "ktools/fem/elements/ec_pyramid.hpp"
 #include "ktools/fem/elements/ec_tetrahedral.hpp"
 #include "ktools/fem/elements/ec_wedge.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 
 namespace Msh3D {
@@ -316,8 +317,7 @@ void CrackRegion3D::PlaceMidNodes(KTools::Dict<int, KTools::UPair<int>>& unplace
             continue;
         }
         const bool fa = output.frontNodes.Contains(a), fb = output.frontNodes.Contains(b);
-        Vec3D p = (*pa + *pb) * 0.5;
-        if (quarter && fa != fb) p = fa ? (*pa * 3.0 + *pb) * 0.25 : (*pb * 3.0 + *pa) * 0.25;
+        const Vec3D p = KTools::FemModel::MidsidePosition(*pa, *pb, quarter && fa, quarter && fb);
         placed.Append(KTools::Pair<int, Vec3D>{m, p});
     }
     for (const auto& entry : placed) output.nodes.Insert(entry.first, entry.second);
