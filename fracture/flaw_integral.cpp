@@ -156,6 +156,23 @@ void StressFromStrain(const KTools::MatCompliance& D, const double* strain, doub
     }
 }
 
+void RotatedEngineeringStrain(const KTools::FullTensor& E, const Mat3& R, double* strain) {
+    double L[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double s = 0.0;
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) s += R[i][a] * E[3 * a + b] * R[j][b];
+            L[i][j] = s;
+        }
+    strain[0] = L[0][0];
+    strain[1] = L[1][1];
+    strain[2] = L[2][2];
+    strain[3] = L[0][1] + L[1][0];
+    strain[4] = L[1][2] + L[2][1];
+    strain[5] = L[0][2] + L[2][0];
+}
+
 // ---- FlawIntegral ---------------------------------------------------------------------------
 
 FlawIntegral::FlawIntegral(KTools::MaterialTable& materials, double refTemp)

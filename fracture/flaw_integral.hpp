@@ -35,6 +35,10 @@ void ElementJacobian(int m, const double (*dN)[3], const KTools::Vec3D* x, Mat3&
 void ShapeGradients(int m, const double (*dN)[3], const Mat3& Jinv, double (*dNdx)[3]);
 /// sigma = D eps (xx, yy, zz, xy, yz, xz; engineering shear strains).
 void StressFromStrain(const KTools::MatCompliance& D, const double* strain, double* stress);
+/// The strain tensor E (model axes, row-major 3 x 3) turned into the frame whose rows are R,
+/// R E R^T, in engineering form (xx, yy, zz, xy, yz, xz; shears the sums of both off-diagonal
+/// terms).
+void RotatedEngineeringStrain(const KTools::FullTensor& E, const Mat3& R, double* strain);
 
 class FlawIntegral {
 public:

@@ -149,6 +149,51 @@ TEST(FlawIntegralTest, StressFromStrainIsHookesLaw) {
     for (int i = 3; i < 6; ++i) EXPECT_NEAR(sig[i], mu * eps[i], 1e-12);
 }
 
+TEST(FlawIntegralTest, RotatedEngineeringStrainFollowsMohrsCircle) {
+    // Frames as rows: the model axes, a quarter turn about z (x' = y, y' = -x) and an eighth
+    // turn about z; expected values from the tensor rotation rule worked by hand.
+    const double c = std::sqrt(0.5);
+    struct Case {
+        const char* what;
+        double E[9];
+        double R[3][3];
+        double expected[6];
+    };
+    const Case cases[] = {
+        {"model axes: shears doubled",
+         {1, 2, 3, 2, 4, 5, 3, 5, 6},
+         {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+         {1, 4, 6, 4, 10, 6}},
+        {"quarter turn: xx strain becomes yy",
+         {1, 0, 0, 0, 0, 0, 0, 0, 0},
+         {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+         {0, 1, 0, 0, 0, 0}},
+        {"quarter turn: xz shear becomes -yz",
+         {0, 0, 0.5, 0, 0, 0, 0.5, 0, 0},
+         {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+         {0, 0, 0, 0, -1, 0}},
+        {"eighth turn: pure shear gamma = 1 gives principal strains +-1/2",
+         {0, 0.5, 0, 0.5, 0, 0, 0, 0, 0},
+         {{c, c, 0}, {-c, c, 0}, {0, 0, 1}},
+         {0.5, -0.5, 0, 0, 0, 0}},
+        {"eighth turn: uniaxial xx strain gives half to each and gamma = -1",
+         {1, 0, 0, 0, 0, 0, 0, 0, 0},
+         {{c, c, 0}, {-c, c, 0}, {0, 0, 1}},
+         {0.5, 0.5, 0, -1, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        KTools::FullTensor E;
+        for (int i = 0; i < 9; ++i) E[i] = k.E[i];
+        Mat3 R;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) R[i][j] = k.R[i][j];
+        double strain[6];
+        RotatedEngineeringStrain(E, R, strain);
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(strain[i], k.expected[i], 1e-14) << "component " << i;
+    }
+}
+
 }  // namespace
 }  // namespace Fracture
 

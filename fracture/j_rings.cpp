@@ -18,28 +18,6 @@ namespace {
 
 constexpr int kMaxNodes = 20;
 
-// Engineering strain of the 3 x 3 tensor E (model axes) turned into the front frame R E R^T.
-void LocalEngineering(const KTools::FullTensor& E, const Mat3& R, double* out) {
-    double L[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double s = 0.0;
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b) s += R[i][a] * E[3 * a + b] * R[j][b];
-            L[i][j] = s;
-        }
-    out[0] = L[0][0];
-    out[1] = L[1][1];
-    out[2] = L[2][2];
-    out[3] = L[0][1] + L[1][0];
-    out[4] = L[1][2] + L[2][1];
-    out[5] = L[0][2] + L[2][0];
-}
-
-}  // namespace
-
-namespace {
-
 // The element class and rule of an m-node element with the given number of points.
 bool ShapeAndRule(int m, int points, const KTools::ElemClass*& shape, GaussRule& rule) {
     static const KTools::ECBrick20 brick;
@@ -215,7 +193,7 @@ bool FlawIntegral::NodalInitialStrains(int m, int materialId, const KTools::Vec3
         for (int a = 0; a < m; ++a) {
             const KTools::FullTensor& e =
                 materialTable->GetThermalStrain(materialId, x[a], temperatures[a] - refTemperature, refTemperature);
-            LocalEngineering(e, axes, eps0[a]);
+            RotatedEngineeringStrain(e, axes, eps0[a]);
         }
     }
     if (initial)

@@ -21,23 +21,6 @@ constexpr int kWedgeAhead[15] = {1, 2, 2, 0, 3, 3, 5, 2, 5, 7, 3, 7, 4, 6, 6};
 constexpr int kBrickFront[20] = {0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 2, 2, 2, 2};
 constexpr int kBrickAhead[20] = {0, 0, 3, 3, 1, 1, 2, 2, 0, 3, 1, 2, 7, 7, 5, 5, 4, 4, 6, 6};
 
-void ThermalEngineering(const KTools::FullTensor& E, const Mat3& R, double* out) {
-    double L[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double s = 0.0;
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b) s += R[i][a] * E[3 * a + b] * R[j][b];
-            L[i][j] = s;
-        }
-    out[0] = L[0][0];
-    out[1] = L[1][1];
-    out[2] = L[2][2];
-    out[3] = L[0][1] + L[1][0];
-    out[4] = L[1][2] + L[2][1];
-    out[5] = L[0][2] + L[2][0];
-}
-
 }  // namespace
 
 void FlawIntegral::PolarPosition(const KTools::Vec3D& P, const KTools::Vec3D& C, const KTools::Vec3D& Fp,
@@ -196,7 +179,7 @@ FlawIntegral::MJTContrib FlawIntegral::ElementMJT(int m, const KTools::Vec3D* x,
     double eps0[20][6] = {};
     if (thermal)
         for (int a = 0; a < m; ++a)
-            ThermalEngineering(
+            RotatedEngineeringStrain(
                 materialTable->GetThermalStrain(materialId, x[a], temperatures[a] - refTemperature, refTemperature),
                 axes, eps0[a]);
     if (initial)
