@@ -1,7 +1,6 @@
 #include "fracture/electrostatic_err.hpp"
 
 #include <cmath>
-#include <iostream>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -11,8 +10,6 @@
 #include "fracture/step_predictor.hpp"
 #include "ktools/fem/elements/ec_brick.hpp"
 #include "ktools/fem/elements/ec_wedge.hpp"
-#include "ktools/fem/mat_props.hpp"
-#include "ktools/fem/section.hpp"
 
 namespace FractureParams {
 
@@ -175,18 +172,7 @@ int CheckVoltageData(KTools::FemModel& model, const KTools::FemResults& results,
                      const TemplateNodes::FrontData& front, int loadCase, const LoadStepMap& map) {
     if (loadCase == 1 && model.loadSteps.Count() == 1) return kNoVoltages;
     model.BuildNodeElemMap();
-    if (model.materials.Count() == 0) {
-        std::cout << "No material data!" << std::endl;
-        return kVoltageNoMaterial;
-    }
-    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
-        const KTools::FemModel::Section* section = model.FindSectionById(it.Value().section);
-        const int material = section != nullptr ? section->material : it.Value().section;
-        if (model.FindMatProps(material) == nullptr) {
-            std::cout << "Element material doesn't match any material property!" << std::endl;
-            return kVoltageNoMaterial;
-        }
-    }
+    if (!CheckMaterialData(model)) return kVoltageNoMaterial;
     const KTools::List<KTools::UPair<int>> pairs = map.GetStepList();
     for (int k = 0; k < front.nodes.Count(); ++k) {
         const int node = front.nodes[k];

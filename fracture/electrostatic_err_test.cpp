@@ -171,6 +171,14 @@ TEST(ElectrostaticErrTest, PointsStepsAndDataCheck) {
               "No voltage at node: " + std::to_string(missing.front.nodes[0]) + " for step: 1 and substep: 2\n");
     std::filesystem::current_path(cwd);
     EXPECT_EQ(LastMissingNode, missing.front.nodes[0]);
+    // An element whose material has no properties: status 2 and the material check's line.
+    Template noMaterial(4, false, 3);
+    noMaterial.Apply(phi, 1);
+    noMaterial.model.FindSectionById(1)->material = 99;  // no properties 99
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(CheckVoltageData(noMaterial.model, noMaterial.results, noMaterial.front, -1, LoadStepMap{}),
+              kVoltageNoMaterial);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Element material doesn't match any material property!\n");
     // A node list shorter than its planes.
     Template shortList(4, false, 3);
     shortList.Apply(phi, 1);

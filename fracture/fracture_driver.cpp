@@ -276,22 +276,27 @@ void MarkFront(bool symmetric, const KTools::FemModel& model, const TemplateNode
 
 }  // namespace
 
-int CheckResultData(KTools::FemModel& model, const KTools::FemResults& results, const TemplateNodes::FrontData& front,
-                    const SifCompParams& sif, int loadCase, const LoadStepMap& map) {
-    if (loadCase == 1 && model.loadSteps.Count() == 1) return kNoDisplacements;
-    model.BuildNodeElemMap();
+bool CheckMaterialData(const KTools::FemModel& model) {
     if (model.materials.Count() == 0) {
         std::cout << "No material data!" << std::endl;
-        return kNoMaterial;
+        return false;
     }
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
         const KTools::FemModel::Section* section = model.FindSectionById(it.Value().section);
         const int material = section != nullptr ? section->material : it.Value().section;
         if (model.FindMatProps(material) == nullptr) {
             std::cout << "Element material doesn't match any material property!" << std::endl;
-            return kNoMaterial;
+            return false;
         }
     }
+    return true;
+}
+
+int CheckResultData(KTools::FemModel& model, const KTools::FemResults& results, const TemplateNodes::FrontData& front,
+                    const SifCompParams& sif, int loadCase, const LoadStepMap& map) {
+    if (loadCase == 1 && model.loadSteps.Count() == 1) return kNoDisplacements;
+    model.BuildNodeElemMap();
+    if (!CheckMaterialData(model)) return kNoMaterial;
     const KTools::List<KTools::UPair<int>> pairs = map.GetStepList();
     for (int k = 0; k < front.nodes.Count(); ++k) {
         const int n = front.nodes[k];

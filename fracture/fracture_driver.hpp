@@ -57,6 +57,12 @@ void WriteDebugFile(const std::string& text);
 /// Status codes of Compute and ComputeCOD.
 enum ComputeStatus : int { kRefused = 0, kComputed = 1, kNoMaterial = 2, kNoDisplacements = 3, kNoTemperatures = 4 };
 
+/// Whether the model has materials and the material of every element (its section's, or the
+/// section id itself when no section has that id) has properties. Otherwise the data-check
+/// message, "No material data!" or "Element material doesn't match any material property!", is
+/// written to standard output with an end of line and false is returned.
+bool CheckMaterialData(const KTools::FemModel& model);
+
 /// Checks that the model has materials and that every template node has displacements (and,
 /// with thermal terms, temperatures) in every results step of the map (loadCase -1) or in the
 /// last substep of loadCase. A failure records the node in LastMissingNode and truncates

@@ -12,6 +12,7 @@
 
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/section.hpp"
 
 namespace FractureParams {
 namespace {
@@ -278,6 +279,53 @@ TEST(FractureDriverTest, MissingDisplacementsAreReportedWithoutFollowingLinks) {
     EXPECT_EQ(text, "No displacements at node: 2 for step: 1 and substep: 1");
     fs::current_path(cwd);
     fs::remove_all(dir);
+}
+
+// The material check: a model without materials, or with an element whose material (its
+// section's, else its own section id when no section has that id) has no properties, fails with
+// its one line on standard output, and the data check answers 2 before it looks at any result.
+TEST(FractureDriverTest, MaterialCheckWritesItsLineAndRefusesTheData) {
+    struct Case {
+        const char* what;
+        bool withProps;       // material properties 1 exist
+        int elemSection;      // the element's section id
+        int sectionMaterial;  // the material of that section, -1: no such section
+        const char* expected; // standard output; empty: the check passes
+    };
+    const char* const noData = "No material data!\n";
+    const char* const noMatch = "Element material doesn't match any material property!\n";
+    const Case cases[] = {
+        {"no material at all", false, 1, -1, noData},
+        {"no material, although a section names one", false, 5, 1, noData},
+        {"the section's material has properties", true, 5, 1, ""},
+        {"no section: its id is the material", true, 1, -1, ""},
+        {"the section's material has none", true, 5, 3, noMatch},
+        {"the section's material wins over an id that has properties", true, 1, 3, noMatch},
+        {"no section and no properties for its id", true, 2, -1, noMatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTools::FemModel model;
+        model.AddNode(1, KTools::Vec3D{0, 0, 0}, 0);
+        model.AddNode(2, KTools::Vec3D{1, 0, 0}, 0);
+        model.AddNode(3, KTools::Vec3D{0, 1, 0}, 0);
+        model.AddNode(4, KTools::Vec3D{0, 0, 1}, 0);
+        model.AddElem(1, c.elemSection, KTools::FemModel::kTet4, KTools::List<int>{1, 2, 3, 4});
+        if (c.sectionMaterial >= 0) model.AddSection(c.elemSection)->material = c.sectionMaterial;
+        if (c.withProps) model.AddMatProps(1);
+        const bool passes = *c.expected == '\0';
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(CheckMaterialData(model), passes);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.expected);
+        // No template node: past the material check the data check has nothing left to refuse.
+        KTools::FemResults results;
+        LoadStepMap map;
+        TemplateNodes::FrontData front;
+        SifCompParams sif;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(CheckResultData(model, results, front, sif, -1, map), passes ? kComputed : kNoMaterial);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.expected);
+    }
 }
 
 }  // namespace
