@@ -19,11 +19,8 @@
 #include <vector>
 
 #include "ktools/base/vec.hpp"
-#include "ktools/fem/elements/ec_brick.hpp"
-#include "ktools/fem/elements/ec_pyramid.hpp"
-#include "ktools/fem/elements/ec_tetrahedral.hpp"
-#include "ktools/fem/elements/ec_wedge.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "testsupport/solid_classes.hpp"
 
 namespace KelTest {
 
@@ -127,27 +124,6 @@ inline double FaceFlux(const std::vector<KTools::Vec3D>& x, const std::vector<KT
 inline double CrackOpeningVolume(const KTools::FemModel& model, const std::function<KTools::Vec3D(int)>& displacement,
                                  const std::function<bool(const std::vector<KTools::Vec3D>&)>& onOuter)
 {
-    static const KTools::ECTetrahedral4 tet4;
-    static const KTools::ECPyramid5 pyr5;
-    static const KTools::ECWedge6 wed6;
-    static const KTools::ECBrick8 brk8;
-    static const KTools::ECTetrahedral10 tet10;
-    static const KTools::ECPyramid13 pyr13;
-    static const KTools::ECWedge15 wed15;
-    static const KTools::ECBrick20 brk20;
-    auto classOf = [](size_t n) -> const KTools::ElemClass* {
-        switch (n) {
-        case 4: return &tet4;
-        case 5: return &pyr5;
-        case 6: return &wed6;
-        case 8: return &brk8;
-        case 10: return &tet10;
-        case 13: return &pyr13;
-        case 15: return &wed15;
-        case 20: return &brk20;
-        default: return nullptr;
-        }
-    };
     auto position = [&model](int id) { return model.FindNode(id)->position; };
     // Every face once per element holding it, by its sorted node set: the element's nodes and
     // the face's local nodes in FaceShape's order.
@@ -161,7 +137,7 @@ inline double CrackOpeningVolume(const KTools::FemModel& model, const std::funct
         const KTools::FemModel::Elem& e = it.Value();
         if (e.type < KTools::FemModel::kTet4 || e.type > KTools::FemModel::kBrick20) continue;
         const std::vector<int> nodes(e.nodes.begin(), e.nodes.end());
-        const KTools::ElemClass* cls = classOf(nodes.size());
+        const KTools::ElemClass* cls = SolidClassOfNodeCount(nodes.size());
         if (cls == nullptr) throw std::invalid_argument("an element of " + std::to_string(nodes.size()) + " nodes");
         KTools::Vec3D centroid;
         for (const int n : nodes) centroid = centroid + position(n);

@@ -21,11 +21,8 @@
 #include <vector>
 
 #include "ktools/base/vec.hpp"
-#include "ktools/fem/elements/ec_brick.hpp"
-#include "ktools/fem/elements/ec_pyramid.hpp"
-#include "ktools/fem/elements/ec_tetrahedral.hpp"
-#include "ktools/fem/elements/ec_wedge.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "testsupport/solid_classes.hpp"
 
 namespace KelTest {
 
@@ -60,31 +57,10 @@ inline FaceConformity CountFaceConformity(const std::vector<std::vector<int>>& e
                                           const std::function<KTools::Vec3D(int)>& position,
                                           const FacePredicate& onOuter, double tol = 1e-9)
 {
-    static const KTools::ECTetrahedral4 tet4;
-    static const KTools::ECPyramid5 pyr5;
-    static const KTools::ECWedge6 wed6;
-    static const KTools::ECBrick8 brk8;
-    static const KTools::ECTetrahedral10 tet10;
-    static const KTools::ECPyramid13 pyr13;
-    static const KTools::ECWedge15 wed15;
-    static const KTools::ECBrick20 brk20;
-    auto classOf = [](size_t n) -> const KTools::ElemClass* {
-        switch (n) {
-        case 4: return &tet4;
-        case 5: return &pyr5;
-        case 6: return &wed6;
-        case 8: return &brk8;
-        case 10: return &tet10;
-        case 13: return &pyr13;
-        case 15: return &wed15;
-        case 20: return &brk20;
-        default: return nullptr;
-        }
-    };
     FaceConformity result;
     std::map<std::vector<int>, int> uses;
     for (const std::vector<int>& nodes : elements) {
-        const KTools::ElemClass* cls = classOf(nodes.size());
+        const KTools::ElemClass* cls = SolidClassOfNodeCount(nodes.size());
         if (cls == nullptr) {
             ++result.unmatched;
             result.examples.push_back("an element of " + std::to_string(nodes.size()) + " nodes");
