@@ -155,7 +155,7 @@ namespace {
 // read stopped (the file's last, line 36) are in the log, since the error carries no place.
 TEST(FatigueLoadScheduleSection, SpectrumCutShortNamesItsPlace)
 {
-    const std::string path = KelTest::TestData("records/fatigue_load_schedule_cut_spectrum.txt");
+    const std::string path = KelTest::TestData("records/fatigue_load_schedule_cut_short.txt");
     std::ifstream in(path, std::ios::binary);
     KTools::FileIterator it(in, 0);
     it.SetFileName(path.c_str());
