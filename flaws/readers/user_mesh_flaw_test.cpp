@@ -29,6 +29,19 @@ using KTools::Vec3D;
 constexpr int kGmshTriangle = 2;
 constexpr int kGmshTet = 4;
 
+// A flaw made from the mesh file at `path`: a void or a crack with the default templates.
+std::unique_ptr<ParametricFlaw> MeshFlaw(const std::string& path, bool isVoid)
+{
+    if (isVoid) {
+        auto cavity = std::make_unique<UserMeshVoid>();
+        cavity->mesh_file = path.c_str();
+        return cavity;
+    }
+    auto crack = std::make_unique<UserMeshCrack>(TemplateParams());
+    crack->mesh_file = path.c_str();
+    return crack;
+}
+
 KelTest::GmshMesh Mesh(const std::string& geo, int dimension)
 {
     const std::string path = KelTest::MeshWithGmsh(geo, KelTest::TempDir("gmsh"), dimension);
@@ -162,16 +175,7 @@ TEST(UserMeshFlaw, MutatedFilesGiveErrorsOrConsistentFlaws)
         const std::string path = dir + "/" + name;
         for (const KelTest::Mutation& m : KelTest::Mutations(text, 300)) {
             KelTest::WriteFile(path, m.text);
-            std::unique_ptr<ParametricFlaw> flaw;
-            if (isVoid) {
-                auto cavity = std::make_unique<UserMeshVoid>();
-                cavity->mesh_file = path.c_str();
-                flaw = std::move(cavity);
-            } else {
-                auto crack = std::make_unique<UserMeshCrack>(TemplateParams());
-                crack->mesh_file = path.c_str();
-                flaw = std::move(crack);
-            }
+            std::unique_ptr<ParametricFlaw> flaw = MeshFlaw(path, isVoid);
             try {
                 flaw->Build();
                 EXPECT_TRUE(consistent(*flaw)) << m.what;
@@ -202,16 +206,7 @@ TEST(UserMeshFlaw, SurfaceWithPointsNotFiniteIsRefused)
                           Case{"flaws/mesh_coordinate_overflow.cdb", true}}) {
         SCOPED_TRACE(c.fixture);
         const std::string path = KelTest::TestData(c.fixture);
-        std::unique_ptr<ParametricFlaw> flaw;
-        if (c.isVoid) {
-            auto cavity = std::make_unique<UserMeshVoid>();
-            cavity->mesh_file = path.c_str();
-            flaw = std::move(cavity);
-        } else {
-            auto crack = std::make_unique<UserMeshCrack>(TemplateParams());
-            crack->mesh_file = path.c_str();
-            flaw = std::move(crack);
-        }
+        std::unique_ptr<ParametricFlaw> flaw = MeshFlaw(path, c.isVoid);
         KelTest::LogCapture log;
         flaw->Build();
         EXPECT_EQ(flaw->patches.Count(), 0);

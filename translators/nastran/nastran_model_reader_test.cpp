@@ -22,6 +22,17 @@ using KTools::FemModel;
 using KTools::String;
 using KTools::Vec3D;
 
+// The three reading entries by path, for the tables that run every one of them on one input.
+struct ReadEntry {
+    const char* what;
+    bool (*entry)(std::istream&, FemModel&, const String&);
+};
+const ReadEntry kReadEntries[] = {
+    {"full", [](std::istream& in, FemModel& model, const String& name) { return ReadNastranModel(in, model, name, 0, 0); }},
+    {"global model", ReadNastranGlobalModel},
+    {"mesh only", ReadNastranMeshOnly},
+};
+
 std::string WriteDeck(const std::string& name, const std::string& text)
 {
     static const std::string dir = KelTest::TempDir("nastran_reader");
@@ -268,14 +279,7 @@ TEST(NastranModelReader, MutatedDecksNeverCrash)
             "BCRPARA,7,TOP,0.01,FLEX\nBGSET,5,7,8,1.0,,0.01\nBGADD,6,5\nBGPARM,5,PENGLUE,1000.\n"
             "CYCSET,3,1,2,,,,,,7,8\nCYCADD,4,3\nCYCAXIS 14      15      16\nBOLT    7       1       1       2       3\n"
             "BOLTFOR,4,100.,7\nENDDATA\n";
-    const struct {
-        const char* what;
-        bool (*entry)(std::istream&, FemModel&, const String&);
-    } entries[] = {
-        {"full", [](std::istream& in, FemModel& model, const String& name) { return ReadNastranModel(in, model, name, 0, 0); }},
-        {"global model", ReadNastranGlobalModel},
-        {"mesh only", ReadNastranMeshOnly},
-    };
+    const auto& entries = kReadEntries;
     // The warnings that speak of the model as a whole, not of one card.
     const char* const modelWide[] = {"skipped: no BSURFS", "not saved as pass-through data", "not implemented yet",
                                      "not supported yet", "Not processing"};
@@ -380,14 +384,7 @@ namespace {
 // file), quickly and in little memory.
 TEST(NastranModelReader, BatteryEndsInAModelOrTheOpenError)
 {
-    const struct {
-        const char* what;
-        bool (*entry)(std::istream&, FemModel&, const String&);
-    } entries[] = {
-        {"full", [](std::istream& in, FemModel& model, const String& name) { return ReadNastranModel(in, model, name, 0, 0); }},
-        {"global model", ReadNastranGlobalModel},
-        {"mesh only", ReadNastranMeshOnly},
-    };
+    const auto& entries = kReadEntries;
     int batteries = 0;
     // A folder of its own for each battery: the pipe of one cannot be made twice.
     auto NextDir = [&batteries] {
