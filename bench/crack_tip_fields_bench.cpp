@@ -10,12 +10,12 @@
 #include <cstring>
 #include <vector>
 
-#include "fracture/crack_families.hpp"
-#include "fracture/crack_tip_fields.hpp"
+#include "fracture/params/crack_families.hpp"
+#include "fracture/params/crack_tip_fields.hpp"
 
 namespace {
 
-using namespace Fracture;
+using namespace FractureParams;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kPoints = 256;

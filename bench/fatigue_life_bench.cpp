@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "fracture/fatigue/fatigue_test_fixtures.hpp"
-#include "fracture/growth_predictor.hpp"
+#include "testsupport/fatigue/fatigue_test_fixtures.hpp"
+#include "fracture/growth/growth_predictor.hpp"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "fracture/disp_correlation.hpp"
-#include "fracture/exact_field_template.hpp"
-#include "fracture/j_rings.hpp"
-#include "fracture/m_integral.hpp"
-#include "fracture/vcct.hpp"
+#include "fracture/params/disp_correlation.hpp"
+#include "testsupport/fracture/exact_field_template.hpp"
+#include "fracture/params/j_rings.hpp"
+#include "fracture/params/m_integral.hpp"
+#include "fracture/params/vcct.hpp"
 
 namespace {
 
@@ -21,7 +21,7 @@ using namespace FractureParams::testing;
 constexpr int kLayers = 200, kSteps = 20;
 
 Template& Front() {
-    static const Fracture::IsotropicCTFields field(kE, kNu);
+    static const FractureParams::IsotropicCTFields field(kE, kNu);
     static Template t(16, 2, kLayers, false, field, Modes(30.0, 10.0, 5.0), 50.0,
                       std::vector<double>(kSteps, 1.0), 1, 1);
     return t;

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "fracture/disp_correlation.hpp"
-#include "fracture/exact_field_template.hpp"
-#include "fracture/flaw_integral.hpp"
-#include "fracture/j_rings.hpp"
-#include "fracture/m_integral.hpp"
-#include "fracture/template_solver_deck.hpp"
-#include "fracture/vcct.hpp"
+#include "fracture/params/disp_correlation.hpp"
+#include "testsupport/fracture/exact_field_template.hpp"
+#include "fracture/params/flaw_integral.hpp"
+#include "fracture/params/j_rings.hpp"
+#include "fracture/params/m_integral.hpp"
+#include "testsupport/fracture/template_solver_deck.hpp"
+#include "fracture/params/vcct.hpp"
 
 namespace {
 
@@ -32,7 +32,7 @@ struct SolvedPenny {
     double solveSeconds = 0.0;
     bool solved = false;
     SolvedPenny()
-        : t(32, 12, kLayers, false, Fracture::IsotropicCTFields(kE, kNu), Modes(0, 0, 0), 0.0, {1.0}, 1, 1) {
+        : t(32, 12, kLayers, false, FractureParams::IsotropicCTFields(kE, kNu), Modes(0, 0, 0), 0.0, {1.0}, 1, 1) {
         if (!OnPath("ccx")) return;
         CentreCrackPlate plane{10.0, 100.0, 100.0};
         plane.rings = 12;
@@ -59,11 +59,11 @@ void Share(benchmark::State& state, const char* name, const std::function<int(Te
     double seconds = 0.0;
     long builds = 0, calls = 0;
     for (auto _ : state) {
-        const long before = Fracture::FlawIntegral::FieldBuilds();
+        const long before = FractureParams::FlawIntegral::FieldBuilds();
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(method(p.t));
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        builds += Fracture::FlawIntegral::FieldBuilds() - before;
+        builds += FractureParams::FlawIntegral::FieldBuilds() - before;
         ++calls;
     }
     const double share = 100.0 * seconds / calls / p.solveSeconds;
@@ -118,14 +118,14 @@ BENCHMARK(BM_ShareVcct)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Rebuilds on a front of 200 layers and 20 steps of one material at one temperature: one per
 // call however many layers and steps.
 void BM_MIntegralFieldBuilds(benchmark::State& state) {
-    static const Fracture::IsotropicCTFields field(kE, kNu);
+    static const FractureParams::IsotropicCTFields field(kE, kNu);
     static Template t(16, 2, 200, false, field, Modes(30.0, 10.0, 5.0), 50.0, std::vector<double>(20, 1.0), 1, 1);
     long builds = 0, calls = 0;
     for (auto _ : state) {
-        const long before = Fracture::FlawIntegral::FieldBuilds();
+        const long before = FractureParams::FlawIntegral::FieldBuilds();
         KTools::List<CrackParams> out;
         ComputeMIntegral(out, t.model, t.results, tp, t.front, t.steps, nullptr, 20.0, 0);
-        builds += Fracture::FlawIntegral::FieldBuilds() - before;
+        builds += FractureParams::FlawIntegral::FieldBuilds() - before;
         ++calls;
     }
     state.counters["field_builds_per_call"] = double(builds) / calls;

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "flaws/front_geom_segment.hpp"
-#include "fracture/flaw_front.hpp"
-#include "fracture/front_poly_fits.hpp"
+#include "fracture/front_fit/flaw_front.hpp"
+#include "fracture/front_fit/front_poly_fits.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"
 #include "ktools/geometry/planar_polygon.hpp"
 #include "ktools/numeric/space_poly_fit.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
-#include "records/crack_growth.hpp"
+#include "records/history/crack_growth.hpp"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <fstream>
 #include <string>
 
-#include "fracture/growth_model_catalog.hpp"
-#include "fracture/nasgro.hpp"
-#include "fracture/script_host.hpp"
-#include "fracture/user_api.hpp"
-#include "records/crack_growth_rate.hpp"
+#include "fracture/rates/growth_model_catalog.hpp"
+#include "fracture/rates/nasgro.hpp"
+#include "fracture/rates/script_host.hpp"
+#include "fracture/rates/user_api.hpp"
+#include "records/growth/crack_growth_rate.hpp"
 
 namespace {
 

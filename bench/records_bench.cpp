@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ktools/io/file_iterator.hpp"
-#include "records/crack_growth.hpp"
+#include "records/history/crack_growth.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fracture/crack_tip_fields.hpp"
-#include "fracture/resolved_sifs.hpp"
+#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/growth/resolved_sifs.hpp"
 
 namespace {
 
@@ -38,13 +38,13 @@ KTools::MatCompliance TurnedOrthotropic() {
     S(4, 4) = 1.0 / 4e4;
     S(5, 5) = 1.0 / 8e4;
     const double c = std::cos(0.5), s = std::sin(0.5);
-    Fracture::Mat3 R;
+    FractureParams::Mat3 R;
     R[0][0] = 1.0;
     R[1][1] = c;
     R[1][2] = s;
     R[2][1] = -s;
     R[2][2] = c;
-    return Fracture::CrackTipFields::RotateCompliance(S, R);
+    return FractureParams::CrackTipFields::RotateCompliance(S, R);
 }
 
 struct Front {

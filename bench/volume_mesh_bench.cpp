@@ -41,7 +41,7 @@
 #include "ktools/io/timers.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 #include "msh3d/volume/volume_smooth.hpp"
-#include "msh3d/volume/volume_test_surfaces.hpp"
+#include "testsupport/msh3d/volume_test_surfaces.hpp"
 
 extern char** environ;
 

@@ -6,8 +6,8 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
-#include "records/crack_face_nodes.hpp"
-#include "records/crack_front_ids.hpp"
+#include "records/fronts/crack_face_nodes.hpp"
+#include "records/fronts/crack_front_ids.hpp"
 
 using KTools::Dict;
 using KTools::FemModel;

@@ -16,7 +16,7 @@
 #include "msh3d/region/front_desc.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
-#include "records/crack_front_ids.hpp"
+#include "records/fronts/crack_front_ids.hpp"
 
 using KTools::Dict;
 using KTools::FemModel;

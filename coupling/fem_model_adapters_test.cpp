@@ -18,8 +18,8 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "msh3d/remesh/crack_region.hpp"
-#include "msh3d/remesh/crack_region_test_checks.hpp"
-#include "records/crack_front_ids.hpp"
+#include "testsupport/msh3d/crack_region_test_checks.hpp"
+#include "records/fronts/crack_front_ids.hpp"
 #include "testsupport/structured_block.hpp"
 
 using KTools::Dict;

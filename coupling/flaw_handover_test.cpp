@@ -6,7 +6,7 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "msh3d/remesh/crack_region.hpp"
-#include "records/crack_front_ids.hpp"
+#include "records/fronts/crack_front_ids.hpp"
 
 TEST(FlawHandover, FrontsOfCracksAndNotchesDrawIdsInFrontOrder)
 {

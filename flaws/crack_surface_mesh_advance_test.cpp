@@ -5,7 +5,7 @@
 #include <set>
 
 #include "flaws/crack_surface_mesh.hpp"
-#include "flaws/crack_surface_mesh_testing.hpp"
+#include "testsupport/flaws/crack_surface_mesh_testing.hpp"
 
 namespace {
 

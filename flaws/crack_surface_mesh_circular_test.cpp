@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "flaws/crack_surface_mesh.hpp"
-#include "flaws/crack_surface_mesh_testing.hpp"
+#include "testsupport/flaws/crack_surface_mesh_testing.hpp"
 
 namespace {
 

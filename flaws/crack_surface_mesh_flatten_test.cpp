@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "flaws/crack_surface_mesh.hpp"
-#include "flaws/crack_surface_mesh_testing.hpp"
+#include "testsupport/flaws/crack_surface_mesh_testing.hpp"
 
 namespace {
 

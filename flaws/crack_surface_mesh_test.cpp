@@ -9,7 +9,7 @@
 #include <array>
 #include <map>
 
-#include "flaws/crack_surface_mesh_testing.hpp"
+#include "testsupport/flaws/crack_surface_mesh_testing.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
 
 using FlawTesting::FlatPatch;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flaws/crack_surface_mesh.hpp"
-#include "flaws/crack_surface_mesh_testing.hpp"
+#include "testsupport/flaws/crack_surface_mesh_testing.hpp"
 #include "testsupport/log_capture.hpp"
 
 using namespace CrackMeshTesting;

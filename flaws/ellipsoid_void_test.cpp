@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "flaws/flaw_testing.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 
 namespace {
 

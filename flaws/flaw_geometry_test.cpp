@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "flaws/flaw_testing.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "flaws/flaw_testing.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "testsupport/log_capture.hpp"
 

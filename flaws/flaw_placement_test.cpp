@@ -5,7 +5,7 @@
 #include <random>
 
 #include "flaws/flaw_orient.hpp"
-#include "flaws/flaw_testing.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "flaws/flaw_testing.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 
 namespace {
 

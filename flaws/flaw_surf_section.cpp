@@ -9,7 +9,7 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/io/file_iterator.hpp"
-#include "records/section_text.hpp"
+#include "records/base/section_text.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "flaws/flaw_orient.hpp"
-#include "flaws/flaw_testing.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {

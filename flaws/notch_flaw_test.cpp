@@ -6,7 +6,7 @@
 #include <map>
 #include <numbers>
 
-#include "flaws/flaw_testing.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 
 namespace {
 

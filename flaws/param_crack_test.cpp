@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "flaws/flaw_testing.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "flaws/long_crack.hpp"
 #include "flaws/through_crack.hpp"

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "flaws/flaw_mesh_readers.hpp"
-#include "flaws/flaw_testing.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 #include "flaws/loop_triangulator.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"

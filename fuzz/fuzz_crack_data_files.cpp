@@ -7,8 +7,8 @@
 
 #include "fuzz/fuzz_support.hpp"
 #include "ktools/io/logger.hpp"
-#include "records/crack_data_files.hpp"
-#include "records/crack_growth.hpp"
+#include "records/fronts/crack_data_files.hpp"
+#include "records/history/crack_growth.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "fracture/front_file.hpp"
+#include "fracture/front_fit/front_file.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "ktools/io/logger.hpp"
-#include "records/file_read_error.hpp"
+#include "records/base/file_read_error.hpp"
 
 #ifndef KEL_FUZZ_ENTRY
 #define KEL_FUZZ_ENTRY 0

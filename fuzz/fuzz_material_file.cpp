@@ -4,11 +4,11 @@
 #include <sstream>
 #include <string>
 
-#include "fracture/growth_model_catalog.hpp"
-#include "fracture/growth_model_data.hpp"
+#include "fracture/rates/growth_model_catalog.hpp"
+#include "fracture/rates/growth_model_data.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
-#include "records/crack_growth_rate.hpp"
+#include "records/growth/crack_growth_rate.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -7,7 +7,7 @@
 
 #include "fracture/fatigue/mission_file.hpp"
 #include "ktools/io/logger.hpp"
-#include "records/load_step_map.hpp"
+#include "records/base/load_step_map.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "fracture/nasgro.hpp"
+#include "fracture/rates/nasgro.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 

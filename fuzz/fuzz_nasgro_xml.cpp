@@ -15,12 +15,12 @@
 #include <sstream>
 #include <string>
 
-#include "fracture/growth_model_catalog.hpp"
-#include "fracture/growth_model_data.hpp"
-#include "fracture/nasgro_xml.hpp"
+#include "fracture/rates/growth_model_catalog.hpp"
+#include "fracture/rates/growth_model_data.hpp"
+#include "fracture/rates/nasgro_xml.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
-#include "records/crack_growth_rate.hpp"
+#include "records/growth/crack_growth_rate.hpp"
 
 #ifndef KEL_FUZZ_ENTRY
 #define KEL_FUZZ_ENTRY 0

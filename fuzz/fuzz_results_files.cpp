@@ -30,7 +30,7 @@
 #include "translators/results/dtp_file_stack.hpp"
 #include "translators/results/dtp_results_reader.hpp"
 #include "translators/results/nastran_pch_reader.hpp"
-#include "translators/results/results_test_support.hpp"
+#include "testsupport/translators/results_test_support.hpp"
 #include "translators/results/stl_mesh_reader.hpp"
 
 #ifndef KEL_FUZZ_ENTRY

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "ktools/io/file_iterator.hpp"
-#include "records/crack_growth.hpp"
-#include "records/load_event.hpp"
-#include "records/section_text.hpp"
+#include "records/history/crack_growth.hpp"
+#include "records/growth/load_event.hpp"
+#include "records/base/section_text.hpp"
 #include "translators/ansys/ansys_file_stack.hpp"
 
 namespace KelFuzz {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fracture/xml_pull.hpp"
+#include "fracture/rates/xml_pull.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // entry widgets of the growth-model dialogs. A set copies a plain record in and out, tells its
 // own observers when any value changes, starts from defaults that mark every required value as
 // not entered, and judges whether the values make a usable parameter set.
-#include "fracture/nasgro.hpp"
+#include "fracture/rates/nasgro.hpp"
 #include "gui/obs_values.hpp"
 
 class ObsNasgro3Params;

@@ -10,7 +10,7 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
-#include "records/crack_growth.hpp"
+#include "records/history/crack_growth.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 

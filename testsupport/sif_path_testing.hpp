@@ -16,8 +16,8 @@
 
 #include "ktools/base/vec.hpp"
 #include "ktools/io/logger.hpp"
-#include "records/crack_growth.hpp"
-#include "records/load_step_map.hpp"
+#include "records/history/crack_growth.hpp"
+#include "records/base/load_step_map.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 

@@ -7,12 +7,12 @@
 #include <cfloat>
 #include <cmath>
 
-#include "fracture/disp_correlation.hpp"
-#include "fracture/fracture_params.hpp"
-#include "fracture/m_integral.hpp"
+#include "fracture/params/disp_correlation.hpp"
+#include "fracture/params/fracture_params.hpp"
+#include "fracture/params/m_integral.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "records/crack_front_ids.hpp"
+#include "records/fronts/crack_front_ids.hpp"
 
 namespace KelDemo {
 

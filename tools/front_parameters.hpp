@@ -12,7 +12,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "msh3d/base/template_params.hpp"
-#include "records/template_nodes.hpp"
+#include "records/fronts/template_nodes.hpp"
 
 class CrackFrontIds;
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "coupling/cracked_model.hpp"
-#include "fracture/exact_field_template.hpp"
+#include "testsupport/fracture/exact_field_template.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "records/crack_front_ids.hpp"
+#include "records/fronts/crack_front_ids.hpp"
 
 namespace {
 
@@ -58,7 +58,7 @@ std::string ErrorOf(const std::function<void()>& body)
 
 TEST(FrontParameters, TemplateSetsReadBackAsWritten)
 {
-    const Fracture::IsotropicCTFields f(kE, kNu);
+    const FractureParams::IsotropicCTFields f(kE, kNu);
     for (const bool symmetric : {false, true}) {
         SCOPED_TRACE(symmetric ? "symmetric" : "full");
         Template t(8, 3, 2, symmetric, f, Modes(1, 0, 0), 0.0, {1.0}, 1, 1);
@@ -83,7 +83,7 @@ TEST(FrontParameters, TemplateSetsReadBackAsWritten)
 
 TEST(FrontParameters, BrokenTemplateSetsAreRefusedByName)
 {
-    const Fracture::IsotropicCTFields f(kE, kNu);
+    const FractureParams::IsotropicCTFields f(kE, kNu);
     struct Case {
         const char* name;
         std::function<void(Info&)> info;        // before the sets are written
@@ -123,7 +123,7 @@ TEST(FrontParameters, BrokenTemplateSetsAreRefusedByName)
 
 TEST(FrontParameters, FrontIdsSkipTerminatedAndSplitFronts)
 {
-    const Fracture::IsotropicCTFields f(kE, kNu);
+    const FractureParams::IsotropicCTFields f(kE, kNu);
     Template t(8, 3, 1, false, f, Modes(1, 0, 0), 0.0, {1.0}, 1, 1);
     CrackFrontIds ids;
     for (int i = 0; i < 4; ++i) ids.NewFrontId();  // 0 .. 3
@@ -140,7 +140,7 @@ TEST(FrontParameters, FrontIdsSkipTerminatedAndSplitFronts)
 // own at the same places) is not enough.
 TEST(FrontParameters, TemplatesJoinedToTheMeshAroundThem)
 {
-    const Fracture::IsotropicCTFields f(kE, kNu);
+    const FractureParams::IsotropicCTFields f(kE, kNu);
     Template t(8, 3, 1, false, f, Modes(1, 0, 0), 0.0, {1.0}, 1, 1);
     WriteCrackTemplateSets(0, InfoOf(t), 0, t.model);
     EXPECT_TRUE(KelDemo::TemplatesJoined(t.model));  // ring-0 wedges only
@@ -162,7 +162,7 @@ TEST(FrontParameters, TemplatesJoinedToTheMeshAroundThem)
 // the factors back, J = (KI^2 + KII^2) (1 - nu^2) / E + KIII^2 (1 + nu) / E, T as put in.
 TEST(FrontParameters, ExactFieldGivesItsFactorsBack)
 {
-    const Fracture::IsotropicCTFields f(kE, kNu);
+    const FractureParams::IsotropicCTFields f(kE, kNu);
     const double KI = 10.0, KII = 4.0, KIII = 3.0, T = 2.0;
     Template t(16, 3, 2, false, f, Modes(KI, KII, KIII), T, {1.0}, 1, 1);
     WriteCrackTemplateSets(0, InfoOf(t), 0, t.model);
@@ -186,7 +186,7 @@ TEST(FrontParameters, ExactFieldGivesItsFactorsBack)
 
 TEST(FrontParameters, MissingResultsAreRefused)
 {
-    const Fracture::IsotropicCTFields f(kE, kNu);
+    const FractureParams::IsotropicCTFields f(kE, kNu);
     Template t(8, 3, 1, false, f, Modes(1, 0, 0), 0.0, {1.0}, 1, 1);
     WriteCrackTemplateSets(0, InfoOf(t), 0, t.model);
     const TemplateNodes::FrontData front = KelDemo::TemplateFromSets(t.model, 0);

@@ -29,7 +29,7 @@
 #include "ktools/topology/exterior_faces.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
-#include "records/crack_front_ids.hpp"
+#include "records/fronts/crack_front_ids.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"

@@ -14,7 +14,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "msh3d/base/template_params.hpp"
-#include "records/crack_front_ids.hpp"
+#include "records/fronts/crack_front_ids.hpp"
 #include "tools/front_parameters.hpp"
 
 class FlawGeometry;

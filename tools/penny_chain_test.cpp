@@ -17,7 +17,7 @@
 #include <sstream>
 
 #include "coupling/cracked_model.hpp"
-#include "fracture/template_solver_deck.hpp"
+#include "testsupport/fracture/template_solver_deck.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/face_conformity.hpp"
 #include "testsupport/mutate.hpp"
@@ -321,7 +321,7 @@ TEST(PennyChain, TemplatedCrackFromWriteToReport)
 {
     if (!KelTest::StandinHasCcx()) FAIL() << "ccx not installed (make deps installs calculix-ccx)";
     UseStandin();
-    const Fracture::IsotropicCTFields f(FractureParams::testing::kE, FractureParams::testing::kNu);
+    const FractureParams::IsotropicCTFields f(FractureParams::testing::kE, FractureParams::testing::kNu);
     const double a = 2.0, sigma = 100.0;
     FractureParams::testing::CentreCrackPlate plane{a, 10 * a, 10 * a};
     plane.rings = 8;
@@ -410,7 +410,7 @@ TEST(PennyChain, TemplatedCrackFromWriteToReport)
 // elements it belongs to.
 KTools::FemResults PennyFieldOnTemplate(KTools::FemModel& model, const TemplateNodes::FrontData& front, double KI)
 {
-    const Fracture::IsotropicCTFields field(FractureParams::testing::kE, FractureParams::testing::kNu);
+    const FractureParams::IsotropicCTFields field(FractureParams::testing::kE, FractureParams::testing::kNu);
     if (!model.derivedTablesCurrent) model.BuildNodeElemMap();
     KTools::FemResults results;
     results.AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
@@ -430,7 +430,7 @@ KTools::FemResults PennyFieldOnTemplate(KTools::FemModel& model, const TemplateN
                     for (const int n : model.FindElem(e)->nodes) side += model.FindNode(n)->position.z;
                 theta = side < 0.0 ? -FractureParams::testing::kPi : FractureParams::testing::kPi;
             }
-            const Fracture::Mat3 U = field.UnitDisplacementsAt(std::hypot(x, y), theta);
+            const FractureParams::Mat3 U = field.UnitDisplacementsAt(std::hypot(x, y), theta);
             const KTools::Vec3D u = radial * (U[0][0] * KI) + KTools::Vec3D(0.0, 0.0, U[1][0] * KI);
             results.AddVector(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, u,
                               KTools::ResultsId{1, 1});

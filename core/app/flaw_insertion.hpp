@@ -7,7 +7,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "ktools/base/string.hpp"
-#include "records/file_read_error.hpp"
+#include "records/base/file_read_error.hpp"
 
 namespace KCore {
 

@@ -6,7 +6,7 @@
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/platform.hpp"
-#include "records/file_read_error.hpp"
+#include "records/base/file_read_error.hpp"
 
 namespace KCore {
 

@@ -8,8 +8,8 @@
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "records/analysis_meta.hpp"
-#include "records/crack_growth.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "records/history/crack_growth.hpp"
 
 class LoadSchedule;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fracture/fatigue/mission_file.hpp"
-#include "records/file_read_error.hpp"
+#include "records/base/file_read_error.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <istream>
 
 #include "core/wrappers/code_wrapper.hpp"
-#include "records/crack_growth.hpp"
+#include "records/history/crack_growth.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 
 namespace KCore {

@@ -26,7 +26,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/io/settings.hpp"
-#include "records/file_read_error.hpp"
+#include "records/base/file_read_error.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"

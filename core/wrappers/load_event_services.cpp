@@ -4,9 +4,9 @@
 
 #include "core/wrappers/code_wrapper.hpp"
 #include "coupling/mesh_tools.hpp"
-#include "fracture/load_event_mnpl.hpp"
-#include "records/load_event.hpp"
-#include "records/load_event_services.hpp"
+#include "fracture/growth/load_event_mnpl.hpp"
+#include "records/growth/load_event.hpp"
+#include "records/growth/load_event_services.hpp"
 
 namespace KCore {
 
@@ -44,7 +44,7 @@ void RegisterLoadEventServices()
 {
     static TemperatureAnalysis temperatures;
     LoadEventServices::RegisterCore(&temperatures);
-    Fracture::RegisterLoadEventMnpl();
+    FractureParams::RegisterLoadEventMnpl();
 }
 
 }  // namespace KCore

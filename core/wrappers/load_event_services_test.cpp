@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "records/growth_params.hpp"
-#include "records/load_event.hpp"
-#include "records/load_event_services.hpp"
-#include "records/load_step_map.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/load_event.hpp"
+#include "records/growth/load_event_services.hpp"
+#include "records/base/load_step_map.hpp"
 
 namespace {
 

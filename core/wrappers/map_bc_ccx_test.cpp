@@ -18,7 +18,7 @@
 #include "core/wrappers/abaqus_wrapper.hpp"
 #include "coupling/map_bc.hpp"
 #include "ktools/io/settings.hpp"
-#include "records/file_read_error.hpp"
+#include "records/base/file_read_error.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"

@@ -6,8 +6,8 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/wrapper_support.hpp"
-#include "records/analysis_meta.hpp"
-#include "records/file_read_error.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "records/base/file_read_error.hpp"
 
 namespace KCore {
 

@@ -10,7 +10,7 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
-#include "records/file_read_error.hpp"
+#include "records/base/file_read_error.hpp"
 
 namespace KCore {
 

@@ -10,7 +10,7 @@
 
 #include "core/wrappers/code_wrapper.hpp"
 #include "ktools/io/platform.hpp"
-#include "records/file_read_error.hpp"
+#include "records/base/file_read_error.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 

@@ -17,8 +17,8 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
-#include "records/analysis_meta.hpp"
-#include "records/file_read_error.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "records/base/file_read_error.hpp"
 
 namespace KCore {
 

@@ -12,8 +12,8 @@
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/timers.hpp"
-#include "records/analysis_meta.hpp"
-#include "records/file_read_error.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "records/base/file_read_error.hpp"
 
 namespace KCore::WrapperSupport {
 

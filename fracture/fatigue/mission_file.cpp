@@ -5,7 +5,7 @@
 
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/io/logger.hpp"
-#include "records/load_step_map.hpp"
+#include "records/base/load_step_map.hpp"
 
 namespace {
 

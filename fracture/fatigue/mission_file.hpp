@@ -12,7 +12,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/file_iterator.hpp"
-#include "records/fatigue_load_schedule.hpp"
+#include "records/growth/fatigue_load_schedule.hpp"
 
 class LoadStepMap;
 

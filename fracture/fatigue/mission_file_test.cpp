@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "records/load_step_map.hpp"
+#include "records/base/load_step_map.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "records/growth_params.hpp"
-#include "records/load_step_map.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/base/load_step_map.hpp"
 
 namespace {
 

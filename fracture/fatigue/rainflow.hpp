@@ -21,8 +21,8 @@
 
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
-#include "records/front_point_view.hpp"
-#include "records/load_event.hpp"
+#include "records/base/front_point_view.hpp"
+#include "records/growth/load_event.hpp"
 
 class GrowthParams;
 

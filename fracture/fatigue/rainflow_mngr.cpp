@@ -9,8 +9,8 @@
 
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "records/crack_growth_rate.hpp"
-#include "records/growth_params.hpp"
+#include "records/growth/crack_growth_rate.hpp"
+#include "records/growth/growth_params.hpp"
 
 namespace {
 

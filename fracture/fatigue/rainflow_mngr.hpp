@@ -12,7 +12,7 @@
 
 #include "fracture/fatigue/rainflow.hpp"
 #include "ktools/base/dict.hpp"
-#include "records/growth_rate_model.hpp"
+#include "records/growth/growth_rate_model.hpp"
 
 class CrackGrowthRate;
 

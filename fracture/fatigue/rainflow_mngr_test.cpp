@@ -9,8 +9,8 @@
 #include <stdlib.h>
 
 #include "fracture/fatigue/rainflow_mngr.hpp"
-#include "records/growth_params.hpp"
-#include "records/load_step_map.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/base/load_step_map.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fracture/fatigue/rainflow.hpp"
-#include "records/growth_params.hpp"
-#include "records/load_step_map.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/base/load_step_map.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "records/load_event.hpp"
+#include "records/growth/load_event.hpp"
 
 bool IsGroupEvent(const LoadEvent* e)
 {

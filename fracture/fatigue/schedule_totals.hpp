@@ -9,7 +9,7 @@
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
-#include "records/load_event.hpp"
+#include "records/growth/load_event.hpp"
 
 /// Cycle and time totals of one event. The largest value stands for "forever"; sums saturate.
 struct EventTotals {

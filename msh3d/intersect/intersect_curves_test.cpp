@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "msh3d/intersect/intersect_test_shapes.hpp"
+#include "testsupport/msh3d/intersect_test_shapes.hpp"
 #include "msh3d/intersect/intersection_curve.hpp"
 
 namespace Msh3D {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "msh3d/intersect/bezier_boundary.hpp"
-#include "msh3d/intersect/intersect_test_shapes.hpp"
+#include "testsupport/msh3d/intersect_test_shapes.hpp"
 
 namespace Msh3D {
 namespace {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "msh3d/intersect/intersect_test_shapes.hpp"
+#include "testsupport/msh3d/intersect_test_shapes.hpp"
 #include "msh3d/intersect/template_insert.hpp"
 #include "msh3d/region/front_desc.hpp"
 

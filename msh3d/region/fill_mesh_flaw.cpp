@@ -2,7 +2,7 @@
 // the flaw library does not depend on the mesher.
 #include "flaws/flaw_geometry.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
-#include "records/crack_front_ids.hpp"
+#include "records/fronts/crack_front_ids.hpp"
 
 void FlawGeometry::FillMeshFlaw(Msh3D::Flaw& flaw, KTools::List<int>* frontIds) const
 {

@@ -24,7 +24,7 @@
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
-#include "msh3d/remesh/crack_region_test_checks.hpp"
+#include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/ccx_dat.hpp"
 #include "testsupport/run_program.hpp"

@@ -9,7 +9,7 @@
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "msh3d/region/region_mesh_output.hpp"
 #include "msh3d/remesh/crack_region.hpp"
-#include "msh3d/remesh/rmsh_region_test_fixture.hpp"
+#include "testsupport/msh3d/rmsh_region_test_fixture.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "msh3d/remesh/rmsh_region.hpp"
-#include "msh3d/remesh/rmsh_region_test_fixture.hpp"
+#include "testsupport/msh3d/rmsh_region_test_fixture.hpp"
 #include "msh3d/region/solid_model.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "msh3d/surface/surface_test_shapes.hpp"
+#include "testsupport/msh3d/surface_test_shapes.hpp"
 
 namespace Msh3D {
 namespace {

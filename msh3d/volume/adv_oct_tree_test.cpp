@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "msh3d/volume/volume_mesh.hpp"
-#include "msh3d/volume/volume_test_surfaces.hpp"
+#include "testsupport/msh3d/volume_test_surfaces.hpp"
 
 namespace {
 

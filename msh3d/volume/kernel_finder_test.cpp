@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "msh3d/volume/volume_test_surfaces.hpp"
+#include "testsupport/msh3d/volume_test_surfaces.hpp"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "msh3d/volume/volume_mesh.hpp"
-#include "msh3d/volume/volume_test_surfaces.hpp"
+#include "testsupport/msh3d/volume_test_surfaces.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/ccx_dat.hpp"
 #include "testsupport/run_program.hpp"

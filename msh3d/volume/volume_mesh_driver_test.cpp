@@ -12,7 +12,7 @@
 
 #include "msh3d/base/message_streams.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
-#include "msh3d/volume/volume_test_surfaces.hpp"
+#include "testsupport/msh3d/volume_test_surfaces.hpp"
 
 namespace {
 

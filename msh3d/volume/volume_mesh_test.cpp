@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "msh3d/volume/volume_test_surfaces.hpp"
+#include "testsupport/msh3d/volume_test_surfaces.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "ktools/numeric/svd.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
-#include "msh3d/volume/volume_test_surfaces.hpp"
+#include "testsupport/msh3d/volume_test_surfaces.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {

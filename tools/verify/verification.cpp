@@ -17,18 +17,18 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "fracture/disp_correlation.hpp"
-#include "fracture/exact_field_template.hpp"
+#include "fracture/params/disp_correlation.hpp"
+#include "testsupport/fracture/exact_field_template.hpp"
 #include "fracture/fatigue/rainflow.hpp"
-#include "fracture/fatigue/step_integrator.hpp"
-#include "fracture/growth_model_catalog.hpp"
-#include "fracture/m_integral.hpp"
-#include "fracture/template_solver_deck.hpp"
+#include "fracture/growth/step_integrator.hpp"
+#include "fracture/rates/growth_model_catalog.hpp"
+#include "fracture/params/m_integral.hpp"
+#include "testsupport/fracture/template_solver_deck.hpp"
 #include "ktools/io/settings.hpp"
-#include "records/crack_growth.hpp"
-#include "records/crack_growth_rate.hpp"
-#include "records/fatigue_load_schedule.hpp"
-#include "records/growth_params.hpp"
+#include "records/history/crack_growth.hpp"
+#include "records/growth/crack_growth_rate.hpp"
+#include "records/growth/fatigue_load_schedule.hpp"
+#include "records/growth/growth_params.hpp"
 #include "testsupport/tension_box_deck.hpp"
 #include "tools/handbook_sif.hpp"
 #include "tools/penny_chain.hpp"
@@ -334,7 +334,7 @@ std::vector<Row> PennyTension()
     PennySetup p;
     const std::string mesh = p.Mesh(false);
     if (!OnPath("ccx")) return NotRunRows(name, quantities, kNoCcx, mesh);
-    const Fracture::IsotropicCTFields f(kE, kNu);
+    const FractureParams::IsotropicCTFields f(kE, kNu);
     Template t(2 * p.plane.positions, p.plane.rings, p.layers, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
     const double S[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, p.sigma}};
     std::string listing;
@@ -361,7 +361,7 @@ std::vector<Row> PennyHalfModel()
     PennySetup p;
     const std::string mesh = p.Mesh(true);
     if (!OnPath("ccx")) return NotRunRows(name, quantities, kNoCcx, mesh);
-    const Fracture::IsotropicCTFields f(kE, kNu);
+    const FractureParams::IsotropicCTFields f(kE, kNu);
     Template t(p.plane.positions, p.plane.rings, p.layers, true, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
     const double S[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, p.sigma}};
     std::string listing;
@@ -392,7 +392,7 @@ std::vector<Row> PennyInclined()
     PennySetup p;
     const std::string mesh = p.Mesh(false);
     if (!OnPath("ccx")) return NotRunRows(name, quantities, kNoCcx, mesh);
-    const Fracture::IsotropicCTFields f(kE, kNu);
+    const FractureParams::IsotropicCTFields f(kE, kNu);
     const double s = std::sqrt(0.5);
     Template t(2 * p.plane.positions, p.plane.rings, p.layers, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
     const double S[3][3] = {{p.sigma * s * s, 0, p.sigma * s * s}, {0, 0, 0}, {p.sigma * s * s, 0, p.sigma * s * s}};
@@ -446,7 +446,7 @@ std::vector<Row> CentreCrack()
             for (Row& r : NotRunRows(name, quantities, kNoCcx, mesh)) rows.push_back(r);
             continue;
         }
-        const Fracture::IsotropicCTFields f(kE, kNu);
+        const FractureParams::IsotropicCTFields f(kE, kNu);
         Template t(2 * plate.positions, plate.rings, 1, false, f, Modes(0, 0, 0), 0.0, {1.0}, 1, 1);
         plate.Shape(t);
         std::string listing;

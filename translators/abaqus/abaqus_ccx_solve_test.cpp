@@ -24,7 +24,7 @@
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
-#include "translators/abaqus/abaqus_test_decks.hpp"
+#include "testsupport/translators/abaqus_test_decks.hpp"
 
 extern char** environ;
 

@@ -18,7 +18,7 @@
 #include "testsupport/log_capture.hpp"
 #include "translators/abaqus/abaqus_cfc_params.hpp"
 #include "translators/abaqus/abaqus_faces.hpp"
-#include "translators/abaqus/abaqus_test_decks.hpp"
+#include "testsupport/translators/abaqus_test_decks.hpp"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/abaqus/abaqus_test_decks.hpp"
+#include "testsupport/translators/abaqus_test_decks.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "testsupport/log_capture.hpp"
-#include "translators/abaqus/abaqus_test_decks.hpp"
+#include "testsupport/translators/abaqus_test_decks.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "testsupport/near.hpp"
 #include "testsupport/number_texts.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/abaqus/abaqus_test_decks.hpp"
+#include "testsupport/translators/abaqus_test_decks.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/log_capture.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/abaqus/abaqus_test_decks.hpp"
+#include "testsupport/translators/abaqus_test_decks.hpp"
 
 namespace {
 

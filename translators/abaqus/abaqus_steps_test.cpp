@@ -8,7 +8,7 @@
 
 #include "ktools/fem/named_values.hpp"
 #include "testsupport/log_capture.hpp"
-#include "translators/abaqus/abaqus_test_decks.hpp"
+#include "testsupport/translators/abaqus_test_decks.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ktools/fem/section.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "translators/abaqus/abaqus_test_decks.hpp"
+#include "testsupport/translators/abaqus_test_decks.hpp"
 
 namespace {
 

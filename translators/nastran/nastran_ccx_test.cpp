@@ -21,7 +21,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/log_capture.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
-#include "translators/nastran/nastran_test_support.hpp"
+#include "testsupport/translators/nastran_test_support.hpp"
 
 extern char** environ;
 

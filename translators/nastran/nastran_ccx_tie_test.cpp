@@ -17,7 +17,7 @@
 #include "ktools/fem/section.hpp"
 #include "testsupport/run_program.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
-#include "translators/nastran/nastran_test_support.hpp"
+#include "testsupport/translators/nastran_test_support.hpp"
 
 namespace {
 

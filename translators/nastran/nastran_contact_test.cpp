@@ -16,7 +16,7 @@
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "translators/nastran/nastran_test_support.hpp"
+#include "testsupport/translators/nastran_test_support.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/log_capture.hpp"
-#include "translators/nastran/nastran_test_support.hpp"
+#include "testsupport/translators/nastran_test_support.hpp"
 
 namespace {
 

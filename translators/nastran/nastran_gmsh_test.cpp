@@ -24,7 +24,7 @@
 #include "testsupport/run_program.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
-#include "translators/nastran/nastran_test_support.hpp"
+#include "testsupport/translators/nastran_test_support.hpp"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "ktools/io/file_iterator.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "translators/nastran/nastran_test_support.hpp"
+#include "testsupport/translators/nastran_test_support.hpp"
 #include "translators/nastran/nastran_file_stack.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"

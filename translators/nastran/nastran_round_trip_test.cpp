@@ -18,7 +18,7 @@
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/log_capture.hpp"
-#include "translators/nastran/nastran_test_support.hpp"
+#include "testsupport/translators/nastran_test_support.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "testsupport/mutate.hpp"
-#include "translators/results/results_test_support.hpp"
+#include "testsupport/translators/results_test_support.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ktools/io/file_iterator.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "translators/results/results_test_support.hpp"
+#include "testsupport/translators/results_test_support.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "translators/results/nastran_pch_reader.hpp"
-#include "translators/results/results_test_support.hpp"
+#include "testsupport/translators/results_test_support.hpp"
 
 namespace {
 

@@ -1,0 +1,37 @@
+# The layers of the tree, lowest first. A library links only libraries of the folders before its
+# own, and a file includes only headers of its own folder and of the folders its library links
+# (tests, the test support and the programs above it: any folder before theirs, and tests the test
+# support too). The README's layout table lists the folders in this order.
+set(KEL_LAYERS
+  ktools/base ktools/io ktools/numeric ktools/geometry ktools/spatial ktools/planar ktools/topology
+  ktools/fem ktools
+  records/base records/history records/growth records/tractions records/fronts records/sif_paths records
+  msh3d/base
+  translators/common translators/ansys translators/results translators/abaqus translators/nastran
+  flaws flaws/readers
+  msh3d/volume msh3d/surface msh3d/triangulate msh3d/region msh3d/intersect msh3d/sizing msh3d/remesh
+  fracture/rates fracture/params fracture/fatigue fracture/growth fracture/front_fit fracture
+  coupling
+  core/app core/wrappers
+  gui
+  testsupport testsupport/standins
+  tools tools/verify tools/jobs
+  bench fuzz)
+# From this layer on, the index rule alone: the test support and the programs built on everything.
+set(KEL_LAYERS_OPEN_FROM testsupport)
+
+# kel_layer_of(out path): the deepest layer folder that holds `path` (a file or folder relative to
+# the source root), or "" when none does.
+function(kel_layer_of out path)
+  set(best "")
+  set(bestLen 0)
+  foreach(layer IN LISTS KEL_LAYERS)
+    string(FIND "${path}/" "${layer}/" at)
+    string(LENGTH "${layer}" len)
+    if(at EQUAL 0 AND len GREATER bestLen)
+      set(best "${layer}")
+      set(bestLen ${len})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,31 @@
+#pragma once
+// The per-point crack growth of one growth step: for every point of every front of the last
+// crack step, the extension and kink angle of the next step, stored on the point (Ext, KAng and,
+// with fractional tracking, the named fractional extension and angle). Quasi-static growth scales
+// each point's equivalent K against a reference point and asks the point material's kink-angle
+// criterion; subcritical growth integrates the growth-rate model (StepPredictor); user growth asks
+// the hook on_new_point.
+#include "fracture/growth/step_predictor.hpp"
+#include "ktools/fem/fem_model.hpp"
+
+class CrackGrowth;
+class GrowthParams;
+class GrowthVariables;
+
+class ComputeGrowth {
+public:
+    /// Raised by the core's growth driver and the growth wizard (never by Run): unstable growth
+    /// and growth above the HCF threshold stop the growth.
+    class ComputeGrowthUnstable {};
+    class HCFAboveThreshold {};
+
+    /// Runs the step. Status 0 normal; subcritical: 1 critical K, 2 below threshold, 3 one
+    /// cycle grows more than the step. Throws GrowthModel::UserModelError from a user hook or
+    /// criterion and StepPredictor::MissingData; the per-material criteria are deleted either way.
+    static int Run(GrowthParams& params, GrowthVariables& variables, KTools::FemModel& model, CrackGrowth& growth);
+
+    /// The sign-keeping square roots of energy release rates (0 for a zero component).
+    static KTools::Vec3D SignedRoots(const KTools::Vec3D& G);
+    /// The angle cut to the maximum kink angle when the parameters set one (sign kept).
+    static double LimitAngle(const GrowthParams& params, double angle);
+};

@@ -1,0 +1,232 @@
+#include "fracture/growth/step_integrator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+#include "testsupport/fatigue/fatigue_test_fixtures.hpp"
+#include "ktools/fem/results/material_table.hpp"
+#include "records/history/crack_growth.hpp"
+
+namespace {
+
+using namespace fatigue_test;
+using KTools::Vec3D;
+
+// Straight fronts along z at x = a[i], each of n points, KI per point from k(step, point).
+struct History {
+    CrackGrowth cg;
+    GrowthParams gp;
+    CrackGrowthRate rates;
+
+    History(const std::vector<double>& a, int n, const std::function<double(int, int)>& k)
+    {
+        for (int s = 0; s < static_cast<int>(a.size()); ++s) {
+            cg.EnsureFront(s, 0);
+            for (int p = 0; p < n; ++p) {
+                FrontPoint fp;
+                fp.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kCoord | FrontPoint::kAxes;
+                fp.NPos = static_cast<double>(p) / (n - 1);
+                fp.Coord = Vec3D(a[s], 0.0, p);
+                fp.Ks.Append(Vec3D(k(s, p), 0.0, 0.0));
+                cg.steps[s].fronts[0].points.Append(fp);
+            }
+        }
+        gp.current_growth_model = &rates;
+        gp.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        gp.load_schedule_data->AddEvent(Cyclic(1, 1));
+        gp.load_schedule_data->SetRepeatCount(-1);
+    }
+    PowerLaw& Paris(double c, double m)
+    {
+        rates.cycleModel = std::make_unique<PowerLaw>(c, m);
+        return static_cast<PowerLaw&>(*rates.cycleModel);
+    }
+};
+
+// Counts the progress calls; answers false from the given step on.
+class Recorder : public IntegrationStatus {
+public:
+    explicit Recorder(int cancelAt = -1) : cancelAt_(cancelAt) {}
+    void Start(bool d) override { detailed = d, ++starts; }
+    bool StepProgress(int done, int) override { return cancelAt_ < 0 || done < cancelAt_; }
+    bool PointProgress(int, int) override { return true; }
+    bool CyclesProgress(int) override { return true; }
+    void Finish() override { ++finishes; }
+    bool detailed = false;
+    int starts = 0, finishes = 0;
+
+private:
+    int cancelAt_;
+};
+
+TEST(StepIntegration, EdgeCrackLifeOverThirtyRecordedSteps)
+{
+    const double C = 1e-11, m = 3.0, dS = 100.0;
+    std::vector<double> a;
+    for (int i = 0; i <= 30; ++i) a.push_back(0.001 * std::pow(10.0, i / 30.0));
+    History h(a, 3, [&](int s, int) { return 1.12 * dS * std::sqrt(M_PI * a[s]); });
+    h.Paris(C, m);
+    Recorder progress;
+    KTools::List<IntegrationData> steps;
+    StepIntegrationInput input{&h.cg, &h.gp, nullptr, 0.0};
+    EXPECT_EQ(RunStepIntegration(input, 0, 0.075, 0.925, steps, &progress), StopCode::STEP_LENGTH);
+    ASSERT_EQ(steps.Count(), 30);
+    double life = 0.0;
+    for (int i = 0; i < 30; ++i) life += static_cast<double>(steps[i].stepCycles);
+    const double c = 1.12 * dS * std::sqrt(M_PI);
+    const double exact = 2.0 * (1.0 / std::sqrt(0.001) - 1.0 / std::sqrt(0.01)) / (C * c * c * c);
+    EXPECT_NEAR(life, exact, 1e-3 * exact);
+    EXPECT_EQ(progress.starts, 1);
+    EXPECT_EQ(progress.finishes, 1);
+    EXPECT_FALSE(progress.detailed);
+    EXPECT_NEAR(steps[0].meanFraction, 1.0, 1e-9);
+}
+
+TEST(StepIntegration, SingleStepResumesThePassOfTheEarlierSteps)
+{
+    // Two blocks at constant K: the single-step form from the cumulative cycles of the first
+    // step equals the second step of a life integration.
+    std::vector<double> a{0.0, 0.01, 0.02};
+    History h(a, 3, [](int, int) { return 20.0; });
+    h.Paris(1e-9, 3.0);
+    h.gp.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    h.gp.load_schedule_data->AddEvent(Cyclic(1, 150));
+    h.gp.load_schedule_data->AddEvent(Cyclic(1, 70, 0.5));
+    h.gp.load_schedule_data->SetRepeatCount(-1);
+    KTools::List<IntegrationData> steps;
+    StepIntegrationInput input{&h.cg, &h.gp, nullptr, 0.0};
+    ASSERT_EQ(RunStepIntegration(input, 0, 0.075, 0.925, steps, nullptr), StopCode::STEP_LENGTH);
+    ASSERT_EQ(steps.Count(), 2);
+    StepIntegrator single(h.cg, h.gp, nullptr);
+    IntegrationData r;
+    EXPECT_EQ(single.IntegrateStep(1, steps[0].stepCycles, 0.0, 0, r), StopCode::STEP_LENGTH);
+    EXPECT_NEAR(static_cast<double>(r.stepCycles), static_cast<double>(steps[1].stepCycles), 1.0);
+    EXPECT_EQ(r.cumulativeCycles, steps[0].stepCycles + r.stepCycles);
+}
+
+TEST(StepIntegration, EdgeCasesOfTheDriver)
+{
+    std::vector<double> a{0.0, 0.01, 0.02};
+    {
+        History h(a, 3, [](int, int) { return 20.0; });
+        h.Paris(1e-9, 3.0);
+        // A start at the last but one step: nothing to do.
+        KTools::List<IntegrationData> steps;
+        StepIntegrator si(h.cg, h.gp, nullptr);
+        KTools::List<std::int64_t> cumulative;
+        EXPECT_EQ(si.IntegrateSteps(2, cumulative, steps, nullptr), 0);
+        EXPECT_EQ(cumulative.Count(), 1);
+        EXPECT_EQ(steps.Count(), 0);
+        // A cancel from the progress throws.
+        Recorder cancel(1);
+        EXPECT_THROW(si.IntegrateSteps(0, cumulative, steps, &cancel), StepIntegrator::UserCancel);
+    }
+    {
+        // A schedule of exactly one cycle.
+        History h(a, 3, [](int, int) { return 20.0; });
+        h.Paris(1e-9, 3.0);
+        h.gp.load_schedule_data->SetRepeatCount(1);
+        KTools::List<IntegrationData> steps;
+        StepIntegrationInput input{&h.cg, &h.gp, nullptr, 0.0};
+        EXPECT_EQ(RunStepIntegration(input, 0, 0.075, 0.925, steps, nullptr), StopCode::ONE_CYCLE);
+    }
+    {
+        // A front of one point cannot be integrated.
+        History h(a, 3, [](int, int) { return 20.0; });
+        h.cg.steps[1].fronts[0].points.Remove(2);
+        h.cg.steps[1].fronts[0].points.Remove(1);
+        StepIntegrator si(h.cg, h.gp, nullptr);
+        EXPECT_THROW(si.FindTargets(1), StepIntegrator::MissingData);
+    }
+}
+
+TEST(StepIntegration, CriticalPointAloneMakesTheMeanWithoutDividingByZero)
+{
+    // Five points, three inside the bounds; the middle one reaches the critical range on its
+    // way: the step is that point's alone and the deviations over one point are 0.
+    std::vector<double> a{0.0, 0.01};
+    History h(a, 5, [](int s, int p) { return p == 2 && s == 1 ? 40.0 : 20.0; });
+    h.Paris(1e-9, 3.0).critical = 30.0;
+    StepIntegrator si(h.cg, h.gp, nullptr);
+    IntegrationData r;
+    EXPECT_EQ(si.IntegrateStep(0, 0, 0.0, 0, r), StopCode::K_CRITICAL);
+    EXPECT_NEAR(r.meanFraction, 0.5, 1e-3);
+    EXPECT_EQ(r.cyclesStdDeviation, 0.0);
+    EXPECT_EQ(r.fractionStdDeviation, 0.0);
+    EXPECT_TRUE(std::isfinite(r.cyclesMeanDeviation));
+    EXPECT_GT(r.maxCycles, r.minCycles);
+}
+
+TEST(StepIntegration, TargetsOnTheNextFront)
+{
+    // The next front is tilted: point k of the current front meets it at z = k, x = 0.01 + 0.001 k.
+    std::vector<double> a{0.0, 0.01};
+    History h(a, 3, [](int, int) { return 20.0; });
+    for (int p = 0; p < 3; ++p) h.cg.steps[1].fronts[0].points[p].Coord = Vec3D(0.01 + 0.001 * p, 0.0, p);
+    StepIntegrator si(h.cg, h.gp, nullptr);
+    si.FindTargets(0);
+    ASSERT_EQ(si.points.Count(), 3);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_TRUE(si.points[p].active);
+        EXPECT_NEAR(si.points[p].target.x, 0.01 + 0.001 * p, 1e-12);
+    }
+    // A next front behind the current one gives no target.
+    for (int p = 0; p < 3; ++p) h.cg.steps[1].fronts[0].points[p].Coord = Vec3D(-0.01, 0.0, p);
+    si.FindTargets(0);
+    EXPECT_FALSE(si.points[1].active);
+}
+
+TEST(StepIntegration, TargetsCarryTheBlendedResolvedRecords)
+{
+    // The next front's points sit a quarter spacing below the planes of the current ones, so
+    // every current point meets its target segment at t = 0.25; KI alternates 10, 30, 10, 30.
+    History h({0.0, 0.01}, 3, [](int s, int p) { return s == 0 ? 20.0 : 10.0 + 20.0 * (p % 2); });
+    auto& next = h.cg.steps[1].fronts[0].points;
+    FrontPoint extra = next[2];
+    next.Append(extra);
+    for (int p = 0; p < next.Count(); ++p) {
+        next[p].Coord = Vec3D(0.01, 0.0, p - 0.25);
+        next[p].Ks[0] = Vec3D(10.0 + 20.0 * (p % 2), 0.0, 0.0);
+        next[p].SectId[0] = 1;
+    }
+    IsoModel iso;
+    KTools::MaterialTable table(iso.model);
+    StepIntegrator si(h.cg, h.gp, &table);
+    si.FindTargets(0);
+    si.PrepareTargetData(0);
+    ASSERT_TRUE(si.points[1].active);
+    EXPECT_NEAR(si.points[1].t, 0.25, 1e-12);
+    EXPECT_EQ(si.points[1].targetView.firstTable.Count(), 0);  // not asked for
+
+    h.gp.crystallographic_ks = true;
+    si.PrepareTargetData(0);
+    FrontPointView atTen;
+    si.AddResolvedSifs(1, 0, 0, atTen);
+    ASSERT_EQ(atTen.firstTable.Count(), 1);
+    ASSERT_GT(atTen.firstTable[0].x, 0.0);
+    // Resolution is linear in K along one direction: the middle point's target blends 30 and 10
+    // (K = 25), the outer ones 10 and 30 (K = 15), so their records are 2.5 and 1.5 times those
+    // of K = 10.
+    for (int i = 0; i < si.points.Count(); ++i) {
+        SCOPED_TRACE(i);
+        const double f = i == 1 ? 2.5 : 1.5;
+        const FrontPointView& v = si.points[i].targetView;
+        ASSERT_EQ(v.firstTable.Count(), 1);
+        ASSERT_EQ(v.secondTable.Count(), 1);
+        const KTools::Vec4D& a = v.firstTable[0];
+        const KTools::Vec4D& b = atTen.firstTable[0];
+        EXPECT_NEAR(a.x, f * b.x, 1e-9 * b.x);
+        EXPECT_NEAR(a.w, f * b.w, 1e-9 * b.x);
+        EXPECT_NEAR(v.secondTable[0].y, f * atTen.secondTable[0].y, 1e-9 * b.x);
+        EXPECT_NEAR(v.extra[0], f * atTen.extra[0], 1e-9 * b.x);
+    }
+    // Without the material table the resolution is refused, as for the current point.
+    StepIntegrator noTable(h.cg, h.gp, nullptr);
+    noTable.FindTargets(0);
+    EXPECT_THROW(noTable.PrepareTargetData(0), std::invalid_argument);
+}
+
+}  // namespace

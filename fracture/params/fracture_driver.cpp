@@ -1,0 +1,475 @@
+#include "fracture/params/fracture_driver.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cmath>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "fracture/params/disp_correlation.hpp"
+#include "fracture/params/j_rings.hpp"
+#include "fracture/params/layer_iterator_factory.hpp"
+#include "fracture/params/m_integral.hpp"
+#include "fracture/params/vcct.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/section.hpp"
+#include "msh3d/base/debug_log_file.hpp"
+
+namespace FractureParams {
+
+FrontPositionMap FrontPositions(const KTools::List<int>& frontNodes, const KTools::FemModel& model, bool closed) {
+    FrontPositionMap map;
+    const int m = frontNodes.Count();
+    if (m == 0) return map;
+    KTools::List<double> s(m + 1);
+    auto at = [&model](int id) {
+        const KTools::FemModel::Node* n = model.FindNode(id);
+        return n != nullptr ? n->position : KTools::Vec3D{};
+    };
+    s.Append(0.0);
+    for (int j = 0; j + 1 < m; ++j) s.Append(s[j] + (at(frontNodes[j + 1]) - at(frontNodes[j])).Length());
+    if (closed && frontNodes[0] != frontNodes[m - 1]) s.Append(s[m - 1] + (at(frontNodes[0]) - at(frontNodes[m - 1])).Length());
+    const double total = s[s.Count() - 1];
+    for (int j = 0; j < m; ++j) {
+        const double v = total > 0.0 ? s[j] / total : 0.0;
+        if (double* old = map.Find(frontNodes[j])) {
+            *old = v;  // a node listed twice keeps its later value
+        } else {
+            map.Insert(frontNodes[j], v);
+        }
+    }
+    return map;
+}
+
+void AddFrontPoint(KTools::List<FrontPoint>& points, const PointHeader& header,
+                   const KTools::List<double>& temperatures, const FrontPositionMap& positions) {
+    points.AppendDefault();
+    FrontPoint& p = points[points.Count() - 1];
+    p.NodeId = header.frontNodeId;
+    p.Coord = header.position;
+    for (int i = 0; i < 3; ++i) p.Axes[i] = KTools::Vec3D{header.axes[i][0], header.axes[i][1], header.axes[i][2]};
+    p.SectId[0] = static_cast<std::int16_t>(header.materialIds[0]);
+    p.SectId[1] = static_cast<std::int16_t>(header.materialIds[1]);
+    const double* pos = positions.Find(header.frontNodeId);
+    p.NPos = pos != nullptr ? *pos : 0.0;
+    if (p.NPos == 0.0 && points.Count() > 1) p.NPos = 1.0;
+    p.mask |= FrontPoint::kNPos | FrontPoint::kCoord | FrontPoint::kAxes | FrontPoint::kNodeId | FrontPoint::kSectId;
+    if (temperatures.Count() > 0) {
+        p.Temp = temperatures;
+        p.mask |= FrontPoint::kTemp;
+    }
+}
+
+void PostProcessModalSteps(KTools::List<FrontPoint>& points, const KTools::List<LoadStepData>& steps) {
+    constexpr double kQuarter = 1.570796326795;
+    for (int k = 0; k < steps.Count(); ++k) {
+        if (!steps[k].modal || steps[k].secondPart) continue;
+        const int t = steps[k].partner;
+        for (int i = 0; i < points.Count(); ++i) {
+            FrontPoint& P = points[i];
+            if (P.Ks.Count() <= k || (t >= 0 && P.Ks.Count() <= t)) continue;
+            const bool hasJ = P.Js.Count() > std::max(k, t), hasT = P.Ts.Count() > std::max(k, t);
+            if (t < 0) {
+                if (P.Ks[k].x < 0.0) {
+                    P.Ks[k] = KTools::Vec3D{-P.Ks[k].x, -P.Ks[k].y, -P.Ks[k].z};
+                    if (hasJ) P.Js[k] = -P.Js[k];
+                    if (hasT) P.Ts[k] = -P.Ts[k];
+                }
+                continue;
+            }
+            const KTools::Vec3D re = P.Ks[k], im = P.Ks[t];
+            const double a1 = std::atan2(im.x, re.x), a2 = std::atan2(im.y, re.y), a3 = std::atan2(im.z, re.z);
+            const double A1 = std::hypot(re.x, im.x), A2 = std::hypot(re.y, im.y), A3 = std::hypot(re.z, im.z);
+            P.Ks[k] = KTools::Vec3D{A1, A2 * std::sin(a2 + (kQuarter - a1)), A3 * std::sin(a3 + (kQuarter - a1))};
+            P.Ks[t] = KTools::Vec3D{-P.Ks[k].x, -P.Ks[k].y, -P.Ks[k].z};
+            if (hasJ) {
+                P.Js[k] = std::hypot(P.Js[k], P.Js[t]);
+                P.Js[t] = -P.Js[k];
+            }
+            if (hasT) {
+                P.Ts[k] = std::hypot(P.Ts[k], P.Ts[t]);
+                P.Ts[t] = -P.Ts[k];
+            }
+        }
+    }
+}
+
+void StoreFrontPoints(CrackGrowth& growth, int front, const KTools::List<FrontPoint>& points, int producedMask) {
+    int stored = 0;
+    const int last = growth.steps.Count() - 1;
+    if (last >= 0 && front < growth.steps[last].fronts.Count()) stored = growth.steps[last].fronts[front].points.Count();
+    if (last >= 0 && stored == points.Count() && stored > 0) {
+        KTools::List<FrontPoint>& old = growth.steps[last].fronts[front].points;
+        const int methodBits = FrontPoint::kKs | FrontPoint::kJs | FrontPoint::kTs | FrontPoint::kGs |
+                               FrontPoint::kEPJs | FrontPoint::kCODs;
+        const int stale = methodBits & ~producedMask;
+        for (int i = 0; i < old.Count(); ++i) {
+            FrontPoint& p = old[i];
+            if (stale & FrontPoint::kKs) p.Ks.Clear();
+            if (stale & FrontPoint::kJs) p.Js.Clear();
+            if (stale & FrontPoint::kTs) p.Ts.Clear();
+            if (stale & FrontPoint::kGs) p.Gs.Clear();
+            if (stale & FrontPoint::kEPJs) p.EPJs.Clear();
+            if (stale & FrontPoint::kCODs) p.CODs.Clear();
+            p.mask &= ~stale;
+        }
+        growth.MergePoints(last, front, points);
+        return;
+    }
+    growth.ResetFront(last >= 0 ? last : 0, front);
+    KTools::List<FrontPoint>& target = growth.steps[growth.steps.Count() - 1].fronts[front].points;
+    for (int i = 0; i < points.Count(); ++i) target.Append(points[i]);
+}
+
+double CrackFaceTractionScale(int loadStep, int substep, KTools::FemModel& model, const KTools::FemResults& results,
+                              KTools::Dict<KTools::ResultsId, double>& cache) {
+    const KTools::ResultsId id{loadStep, substep};
+    if (const double* known = cache.Find(id)) return *known;
+    const double* time = results.stepTimes.Find(id);
+    const double t = time != nullptr ? *time : 0.0;
+    double scale = 1.0;
+    const KTools::FemModel::LoadStep* step =
+        (t > 0.0 && loadStep < model.loadSteps.Count()) ? model.GetLoadStep(loadStep) : nullptr;
+    if (step != nullptr) {
+        for (int i = 0; i < step->conditionIds.Count(); ++i) {
+            const KTools::FemModel::BoundCond* bc = step->GetBoundCond(i);
+            if (bc == nullptr || !bc->values) continue;
+            const KTools::FemModel::ValueDict& values = *bc->values;
+            if (values.Find(KTools::String("CFT_type")) == nullptr ||
+                values.Find(KTools::String("CFT_AMPLITUDE")) == nullptr)
+                continue;
+            KTools::String type, name;
+            try {
+                KTools::FemModel::GetStringValue(values, type, "CFT_type");
+                KTools::FemModel::GetStringValue(values, name, "CFT_AMPLITUDE");
+            } catch (const KTools::FemModel::MissingValueError&) {
+                continue;  // values of another kind name no amplitude
+            } catch (const KTools::FemModel::ValueKindError&) {
+                continue;
+            }
+            const int* amplitudeId = model.amplitudeNames.Find(name);
+            KTools::FemModel::Amplitude* amplitude = amplitudeId != nullptr ? model.amplitudes.Find(*amplitudeId) : nullptr;
+            if (amplitude == nullptr) continue;
+            if (type == KTools::String("CFT_FORCE")) continue;
+            scale = amplitude->ValueAt(t);
+            break;
+        }
+    }
+    cache.Insert(id, scale);
+    return scale;
+}
+
+}  // namespace FractureParams
+
+namespace FractureParams {
+
+// Empties "debug_sif.txt" in the working directory and writes text into it; only a regular
+// file of that name is written (a symbolic link in its place is not followed).
+void WriteDebugFile(const std::string& text) {
+    Msh3D::DebugLogFile file;
+    if (!file.Open("debug_sif.txt")) return;
+    std::fwrite(text.data(), 1, text.size(), file.Handle());
+}
+
+namespace {
+
+const KTools::FemModel::ValueDict* LoadStepValues(const KTools::FemModel& model, int loadStep) {
+    if (loadStep >= model.loadSteps.Count()) return nullptr;
+    const KTools::FemModel::LoadStep* ls = model.GetLoadStep(loadStep);
+    return ls != nullptr && ls->values ? ls->values.get() : nullptr;
+}
+
+bool HasValue(const KTools::FemModel::ValueDict* v, const char* name) {
+    return v != nullptr && v->Find(KTools::String(name)) != nullptr;
+}
+
+int IntValue(const KTools::FemModel::ValueDict* v, const char* name, int fallback) {
+    try {
+        return KTools::FemModel::GetIntValue(*v, name);
+    } catch (const KTools::FemModel::MissingValueError&) {
+        return fallback;
+    } catch (const KTools::FemModel::ValueKindError&) {
+        return fallback;
+    }
+}
+
+int BuildOptions(bool symmetric, const KTools::FemModel& model, const TemplateParams& tp, const SifCompParams& sif) {
+    int o = 0;
+    if (sif.do_therm_terms) o |= kThermal;
+    if (model.sections.Count() == 1) o |= kSingleSection;
+    if (sif.init_stress) o |= kInitialStress;
+    if (sif.do_initial_strain) o |= kInitialStrain;
+    if (symmetric) o |= kSymmetric;
+    if (tp.tet_elems || tp.front_elem_type == TemplateParams::TET) o |= kTetElements;
+    if (sif.large_rotations) o |= kLargeRotations;
+    if (sif.do_epj) o |= kElasticPlasticJ;
+    if (sif.finite_strains) o |= kFiniteStrains;
+    return o;
+}
+
+void ResolveRefTemperature(const KTools::FemModel& model, SifCompParams& sif) {
+    if (!sif.do_therm_terms || sif.ref_temp != SifCompParams::kNoRefTemp) return;
+    double t = 0.0;
+    if (!model.GetRefTemp(t)) t = 0.0;
+    sif.ref_temp = t;
+}
+
+// The step list of the last crack step's map; fullFlags false: only the no-results flag.
+KTools::List<LoadStepData> BuildSteps(KTools::FemModel& model, const KTools::FemResults& results,
+                                      const SifCompParams& sif, const LoadStepMap& map, bool fullFlags) {
+    KTools::List<LoadStepData> steps;
+    const KTools::List<KTools::UPair<int>> pairs = map.GetStepList();
+    KTools::Dict<KTools::ResultsId, double> cache;
+    for (int i = 0; i < pairs.Count(); ++i) {
+        steps.AppendDefault();
+        LoadStepData& s = steps[i];
+        s.loadStep = pairs[i].first;
+        s.substep = pairs[i].second;
+        const KTools::ResultsId id{s.loadStep, s.substep};
+        if (results.StepLacksDisplacement(0, KTools::FemResults::kDisplacement, id)) {
+            s.noResults = true;
+            continue;
+        }
+        if (!fullFlags) continue;
+        if (sif.do_press_terms) s.tractionScale = CrackFaceTractionScale(s.loadStep, s.substep, model, results, cache);
+        s.contact = sif.do_crack_face_contact;
+        if (!sif.do_therm_terms || sif.ref_temp == SifCompParams::kNoRefTemp) s.thermal = false;
+        const KTools::FemModel::ValueDict* v = LoadStepValues(model, s.loadStep);
+        if (HasValue(v, "CFT_new_load_step") && HasValue(v, "CFT_allow_therm_expan") &&
+            IntValue(v, "CFT_allow_therm_expan", 1) == 0)
+            s.thermal = false;
+        if (HasValue(v, "modal_step")) {
+            s.thermal = false;
+            s.modal = true;
+            int j = -1;
+            if (HasValue(v, "modal_first_step")) {
+                j = map.GetStepIndex(IntValue(v, "modal_first_step", 0));
+            } else if (s.substep == 2) {
+                j = map.GetStepIndex(s.loadStep, 1);
+            }
+            // The first part must come earlier in the list; anything else stays unpaired.
+            if (j >= 0 && j < i) {
+                steps[j].partner = i;
+                s.secondPart = true;
+            }
+        }
+    }
+    return steps;
+}
+
+void MarkFront(bool symmetric, const KTools::FemModel& model, const TemplateNodes::FrontData& front,
+               CrackGrowth& growth, int frontIndex) {
+    const int last = growth.steps.Count() > 0 ? growth.steps.Count() - 1 : 0;
+    growth.EnsureFront(last, frontIndex);
+    if (symmetric) growth.SetSymmetry(last, frontIndex, true);
+    if (front.frontNodes.Count() == 0) return;
+    auto at = [&model](int id) {
+        const KTools::FemModel::Node* n = model.FindNode(id);
+        return n != nullptr ? n->position : KTools::Vec3D{};
+    };
+    growth.SetFrontStart(last, frontIndex, at(front.frontNodes[0]));
+    growth.SetFrontStop(last, frontIndex, at(front.frontNodes[front.frontNodes.Count() - 1]));
+}
+
+}  // namespace
+
+bool CheckMaterialData(const KTools::FemModel& model) {
+    if (model.materials.Count() == 0) {
+        std::cout << "No material data!" << std::endl;
+        return false;
+    }
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const KTools::FemModel::Section* section = model.FindSectionById(it.Value().section);
+        const int material = section != nullptr ? section->material : it.Value().section;
+        if (model.FindMatProps(material) == nullptr) {
+            std::cout << "Element material doesn't match any material property!" << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+int CheckResultData(KTools::FemModel& model, const KTools::FemResults& results, const TemplateNodes::FrontData& front,
+                    const SifCompParams& sif, int loadCase, const LoadStepMap& map) {
+    if (loadCase == 1 && model.loadSteps.Count() == 1) return kNoDisplacements;
+    model.BuildNodeElemMap();
+    if (!CheckMaterialData(model)) return kNoMaterial;
+    const KTools::List<KTools::UPair<int>> pairs = map.GetStepList();
+    for (int k = 0; k < front.nodes.Count(); ++k) {
+        const int n = front.nodes[k];
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1 && !sif.do_therm_terms) break;
+            const auto type = pass == 0 ? KTools::FemResults::kDisplacement : KTools::FemResults::kTemperature;
+            const char* what = pass == 0 ? "No displacements at node: " : "No temperature at node: ";
+            std::string line;
+            if (loadCase == -1) {
+                for (int i = 0; i < pairs.Count() && line.empty(); ++i) {
+                    const KTools::ResultsId id{pairs[i].first, pairs[i].second};
+                    if (results.HasResult(n, KTools::FemResults::kNodalGroup, type, id) ||
+                        results.StepLacksDisplacement(0, KTools::FemResults::kDisplacement, id))
+                        continue;
+                    line = what + std::to_string(n) + " for step: " + std::to_string(id.first) +
+                           " and substep: " + std::to_string(id.second);
+                }
+            } else {
+                int first = 0, last = 0;
+                map.GetIndexRange(loadCase, first, last);
+                int ls = 0, sub = 0;
+                map.GetLoadSubStep(last, ls, sub);
+                if (!results.HasResult(n, KTools::FemResults::kNodalGroup, type, KTools::ResultsId{loadCase, sub}))
+                    line = what + std::to_string(n) + " for load case: " + std::to_string(loadCase);
+            }
+            if (line.empty()) continue;
+            LastMissingNode = n;
+            if (pass == 0) {
+                WriteDebugFile(line + "\n");
+                return kNoDisplacements;
+            }
+            WriteDebugFile("");
+            std::cout << line << std::endl;
+            return kNoTemperatures;
+        }
+    }
+    return kComputed;
+}
+
+int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& results,
+            const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
+            CrackGrowth& growth, int frontIndex, const FractureParams::InitialTensorTable& initialTensors, bool jOnly) {
+    ResolveRefTemperature(model, sif);
+    const int options = BuildOptions(symmetric, model, templateParams, sif);
+    const LoadStepMap map = growth.GetLoadStepMap(-1);
+    const KTools::List<LoadStepData> steps = BuildSteps(model, results, sif, map, true);
+    const int check = CheckResultData(model, results, front, sif, -1, map);
+    if (check != kComputed) return check;
+    const FrontPositionMap positions = FrontPositions(front.frontNodes, model, front.closed);
+    MarkFront(symmetric, model, front, growth, frontIndex);
+    const double refT = sif.ref_temp;
+    const bool notch = templateParams.temp_type == TemplateParams::NOTCH;
+    KTools::List<FrontPoint> points;
+    int produced = 0;
+    if (jOnly) {
+        KTools::List<JOnlyParams> recs;
+        JRingsMethod(recs, model, results, templateParams, front, steps, &initialTensors, refT, options);
+        for (int i = 0; i < recs.Count(); ++i) {
+            AddFrontPoint(points, recs[i], recs[i].temperatures, positions);
+            FrontPoint& p = points[points.Count() - 1];
+            p.EPJs = recs[i].jByRing;
+            p.mask |= FrontPoint::kEPJs;
+        }
+        produced = FrontPoint::kEPJs;
+    } else if (sif.sif_method == SifCompParams::M_INTEGRAL) {
+        KTools::List<CrackParams> recs;
+        ComputeMIntegral(recs, model, results, templateParams, front, steps, &initialTensors, refT, options);
+        produced = FrontPoint::kKs | FrontPoint::kJs;
+        for (int i = 0; i < recs.Count(); ++i) {
+            AddFrontPoint(points, recs[i], recs[i].temperatures, positions);
+            FrontPoint& p = points[points.Count() - 1];
+            p.Ks = recs[i].K;
+            p.Js = recs[i].J;
+            p.mask |= FrontPoint::kKs | FrontPoint::kJs;
+            if (recs[i].T.Count() > 0) {
+                p.Ts = recs[i].T;
+                p.mask |= FrontPoint::kTs;
+                produced |= FrontPoint::kTs;
+            }
+        }
+    } else if (sif.sif_method == SifCompParams::DISP_CORR) {
+        if (notch) return kRefused;
+        KTools::List<CrackParams> recs;
+        DispCorrMethod(recs, model, results, templateParams, front, steps, refT, options);
+        produced = FrontPoint::kKs;
+        for (int i = 0; i < recs.Count(); ++i) {
+            AddFrontPoint(points, recs[i], recs[i].temperatures, positions);
+            FrontPoint& p = points[points.Count() - 1];
+            p.Ks = recs[i].K;
+            p.mask |= FrontPoint::kKs;
+        }
+    } else if (sif.sif_method == SifCompParams::VCCT) {
+        if (notch) return kRefused;
+        KTools::List<CrackParams> recs;
+        VcctMethod(recs, model, results, templateParams, front, steps, refT, options);
+        for (int i = 0; i < recs.Count(); ++i) {
+            AddFrontPoint(points, recs[i], recs[i].temperatures, positions);
+            FrontPoint& p = points[points.Count() - 1];
+            if (recs[i].K.Count() > 0) {
+                p.Ks = recs[i].K;
+                p.mask |= FrontPoint::kKs;
+                produced |= FrontPoint::kKs;
+            }
+            if (recs[i].G.Count() > 0) {
+                p.Gs = recs[i].G;
+                p.mask |= FrontPoint::kGs;
+                produced |= FrontPoint::kGs;
+            }
+        }
+    }
+    PostProcessModalSteps(points, steps);
+    StoreFrontPoints(growth, frontIndex, points, produced);
+    return kComputed;
+}
+
+int ComputeCOD(bool symmetric, KTools::FemModel& model, const KTools::FemResults& results,
+               const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
+               CrackGrowth& growth, int frontIndex) {
+    if (templateParams.temp_type == TemplateParams::NOTCH) return kRefused;
+    ResolveRefTemperature(model, sif);
+    const int options = BuildOptions(symmetric, model, templateParams, sif) &
+                        (kSingleSection | kSymmetric | kTetElements | kLargeRotations);
+    const LoadStepMap map = growth.GetLoadStepMap(-1);
+    const KTools::List<LoadStepData> steps = BuildSteps(model, results, sif, map, false);
+    const int check = CheckResultData(model, results, front, sif, -1, map);
+    if (check != kComputed) return check;
+    const FrontPositionMap positions = FrontPositions(front.frontNodes, model, front.closed);
+    MarkFront(symmetric, model, front, growth, frontIndex);
+    KTools::List<CODParams> recs;
+    CodMethod(recs, model, results, templateParams, front, steps, sif.ref_temp, options);
+    KTools::List<FrontPoint> points;
+    for (int i = 0; i < recs.Count(); ++i) {
+        AddFrontPoint(points, recs[i], recs[i].temperatures, positions);
+        FrontPoint& p = points[points.Count() - 1];
+        p.CODs = recs[i].COD;
+        p.DcPoint = recs[i].codPoint;
+        p.mask |= FrontPoint::kCODs | FrontPoint::kDcPoint;
+    }
+    StoreFrontPoints(growth, frontIndex, points, FrontPoint::kCODs);
+    return kComputed;
+}
+
+void RecordFrontGeometry(bool symmetric, KTools::FemModel& model, const TemplateParams& templateParams,
+                         const TemplateNodes::FrontData& front, CrackGrowth& growth, int frontIndex) {
+    int options = symmetric ? kSymmetric : 0;
+    if (templateParams.tet_elems) options |= kTetElements;
+    KTools::List<FrontPoint> points;
+    std::unique_ptr<FractureParams::FrontLayerIterator> layer =
+        FractureParams::MakeFrontGeometryIterator(templateParams, front, model, options);
+    KTools::List<double> c;
+    c.Append(0.0);
+    if (layer != nullptr) {
+        for (layer->First(); layer->More(); layer->Next()) {
+            int id = 0, cornerId = 0, midId = 0;
+            KTools::Vec3D pos, cornerPos, midPos;
+            double axes[9];
+            layer->MidFrontNodeAndAxes(id, pos, axes);
+            layer->FrontNodes(cornerId, cornerPos, midId, midPos);
+            c.Append(c[c.Count() - 1] + (midPos - cornerPos).Length());
+            points.AppendDefault();
+            FrontPoint& p = points[points.Count() - 1];
+            p.Coord = pos;
+            for (int i = 0; i < 3; ++i) p.Axes[i] = KTools::Vec3D{axes[3 * i], axes[3 * i + 1], axes[3 * i + 2]};
+            p.mask = FrontPoint::kNPos | FrontPoint::kCoord | FrontPoint::kAxes;
+        }
+    }
+    const double total = c[c.Count() - 1];
+    for (int i = 0; i < points.Count(); ++i) points[i].NPos = total > 0.0 ? 0.5 * (c[i] + c[i + 1]) / total : 0.0;
+    const int last = growth.steps.Count() > 0 ? growth.steps.Count() - 1 : 0;
+    growth.ResetFront(last, frontIndex);
+    KTools::List<FrontPoint>& target = growth.steps[last].fronts[frontIndex].points;
+    for (int i = 0; i < points.Count(); ++i) target.Append(points[i]);
+    MarkFront(symmetric, model, front, growth, frontIndex);
+}
+
+}  // namespace FractureParams

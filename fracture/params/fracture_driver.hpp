@@ -1,0 +1,92 @@
+#pragma once
+// The parts of the fracture-parameter driver that turn a method's per-layer records into front
+// points of the crack-growth history: the normalised front positions, one front point per
+// record, the post-processing of mode-shape steps and the store into the last crack step.
+
+#include <string>
+
+#include "fracture/params/fracture_params.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "fracture/params/front_layer_iterator.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/history/crack_growth.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/fronts/template_nodes.hpp"
+
+namespace FractureParams {
+
+/// Front node id -> arc length from the first front node over the total; a closed front whose
+/// last node is not its first adds the closing segment to the total. A node listed twice keeps
+/// its later value. A front of zero length maps every node to 0.
+FrontPositionMap FrontPositions(const KTools::List<int>& frontNodes, const KTools::FemModel& model, bool closed);
+
+/// Appends a front point filled from the record's header (node id, position, axes, the two
+/// material ids, the position from the map; a position of exactly 0 on any point but the first
+/// is the closing point of a closed front and becomes 1) and its temperatures when it has any.
+void AddFrontPoint(KTools::List<FrontPoint>& points, const PointHeader& header,
+                   const KTools::List<double>& temperatures, const FrontPositionMap& positions);
+
+/// Mode-shape steps. An unpaired mode (arbitrary sign) with KI < 0 on a point is negated on that
+/// point (K, and J and T when present); a harmonic pair (step k real part, its partner the
+/// imaginary part) becomes magnitudes with the phases of modes II and III taken relative to
+/// mode I in step k, and their negatives in the partner step.
+void PostProcessModalSteps(KTools::List<FrontPoint>& points, const KTools::List<LoadStepData>& steps);
+
+/// Stores the new points into front `front` of the last crack step. With as many stored points
+/// as new ones they are merged index by index; the result lists the method did not produce
+/// (producedMask, FrontPoint bits among Ks, Js, Ts, Gs, EPJs, CODs) are cleared from the stored
+/// points first, so that no result of an earlier method stands beside the new ones. Otherwise the
+/// stored points are replaced.
+void StoreFrontPoints(CrackGrowth& growth, int front, const KTools::List<FrontPoint>& points, int producedMask);
+
+/// Factor on the crack-face tractions of the step (loadStep, substep): the amplitude, at the
+/// step's analysis time, named by the first crack-face traction condition of the FE load step
+/// that carries "CFT_type" (not "CFT_FORCE") and "CFT_AMPLITUDE" naming an amplitude of the
+/// model; 1 otherwise, and at time 0. Cached per (load step, substep): substeps of one load step
+/// lie at different times and get their own amplitude values.
+double CrackFaceTractionScale(int loadStep, int substep, KTools::FemModel& model, const KTools::FemResults& results,
+                              KTools::Dict<KTools::ResultsId, double>& cache);
+
+/// Truncates "debug_sif.txt" in the working directory and writes text into it (the data checks'
+/// missing-data line); a symbolic link in its place is not followed.
+void WriteDebugFile(const std::string& text);
+
+/// Status codes of Compute and ComputeCOD.
+enum ComputeStatus : int { kRefused = 0, kComputed = 1, kNoMaterial = 2, kNoDisplacements = 3, kNoTemperatures = 4 };
+
+/// Whether the model has materials and the material of every element (its section's, or the
+/// section id itself when no section has that id) has properties. Otherwise the data-check
+/// message, "No material data!" or "Element material doesn't match any material property!", is
+/// written to standard output with an end of line and false is returned.
+bool CheckMaterialData(const KTools::FemModel& model);
+
+/// Checks that the model has materials and that every template node has displacements (and,
+/// with thermal terms, temperatures) in every results step of the map (loadCase -1) or in the
+/// last substep of loadCase. A failure records the node in LastMissingNode and truncates
+/// "debug_sif.txt" in the working directory (written with the missing-displacement line); the
+/// file is opened without following a symbolic link. Returns a ComputeStatus.
+int CheckResultData(KTools::FemModel& model, const KTools::FemResults& results, const TemplateNodes::FrontData& front,
+                    const SifCompParams& sif, int loadCase, const LoadStepMap& map);
+
+/// Fracture parameters of one front into the last crack step of the growth history (see
+/// ComputeStatus). jOnly: J by element rings whatever the SIF method. Displacement correlation
+/// and virtual crack closure refuse notch templates (status 0, nothing stored).
+int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& results,
+            const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
+            CrackGrowth& growth, int frontIndex, const FractureParams::InitialTensorTable& initialTensors,
+            bool jOnly = false);
+
+/// Crack opening displacements of one front into the last crack step.
+int ComputeCOD(bool symmetric, KTools::FemModel& model, const KTools::FemResults& results,
+               const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
+               CrackGrowth& growth, int frontIndex);
+
+/// Right after meshing: one point per template layer (position of the layer's middle along the
+/// front, mid-section front node position and axes) replaces the front's points.
+void RecordFrontGeometry(bool symmetric, KTools::FemModel& model, const TemplateParams& templateParams,
+                         const TemplateNodes::FrontData& front, CrackGrowth& growth, int frontIndex);
+
+}  // namespace FractureParams

@@ -1,0 +1,332 @@
+#include "fracture/params/fracture_driver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "testsupport/fracture/exact_field_template.hpp"
+
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/section.hpp"
+
+namespace FractureParams {
+namespace {
+
+FrontPoint PointWithK(const KTools::List<KTools::Vec3D>& K, const KTools::List<double>& J) {
+    FrontPoint p;
+    p.Ks = K;
+    p.Js = J;
+    p.mask = FrontPoint::kKs | FrontPoint::kJs;
+    return p;
+}
+
+// A harmonic pair (steps 0 and 1) ends as magnitudes and their negatives, the phases of modes II
+// and III taken relative to mode I; an unpaired mode (step 2) with KI < 0 flips on that point
+// only.
+TEST(FractureDriverTest, ModalStepsBecomeMagnitudesOrFlipOnTheirPointOnly) {
+    KTools::List<LoadStepData> steps;
+    for (int i = 0; i < 3; ++i) steps.AppendDefault();
+    steps[0].modal = true;
+    steps[0].partner = 1;
+    steps[1].modal = true;
+    steps[1].secondPart = true;
+    steps[2].modal = true;
+    KTools::List<FrontPoint> points;
+    // Real part (3, 0, 1), imaginary part (4, 2, -1): mode I phase atan2(4, 3).
+    points.Append(PointWithK({{3.0, 0.0, 1.0}, {4.0, 2.0, -1.0}, {-2.0, 1.0, 0.5}}, {3.0, 4.0, -0.7}));
+    points.Append(PointWithK({{3.0, 0.0, 1.0}, {4.0, 2.0, -1.0}, {2.0, 1.0, 0.5}}, {3.0, 4.0, 0.7}));
+    PostProcessModalSteps(points, steps);
+    const double a1 = std::atan2(4.0, 3.0);
+    const double kII = 2.0 * std::sin(std::atan2(2.0, 0.0) + (1.570796326795 - a1));
+    const double kIII = std::sqrt(2.0) * std::sin(std::atan2(-1.0, 1.0) + (1.570796326795 - a1));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_DOUBLE_EQ(points[i].Ks[0].x, 5.0);
+        EXPECT_NEAR(points[i].Ks[0].y, kII, 1e-14);
+        EXPECT_NEAR(points[i].Ks[0].z, kIII, 1e-14);
+        EXPECT_DOUBLE_EQ(points[i].Ks[1].x, -5.0);
+        EXPECT_NEAR(points[i].Ks[1].y, -kII, 1e-14);
+        EXPECT_DOUBLE_EQ(points[i].Js[0], 5.0);
+        EXPECT_DOUBLE_EQ(points[i].Js[1], -5.0);
+    }
+    // By hand: mode II has magnitude 2 and phase 90 deg, mode I phase a1 = 53.13 deg (sin 0.8), so
+    // the signed mode II amplitude is 2 cos(90 deg - a1) = 1.6.
+    EXPECT_NEAR(kII, 1.6, 1e-12);
+    EXPECT_DOUBLE_EQ(points[0].Ks[2].x, 2.0);
+    EXPECT_DOUBLE_EQ(points[0].Ks[2].y, -1.0);
+    EXPECT_DOUBLE_EQ(points[0].Js[2], 0.7);
+    EXPECT_DOUBLE_EQ(points[1].Ks[2].x, 2.0);
+    EXPECT_DOUBLE_EQ(points[1].Ks[2].y, 1.0);
+    EXPECT_DOUBLE_EQ(points[1].Js[2], 0.7);
+}
+
+// Positions along a closed front; a point at position 0 after the first is the closing point.
+TEST(FractureDriverTest, FrontPositionsAndPointsOfAClosedFront) {
+    KTools::FemModel model;
+    model.AddNode(1, KTools::Vec3D{0, 0, 0}, 0);
+    model.AddNode(2, KTools::Vec3D{3, 0, 0}, 0);
+    model.AddNode(3, KTools::Vec3D{3, 4, 0}, 0);
+    const FrontPositionMap open = FrontPositions({1, 2, 3}, model, false);
+    EXPECT_DOUBLE_EQ(*open.Find(2), 3.0 / 7.0);
+    EXPECT_DOUBLE_EQ(*open.Find(3), 1.0);
+    const FrontPositionMap closed = FrontPositions({1, 2, 3}, model, true);
+    EXPECT_DOUBLE_EQ(*closed.Find(2), 3.0 / 12.0);
+    EXPECT_DOUBLE_EQ(*closed.Find(3), 7.0 / 12.0);
+    KTools::List<FrontPoint> points;
+    PointHeader h;
+    h.frontNodeId = 1;
+    h.materialIds[0] = 3;
+    h.materialIds[1] = 4;
+    AddFrontPoint(points, h, {}, closed);
+    h.frontNodeId = 2;
+    AddFrontPoint(points, h, {20.0, 30.0}, closed);
+    h.frontNodeId = 1;
+    AddFrontPoint(points, h, {}, closed);
+    EXPECT_EQ(points[0].NPos, 0.0);
+    EXPECT_EQ(points[1].NPos, 0.25);
+    EXPECT_EQ(points[2].NPos, 1.0);
+    EXPECT_EQ(points[0].SectId[1], 4);
+    EXPECT_EQ(points[0].mask & FrontPoint::kTemp, 0);
+    EXPECT_EQ(points[1].Temp.Count(), 2);
+    EXPECT_NE(points[1].mask & FrontPoint::kTemp, 0);
+}
+
+// A merge of equal counts keeps the fields the method does not produce (kink angle) but drops
+// the results of another method (T beside new K); a different count replaces the points.
+TEST(FractureDriverTest, StoreMergesEqualCountsWithoutStaleResults) {
+    CrackGrowth growth;
+    growth.ResetFront(0, 0);
+    KTools::List<FrontPoint>& stored = growth.steps[0].fronts[0].points;
+    FrontPoint old = PointWithK({{1, 1, 1}}, {1.0});
+    old.Ts.Append(9.0);
+    old.KAng = 0.3;
+    old.mask |= FrontPoint::kTs | FrontPoint::kKAng;
+    stored.Append(old);
+    stored.Append(old);
+    KTools::List<FrontPoint> fresh;
+    FrontPoint p;
+    p.Ks.Append(KTools::Vec3D{5, 0, 0});
+    p.mask = FrontPoint::kKs;
+    fresh.Append(p);
+    fresh.Append(p);
+    StoreFrontPoints(growth, 0, fresh, FrontPoint::kKs);
+    ASSERT_EQ(stored.Count(), 2);
+    EXPECT_EQ(stored[1].Ks[0].x, 5.0);
+    EXPECT_EQ(stored[1].KAng, 0.3);
+    EXPECT_EQ(stored[1].Ts.Count(), 0);
+    EXPECT_EQ(stored[1].mask & (FrontPoint::kTs | FrontPoint::kJs), 0);
+    fresh.Append(p);
+    StoreFrontPoints(growth, 0, fresh, FrontPoint::kKs);
+    ASSERT_EQ(growth.steps[0].fronts[0].points.Count(), 3);
+    EXPECT_EQ(growth.steps[0].fronts[0].points[0].KAng, 0.0);
+}
+
+// Two substeps of one load step at different times under one amplitude each get their own
+// value; a "CFT_FORCE" condition never scales; time 0 and a step without the condition give 1.
+TEST(FractureDriverTest, TractionScaleFollowsTheAmplitudePerSubstep) {
+    KTools::FemModel model;
+    while (model.loadSteps.Count() < 3) model.AddLoadStep();
+    KTools::FemModel::Amplitude* amp = model.AddAmplitude(7, "ramp");
+    amp->points.Append(KTools::UPair<double>{0.0, 0.0});
+    amp->points.Append(KTools::UPair<double>{2.0, 4.0});
+    KTools::FemModel::Amplitude* spike = model.AddAmplitude(8, "spike");
+    spike->points.Append(KTools::UPair<double>{0.0, 10.0});
+    spike->points.Append(KTools::UPair<double>{2.0, 10.0});
+    KTools::FemModel::BoundCond* force = model.AddBoundCond(2, 0, 1);
+    KTools::FemModel::SetStringValue(force->values.Ensure(), "CFT_type", "CFT_FORCE");
+    KTools::FemModel::SetStringValue(force->values.Ensure(), "CFT_AMPLITUDE", "spike");
+    KTools::FemModel::BoundCond* pressure = model.AddBoundCond(2, 0, 1);
+    KTools::FemModel::SetStringValue(pressure->values.Ensure(), "CFT_type", "CFT_PRESSURE");
+    KTools::FemModel::SetStringValue(pressure->values.Ensure(), "CFT_AMPLITUDE", "ramp");
+    KTools::FemModel::LoadStep* ls = model.GetLoadStep(1);
+    ls->conditionIds.Append(force->id);
+    ls->conditionScales.Append(1.0);
+    ls->conditionIds.Append(pressure->id);
+    ls->conditionScales.Append(1.0);
+    KTools::FemResults results;
+    results.stepTimes.Insert(KTools::ResultsId{1, 1}, 0.25);
+    results.stepTimes.Insert(KTools::ResultsId{1, 2}, 1.5);
+    results.stepTimes.Insert(KTools::ResultsId{2, 1}, 1.0);
+    KTools::Dict<KTools::ResultsId, double> cache;
+    EXPECT_DOUBLE_EQ(CrackFaceTractionScale(1, 1, model, results, cache), 0.5);
+    EXPECT_DOUBLE_EQ(CrackFaceTractionScale(1, 2, model, results, cache), 3.0);
+    EXPECT_DOUBLE_EQ(CrackFaceTractionScale(1, 1, model, results, cache), 0.5);
+    EXPECT_DOUBLE_EQ(CrackFaceTractionScale(1, 3, model, results, cache), 1.0);  // no time: 0
+    EXPECT_DOUBLE_EQ(CrackFaceTractionScale(2, 1, model, results, cache), 1.0);  // no condition
+}
+
+// Through Compute on an exact-field template: the M-integral stores K, J and T per layer, the
+// step without results keeps the largest double; displacement correlation afterwards replaces K
+// and leaves no T of the M-integral beside it.
+TEST(FractureDriverTest, ComputeStoresTheMethodResultsWithoutStaleOnes) {
+    using namespace FractureParams::testing;
+    const FractureParams::IsotropicCTFields f(kE, kNu);
+    const Vec3K K = Modes(30.0, 10.0, 5.0);
+    Template t(16, 2, 2, false, f, K, 50.0, {1.0, 0.0, 2.0}, 1, 1);
+    for (int j = 0; j <= 4; ++j)
+        t.front.frontNodes.Append(t.front.nodes[j / 2 * (t.front.cornerStride + t.front.midStride) +
+                                               (j % 2) * t.front.cornerStride]);
+    CrackGrowth growth;
+    LoadStepMap map;
+    map.EnsureLoadSteps(1);
+    for (int s = 1; s <= 3; ++s) map.AddSubStep(1, s);
+    growth.SetLoadStepMap(0, map);
+    growth.EnsureFront(0, 0);
+    SifCompParams sif;
+    TemplateParams tp;
+    ASSERT_EQ(Compute(false, t.model, t.results, tp, t.front, sif, growth, 0, {}), kComputed);
+    const KTools::List<FrontPoint>& pts = growth.steps[0].fronts[0].points;
+    ASSERT_EQ(pts.Count(), 2);
+    EXPECT_NEAR(pts[0].Ks[0].x, 30.0, 0.3);
+    EXPECT_EQ(pts[0].Ks[1].x, 1.7976931348623157e308);
+    EXPECT_NEAR(pts[1].Ks[2].y, 20.0, 0.2);
+    EXPECT_NEAR(pts[0].Ts[0], 50.0, 1.5);
+    EXPECT_NEAR(pts[0].NPos, 0.25, 1e-12);
+    EXPECT_NEAR(pts[1].NPos, 0.75, 1e-12);
+    sif.sif_method = SifCompParams::DISP_CORR;
+    ASSERT_EQ(Compute(false, t.model, t.results, tp, t.front, sif, growth, 0, {}), kComputed);
+    ASSERT_EQ(pts.Count(), 2);
+    EXPECT_NEAR(pts[0].Ks[0].x, 30.0, 1e-6);
+    EXPECT_EQ(pts[0].Ts.Count(), 0);
+    EXPECT_EQ(pts[0].mask & (FrontPoint::kTs | FrontPoint::kJs), 0);
+    sif.sif_method = SifCompParams::VCCT;
+    ASSERT_EQ(Compute(false, t.model, t.results, tp, t.front, sif, growth, 0, {}), kComputed);
+    EXPECT_NEAR(pts[0].Ks[0].x, 30.0, 0.9);
+    EXPECT_EQ(pts[0].Gs.Count(), 3);
+    tp.temp_type = TemplateParams::NOTCH;
+    EXPECT_EQ(Compute(false, t.model, t.results, tp, t.front, sif, growth, 0, {}), kRefused);
+}
+
+// J only (whatever the method), the opening displacements and the front geometry after meshing.
+TEST(FractureDriverTest, JOnlyCodAndFrontGeometry) {
+    using namespace FractureParams::testing;
+    const FractureParams::IsotropicCTFields f(kE, kNu);
+    const Vec3K K = Modes(30.0, 0.0, 0.0);
+    Template t(16, 3, 2, true, f, K, 0.0, {1.0}, 1, 1);
+    for (int j = 0; j <= 4; ++j)
+        t.front.frontNodes.Append(t.front.nodes[j / 2 * (t.front.cornerStride + t.front.midStride) +
+                                               (j % 2) * t.front.cornerStride]);
+    CrackGrowth growth;
+    LoadStepMap map;
+    map.EnsureLoadSteps(1);
+    map.AddSubStep(1, 1);
+    growth.SetLoadStepMap(0, map);
+    growth.EnsureFront(0, 0);
+    SifCompParams sif;
+    sif.sif_method = SifCompParams::VCCT;
+    TemplateParams tp;
+    ASSERT_EQ(Compute(true, t.model, t.results, tp, t.front, sif, growth, 0, {}, true), kComputed);
+    const KTools::List<FrontPoint>& pts = growth.steps[0].fronts[0].points;
+    ASSERT_EQ(pts.Count(), 2);
+    ASSERT_EQ(pts[0].EPJs.Count(), 1);
+    ASSERT_EQ(pts[0].EPJs[0].Count(), 2);
+    const double J = 30.0 * 30.0 * (1 - kNu * kNu) / kE;
+    EXPECT_NEAR(pts[0].EPJs[0][1], J, 0.01 * J);
+    EXPECT_EQ(pts[0].mask & FrontPoint::kKs, 0);
+    EXPECT_TRUE(growth.steps[0].fronts[0].Symmetry);
+
+    ASSERT_EQ(ComputeCOD(true, t.model, t.results, tp, t.front, sif, growth, 0), kComputed);
+    const double opening = Template::Opening(f, Template::Rho(1), K).y;
+    EXPECT_NEAR(pts[1].CODs[0].x, opening, 1e-12);
+    EXPECT_NE(pts[1].mask & FrontPoint::kDcPoint, 0);
+    EXPECT_EQ(pts[1].EPJs.Count(), 0);  // another method's results do not stay beside the new ones
+
+    RecordFrontGeometry(true, t.model, tp, t.front, growth, 0);
+    ASSERT_EQ(pts.Count(), 2);
+    EXPECT_DOUBLE_EQ(pts[0].NPos, 0.25);
+    EXPECT_DOUBLE_EQ(pts[1].NPos, 0.75);
+    EXPECT_EQ(pts[1].mask, FrontPoint::kNPos | FrontPoint::kCoord | FrontPoint::kAxes);
+    const Vec3D mid = t.ToGlobal(Vec3D{0, 0, 1.5 * t.layerLength}) + t.offset;
+    EXPECT_NEAR((pts[1].Coord - mid).Length(), 0.0, 1e-12);
+}
+
+// A node without displacements: status 3, the node remembered, one line in "debug_sif.txt"; a
+// symbolic link in the file's place is not followed.
+TEST(FractureDriverTest, MissingDisplacementsAreReportedWithoutFollowingLinks) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kel_debug_sif_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    KTools::FemModel model;
+    model.AddNode(1, KTools::Vec3D{0, 0, 0}, 0);
+    model.AddNode(2, KTools::Vec3D{1, 0, 0}, 0);
+    model.AddMatProps(1);
+    KTools::FemResults results;
+    results.AddResultType(KTools::FemResults::kDisplacement, 0);
+    results.AddVector(1, 0, KTools::FemResults::kDisplacement, KTools::Vec3D{}, KTools::ResultsId{1, 1});
+    LoadStepMap map;
+    map.EnsureLoadSteps(1);
+    map.AddSubStep(1, 1);
+    TemplateNodes::FrontData front;
+    front.nodes = {1, 2};
+    SifCompParams sif;
+    std::ofstream("target.txt") << "keep\n";
+    fs::create_symlink("target.txt", "debug_sif.txt");
+    EXPECT_EQ(CheckResultData(model, results, front, sif, -1, map), kNoDisplacements);
+    EXPECT_EQ(LastMissingNode, 2);
+    std::string text;
+    std::getline(std::ifstream("target.txt"), text);
+    EXPECT_EQ(text, "keep");
+    fs::remove("debug_sif.txt");
+    EXPECT_EQ(CheckResultData(model, results, front, sif, -1, map), kNoDisplacements);
+    std::getline(std::ifstream("debug_sif.txt"), text);
+    EXPECT_EQ(text, "No displacements at node: 2 for step: 1 and substep: 1");
+    fs::current_path(cwd);
+    fs::remove_all(dir);
+}
+
+// The material check: a model without materials, or with an element whose material (its
+// section's, else its own section id when no section has that id) has no properties, fails with
+// its one line on standard output, and the data check answers 2 before it looks at any result.
+TEST(FractureDriverTest, MaterialCheckWritesItsLineAndRefusesTheData) {
+    struct Case {
+        const char* what;
+        bool withProps;       // material properties 1 exist
+        int elemSection;      // the element's section id
+        int sectionMaterial;  // the material of that section, -1: no such section
+        const char* expected; // standard output; empty: the check passes
+    };
+    const char* const noData = "No material data!\n";
+    const char* const noMatch = "Element material doesn't match any material property!\n";
+    const Case cases[] = {
+        {"no material at all", false, 1, -1, noData},
+        {"no material, although a section names one", false, 5, 1, noData},
+        {"the section's material has properties", true, 5, 1, ""},
+        {"no section: its id is the material", true, 1, -1, ""},
+        {"the section's material has none", true, 5, 3, noMatch},
+        {"the section's material wins over an id that has properties", true, 1, 3, noMatch},
+        {"no section and no properties for its id", true, 2, -1, noMatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTools::FemModel model;
+        model.AddNode(1, KTools::Vec3D{0, 0, 0}, 0);
+        model.AddNode(2, KTools::Vec3D{1, 0, 0}, 0);
+        model.AddNode(3, KTools::Vec3D{0, 1, 0}, 0);
+        model.AddNode(4, KTools::Vec3D{0, 0, 1}, 0);
+        model.AddElem(1, c.elemSection, KTools::FemModel::kTet4, KTools::List<int>{1, 2, 3, 4});
+        if (c.sectionMaterial >= 0) model.AddSection(c.elemSection)->material = c.sectionMaterial;
+        if (c.withProps) model.AddMatProps(1);
+        const bool passes = *c.expected == '\0';
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(CheckMaterialData(model), passes);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.expected);
+        // No template node: past the material check the data check has nothing left to refuse.
+        KTools::FemResults results;
+        LoadStepMap map;
+        TemplateNodes::FrontData front;
+        SifCompParams sif;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(CheckResultData(model, results, front, sif, -1, map), passes ? kComputed : kNoMaterial);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace FractureParams

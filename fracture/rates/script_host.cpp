@@ -1,0 +1,316 @@
+// The only file that includes Python.h; written against the C API that 3.11 and 3.12 share.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include "fracture/rates/script_host.hpp"
+
+#include <string>
+
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+namespace {
+
+using KTools::String;
+
+constexpr const char* kCapsuleName = "kelvane.CrackGrowth";
+/// The one module name every hook file is imported under, so that a file called os.py or
+/// Quillon.py runs as itself and never shadows or reloads a module of that name.
+constexpr const char* kHookModule = "_kelvane_user_hooks";
+
+// --- Quillon stand-in: SetData only ----------------------------------------------------------
+
+const void* g_quillonRecord = nullptr;
+int g_quillonIndex[3] = {0, 0, 0};
+
+PyObject* QuillonSetData(PyObject*, PyObject* args)
+{
+    PyObject* capsule = nullptr;
+    int step = 0, front = 0, point = 0;
+    if (!PyArg_ParseTuple(args, "Oiii", &capsule, &step, &front, &point)) return nullptr;
+    // Only a capsule made by this host carries a crack-growth record.
+    if (!PyCapsule_IsValid(capsule, kCapsuleName)) {
+        PyErr_SetString(PyExc_TypeError, "SetData needs a kelvane.CrackGrowth capsule");
+        return nullptr;
+    }
+    g_quillonRecord = PyCapsule_GetPointer(capsule, kCapsuleName);
+    g_quillonIndex[0] = step;
+    g_quillonIndex[1] = front;
+    g_quillonIndex[2] = point;
+    Py_RETURN_NONE;
+}
+
+PyMethodDef g_quillonMethods[] = {
+    {"SetData", QuillonSetData, METH_VARARGS, "Sets the current crack-growth record and point."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef g_quillonModule = {PyModuleDef_HEAD_INIT, "Quillon", "Crack data of the running analysis.", -1,
+                               g_quillonMethods, nullptr, nullptr, nullptr, nullptr};
+
+PyObject* InitQuillon() { return PyModule_Create(&g_quillonModule); }
+
+// --- Host state ------------------------------------------------------------------------------
+
+PyObject* g_main = nullptr;       ///< dict of __main__ (borrowed from the module, kept alive)
+PyObject* g_quillon = nullptr;    ///< module Quillon
+PyObject* g_maximize = nullptr;   ///< module Maximize
+PyObject* g_vec3d = nullptr;      ///< module Vec3D
+PyObject* g_kCritical = nullptr;  ///< the KCritical class of the last load
+PyObject* g_fileNames = nullptr;  ///< list of the names the last hook file bound in __main__
+
+/// Binds every public name of a module in __main__; the names go into `bound` when given.
+bool ExportNames(PyObject* module, PyObject* bound)
+{
+    PyObject* dict = PyModule_GetDict(module);
+    if (dict == nullptr) return false;
+    PyObject* key = nullptr;
+    PyObject* value = nullptr;
+    Py_ssize_t pos = 0;
+    while (PyDict_Next(dict, &pos, &key, &value)) {
+        if (!PyUnicode_Check(key)) continue;
+        const char* name = PyUnicode_AsUTF8(key);
+        if (name == nullptr) return false;
+        if (std::string(name).size() < 3 || name[0] == '_') continue;
+        if (PyDict_SetItem(g_main, key, value) != 0) return false;
+        if (bound != nullptr && PyList_Append(bound, key) != 0) return false;
+    }
+    return true;
+}
+
+bool IsNumber(PyObject* value) { return PyLong_Check(value) || PyFloat_Check(value); }
+
+/// The number as a double; false (Python error set) when it does not fit.
+bool ToDouble(PyObject* value, double& out)
+{
+    out = PyFloat_AsDouble(value);
+    return !(out == -1.0 && PyErr_Occurred());
+}
+
+}  // namespace
+
+namespace ScriptHost {
+
+bool Start(const String& moduleDir)
+{
+    if (!Py_IsInitialized()) {
+        if (PyImport_AppendInittab("Quillon", &InitQuillon) != 0) return false;
+        PyConfig config;
+        PyConfig_InitPythonConfig(&config);
+        // Never the current directory on the module path: a stray file there must not be
+        // imported in place of Maximize, Vec3D or Quillon.
+        config.safe_path = 1;
+        // The host program keeps its own signal handling (Ctrl-C ends a batch run).
+        config.install_signal_handlers = 0;
+        const PyStatus status = Py_InitializeFromConfig(&config);
+        PyConfig_Clear(&config);
+        if (PyStatus_Exception(status)) return false;
+    }
+    PyObject* sysPath = PySys_GetObject("path");  // borrowed
+    PyObject* dir = PyUnicode_FromString(moduleDir.CStr());
+    if (sysPath == nullptr || dir == nullptr || PyList_Insert(sysPath, 0, dir) != 0) {
+        Py_XDECREF(dir);
+        PyErr_Print();
+        return false;
+    }
+    Py_DECREF(dir);
+    g_quillon = PyImport_ImportModule("Quillon");
+    g_maximize = g_quillon ? PyImport_ImportModule("Maximize") : nullptr;
+    g_vec3d = g_maximize ? PyImport_ImportModule("Vec3D") : nullptr;
+    if (g_vec3d == nullptr) {
+        PyErr_Print();
+        return false;
+    }
+    return true;
+}
+
+bool PrepareMain()
+{
+    PyObject* mainModule = PyImport_AddModule("__main__");  // borrowed
+    if (mainModule == nullptr) {
+        PyErr_Print();
+        return false;
+    }
+    g_main = PyModule_GetDict(mainModule);
+    PyObject* maximize = PyObject_GetAttrString(g_maximize, "Maximize");
+    PyObject* vec3d = PyObject_GetAttrString(g_vec3d, "Vec3D");
+    const bool ok = maximize != nullptr && vec3d != nullptr && PyDict_SetItemString(g_main, "Maximize", maximize) == 0 &&
+                    ExportNames(g_quillon, nullptr) && PyDict_SetItemString(g_main, "Vec3D", vec3d) == 0;
+    Py_XDECREF(maximize);
+    Py_XDECREF(vec3d);
+    if (!ok) {
+        PyErr_Print();
+        return false;
+    }
+    PyObject* kCritical = PyErr_NewException("__main__.KCritical", nullptr, nullptr);
+    if (kCritical == nullptr || PyDict_SetItemString(g_main, "KCritical", kCritical) != 0) {
+        PyErr_Clear();
+        Py_XDECREF(kCritical);
+        KTools::Logger::Instance().Warning("%s", KTools::Translate("UserAPI: KCritical exception not available"));
+    } else {
+        Py_XDECREF(g_kCritical);
+        g_kCritical = kCritical;
+    }
+    return true;
+}
+
+/// Appends the hook file's folder to the module path (once), so that the file can import the
+/// modules beside it; appended, it never shadows an installed module.
+void AppendFileFolder(const String& path)
+{
+    String dir = path.DirName();
+    dir.Replace('\\', '/');
+    if (dir.IsEmpty()) return;
+    PyObject* sysPath = PySys_GetObject("path");  // borrowed
+    PyObject* entry = PyUnicode_FromString(dir.CStr());
+    if (sysPath != nullptr && entry != nullptr && PySequence_Contains(sysPath, entry) == 0) PyList_Append(sysPath, entry);
+    Py_XDECREF(entry);
+    PyErr_Clear();
+}
+
+bool ImportFile(const String& path)
+{
+    AppendFileFolder(path);
+    // The file is loaded as source under one private module name, whatever its own name or
+    // suffix, so a hook file called like a standard module never shadows it.
+    PyObject* machinery = PyImport_ImportModule("importlib.machinery");
+    PyObject* loader = machinery ? PyObject_CallMethod(machinery, "SourceFileLoader", "ss", kHookModule, path.CStr())
+                                 : nullptr;
+    PyObject* module = loader ? PyModule_New(kHookModule) : nullptr;
+    PyObject* names = nullptr;
+    bool ok = false;
+    if (module != nullptr) {
+        PyObject* file = PyUnicode_FromString(path.CStr());
+        const bool prepared = file != nullptr && PyModule_AddObjectRef(module, "__file__", file) == 0 &&
+                              PyModule_AddObjectRef(module, "__loader__", loader) == 0;
+        Py_XDECREF(file);
+        PyObject* done = prepared ? PyObject_CallMethod(loader, "exec_module", "O", module) : nullptr;
+        if (done != nullptr) {
+            Py_DECREF(done);
+            // The earlier file's names go before the new file's come in.
+            if (g_fileNames != nullptr) {
+                const Py_ssize_t n = PyList_Size(g_fileNames);
+                for (Py_ssize_t i = 0; i < n; ++i)
+                    if (PyDict_DelItem(g_main, PyList_GetItem(g_fileNames, i)) != 0) PyErr_Clear();
+            }
+            names = PyList_New(0);
+            ok = names != nullptr && ExportNames(module, names);
+        }
+    }
+    Py_XDECREF(module);
+    Py_XDECREF(loader);
+    Py_XDECREF(machinery);
+    if (!ok) {
+        Py_XDECREF(names);
+        PyErr_Print();
+        return false;
+    }
+    Py_XDECREF(g_fileNames);
+    g_fileNames = names;
+    return true;
+}
+
+bool MainHas(const char* name) { return g_main != nullptr && PyDict_GetItemString(g_main, name) != nullptr; }
+
+CallStatus CallHook(const char* name, const double* args, int count, ResultKind kind, double* out)
+{
+    if (g_main == nullptr) return CallStatus::kMissing;
+    PyObject* func = PyDict_GetItemString(g_main, name);  // borrowed
+    if (func == nullptr) return CallStatus::kMissing;
+    if (!PyFunction_Check(func)) {
+        PyErr_Format(PyExc_RuntimeError, "%s is not a function", name);
+        PyErr_Print();
+        return CallStatus::kFailed;
+    }
+    PyObject* argv[8] = {nullptr};
+    if (count > 8) count = 8;
+    for (int i = 0; i < count; ++i) argv[i] = PyFloat_FromDouble(args[i]);
+    PyObject* locals = PyDict_New();
+    PyObject* code = PyFunction_GetCode(func);  // borrowed
+    PyObject* result =
+        PyEval_EvalCodeEx(code, g_main, locals, argv, count, nullptr, 0, nullptr, 0, nullptr, nullptr);
+    Py_XDECREF(locals);
+    for (int i = 0; i < count; ++i) Py_XDECREF(argv[i]);
+
+    if (result == nullptr) {
+        if (g_kCritical != nullptr && PyErr_ExceptionMatches(g_kCritical)) {
+            PyErr_Clear();
+            return CallStatus::kCritical;
+        }
+        PyErr_Print();
+        return CallStatus::kFailed;
+    }
+    bool ok = true;
+    if (kind == ResultKind::kScalar) {
+        if (!IsNumber(result)) {
+            PyErr_Format(PyExc_RuntimeError, "%s should return a scalar", name);
+            ok = false;
+        } else {
+            ok = ToDouble(result, out[0]);
+        }
+    } else if (kind == ResultKind::kPair) {
+        if (!PyTuple_CheckExact(result) || PyTuple_Size(result) != 2 || !IsNumber(PyTuple_GetItem(result, 0)) ||
+            !IsNumber(PyTuple_GetItem(result, 1))) {
+            PyErr_SetString(PyExc_RuntimeError, "on_new_point should return an extension/angle pair");
+            ok = false;
+        } else {
+            ok = ToDouble(PyTuple_GetItem(result, 0), out[0]) && ToDouble(PyTuple_GetItem(result, 1), out[1]);
+        }
+    }
+    Py_DECREF(result);
+    if (!ok) {
+        PyErr_Print();
+        return CallStatus::kFailed;
+    }
+    return CallStatus::kOk;
+}
+
+CallStatus BareCall(const char* name, const double* args, int count, double& out)
+{
+    PyObject* func = g_main ? PyDict_GetItemString(g_main, name) : nullptr;  // borrowed
+    if (func == nullptr) return CallStatus::kMissing;
+    PyObject* tuple = PyTuple_New(count);
+    for (int i = 0; i < count; ++i) PyTuple_SET_ITEM(tuple, i, PyFloat_FromDouble(args[i]));
+    PyObject* result = PyObject_Call(func, tuple, nullptr);
+    Py_DECREF(tuple);
+    if (result == nullptr) {
+        PyErr_Print();
+        return CallStatus::kFailed;
+    }
+    out = PyFloat_AsDouble(result);
+    Py_DECREF(result);
+    return CallStatus::kOk;
+}
+
+void PassToQuillon(const void* record, int step, int front, int point)
+{
+    if (g_quillon == nullptr) return;
+    PyObject* capsule = PyCapsule_New(const_cast<void*>(record), kCapsuleName, nullptr);
+    if (capsule == nullptr) {
+        PyErr_Clear();
+        return;
+    }
+    PyObject* result = PyObject_CallMethod(g_quillon, "SetData", "Oiii", capsule, step, front, point);
+    Py_DECREF(capsule);
+    if (result != nullptr)
+        Py_DECREF(result);
+    else
+        PyErr_Clear();
+}
+
+const void* QuillonRecord() { return g_quillonRecord; }
+
+void QuillonIndices(int& step, int& front, int& point)
+{
+    step = g_quillonIndex[0];
+    front = g_quillonIndex[1];
+    point = g_quillonIndex[2];
+}
+
+}  // namespace ScriptHost
+
+#if defined(__SANITIZE_ADDRESS__)
+// The embedded interpreter lives until the process ends and is never finalised (extension
+// modules cannot be unloaded safely); what it holds then is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3\n"; }
+#endif

@@ -1,0 +1,180 @@
+#include "fracture/rates/user_api.hpp"
+
+#include "fracture/rates/script_host.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
+
+#ifndef KEL_PYTHON_MODULE_DIR
+#define KEL_PYTHON_MODULE_DIR "python"
+#endif
+
+namespace {
+
+using ScriptHost::CallStatus;
+using ScriptHost::ResultKind;
+using KTools::String;
+
+struct HookName {
+    const char* name;
+    int bit;
+};
+
+constexpr HookName kHooks[] = {
+    {"on_initialize", UserAPI::kOnInitialize},       {"on_new_point", UserAPI::kOnNewPoint},
+    {"on_kink_angle", UserAPI::kOnKinkAngle},         {"on_cycles_growth_rate", UserAPI::kOnCyclesGrowthRate},
+    {"on_time_growth_rate", UserAPI::kOnTimeGrowthRate}, {"on_start_step", UserAPI::kOnStartStep},
+    {"on_end_step", UserAPI::kOnEndStep},
+};
+
+/// The user-extension option flags and the hook each one enables.
+constexpr HookName kExtensionFlags[] = {
+    {"on_initialize", 1},  {"on_new_point", 2},  {"on_kink_angle", 8}, {"on_cycles_growth_rate", 16},
+    {"on_time_growth_rate", 32}, {"on_start_step", 64}, {"on_end_step", 128},
+};
+
+String& ModuleDir()
+{
+    static String dir;
+    return dir;
+}
+
+/// Turns a hook call's status into the host's answer; KCritical leaves as its exception.
+bool Answer(CallStatus status)
+{
+    if (status == CallStatus::kCritical) throw UserAPI::KCriticalException();
+    return status == CallStatus::kOk;
+}
+
+}  // namespace
+
+UserAPI& UserAPI::Instance()
+{
+    static UserAPI instance;
+    return instance;
+}
+
+void UserAPI::SetModuleDirectory(const String& dir) { ModuleDir() = dir; }
+
+String UserAPI::ModuleDirectory()
+{
+    if (!ModuleDir().IsEmpty()) return ModuleDir();
+    const std::string root = KTools::GetEnv("KELVANE_PATH");
+    if (!root.empty()) {
+        const std::string dir = KTools::JoinPath(root, "python");
+        if (KTools::DirectoryExists(dir)) return String(dir.c_str());
+    }
+    return String(KEL_PYTHON_MODULE_DIR);
+}
+
+int UserAPI::HooksFromExtensionFlags(int flags)
+{
+    int bits = 0;
+    for (int i = 0; i < 7; ++i)
+        if (flags & kExtensionFlags[i].bit) bits |= kHooks[i].bit;
+    return bits;
+}
+
+bool UserAPI::LoadFile(const String& path)
+{
+    if (!pythonStarted_) {
+        if (!ScriptHost::Start(ModuleDirectory())) return false;
+        pythonStarted_ = true;
+    }
+    if (!ScriptHost::PrepareMain() || !ScriptHost::ImportFile(path)) {
+        KTools::Logger::Instance().Warning("%s", KTools::Translate("UserAPI: error importing user python file"));
+        return false;
+    }
+    fileName_ = path;
+    loaded_ = true;
+    hooksPresent_ = hooksEnabled_ = 0;
+    for (const HookName& hook : kHooks) {
+        if (ScriptHost::MainHas(hook.name)) {
+            hooksPresent_ |= hook.bit;
+            hooksEnabled_ |= hook.bit;
+        }
+    }
+    return true;
+}
+
+bool UserAPI::PendingInitialize(const CrackGrowth* data)
+{
+    if ((hooksEnabled_ & kOnInitialize) && !initialised_) return Initialize(data);
+    return true;
+}
+
+bool UserAPI::Initialize(const CrackGrowth* data)
+{
+    if (!loaded_) return false;
+    PassToQuillon(data, 0, 0, 0);
+    const bool ok = Answer(ScriptHost::CallHook("on_initialize", nullptr, 0, ResultKind::kAny, nullptr));
+    if (ok) initialised_ = true;
+    return ok;
+}
+
+bool UserAPI::StartStep(const CrackGrowth* data, int step)
+{
+    if (!loaded_ || !PendingInitialize(data)) return false;
+    PassToQuillon(data, step, 0, 0);
+    return Answer(ScriptHost::CallHook("on_start_step", nullptr, 0, ResultKind::kAny, nullptr));
+}
+
+bool UserAPI::EndStep(const CrackGrowth* data, int step)
+{
+    if (!loaded_ || !PendingInitialize(data)) return false;
+    PassToQuillon(data, step, 0, 0);
+    return Answer(ScriptHost::CallHook("on_end_step", nullptr, 0, ResultKind::kAny, nullptr));
+}
+
+bool UserAPI::NewPoint(const CrackGrowth* data, int step, int front, int point, double& extension, double& angle)
+{
+    if (!loaded_ || !PendingInitialize(data)) return false;
+    PassToQuillon(data, step, front, point);
+    double out[2] = {0.0, 0.0};
+    if (!Answer(ScriptHost::CallHook("on_new_point", nullptr, 0, ResultKind::kPair, out))) return false;
+    extension = out[0];
+    angle = out[1];
+    return true;
+}
+
+bool UserAPI::KinkAngle(const CrackGrowth* data, int step, int front, int point, double& angle)
+{
+    if (!loaded_ || !PendingInitialize(data)) return false;
+    PassToQuillon(data, step, front, point);
+    double out[2] = {0.0, 0.0};
+    if (!Answer(ScriptHost::CallHook("on_kink_angle", nullptr, 0, ResultKind::kScalar, out))) return false;
+    angle = out[0];
+    return true;
+}
+
+bool UserAPI::CallScalarHook(const char* name, const double* args, int count, double& result)
+{
+    if (!loaded_ || !PendingInitialize(currentGrowthRecord)) return false;
+    double out[2] = {0.0, 0.0};
+    if (!Answer(ScriptHost::CallHook(name, args, count, ResultKind::kScalar, out))) return false;
+    result = out[0];
+    return true;
+}
+
+bool UserAPI::CyclesGrowthRate(double dK, double R, double temperature, double& rate)
+{
+    const double args[3] = {dK, R, temperature};
+    return CallScalarHook("on_cycles_growth_rate", args, 3, rate);
+}
+
+bool UserAPI::TimeGrowthRate(double K, double temperature, double& rate)
+{
+    const double args[2] = {K, temperature};
+    return CallScalarHook("on_time_growth_rate", args, 2, rate);
+}
+
+void UserAPI::SetCurrent(const CrackGrowth* data, int step, int front, int point)
+{
+    PassToQuillon(data, step, front, point);
+    currentGrowthRecord = data;
+}
+
+void UserAPI::PassToQuillon(const CrackGrowth* data, int step, int front, int point)
+{
+    if (pythonStarted_) ScriptHost::PassToQuillon(data, step, front, point);
+}

@@ -1,0 +1,84 @@
+#include "records/history/fit_front_params.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ktools/base/except.hpp"
+
+// The order is that of the stored table: "CUBIC_SPLINE" stands before "MOVING_POLY".
+const FitFrontParams::SmoothingName FitFrontParams::kSmoothingNames[] = {
+    {KINK_EXTEN_POLY, "KINK_EXTEN_POLY"}, {FIXED_ORDER_POLY, "FIXED_ORDER_POLY"},
+    {MULTIPLE_POLY, "MULTIPLE_POLY"},     {CUBIC_SPLINE, "CUBIC_SPLINE"},
+    {MOVING_POLY, "MOVING_POLY"},         {NOFIT_EXTRAP, "NOFIT_EXTRAP"},
+    {NOFIT_NOEXTRAP, "NOFIT_NOEXTRAP"},   {HERMITIAN, "HERMITIAN"},
+    {-1, nullptr},
+};
+
+namespace {
+
+constexpr int kUnknownFitTypeCode = 125;
+
+template <typename T>
+T ValueOr(const KTools::List<T>& values, int i, const T& fallback)
+{
+    return i < values.Count() ? values[i] : fallback;
+}
+
+}  // namespace
+
+int FitFrontParams::SmoothingCode(const KTools::String& name)
+{
+    for (const SmoothingName* row = kSmoothingNames; row->code != -1; ++row)
+        if (std::strcmp(row->name, name.c_str()) == 0) return row->code;
+    throw KTools::ExceptBase(kUnknownFitTypeCode, name);
+}
+
+const char* FitFrontParams::SmoothingCodeName(int code)
+{
+    for (const SmoothingName* row = kSmoothingNames; row->code != -1; ++row)
+        if (row->code == code) return row->name;
+    return nullptr;
+}
+
+KTools::List<FitFrontParams::FitData> FitFrontParams::BuildFitDataList(const ScriptValues& values,
+                                                                      const Defaults& defaults)
+{
+    int count = 1;
+    count = std::max(count, values.smoothingMethods.Count());
+    count = std::max(count, values.polynomialOrders.Count());
+    count = std::max(count, values.discards.Count());
+    count = std::max(count, values.extrapolates.Count());
+    count = std::max(count, values.multPolyRatios.Count());
+    count = std::max(count, values.retainAllNodes.Count());
+    const bool autoAdjust = values.autoAdjustFit.Count() > 0 ? values.autoAdjustFit[0] : defaults.autoAdjust;
+
+    KTools::List<FitData> out;
+    for (int i = 0; i < count; ++i) {
+        FitData data;
+        data.fitType = i < values.smoothingMethods.Count() ? SmoothingCode(values.smoothingMethods[i])
+                                                           : defaults.smoothType;
+        data.polyOrder = ValueOr(values.polynomialOrders, i, defaults.polyOrder);
+        data.discardStart = defaults.discard;
+        data.discardEnd = defaults.discard;
+        if (i < values.discards.Count()) {
+            const KTools::List<int>& pair = values.discards[i];
+            if (pair.Count() > 0) data.discardStart = pair[0];
+            if (pair.Count() > 1) data.discardEnd = pair[1];
+        }
+        data.extrapolateStart = defaults.extrapolate;
+        data.extrapolateEnd = defaults.extrapolate;
+        if (i < values.extrapolates.Count()) {
+            const KTools::List<double>& pair = values.extrapolates[i];
+            if (pair.Count() > 0) data.extrapolateStart = pair[0];
+            if (pair.Count() > 1) data.extrapolateEnd = pair[1];
+        }
+        data.multPolyRatio = ValueOr(values.multPolyRatios, i, defaults.multPolyRatio);
+        data.mvPolyRange = ValueOr(values.mvPolyRanges, i, defaults.mvPolyRange);
+        data.retainAllNodes = ValueOr(values.retainAllNodes, i, defaults.retain);
+        data.autoAdjustFit = autoAdjust;
+        data.isPartialFit = ValueOr(values.partialFits, i, false);
+        data.partialExtensionTol = ValueOr(values.partialExtensionTols, i, 0.0);
+        out.Append(data);
+    }
+    return out;
+}
