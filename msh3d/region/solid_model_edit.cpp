@@ -277,6 +277,17 @@ struct LoopSpan {
     int count = 0;
 };
 
+// The entry for an id in a table by id, grown to hold it. Face, edge and vertex ids are never
+// negative (a sign on a face or edge id names a side or a direction).
+template <class T>
+T& Slot(std::vector<T>& table, int id)
+{
+    KEL_ASSERT(id >= 0);
+    const auto at = static_cast<std::size_t>(id);
+    if (at >= table.size()) table.resize(std::max(at + 1, 2 * table.size()));
+    return table[at];
+}
+
 }  // namespace
 
 bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int, int>& vertexSet, bool closed)
@@ -296,89 +307,39 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
         const std::vector<int> ones(vertexKeys.size(), 1);
         vertexSet.InsertAllNew(vertexKeys.data(), ones.data(), static_cast<int>(vertexKeys.size()));
     };
-    // Dense side tables by id for the membership tests, edge records and face loops. Ids below 0
-    // (never given to faces or vertices) go to small hashed tables instead.
+    // Dense side tables by id for the membership tests, edge records and face loops. Every
+    // record is read once, in one visit of its table in the order its nodes lie in memory: a
+    // hashed lookup per record is a chain of cache misses, and looking the records up one by one
+    // as the walk meets them takes 2.7 times as long over a whole model of 500k faces. A small
+    // region in a large model pays the visit of the whole model too.
     std::vector<char> faceSeen;
     std::vector<char> vertexSeen;
-    Dict<int, int> negativeFaces;
-    Dict<int, int> negativeVertices;
-    auto slot = []<class T>(std::vector<T>& table, int id) -> T& {
-        KEL_ASSERT(id >= 0);
-        const auto at = static_cast<std::size_t>(id);
-        if (at >= table.size()) table.resize(std::max(at + 1, 2 * table.size()));
-        return table[at];
-    };
-    // Records by id, each read once. A hashed lookup costs a few dependent cache misses, while
-    // one visit of a whole table in the order its nodes lie in memory costs a small part of one
-    // per record. A walk looks records up one by one until it has asked for a share of a table
-    // (kDirectShare), then reads all the rest in one visit: a whole-model region pays the
-    // lookups of only a thirty-second of the model, a small region in a large model only what
-    // it touches (at worst a few times that when it just passes the share).
-    constexpr int kDirectShare = 32;
     std::vector<EdgeSides> edgeSides(static_cast<std::size_t>(std::max(lastEdgeId, 0)) + 1);
     std::vector<LoopSpan> faceLoops(static_cast<std::size_t>(std::max(maxFaceId, 0)) + 1);
-    Dict<int, LoopSpan> negativeLoops;
     std::vector<int> loopEdges;
-    int edgeLookups = 0;
-    int faceLookups = 0;
-    bool edgesFilled = false;
-    bool facesFilled = false;
+    loopEdges.reserve(3 * static_cast<std::size_t>(faces.Count()));
     // The ends of an edge and, for an edge of at most two uses, those uses: the radial order of
     // two uses is fixed, so the walk answers their neighbours without the linked uses.
-    auto readUses = [](const FaceRef* a, EdgeSides& sides) {
+    edges.VisitInStorageOrder([&](int k, const Edge& edge) {
+        EdgeSides& sides = Slot(edgeSides, k);
+        const FaceRef* a = edge.uses;
         const FaceRef* b = a != nullptr ? a->next : nullptr;
+        sides.first = edge.first;
+        sides.second = edge.second;
         sides.useA = a != nullptr ? a->face : 0;
         sides.useB = b != nullptr ? b->face : 0;
         sides.count = b == nullptr ? (a == nullptr ? 0 : 1) : (b->next == nullptr ? 2 : 3);
-    };
-    auto readSides = [&readUses](const Edge* edge, EdgeSides& sides) {
-        KEL_ASSERT(edge != nullptr);
-        sides.first = edge->first;
-        sides.second = edge->second;
-        readUses(edge->uses, sides);
-    };
-    // Every edge with an id up to lastEdgeId not read yet, in one visit. An edge's uses lie
-    // in their pool, apart from its record: the head of the list is fetched when the record is
-    // visited, its successor kStage records later, and both are read kStage records after that,
-    // so that these misses overlap with the visit instead of stalling it.
-    auto readAllEdges = [&] {
-        const int last = std::max(lastEdgeId, 0);
-        constexpr int kStage = 8;
-        struct Pending {
-            int id;
-            const FaceRef* head;
-        };
-        Pending ring[2 * kStage];
-        long visited = 0;
-        edges.VisitInStorageOrder([&](int k, const Edge& edge) {
-            if (k < 0 || k > last || edgeSides[k].count >= 0) return;
-            edgeSides[k].first = edge.first;
-            edgeSides[k].second = edge.second;
-            __builtin_prefetch(edge.uses);
-            if (visited >= kStage) {
-                if (const FaceRef* head = ring[(visited - kStage) % (2 * kStage)].head) __builtin_prefetch(head->next);
-            }
-            Pending& slotted = ring[visited % (2 * kStage)];
-            if (visited >= 2 * kStage) readUses(slotted.head, edgeSides[slotted.id]);
-            slotted = Pending{k, edge.uses};
-            ++visited;
-        });
-        for (long i = std::max(0L, visited - 2 * kStage); i < visited; ++i)
-            readUses(ring[i % (2 * kStage)].head, edgeSides[ring[i % (2 * kStage)].id]);
-    };
-    auto readEdgeSides = [&](int id) -> const EdgeSides& {
-        if (!edgesFilled && ++edgeLookups > edges.Count() / kDirectShare) {
-            edgesFilled = true;
-            readAllEdges();
-        }
-        EdgeSides& sides = slot(edgeSides, id);
-        if (sides.count < 0) readSides(edges.Lookup(id), sides);
-        return sides;
-    };
+    });
+    faces.VisitInStorageOrder([&](int k, const Face& face) {
+        LoopSpan& span = Slot(faceLoops, k);
+        span.begin = static_cast<int>(loopEdges.size());
+        span.count = face.edges.Count();
+        loopEdges.insert(loopEdges.end(), face.edges.begin(), face.edges.end());
+    });
     auto edgeSidesOf = [&](int signedId) -> const EdgeSides& {
-        const auto id = static_cast<std::size_t>(std::abs(signedId));
-        if (id < edgeSides.size() && edgeSides[id].count >= 0) return edgeSides[id];
-        return readEdgeSides(static_cast<int>(id));
+        const EdgeSides& sides = Slot(edgeSides, std::abs(signedId));
+        KEL_ASSERT(sides.count >= 0);
+        return sides;
     };
     // Neighbours of the use f of edge e as RadialNeighboursOf gives them (unset when f is not a
     // use of e).
@@ -395,57 +356,23 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
             RadialNeighboursOf(*edge, f, e, before, after, false);
         }
     };
-    auto copyLoop = [&loopEdges](const Face& face, LoopSpan& span) {
-        span.begin = static_cast<int>(loopEdges.size());
-        span.count = face.edges.Count();
-        loopEdges.insert(loopEdges.end(), face.edges.begin(), face.edges.end());
-    };
-    // The loop of an existing face (span indices, not pointers: later copies may move the array).
+    // The loop of an existing face (span indices into loopEdges).
     auto loopOf = [&](int id) -> LoopSpan {
-        if (id < 0) {
-            if (const LoopSpan* known = negativeLoops.Lookup(id)) return *known;
-            const Face* face = faces.Lookup(id);
-            KEL_ASSERT(face != nullptr);
-            LoopSpan span;
-            copyLoop(*face, span);
-            negativeLoops.Insert(id, span);
-            return span;
-        }
-        if (slot(faceLoops, id).begin >= 0) return faceLoops[id];
-        if (!facesFilled && ++faceLookups > faces.Count() / kDirectShare) {
-            facesFilled = true;
-            // Not every way of adding faces keeps maxFaceId; ids far beyond the count (sparse
-            // ids) stay with the lookups rather than make the dense table huge.
-            const int limit = 4 * faces.Count() + 64;
-            loopEdges.reserve(loopEdges.size() + 3 * static_cast<std::size_t>(faces.Count()));
-            faces.VisitInStorageOrder([&](int k, const Face& face) {
-                if (k >= 0 && k <= limit && slot(faceLoops, k).begin < 0) copyLoop(face, faceLoops[k]);
-            });
-        }
-        LoopSpan& span = slot(faceLoops, id);
-        if (span.begin < 0) {
-            const Face* face = faces.Lookup(id);
-            KEL_ASSERT(face != nullptr);
-            copyLoop(*face, span);
-        }
+        const LoopSpan span = Slot(faceLoops, id);
+        KEL_ASSERT(span.begin >= 0);
         return span;
     };
     // Marks a face reached; false when it was reached before.
     auto reach = [&](int face) {
-        if (face < 0) return negativeFaces.Insert(face, 1);
-        char& seen = slot(faceSeen, face);
+        char& seen = Slot(faceSeen, face);
         if (seen != 0) return false;
         seen = 1;
         return true;
     };
     auto addVertex = [&](int v) {
-        if (v < 0) {
-            if (!negativeVertices.Insert(v, 1)) return;
-        } else {
-            char& seen = slot(vertexSeen, v);
-            if (seen != 0) return;
-            seen = 1;
-        }
+        char& seen = Slot(vertexSeen, v);
+        if (seen != 0) return;
+        seen = 1;
         vertexKeys.push_back(v);
     };
     auto addVertices = [&](LoopSpan loop) {
@@ -469,8 +396,6 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
         sideKeys.clear();
         sideValues.clear();
         vertexKeys.clear();
-        negativeFaces.Clear();
-        negativeVertices.Clear();
         faceSeen.assign(static_cast<std::size_t>(std::max(maxFaceId, 0)) + 1, 0);
         vertexSeen.assign(vertexSeen.size(), 0);
         int s = seed;

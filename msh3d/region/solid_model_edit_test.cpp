@@ -468,9 +468,8 @@ TEST(SolidModelWalks, RegionWalkMatchesThePlainWalkAfterEditsAndWithSparseIds)
     // Tori of 2 x nu x nv triangles on region 0 beside a box on region 1, built with dense or
     // scattered face ids, then edited: faces deleted (their records and those of edges left
     // without uses become free nodes in the tables), some added back under new ids (taking
-    // free nodes), some flipped. The walk reads records one by one for the box (a small share
-    // of the model) and through whole-table visits for the torus; both must give the plain
-    // walk's entries, values, order and answer, closed and open.
+    // free nodes), some flipped. The box is a small share of the model, the torus most of it;
+    // both walks must give the plain walk's entries, values, order and answer, closed and open.
     struct Case {
         const char* name;
         int nu;
