@@ -5,7 +5,6 @@
 
 #include "ktools/base/except.hpp"
 #include "ktools/base/hash_mix.hpp"
-#include "ktools/base/page_advice.hpp"
 
 namespace KTools {
 
@@ -110,8 +109,6 @@ void MeshTopo3D::GrowFaceSlots()
 {
     const std::size_t size = faceSlots_.empty() ? 64 : 2 * faceSlots_.size();
     faceSlots_ = std::vector<std::uint64_t>();
-    faceSlots_.reserve(size);
-    PreferLargePages(faceSlots_.data(), size * sizeof(std::uint64_t));
     faceSlots_.assign(size, 0);
     for (int id = 1; id <= lastFaceId_; ++id) {
         const FaceRecord& face = Record(id);
@@ -145,8 +142,6 @@ void MeshTopo3D::GrowEdgeSlots()
     std::vector<EdgeSlot> old = std::move(edgeSlots_);
     const std::size_t size = old.empty() ? 64 : 2 * old.size();
     edgeSlots_ = std::vector<EdgeSlot>();
-    edgeSlots_.reserve(size);
-    PreferLargePages(edgeSlots_.data(), size * sizeof(EdgeSlot));
     edgeSlots_.assign(size, EdgeSlot{});
     for (const EdgeSlot& slot : old)
         if (slot.head >= 0) edgeSlots_[EdgeSlotOf(slot.low, slot.high)] = slot;
@@ -189,8 +184,6 @@ void MeshTopo3D::GrowElementSlots()
     std::vector<ElementSlot> old = std::move(elementSlots_);
     const std::size_t size = old.empty() ? 64 : 2 * old.size();
     elementSlots_ = std::vector<ElementSlot>();
-    elementSlots_.reserve(size);
-    PreferLargePages(elementSlots_.data(), size * sizeof(ElementSlot));
     elementSlots_.assign(size, ElementSlot{});
     for (const ElementSlot& slot : old)
         if (slot.firstFace != 0) elementSlots_[ElementSlotOf(slot.elementId)] = slot;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ktools/base/hash_mix.hpp"
-#include "ktools/base/page_advice.hpp"
 #include "ktools/base/union_find.hpp"
 
 namespace Msh3D {
@@ -73,14 +72,11 @@ std::size_t FindMeshBound::FaceSlot(const std::array<int, 4>& sorted) const
 }
 
 // Twice the slots, refilled in face-number order: the keys are then read front to back and only
-// the slots are reached at random. The table of a large mesh is tens of megabytes written from
-// end to end, hence the large pages.
+// the slots are reached at random.
 void FindMeshBound::GrowFaceTable()
 {
     const std::size_t size = faceTable_.empty() ? 64 : faceTable_.size() * 2;
     faceTable_ = std::vector<int>();
-    faceTable_.reserve(size);
-    KTools::PreferLargePages(faceTable_.data(), size * sizeof(int));
     faceTable_.assign(size, -1);
     for (int k = 0; k < nextFaceNumber; ++k) faceTable_[FaceSlot(faceKeys_[k])] = k;
 }
