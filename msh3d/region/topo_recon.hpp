@@ -20,8 +20,7 @@
 namespace Msh3D {
 
 /// For a KTools::Dict with int keys filled with `keys` (distinct) in that order, the rank in its
-/// walk of each (place in keys, key) of `placed`: lower ranks come first. Orders a few of many
-/// keys as the whole table would walk them without building it.
+/// walk of each (place in keys, key) of `placed`: lower ranks come first.
 std::vector<long long> DictWalkRanks(const std::vector<int>& keys, const std::vector<std::pair<int, int>>& placed);
 
 class TopoRecon {

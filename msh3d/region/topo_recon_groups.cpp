@@ -3,6 +3,7 @@
 // edge chains and edge ends.
 #include <algorithm>
 #include <deque>
+#include <numeric>
 #include <vector>
 
 #include "msh3d/region/topo_recon.hpp"
@@ -604,8 +605,7 @@ void TopoRecon::RecordForcedEdges(const std::vector<int>& edges, const std::vect
     if (edges.size() == 1) forcedEdges.Insert(edges[0], 1);
     if (edges.size() <= 1) return;
     // Entered in the order a table of the group's edges (distinct), filled in the order they
-    // were met, walks them. That walk runs by bucket, then along each chain, and both follow
-    // from the keys and their places in the fill alone, so only the new creases are placed.
+    // were met, walks them.
     std::vector<int> fresh(edges);
     std::sort(fresh.begin(), fresh.end());
     fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
@@ -622,48 +622,16 @@ void TopoRecon::RecordForcedEdges(const std::vector<int>& edges, const std::vect
 
 std::vector<long long> DictWalkRanks(const std::vector<int>& keys, const std::vector<std::pair<int, int>>& placed)
 {
-    // The table's growths: a growth follows the entry that brings the count to the threshold
-    // (twelve entries at four buckets, then four times as many at each growth).
-    using Table = Dict<int, int>;
-    const auto n = static_cast<long long>(keys.size());
-    std::vector<long long> growthAt;
-    long long threshold = 12;
-    int shift = 28;
-    int mask = 3;
-    while (threshold <= n && threshold <= INT32_MAX / 4) {
-        growthAt.push_back(threshold);
-        threshold *= 4;
-        shift -= 2;
-        mask = 4 * mask + 3;
-    }
-    // An insert puts its key at the head of its chain and a growth hands each chain to the new
-    // buckets reversed, so a final chain holds, from its head: the last epoch newest first,
-    // every second epoch before it newest first, then the others oldest first. Place in the
-    // chain from the epoch and the place within it.
-    const auto growths = static_cast<int>(growthAt.size());
-    const auto epochOf = [&](long long i) {
-        return static_cast<int>(std::upper_bound(growthAt.begin(), growthAt.end(), i) - growthAt.begin());
-    };
-    const auto epochStart = [&](int j) { return j == 0 ? 0 : growthAt[static_cast<std::size_t>(j - 1)]; };
+    // The table itself, filled in that order (each key with its place) and walked.
+    std::vector<int> places(keys.size());
+    std::iota(places.begin(), places.end(), 0);
+    Dict<int, int> table;
+    table.InsertAllNew(keys.data(), places.data(), static_cast<int>(keys.size()));
+    std::vector<long long> walkRank(keys.size());
+    long long walked = 0;
+    for (auto it = table.Begin(); it.Valid(); it.Next()) walkRank[static_cast<std::size_t>(it.Value())] = walked++;
     std::vector<long long> rank(placed.size());
-    for (std::size_t k = 0; k < placed.size(); ++k) {
-        const long long i = placed[k].first;
-        const int j = epochOf(i);
-        // Chain position counted from the head: the newest-first epochs (growths - j even)
-        // come first, latest epoch first; then the oldest-first ones, earliest epoch first.
-        long long before = 0;
-        long long within = 0;
-        if ((growths - j) % 2 == 0) {
-            for (int q = growths; q > j; q -= 2) before += (q < growths ? growthAt[static_cast<std::size_t>(q)] : n) - epochStart(q);
-            within = (j < growths ? growthAt[static_cast<std::size_t>(j)] : n) - 1 - i;
-        } else {
-            for (int q = growths; q >= 0; q -= 2) before += (q < growths ? growthAt[static_cast<std::size_t>(q)] : n) - epochStart(q);
-            for (int q = growths % 2 == 0 ? 1 : 0; q < j; q += 2) before += growthAt[static_cast<std::size_t>(q)] - epochStart(q);
-            within = i - epochStart(j);
-        }
-        const long long bucket = Table::BucketOf(placed[k].second, shift, mask);
-        rank[k] = bucket * (n + 1) + before + within;
-    }
+    for (std::size_t k = 0; k < placed.size(); ++k) rank[k] = walkRank[static_cast<std::size_t>(placed[k].first)];
     return rank;
 }
 
