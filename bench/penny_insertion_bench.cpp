@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "flaws/mesh_based_param_flaw.hpp"
+#include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/gmsh_msh.hpp"
 #include "testsupport/run_program.hpp"
@@ -103,7 +104,7 @@ void BM_PennyInsertion(benchmark::State& state)
             return;
         }
         Msh3D::Flaw flaw;
-        penny->FillMeshFlaw(flaw);
+        Msh3D::FillMeshFlaw(*penny, flaw);
         flaw.useTemplates = true;
         region.SetTemplateParams(params);
         clock = StageClock();

@@ -17,6 +17,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
+#include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "records/fronts/crack_front_ids.hpp"
@@ -335,7 +336,7 @@ void InsertPennyFromModel(const FemModel& model, Msh3D::CrackRegion3D& region, d
     const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);
     ASSERT_TRUE(penny);
     Msh3D::Flaw flaw;
-    penny->FillMeshFlaw(flaw);
+    Msh3D::FillMeshFlaw(*penny, flaw);
     flaw.useTemplates = templateRadius > 0.0;
     if (flaw.useTemplates) region.SetTemplateParams(params);
     region.InsertCrack(flaw);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "flaws/flaw_geometry.hpp"
+#include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "records/fronts/crack_front_ids.hpp"
 
@@ -25,7 +26,7 @@ TEST(FlawHandover, FrontsOfCracksAndNotchesDrawIdsInFrontOrder)
         crack->kind = c.kind;
         CrackFrontIds ids;
         Msh3D::Flaw flaw;
-        crack->FillMesherFlaw(flaw, ids);
+        Msh3D::FillMesherFlaw(*crack, flaw, ids);
         ASSERT_EQ(ids.newIds.Count(), c.drawn) << c.kind << " " << c.fronts;
         for (int j = 0; j < c.drawn; ++j) EXPECT_EQ(ids.newIds[j], j);
         EXPECT_EQ(ids.nextId, c.drawn);

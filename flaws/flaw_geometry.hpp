@@ -16,11 +16,6 @@
 #include "ktools/base/vec.hpp"
 #include "msh3d/base/template_params.hpp"
 
-namespace Msh3D {
-class Flaw;
-}
-class CrackFrontIds;
-
 class FlawGeometry {
 public:
     /// A wrong or missing keyword, a malformed value or a section cut short (no message).
@@ -150,16 +145,6 @@ public:
     int crack_type = kUnknownCrack;
     int notch_type = kUnknownNotch;
     int void_type = kUnknownVoid;
-    /// Fills an empty mesher flaw: one facet per patch (its corners and control points), the
-    /// vertex table, and for a crack or notch each front j (from 0) with its vertex list and
-    /// geometry segments, j appended to `frontIds` when given; the bimaterial flag and the
-    /// anchor nodes. Defined with the mesher flaw (kel_msh3d_region), which callers link.
-    void FillMeshFlaw(Msh3D::Flaw& flaw, KTools::List<int>* frontIds = nullptr) const;
-    /// FillMeshFlaw, with each front of a crack or notch given a new id of `ids` in front order
-    /// (CrackFrontIds::NewFrontId); a void, or a flaw without fronts, draws none. Defined with
-    /// the mesher flaw as FillMeshFlaw is.
-    void FillMesherFlaw(Msh3D::Flaw& flaw, CrackFrontIds& ids) const;
-
     KTools::List<Patch> patches;
     KTools::Dict<int, KTools::Vec3D> vertices;
     KTools::List<KTools::List<int>> fronts;

@@ -27,6 +27,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/topology/exterior_faces.hpp"
+#include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "records/fronts/crack_front_ids.hpp"
@@ -168,7 +169,7 @@ void Insert(PennyRun& run, bool templates)
     Msh3D::Flaw flaw;
     // The front ids the template sets of the cracked model are named by.
     run.frontIds = CrackFrontIds();
-    placed->FillMesherFlaw(flaw, run.frontIds);
+    Msh3D::FillMesherFlaw(*placed, flaw, run.frontIds);
     flaw.useTemplates = templates;
     if (run.progress) run.progress(templates ? "insert and remesh: meshing with templates" : "insert and remesh: meshing without templates");
     try {

@@ -9,6 +9,7 @@
 #include "flaws/ellipsoid_void.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "msh3d/region/front_desc.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
@@ -23,7 +24,7 @@ using Msh3D::RmshRegion3D;
 Msh3D::Flaw MesherFlaw(const FlawGeometry& geometry)
 {
     Msh3D::Flaw flaw;
-    geometry.FillMeshFlaw(flaw);
+    Msh3D::FillMeshFlaw(geometry, flaw);
     return flaw;
 }
 
@@ -34,7 +35,7 @@ TEST(FillMeshFlaw, FacetsVerticesFrontsAndAnchors)
     crack->bimaterial = true;
     Msh3D::Flaw flaw;
     KTools::List<int> ids;
-    crack->FillMeshFlaw(flaw, &ids);
+    Msh3D::FillMeshFlaw(*crack, flaw, &ids);
     EXPECT_EQ(flaw.facets.Count(), crack->patches.Count());
     EXPECT_EQ(flaw.vertices.Count(), crack->vertices.Count());
     ASSERT_EQ(ids.Count(), 2);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "flaws/mesh_based_param_flaw.hpp"
+#include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
@@ -78,7 +79,7 @@ bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radiu
     const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const std::unique_ptr<FlawGeometry> placed(penny->Transformed(identity, centre));
     Msh3D::Flaw flaw;
-    placed->FillMeshFlaw(flaw);
+    Msh3D::FillMeshFlaw(*placed, flaw);
     flaw.useTemplates = templates;
     region.SetTemplateParams(params);
     if (retainedRegion >= 0) region.AddRetainedRegion(retainedRegion);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flaws/mesh_based_param_flaw.hpp"
+#include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/region/region_mesh_output.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/msh3d/rmsh_region_test_fixture.hpp"
@@ -157,7 +158,7 @@ TEST(FrontChains, PennyFrontLineNamesNodesOfTheElements)
     const auto penny = ParametricFlaw::CreateCrack(3, {a, a}, params);
     ASSERT_TRUE(penny);
     Msh3D::Flaw flaw;
-    penny->FillMeshFlaw(flaw);
+    Msh3D::FillMeshFlaw(*penny, flaw);
     flaw.useTemplates = false;
     region.InsertCrack(flaw);
 
