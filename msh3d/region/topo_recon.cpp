@@ -161,18 +161,14 @@ TopoRecon::SideSpan TopoRecon::SideCache::Find(int face) const
 {
     if (face >= 0 && static_cast<std::size_t>(face) < at_.size()) {
         const std::pair<int, int> at = at_[static_cast<std::size_t>(face)];
-        if (at.second >= 0) return SideSpan{items_.data() + at.first, at.second, true, forward_.data() + at.first};
+        if (at.second >= 0) return SideSpan{items_.data() + at.first, at.second, true};
     }
     if (others_.Count() != 0)
-        if (const List<int>* sides = others_.Lookup(face)) {
-            const int n = sides->Count() / 2;
-            return SideSpan{sides->begin(), n, true, sides->begin() + n};
-        }
+        if (const List<int>* sides = others_.Lookup(face)) return SideSpan{sides->begin(), sides->Count(), true};
     return SideSpan{};
 }
 
-TopoRecon::SideSpan TopoRecon::SideCache::Store(int face, const int* sides, const int* forward, int count,
-                                                std::size_t denseLimit)
+TopoRecon::SideSpan TopoRecon::SideCache::Store(int face, const int* sides, int count, std::size_t denseLimit)
 {
     ++known_;
     if (face >= 0 && static_cast<std::size_t>(face) < denseLimit) {
@@ -180,13 +176,11 @@ TopoRecon::SideSpan TopoRecon::SideCache::Store(int face, const int* sides, cons
         if (at >= at_.size()) at_.resize(std::max(at + 1, 2 * at_.size()), std::pair<int, int>{0, -1});
         at_[at] = {static_cast<int>(items_.size()), count};
         items_.insert(items_.end(), sides, sides + count);
-        forward_.insert(forward_.end(), forward, forward + count);
-        return SideSpan{items_.data() + at_[at].first, count, true, forward_.data() + at_[at].first};
+        return SideSpan{items_.data() + at_[at].first, count, true};
     }
     List<int>& kept = others_.FindOrInsert(face);
     for (int i = 0; i < count; ++i) kept.Append(sides[i]);
-    for (int i = 0; i < count; ++i) kept.Append(forward[i]);
-    return SideSpan{kept.begin(), count, true, kept.begin() + count};
+    return SideSpan{kept.begin(), kept.Count(), true};
 }
 
 void TopoRecon::SideCache::Forget(int face)
@@ -209,20 +203,8 @@ TopoRecon::SideSpan TopoRecon::FaceEdges(int face)
     if (loop == nullptr) return SideSpan{};
     const int n = loop->Count();
     sideScratch_.clear();
-    forwardScratch_.clear();
-    for (int i = 0; i < n; ++i) {
-        sideScratch_.push_back(GetEdgeId((*loop)[i], (*loop)[(i + 1) % n]));
-        forwardScratch_.push_back(RunsForward(loop->begin(), n, i) ? 1 : 0);
-    }
-    return sideCache_.Store(face, sideScratch_.data(), forwardScratch_.data(), n, DenseFaceLimit());
-}
-
-bool TopoRecon::RunsForward(const int* loop, int n, int side)
-{
-    const UPair<int> ends = Ordered(loop[side], loop[(side + 1) % n]);
-    for (int q = 0; q < n; ++q)
-        if (loop[q] == ends.first) return loop[(q + 1) % n] == ends.second;
-    return false;
+    for (int i = 0; i < n; ++i) sideScratch_.push_back(GetEdgeId((*loop)[i], (*loop)[(i + 1) % n]));
+    return sideCache_.Store(face, sideScratch_.data(), n, DenseFaceLimit());
 }
 
 // --- Driver -----------------------------------------------------------------------------------
@@ -239,20 +221,6 @@ void TopoRecon::BuildEdges()
 
 void TopoRecon::Reconstruct(bool recordForcedEdges)
 {
-    // The flat copies of tables made during the run stand for them only until it ends.
-    struct RunScope {
-        TopoRecon& recon;
-        explicit RunScope(TopoRecon& r) : recon(r)
-        {
-            recon.running_ = true;
-            recon.runView_.valid = false;
-        }
-        ~RunScope()
-        {
-            recon.running_ = false;
-            recon.runView_ = RunView();
-        }
-    } scope(*this);
     options.recordForcedEdges = recordForcedEdges;
     SplitFaceGroupsByRegions();
     IsolatePresetGroups();
@@ -375,7 +343,6 @@ void TopoRecon::SplitGroupsByPartnering()
 
 void TopoRecon::BuildEdgeFaces()
 {
-    runView_.valid = false;
     if (BuildEdgeFacesInBulk()) return;
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g))
         for (auto it = g->members.Begin(); it.Valid(); it.Next())
@@ -395,14 +362,12 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     std::vector<int> loopStart(faces.size() + 1, 0);
     std::vector<int> vertices;
     vertices.reserve(3 * faces.size());
-    std::vector<const List<int>*> loops(faces.size());
     constexpr std::size_t kAhead = 8;
     for (std::size_t j = 0; j < faces.size(); ++j) {
         if (j + 2 * kAhead < faces.size()) faceLoops.Prefetch(faces[j + 2 * kAhead]);
         if (j + kAhead < faces.size()) faceLoops.PrefetchChain(faces[j + kAhead]);
         const List<int>* loop = faceLoops.Lookup(faces[j]);
         if (loop == nullptr) return false;
-        loops[j] = loop;
         vertices.insert(vertices.end(), loop->begin(), loop->end());
         loopStart[j + 1] = static_cast<int>(vertices.size());
     }
@@ -434,13 +399,7 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     const std::size_t firstMade = records.size();
     std::vector<int> sideLocal(sideTotal);  // each side in walk order: its edge's place in `metIds`
     std::vector<int> sideIds(sideTotal);
-    std::vector<int> sideForward(sideTotal);
-    for (std::size_t j = 0; j < faces.size(); ++j)
-        for (int i = loopStart[j]; i < loopStart[j + 1]; ++i)
-            sideForward[static_cast<std::size_t>(i)] =
-                RunsForward(vertices.data() + loopStart[j], loopStart[j + 1] - loopStart[j], i - loopStart[j]) ? 1 : 0;
     std::vector<int> metIds;                // edge ids in the order first met
-    std::vector<int> metRecords;            // and their records
     constexpr std::size_t kSidesAhead = 24;
     for (std::size_t side = 0; side < sideTotal; ++side) {
         if (side + kSidesAhead < sideTotal) index.Prefetch(PairIndex::Key(pairs[side + kSidesAhead]));
@@ -450,7 +409,6 @@ bool TopoRecon::BuildEdgeFacesInBulk()
         if (record.local < 0) {
             record.local = static_cast<int>(metIds.size());
             metIds.push_back(record.id);
-            metRecords.push_back(r);
         }
         sideLocal[side] = record.local;
         sideIds[side] = record.id;
@@ -458,8 +416,7 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     const std::size_t denseLimit = DenseFaceLimit();
     for (std::size_t j = 0; j < faces.size(); ++j)
         if (!sideCache_.Find(faces[j]).known)
-            sideCache_.Store(faces[j], sideIds.data() + loopStart[j], sideForward.data() + loopStart[j],
-                             loopStart[j + 1] - loopStart[j], denseLimit);
+            sideCache_.Store(faces[j], sideIds.data() + loopStart[j], loopStart[j + 1] - loopStart[j], denseLimit);
 
     // Each edge's faces in walk order, a face once.
     const std::size_t edgeCount = metIds.size();
@@ -503,42 +460,6 @@ bool TopoRecon::BuildEdgeFacesInBulk()
         const std::pair<int, int> span = spans[t];
         for (int k = 0; k < span.second; ++k) list.Append(items[static_cast<std::size_t>(span.first + k)]);
     }
-
-    // The same lists by edge id, for the rest of the run.
-    if (edgeCount != 0) {
-        const auto [low, high] = std::minmax_element(metIds.begin(), metIds.end());
-        const long long range = static_cast<long long>(*high) - *low + 1;
-        // Edges known before may have been entered in edgeVertices by hand: the copies hold only
-        // where those agree with edgeIds. Made ones hold their pair.
-        bool endsKnown = true;
-        for (std::size_t t = 0; t < edgeCount && endsKnown; ++t)
-            if (static_cast<std::size_t>(metRecords[t]) < firstMade) {
-                // The forward marks of the sides hold for the pair edgeIds keeps.
-                const UPair<int>* ends = edgeVertices.Lookup(metIds[t]);
-                const UPair<int> key = records[static_cast<std::size_t>(metRecords[t])].ends;
-                endsKnown = ends != nullptr && ends->first == key.first && ends->second == key.second;
-            }
-        if (endsKnown && range <= 4 * static_cast<long long>(edgeCount) + 4096) {
-            runView_.origin = *low;
-            runView_.at.assign(static_cast<std::size_t>(range), std::pair<int, int>{0, -1});
-            runView_.ends.assign(static_cast<std::size_t>(range), UPair<int>{0, 0});
-            for (std::size_t t = 0; t < edgeCount; ++t) {
-                const auto at = static_cast<std::size_t>(metIds[t] - *low);
-                runView_.at[at] = spans[t];
-                runView_.ends[at] = records[static_cast<std::size_t>(metRecords[t])].ends;
-            }
-            runView_.items = std::move(items);
-            runView_.loops.clear();
-            for (std::size_t j = 0; j < faces.size(); ++j)
-                if (faces[j] >= 0 && static_cast<std::size_t>(faces[j]) < denseLimit) {
-                    const auto at = static_cast<std::size_t>(faces[j]);
-                    if (at >= runView_.loops.size())
-                        runView_.loops.resize(std::max(at + 1, 2 * runView_.loops.size()), nullptr);
-                    runView_.loops[at] = loops[j];
-                }
-            runView_.valid = true;
-        }
-    }
     return true;
 }
 
@@ -546,44 +467,24 @@ void TopoRecon::SplitGroupsByConnectivity()
 {
     // Whether every member of a group is reached from its first one across shared mesh edges. A
     // connected group splits off nothing whatever the walk's start, so this needs no table of the
-    // walk's own. It reads flat views by id: each face's known edges (the side cache) and each
-    // edge's faces (the run's copy of edgeFaces, else one made here), and marks by face id for
-    // the group's members and the faces reached. Only edges already known are read: asking for
-    // new ones would number them in this walk's order. Answers false for anything outside these
-    // views (an id far from the dense range, a face without known edges); the general walk below
-    // decides then.
-    bool edgesDense = true;
-    RunView made;
-    const RunView* facesOf = &runView_;
-    if (!running_ || !runView_.valid) {
-        const std::size_t idLimit = DenseFaceLimit();
-        for (auto it = edgeFaces.Begin(); it.Valid(); it.Next()) {
-            const int id = it.Key();
-            if (id < 0 || static_cast<std::size_t>(id) >= idLimit) {
-                edgesDense = false;
-                break;
-            }
-            const auto at = static_cast<std::size_t>(id);
-            if (at >= made.at.size()) made.at.resize(std::max(at + 1, 2 * made.at.size()), std::pair<int, int>{0, -1});
-            made.at[at] = {static_cast<int>(made.items.size()), it.Value().Count()};
-            made.items.insert(made.items.end(), it.Value().begin(), it.Value().end());
-        }
-        facesOf = &made;
-    }
-    const std::size_t edgeSlots = facesOf->at.size();
+    // walk's own. It reads each face's known edges (the side cache, by face id), each edge's faces
+    // (edgeFaces), and marks by face id for the group's members and the faces reached. Only edges
+    // already known are read: asking for new ones would number them in this walk's order. Answers
+    // false for a member outside the side cache's flat arrays or without known edges; the general
+    // walk below decides then.
     // By face id: (the pass of the face's group, the pass that reached the face).
     std::vector<std::pair<int, int>> passOf;
     std::vector<int> walk;
     int pass = 0;
     const auto reachesAll = [&](const IdSet& group) {
         // The side cache as it is now: the general walk may have added to it.
-        if (!edgesDense || !sideCache_.AllDense()) return false;
+        if (!sideCache_.AllDense()) return false;
         const std::vector<std::pair<int, int>>& sidesAt = sideCache_.Slots();
         const int* sideItems = sideCache_.Items().data();
         const std::size_t faceSlots = sidesAt.size();
         if (passOf.size() < faceSlots) passOf.resize(faceSlots, std::pair<int, int>{-1, -1});
         ++pass;
-        bool inViews = true;
+        bool inArrays = true;
         const auto fetch = [&](int face) {
             if (face >= 0 && static_cast<std::size_t>(face) < faceSlots) {
                 __builtin_prefetch(&sidesAt[static_cast<std::size_t>(face)]);
@@ -592,37 +493,26 @@ void TopoRecon::SplitGroupsByConnectivity()
         };
         WalkAhead(group.members, fetch, [&](const auto& it) {
             const int f = it.Key();
-            if (!inViews) return;
+            if (!inArrays) return;
             if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesAt[static_cast<std::size_t>(f)].second < 0) {
-                inViews = false;
+                inArrays = false;
                 return;
             }
             passOf[static_cast<std::size_t>(f)].first = pass;
         });
-        if (!inViews) return false;
+        if (!inArrays) return false;
         const int start = group.First();
         passOf[static_cast<std::size_t>(start)].second = pass;
         walk.assign(1, start);
         for (std::size_t head = 0; head < walk.size(); ++head) {
-            // The walk's order is fixed a few faces ahead: their entries are asked for now.
-            if (head + 4 < walk.size()) {
-                const std::pair<int, int> ahead = sidesAt[static_cast<std::size_t>(walk[head + 4])];
-                for (int i = 0; i < ahead.second; ++i) {
-                    const long long e = sideItems[ahead.first + i] - facesOf->origin;
-                    if (e >= 0 && static_cast<std::size_t>(e) < edgeSlots) __builtin_prefetch(&facesOf->at[static_cast<std::size_t>(e)]);
-                }
-            }
             if (head + 8 < walk.size()) __builtin_prefetch(&sidesAt[static_cast<std::size_t>(walk[head + 8])]);
             const std::pair<int, int> sideList = sidesAt[static_cast<std::size_t>(walk[head])];
             const int* sides = sideItems + sideList.first;
             for (int i = 0; i < sideList.second; ++i) {
-                const long long e = sides[i] - facesOf->origin;
-                if (e < 0 || static_cast<std::size_t>(e) >= edgeSlots) continue;
-                const std::pair<int, int> faceList = facesOf->at[static_cast<std::size_t>(e)];
-                const int* faces = facesOf->items.data() + faceList.first;
-                for (int k = 0; k < faceList.second; ++k) {
-                    const int f = faces[k];
-                    // A member lies in the views; anything else is passed over, as outside the group.
+                const List<int>* faces = edgeFaces.Lookup(sides[i]);
+                if (faces == nullptr) continue;
+                for (const int f : *faces) {
+                    // A member lies in the flat arrays; anything else is passed over, as outside the group.
                     if (f < 0 || static_cast<std::size_t>(f) >= faceSlots) continue;
                     std::pair<int, int>& marks = passOf[static_cast<std::size_t>(f)];
                     if (marks.first != pass || marks.second == pass) continue;
@@ -743,13 +633,10 @@ void TopoRecon::BuildGroupBoundaries()
     };
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
         IdSet& chain = edgeChains.Append();
-        const auto fetch = [this](int face) {
-            sideCache_.Prefetch(face);
-            PrefetchLoop(face);
-        };
+        const auto fetch = [this](int face) { sideCache_.Prefetch(face); };
         const auto fetchSides = [this](int face) { sideCache_.PrefetchSides(face); };
         WalkAhead(g->members, fetch, fetchSides, [&](const auto& it) {
-            const List<int>& loop = *LoopOf(it.Key());
+            const List<int>& loop = *faceLoops.Lookup(it.Key());
             const SideSpan sides = FaceEdges(it.Key());
             const int n = loop.Count();
             for (int m = 0; m < n; ++m) {

@@ -207,9 +207,6 @@ private:
         const int* first = nullptr;
         int count = 0;
         bool known = false;
-        // By side: whether the loop, searched from its start for the side's lower vertex, runs on
-        // to the higher one there (the direction the side's faces are judged in).
-        const int* forward = nullptr;
         const int* begin() const { return first; }
         const int* end() const { return first + count; }
         int Count() const { return count; }
@@ -223,7 +220,7 @@ private:
         SideSpan Find(int face) const;
         // Caches the sides of a face that has none cached; ids from 0 to denseLimit go to the
         // flat arrays.
-        SideSpan Store(int face, const int* sides, const int* forward, int count, std::size_t denseLimit);
+        SideSpan Store(int face, const int* sides, int count, std::size_t denseLimit);
         void Forget(int face);
         // By face id: (start in Items(), count), count -1 while unknown; ids past it are unknown
         // or held by the table.
@@ -234,14 +231,13 @@ private:
         {
             if (face >= 0 && static_cast<std::size_t>(face) < at_.size()) __builtin_prefetch(&at_[static_cast<std::size_t>(face)]);
         }
-        // Asks for the face's sides and marks, reading its slot; changes nothing.
+        // Asks for the face's sides, reading its slot; changes nothing.
         void PrefetchSides(int face) const
         {
             if (face < 0 || static_cast<std::size_t>(face) >= at_.size()) return;
             const std::pair<int, int> at = at_[static_cast<std::size_t>(face)];
             if (at.second <= 0) return;
             __builtin_prefetch(&items_[static_cast<std::size_t>(at.first)]);
-            __builtin_prefetch(&forward_[static_cast<std::size_t>(at.first)]);
         }
         // Whether every known face lies in the flat arrays.
         bool AllDense() const { return others_.Count() == 0; }
@@ -250,60 +246,12 @@ private:
     private:
         std::vector<std::pair<int, int>> at_;
         std::vector<int> items_;
-        std::vector<int> forward_;                     // beside items_
-        KTools::Dict<int, KTools::List<int>> others_;  // the sides, then their forward marks
+        KTools::Dict<int, KTools::List<int>> others_;
         int known_ = 0;
     };
-    // The faces and vertex pair of each edge as edgeFaces and edgeVertices held them when
-    // BuildEdgeFaces filled them in bulk, by edge id from `origin`, and the loop entry of each
-    // face by face id: read instead of those tables while the run that filled them goes on
-    // (the run adds no face and moves no loop; an edge keeps its pair).
-    struct RunView {
-        bool valid = false;
-        long long origin = 0;
-        std::vector<std::pair<int, int>> at;  // (start in items, count), count -1: not an entry
-        std::vector<int> items;
-        std::vector<KTools::UPair<int>> ends;
-        std::vector<const KTools::List<int>*> loops;  // by face id, null: not known
-    };
-    // edgeVertices of a known edge and faceLoops of a face (null when absent), through the
-    // run's flat copies where they hold the id.
-    KTools::UPair<int> EdgeEnds(int edge) const
-    {
-        if (running_ && runView_.valid) {
-            const long long at = edge - runView_.origin;
-            if (at >= 0 && static_cast<std::size_t>(at) < runView_.at.size() &&
-                runView_.at[static_cast<std::size_t>(at)].second >= 0)
-                return runView_.ends[static_cast<std::size_t>(at)];
-        }
-        return *edgeVertices.Lookup(edge);
-    }
-    // Ask the processor for what EdgeEnds and LoopOf will read; change nothing.
-    void PrefetchEdgeEnds(int edge) const
-    {
-        const long long at = edge - runView_.origin;
-        if (at >= 0 && static_cast<std::size_t>(at) < runView_.ends.size())
-            __builtin_prefetch(&runView_.ends[static_cast<std::size_t>(at)]);
-    }
-    void PrefetchLoop(int face) const
-    {
-        if (face >= 0 && static_cast<std::size_t>(face) < runView_.loops.size())
-            if (const KTools::List<int>* loop = runView_.loops[static_cast<std::size_t>(face)])
-                __builtin_prefetch(loop);
-    }
-    const KTools::List<int>* LoopOf(int face) const
-    {
-        if (running_ && runView_.valid && face >= 0 && static_cast<std::size_t>(face) < runView_.loops.size())
-            if (const KTools::List<int>* loop = runView_.loops[static_cast<std::size_t>(face)]) return loop;
-        return faceLoops.Lookup(face);
-    }
-
     // The mesh edge ids of a face's sides, in loop order: side i joins loop[i] and loop[i + 1]
     // (ids made on first use, then cached until the face's loop changes).
     SideSpan FaceEdges(int face);
-    // Whether side `side` of the loop (n vertices) is found running from its lower vertex to its
-    // higher one when the loop is searched from its start for the lower vertex.
-    static bool RunsForward(const int* loop, int n, int side);
     // Face ids below this are held by id in flat per-face arrays.
     std::size_t DenseFaceLimit() const { return 4 * static_cast<std::size_t>(faceLoops.Count()) + 4096; }
     // BuildEdgeFaces for the common case: no sides cached, edgeFaces empty, every member with
@@ -351,9 +299,6 @@ private:
 
     SideCache sideCache_;
     std::vector<int> sideScratch_;  // FaceEdges: the ids of one face's sides before caching
-    std::vector<int> forwardScratch_;
-    RunView runView_;
-    bool running_ = false;  // inside Reconstruct: nothing but the run changes the tables
 };
 
 }  // namespace Msh3D

@@ -174,8 +174,6 @@ void TopoRecon::SplitSmoothPatches()
     std::vector<int> lastFace;      // local edge -> last face counted
     std::vector<int> faceStart;     // local edge -> first of its faces in `edgeFaces`
     std::vector<int> edgeFaceList;  // local faces of each edge, in member order
-    std::vector<char> edgeFaceForward;  // beside it: the face's forward mark for the edge
-    std::vector<int> sideForward;   // beside `sides`: the forward mark of each side
     std::vector<char> crossing;     // local edge -> Crossing
     // What the flood reads of a local edge, gathered in one record before it runs.
     struct FloodEdge {
@@ -289,16 +287,11 @@ void TopoRecon::SplitSmoothPatches()
 
     const auto loopOfLocal = [&](int local) {
         const List<int>*& loop = loopOf[static_cast<std::size_t>(local)];
-        if (loop == nullptr) loop = LoopOf(faceIds[static_cast<std::size_t>(local)]);
+        if (loop == nullptr) loop = faceLoops.Lookup(faceIds[static_cast<std::size_t>(local)]);
         return loop;
     };
-    // While the run's copies hold, the direction each face runs an edge in comes with its sides.
-    const bool directionsKnown = running_ && runView_.valid;
-    // The crossing of a two-face edge with the faces at places atA and atB of its face list,
-    // kept for the pair.
-    const auto decideTwo = [&](std::size_t t, int atA, int atB) {
-        const int localA = edgeFaceList[static_cast<std::size_t>(atA)];
-        const int localB = edgeFaceList[static_cast<std::size_t>(atB)];
+    // The crossing of a two-face edge with the local faces localA and localB, kept for the pair.
+    const auto decideTwo = [&](std::size_t t, int localA, int localB) {
         EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
         const int e = edgeIds[t];
         const int f0 = faceIds[static_cast<std::size_t>(localA)];
@@ -307,7 +300,7 @@ void TopoRecon::SplitSmoothPatches()
         const int high = std::max(f0, f1);
         if (state.known != 0 && state.pair0 == low && state.pair1 == high)
             return static_cast<Crossing>(state.crossing);  // a crease it makes was recorded when first met
-        const UPair<int> ends = EdgeEnds(e);
+        const UPair<int> ends = *edgeVertices.Lookup(e);
         const int a = ends.first;
         const int b = ends.second;
         Crossing c = kNotCrossed;
@@ -319,15 +312,8 @@ void TopoRecon::SplitSmoothPatches()
             Vec3D w[2];
             const int locals[2] = {localA, localB};
             const int faces[2] = {f0, f1};
-            const int places[2] = {atA, atB};
             for (int k = 0; k < 2; ++k) {
-                SideDirection side;
-                if (directionsKnown) {
-                    side.found = true;
-                    side.forward = edgeFaceForward[static_cast<std::size_t>(places[k])] != 0;
-                } else {
-                    side = FindSide(loopOfLocal(locals[k]), a, b);
-                }
+                const SideDirection side = FindSide(loopOfLocal(locals[k]), a, b);
                 if (!side.found) continue;
                 w[k] = side.forward ? SideFrame(a, b, faces[k]).inward : SideFrame(b, a, faces[k]).inward;
             }
@@ -379,10 +365,10 @@ void TopoRecon::SplitSmoothPatches()
                 if (faceCount[t] == 0) continue;
                 if (faceCount[t] != 2) state.blocked = 1;
                 if (state.blocked != 0) continue;
-                int pair[2] = {-1, -1};  // places in the face list
+                int pair[2] = {-1, -1};
                 for (int i = faceStart[t], k = 0; i < faceStart[t + 1]; ++i) {
                     const int f = edgeFaceList[static_cast<std::size_t>(i)];
-                    if (alive[static_cast<std::size_t>(f)] != 0) pair[k++] = i;
+                    if (alive[static_cast<std::size_t>(f)] != 0) pair[k++] = f;
                 }
                 crossing[t] = decideTwo(t, pair[0], pair[1]);
                 if (crossing[t] == kStrictCross) ++strictAlive;
@@ -410,7 +396,6 @@ void TopoRecon::SplitSmoothPatches()
             faceIds.clear();
             sideStart.clear();
             sides.clear();
-            sideForward.clear();
             edgeIds.clear();
             edgeSlot.clear();
             faceCount.clear();
@@ -442,7 +427,6 @@ void TopoRecon::SplitSmoothPatches()
                     }
                     const int t = state.metAt;
                     sides.push_back(t);
-                    sideForward.push_back(faceSide.forward[i]);
                     if (lastFace[static_cast<std::size_t>(t)] != local) {
                         lastFace[static_cast<std::size_t>(t)] = local;
                         ++faceCount[static_cast<std::size_t>(t)];
@@ -468,7 +452,6 @@ void TopoRecon::SplitSmoothPatches()
             faceStart[0] = 0;
             for (std::size_t t = 0; t < edgeCount; ++t) faceStart[t + 1] = faceStart[t] + faceCount[t];
             edgeFaceList.resize(static_cast<std::size_t>(faceStart[edgeCount]));
-            edgeFaceForward.resize(edgeFaceList.size());
             std::vector<int>& filled = lastFace;  // local edge -> faces placed so far
             std::fill(filled.begin(), filled.end(), 0);
             for (std::size_t f = 0; f < faceIds.size(); ++f)
@@ -477,7 +460,6 @@ void TopoRecon::SplitSmoothPatches()
                     const int at = faceStart[t] + filled[t];
                     if (filled[t] != 0 && edgeFaceList[static_cast<std::size_t>(at) - 1] == static_cast<int>(f)) continue;
                     edgeFaceList[static_cast<std::size_t>(at)] = static_cast<int>(f);
-                    edgeFaceForward[static_cast<std::size_t>(at)] = static_cast<char>(sideForward[static_cast<std::size_t>(j)]);
                     ++filled[t];
                 }
             const auto faceOf = [&](std::size_t t, int i) {
@@ -502,20 +484,13 @@ void TopoRecon::SplitSmoothPatches()
 
             crossing.assign(edgeCount, kNotCrossed);
             for (std::size_t t = 0; t < edgeCount; ++t) {
-                // The state and pair the crossing of an edge a few places on will read, asked
-                // for now (and its faces' loops when no directions came with the sides).
-                if (t + 8 < edgeCount) {
-                    const std::size_t ahead = t + 8;
-                    __builtin_prefetch(&edgeState[static_cast<std::size_t>(edgeSlot[ahead])]);
-                    PrefetchEdgeEnds(edgeIds[ahead]);
-                    if (!directionsKnown)
-                        for (int i = faceStart[ahead]; i < faceStart[ahead + 1] && i < faceStart[ahead] + 2; ++i)
-                            PrefetchLoop(faceIds[static_cast<std::size_t>(edgeFaceList[static_cast<std::size_t>(i)])]);
-                }
+                // The state the crossing of an edge a few places on will read, asked for now.
+                if (t + 8 < edgeCount) __builtin_prefetch(&edgeState[static_cast<std::size_t>(edgeSlot[t + 8])]);
                 EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
                 if (state.blocked != 0) continue;
                 if (faceCount[t] == 2) {
-                    crossing[t] = decideTwo(t, faceStart[t], faceStart[t] + 1);
+                    crossing[t] = decideTwo(t, edgeFaceList[static_cast<std::size_t>(faceStart[t])],
+                                            edgeFaceList[static_cast<std::size_t>(faceStart[t]) + 1]);
                 } else {
                     int paired = 0;
                     for (int i = 0; i < faceCount[t]; ++i) {
