@@ -893,23 +893,16 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
 
     if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
 
-    // The default command comes as text and as words: the words are started, the text recorded.
-    bool builtCommand = false;
     // Without a connection the local deck is the job: the global model must not make it "_full".
-    if (options->command.IsEmpty()) {
-        AbaqusJobCommand(options->connection_type == 4 ? String() : global_file, base, *options);
-        builtCommand = true;
-    }
-    String command = options->command;
-    List<String> args;
-    if (builtCommand) args = options->command_args;
+    JobCommand command = StepCommand(
+        *options, [&] { AbaqusJobCommand(options->connection_type == 4 ? String() : global_file, base, *options); },
+        growth_step, step_tag, prev_step_tag);
     if (growth_step) {
-        command = ReplaceAll(command, prev_step_tag, step_tag);
-        for (int i = 0; i < args.Count(); ++i) args[i] = ReplaceAll(args[i], prev_step_tag, step_tag);
-        if (prev_step_tag.IsEmpty()) args.Clear();
+        if (prev_step_tag.IsEmpty()) command.args.Clear();
         if (!options->restart_text.IsEmpty()) {
-            command = ReplaceAll(command, "old_job=junk_0", "old_job=junk_1");
-            for (int i = 0; i < args.Count(); ++i) args[i] = ReplaceAll(args[i], "old_job=junk_0", "old_job=junk_1");
+            command.text = ReplaceAll(command.text, "old_job=junk_0", "old_job=junk_1");
+            for (int i = 0; i < command.args.Count(); ++i)
+                command.args[i] = ReplaceAll(command.args[i], "old_job=junk_0", "old_job=junk_1");
         }
     }
 
@@ -980,40 +973,22 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
             postCommand += postArgs[i].Find(String(" ")) >= 0 ? " \"" + postArgs[i] + "\"" : " " + postArgs[i];
     }
 
-    {
-        std::ofstream fdb(fdbName.CStr(), std::ios::binary | std::ios::trunc);
-        if (!fdb) throw BadFilename(fdbName);
-        meta.Write(fdb);
-    }
-
-    // Old results kept under ".old" through the file system, not a shell.
-    if (Opens(resultsFile)) MoveFile(resultsFile, resultsFile + ".old");
-
-    bool ran = false;
-    {
-        TimerScope timer("Run abaqus", progress_level);
-        ran = ExecuteArgs(command, args, deck, options->file_only, options->del_anal_files, options->del_file_list,
-                          true, false);
-    }
-
-    FemResultsPtr results;
-    if (ran && !options->file_only) {
-        // The extraction's own outcome shows in the results file.
-        ExecuteArgs(postCommand, postArgs, deck, false, false, String(), false, false);
-        if (!Opens(resultsFile) && !Opens(resultsFile.FileName().StripExtension())) throw BadFilename(resultsFile);
-        {
-            TimerScope timer("Read results", progress_level);
-            // Only the merged deck's results carry full-model ids: the core's id maps may be left
-            // from an earlier join and would renumber a local run's results wrongly.
-            results = ReadResponse(resultsFile, model, core_flags, core, merge);
-        }
-        meta.rsltFile = resultsFile;
-    } else {
-        meta.rsltFile = String();
-    }
-    StoreMeta(core, meta);
-    ClearNotSaved(core_flags);
-    return results;
+    RunEnd end;
+    end.fdbFile = fdbName;
+    end.resultsFile = resultsFile;
+    end.runTimer = "Run abaqus";
+    end.model = model;
+    // Only the merged deck's results carry full-model ids: the core's id maps may be left from an
+    // earlier join and would renumber a local run's results wrongly.
+    end.mapToSubmodel = merge;
+    end.fileOnly = options->file_only;
+    end.run = [&] {
+        return ExecuteArgs(command.text, command.args, deck, options->file_only, options->del_anal_files,
+                           options->del_file_list, true, false);
+    };
+    // The extraction's own outcome shows in the results file.
+    end.afterRun = [&] { ExecuteArgs(postCommand, postArgs, deck, false, false, String(), false, false); };
+    return FinishRun(end, meta, core_flags, core, progress_level);
 }
 
 }  // namespace KCore

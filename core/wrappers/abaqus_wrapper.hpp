@@ -111,8 +111,6 @@ public:
     static constexpr int kTemperatureKind = 0x40;
     /// Code of the errors ABAQUS reported in its data file.
     static constexpr int kAbaqusErrorCode = 202;
-    /// Code of "Unsupported results type (%s)".
-    static constexpr int kUnsupportedResultsCode = 142;
     /// The default delete list of ABAQUS runs.
     static constexpr const char* kDefaultDeleteList = "cid,com,mdl,stt,res,prt,sim,txt,script,sta,msg";
 };

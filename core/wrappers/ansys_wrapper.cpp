@@ -772,24 +772,15 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
     if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
 
     // The default command names the deck that runs: "_full" only when the merged deck is written.
-    bool builtCommand = false;
-    if (options->command.IsEmpty()) {
-        BuildAnsysCommandLine(merge ? base + "_full" : base, *options);
-        builtCommand = true;
-    }
-    String command = options->command;
-    List<String> args;
-    if (builtCommand) args = options->command_args;
-    if (growth_step) {
-        command = ReplaceAll(command, prev_step_tag, step_tag);
-        for (int i = 0; i < args.Count(); ++i) args[i] = ReplaceAll(args[i], prev_step_tag, step_tag);
-    }
+    const JobCommand command = StepCommand(
+        *options, [&] { BuildAnsysCommandLine(merge ? base + "_full" : base, *options); }, growth_step, step_tag,
+        prev_step_tag);
 
     const String localDeck = base + ".cdb";
     String analysisDeck = merge ? base + "_full.cdb" : localDeck;
     const String resultsFile = merge ? base + "_full.dtp" : base + ".dtp";
 
-    AnalysisMeta meta = core && core->analysisMeta ? *core->analysisMeta : AnalysisMeta();
+    AnalysisMeta meta = CopyMeta(core);
     meta.analType = kModelAnsys;
     meta.meshFile = localDeck;
     meta.rsltFile = resultsFile;
@@ -837,42 +828,21 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
 
     if (!options->python_script.IsEmpty()) RunQuotedArgs(options->python_exe, options->python_script, analysisDeck);
 
-    {
-        std::ofstream fdb(fdbName.CStr(), std::ios::binary | std::ios::trunc);
-        if (!fdb) throw BadFilename(fdbName);
-        meta.Write(fdb);
-    }
-
-    // Old results kept under ".old" through the file system, not a shell.
-    if (Opens(resultsFile)) MoveFile(resultsFile, resultsFile + ".old");
-
-    bool ran = false;
-    {
-        TimerScope timer("Run ansys", progress_level);
-        ran = ExecuteArgs(command, args, base, options->file_only, options->del_anal_files, options->del_file_list,
-                          true, false);
-    }
-
-    FemResultsPtr results;
-    if (ran && !options->file_only) {
-        String readName = resultsFile;
-        if (!Opens(readName)) {
-            readName = resultsFile.BaseName();
-            if (!Opens(readName)) throw BadFilename(resultsFile);
-        }
-        {
-            TimerScope timer("Read results", progress_level);
-            // Only the merged deck's results carry full-model ids: the core's id maps may be left
-            // from an earlier join and would renumber a local run's results wrongly.
-            results = ReadResponse(readName, model, core_flags, core, merge);
-        }
-        meta.rsltFile = resultsFile;
-    } else {
-        meta.rsltFile = String();
-    }
-    StoreMeta(core, meta);
-    if (core_flags) *core_flags &= ~1;
-    return results;
+    RunEnd end;
+    end.fdbFile = fdbName;
+    end.resultsFile = resultsFile;
+    end.runTimer = "Run ansys";
+    end.model = model;
+    // Only the merged deck's results carry full-model ids: the core's id maps may be left from an
+    // earlier join and would renumber a local run's results wrongly.
+    end.mapToSubmodel = merge;
+    end.fileOnly = options->file_only;
+    end.readFoundName = true;
+    end.run = [&] {
+        return ExecuteArgs(command.text, command.args, base, options->file_only, options->del_anal_files,
+                           options->del_file_list, true, false);
+    };
+    return FinishRun(end, meta, core_flags, core, progress_level);
 }
 
 }  // namespace KCore

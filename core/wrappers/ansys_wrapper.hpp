@@ -64,8 +64,6 @@ public:
 
     /// Code of "Error running ANSYS".
     static constexpr int kAnsysErrorCode = 201;
-    /// Code of "Unsupported results type (%s)".
-    static constexpr int kUnsupportedResultsCode = 142;
 };
 
 }  // namespace KCore

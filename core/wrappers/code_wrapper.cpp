@@ -1,5 +1,6 @@
 #include "core/wrappers/code_wrapper.hpp"
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -9,11 +10,14 @@
 #include "core/wrappers/nastran_wrapper.hpp"
 #include "core/wrappers/oxbolt_wrapper.hpp"
 #include "core/wrappers/sierra_wrapper.hpp"
+#include "core/wrappers/wrapper_support.hpp"
 #include "coupling/model_merger.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/platform.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "records/base/file_read_error.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
 
 namespace KCore {
@@ -101,6 +105,68 @@ void CodeWrapper::ClearCrackFaceLoads(KTools::FemModel* model)
 }
 
 String CodeWrapper::ResultsDbName(const String&) { return String(); }
+
+CodeWrapper::JobCommand CodeWrapper::StepCommand(AnalysisOptions& options, const std::function<void()>& buildDefault,
+                                                 bool growth_step, const String& step_tag, const String& prev_step_tag)
+{
+    // The default command comes as text and as words: the words are started, the text recorded.
+    bool builtCommand = false;
+    if (options.command.IsEmpty()) {
+        buildDefault();
+        builtCommand = true;
+    }
+    JobCommand command{options.command, {}};
+    if (builtCommand) command.args = options.command_args;
+    if (growth_step) {
+        command.text = ReplaceAll(command.text, prev_step_tag, step_tag);
+        for (int i = 0; i < command.args.Count(); ++i)
+            command.args[i] = ReplaceAll(command.args[i], prev_step_tag, step_tag);
+    }
+    return command;
+}
+
+CodeWrapper::FemResultsPtr CodeWrapper::FinishRun(const RunEnd& end, AnalysisMeta& meta, int* core_flags,
+                                                  KELCore* core, int progress_level)
+{
+    using namespace WrapperSupport;
+    {
+        std::ofstream fdb(end.fdbFile.CStr(), std::ios::binary | std::ios::trunc);
+        if (!fdb) throw BadFilename(end.fdbFile);
+        meta.Write(fdb);
+    }
+    if (end.beforeRun) end.beforeRun();
+
+    // Old results kept under ".old" through the file system, not a shell.
+    if (!end.ownResults && Opens(end.resultsFile)) MoveFile(end.resultsFile, end.resultsFile + ".old");
+
+    bool ran = false;
+    {
+        TimerScope timer(end.runTimer, progress_level);
+        ran = end.run();
+    }
+
+    FemResultsPtr results;
+    if (ran && !end.fileOnly) {
+        if (end.afterRun) end.afterRun();
+        String readName = end.resultsFile;
+        if (!end.ownResults && !Opens(readName)) {
+            const String bareName = end.resultsFile.BaseName();
+            if (!Opens(bareName)) throw BadFilename(end.resultsFile);
+            if (end.readFoundName) readName = bareName;
+        }
+        {
+            TimerScope timer("Read results", progress_level);
+            results = ReadResponse(readName, end.model, core_flags, core, end.mapToSubmodel);
+        }
+        meta.rsltFile = end.resultsFile;
+        StoreMeta(core, meta);
+    } else if (!end.keepRecordWhenNotRun) {
+        meta.rsltFile = String();
+        StoreMeta(core, meta);
+    }
+    ClearNotSaved(core_flags);
+    return results;
+}
 
 String CodeWrapper::ReplaceAll(const String& text, const String& pattern, const String& replacement)
 {

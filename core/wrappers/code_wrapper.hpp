@@ -10,6 +10,7 @@
 // around a run (deleting old outputs, keeping old results as ".old") goes through
 // std::filesystem. The command texts, "python_exe" and "python_script" of the run options name
 // programs the system runs: records hold executable content.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 
+class AnalysisMeta;
 class AnalysisOptions;
 
 namespace KCore {
@@ -225,6 +227,55 @@ public:
 
     /// The code the factory was asked for; set once.
     const int model_type;
+
+    /// Code of "Unsupported results type (%s)", raised by the results readers.
+    static constexpr int kUnsupportedResultsCode = 142;
+
+protected:
+    // ----- The course of RunAnalysis every code shares -----
+
+    /// The command a run starts: `text` is what the command file keeps, `args` the words that
+    /// start (empty: the text is split).
+    struct JobCommand {
+        KTools::String text;
+        KTools::List<KTools::String> args;
+    };
+    /// The options' command; when they hold none, `buildDefault` builds the code's default into
+    /// them and its words are started as built (a hand-written command is split). In a growth step
+    /// every `prev_step_tag` in the text and the words becomes `step_tag`.
+    static JobCommand StepCommand(AnalysisOptions& options, const std::function<void()>& buildDefault,
+                                  bool growth_step, const KTools::String& step_tag,
+                                  const KTools::String& prev_step_tag);
+
+    /// The per-code parts of the end of a run (FinishRun).
+    struct RunEnd {
+        KTools::String fdbFile;              ///< the model file, written from the run's record
+        KTools::String resultsFile;          ///< where the code leaves its results
+        const char* runTimer = "";           ///< the timer around the program's run
+        KTools::FemModel* model = nullptr;   ///< the model the results are read against
+        bool mapToSubmodel = false;          ///< ReadResponse's `map_to_submodel`
+        bool fileOnly = false;               ///< only the files are written: nothing is read back
+        /// The code keeps its results in its own files (OxBOLT): none are moved aside or looked for.
+        bool ownResults = false;
+        /// Read the results under the name found: the bare name in the working directory when the
+        /// full one does not open (ANSYS); else the full name is read either way.
+        bool readFoundName = false;
+        /// When nothing is read back the record keeps naming the results (SIERRA, OxBOLT); else
+        /// its results file is emptied and it becomes the core's again.
+        bool keepRecordWhenNotRun = false;
+        std::function<void()> beforeRun;     ///< after the model file is written (SIERRA's script)
+        std::function<bool()> run;           ///< runs the program; whether it ran
+        std::function<void()> afterRun;      ///< after a run to be read back (ABAQUS's extraction)
+    };
+    /// The end of every RunAnalysis: writes the `.fdb` model file from `meta` (KCore::BadFilename
+    /// when it cannot be created), moves earlier results to ".old" through the file system, runs the
+    /// program under the run timer and, when it ran and more than the files was asked for, looks
+    /// for the results (the full name, else the bare name in the working directory, else
+    /// KCore::BadFilename with the full name) and reads them under "Read results" through
+    /// ReadResponse. The record then names the results and becomes the core's again; bit 0 of the
+    /// core flags is cleared on every path that returns. The results read, or null.
+    FemResultsPtr FinishRun(const RunEnd& end, AnalysisMeta& meta, int* core_flags, KELCore* core,
+                            int progress_level);
 };
 
 /// `path` without its extension, "_", `tag`, "_" and `n` with at least three digits, then "."

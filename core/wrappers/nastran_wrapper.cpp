@@ -562,18 +562,9 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
 
     // The default command: the program and the deck as words of their own. With the path kept,
     // the deck is named absolutely, as the program starts in the deck's folder.
-    bool builtCommand = false;
-    if (options->command.IsEmpty()) {
-        BuildNastranCommand(global_file, options->include_path ? Absolute(base) : base, *options);
-        builtCommand = true;
-    }
-    String command = options->command;
-    List<String> args;
-    if (builtCommand) args = options->command_args;
-    if (growth_step) {
-        command = ReplaceAll(command, prev_step_tag, step_tag);
-        for (int i = 0; i < args.Count(); ++i) args[i] = ReplaceAll(args[i], prev_step_tag, step_tag);
-    }
+    const JobCommand command = StepCommand(
+        *options, [&] { BuildNastranCommand(global_file, options->include_path ? Absolute(base) : base, *options); },
+        growth_step, step_tag, prev_step_tag);
 
     const String localDeck = base + ".bdf";
     const String analysisDeck = merge ? base + "_full.bdf" : localDeck;
@@ -624,38 +615,20 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
 
     if (!options->python_script.IsEmpty()) RunQuotedArgs(options->python_exe, options->python_script, analysisDeck);
 
-    {
-        std::ofstream fdb(fdbName.CStr(), std::ios::binary | std::ios::trunc);
-        if (!fdb) throw BadFilename(fdbName);
-        meta.Write(fdb);
-    }
-
-    // Old results kept under ".old" through the file system, not a shell.
-    if (Opens(resultsFile)) MoveFile(resultsFile, resultsFile + ".old");
-
-    bool ran = false;
-    {
-        TimerScope timer("Run nastran", progress_level);
-        ran = ExecuteArgs(command, args, analysisDeck, options->file_only, options->del_anal_files,
-                          options->del_file_list, true, false);
-    }
-
-    FemResultsPtr results;
-    if (ran && !options->file_only) {
-        if (!Opens(resultsFile) && !Opens(resultsFile.BaseName())) throw BadFilename(resultsFile);
-        {
-            TimerScope timer("Read results", progress_level);
-            // Only the merged deck's results carry full-model ids: the core's id maps may be left
-            // from an earlier join and would renumber a local run's results wrongly.
-            results = ReadResponse(resultsFile, model, core_flags, core, merge);
-        }
-        meta.rsltFile = resultsFile;
-    } else {
-        meta.rsltFile = String();
-    }
-    StoreMeta(core, meta);
-    ClearNotSaved(core_flags);
-    return results;
+    RunEnd end;
+    end.fdbFile = fdbName;
+    end.resultsFile = resultsFile;
+    end.runTimer = "Run nastran";
+    end.model = model;
+    // Only the merged deck's results carry full-model ids: the core's id maps may be left from an
+    // earlier join and would renumber a local run's results wrongly.
+    end.mapToSubmodel = merge;
+    end.fileOnly = options->file_only;
+    end.run = [&] {
+        return ExecuteArgs(command.text, command.args, analysisDeck, options->file_only, options->del_anal_files,
+                           options->del_file_list, true, false);
+    };
+    return FinishRun(end, meta, core_flags, core, progress_level);
 }
 
 }  // namespace KCore

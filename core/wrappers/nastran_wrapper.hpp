@@ -77,8 +77,6 @@ public:
 
     /// Code of "Error running NASTRAN".
     static constexpr int kNastranErrorCode = 203;
-    /// Code of "Unsupported results type (%s)".
-    static constexpr int kUnsupportedResultsCode = 142;
 };
 
 }  // namespace KCore

@@ -30,18 +30,8 @@ CodeWrapper::FemResultsPtr OxboltWrapper::RunAnalysis(const String& job_file, co
     options->model_name = base.StripExtension();
     if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
 
-    bool builtCommand = false;
-    if (options->command.IsEmpty()) {
-        BuildOxboltCommand(global_file, base, *options);
-        builtCommand = true;
-    }
-    String command = options->command;
-    List<String> args;
-    if (builtCommand) args = options->command_args;
-    if (growth_step) {
-        command = ReplaceAll(command, prev_step_tag, step_tag);
-        for (int i = 0; i < args.Count(); ++i) args[i] = ReplaceAll(args[i], prev_step_tag, step_tag);
-    }
+    const JobCommand command = StepCommand(
+        *options, [&] { BuildOxboltCommand(global_file, base, *options); }, growth_step, step_tag, prev_step_tag);
 
     AnalysisMeta meta = CopyMeta(core);
     meta.analType = kModelOxbolt;
@@ -49,27 +39,17 @@ CodeWrapper::FemResultsPtr OxboltWrapper::RunAnalysis(const String& job_file, co
     meta.rsltFile = base + ".out.h5m";
     StoreMeta(core, meta);
 
-    const String fdbName = base + ".fdb";
-    {
-        std::ofstream fdb(fdbName.CStr(), std::ios::binary | std::ios::trunc);
-        if (!fdb) throw BadFilename(fdbName);
-        meta.Write(fdb);
-    }
-
-    bool ran = false;
-    {
-        TimerScope timer("Run oxbolt", progress_level);
-        ran = ExecuteArgs(command, args, base, options->file_only);
-    }
-    if (ran) {
-        {
-            TimerScope timer("Read results", progress_level);
-            ReadResponse(meta.rsltFile, nullptr, core_flags, core, false);
-        }
-        StoreMeta(core, meta);
-    }
-    // OxBOLT's results stay in its own files: no results container, after a run or without one.
-    ClearNotSaved(core_flags);
+    // OxBOLT's results stay in its own files: no results container, after a run or without one
+    // (ReadResponse gives none).
+    RunEnd end;
+    end.fdbFile = base + ".fdb";
+    end.resultsFile = meta.rsltFile;
+    end.runTimer = "Run oxbolt";
+    end.fileOnly = options->file_only;
+    end.ownResults = true;
+    end.keepRecordWhenNotRun = true;
+    end.run = [&] { return ExecuteArgs(command.text, command.args, base, options->file_only); };
+    FinishRun(end, meta, core_flags, core, progress_level);
     return nullptr;
 }
 

@@ -402,18 +402,8 @@ CodeWrapper::FemResultsPtr SierraWrapper::RunAnalysis(const String& job_file, co
 
     if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
 
-    bool builtCommand = false;
-    if (options->command.IsEmpty()) {
-        BuildSierraCommand(global_file, base, *options);
-        builtCommand = true;
-    }
-    String command = options->command;
-    List<String> args;
-    if (builtCommand) args = options->command_args;
-    if (growth_step) {
-        command = ReplaceAll(command, prev_step_tag, step_tag);
-        for (int i = 0; i < args.Count(); ++i) args[i] = ReplaceAll(args[i], prev_step_tag, step_tag);
-    }
+    const JobCommand command = StepCommand(
+        *options, [&] { BuildSierraCommand(global_file, base, *options); }, growth_step, step_tag, prev_step_tag);
 
     const String resultsFile = fullDeck ? base + "_full.e" : base + ".e";
     AnalysisMeta meta = CopyMeta(core);
@@ -436,36 +426,19 @@ CodeWrapper::FemResultsPtr SierraWrapper::RunAnalysis(const String& job_file, co
         if (joined) joined->AddCftFixedBcs();
     }
 
-    {
-        std::ofstream fdb(fdbName.CStr(), std::ios::binary | std::ios::trunc);
-        if (!fdb) throw BadFilename(fdbName);
-        meta.Write(fdb);
-    }
-
-    if (!options->python_script.IsEmpty()) RunPython(options->python_script, deck.StripExtension());
-
-    // Old results kept under ".old" through the file system, not a shell.
-    if (Opens(resultsFile)) MoveFile(resultsFile, resultsFile + ".old");
-
-    bool ran = false;
-    {
-        TimerScope timer("Run sierra", progress_level);
-        ran = ExecuteArgs(command, args, base, options->file_only);
-    }
-    if (!ran) {
-        ClearNotSaved(core_flags);
-        return nullptr;
-    }
-    if (!Opens(resultsFile) && !Opens(resultsFile.BaseName())) throw BadFilename(resultsFile);
-    FemResultsPtr results;
-    {
-        TimerScope timer("Read results", progress_level);
-        results = ReadResponse(resultsFile, model, core_flags, core, true);
-    }
-    meta.rsltFile = resultsFile;
-    StoreMeta(core, meta);
-    ClearNotSaved(core_flags);
-    return results;
+    RunEnd end;
+    end.fdbFile = fdbName;
+    end.resultsFile = resultsFile;
+    end.runTimer = "Run sierra";
+    end.model = model;
+    end.mapToSubmodel = true;
+    end.fileOnly = options->file_only;
+    end.keepRecordWhenNotRun = true;
+    end.beforeRun = [&] {
+        if (!options->python_script.IsEmpty()) RunPython(options->python_script, deck.StripExtension());
+    };
+    end.run = [&] { return ExecuteArgs(command.text, command.args, base, options->file_only); };
+    return FinishRun(end, meta, core_flags, core, progress_level);
 }
 
 }  // namespace KCore
