@@ -53,13 +53,6 @@ CodeWrapper::FemResultsPtr OxboltWrapper::RunAnalysis(const String& job_file, co
     return nullptr;
 }
 
-bool OxboltWrapper::ExecuteSolver(const String& command, const String& /*aux_text*/, const String& job_file,
-                                  bool write_only, bool /*post_process*/, String /*extra_list*/,
-                                  bool /*check_output*/, bool /*volume_mesher*/)
-{
-    return ExecuteArgs(command, List<String>(), job_file, write_only);
-}
-
 bool OxboltWrapper::ExecuteArgs(const String& command, const List<String>& args, const String& job_file,
                                 bool write_only)
 {
@@ -84,36 +77,9 @@ CodeWrapper::FemModelPtr OxboltWrapper::ConnectGlobalLocal(FemModel*, FemModel*,
 }
 
 bool OxboltWrapper::ReadMeshStress(const String&, const String&, FemModelPtr&, FemResultsPtr&) { return false; }
-bool OxboltWrapper::ReadMeshStrain(const String&, const String&, FemModelPtr&, FemResultsPtr&) { return false; }
-bool OxboltWrapper::ReadMeshResults(const String&, const String&, FemModelPtr&, FemResultsPtr&) { return false; }
-
-CodeWrapper::FemModelPtr OxboltWrapper::ReadModelWithExtras(const String&, std::istream&,
-                                                            const List<KTools::FileName>*, int, int)
-{
-    return nullptr;
-}
-
-CodeWrapper::FemModelPtr OxboltWrapper::ReadModel(const String&, std::istream&) { return nullptr; }
-
-CodeWrapper::FemModelPtr OxboltWrapper::ReadModelMeshOnly(const String&, std::istream&)
-{
-    std::cerr << "Oxbolt ReadModelMeshOnly Stub" << std::endl;
-    return nullptr;
-}
-
-CodeWrapper::FemResultsPtr OxboltWrapper::ReadModalResponse(const String&, const String&, FemModel*, int*, KELCore*,
-                                                            bool)
-{
-    return nullptr;
-}
-
 CodeWrapper::FemResultsPtr OxboltWrapper::ReadResponse(const String&, FemModel*, int*, KELCore*, bool)
 {
     return nullptr;
 }
-
-void OxboltWrapper::ReadCIData(const String&, FemModel*, KELCore*, List<KTools::Vec3D>&, List<List<double>>&, bool) {}
-
-void OxboltWrapper::WriteModel(const String&, std::ostream&, FemModel*, int, KELCore*, int) {}
 
 }  // namespace KCore

@@ -297,12 +297,6 @@ String SierraWrapper::ReadResultsDbName(std::istream& in, const String& name)
 
 // ----- Solver execution and option recording -----
 
-bool SierraWrapper::ExecuteSolver(const String& command, const String& /*aux_text*/, const String& job_file,
-                                  bool write_only, bool /*post_process*/, String /*extra_list*/,
-                                  bool /*check_output*/, bool /*volume_mesher*/)
-{
-    return ExecuteArgs(command, List<String>(), job_file, write_only);
-}
 
 bool SierraWrapper::ExecuteArgs(const String& command, const List<String>& args, const String& job_file,
                                 bool write_only)
@@ -346,38 +340,11 @@ bool SierraWrapper::ReadMeshStress(const String& mesh_file, const String& result
     return false;                             // the results point
 }
 
-bool SierraWrapper::ReadMeshStrain(const String&, const String&, FemModelPtr&, FemResultsPtr&) { return false; }
-bool SierraWrapper::ReadMeshResults(const String&, const String&, FemModelPtr&, FemResultsPtr&) { return false; }
-
-CodeWrapper::FemModelPtr SierraWrapper::ReadModelWithExtras(const String&, std::istream&,
-                                                            const List<KTools::FileName>*, int, int)
-{
-    return nullptr;
-}
-
-CodeWrapper::FemModelPtr SierraWrapper::ReadModel(const String&, std::istream&) { return nullptr; }
-
-CodeWrapper::FemModelPtr SierraWrapper::ReadModelMeshOnly(const String&, std::istream&)
-{
-    std::cerr << "Sierra ReadModelMeshOnly Stub" << std::endl;
-    return nullptr;
-}
-
-CodeWrapper::FemResultsPtr SierraWrapper::ReadModalResponse(const String&, const String&, FemModel*, int*, KELCore*,
-                                                            bool)
-{
-    return nullptr;
-}
-
 CodeWrapper::FemResultsPtr SierraWrapper::ReadResponse(const String&, FemModel*, int*, KELCore*, bool)
 {
     ReadAllSteps();
     return nullptr;
 }
-
-void SierraWrapper::ReadCIData(const String&, FemModel*, KELCore*, List<KTools::Vec3D>&, List<List<double>>&, bool) {}
-
-void SierraWrapper::WriteModel(const String&, std::ostream&, FemModel*, int, KELCore*, int) {}
 
 // ----- The analysis run -----
 

@@ -9,13 +9,13 @@
 #include <map>
 #include <string>
 
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/wrappers/outside_code_wrapper.hpp"
 #include "ktools/base/except.hpp"
 #include "translators/results/analysis_command_lines.hpp"
 
 namespace KCore {
 
-class SierraWrapper : public CodeWrapper {
+class SierraWrapper : public OutsideCodeWrapper {
 public:
     /// The SIERRA plug-in could not be loaded; carries the loader's message. (This build loads
     /// no plug-in, so nothing raises it.)
@@ -50,7 +50,7 @@ public:
     /// Boundary-condition section name -> its number.
     using BoundCondMap = std::map<std::string, int>;
 
-    SierraWrapper() : CodeWrapper(kModelSierra) {}
+    SierraWrapper() : OutsideCodeWrapper(kModelSierra) {}
 
     FemResultsPtr RunAnalysis(const KTools::String& job_file, const KTools::String& global_file,
                               AnalysisOptions* options, bool growth_step, int step, const KTools::String& step_tag,
@@ -63,29 +63,9 @@ public:
                                    AnalysisOptions* options, KELCore* core) override;
     bool ReadMeshStress(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
                         FemResultsPtr& results) override;
-    bool ReadMeshStrain(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
-                        FemResultsPtr& results) override;
-    bool ReadMeshResults(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
-                         FemResultsPtr& results) override;
-    FemModelPtr ReadModelWithExtras(const KTools::String& file, std::istream& in,
-                                    const KTools::List<KTools::FileName>* extra_files, int read_mode,
-                                    int reader_option) override;
-    FemModelPtr ReadModel(const KTools::String& file, std::istream& in) override;
-    FemModelPtr ReadModelMeshOnly(const KTools::String& file, std::istream& in) override;
-    FemResultsPtr ReadModalResponse(const KTools::String& steady_file, const KTools::String& modal_file,
-                                    KTools::FemModel* model, int* core_flags, KELCore* core,
-                                    bool map_to_submodel) override;
     FemResultsPtr ReadResponse(const KTools::String& results_file, KTools::FemModel* model, int* core_flags,
                                KELCore* core, bool map_to_submodel) override;
-    void ReadCIData(const KTools::String& file, KTools::FemModel* model, KELCore* core,
-                    KTools::List<KTools::Vec3D>& points, KTools::List<KTools::List<double>>& values,
-                    bool map_to_submodel) override;
     void RecordOptions(AnalysisOptions* options, Recorder* recorder) override;
-    bool ExecuteSolver(const KTools::String& command, const KTools::String& aux_text, const KTools::String& job_file,
-                       bool write_only, bool post_process, KTools::String extra_list, bool check_output,
-                       bool volume_mesher) override;
-    void WriteModel(const KTools::String& file, std::ostream& out, KTools::FemModel* model, int reserved,
-                    KELCore* core, int write_mode) override;
     /// The results database a deck names on its "database name [=] <file>" line; empty for a
     /// ".fi" deck, a deck that does not open, or none.
     KTools::String ResultsDbName(const KTools::String& input_deck) override;
@@ -93,11 +73,9 @@ public:
     /// lower-cased); empty when there is none or the line stops before the name.
     static KTools::String ReadResultsDbName(std::istream& in, const KTools::String& name);
 
-    /// ExecuteSolver with the program and its arguments as words (`args`; empty: `command` is
-    /// split): writes `command` into `job_file` without extension + ".txt", returns false with
-    /// `write_only`, else runs the program in the directory of `job_file`.
+    /// Runs the program in the directory of `job_file`.
     bool ExecuteArgs(const KTools::String& command, const KTools::List<KTools::String>& args,
-                     const KTools::String& job_file, bool write_only);
+                     const KTools::String& job_file, bool write_only) override;
 
     // ----- Deck sections -----
 
