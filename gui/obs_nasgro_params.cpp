@@ -6,14 +6,68 @@ constexpr const char* kUnspecified = "<unspecified>";
 
 }  // namespace
 
+// --- Both versions ---------------------------------------------------------------------------
+
+template <class Params, class Record>
+void ObsNasgroParams<Params, Record>::ObserveMembers()
+{
+    Params& self = static_cast<Params&>(*this);
+    label.AddObserver(static_cast<StringObserver*>(this), -1);
+    for (const Field& field : Params::Fields())
+        std::visit([&](const auto& f) { (self.*f.first).AddObserver(this, -1); }, field);
+}
+
+template <class Params, class Record>
+void ObsNasgroParams<Params, Record>::Set(const Record& record)
+{
+    Params& self = static_cast<Params&>(*this);
+    if (Params::kTellOnceOnSet) notify = false;
+    for (const Field& field : Params::Fields())
+        std::visit([&](const auto& f) { (self.*f.first).Set(record.*f.second); }, field);
+    label.Set(Params::RecordLabel(record));
+    if (Params::kTellOnceOnSet) {
+        notify = true;
+        NotifyObservers();
+    }
+}
+
+template <class Params, class Record>
+Record ObsNasgroParams<Params, Record>::Get() const
+{
+    const Params& self = static_cast<const Params&>(*this);
+    Record record;
+    for (const Field& field : Params::Fields())
+        std::visit([&](const auto& f) { record.*f.second = (self.*f.first).value; }, field);
+    Params::RecordLabel(record) = label.value;
+    return record;
+}
+
+template <class Params, class Record>
+void ObsNasgroParams<Params, Record>::NotifyObservers()
+{
+    if (!notify) return;
+    for (int i = 0; i < observers.Count(); ++i) observers[i]->Update(static_cast<Params&>(*this), tags[i]);
+}
+
 // --- NASGRO v3 -------------------------------------------------------------------------------
+
+std::span<const ObsNasgro3Params::Field> ObsNasgro3Params::Fields()
+{
+    using S = ObsNasgro3Params;
+    using R = Nasgro3;
+    static const Field fields[] = {
+        std::pair{&S::UTS, &R::UTS},     std::pair{&S::YS, &R::YS},       std::pair{&S::K1e, &R::K1e},
+        std::pair{&S::K1c, &R::K1c},     std::pair{&S::Ak, &R::Ak},       std::pair{&S::Bk, &R::Bk},
+        std::pair{&S::a0, &R::a0},       std::pair{&S::C, &R::C},         std::pair{&S::n, &R::n},
+        std::pair{&S::p, &R::p},         std::pair{&S::q, &R::q},         std::pair{&S::DK0, &R::DK0},
+        std::pair{&S::Cth, &R::Cth},     std::pair{&S::alpha, &R::alpha}, std::pair{&S::ratio, &R::ratio},
+        std::pair{&S::kcOption, &R::kcOption}, std::pair{&S::thickness, &R::thickness}};
+    return fields;
+}
 
 ObsNasgro3Params::ObsNasgro3Params()
 {
-    label.AddObserver(static_cast<StringObserver*>(this), -1);
-    for (ObsDouble* v : {&UTS, &YS, &K1e, &K1c, &Ak, &Bk, &a0, &C, &n, &p, &q, &DK0, &Cth, &alpha, &ratio, &thickness})
-        v->AddObserver(static_cast<DoubleObserver*>(this), -1);
-    kcOption.AddObserver(static_cast<IntObserver*>(this), -1);
+    ObserveMembers();
     SetDefaults();
 }
 
@@ -29,52 +83,6 @@ void ObsNasgro3Params::SetDefaults()
     NotifyObservers();
 }
 
-void ObsNasgro3Params::Set(const Nasgro3& r)
-{
-    UTS.Set(r.UTS);
-    YS.Set(r.YS);
-    K1e.Set(r.K1e);
-    K1c.Set(r.K1c);
-    Ak.Set(r.Ak);
-    Bk.Set(r.Bk);
-    a0.Set(r.a0);
-    C.Set(r.C);
-    n.Set(r.n);
-    p.Set(r.p);
-    q.Set(r.q);
-    DK0.Set(r.DK0);
-    Cth.Set(r.Cth);
-    alpha.Set(r.alpha);
-    ratio.Set(r.ratio);
-    kcOption.Set(r.kcOption);
-    thickness.Set(r.thickness);
-    label.Set(r.label);
-}
-
-Nasgro3 ObsNasgro3Params::Get() const
-{
-    Nasgro3 r;
-    r.UTS = UTS.value;
-    r.YS = YS.value;
-    r.K1e = K1e.value;
-    r.K1c = K1c.value;
-    r.Ak = Ak.value;
-    r.Bk = Bk.value;
-    r.a0 = a0.value;
-    r.C = C.value;
-    r.n = n.value;
-    r.p = p.value;
-    r.q = q.value;
-    r.DK0 = DK0.value;
-    r.Cth = Cth.value;
-    r.alpha = alpha.value;
-    r.ratio = ratio.value;
-    r.kcOption = kcOption.value;
-    r.thickness = thickness.value;
-    r.label = label.value;
-    return r;
-}
-
 bool ObsNasgro3Params::IsValid() const
 {
     for (const ObsDouble* v : {&UTS, &YS, &K1e, &K1c, &C, &n})
@@ -87,22 +95,33 @@ bool ObsNasgro3Params::IsValid() const
     return true;
 }
 
-void ObsNasgro3Params::NotifyObservers()
-{
-    if (!notify) return;
-    for (int i = 0; i < observers.Count(); ++i) observers[i]->Update(*this, tags[i]);
-}
-
 // --- NASGRO v4 -------------------------------------------------------------------------------
+
+std::span<const ObsNasgro4Params::Field> ObsNasgro4Params::Fields()
+{
+    using S = ObsNasgro4Params;
+    using R = Nasgro4;
+    static const Field fields[] = {
+        std::pair{&S::UTS, &R::UTS},         std::pair{&S::YS, &R::YS},
+        std::pair{&S::K1e, &R::K1e},         std::pair{&S::K1c, &R::K1c},
+        std::pair{&S::Ak, &R::Ak},           std::pair{&S::Bk, &R::Bk},
+        std::pair{&S::a0, &R::a0},           std::pair{&S::KthRatio, &R::KthRatio},
+        std::pair{&S::C, &R::C},             std::pair{&S::n, &R::n},
+        std::pair{&S::p, &R::p},             std::pair{&S::q, &R::q},
+        std::pair{&S::DK1, &R::DK1},         std::pair{&S::Cth, &R::Cth},
+        std::pair{&S::alpha, &R::alpha},     std::pair{&S::ratio, &R::ratio},
+        std::pair{&S::Cthm, &R::Cthm},       std::pair{&S::alphath, &R::alphath},
+        std::pair{&S::ratioth, &R::ratioth}, std::pair{&S::Fthp, &R::Fthp},
+        std::pair{&S::Fthm, &R::Fthm},       std::pair{&S::DK1f, &R::DK1f},
+        std::pair{&S::kcOption, &R::kcOption}, std::pair{&S::thickness, &R::thickness},
+        std::pair{&S::C2, &R::C2},           std::pair{&S::cthOption, &R::cthOption},
+        std::pair{&S::fanOption, &R::fanOption}, std::pair{&S::suppressClosure, &R::suppressClosure}};
+    return fields;
+}
 
 ObsNasgro4Params::ObsNasgro4Params()
 {
-    label.AddObserver(static_cast<StringObserver*>(this), -1);
-    for (ObsDouble* v : {&UTS, &YS, &K1e, &K1c, &Ak, &Bk, &a0, &KthRatio, &C, &n, &p, &q, &DK1, &Cth, &alpha, &ratio,
-                         &Cthm, &alphath, &ratioth, &Fthp, &Fthm, &DK1f, &C2, &thickness})
-        v->AddObserver(static_cast<DoubleObserver*>(this), -1);
-    for (ObsInt* v : {&kcOption, &cthOption, &fanOption}) v->AddObserver(static_cast<IntObserver*>(this), -1);
-    suppressClosure.AddObserver(static_cast<BoolObserver*>(this), -1);
+    ObserveMembers();
     SetDefaults();
 }
 
@@ -121,77 +140,6 @@ void ObsNasgro4Params::SetDefaults()
     suppressClosure.Set(false);
     notify = true;
     NotifyObservers();
-}
-
-void ObsNasgro4Params::Set(const Nasgro4& r)
-{
-    notify = false;
-    UTS.Set(r.UTS);
-    YS.Set(r.YS);
-    K1e.Set(r.K1e);
-    K1c.Set(r.K1c);
-    Ak.Set(r.Ak);
-    Bk.Set(r.Bk);
-    a0.Set(r.a0);
-    KthRatio.Set(r.KthRatio);
-    C.Set(r.C);
-    n.Set(r.n);
-    p.Set(r.p);
-    q.Set(r.q);
-    DK1.Set(r.DK1);
-    Cth.Set(r.Cth);
-    alpha.Set(r.alpha);
-    ratio.Set(r.ratio);
-    Cthm.Set(r.Cthm);
-    alphath.Set(r.alphath);
-    ratioth.Set(r.ratioth);
-    Fthp.Set(r.Fthp);
-    Fthm.Set(r.Fthm);
-    DK1f.Set(r.DK1f);
-    kcOption.Set(r.kcOption);
-    thickness.Set(r.thickness);
-    C2.Set(r.C2);
-    cthOption.Set(r.cthOption);
-    fanOption.Set(r.fanOption);
-    suppressClosure.Set(r.suppressClosure);
-    label.Set(r.texts[3]);
-    notify = true;
-    NotifyObservers();
-}
-
-Nasgro4 ObsNasgro4Params::Get() const
-{
-    Nasgro4 r;
-    r.UTS = UTS.value;
-    r.YS = YS.value;
-    r.K1e = K1e.value;
-    r.K1c = K1c.value;
-    r.Ak = Ak.value;
-    r.Bk = Bk.value;
-    r.a0 = a0.value;
-    r.KthRatio = KthRatio.value;
-    r.C = C.value;
-    r.n = n.value;
-    r.p = p.value;
-    r.q = q.value;
-    r.DK1 = DK1.value;
-    r.Cth = Cth.value;
-    r.alpha = alpha.value;
-    r.ratio = ratio.value;
-    r.Cthm = Cthm.value;
-    r.alphath = alphath.value;
-    r.ratioth = ratioth.value;
-    r.Fthp = Fthp.value;
-    r.Fthm = Fthm.value;
-    r.DK1f = DK1f.value;
-    r.C2 = C2.value;
-    r.kcOption = kcOption.value;
-    r.thickness = thickness.value;
-    r.cthOption = cthOption.value;
-    r.fanOption = fanOption.value;
-    r.suppressClosure = suppressClosure.value;
-    r.texts[3] = label.value;
-    return r;
 }
 
 bool ObsNasgro4Params::IsValid() const
@@ -215,8 +163,5 @@ bool ObsNasgro4Params::IsValid() const
     return true;
 }
 
-void ObsNasgro4Params::NotifyObservers()
-{
-    if (!notify) return;
-    for (int i = 0; i < observers.Count(); ++i) observers[i]->Update(*this, tags[i]);
-}
+template class ObsNasgroParams<ObsNasgro3Params, Nasgro3>;
+template class ObsNasgroParams<ObsNasgro4Params, Nasgro4>;
