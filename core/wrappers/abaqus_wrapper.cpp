@@ -476,54 +476,38 @@ void AbaqusWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
     else if (!o->del_file_list.IsEmpty()) recorder->AddArg("del_file_list", List<String>{o->del_file_list});
     if (o->crack_face_contact) RecordContactOptions("crack", o->crack_contact, recorder);
 
-    if (o->pair_kinds.Count() == 0) return;
-    List<String> connection, masters, slaves, type, interact, behavior, friction, tied, sliding, adjust;
-    List<String> cMasters, cSlaves, cAdjust, cTol;
+    // User-defined pairs, split by kind in their order.
+    const List<int> contacts =
+        PairsOfKind(o->pair_kinds, {AnalysisOptions::kContactSingle, AnalysisOptions::kContactPaired});
+    const List<int> constraints = PairsOfKind(o->pair_kinds, {AnalysisOptions::kConstraint});
     const AbaqusContactOpts fallbackContact;
     const AbaqusConstraintOpts fallbackConstraint;
-    const auto names = [](const List<List<String>>& all, int i) {
-        return i < all.Count() ? ListText(all[i]) : String("[]");
+    const auto contact = [&](int i) -> const AbaqusContactOpts& {
+        return ItemOr(o->pair_contacts, i, fallbackContact);
     };
-    for (int i = 0; i < o->pair_kinds.Count(); ++i) {
-        const int kind = o->pair_kinds[i];
-        if (kind == AnalysisOptions::kContactSingle || kind == AnalysisOptions::kContactPaired) {
-            const AbaqusContactOpts& c = i < o->pair_contacts.Count() ? o->pair_contacts[i] : fallbackContact;
-            connection.Append(kind == AnalysisOptions::kContactSingle ? "SINGLE" : "PAIRED");
-            masters.Append(names(o->pair_masters, i));
-            slaves.Append(names(o->pair_slaves, i));
-            type.Append(IntText(c.type));
-            interact.Append(c.surf_interact);
-            behavior.Append(IntText(c.surf_behavior));
-            friction.Append(RealText(c.friction));
-            sliding.Append(BoolText(c.small_sliding));
-            tied.Append(BoolText(c.tied));
-            adjust.Append(RealText(c.adjust));
-        } else if (kind == AnalysisOptions::kConstraint) {
-            const AbaqusConstraintOpts& c =
-                i < o->pair_constraints.Count() ? o->pair_constraints[i] : fallbackConstraint;
-            cMasters.Append(names(o->pair_masters, i));
-            cSlaves.Append(names(o->pair_slaves, i));
-            cAdjust.Append(BoolText(c.adjust));
-            cTol.Append(RealText(c.pos_tol));
-        }
+    const auto constraint = [&](int i) -> const AbaqusConstraintOpts& {
+        return ItemOr(o->pair_constraints, i, fallbackConstraint);
+    };
+    const PairColumns column(recorder);
+    if (contacts.Count() > 0) {
+        column(contacts, "contact_connection", kKclString, [&](int i) {
+            return String(o->pair_kinds[i] == AnalysisOptions::kContactSingle ? "SINGLE" : "PAIRED");
+        });
+        column(contacts, "contact_masters", kKclString, [&](int i) { return PairSurfaces(o->pair_masters, i); });
+        column(contacts, "contact_slaves", kKclString, [&](int i) { return PairSurfaces(o->pair_slaves, i); });
+        column(contacts, "contact_type", kKclNumber, [&](int i) { return IntText(contact(i).type); });
+        column(contacts, "contact_surf_interact", kKclString, [&](int i) { return contact(i).surf_interact; });
+        column(contacts, "contact_surf_behavior", kKclNumber, [&](int i) { return IntText(contact(i).surf_behavior); });
+        column(contacts, "contact_friction", kKclNumber, [&](int i) { return RealText(contact(i).friction); });
+        column(contacts, "contact_tied", kKclBool, [&](int i) { return BoolText(contact(i).tied); });
+        column(contacts, "contact_small_sliding", kKclBool, [&](int i) { return BoolText(contact(i).small_sliding); });
+        column(contacts, "contact_adjust", kKclNumber, [&](int i) { return RealText(contact(i).adjust); });
     }
-    if (connection.Count() > 0) {
-        recorder->AddRawArg("contact_connection", ListText(connection), kKclString);
-        recorder->AddRawArg("contact_masters", ListText(masters), kKclString);
-        recorder->AddRawArg("contact_slaves", ListText(slaves), kKclString);
-        recorder->AddRawArg("contact_type", ListText(type), kKclNumber);
-        recorder->AddRawArg("contact_surf_interact", ListText(interact), kKclString);
-        recorder->AddRawArg("contact_surf_behavior", ListText(behavior), kKclNumber);
-        recorder->AddRawArg("contact_friction", ListText(friction), kKclNumber);
-        recorder->AddRawArg("contact_tied", ListText(tied), kKclBool);
-        recorder->AddRawArg("contact_small_sliding", ListText(sliding), kKclBool);
-        recorder->AddRawArg("contact_adjust", ListText(adjust), kKclNumber);
-    }
-    if (cMasters.Count() > 0) {
-        recorder->AddRawArg("constraint_masters", ListText(cMasters), kKclString);
-        recorder->AddRawArg("constraint_slaves", ListText(cSlaves), kKclString);
-        recorder->AddRawArg("constraint_adjust", ListText(cAdjust), kKclBool);
-        recorder->AddRawArg("constraint_pos_tol", ListText(cTol), kKclNumber);
+    if (constraints.Count() > 0) {
+        column(constraints, "constraint_masters", kKclString, [&](int i) { return PairSurfaces(o->pair_masters, i); });
+        column(constraints, "constraint_slaves", kKclString, [&](int i) { return PairSurfaces(o->pair_slaves, i); });
+        column(constraints, "constraint_adjust", kKclBool, [&](int i) { return BoolText(constraint(i).adjust); });
+        column(constraints, "constraint_pos_tol", kKclNumber, [&](int i) { return RealText(constraint(i).pos_tol); });
     }
 }
 

@@ -645,61 +645,47 @@ void AnsysWrapper::RecordOptions(AnalysisOptions* analysis_options, Recorder* re
     if (o->crack_face_contact) RecordContactOptions("crack", o->crack_contact, recorder);
 
     // User-defined pairs, split by kind in their order.
-    List<int> contacts;
-    List<int> constraints;
-    for (int i = 0; i < o->contact_kinds.Count(); ++i) {
-        if (o->contact_kinds[i] == AnalysisOptions::kContactSingle || o->contact_kinds[i] == AnalysisOptions::kContactPaired)
-            contacts.Append(i);
-        else if (o->contact_kinds[i] == AnalysisOptions::kConstraint)
-            constraints.Append(i);
-    }
-    const auto surfaces = [&](const List<List<String>>& all, const List<int>& pairs) {
-        List<String> items;
-        for (int k = 0; k < pairs.Count(); ++k)
-            items.Append(pairs[k] < all.Count() ? ListText(all[pairs[k]]) : String("[]"));
-        return ListText(items);
-    };
-    const auto column = [&](const List<int>& pairs, auto field, int type, const char* key) {
-        List<String> items;
-        for (int k = 0; k < pairs.Count(); ++k) items.Append(field(pairs[k]));
-        recorder->AddRawArg(key, ListText(items), type);
-    };
+    const List<int> contacts =
+        PairsOfKind(o->contact_kinds, {AnalysisOptions::kContactSingle, AnalysisOptions::kContactPaired});
+    const List<int> constraints = PairsOfKind(o->contact_kinds, {AnalysisOptions::kConstraint});
+    const PairColumns column(recorder);
     const AnsysContactOpts fallbackContact;
     const AnsysConstraintOpts fallbackConstraint;
     const auto contact = [&](int i) -> const AnsysContactOpts& {
-        return i < o->contact_options.Count() ? o->contact_options[i] : fallbackContact;
+        return ItemOr(o->contact_options, i, fallbackContact);
     };
     const auto constraint = [&](int i) -> const AnsysConstraintOpts& {
-        return i < o->constraint_options.Count() ? o->constraint_options[i] : fallbackConstraint;
+        return ItemOr(o->constraint_options, i, fallbackConstraint);
     };
     if (contacts.Count() > 0) {
-        recorder->AddRawArg("contact_masters", surfaces(o->contact_masters, contacts), kKclString);
-        recorder->AddRawArg("contact_slaves", surfaces(o->contact_slaves, contacts), kKclString);
-        column(contacts, [&](int i) { return BoolText(contact(i).SymmetricPair); }, kKclBool, "contact_symmetric_pair");
-        column(contacts, [&](int i) { return IntText(contact(i).AsTarget); }, kKclNumber, "contact_as_target");
-        column(contacts, [&](int i) { return IntText(contact(i).MatId); }, kKclNumber, "contact_mat_id");
-        column(contacts, [&](int i) { return RealText(contact(i).Mu); }, kKclNumber, "contact_mu");
-        column(contacts, [&](int i) { return IntText(contact(i).RealId); }, kKclNumber, "contact_real_id");
-        column(contacts, [&](int i) { return RealText(contact(i).RealMod_3); }, kKclNumber, "contact_real_mod_3");
-        column(contacts, [&](int i) { return RealText(contact(i).RealMod_4); }, kKclNumber, "contact_real_mod_4");
-        column(contacts, [&](int i) { return IntText(contact(i).Et170Id); }, kKclNumber, "contact_et170_id");
-        column(contacts, [&](int i) { return IntText(contact(i).Et174Id); }, kKclNumber, "contact_et174_id");
-        column(contacts, [&](int i) { return RealText(contact(i).KeyOpt_2); }, kKclNumber, "contact_keyopt_2");
-        column(contacts, [&](int i) { return RealText(contact(i).KeyOpt_5); }, kKclNumber, "contact_keyopt_5");
-        column(contacts, [&](int i) { return RealText(contact(i).KeyOpt_8); }, kKclNumber, "contact_keyopt_8");
-        column(contacts, [&](int i) { return RealText(contact(i).KeyOpt_9); }, kKclNumber, "contact_keyopt_9");
-        column(contacts, [&](int i) { return RealText(contact(i).KeyOpt_10); }, kKclNumber, "contact_keyopt_10");
-        column(contacts, [&](int i) { return RealText(contact(i).KeyOpt_12); }, kKclNumber, "contact_keyopt_12");
+        column(contacts, "contact_masters", kKclString, [&](int i) { return PairSurfaces(o->contact_masters, i); });
+        column(contacts, "contact_slaves", kKclString, [&](int i) { return PairSurfaces(o->contact_slaves, i); });
+        column(contacts, "contact_symmetric_pair", kKclBool, [&](int i) { return BoolText(contact(i).SymmetricPair); });
+        column(contacts, "contact_as_target", kKclNumber, [&](int i) { return IntText(contact(i).AsTarget); });
+        column(contacts, "contact_mat_id", kKclNumber, [&](int i) { return IntText(contact(i).MatId); });
+        column(contacts, "contact_mu", kKclNumber, [&](int i) { return RealText(contact(i).Mu); });
+        column(contacts, "contact_real_id", kKclNumber, [&](int i) { return IntText(contact(i).RealId); });
+        column(contacts, "contact_real_mod_3", kKclNumber, [&](int i) { return RealText(contact(i).RealMod_3); });
+        column(contacts, "contact_real_mod_4", kKclNumber, [&](int i) { return RealText(contact(i).RealMod_4); });
+        column(contacts, "contact_et170_id", kKclNumber, [&](int i) { return IntText(contact(i).Et170Id); });
+        column(contacts, "contact_et174_id", kKclNumber, [&](int i) { return IntText(contact(i).Et174Id); });
+        column(contacts, "contact_keyopt_2", kKclNumber, [&](int i) { return RealText(contact(i).KeyOpt_2); });
+        column(contacts, "contact_keyopt_5", kKclNumber, [&](int i) { return RealText(contact(i).KeyOpt_5); });
+        column(contacts, "contact_keyopt_8", kKclNumber, [&](int i) { return RealText(contact(i).KeyOpt_8); });
+        column(contacts, "contact_keyopt_9", kKclNumber, [&](int i) { return RealText(contact(i).KeyOpt_9); });
+        column(contacts, "contact_keyopt_10", kKclNumber, [&](int i) { return RealText(contact(i).KeyOpt_10); });
+        column(contacts, "contact_keyopt_12", kKclNumber, [&](int i) { return RealText(contact(i).KeyOpt_12); });
     }
     if (constraints.Count() > 0) {
-        recorder->AddRawArg("constraint_masters", surfaces(o->contact_masters, constraints), kKclString);
-        recorder->AddRawArg("constraint_slaves", surfaces(o->contact_slaves, constraints), kKclString);
-        column(constraints, [&](int i) { return BoolText(constraint(i).DofX); }, kKclBool, "constraint_dofx");
-        column(constraints, [&](int i) { return BoolText(constraint(i).DofY); }, kKclBool, "constraint_dofy");
-        column(constraints, [&](int i) { return BoolText(constraint(i).DofZ); }, kKclBool, "constraint_dofz");
-        column(constraints, [&](int i) { return RealText(constraint(i).Tolerance); }, kKclNumber, "constraint_tol");
-        column(constraints, [&](int i) { return RealText(constraint(i).MovingTolerance); }, kKclNumber,
-               "constraint_mov_tol");
+        column(constraints, "constraint_masters", kKclString,
+               [&](int i) { return PairSurfaces(o->contact_masters, i); });
+        column(constraints, "constraint_slaves", kKclString, [&](int i) { return PairSurfaces(o->contact_slaves, i); });
+        column(constraints, "constraint_dofx", kKclBool, [&](int i) { return BoolText(constraint(i).DofX); });
+        column(constraints, "constraint_dofy", kKclBool, [&](int i) { return BoolText(constraint(i).DofY); });
+        column(constraints, "constraint_dofz", kKclBool, [&](int i) { return BoolText(constraint(i).DofZ); });
+        column(constraints, "constraint_tol", kKclNumber, [&](int i) { return RealText(constraint(i).Tolerance); });
+        column(constraints, "constraint_mov_tol", kKclNumber,
+               [&](int i) { return RealText(constraint(i).MovingTolerance); });
     }
 
     if (o->initial_strain) {

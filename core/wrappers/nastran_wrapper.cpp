@@ -325,42 +325,33 @@ void NastranWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
     if (o->crack_face_contact) RecordContactGroup("crack", o->crack_contact, recorder);
     if (o->geomcheck_off) recorder->AddArg("geomcheck_off", true);
 
-    List<String> contactMasters, contactSlaves, contactIds, contactFriction;
-    List<String> constraintMasters, constraintSlaves, constraintIds, constraintDist, constraintExt;
+    // User-defined pairs, split by kind in their order.
+    const List<int> contacts = PairsOfKind(o->contact_kinds, {AnalysisOptions::kContactPaired});
+    const List<int> constraints = PairsOfKind(o->contact_kinds, {AnalysisOptions::kConstraint});
     const NastranContactOpts fallbackContact;
     const NastranConstraintOpts fallbackConstraint;
-    const auto surfaces = [](const List<List<String>>& all, int i) {
-        return i < all.Count() ? ListText(all[i]) : String("[]");
+    const auto contact = [&](int i) -> const NastranContactOpts& {
+        return ItemOr(o->contact_options, i, fallbackContact);
     };
-    for (int i = 0; i < o->contact_kinds.Count(); ++i) {
-        if (o->contact_kinds[i] == AnalysisOptions::kContactPaired) {
-            const NastranContactOpts& c = i < o->contact_options.Count() ? o->contact_options[i] : fallbackContact;
-            contactMasters.Append(surfaces(o->contact_masters, i));
-            contactSlaves.Append(surfaces(o->contact_slaves, i));
-            contactIds.Append(IntText(c.contact_set_id));
-            contactFriction.Append(RealText(c.friction));
-        } else if (o->contact_kinds[i] == AnalysisOptions::kConstraint) {
-            const NastranConstraintOpts& c =
-                i < o->constraint_options.Count() ? o->constraint_options[i] : fallbackConstraint;
-            constraintMasters.Append(surfaces(o->contact_masters, i));
-            constraintSlaves.Append(surfaces(o->contact_slaves, i));
-            constraintIds.Append(IntText(c.set_id));
-            constraintDist.Append(RealText(c.search_dist));
-            constraintExt.Append(RealText(c.ext_factor));
-        }
+    const auto constraint = [&](int i) -> const NastranConstraintOpts& {
+        return ItemOr(o->constraint_options, i, fallbackConstraint);
+    };
+    const PairColumns column(recorder);
+    if (contacts.Count() > 0) {
+        column(contacts, "contact_masters", kKclString, [&](int i) { return PairSurfaces(o->contact_masters, i); });
+        column(contacts, "contact_slaves", kKclString, [&](int i) { return PairSurfaces(o->contact_slaves, i); });
+        column(contacts, "contact_bctset_id", kKclNumber, [&](int i) { return IntText(contact(i).contact_set_id); });
+        column(contacts, "contact_friction", kKclNumber, [&](int i) { return RealText(contact(i).friction); });
     }
-    if (contactIds.Count() > 0) {
-        recorder->AddRawArg("contact_masters", ListText(contactMasters), kKclString);
-        recorder->AddRawArg("contact_slaves", ListText(contactSlaves), kKclString);
-        recorder->AddRawArg("contact_bctset_id", ListText(contactIds), kKclNumber);
-        recorder->AddRawArg("contact_friction", ListText(contactFriction), kKclNumber);
-    }
-    if (constraintIds.Count() > 0) {
-        recorder->AddRawArg("constraint_masters", ListText(constraintMasters), kKclString);
-        recorder->AddRawArg("constraint_slaves", ListText(constraintSlaves), kKclString);
-        recorder->AddRawArg("constraint_bgset_id", ListText(constraintIds), kKclNumber);
-        recorder->AddRawArg("constraint_search_dist", ListText(constraintDist), kKclNumber);
-        recorder->AddRawArg("constraint_ext_factor", ListText(constraintExt), kKclNumber);
+    if (constraints.Count() > 0) {
+        column(constraints, "constraint_masters", kKclString,
+               [&](int i) { return PairSurfaces(o->contact_masters, i); });
+        column(constraints, "constraint_slaves", kKclString, [&](int i) { return PairSurfaces(o->contact_slaves, i); });
+        column(constraints, "constraint_bgset_id", kKclNumber, [&](int i) { return IntText(constraint(i).set_id); });
+        column(constraints, "constraint_search_dist", kKclNumber,
+               [&](int i) { return RealText(constraint(i).search_dist); });
+        column(constraints, "constraint_ext_factor", kKclNumber,
+               [&](int i) { return RealText(constraint(i).ext_factor); });
     }
 }
 

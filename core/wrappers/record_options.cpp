@@ -2,6 +2,7 @@
 // replay of the record runs the code with the same options.
 #include "core/app/recorder.hpp"
 #include "core/wrappers/code_wrapper.hpp"
+#include "core/wrappers/wrapper_support.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
 
 namespace KCore {
@@ -12,14 +13,6 @@ using KTools::String;
 namespace {
 
 String SingleQuoted(const String& text) { return "'" + text + "'"; }
-
-List<String> Selected(const List<String>& labels, const List<bool>& used)
-{
-    List<String> out;
-    for (int i = 0; i < labels.Count() && i < used.Count(); ++i)
-        if (used[i]) out.Append(labels[i]);
-    return out;
-}
 
 }  // namespace
 
@@ -50,9 +43,9 @@ void CodeWrapper::RecordSharedOptions(AnalysisOptions* options, List<String>& fl
     recorder->AddArg("command", SingleQuoted(o.command));
     if (o.has_global_model) {
         recorder->AddArg("global_model", SingleQuoted(o.global_model));
-        const List<String> merge = Selected(o.merge_surf_labels, o.merge_surf_used);
+        const List<String> merge = WrapperSupport::SelectedLabels(o.merge_surf_labels, o.merge_surf_used);
         if (merge.Count() > 0) recorder->AddArg("merge_surf_labels", merge);
-        const List<String> global = Selected(o.global_surf_labels, o.global_surf_used);
+        const List<String> global = WrapperSupport::SelectedLabels(o.global_surf_labels, o.global_surf_used);
         if (global.Count() > 0) recorder->AddArg("global_surf_labels", global);
     }
 }

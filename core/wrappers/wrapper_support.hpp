@@ -1,11 +1,14 @@
 #pragma once
 // Small pieces the code wrappers share in their run operations: a stopwatch that stops on every
 // path, the open test of a file, the replacement of the core's analysis record, the status bits
-// of the core flags, and the texts of recorded lists.
+// of the core flags, and the texts of recorded lists and of the user's connection pairs.
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "core/app/kel_core.hpp"
+#include "core/app/recorder.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -78,6 +81,50 @@ inline KTools::String ListText(const KTools::List<KTools::String>& items)
     }
     return text + "]";
 }
+
+/// `items[i]`, or `fallback` for an index past the end.
+template <typename T>
+const T& ItemOr(const KTools::List<T>& items, int i, const T& fallback)
+{
+    return i < items.Count() ? items[i] : fallback;
+}
+
+/// The indices of the user's connection pairs whose kind is one of `kinds`, in pair order.
+template <typename Kind>
+KTools::List<int> PairsOfKind(const KTools::List<Kind>& pairKinds, std::initializer_list<Kind> kinds)
+{
+    KTools::List<int> pairs;
+    for (int i = 0; i < pairKinds.Count(); ++i)
+        for (const Kind kind : kinds)
+            if (pairKinds[i] == kind) {
+                pairs.Append(i);
+                break;
+            }
+    return pairs;
+}
+
+/// The recorded surfaces of pair `i` ("[a,b]"), "[]" for a pair without a list.
+inline KTools::String PairSurfaces(const KTools::List<KTools::List<KTools::String>>& surfaces, int i)
+{
+    return i < surfaces.Count() ? ListText(surfaces[i]) : KTools::String("[]");
+}
+
+/// Records one option of the user's connection pairs in the recorder's open command: `key` gets
+/// the texts `text(i)` of the `pairs` as one recorded list of kind `type`.
+class PairColumns {
+public:
+    explicit PairColumns(Recorder* recorder) : recorder_(recorder) {}
+    void operator()(const KTools::List<int>& pairs, const char* key, int type,
+                    const std::function<KTools::String(int)>& text) const
+    {
+        KTools::List<KTools::String> items;
+        for (int k = 0; k < pairs.Count(); ++k) items.Append(text(pairs[k]));
+        recorder_->AddRawArg(key, ListText(items), type);
+    }
+
+private:
+    Recorder* recorder_;
+};
 
 /// Runs a results or model reader, turning its failure and its format errors into the core's
 /// read error naming `file`, after logging what and where.
