@@ -250,22 +250,6 @@ CodeWrapper::FemResultsPtr ReadMeshResultsFile(const String& file, int kinds)
     return results;
 }
 
-bool ReadMeshAndResults(const String& mesh_file, const String& results_file, int kinds, bool skip_empty,
-                        CodeWrapper::FemModelPtr& model, CodeWrapper::FemResultsPtr& results)
-{
-    if (!skip_empty || !mesh_file.IsEmpty()) {
-        model = ReadInpMesh(mesh_file);
-        if (!model) return false;
-    }
-    if (skip_empty && results_file.IsEmpty()) return true;
-    results = ReadMeshResultsFile(results_file, kinds);
-    if (!results) {
-        model.reset();
-        return false;
-    }
-    return true;
-}
-
 // The integration points of a 20-node brick as the results file lists them, into the system's
 // order: position l takes entry 24 - 3 (l mod 9) + l div 9.
 constexpr int kPointCount = 27;
@@ -360,14 +344,6 @@ int AbaqusWrapper::ScanDataFile(std::istream& in)
         if (w.size() >= 2 && Upper(w[0]) == "ANALYSIS" && Upper(w[1]) == "COMPLETE") return 1;
     }
     return 0;
-}
-
-bool AbaqusWrapper::ExecuteSolver(const String& command, const String& /*aux_text*/, const String& job_file,
-                                  bool write_only, bool post_process, String extra_list, bool check_output,
-                                  bool volume_mesher)
-{
-    return ExecuteArgs(command, List<String>(), job_file, write_only, post_process, extra_list, check_output,
-                       volume_mesher);
 }
 
 bool AbaqusWrapper::ExecuteArgs(const String& command, const List<String>& args, const String& job_file,
@@ -649,22 +625,14 @@ CodeWrapper::FemModelPtr AbaqusWrapper::ConnectGlobalLocal(FemModel* local_model
 
 // ----- Model and results reading -----
 
-bool AbaqusWrapper::ReadMeshStress(const String& mesh_file, const String& results_file, FemModelPtr& model,
-                                   FemResultsPtr& results)
-{
-    return ReadMeshAndResults(mesh_file, results_file, kStressKind, true, model, results);
-}
+CodeWrapper::FemModelPtr AbaqusWrapper::ReadDeckMesh(const String& file) { return ReadInpMesh(file); }
 
-bool AbaqusWrapper::ReadMeshStrain(const String& mesh_file, const String& results_file, FemModelPtr& model,
-                                   FemResultsPtr& results)
+CodeWrapper::FemResultsPtr AbaqusWrapper::ReadDeckResults(const String& file, ResultsKind kind)
 {
-    return ReadMeshAndResults(mesh_file, results_file, kStrainKind, false, model, results);
-}
-
-bool AbaqusWrapper::ReadMeshResults(const String& mesh_file, const String& results_file, FemModelPtr& model,
-                                    FemResultsPtr& results)
-{
-    return ReadMeshAndResults(mesh_file, results_file, kTemperatureKind, false, model, results);
+    const int kinds = kind == ResultsKind::kStress   ? kStressKind
+                      : kind == ResultsKind::kStrain ? kStrainKind
+                                                     : kTemperatureKind;
+    return ReadMeshResultsFile(file, kinds);
 }
 
 CodeWrapper::FemModelPtr AbaqusWrapper::ReadModelWithExtras(const String& file, std::istream& /*in*/,

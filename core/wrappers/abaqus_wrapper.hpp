@@ -8,15 +8,15 @@
 // the contour-integral tables of the data file. Stateless: everything comes in as arguments.
 #include <istream>
 
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/wrappers/deck_code_wrapper.hpp"
 #include "records/history/crack_growth.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 
 namespace KCore {
 
-class AbaqusWrapper : public CodeWrapper {
+class AbaqusWrapper : public DeckCodeWrapper {
 public:
-    AbaqusWrapper() : CodeWrapper(kModelAbaqus) {}
+    AbaqusWrapper() : DeckCodeWrapper(kModelAbaqus) {}
 
     FemResultsPtr RunAnalysis(const KTools::String& job_file, const KTools::String& global_file,
                               AnalysisOptions* options, bool growth_step, int step, const KTools::String& step_tag,
@@ -27,16 +27,6 @@ public:
     /// chosen local surface.
     FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, KTools::FemModel* global_model,
                                    AnalysisOptions* options, KELCore* core) override;
-    /// Mesh from an input deck ("inp" added to a name without extension), stress from a results
-    /// file (an output database is extracted to DTP first). Empty names skip their part.
-    bool ReadMeshStress(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
-                        FemResultsPtr& results) override;
-    /// The same for strains; both names are always read.
-    bool ReadMeshStrain(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
-                        FemResultsPtr& results) override;
-    /// The same for nodal temperatures; both names are always read.
-    bool ReadMeshResults(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
-                         FemResultsPtr& results) override;
     FemModelPtr ReadModelWithExtras(const KTools::String& file, std::istream& in,
                                     const KTools::List<KTools::FileName>* extra_files, int read_mode,
                                     int reader_option) override;
@@ -59,11 +49,6 @@ public:
                     KTools::List<KTools::Vec3D>& points, KTools::List<KTools::List<double>>& values,
                     bool map_to_submodel) override;
     void RecordOptions(AnalysisOptions* options, Recorder* recorder) override;
-    /// Runs `command` (split once with the system's splitter) in the directory of `job_file`;
-    /// see ExecuteArgs.
-    bool ExecuteSolver(const KTools::String& command, const KTools::String& aux_text, const KTools::String& job_file,
-                       bool write_only, bool post_process, KTools::String extra_list, bool check_output,
-                       bool volume_mesher) override;
     /// Writes `model` as an ABAQUS deck with default ABAQUS options (no connection, no restart).
     void WriteModel(const KTools::String& file, std::ostream& out, KTools::FemModel* model, int reserved,
                     KELCore* core, int write_mode) override;
@@ -79,7 +64,7 @@ public:
     /// extensions of `extra_list` (comma-separated; "dat" and "odb" are always kept) are deleted.
     bool ExecuteArgs(const KTools::String& command, const KTools::List<KTools::String>& args,
                      const KTools::String& job_file, bool write_only, bool post_process,
-                     const KTools::String& extra_list, bool check_output, bool volume_mesher);
+                     const KTools::String& extra_list, bool check_output, bool volume_mesher) override;
 
     /// The scan of an ABAQUS data file (lines split at blanks and tabs; LF, CRLF or CR ends):
     /// -1 at the first line whose first word is "***ERROR:" in any case, 1 at the first line
@@ -113,6 +98,13 @@ public:
     static constexpr int kAbaqusErrorCode = 202;
     /// The default delete list of ABAQUS runs.
     static constexpr const char* kDefaultDeleteList = "cid,com,mdl,stt,res,prt,sim,txt,script,sta,msg";
+
+private:
+    /// The mesh of an input deck ("inp" added to a name without extension).
+    FemModelPtr ReadDeckMesh(const KTools::String& file) override;
+    /// A results file by its extension (".fil", ".rpt", ".dtp"; "odb" added to a name without
+    /// one); an output database is extracted to DTP first, with the fields `kind` asks for.
+    FemResultsPtr ReadDeckResults(const KTools::String& file, ResultsKind kind) override;
 };
 
 }  // namespace KCore

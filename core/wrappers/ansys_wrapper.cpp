@@ -183,14 +183,6 @@ bool ExtraFileNumber(const String& name, int& number)
 
 // ----- Solver execution -----
 
-bool AnsysWrapper::ExecuteSolver(const String& command, const String& /*aux_text*/, const String& job_file,
-                                 bool write_only, bool post_process, String extra_list, bool check_output,
-                                 bool volume_mesher)
-{
-    return ExecuteArgs(command, List<String>(), job_file, write_only, post_process, extra_list, check_output,
-                       volume_mesher);
-}
-
 bool AnsysWrapper::ExecuteArgs(const String& command, const List<String>& args, const String& job_file,
                                bool write_only, bool post_process, const String& extra_list, bool check_output,
                                bool volume_mesher)
@@ -351,34 +343,13 @@ CodeWrapper::FemResultsPtr ReadAnsysResultsFile(const String& file)
     return results;
 }
 
-bool ReadMeshAndResults(const String& mesh_file, const String& results_file, CodeWrapper::FemModelPtr& model,
-                        CodeWrapper::FemResultsPtr& results)
-{
-    return WrapperSupport::ReadModelAndResults(
-        mesh_file, results_file, model, results, [](const String& f) { return ReadAnsysMeshFile(f); },
-        [](const String& f) { return ReadAnsysResultsFile(f); }, false);
-}
-
 }  // namespace
 
-bool AnsysWrapper::ReadMeshStress(const String& mesh_file, const String& results_file, FemModelPtr& model,
-                                  FemResultsPtr& results)
-{
-    return WrapperSupport::ReadModelAndResults(
-        mesh_file, results_file, model, results, [](const String& f) { return ReadAnsysMeshFile(f); },
-        [](const String& f) { return ReadAnsysResultsFile(f); }, true);
-}
+CodeWrapper::FemModelPtr AnsysWrapper::ReadDeckMesh(const String& file) { return ReadAnsysMeshFile(file); }
 
-bool AnsysWrapper::ReadMeshStrain(const String& mesh_file, const String& results_file, FemModelPtr& model,
-                                  FemResultsPtr& results)
+CodeWrapper::FemResultsPtr AnsysWrapper::ReadDeckResults(const String& file, ResultsKind /*kind*/)
 {
-    return ReadMeshAndResults(mesh_file, results_file, model, results);
-}
-
-bool AnsysWrapper::ReadMeshResults(const String& mesh_file, const String& results_file, FemModelPtr& model,
-                                   FemResultsPtr& results)
-{
-    return ReadMeshAndResults(mesh_file, results_file, model, results);
+    return ReadAnsysResultsFile(file);
 }
 
 CodeWrapper::FemModelPtr AnsysWrapper::ReadModelWithExtras(const String& file, std::istream& /*in*/,

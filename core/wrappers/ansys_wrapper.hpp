@@ -3,14 +3,14 @@
 // merged model) as ANSYS decks, runs ANSYS as an outside program without a shell, checks its
 // listing, deletes its scratch files through std::filesystem and reads the results back.
 // Stateless: everything comes in as arguments.
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/wrappers/deck_code_wrapper.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
 
 namespace KCore {
 
-class AnsysWrapper : public CodeWrapper {
+class AnsysWrapper : public DeckCodeWrapper {
 public:
-    AnsysWrapper() : CodeWrapper(kModelAnsys) {}
+    AnsysWrapper() : DeckCodeWrapper(kModelAnsys) {}
 
     FemResultsPtr RunAnalysis(const KTools::String& job_file, const KTools::String& global_file,
                               AnalysisOptions* options, bool growth_step, int step, const KTools::String& step_tag,
@@ -18,12 +18,6 @@ public:
                               KELCore* core, int progress_level) override;
     FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, KTools::FemModel* global_model,
                                    AnalysisOptions* options, KELCore* core) override;
-    bool ReadMeshStress(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
-                        FemResultsPtr& results) override;
-    bool ReadMeshStrain(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
-                        FemResultsPtr& results) override;
-    bool ReadMeshResults(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
-                         FemResultsPtr& results) override;
     FemModelPtr ReadModelWithExtras(const KTools::String& file, std::istream& in,
                                     const KTools::List<KTools::FileName>* extra_files, int read_mode,
                                     int reader_option) override;
@@ -38,11 +32,6 @@ public:
                     KTools::List<KTools::Vec3D>& points, KTools::List<KTools::List<double>>& values,
                     bool map_to_submodel) override;
     void RecordOptions(AnalysisOptions* options, Recorder* recorder) override;
-    /// Runs `command` (split once with the system's splitter) in the directory of `job_file`;
-    /// see ExecuteArgs.
-    bool ExecuteSolver(const KTools::String& command, const KTools::String& aux_text, const KTools::String& job_file,
-                       bool write_only, bool post_process, KTools::String extra_list, bool check_output,
-                       bool volume_mesher) override;
     void WriteModel(const KTools::String& file, std::ostream& out, KTools::FemModel* model, int reserved,
                     KELCore* core, int write_mode) override;
 
@@ -55,7 +44,7 @@ public:
     /// and a listing without its closing error count (CheckCodeEnd).
     bool ExecuteArgs(const KTools::String& command, const KTools::List<KTools::String>& args,
                      const KTools::String& job_file, bool write_only, bool post_process,
-                     const KTools::String& extra_list, bool check_output, bool volume_mesher);
+                     const KTools::String& extra_list, bool check_output, bool volume_mesher) override;
 
     /// Load-step files after a deck: numbers from the extensions ("s3", "S2", "1"), read in
     /// number order as the model's next load steps; other extensions are skipped with a warning.
@@ -64,6 +53,10 @@ public:
 
     /// Code of "Error running ANSYS".
     static constexpr int kAnsysErrorCode = 201;
+
+private:
+    FemModelPtr ReadDeckMesh(const KTools::String& file) override;
+    FemResultsPtr ReadDeckResults(const KTools::String& file, ResultsKind kind) override;
 };
 
 }  // namespace KCore

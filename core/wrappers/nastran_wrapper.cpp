@@ -153,14 +153,6 @@ CodeWrapper::FemResultsPtr ReadResultsFile(const String& file)
     return results;
 }
 
-bool ReadMeshAndResults(const String& mesh_file, const String& results_file, CodeWrapper::FemModelPtr& model,
-                        CodeWrapper::FemResultsPtr& results)
-{
-    return WrapperSupport::ReadModelAndResults(
-        mesh_file, results_file, model, results, [](const String& f) { return ReadMeshFile(f); },
-        [](const String& f) { return ReadResultsFile(f); }, false);
-}
-
 // A contact group of the record: prefix + "_contact_bctset_id", "_friction", "_min_dist",
 // "_max_dist", "_offset".
 void RecordContactGroup(const char* prefix, const NastranContactOpts& c, Recorder* recorder)
@@ -231,14 +223,6 @@ bool NastranWrapper::LogReportsFatalErrors(std::istream& in, const String& name,
         KTools::Logger::Instance().Warning("%s", e.what());
     }
     return false;
-}
-
-bool NastranWrapper::ExecuteSolver(const String& command, const String& /*aux_text*/, const String& job_file,
-                                   bool write_only, bool post_process, String extra_list, bool check_output,
-                                   bool volume_mesher)
-{
-    return ExecuteArgs(command, List<String>(), job_file, write_only, post_process, extra_list, check_output,
-                       volume_mesher);
 }
 
 bool NastranWrapper::ExecuteArgs(const String& command, const List<String>& args, const String& job_file,
@@ -438,24 +422,11 @@ CodeWrapper::FemModelPtr NastranWrapper::ConnectGlobalLocal(FemModel* local_mode
 
 // ----- Model and results reading -----
 
-bool NastranWrapper::ReadMeshStress(const String& mesh_file, const String& results_file, FemModelPtr& model,
-                                    FemResultsPtr& results)
-{
-    return WrapperSupport::ReadModelAndResults(
-        mesh_file, results_file, model, results, [](const String& f) { return ReadMeshFile(f); },
-        [](const String& f) { return ReadResultsFile(f); }, true);
-}
+CodeWrapper::FemModelPtr NastranWrapper::ReadDeckMesh(const String& file) { return ReadMeshFile(file); }
 
-bool NastranWrapper::ReadMeshStrain(const String& mesh_file, const String& results_file, FemModelPtr& model,
-                                    FemResultsPtr& results)
+CodeWrapper::FemResultsPtr NastranWrapper::ReadDeckResults(const String& file, ResultsKind /*kind*/)
 {
-    return ReadMeshAndResults(mesh_file, results_file, model, results);
-}
-
-bool NastranWrapper::ReadMeshResults(const String& mesh_file, const String& results_file, FemModelPtr& model,
-                                     FemResultsPtr& results)
-{
-    return ReadMeshAndResults(mesh_file, results_file, model, results);
+    return ReadResultsFile(file);
 }
 
 CodeWrapper::FemModelPtr NastranWrapper::ReadModelWithExtras(const String& file, std::istream& in,

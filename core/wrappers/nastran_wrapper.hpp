@@ -6,14 +6,14 @@
 // NASTRAN does not write. Stateless: everything comes in as arguments.
 #include <istream>
 
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/wrappers/deck_code_wrapper.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 
 namespace KCore {
 
-class NastranWrapper : public CodeWrapper {
+class NastranWrapper : public DeckCodeWrapper {
 public:
-    NastranWrapper() : CodeWrapper(kModelNastran) {}
+    NastranWrapper() : DeckCodeWrapper(kModelNastran) {}
 
     FemResultsPtr RunAnalysis(const KTools::String& job_file, const KTools::String& global_file,
                               AnalysisOptions* options, bool growth_step, int step, const KTools::String& step_tag,
@@ -24,12 +24,6 @@ public:
     /// node-set surfaces of the user's own ties.
     FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, KTools::FemModel* global_model,
                                    AnalysisOptions* options, KELCore* core) override;
-    bool ReadMeshStress(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
-                        FemResultsPtr& results) override;
-    bool ReadMeshStrain(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
-                        FemResultsPtr& results) override;
-    bool ReadMeshResults(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
-                         FemResultsPtr& results) override;
     FemModelPtr ReadModelWithExtras(const KTools::String& file, std::istream& in,
                                     const KTools::List<KTools::FileName>* extra_files, int read_mode,
                                     int reader_option) override;
@@ -49,11 +43,6 @@ public:
                     KTools::List<KTools::Vec3D>& points, KTools::List<KTools::List<double>>& values,
                     bool map_to_submodel) override;
     void RecordOptions(AnalysisOptions* options, Recorder* recorder) override;
-    /// Runs `command` (split once with the system's splitter) in the directory of `job_file`;
-    /// see ExecuteArgs.
-    bool ExecuteSolver(const KTools::String& command, const KTools::String& aux_text, const KTools::String& job_file,
-                       bool write_only, bool post_process, KTools::String extra_list, bool check_output,
-                       bool volume_mesher) override;
     void WriteModel(const KTools::String& file, std::ostream& out, KTools::FemModel* model, int reserved,
                     KELCore* core, int write_mode) override;
 
@@ -67,7 +56,7 @@ public:
     /// extensions of `extra_list` (comma-separated) are deleted after a run.
     bool ExecuteArgs(const KTools::String& command, const KTools::List<KTools::String>& args,
                      const KTools::String& job_file, bool write_only, bool post_process,
-                     const KTools::String& extra_list, bool check_output, bool volume_mesher);
+                     const KTools::String& extra_list, bool check_output, bool volume_mesher) override;
 
     /// Whether a NASTRAN log holds a line whose first five words are TOTAL, FATAL, ERRORS, "="
     /// and a number above 0 (read as atoi reads it). `name` names the log in messages.
@@ -77,6 +66,10 @@ public:
 
     /// Code of "Error running NASTRAN".
     static constexpr int kNastranErrorCode = 203;
+
+private:
+    FemModelPtr ReadDeckMesh(const KTools::String& file) override;
+    FemResultsPtr ReadDeckResults(const KTools::String& file, ResultsKind kind) override;
 };
 
 }  // namespace KCore
