@@ -47,13 +47,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kScriptName = "stressDtpFile.py";
 
-bool EndsWith(const String& text, const char* suffix)
-{
-    const std::string s = text.CStr();
-    const std::string t = suffix;
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
-
 // The words of a line, split at blanks and tabs (a CR left by a CRLF file is no word).
 std::vector<std::string> Words(const std::string& line)
 {
@@ -376,19 +369,7 @@ bool AbaqusWrapper::ExecuteArgs(const String& command, const List<String>& args,
         if (!IsSafeDeleteEntry(trimmed)) continue;
         extensions.Append(String(".") + trimmed);
     }
-    if (post_process && ran) {
-        const bool endsFull = EndsWith(stem, "_full");
-        List<String> names;
-        for (const auto& e : extensions) {
-            names.Append(stem + e);
-            names.Append(stem + e.ToUpper());
-            if (!endsFull) {
-                names.Append(stem + "_full" + e);
-                names.Append(stem + "_full" + e.ToUpper());
-            }
-        }
-        DeleteExistingFiles(names);
-    }
+    if (post_process && ran) DeleteExistingFiles(JobFileNames(stem, extensions));
     return ran;
 }
 
@@ -824,7 +805,6 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
                                                       FemModel* model, int* core_flags, KELCore* core,
                                                       int progress_level)
 {
-    auto& log = KTools::Logger::Instance();
     auto* options = dynamic_cast<AbaqusOutOptions*>(analysis_options);
     if (!options || !model) return nullptr;
 
@@ -867,44 +847,27 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
         if (!localOut) throw BadFilename(localDeck);
-
-        if (options->contour_integral && core && core->hasFrontTemplate) {
-            if (options->quarter_point || options->front_elem_type != 1) {
-                log.Warning("%s", KTools::Translate("Element type settings incorrect for contour integral"));
-                options->contour_integral = false;
-            }
-            if (model->HasNodeSet("all_void_faces") || model->surfSetNames.Contains("all_void_faces") ||
-                model->HasElemSet("all_void_faces")) {
-                if (options->contour_integral)
-                    log.Warning("%s", KTools::Translate("Contour integral for notch or void not supported"));
-                options->contour_integral = false;
-            }
-        }
+        CheckContourIntegral(*options, core,
+                             model->HasNodeSet("all_void_faces") || model->surfSetNames.Contains("all_void_faces") ||
+                                 model->HasElemSet("all_void_faces"));
 
         const CrackGrowth* growth = core ? core->crackGrowth.get() : nullptr;
-        if (merge) {
-            TimerScope timer("Merge models", progress_level);
-            WriteAbaqusModel(localOut, *model, *options, 0);
-            localOut.close();
+        DeckWrites writes;
+        writes.writeLocalAlone = [&](std::ostream& out) { WriteAbaqusModel(out, *model, *options, 0); };
+        writes.readGlobal = [&] {
             auto global = std::make_unique<FemModel>();
             try {
                 ReadAbaqusModel(*global, global_file, kAbaqusReadGlobal, 0, false);
             } catch (const AbaqusFileStack::FileOpenError&) {
                 throw BadFilename(global_file);
             }
-            FemModelPtr merged = ConnectGlobalLocal(model, global.get(), options, core);
-            merged->AddCftFixedBcs();
-            TransferCftTemperatures(merged.get(), core);
-            if (options->contour_integral) SetCrackTipNodes(growth, *merged);
-            std::ofstream fullOut(deck.CStr(), std::ios::binary | std::ios::trunc);
-            if (!fullOut) throw BadFilename(deck);
-            WriteAbaqusModel(fullOut, *merged, *options, 1);
-        } else {
-            model->AddCftFixedBcs();
-            TransferCftTemperatures(model, core);
-            if (options->contour_integral) SetCrackTipNodes(growth, *model);
-            WriteAbaqusModel(localOut, *model, *options, 1);
-        }
+            return global;
+        };
+        writes.beforeWrite = [&](FemModel& m) {
+            if (options->contour_integral) SetCrackTipNodes(growth, m);
+        };
+        writes.write = [&](std::ostream& out, FemModel& m, bool) { WriteAbaqusModel(out, m, *options, 1); };
+        WriteDecks(localOut, deck, merge, *model, options, core, progress_level, writes);
     }
 
     // A user script that cannot start ends the run with the runner's error.

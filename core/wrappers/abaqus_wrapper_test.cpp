@@ -376,6 +376,56 @@ TEST_F(AbaqusWrapperRun, FileOnlyNamesMergingAndGrowthSteps)
     EXPECT_EQ(code, 101);
 }
 
+// The contour integrals of the deck need mid-side-noded bricks at the front and no void: a void
+// counts as a node set, a surface set or an element set of that name.
+TEST_F(AbaqusWrapperRun, ContourIntegralNeedsMidSideBricksAndNoVoidOfAnySetKind)
+{
+    Cantilever beam{2, 1, 1, 2.0, 1.0, 1.0, 100.0, {}, {}};
+    const std::string deck = beam.Deck();
+    core_.hasFrontTemplate = true;
+    options_.file_only = true;
+    const char* const kElementType = "Element type settings incorrect for contour integral";
+    const char* const kVoid = "Contour integral for notch or void not supported";
+    const struct {
+        const char* what;
+        int elemType;
+        bool quarterPoint;
+        char voidSet;   // 'n' node set, 's' surface set, 'e' element set, 0 none
+        const char* warning;
+    } cases[] = {
+        {"mid-side bricks, no void", 1, false, 0, nullptr},
+        {"wedges", 0, false, 0, kElementType},
+        {"quarter points", 1, true, 0, kElementType},
+        {"void node set", 1, false, 'n', kVoid},
+        {"void surface set", 1, false, 's', kVoid},
+        {"void element set", 1, false, 'e', kVoid},
+        {"wedges and a void: the first warning only", 0, false, 'n', kElementType},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(deck);
+        if (c.voidSet == 'n') model_.GetOrAddNodeSet("all_void_faces")->AddId(1);
+        if (c.voidSet == 's') model_.NewSurfSet("all_void_faces");
+        if (c.voidSet == 'e') model_.NewElemSet("all_void_faces")->AddId(1);
+        options_.command = String();
+        options_.contour_integral = true;
+        options_.front_elem_type = c.elemType;
+        options_.quarter_point = c.quarterPoint;
+        KelTest::LogCapture log;
+        wrapper_.RunAnalysis("c b/ci.inp", String(), &options_, false, -1, "", "", &model_, &flags_, &core_, 0);
+        EXPECT_TRUE(fs::exists(dir_ / "c b/ci.inp"));
+        if (!c.warning) {
+            EXPECT_EQ(log.WarningsContaining("ontour integral"), 0) << log.Text();
+            EXPECT_TRUE(options_.contour_integral);
+            continue;
+        }
+        EXPECT_EQ(log.WarningsContaining(c.warning), 1) << log.Text();
+        EXPECT_EQ(log.WarningsContaining("ontour integral"), 1) << log.Text();
+        EXPECT_FALSE(options_.contour_integral);
+        EXPECT_EQ(ReadAll(dir_ / "c b/ci.inp").find("*CONTOUR INTEGRAL"), std::string::npos);
+    }
+}
+
 TEST_F(AbaqusWrapperRun, GrowthStepCommandTakesTheStepTagAndTheRestartJob)
 {
     Cantilever beam{1, 1, 1, 1.0, 1.0, 1.0, 1.0, {}, {}};

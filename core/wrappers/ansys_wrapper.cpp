@@ -250,17 +250,7 @@ bool AnsysWrapper::ExecuteArgs(const String& command, const List<String>& args, 
     }
 
     if (post_process && ran) {
-        List<String> names;
-        const std::string b = Std(base);
-        const bool endsFull = b.size() >= 5 && b.compare(b.size() - 5, 5, "_full") == 0;
-        for (const auto& e : extensions) {
-            names.Append(base + e);
-            names.Append(base + e.ToUpper());
-            if (!endsFull) {
-                names.Append(base + "_full" + e);
-                names.Append(base + "_full" + e.ToUpper());
-            }
-        }
+        List<String> names = JobFileNames(base, extensions);
         int count = processes;
         if (!distributed) {
             for (const char* s : {"", "_", "_full", "_full_"})
@@ -711,7 +701,6 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
                                                      KTools::FemModel* model, int* core_flags, KELCore* core,
                                                      int progress_level)
 {
-    auto& log = KTools::Logger::Instance();
     auto* options = dynamic_cast<AnsysOutOptions*>(analysis_options);
     if (!options || !model) return nullptr;
 
@@ -746,41 +735,33 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
         if (!localOut) throw BadFilename(localDeck);
+        CheckContourIntegral(*options, core, model->surfSetNames.Contains("all_void_faces"));
+        if (options->contour_integral && core && core->hasFrontTemplate && core->crackGrowth)
+            StoreCrackTipAxes(*core->crackGrowth, *model);
 
-        if (options->contour_integral && core && core->hasFrontTemplate) {
-            if (options->front_elem_type != 1 || options->quarter_point) {
-                log.Warning("%s", KTools::Translate("Element type settings incorrect for contour integral"));
-                options->contour_integral = false;
-            }
-            if (options->contour_integral && model->surfSetNames.Contains("all_void_faces")) {
-                log.Warning("%s", KTools::Translate("Contour integral for notch or void not supported"));
-                options->contour_integral = false;
-            }
-            if (options->contour_integral && core->crackGrowth) StoreCrackTipAxes(*core->crackGrowth, *model);
-        }
-
-        if (merge) {
-            TimerScope timer("Merge models", progress_level);
+        DeckWrites writes;
+        writes.writeLocalAlone = [&](std::ostream& out) {
             std::unique_ptr<AnalysisOptions> copy = options->Clone();
             auto& localOptions = static_cast<AnsysOutOptions&>(*copy);
             localOptions.has_global_model = false;
-            WriteAnsysModel(localOut, *model, localOptions, 0, String());
-            localOut.close();
+            WriteAnsysModel(out, *model, localOptions, 0, String());
+        };
+        writes.readGlobal = [&] {
             auto global = std::make_unique<KTools::FemModel>();
             ReadAnsysModel(*global, global_file, kAnsysReadByWrapper, 0, false);
-            FemModelPtr merged = ConnectGlobalLocal(model, global.get(), options, core);
-            merged->AddCftFixedBcs();
-            TransferCftTemperatures(merged.get(), core);
-            std::ofstream fullOut(analysisDeck.CStr(), std::ios::binary | std::ios::trunc);
-            if (!fullOut) throw BadFilename(analysisDeck);
+            return global;
+        };
+        writes.write = [&](std::ostream& out, KTools::FemModel& m, bool joined) {
+            if (!joined) {
+                WriteAnsysModel(out, m, *options, 1, localDeck);
+                return;
+            }
+            // The writer names the merged deck with the working directory when the path is kept.
             if (options->include_path && analysisDeck.DirName().IsEmpty() && core && !core->workingDirectory.IsEmpty())
                 analysisDeck = core->workingDirectory + "/" + analysisDeck;
-            WriteAnsysModel(fullOut, *merged, *options, 1, analysisDeck);
-        } else {
-            model->AddCftFixedBcs();
-            TransferCftTemperatures(model, core);
-            WriteAnsysModel(localOut, *model, *options, 1, localDeck);
-        }
+            WriteAnsysModel(out, m, *options, 1, analysisDeck);
+        };
+        WriteDecks(localOut, analysisDeck, merge, *model, options, core, progress_level, writes);
     }
 
     if (!options->python_script.IsEmpty()) RunQuotedArgs(options->python_exe, options->python_script, analysisDeck);

@@ -151,6 +151,10 @@ public:
     /// Deletes every listed file that exists (std::filesystem, no shell). A failure logs
     /// "Error executing: %s" and the loop goes on.
     static void DeleteExistingFiles(const KTools::List<KTools::String>& files);
+    /// The scratch files of a job: `stem` with each of `extensions` (".cid") as given and
+    /// upper-cased, and the same for its merged deck ("<stem>_full") unless `stem` is that deck.
+    static KTools::List<KTools::String> JobFileNames(const KTools::String& stem,
+                                                     const KTools::List<KTools::String>& extensions);
     /// False, with a warning, for an entry of a delete list (del_file_list) holding '/', '\\'
     /// or "..": the list names extensions of the job's own files, never other paths.
     static bool IsSafeDeleteEntry(const KTools::String& entry);

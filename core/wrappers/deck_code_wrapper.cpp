@@ -1,7 +1,14 @@
 // The reading slots and the solver start that the ANSYS, ABAQUS and NASTRAN wrappers share.
 #include "core/wrappers/deck_code_wrapper.hpp"
 
+#include <fstream>
+
+#include "core/app/kel_core.hpp"
 #include "core/wrappers/wrapper_support.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/base/file_read_error.hpp"
+#include "translators/ansys/ansys_out_options.hpp"
 
 namespace KCore {
 
@@ -40,6 +47,44 @@ bool DeckCodeWrapper::ExecuteSolver(const String& command, const String& /*aux_t
 {
     return ExecuteArgs(command, List<String>(), job_file, write_only, post_process, extra_list, check_output,
                        volume_mesher);
+}
+
+void DeckCodeWrapper::CheckContourIntegral(AnalysisOptions& options, const KELCore* core, bool voidFaces)
+{
+    if (!options.contour_integral || !core || !core->hasFrontTemplate) return;
+    auto& log = KTools::Logger::Instance();
+    if (options.front_elem_type != 1 || options.quarter_point) {
+        log.Warning("%s", KTools::Translate("Element type settings incorrect for contour integral"));
+        options.contour_integral = false;
+    }
+    if (options.contour_integral && voidFaces) {
+        log.Warning("%s", KTools::Translate("Contour integral for notch or void not supported"));
+        options.contour_integral = false;
+    }
+}
+
+void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck, bool merge, KTools::FemModel& model,
+                                 AnalysisOptions* options, KELCore* core, int progress_level,
+                                 const DeckWrites& writes)
+{
+    if (!merge) {
+        model.AddCftFixedBcs();
+        TransferCftTemperatures(&model, core);
+        if (writes.beforeWrite) writes.beforeWrite(model);
+        writes.write(localOut, model, false);
+        return;
+    }
+    WrapperSupport::TimerScope timer("Merge models", progress_level);
+    writes.writeLocalAlone(localOut);
+    localOut.close();
+    const FemModelPtr global = writes.readGlobal();
+    const FemModelPtr merged = ConnectGlobalLocal(&model, global.get(), options, core);
+    merged->AddCftFixedBcs();
+    TransferCftTemperatures(merged.get(), core);
+    if (writes.beforeWrite) writes.beforeWrite(*merged);
+    std::ofstream fullOut(fullDeck.CStr(), std::ios::binary | std::ios::trunc);
+    if (!fullOut) throw BadFilename(fullDeck);
+    writes.write(fullOut, *merged, true);
 }
 
 }  // namespace KCore

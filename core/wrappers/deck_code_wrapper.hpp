@@ -1,8 +1,12 @@
 #pragma once
 // The base of the wrappers for the codes whose decks and results this system writes and reads
 // itself (ANSYS, ABAQUS, NASTRAN): the mesh-and-results reads of the three reading slots through
-// the code's deck and results readers, and ExecuteSolver as the code's ExecuteArgs with the
-// command split. Stateless, like every wrapper.
+// the code's deck and results readers, ExecuteSolver as the code's ExecuteArgs with the command
+// split, and the deck writing of RunAnalysis (the contour-integral check, the local deck, the
+// global-local join and the merged deck). Stateless, like every wrapper.
+#include <functional>
+#include <iosfwd>
+
 #include "core/wrappers/code_wrapper.hpp"
 
 namespace KCore {
@@ -36,6 +40,31 @@ public:
 
 protected:
     explicit DeckCodeWrapper(int type) : CodeWrapper(type) {}
+
+    /// With contour integrals asked for and crack-front templates in the core: front elements
+    /// other than mid-side-noded bricks log "Element type settings incorrect for contour
+    /// integral", then void faces in the model (`voidFaces`) "Contour integral for notch or void
+    /// not supported"; either turns the contour integrals off.
+    static void CheckContourIntegral(AnalysisOptions& options, const KELCore* core, bool voidFaces);
+
+    /// The per-code steps of WriteDecks.
+    struct DeckWrites {
+        /// Writes the local model alone before the join (write mode 0).
+        std::function<void(std::ostream&)> writeLocalAlone;
+        /// The global model, read from the global deck.
+        std::function<FemModelPtr()> readGlobal;
+        /// On the model to be analysed, just before it is written (ABAQUS's crack-tip nodes).
+        std::function<void(KTools::FemModel&)> beforeWrite;
+        /// Writes the model to be analysed (write mode 1); `joined` for the merged deck.
+        std::function<void(std::ostream&, KTools::FemModel&, bool joined)> write;
+    };
+    /// The decks of a run. With `merge`, under the timer "Merge models": the local model alone
+    /// into `localOut` (closed then), the global model joined to it through ConnectGlobalLocal and
+    /// the joined model, with its fixed crack-face boundary conditions and crack-face
+    /// temperatures, into `fullDeck` (KCore::BadFilename when it cannot be created). Otherwise
+    /// the local model itself, with those, into `localOut`.
+    void WriteDecks(std::ofstream& localOut, const KTools::String& fullDeck, bool merge, KTools::FemModel& model,
+                    AnalysisOptions* options, KELCore* core, int progress_level, const DeckWrites& writes);
 
 private:
     /// The mesh of a deck; null when the reader fails.

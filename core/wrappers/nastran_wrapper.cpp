@@ -265,20 +265,7 @@ bool NastranWrapper::ExecuteArgs(const String& command, const List<String>& args
         if (!IsSafeDeleteEntry(trimmed)) continue;
         extensions.Append(String(".") + trimmed);
     }
-    if (post_process && ran) {
-        const std::string s = stem.CStr();
-        const bool endsFull = s.size() >= 5 && s.compare(s.size() - 5, 5, "_full") == 0;
-        List<String> names;
-        for (const auto& e : extensions) {
-            names.Append(stem + e);
-            names.Append(stem + e.ToUpper());
-            if (!endsFull) {
-                names.Append(stem + "_full" + e);
-                names.Append(stem + "_full" + e.ToUpper());
-            }
-        }
-        DeleteExistingFiles(names);
-    }
+    if (post_process && ran) DeleteExistingFiles(JobFileNames(stem, extensions));
     return ran;
 }
 
@@ -508,7 +495,6 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
                                                        FemModel* model, int* core_flags, KELCore* core,
                                                        int progress_level)
 {
-    auto& log = KTools::Logger::Instance();
     auto* options = dynamic_cast<NastranOutOptions*>(analysis_options);
     if (!options || !model) return nullptr;
 
@@ -541,38 +527,18 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
         if (!localOut) throw BadFilename(localDeck);
+        CheckContourIntegral(*options, core, model->surfSetNames.Contains("all_void_faces"));
 
-        if (options->contour_integral && core && core->hasFrontTemplate) {
-            if (options->front_elem_type != 1 || options->quarter_point) {
-                log.Warning("%s", KTools::Translate("Element type settings incorrect for contour integral"));
-                options->contour_integral = false;
-            }
-            if (options->contour_integral && model->surfSetNames.Contains("all_void_faces")) {
-                log.Warning("%s", KTools::Translate("Contour integral for notch or void not supported"));
-                options->contour_integral = false;
-            }
-        }
-
-        if (merge) {
-            TimerScope timer("Merge models", progress_level);
-            WriteNastranModel(localOut, *model, *options, 0);
-            localOut.close();
+        DeckWrites writes;
+        writes.writeLocalAlone = [&](std::ostream& out) { WriteNastranModel(out, *model, *options, 0); };
+        writes.readGlobal = [&] {
             auto global = std::make_unique<FemModel>();
-            {
-                std::ifstream globalIn(global_file.CStr(), std::ios::binary);
-                ReadNastranModel(globalIn, *global, global_file, NastranModelReader::kGlobalModelMode, 0);
-            }
-            FemModelPtr merged = ConnectGlobalLocal(model, global.get(), options, core);
-            merged->AddCftFixedBcs();
-            TransferCftTemperatures(merged.get(), core);
-            std::ofstream fullOut(analysisDeck.CStr(), std::ios::binary | std::ios::trunc);
-            if (!fullOut) throw BadFilename(analysisDeck);
-            WriteNastranModel(fullOut, *merged, *options, 1);
-        } else {
-            model->AddCftFixedBcs();
-            TransferCftTemperatures(model, core);
-            WriteNastranModel(localOut, *model, *options, 1);
-        }
+            std::ifstream globalIn(global_file.CStr(), std::ios::binary);
+            ReadNastranModel(globalIn, *global, global_file, NastranModelReader::kGlobalModelMode, 0);
+            return global;
+        };
+        writes.write = [&](std::ostream& out, FemModel& m, bool) { WriteNastranModel(out, m, *options, 1); };
+        WriteDecks(localOut, analysisDeck, merge, *model, options, core, progress_level, writes);
     }
 
     if (!options->python_script.IsEmpty()) RunQuotedArgs(options->python_exe, options->python_script, analysisDeck);

@@ -199,6 +199,22 @@ void CodeWrapper::DeleteExistingFiles(const List<String>& files)
     }
 }
 
+List<String> CodeWrapper::JobFileNames(const String& stem, const List<String>& extensions)
+{
+    const std::string s = stem.CStr();
+    const bool endsFull = s.size() >= 5 && s.compare(s.size() - 5, 5, "_full") == 0;
+    List<String> names;
+    for (const auto& e : extensions) {
+        names.Append(stem + e);
+        names.Append(stem + e.ToUpper());
+        if (!endsFull) {
+            names.Append(stem + "_full" + e);
+            names.Append(stem + "_full" + e.ToUpper());
+        }
+    }
+    return names;
+}
+
 bool CodeWrapper::IsSafeDeleteEntry(const String& entry)
 {
     const std::string e = entry.CStr();
