@@ -815,12 +815,10 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
 
     const bool merge = !global_file.IsEmpty() && global_file.Extension().ToLower() == "inp" &&
                        options->connection_type != 4;
-    String base = job_file.StripExtension();
-    if (growth_step) base = NumberFileName(base, step, "STEP");
+    const String base = JobBase(job_file, growth_step, step);
     const String localDeck = base + ".inp";
     const String deck = merge ? base + "_full.inp" : localDeck;
     const String resultsFile = merge ? base + "_full.dtp" : base + ".dtp";
-    const String fdbName = base + ".fdb";
     options->model_name = base;
 
     if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
@@ -838,11 +836,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
         }
     }
 
-    AnalysisMeta meta = CopyMeta(core);
-    meta.analType = kModelAbaqus;
-    meta.meshFile = localDeck;
-    meta.rsltFile = resultsFile;
-    StoreMeta(core, meta);
+    AnalysisMeta meta = StartRecord(core, kModelAbaqus, localDeck, resultsFile);
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
@@ -888,19 +882,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
             postCommand += postArgs[i].Find(String(" ")) >= 0 ? " \"" + postArgs[i] + "\"" : " " + postArgs[i];
     }
 
-    RunEnd end;
-    end.fdbFile = fdbName;
-    end.resultsFile = resultsFile;
-    end.runTimer = "Run abaqus";
-    end.model = model;
-    // Only the merged deck's results carry full-model ids: the core's id maps may be left from an
-    // earlier join and would renumber a local run's results wrongly.
-    end.mapToSubmodel = merge;
-    end.fileOnly = options->file_only;
-    end.run = [&] {
-        return ExecuteArgs(command.text, command.args, deck, options->file_only, options->del_anal_files,
-                           options->del_file_list, true, false);
-    };
+    RunEnd end = DeckRunEnd(base, resultsFile, "Run abaqus", command, deck, *options, model, merge);
     // The extraction's own outcome shows in the results file.
     end.afterRun = [&] { ExecuteArgs(postCommand, postArgs, deck, false, false, String(), false, false); };
     return FinishRun(end, meta, core_flags, core, progress_level);

@@ -710,10 +710,8 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
     const bool merge = options->connection_type != 4 && !global_file.IsEmpty() &&
                        global_file.Extension().ToLower() == "cdb";
 
-    String base = job_file.StripExtension();
-    if (growth_step) base = NumberFileName(base, step, "STEP");
+    const String base = JobBase(job_file, growth_step, step);
     options->model_name = base.StripExtension();
-    const String fdbName = base + ".fdb";
 
     if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
 
@@ -726,11 +724,7 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
     String analysisDeck = merge ? base + "_full.cdb" : localDeck;
     const String resultsFile = merge ? base + "_full.dtp" : base + ".dtp";
 
-    AnalysisMeta meta = CopyMeta(core);
-    meta.analType = kModelAnsys;
-    meta.meshFile = localDeck;
-    meta.rsltFile = resultsFile;
-    StoreMeta(core, meta);
+    AnalysisMeta meta = StartRecord(core, kModelAnsys, localDeck, resultsFile);
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
@@ -766,20 +760,8 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
 
     if (!options->python_script.IsEmpty()) RunQuotedArgs(options->python_exe, options->python_script, analysisDeck);
 
-    RunEnd end;
-    end.fdbFile = fdbName;
-    end.resultsFile = resultsFile;
-    end.runTimer = "Run ansys";
-    end.model = model;
-    // Only the merged deck's results carry full-model ids: the core's id maps may be left from an
-    // earlier join and would renumber a local run's results wrongly.
-    end.mapToSubmodel = merge;
-    end.fileOnly = options->file_only;
+    RunEnd end = DeckRunEnd(base, resultsFile, "Run ansys", command, base, *options, model, merge);
     end.readFoundName = true;
-    end.run = [&] {
-        return ExecuteArgs(command.text, command.args, base, options->file_only, options->del_anal_files,
-                           options->del_file_list, true, false);
-    };
     return FinishRun(end, meta, core_flags, core, progress_level);
 }
 

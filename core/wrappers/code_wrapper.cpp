@@ -106,6 +106,22 @@ void CodeWrapper::ClearCrackFaceLoads(KTools::FemModel* model)
 
 String CodeWrapper::ResultsDbName(const String&) { return String(); }
 
+String CodeWrapper::JobBase(const String& job_file, bool growth_step, int step)
+{
+    const String base = job_file.StripExtension();
+    return growth_step ? NumberFileName(base, step, "STEP") : base;
+}
+
+AnalysisMeta CodeWrapper::StartRecord(KELCore* core, int code, const String& meshFile, const String& resultsFile)
+{
+    AnalysisMeta meta = WrapperSupport::CopyMeta(core);
+    meta.analType = code;
+    meta.meshFile = meshFile;
+    meta.rsltFile = resultsFile;
+    WrapperSupport::StoreMeta(core, meta);
+    return meta;
+}
+
 CodeWrapper::JobCommand CodeWrapper::StepCommand(AnalysisOptions& options, const std::function<void()>& buildDefault,
                                                  bool growth_step, const String& step_tag, const String& prev_step_tag)
 {

@@ -238,6 +238,14 @@ public:
 protected:
     // ----- The course of RunAnalysis every code shares -----
 
+    /// The job's base name: `job_file` without its extension, in a growth step with the step's
+    /// tag (NumberFileName with "STEP").
+    static KTools::String JobBase(const KTools::String& job_file, bool growth_step, int step);
+    /// A copy of the core's analysis record naming the code, the mesh and the results of the run;
+    /// a copy of it becomes the core's record too.
+    static AnalysisMeta StartRecord(KELCore* core, int code, const KTools::String& meshFile,
+                                    const KTools::String& resultsFile);
+
     /// The command a run starts: `text` is what the command file keeps, `args` the words that
     /// start (empty: the text is split).
     struct JobCommand {

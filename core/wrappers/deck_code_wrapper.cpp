@@ -63,6 +63,24 @@ void DeckCodeWrapper::CheckContourIntegral(AnalysisOptions& options, const KELCo
     }
 }
 
+CodeWrapper::RunEnd DeckCodeWrapper::DeckRunEnd(const String& base, const String& resultsFile, const char* runTimer,
+                                                const JobCommand& command, const String& jobFile,
+                                                AnalysisOptions& options, KTools::FemModel* model, bool merge)
+{
+    RunEnd end;
+    end.fdbFile = base + ".fdb";
+    end.resultsFile = resultsFile;
+    end.runTimer = runTimer;
+    end.model = model;
+    end.mapToSubmodel = merge;
+    end.fileOnly = options.file_only;
+    end.run = [this, command, jobFile, &options] {
+        return ExecuteArgs(command.text, command.args, jobFile, options.file_only, options.del_anal_files,
+                           options.del_file_list, true, false);
+    };
+    return end;
+}
+
 void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck, bool merge, KTools::FemModel& model,
                                  AnalysisOptions* options, KELCore* core, int progress_level,
                                  const DeckWrites& writes)

@@ -47,6 +47,15 @@ protected:
     /// not supported"; either turns the contour integrals off.
     static void CheckContourIntegral(AnalysisOptions& options, const KELCore* core, bool voidFaces);
 
+    /// The end of a deck code's run: the model file beside `base`, the solver started through
+    /// ExecuteArgs with `command` on `jobFile` (the options' file-only flag and delete list, the
+    /// output checked), the results read back against `model`. Only a `merge`d deck's results
+    /// carry full-model ids: the core's id maps may be left from an earlier join and would
+    /// renumber a local run's results wrongly.
+    RunEnd DeckRunEnd(const KTools::String& base, const KTools::String& resultsFile, const char* runTimer,
+                      const JobCommand& command, const KTools::String& jobFile, AnalysisOptions& options,
+                      KTools::FemModel* model, bool merge);
+
     /// The per-code steps of WriteDecks.
     struct DeckWrites {
         /// Writes the local model alone before the join (write mode 0).

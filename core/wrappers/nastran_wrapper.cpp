@@ -501,10 +501,8 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
     if (growth_step) options->file_only = false;
     const bool merge = options->connection_type != 4 && !global_file.IsEmpty() && IsNastranDeck(global_file);
 
-    String base = job_file.StripExtension();
-    if (growth_step) base = NumberFileName(base, step, "STEP");
+    const String base = JobBase(job_file, growth_step, step);
     options->model_name = base.StripExtension();
-    const String fdbName = base + ".fdb";
 
     if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
 
@@ -518,11 +516,7 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
     const String analysisDeck = merge ? base + "_full.bdf" : localDeck;
     const String resultsFile = merge ? base + "_full.pch" : base + ".pch";
 
-    AnalysisMeta meta = CopyMeta(core);
-    meta.analType = kModelNastran;
-    meta.meshFile = localDeck;
-    meta.rsltFile = resultsFile;
-    StoreMeta(core, meta);
+    AnalysisMeta meta = StartRecord(core, kModelNastran, localDeck, resultsFile);
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
@@ -543,20 +537,8 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
 
     if (!options->python_script.IsEmpty()) RunQuotedArgs(options->python_exe, options->python_script, analysisDeck);
 
-    RunEnd end;
-    end.fdbFile = fdbName;
-    end.resultsFile = resultsFile;
-    end.runTimer = "Run nastran";
-    end.model = model;
-    // Only the merged deck's results carry full-model ids: the core's id maps may be left from an
-    // earlier join and would renumber a local run's results wrongly.
-    end.mapToSubmodel = merge;
-    end.fileOnly = options->file_only;
-    end.run = [&] {
-        return ExecuteArgs(command.text, command.args, analysisDeck, options->file_only, options->del_anal_files,
-                           options->del_file_list, true, false);
-    };
-    return FinishRun(end, meta, core_flags, core, progress_level);
+    return FinishRun(DeckRunEnd(base, resultsFile, "Run nastran", command, analysisDeck, *options, model, merge), meta,
+                     core_flags, core, progress_level);
 }
 
 }  // namespace KCore

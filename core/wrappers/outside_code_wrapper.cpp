@@ -20,12 +20,9 @@ CodeWrapper::FemModelPtr OutsideCodeWrapper::ReadModelWithExtras(const String&, 
 
 CodeWrapper::FemModelPtr OutsideCodeWrapper::ReadModel(const String&, std::istream&) { return nullptr; }
 
-CodeWrapper::FemModelPtr OutsideCodeWrapper::ReadModelMeshOnly(const String&, std::istream&)
+CodeWrapper::FemModelPtr OutsideCodeWrapper::MeshOnlyStub(const char* code)
 {
-    // The code's name as a word: "SIERRA" is "Sierra".
-    const String name = ModelTypeName(model_type);
-    const String word = name.Substring(0, 1) + name.Substring(1, name.Length()).ToLower();
-    std::cerr << word.CStr() << " ReadModelMeshOnly Stub" << std::endl;
+    std::cerr << code << " ReadModelMeshOnly Stub" << std::endl;
     return nullptr;
 }
 

@@ -2,7 +2,8 @@
 // The base of the wrappers for the codes whose files this build reads none of (SIERRA, whose
 // decks and results a plug-in outside this system would read, and OxBOLT): the readers that give
 // nothing, the deck writer that writes nothing, and ExecuteSolver as the command file and the
-// program's start of the code's ExecuteArgs. Stateless, like every wrapper.
+// program's start of the code's ExecuteArgs. Stateless, like every wrapper (the factory's code is
+// not read here: each code names itself).
 #include <istream>
 
 #include "core/wrappers/code_wrapper.hpp"
@@ -23,8 +24,6 @@ public:
                                     int reader_option) override;
     /// Null.
     FemModelPtr ReadModel(const KTools::String& file, std::istream& in) override;
-    /// Writes "<Code> ReadModelMeshOnly Stub" ("Sierra", "Oxbolt") to standard error; null.
-    FemModelPtr ReadModelMeshOnly(const KTools::String& file, std::istream& in) override;
     /// Null.
     FemResultsPtr ReadModalResponse(const KTools::String& steady_file, const KTools::String& modal_file,
                                     KTools::FemModel* model, int* core_flags, KELCore* core,
@@ -49,6 +48,9 @@ public:
 
 protected:
     explicit OutsideCodeWrapper(int type) : CodeWrapper(type) {}
+
+    /// The ReadModelMeshOnly stub: writes "<code> ReadModelMeshOnly Stub" to standard error; null.
+    static FemModelPtr MeshOnlyStub(const char* code);
 };
 
 }  // namespace KCore

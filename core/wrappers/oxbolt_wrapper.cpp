@@ -25,19 +25,14 @@ CodeWrapper::FemResultsPtr OxboltWrapper::RunAnalysis(const String& job_file, co
     auto* options = dynamic_cast<OxboltOutOptions*>(analysis_options);
     if (!options) return nullptr;
 
-    String base = job_file.StripExtension();
-    if (growth_step) base = NumberFileName(base, step, "STEP");
+    const String base = JobBase(job_file, growth_step, step);
     options->model_name = base.StripExtension();
     if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
 
     const JobCommand command = StepCommand(
         *options, [&] { BuildOxboltCommand(global_file, base, *options); }, growth_step, step_tag, prev_step_tag);
 
-    AnalysisMeta meta = CopyMeta(core);
-    meta.analType = kModelOxbolt;
-    meta.meshFile = base + ".in.h5";
-    meta.rsltFile = base + ".out.h5m";
-    StoreMeta(core, meta);
+    AnalysisMeta meta = StartRecord(core, kModelOxbolt, base + ".in.h5", base + ".out.h5m");
 
     // OxBOLT's results stay in its own files: no results container, after a run or without one
     // (ReadResponse gives none).

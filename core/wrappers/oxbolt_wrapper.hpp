@@ -21,6 +21,7 @@ public:
                                    AnalysisOptions* options, KELCore* core) override;
     bool ReadMeshStress(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
                         FemResultsPtr& results) override;
+    FemModelPtr ReadModelMeshOnly(const KTools::String&, std::istream&) override { return MeshOnlyStub("Oxbolt"); }
     FemResultsPtr ReadResponse(const KTools::String& results_file, KTools::FemModel* model, int* core_flags,
                                KELCore* core, bool map_to_submodel) override;
     void RecordOptions(AnalysisOptions* options, Recorder* recorder) override;

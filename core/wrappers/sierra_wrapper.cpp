@@ -362,10 +362,8 @@ CodeWrapper::FemResultsPtr SierraWrapper::RunAnalysis(const String& job_file, co
         options->connection_type != 4 && !global_file.IsEmpty() && global_file.Extension().ToLower() == "i";
     if (options->sierra_flags & kCohesiveElements) model->AddInterfaceElems();
 
-    String base = job_file.StripExtension();
-    if (growth_step) base = NumberFileName(base, step, "STEP");
+    const String base = JobBase(job_file, growth_step, step);
     options->model_name = base.StripExtension();
-    const String fdbName = base + ".fdb";
 
     if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
 
@@ -373,11 +371,7 @@ CodeWrapper::FemResultsPtr SierraWrapper::RunAnalysis(const String& job_file, co
         *options, [&] { BuildSierraCommand(global_file, base, *options); }, growth_step, step_tag, prev_step_tag);
 
     const String resultsFile = fullDeck ? base + "_full.e" : base + ".e";
-    AnalysisMeta meta = CopyMeta(core);
-    meta.analType = kModelSierra;
-    meta.meshFile = base + ".i";
-    meta.rsltFile = resultsFile;
-    StoreMeta(core, meta);
+    AnalysisMeta meta = StartRecord(core, kModelSierra, base + ".i", resultsFile);
 
     const String deck = base + ".i";
     {
@@ -394,7 +388,7 @@ CodeWrapper::FemResultsPtr SierraWrapper::RunAnalysis(const String& job_file, co
     }
 
     RunEnd end;
-    end.fdbFile = fdbName;
+    end.fdbFile = base + ".fdb";
     end.resultsFile = resultsFile;
     end.runTimer = "Run sierra";
     end.model = model;
