@@ -139,9 +139,6 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     pointIndex_.reset();
     useStart_.Clear();
     useLog_.Clear();
-    useTreeReplayed_ = 0;
-    activeUsesReplayed_ = 0;
-    activeUsesGrown_ = false;
 
     List<Pair<Vec2D, int>> usePoints(vertices_.Count());
     List<int> vertexOfUse(vertices_.Count());
@@ -199,18 +196,11 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
     }
     nearBoxSearch_ = allFinite && allModerate;
     if (allFinite) {
-        // Which uses a box holds: the point index. The use tree and the active-use table are
-        // grown when first asked (see UseTree and ActiveUses).
+        // Which uses a box holds: the point index. Otherwise the use tree answers every query.
         pointIndex_ = std::make_unique<PlanarPointIndex>();
         pointIndex_->Build(usePoints);
-        useStart_ = std::move(usePoints);
-    } else {
-        // The use tree answers every query then, and the active-use table is kept current.
-        for (const Pair<Vec2D, int>& point : usePoints) activeUses_.Insert(point.second, 0);
-        useTree_ = std::make_unique<PointSearchTree2D>(usePoints);
-        useTree_->SetRebuildGrowsWithSize(true);
-        useTree_->SetLiveBounds(true);
     }
+    useStart_ = std::move(usePoints);
 
     // The front edges by their boxes. With every position moderate, the edge index: a quadtree
     // over the positions' square, whose splits at cell centres keep apart the centres of a front
@@ -287,13 +277,8 @@ void PlanarMesh::RemoveEdge(int edgeId)
 
 void PlanarMesh::RemoveUse(int useId)
 {
-    if (pointIndex_) {
-        pointIndex_->Remove(useId);
-        useLog_.Append(UseChange{Vec2D(), useId, false});
-        return;
-    }
-    if (useTree_) useTree_->Remove(useId);
-    activeUses_.Remove(useId);
+    if (pointIndex_) pointIndex_->Remove(useId);
+    useLog_.Append(UseChange{Vec2D(), useId, false});
 }
 
 void PlanarMesh::RequeueEdge(int edgeId)
@@ -335,61 +320,43 @@ void PlanarMesh::FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<
     pointIndex_->FindInBox(minimum, maximum, found, positions);
 }
 
-PointSearchTree2D& PlanarMesh::UseTree()
+void PlanarMesh::ReplayUseLog()
 {
-    if (!pointIndex_) return *useTree_;  // kept current
     if (!useTree_) {
         useTree_ = std::make_unique<PointSearchTree2D>(useStart_);
         useTree_->SetRebuildGrowsWithSize(true);
+        // Live bounds pay for themselves only where the tree answers every query.
+        useTree_->SetLiveBounds(pointIndex_ == nullptr);
+        for (const Pair<Vec2D, int>& point : useStart_) activeUses_.Insert(point.second, 0);
+        useStart_ = List<Pair<Vec2D, int>>();
     }
-    for (; useTreeReplayed_ < useLog_.Count(); ++useTreeReplayed_) {
-        const UseChange& change = useLog_[useTreeReplayed_];
-        if (change.insert)
+    for (const UseChange& change : useLog_) {
+        if (change.insert) {
             useTree_->Insert(change.point, change.id);
-        else
+            activeUses_.Insert(change.id, 0);
+        } else {
             useTree_->Remove(change.id);
+            activeUses_.Remove(change.id);
+        }
     }
-    TrimUseLog();
+    useLog_.Clear();
+}
+
+PointSearchTree2D& PlanarMesh::UseTree()
+{
+    ReplayUseLog();
     return *useTree_;
 }
 
 const Dict<int, int>& PlanarMesh::ActiveUses()
 {
-    if (!pointIndex_) return activeUses_;  // kept current
-    if (!activeUsesGrown_) {
-        for (const Pair<Vec2D, int>& point : useStart_) activeUses_.Insert(point.second, 0);
-        activeUsesGrown_ = true;
-    }
-    for (; activeUsesReplayed_ < useLog_.Count(); ++activeUsesReplayed_) {
-        const UseChange& change = useLog_[activeUsesReplayed_];
-        if (change.insert)
-            activeUses_.Insert(change.id, 0);
-        else
-            activeUses_.Remove(change.id);
-    }
-    TrimUseLog();
+    ReplayUseLog();
     return activeUses_;
 }
 
-void PlanarMesh::TrimUseLog()
+int PlanarMesh::ActiveUseCount()
 {
-    if (!useTree_ || !activeUsesGrown_) return;
-    useStart_ = List<Pair<Vec2D, int>>();
-    if (useTreeReplayed_ < useLog_.Count() || activeUsesReplayed_ < useLog_.Count()) return;
-    useLog_.Clear();
-    useTreeReplayed_ = 0;
-    activeUsesReplayed_ = 0;
-}
-
-int PlanarMesh::ActiveUseCount() const
-{
-    return pointIndex_ ? pointIndex_->LiveCount() : activeUses_.Count();
-}
-
-int PlanarMesh::LiveUseCount() const
-{
-    if (pointIndex_) return pointIndex_->LiveCount();
-    return useTree_ ? useTree_->LiveCount() : -1;
+    return pointIndex_ ? pointIndex_->LiveCount() : ActiveUses().Count();
 }
 
 void PlanarMesh::GatherCandidates(const FrontEdge& edge, List<int>& candidates, bool inTreeOrder,
@@ -459,7 +426,7 @@ bool PlanarMesh::NewSidesClear(int edgeId, const Vec2D& apex)
     return !blocked;
 }
 
-bool PlanarMesh::SearchesAllActive(const FrontEdge& edge) const
+bool PlanarMesh::SearchesAllActive(const FrontEdge& edge)
 {
     return searchAllVertices || ActiveUseCount() < kLocalSearchMinUses || edge.attempts >= 2;
 }
@@ -641,51 +608,49 @@ int PlanarMesh::ApexAmongAllActive(int edgeId)
 {
     const int activeCount = ActiveUseCount();
     std::unordered_set<int> refused;
-    if (LiveUseCount() == activeCount) {
-        List<Pair<int, double>> ranked;
-        List<int> inBox;
-        for (double factor = 5.0;; factor *= 4.0) {
-            const FrontEdge& edge = Edge(edgeId);
-            const double h = factor * edge.length;
-            if (!(h > 0.0) || !std::isfinite(h)) break;
-            // Which uses, not their order: the ranking below decides by angle alone.
-            FindUsesInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h), Vec2D(edge.midpoint.x + h, edge.midpoint.y + h),
-                          inBox, false);
-            const bool holdsAll = inBox.Count() >= activeCount;
-            ranked.Clear();
-            for (const int u : inBox) {
-                double angle = 0.0;
-                if (CandidateAngle(edge, u, angle)) ranked.Append(Pair<int, double>{u, angle});
-            }
-            std::sort(ranked.begin(), ranked.end(),
-                      [](const Pair<int, double>& a, const Pair<int, double>& b) { return a.second > b.second; });
-            // Largest angle a point outside the square can see the edge under, with room for the
-            // rounding of Angle; nothing is outside a square that holds every active use.
-            const double outsideLimit =
-                holdsAll ? -1.0 : 2.0 * std::atan(0.5 * edge.length / h) * (1.0 + 1e-9) + 1e-12;
-            int best = -1;
-            double bestAngle = 0.0;
-            bool tied = false;
-            for (const Pair<int, double>& c : ranked) {
-                if (best != -1 && c.second != bestAngle) break;
-                if (c.second <= outsideLimit) break;
-                if (refused.count(c.first) != 0) continue;
-                if (!ApexAllowed(edgeId, c.first)) {
-                    refused.insert(c.first);  // a larger square would test it again
-                    continue;
-                }
-                if (best == -1) {
-                    best = c.first;
-                    bestAngle = c.second;
-                } else {
-                    tied = true;
-                    break;
-                }
-            }
-            if (tied) break;
-            if (best != -1) return best;
-            if (holdsAll) return -1;  // every candidate was refused
+    List<Pair<int, double>> ranked;
+    List<int> inBox;
+    for (double factor = 5.0;; factor *= 4.0) {
+        const FrontEdge& edge = Edge(edgeId);
+        const double h = factor * edge.length;
+        if (!(h > 0.0) || !std::isfinite(h)) break;
+        // Which uses, not their order: the ranking below decides by angle alone.
+        FindUsesInBox(Vec2D(edge.midpoint.x - h, edge.midpoint.y - h), Vec2D(edge.midpoint.x + h, edge.midpoint.y + h),
+                      inBox, false);
+        const bool holdsAll = inBox.Count() >= activeCount;
+        ranked.Clear();
+        for (const int u : inBox) {
+            double angle = 0.0;
+            if (CandidateAngle(edge, u, angle)) ranked.Append(Pair<int, double>{u, angle});
         }
+        std::sort(ranked.begin(), ranked.end(),
+                  [](const Pair<int, double>& a, const Pair<int, double>& b) { return a.second > b.second; });
+        // Largest angle a point outside the square can see the edge under, with room for the
+        // rounding of Angle; nothing is outside a square that holds every active use.
+        const double outsideLimit =
+            holdsAll ? -1.0 : 2.0 * std::atan(0.5 * edge.length / h) * (1.0 + 1e-9) + 1e-12;
+        int best = -1;
+        double bestAngle = 0.0;
+        bool tied = false;
+        for (const Pair<int, double>& c : ranked) {
+            if (best != -1 && c.second != bestAngle) break;
+            if (c.second <= outsideLimit) break;
+            if (refused.count(c.first) != 0) continue;
+            if (!ApexAllowed(edgeId, c.first)) {
+                refused.insert(c.first);  // a larger square would test it again
+                continue;
+            }
+            if (best == -1) {
+                best = c.first;
+                bestAngle = c.second;
+            } else {
+                tied = true;
+                break;
+            }
+        }
+        if (tied) break;
+        if (best != -1) return best;
+        if (holdsAll) return -1;  // every candidate was refused
     }
     List<int> all;
     const Dict<int, int>& active = ActiveUses();
@@ -823,13 +788,8 @@ void PlanarMesh::UpdateFront(int edgeId, int apexUse)
         const Vec2D apexPosition = usePositions_[a];  // a copy: the append may move the storage
         usePositions_.Append(apexPosition);
         useSlots_.Append(useSlots_[a]);
-        if (pointIndex_) {
-            pointIndex_->Insert(UsePosition(a), newUse);
-            useLog_.Append(UseChange{UsePosition(a), newUse, true});
-        } else {
-            useTree_->Insert(UsePosition(a), newUse);
-            activeUses_.Insert(newUse, 0);
-        }
+        if (pointIndex_) pointIndex_->Insert(UsePosition(a), newUse);
+        useLog_.Append(UseChange{UsePosition(a), newUse, true});
 
         const int w = NewEdge(s, newUse, p, apexBefore.outgoingEdge);
         const int b = NewEdge(a, t, apexBefore.incomingEdge, n);
