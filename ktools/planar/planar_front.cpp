@@ -32,10 +32,8 @@ constexpr int kLocalSearchMinUses = 10;
 
 double Cross(const Vec2D& a, const Vec2D& b) { return a.x * b.y - a.y * b.x; }
 
-bool Finite(const Vec2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-// Positions (finite) whose differences, lengths, products and boxes stay finite too: the edge
-// index and the near-box search are used only when every position is one.
+// Positions whose differences, lengths, products and boxes stay finite: the edge index and
+// the near-box search are used only when every position is one.
 bool Moderate(const Vec2D& p) { return std::fabs(p.x) < 1e150 && std::fabs(p.y) < 1e150; }
 
 RangeSearchTree2D::AABB SquareBox(const Vec2D& centre, double halfWidth, int id)
@@ -185,27 +183,19 @@ void PlanarMesh::InitFront(const List<List<int>>& loops)
         }
     }
 
-    // The use trees change at every step of the advance: rebuilds in proportion to their size
-    // keep the total rebuild work near n log n. Meshed ground leaves dead uses behind the front;
-    // live bounds keep the queries along the front out of it.
-    bool allFinite = true;
+    // Which uses a box holds: the point index (every position is finite, see Triangulate). The
+    // use tree and the active-use table wait until first asked (see ReplayUseLog).
     bool allModerate = true;
-    for (const Pair<Vec2D, int>& point : usePoints) {
-        allFinite = allFinite && Finite(point.first);
-        allModerate = allModerate && Moderate(point.first);
-    }
-    nearBoxSearch_ = allFinite && allModerate;
-    if (allFinite) {
-        // Which uses a box holds: the point index. Otherwise the use tree answers every query.
-        pointIndex_ = std::make_unique<PlanarPointIndex>();
-        pointIndex_->Build(usePoints);
-    }
+    for (const Pair<Vec2D, int>& point : usePoints) allModerate = allModerate && Moderate(point.first);
+    nearBoxSearch_ = allModerate;
+    pointIndex_ = std::make_unique<PlanarPointIndex>();
+    pointIndex_->Build(usePoints);
     useStart_ = std::move(usePoints);
 
     // The front edges by their boxes. With every position moderate, the edge index: a quadtree
     // over the positions' square, whose splits at cell centres keep apart the centres of a front
-    // along an axis, and whose leaves hold what the crossing test reads. Otherwise (a position not
-    // finite or beyond 1e150) the edge tree, on the plain boxes.
+    // along an axis, and whose leaves hold what the crossing test reads. Otherwise (a position
+    // beyond 1e150) the edge tree, on the plain boxes.
     if (allModerate) {
         PlanarEdgeIndex::Box domain{usePositions_[0].x, usePositions_[0].y, usePositions_[0].x, usePositions_[0].y};
         for (const Vec2D& p : usePositions_) {
@@ -277,7 +267,7 @@ void PlanarMesh::RemoveEdge(int edgeId)
 
 void PlanarMesh::RemoveUse(int useId)
 {
-    if (pointIndex_) pointIndex_->Remove(useId);
+    pointIndex_->Remove(useId);
     useLog_.Append(UseChange{Vec2D(), useId, false});
 }
 
@@ -308,7 +298,7 @@ void PlanarMesh::AddTriangle(int edgeId, int apexUse)
 void PlanarMesh::FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<int>& found, bool inTreeOrder,
                                List<Vec2D>* positions)
 {
-    if (inTreeOrder || pointIndex_ == nullptr) {
+    if (inTreeOrder) {
         UseTree().FindInBox(minimum, maximum, found);
         if (positions != nullptr) {
             positions->Clear();
@@ -323,10 +313,10 @@ void PlanarMesh::FindUsesInBox(const Vec2D& minimum, const Vec2D& maximum, List<
 void PlanarMesh::ReplayUseLog()
 {
     if (!useTree_) {
+        // The tree changes at every step of the advance: rebuilds in proportion to its size keep
+        // the total rebuild work near n log n.
         useTree_ = std::make_unique<PointSearchTree2D>(useStart_);
         useTree_->SetRebuildGrowsWithSize(true);
-        // Live bounds pay for themselves only where the tree answers every query.
-        useTree_->SetLiveBounds(pointIndex_ == nullptr);
         for (const Pair<Vec2D, int>& point : useStart_) activeUses_.Insert(point.second, 0);
         useStart_ = List<Pair<Vec2D, int>>();
     }
@@ -354,10 +344,7 @@ const Dict<int, int>& PlanarMesh::ActiveUses()
     return activeUses_;
 }
 
-int PlanarMesh::ActiveUseCount()
-{
-    return pointIndex_ ? pointIndex_->LiveCount() : ActiveUses().Count();
-}
+int PlanarMesh::ActiveUseCount() const { return pointIndex_->LiveCount(); }
 
 void PlanarMesh::GatherCandidates(const FrontEdge& edge, List<int>& candidates, bool inTreeOrder,
                                   List<Vec2D>* positions)
@@ -426,7 +413,7 @@ bool PlanarMesh::NewSidesClear(int edgeId, const Vec2D& apex)
     return !blocked;
 }
 
-bool PlanarMesh::SearchesAllActive(const FrontEdge& edge)
+bool PlanarMesh::SearchesAllActive(const FrontEdge& edge) const
 {
     return searchAllVertices || ActiveUseCount() < kLocalSearchMinUses || edge.attempts >= 2;
 }
@@ -788,7 +775,7 @@ void PlanarMesh::UpdateFront(int edgeId, int apexUse)
         const Vec2D apexPosition = usePositions_[a];  // a copy: the append may move the storage
         usePositions_.Append(apexPosition);
         useSlots_.Append(useSlots_[a]);
-        if (pointIndex_) pointIndex_->Insert(UsePosition(a), newUse);
+        pointIndex_->Insert(UsePosition(a), newUse);
         useLog_.Append(UseChange{UsePosition(a), newUse, true});
 
         const int w = NewEdge(s, newUse, p, apexBefore.outgoingEdge);

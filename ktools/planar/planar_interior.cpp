@@ -136,13 +136,10 @@ void PlanarMesh::AddInteriorPoints()
     //
     // For the parity test only an edge whose height range holds the centre's can count
     // (RayCrossesEdge answers false for any other, and for one wholly right of the centre), so
-    // with finite boundary positions the ray tree holds each edge's height range alone, as the
-    // square [low, high] x [low, high] on the diagonal: a tree keyed on edge centres cannot tell
-    // apart the many edges of a long side parallel to the ray, which it would all walk past.
-    bool finiteBoundary = std::isfinite(minX);
-    for (const BoundarySegment& segment : segments)
-        finiteBoundary = finiteBoundary && std::isfinite(segment.first.x) && std::isfinite(segment.first.y) &&
-                         std::isfinite(segment.second.x) && std::isfinite(segment.second.y);
+    // the ray tree holds each edge's height range alone (positions are finite, see Triangulate),
+    // as the square [low, high] x [low, high] on the diagonal: a tree keyed on edge centres
+    // cannot tell apart the many edges of a long side parallel to the ray, which it would all
+    // walk past.
     List<RangeSearchTree2D::AABB> gapBoxes(segments.Count());
     List<RangeSearchTree2D::AABB> rayBoxes(segments.Count());
     for (int i = 0; i < segments.Count(); ++i) {
@@ -153,15 +150,11 @@ void PlanarMesh::AddInteriorPoints()
         box.minY = std::min(segment.first.y, segment.second.y);
         box.maxY = std::max(segment.first.y, segment.second.y);
         box.id = i;
-        if (finiteBoundary) {
-            RangeSearchTree2D::AABB heights;
-            heights.minX = heights.minY = box.minY;
-            heights.maxX = heights.maxY = box.maxY;
-            heights.id = i;
-            rayBoxes.Append(heights);
-        } else {
-            rayBoxes.Append(box);
-        }
+        RangeSearchTree2D::AABB heights;
+        heights.minX = heights.minY = box.minY;
+        heights.maxX = heights.maxY = box.maxY;
+        heights.id = i;
+        rayBoxes.Append(heights);
         const double gap = boundaryGapFactor * segment.length;
         if (!(gap > 0.0)) continue;  // a gap of zero or less (or NaN) drops no centre
         if (std::isinf(gap)) return;  // every centre is closer than that
@@ -195,11 +188,8 @@ void PlanarMesh::AddInteriorPoints()
         }
         if (nearBoundary) continue;
 
-        query.minX = minX;  // the ray runs from the centre to the region's left side
-        if (finiteBoundary) {
-            query.minX = query.maxX = centre.y;
-            query.minY = query.maxY = centre.y;
-        }
+        query.minX = query.maxX = centre.y;  // the centre's height on the diagonal
+        query.minY = query.maxY = centre.y;
         int crossings = 0;
         for (const int i : rayTree.FindOverlapping(query))
             if (RayCrossesEdge(centre, segments[i].first, segments[i].second)) ++crossings;

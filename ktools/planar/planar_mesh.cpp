@@ -2,6 +2,7 @@
 #include "ktools/planar/planar_mesh.hpp"
 
 #include <climits>
+#include <cmath>
 #include <iostream>
 #include <locale>
 #include <sstream>
@@ -96,6 +97,12 @@ List<PlanarMesh::Triangle> PlanarMesh::Triangulate()
 
     const List<List<int>> loops = BoundaryLoops();
     if (loops.Count() == 0) return triangles_;
+    // A corner at infinity (or at no place at all) makes no triangle, and an interior point
+    // there cannot be placed: such input is refused whole, as an invalid boundary is.
+    for (auto it = vertices_.Begin(); it.Valid(); it.Next()) {
+        const Vec2D& p = it.Value().position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return triangles_;
+    }
 
     if (refine)
         AddInteriorPoints();

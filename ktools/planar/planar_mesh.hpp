@@ -94,8 +94,9 @@ public:
     /// Appends the directed boundary edge first -> second.
     void AddEdge(int first, int second);
 
-    /// The triangles of the region; empty for an invalid boundary (nothing reported) and after
-    /// a failed advance (a warning is logged). Runs once: a later call answers the same result.
+    /// The triangles of the region; empty for an invalid boundary or a vertex position that is
+    /// not finite (nothing reported) and after a failed advance (a warning is logged). Runs
+    /// once: a later call answers the same result.
     List<Triangle> Triangulate();
 
     /// Every vertex id of the vertex table in its iteration order, generated vertices included;
@@ -198,8 +199,8 @@ private:
     PointSearchTree2D& UseTree();
     /// The active-use table, brought up to date.
     const Dict<int, int>& ActiveUses();
-    int ActiveUseCount();
-    bool SearchesAllActive(const FrontEdge& edge);
+    int ActiveUseCount() const;
+    bool SearchesAllActive(const FrontEdge& edge) const;
     /// Whether the use is a candidate apex for the edge, and if so the angle it sees it under:
     /// OnCandidateSide and SeesFromInsideFront both hold.
     bool CandidateAngle(const FrontEdge& edge, int useId, double& angle) const;
@@ -259,13 +260,11 @@ private:
     // and below 1e150), else the edge tree; null before the front is made.
     std::unique_ptr<PlanarEdgeIndex> edgeIndex_;
     std::unique_ptr<RangeSearchTree2D> edgeTree_;
-    // The active uses by position. The point index answers which uses a box holds (null when
-    // some position is not finite, and the use tree answers every query); the use tree in which
-    // order. The order decides ties among equal angles: the candidates go into the candidate
+    // The active uses by position. The point index answers which uses a box holds; the use tree
+    // in which order. The order decides ties among equal angles: the candidates go into the candidate
     // queue in the tree's order, and the walk over every active use follows the active-use
-    // table. Both are grown when first asked, from the first uses and the changes logged since
-    // (with the point index they are asked rarely): the very state that keeping them current
-    // all along would give.
+    // table. Both are asked rarely, so both are grown when first asked, from the first uses and
+    // the changes logged since: the very state that keeping them current all along would give.
     //
     // Why the point index beside the tree and the table, and a replayed order: with the tree
     // answering every box query, the triangulation of 10^5 graded boundary points
@@ -286,7 +285,7 @@ private:
     List<UseChange> useLog_;           // since both were last brought up to date
     List<Pair<int, double>> ranked_;
     List<Vec2D> candidatePositions_;
-    bool nearBoxSearch_ = false;  // the point index answers, and every position is moderate
+    bool nearBoxSearch_ = false;  // every position is moderate
     bool triangulated_ = false;
 };
 

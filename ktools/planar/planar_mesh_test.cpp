@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <set>
@@ -356,6 +357,45 @@ TEST(PlanarMesh, TriangleBoundaryGivesThatTriangle)
     ASSERT_EQ(triangles.Count(), 1);
     EXPECT_EQ(triangles[0], (PlanarMesh::Triangle{{2, 0, 1}}));
     EXPECT_TRUE(mesh.searchAllVertices) << "set whenever refine is off";
+}
+
+// A corner at infinity or at NaN cannot be meshed, nor can an interior point there be placed:
+// such input gives no triangles at all, with or without refinement, as an invalid boundary
+// does. The same input with the position finite meshes (the 13-gon with its loose point in
+// its middle), so it is the position alone that refuses it.
+TEST(PlanarMesh, VertexPositionThatIsNotFiniteGivesNoTriangles)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        int vertexId;  // 1 to 13 on the loop, 100 loose
+        Vec2D position;
+    };
+    const Case cases[] = {
+        {"loose point at infinite y", 100, Vec2D(0.0, inf)},
+        {"loose point at NaN x", 100, Vec2D(nan, 0.0)},
+        {"loop corner at minus infinite x", 5, Vec2D(-inf, 0.3)},
+        {"loop corner at NaN", 5, Vec2D(nan, nan)},
+        {"loop corner at infinity on both axes", 5, Vec2D(inf, -inf)},
+    };
+    for (const bool refine : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (refine ? " refine" : " plain"));
+            const auto fill = [&](PlanarMesh& mesh, bool finite) {
+                mesh.refine = refine;
+                AddLoop(mesh, MakeLoop(1, CirclePoints(13, 1.0)));
+                if (c.vertexId == 100) mesh.AddVertex(100, Vec2D(0.0, 0.0));
+                if (!finite) mesh.AddVertex(c.vertexId, c.position);
+            };
+            PlanarMesh finite;
+            fill(finite, true);
+            EXPECT_GT(finite.Triangulate().Count(), 0);
+            PlanarMesh refused;
+            fill(refused, false);
+            EXPECT_EQ(refused.Triangulate().Count(), 0);
+        }
+    }
 }
 
 TEST(PlanarMesh, UnitSquareWithoutRefinementHasTwoTriangles)
