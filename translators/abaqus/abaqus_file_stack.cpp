@@ -1,12 +1,10 @@
 #include "translators/abaqus/abaqus_file_stack.hpp"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
-#include "ktools/io/logger.hpp"
-#include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
-#include "translators/results/include_file_search.hpp"
 
 namespace {
 
@@ -204,24 +202,6 @@ void AbaqusFileIterator::Begin()
 
 // ----- AbaqusFileStack -----
 
-AbaqusFileStack::AbaqusFileStack() = default;
-
-AbaqusFileStack::~AbaqusFileStack()
-{
-    while (iterators_.Count() > 0) Pop();
-}
-
-void AbaqusFileStack::Pop()
-{
-    const int last = iterators_.Count() - 1;
-    iterators_[last].reset();
-    iterators_.Remove(last);
-    streams_[last].reset();
-    streams_.Remove(last);
-    names_.Remove(last);
-    identities_.Remove(last);
-}
-
 AbaqusFileStack::FormatError::FormatError(const KTools::String& file, int line, const KTools::String& why)
     : KTools::ExceptBase(kCode, KTools::String::Format("%s, line %d: %s", file.CStr(), line, why.CStr())),
       fileName(file),
@@ -232,8 +212,8 @@ AbaqusFileStack::FormatError::FormatError(const KTools::String& file, int line, 
 
 void AbaqusFileStack::Fail(const KTools::String& reason)
 {
-    const bool open = iterators_.Count() > 0;
-    throw FormatError(open ? names_[-1] : KTools::String(), open ? iterators_[-1]->LineNumber() : 0, reason);
+    const bool open = Depth() > 0;
+    throw FormatError(FileName(), open ? Top().LineNumber() : 0, reason);
 }
 
 void AbaqusFileStack::Open(const KTools::String& name)
@@ -248,50 +228,30 @@ void AbaqusFileStack::OpenFile(const KTools::String& name)
     // An include is looked up beside the file that includes it and beside the main file, as
     // the other readers of multi-file inputs do.
     KTools::List<KTools::String> directories;
-    if (names_.Count() > 0) {
-        directories.Append(names_[-1].DirName());
-        directories.Append(names_[0].DirName());
+    if (Depth() > 0) {
+        directories.Append(FileName().DirName());
+        directories.Append(FileNames()[0].DirName());
     }
+    const auto beside = IncludeFiles::Beside::kNameThenFileName;
     std::unique_ptr<std::ifstream> stream;
-    KTools::String opened = IncludeFiles::FindAndOpen(name, directories, stream);
+    KTools::String opened = IncludeFiles::FindAndOpen(name, directories, beside, stream);
     KTools::String relative = name;
     relative.Replace('\\', '/');
-    if (!stream && names_.Count() > 0 && !relative.IsEmpty() && relative.CharAt(0) != '/') {
+    if (!stream && Depth() > 0 && !relative.IsEmpty() && relative.CharAt(0) != '/') {
         // A path below the including file's folder whose letter case differs on this system.
-        const KTools::String beside(KTools::JoinPath(names_[-1].DirName().CStr(), relative.CStr()).c_str());
-        opened = IncludeFiles::FindAndOpen(beside, KTools::List<KTools::String>(), stream);
+        const KTools::String below(KTools::JoinPath(FileName().DirName().CStr(), relative.CStr()).c_str());
+        opened = IncludeFiles::FindAndOpen(below, KTools::List<KTools::String>(), beside, stream);
     }
-    if (!stream) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Error reading file: %s"), name.CStr());
-        throw FileOpenError(name, FileOpenError::kCannotOpen);
-    }
-    // A file that includes itself, directly or through others, would nest until the process
-    // runs out of files.
-    const KTools::String identity = IncludeFiles::IdentityPath(opened);
-    switch (IncludeFiles::CheckPush(identities_, identity)) {
-    case IncludeFiles::PushRefusal::kAlreadyOpen:
-        KTools::Logger::Instance().Warning(KTools::Translate("Include file includes itself: %s"), name.CStr());
-        throw FileOpenError(name, FileOpenError::kIncludeCycle);
-    case IncludeFiles::PushRefusal::kTooDeep:
-        KTools::Logger::Instance().Warning(KTools::Translate("Include files nested deeper than %d: %s"), kMaxDepth,
-                                           name.CStr());
-        throw FileOpenError(name, FileOpenError::kTooDeep);
-    case IncludeFiles::PushRefusal::kNone:
-        break;
-    }
-    std::istream& input = *stream;
-    streams_.Append(std::move(stream));
-    iterators_.Append(std::make_unique<AbaqusFileIterator>(input));
-    names_.Append(opened);
-    identities_.Append(identity);
-    iterators_[-1]->SetFileName(opened);
-    iterators_[-1]->Begin();
+    PushOrThrow<FileOpenError>(name, std::move(stream), opened,
+                               [](std::istream& input) { return std::make_unique<AbaqusFileIterator>(input); });
+    Top().SetFileName(opened);
+    Top().Begin();
 }
 
 bool AbaqusFileStack::IsIncludeLine()
 {
-    if (iterators_.Count() == 0) return false;
-    AbaqusFileIterator& top = *iterators_[-1];
+    if (Depth() == 0) return false;
+    AbaqusFileIterator& top = Top();
     if (top.NumValues() < 2) return false;
     const KTools::String& first = top[0];
     return first.CharAt(0) == '*' && first.Substring(1, 8).ToUpper() == "INCLUDE";
@@ -314,54 +274,36 @@ KTools::String AbaqusFileStack::IncludeName()
 
 void AbaqusFileStack::NextLine()
 {
-    if (iterators_.Count() == 0) return;
-    iterators_[-1]->NextLine();
+    if (Depth() == 0) return;
+    Top().NextLine();
     Settle();
 }
 
 void AbaqusFileStack::Settle()
 {
     for (;;) {
-        while (iterators_[-1]->Exhausted()) {
+        while (Top().Exhausted()) {
             Pop();
-            if (iterators_.Count() == 0) return;
-            iterators_[-1]->NextLine();
+            if (Depth() == 0) return;
+            Top().NextLine();
         }
         if (!IsIncludeLine()) return;
         const KTools::String name = IncludeName();
         try {
             OpenFile(name);
         } catch (const FileOpenError& error) {
-            throw FileOpenError(names_[0], error.reason);
+            throw FileOpenError(FileNames()[0], error.reason);
         }
         // The include's first line is current; it may itself be an include, or the include
         // may hold no line at all.
     }
 }
 
-void AbaqusFileStack::PushBackLine()
-{
-    if (iterators_.Count() == 0) return;
-    iterators_[-1]->PushBackLine();
-}
-
-int AbaqusFileStack::NumValues()
-{
-    if (iterators_.Count() == 0) return 0;
-    return iterators_[-1]->NumValues();
-}
-
 KTools::String AbaqusFileStack::Line() { return KTools::String(Current().LineText()); }
 
 AbaqusFileIterator& AbaqusFileStack::Current()
 {
-    if (iterators_.Count() > 0) return *iterators_[-1];
-    if (!endIterator_) {
-        endStream_ = std::make_unique<std::istringstream>(std::string());
-        endIterator_ = std::make_unique<AbaqusFileIterator>(*endStream_);
-        endIterator_->Begin();
-    }
-    return *endIterator_;
+    return TopOrEnd([](AbaqusFileIterator& end) { end.Begin(); });
 }
 
-bool AbaqusFileStack::AtEnd() { return iterators_.Count() == 0 || iterators_[-1]->Exhausted(); }
+bool AbaqusFileStack::AtEnd() { return Depth() == 0 || Top().Exhausted(); }

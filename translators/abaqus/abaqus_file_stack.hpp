@@ -6,14 +6,12 @@
 // top, and enters the file an *INCLUDE line names wherever the line stands, so that every
 // keyword handler reads across includes without knowing of them. Both run on the caller's
 // thread and live for one pass.
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <istream>
 
-#include "ktools/io/file_iterator_csv.hpp"
-#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "ktools/io/file_iterator_csv.hpp"
+#include "translators/common/include_file_stack.hpp"
 
 class AbaqusFileIterator : public KTools::FileIteratorCsv {
 public:
@@ -55,28 +53,13 @@ private:
     KTools::String lastComment_;
 };
 
-class AbaqusFileStack {
+class AbaqusFileStack : public IncludeFiles::FileStack<AbaqusFileIterator> {
 public:
     /// A file could not be opened, or an include would nest without end. `fileName` is the
     /// file named in the message: the requested file for the main file, the main input file
     /// when an include fails (its warning names the include). Code 140 ("Error reading file"),
     /// the file name as detail, like the other readers' open failures.
-    class FileOpenError : public KTools::ExceptBase {
-    public:
-        enum Reason : int {
-            kCannotOpen = 0,    ///< no name tried could be opened as a regular file
-            kIncludeCycle = 1,  ///< the file is already open further down the stack
-            kTooDeep = 2,       ///< more than kMaxDepth files would be open at once
-        };
-        static constexpr int kCode = 140;
-
-        explicit FileOpenError(const KTools::String& name, Reason why = kCannotOpen)
-            : KTools::ExceptBase(kCode, name), fileName(name), reason(why)
-        {
-        }
-        KTools::String fileName;
-        Reason reason;
-    };
+    using FileOpenError = IncludeFiles::OpenError<AbaqusFileStack>;
 
     /// A deck line that breaks the deck's structure (a *PART inside a step, a *STEP inside a
     /// part). Carries the file, the line's number and the reason; Text() joins them ("<file>,
@@ -94,12 +77,9 @@ public:
     };
 
     /// Most files open at once: the main file and its nested includes.
-    static constexpr int kMaxDepth = 64;  // IncludeFiles::kMaxDepth
+    static constexpr int kMaxDepth = IncludeFiles::kMaxDepth;
 
-    AbaqusFileStack();
-    AbaqusFileStack(const AbaqusFileStack&) = delete;
-    AbaqusFileStack& operator=(const AbaqusFileStack&) = delete;
-    ~AbaqusFileStack();
+    AbaqusFileStack() = default;
 
     /// Opens `name` and pushes it; its first non-comment line becomes current (an include line
     /// there is entered). An include is looked up as written, beside the including file and the
@@ -114,9 +94,9 @@ public:
     /// include cannot be opened. Nothing on an empty stack.
     void NextLine();
     /// The next NextLine() gives the current line again. Nothing on an empty stack.
-    void PushBackLine();
+    using FileStack::PushBackLine;
     /// Number of fields of the current line; 0 on an empty stack.
-    int NumValues();
+    using FileStack::NumValues;
     /// Field i of the current line; throws KTools::FileIterator::NumValuesExc when missing.
     const KTools::String& operator[](int i) { return Current()[i]; }
     /// The current line's text (empty on an empty stack).
@@ -137,22 +117,10 @@ public:
     /// Throws FormatError with `reason` at the current line: the top file and the line's number.
     [[noreturn]] void Fail(const KTools::String& reason);
 
-    /// Names of the open files as opened, the main file first.
-    const KTools::List<KTools::String>& FileNames() const { return names_; }
-    int Depth() const { return iterators_.Count(); }
-
 private:
-    void Pop();
     /// Opens and pushes one file without looking at its first line.
     void OpenFile(const KTools::String& name);
     /// Leaves exhausted files for their includers and enters include lines until the current
     /// line is neither.
     void Settle();
-
-    KTools::List<KTools::String> names_;
-    KTools::List<KTools::String> identities_;
-    KTools::List<std::unique_ptr<std::ifstream>> streams_;
-    KTools::List<std::unique_ptr<AbaqusFileIterator>> iterators_;
-    std::unique_ptr<std::istringstream> endStream_;
-    std::unique_ptr<AbaqusFileIterator> endIterator_;
 };

@@ -10,9 +10,9 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/ansys/ansys_model_values.hpp"
+#include "translators/common/model_value_names.hpp"
 
-namespace Names = AnsysValueNames;
+namespace Names = ModelValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;

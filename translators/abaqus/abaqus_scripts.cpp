@@ -8,9 +8,9 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
-#include "translators/ansys/ansys_model_values.hpp"
+#include "translators/common/model_value_names.hpp"
 
-namespace Names = AnsysValueNames;
+namespace Names = ModelValueNames;
 
 using KTools::List;
 using KTools::String;

@@ -7,9 +7,9 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
-#include "translators/ansys/ansys_model_values.hpp"
+#include "translators/common/model_value_names.hpp"
 
-namespace Names = AnsysValueNames;
+namespace Names = ModelValueNames;
 
 using KTools::FemModel;
 using KTools::List;

@@ -3,17 +3,14 @@
 // being read; an /INPUT line opens its include file on top, whose lines are read in place of
 // the /INPUT line, and reading returns to the including file when the include is exhausted.
 // Keyword handlers read every line and token of their command or block through it. The stack
-// owns its streams and iterators; it lives for one pass and runs on the caller's thread.
-#include <fstream>
-#include <memory>
-#include <sstream>
-
+// owns its streams and iterators (IncludeFiles::FileStack); it lives for one pass and runs on the
+// caller's thread.
 #include "ktools/base/except.hpp"
-#include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/ansys/ansys_file_iterator.hpp"
+#include "translators/common/include_file_stack.hpp"
 
-class AnsysFileStack {
+class AnsysFileStack : public IncludeFiles::FileStack<AnsysFileIterator> {
 public:
     /// A file could not be opened, or an include would nest without end. Deliberately not an
     /// ExceptBase: readers of ANSYS decks let it reach the caller of the read, which catches it
@@ -21,11 +18,8 @@ public:
     /// line builds it); `reason` tells which check failed.
     class FileOpenError {
     public:
-        enum Reason : int {
-            kCannotOpen = 0,    ///< no name tried could be opened as a regular file
-            kIncludeCycle = 1,  ///< the file is already open further down the stack
-            kTooDeep = 2,       ///< more than kMaxDepth files would be open at once
-        };
+        using Reason = IncludeFiles::Failure;
+        using enum IncludeFiles::Failure;
 
         explicit FileOpenError(const KTools::String& requestedName, Reason why = kCannotOpen);
 
@@ -56,12 +50,9 @@ public:
 
     /// Most files open at once: the main deck and its nested includes. Decks nest a few levels;
     /// the limit stops names that grow with each level before the process runs out of files.
-    static constexpr int kMaxDepth = 64;
+    static constexpr int kMaxDepth = IncludeFiles::kMaxDepth;
 
-    AnsysFileStack();
-    AnsysFileStack(const AnsysFileStack&) = delete;
-    AnsysFileStack& operator=(const AnsysFileStack&) = delete;
-    ~AnsysFileStack();
+    AnsysFileStack() = default;
 
     /// Opens `path` and pushes it; its first line with a token becomes the current line. Tries
     /// `path` itself; then the directory of the file opened last joined with the file name of
@@ -85,9 +76,8 @@ public:
     /// throws FormatError with it.
     [[noreturn]] void Fail(const KTools::String& reason);
 
-    /// The name of the top file as it was opened, and the number of its current line (empty and
-    /// 0 on an empty stack).
-    KTools::String FileName() const;
+    /// The number of the top file's current line (FileName() names the file); 0 on an empty
+    /// stack.
     int LineNumber() const;
 
     /// Makes the next line current: the next line of the top file, leaving exhausted files
@@ -96,10 +86,10 @@ public:
     void NextLine();
 
     /// Number of tokens of the current line; 0 on an empty stack.
-    int NumValues();
+    using FileStack::NumValues;
 
     /// The next NextLine() gives the current line again. Nothing on an empty stack.
-    void PushBackLine();
+    using FileStack::PushBackLine;
 
     /// The iterator of the top file, for its tokens and line text; advance only through
     /// NextLine(). On an empty stack an iterator at the end of an empty input (empty line, no
@@ -109,17 +99,9 @@ public:
     /// True when no file is open, or the top file's input has ended and its line is empty.
     bool AtEnd() const;
 
-    /// Directory of the file opened last (empty for a bare file name); kept when it is popped.
-    const KTools::String& Directory() const { return directory; }
-
-    /// Number of files open.
-    int Depth() const { return iterators.Count(); }
-
 private:
     /// Whether the top file's input has ended with an empty current line.
     bool TopExhausted() const;
-    /// Closes the top file.
-    void Pop();
     /// Pushes the file `path` with its first line current, without following an /INPUT line.
     void OpenOne(const KTools::String& path);
     /// Leaves exhausted files above `floor` open files for their including file and follows
@@ -127,14 +109,4 @@ private:
     void FollowIncludes(int floor);
     /// If the current line of the top file is an /INPUT line with a name, the include's name.
     bool IncludeName(KTools::String& name);
-    /// The name under which `path` was opened into `stream`; empty, with `stream` null, when
-    /// no name was found.
-    KTools::String FindOpenableName(const KTools::String& path, std::unique_ptr<std::ifstream>& stream) const;
-
-    KTools::List<std::unique_ptr<std::ifstream>> streams;          ///< one per open file, opening order
-    KTools::List<std::unique_ptr<AnsysFileIterator>> iterators;    ///< iterator i reads stream i
-    KTools::String directory;
-    KTools::List<KTools::String> canonicalPaths;                   ///< of the open files, for cycles
-    std::unique_ptr<std::istringstream> endStream;                 ///< behind Current() when empty
-    std::unique_ptr<AnsysFileIterator> endIterator;
 };

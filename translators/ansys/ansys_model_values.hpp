@@ -3,11 +3,15 @@
 // the named values of the model, its load steps, materials, elements, node sets and contact
 // pairs, the pass-through sections, and the set names and name prefixes the translator makes
 // or recognises. The reader stores under these names and the writer reads them back, so both
-// take them from this one list. Plain text constants, the two key builders, and the integer
+// take them from this one list; the names every code shares are ModelValueNames, reached here
+// under the same qualified names. Plain text constants, the two key builders, and the integer
 // reading of deck fields that the kept values come from.
 #include "ktools/base/string.hpp"
+#include "translators/common/model_value_names.hpp"
 
 namespace AnsysValueNames {
+
+using namespace ModelValueNames;
 
 // ----- Named values of the model itself -----
 constexpr const char* kTitleSection = "ANS_TITLE";         ///< lines after /TITLE and a preprocessing ANTYPE
@@ -19,44 +23,26 @@ constexpr const char* kPreBcData = "PRE_BCDATA";           ///< solution lines b
 constexpr const char* kPostPrep7 = "POST_PREP7";           ///< kept after FINISH of preprocessing
 constexpr const char* kPrep7 = "PREP7";                    ///< parameter and table lines of preprocessing
 constexpr const char* kTablePrefix = "ansys_table_";       ///< + table reference: one table; alone: a step's references
-constexpr const char* kTitle = "title";                    ///< the /TITLE text
 constexpr const char* kDefaultTitle = "translated ANSYS cdb file";
-constexpr const char* kModalAnalysis = "modal_analysis";   ///< flag "yes": a modal block was read
-constexpr const char* kStatusCheckFail = "status_check_fail";    ///< "yes" or "maybe"
-constexpr const char* kCrackFaceContact = "crack_face_contact";  ///< "contact": the system's contact block was read
-constexpr const char* kContourIntegral = "contour_integral";     ///< "yes": the system's J-integral block was read
 
 // ----- Named values of a load step -----
 constexpr const char* kAnalysisType = "analysis_type";     ///< int, AnsysAnalysisType
 constexpr const char* kTime = "time";
 constexpr const char* kTimeFriction = "time_friction";
-constexpr const char* kRefTemp = "ref_temp";               ///< load step 0 only
 constexpr const char* kLsnum = "lsnum";                    ///< int, the announced load-step number
 constexpr const char* kLsclear = "lsclear";                ///< flag "all"
 constexpr const char* kNsubst = "ansys_nsubst";            ///< the raw NSUBST line
 constexpr const char* kSolve = "ansys_solve";              ///< flag "yes": SOLVE without argument
 constexpr const char* kNldiag = "nldiag";                  ///< "off"
-constexpr const char* kModalStep = "modal_step";           ///< flag "yes": the step holds a modal block
 constexpr const char* kDeleteDisp = "delete_disp";         ///< flags "all,all,all": earlier loads deleted here
 constexpr const char* kDeleteForce = "delete_force";
 constexpr const char* kDeleteSfe = "delete_sfe";
 constexpr const char* kDeleteBodyForce = "delete_bodyforce";
 constexpr const char* kDeleteAll = "all,all,all";
-constexpr const char* kHasNonzeroTemp = "has_nonzero_temp";
 constexpr const char* kUniformTemp = "bf_unif_temp";
 constexpr const char* kOmegaType = "ansys_omega_type";
-constexpr const char* kPassThroughBlocks = "pass_through_blocks";  ///< keys of the step's kept blocks in reading order
 constexpr const char* kPostSolu = "POST_SOLU";             ///< kept after FINISH of a solution
 constexpr const char* kExtraLoadStepFile = "extra_load_step_file";
-// Crack-face traction load steps, set by the application core.
-constexpr const char* kCftNewLoadStep = "CFT_new_load_step";
-constexpr const char* kCftAddedToLoadStep = "CFT_added_to_load_step";
-constexpr const char* kCftTempSource = "CFT_temp_source";  ///< "CONSTANT", "PRIOR_LS", "DTP_LS" or "MESH_FILE"
-constexpr const char* kCftConstantTemp = "CFT_constant_temp";
-constexpr const char* kCftFileTemp = "CFT_file_temp";
-constexpr const char* kCftFileLoadStep = "CFT_file_loadstep";
-constexpr const char* kCftAllowThermExpan = "CFT_allow_therm_expan";
-constexpr const char* kCftLoadStepTemp = "CFT_loadstep_temp";
 
 // ----- Named values of materials -----
 constexpr const char* kHasPlastic = "has_plastic";
@@ -65,7 +51,6 @@ constexpr const char* kHasTbFric = "has_tb_fric";
 // ----- Named values of elements, node sets, contact pairs, couplings, reference nodes -----
 constexpr const char* kNativeEt = "native_element_et";
 constexpr const char* kNativeEset = "native_element_eset";
-constexpr const char* kNativeEtype = "native_element_etype";
 constexpr const char* kNativeKeyop = "native_element_keyop";
 constexpr const char* kNativeRc = "native_element_rc";
 constexpr const char* kNativeSecid = "native_element_secid";
@@ -91,38 +76,16 @@ constexpr const char* kModalBcData = "MODAL_BCDATA";       ///< a load step, one
 constexpr const char* kTableSection = "ANSYS_TABLE";       ///< the model, as kTablePrefix + reference
 
 // ----- Set names and name prefixes -----
-constexpr const char* kAllNodes = "all_nodes";             ///< node set 0
-constexpr const char* kCoordSysPattern = "coord_sys_%d";
 constexpr const char* kSectionElsetPattern = "section_elset_%d";
-constexpr const char* kDispSetPrefix = "disp_";
-constexpr const char* kForceSetPrefix = "force_";
-constexpr const char* kGlobalDispSetPrefix = "global_disp_";    ///< read mode 4
-constexpr const char* kGlobalForceSetPrefix = "global_force_";  ///< read mode 4
 constexpr const char* kPressSetPrefix = "press_";
 constexpr const char* kCpdofSetPrefix = "cpdof_";
 constexpr const char* kCpLowSetPrefix = "cp_low_";
 constexpr const char* kCpHighSetPrefix = "cp_high_";
-constexpr const char* kContactSurfacePrefix = "contact_surface_";  ///< + real constant "_" ET number
 constexpr const char* kSurf154Nodes = "surf154_nodes";
 constexpr const char* kContactPairPrefix = "contact_pair_";
-constexpr const char* kCheckElems = "check_elems";
-constexpr const char* kSliverElems = "sliver_elems";
 constexpr const char* kLocalCutSurf = "local_cut_surf";
-constexpr const char* kAutoCutSurf = "AUTO_CUT_SURF";
-constexpr const char* kGlobalConnectSurf = "GLOBAL_CONNECT_SURF";
 constexpr const char* kCutSurface = "CUT_SURFACE";
-constexpr const char* kAllMainSideNodes = "all_main_side_nodes";
-constexpr const char* kAllMateSideNodes = "all_mate_side_nodes";
-constexpr const char* kAllFrontNodes = "all_front_nodes";
-constexpr const char* kAllTemplateNodes = "all_template_nodes";
-constexpr const char* kAllCrackNodePairs = "all_crack_node_pairs";
-constexpr const char* kFrontNodesPrefix = "FRONT_NODES_";
-constexpr const char* kFrontTempNodesPrefix = "FRONT_TEMP_NODES_";
-constexpr const char* kAllMainSidePrefix = "ALL_MAIN_SIDE_";
-constexpr const char* kAllMateSidePrefix = "ALL_MATE_SIDE_";
-constexpr const char* kDeckAllTemplateNodes = "ALL_TEMPLATE_NODES";
 constexpr const char* kJintPrefix = "Jint_";
-constexpr const char* kTemplateRingPrefix = "template_ring_";
 constexpr const char* kAllTemplateElems = "all_template_elems";
 constexpr const char* kLocalCrackedElems = "local_cracked_elems";
 

@@ -1,74 +1,25 @@
 #include "translators/nastran/nastran_file_stack.hpp"
 
-#include "ktools/io/logger.hpp"
-#include "ktools/io/message_catalog.hpp"
-#include "translators/results/include_file_search.hpp"
-
-NastranFileStack::FileOpenError::FileOpenError(const KTools::String& requestedName, Reason why)
-    : KTools::ExceptBase(kCode, requestedName), fileName(requestedName), reason(why)
-{
-}
-
-NastranFileStack::NastranFileStack() = default;
-
-NastranFileStack::~NastranFileStack()
-{
-    while (iterators.Count() > 0) Pop();
-}
-
 void NastranFileStack::Open(const KTools::String& name)
 {
     KTools::List<KTools::String> places;
-    if (names.Count() > 0) places.Append(names[-1].DirName());
-    places.Append(directory);
+    if (Depth() > 0) places.Append(FileName().DirName());
+    places.Append(Directory());
     std::unique_ptr<std::ifstream> stream;
-    const KTools::String found = IncludeFiles::FindAndOpen(name, places, stream);
-    if (!stream) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Error reading file: %s"), name.CStr());
-        throw FileOpenError(name, FileOpenError::kCannotOpen);
-    }
-    const KTools::String identity = IncludeFiles::IdentityPath(found);
-    switch (IncludeFiles::CheckPush(identities, identity)) {
-    case IncludeFiles::PushRefusal::kAlreadyOpen:
-        KTools::Logger::Instance().Warning(KTools::Translate("Include file includes itself: %s"), name.CStr());
-        throw FileOpenError(name, FileOpenError::kIncludeCycle);
-    case IncludeFiles::PushRefusal::kTooDeep:
-        KTools::Logger::Instance().Warning(KTools::Translate("Include files nested deeper than %d: %s"),
-                                           IncludeFiles::kMaxDepth, name.CStr());
-        throw FileOpenError(name, FileOpenError::kTooDeep);
-    case IncludeFiles::PushRefusal::kNone:
-        break;
-    }
-    directory = found.DirName();
-    std::istream& input = *stream;
-    streams.Append(std::move(stream));
-    if (bulkData)
-        iterators.Append(MakeBulkDataIterator(input));
-    else
-        iterators.Append(std::make_unique<ControlDataIterator>(input));
-    names.Append(found);
-    identities.Append(identity);
+    const KTools::String found = IncludeFiles::FindAndOpen(name, places, IncludeFiles::Beside::kNameThenFileName, stream);
+    PushOrThrow<FileOpenError>(name, std::move(stream), found, [this](std::istream& input) -> std::unique_ptr<NastranFileIterator> {
+        return bulkData ? MakeBulkDataIterator(input) : std::make_unique<ControlDataIterator>(input);
+    });
     NameTopIterator();
-    if (iterators.Count() > 1) iterators[-1]->ReadFirstCard();
+    if (Depth() > 1) Top().ReadFirstCard();
 }
 
 bool NastranFileStack::TopExhausted() const
 {
-    return streams[-1]->eof() && iterators[-1]->LineView().empty();
+    return TopStream().eof() && Top().LineView().empty();
 }
 
-bool NastranFileStack::Finished() const { return iterators.Count() == 0 || TopExhausted(); }
-
-void NastranFileStack::Pop()
-{
-    const int last = iterators.Count() - 1;
-    iterators[last].reset();
-    iterators.Remove(last);
-    streams[last].reset();
-    streams.Remove(last);
-    names.Remove(last);
-    identities.Remove(last);
-}
+bool NastranFileStack::Finished() const { return Depth() == 0 || TopExhausted(); }
 
 namespace {
 
@@ -85,15 +36,15 @@ KTools::String Unquoted(const KTools::String& text)
 
 void NastranFileStack::NextCard()
 {
-    if (iterators.Count() == 0) return;
-    iterators[-1]->NextCard();
+    if (Depth() == 0) return;
+    Top().NextCard();
     FollowIncludes();
 }
 
 void NastranFileStack::ReadFirstCard()
 {
-    if (iterators.Count() == 0) return;
-    iterators[-1]->ReadFirstCard();
+    if (Depth() == 0) return;
+    Top().ReadFirstCard();
     FollowIncludes();
 }
 
@@ -102,10 +53,10 @@ void NastranFileStack::FollowIncludes()
     for (;;) {
         while (TopExhausted()) {
             Pop();
-            if (iterators.Count() == 0) return;
-            iterators[-1]->NextCard();
+            if (Depth() == 0) return;
+            Top().NextCard();
         }
-        NastranFileIterator& top = *iterators[-1];
+        NastranFileIterator& top = Top();
         if (!(top.Keyword() == "INCLUDE")) return;
         const KTools::List<KTools::String>& fields = top.ReadFields(-1);
         if (fields.Count() == 0) return;
@@ -120,24 +71,22 @@ void NastranFileStack::FollowIncludes()
 void NastranFileStack::SwitchToBulkData()
 {
     bulkData = true;
-    if (iterators.Count() == 0) return;
-    const int lineNumber = iterators[-1]->LineNumber();
+    if (Depth() == 0) return;
+    const int lineNumber = Top().LineNumber();
     iterators[-1] = MakeBulkDataIterator(*streams[-1]);
-    iterators[-1]->ContinueNumbering(lineNumber);
+    Top().ContinueNumbering(lineNumber);
     NameTopIterator();
 }
 
 void NastranFileStack::NameTopIterator()
 {
-    if (innerCommentWarnings) iterators[-1]->ReportInnerCommentsAs(names[-1]);
+    if (innerCommentWarnings) Top().ReportInnerCommentsAs(FileName());
 }
 
 void NastranFileStack::PushBackCurrentLine()
 {
-    if (iterators.Count() == 0) return;
-    iterators[-1]->PushBackCurrent();
+    if (Depth() == 0) return;
+    Top().PushBackCurrent();
 }
 
-KTools::String NastranFileStack::FileName() const { return names.Count() > 0 ? names[-1] : KTools::String(); }
-
-int NastranFileStack::LineNumber() const { return iterators.Count() > 0 ? iterators[-1]->CardLineNumber() : 0; }
+int NastranFileStack::LineNumber() const { return Depth() > 0 ? Top().CardLineNumber() : 0; }

@@ -4,41 +4,19 @@
 // cards through the card iterator of the top file, opens included files as their INCLUDE cards
 // come up and drops a file when it is exhausted, so the reader sees one sequence of cards. Files
 // opened in the executive and case-control section get a ControlDataIterator, files opened in
-// bulk data a BulkDataIterator. Owns its streams and iterators; single-threaded.
-#include <fstream>
-#include <memory>
-
-#include "ktools/base/except.hpp"
-#include "ktools/base/list.hpp"
+// bulk data a BulkDataIterator. Owns its streams and iterators (IncludeFiles::FileStack);
+// single-threaded.
 #include "ktools/base/string.hpp"
+#include "translators/common/include_file_stack.hpp"
 #include "translators/nastran/nastran_file_iterator.hpp"
 
-class NastranFileStack {
+class NastranFileStack : public IncludeFiles::FileStack<NastranFileIterator> {
 public:
     /// A file could not be opened, or an include would nest without end. Code 140 ("Error
     /// reading file"); `fileName` is the name as the caller or the INCLUDE card wrote it.
-    class FileOpenError : public KTools::ExceptBase {
-    public:
-        enum Reason : int {
-            kCannotOpen = 0,    ///< no form of the name could be opened as a regular file
-            kIncludeCycle = 1,  ///< the file is already open further down the stack
-            kTooDeep = 2,       ///< more files would be open at once than the stack allows
-        };
-        static constexpr int kCode = 140;
+    using FileOpenError = IncludeFiles::OpenError<NastranFileStack>;
 
-        FileOpenError(const KTools::String& requestedName, Reason why);
-        const KTools::String& FileName() const { return fileName; }
-        Reason Why() const { return reason; }
-
-        KTools::String fileName;
-        Reason reason;
-    };
-
-    NastranFileStack();
-    NastranFileStack(const NastranFileStack&) = delete;
-    NastranFileStack& operator=(const NastranFileStack&) = delete;
-    /// Destroys the iterators, then the streams, the newest file first.
-    ~NastranFileStack();
+    NastranFileStack() = default;
 
     /// Opens `name` (searched as IncludeFiles::FindAndOpen does: as written, beside the
     /// including file and the file opened last, '\' read as '/', a letter-case match with a
@@ -69,27 +47,20 @@ public:
     /// True when no file is open, or the top file has ended with an empty current line.
     bool Finished() const;
     /// The iterator of the top file. A file must be open.
-    NastranFileIterator& Top() { return *iterators[-1]; }
-    bool HasFile() const { return iterators.Count() > 0; }
+    using FileStack::Top;
+    bool HasFile() const { return Depth() > 0; }
     bool BulkDataMode() const { return bulkData; }
-    /// Name the top file was opened under and the number of its current line; for messages.
-    KTools::String FileName() const;
+    /// The number of the top file's current card's first line (FileName() names the file); for
+    /// messages.
     int LineNumber() const;
-    int Depth() const { return iterators.Count(); }
 
 private:
     bool TopExhausted() const;
-    void Pop();
     /// From the current card on: drops exhausted files and follows INCLUDE cards.
     void FollowIncludes();
     /// Gives the top iterator the name its warnings carry.
     void NameTopIterator();
 
-    KTools::List<std::unique_ptr<std::ifstream>> streams;             ///< bottom first
-    KTools::List<std::unique_ptr<NastranFileIterator>> iterators;     ///< iterator i reads stream i
-    KTools::List<KTools::String> names;
-    KTools::List<KTools::String> identities;                          ///< canonical paths, for cycles
-    KTools::String directory;                                         ///< of the file opened last
     bool bulkData = false;
     bool innerCommentWarnings = true;
 };

@@ -3,10 +3,10 @@
 // SPC and TEMP selections.
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "translators/ansys/ansys_model_values.hpp"
+#include "translators/common/model_value_names.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
 
-namespace Names = AnsysValueNames;
+namespace Names = ModelValueNames;
 
 using KTools::Dict;
 using KTools::FemModel;

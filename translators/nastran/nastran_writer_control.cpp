@@ -7,10 +7,10 @@
 
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
-#include "translators/ansys/ansys_model_values.hpp"
+#include "translators/common/model_value_names.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
-namespace Names = AnsysValueNames;
+namespace Names = ModelValueNames;
 
 using KTools::FemModel;
 using KTools::List;

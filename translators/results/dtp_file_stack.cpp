@@ -1,17 +1,9 @@
 #include "translators/results/dtp_file_stack.hpp"
 
 #include <cctype>
+#include <memory>
 
-#include "ktools/io/logger.hpp"
-#include "ktools/io/message_catalog.hpp"
-#include "translators/results/include_file_search.hpp"
-
-DtpFileStack::FileOpenError::FileOpenError(const KTools::String& requestedName, Reason why)
-    : KTools::ExceptBase(kCode, requestedName), fileName(requestedName), reason(why)
-{
-}
-
-void DtpFileStack::CountingIterator::NextCountedLine()
+void DtpLineIterator::NextCountedLine()
 {
     if (pushedBack_.Count() > 0) {
         // The pushed-back line is the line last read: its number stands.
@@ -33,76 +25,37 @@ void DtpFileStack::CountingIterator::NextCountedLine()
     }
 }
 
-DtpFileStack::DtpFileStack() = default;
-
-DtpFileStack::~DtpFileStack()
-{
-    while (iterators.Count() > 0) Pop();
-}
-
 void DtpFileStack::Open(const KTools::String& name)
 {
     std::unique_ptr<std::ifstream> stream;
     // An include is looked for beside the file that includes it, then beside the file opened
     // last (which an ended include leaves behind).
     KTools::List<KTools::String> places;
-    if (names.Count() > 0) places.Append(names[-1].DirName());
-    places.Append(directory);
-    const KTools::String found = IncludeFiles::FindAndOpen(name, places, stream);
-    if (!stream) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Error reading file: %s"), name.CStr());
-        throw FileOpenError(name, FileOpenError::kCannotOpen);
-    }
-    const KTools::String identity = IncludeFiles::IdentityPath(found);
-    switch (IncludeFiles::CheckPush(identities, identity)) {
-    case IncludeFiles::PushRefusal::kAlreadyOpen:
-        KTools::Logger::Instance().Warning(KTools::Translate("Include file includes itself: %s"), name.CStr());
-        throw FileOpenError(name, FileOpenError::kIncludeCycle);
-    case IncludeFiles::PushRefusal::kTooDeep:
-        KTools::Logger::Instance().Warning(KTools::Translate("Include files nested deeper than %d: %s"),
-                                           IncludeFiles::kMaxDepth, name.CStr());
-        throw FileOpenError(name, FileOpenError::kTooDeep);
-    case IncludeFiles::PushRefusal::kNone:
-        break;
-    }
-    directory = found.DirName();
-    std::istream& input = *stream;
-    streams.Append(std::move(stream));
-    iterators.Append(std::make_unique<CountingIterator>(input));
-    names.Append(found);
-    identities.Append(identity);
-    iterators[-1]->NextCountedLine();
+    if (Depth() > 0) places.Append(FileName().DirName());
+    places.Append(Directory());
+    const KTools::String found = IncludeFiles::FindAndOpen(name, places, IncludeFiles::Beside::kNameThenFileName, stream);
+    PushOrThrow<FileOpenError>(name, std::move(stream), found,
+                               [](std::istream& input) { return std::make_unique<DtpLineIterator>(input); });
+    Top().NextCountedLine();
     FollowIncludes();
 }
 
 bool DtpFileStack::TopExhausted() const
 {
-    return streams[-1]->eof() && iterators[-1]->Line().IsEmpty();
+    return TopStream().eof() && Top().Line().IsEmpty();
 }
 
-bool DtpFileStack::AtEnd() const { return iterators.Count() == 0 || TopExhausted(); }
-
-void DtpFileStack::Pop()
-{
-    const int last = iterators.Count() - 1;
-    // List::Remove keeps the slot's object, so the file is closed here.
-    iterators[last].reset();
-    iterators.Remove(last);
-    streams[last].reset();
-    streams.Remove(last);
-    names.Remove(last);
-    identities.Remove(last);
-}
+bool DtpFileStack::AtEnd() const { return Depth() == 0 || TopExhausted(); }
 
 void DtpFileStack::FollowIncludes()
 {
     for (;;) {
-        while (iterators.Count() > 0 && TopExhausted()) {
+        while (Depth() > 0 && TopExhausted()) {
             Pop();
-            if (iterators.Count() == 0) return;
-            iterators[-1]->NextCountedLine();
+            if (Depth() == 0) return;
+            Top().NextCountedLine();
         }
-        if (iterators.Count() == 0) return;
+        if (Depth() == 0) return;
         // Looked at through views of the line: most lines are values, and splitting each into
         // the token list only to find that it is no include would cost more than reading it.
         std::string_view words[2];
@@ -120,40 +73,26 @@ void DtpFileStack::FollowIncludes()
 
 void DtpFileStack::NextLine()
 {
-    if (iterators.Count() == 0) return;
-    iterators[-1]->NextCountedLine();
+    if (Depth() == 0) return;
+    Top().NextCountedLine();
     FollowIncludes();
 }
 
-int DtpFileStack::NumValues()
-{
-    if (iterators.Count() == 0) return 0;
-    return iterators[-1]->NumValues();
-}
+const KTools::String& DtpFileStack::Token(int i) { return Top()[i]; }
 
-const KTools::String& DtpFileStack::Token(int i) { return (*iterators[-1])[i]; }
-
-void DtpFileStack::PushBackLine()
-{
-    if (iterators.Count() == 0) return;
-    iterators[-1]->PushBackLine();
-}
-
-KTools::String DtpFileStack::FileName() const { return names.Count() > 0 ? names[-1] : KTools::String(); }
-
-int DtpFileStack::LineNumber() const { return iterators.Count() > 0 ? iterators[-1]->lineNumber : 0; }
+int DtpFileStack::LineNumber() const { return Depth() > 0 ? Top().lineNumber : 0; }
 
 KTools::String DtpFileStack::LineText() const
 {
-    return iterators.Count() > 0 ? iterators[-1]->Line() : KTools::String();
+    return Depth() > 0 ? Top().Line() : KTools::String();
 }
 
 int DtpFileStack::TokenViews(std::string_view* out, int max) const
 {
-    if (iterators.Count() == 0) return 0;
+    if (Depth() == 0) return 0;
     const auto separator = [](char c) { return c == ' ' || c == '\t'; };
     const auto stop = [](char c) { return c == '\0' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) == 255; };
-    const char* p = iterators[-1]->Text();
+    const char* p = Top().Text();
     int count = 0;
     for (;;) {
         while (separator(*p)) ++p;

@@ -1,8 +1,7 @@
-#include "translators/results/include_file_search.hpp"
+#include "translators/common/include_file_search.hpp"
 
-#include <filesystem>
+#include <cstddef>
 #include <string>
-#include <system_error>
 
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -12,12 +11,30 @@ namespace IncludeFiles {
 
 namespace {
 
+// The read buffer of an input stream, a base so that it outlives the stream that reads into it.
+struct InputBuffer {
+    // Decks run to hundreds of megabytes: a larger buffer than the library's few kilobytes takes
+    // them in with far fewer system calls.
+    static constexpr std::size_t kSize = 256 * 1024;
+    std::unique_ptr<char[]> bytes{new char[kSize]};
+};
+
+// A file stream reading through its own large buffer.
+class InputStream : private InputBuffer, public std::ifstream {
+public:
+    explicit InputStream(const char* name)
+    {
+        rdbuf()->pubsetbuf(bytes.get(), static_cast<std::streamsize>(kSize));  // before open to take effect
+        open(name, std::ios::in | std::ios::binary);
+    }
+};
+
 // Opens `name` for reading when it is a regular file; null otherwise. Directories, devices and
 // pipes are no input files: reading them would give nothing or never end.
 std::unique_ptr<std::ifstream> TryOpen(const KTools::String& name)
 {
     if (name.IsEmpty() || !KTools::FileExists(name.CStr())) return nullptr;
-    auto stream = std::make_unique<std::ifstream>(name.CStr(), std::ios::in | std::ios::binary);
+    std::unique_ptr<std::ifstream> stream = std::make_unique<InputStream>(name.CStr());
     if (!stream->is_open()) return nullptr;
     return stream;
 }
@@ -29,7 +46,7 @@ bool IsAbsolute(const KTools::String& path)
 
 }  // namespace
 
-KTools::String FindAndOpen(const KTools::String& path, const KTools::List<KTools::String>& directories,
+KTools::String FindAndOpen(const KTools::String& path, const KTools::List<KTools::String>& directories, Beside beside,
                            std::unique_ptr<std::ifstream>& stream)
 {
     stream = TryOpen(path);
@@ -40,7 +57,7 @@ KTools::String FindAndOpen(const KTools::String& path, const KTools::List<KTools
     // while the reading process may run anywhere.
     for (const KTools::String& directory : directories) {
         if (directory.IsEmpty()) continue;
-        if (!IsAbsolute(swapped)) {
+        if (beside == Beside::kNameThenFileName && !IsAbsolute(swapped)) {
             const KTools::String joined(KTools::JoinPath(directory.CStr(), swapped.CStr()).c_str());
             stream = TryOpen(joined);
             if (stream) return joined;
@@ -72,23 +89,6 @@ KTools::String FindAndOpen(const KTools::String& path, const KTools::List<KTools
         }
     }
     return KTools::String();
-}
-
-KTools::String IdentityPath(const KTools::String& name)
-{
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::canonical(name.CStr(), error);
-    if (error) path = std::filesystem::absolute(name.CStr(), error);
-    if (error) return name;
-    return KTools::String(path.string().c_str());
-}
-
-PushRefusal CheckPush(const KTools::List<KTools::String>& openIdentities, const KTools::String& identity)
-{
-    for (const KTools::String& open : openIdentities)
-        if (open == identity) return PushRefusal::kAlreadyOpen;
-    if (openIdentities.Count() >= kMaxDepth) return PushRefusal::kTooDeep;
-    return PushRefusal::kNone;
 }
 
 }  // namespace IncludeFiles

@@ -1,0 +1,70 @@
+#include "translators/common/include_file_stack.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+namespace IncludeFiles {
+
+namespace {
+
+// The path that identifies an open file whatever name reached it: canonical when it can be
+// made, else absolute, else the name itself.
+KTools::String IdentityPath(const KTools::String& name)
+{
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::canonical(name.CStr(), error);
+    if (error) path = std::filesystem::absolute(name.CStr(), error);
+    if (error) return name;
+    return KTools::String(path.string().c_str());
+}
+
+// The untranslated format of the warning of `failure`: "%s" takes the requested name, the "%d"
+// of kTooDeep kMaxDepth before it.
+const char* FailureFormat(Failure failure)
+{
+    switch (failure) {
+    case kIncludeCycle:
+        return "Include file includes itself: %s";
+    case kTooDeep:
+        return "Include files nested deeper than %d: %s";
+    case kCannotOpen:
+        break;
+    }
+    return "Error reading file: %s";
+}
+
+}  // namespace
+
+KTools::String FailureText(Failure failure, const KTools::String& name, bool translate)
+{
+    const char* format = translate ? KTools::Translate(FailureFormat(failure)) : FailureFormat(failure);
+    if (failure == kTooDeep) return KTools::String::Format(format, kMaxDepth, name.CStr());
+    return KTools::String::Format(format, name.CStr());
+}
+
+void WarnFailure(Failure failure, const KTools::String& name)
+{
+    const char* format = KTools::Translate(FailureFormat(failure));
+    if (failure == kTooDeep)
+        KTools::Logger::Instance().Warning(format, kMaxDepth, name.CStr());
+    else
+        KTools::Logger::Instance().Warning(format, name.CStr());
+}
+
+std::optional<Failure> Admit(bool found, const KTools::String& openedName,
+                             const KTools::List<KTools::String>& openIdentities, KTools::String& identity)
+{
+    if (!found) return kCannotOpen;
+    // A file that includes itself, directly or through others, would nest until the process runs
+    // out of files.
+    identity = IdentityPath(openedName);
+    for (const KTools::String& open : openIdentities)
+        if (open == identity) return kIncludeCycle;
+    if (openIdentities.Count() >= kMaxDepth) return kTooDeep;
+    return std::nullopt;
+}
+
+}  // namespace IncludeFiles

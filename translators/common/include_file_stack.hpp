@@ -1,0 +1,176 @@
+#pragma once
+// IncludeFiles::FileStack: the open files of one pass over an input whose lines may name further
+// files to be read in their place, the file opened first at the bottom and each include above the
+// file that names it. The base of the readers' include stacks: it pushes a file found by the
+// include search, refuses one already open further down or one too many, keeps the name each file was opened under, and closes files, each iterator before
+// the stream it reads. What makes a line an include, and which line comes next, is the format's:
+// the derived stack's. Owns its streams and iterators; lives for one pass, single-threaded.
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "ktools/base/except.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "translators/common/include_file_search.hpp"
+
+namespace IncludeFiles {
+
+/// Most files open at once (the main file and its nested includes): the bound stops names that
+/// grow with each level before the process runs out of files.
+constexpr int kMaxDepth = 64;
+
+/// Why a file could not join a stack of open files.
+enum Failure : int {
+    kCannotOpen = 0,    ///< no name tried could be opened as a regular file
+    kIncludeCycle = 1,  ///< the file is already open further down the stack
+    kTooDeep = 2,       ///< more than kMaxDepth files would be open at once
+};
+
+/// A file could not be opened, or an include would nest without end. Code 140 ("Error reading
+/// file"), the name as detail; `fileName` is the name as the caller or the include line asked for
+/// it. `Stack` keeps the errors of the readers' stacks apart, so that each is caught by its own
+/// type.
+template <class Stack>
+class OpenError : public KTools::ExceptBase {
+public:
+    using Reason = Failure;
+    using enum Failure;
+    static constexpr int kCode = 140;
+
+    explicit OpenError(const KTools::String& requestedName, Reason why = kCannotOpen)
+        : KTools::ExceptBase(kCode, requestedName), fileName(requestedName), reason(why)
+    {
+    }
+    const KTools::String& FileName() const { return fileName; }
+    Reason Why() const { return reason; }
+
+    KTools::String fileName;
+    Reason reason;
+};
+
+/// The warning of `failure` for the requested `name`: "Error reading file: %s", "Include file
+/// includes itself: %s" or "Include files nested deeper than %d: %s" (with kMaxDepth), its format
+/// text passed through the translation catalogue when `translate` is set.
+KTools::String FailureText(Failure failure, const KTools::String& name, bool translate);
+
+/// Logs the warning of `failure` for `name` (FailureText, translated) as the logger formats it.
+void WarnFailure(Failure failure, const KTools::String& name);
+
+/// Whether the file opened under `openedName` (`found` false when the search opened none) may
+/// join the open files `openIdentities`: the failure, or none with the file's identity in
+/// `identity` (its canonical path when it can be made, else absolute, else the name). Logs
+/// nothing.
+std::optional<Failure> Admit(bool found, const KTools::String& openedName,
+                             const KTools::List<KTools::String>& openIdentities, KTools::String& identity);
+
+template <class Iterator>
+class FileStack {
+public:
+    FileStack(const FileStack&) = delete;
+    FileStack& operator=(const FileStack&) = delete;
+
+    /// Number of files open.
+    int Depth() const { return iterators.Count(); }
+    /// The name the top file was opened under; empty when no file is open.
+    KTools::String FileName() const { return names.Count() > 0 ? names[-1] : KTools::String(); }
+    /// The names of the open files as opened, the first file first.
+    const KTools::List<KTools::String>& FileNames() const { return names; }
+    /// Directory of the file opened last (empty for a bare file name); kept when it is closed.
+    const KTools::String& Directory() const { return directory; }
+
+protected:
+    FileStack() = default;
+    /// Closes the files still open, the newest first.
+    ~FileStack()
+    {
+        while (Depth() > 0) Pop();
+    }
+
+    /// Pushes the file that the search opened into `stream` under `openedName`, with the iterator
+    /// `makeIterator(std::istream&)` builds on it, when Admit lets it join; else answers the
+    /// failure, and the stack is unchanged.
+    template <class MakeIterator>
+    std::optional<Failure> Push(std::unique_ptr<std::ifstream> stream, const KTools::String& openedName,
+                                MakeIterator&& makeIterator)
+    {
+        KTools::String identity;
+        const std::optional<Failure> failure = Admit(stream != nullptr, openedName, identities, identity);
+        if (failure) return failure;
+        std::unique_ptr<Iterator> iterator = makeIterator(static_cast<std::istream&>(*stream));
+        directory = openedName.DirName();
+        streams.Append(std::move(stream));
+        iterators.Append(std::move(iterator));
+        names.Append(openedName);
+        identities.Append(std::move(identity));
+        return std::nullopt;
+    }
+
+    /// Push, and on a failure logs its warning (WarnFailure) and throws `Error(requestedName,
+    /// failure)`.
+    template <class Error, class MakeIterator>
+    void PushOrThrow(const KTools::String& requestedName, std::unique_ptr<std::ifstream> stream,
+                     const KTools::String& openedName, MakeIterator&& makeIterator)
+    {
+        const std::optional<Failure> failure = Push(std::move(stream), openedName, makeIterator);
+        if (!failure) return;
+        WarnFailure(*failure, requestedName);
+        throw Error(requestedName, *failure);
+    }
+
+    /// Closes the top file. List::Remove keeps the slot's object, so it is released here.
+    void Pop()
+    {
+        const int last = iterators.Count() - 1;
+        iterators[last].reset();
+        iterators.Remove(last);
+        streams[last].reset();
+        streams.Remove(last);
+        names.Remove(last);
+        identities.Remove(last);
+    }
+
+    /// The iterator and the stream of the top file; a file must be open.
+    Iterator& Top() { return *iterators[-1]; }
+    const Iterator& Top() const { return *iterators[-1]; }
+    std::ifstream& TopStream() const { return *streams[-1]; }
+
+    /// The top file's iterator; on an empty stack an iterator at the end of an empty input,
+    /// readied once by `begin(Iterator&)`, so that a handler reading past the end finds nothing
+    /// rather than failing.
+    template <class Begin>
+    Iterator& TopOrEnd(Begin&& begin)
+    {
+        if (iterators.Count() > 0) return *iterators[-1];
+        if (!endIterator) {
+            endStream = std::make_unique<std::istringstream>(std::string());
+            endIterator = std::make_unique<Iterator>(*endStream);
+            begin(*endIterator);
+        }
+        return *endIterator;
+    }
+
+    /// Number of tokens of the top file's current line; 0 on an empty stack.
+    int NumValues() { return iterators.Count() > 0 ? iterators[-1]->NumValues() : 0; }
+    /// The next line read from the top file is its current line again. Nothing on an empty stack.
+    void PushBackLine()
+    {
+        if (iterators.Count() > 0) iterators[-1]->PushBackLine();
+    }
+
+    KTools::List<std::unique_ptr<std::ifstream>> streams;  ///< one per open file, opening order
+    KTools::List<std::unique_ptr<Iterator>> iterators;     ///< iterator i reads stream i
+
+private:
+    KTools::List<KTools::String> names;       ///< the names the files were opened under
+    KTools::List<KTools::String> identities;  ///< canonical paths of the open files, for cycles
+    KTools::String directory;
+    std::unique_ptr<std::istringstream> endStream;  ///< behind TopOrEnd() on an empty stack
+    std::unique_ptr<Iterator> endIterator;
+};
+
+}  // namespace IncludeFiles

@@ -1,0 +1,60 @@
+#pragma once
+// The names under which the translators keep on the FE model what the model has no field for
+// and every analysis code shares: named values of the model and its load steps (the crack-face
+// traction steps among them, set by the application core), the element's native type, and the
+// set names and name prefixes the translators make or recognise. A reader stores under these
+// names and any writer reads them back, so all take them from this one list. Plain text
+// constants; the names only one code uses stay with its translator.
+
+namespace ModelValueNames {
+
+// ----- Named values of the model itself -----
+constexpr const char* kTitle = "title";                    ///< the model's title (an ANSYS /TITLE text)
+constexpr const char* kModalAnalysis = "modal_analysis";   ///< flag "yes": a modal block was read
+constexpr const char* kStatusCheckFail = "status_check_fail";    ///< "yes" or "maybe"
+constexpr const char* kCrackFaceContact = "crack_face_contact";  ///< "contact": the system's contact block was read
+constexpr const char* kContourIntegral = "contour_integral";     ///< "yes": the system's J-integral block was read
+
+// ----- Named values of a load step -----
+constexpr const char* kRefTemp = "ref_temp";               ///< load step 0 only
+constexpr const char* kModalStep = "modal_step";           ///< flag "yes": the step holds a modal block
+constexpr const char* kHasNonzeroTemp = "has_nonzero_temp";
+constexpr const char* kPassThroughBlocks = "pass_through_blocks";  ///< keys of the step's kept blocks in reading order
+// Crack-face traction load steps, set by the application core.
+constexpr const char* kCftNewLoadStep = "CFT_new_load_step";
+constexpr const char* kCftAddedToLoadStep = "CFT_added_to_load_step";
+constexpr const char* kCftTempSource = "CFT_temp_source";  ///< "CONSTANT", "PRIOR_LS", "DTP_LS" or "MESH_FILE"
+constexpr const char* kCftConstantTemp = "CFT_constant_temp";
+constexpr const char* kCftFileTemp = "CFT_file_temp";
+constexpr const char* kCftFileLoadStep = "CFT_file_loadstep";
+constexpr const char* kCftAllowThermExpan = "CFT_allow_therm_expan";
+constexpr const char* kCftLoadStepTemp = "CFT_loadstep_temp";
+
+// ----- Named values of elements -----
+constexpr const char* kNativeEtype = "native_element_etype";
+
+// ----- Set names and name prefixes -----
+constexpr const char* kAllNodes = "all_nodes";             ///< node set 0
+constexpr const char* kCoordSysPattern = "coord_sys_%d";
+constexpr const char* kDispSetPrefix = "disp_";
+constexpr const char* kForceSetPrefix = "force_";
+constexpr const char* kGlobalDispSetPrefix = "global_disp_";    ///< read mode 4
+constexpr const char* kGlobalForceSetPrefix = "global_force_";  ///< read mode 4
+constexpr const char* kContactSurfacePrefix = "contact_surface_";  ///< + real constant "_" ET number
+constexpr const char* kCheckElems = "check_elems";
+constexpr const char* kSliverElems = "sliver_elems";
+constexpr const char* kAutoCutSurf = "AUTO_CUT_SURF";
+constexpr const char* kGlobalConnectSurf = "GLOBAL_CONNECT_SURF";
+constexpr const char* kAllMainSideNodes = "all_main_side_nodes";
+constexpr const char* kAllMateSideNodes = "all_mate_side_nodes";
+constexpr const char* kAllFrontNodes = "all_front_nodes";
+constexpr const char* kAllTemplateNodes = "all_template_nodes";
+constexpr const char* kAllCrackNodePairs = "all_crack_node_pairs";
+constexpr const char* kFrontNodesPrefix = "FRONT_NODES_";
+constexpr const char* kFrontTempNodesPrefix = "FRONT_TEMP_NODES_";
+constexpr const char* kAllMainSidePrefix = "ALL_MAIN_SIDE_";
+constexpr const char* kAllMateSidePrefix = "ALL_MATE_SIDE_";
+constexpr const char* kDeckAllTemplateNodes = "ALL_TEMPLATE_NODES";
+constexpr const char* kTemplateRingPrefix = "template_ring_";
+
+}  // namespace ModelValueNames
