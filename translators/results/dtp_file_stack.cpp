@@ -25,7 +25,7 @@ void DtpLineIterator::NextCountedLine()
     }
 }
 
-void DtpFileStack::Open(const KTools::String& name)
+void DtpFileStack::OpenOne(const KTools::String& name)
 {
     std::unique_ptr<std::ifstream> stream;
     // An include is looked for beside the file that includes it, then beside the file opened
@@ -37,6 +37,11 @@ void DtpFileStack::Open(const KTools::String& name)
     PushOrThrow<FileOpenError>(name, std::move(stream), found,
                                [](std::istream& input) { return std::make_unique<DtpLineIterator>(input); });
     Top().NextCountedLine();
+}
+
+void DtpFileStack::Open(const KTools::String& name)
+{
+    OpenOne(name);
     FollowIncludes();
 }
 
@@ -64,10 +69,9 @@ void DtpFileStack::FollowIncludes()
         for (int i = 0; i < 7 && include; ++i)
             include = std::toupper(static_cast<unsigned char>(words[0][i])) == "INCLUDE"[i];
         if (!include) return;
-        const KTools::String includeName(words[1].data(), words[1].size());
-        // Open follows the include's own first lines; its exhausted files are left here.
-        Open(includeName);
-        if (!TopExhausted()) return;
+        // The include's first line is current; it may itself be an include, or the include may
+        // hold no line at all, and the file that named it may end with it.
+        OpenOne(KTools::String(words[1].data(), words[1].size()));
     }
 }
 

@@ -67,6 +67,8 @@ public:
 
 private:
     bool TopExhausted() const;
+    /// Pushes the file `name` with its first line with a token current, without following it.
+    void OpenOne(const KTools::String& name);
     /// Follows include lines from the current line on, until a line that is none.
     void FollowIncludes();
 };

@@ -268,6 +268,35 @@ TEST(DtpResultsReader, IncludesJoinOneStreamOfLines)
     EXPECT_EQ(log.WarningCount(), 1);   // "Include" alone is no keyword: no message
 }
 
+// An include that holds no line, or none but another include, is read as nothing, also where it
+// stands last in the file that names it: the values around it are all that is read.
+TEST(DtpResultsReader, IncludesOfNothingAddNothing)
+{
+    WriteDtp("nothing/empty.dtp", "");
+    WriteDtp("nothing/blank.dtp", "\n  \n");
+    WriteDtp("nothing/relay.dtp", "INCLUDE empty.dtp\n");
+    struct Case {
+        std::string file;
+        std::string text;
+        int nodes;  // nodes 1..nodes carry the displacement (node, node, node)
+    };
+    const Case cases[] = {
+        {"nothing/last.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 1 1 1\nINCLUDE empty.dtp\n", 1},
+        {"nothing/last_blank.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 1 1 1\n2 2 2 2\nINCLUDE blank.dtp\n", 2},
+        {"nothing/relayed_last.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 1 1 1\nINCLUDE relay.dtp\n", 1},
+        {"nothing/middle.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 1 1 1\nINCLUDE empty.dtp\nINCLUDE relay.dtp\n2 2 2 2\n", 2},
+        {"nothing/only.dtp", "INCLUDE empty.dtp\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        KelTest::LogCapture log;
+        const FemResults results = ReadText(c.file, c.text);
+        EXPECT_EQ(results.nodalResults.Count(), c.nodes);
+        for (int node = 1; node <= c.nodes; ++node) EXPECT_EQ(Vector(results, node, ResultsId{1, 0}), Vec3D(node, node, node));
+        EXPECT_EQ(log.WarningCount(), 0);
+    }
+}
+
 // A file that includes itself, directly or through another, is refused; so is a missing
 // include. Either way the caller's container keeps exactly what it had.
 TEST(DtpResultsReader, RefusedIncludesLeaveTheCallersResultsUnchanged)
