@@ -1,6 +1,7 @@
 #include "translators/abaqus/abaqus_faces.hpp"
 
 #include "ktools/fem/fem_model.hpp"
+#include "translators/abaqus/abaqus_element_types.hpp"
 
 using KTools::FemModel;
 
@@ -72,7 +73,8 @@ int PyramidFaceFromNative(const KTools::String& nativeType, int number)
     const KTools::String upper = nativeType.ToUpper();
     // A collapsed 20-node brick may have any face collapsed: the reader converts its faces by
     // the collapsed face it recorded, not here.
-    if (!(upper.Substring(0, 4) == "C3D8")) return number;
+    const KTools::String brick = AbaqusElementTypes::kWritten[FemModel::kPyramid5].name;
+    if (!(upper.Substring(0, brick.Length()) == brick)) return number;
     if (number == 2) return 0;
     return number >= 3 ? number - 1 : number;
 }

@@ -13,6 +13,7 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "msh3d/base/check_mesh.hpp"
+#include "translators/abaqus/abaqus_element_types.hpp"
 #include "translators/common/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
@@ -29,75 +30,24 @@ void SystemHandler(AbaqusModelReader& reader);
 
 // ----- Element-type tables -----
 
-struct ElementNameRow {
-    const char* name;
-    int shape;
-};
+namespace Types = AbaqusElementTypes;
 
-// Structural names in table order, then the heat-transfer names, which read as the
-// structural element of their shape.
-constexpr ElementNameRow kElementNames[] = {
-    {"C3D4", 0},     {"C3D4H", 0},    {"C3D4T", 0},    {"C3D5", 1},      {"C3D5H", 1},     {"C3D6", 2},
-    {"C3D6H", 2},    {"C3D6T", 2},    {"C3D8", 3},     {"C3D8H", 3},     {"C3D8I", 3},     {"C3D8IH", 3},
-    {"C3D8R", 3},    {"C3D8RH", 3},   {"C3D8S", 3},    {"C3D8HS", 3},    {"C3D8T", 3},     {"C3D8HT", 3},
-    {"C3D8RT", 3},   {"C3D8RHT", 3},  {"C3D10", 4},    {"C3D10H", 4},    {"C3D10M", 4},    {"C3D10MH", 4},
-    {"C3D10MT", 4},  {"C3D10MHT", 4}, {"C3D10T", 4},   {"C3D10I", 4},    {"C3D10HS", 4},   {"C3D15", 6},
-    {"C3D15H", 6},   {"C3D20", 7},    {"C3D20H", 7},   {"C3D20R", 7},    {"C3D20RH", 7},   {"C3D20T", 7},
-    {"C3D20HT", 7},  {"C3D20RT", 7},  {"C3D20RHT", 7},
-};
-constexpr ElementNameRow kHeatTransferNames[] = {
-    {"DC3D4", 0}, {"DC3D6", 2}, {"DC3D8", 3}, {"DC3D10", 4}, {"DC3D15", 6}, {"DC3D20", 7},
-};
-
-// The named values of a solid element of each type name above, in the same order: its
+// The named values of a solid element of each type name, in the order of the name table: its
 // "abaqus_native_element_eset" held by the layout, so that an element carries no text of its own.
-template <std::size_t N>
-constexpr std::array<FemModel::ValueDictPtr::PackedLayout, N> TypeValueLayouts(const ElementNameRow (&rows)[N])
-{
-    std::array<FemModel::ValueDictPtr::PackedLayout, N> layouts{};
-    for (std::size_t i = 0; i < N; ++i) layouts[i] = {nullptr, 0, nullptr, kNativeElementTypeValue, rows[i].name};
-    return layouts;
-}
-constexpr auto kElementValueLayouts = TypeValueLayouts(kElementNames);
-constexpr auto kHeatTransferValueLayouts = TypeValueLayouts(kHeatTransferNames);
-// The same for a 13-node pyramid read from a collapsed brick, which also holds the number of the
-// face that collapsed.
+// With `collapsedFace`, those of a 13-node pyramid read from a collapsed brick, which also hold
+// the number of the face that collapsed.
 constexpr const char* const kCollapsedFaceNames[] = {kCollapsedFaceValue};
-template <std::size_t N>
-constexpr std::array<FemModel::ValueDictPtr::PackedLayout, N> CollapsedValueLayouts(const ElementNameRow (&rows)[N])
+using TypeLayouts = std::array<FemModel::ValueDictPtr::PackedLayout, std::size(Types::kNames)>;
+constexpr TypeLayouts TypeValueLayouts(bool collapsedFace)
 {
-    std::array<FemModel::ValueDictPtr::PackedLayout, N> layouts{};
-    for (std::size_t i = 0; i < N; ++i)
-        layouts[i] = {kCollapsedFaceNames, 1, nullptr, kNativeElementTypeValue, rows[i].name};
+    TypeLayouts layouts{};
+    for (std::size_t i = 0; i < layouts.size(); ++i)
+        layouts[i] = {collapsedFace ? kCollapsedFaceNames : nullptr, collapsedFace ? 1 : 0, nullptr,
+                      kNativeElementTypeValue, Types::kNames[i].name};
     return layouts;
 }
-constexpr auto kCollapsedElementValueLayouts = CollapsedValueLayouts(kElementNames);
-constexpr auto kCollapsedHeatTransferValueLayouts = CollapsedValueLayouts(kHeatTransferNames);
-
-// Shape index -> nodes, in the order they are entered.
-constexpr int kNodeCounts[][2] = {{0, 4}, {4, 10}, {1, 5}, {5, 13}, {2, 6}, {6, 15}, {3, 8}, {7, 20}};
-
-// Model node k of the element is ABAQUS node order[k] (1-based). The 5-node pyramid takes the
-// order of the collapsed 8-node brick (base corners reversed, then the apex), which is also
-// how the writer gives it back; no ABAQUS name reads as a 13-node pyramid.
-struct NodeOrderRow {
-    int shape;
-    List<int> order;
-};
-const NodeOrderRow& OrderRow(int i)
-{
-    static const NodeOrderRow rows[] = {
-        {0, {1, 2, 4, 3}},
-        {1, {4, 3, 2, 1, 5}},
-        {2, {1, 3, 2, 4, 6, 5}},
-        {3, {4, 1, 8, 5, 3, 2, 7, 6}},
-        {4, {1, 2, 4, 3, 5, 9, 8, 10, 6, 7}},
-        {6, {1, 3, 2, 4, 6, 5, 9, 8, 7, 12, 11, 10, 13, 15, 14}},
-        {7, {4, 1, 8, 5, 3, 2, 7, 6, 12, 16, 10, 14, 20, 17, 19, 18, 11, 9, 15, 13}},
-    };
-    return rows[i];
-}
-constexpr int kOrderRows = 7;
+constexpr auto kElementValueLayouts = TypeValueLayouts(false);
+constexpr auto kCollapsedElementValueLayouts = TypeValueLayouts(true);
 
 // ----- Keyword tables -----
 
@@ -509,15 +459,8 @@ void AbaqusBoundaryDofs(const String& code, List<int>& dofs)
 
 const FemModel::ValueDictPtr::PackedLayout* SolidTypeValues(const String& type, bool collapsedFace)
 {
-    const FemModel::ValueDictPtr::PackedLayout* structural =
-        collapsedFace ? kCollapsedElementValueLayouts.data() : kElementValueLayouts.data();
-    const FemModel::ValueDictPtr::PackedLayout* heat =
-        collapsedFace ? kCollapsedHeatTransferValueLayouts.data() : kHeatTransferValueLayouts.data();
-    for (const auto* layouts : {structural, heat}) {
-        const std::size_t count = layouts == structural ? kElementValueLayouts.size() : kHeatTransferValueLayouts.size();
-        for (std::size_t i = 0; i < count; ++i)
-            if (type == layouts[i].text) return &layouts[i];
-    }
+    for (const auto& layout : collapsedFace ? kCollapsedElementValueLayouts : kElementValueLayouts)
+        if (type == layout.text) return &layout;
     return nullptr;
 }
 
@@ -533,11 +476,9 @@ void AbaqusModelReader::Warn(const char* format, ...)
 AbaqusModelReader::AbaqusModelReader(AbaqusFileStack& stack, FemModel& target, int checkFlags, bool keepLoads)
     : model(&target), current(&target), files(stack), meshCheckFlags(checkFlags), keepCrackFaceLoads(keepLoads)
 {
-    for (const ElementNameRow& row : kElementNames) elementNames.Insert(row.name, row.shape);
-    for (const ElementNameRow& row : kHeatTransferNames) elementNames.Insert(row.name, row.shape);
-    for (const ElementNameRow& row : kHeatTransferNames) heatTransferNames.Insert(row.name, row.shape);
-    for (const auto& row : kNodeCounts) nodeCounts.Insert(row[0], row[1]);
-    for (int i = 0; i < kOrderRows; ++i) nodeOrders.Insert(OrderRow(i).shape, OrderRow(i).order);
+    for (const Types::Name& row : Types::kNames) elementNames.Insert(row.name, Types::ShapeIndex(row.type));
+    for (const Types::Name& row : Types::kNames)
+        if (row.heatTransfer) heatTransferNames.Insert(row.name, Types::ShapeIndex(row.type));
     prescanHandlers.Insert("*NSET", PrescanNset);
     prescanHandlers.Insert("*NODE", PrescanNode);
     prescanHandlers.Insert("*ELSET", PrescanElset);

@@ -14,6 +14,7 @@
 // text sets `passThroughRequest`.
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -191,10 +192,8 @@ public:
     KTools::String currentMaterial;  ///< empty when no *MATERIAL block is open
     int currentMaterialId = -1;
 
-    KTools::Dict<KTools::String, int> elementNames;       ///< ABAQUS element name -> shape index
+    KTools::Dict<KTools::String, int> elementNames;       ///< ABAQUS element name -> shape (AbaqusElementTypes::kShapes row)
     KTools::Dict<KTools::String, int> heatTransferNames;
-    KTools::Dict<int, int> nodeCounts;                    ///< shape index -> nodes
-    KTools::Dict<int, KTools::List<int>> nodeOrders;      ///< shape index -> 1-based ABAQUS positions
     KTools::Dict<KTools::String, AbaqusKeywordHandler> handlers;
     KTools::Dict<KTools::String, AbaqusKeywordHandler> prescanHandlers;
     KTools::Dict<KTools::String, int> materialOptions;
@@ -491,7 +490,7 @@ KTools::String StringValueOf(const KTools::FemModel::ValueDictPtr& values, const
 /// give no node. Answers the ABAQUS number (1 to 6) of the brick face that collapsed into the
 /// pyramid's apex, 0 for an element that stays as it is.
 int ConvertElementNodes(const KTools::List<int>& nodes, KTools::FemModel::ElemType& type,
-                        const KTools::List<int>& order, KTools::List<int>& modelNodes);
+                        std::span<const int> order, KTools::List<int>& modelNodes);
 /// Named value of a 13-node pyramid read from a collapsed 20-node brick: the brick face number
 /// that collapsed, which decides how the brick's face numbers fall on the pyramid's faces.
 inline constexpr const char* kCollapsedFaceValue = "abaqus_collapsed_face";

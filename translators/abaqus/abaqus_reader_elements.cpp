@@ -2,6 +2,7 @@
 // instance-qualified elements.
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "translators/abaqus/abaqus_element_types.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_reader_sets.hpp"
 #include "translators/common/model_value_names.hpp"
@@ -17,29 +18,7 @@ namespace {
 
 using AbaqusSets::Triple;
 
-// Model element type of each shape index.
-constexpr FemModel::ElemType kShapeTypes[] = {
-    static_cast<FemModel::ElemType>(0), static_cast<FemModel::ElemType>(2), static_cast<FemModel::ElemType>(4),
-    static_cast<FemModel::ElemType>(6), static_cast<FemModel::ElemType>(1), static_cast<FemModel::ElemType>(3),
-    static_cast<FemModel::ElemType>(5), static_cast<FemModel::ElemType>(7),
-};
-constexpr FemModel::ElemType kPyramid5 = static_cast<FemModel::ElemType>(2);
-constexpr FemModel::ElemType kPyramid13 = static_cast<FemModel::ElemType>(3);
-
-// The collapsed faces of a 20-node brick, in the order they are tested (which is also ABAQUS's
-// face order S1 to S6), with the brick nodes (1-based) the 13-node pyramid takes.
-struct CollapsedFace {
-    int corners[4];
-    int nodes[13];
-};
-constexpr CollapsedFace kCollapsedFaces[] = {
-    {{1, 2, 3, 4}, {7, 8, 5, 6, 3, 15, 16, 13, 14, 19, 20, 17, 18}},
-    {{5, 6, 7, 8}, {4, 3, 2, 1, 8, 11, 10, 9, 12, 20, 19, 18, 17}},
-    {{1, 2, 6, 5}, {4, 8, 7, 3, 1, 20, 15, 19, 11, 12, 16, 14, 10}},
-    {{2, 3, 7, 6}, {8, 4, 1, 5, 7, 20, 12, 17, 16, 15, 11, 9, 13}},
-    {{3, 4, 8, 7}, {2, 6, 5, 1, 3, 18, 13, 17, 9, 10, 14, 16, 12}},
-    {{4, 1, 5, 8}, {3, 7, 6, 2, 4, 19, 14, 18, 10, 11, 15, 13, 9}},
-};
+namespace Types = AbaqusElementTypes;
 
 // Corner positions (1-based) of the ABAQUS faces S1 to S6 of a brick.
 constexpr int kBrickFaceCorners[6][4] = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
@@ -136,9 +115,7 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
 {
     AbaqusFileStack& files = reader.files;
     FemModel& model = *reader.current;
-    const int need = *reader.nodeCounts.Lookup(shape);
-    const List<int>* order = reader.nodeOrders.Lookup(shape);
-    const List<int> noOrder;
+    const int need = Types::kShapes[shape].nodeCount;
     // Every element of the block has the same values: packed, they cost no dictionary each.
     const FemModel::ValueDictPtr::PackedLayout* typeValues = SolidTypeValues(type);
     KEL_ASSERT(typeValues != nullptr);
@@ -191,9 +168,9 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
             AbaqusModelReader::Warn("*ELEMENT %d of type %s has %d nodes, not %d; element dropped", id, type.CStr(),
                                     nodes.Count(), need);
         } else {
-            FemModel::ElemType elemType = kShapeTypes[shape];
+            FemModel::ElemType elemType = Types::kShapes[shape].type;
             const int collapsed =
-                ConvertElementNodes(nodes, elemType, order != nullptr ? *order : noOrder, modelNodes);
+                ConvertElementNodes(nodes, elemType, Types::kShapes[shape].order, modelNodes);
             if (reader.structureLevel == AbaqusModelReader::kAssemblyLevel) {
                 for (int& node : modelNodes) {
                     const int* mapped = reader.assemblyNodeIds.Lookup(node);
@@ -204,7 +181,7 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
                 reader.assemblyElemIds.Insert(written, id);
             }
             FemModel::Elem* elem = model.AddElem(id, 0, elemType, modelNodes);
-            if (collapsed > 0 && elemType == kPyramid13)
+            if (collapsed > 0 && elemType == FemModel::kPyramid13)
                 elem->values.SetPacked(*collapsedValues, &collapsed, nullptr, 0);
             else
                 elem->values.SetPacked(*typeValues, nullptr, nullptr, 0);
@@ -251,23 +228,24 @@ String StringValueOf(const FemModel::ValueDictPtr& values, const char* name)
     return out;
 }
 
-int ConvertElementNodes(const List<int>& nodes, FemModel::ElemType& type, const List<int>& order, List<int>& modelNodes)
+int ConvertElementNodes(const List<int>& nodes, FemModel::ElemType& type, std::span<const int> order,
+                        List<int>& modelNodes)
 {
     modelNodes.Clear();
     auto at = [&nodes](int position) { return nodes[position - 1]; };
     if (nodes.Count() == 20) {
         for (int f = 0; f < 6; ++f) {
-            const CollapsedFace& face = kCollapsedFaces[f];
+            const Types::CollapsedFace& face = Types::kCollapsedFaces[f];
             const int corner = at(face.corners[0]);
             if (at(face.corners[1]) != corner || at(face.corners[2]) != corner || at(face.corners[3]) != corner) continue;
             for (int position : face.nodes) modelNodes.Append(at(position));
-            type = kPyramid13;
+            type = FemModel::kPyramid13;
             return f + 1;
         }
     }
     if (nodes.Count() == 8 && at(5) == at(6) && at(5) == at(7) && at(5) == at(8)) {
-        for (int position : {4, 3, 2, 1, 5}) modelNodes.Append(at(position));
-        type = kPyramid5;
+        for (int position : Types::kPyramid5Order) modelNodes.Append(at(position));
+        type = FemModel::kPyramid5;
         return 2;
     }
     for (int position : order)
@@ -279,7 +257,7 @@ int CollapsedBrickFaceIndex(int collapsedFace, int number)
 {
     if (collapsedFace < 1 || collapsedFace > 6 || number < 1 || number > 6) return -1;
     if (number == collapsedFace) return 0;  // shrunk into the apex: no face of the pyramid
-    const CollapsedFace& row = kCollapsedFaces[collapsedFace - 1];
+    const Types::CollapsedFace& row = Types::kCollapsedFaces[collapsedFace - 1];
     // The pyramid's local corners that the brick face's corners became (the apex is 4).
     auto local = [&row](int position) {
         for (int c : row.corners)
@@ -291,9 +269,9 @@ int CollapsedBrickFaceIndex(int collapsedFace, int number)
     int mask = 0;
     for (int position : kBrickFaceCorners[number - 1]) mask |= 1 << local(position);
     for (int f = 0; f < 5; ++f) {
-        const int* corners = FemModel::GetFaceNodesOfType(kPyramid13, f);
+        const int* corners = FemModel::GetFaceNodesOfType(FemModel::kPyramid13, f);
         int faceMask = 0;
-        for (int k = 0; k < FemModel::NumFaceCornersOfType(kPyramid13, f); ++k) faceMask |= 1 << corners[k];
+        for (int k = 0; k < FemModel::NumFaceCornersOfType(FemModel::kPyramid13, f); ++k) faceMask |= 1 << corners[k];
         if (faceMask == mask) return f;
     }
     return -1;

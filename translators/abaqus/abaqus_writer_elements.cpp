@@ -4,6 +4,7 @@
 
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
+#include "translators/abaqus/abaqus_element_types.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/common/model_value_names.hpp"
@@ -18,18 +19,7 @@ using KTools::UPair;
 
 namespace {
 
-// At ABAQUS node position 1, 2, ... the model node of this 0-based index: the inverses of the
-// reader's node orders, and the collapsed bricks that stand for pyramids and wedges.
-constexpr int kC3D4[] = {0, 1, 3, 2};
-constexpr int kC3D10[] = {0, 1, 3, 2, 4, 8, 9, 6, 5, 7};
-constexpr int kC3D6[] = {0, 2, 1, 3, 5, 4};
-constexpr int kC3D15[] = {0, 2, 1, 3, 5, 4, 8, 7, 6, 11, 10, 9, 12, 14, 13};
-constexpr int kWedge20[] = {0, 3, 3, 0, 1, 4, 5, 2, 12, 3, 12, 0, 13, 10, 14, 7, 6, 9, 11, 8};
-constexpr int kC3D8[] = {1, 5, 4, 0, 3, 7, 6, 2};
-constexpr int kC3D20[] = {1, 5, 4, 0, 3, 7, 6, 2, 17, 10, 16, 8, 19, 11, 18, 9, 13, 15, 14, 12};
-constexpr int kPyramid8[] = {3, 2, 1, 0, 4, 4, 4, 4};
-constexpr int kPyramid20[] = {3, 2, 1, 0, 4, 4, 4, 4, 7, 6, 5, 8, 4, 4, 4, 4, 12, 11, 10, 9};
-constexpr int kS3[] = {0, 1, 2};
+namespace Types = AbaqusElementTypes;
 
 bool StartsWithUpper(const String& text, const char* prefix)
 {
@@ -73,18 +63,23 @@ void AbaqusModelWriter::WriteElements()
     }
 
     // Type names by element type, from the types the elements were read with, else from the
-    // type their section recorded.
+    // type their section recorded. A linear name on an element made quadratic becomes the plain
+    // quadratic name.
     Dict<int, String> typeName;
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();
         const int type = static_cast<int>(elem.type);
         String native = NativeType(elem, kNativeElementTypeValue);
         if (!native.IsEmpty()) {
-            if (type == 7 && StartsWithUpper(native, "C3D8")) native = "C3D20";
-            if (type == 7 && StartsWithUpper(native, "C3D15") && elem.nodes.Count() == 20) native = "C3D20";
-            if (type == 5 && StartsWithUpper(native, "C3D6")) native = "C3D15";
-            if (type == 3 && StartsWithUpper(native, "C3D8")) native = "C3D20";
-            if (type == 1 && StartsWithUpper(native, "C3D4")) native = "C3D10";
+            if (Types::ShapeIndex(elem.type) >= 0) {
+                const Types::Written& written = Types::kWritten[type];
+                if (written.corners != type && StartsWithUpper(native, Types::kWritten[written.corners].name))
+                    native = written.name;
+            }
+            // A quadratic wedge's name on a 20-node brick: the wedge written as a collapsed brick.
+            if (type == FemModel::kBrick20 && StartsWithUpper(native, Types::kWritten[FemModel::kWedge15].name) &&
+                elem.nodes.Count() == 20)
+                native = Types::kWritten[FemModel::kBrick20].name;
             typeName.Insert(type, native);
         }
     }
@@ -102,21 +97,18 @@ void AbaqusModelWriter::WriteElements()
         FemModel::GetStringValue(*section->values, native, key);
         typeName.Insert(type, native);
     }
-    if (coupled) {
-        typeName.Insert(7, "C3D20T");
-        typeName.Insert(5, "C3D20T");
-        typeName.Insert(3, "C3D20T");
-    }
-    auto nameOr = [&typeName](int type, const char* fallback) {
+    if (coupled)
+        for (const int type : {FemModel::kBrick20, FemModel::kWedge15, FemModel::kPyramid13})
+            typeName.Insert(type, Types::kCoupledBrick20);
+    // The name a solid type is written under. Pyramids are written only as collapsed bricks,
+    // under a brick type: the one they were read with when that is a brick, else the model's
+    // brick type.
+    auto nameOf = [&typeName](FemModel::ElemType type) {
+        const Types::Written& written = Types::kWritten[type];
         const String* name = typeName.Lookup(type);
-        return name != nullptr ? *name : String(fallback);
-    };
-    // Pyramids are written only as collapsed bricks, under a brick type: the one they were read
-    // with when that is a brick, else the model's brick type.
-    auto brickName = [&](int pyramidType, int brickType, const char* prefix, const char* fallback) {
-        const String* name = typeName.Lookup(pyramidType);
-        if (name != nullptr && StartsWithUpper(*name, prefix)) return *name;
-        return nameOr(brickType, fallback);
+        if (written.namedAs != type && !(name != nullptr && StartsWithUpper(*name, written.name)))
+            name = typeName.Lookup(written.namedAs);
+        return name != nullptr ? *name : String(written.name);
     };
 
     // Other elements, under ids beyond the solids' when their ids collide.
@@ -183,36 +175,37 @@ void AbaqusModelWriter::WriteElements()
         int otherType = -1;  // a second element type of the same block
     };
     List<Block> blocks;
-    const String brick8 = nameOr(6, "C3D8");
-    // 1, 2: 20-node bricks apart from and in the crack-front templates.
-    if (!linear)
-        blocks.Append({nameOr(7, "C3D20"), kC3D20, 20, 7, 1});
-    else
-        blocks.Append({brick8, kC3D20, 8, 7, 1});
-    if (!linear)
-        blocks.Append({coupled ? String("C3D20T") : String("C3D20"), kC3D20, 20, 7, 2});
-    else
-        blocks.Append({brick8, kC3D20, 8, 7, 2});  // eight corners under the 8-node brick type
-    blocks.Append({brick8, kC3D8, 8, 6, 0});
-    if (!linear)
-        blocks.Append({brickName(3, 7, "C3D20", "C3D20"), kPyramid20, 20, 3, 0});
-    else
-        blocks.Append({brickName(2, 6, "C3D8", "C3D8"), kPyramid20, 8, 3, 0});
-    blocks.Append({brickName(2, 6, "C3D8", "C3D8"), kPyramid8, 8, 2, 0});
-    if (!linear) {
-        const String name = nameOr(5, "C3D15");
-        blocks.Append({name, name == "C3D20T" ? kWedge20 : kC3D15, name == "C3D20T" ? 20 : 15, 5, 1});
-    } else {
-        blocks.Append({nameOr(4, "C3D6"), kC3D15, 6, 5, 1});
+    // A solid type under its own name, or under its corners' name with their nodes alone when
+    // the model is written linear.
+    auto solid = [&](FemModel::ElemType type, int templateChoice) {
+        const FemModel::ElemType as = linear ? Types::kWritten[type].corners : type;
+        return Block{nameOf(as), Types::kWritten[type].map.data(), Types::kWritten[as].nodeCount, type, templateChoice};
+    };
+    // Crack-front template elements are written under the plain quadratic name.
+    auto templateBlock = [&](FemModel::ElemType type) {
+        const Types::Written& written = Types::kWritten[type];
+        const String name = coupled ? Types::kCoupledBrick20 : written.name;
+        return Block{name, written.map.data(), written.nodeCount, type, 2};
+    };
+    // 20-node bricks apart from and in the crack-front templates.
+    blocks.Append(solid(FemModel::kBrick20, 1));
+    blocks.Append(linear ? solid(FemModel::kBrick20, 2) : templateBlock(FemModel::kBrick20));
+    blocks.Append(solid(FemModel::kBrick8, 0));
+    blocks.Append(solid(FemModel::kPyramid13, 0));
+    blocks.Append(solid(FemModel::kPyramid5, 0));
+    blocks.Append(solid(FemModel::kWedge15, 1));
+    blocks.Append(templateBlock(FemModel::kWedge15));
+    blocks.Append(solid(FemModel::kWedge6, 0));
+    blocks.Append(solid(FemModel::kTet10, 0));
+    blocks.Append(solid(FemModel::kTet4, 0));
+    // Quadratic wedges under the coupled brick's name are written as collapsed bricks.
+    for (Block& block : blocks) {
+        if (block.type != FemModel::kWedge15 || block.count != 15 || !(block.name == Types::kCoupledBrick20)) continue;
+        block.map = Types::kWedgeAsBrick20;
+        block.count = 20;
     }
-    blocks.Append({coupled ? String("C3D20T") : String("C3D15"), coupled ? kWedge20 : kC3D15, coupled ? 20 : 15, 5, 2});
-    blocks.Append({nameOr(4, "C3D6"), kC3D6, 6, 4, 0});
-    if (!linear)
-        blocks.Append({nameOr(1, "C3D10"), kC3D10, 10, 1, 0});
-    else
-        blocks.Append({nameOr(0, "C3D4"), kC3D10, 4, 1, 0});
-    blocks.Append({nameOr(0, "C3D4"), kC3D4, 4, 0, 0});
-    if (outputMode == kAbaqusOutSurfaceMesh) blocks.Append({String("S3"), kS3, 3, 8, 0, 12});
+    if (outputMode == kAbaqusOutSurfaceMesh)
+        blocks.Append({String("S3"), nullptr, 3, FemModel::kTriangle3, 0, FemModel::kSurfTriangle3});
     for (const Block& block : blocks) {
         bool headed = false;
         for (int id : ids) {
