@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
@@ -124,6 +125,9 @@ std::string MesherErrorText(std::exception_ptr error)
     }
     int code = KCore::kInsertFailed;
     std::string message;
+    // The chain holds no core while it inserts: the table is filled as a core's construction
+    // fills it.
+    FillCoreExceptionMessages();
     try {
         KCore::GuardBuiltInInsertion([&] { std::rethrow_exception(error); });
     } catch (const KCore::ExceptionBase& e) {

@@ -1,9 +1,8 @@
 #include "core/app/flaw_insertion.hpp"
 
-#include <cstring>
 #include <new>
-#include <string>
 
+#include "core/app/exception_messages.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "msh3d/remesh/crack_region.hpp"
@@ -11,34 +10,6 @@
 namespace KCore {
 
 namespace {
-
-struct MessageEntry {
-    int code;
-    const char* text;
-};
-
-// The entries of the core's exception message table the insertion, the records and the
-// analysis-code wrappers use.
-const MessageEntry kMessages[] = {
-    {101, "Cannot open file (%s)"},
-    {140, "Error reading file (%s)"},
-    {141, "Unsupported model type (%s)"},
-    {142, "Unsupported results type (%s)"},
-    {201, "Error running ANSYS"},
-    {202, "Error running ABAQUS"},
-    {203, "Error running NASTRAN"},
-    {kInsertFailed, "An error occurred while inserting or growing a flaw"},
-    {kInsertInRetained, "Cannot insert a flaw into a retained mesh"},
-    {kInvalidFlaw, "Invalid flaw description"},
-    {kSurfaceMeshing, "An error occurred during surface meshing"},
-    {kVolumeMeshing, "An error occurred during volume meshing"},
-    {kMaxElements, "Maximum number of allowed elements exceeded"},
-    {kMaxRestarts, "Maximum number of volume meshing restarts exceeded"},
-    {kPyramid, "Error adding pyramid element; try reducing Volume Octree Refinement Factor"},
-    {kVolumeMeshInsert, "An error occurred while inserting the Volume Mesh"},
-    {kTemplateSurface, "An error occurred conforming the template to a surface; try a smaller template radius"},
-    {kFlawNotInside, "The flaw does not appear to be inside or intersect the input mesh"},
-};
 
 [[noreturn]] void Raise(int code) { throw ExceptionBase(code, KTools::String()); }
 
@@ -54,15 +25,8 @@ const MessageEntry kMessages[] = {
 
 KTools::String ExceptionMessage(int code, const KTools::String& detail)
 {
-    for (const MessageEntry& entry : kMessages) {
-        if (entry.code != code) continue;
-        // The detail is put in as text, never used as a format.
-        std::string text = entry.text;
-        const std::size_t at = text.find("%s");
-        if (at != std::string::npos) text.replace(at, 2, detail.CStr());
-        return KTools::String(text.c_str());
-    }
-    return KTools::String::Format("Unknown exception code (%d) with detail (%s)", code, detail.CStr());
+    KTools::String message;
+    return GetExceptionMessages().Format(message, code, detail);
 }
 
 void InsertStatusAdapter(int stage, int count, void* handler)

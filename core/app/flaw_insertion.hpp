@@ -1,6 +1,6 @@
 #pragma once
 // The core's side of a flaw insertion: the core error codes the crack region's failures become,
-// the message table entries that name them, the progress stages the crack region reports and
+// the message of a core error, the progress stages the crack region reports and
 // the user's cancel. Each guard runs one call of the crack region and turns what it throws into
 // a core error; a cancel makes the guard answer false, with no error.
 #include <functional>
@@ -26,9 +26,8 @@ enum InsertionCode : int {
     kFlawNotInside = 186,
 };
 
-/// The message of a core error: its code's entry in the exception message table with the detail
-/// text in place of "%s"; "Unknown exception code (<code>) with detail (<detail>)" for a code the
-/// table does not hold.
+/// The message of a core error through the process-wide exception message table
+/// (ExceptionMessages::Format), which a core's construction fills.
 KTools::String ExceptionMessage(int code, const KTools::String& detail);
 inline KTools::String ExceptionMessage(const ExceptionBase& e) { return ExceptionMessage(e.code, e.message); }
 

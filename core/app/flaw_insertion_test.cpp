@@ -53,6 +53,7 @@ TEST(FlawInsertionErrors, BuiltInEntriesGiveEachClassItsCode)
         {[] { throw KCore::KELCore::CancelException(); }, -1, ""},
         {[] {}, 0, ""},
     };
+    const KCore::KELCore core;  // fills the message table
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(index++);
@@ -66,6 +67,7 @@ TEST(FlawInsertionErrors, BuiltInEntriesGiveEachClassItsCode)
 
 TEST(FlawInsertionErrors, OutsideMesherEntriesAndTheMerge)
 {
+    const KCore::KELCore core;  // fills the message table
     auto outside = [](const std::function<void()>& raise) { return CodeOf(&KCore::GuardOutsideInsertion, raise); };
     EXPECT_EQ(outside([] { throw Region::PyramidError(); }), 172);
     EXPECT_EQ(outside([] { throw Region::InvalidFlawError(); }), 165);
@@ -84,6 +86,7 @@ TEST(FlawInsertionErrors, OutsideMesherEntriesAndTheMerge)
 
 TEST(FlawInsertionErrors, MessagesWithDetailAndUnknownCodes)
 {
+    const KCore::KELCore core;  // fills the message table
     EXPECT_STREQ(KCore::ExceptionMessage(101, "a%sb.fdb").CStr(), "Cannot open file (a%sb.fdb)");
     EXPECT_STREQ(KCore::ExceptionMessage(141, "x.odb").CStr(), "Unsupported model type (x.odb)");
     EXPECT_STREQ(KCore::ExceptionMessage(142, "r.xyz").CStr(), "Unsupported results type (r.xyz)");

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "core/app/exception_messages.hpp"
 #include "fracture/fatigue/mission_file.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
@@ -10,7 +11,7 @@
 
 namespace KCore {
 
-KELCore::KELCore() = default;
+KELCore::KELCore() { ::FillCoreExceptionMessages(); }
 
 KELCore::~KELCore() = default;
 

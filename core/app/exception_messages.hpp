@@ -1,0 +1,51 @@
+#pragma once
+// The process-wide table from a core error code to the text the user is shown for it. The core's
+// constructor fills it (FillCoreExceptionMessages), each text in the language of the translation
+// catalogue in force then; whoever catches a KCore::ExceptionBase turns its code and detail into
+// the message with Format. One table per process, created empty on first use and kept until the
+// process ends (separate tables serve tests). Single-threaded.
+//
+// A format holds "%s" where the detail goes (at most twice, each time the same detail). Format
+// never hands a stored text to printf: it puts the detail in as text, so a format holding other
+// conversions cannot read or write beyond its argument; and the fill keeps the English text of a
+// code whose translation has conversions other than the English one's.
+#include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+
+namespace KTools {
+class MessageCatalog;
+}
+
+class ExceptionMessages {
+public:
+    /// An empty table. The process uses GetExceptionMessages(); separate ones serve tests.
+    ExceptionMessages() = default;
+    ExceptionMessages(const ExceptionMessages&) = delete;
+    ExceptionMessages& operator=(const ExceptionMessages&) = delete;
+
+    /// Stores `format` under `code`, replacing an earlier format of that code.
+    void Add(int code, const KTools::String& format);
+
+    /// The message of a code, written to `out` (replacing its text) and returned: the code's
+    /// format with the detail in place of every "%s" ("%%" gives "%", any other '%' stays as it
+    /// is); "Unknown exception code (<code>) with detail (<detail>)" for a code the table lacks.
+    KTools::String& Format(KTools::String& out, int code, const KTools::String& detail) const;
+
+    /// The printf conversions of a text in order, each from its '%' to its conversion letter
+    /// ("%s", "%5.2f", "%n"); "%%" is none, and a '%' the text ends in is one of its own.
+    static KTools::List<KTools::String> Conversions(const KTools::String& text);
+
+private:
+    KTools::Dict<int, KTools::String> formats_;
+};
+
+/// The process-wide table, created empty on the first call.
+ExceptionMessages& GetExceptionMessages();
+
+/// Adds the core's message of every core error code to `table`, each passed through `catalog`.
+/// A translation whose conversions differ from the English text's (Conversions) is refused with
+/// a warning naming the code, and the English text is stored instead.
+void FillCoreExceptionMessages(ExceptionMessages& table, KTools::MessageCatalog& catalog);
+/// The same for the process-wide table and catalogue; the core's constructor calls this.
+void FillCoreExceptionMessages();
