@@ -991,13 +991,25 @@ public:
     /// "all_crack_node_pairs". Crack nodes off the fronts without a mate are warned about.
     void AddInterfaceElems();
 
-    /// Called on the model before remeshing with the remeshed one: carries the coordinate
+    /// Called on the model before remeshing with the remeshed one: removes the new model's
+    /// unused nodes, copies the retained marks (CopyRetainedMarks), and carries the coordinate
     /// systems, amplitudes, materials, sections (their element sets rebuilt for the new
     /// elements), surfaces, contact pairs, ties, equations, couplings, rigid bodies, constraints,
-    /// reference nodes, other elements, pre-tension sections and model values over; marks the
-    /// retained nodes that stayed within MinEdgeLength / 1000 with "Retain" = "yes"; carries and
-    /// repairs the node set "AUTO_CUT_SURF". This model is only read.
+    /// reference nodes, other elements, pre-tension sections and model values over. This model
+    /// is only read.
     void TransferModelData(FemModel& newModel) const;
+    /// The marks a node keeps through remeshing, from oldModel onto newModel (nothing else of
+    /// either changes; oldModel is only read): every node of newModel whose id has a "Retain"
+    /// value in oldModel and that stayed within oldModel.MinEdgeLength() / 1000 of its old place
+    /// gets "Retain" = "yes" and the old node's coordinate system; oldModel's "AUTO_CUT_SURF" ids
+    /// that are new nodes join newModel's set of that name (its named values copied); an id of
+    /// that set naming no new node is replaced by the new node within 1e-9 of the old node's
+    /// place, else kept with the warning "AUTO_CUT_SURF node is missing from new mesh" ("... from
+    /// original mesh" when oldModel lacks it too); and every node of the set gets "Retain" = "yes".
+    static void CopyRetainedMarks(FemModel& newModel, const FemModel& oldModel);
+    /// Meant to finish the entities the ABAQUS reader marked "from_ncopy" once the model is
+    /// cracked; what it should do to them is not defined, so it does nothing.
+    void ProcessNCopyEntities();
 
     /// Each emptied first: the nodes of the "front_temp_nodes_" sets, and the solid elements
     /// built from them (a 20-node brick also with exactly 15). Then, when ringCount > 0 and

@@ -62,17 +62,15 @@ const Node* NodeAt(const FemModel& model, const Vec3D& position)
 
 }  // namespace
 
-void FemModel::TransferModelData(FemModel& newModel) const
+void FemModel::CopyRetainedMarks(FemModel& newModel, const FemModel& oldModel)
 {
-    KEL_ASSERT(&newModel != this);
+    KEL_ASSERT(&newModel != &oldModel);
 
     // A node counts as kept in place when it moved by less than a thousandth of the shortest
     // edge; without a measurable edge the tolerance is negative and nothing is kept.
-    const double tolerance = MinEdgeLength() / 1000.0;
+    const double tolerance = oldModel.MinEdgeLength() / 1000.0;
 
-    if (newModel.HasUnusedNodes()) newModel.RemoveUnusedNodes();
-
-    for (auto it = nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = oldModel.nodes.Begin(); it.Valid(); it.Next()) {
         const Node& previous = it.Value();
         if (!previous.values || !previous.values->Contains(kRetainValueName)) continue;
         Node* kept = newModel.FindNode(it.Key());
@@ -81,16 +79,8 @@ void FemModel::TransferModelData(FemModel& newModel) const
         kept->coordSys = previous.coordSys;
     }
 
-    ReplaceTable(coordSystems, newModel.coordSystems);
-    ReplaceTable(coordSysNames, newModel.coordSysNames);
-    ReplaceTable(amplitudes, newModel.amplitudes);
-    ReplaceTable(amplitudeNames, newModel.amplitudeNames);
-    ReplaceTable(materials, newModel.materials);
-    ReplaceTable(matNames, newModel.matNames);
-    ReplaceTable(sections, newModel.sections);
-
     // The cut surface of the previous mesh, as far as its nodes are still there.
-    if (const IdSet* previousCut = NodeSetNamed(*this, kAutoCutSurfName)) {
+    if (const IdSet* previousCut = NodeSetNamed(oldModel, kAutoCutSurfName)) {
         List<int> kept;
         for (const int id : SetIds(*previousCut))
             if (newModel.HasNode(id)) kept.Append(id);
@@ -109,7 +99,7 @@ void FemModel::TransferModelData(FemModel& newModel) const
         for (const int id : SetIds(*cut))
             if (!newModel.HasNode(id)) missing.Append(id);
         for (const int id : missing) {
-            const Node* previous = FindNode(id);
+            const Node* previous = oldModel.FindNode(id);
             if (previous == nullptr) {
                 Logger::Instance().Warning("%s", Translate("AUTO_CUT_SURF node is missing from original mesh"));
                 continue;
@@ -125,6 +115,24 @@ void FemModel::TransferModelData(FemModel& newModel) const
         for (const int id : SetIds(*cut))
             if (Node* node = newModel.FindNode(id)) MarkRetained(*node);
     }
+}
+
+void FemModel::ProcessNCopyEntities() {}
+
+void FemModel::TransferModelData(FemModel& newModel) const
+{
+    KEL_ASSERT(&newModel != this);
+
+    if (newModel.HasUnusedNodes()) newModel.RemoveUnusedNodes();
+    CopyRetainedMarks(newModel, *this);
+
+    ReplaceTable(coordSystems, newModel.coordSystems);
+    ReplaceTable(coordSysNames, newModel.coordSysNames);
+    ReplaceTable(amplitudes, newModel.amplitudes);
+    ReplaceTable(amplitudeNames, newModel.amplitudeNames);
+    ReplaceTable(materials, newModel.materials);
+    ReplaceTable(matNames, newModel.matNames);
+    ReplaceTable(sections, newModel.sections);
 
     // Every section gets an element set of its own new elements, named as its previous set.
     Dict<int, List<int>> elemsOfSection;

@@ -300,3 +300,60 @@ TEST(ModelTransfer, PropertyTablesAreReplacedAndTheMeshKept)
 }
 
 }  // namespace
+
+// The marks alone, onto a model that keeps everything else of its own: its unused nodes and its
+// tables stay, and the previous model is not changed.
+TEST(RetainedMarks, CopiedOntoANewModelWithoutTouchingItsOtherData)
+{
+    FemModel previous;
+    AddTet(previous, 1, 1, 1, Vec3D(0, 0, 0));   // shortest edge 1: tolerance 1/1000
+    AddTet(previous, 5, 2, 1, Vec3D(5, 5, 5));   // node 5 at (5,5,5)
+    previous.AddMatProps(7, "steel");
+    for (const int id : {1, 2, 3}) {
+        previous.FindNode(id)->coordSys = 60 + id;
+        FemModel::SetStringValue(previous.FindNode(id)->values.Ensure(), "Retain", "yes");
+    }
+    previous.GetOrAddNodeSet("AUTO_CUT_SURF")->AddIds(List<int>{4, 5}, true);
+
+    FemModel cracked;
+    AddTet(cracked, 1, 1, 1, Vec3D(0, 0, 0));
+    cracked.FindNode(2)->position.x += 0.99e-3;   // within the tolerance: kept
+    cracked.FindNode(3)->position.x += 1.01e-3;   // beyond it: not kept
+    cracked.AddNode(41, Vec3D(5, 5, 5 + 0.5e-9), 0);   // node 5 renumbered, used by no element
+    cracked.AddNode(42, Vec3D(9, 9, 9), 0);            // used by no element either
+    cracked.AddMatProps(3, "own");
+    cracked.GetOrAddNodeSet("AUTO_CUT_SURF")->AddIds(List<int>{5, 88}, false);
+
+    LogCapture log;
+    FemModel::CopyRetainedMarks(cracked, previous);
+    const std::string text = log.Text();
+
+    struct Case {
+        int node;
+        bool retained;
+        int coordSys;
+    };
+    const Case cases[] = {
+        {1, true, 61}, {2, true, 62}, {3, false, 0},
+        {4, true, 0},    // an "AUTO_CUT_SURF" node: marked, its coordinate system its own
+        {41, true, 0},   // the renumbered one found again at the old place
+        {42, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        ASSERT_TRUE(cracked.HasNode(c.node));
+        EXPECT_EQ(Retained(cracked, c.node), c.retained);
+        EXPECT_EQ(cracked.FindNode(c.node)->coordSys, c.coordSys);
+    }
+    ASSERT_NE(cracked.FindNodeSet("AUTO_CUT_SURF"), nullptr);
+    EXPECT_EQ(SetIds(*cracked.FindNodeSet("AUTO_CUT_SURF")), (std::set<int>{4, 41, 88}));
+    EXPECT_EQ(Count(text, "AUTO_CUT_SURF node is missing from original mesh"), 1);   // 88
+    EXPECT_EQ(Count(text, "AUTO_CUT_SURF node is missing from new mesh"), 0);
+    EXPECT_EQ(cracked.nodes.Count(), 6);
+    EXPECT_EQ(cracked.materials.Count(), 1);
+    EXPECT_TRUE(cracked.matNames.Contains("own"));
+    EXPECT_FALSE(cracked.matNames.Contains("steel"));
+    // The previous model keeps its marks and its set as they were.
+    EXPECT_EQ(SetIds(*previous.FindNodeSet("AUTO_CUT_SURF")), (std::set<int>{4, 5}));
+    EXPECT_FALSE(previous.FindNode(4)->values);
+}
