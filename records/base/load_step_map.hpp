@@ -102,6 +102,8 @@ public:
     void EnsureLoadSteps(int n);
     /// Stores (or replaces) the label of load step n.
     void SetLabel(int n, const KTools::String& label);
+    /// The display name of load step n is its label: the same as SetLabel.
+    void SetStepName(int n, const KTools::String& name) { SetLabel(n, name); }
     /// EnsureLoadSteps(n), then widens load step n's range to take in sub: (-1, -1) becomes
     /// (sub, sub); a sub above the last substep raises it; a lower one changes nothing.
     void AddSubStep(int n, int sub);

@@ -400,6 +400,31 @@ TEST(LoadStepMapSection, WritesTheDocumentedLayout)
     EXPECT_EQ(WriteText(RichMap(), "  "), expected);
 }
 
+// Load steps named as the map builder names them: the names are the labels the section writes.
+TEST(LoadStepMapSection, StepNamesAreWrittenAsLabels)
+{
+    LoadStepMap map;
+    for (int s = 1; s <= 2; ++s) {
+        map.EnsureLoadSteps(s);
+        map.SetStepName(s, String::Format("Load Step %d", s));
+    }
+    map.SetStepName(2, "Proof load");  // a later name replaces the earlier one
+    const std::string expected =
+        "LOAD_STEP_MAP\n"
+        "(\n"
+        "    VERSION: 1\n"
+        "    SUB_RANGE: 2\n"
+        "         -1 -1 8 -1 -1 8\n"
+        "    LABELS: 2\n"
+        "        1 Load Step 1\n"
+        "        2 Proof load\n"
+        ")\n";
+    EXPECT_EQ(WriteText(map), expected);
+    const LoadStepMap back = ReadText(expected);
+    EXPECT_EQ(Str(back.GetLabel(1)), "Load Step 1");
+    EXPECT_EQ(Str(back.GetLabel(2)), "Proof load");
+}
+
 TEST(LoadStepMapSection, EmptyMapHasNoValuesLine)
 {
     EXPECT_EQ(WriteText(LoadStepMap()), "LOAD_STEP_MAP\n(\n    VERSION: 1\n    SUB_RANGE: 0\n)\n");

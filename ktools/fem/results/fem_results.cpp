@@ -158,6 +158,16 @@ ResultsId FemResults::ResolveStep(const ResultsId& step) const
     return last == nullptr ? step : ResultsId{step.first, *last};
 }
 
+bool FemResults::HasStep(const ResultsId& step) const
+{
+    const int* last = lastSubsteps.Lookup(step.first);
+    if (last == nullptr) return false;
+    if (step.second == -1) return true;
+    const int* first = firstSubsteps.Lookup(step.first);
+    const int lowest = first == nullptr ? *last : *first;
+    return step.second >= lowest && step.second <= *last;
+}
+
 bool FemResults::HasResultType(ResultsType type, int group) const
 {
     const List<ResultsType>* types = nullptr;

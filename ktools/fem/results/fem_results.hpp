@@ -319,6 +319,10 @@ public:
     /// The step with a substep of -1 replaced by the load step's last substep (left as -1 when
     /// the load step is not registered).
     ResultsId ResolveStep(const ResultsId& step) const;
+    /// The results know the step: its load step is registered and the substep lies between the
+    /// load step's first and last registered substeps (-1 standing for the last). The results
+    /// keep only that range, so a substep inside it that no value was read for counts too.
+    bool HasStep(const ResultsId& step) const;
 
     // ----- The tables; readers write the per-step tables directly -----
 

@@ -203,6 +203,32 @@ TEST(FemResultsSteps, SubstepMinusOneFindsTheHighestRegisteredSubstep)
     EXPECT_FALSE(results.HasResult(1, kNodal, 8, ResultsId{4, 2}));
 }
 
+// Which steps the results know: load step 2 read at substeps 3 and 6, load step 5 at substep 0.
+TEST(FemResultsSteps, HasStepWithinTheRegisteredSubstepRangeOfALoadStep)
+{
+    FemResults results;
+    results.AddScalar(1, kNodal, 8, 1.0, ResultsId{2, 6});
+    results.AddVector(1, kNodal, 0, KTools::Vec3D(1, 2, 3), ResultsId{2, 3});
+    results.AddScalar(4, kNodal, 8, 2.0, ResultsId{5, 0});
+    struct Case {
+        int loadStep;
+        int subStep;
+        bool known;
+    };
+    const Case cases[] = {
+        {2, 3, true},  {2, 6, true},  {2, -1, true},  // -1: the load step's last substep
+        {2, 4, true},                                 // inside the range read
+        {2, 2, false}, {2, 7, false}, {2, -2, false},
+        {5, 0, true},  {5, -1, true}, {5, 1, false},
+        {1, -1, false}, {3, 0, false}, {0, 0, false},  // load steps never read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.loadStep << ", " << c.subStep);
+        EXPECT_EQ(results.HasStep(ResultsId{c.loadStep, c.subStep}), c.known);
+    }
+    EXPECT_FALSE(FemResults().HasStep(ResultsId{1, -1}));
+}
+
 TEST(FemResultsSteps, LastLoadStepIsTheHighestRegistered)
 {
     FemResults results;
