@@ -280,6 +280,14 @@ FrontPoint& CrackGrowth::Point(int step, int front, int point)
     return const_cast<FrontPoint&>(std::as_const(*this).Point(step, front, point));
 }
 
+int CrackGrowth::FrontPointCount(int step, int front) const
+{
+    const int s = Position(step, steps.Count());
+    if (s < 0) return 0;
+    const int f = Position(front, steps[s].fronts.Count());
+    return f < 0 ? 0 : steps[s].fronts[f].points.Count();
+}
+
 bool CrackGrowth::PointHasFlag(int step, int front, int point, int flags) const
 {
     const int s = Position(step, steps.Count());

@@ -296,6 +296,8 @@ public:
 
     // --- Points -----------------------------------------------------------------------------
 
+    /// The number of points of the front; 0 when the step or the front does not exist.
+    int FrontPointCount(int step, int front) const;
     /// Whether the point has any bit of `mask`; false for an index outside the record.
     bool PointHasFlag(int step, int front, int point, int mask) const;
     /// The point's coordinate; (0, 0, 0) for an index outside the record.

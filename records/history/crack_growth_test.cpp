@@ -414,6 +414,30 @@ TEST(CrackGrowthRecord, PointQueriesCheckTheirIndices)
     EXPECT_EQ(&history->GetPointAxes(1, 1, -1)[0], &points[1].Axes[0]);
 }
 
+TEST(CrackGrowthRecord, FrontPointCountIsZeroOutsideTheRecord)
+{
+    auto history = std::make_unique<CrackGrowth>();
+    EXPECT_EQ(history->FrontPointCount(0, 0), 0);
+    EXPECT_EQ(history->FrontPointCount(-1, -1), 0);
+    history->EnsureFront(1, 1);
+    for (int i = 0; i < 3; ++i) history->steps[1].fronts[0].points.AppendDefault();
+    for (int i = 0; i < 5; ++i) history->steps[1].fronts[1].points.AppendDefault();
+
+    const struct {
+        int step, front, count;
+    } cases[] = {
+        {1, 0, 3}, {1, 1, 5}, {-1, -1, 5}, {-1, -2, 3}, {1, -3, 0},  // negative beyond
+        {1, 2, 0},                                                   // front beyond
+        {2, 0, 0},                                                   // step beyond
+        {-3, 0, 0},                                                  // negative step beyond
+        {0, 0, 0},                                                   // a step without fronts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.step << ' ' << c.front);
+        EXPECT_EQ(history->FrontPointCount(c.step, c.front), c.count);
+    }
+}
+
 TEST(CrackGrowthRecord, ExtendedPointFollowsTheKinkDirection)
 {
     auto history = std::make_unique<CrackGrowth>();
