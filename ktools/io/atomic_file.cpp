@@ -1,0 +1,181 @@
+#include "ktools/io/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "ktools/io/platform.hpp"
+
+namespace KTools {
+
+namespace {
+
+long gFailingWrite = 0;         // test hook: the piece whose write fails (0: none)
+std::size_t gPieceBytes = 0;    // test hook: the buffer size (0: the normal one)
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Writes all of [data, data + size) to fd; false on any failure (a short write is retried, an
+// interrupted one too).
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+bool SyncFolder(const std::string& folder)
+{
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return false;
+    const bool ok = ::fsync(dirFd) == 0;
+    ::close(dirFd);
+    return ok;
+}
+
+// A name in the target's folder that no other save uses at the same time: the target, the tag,
+// the process id and a counter of this process.
+std::string TemporaryName(const std::string& target)
+{
+    static unsigned long counter = 0;
+    return target + AtomicFile::kTemporaryTag + std::to_string(ProcessId()) + "-" + std::to_string(++counter);
+}
+
+}  // namespace
+
+// The stream buffer over the temporary's descriptor: it keeps the first failure, after which
+// nothing more is written and the stream goes bad.
+class AtomicFile::FileBuffer : public std::streambuf {
+public:
+    FileBuffer(int fd, std::size_t size) : fd_(fd), data_(size == 0 ? kBufferBytes : size)
+    {
+        setp(data_.data(), data_.data() + data_.size());
+    }
+    bool Failed() const { return failed_; }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (!Drain()) return traits_type::eof();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain()
+    {
+        if (failed_ || fd_ < 0) {
+            failed_ = true;
+            return false;
+        }
+        const std::size_t size = std::size_t(pptr() - pbase());
+        if (size == 0) return true;
+        ++writes_;
+        if (gFailingWrite > 0 && writes_ == gFailingWrite) {
+            errno = ENOSPC;
+            failed_ = true;
+        } else if (!WriteAll(fd_, pbase(), size)) {
+            failed_ = true;
+        }
+        setp(data_.data(), data_.data() + data_.size());
+        return !failed_;
+    }
+
+    int fd_;
+    std::vector<char> data_;
+    long writes_ = 0;
+    bool failed_ = false;
+};
+
+AtomicFile::AtomicFile(const std::string& target) : target_(target), stream_(nullptr)
+{
+    const std::string folder = FolderOf(target);
+    // An unnamed file vanishes by itself if the process dies before the rename; it needs the
+    // file system's support and /proc to be given a name.
+#ifdef O_TMPFILE
+    if (::access("/proc/self/fd", X_OK) == 0)
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#endif
+    if (fd_ < 0) {
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            temporaryName_ = TemporaryName(target);
+            fd_ = ::open(temporaryName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
+        if (fd_ < 0) temporaryName_.clear();
+    }
+    buffer_ = std::make_unique<FileBuffer>(fd_, gPieceBytes);
+    stream_.rdbuf(buffer_.get());
+    if (fd_ < 0) stream_.setstate(std::ios::badbit);
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !temporaryName_.empty()) ::unlink(temporaryName_.c_str());
+}
+
+bool AtomicFile::Good() const { return fd_ >= 0 && !buffer_->Failed() && !stream_.fail(); }
+
+bool AtomicFile::Commit()
+{
+    if (committed_ || fd_ < 0) return false;
+    stream_.flush();
+    bool ok = Good() && ::fsync(fd_) == 0;
+    if (ok && temporaryName_.empty()) {
+        // Give the unnamed file a unique name beside the target; the rename below then
+        // replaces the target in one step (a link cannot replace an existing file).
+        const std::string fdPath = "/proc/self/fd/" + std::to_string(fd_);
+        ok = false;
+        for (int attempt = 0; attempt < 100 && !ok; ++attempt) {
+            temporaryName_ = TemporaryName(target_);
+            ok = ::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, temporaryName_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            if (!ok && errno != EEXIST) break;
+        }
+        if (!ok) temporaryName_.clear();
+    }
+    if (::close(fd_) != 0) ok = false;
+    fd_ = -1;
+    if (ok) ok = RenameReplace(temporaryName_, target_);
+    if (!ok) {
+        if (!temporaryName_.empty()) ::unlink(temporaryName_.c_str());
+        temporaryName_.clear();
+        return false;
+    }
+    committed_ = true;
+    SyncFolder(FolderOf(target_));  // the rename itself on disk; the file is whole either way
+    return true;
+}
+
+void AtomicFile::SetWriteFaultForTest(long failingWrite, std::size_t pieceBytes)
+{
+    gFailingWrite = failingWrite;
+    gPieceBytes = pieceBytes;
+}
+
+}  // namespace KTools

@@ -1,0 +1,63 @@
+#pragma once
+// AtomicFile: writes a file so that a reader, or the next run after a crash, finds either the old
+// file or the whole new one, never a mix or a truncated one. The text goes to a temporary in the
+// target's own folder (an unnamed file where the file system has them, else a uniquely named
+// one), every write is checked, the data is synced to disk, and only then does the temporary
+// take the target's name in one rename. A failed save leaves the old file as it was and removes
+// the temporary.
+//
+//     KTools::AtomicFile file(path);
+//     WriteEverything(file.Stream());
+//     if (!file.Commit()) ...          // a full disk, a quota, a lost folder: the old file stays
+//
+// Owns its file descriptor and the stream buffer; not copyable. Single-threaded.
+#include <cstddef>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace KTools {
+
+class AtomicFile {
+public:
+    /// Opens the temporary in the folder of `target`. Good() answers false when that fails
+    /// (no such folder, no permission); Stream() then accepts and drops everything.
+    explicit AtomicFile(const std::string& target);
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    /// Removes the temporary unless Commit succeeded.
+    ~AtomicFile();
+
+    /// The stream to write the file's text to; its failure state is tested by Commit.
+    std::ostream& Stream() { return stream_; }
+    /// The temporary is open and no write has failed so far.
+    bool Good() const;
+    /// Flushes, checks that every write reached the file, syncs it to disk and puts it in the
+    /// target's place. True on success; false (the target untouched, the temporary gone) on
+    /// any failure. Commit once.
+    bool Commit();
+    /// The target path.
+    const std::string& Target() const { return target_; }
+
+    /// The characters of the target's folder in which temporaries are named: the target's
+    /// name, then this, then a unique suffix. Tests look for leftovers by it.
+    static constexpr const char* kTemporaryTag = ".kel-tmp-";
+
+    /// Test hook for the failing disk: from now on, in this process, every AtomicFile passes its
+    /// text to the file in pieces of at most `pieceBytes` (0: the normal buffer) and the write
+    /// of piece number `failingWrite` (counted from 1 over the file, 0: none) fails as a full
+    /// disk does. Stays in force until cleared by SetWriteFaultForTest(0, 0).
+    static void SetWriteFaultForTest(long failingWrite, std::size_t pieceBytes);
+
+private:
+    class FileBuffer;
+
+    std::string target_;
+    std::string temporaryName_;  ///< the named temporary, or "" for an unnamed one
+    int fd_ = -1;
+    bool committed_ = false;
+    std::unique_ptr<FileBuffer> buffer_;
+    std::ostream stream_;
+};
+
+}  // namespace KTools

@@ -1,0 +1,136 @@
+#include "ktools/io/atomic_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteWhole(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Every entry of the folder other than the ones named.
+int LeftoverCount(const fs::path& folder, const std::string& keep)
+{
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != keep) ++count;
+    return count;
+}
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() / ("kel_atomic_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override
+    {
+        KTools::AtomicFile::SetWriteFaultForTest(0, 0);
+        fs::remove_all(folder_);
+    }
+    fs::path folder_;
+};
+
+TEST_F(AtomicFileTest, NewAndReplacedFilesHoldExactlyTheNewText)
+{
+    struct Case {
+        const char* name;
+        bool oldFileThere;
+    };
+    const Case cases[] = {{"a new file", false}, {"a file replaced", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = folder_ / "model.fdb";
+        fs::remove(target);
+        if (c.oldFileThere) WriteWhole(target, "old text that is longer than the new one\n");
+        {
+            KTools::AtomicFile file(target.string());
+            ASSERT_TRUE(file.Good());
+            file.Stream() << "KEL_V9.0\n(\n)\n";
+            EXPECT_TRUE(file.Commit());
+        }
+        EXPECT_EQ(ReadWhole(target), "KEL_V9.0\n(\n)\n");
+        EXPECT_EQ(LeftoverCount(folder_, "model.fdb"), 0);
+    }
+}
+
+TEST_F(AtomicFileTest, AFileNeverCommittedLeavesTheOldOneAndNoTemporary)
+{
+    const fs::path target = folder_ / "kept.txt";
+    WriteWhole(target, "old\n");
+    {
+        KTools::AtomicFile file(target.string());
+        file.Stream() << "new text dropped with the writer\n";
+    }
+    EXPECT_EQ(ReadWhole(target), "old\n");
+    EXPECT_EQ(LeftoverCount(folder_, "kept.txt"), 0);
+}
+
+TEST_F(AtomicFileTest, AMissingFolderIsAFailureNotASilentSuccess)
+{
+    KTools::AtomicFile file((folder_ / "no_such_folder" / "x.fdb").string());
+    EXPECT_FALSE(file.Good());
+    file.Stream() << "text";
+    EXPECT_FALSE(file.Commit());
+    EXPECT_FALSE(fs::exists(folder_ / "no_such_folder"));
+}
+
+TEST_F(AtomicFileTest, ADirectoryInTheTargetsPlaceFailsAndStays)
+{
+    const fs::path target = folder_ / "a_folder";
+    fs::create_directories(target);
+    KTools::AtomicFile file(target.string());
+    file.Stream() << "text\n";
+    EXPECT_FALSE(file.Commit());
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(LeftoverCount(folder_, "a_folder"), 0);
+}
+
+// A disk that fills at write k, for every k of the file: the old file stays byte for byte and the
+// temporary goes; with no failing write the whole new text arrives.
+TEST_F(AtomicFileTest, ADiskFullAtAnyWriteKeepsTheOldFile)
+{
+    const fs::path target = folder_ / "model.fdb";
+    const std::string oldText = "the good file\n";
+    std::string newText;
+    for (int line = 0; line < 40; ++line) newText += "line " + std::to_string(line) + " of the new file\n";
+    constexpr std::size_t kPiece = 64;
+    const long pieces = long((newText.size() + kPiece - 1) / kPiece);
+    for (long k = 1; k <= pieces + 1; ++k) {
+        SCOPED_TRACE(::testing::Message() << "failing write " << k << " of " << pieces);
+        WriteWhole(target, oldText);
+        KTools::AtomicFile::SetWriteFaultForTest(k, kPiece);
+        bool committed = false;
+        {
+            KTools::AtomicFile file(target.string());
+            file.Stream() << newText;
+            committed = file.Commit();
+        }
+        KTools::AtomicFile::SetWriteFaultForTest(0, 0);
+        EXPECT_EQ(committed, k > pieces);
+        EXPECT_EQ(ReadWhole(target), k > pieces ? newText : oldText);
+        EXPECT_EQ(LeftoverCount(folder_, "model.fdb"), 0);
+    }
+}
+
+}  // namespace
