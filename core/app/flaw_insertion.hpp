@@ -31,11 +31,18 @@ enum InsertionCode : int {
 KTools::String ExceptionMessage(int code, const KTools::String& detail);
 inline KTools::String ExceptionMessage(const ExceptionBase& e) { return ExceptionMessage(e.code, e.message); }
 
-/// Receives the insertion's progress; Stage may throw KELCore::CancelException.
+class FlawGeometry;
+
+/// Receives the insertion's progress; Stage may throw KELCore::CancelException. ResetStages
+/// and Show come before an insertion, Hide after a successful one; a handler that shows
+/// nothing leaves them empty.
 class KELCoreStatusHandler {
 public:
     virtual ~KELCoreStatusHandler() = default;
     virtual void Stage(int stage, int count) = 0;
+    virtual void Show() {}
+    virtual void Hide() {}
+    virtual void ResetStages(const FlawGeometry&) {}
 };
 
 /// The status callback the core gives the crack region, `handler` being a KELCoreStatusHandler

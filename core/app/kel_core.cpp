@@ -11,10 +11,6 @@
 
 namespace KCore {
 
-KELCore::KELCore() { ::FillCoreExceptionMessages(); }
-
-KELCore::~KELCore() = default;
-
 void KELCore::SetLoadSchedule(const KTools::String& file)
 {
     // Only a regular file: opening a pipe would wait for a writer for ever.

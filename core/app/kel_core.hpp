@@ -3,23 +3,53 @@
 // last global-local join (local-model id -> full-model id, absent until the first join, replaced
 // whole by each join), the working directory and the two temperature mappings onto crack-face
 // load steps. The core's own work completes it (the mappings run the boundary-condition mapper).
+// Besides, the model state that the analysis database file (.fdb) saves and restores, its writer
+// and reader (fdb_file.cpp) and the reset of that state (reset_state.cpp). Every pointer member
+// owns what it points to.
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 
 #include "core/app/file_output_table.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "ktools/io/file_iterator.hpp"
+#include "msh3d/base/mesh_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/units.hpp"
+#include "records/fronts/edge_extract_params.hpp"
+#include "records/fronts/history_summary.hpp"
+#include "records/fronts/template_nodes.hpp"
 #include "records/history/crack_growth.hpp"
+#include "records/history/fit_front_params.hpp"
+#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
+#include "translators/results/analysis_command_lines.hpp"
 
 class LoadSchedule;
+class CrackFrontIds;
+class CrackTractionList;
+class FlawGeometry;
+class GeomRecon;
+class GrowthParams;
+class GrowthVariables;
+class LoadStepMap;
+class SifCompParams;
+class SifHistParams;
+class SifPath;
+class TemplateParams;
 
 namespace KTools {
 class FemModel;
+class MeshTools;
 }
 
 namespace KCore {
+
+class KELCoreViewMngrWrapper;
 
 class KELCore {
 public:
@@ -133,6 +163,116 @@ public:
     bool hasFrontTemplate = false;
     /// The core's working directory.
     KTools::String workingDirectory;
+
+    // ----- The analysis database file (fdb_file.cpp) and the model reset (reset_state.cpp) -----
+
+    /// Model state bits kept in `modelState` that the database header carries.
+    enum ModelStateBit : int {
+        kRetainLastFront = 0x400000,      ///< "RETAIN_LAST_FRONT: 1"
+        kAutoCutSurfNotRetained = 0x800000,  ///< "AUTO_CUT_SURF_NOT_RETAINED: "
+    };
+    /// The version text of the database files this core writes and expects.
+    static constexpr const char* kDatabaseVersion = "9.0";
+    /// Core error codes of the database reader.
+    static constexpr int kFdbFormatError = 148;   ///< ".fdb file format error (%s)"
+    static constexpr int kFdbVersionError = 149;  ///< ".fdb file version error (%s)"
+    static constexpr int kFdbEmpty = 150;         ///< ".fdb file empty or invalid (%s)"
+
+    /// Writes a whole database file to `out` in the order of its sections, every section at 17
+    /// significant digits unless it sets its own; the stream's format state is restored and the
+    /// stream flushed once at the end. Records the save in the history summary under `fdbName`
+    /// and makes a copy of `meta` the core's analysis metadata; sorts the retained nodes.
+    void WriteFdbSections(std::ostream& out, const KTools::String& fdbName, const AnalysisMeta& meta);
+    /// The header block.
+    void WriteFdbHeader(std::ostream& out);
+    /// One id-map section under `keyword`: six "key value" entries to a line; nothing for an
+    /// empty map.
+    void WriteIdMap(std::ostream& out, const KTools::Dict<int, int>& map, const KTools::String& keyword);
+    /// Writes the whole file `fdbName` through an atomic save: the old file stays until the new
+    /// one is complete on disk. Any failure (no folder, a full disk) raises BadFilename with the
+    /// name, the old file unchanged.
+    void WriteFdbFile(const KTools::String& fdbName, const AnalysisMeta& meta);
+    /// Saves the model's database file with the core's analysis metadata (a default one when
+    /// it has none). Failures as WriteFdbFile.
+    void SaveFdbModel(const KTools::String& fdbName);
+
+    /// Reads the header block from the start of `in` into the core: the starting model name
+    /// becomes `startMeshFile`, the extra model files `extraFiles`. Hands back the version text
+    /// after "KEL_V" and, for a "SYMMETRY_CRACK:" line, the three symmetry values (each left
+    /// unchanged otherwise). Raises ExceptionBase 148 (a fixed key missing or out of place, an
+    /// unknown key, the header cut before its ")"), 149 (VERSION outside 1 to 5) or
+    /// KTools::FileIterator::NumValuesExc; `fileName` only names the place in the detail.
+    void ReadFdbHeader(std::istream& in, const KTools::String& startMeshFile,
+                       const KTools::List<KTools::String>& extraFiles, KTools::String& version, bool& symmetry,
+                       KTools::String& symmetrySurface, bool& surfaceSet, const KTools::String& fileName = {});
+    /// Reads one id-map section, the iterator on its keyword line; returns with the ")" line
+    /// current. An odd number of values on a line raises KTools::FileIterator::NumValuesExc, a
+    /// map cut before its ")" ExceptionBase 148 naming the file and line.
+    void ReadIdMap(KTools::FileIterator& it, KTools::Dict<int, int>& map);
+    /// Reads a whole database file: resets the core, then reads the header and every section
+    /// into the member that owns it. The FE files it names are not read here. A failing section
+    /// logs "Error reading " and its keyword and raises FileReadError with the file name; an
+    /// unknown keyword raises 148, a file without a header resets the core again and raises 150,
+    /// a file that does not open BadFilename. Reading starts no program and runs no script.
+    void OpenFdbModel(const KTools::String& fileName, const KTools::String& origMeshFile,
+                      const KTools::List<KTools::String>& extraFiles);
+
+    /// Returns everything the core holds about one model and its analysis to the state of a
+    /// fresh core (the session's records, units, results, caches and views stay).
+    void ResetState();
+
+    /// One front data per node set of `model` named "front_temp_nodes_" and a front id, in
+    /// ascending id order: the layout from the set's values, the nodes from it and the front
+    /// nodes from "front_nodes_" and the same id. `fronts` is emptied first.
+    void GetTemplateFrontData(const KTools::FemModel& model, KTools::List<TemplateNodes::FrontData>& fronts);
+
+    std::unique_ptr<AbaqusOutOptions> abaqusOptions;
+    std::unique_ptr<AbaqusContactOpts> abaqusCfcParams;   ///< ABAQUS_CFC_PARAMS
+    std::unique_ptr<AnsysOutOptions> ansysOptions;
+    std::unique_ptr<AnsysContactOpts> ansysCfcParams;     ///< ANSYS_CFC_PARAMS
+    std::unique_ptr<AnsysInitialStrainFiles> ansysInitialStrain;  ///< ANSYS_INITIAL_STRAIN
+    std::unique_ptr<NastranOutOptions> nastranOptions;
+    std::unique_ptr<NastranContactOpts> nastranCfcParams;  ///< NASTRAN_CFC_PARAMS
+    std::unique_ptr<OxboltOutOptions> oxboltOptions;
+    std::unique_ptr<SierraOutOptions> sierraOptions;      ///< kept by the reset
+    Units displayUnits;                                   ///< DISPLAY_UNITS; 0: not set
+    Units femUnits;                                       ///< FEM_UNITS; 0: not set
+    std::unique_ptr<GrowthParams> growthParams;           ///< GROWTH_PARAMS
+    std::unique_ptr<GrowthVariables> growthVariables;     ///< GROWTH_VARIABLES; kept by the reset
+    std::unique_ptr<FitFrontParams> fitFrontParams;
+    std::unique_ptr<LoadStepMap> loadStepMap;
+    int currentStep = -1;                                 ///< index of the last crack step
+    int currentStepNumber = 0;                            ///< number of the current growth step
+    std::unique_ptr<SifCompParams> sifCompParams;         ///< SIF_COMP_PARAMS
+    std::unique_ptr<SifHistParams> sifHistParams;         ///< SIF_HIST_PARAMS
+    std::unique_ptr<SifPath> sifPathData;                 ///< SIF_PATH_DATA
+    std::unique_ptr<KTools::List<FitFrontParams::FitData>> frontFitData;
+    std::unique_ptr<CrackFrontIds> crackFrontIds;         ///< CRACKFRONTIDS
+    std::unique_ptr<CrackTractionList> crackTractions;    ///< CRACK_TRACT_LIST
+    std::optional<double> defaultStepSize;                ///< DEF_STEP_SIZE: of the header
+    EdgeExtractParams edgeExtractParams;                  ///< EDGE_EXTRACT_PARAMS
+    KTools::List<KTools::String> extraModelFiles;         ///< EXTRA_MODEL_FILES: of the header
+    std::unique_ptr<KTools::FemModel> model;              ///< the current (cracked) model
+    std::unique_ptr<KTools::FemModel> globalModel;
+    std::int32_t modelState = 0;                          ///< model state bits
+    int statusWord = 0;                                   ///< the further status int
+    std::unique_ptr<FlawGeometry> flawGeometry;           ///< FLAWSURF
+    std::unique_ptr<GeomRecon> geomRecon;                 ///< of the current model
+    HistorySummary historySummary;                        ///< HISTORY_SUMMARY
+    int modelType = 0;                                    ///< analysis-code type of the current model
+    KTools::String modelName;                             ///< base name of the current model
+    KTools::List<int> noCrackRegions;                     ///< NO_CRACK_REGIONS
+    std::unique_ptr<KTools::FemModel> origModel;          ///< the uncracked model of the analysis
+    std::unique_ptr<GeomRecon> origGeomRecon;
+    std::unique_ptr<KTools::MeshTools> origModelQueries;
+    KTools::String origModelName;                         ///< ORIG_MODEL_NAME:
+    int origModelType = 0;                                ///< ORIG_MODEL_TYPE:
+    std::unique_ptr<KTools::MeshTools> transferModelQueries;
+    KTools::List<int> retainedNodes;                      ///< RETAINED_NODES
+    std::unique_ptr<TemplateParams> templateParams;       ///< kept by the reset
+    Msh3D::MeshParams meshParams;                         ///< MESH_PARAMS
+    int legacyRetainFlags = 0;  ///< RETAIN_MESH_FLAGS: of a header older than version 5
+    std::unique_ptr<KELCoreViewMngrWrapper> viewManager;  ///< SAVED_VIEWS; kept by the reset
 };
 
 }  // namespace KCore

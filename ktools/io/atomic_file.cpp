@@ -1,6 +1,7 @@
 #include "ktools/io/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,26 @@ std::string TemporaryName(const std::string& target)
     return target + AtomicFile::kTemporaryTag + std::to_string(ProcessId()) + "-" + std::to_string(++counter);
 }
 
+// A save killed between naming its temporary and the rename leaves the temporary behind; the
+// next save of the same target removes those of processes that no longer run.
+void RemoveLeftovers(const std::string& folder, const std::string& target)
+{
+    const std::size_t slash = target.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string prefix = name + AtomicFile::kTemporaryTag;
+    for (const std::string& entry : FindFiles(folder, prefix + "*")) {
+        const std::string rest = entry.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos) continue;
+        bool digits = true;
+        for (std::size_t i = 0; i < dash; ++i) digits = digits && rest[i] >= '0' && rest[i] <= '9';
+        if (!digits || dash > 9) continue;
+        const int pid = std::atoi(rest.substr(0, dash).c_str());
+        if (pid == ProcessId() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        ::unlink(JoinPath(folder, entry).c_str());
+    }
+}
+
 }  // namespace
 
 // The stream buffer over the temporary's descriptor: it keeps the first failure, after which
@@ -115,6 +136,7 @@ private:
 AtomicFile::AtomicFile(const std::string& target) : target_(target), stream_(nullptr)
 {
     const std::string folder = FolderOf(target);
+    RemoveLeftovers(folder, target);
     // An unnamed file vanishes by itself if the process dies before the rename; it needs the
     // file system's support and /proc to be given a name.
 #ifdef O_TMPFILE
@@ -159,6 +181,8 @@ bool AtomicFile::Commit()
         }
         if (!ok) temporaryName_.clear();
     }
+    // Closing first: a failing close (a network file system reporting a late write error) fails
+    // the save before the target is touched.
     if (::close(fd_) != 0) ok = false;
     fd_ = -1;
     if (ok) ok = RenameReplace(temporaryName_, target_);

@@ -4,7 +4,9 @@
 // target's own folder (an unnamed file where the file system has them, else a uniquely named
 // one), every write is checked, the data is synced to disk, and only then does the temporary
 // take the target's name in one rename. A failed save leaves the old file as it was and removes
-// the temporary.
+// the temporary. A process killed in the instant between naming the temporary and the rename
+// leaves it behind; the next save of the same target removes such leftovers of processes that
+// no longer run.
 //
 //     KTools::AtomicFile file(path);
 //     WriteEverything(file.Stream());

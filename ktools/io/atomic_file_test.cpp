@@ -1,6 +1,8 @@
 #include "ktools/io/atomic_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -131,6 +133,31 @@ TEST_F(AtomicFileTest, ADiskFullAtAnyWriteKeepsTheOldFile)
         EXPECT_EQ(ReadWhole(target), k > pieces ? newText : oldText);
         EXPECT_EQ(LeftoverCount(folder_, "model.fdb"), 0);
     }
+}
+
+// A save killed between naming its temporary and the rename leaves it; the next save of the
+// target removes the leftovers of processes that have ended, and only those.
+TEST_F(AtomicFileTest, TheNextSaveRemovesTheLeftoversOfEndedProcessesOnly)
+{
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const fs::path target = folder_ / "model.fdb";
+    const std::string tag = KTools::AtomicFile::kTemporaryTag;
+    const fs::path deadOne = folder_ / ("model.fdb" + tag + std::to_string(ended) + "-1");
+    const fs::path liveOne = folder_ / ("model.fdb" + tag + std::to_string(::getppid()) + "-1");
+    const fs::path otherTarget = folder_ / ("other.fdb" + tag + std::to_string(ended) + "-1");
+    for (const fs::path& p : {deadOne, liveOne, otherTarget}) WriteWhole(p, "half a file");
+    {
+        KTools::AtomicFile file(target.string());
+        file.Stream() << "whole\n";
+        EXPECT_TRUE(file.Commit());
+    }
+    EXPECT_FALSE(fs::exists(deadOne));
+    EXPECT_TRUE(fs::exists(liveOne));
+    EXPECT_TRUE(fs::exists(otherTarget));
+    EXPECT_EQ(ReadWhole(target), "whole\n");
 }
 
 }  // namespace

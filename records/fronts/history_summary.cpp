@@ -42,10 +42,23 @@ void WriteText(std::ostream& out, const char* key, const String& text)
 
 }  // namespace
 
+namespace {
+
+long long gFixedClock = -1;  // the test hook's time, or -1 for the real clock
+
+}  // namespace
+
+void HistoryItem::SetClockForTest(long long when) { gFixedClock = when; }
+
+long long HistoryItem::Now()
+{
+    return gFixedClock >= 0 ? gFixedClock : static_cast<long long>(std::time(nullptr));
+}
+
 HistoryItem::HistoryItem(int step, const String& fileName, int extensionType, double extensionValue)
     : step_num(step),
       file_name(fileName),
-      date_time(FormatDateTime(static_cast<long long>(std::time(nullptr)))),
+      date_time(FormatDateTime(Now())),
       extension_type(extensionType),
       extension_value(extensionValue)
 {

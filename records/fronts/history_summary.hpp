@@ -55,6 +55,11 @@ public:
     /// The local time `when` (seconds since 1970) as the summary writes it, for example
     /// "Wed Dec  2 13:52:48 2026": English names whatever the user's locale.
     static KTools::String FormatDateTime(long long when);
+    /// Test hook: from now on, in this process, items are dated `when` (seconds since 1970);
+    /// a negative value brings the real clock back.
+    static void SetClockForTest(long long when);
+    /// The time new items are dated with: the clock, or the test hook's time.
+    static long long Now();
 
     int step_num = 0;                    ///< crack step index in the growth history
     KTools::String file_name;            ///< the database file the step was saved to

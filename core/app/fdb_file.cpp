@@ -1,0 +1,647 @@
+// The analysis database file (.fdb): the header block, the order and conditions of the sections
+// as a whole file is written, the sections the core writes itself (NO_CRACK_REGIONS and the two
+// submodel id maps), the atomic save, and the whole-file reader that hands each section to the
+// reader of the record that owns it. Section bodies belong to their owners.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+
+#include "core/app/kel_core.hpp"
+#include "core/app/view_wrapper.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "ktools/io/atomic_file.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/int_list.hpp"
+#include "records/base/model_type.hpp"
+#include "records/base/section_text.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/fronts/crack_face_nodes.hpp"
+#include "records/fronts/crack_front_ids.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/sif_paths/sif_hist_params.hpp"
+#include "records/sif_paths/sif_path.hpp"
+#include "records/tractions/crack_traction_list.hpp"
+#include "translators/abaqus/abaqus_cfc_params.hpp"
+#include "translators/ansys/ansys_fdb_sections.hpp"
+#include "translators/nastran/nastran_fdb_sections.hpp"
+
+namespace KCore {
+
+using KTools::FileIterator;
+using KTools::List;
+using KTools::String;
+
+namespace {
+
+constexpr int kHeaderVersion = 5;
+constexpr int kIdMapEntriesPerLine = 6;
+constexpr int kNoCrackRegionsVersion = 1;
+// Every double of a saved file reads back as the same double: a resumed run starts from the
+// values the saving run had, not from six-digit roundings of them.
+constexpr int kSectionDigits = 17;
+// The model-state bits of a flaw read from a file: it has surface patches, it has fronts; and
+// of the records read: SIF computation parameters, growth parameters.
+constexpr int kStateFlawPatches = 0x4;
+constexpr int kStateFlawFronts = 0x8;
+constexpr int kStateSifParams = 0x400;
+constexpr int kStateGrowthParams = 0x800;
+// Analysis-code type codes of the metadata whose crack-face contact sections the file holds.
+constexpr int kAnsys = 2;
+constexpr int kAbaqus = 4;
+constexpr int kNastran = 8;
+
+// Retained-mesh option bits of RETAIN_MESH_FLAGS:, token 1 first.
+constexpr int kRetainMeshBits[7] = {0x2000, 0x4000, 0x8000, 0x10000, 0x20000, 0x40000, 0x80000};
+
+bool BeginsWith(const String& text, const char* prefix)
+{
+    const String p(prefix);
+    return text.Length() >= p.Length() && text.Substring(0, p.Length()) == p;
+}
+
+// The first token of the current line; "" for the empty line at the end of the input.
+String FirstToken(FileIterator& it) { return it.NumValues() > 0 ? String(it[0]) : String(); }
+
+[[noreturn]] void ThrowFormat(const String& detail) { throw ExceptionBase(KELCore::kFdbFormatError, detail); }
+
+// The header or a map ended before its ")": a section left open names where the file stopped.
+[[noreturn]] void ThrowCutShort(const FileIterator& it, const char* what)
+{
+    ThrowFormat(it.Where() + ": " + what + " ends before its \")\"");
+}
+
+bool AtCutEnd(FileIterator& it) { return it.AtEndOfInput() && it.NumValues() == 0; }
+
+// Moves to the next line; the end of the input inside the block is an error naming the place.
+void NextInside(FileIterator& it, const char* what)
+{
+    it.NextLine();
+    if (AtCutEnd(it)) ThrowCutShort(it, what);
+}
+
+void WriteNoCrackRegions(std::ostream& out, const List<int>& regions)
+{
+    out << "NO_CRACK_REGIONS\n(\nVERSION: " << kNoCrackRegionsVersion << "\nNUM_REGIONS: " << regions.Count()
+        << "\n   ";
+    for (const int id : regions) out << ' ' << id;
+    out << "\n)\n";
+}
+
+class NoCrackRegionsFormat : public SectionText::SectionReadError {
+public:
+    NoCrackRegionsFormat() : SectionReadError("unexpected or missing text in the section") {}
+};
+class NoCrackRegionsVersion : public SectionText::SectionReadError {
+public:
+    NoCrackRegionsVersion() : SectionReadError("section version not known to this reader") {}
+};
+
+// Reads NO_CRACK_REGIONS from the line after its keyword line (or from the keyword line).
+void ReadNoCrackRegions(std::istream& in, const String& fileName, List<int>& regions)
+{
+    FileIterator it(in, 0);
+    it.SetFileName(fileName);
+    try {
+        it.NextLine();
+        if (FirstToken(it) == "NO_CRACK_REGIONS") it.NextLine();
+        it.NextLine();
+        if (FirstToken(it) != "VERSION:") throw NoCrackRegionsFormat();
+        if (SectionText::ParseInt(it[1]) != kNoCrackRegionsVersion) throw NoCrackRegionsVersion();
+        it.NextLine();
+        if (FirstToken(it) != "NUM_REGIONS:") throw NoCrackRegionsFormat();
+        const int n = SectionText::ParseInt(it[1]);
+        it.NextLine();
+        regions.Clear();
+        for (int i = 0; i < n; ++i) regions.Append(SectionText::ParseInt(it[i]));
+        it.NextLine();
+        if (it.Line() != ")") throw NoCrackRegionsFormat();
+    } catch (SectionText::SectionReadError& error) {
+        error.Locate(it);
+        throw;
+    }
+}
+
+// Passes over a section line by line through its ")" line (or to the end of the input).
+void SkipSection(FileIterator& it)
+{
+    do {
+        it.NextLine();
+    } while (!it.AtEndOfInput() && FirstToken(it) != ")");
+}
+
+// SIERRA_ELEM_MAP: two lines after the keyword passed over, then integer lines up to ")". Read
+// and dropped.
+void SkipSierraElemMap(FileIterator& it)
+{
+    it.NextLine();
+    it.NextLine();
+    for (NextInside(it, "SIERRA_ELEM_MAP"); FirstToken(it) != ")"; NextInside(it, "SIERRA_ELEM_MAP"))
+        for (int i = 0; i < it.NumValues(); ++i) (void)SectionText::ParseInt(it[i]);
+}
+
+// The mesher's parameter records throw plain classes that carry no text.
+[[noreturn]] void ReadFailed(const String& keyword, const String& fileName)
+{
+    KTools::Logger::Instance().Error("%s%s", KTools::Translate("Error reading "), keyword.CStr());
+    throw FileReadError(fileName);
+}
+
+// Runs one section reader; any failure is logged as "Error reading <keyword>", with what the
+// reader said, and ends the read with the file's FileReadError.
+template <class Read>
+void ReadGuarded(const String& keyword, const String& fileName, Read&& read)
+{
+    try {
+        read();
+    } catch (const ExceptionBase& e) {
+        KTools::Logger::Instance().Error("%s%s: %s", KTools::Translate("Error reading "), keyword.CStr(),
+                                         e.message.CStr());
+        throw FileReadError(fileName);
+    } catch (const std::exception& e) {
+        KTools::Logger::Instance().Error("%s%s: %s", KTools::Translate("Error reading "), keyword.CStr(), e.what());
+        throw FileReadError(fileName);
+    } catch (const Msh3D::MeshParams::FormatException&) {
+        ReadFailed(keyword, fileName);
+    } catch (const Msh3D::MeshParams::VersionException&) {
+        ReadFailed(keyword, fileName);
+    } catch (const TemplateParams::FormatException&) {
+        ReadFailed(keyword, fileName);
+    } catch (const TemplateParams::VersionException&) {
+        ReadFailed(keyword, fileName);
+    }
+}
+
+}  // namespace
+
+// ----- Writing -----
+
+void KELCore::WriteFdbHeader(std::ostream& out)
+{
+    out << "KEL_V" << kDatabaseVersion << "\n(\nVERSION: " << kHeaderVersion << '\n';
+    out << "ORIG_MODEL_NAME: " << origModelName.CStr() << '\n';
+    out << "ORIG_MODEL_TYPE: " << ModelTypeName(modelType).CStr() << '\n';
+    if (extraModelFiles.Count() > 0) {
+        out << "EXTRA_MODEL_FILES: " << extraModelFiles.Count() << '\n';
+        for (const String& file : extraModelFiles) out << file.CStr() << '\n';
+    }
+    if ((modelState & kRetainLastFront) != 0) out << "RETAIN_LAST_FRONT: 1\n";
+    if ((modelState & kAutoCutSurfNotRetained) != 0) out << "AUTO_CUT_SURF_NOT_RETAINED: \n";
+    if (defaultStepSize) out << "DEF_STEP_SIZE: " << *defaultStepSize << '\n';
+    out << ")\n";
+}
+
+void KELCore::WriteIdMap(std::ostream& out, const KTools::Dict<int, int>& map, const String& keyword)
+{
+    if (map.Count() == 0) return;
+    out << keyword.CStr() << "\n(\n";
+    // Ascending keys, not the table's order: the table's order depends on the order of insertion,
+    // so a map read back would be written in another order.
+    List<int> keys;
+    for (auto entry = map.Begin(); entry.Valid(); entry.Next()) keys.Append(entry.Key());
+    std::sort(keys.begin(), keys.end());
+    int written = 0;
+    for (const int key : keys) {
+        if (written > 0 && written % kIdMapEntriesPerLine == 0) out << '\n';
+        out << ' ' << key << ' ' << *map.Lookup(key);
+        ++written;
+    }
+    out << "\n)\n";
+}
+
+void KELCore::WriteFdbSections(std::ostream& out, const String& fdbName, const AnalysisMeta& given)
+{
+    // A copy: `given` may be the core's own metadata, which is replaced below.
+    const AnalysisMeta meta = given;
+    const SectionText::StreamScope scope(out, kSectionDigits);
+    // A section that sets its own precision and leaves it set does not pass it on.
+    const auto next = [&out] { out.precision(kSectionDigits); };
+
+    const int step = crackGrowth ? crackGrowth->steps.Count() - 1 : 0;
+    historySummary.AddStep(step, fdbName, HistoryItem::No_Extension, 0.0);
+
+    WriteFdbHeader(out);
+    next();
+    historySummary.Write(out);
+    next();
+    meta.Write(out);
+    analysisMeta = std::make_unique<AnalysisMeta>(meta);
+
+    if (flawGeometry) {
+        next();
+        flawGeometry->Write(out);
+        if (noCrackRegions.Count() > 0) std::fputs("Need to save Trimmed Flaw!!!\n", stderr);
+        if (crackFrontIds) {
+            next();
+            crackFrontIds->Write(out);
+        }
+        TemplateNodes templates;
+        if (model) GetTemplateFrontData(*model, templates.fronts);
+        if (templates.fronts.Count() > 0) {
+            next();
+            templates.Write(out);
+            TemplateNodeCoords coords;
+            coords.Build(templates, *model);
+            next();
+            coords.Write(out);
+        }
+        if (sifCompParams) {
+            next();
+            sifCompParams->Write(out);
+        }
+        if (growthParams) {
+            next();
+            growthParams->Write(out, String());
+        }
+        if (growthVariables) {
+            next();
+            growthVariables->Write(out);
+        }
+    }
+
+    CrackFaceNodes faceNodes;
+    if (model) faceNodes.FillFromModel(*model);
+    next();
+    faceNodes.Write(out);
+
+    if (crackTractions && crackTractions->tractions.Count() > 0) {
+        next();
+        crackTractions->Write(out);
+    }
+    const bool contact = model && model->modelValues.Contains(String("crack_face_contact"));
+    next();
+    if (contact && meta.analType == kAnsys && ansysCfcParams) WriteAnsysCfcParams(*ansysCfcParams, out);
+    if (contact && meta.analType == kAbaqus && abaqusCfcParams) WriteAbaqusCfcParams(*abaqusCfcParams, out);
+    if (contact && meta.analType == kNastran && nastranCfcParams)
+        WriteNastranCfcParams(*nastranCfcParams, out);
+    if (meta.analType == kAnsys && ansysOptions && ansysOptions->initial_strain && ansysInitialStrain) {
+        next();
+        WriteAnsysInitialStrain(*ansysInitialStrain, out);
+    }
+    next();
+    edgeExtractParams.Write(out);
+    next();
+    meshParams.Write(out);
+    if (noCrackRegions.Count() > 0) WriteNoCrackRegions(out, noCrackRegions);
+    if (crackGrowth && crackGrowth->steps.Count() > 0) {
+        next();
+        crackGrowth->Write(out);
+    }
+    if (sifHistParams) {
+        next();
+        sifHistParams->Write(out);
+    }
+    if (sifPathData) {
+        next();
+        sifPathData->Write(out);
+    }
+    next();
+    if (femUnits.code != 0) femUnits.Write(out, "FEM_UNITS");
+    if (displayUnits.code != 0) displayUnits.Write(out, "DISPLAY_UNITS");
+    if (nodeMap) WriteIdMap(out, *nodeMap, "SUBMODEL_NODE_MAP");
+    if (elementMap) WriteIdMap(out, *elementMap, "SUBMODEL_ELEM_MAP");
+    if (retainedNodes.Count() > 0) {
+        std::sort(retainedNodes.begin(), retainedNodes.end());
+        IntList::Write(retainedNodes, "RETAINED_NODES", out);
+    }
+    next();
+    if (viewManager) viewManager->WriteViews(out);
+    out.flush();
+}
+
+void KELCore::WriteFdbFile(const String& fdbName, const AnalysisMeta& meta)
+{
+    KTools::AtomicFile file(fdbName.CStr());
+    if (!file.Good()) throw BadFilename(fdbName);
+    WriteFdbSections(file.Stream(), fdbName, meta);
+    if (!file.Commit()) throw BadFilename(fdbName);
+}
+
+void KELCore::SaveFdbModel(const String& fdbName)
+{
+    const AnalysisMeta meta = analysisMeta ? *analysisMeta : AnalysisMeta();
+    WriteFdbFile(fdbName, meta);
+}
+
+// ----- Reading -----
+
+void KELCore::ReadFdbHeader(std::istream& in, const String& startMeshFile, const List<String>& extraFiles,
+                            String& version, bool& symmetry, String& symmetrySurface, bool& surfaceSet,
+                            const String& fileName)
+{
+    auto& log = KTools::Logger::Instance();
+    FileIterator it(in, 0);
+    it.SetFileName(fileName);
+    it.Rewind();
+    it.NextLine();
+    const String magic = FirstToken(it);
+    if (BeginsWith(magic, "KEL_V")) {
+        version = magic.Substring(5, magic.Length());
+        if (SectionText::ParseReal(version) > SectionText::ParseReal(kDatabaseVersion))
+            log.Warning(KTools::Translate("Attempting to read version %s file with %s"), version.CStr(),
+                        kDatabaseVersion);
+    } else if (magic != "KELMETA") {
+        ThrowFormat(magic);
+    }
+
+    NextInside(it, "the header");  // "(", not tested
+    NextInside(it, "the header");
+    if (FirstToken(it) != "VERSION:") ThrowFormat(FirstToken(it));
+    const String versionToken = it[1];
+    const int headerVersion = SectionText::ParseInt(versionToken);
+    if (headerVersion < 1 || headerVersion > kHeaderVersion) throw ExceptionBase(kFdbVersionError, versionToken);
+
+    NextInside(it, "the header");
+    if (FirstToken(it) != "ORIG_MODEL_NAME:") ThrowFormat(FirstToken(it));
+    origModelName = startMeshFile;
+
+    NextInside(it, "the header");
+    if (FirstToken(it) != "ORIG_MODEL_TYPE:") ThrowFormat(FirstToken(it));
+    // A core of no known analysis code writes the key without a name; that reads back as 0,
+    // so a file this core saved always opens again.
+    modelType = it.NumValues() > 1 ? ModelTypeFromName(it[1]) : 0;
+    extraModelFiles = extraFiles;
+
+    if (headerVersion == 2) {
+        NextInside(it, "the header");
+        if (FirstToken(it) != "EXTRA_MODEL_NAME:") it.PushBackLine();
+    } else if (headerVersion >= 3) {
+        NextInside(it, "the header");
+        if (FirstToken(it) != "EXTRA_MODEL_FILES:") {
+            it.PushBackLine();
+        } else {
+            const int n = SectionText::ParseInt(it[1]);
+            for (int i = 0; i < n; ++i) NextInside(it, "the header");
+        }
+    }
+
+    int retainBits = 0;
+    for (;;) {
+        NextInside(it, "the header");
+        const String key = FirstToken(it);
+        if (key == ")") break;
+        if (key == "MATERIAL_FILTER:" || key == "CS_FILTER:" || key == "BC_FILTER:" || key == "GROUP_FILTER:" ||
+            key == "CONSTRAINT_FILTER:" || key == "RESIDSURF_FILTER:" || key == "TRIMMED_FRONTS:") {
+            const int n = SectionText::ParseInt(it[1]);
+            for (int i = 0; i < n; ++i) NextInside(it, "the header");
+        } else if (key == "RETAIN_MESH_FLAGS:") {
+            for (int i = 1; i <= 7 && i < it.NumValues(); ++i)
+                if (it[i] == "1") retainBits |= kRetainMeshBits[i - 1];
+        } else if (key == "IGNORE_MAT_BDRY:" || key == "INVERT_RETAIN_MESH:") {
+            NextInside(it, "the header");
+        } else if (key == "RETAIN_LAST_FRONT:") {
+            if (it[1] == "1") modelState |= kRetainLastFront;
+        } else if (key == "AUTO_CUT_SURF_NOT_RETAINED:") {
+            modelState |= kAutoCutSurfNotRetained;
+        } else if (key == "SYMMETRY_CRACK:") {
+            if (it.NumValues() >= 3) {
+                symmetry = true;
+                symmetrySurface = it[1];
+                surfaceSet = it[2] == "SURF_SET";
+            }
+        } else if (key == "DEF_STEP_SIZE:") {
+            defaultStepSize = it.NumValues() > 1 ? SectionText::ParseReal(it[1]) : defaultStepSize.value_or(0.0);
+        } else {
+            log.Error(KTools::Translate("Unhandled fdb entry: %s"), key.CStr());
+            ThrowFormat(key);
+        }
+        if (FirstToken(it) == ")") break;
+    }
+    if (headerVersion < kHeaderVersion && retainBits != 0) legacyRetainFlags = retainBits;
+}
+
+void KELCore::ReadIdMap(FileIterator& it, KTools::Dict<int, int>& map)
+{
+    map.Clear();
+    NextInside(it, "an id map");
+    NextInside(it, "an id map");
+    while (FirstToken(it) != ")") {
+        const int n = it.NumValues();
+        if (n % 2 != 0) throw FileIterator::NumValuesExc(it);
+        for (int i = 0; i < n; i += 2) map.Insert(SectionText::ParseInt(it[i]), SectionText::ParseInt(it[i + 1]));
+        NextInside(it, "an id map");
+    }
+}
+
+void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, const List<String>& extraFiles)
+{
+    auto& log = KTools::Logger::Instance();
+    log.Info("OpenFdbModel (%s)", fileName.CStr());
+    modelState = 0;
+    // Only a regular file: opening a pipe would wait for a writer for ever.
+    if (!KTools::FileExists(fileName.CStr())) throw BadFilename(fileName);
+    std::ifstream in(fileName.CStr(), std::ios::binary);
+    if (!in) throw BadFilename(fileName);
+    currentStepNumber = 0;
+    ResetState();
+    modelState = 0;
+    statusWord = 0;
+
+    FileIterator it(in, 0);
+    it.SetFileName(fileName);
+    bool headerSeen = false;
+    String version;
+    bool symmetry = false, surfaceSet = false;
+    String symmetrySurface;
+
+    // An S-mode reader takes the stream after the keyword line and reads with a line reader of
+    // its own; a P-mode one continues with this one, the keyword line pushed back.
+    const auto own = [&](auto&& read) {
+        FileIterator local(in, 0);
+        local.SetFileName(fileName);
+        read(local);
+    };
+
+    for (it.NextLine(); !it.AtEndOfInput() || it.NumValues() > 0; it.NextLine()) {
+        if (it.NumValues() == 0) continue;
+        const String key = it[0];
+        if (BeginsWith(key, "KEL_V") || key == "KELMETA") {
+            ReadGuarded("KELMETA", fileName, [&] {
+                ReadFdbHeader(in, origMeshFile, extraFiles, version, symmetry, symmetrySurface, surfaceSet,
+                              fileName);
+            });
+            headerSeen = true;
+        } else if (key == "HISTORY_SUMMARY") {
+            ReadGuarded(key, fileName, [&] { historySummary.Read(in); });
+        } else if (key == "STATICMETA") {
+            analysisMeta = std::make_unique<AnalysisMeta>();
+            ReadGuarded(key, fileName, [&] { own([&](FileIterator& local) { analysisMeta->Read(local); }); });
+        } else if (key == "FLAWSURF") {
+            ReadGuarded(key, fileName, [&] { flawGeometry.reset(FlawGeometry::ReadFlawSurf(in)); });
+            if (flawGeometry->patches.Count() > 0) modelState |= kStateFlawPatches;
+            if (flawGeometry->fronts.Count() > 0) modelState |= kStateFlawFronts;
+            if (symmetry) {
+                flawGeometry->symmetric = true;
+                flawGeometry->symmetry_set = symmetrySurface;
+                flawGeometry->symmetry_set_is_surface = surfaceSet ? 1 : 0;
+            }
+            templateParams = std::make_unique<TemplateParams>(flawGeometry->template_params);
+            hasFlawGeometry = true;
+            flawIsSymmetry = flawGeometry->symmetric;
+        } else if (key == "CRACKFRONTIDS") {
+            crackFrontIds = std::make_unique<CrackFrontIds>();
+            ReadGuarded(key, fileName, [&] { crackFrontIds->Read(in); });
+        } else if (key == "TEMPLATENODES") {
+            // Checked against the cracked mesh when that is read; the writer rebuilds both
+            // sections from the mesh.
+            TemplateNodes templates;
+            ReadGuarded(key, fileName, [&] { own([&](FileIterator& local) { templates.Read(local); }); });
+        } else if (key == "TEMPLATENODECOORDS") {
+            TemplateNodeCoords coords;
+            ReadGuarded(key, fileName, [&] { coords.Read(in); });
+        } else if (key == "CRACKFACENODES") {
+            CrackFaceNodes faceNodes;
+            ReadGuarded(key, fileName, [&] { faceNodes.Read(in); });
+        } else if (key == "CRACK_TRACT_LIST") {
+            if (!crackTractions) crackTractions = std::make_unique<CrackTractionList>();
+            ReadGuarded(key, fileName, [&] { crackTractions->Read(in); });
+        } else if (key == "ABAQUS_CFC_PARAMS") {
+            abaqusCfcParams = std::make_unique<AbaqusContactOpts>();
+            own([&](FileIterator& local) { ReadAbaqusCfcParams(*abaqusCfcParams, local); });
+        } else if (key == "ANSYS_CFC_PARAMS") {
+            ansysCfcParams = std::make_unique<AnsysContactOpts>();
+            own([&](FileIterator& local) { ReadAnsysCfcParams(*ansysCfcParams, local); });
+        } else if (key == "NASTRAN_CFC_PARAMS") {
+            nastranCfcParams = std::make_unique<NastranContactOpts>();
+            own([&](FileIterator& local) { ReadNastranCfcParams(*nastranCfcParams, local); });
+        } else if (key == "ANSYS_INITIAL_STRAIN") {
+            if (!ansysInitialStrain) ansysInitialStrain = std::make_unique<AnsysInitialStrainFiles>();
+            own([&](FileIterator& local) { ReadAnsysInitialStrain(*ansysInitialStrain, local); });
+        } else if (key == "SIF_COMP_PARAMS") {
+            sifCompParams = std::make_unique<SifCompParams>();
+            ReadGuarded(key, fileName, [&] { own([&](FileIterator& local) { sifCompParams->Read(local); }); });
+            modelState |= kStateSifParams;
+        } else if (key == "GROWTH_CRITERION") {
+            if (!sifCompParams) sifCompParams = std::make_unique<SifCompParams>();
+            log.Warning("%s", KTools::Translate("Skip old_growth_crit Load"));
+            SkipSection(it);
+        } else if (key == "GROWTH_PARAMS") {
+            growthParams = std::make_unique<GrowthParams>();
+            it.PushBackLine();
+            ReadGuarded(key, fileName, [&] { growthParams->Read(it); });
+            modelState |= kStateGrowthParams;
+        } else if (key == "GROWTH_VARIABLES") {
+            growthVariables = std::make_unique<GrowthVariables>();
+            it.PushBackLine();
+            ReadGuarded(key, fileName, [&] { growthVariables->Read(it); });
+        } else if (key == "TEMPLATE_PARAMS") {
+            if (!templateParams) {
+                templateParams = std::make_unique<TemplateParams>();
+                ReadGuarded(key, fileName, [&] { own([&](FileIterator& local) { templateParams->Read(local); }); });
+            } else {
+                TemplateParams dropped;
+                own([&](FileIterator& local) { dropped.Read(local); });
+            }
+        } else if (key == "FATIGUEMETA" || key == "GROWTHMETA" || key == "MATERIALMETA" || key == "MATERIAL_DATA" ||
+                   key == "FLAWSURFMESH") {
+            SkipSection(it);
+        } else if (key == "EDGE_EXTRACT_PARAMS") {
+            ReadGuarded(key, fileName, [&] { edgeExtractParams.Read(in); });
+        } else if (key == "MESH_PARAMS") {
+            ReadGuarded(key, fileName, [&] { meshParams.Read(in); });
+        } else if (key == "NO_CRACK_REGIONS") {
+            ReadGuarded(key, fileName, [&] { ReadNoCrackRegions(in, fileName, noCrackRegions); });
+        } else if (key == "CRACK_GROWTH_DATA") {
+            crackGrowth = std::make_unique<CrackGrowth>();
+            crackGrowth->Read(in);
+            currentStep = crackGrowth->steps.Count() - 1;
+            currentStepNumber = crackGrowth->steps.Count() >= 2 ? crackGrowth->GetUserIndex(-1) : 0;
+        } else if (key == "SIF_HIST_PARAMS") {
+            sifHistParams = std::make_unique<SifHistParams>();
+            ReadGuarded(key, fileName, [&] { sifHistParams->Read(in); });
+        } else if (key == "SIF_PATH_DATA") {
+            sifPathData = std::make_unique<SifPath>();
+            ReadGuarded(key, fileName, [&] { sifPathData->Read(in); });
+        } else if (key == "SAVED_VIEWS") {
+            it.PushBackLine();
+            ReadGuarded(key, fileName, [&] { viewManager->ReadViews(it); });
+        } else if (key == "UNITS" || key == "FEM_UNITS") {
+            it.PushBackLine();
+            ReadGuarded(key, fileName, [&] { femUnits.Read(it); });
+        } else if (key == "DISPLAY_UNITS") {
+            it.PushBackLine();
+            ReadGuarded(key, fileName, [&] { displayUnits.Read(it); });
+        } else if (key == "SUBMODEL_NODE_MAP") {
+            nodeMap = std::make_unique<KTools::Dict<int, int>>();
+            ReadGuarded(key, fileName, [&] { ReadIdMap(it, *nodeMap); });
+        } else if (key == "SUBMODEL_ELEM_MAP") {
+            elementMap = std::make_unique<KTools::Dict<int, int>>();
+            ReadGuarded(key, fileName, [&] { ReadIdMap(it, *elementMap); });
+        } else if (key == "SIERRA_ELEM_MAP") {
+            SkipSierraElemMap(it);
+        } else if (key == "RETAINED_NODES") {
+            it.PushBackLine();
+            ReadGuarded(key, fileName, [&] { IntList::Read(retainedNodes, it); });
+        } else {
+            ThrowFormat(key);
+        }
+    }
+    if (!headerSeen) {
+        ResetState();
+        throw ExceptionBase(kFdbEmpty, String());
+    }
+}
+
+// ----- Template front data of a model -----
+
+void KELCore::GetTemplateFrontData(const KTools::FemModel& femModel, List<TemplateNodes::FrontData>& fronts)
+{
+    fronts.Clear();
+    const String prefix(KTools::FemModel::kFrontTempNodesPrefix);
+    List<int> ids;
+    for (auto set = femModel.nodeSets.Begin(); set.Valid(); set.Next()) {
+        const String& name = set.Value().name;
+        if (name.Length() <= prefix.Length() || name.Substring(0, prefix.Length()) != prefix) continue;
+        const String suffix = name.Substring(prefix.Length(), name.Length());
+        bool digits = true;
+        for (int i = 0; i < suffix.Length(); ++i) digits = digits && suffix.CStr()[i] >= '0' && suffix.CStr()[i] <= '9';
+        if (digits) ids.Append(SectionText::ParseInt(suffix));
+    }
+    std::sort(ids.begin(), ids.end());
+    for (const int id : ids) {
+        const KTools::FemModel::IdSet* set = femModel.FindNodeSet(String::Format("%s%d", prefix.CStr(), id));
+        TemplateNodes::FrontData front;
+        front.frontId = id;
+        const KTools::FemModel::ValueDict* values = set->values.get();
+        const auto value = [values](const char* name, int fallback) {
+            if (values == nullptr || !values->Contains(String(name))) return fallback;
+            return KTools::FemModel::GetIntValue(*values, String(name));
+        };
+        front.linear = value("linear", 0);
+        front.layers = value("num_layers", 0);
+        front.startElemId = value("start_elem_id", -1);
+        front.rings = value("num_rings", 0);
+        front.circ = value("num_circ", 0);
+        front.closed = value("closed", 0) != 0;
+        front.symmetric = value("symmetric", 0) != 0;
+        front.stride = value("stride", 1);
+        front.notch = value("notch", 0);
+        front.tets = value("tets", 0) != 0;
+        front.cornerStride = value("corner_stride", 0);
+        front.midStride = value("mid_stride", 0);
+        set->GetNodeIds(front.nodes, true);
+        if (const auto* frontSet = femModel.FindNodeSet(String::Format("%s%d", KTools::FemModel::kFrontNodesPrefix, id)))
+            frontSet->GetNodeIds(front.frontNodes, true);
+        fronts.Append(std::move(front));
+    }
+}
+
+// ----- The plain view store -----
+
+void BaseViewMngrWrapper::ReadViews(FileIterator& it)
+{
+    it.NextLine();  // the keyword line
+    do {
+        it.NextLine();
+        if (AtCutEnd(it)) throw FileIterator::NumValuesExc(it);
+    } while (FirstToken(it) != ")");
+}
+
+}  // namespace KCore
