@@ -270,7 +270,13 @@ TEST_F(FdbFileTest, AFileWrittenReadAndWrittenAgainIsByteIdenticalWithEverySecti
         reread.OpenFdbModel(first.string().c_str(), "uncracked_block.inp",
                             List<String>{String("extra_one.inp"), String("extra_two.inp")});
         GiveModelAndOptions(reread);
+        // Doubles come back as the same doubles (six digits gave 0.123457 and 0.314159).
         EXPECT_EQ(*reread.defaultStepSize, 0.1234567890123);
+        EXPECT_EQ(reread.meshParams.surf_curvature_factor, 0.3141592653589793);
+        EXPECT_EQ(reread.historySummary.Count(), 1);
+        EXPECT_EQ(reread.noCrackRegions.Count(), 3);
+        EXPECT_EQ(reread.nodeMap->Count(), 7);
+        EXPECT_EQ(*reread.elementMap->Lookup(91), 2007);
         reread.WriteFdbFile(first.string().c_str(), *reread.analysisMeta);
         const std::string again = ReadWhole(first);
         EXPECT_TRUE(again == written);
