@@ -283,6 +283,27 @@ TEST_F(FdbFileTest, AFileWrittenReadAndWrittenAgainIsByteIdenticalWithEverySecti
     }
 }
 
+// Without a flaw the flaw's sections stay out even when their records are held; without
+// crack-face contact on the model no contact section is written.
+TEST_F(FdbFileTest, ACoreWithoutAFlawWritesOnlyTheSectionsThatNeedNone)
+{
+    KELCore core;
+    core.model = std::make_unique<KTools::FemModel>();
+    KelTest::BuildCrackedBlock(*core.model);
+    core.crackFrontIds = std::make_unique<CrackFrontIds>();
+    core.sifCompParams = std::make_unique<SifCompParams>();
+    core.growthParams = std::make_unique<GrowthParams>();
+    core.growthVariables = std::make_unique<GrowthVariables>();
+    core.ansysCfcParams = std::make_unique<AnsysContactOpts>();
+    std::ostringstream out;
+    out.precision(3);
+    core.WriteFdbSections(out, "x.fdb", MetaOf(2));
+    const std::vector<std::string> expected = {"KEL_V9.0",       "HISTORY_SUMMARY",     "STATICMETA",
+                                               "CRACKFACENODES", "EDGE_EXTRACT_PARAMS", "MESH_PARAMS"};
+    EXPECT_EQ(Keywords(out.str()), expected);
+    EXPECT_EQ(out.precision(), 3);  // the caller's stream state comes back
+}
+
 // ----- Header and section errors -----
 
 const char* const kGoodHeader = "KEL_V9.0\n(\nVERSION: 5\nORIG_MODEL_NAME: a.inp\nORIG_MODEL_TYPE: ABAQUS\n)\n";
