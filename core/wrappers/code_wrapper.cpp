@@ -1,7 +1,7 @@
 #include "core/wrappers/code_wrapper.hpp"
 
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/app/kel_core.hpp"
@@ -146,9 +146,11 @@ CodeWrapper::FemResultsPtr CodeWrapper::FinishRun(const RunEnd& end, AnalysisMet
 {
     using namespace WrapperSupport;
     {
-        std::ofstream fdb(end.fdbFile.CStr(), std::ios::binary | std::ios::trunc);
-        if (!fdb) throw BadFilename(end.fdbFile);
-        meta.Write(fdb);
+        // The whole database file of the run, saved atomically through the core's writer; a run
+        // without a core saves a fresh core's file with the run's record, which opens again too.
+        std::optional<KELCore> fresh;
+        KELCore& writer = core ? *core : fresh.emplace();
+        writer.WriteFdbFile(end.fdbFile, meta);
     }
     if (end.beforeRun) end.beforeRun();
 

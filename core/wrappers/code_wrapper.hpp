@@ -279,8 +279,9 @@ protected:
         std::function<bool()> run;           ///< runs the program; whether it ran
         std::function<void()> afterRun;      ///< after a run to be read back (ABAQUS's extraction)
     };
-    /// The end of every RunAnalysis: writes the `.fdb` model file from `meta` (KCore::BadFilename
-    /// when it cannot be created), moves earlier results to ".old" through the file system, runs the
+    /// The end of every RunAnalysis: saves the whole `.fdb` database file with `meta` as its
+    /// STATICMETA through KELCore::WriteFdbFile (KCore::BadFilename when it cannot be written
+    /// whole, the old file kept), moves earlier results to ".old" through the file system, runs the
     /// program under the run timer and, when it ran and more than the files was asked for, looks
     /// for the results (the full name, else the bare name in the working directory, else
     /// KCore::BadFilename with the full name) and reads them under "Read results" through

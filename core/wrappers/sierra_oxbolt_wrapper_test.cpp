@@ -16,6 +16,7 @@
 #include "core/wrappers/run_options.hpp"
 #include "core/wrappers/sierra_wrapper.hpp"
 #include "ktools/fem/named_values.hpp"
+#include "ktools/io/atomic_file.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/io/timers.hpp"
 #include "records/base/analysis_meta.hpp"
@@ -154,6 +155,44 @@ TEST_F(StandinRun, SierraFileOnlyMissingResultsAndAMissingGlobalDeck)
         EXPECT_EQ(std::string(e.Message().CStr()), (dir_ / "absent.i").string());
     }
     EXPECT_FALSE(fs::exists(dir_ / "g.i"));
+}
+
+// The run's database file is a whole one, which opens again with the run's record; a save that
+// fails on the way (a full disk) keeps the old file, raises BadFilename and runs nothing.
+TEST_F(StandinRun, TheRunsDatabaseFileIsWholeAndAFailedSaveKeepsTheOldOne)
+{
+    OxboltWrapper w;
+    oxbolt_.file_only = true;
+    const fs::path fdb = dir_ / "o b" / "bolt.fdb";
+    const String job = fdb.string().c_str();
+    for (const bool withCore : {true, false}) {
+        SCOPED_TRACE(withCore ? "the core's file" : "no core");
+        int flags = 0;
+        w.RunAnalysis(job, String(), &oxbolt_, false, 0, "", "", &model_, &flags, withCore ? &core_ : nullptr, 0);
+        KCore::KELCore reread;
+        reread.OpenFdbModel(job, "", {});
+        EXPECT_EQ(reread.analysisMeta->analType, 32);
+        EXPECT_EQ(std::string(reread.analysisMeta->meshFile.CStr()), (dir_ / "o b" / "bolt.in.h5").string());
+    }
+
+    const std::string good = ReadAll(fdb);
+    fs::remove(dir_ / "o b" / "bolt.txt");
+    KTools::AtomicFile::SetWriteFaultForTest(1, 64);
+    int flags = 0;
+    int code = 0;
+    try {
+        w.RunAnalysis(job, String(), &oxbolt_, false, 0, "", "", &model_, &flags, &core_, 0);
+    } catch (const KCore::BadFilename& e) {
+        code = e.code;
+    }
+    KTools::AtomicFile::SetWriteFaultForTest(0, 0);
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(ReadAll(fdb), good);
+    EXPECT_FALSE(fs::exists(dir_ / "o b" / "bolt.txt"));  // nothing after the failed save
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_ / "o b"))
+        if (entry.path().filename().string().find(KTools::AtomicFile::kTemporaryTag) != std::string::npos) ++entries;
+    EXPECT_EQ(entries, 0);
 }
 
 TEST_F(StandinRun, OxboltRunAndFileOnlyReturnNullWithBitZeroClearedAndNoTimerRunning)
