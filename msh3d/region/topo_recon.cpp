@@ -37,8 +37,6 @@ public:
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(pair.first)) << 32 |
                static_cast<std::uint32_t>(pair.second);
     }
-    // Asks the processor for the pair's slot; changes nothing.
-    void Prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[Home(key)]); }
     // The index of the pair; an absent pair is entered with `fresh` (inserted is then true).
     int FindOrAdd(std::uint64_t key, int fresh, bool& inserted)
     {
@@ -279,11 +277,10 @@ void TopoRecon::OrientGroupFaces()
     for (IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
         if (!g->HasMembers()) continue;
         const UPair<int> regions = *faceRegions.Lookup(g->First());
-        const auto fetch = [this](int face) { faceRegions.PrefetchChain(face); };
-        WalkAhead(g->members, fetch, [&](auto& it) {
+        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
             const int f = it.Key();
             UPair<int>* own = faceRegions.Lookup(f);
-            if (own->first == regions.first) return;
+            if (own->first == regions.first) continue;
             List<int>& loop = *faceLoops.Lookup(f);
             const int n = loop.Count();
             for (int k = 0; k < n / 2; ++k) std::swap(loop[k], loop[n - 1 - k]);
@@ -291,7 +288,7 @@ void TopoRecon::OrientGroupFaces()
             it.Value() = it.Value() == 0 ? 1 : 0;
             *own = regions;
             flippedFaces.Append(f);
-        });
+        }
     }
 }
 
@@ -358,14 +355,11 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     std::vector<int> faces;
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g))
         for (auto it = g->members.Begin(); it.Valid(); it.Next()) faces.push_back(it.Key());
-    // The loops copied flat, their tables' entries fetched a few faces ahead.
+    // The loops copied flat.
     std::vector<int> loopStart(faces.size() + 1, 0);
     std::vector<int> vertices;
     vertices.reserve(3 * faces.size());
-    constexpr std::size_t kAhead = 8;
     for (std::size_t j = 0; j < faces.size(); ++j) {
-        if (j + 2 * kAhead < faces.size()) faceLoops.Prefetch(faces[j + 2 * kAhead]);
-        if (j + kAhead < faces.size()) faceLoops.PrefetchChain(faces[j + kAhead]);
         const List<int>* loop = faceLoops.Lookup(faces[j]);
         if (loop == nullptr) return false;
         vertices.insert(vertices.end(), loop->begin(), loop->end());
@@ -400,9 +394,7 @@ bool TopoRecon::BuildEdgeFacesInBulk()
     std::vector<int> sideLocal(sideTotal);  // each side in walk order: its edge's place in `metIds`
     std::vector<int> sideIds(sideTotal);
     std::vector<int> metIds;                // edge ids in the order first met
-    constexpr std::size_t kSidesAhead = 24;
     for (std::size_t side = 0; side < sideTotal; ++side) {
-        if (side + kSidesAhead < sideTotal) index.Prefetch(PairIndex::Key(pairs[side + kSidesAhead]));
         const int r = index.FindOrAdd(PairIndex::Key(pairs[side]), static_cast<int>(records.size()), inserted);
         if (inserted) records.push_back(EdgeRecord{nextEdgeId++, -1, pairs[side]});
         EdgeRecord& record = records[static_cast<std::size_t>(r)];
@@ -484,28 +476,16 @@ void TopoRecon::SplitGroupsByConnectivity()
         const std::size_t faceSlots = sidesAt.size();
         if (passOf.size() < faceSlots) passOf.resize(faceSlots, std::pair<int, int>{-1, -1});
         ++pass;
-        bool inArrays = true;
-        const auto fetch = [&](int face) {
-            if (face >= 0 && static_cast<std::size_t>(face) < faceSlots) {
-                __builtin_prefetch(&sidesAt[static_cast<std::size_t>(face)]);
-                __builtin_prefetch(&passOf[static_cast<std::size_t>(face)]);
-            }
-        };
-        WalkAhead(group.members, fetch, [&](const auto& it) {
+        for (auto it = group.members.Begin(); it.Valid(); it.Next()) {
             const int f = it.Key();
-            if (!inArrays) return;
-            if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesAt[static_cast<std::size_t>(f)].second < 0) {
-                inArrays = false;
-                return;
-            }
+            if (f < 0 || static_cast<std::size_t>(f) >= faceSlots || sidesAt[static_cast<std::size_t>(f)].second < 0)
+                return false;
             passOf[static_cast<std::size_t>(f)].first = pass;
-        });
-        if (!inArrays) return false;
+        }
         const int start = group.First();
         passOf[static_cast<std::size_t>(start)].second = pass;
         walk.assign(1, start);
         for (std::size_t head = 0; head < walk.size(); ++head) {
-            if (head + 8 < walk.size()) __builtin_prefetch(&sidesAt[static_cast<std::size_t>(walk[head + 8])]);
             const std::pair<int, int> sideList = sidesAt[static_cast<std::size_t>(walk[head])];
             const int* sides = sideItems + sideList.first;
             for (int i = 0; i < sideList.second; ++i) {
@@ -598,9 +578,7 @@ void TopoRecon::BuildGroupBoundaries()
     int pass = 0;
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g), ++pass) {
         met.clear();
-        const auto fetch = [this](int face) { sideCache_.Prefetch(face); };
-        const auto fetchSides = [this](int face) { sideCache_.PrefetchSides(face); };
-        WalkAhead(g->members, fetch, fetchSides, [&](const auto& it) {
+        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
             for (const int e : FaceEdges(it.Key())) {
                 const int slot = slots.Slot(e);
                 grow(slots.Size());
@@ -615,7 +593,7 @@ void TopoRecon::BuildGroupBoundaries()
                 use.lastFace = it.Key();
                 ++use.uses;
             }
-        });
+        }
         for (const int slot : met) {
             EdgeUse& use = edges[static_cast<std::size_t>(slot)];
             if (use.uses == 1) use.boundary = 1;
@@ -633,9 +611,7 @@ void TopoRecon::BuildGroupBoundaries()
     };
     for (const IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
         IdSet& chain = edgeChains.Append();
-        const auto fetch = [this](int face) { sideCache_.Prefetch(face); };
-        const auto fetchSides = [this](int face) { sideCache_.PrefetchSides(face); };
-        WalkAhead(g->members, fetch, fetchSides, [&](const auto& it) {
+        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
             const List<int>& loop = *faceLoops.Lookup(it.Key());
             const SideSpan sides = FaceEdges(it.Key());
             const int n = loop.Count();
@@ -648,7 +624,7 @@ void TopoRecon::BuildGroupBoundaries()
                     (marked(a, 4) && marked(b, 4)))
                     chain.members.Insert(j, 1);
             }
-        });
+        }
     }
 }
 
@@ -746,26 +722,8 @@ void TopoRecon::SplitOffUnmarkedMembers(IdSetList& list, IdSet& set, const Dict<
 
 void TopoRecon::MoveMembers(IdSet& from, IdSet& to, const List<UPair<int>>& moving)
 {
-    const int n = moving.Count();
-    if (n == 0) return;
-    if (to.members.Count() == 0 && to.members.HasInlineBuckets()) {
-        // Members are distinct: one bulk fill gives the table the inserts in this order give.
-        std::vector<int> keys(static_cast<std::size_t>(n));
-        std::vector<int> tags(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            keys[static_cast<std::size_t>(i)] = moving[i].first;
-            tags[static_cast<std::size_t>(i)] = moving[i].second;
-        }
-        to.members.InsertAllNew(keys.data(), tags.data(), n);
-    } else {
-        for (const UPair<int>& m : moving) to.members.Insert(m.first, m.second);
-    }
-    constexpr int kAhead = 8;
-    for (int i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) from.members.Prefetch(moving[i + 2 * kAhead].first);
-        if (i + kAhead < n) from.members.PrefetchChain(moving[i + kAhead].first);
-        from.members.Remove(moving[i].first);
-    }
+    for (const UPair<int>& m : moving) to.members.Insert(m.first, m.second);
+    for (const UPair<int>& m : moving) from.members.Remove(m.first);
 }
 
 // --- Helpers and queries ----------------------------------------------------------------------

@@ -226,19 +226,6 @@ private:
         // or held by the table.
         const std::vector<std::pair<int, int>>& Slots() const { return at_; }
         const std::vector<int>& Items() const { return items_; }
-        // Asks the processor for the face's slot; changes nothing.
-        void Prefetch(int face) const
-        {
-            if (face >= 0 && static_cast<std::size_t>(face) < at_.size()) __builtin_prefetch(&at_[static_cast<std::size_t>(face)]);
-        }
-        // Asks for the face's sides, reading its slot; changes nothing.
-        void PrefetchSides(int face) const
-        {
-            if (face < 0 || static_cast<std::size_t>(face) >= at_.size()) return;
-            const std::pair<int, int> at = at_[static_cast<std::size_t>(face)];
-            if (at.second <= 0) return;
-            __builtin_prefetch(&items_[static_cast<std::size_t>(at.first)]);
-        }
         // Whether every known face lies in the flat arrays.
         bool AllDense() const { return others_.Count() == 0; }
         bool Empty() const { return known_ == 0; }
@@ -257,36 +244,6 @@ private:
     // BuildEdgeFaces for the common case: no sides cached, edgeFaces empty, every member with
     // its loop. Gives the tables the general walk gives; false (nothing changed) otherwise.
     bool BuildEdgeFacesInBulk();
-    // Visits every entry of a members table in walk order, handing `far` the key of the entry
-    // eight places on and `near` the key of the entry four places on first, so that what the
-    // visit will read of it is on its way (`near` may read what `far` asked for).
-    template <class Table, class Far, class Near, class Visit>
-    static void WalkAhead(Table& members, Far&& far, Near&& near, Visit&& visit)
-    {
-        constexpr int kAhead = 8;
-        constexpr int kNear = 4;
-        int ring[kAhead];       // the keys handed to `far` and not yet visited
-        long long entered = 0;  // keys handed to `far`
-        auto ahead = members.Begin();
-        const auto enter = [&] {
-            ring[entered % kAhead] = ahead.Key();
-            far(ahead.Key());
-            ++entered;
-            ahead.Next();
-        };
-        for (int i = 0; i < kAhead && ahead.Valid(); ++i) enter();
-        long long visited = 0;
-        for (auto it = members.Begin(); it.Valid(); it.Next(), ++visited) {
-            if (visited + kNear < entered) near(ring[(visited + kNear) % kAhead]);
-            visit(it);
-            if (ahead.Valid()) enter();
-        }
-    }
-    template <class Table, class Far, class Visit>
-    static void WalkAhead(Table& members, Far&& far, Visit&& visit)
-    {
-        WalkAhead(members, std::forward<Far>(far), [](int) {}, std::forward<Visit>(visit));
-    }
     // Moves members (distinct, with their tags) from one set to another, entering them in the
     // given order.
     static void MoveMembers(IdSet& from, IdSet& to, const KTools::List<KTools::UPair<int>>& moving);

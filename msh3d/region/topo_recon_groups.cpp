@@ -61,18 +61,17 @@ void TopoRecon::SplitFaceGroupsByRegions()
         const UPair<int> swapped{pair.second, pair.first};
         List<int> toggled;
         List<int> leaving;
-        const auto fetch = [this](int face) { faceRegions.PrefetchChain(face); };
-        WalkAhead(g->members, fetch, [&](const auto& it) {
-            if (it.Key() == f0) return;
+        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
+            if (it.Key() == f0) continue;
             const UPair<int> own = oriented(it.Key(), it.Value());
-            if (own == pair) return;
+            if (own == pair) continue;
             if (own == swapped) {
                 toggled.Append(it.Key());
             } else {
                 fresh.members.Insert(it.Key(), it.Value());
                 leaving.Append(it.Key());
             }
-        });
+        }
         for (const int f : toggled) {
             int& tag = *g->members.Lookup(f);
             tag = tag == 0 ? 1 : 0;
@@ -218,8 +217,7 @@ void TopoRecon::SplitSmoothPatches()
         }
         reached.assign(faceIds.size(), 0);
         looseMet = false;
-        // Breadth first, a face marked when queued: the faces reached do not depend on the
-        // order, and a queue known ahead lets the entries of the next faces be asked for early.
+        // Breadth first, a face marked when queued: the faces reached do not depend on the order.
         std::vector<int>& queue = floodQueue;
         queue.assign(1, start);
         reached[static_cast<std::size_t>(start)] = 1;
@@ -230,19 +228,6 @@ void TopoRecon::SplitSmoothPatches()
             queue.push_back(f);
         };
         for (std::size_t head = 0; head < queue.size(); ++head) {
-            if (head + 8 < queue.size()) __builtin_prefetch(&sideStart[static_cast<std::size_t>(queue[head + 8])]);
-            if (head + 4 < queue.size()) {
-                const auto ahead = static_cast<std::size_t>(queue[head + 4]);
-                for (int j = sideStart[ahead]; j < sideStart[ahead + 1]; ++j)
-                    __builtin_prefetch(&floodEdges[static_cast<std::size_t>(sides[static_cast<std::size_t>(j)])]);
-            }
-            if (head + 2 < queue.size()) {
-                const auto ahead = static_cast<std::size_t>(queue[head + 2]);
-                for (int j = sideStart[ahead]; j < sideStart[ahead + 1]; ++j) {
-                    const FloodEdge& edge = floodEdges[static_cast<std::size_t>(sides[static_cast<std::size_t>(j)])];
-                    __builtin_prefetch(&edgeFaceList[static_cast<std::size_t>(edge.start)]);
-                }
-            }
             const int g = queue[head];
             const int gid = faceIds[static_cast<std::size_t>(g)];
             const int from = sideStart[static_cast<std::size_t>(g)];
@@ -404,9 +389,7 @@ void TopoRecon::SplitSmoothPatches()
             const bool classes = vertexClasses.classOf.Count() != 0;
             faceIds.reserve(static_cast<std::size_t>(g->members.Count()));
             sideStart.reserve(static_cast<std::size_t>(g->members.Count()) + 1);
-            const auto fetch = [this](int face) { sideCache_.Prefetch(face); };
-            const auto fetchSides = [this](int face) { sideCache_.PrefetchSides(face); };
-            WalkAhead(g->members, fetch, fetchSides, [&](const auto& it) {
+            for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
                 const int local = static_cast<int>(faceIds.size());
                 faceIds.push_back(it.Key());
                 sideStart.push_back(static_cast<int>(sides.size()));
@@ -432,7 +415,7 @@ void TopoRecon::SplitSmoothPatches()
                         ++faceCount[static_cast<std::size_t>(t)];
                     }
                 }
-                if (!classes) return;
+                if (!classes) continue;
                 const List<int>& loop = *faceLoops.Lookup(it.Key());
                 const int n = loop.Count();
                 for (int i = 0; i < n; ++i) {
@@ -443,7 +426,7 @@ void TopoRecon::SplitSmoothPatches()
                     if (List<int>* list = classSides.Lookup(key)) list->Append(faceSide[i]);
                     else classSides.Insert(key, List<int>{faceSide[i]});
                 }
-            });
+            }
             sideStart.push_back(static_cast<int>(sides.size()));
 
             // Each edge's faces, in member order.
@@ -484,8 +467,6 @@ void TopoRecon::SplitSmoothPatches()
 
             crossing.assign(edgeCount, kNotCrossed);
             for (std::size_t t = 0; t < edgeCount; ++t) {
-                // The state the crossing of an edge a few places on will read, asked for now.
-                if (t + 8 < edgeCount) __builtin_prefetch(&edgeState[static_cast<std::size_t>(edgeSlot[t + 8])]);
                 EdgeState& state = edgeState[static_cast<std::size_t>(edgeSlot[t])];
                 if (state.blocked != 0) continue;
                 if (faceCount[t] == 2) {
@@ -536,14 +517,11 @@ void TopoRecon::SplitSmoothPatches()
         // The faces outside the patch move, in member order, to a new group at the tail.
         List<UPair<int>> moving;
         std::size_t local = 0;
-        const auto fetchLocal = [&](int face) {
-            if (goOn) __builtin_prefetch(&localOf[static_cast<std::size_t>(face)]);
-        };
-        WalkAhead(g->members, fetchLocal, [&](const auto& it) {
+        for (auto it = g->members.Begin(); it.Valid(); it.Next()) {
             const std::size_t k = goOn ? static_cast<std::size_t>(localOf[static_cast<std::size_t>(it.Key())]) : local;
             ++local;
             if (inPatch[k] == 0) moving.Append(UPair<int>{it.Key(), it.Value()});
-        });
+        }
         IdSet& rest = faceGroups.Append();
         MoveMembers(*g, rest, moving);
         if (rest.HasMembers()) {
