@@ -173,12 +173,6 @@ public:
         }
     }
 
-    /// Asks the processor to fetch the slot where the search for `key` starts.
-    void Prefetch(const Key& key) const
-    {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[Home(key)]);
-    }
-
     std::size_t Count() const { return count_; }
 
 private:

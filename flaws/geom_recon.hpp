@@ -188,8 +188,6 @@ public:
         }
         /// The id of the face with `key` (hash `hash`), or `newId` entered for it.
         int FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId);
-        /// Fetches the record and info of the first face whose slot matches `hash`, if any.
-        void PrefetchFace(std::uint64_t hash) const;
         void GrowFaceSlots();
         std::vector<Call> calls_;
         PodArray<int> call_nodes_;

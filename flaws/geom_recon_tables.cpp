@@ -103,17 +103,11 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape sha
     MeshTopo3D::FaceKey keys[6];
     std::uint64_t hashes[6];
     int rotatedAll[6][4];
-    // The homes of this element's face keys are fetched together: the probes below miss the
-    // cache one after another otherwise.
     if (4 * (static_cast<std::size_t>(face_count) + 6) > 3 * face_slots_.size()) GrowFaceSlots();
     for (int f = 0; f < table.faceCount; ++f) {
         RotatedFace(nodes, &table.faces[f][1], table.faces[f][0], rotatedAll[f], keys[f]);
         hashes[f] = FaceKeyHash{}(keys[f]);
-        __builtin_prefetch(&face_slots_[FaceHome(hashes[f])]);
     }
-    // Then the records the slots point to: confirming a face and updating its sides would
-    // otherwise wait for each record's cache miss in turn. Only fetches; the search below decides.
-    for (int f = 0; f < table.faceCount; ++f) PrefetchFace(hashes[f]);
     for (int f = 0; f < table.faceCount; ++f) {
         const int count = table.faces[f][0];
         const int* rotated = rotatedAll[f];
@@ -179,20 +173,6 @@ int GeomRecon::LookupTables::FindOrAddFace(const KTools::FaceKey& key, std::uint
         const int id = static_cast<int>(slot & 0xffffffffu);
         const Face& face = face_records[static_cast<std::size_t>(id - 1)];
         if (RotatedKey(face.nodes, face.count) == key) return id;  // records start at their smallest id
-    }
-}
-
-void GeomRecon::LookupTables::PrefetchFace(std::uint64_t hash) const
-{
-    const std::uint64_t tag = hash >> 32 << 32;
-    for (std::size_t i = FaceHome(hash);; i = (i + 1) & face_mask_) {
-        const std::uint64_t slot = face_slots_[i];
-        if (slot == 0) return;
-        if ((slot >> 32 << 32) != tag) continue;
-        const auto index = static_cast<std::size_t>(slot & 0xffffffffu) - 1;
-        __builtin_prefetch(&face_records[index]);
-        __builtin_prefetch(&face_info[index]);
-        return;
     }
 }
 

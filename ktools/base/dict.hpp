@@ -364,7 +364,7 @@ public:
     /// Calls visit(key, value) once for every entry, in the order the entries lie in the table's
     /// node blocks instead of the iteration order. A walk in iteration order follows chains whose
     /// nodes are scattered over the whole table, a likely cache miss per entry in a large one;
-    /// this walk reads the blocks in turn, fetching the next block while it visits one. The order
+    /// this walk reads the blocks in turn. The order
     /// is unspecified (it follows the history of inserts and removals): for gathering entries by
     /// key, never for output. The table must not change during the walk. Allocates only when
     /// nodes have been freed (a set of the free ones, which lie in the blocks too).
@@ -396,17 +396,7 @@ public:
                 if (freeSet[at] == nullptr) return false;
             }
         };
-        // The blocks form one list, so each step waits for a block's link; fetching the whole
-        // block after the next while this one is visited hides the rest of the reading.
-        const Block* ahead = blocks_ != nullptr ? blocks_->next : nullptr;
         for (const Block* block = blocks_; block != nullptr; block = block->next) {
-            if (ahead != nullptr) {
-                ahead = ahead->next;
-                if (ahead != nullptr) {
-                    const char* bytes = reinterpret_cast<const char*>(ahead);
-                    for (std::size_t at = 0; at < sizeof(Block); at += 64) __builtin_prefetch(bytes + at);
-                }
-            }
             for (const Node& node : block->nodes)
                 if (freeCount == 0 || !isFree(&node)) visit(node.Key(), node.value);
         }

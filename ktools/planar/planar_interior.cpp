@@ -32,8 +32,6 @@ constexpr double kGapSearchSlack = 1.001;
 constexpr int kMaxSmoothingPasses = 5;
 // A smoothing pass that raises no worst quality by this much ends the smoothing.
 constexpr double kMinSmoothingGain = 0.1;
-// Rings (or triangles) ahead of the one at hand whose data is fetched in advance.
-constexpr int kSmoothingLookAhead = 8;
 
 double Cross(const Vec2D& a, const Vec2D& b) { return a.x * b.y - a.y * b.x; }
 
@@ -232,14 +230,6 @@ void PlanarMesh::Smooth()
     List<int> slotOfPlace;
     for (int i = 0; i < triangleSlots_.Count(); ++i) {
         const Triangle& slots = triangleSlots_[i];
-        if (i + kSmoothingLookAhead < triangleSlots_.Count()) {
-            const Triangle& ahead = triangleSlots_[i + kSmoothingLookAhead];
-            for (int j = 0; j < 3; ++j) {
-                __builtin_prefetch(&ringOfSlot[ahead.ids[j]]);
-                __builtin_prefetch(&placeOfSlot[ahead.ids[j]]);
-                __builtin_prefetch(slotVertices_[ahead.ids[j]]);
-            }
-        }
         for (int j = 0; j < 3; ++j) {
             const int slot = slots.ids[j];
             // A vertex is read once, where it first appears; a boundary vertex gets no ring (-2).
@@ -301,15 +291,6 @@ void PlanarMesh::Smooth()
     for (int i = 0; i < triangleCount; ++i) {
         const Triangle& tri = triangles_[i];
         const Triangle& slots = triangleSlots_[i];
-        // The slots' entries lie anywhere in their tables: those of a triangle a few ahead are
-        // asked for now.
-        if (i + kSmoothingLookAhead < triangleCount) {
-            const Triangle& ahead = triangleSlots_[i + kSmoothingLookAhead];
-            for (int j = 0; j < 3; ++j) {
-                __builtin_prefetch(&ringOfSlot[ahead.ids[j]]);
-                __builtin_prefetch(&placeOfSlot[ahead.ids[j]]);
-            }
-        }
         for (int j = 0; j < 3; ++j) {
             const int slot = slots.ids[j];
             const int ring = ringOfSlot[slot];
@@ -334,16 +315,6 @@ void PlanarMesh::Smooth()
         double best = 0.0;
         const int spanCount = spans.Count();
         for (int s = 0; s < spanCount; ++s) {
-            // The positions and qualities a ring reads lie anywhere in their arrays: those of the
-            // ring a few ahead are asked for now, so that they have arrived when it comes up.
-            if (s + kSmoothingLookAhead < spanCount) {
-                const RingSpan& ahead = spans[s + kSmoothingLookAhead];
-                for (const RingCorner* c = corners.begin() + ahead.first, *end = c + ahead.count; c != end; ++c) {
-                    __builtin_prefetch(&places[c->a]);
-                    __builtin_prefetch(&places[c->b]);
-                    __builtin_prefetch(&qualities[c->triangle]);
-                }
-            }
             const RingSpan& span = spans[s];
             const RingCorner* ring = corners.begin() + span.first;
             const int count = span.count;
