@@ -41,6 +41,7 @@ class SifCompParams;
 class SifHistParams;
 class SifPath;
 class TemplateParams;
+class ResidElemTract;
 
 namespace KTools {
 class FemModel;
@@ -142,6 +143,19 @@ public:
     /// BadFilename, a badly formed one FileReadError with the file name; either way the previous
     /// schedule stays.
     void SetLoadSchedule(const KTools::String& file);
+
+    /// Adds to load step `loadStep` (negative counts from the end) of the current model the
+    /// crack-face load of `faces`: a new surface set "cft_surf" of their face keys with one
+    /// condition of `bcType` (28 pressures from the mean of each face's node values along its
+    /// unit normal, 29 each face's first or second node vectors), and the consistent nodal
+    /// forces, crack-front nodes and forces below 1e-8 of the largest component left out, as
+    /// three FORCE conditions (x, y, z) on value tables of the node set "CFT_nodes". With
+    /// `compositeTets` a 6-node face is loaded as four 3-node triangles. A face whose element or
+    /// a node is missing, a pressure face without values and a traction face with too few
+    /// vectors are skipped with a warning.
+    void AddElemFaceTractions(int loadStep, int bcType, const KTools::List<ResidElemTract>& faces,
+                              const KTools::String& amplitude, int loadSetId, bool useFirstVectors,
+                              int numTimeSteps, int timeStep, double time, bool compositeTets);
 
     /// The mission load schedule of the last SetLoadSchedule, or null before the first.
     std::unique_ptr<LoadSchedule> loadSchedule;
