@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/app/kel_core.hpp"
@@ -196,6 +197,139 @@ TEST(ElemFaceTractions, AMissingElementOrAFaceWithoutValuesIsSkippedWithAWarning
         total += f.Length();
     }
     EXPECT_NEAR(total, kP * kL * kL, 1e-12);
+}
+
+// Two 20-node bricks side by side along x, nodes merged by position; their faces at z = kL.
+struct TwoBricks {
+    FemModel model;
+    KCore::KELCore core;
+    KTools::List<ResidElemTract> faces;
+    std::vector<std::pair<int, Vec3D>> nodes;   // id, position
+    TwoBricks()
+    {
+        const std::vector<Vec3D> p = Positions(FemModel::kBrick20);
+        const KTools::ElemClass* cls = nullptr;
+        FemModel::GetSolidElemClass(FemModel::kBrick20, cls);
+        for (int e = 0; e < 2; ++e) {
+            KTools::List<int> ids;
+            for (const Vec3D& q0 : p) {
+                const Vec3D q = q0 + Vec3D(e * kL, 0, 0);
+                int id = 0;
+                for (const auto& [nid, at] : nodes)
+                    if ((at - q).Length() < 1e-12) id = nid;
+                if (id == 0) {
+                    id = 1000 + static_cast<int>(nodes.size());
+                    nodes.emplace_back(id, q);
+                    model.AddNode(id, q, 0);
+                }
+                ids.Append(id);
+            }
+            model.AddElem(e + 1, 1, FemModel::kBrick20, ids);
+            for (int f = 0; f < cls->NumFaces(); ++f) {
+                bool top = true;
+                for (int i = 0; i < cls->NumFaceNodes(f); ++i) top = top && p[cls->FaceNodes(f)[i]].z == kL;
+                if (top) faces.Append(Face(e + 1, f, 8, kP));
+            }
+        }
+    }
+};
+
+TEST(ElemFaceTractions, SharedNodesSumTheirFacesAndFrontNodesCarryNoForce)
+{
+    TwoBricks b;
+    ASSERT_EQ(b.faces.Count(), 2);
+    // Without a front: the forces of the whole loaded area 2 kL^2 sum to p A along z, each
+    // node listed once.
+    {
+        b.core.model = std::make_unique<FemModel>(b.model);
+        b.core.AddElemFaceTractions(-1, 28, b.faces, "", 1, true, 1, 0, 0.0, false);
+        const FemModel::IdSet* set = b.core.model->FindNodeSet("CFT_nodes");
+        ASSERT_NE(set, nullptr);
+        KTools::List<int> ids;
+        set->GetIds(ids, true);
+        EXPECT_EQ(ids.Count(), 13);   // 8 + 8 top nodes less the 3 shared
+        double sum[3] = {0, 0, 0};
+        for (int id : ids)
+            for (int d = 0; d < 3; ++d) sum[d] += *set->valueTables[d].Find(id);
+        EXPECT_NEAR(sum[0], 0.0, 1e-12);
+        EXPECT_NEAR(sum[1], 0.0, 1e-12);
+        EXPECT_NEAR(std::fabs(sum[2]), kP * 2 * kL * kL, 1e-12);
+        // The shared mid-side node of the two top faces (x = kL, y = kL / 2) takes pA/3 of each.
+        int shared = 0;
+        for (const auto& [id, at] : b.nodes) {
+            if (at.x == kL && at.y == kL / 2 && at.z == kL) {
+                EXPECT_NEAR(std::fabs(*set->valueTables[2].Find(id)), 2 * kP * kL * kL / 3, 1e-12);
+                ++shared;
+            }
+        }
+        EXPECT_EQ(shared, 1);
+    }
+    // With the nodes on the edge x = 0 of the top as the front: they leave CFT_nodes, every
+    // other node keeps its force, and the surface set still holds both faces.
+    {
+        b.core.model = std::make_unique<FemModel>(b.model);
+        FemModel::IdSet* front = b.core.model->GetOrAddNodeSet("all_front_nodes");
+        int frontCount = 0;
+        for (const auto& [id, at] : b.nodes)
+            if (at.x == 0 && at.z == kL) {
+                front->AddId(id);
+                ++frontCount;
+            }
+        ASSERT_EQ(frontCount, 3);
+        b.core.AddElemFaceTractions(-1, 28, b.faces, "", 1, true, 1, 0, 0.0, false);
+        const FemModel::IdSet* set = b.core.model->FindNodeSet("CFT_nodes");
+        for (const auto& [id, at] : b.nodes) {
+            if (at.z != kL) continue;
+            EXPECT_EQ(set->Contains(id), at.x != 0) << id;
+        }
+        const FemModel::BoundCond* surf = b.core.model->GetLoadStep(-1)->GetBoundCond(0);
+        EXPECT_EQ(b.core.model->FindSurfSet(surf->targetId)->Count(), 2);
+    }
+}
+
+TEST(ElemFaceTractions, AnEmptyListStillGivesTheSurfaceSetAndFourConditions)
+{
+    TwoBricks b;
+    b.core.model = std::make_unique<FemModel>(b.model);
+    b.core.AddElemFaceTractions(-1, 29, {}, "amp", 3, true, 1, 0, 0.0, false);
+    const FemModel::LoadStep* step = b.core.model->GetLoadStep(-1);
+    ASSERT_EQ(step->conditionIds.Count(), 4);
+    EXPECT_EQ(step->GetBoundCond(0)->type, 29);
+    EXPECT_EQ(b.core.model->FindSurfSet(step->GetBoundCond(0)->targetId)->Count(), 0);
+    KTools::String amp;
+    EXPECT_EQ(FemModel::GetStringValue(*step->GetBoundCond(1)->values, amp, "AMPLITUDE"), KTools::String("amp"));
+    EXPECT_EQ(b.core.model->FindNodeSet("CFT_nodes")->valueTables[0].Count(), 0);
+}
+
+TEST(ElemFaceTractions, TimeStepsFillTheirEntryOfTheDirectionLists)
+{
+    TwoBricks b;
+    b.core.model = std::make_unique<FemModel>(b.model);
+    for (int k = 0; k < 3; ++k) {
+        for (ResidElemTract& f : b.faces) {
+            f.vectors.Clear();
+            for (int i = 0; i < 8; ++i) f.vectors.Append(Vec3D(0, 0, 1.0 + k));
+        }
+        b.core.AddElemFaceTractions(-1, 29, b.faces, "", 1, true, 3, k, 0.5 * k, false);
+    }
+    const FemModel::IdSet* set = b.core.model->FindNodeSet("CFT_nodes");
+    const char* names[3] = {"cft_x_timestep_dist", "cft_y_timestep_dist", "cft_z_timestep_dist"};
+    for (int d = 0; d < 3; ++d) {
+        const int* data = nullptr;
+        int count = 0;
+        ASSERT_TRUE(set->values.FindIntList(names[d], data, count));
+        ASSERT_EQ(count, 3);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(data[k], 3 * k + d);
+    }
+    // Time step k's traction is (0, 0, 1 + k): its z table sums to (1 + k) times the area.
+    for (int k = 0; k < 3; ++k) {
+        double sum = 0.0;
+        KTools::List<int> ids;
+        set->GetIds(ids, true);
+        for (int id : ids)
+            if (const double* v = set->valueTables[3 * k + 2].Find(id)) sum += *v;
+        EXPECT_NEAR(sum, (1.0 + k) * 2 * kL * kL, 1e-12);
+    }
 }
 
 }  // namespace
