@@ -32,6 +32,7 @@
 class LoadSchedule;
 class CrackFrontIds;
 class CrackTractionList;
+struct CftTemperature;
 class FlawGeometry;
 class GeomRecon;
 class GrowthParams;
@@ -239,6 +240,30 @@ public:
     /// ascending id order: the layout from the set's values, the nodes from it and the front
     /// nodes from "front_nodes_" and the same id. `fronts` is emptied first.
     void GetTemplateFrontData(const KTools::FemModel& model, KTools::List<TemplateNodes::FrontData>& fronts);
+
+    // Load sets of the current model's load steps (load_sets.cpp). Load step 0 never takes part;
+    // a negative load-step index counts from the end of the list.
+    /// One more than the largest load set number any load step from 1 on uses (its own, those of
+    /// both combination lists, its temperature set); 1 when none is used or there is no model.
+    int NextFreeLoadSet() const;
+    /// A load set of the step applied with factor 1.0: the step's own (assigned now when unset)
+    /// when it has no combination and scale 1.0, else the first combination entry of scale 1.0,
+    /// else a fresh set appended to the combination with scale 1.0.
+    int GetUnitLoadSet(int loadStep);
+    /// Labels a step a crack-face traction created (`kind`: "constant", "surface",
+    /// "external_dist"), gives it its own load set (kept when assigned, handed back in
+    /// `loadSet`) and records where its temperatures come from.
+    void MarkNewCftLoadStep(int loadStep, const KTools::String& kind, const CftTemperature& temperature,
+                            int& loadSet);
+    /// Deletes from the model every condition of the step that carries `CFT_type`; the step keeps
+    /// its other conditions in order, each with scale 1.0.
+    void RemoveCftBoundConds(int loadStep);
+
+    /// Finds an input file recorded by a path that may come from elsewhere (input_lookup.cpp):
+    /// true when the path names a readable regular file; otherwise true, with `path` rewritten,
+    /// when the file name (after the last "/" or "\") is readable in the working directory (the
+    /// current directory when none is set); false, `path` unchanged, else and for "".
+    bool LocateInputFile(KTools::String& path) const;
 
     std::unique_ptr<AbaqusOutOptions> abaqusOptions;
     std::unique_ptr<AbaqusContactOpts> abaqusCfcParams;   ///< ABAQUS_CFC_PARAMS
