@@ -313,9 +313,9 @@ void FileOutputTable::SetDefaultDigits(int digits)
     for (int column = 0; column <= lastColumn_; ++column) FormatColumn(column);
 }
 
-void FileOutputTable::ParseFormats(const String& spec)
+void FileOutputTable::ParseFormats(const String& formats)
 {
-    const List<String> items = spec.Split('|');
+    const List<String> items = formats.Split('|');
     if (items.Count() == 0) return;
     const int digits = IntAt(items[0], 0);
     if (ValidDigits(digits)) defaultDigits_ = digits;
@@ -338,17 +338,17 @@ void FileOutputTable::ParseFormats(const String& spec)
 
 String FileOutputTable::GetFormatSpec() const
 {
-    std::string spec = String::Format("%d", defaultDigits_).CStr();
+    std::string formats = String::Format("%d", defaultDigits_).CStr();
     bool anyExplicit = false;
     for (int column = 0; column <= lastColumn_; ++column) {
         const ColumnFormat* format = formats_.Lookup(column);
         if (format == nullptr || !format->isExplicit) continue;
         anyExplicit = true;
-        spec += format->scientific ? String::Format("|%dS%d", column, format->decimals).CStr()
+        formats += format->scientific ? String::Format("|%dS%d", column, format->decimals).CStr()
                                    : String::Format("|%dF%d.%d", column, format->digits, format->decimals).CStr();
     }
     if (!anyExplicit && defaultDigits_ == kInitialDefaultDigits) return String();
-    return String(spec.c_str());
+    return String(formats.c_str());
 }
 
 bool FileOutputTable::AnyLabel(const KTools::Dict<int, String>& labels) const

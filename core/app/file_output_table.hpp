@@ -15,7 +15,7 @@
 // do not raise the last column. A table is filled by one producer and then only read and
 // reformatted; nothing here throws except for memory.
 //
-// A format specification ("8|0F6.4|3S4": default digits, then per column F digits.decimals or S
+// A format string ("8|0F6.4|3S4": default digits, then per column F digits.decimals or S
 // decimals) comes from the user's command files. Its numbers only ever reach printf as the
 // precision argument of a fixed conversion, never as format text, and an item asking for more
 // than 17 significant digits or decimals (more than a double carries), or fewer than 0, is
@@ -134,10 +134,10 @@ public:
     /// Sets the default digits, derives the automatic formats again (the exponents stay) and
     /// renders every column. Digits outside 0..17 change nothing.
     void SetDefaultDigits(int digits);
-    /// Applies a format specification; an empty text changes nothing, malformed items are
+    /// Applies a format string; an empty text changes nothing, malformed items are
     /// ignored.
-    void ParseFormats(const KTools::String& spec);
-    /// The specification of the current default digits and explicit formats of columns
+    void ParseFormats(const KTools::String& formats);
+    /// The format string of the current default digits and explicit formats of columns
     /// 0..LastColumn(); empty when neither differs from a new table.
     KTools::String GetFormatSpec() const;
 

@@ -26,11 +26,11 @@ std::vector<std::string> Lines(const List<String>& lines)
 }
 
 // One column of doubles, formatted with commas (no header lines).
-std::vector<std::string> ColumnTexts(const std::vector<double>& values, const char* spec = "")
+std::vector<std::string> ColumnTexts(const std::vector<double>& values, const char* formats = "")
 {
     FileOutputTable table;
     for (std::size_t i = 0; i < values.size(); ++i) table.SetCell(static_cast<int>(i), 0, values[i]);
-    table.ParseFormats(spec);
+    table.ParseFormats(formats);
     return Lines(table.Format(FileOutputTable::kCommas));
 }
 
@@ -199,11 +199,11 @@ TEST(FileOutputTable, FixedWidthAlignsNumbersRightAndTextLeft)
     EXPECT_EQ(table.ColumnWidth(3), 0);
 }
 
-TEST(FileOutputTable, FormatSpecificationsReadBack)
+TEST(FileOutputTable, FormatStringsReadBack)
 {
     const struct {
         int columns;
-        const char* spec;
+        const char* formats;
         const char* readBack;
     } cases[] = {
         {4, "8|0F6.4|3S4", "8|0F6.4|3S4"},
@@ -216,15 +216,15 @@ TEST(FileOutputTable, FormatSpecificationsReadBack)
         {4, "6|3S0|0F0.0", "6|0F0.0|3S0"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.formats);
         FileOutputTable table;
         for (int col = 0; col < c.columns; ++col) table.SetCell(0, col, 1.0);
-        table.ParseFormats(c.spec);
+        table.ParseFormats(c.formats);
         EXPECT_EQ(std::string(table.GetFormatSpec().CStr()), c.readBack);
     }
 }
 
-TEST(FileOutputTable, FormatSpecificationsApplyToTheirColumns)
+TEST(FileOutputTable, FormatStringsApplyToTheirColumns)
 {
     FileOutputTable table;
     table.SetCell(0, 0, 12.345678);
@@ -250,13 +250,13 @@ TEST(FileOutputTable, FormatSpecificationsApplyToTheirColumns)
     EXPECT_EQ(decimals, 4);
 }
 
-// Format specifications come from command files. Counts beyond what a double carries, or
-// below 0, are malformed: the item is ignored, and no text of the specification ever reaches
+// Format strings come from command files. Counts beyond what a double carries, or
+// below 0, are malformed: the item is ignored, and no text of the format string ever reaches
 // printf as a format.
 TEST(FileOutputTable, MalformedFormatItemsChangeNothing)
 {
     const struct {
-        const char* spec;
+        const char* formats;
         const char* readBack;
         const char* text;
     } cases[] = {
@@ -277,10 +277,10 @@ TEST(FileOutputTable, MalformedFormatItemsChangeNothing)
         {"%n%s|0F%n.%s%n", "0|0F0.0", "0"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.formats);
         FileOutputTable table;
         table.SetCell(0, 0, 1.234567);
-        table.ParseFormats(c.spec);
+        table.ParseFormats(c.formats);
         EXPECT_EQ(std::string(table.GetFormatSpec().CStr()), c.readBack);
         EXPECT_EQ(Lines(table.Format(FileOutputTable::kCommas)), std::vector<std::string>{c.text});
     }
