@@ -265,6 +265,26 @@ public:
     /// current directory when none is set); false, `path` unchanged, else and for "".
     bool LocateInputFile(KTools::String& path) const;
 
+    // ----- Crack-face tractions (crack_tractions.cpp, external_tractions.cpp) -----
+
+    // ----- Boundary-condition mapping onto the cracked model (bc_mapping.cpp) -----
+
+    // ----- Flaw insertion meshing and the crack step of a new flaw (insert_flaw.cpp) -----
+
+    // ----- Crack front propagation (propagation.cpp) -----
+
+    // ----- Model surface, retained nodes, single-step integration (model_surface.cpp) -----
+
+    // ----- Status file, template node sets, retained marks, load-step maps -----
+
+    // ----- Recorded argument groups and configuration variables -----
+
+    // ----- Path, fatigue and growth tables, growth status reports -----
+
+    // ----- Resolved SIF tables, life-code, K-derivative, template and growth-rate files -----
+
+    // ----- The state the database file carries -----
+
     std::unique_ptr<AbaqusOutOptions> abaqusOptions;
     std::unique_ptr<AbaqusContactOpts> abaqusCfcParams;   ///< ABAQUS_CFC_PARAMS
     std::unique_ptr<AnsysOutOptions> ansysOptions;
