@@ -46,6 +46,7 @@ class ResidElemTract;
 
 namespace KTools {
 class FemModel;
+class FemResults;
 class MeshTools;
 }
 
@@ -266,6 +267,11 @@ public:
     bool LocateInputFile(KTools::String& path) const;
 
     // ----- Crack-face tractions (crack_tractions.cpp, external_tractions.cpp) -----
+    /// The outside meshes and stress results the crack-face tractions read, keyed by the file name
+    /// as the traction gives it: emptied and refilled by each application of the tractions, and
+    /// read again by the boundary-condition mapping when the analysis input is written.
+    KTools::Dict<KTools::String, std::unique_ptr<KTools::FemModel>> externalMeshes;
+    KTools::Dict<KTools::String, std::unique_ptr<KTools::FemResults>> externalResults;
 
     // ----- Boundary-condition mapping onto the cracked model (bc_mapping.cpp) -----
 
