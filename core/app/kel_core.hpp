@@ -318,6 +318,7 @@ public:
     EdgeExtractParams edgeExtractParams;                  ///< EDGE_EXTRACT_PARAMS
     KTools::List<KTools::String> extraModelFiles;         ///< EXTRA_MODEL_FILES: of the header
     std::unique_ptr<KTools::FemModel> model;              ///< the current (cracked) model
+    std::unique_ptr<KTools::FemResults> results;          ///< the current model's analysis results; kept by the reset
     std::unique_ptr<KTools::FemModel> globalModel;
     std::int32_t modelState = 0;                          ///< model state bits
     int statusWord = 0;                                   ///< the further status int
