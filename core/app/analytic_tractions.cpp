@@ -1,5 +1,7 @@
 #include "core/app/analytic_tractions.hpp"
 
+#include "core/app/kel_core.hpp"
+
 #include <locale>
 #include <sstream>
 
@@ -138,11 +140,18 @@ List<ResidElemTract> PolynomialTractionFaces(const FemModel& model, const Polyno
     return faces;
 }
 
-List<ResidElemTract> RadialTractionFaces(const FemModel& model, const CrackTraction& traction)
+namespace {
+
+// The faces of a scalar-field traction with the field's values at their corner nodes (0 for a
+// node of no set): from the front nodes too when `withFront`, the sides after them, both with
+// the same sign. The values are the field's own, not yet negated.
+List<ResidElemTract> ScalarFieldFaces(const FemModel& model, const CrackTraction& traction, bool withFront)
 {
     KTools::Dict<int, double> values;
-    for (const char* name : {kFront, kMainSide, kMateSide})
+    for (const char* name : {kFront, kMainSide, kMateSide}) {
+        if (!withFront && name == kFront) continue;
         for (int id : SetNodes(model, name)) values.Insert(id, traction.TractionAt(Position(model, id)));
+    }
 
     List<ResidElemTract> faces;
     for (auto it = model.crackFaces.Begin(); it.Valid(); it.Next()) {
@@ -155,12 +164,49 @@ List<ResidElemTract> RadialTractionFaces(const FemModel& model, const CrackTract
         for (int i = 0; i < cf.nodeIds.Count() / 2; ++i) {
             face.coords.Append(Position(model, cf.nodeIds[i]));
             const double* v = values.Find(cf.nodeIds[i]);
-            face.values.Append(v != nullptr ? -*v : 0.0);
+            face.values.Append(v != nullptr ? *v : 0.0);
         }
         face.flag = MainSide(cf.kind);
         faces.Append(std::move(face));
     }
     return faces;
+}
+
+void Negate(List<ResidElemTract>& faces)
+{
+    for (ResidElemTract& face : faces)
+        for (double& v : face.values) v = -v;
+}
+
+}  // namespace
+
+List<ResidElemTract> RadialTractionFaces(const FemModel& model, const CrackTraction& traction)
+{
+    List<ResidElemTract> faces = ScalarFieldFaces(model, traction, true);
+    Negate(faces);
+    return faces;
+}
+
+List<ResidElemTract> SurfaceTreatmentFaces(const FemModel& model, const SurfTreatCrackTraction& traction)
+{
+    // The front is where the profile is least known: its nodes keep 0. Each face is rescaled to
+    // the profile's own integral over it before the sign turns, or the rescale would undo it.
+    List<ResidElemTract> faces = ScalarFieldFaces(model, traction, false);
+    RescaleSurfTreatValues(traction, faces);
+    Negate(faces);
+    return faces;
+}
+
+int TractionLoadSet(KELCore& core, const CrackTraction& traction, const char* kind)
+{
+    if (traction.new_load_case) {
+        int loadSet = 0;
+        core.MarkNewCftLoadStep(traction.load_case, kind, traction.temperature, loadSet);
+        return loadSet;
+    }
+    FemModel::LoadStep* step = core.model->GetLoadStep(traction.load_case);
+    FemModel::SetStringValue(step->values.Ensure(), "CFT_added_to_load_step", kind);
+    return core.GetUnitLoadSet(traction.load_case);
 }
 
 }  // namespace KCore

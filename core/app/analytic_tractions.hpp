@@ -11,6 +11,8 @@
 
 namespace KCore {
 
+class KELCore;
+
 /// Every crack face with the value -v at all of its nodes (pressures for the constant v).
 KTools::List<ResidElemTract> ConstantTractionFaces(const KTools::FemModel& model, const ConstantCrackTraction& traction);
 
@@ -25,5 +27,16 @@ KTools::List<ResidElemTract> PolynomialTractionFaces(const KTools::FemModel& mod
 /// Every crack face with the negated values of the radial table at its corner nodes (0 for a
 /// node of no set); the front nodes are sampled too, both sides with the same sign.
 KTools::List<ResidElemTract> RadialTractionFaces(const KTools::FemModel& model, const CrackTraction& traction);
+
+/// Every crack face with the negated values of the surface-treatment profile at its corner
+/// nodes, each face first rescaled to the profile's integral over it; nodes of the front alone
+/// get 0 (the front is not sampled). The traction's treated surface must be built.
+KTools::List<ResidElemTract> SurfaceTreatmentFaces(const KTools::FemModel& model,
+                                                   const SurfTreatCrackTraction& traction);
+
+/// The load set that receives a traction in its load step (its load case): a step of its own is
+/// marked for `kind` ("constant", "surface", "external_dist") with the traction's temperature;
+/// a step it is added to records `CFT_added_to_load_step` = kind and gives its unit load set.
+int TractionLoadSet(KELCore& core, const CrackTraction& traction, const char* kind);
 
 }  // namespace KCore

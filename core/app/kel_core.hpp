@@ -7,6 +7,7 @@
 // and reader (fdb_file.cpp) and the reset of that state (reset_state.cpp). Every pointer member
 // owns what it points to.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -33,6 +34,11 @@ class LoadSchedule;
 class CrackFrontIds;
 class CrackTractionList;
 struct CftTemperature;
+class CrackTraction;
+class ConstantCrackTraction;
+class Polynomial1DCrackTraction;
+class SurfTreatCrackTraction;
+class ExternalCrackTraction;
 class FlawGeometry;
 class GeomRecon;
 class GrowthParams;
@@ -272,6 +278,41 @@ public:
     /// read again by the boundary-condition mapping when the analysis input is written.
     KTools::Dict<KTools::String, std::unique_ptr<KTools::FemModel>> externalMeshes;
     KTools::Dict<KTools::String, std::unique_ptr<KTools::FemResults>> externalResults;
+    /// Reads the mesh file, the stress results file or both (an empty name is not read) of an
+    /// outside analysis of analysis-code type `codeType`; false when it cannot. The analysis-code
+    /// layer installs it (KCore::InstallCodeWrapperReaders); without it no outside file is read.
+    std::function<bool(int codeType, const KTools::String& meshFile, const KTools::String& resultsFile,
+                       std::unique_ptr<KTools::FemModel>& mesh, std::unique_ptr<KTools::FemResults>& results)>
+        meshStressReader;
+
+    /// Writes the loads of every crack-face traction definition into the load steps of the
+    /// current model, after removing those of the previous application from every step but 0;
+    /// `compositeTets` loads 6-node faces as four triangles. An empty list changes nothing. A
+    /// missing outside file is a warning that leaves its definition's loads out; exceptions of
+    /// the file readers and of the model pass through.
+    void ApplyCrackTractions(bool compositeTets);
+    /// Marks the model ("crack_face_contact") and the SIF parameters for crack-face contact.
+    void ApplyCrackFaceContact();
+    /// Builds the treated surface of `traction` from the faces it names (element id x 10 + face
+    /// number) in `uncracked`; nothing without the point-query tool over the uncracked model,
+    /// and a warning, the surface unchanged, when an element is missing.
+    void BuildTreatedSurface(SurfTreatCrackTraction& traction, const KTools::FemModel& uncracked);
+    /// The loads of one analytic traction on its load step (the definition's load case): face
+    /// pressures of a constant, face vectors of a polynomial, face pressures of a radial or
+    /// surface-treatment table (types 2, 3, 5).
+    void ApplyConstantTraction(const ConstantCrackTraction& traction, bool compositeTets);
+    void ApplyPolynomialTraction(const Polynomial1DCrackTraction& traction, bool compositeTets);
+    void ApplyScalarFieldTraction(CrackTraction& traction, bool compositeTets);
+    /// The loads of an outside stress field on the definition's load step, and on its second
+    /// step for a modal case, or one time step per substep for a time history (substep below -1).
+    void ApplyExternalTraction(const ExternalCrackTraction& traction, const KTools::FemModel& mesh,
+                               const KTools::FemResults& results, bool compositeTets);
+    /// One face per crack face of the current model with the vectors -sigma.n of the outside
+    /// stress (scaled) at its nodes for `substep` (and the second substep of a modal case);
+    /// empty, with a warning, for analysis-code type 0 or results without nodal stresses.
+    KTools::List<ResidElemTract> ComputeExternalFaceTractions(const ExternalCrackTraction& traction,
+                                                              const KTools::FemModel& mesh,
+                                                              const KTools::FemResults& results, int substep);
 
     // ----- Boundary-condition mapping onto the cracked model (bc_mapping.cpp) -----
 
