@@ -22,6 +22,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/settings.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
@@ -423,6 +424,145 @@ TEST(BuildTreatedSurface, TheNamedFacesOfTheUncrackedModelBecomeTheSurface)
             EXPECT_EQ(log.Warnings(c.warning), 1);
         } else {
             EXPECT_EQ(log.WarningCount(), 0);
+        }
+    }
+}
+
+TEST(ApplyCrackTractions, TheStepOfADefinitionIsItsOwnOrTheOneItIsAddedTo)
+{
+    struct Case {
+        int kind;            // 1 constant, 4 polynomial, 6 outside
+        bool newLoadCase;
+        const char* key;     // the step value that records it
+        const char* want;
+    } cases[] = {
+        {1, true, "CFT_new_load_step", "constant"},
+        {1, false, "CFT_added_to_load_step", "constant"},
+        {4, true, "CFT_new_load_step", "surface"},
+        {4, false, "CFT_added_to_load_step", "surface"},
+        {6, true, "CFT_new_load_step", "external_dist"},
+        {6, false, "CFT_added_to_load_step", "external_dist"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        // A step with a load set of its own applied at 2.0: added loads need a set at 1.0.
+        FemModel::LoadStep* step = f.core.model->GetLoadStep(1);
+        step->loadSetId = 7;
+        step->caseControl = true;
+        step->loadScale = 2.0;
+        CrackTraction* t = nullptr;
+        if (c.kind == 1) t = &f.Constant(1);
+        if (c.kind == 4) {
+            auto& poly = f.Add<Polynomial1DCrackTraction>(1);
+            poly.force_dir = Vec3D(0, 0, 1);
+            poly.coefficients.Append(3.0);
+            t = &poly;
+        }
+        if (c.kind == 6) t = &f.External(1);
+        t->new_load_case = c.newLoadCase;
+        f.core.ApplyCrackTractions(false);
+        String text;
+        const FemModel::LoadStep* s = f.model().GetLoadStep(1);
+        EXPECT_EQ(FemModel::GetStringValue(*s->values, text, c.key), String(c.want)) << c.kind;
+        const FemModel::BoundCond* force = s->GetBoundCond(1);
+        ASSERT_NE(force, nullptr);
+        // Its own set 7, or a fresh set 8 entered in the step's combination at 1.0.
+        EXPECT_EQ(FemModel::GetIntValue(*force->values, "nas_sid"), c.newLoadCase ? 7 : 8) << c.kind;
+        if (!c.newLoadCase) {
+            ASSERT_EQ(s->loadCombination.Count(), 1);
+            EXPECT_EQ(s->loadCombination[0].first, 8);
+            EXPECT_EQ(s->loadCombination[0].second, 1.0);
+        }
+    }
+}
+
+// Runs in a directory of its own, the process's current directory put back afterwards.
+struct InTempDir {
+    fs::path old = fs::current_path();
+    fs::path dir;
+    InTempDir()
+    {
+        char name[] = "/tmp/kel_cft_apply_XXXXXX";
+        dir = ::mkdtemp(name);
+        fs::current_path(dir);
+    }
+    ~InTempDir()
+    {
+        fs::current_path(old);
+        fs::remove_all(dir);
+    }
+};
+
+TEST(ApplyCrackTractions, ThePolynomialDebugFileFollowsTheSetting)
+{
+    struct Case {
+        const char* setting;   // null: no entry
+        bool wantFile;
+    } cases[] = {{nullptr, false}, {"true", true}, {"1", true}, {"off", false}};
+    for (const Case& c : cases) {
+        InTempDir here;
+        KTools::Settings& settings = KTools::Settings::Instance();
+        if (c.setting != nullptr) settings.WriteString("prog_defs", "debug_poly_tract", c.setting);
+        Fixture f;
+        auto& poly = f.Add<Polynomial1DCrackTraction>(1);
+        poly.force_dir = Vec3D(0, 0, 1);
+        poly.coefficients.Append(3.0);
+        f.core.ApplyCrackTractions(false);
+        settings.RemoveEntry("prog_defs", "debug_poly_tract");
+        EXPECT_EQ(fs::exists("debug_poly_tract.txt"), c.wantFile) << (c.setting ? c.setting : "none");
+        // The main side carries f * c0, the mate side its opposite.
+        const FemModel::BoundCond* bc = Condition(f.model(), 1, FemModel::BoundCond::kCftTract);
+        ASSERT_NE(bc, nullptr);
+        EXPECT_EQ((*bc->vectorLists.Find(f.block.mainFaceKeys[0]))[0].z, 3.0);
+        EXPECT_EQ((*bc->vectorLists.Find(f.block.mateFaceKeys[0]))[0].z, -3.0);
+    }
+}
+
+TEST(ApplyCrackTractions, ASurfaceTreatmentLoadsEachFaceWithTheProfilesMeanOverIt)
+{
+    // Treated: the block's side x = 0, so the depth of a point is its x. The profile is 100 to
+    // the depth 0.5, then falls linearly to 40 at 1 (and stays). Over a crack face x in [0, 1]
+    // its mean is (100 * 0.5 + 0.5 * (100 + 40) / 2) / 1 = 85. The test block lists its front
+    // nodes in the side sets too; taken out of them, the front corners (x = 1) are not sampled
+    // and keep 0, and the mouth corners take the whole of the face's integral: 2 * 85.
+    Fixture f;
+    for (const char* side : {"all_main_side_nodes", "all_mate_side_nodes"})
+        for (int id : f.block.frontNodes) f.core.model->FindNodeSet(side)->RemoveId(id);
+    f.core.origModel = std::make_unique<FemModel>(f.model());
+    f.core.origModelQueries = std::make_unique<KTools::MeshTools>(*f.core.origModel);
+    auto& treat = f.Add<SurfTreatCrackTraction>(1);
+    treat.dist = KTools::InterpFunc(List<double>{0.0, 0.5, 1.0, 2.0}, List<double>{100.0, 100.0, 40.0, 40.0},
+                                    KTools::InterpFunc::kClampMode);
+    const FemModel& m = f.model();
+    for (int cz = 0; cz < 2; ++cz)
+        for (int cy = 0; cy < 2; ++cy) {
+            const int elemId = f.block.ElemId(0, cy, cz);
+            const FemModel::Elem* elem = m.FindElem(elemId);
+            for (int face = 0; face < 6; ++face) {
+                const int* local = FemModel::GetFaceNodesOfType(elem->type, face);
+                bool onSide = true;
+                for (int i = 0; i < FemModel::NumFaceNodesOfType(elem->type, face); ++i)
+                    onSide = onSide && m.FindNode(elem->nodes[local[i]])->position.x == 0.0;
+                if (onSide) treat.elem_faces.Append(elemId * 10 + face);
+            }
+        }
+    ASSERT_EQ(treat.elem_faces.Count(), 4);
+    f.core.ApplyCrackTractions(false);
+    EXPECT_GT(treat.surface.triangles.Count(), 0);
+    const FemModel::BoundCond* press = Condition(m, 1, FemModel::BoundCond::kCftPress);
+    ASSERT_NE(press, nullptr);
+    for (const int key : f.block.mainFaceKeys) EXPECT_NEAR((*press->realLists.Find(key))[0], -85.0, 1e-9);
+    for (const int key : f.block.mateFaceKeys) EXPECT_NEAR((*press->realLists.Find(key))[0], -85.0, 1e-9);
+
+    const List<ResidElemTract> faces = KCore::SurfaceTreatmentFaces(m, treat);
+    for (const ResidElemTract& face : faces) {
+        ASSERT_EQ(face.values.Count(), 4);
+        for (int k = 0; k < 4; ++k) {
+            if (face.coords[k].x == 1.0) {
+                EXPECT_EQ(face.values[k], 0.0) << "front corner";
+            } else {
+                EXPECT_NEAR(face.values[k], -170.0, 1e-9) << "mouth corner";
+            }
         }
     }
 }
