@@ -47,6 +47,7 @@ class LoadStepMap;
 class SifCompParams;
 class SifHistParams;
 class SifPath;
+class SifPathParams;
 class TemplateParams;
 class ResidElemTract;
 
@@ -329,6 +330,75 @@ public:
     // ----- Path, fatigue and growth tables, growth status reports -----
 
     // ----- Resolved SIF tables, life-code, K-derivative, template and growth-rate files -----
+
+    /// Option bits of the resolved tables and their writing commands (keywords after each).
+    enum WriteResolvedFlags : unsigned {
+        kResSpace = 0x1,          ///< "SPACE": fixed-width output
+        kResTab = 0x2,            ///< "TAB"
+        kResComma = 0x4,          ///< "COMMA"
+        kResKrss = 0x8,           ///< "KRSS": resolved shear K
+        kResKrns = 0x10,          ///< "KRNS": resolved normal K
+        kResRrat = 0x20,          ///< "RRAT": shear over normal
+        kResSppp = 0x40,          ///< "SPPP": plane (111)
+        kResSpnn = 0x80,          ///< "SPNN": plane (1-1-1)
+        kResSnpn = 0x100,         ///< "SNPN": plane (-11-1)
+        kResSnnp = 0x200,         ///< "SNNP": plane (-1-11)
+        kResSsMax = 0x400,        ///< "SSMAX": the maximum over all planes
+        kResAlpha = 0x800,        ///< "ALPHA": angle of the overall maximum direction
+        kResSPath = 0x1000,       ///< "SPATH": values on the crack plane of a path entry
+        kResMax = 0x2000,         ///< "MAX": the larger of both slip senses
+        kResFwd = 0x4000,         ///< "FWD": forward slip sense
+        kResRev = 0x8000,         ///< "REV": reverse slip sense
+        kResGDir = 0x10000,       ///< "G_DIR": directions in global axes
+        kResCDir = 0x20000,       ///< "C_DIR": directions in crack-front axes
+        kResMDir = 0x40000,       ///< "M_DIR": directions in crystal axes
+        kResMAlphaSp = 0x80000,   ///< "M_ALPHA_SP": per-plane angles
+        kResCrd = 0x100000,       ///< "CRD": coordinates X, Y, Z
+        kResAxes = 0x200000,      ///< "AXES": the local axes e1, e2, e3
+        kResReverse = 0x400000,   ///< "REVERSE": reversed rows; also every load step
+        kResUnits = 0x800000,     ///< "UNITS": a line of unit labels
+    };
+    /// Degrees per radian of the resolved tables' angle columns (to this precision, so that
+    /// pi/2 prints as 89.9999999951583).
+    static constexpr double kResolvedDegreesPerRadian = 57.29577951;
+
+    // Resolved tables (resolved_tables.cpp). Material 1 of the current model's material table
+    // resolves every front point; a material id is taken only where named. Every load step is
+    // used (summed, or acting together for the largest-shear directions) with "REVERSE" or a
+    // load step above the map's count, else the given load step. A map without load steps (also
+    // of a crack step or front outside the history, or no history) gives an empty table; a table
+    // with rows and no model raises ExceptionBase 144. The path tables raise 192 when the history
+    // has no crack step or its first front no point. The caller owns the table.
+
+    /// The direction of largest resolved shear per slip plane along one front: "NCoord", the
+    /// plane groups of GetSlipSystemKTable with their angles, "Alpha", CRD, AXES.
+    virtual std::unique_ptr<FileOutputTable> GetResolvedMaxDirTable(int crackStep, int front, int loadStep,
+                                                                    int substep, unsigned flags, Units femUnits,
+                                                                    Units displayUnits);
+    /// The same per entry of the SIF path: "Length", the plane groups without angles, CRD, AXES;
+    /// "REVERSE" keeps the row order. `substep` is not used.
+    virtual std::unique_ptr<FileOutputTable> GetResolvedMaxDirPathTable(int material, int loadStep, int substep,
+                                                                        unsigned flags, const SifPathParams& params,
+                                                                        Units femUnits, Units displayUnits);
+    /// Names (with `names`) and unit labels (with `units`) of the plane groups of a largest-shear
+    /// table from column `first`; the next free column, the columns counted either way.
+    virtual int GetSlipSystemKTable(int first, unsigned flags, bool names, bool units, bool planeAngles,
+                                    const KTools::String& sifLabel, FileOutputTable& table);
+    /// The factors resolved on the twelve slip systems along one front, in the slip sense of
+    /// "FWD", else "REV", else the larger of both: "NCoord", the columns of
+    /// GetPathResolvedKTable without the crack-plane group, CRD, AXES.
+    virtual std::unique_ptr<FileOutputTable> GetResolvedSifTable(int crackStep, int front, int loadStep,
+                                                                 int substep, unsigned flags, Units femUnits,
+                                                                 Units displayUnits);
+    /// The same per entry of the SIF path, with the crack-plane group; under "REVERSE" the rows
+    /// run backwards and "Length" is measured from the path's last entry. `substep` is not used.
+    virtual std::unique_ptr<FileOutputTable> GetResolvedSifPathTable(int loadStep, int substep, unsigned flags,
+                                                                     const SifPathParams& params, Units femUnits,
+                                                                     Units displayUnits);
+    /// Names and unit labels of a resolved-factor table from column `first`; the next free
+    /// column, the columns counted either way.
+    virtual int GetPathResolvedKTable(int first, unsigned flags, bool names, bool units,
+                                      const KTools::String& sifLabel, FileOutputTable& table);
 
     // ----- The state the database file carries -----
 
