@@ -400,6 +400,17 @@ public:
     virtual int GetPathResolvedKTable(int first, unsigned flags, bool names, bool units,
                                       const KTools::String& sifLabel, FileOutputTable& table);
 
+    /// Writes the growth rates of crack step `step` (negative counts from the end) along its
+    /// fronts (growth_rate_file.cpp): one line per front point, fronts in order, one
+    /// tab-separated column per node of the growth-rate tree of the core's growth parameters,
+    /// a node before its children; the stream's default six significant digits, the "C" locale,
+    /// no header. Nothing is written without growth parameters and variables or for an empty
+    /// name. A step without SIF values at the last point of its last front raises ExceptionBase
+    /// 192, a table of rows without a model 144, both before the file is touched. The file goes
+    /// through the atomic writer: a file that cannot be written whole raises BadFilename with
+    /// its name and leaves the old file as it was.
+    void WriteGrowthRateTable(const KTools::String& fileName, int step);
+
     // ----- The state the database file carries -----
 
     std::unique_ptr<AbaqusOutOptions> abaqusOptions;

@@ -109,8 +109,10 @@ struct FrontRequest {
     bool allSteps = false;
 };
 
-FrontRequest MakeFrontRequest(CrackGrowth* history, int crackStep, int front, int loadStep, unsigned flags)
+FrontRequest MakeFrontRequest(CrackGrowth* history, int crackStep, int front, int& loadStep, unsigned flags)
 {
+    // Load steps count from 1; a lower one would read as counted from the end, or as all.
+    loadStep = std::max(1, loadStep);
     FrontRequest r;
     if (history == nullptr) return r;
     r.step = Resolve(crackStep, history->steps.Count());
@@ -336,6 +338,7 @@ std::unique_ptr<FileOutputTable> KELCore::GetResolvedMaxDirPathTable(int materia
                                                                      Units fem, Units display)
 {
     auto table = std::make_unique<FileOutputTable>();
+    loadStep = std::max(1, loadStep);
     const int n = PathLoadStepCount(crackGrowth.get());
     const std::unique_ptr<SifPath> path = ComputeSifPath(*crackGrowth, params, nullptr);
     if (n == 0) return table;
@@ -493,6 +496,7 @@ std::unique_ptr<FileOutputTable> KELCore::GetResolvedSifPathTable(int loadStep, 
                                                                   Units display)
 {
     auto table = std::make_unique<FileOutputTable>();
+    loadStep = std::max(1, loadStep);
     const int n = PathLoadStepCount(crackGrowth.get());
     const std::unique_ptr<SifPath> path = ComputeSifPath(*crackGrowth, params, nullptr);
     if (n == 0) return table;
