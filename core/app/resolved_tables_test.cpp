@@ -537,6 +537,25 @@ TEST(ResolvedTables, AllLoadStepsWithReverseOrALoadStepBeyondTheMap)
     }
 }
 
+TEST(ResolvedTables, ALoadStepBelowOneReadsAsTheFirst)
+{
+    // Not counted from the end, nor taken for every load step.
+    auto core = FrontCore();
+    const unsigned flags = KELCore::kResSppp | KELCore::kResKrss | KELCore::kResCDir;
+    for (const bool maxDir : {false, true}) {
+        SCOPED_TRACE(maxDir);
+        auto table = [&](int loadStep) {
+            return Lines(maxDir ? *core->GetResolvedMaxDirTable(0, 0, loadStep, -1, flags, Units(), Units())
+                                : *core->GetResolvedSifTable(0, 0, loadStep, -1, flags, Units(), Units()));
+        };
+        const std::vector<std::string> first = table(1);
+        EXPECT_NE(first, table(2));
+        EXPECT_NE(first, table(3));
+        EXPECT_EQ(table(0), first);
+        EXPECT_EQ(table(-1), first);
+    }
+}
+
 TEST(ResolvedTables, LargestShearOverAllLoadStepsActsTogether)
 {
     auto core = FrontCore();
