@@ -453,8 +453,8 @@ std::unique_ptr<FileOutputTable> KELCore::GetResolvedSifTable(int crackStep, int
         for (int t = 0; t < 3; ++t) {
             if (!Has(flags, kTypeBits[t])) continue;
             for (int i = 0; i < r.points; ++i) {
-                const Vec3D planes[4] = {resolver.Values(kTypes[t], 0, sense)[i], resolver.Values(kTypes[t], 1, sense)[i],
-                                         resolver.Values(kTypes[t], 2, sense)[i], resolver.Values(kTypes[t], 3, sense)[i]};
+                Vec3D planes[4];
+                for (int p = 0; p < 4; ++p) planes[p] = resolver.Values(kTypes[t], p, sense)[i];
                 table->SetCell(i, column, convert(kTypes[t], Largest(planes)));
             }
             ++column;

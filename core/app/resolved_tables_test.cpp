@@ -750,7 +750,8 @@ TEST(ResolvedTables, LargestShearPathTableKeepsItsOrderUnderReverse)
         for (int e : {0, 2}) {
             EXPECT_NEAR(table->GetCellValue(e, 0), lengths[e], 1e-12);
             const double KI = c.all ? 1.5 * (e + 1.0) : e + 1.0;
-            const Vec3D d(Cell(*table, e, "CrackX(111)"), Cell(*table, e, "CrackY(111)"), Cell(*table, e, "CrackZ(111)"));
+            const Vec3D d(Cell(*table, e, "CrackX(111)"), Cell(*table, e, "CrackY(111)"),
+                          Cell(*table, e, "CrackZ(111)"));
             EXPECT_TRUE(KelTest::Near(Cell(*table, e, "Krss(111)"), Williams(m, d, KI).shear, 1e-12, 1e-12));
         }
     }
