@@ -48,6 +48,7 @@ class SifCompParams;
 class SifHistParams;
 class SifPath;
 class SifPathParams;
+class StdTemplateData;
 class TemplateParams;
 class ResidElemTract;
 
@@ -330,6 +331,15 @@ public:
     // ----- Path, fatigue and growth tables, growth status reports -----
 
     // ----- Resolved SIF tables, life-code, K-derivative, template and growth-rate files -----
+    /// Fills `out` from scratch with the standard node sets of one crack-front template (a
+    /// structured template of 2 rings and 9 circumferential divisions): one front, open, with a
+    /// corner set of 19 nodes per layer and a side set of 34 per corner layer, taken by fixed
+    /// offsets from the template's node list, and the coordinates and load-step-1 displacements
+    /// of every node of a set ((0, 0, 0) where the results have none, or without results). A
+    /// node list too short for the offsets, or a set node the model lacks, raises ExceptionBase
+    /// 147 naming the front and the position before `out` is changed.
+    void BuildStdTemplateData(const TemplateNodes::FrontData& front, KTools::FemModel& model,
+                              const KTools::FemResults* results, StdTemplateData& out);
 
     /// Option bits of the resolved tables and their writing commands (keywords after each).
     enum WriteResolvedFlags : unsigned {
