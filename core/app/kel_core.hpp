@@ -340,6 +340,14 @@ public:
     /// 147 naming the front and the position before `out` is changed.
     void BuildStdTemplateData(const TemplateNodes::FrontData& front, KTools::FemModel& model,
                               const KTools::FemResults* results, StdTemplateData& out);
+    /// Writes the K-derivative data file of the current model and results to `out` (17
+    /// significant digits, the "C" locale): nodes, load-step-1 displacements, isotropic
+    /// materials, quadratic solid elements, prescribed displacements, one block per crack-front
+    /// template with its partner front set and layout values. Input the format cannot carry (an
+    /// element that is not a quadratic solid, a node without a displacement, a property without
+    /// material, a template set lacking a layout value, a displacement mask outside x, y, z)
+    /// raises ExceptionBase 147 naming it before anything is written.
+    void WriteKDerivFile(std::ostream& out);
 
     /// Option bits of the resolved tables and their writing commands (keywords after each).
     enum WriteResolvedFlags : unsigned {
