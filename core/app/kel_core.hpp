@@ -348,6 +348,27 @@ public:
     /// material, a template set lacking a layout value, a displacement mask outside x, y, z)
     /// raises ExceptionBase 147 naming it before anything is written.
     void WriteKDerivFile(std::ostream& out);
+    /// Writes the life-code files of the crack growth history: the flaw file (when its name is
+    /// not empty; the count of saved steps, each step's database file looked for by its name in
+    /// the working directory, BadFilename naming it when absent) and the K file (when its name
+    /// is not empty; after integrating the history once when a growth rate model is held and a
+    /// step lacks its cycles). Each file goes through the atomic writer: a file that cannot be
+    /// written whole raises BadFilename with its name and leaves the old file as it was.
+    void WriteLifeCodeFiles(const KTools::String& kFile, const KTools::String& flawFile);
+    /// The flaw file's text.
+    void WriteLifeCodeFlawFile(std::ostream& out);
+    /// The K file's text: per crack step its line (number from 1, cumulative cycles or "NULL",
+    /// front points, LOADSTEPS count), then the LOADSTEPS, RESIDUAL and HCF blocks; K values
+    /// times 0.001 for a model in PSI.
+    void WriteLifeCodeKFile(std::ostream& out);
+    /// The blocks of load-step type `type` (1 LOADSTEPS, 2 RESIDUAL, 3 HCF) of crack step
+    /// `step`: `types` holds the type of every analysis load step from load step 1 on (0:
+    /// untyped, no block).
+    void WriteLifeCodeKBlocks(std::ostream& out, int step, double scale, int type, const KTools::List<int>& types);
+    /// Integrates the whole history over the load schedule for the K file when a growth rate
+    /// model is held and a step lacks its cycles: step 0 gets 0 cycles, step j those of the
+    /// integration's record j - 1.
+    void IntegrateForLifeCode();
 
     /// Option bits of the resolved tables and their writing commands (keywords after each).
     enum WriteResolvedFlags : unsigned {
