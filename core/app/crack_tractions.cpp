@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/app/analytic_tractions.hpp"
+#include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "ktools/fem/bound_cond.hpp"
@@ -21,6 +22,15 @@
 namespace KCore {
 
 namespace {
+
+// Reads an outside mesh, stress results or both through the wrapper of their analysis code;
+// false without a wrapper for the code.
+bool ReadMeshStress(int codeType, const KTools::String& meshFile, const KTools::String& resultsFile,
+                    std::unique_ptr<KTools::FemModel>& mesh, std::unique_ptr<KTools::FemResults>& results)
+{
+    const std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(codeType);
+    return wrapper && wrapper->ReadMeshStress(meshFile, resultsFile, mesh, results);
+}
 
 using KTools::FemModel;
 using KTools::List;
@@ -133,14 +143,14 @@ void KELCore::ApplyCrackTractions(bool compositeTets)
     int nextFreeStep = list[list.Count() - 1]->load_case + 1;
 
     // Finds and reads one outside file into `mesh` or `results`; false, with the warning, when
-    // it is not there or cannot be read (no reader installed, or the reader refuses it).
+    // it is not there or cannot be read (no wrapper for its code, or the wrapper refuses it).
     const auto readOutside = [&](int codeType, const String& given, bool isMesh, const char* missing,
                                  std::unique_ptr<FemModel>& mesh, std::unique_ptr<KTools::FemResults>& results) {
         String path = given;
-        bool read = LocateInputFile(path) && meshStressReader;
+        bool read = LocateInputFile(path);
         if (read)
-            read = isMesh ? meshStressReader(codeType, path, String(), mesh, results) && mesh
-                          : meshStressReader(codeType, String(), path, mesh, results) && results;
+            read = isMesh ? ReadMeshStress(codeType, path, String(), mesh, results) && mesh
+                          : ReadMeshStress(codeType, String(), path, mesh, results) && results;
         if (!read) log.Warning(KTools::Translate(missing), given.CStr());
         return read;
     };
@@ -220,7 +230,7 @@ void KELCore::ApplyCrackTractions(bool compositeTets)
         const int code = CodeOfExtension(temp.temperature_file);
         std::unique_ptr<FemModel> mesh;
         std::unique_ptr<KTools::FemResults> unused;
-        if (code == 0 || !meshStressReader || !meshStressReader(code, path, String(), mesh, unused) || !mesh) {
+        if (code == 0 || !ReadMeshStress(code, path, String(), mesh, unused) || !mesh) {
             // No analysis code reads a file of another extension: its temperatures cannot be had.
             log.Warning(KTools::Translate("Error applying mesh based CFT temperatures; unreadable file: %s"),
                         temp.temperature_file.CStr());

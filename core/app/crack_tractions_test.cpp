@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/app/analytic_tractions.hpp"
+#include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "ktools/fem/bound_cond.hpp"
@@ -27,6 +29,7 @@
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/cracked_block.hpp"
+#include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {
@@ -78,8 +81,25 @@ std::unique_ptr<FemResults> OutsideStress(int lastSubstep)
     return results;
 }
 
+// What the stand-in wrappers read: the fixture of the test that runs installs it.
+using ReadFunction = std::function<bool(int code, const String& meshFile, const String& resultsFile,
+                                        std::unique_ptr<FemModel>& mesh, std::unique_ptr<FemResults>& results)>;
+ReadFunction g_read;
+
+class ReadingWrapper : public KelTest::NullCodeWrapper {
+public:
+    explicit ReadingWrapper(int type) : NullCodeWrapper(type) {}
+    bool ReadMeshStress(const String& meshFile, const String& resultsFile, FemModelPtr& mesh,
+                        FemResultsPtr& results) override
+    {
+        return g_read && g_read(model_type, meshFile, resultsFile, mesh, results);
+    }
+};
+
+std::unique_ptr<KCore::CodeWrapper> MakeReadingWrapper(int type) { return std::make_unique<ReadingWrapper>(type); }
+
 // A working directory of its own holding the outside files (their contents are the stand-in
-// reader's), and a cracked core whose reader counts what it is asked to read.
+// wrappers'), and a cracked core whose analysis codes count what they are asked to read.
 struct Fixture {
     fs::path dir;
     KCore::KELCore core;
@@ -104,8 +124,9 @@ struct Fixture {
         core.model->AddLoadStep();   // steps 0 and 1
         core.crackTractions = std::make_unique<CrackTractionList>();
         core.sifCompParams = std::make_unique<SifCompParams>();
-        core.meshStressReader = [this](int code, const String& meshFile, const String& resultsFile,
-                                       std::unique_ptr<FemModel>& mesh, std::unique_ptr<FemResults>& results) {
+        KCore::CodeWrapper::SetFactory(&MakeReadingWrapper);
+        g_read = [this](int code, const String& meshFile, const String& resultsFile, std::unique_ptr<FemModel>& mesh,
+                        std::unique_ptr<FemResults>& results) {
             codes.push_back(code);
             if (meshFile.Length() > 0) {
                 ++reads[fs::path(meshFile.c_str()).filename().string()];
@@ -118,7 +139,12 @@ struct Fixture {
             return true;
         };
     }
-    ~Fixture() { fs::remove_all(dir); }
+    ~Fixture()
+    {
+        KCore::CodeWrapper::SetFactory(nullptr);
+        g_read = nullptr;
+        fs::remove_all(dir);
+    }
 
     template <class T>
     T& Add(int loadCase)
@@ -298,7 +324,7 @@ TEST(ApplyCrackTractions, AMissingOutsideFileOrNoReaderLeavesTheDefinitionOut)
     };
     for (const Case& c : cases) {
         Fixture f;
-        if (!c.reader) f.core.meshStressReader = nullptr;
+        if (!c.reader) KCore::CodeWrapper::SetFactory(nullptr);
         f.Constant(1);
         f.External(2, c.mesh, c.stress);
         KelTest::LogCapture log;

@@ -280,12 +280,6 @@ public:
     /// read again by the boundary-condition mapping when the analysis input is written.
     KTools::Dict<KTools::String, std::unique_ptr<KTools::FemModel>> externalMeshes;
     KTools::Dict<KTools::String, std::unique_ptr<KTools::FemResults>> externalResults;
-    /// Reads the mesh file, the stress results file or both (an empty name is not read) of an
-    /// outside analysis of analysis-code type `codeType`; false when it cannot. The analysis-code
-    /// layer installs it (KCore::InstallCodeWrapperReaders); without it no outside file is read.
-    std::function<bool(int codeType, const KTools::String& meshFile, const KTools::String& resultsFile,
-                       std::unique_ptr<KTools::FemModel>& mesh, std::unique_ptr<KTools::FemResults>& results)>
-        meshStressReader;
 
     /// Writes the loads of every crack-face traction definition into the load steps of the
     /// current model, after removing those of the previous application from every step but 0;

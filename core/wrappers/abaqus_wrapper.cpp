@@ -12,7 +12,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/recorder.hpp"
-#include "core/wrappers/wrapper_support.hpp"
+#include "core/app/wrapper_support.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"

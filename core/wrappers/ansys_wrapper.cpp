@@ -9,7 +9,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/recorder.hpp"
-#include "core/wrappers/wrapper_support.hpp"
+#include "core/app/wrapper_support.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/timers.hpp"

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/app/code_wrapper.hpp"
+#include "core/wrappers/code_wrappers.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/platform.hpp"
+#include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {
@@ -17,42 +19,30 @@ using KTools::String;
 
 std::string S(const String& s) { return s.CStr(); }
 
-// A wrapper of no code: every operation of its own does nothing, so the base bodies can be run.
-class TestWrapper : public CodeWrapper {
+// Every test of the wrappers' library runs with the wrappers installed, as the programs run.
+class InstalledWrappers : public ::testing::Environment {
 public:
-    TestWrapper() : CodeWrapper(0) {}
-    FemResultsPtr RunAnalysis(const String&, const String&, AnalysisOptions*, bool, int, const String&, const String&,
-                              FemModel*, int*, KCore::KELCore*, int) override
-    {
-        return nullptr;
-    }
-    FemModelPtr ConnectGlobalLocal(FemModel*, FemModel*, AnalysisOptions*, KCore::KELCore*) override { return nullptr; }
-    bool ReadMeshStress(const String&, const String&, FemModelPtr&, FemResultsPtr&) override { return false; }
-    bool ReadMeshStrain(const String&, const String&, FemModelPtr&, FemResultsPtr&) override { return false; }
-    bool ReadMeshResults(const String&, const String&, FemModelPtr&, FemResultsPtr&) override { return false; }
-    FemModelPtr ReadModelWithExtras(const String&, std::istream&, const KTools::List<KTools::FileName>*, int,
-                                    int) override
-    {
-        return nullptr;
-    }
-    FemModelPtr ReadModel(const String&, std::istream&) override { return nullptr; }
-    FemModelPtr ReadModelMeshOnly(const String&, std::istream&) override { return nullptr; }
-    FemResultsPtr ReadModalResponse(const String&, const String&, FemModel*, int*, KCore::KELCore*, bool) override
-    {
-        return nullptr;
-    }
-    FemResultsPtr ReadResponse(const String&, FemModel*, int*, KCore::KELCore*, bool) override { return nullptr; }
-    void ReadCIData(const String&, FemModel*, KCore::KELCore*, KTools::List<KTools::Vec3D>&,
-                    KTools::List<KTools::List<double>>&, bool) override
-    {
-    }
-    void RecordOptions(AnalysisOptions*, KCore::Recorder*) override {}
-    bool ExecuteSolver(const String&, const String&, const String&, bool, bool, String, bool, bool) override
-    {
-        return false;
-    }
-    void WriteModel(const String&, std::ostream&, FemModel*, int, KCore::KELCore*, int) override {}
+    void SetUp() override { KCore::InstallCodeWrappers(); }
 };
+::testing::Environment* const kInstalledWrappers = ::testing::AddGlobalTestEnvironment(new InstalledWrappers);
+
+TEST(CodeWrapperTypes, CreateAnswersFromTheInstalledFactory)
+{
+    CodeWrapper::SetFactory(nullptr);
+    EXPECT_EQ(CodeWrapper::Create(KCore::kModelAbaqus), nullptr);
+    KCore::InstallCodeWrappers();
+    KCore::InstallCodeWrappers();
+    for (int code : {KCore::kModelAnsys, KCore::kModelAbaqus, KCore::kModelNastran, KCore::kModelSierra,
+                     KCore::kModelOxbolt}) {
+        const auto wrapper = CodeWrapper::Create(code);
+        ASSERT_NE(wrapper, nullptr) << code;
+        EXPECT_EQ(wrapper->model_type, code);
+    }
+}
+
+
+// A wrapper of no code: every operation of its own does nothing, so the base bodies can be run.
+using TestWrapper = KelTest::NullCodeWrapper;
 
 TEST(CodeWrapperTypes, FactoryAndNames)
 {

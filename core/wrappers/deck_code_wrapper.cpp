@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "core/app/kel_core.hpp"
-#include "core/wrappers/wrapper_support.hpp"
+#include "core/app/wrapper_support.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/file_read_error.hpp"

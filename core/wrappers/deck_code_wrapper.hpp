@@ -7,7 +7,7 @@
 #include <functional>
 #include <iosfwd>
 
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/app/code_wrapper.hpp"
 
 namespace KCore {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/app/code_wrapper.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "fracture/growth/load_event_mnpl.hpp"
 #include "records/growth/load_event.hpp"

@@ -6,7 +6,7 @@
 // not read here: each code names itself).
 #include <istream>
 
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/app/code_wrapper.hpp"
 
 namespace KCore {
 

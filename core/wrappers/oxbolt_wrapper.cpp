@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "core/app/kel_core.hpp"
-#include "core/wrappers/wrapper_support.hpp"
+#include "core/app/wrapper_support.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 

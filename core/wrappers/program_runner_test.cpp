@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/app/code_wrapper.hpp"
 #include "ktools/io/platform.hpp"
 #include "records/base/file_read_error.hpp"
 #include "testsupport/log_capture.hpp"

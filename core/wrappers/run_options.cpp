@@ -1,6 +1,6 @@
 #include "core/wrappers/run_options.hpp"
 
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/app/code_wrapper.hpp"
 
 namespace KCore {
 

@@ -7,7 +7,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/recorder.hpp"
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/app/code_wrapper.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "testsupport/log_capture.hpp"

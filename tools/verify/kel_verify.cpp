@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/wrappers/code_wrappers.hpp"
 #include "core/wrappers/load_event_services.hpp"
 #include "tools/verify/verification.hpp"
 
@@ -23,8 +24,9 @@ int main(int argc, char** argv)
     const std::string code = argc > 2 ? argv[2] : "build/verify/standins/abaqus";
     const std::string deck = argc > 3 ? argv[3] : "testdata/demo/block_hex20.inp";
     const std::string work = argc > 4 ? argv[4] : "build/verify/penny_job";
-    // The life integration evaluates load events.
+    // The life integration evaluates load events; the core reaches the analysis codes.
     KCore::RegisterLoadEventServices();
+    KCore::InstallCodeWrappers();
 
     struct Case {
         const char* name;

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/app/code_wrapper.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"

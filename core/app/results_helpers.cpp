@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/app/kel_core.hpp"
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/app/code_wrapper.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"

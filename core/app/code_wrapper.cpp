@@ -1,16 +1,11 @@
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/app/code_wrapper.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/app/kel_core.hpp"
-#include "core/wrappers/abaqus_wrapper.hpp"
-#include "core/wrappers/ansys_wrapper.hpp"
-#include "core/wrappers/nastran_wrapper.hpp"
-#include "core/wrappers/oxbolt_wrapper.hpp"
-#include "core/wrappers/sierra_wrapper.hpp"
-#include "core/wrappers/wrapper_support.hpp"
+#include "core/app/wrapper_support.hpp"
 #include "coupling/model_merger.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -51,24 +46,19 @@ int ModelTypeFromName(const String& name)
     return kModelUnknown;
 }
 
+namespace {
+
+// The wrappers' library installs the factory (InstallCodeWrappers): the codes' wrappers sit
+// above the core, which reaches them only through this interface.
+CodeWrapper::Factory g_factory = nullptr;
+
+}  // namespace
+
+void CodeWrapper::SetFactory(Factory factory) { g_factory = factory; }
+
 std::unique_ptr<CodeWrapper> CodeWrapper::Create(int model_type)
 {
-    // The code wrappers register here as they are built (2 ANSYS, 4 ABAQUS, 8 NASTRAN, 16 SIERRA,
-    // 32 OxBOLT); a code without a wrapper, and every other value, gives none.
-    switch (model_type) {
-    case kModelAnsys:
-        return std::make_unique<AnsysWrapper>();
-    case kModelAbaqus:
-        return std::make_unique<AbaqusWrapper>();
-    case kModelNastran:
-        return std::make_unique<NastranWrapper>();
-    case kModelSierra:
-        return std::make_unique<SierraWrapper>();
-    case kModelOxbolt:
-        return std::make_unique<OxboltWrapper>();
-    default:
-        return nullptr;
-    }
+    return g_factory ? g_factory(model_type) : nullptr;
 }
 
 void CodeWrapper::TransferLoadSteps(KTools::FemModel* global_model, KTools::FemModel* local_model)

@@ -1,7 +1,7 @@
 // Temperature sources of the crack-face traction load steps, handed to the core's mappings
 // before a deck is written.
 #include "core/app/kel_core.hpp"
-#include "core/wrappers/code_wrapper.hpp"
+#include "core/app/code_wrapper.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/logger.hpp"
 

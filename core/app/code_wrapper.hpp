@@ -52,9 +52,15 @@ public:
     using FemModelPtr = std::unique_ptr<KTools::FemModel>;
     using FemResultsPtr = std::unique_ptr<KTools::FemResults>;
 
+    /// Makes the wrapper of a model-type code; null for a code without one.
+    using Factory = std::unique_ptr<CodeWrapper> (*)(int model_type);
+
     /// A new wrapper for a model-type code, or null for a code without one (0, 1, combinations
-    /// of bits, negative values, and the codes whose wrapper is not part of this build).
+    /// of bits, negative values, and the codes whose wrapper is not part of this build), and for
+    /// every code until the wrappers are installed (KCore::InstallCodeWrappers).
     static std::unique_ptr<CodeWrapper> Create(int model_type);
+    /// The factory Create answers from; null: none.
+    static void SetFactory(Factory factory);
 
     explicit CodeWrapper(int type) : model_type(type) {}
     CodeWrapper(const CodeWrapper&) = delete;

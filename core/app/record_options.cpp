@@ -1,8 +1,8 @@
 // The run options every code shares, written into the open command of the recorder so that a
 // replay of the record runs the code with the same options.
 #include "core/app/recorder.hpp"
-#include "core/wrappers/code_wrapper.hpp"
-#include "core/wrappers/wrapper_support.hpp"
+#include "core/app/code_wrapper.hpp"
+#include "core/app/wrapper_support.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
 
 namespace KCore {

@@ -1,4 +1,4 @@
-// The core's outside-file reader installed from the analysis-code wrappers: an ABAQUS input
+// Outside crack-face tractions read through the installed analysis-code wrappers: an ABAQUS input
 // file of one brick around the cracked test block and a DTP file of a uniform stress sigma on
 // its nodes give, applied as an outside crack-face traction, -sigma.n at every node of both
 // crack faces (main faces outward +z, mate faces -z), reversed by the stress scale -1.
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "core/app/kel_core.hpp"
-#include "core/wrappers/code_wrapper_readers.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -62,11 +61,10 @@ struct Files {
     ~Files() { fs::remove_all(dir); }
 };
 
-TEST(CodeWrapperReaders, AUniformDtpStressGivesMinusSigmaNOnBothCrackFaces)
+TEST(CrackTractionsThroughTheWrappers, AUniformDtpStressGivesMinusSigmaNOnBothCrackFaces)
 {
     Files files;
     KCore::KELCore core;
-    KCore::InstallCodeWrapperReaders(core);
     core.workingDirectory = files.dir.string().c_str();
     core.model = std::make_unique<FemModel>();
     const KelTest::CrackedBlock block = KelTest::BuildCrackedBlock(*core.model);
@@ -107,20 +105,6 @@ TEST(CodeWrapperReaders, AUniformDtpStressGivesMinusSigmaNOnBothCrackFaces)
                 }
             }
         }
-    }
-}
-
-TEST(CodeWrapperReaders, ACodeWithoutAWrapperReadsNothing)
-{
-    Files files;
-    KCore::KELCore core;
-    KCore::InstallCodeWrapperReaders(core);
-    for (int code : {0, 1, 6, -4}) {
-        std::unique_ptr<FemModel> mesh;
-        std::unique_ptr<KTools::FemResults> results;
-        EXPECT_FALSE(core.meshStressReader(code, (files.dir / "uncracked.inp").string().c_str(), String(), mesh, results))
-            << code;
-        EXPECT_EQ(mesh, nullptr);
     }
 }
 
