@@ -99,6 +99,7 @@ fuzz: deps
 	    kel_fuzz_material_file) seeds=testdata/material ;; \
 	    kel_fuzz_wrapper_listings) seeds=testdata/wrappers ;; \
 	    kel_fuzz_mission_file) seeds=testdata/fatigue ;; \
+	    kel_fuzz_kcl_parser) seeds=testdata/kcl/records ;; \
 	    *) seeds=testdata/records ;; \
 	  esac; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$name; \

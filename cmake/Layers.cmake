@@ -13,6 +13,7 @@ set(KEL_LAYERS
   fracture/rates fracture/params fracture/fatigue fracture/growth fracture/front_fit fracture
   coupling
   core/app core/wrappers
+  kcl
   gui
   testsupport testsupport/standins
   tools tools/verify tools/jobs
