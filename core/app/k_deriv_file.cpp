@@ -4,9 +4,12 @@
 // every crack-front template. The whole text is built before any of it reaches the stream, so
 // that input the format cannot carry is refused with nothing written.
 #include <algorithm>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
+#include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/fem/bound_cond.hpp"
@@ -15,7 +18,9 @@
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/fem/section.hpp"
+#include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
+#include "translators/ansys/ansys_out_options.hpp"
 
 namespace KCore {
 namespace {
@@ -165,7 +170,23 @@ void WriteCrackFronts(std::ostream& out, const FemModel& model)
 void KELCore::WriteKDerivFile(std::ostream& out)
 {
     if (!model) Refuse("no model");
-    FemModel& chosen = *model;
+    // A submodel is written joined to its global model, the global model read through the
+    // wrapper of the current model's analysis code.
+    std::unique_ptr<FemModel> joined;
+    if (analysisMeta && !analysisMeta->globalFile.IsEmpty()) {
+        const String& globalFile = analysisMeta->globalFile;
+        std::ifstream in(globalFile.CStr(), std::ios::binary);
+        if (!in) throw BadFilename(globalFile);
+        const std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
+        if (!wrapper) Refuse(String::Format("no analysis code of model type %d reads the global model %s", modelType,
+                                            globalFile.CStr()));
+        std::unique_ptr<FemModel> global = wrapper->ReadModelWithExtras(globalFile, in, nullptr, 0, 0);
+        if (!global) throw BadFilename(globalFile);
+        AnalysisOptions options;
+        joined = wrapper->ConnectGlobalLocal(model.get(), global.get(), &options, this);
+        joined->AddCftFixedBcs();
+    }
+    FemModel& chosen = joined ? *joined : *model;
     chosen.BuildNodeElemMap();
 
     std::ostringstream text;

@@ -1,11 +1,16 @@
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -13,7 +18,9 @@
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/fem/section.hpp"
+#include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
+#include "testsupport/fake_code_wrapper.hpp"
 
 namespace {
 
@@ -229,6 +236,62 @@ TEST(KDerivFile, InputTheFormatCannotCarryIsRefusedBeforeAnythingIsWritten)
         }
         EXPECT_TRUE(out.str().empty()) << c.what;
     }
+}
+
+// A global model of one node far from the fixture's: the stand-in code joins the two by
+// copying the local model and adding the global node, and counts the calls.
+int g_joins = 0;
+
+class JoiningWrapper : public KelTest::NullCodeWrapper {
+public:
+    explicit JoiningWrapper(int type) : NullCodeWrapper(type) {}
+    FemModelPtr ReadModelWithExtras(const KTools::String&, std::istream&, const KTools::List<KTools::FileName>*, int,
+                                    int) override
+    {
+        auto global = std::make_unique<FemModel>();
+        global->AddNode(5000, Vec3D(1e3, 0, 0), 0);
+        return global;
+    }
+    FemModelPtr ConnectGlobalLocal(FemModel* local, FemModel* global, AnalysisOptions*, KCore::KELCore*) override
+    {
+        ++g_joins;
+        auto joined = std::make_unique<FemModel>(*local);
+        joined->AddNode(5000, global->FindNode(5000)->position, 0);
+        return joined;
+    }
+};
+
+std::unique_ptr<KCore::CodeWrapper> MakeJoiningWrapper(int type) { return std::make_unique<JoiningWrapper>(type); }
+
+TEST(KDerivFile, ASubmodelIsWrittenJoinedToItsGlobalModel)
+{
+    namespace fs = std::filesystem;
+    const fs::path global = fs::temp_directory_path() / ("kel_kderiv_global_" + std::to_string(::getpid()) + ".inp");
+    KCore::CodeWrapper::SetFactory(&MakeJoiningWrapper);
+    KDerivFixture f;
+    f.core.modelType = 4;
+    f.core.analysisMeta = std::make_unique<AnalysisMeta>();
+    f.core.analysisMeta->globalFile = global.string().c_str();
+
+    std::ostringstream missing;
+    EXPECT_THROW(f.core.WriteKDerivFile(missing), KCore::BadFilename);
+    EXPECT_TRUE(missing.str().empty());
+    EXPECT_EQ(g_joins, 0);
+
+    std::ofstream(global) << "*NODE\n";
+    f.core.results->AddVector(5000, 0, KTools::FemResults::kDisplacement, Vec3D(1, 2, 3), KTools::ResultsId{1, 0});
+    std::ostringstream out;
+    f.core.WriteKDerivFile(out);
+    EXPECT_EQ(g_joins, 1);
+    const auto lines = Lines(out.str());
+    EXPECT_EQ(Block(lines, "begin nodes ", "end nodes").front(), "begin nodes 141");
+    EXPECT_EQ(f.core.model->nodes.Count(), 140);   // the core's own model is not changed
+
+    KCore::CodeWrapper::SetFactory(nullptr);
+    std::ostringstream none;
+    EXPECT_THROW(f.core.WriteKDerivFile(none), KCore::ExceptionBase);
+    EXPECT_TRUE(none.str().empty());
+    fs::remove(global);
 }
 
 }  // namespace

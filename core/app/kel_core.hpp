@@ -335,9 +335,11 @@ public:
     void BuildStdTemplateData(const TemplateNodes::FrontData& front, KTools::FemModel& model,
                               const KTools::FemResults* results, StdTemplateData& out);
     /// Writes the K-derivative data file of the current model and results to `out` (17
-    /// significant digits, the "C" locale): nodes, load-step-1 displacements, isotropic
-    /// materials, quadratic solid elements, prescribed displacements, one block per crack-front
-    /// template with its partner front set and layout values. Input the format cannot carry (an
+    /// significant digits, the "C" locale); a submodel (the analysis names a global model file)
+    /// joined to its global model, read through the analysis code's wrapper (BadFilename naming
+    /// the global file when it cannot be read, before anything is written): nodes, load-step-1
+    /// displacements, isotropic materials, quadratic solid elements, prescribed displacements,
+    /// one block per crack-front template with its partner front set and layout values. Input the format cannot carry (an
     /// element that is not a quadratic solid, a node without a displacement, a property without
     /// material, a template set lacking a layout value, a displacement mask outside x, y, z)
     /// raises ExceptionBase 147 naming it before anything is written.
