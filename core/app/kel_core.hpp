@@ -324,6 +324,93 @@ public:
 
     // ----- Path, fatigue and growth tables, growth status reports -----
 
+    /// Option bits of the fatigue data table and its command (their keywords in command files
+    /// after each).
+    enum WriteFatigueFlags : unsigned {
+        kFatSpace = 0x1,        ///< "SPACE": fixed-width columns
+        kFatTab = 0x2,          ///< "TAB"
+        kFatComma = 0x4,        ///< "COMMA"
+        kFatCycles = 0x8,       ///< "CYCLES": cycles per growth increment and their total
+        kFatTime = 0x10,        ///< "TIME"
+        kFatPasses = 0x20,      ///< "PASSES": passes of the load schedule
+        kFatSifs = 0x40,        ///< "SIFS": Kmax, Kmin and their range along one front
+        kFatSequence = 0x80,    ///< "SEQUENCE": Kmax and Kmin per load step of the sequence
+        kFatSteps = 0x100,      ///< "STEPS": against the crack step
+        kFatSurface = 0x200,    ///< "SURFACE": against the crack-surface length
+        kFatPath = 0x400,       ///< "PATH": against the length along the SIF path
+        kFatKmax = 0x800,       ///< "KMAX": not read by the table
+        kFatKmin = 0x1000,      ///< "KMIN": not read by the table
+        kFatDk = 0x2000,        ///< "DK": not read by the table
+        kFatArea = 0x4000,      ///< "AREA": cycles against the crack area
+        kFatUnits = 0x8000,     ///< "UNITS": a line of unit labels
+    };
+    /// Option bits of the growth data tables and their commands.
+    enum WriteGrowthFlags : unsigned {
+        kGrowthSpace = 0x1,     ///< "SPACE": fixed-width columns
+        kGrowthTab = 0x2,       ///< "TAB"
+        kGrowthComma = 0x4,     ///< "COMMA"
+        kGrowthKmax = 0x8,      ///< "KMAX": Kmax_I, Kmax_II, Kmax_III
+        kGrowthKmin = 0x10,     ///< "KMIN"
+        kGrowthDk = 0x20,       ///< "DK": DK_equiv, then the range per mode
+        kGrowthKeq = 0x40,      ///< "KEQ": KmaxEq, KminEq
+        kGrowthKstat = 0x80,    ///< "KSTAT"
+        kGrowthKhold = 0x100,   ///< "KHOLD"
+        kGrowthKth = 0x200,     ///< "KTH": the growth-rate threshold
+        kGrowthR = 0x400,       ///< "R": KminEq / KmaxEq
+        kGrowthTemp = 0x800,    ///< "TEMP"
+        kGrowthCrd = 0x1000,    ///< "CRD": coordinates X, Y, Z
+        kGrowthAxes = 0x2000,   ///< "AXES": the local axes e1, e2, e3
+        kGrowthReverse = 0x4000,  ///< "REVERSE": rows from the other end
+        kGrowthUnits = 0x8000,  ///< "UNITS": a line of unit labels
+    };
+    /// Core error code of a path of fewer than two entries: "No SIF data available for writing".
+    static constexpr int kNoSifDataToWrite = 192;
+
+    /// K, J, T and temperature along the SIF path through the crack fronts of the history, one
+    /// row per path entry in path order: "Length", then KI, KII, KIII, J, T, Temp, NPos, CRD and
+    /// AXES as flagged (WriteSifFlags) and carried by the path. Load steps as in GetSifTable; in
+    /// sum mode the temperature is that of load step 1 when all load steps agree, else "*****".
+    /// A path of fewer than two entries raises ExceptionBase 192; no table then.
+    virtual std::unique_ptr<FileOutputTable> GetSifPathTable(int loadStep, int substep, const SifPathParams& path,
+                                                             int flags, Units femUnits, Units displayUnits);
+    /// The fatigue life of the history (crack step 0 on) integrated with the growth parameters'
+    /// load schedule: cycles, time and passes per increment with their running totals against
+    /// the crack step, the crack-surface length, the path length or the crack area; then the K
+    /// blocks (WriteFatigueFlags). Nothing of the core, the history or `growth` changes;
+    /// integration failures pass through and no table is returned.
+    virtual std::unique_ptr<FileOutputTable> GetFatigueDataTable(int step, int front, int point, unsigned flags,
+                                                                 const GrowthParams& growth, const SifPathParams& path,
+                                                                 const CrackGrowth& history, Units modelUnits,
+                                                                 Units outputUnits);
+    /// What the growth computation sees of load event `event` (its node number in the schedule's
+    /// tree) at the points of one front of one crack step: first column "NCoord", then the
+    /// blocks of WriteGrowthFlags. An event number that names no leaf event logs "No event %d in
+    /// list" and gives the headers and the first column only.
+    virtual std::unique_ptr<FileOutputTable> GetGrowthDataTable(int step, int front, int event, unsigned flags,
+                                                                const GrowthParams& growth, const CrackGrowth& history,
+                                                                Units modelUnits, Units outputUnits);
+    /// The same along the SIF path, first column "Length"; under REVERSE the length is measured
+    /// from the path's last entry. A path of fewer than two entries raises ExceptionBase 192.
+    virtual std::unique_ptr<FileOutputTable> GetGrowthPathTable(int event, unsigned flags, const GrowthParams& growth,
+                                                                const SifPathParams& path, const CrackGrowth& history,
+                                                                Units modelUnits, Units outputUnits);
+
+    /// Growth status codes of `growthStatus`.
+    enum GrowthStatusCode : int {
+        kGrowthNormal = 0,
+        kGrowthCritical = 1,
+        kGrowthThreshold = 2,
+        kGrowthFrontFailed = 3,
+        kGrowthSxTransition = 4,
+    };
+    /// The growth status of the last status check.
+    int growthStatus = kGrowthNormal;
+    /// Evaluates the fatigue growth of crack step `step` (negative counts from the end) over the
+    /// load schedule and sets `growthStatus` (normal, critical or threshold); with a file name,
+    /// writes the tab-separated table of every point's load pairs. A file that cannot be written
+    /// raises BadFilename (101), the status already set, an older file unchanged.
+    void WriteFatigueStatusTable(const KTools::String& fileName, int step, int debugPlotPairs);
+
     // ----- Resolved SIF tables, life-code, K-derivative, template and growth-rate files -----
     /// Fills `out` from scratch with the standard node sets of one crack-front template (a
     /// structured template of 2 rings and 9 circumferential divisions): one front, open, with a
