@@ -116,6 +116,21 @@ TEST(GrowthDataTable, TheEventAtEveryPointByHand)
     for (int r = 0; r < 3; ++r) EXPECT_EQ(t->GetCellValue(r, 1), 0.0);
 }
 
+TEST(GrowthDataTable, AnUnloadedPointHasRatioZeroNotADivisionByZero)
+{
+    KELCore core;
+    StraightFronts f;
+    f.centres = BentPath();
+    f.k = [](int, int, int) { return Vec3D(0.0, 0.0, 0.0); };
+    const CrackGrowth h = CoreTableTesting::StraightFrontHistory(f);
+    auto t = core.GetGrowthDataTable(0, 0, 1, KELCore::kGrowthKth | KELCore::kGrowthR, Params(), h, kMm, kMm);
+    ASSERT_EQ(t->LastRow(), 2);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(t->GetCellValue(r, 2), 0.0);
+        EXPECT_NEAR(t->GetCellValue(r, 1), 5.0, 1e-12);
+    }
+}
+
 TEST(GrowthDataTable, ANodeThatIsNoLeafEventGivesHeadersOnly)
 {
     KELCore core;
