@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/app/file_output_table.hpp"
+#include "core/app/recorder.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -40,12 +41,17 @@ class Polynomial1DCrackTraction;
 class SurfTreatCrackTraction;
 class ExternalCrackTraction;
 class FlawGeometry;
+struct FlawInsertOptions;
+class FlawOrient;
 class GeomRecon;
 class GrowthParams;
+class GrowthPlan;
 class GrowthVariables;
 class LoadStepMap;
 class SifCompParams;
 class SifHistParams;
+class SifPathParams;
+struct ResultFileOptions;
 class SifPath;
 class SifPathParams;
 class StdTemplateData;
@@ -321,6 +327,56 @@ public:
     // ----- Status file, template node sets, retained marks, load-step maps -----
 
     // ----- Recorded argument groups and configuration variables -----
+    /// The session record's command recorder.
+    Recorder recorder;
+
+    /// A configuration variable: its type code (1 int, 2 double, 3 bool, 5 point of three
+    /// doubles) and where its process-wide value lives.
+    struct ConfigVariable {
+        int type = 0;
+        void* value = nullptr;
+    };
+    static constexpr int kConfigInt = 1;
+    static constexpr int kConfigDouble = 2;
+    static constexpr int kConfigBool = 3;
+    static constexpr int kConfigPoint = 5;
+    /// The configuration variables by name ("FitFrontParameters.poly_order"); every core's table
+    /// points at the same values.
+    KTools::Dict<KTools::String, ConfigVariable> configVariables;
+    /// The value of a registered variable of the given type. A name not registered, or registered
+    /// with another type, is the caller's error and raises std::logic_error.
+    int ConfigInt(const KTools::String& name) const;
+    double ConfigDouble(const KTools::String& name) const;
+    bool ConfigBool(const KTools::String& name) const;
+
+private:
+    friend struct RecordArgsAccess;
+    /// Enters the 30 configuration variables into the table (a present name is replaced).
+    void RegisterConfigVariables();
+    /// The session-record argument groups: each appends the arguments of one parameter record to
+    /// the command the recorder holds open, most of them only where the record differs from a
+    /// default one.
+    void RecordArgs(const CftTemperature& temperature);
+    void RecordArgs(const SifCompParams& params);
+    void RecordArgs(const SifHistParams& params);
+    void RecordArgs(const SifPathParams& params);
+    /// Opens the command `commandName` and records the packed units code in it.
+    void RecordArgs(std::uint32_t unitsCode, const KTools::String& commandName);
+    void RecordArgs(const KTools::String& fileName, const ResultFileOptions& options,
+                    const KTools::List<KTools::String>& flagWords);
+    void RecordArgs(const KTools::Dict<KTools::String, double>& frettingParams);
+    void RecordArgs(const TemplateParams& params);
+    void RecordArgs(const FlawOrient& orient);
+    void RecordArgs(const KTools::List<FlawOrient>& orients);
+    void RecordArgs(const FlawGeometry& flaw, bool noAnchor);
+    void RecordArgs(const FlawInsertOptions& options);
+    void RecordArgs(const KTools::List<FlawGeometry*>& flaws);
+    void RecordArgs(const GrowthParams& params);
+    void RecordArgs(const GrowthPlan& plan);
+    void RecordArgs(const GrowthVariables& variables);
+    void RecordArgs(const KTools::List<FitFrontParams::FitData>& fits);
+
+public:
 
     // ----- Path, fatigue and growth tables, growth status reports -----
 

@@ -35,9 +35,14 @@ KELCore::KELCore()
 {
     ResetState();
     crackTractions = std::make_unique<CrackTractionList>();
+    RegisterConfigVariables();
     // The first model's edge extraction is the configured one (150 degrees); later resets give
     // their own values.
     edgeExtractParams = EdgeExtractParams();
+    edgeExtractParams.kink_angle = ConfigDouble("SetEdgeParameters.kink_angle");
+    edgeExtractParams.do_planar_seed = ConfigBool("SetEdgeParameters.do_planar_seed");
+    edgeExtractParams.planar_angle = ConfigDouble("SetEdgeParameters.planar_angle");
+    edgeExtractParams.planar_facets = ConfigInt("SetEdgeParameters.planar_facets");
     ::FillCoreExceptionMessages();
     viewManager = std::make_unique<BaseViewMngrWrapper>();
 }

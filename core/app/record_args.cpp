@@ -1,0 +1,506 @@
+// The session-record argument groups: each appends the arguments of one shared parameter record
+// to the command the recorder holds open. Most arguments are left out when they equal the value
+// of a default record, so that a record line carries what the user changed and playback, which
+// starts every parameter from its default, arrives at the same values. Codes are written as the
+// words of each record's own table; a code without a word is the empty word.
+#include <initializer_list>
+#include <sstream>
+#include <utility>
+
+#include "core/app/flaw_insert_options.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/app/result_file_options.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/flaw_orient.hpp"
+#include "fracture/front_fit/growth_plan.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/crack_growth_rate.hpp"
+#include "records/growth/fatigue_load_schedule.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/sif_paths/sif_hist_params.hpp"
+#include "records/tractions/crack_traction.hpp"
+#include "msh3d/base/template_params.hpp"
+
+namespace KCore {
+
+using KTools::List;
+using KTools::String;
+using KTools::Vec3D;
+
+namespace {
+
+using WordTable = std::initializer_list<std::pair<int, const char*>>;
+
+String WordOf(int code, WordTable table)
+{
+    for (const auto& [c, word] : table)
+        if (c == code) return String(word);
+    return String();
+}
+
+const WordTable kSifMethodWords = {{0, "M_INTEGRAL"}, {1, "DISP_CORR"}, {2, "VCCT"}, {3, "VCE"}, {4, "EDI-J"}};
+const WordTable kModelTypeWords = {{0, "UNKNOWN"}, {1, "FDB"},     {2, "ANSYS"}, {4, "ABAQUS"},
+                                   {8, "NASTRAN"}, {32, "OXBOLT"}, {16, "SIERRA"}};
+const WordTable kPathTypeWords = {{0, "CONST_N"}, {1, "CLOSEST"}, {2, "PLANE"}};
+const WordTable kHistStartWords = {{SifHistParams::NONE, "NONE"},
+                                   {SifHistParams::LENGTH, "LENGTH"},
+                                   {SifHistParams::POINT, "POINT"}};
+const WordTable kPathStartWords = {{SifPathParams::NONE, "NONE"},
+                                   {SifPathParams::POINT, "POINT"},
+                                   {SifPathParams::LENGTH, "LENGTH"}};
+const WordTable kTemperatureSourceWords = {{CftTemperature::kConstantTemperature, "CONSTANT"},
+                                           {CftTemperature::kPriorLoadStep, "PRIOR_LS"},
+                                           {CftTemperature::kDtpLoadStep, "DTP_LS"},
+                                           {CftTemperature::kMeshFile, "MESH_FILE"}};
+const WordTable kLengthWords = {{0, "UNKNOWN"}, {1, "INCH"}, {1, "IN"}, {2, "M"}, {3, "MM"}, {4, "OTHER"}};
+const WordTable kStressWords = {{0, "UNKNOWN"}, {16, "PSI"}, {32, "KSI"}, {48, "MPA"}, {64, "PA"}, {80, "OTHER"}};
+const WordTable kTemperatureWords = {{0, "UNKNOWN"}, {256, "F"}, {512, "C"}, {768, "K"}, {1024, "OTHER"}};
+const WordTable kZidodiWords = {{1, "US"}, {2, "SI"}};
+const WordTable kRadiusTypeWords = {{0, "ABSOLUTE"}, {1, "RELATIVE"}, {2, "VARIABLE"}};
+const WordTable kFrontElemWords = {{0, "WEDGE"}, {1, "COLLAPSED_BRICK"}, {2, "TET"}};
+const WordTable kNotchParamWords = {{0, "RADIUS_AND_NARC"}, {1, "NRING_AND_NARC"}, {2, "NRING_AND_RADIUS"}};
+const WordTable kModelOutputWords = {{0, "WITH_TEMPLATE"}, {1, "WITHOUT_TEMPLATE"}, {2, "TEMPLATE_ONLY"}};
+const WordTable kStepTypeWords = {{0, "SCONST"}, {1, "LINEAR"}, {2, "SUSER"}, {3, "COMPUTED"}};
+
+// Exact comparison; a NaN always counts as changed.
+bool Differs(double a, double b) { return !(a == b); }
+bool Differs(const Vec3D& a, const Vec3D& b) { return Differs(a.x, b.x) || Differs(a.y, b.y) || Differs(a.z, b.z); }
+
+// The text lines of a section writer, without their line ends.
+List<String> SectionLines(const std::string& text)
+{
+    List<String> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.Append(String(line.c_str()));
+    return lines;
+}
+
+}  // namespace
+
+// ----- Analysis side -----
+
+void KELCore::RecordArgs(const CftTemperature& t)
+{
+    String source = WordOf(t.temperature_source, kTemperatureSourceWords);
+    if (source.IsEmpty()) source = "NONE";
+    recorder.AddWordArg("temperature_source", source);
+    if (t.temperature_source == CftTemperature::kConstantTemperature)
+        recorder.AddArg("constant_temperature", t.constant_temperature);
+    if (t.temperature_source == CftTemperature::kMeshFile) {
+        recorder.AddFileArg("temperature_file", t.temperature_file);
+        if (t.external_temp_loadstep > 1) recorder.AddArg("external_temp_loadstep", t.external_temp_loadstep);
+    }
+    // The switch is on by default; "true" is never written.
+    if (!t.do_thermal_expansion) recorder.AddArg("do_thermal_expansion", false);
+}
+
+void KELCore::RecordArgs(const SifCompParams& p)
+{
+    const SifCompParams d;
+    if (p.sif_method != d.sif_method) recorder.AddWordArg("sif_method", WordOf(p.sif_method, kSifMethodWords));
+    if (p.correct_mid_side != d.correct_mid_side) recorder.AddArg("correct_mid_side", p.correct_mid_side);
+    if (p.do_therm_terms != d.do_therm_terms) recorder.AddArg("do_therm_terms", p.do_therm_terms);
+    if (Differs(p.ref_temp, d.ref_temp)) recorder.AddArg("ref_temp", p.ref_temp);
+    if (p.do_press_terms != d.do_press_terms) recorder.AddArg("do_press_terms", p.do_press_terms);
+    if (p.do_crack_face_contact != d.do_crack_face_contact)
+        recorder.AddArg("do_crack_face_contact", p.do_crack_face_contact);
+    if (p.large_rotations != d.large_rotations) recorder.AddArg("large_rotations", p.large_rotations);
+    if (p.init_stress) {
+        recorder.AddWordArg("initial_model_type", WordOf(p.initial_model_type, kModelTypeWords));
+        recorder.AddWordArg("initial_mesh_file", p.initial_mesh_file);
+        recorder.AddWordArg("initial_stress_file", p.initial_stress_file);
+        if (p.initial_stress_step >= 1) recorder.AddArg("initial_stress_step", p.initial_stress_step);
+        if (p.initial_stress_substep >= 0) recorder.AddArg("initial_stress_substep", p.initial_stress_substep);
+        if (Differs(p.initial_stress_scale, 1.0)) recorder.AddArg("initial_stress_scale", p.initial_stress_scale);
+    }
+    if (p.do_epj) recorder.AddArg("do_epj", true);
+    if (p.finite_strains) recorder.AddArg("finite_strains", true);
+    if (p.do_initial_strain) recorder.AddArg("do_initial_strain", true);
+}
+
+void KELCore::RecordArgs(const SifHistParams& p)
+{
+    const SifHistParams d;
+    Recorder& r = recorder;
+    if (p.path_type != d.path_type) r.AddWordArg("path_type", WordOf(p.path_type, kPathTypeWords));
+    if (Differs(p.const_n_dist, d.const_n_dist)) r.AddArg("const_n_dist", p.const_n_dist);
+    if (Differs(p.near_n_dist, d.near_n_dist)) r.AddArg("near_n_dist", p.near_n_dist);
+    if (p.do_smooth_Ks != d.do_smooth_Ks) r.AddArg("do_smooth_Ks", p.do_smooth_Ks);
+    if (p.Ks_poly_order != d.Ks_poly_order) r.AddArg("Ks_poly_order", p.Ks_poly_order);
+    if (p.do_least_squares != d.do_least_squares) r.AddArg("do_least_squares", p.do_least_squares);
+    if (p.poly_order != d.poly_order) r.AddArg("poly_order", p.poly_order);
+    if (Differs(p.min_n_dist, d.min_n_dist)) r.AddArg("min_n_dist", p.min_n_dist);
+    if (Differs(p.max_n_dist, d.max_n_dist)) r.AddArg("max_n_dist", p.max_n_dist);
+    if (Differs(p.min_smooth_n_dist, d.min_smooth_n_dist)) r.AddArg("min_smooth_n_dist", p.min_smooth_n_dist);
+    if (Differs(p.max_smooth_n_dist, d.max_smooth_n_dist)) r.AddArg("max_smooth_n_dist", p.max_smooth_n_dist);
+    if (Differs(p.plane_normal, d.plane_normal)) r.AddArg("plane_normal", p.plane_normal);
+    if (Differs(p.plane_point, d.plane_point)) r.AddArg("plane_point", p.plane_point);
+    if (p.start_type != d.start_type) r.AddWordArg("start_type", WordOf(p.start_type, kHistStartWords));
+    if (Differs(p.start_point, d.start_point)) r.AddArg("start_point", p.start_point);
+    if (Differs(p.start_length, d.start_length)) r.AddArg("start_length", p.start_length);
+    if (p.start_step != d.start_step) r.AddArg("start_step", p.start_step);
+    if (p.start_front != d.start_front) r.AddArg("start_front", p.start_front);
+}
+
+void KELCore::RecordArgs(const SifPathParams& p)
+{
+    const SifPathParams d;
+    Recorder& r = recorder;
+    if (p.start_step != d.start_step) r.AddArg("start_step", p.start_step);
+    if (p.start_front != d.start_front) r.AddArg("start_front", p.start_front);
+    if (p.final_step != d.final_step) r.AddArg("final_step", p.final_step);
+    if (p.final_front != d.final_front) r.AddArg("final_front", p.final_front);
+    if (p.reverse_dir != d.reverse_dir) r.AddArg("reverse_dir", p.reverse_dir);
+    if (p.path_type != d.path_type) r.AddWordArg("path_type", WordOf(p.path_type, kPathTypeWords));
+    if (Differs(p.const_n_dist, d.const_n_dist)) r.AddArg("const_n_dist", p.const_n_dist);
+    if (Differs(p.near_n_dist, d.near_n_dist)) r.AddArg("near_n_dist", p.near_n_dist);
+    if (Differs(p.min_n_dist, d.min_n_dist)) r.AddArg("min_n_dist", p.min_n_dist);
+    if (Differs(p.max_n_dist, d.max_n_dist)) r.AddArg("max_n_dist", p.max_n_dist);
+    if (p.do_smooth != d.do_smooth) r.AddArg("do_smooth", p.do_smooth);
+    if (p.poly_order != d.poly_order) r.AddArg("poly_order", p.poly_order);
+    if (Differs(p.min_smooth_n_dist, d.min_smooth_n_dist)) r.AddArg("min_smooth_n_dist", p.min_smooth_n_dist);
+    if (Differs(p.max_smooth_n_dist, d.max_smooth_n_dist)) r.AddArg("max_smooth_n_dist", p.max_smooth_n_dist);
+    if (Differs(p.plane_normal, d.plane_normal)) r.AddArg("plane_normal", p.plane_normal);
+    if (Differs(p.plane_D, d.plane_D)) r.AddArg("plane_D", p.plane_D);
+    if (Differs(p.plane_point, d.plane_point)) r.AddArg("plane_point", p.plane_point);
+    if (p.start_type != d.start_type) r.AddWordArg("start_type", WordOf(p.start_type, kPathStartWords));
+    if (Differs(p.start_point, d.start_point)) r.AddArg("start_point", p.start_point);
+    if (Differs(p.start_length, d.start_length)) r.AddArg("start_length", p.start_length);
+}
+
+void KELCore::RecordArgs(std::uint32_t unitsCode, const String& commandName)
+{
+    recorder.BeginCommand(commandName);
+    recorder.AddWordArg("model_length", WordOf(static_cast<int>(unitsCode & 0xFu), kLengthWords));
+    recorder.AddWordArg("model_stress", WordOf(static_cast<int>(unitsCode & 0xF0u), kStressWords));
+    recorder.AddWordArg("temperature", WordOf(static_cast<int>(unitsCode & 0xF00u), kTemperatureWords));
+    const int zidodi = static_cast<int>((unitsCode >> Units::kZidodiShift) & 0xFu);
+    if (zidodi != 0) recorder.AddWordArg("ZIDODI_units", WordOf(zidodi, kZidodiWords));
+}
+
+void KELCore::RecordArgs(const String& fileName, const ResultFileOptions& options, const List<String>& flagWords)
+{
+    List<String> words = flagWords;
+    recorder.AddFileArg("file_name", fileName);
+    if (!options.omit_step) {
+        const int steps = crackGrowth != nullptr ? crackGrowth->steps.Count() : 0;
+        if (options.crack_step >= 0 && options.crack_step < steps) recorder.AddArg("crack_step", options.crack_step);
+        if (options.front_id > 0) recorder.AddArg("front_id", options.front_id);
+    }
+    if (options.load_step > 0) recorder.AddArg("load_step", options.load_step);
+    if (options.load_substep >= 1)
+        recorder.AddArg("load_substep", options.load_substep);
+    else if (options.load_substep == -2)
+        words.Append("FINAL_SUB");
+    else if (options.load_substep == -3)
+        words.Append("ALL_SUBS");
+    if (words.Count() > 0) recorder.AddWordArg("flags", words);
+    const Units units(options.display_units);
+    if (units.LengthField() != Units::Length::UNKNOWN && units.StressField() != Units::Stress::UNKNOWN &&
+        units.TemperatureField() != Units::Temperature::UNKNOWN && units.TimeField() != Units::Time::UNKNOWN)
+        recorder.AddWordArg("display_units", units.ToString());
+    if (!options.format_string.IsEmpty()) recorder.AddQuotedArg("format_string", options.format_string);
+}
+
+void KELCore::RecordArgs(const KTools::Dict<String, double>& frettingParams)
+{
+    List<String> names;
+    List<double> values;
+    for (auto it = frettingParams.Begin(); it.Valid(); it.Next()) {
+        names.Append(it.Key());
+        values.Append(it.Value());
+    }
+    recorder.AddWordArg("fretting_param_names", names);
+    recorder.AddArg("fretting_param_vals", values);
+}
+
+// ----- Flaw insertion -----
+
+void KELCore::RecordArgs(const TemplateParams& p)
+{
+    Recorder& r = recorder;
+    if (!p.use_templates) {
+        r.AddArg("do_template", false);
+        return;
+    }
+    const TemplateParams d;  // the built-in defaults with the "kel_template" settings
+    const bool notch = p.temp_type == TemplateParams::NOTCH;
+    if (p.temp_type == TemplateParams::CRACK) {
+        if (p.radii.Count() == 1)
+            r.AddArg("temp_radius", p.radii[0]);
+        else
+            r.AddArg("temp_radii", p.radii);
+    }
+    if (p.radius_type != d.radius_type) r.AddWordArg("temp_radius_type", WordOf(p.radius_type, kRadiusTypeWords));
+    if (Differs(p.prog_ratio, d.prog_ratio)) r.AddArg("progression_ratio", p.prog_ratio);
+    if (p.num_rings != d.num_rings) r.AddArg("num_rings", p.num_rings);
+    if (p.num_circ != d.num_circ) r.AddArg("num_circ", p.num_circ);
+    if (Differs(p.max_aspect, d.max_aspect)) r.AddArg("max_aspect_ratio", p.max_aspect);
+    if (p.simp_int != d.simp_int) r.AddArg("simple_ints_only", p.simp_int);
+    if (p.front_elem_type != d.front_elem_type)
+        r.AddWordArg("front_elem_type", WordOf(p.front_elem_type, kFrontElemWords));
+    if (p.use_qrtr_points != d.use_qrtr_points) r.AddArg("use_qrtr_points", p.use_qrtr_points);
+    if (p.constrained_front != d.constrained_front) r.AddArg("constrained_front", p.constrained_front);
+    if (notch) {
+        if (p.tet_elems != d.tet_elems) r.AddArg("tet_elements", p.tet_elems);
+        if (p.notch_param_type != d.notch_param_type)
+            r.AddWordArg("notch_temp_param_type", WordOf(p.notch_param_type, kNotchParamWords));
+        if (Differs(p.notch_radius, d.notch_radius)) r.AddArg("notch_radius", p.notch_radius);
+        if (Differs(p.notch_total_radius, d.notch_total_radius)) r.AddArg("notch_total_radius", p.notch_total_radius);
+        if (p.notch_num_on_arc != d.notch_num_on_arc) r.AddArg("notch_num_on_arc", p.notch_num_on_arc);
+        if (p.notch_num_rings != d.notch_num_rings) r.AddArg("notch_num_rings", p.notch_num_rings);
+        if (Differs(p.notch_draft_angle, d.notch_draft_angle)) r.AddArg("notch_draft_angle", p.notch_draft_angle);
+        if (Differs(p.notch_draft_location, d.notch_draft_location))
+            r.AddArg("notch_draft_location", p.notch_draft_location);
+    }
+    if (p.model_output_type != d.model_output_type)
+        r.AddWordArg("model_output_type", WordOf(p.model_output_type, kModelOutputWords));
+}
+
+namespace {
+const Vec3D kOrigin{0.0, 0.0, 0.0};
+const Vec3D kXAxis{1.0, 0.0, 0.0};
+const Vec3D kYAxis{0.0, 1.0, 0.0};
+}  // namespace
+
+void KELCore::RecordArgs(const FlawOrient& o)
+{
+    const List<int> axes = o.RotationAxes();
+    if (axes.Count() > 0) {
+        recorder.AddArg("rotation_axes", axes);
+        recorder.AddArg("rotation_mag", o.RotationMags());
+    }
+    if (Differs(o.translation, kOrigin)) recorder.AddArg("translation", o.translation);
+    if (Differs(o.local_x_axis, kXAxis)) recorder.AddArg("local_x_axis", o.local_x_axis);
+    if (Differs(o.local_y_axis, kYAxis)) recorder.AddArg("local_y_axis", o.local_y_axis);
+}
+
+void KELCore::RecordArgs(const List<FlawOrient>& orients)
+{
+    List<List<double>> mags;
+    List<List<int>> axes;
+    List<Vec3D> translations, xAxes, yAxes;
+    bool rotated = false, moved = false, xTurned = false, yTurned = false;
+    for (int i = 0; i < orients.Count(); ++i) {
+        const FlawOrient& o = orients[i];
+        axes.Append(o.RotationAxes());
+        mags.Append(o.RotationMags());
+        translations.Append(o.translation);
+        xAxes.Append(o.local_x_axis);
+        yAxes.Append(o.local_y_axis);
+        rotated = rotated || axes[-1].Count() > 0;
+        moved = moved || Differs(o.translation, kOrigin);
+        xTurned = xTurned || Differs(o.local_x_axis, kXAxis);
+        yTurned = yTurned || Differs(o.local_y_axis, kYAxis);
+    }
+    if (rotated) {
+        recorder.AddArg("rotation_mag", mags);
+        recorder.AddArg("rotation_axes", axes);
+    }
+    if (moved) recorder.AddArg("translation", translations);
+    if (xTurned) recorder.AddArg("local_x_axis", xAxes);
+    if (yTurned) recorder.AddArg("local_y_axis", yAxes);
+}
+
+void KELCore::RecordArgs(const FlawGeometry& flaw, bool noAnchor)
+{
+    if (flaw.symmetric) {
+        recorder.AddArg("symmetry_flag", true);
+        recorder.AddWordArg("symmetry_surf_name", flaw.symmetry_set);
+        recorder.AddWordArg("symmetry_surf_type", flaw.symmetry_set_is_surface != 0 ? "SURF_SET" : "NODE_SET");
+    }
+    if (flaw.bimaterial) {
+        recorder.AddArg("bi_material_flag", true);
+        if (flaw.bimaterial_angle > 0.0) recorder.AddArg("bi_material_angle", flaw.bimaterial_angle);
+    }
+    if (!noAnchor && flaw.anchor_nodes.Count() > 0) {
+        recorder.AddArg("anchor_node", flaw.anchor_nodes[0]);
+        recorder.AddArg("anchor_normal", flaw.anchor_normals.Count() > 0 && flaw.anchor_normals[0]);
+    }
+}
+
+void KELCore::RecordArgs(const FlawInsertOptions& o)
+{
+    if (o.symmetry) {
+        recorder.AddArg("symmetry_flag", true);
+        recorder.AddWordArg("symmetry_surf_name", o.symmetry_surface);
+        recorder.AddWordArg("symmetry_surf_type", o.symmetry_surface_type != 0 ? "SURF_SET" : "NODE_SET");
+    }
+    if (o.bi_material) {
+        recorder.AddArg("bi_material_flag", true);
+        if (o.bi_material_angle > 0.0) recorder.AddArg("bi_material_angle", o.bi_material_angle);
+    }
+    if (o.anchor_node > 0) {
+        recorder.AddArg("anchor_node", o.anchor_node);
+        recorder.AddArg("anchor_normal", o.anchor_normal);
+    }
+}
+
+void KELCore::RecordArgs(const List<FlawGeometry*>& flaws)
+{
+    if (flaws.Count() == 0 || flaws[0] == nullptr) return;
+    const FlawGeometry& first = *flaws[0];
+    if (first.bimaterial) {
+        recorder.AddArg("bi_material_flag", true);
+        if (first.bimaterial_angle > 0.0) recorder.AddArg("bi_material_angle", first.bimaterial_angle);
+    }
+    if (first.symmetric) {
+        recorder.AddArg("symmetry_flag", true);
+        recorder.AddWordArg("symmetry_surf_name", first.symmetry_set);
+        recorder.AddWordArg("symmetry_surf_type", first.symmetry_set_is_surface != 0 ? "SURF_SET" : "NODE_SET");
+    }
+}
+
+// ----- Growth -----
+
+void KELCore::RecordArgs(const GrowthParams& p)
+{
+    using GP = GrowthParams;
+    const GrowthParams d;
+    Recorder& r = recorder;
+    const bool subcritical = p.growth_type == GP::GrowthType::SUBCRITICAL;
+    r.AddWordArg("growth_type", GP::GrowthTypeWord(p.growth_type));
+    if (p.fem_units != d.fem_units)
+        r.AddQuotedArg("fem_units", Units(static_cast<std::uint32_t>(p.fem_units)).ToString());
+    if (p.equiv_type != d.equiv_type) {
+        r.AddWordArg("equiv_type", GP::EquivTypeWord(p.equiv_type));
+        if (p.equiv_type == GP::EquivType::EQUIV_SRR) {
+            if (p.SERR_equiv_sign != d.SERR_equiv_sign)
+                r.AddWordArg("SERR_equiv_sign", GP::SerrEquivSignWord(p.SERR_equiv_sign));
+            if (Differs(p.gamma_II, d.gamma_II)) r.AddArg("gamma_II", p.gamma_II);
+            if (Differs(p.gamma_III, d.gamma_III)) r.AddArg("gamma_III", p.gamma_III);
+        }
+    }
+    if (subcritical) {
+        if (p.closure_flag != d.closure_flag) r.AddArg("closure_flag", p.closure_flag);
+        if (p.accelerate != d.accelerate) r.AddArg("accelerate", p.accelerate);
+        if (p.constant_time_k != d.constant_time_k) r.AddArg("constant_time_k", p.constant_time_k);
+        if (p.load_schedule_data != nullptr) r.AddQuotedArg("load_schedule_data", p.load_schedule_data->WriteLines());
+        if (!p.load_schedule_label.IsEmpty()) r.AddWordArg("load_schedule_label", p.load_schedule_label);
+        if (p.growth_models.Count() > 0)
+            r.AddQuotedArg("growth_model", CrackGrowthRate::WriteLines(p.SortedGrowthModels()));
+        if (!p.growth_model_label.IsEmpty()) r.AddWordArg("growth_model_label", p.growth_model_label);
+        if (p.extension_type != d.extension_type)
+            r.AddWordArg("extension_type", GP::ExtensionTypeWord(p.extension_type));
+    }
+    if (p.load_step_map != nullptr) {
+        std::ostringstream text;
+        p.load_step_map->Write(text, "");
+        r.AddQuotedArg("load_step_map", SectionLines(text.str()));
+    }
+    if (Differs(p.eta_II, d.eta_II)) r.AddArg("eta_II", p.eta_II);
+    if (Differs(p.eta_III, d.eta_III)) r.AddArg("eta_III", p.eta_III);
+    // Each retardation model with its own value, worded by the record's own codes.
+    if (p.load_sequence_alg == GP::LoadSequenceAlg::MOD_GEN_WILLENBORG) {
+        r.AddWordArg("load_sequence_alg", "MOD_GEN_WILLENBORG");
+        r.AddArg("willenborg_phi0", p.willenborg_phi0);
+    } else if (p.load_sequence_alg != GP::LoadSequenceAlg::RET_NONE) {
+        r.AddWordArg("load_sequence_alg", "GEN_WILLENBORG");
+        r.AddArg("willenborg_shutoff", p.willenborg_shutoff);
+    }
+    if (p.kink_angle_strategy != 0) r.AddWordArg("kink_angle_strategy", GP::KinkAngleStrategyWord(p.kink_angle_strategy));
+    if (p.kink_angle_parameter != 0)
+        r.AddWordArg("kink_angle_parameter", p.kink_angle_parameter == GP::KinkAngleParameter::KMAX ? "KMAX" : "");
+    if (p.max_kink_angle_set) r.AddArg("max_kink_angle", p.max_kink_angle * 57.29577951308232);
+    if (p.growth_type == GP::GrowthType::QUASI_STATIC) {
+        r.AddArg("quasi_static_n", p.quasi_static_n);
+        r.AddQuotedArg("quasi_static_loads", p.quasi_static_loads.ToLines());
+    }
+    if (!p.user_py_file.IsEmpty()) r.AddFileArg("user_py_file", p.user_py_file);
+    if (p.aniso_tough_set) r.AddArg("aniso_tough_params", p.aniso_tough_params);
+    if (p.dyn_pairing_metric != d.dyn_pairing_metric)
+        r.AddWordArg("dyn_pairing_metric", GP::PairingMetricWord(p.dyn_pairing_metric));
+    if (p.dyn_pairing_hcf_lcf != d.dyn_pairing_hcf_lcf)
+        r.AddWordArg("dyn_pairing_hcf_lcf", GP::PairingHcfLcfWord(p.dyn_pairing_hcf_lcf));
+    if (p.crystallographic_ks) r.AddArg("crystallographic_ks", true);
+    if (!p.saved_file_name.IsEmpty()) r.AddFileArg("saved_file_name", p.saved_file_name);
+}
+
+void KELCore::RecordArgs(const GrowthPlan& p)
+{
+    const GrowthPlan d;
+    Recorder& r = recorder;
+    if (p.numSteps != d.numSteps) r.AddArg("num_steps", p.numSteps);
+    if (p.stepType != d.stepType) r.AddWordArg("step_type", WordOf(p.stepType, kStepTypeWords));
+    if (p.stepType == GrowthPlan::SCONST && Differs(p.constStepSize, d.constStepSize))
+        r.AddArg("const_step_size", p.constStepSize);
+    if (p.stepType == GrowthPlan::LINEAR) {
+        if (Differs(p.linStepStart, d.linStepStart)) r.AddArg("lin_step_start", p.linStepStart);
+        if (Differs(p.linStepInc, d.linStepInc)) r.AddArg("lin_step_inc", p.linStepInc);
+    }
+    if (p.stepType == GrowthPlan::SUSER && p.userSteps.Count() > 0) r.AddArg("user_step", p.userSteps);
+    const auto set = [&p](int bits) { return (p.checkFlags & bits) == bits; };
+    if (set(GrowthPlan::kCheckGrowthFail)) r.AddArg("check_growth_fail", true);
+    if (set(GrowthPlan::kCheckKc)) r.AddArg("check_Kc", true);
+    if (set(GrowthPlan::kCheckDKth)) r.AddArg("check_DKth", true);
+    if (set(GrowthPlan::kMaxSteps)) r.AddArg("maximum_steps", p.maximumSteps);
+    if (set(GrowthPlan::kMaxCycles)) r.AddArg("maximum_cycles", p.maximumCycles);
+    if (set(GrowthPlan::kMaxTime)) r.AddArg("maximum_time", p.maximumTime);
+    if (set(GrowthPlan::kMaxDepth)) r.AddArg("maximum_depth", p.maximumDepth);
+}
+
+void KELCore::RecordArgs(const GrowthVariables& v)
+{
+    const GrowthVariables d;
+    Recorder& r = recorder;
+    if (Differs(v.dist_step, d.dist_step)) r.AddArg("dist_step", v.dist_step);
+    r.AddArg("scale_node", v.scale_node);
+    if (Differs(v.cycles_step, d.cycles_step)) r.AddArg("cycles_step", v.cycles_step);
+    if (Differs(v.time_step, d.time_step)) r.AddArg("time_step", v.time_step);
+    if (Differs(v.start_cycle, d.start_cycle)) r.AddArg("start_cycle", v.start_cycle);
+    if (Differs(v.start_time, d.start_time)) r.AddArg("start_time", v.start_time);
+    if (v.front_mult.Count() > 0) r.AddArg("front_mult", v.front_mult);
+}
+
+void KELCore::RecordArgs(const List<FitFrontParams::FitData>& fits)
+{
+    if (fits.Count() == 0) return;
+    const int smoothType = ConfigInt("FitFrontParameters.smooth_type");
+    const int polyOrder = ConfigInt("FitFrontParameters.poly_order");
+    const int discard = ConfigInt("FitFrontParameters.discard");
+    const double extrapolate = ConfigDouble("FitFrontParameters.extrapolate");
+    const int multPolyRatio = ConfigInt("FitFrontParameters.mult_poly_ratio");
+    const int mvPolyRange = ConfigInt("FitFrontParameters.mv_poly_range");
+
+    List<String> methods;
+    List<int> orders, ratios, ranges;
+    List<List<int>> discards;
+    List<List<double>> extrapolations;
+    List<bool> retains;
+    bool methodSet = false, orderSet = false, discardSet = false, extrapolateSet = false;
+    bool ratioSet = false, rangeSet = false, retainSet = false, autoAdjust = true;
+    for (int i = 0; i < fits.Count(); ++i) {
+        const FitFrontParams::FitData& f = fits[i];
+        const char* name = FitFrontParams::SmoothingCodeName(f.fitType);
+        methods.Append(name != nullptr ? String(name) : String());
+        orders.Append(f.polyOrder);
+        discards.Append(List<int>{f.discardStart, f.discardEnd});
+        extrapolations.Append(List<double>{f.extrapolateStart, f.extrapolateEnd});
+        ratios.Append(f.multPolyRatio);
+        ranges.Append(f.mvPolyRange);
+        retains.Append(f.retainAllNodes);
+        methodSet = methodSet || f.fitType != smoothType;
+        orderSet = orderSet || f.polyOrder != polyOrder;
+        discardSet = discardSet || f.discardStart != discard || f.discardEnd != discard;
+        extrapolateSet = extrapolateSet || Differs(f.extrapolateStart, extrapolate) ||
+                         Differs(f.extrapolateEnd, extrapolate);
+        ratioSet = ratioSet || f.multPolyRatio != multPolyRatio;
+        rangeSet = rangeSet || f.mvPolyRange != mvPolyRange;
+        retainSet = retainSet || f.retainAllNodes;
+        autoAdjust = autoAdjust && f.autoAdjustFit;
+    }
+    Recorder& r = recorder;
+    if (methodSet) r.AddWordArg("smoothing_method", methods);
+    if (orderSet) r.AddArg("polynomial_order", orders);
+    if (discardSet) r.AddArg("discard", discards);
+    if (extrapolateSet) r.AddArg("extrapolate", extrapolations);
+    if (ratioSet) r.AddArg("mult_poly_ratio", ratios);
+    if (rangeSet) r.AddArg("mv_poly_range", ranges);
+    if (retainSet) r.AddArg("retain_all_nodes", retains);
+    if (!autoAdjust) r.AddArg("auto_adjust_fit", false);
+}
+
+}  // namespace KCore
