@@ -21,25 +21,7 @@ using Chain = FlawGrowth::Chain;
 
 constexpr double kPi = std::numbers::pi;
 
-// The cube [-h, h]^3 as a model tree of 12 flat triangles, outward normals.
-struct CubeModel {
-    KTools::SearchTreeSpline tree;
-
-    explicit CubeModel(double h)
-    {
-        Vec3D c[8];
-        for (int i = 0; i < 8; ++i) c[i] = Vec3D(i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h);
-        const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-        int id = 0;
-        for (const auto& q : quads)
-            for (const auto& t : {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
-                ++id;
-                tree.ids.Append(id);
-                tree.patches.Insert(id, FlawTesting::FlatPatch(c[t[0]], c[t[1]], c[t[2]]));
-            }
-        tree.Rebuild();
-    }
-};
+using FlawTesting::CubeModel;
 
 double CornerArea(const FlawGeometry& flaw)
 {
