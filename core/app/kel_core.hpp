@@ -44,6 +44,7 @@ class FlawGeometry;
 struct FlawInsertOptions;
 class FlawOrient;
 class GeomRecon;
+struct GrowMergeData;
 class GrowthParams;
 class GrowthPlan;
 class GrowthVariables;
@@ -61,6 +62,7 @@ class ResidElemTract;
 namespace KTools {
 class FemModel;
 class FemResults;
+class GeoSearchTree;
 class MeshTools;
 }
 
@@ -321,6 +323,44 @@ public:
     // ----- Flaw insertion meshing and the crack step of a new flaw (insert_flaw.cpp) -----
 
     // ----- Crack front propagation (propagation.cpp) -----
+    // The grown flaw of a growth step, built from the fronts of the last crack step and the
+    // core's current flaw (read only). The caller hands in the search tree over the model's
+    // exterior surface (it stays the caller's); the new front ends and points are tested
+    // against it. A front that cannot be grown is warned about with its one-based number.
+
+    /// The outcome of a propagation: `success` and the new flaw (the caller's), or false and
+    /// no flaw.
+    struct PropagationResult {
+        bool success = false;
+        std::unique_ptr<FlawGeometry> flaw;
+    };
+    /// Matches the last crack step's fronts to the old flaw's, gives each its template radius
+    /// (the core's radius list is extended to one per step front) and extends each by a full,
+    /// partial or, for a twisted front, simple advance. A failure result when there is no front
+    /// to grow or no template radius. Throws ExceptionBase 181, the last step's stop reason set
+    /// to 9, when every front failed, or any did with the growth plan's failure check on (a
+    /// core without a plan checks). A step front without extensions or without an old front to
+    /// match fails.
+    PropagationResult PropagateFronts(const FlawGeometry& oldFlaw, KTools::GeoSearchTree& boundaryTree);
+    /// A flaw with fronts keeps its radii as absolute lengths; a flaw without fronts gets the
+    /// default template parameters without templates and without a pending radius scaling.
+    static void FinishTemplateRadius(FlawGeometry& flaw);
+    /// The grown flaw of a grow-and-merge step: kept fronts copied, the merged fronts grown
+    /// into one, the others grown on their own, the template radii carried to the new front
+    /// numbering (`radii`: the core's list, then the old flaw's own). Throws ExceptionBase 181
+    /// when any front failed, a front the plan names but the old flaw, the index map, the
+    /// last crack step or the radius lists lack included.
+    PropagationResult PropagateMergedFronts(const GrowMergeData& plan, const FlawGeometry& oldFlaw,
+                                            const KTools::List<double>& radii, KTools::GeoSearchTree& boundaryTree);
+    /// The grown flaw of a step whose new fronts were read from files: the step fronts are
+    /// oriented along the current model's "front_nodes_" node sets, which are matched to the
+    /// old flaw's fronts. A failure result without such a set, when their number differs from
+    /// the flaw's fronts or a set matches no front. Throws ExceptionBase 181 when every front
+    /// failed; a set naming a node the model lacks fails its front.
+    PropagationResult PropagateFrontsFromFile(const FlawGeometry& oldFlaw, KTools::GeoSearchTree& boundaryTree);
+    /// The growth plan of automatic growth, or null before one is given (its checks then are
+    /// the defaults).
+    std::unique_ptr<GrowthPlan> growthPlan;
 
     // ----- Model surface, retained nodes, single-step integration (model_surface.cpp) -----
 

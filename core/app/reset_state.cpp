@@ -9,6 +9,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
 #include "fracture/fatigue/mission_file.hpp"
+#include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/load_step_map.hpp"

@@ -1,0 +1,642 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/grow_merge_data.hpp"
+#include "fracture/front_fit/growth_plan.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
+#include "testsupport/log_capture.hpp"
+
+namespace {
+
+using KCore::KELCore;
+using KTools::List;
+using KTools::Vec3D;
+
+template <class T>
+std::vector<T> Items(const List<T>& list)
+{
+    return std::vector<T>(list.begin(), list.end());
+}
+
+constexpr double kA = 2.0;   // penny radius
+constexpr double kDa = 0.25; // its advance
+
+// A penny crack's frame, from its front.
+struct Frame {
+    Vec3D centre, e1, e2, normal;
+};
+
+List<Vec3D> FrontPositions(const FlawGeometry& flaw, int front)
+{
+    List<Vec3D> points;
+    for (int id : flaw.fronts[front]) points.Append(*flaw.vertices.Lookup(id));
+    return points;
+}
+
+Frame FrameOf(const FlawGeometry& flaw, int front)
+{
+    const List<Vec3D> p = FrontPositions(flaw, front);
+    Frame f;
+    for (int i = 0; i + 1 < p.Count(); ++i) f.centre += p[i];
+    f.centre = (1.0 / (p.Count() - 1)) * f.centre;
+    for (int i = 0; i + 1 < p.Count(); ++i) f.normal += (p[i] - f.centre).Cross(p[i + 1] - f.centre);
+    f.normal = f.normal.Normalized();
+    f.e1 = (p[0] - f.centre).Normalized();
+    f.e2 = f.normal.Cross(f.e1);
+    return f;
+}
+
+double AngleIn(const Frame& f, const Vec3D& p) { return std::atan2((p - f.centre).Dot(f.e2), (p - f.centre).Dot(f.e1)); }
+
+// The step front of a computed growth of front `front`: points and old fitted points on the
+// old front's vertices, each new point moved radially by its extension, a function of the
+// point's angle about the centre (the closing point repeats the first exactly).
+CrackFront GrowthFront(const FlawGeometry& flaw, int front, const std::function<double(double)>& extension)
+{
+    const Frame f = FrameOf(flaw, front);
+    const List<Vec3D> old = FrontPositions(flaw, front);
+    CrackFront out;
+    out.mask = CrackFront::kFitFrt | CrackFront::kFitOld | CrackFront::kFitExt;
+    for (int i = 0; i < old.Count(); ++i) {
+        const bool closing = i == old.Count() - 1 && old[i].x == old[0].x && old[i].y == old[0].y && old[i].z == old[0].z;
+        FrontPoint p;
+        p.mask = FrontPoint::kCoord;
+        p.Coord = old[i];
+        out.points.Append(p);
+        out.FitOld.Append(old[i]);
+        if (closing) {
+            out.FitFrt.Append(out.FitFrt[0]);
+            out.FitExt.Append(out.FitExt[0]);
+            continue;
+        }
+        const double e = extension(AngleIn(f, old[i]));
+        const Vec3D radial = old[i] - f.centre;
+        out.FitFrt.Append(f.centre + ((radial.Length() + e) / radial.Length()) * radial);
+        out.FitExt.Append(e);
+    }
+    return out;
+}
+
+double Constant(double) { return kDa; }
+
+std::unique_ptr<FlawGeometry> Penny() { return FlawTesting::Ellipse(kA, kA); }
+
+// Two pennies of radius kA side by side, kA apart along the first axis of the first one.
+std::unique_ptr<FlawGeometry> TwoPennies()
+{
+    auto first = Penny();
+    const Frame f = FrameOf(*first, 0);
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::unique_ptr<FlawGeometry> left(first->Transformed(identity, (-1.5 * kA) * f.e1));
+    std::unique_ptr<FlawGeometry> right(first->Transformed(identity, (1.5 * kA) * f.e1));
+    left->Merge(*right);
+    return left;
+}
+
+// A core whose last crack step holds `fronts`, with template radius list `radii`.
+std::unique_ptr<KELCore> CoreWithStep(const List<CrackFront>& fronts, const List<double>& radii)
+{
+    auto core = std::make_unique<KELCore>();
+    core->crackGrowth = std::make_unique<CrackGrowth>();
+    core->crackGrowth->steps.Append(CrackStep());
+    core->crackGrowth->steps[-1].fronts = fronts;
+    core->templateParams = std::make_unique<TemplateParams>();
+    core->templateParams->radii = radii;
+    return core;
+}
+
+// Every vertex of the new front lies at radius kA + extension(angle) about the old front's
+// centre, in its plane.
+void ExpectFrontOnCurve(const FlawGeometry& grown, int front, const Frame& f,
+                        const std::function<double(double)>& extension, const std::string& name)
+{
+    ASSERT_LT(front, grown.fronts.Count()) << name;
+    const List<int>& ids = grown.fronts[front];
+    ASSERT_GE(ids.Count(), 4) << name;
+    EXPECT_EQ(ids[0], ids[-1]) << name << ": the front stays closed";
+    for (int id : ids) {
+        const Vec3D* p = grown.vertices.Lookup(id);
+        ASSERT_NE(p, nullptr) << name << ": vertex " << id;
+        const Vec3D d = *p - f.centre;
+        const double r = kA + extension(AngleIn(f, *p));
+        EXPECT_NEAR(d.Length(), r, 1e-6 * kA) << name << ": vertex " << id;
+        EXPECT_NEAR(d.Dot(f.normal), 0.0, 1e-6 * kA) << name << ": vertex " << id;
+    }
+}
+
+TEST(PropagateFronts, PennyGrowsToItsFittedFront)
+{
+    const auto old = Penny();
+    const Frame f = FrameOf(*old, 0);
+    FlawTesting::CubeModel cube(3.0 * kA);
+    auto core = CoreWithStep(List<CrackFront>{GrowthFront(*old, 0, Constant)}, List<double>{0.1});
+    KelTest::LogCapture log;
+    const KELCore::PropagationResult result = core->PropagateFronts(*old, cube.tree);
+    ASSERT_TRUE(result.success);
+    ASSERT_NE(result.flaw, nullptr);
+    EXPECT_EQ(log.WarningCount(), 0) << log.Text();
+    ASSERT_EQ(result.flaw->fronts.Count(), 1);
+    ExpectFrontOnCurve(*result.flaw, 0, f, Constant, "penny");
+    // Old surface kept, grown on: every old vertex is still there.
+    for (auto it = old->vertices.Begin(); it.Valid(); it.Next()) EXPECT_TRUE(result.flaw->vertices.Contains(it.Key()));
+    EXPECT_EQ(result.flaw->template_params.radii.Count(), 1);
+    EXPECT_EQ(result.flaw->template_params.radii[0], 0.1);
+    EXPECT_EQ(result.flaw->template_params.radius_type, TemplateParams::ABSOLUTE);
+    for (auto it = result.flaw->vertices.Begin(); it.Valid(); it.Next()) EXPECT_LT(it.Key(), result.flaw->next_vertex_id);
+    EXPECT_EQ(core->crackGrowth->steps[-1].mask & CrackStep::kStopReason, 0);
+}
+
+TEST(PropagateFronts, SameInputSameFlaw)
+{
+    const auto old = Penny();
+    FlawTesting::CubeModel cube(3.0 * kA);
+    std::string texts[2];
+    for (std::string& text : texts) {
+        auto core = CoreWithStep(List<CrackFront>{GrowthFront(*old, 0, Constant)}, List<double>{0.1});
+        const KELCore::PropagationResult result = core->PropagateFronts(*old, cube.tree);
+        ASSERT_TRUE(result.success);
+        text = FlawTesting::WriteText(*result.flaw);
+    }
+    EXPECT_EQ(texts[0], texts[1]);
+}
+
+TEST(PropagateFronts, RelativeRadiusIsAShareOfTheMeanAdvance)
+{
+    const auto old = Penny();
+    FlawTesting::CubeModel cube(3.0 * kA);
+    // Advances 0.2 and 0.4 in turn around the front.
+    const List<Vec3D> oldPoints = FrontPositions(*old, 0);
+    int index = 0;
+    const Frame f = FrameOf(*old, 0);
+    List<double> byAngleKeys, byAngleValues;
+    auto alternating = [&](double angle) {
+        const double e = (index++ % 2 == 0) ? 0.2 : 0.4;
+        byAngleKeys.Append(angle);
+        byAngleValues.Append(e);
+        return e;
+    };
+    CrackFront front = GrowthFront(*old, 0, alternating);
+    auto core = CoreWithStep(List<CrackFront>{front}, List<double>{50.0});
+    core->templateParams->radius_type = TemplateParams::RELATIVE;
+    const KELCore::PropagationResult result = core->PropagateFronts(*old, cube.tree);
+    ASSERT_TRUE(result.success);
+    double sum = 0.0;
+    for (double e : front.FitExt) sum += e;
+    const double mean = sum / front.FitExt.Count();  // every extension is above the tolerance
+    EXPECT_NEAR(result.flaw->template_params.radii[0], 0.5 * mean, 1e-15);
+    EXPECT_NEAR(mean, 0.3, 0.2 / front.FitExt.Count());
+    EXPECT_EQ(result.flaw->template_params.radius_type, TemplateParams::ABSOLUTE);
+    // The core's own list and type stay.
+    EXPECT_EQ(core->templateParams->radii[0], 50.0);
+    EXPECT_EQ(core->templateParams->radius_type, TemplateParams::RELATIVE);
+    (void)oldPoints;
+    (void)f;
+}
+
+TEST(PropagateFronts, RadiusListGrowsToOnePerFront)
+{
+    const auto old = TwoPennies();
+    ASSERT_EQ(old->fronts.Count(), 2);
+    FlawTesting::CubeModel cube(4.0 * kA);
+    struct Case {
+        List<double> radii;
+        List<double> after;
+    };
+    const Case cases[] = {{{0.1}, {0.1, 0.1}}, {{0.1, 0.2, 0.3}, {0.1, 0.2, 0.3}}};
+    for (const Case& c : cases) {
+        auto core = CoreWithStep(List<CrackFront>{GrowthFront(*old, 0, Constant), GrowthFront(*old, 1, Constant)},
+                                 c.radii);
+        const KELCore::PropagationResult result = core->PropagateFronts(*old, cube.tree);
+        ASSERT_TRUE(result.success);
+        ASSERT_EQ(core->templateParams->radii.Count(), c.after.Count());
+        for (int i = 0; i < c.after.Count(); ++i) EXPECT_EQ(core->templateParams->radii[i], c.after[i]);
+        for (int k = 0; k < 2; ++k) ExpectFrontOnCurve(*result.flaw, k, FrameOf(*old, k), Constant, "two pennies");
+    }
+}
+
+// How a propagation ends.
+enum class Outcome { kFailure, kThrows, kSuccess };
+
+TEST(PropagateFronts, FrontsThatCannotGrow)
+{
+    auto zero = [](double) { return 0.0; };
+    struct Case {
+        const char* name;
+        std::function<void(KELCore&, FlawGeometry&)> setUp;
+        const char* warning;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"no growth history", [](KELCore& c, FlawGeometry&) { c.crackGrowth.reset(); }, "No crack fronts to propagate",
+         Outcome::kFailure},
+        {"a step without fronts", [](KELCore& c, FlawGeometry&) { c.crackGrowth->steps[-1].fronts.Clear(); },
+         "No crack fronts to propagate", Outcome::kFailure},
+        {"an empty radius list", [](KELCore& c, FlawGeometry&) { c.templateParams->radii.Clear(); },
+         "Cannot propagate without a template radius", Outcome::kFailure},
+        {"no template parameters", [](KELCore& c, FlawGeometry&) { c.templateParams.reset(); },
+         "Cannot propagate without a template radius", Outcome::kFailure},
+        {"no extensions", [](KELCore& c, FlawGeometry&) { c.crackGrowth->steps[-1].fronts[0].FitExt.Clear(); },
+         "No extensions for crack front 1", Outcome::kThrows},
+        {"no old front to match",
+         [](KELCore&, FlawGeometry& old) {
+             old.fronts.Clear();
+             old.front_geometry.Clear();
+         },
+         "No old crack front matches crack front 1", Outcome::kThrows},
+        {"no growth, multiplier positive",
+         [&](KELCore& c, FlawGeometry& old) {
+             c.crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero);
+             c.growthVariables = std::make_unique<GrowthVariables>();
+             c.growthVariables->front_mult = List<double>{1.0};
+         },
+         "No crack growth for front 1", Outcome::kThrows},
+        {"no growth, multiplier zero",
+         [&](KELCore& c, FlawGeometry& old) {
+             c.crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero);
+             c.growthVariables = std::make_unique<GrowthVariables>();
+             c.growthVariables->front_mult = List<double>{0.0};
+         },
+         "No crack growth for front 1", Outcome::kSuccess},
+        {"no growth, no multipliers",
+         [&](KELCore& c, FlawGeometry& old) { c.crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero); },
+         "No crack growth for front 1", Outcome::kSuccess},
+        {"partial advance of a twisted front",
+         [](KELCore& c, FlawGeometry&) {
+             CrackFront& front = c.crackGrowth->steps[-1].fronts[0];
+             front.mask |= CrackFront::kFitParams;
+             front.FitParams.fitType = FitFrontParams::MOVING_POLY;
+             front.FitParams.isPartialFit = true;
+             front.FitParams.partialExtensionTol = 0.01;
+             front.points[3].mask |= FrontPoint::kKAng;
+             front.points[3].KAng = 1.6;
+         },
+         "Not handling partial front advance with twisted crack surface", Outcome::kThrows},
+    };
+    FlawTesting::CubeModel cube(3.0 * kA);
+    for (const Case& c : cases) {
+        auto old = Penny();
+        auto core = CoreWithStep(List<CrackFront>{GrowthFront(*old, 0, Constant)}, List<double>{0.1});
+        c.setUp(*core, *old);
+        KelTest::LogCapture log;
+        Outcome outcome = Outcome::kSuccess;
+        KELCore::PropagationResult result;
+        try {
+            result = core->PropagateFronts(*old, cube.tree);
+            outcome = result.success ? Outcome::kSuccess : Outcome::kFailure;
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 181) << c.name;
+            EXPECT_EQ(std::string(e.Message().CStr()), "") << c.name;
+            outcome = Outcome::kThrows;
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        EXPECT_EQ(log.Warnings(c.warning), 1) << c.name << "\n" << log.Text();
+        EXPECT_EQ(result.flaw == nullptr, outcome != Outcome::kSuccess) << c.name;
+        if (outcome == Outcome::kThrows) {
+            const CrackStep& step = core->crackGrowth->steps[-1];
+            EXPECT_NE(step.mask & CrackStep::kStopReason, 0) << c.name;
+            EXPECT_EQ(step.StopReason, 9) << c.name;
+        }
+        if (outcome == Outcome::kSuccess) {
+            // A front without growth keeps its old shape.
+            ASSERT_EQ(result.flaw->fronts.Count(), 1) << c.name;
+            EXPECT_EQ(Items(result.flaw->fronts[0]), Items(old->fronts[0])) << c.name;
+        }
+    }
+}
+
+TEST(PropagateFronts, OneFailedFrontAndTheGrowthFailureCheck)
+{
+    const auto old = TwoPennies();
+    FlawTesting::CubeModel cube(4.0 * kA);
+    auto zero = [](double) { return 0.0; };
+    struct Case {
+        const char* name;
+        bool planGiven;
+        bool check;
+        bool secondGrows;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"no plan: the check is on", false, true, true, Outcome::kThrows},
+        {"default plan", true, true, true, Outcome::kThrows},
+        {"check off", true, false, true, Outcome::kSuccess},
+        {"check off, every front fails", true, false, false, Outcome::kThrows},
+    };
+    for (const Case& c : cases) {
+        auto core = CoreWithStep(
+            List<CrackFront>{GrowthFront(*old, 0, c.secondGrows ? Constant : zero), GrowthFront(*old, 1, zero)},
+            List<double>{0.1});
+        core->growthVariables = std::make_unique<GrowthVariables>();
+        core->growthVariables->front_mult = List<double>{1.0, 1.0};
+        if (c.planGiven) {
+            core->growthPlan = std::make_unique<GrowthPlan>();
+            if (!c.check) core->growthPlan->checkFlags &= ~GrowthPlan::kCheckGrowthFail;
+        }
+        KelTest::LogCapture log;
+        Outcome outcome = Outcome::kSuccess;
+        KELCore::PropagationResult result;
+        try {
+            result = core->PropagateFronts(*old, cube.tree);
+            outcome = result.success ? Outcome::kSuccess : Outcome::kFailure;
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 181) << c.name;
+            outcome = Outcome::kThrows;
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        EXPECT_EQ(log.Warnings("No crack growth for front 2"), 1) << c.name;
+        if (outcome == Outcome::kSuccess) {
+            ExpectFrontOnCurve(*result.flaw, 0, FrameOf(*old, 0), Constant, c.name);
+            EXPECT_EQ(Items(result.flaw->fronts[1]), Items(old->fronts[1])) << c.name;
+        }
+    }
+}
+
+TEST(PropagateFronts, TwistedFrontGetsASimpleSurface)
+{
+    const auto old = Penny();
+    FlawTesting::CubeModel cube(3.0 * kA);
+    CrackFront front = GrowthFront(*old, 0, Constant);
+    front.points[2].mask |= FrontPoint::kKAng;
+    front.points[2].KAng = 1.6;
+    auto core = CoreWithStep(List<CrackFront>{front}, List<double>{0.1});
+    KelTest::LogCapture log;
+    const KELCore::PropagationResult result = core->PropagateFronts(*old, cube.tree);
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(log.WarningCount(), 0) << log.Text();
+    ASSERT_EQ(result.flaw->fronts.Count(), 1);
+    const List<int>& ids = result.flaw->fronts[0];
+    ASSERT_GE(ids.Count(), 4);
+    EXPECT_EQ(ids[0], ids[-1]);
+    // The simple surface is smoothed as a whole, so its front leaves the fitted points (which a
+    // full advance keeps exactly), but it stays between the old radius and the new one.
+    const Frame f = FrameOf(*old, 0);
+    double offFitted = 0.0;
+    for (int id : ids) {
+        const double r = (*result.flaw->vertices.Lookup(id) - f.centre).Length();
+        EXPECT_GT(r, kA) << id;
+        EXPECT_LE(r, kA + kDa + 1e-9) << id;
+        offFitted = std::max(offFitted, kA + kDa - r);
+    }
+    EXPECT_GT(offFitted, 1e-3 * kA);
+}
+
+TEST(FinishTemplateRadius, AbsoluteWithFrontsDefaultsWithout)
+{
+    struct Case {
+        bool fronts;
+        bool useTemplates;
+        TemplateParams::RadiusType type;
+        TemplateParams::RadiusType after;
+        bool templatesAfter;
+    };
+    const Case cases[] = {
+        {true, true, TemplateParams::RELATIVE, TemplateParams::ABSOLUTE, true},
+        {true, true, TemplateParams::VARIABLE, TemplateParams::ABSOLUTE, true},
+        {true, false, TemplateParams::RELATIVE, TemplateParams::RELATIVE, false},
+        {false, true, TemplateParams::RELATIVE, TemplateParams::ABSOLUTE, false},
+    };
+    for (const Case& c : cases) {
+        FlawGeometry flaw;
+        if (c.fronts) flaw.AddFront(List<int>{1, 2}, List<FrontGeomSegment>());
+        flaw.template_params.use_templates = c.useTemplates;
+        flaw.template_params.radius_type = c.type;
+        flaw.template_params.radii = List<double>{0.3, 0.4};
+        flaw.template_params.num_rings = 7;
+        flaw.template_params.ScaleRadii(2.0);
+        KELCore::FinishTemplateRadius(flaw);
+        EXPECT_EQ(flaw.template_params.radius_type, c.after);
+        EXPECT_EQ(flaw.template_params.use_templates, c.templatesAfter);
+        if (c.fronts) {
+            EXPECT_EQ(flaw.template_params.radii[1], 0.4);  // the values stay
+            EXPECT_EQ(flaw.template_params.num_rings, 7);
+        } else {
+            TemplateParams defaults;
+            EXPECT_EQ(Items(flaw.template_params.radii), Items(defaults.radii));
+            EXPECT_EQ(flaw.template_params.num_rings, defaults.num_rings);
+            EXPECT_FALSE(flaw.template_params.RadiiScaled());
+        }
+    }
+}
+
+// ----- Fronts read from files --------------------------------------------------------------
+
+// A model whose "front_nodes_" sets hold, in order, nodes on the given fronts of `flaw` (node
+// id = 1000 + vertex id; a closed front's repeated vertex once).
+std::unique_ptr<KTools::FemModel> ModelOnFronts(const FlawGeometry& flaw, const std::vector<int>& fronts)
+{
+    auto model = std::make_unique<KTools::FemModel>();
+    int setId = 10;
+    for (int f : fronts) {
+        List<int> ids;
+        const List<int>& vertices = flaw.fronts[f];
+        for (int i = 0; i < vertices.Count(); ++i) {
+            if (i > 0 && vertices[i] == vertices[0]) break;
+            const int node = 1000 + vertices[i];
+            if (model->FindNode(node) == nullptr) model->AddNode(node, *flaw.vertices.Lookup(vertices[i]), 0);
+            ids.Append(node);
+        }
+        model->AddNodeSet(setId, KTools::String(("front_nodes_" + std::to_string(setId)).c_str()))->AddIds(ids, true);
+        ++setId;
+    }
+    return model;
+}
+
+template <class T>
+List<T> Reversed(const List<T>& list)
+{
+    List<T> out;
+    for (int i = list.Count() - 1; i >= 0; --i) out.Append(list[i]);
+    return out;
+}
+
+double Wavy(double angle) { return 0.2 + 0.1 * std::sin(angle); }
+
+TEST(PropagateFrontsFromFile, FileFrontAlongOrAgainstTheModelFrontGrowsOntoItsPoints)
+{
+    const auto old = Penny();
+    const Frame f = FrameOf(*old, 0);
+    FlawTesting::CubeModel cube(3.0 * kA);
+    for (bool against : {false, true}) {
+        CrackFront front = GrowthFront(*old, 0, Wavy);
+        if (against) {
+            front.FitFrt = Reversed(front.FitFrt);
+            front.FitOld = Reversed(front.FitOld);
+            front.FitExt = Reversed(front.FitExt);
+        }
+        auto core = CoreWithStep(List<CrackFront>{front}, List<double>{0.1});
+        core->model = ModelOnFronts(*old, {0});
+        KelTest::LogCapture log;
+        const KELCore::PropagationResult result = core->PropagateFrontsFromFile(*old, cube.tree);
+        ASSERT_TRUE(result.success) << against;
+        EXPECT_EQ(log.WarningCount(), 0) << log.Text();
+        ExpectFrontOnCurve(*result.flaw, 0, f, Wavy, against ? "against" : "along");
+    }
+}
+
+TEST(PropagateFrontsFromFile, StepsThatCannotBeRead)
+{
+    struct Case {
+        const char* name;
+        std::function<void(KELCore&, const FlawGeometry&)> setUp;
+        const char* warning;
+        Outcome outcome;
+    };
+    auto zero = [](double) { return 0.0; };
+    const Case cases[] = {
+        {"no model", [](KELCore& c, const FlawGeometry&) { c.model.reset(); }, "No crack fronts to propagate",
+         Outcome::kFailure},
+        {"no front node set",
+         [](KELCore& c, const FlawGeometry&) { c.model = std::make_unique<KTools::FemModel>(); },
+         "No crack fronts to propagate", Outcome::kFailure},
+        {"more model fronts than flaw fronts",
+         [](KELCore& c, const FlawGeometry& old) { c.model = ModelOnFronts(old, {0, 0}); },
+         "Crack fronts split or merged; cannot do read growth", Outcome::kFailure},
+        {"no crack step", [](KELCore& c, const FlawGeometry&) { c.crackGrowth->steps.Clear(); },
+         "No crack fronts to propagate", Outcome::kFailure},
+        {"a front node the model lacks",
+         [](KELCore& c, const FlawGeometry&) { c.model->FindNodeSet("front_nodes_10")->AddId(99999); },
+         "Crack front 1 lacks front nodes in the model", Outcome::kThrows},
+        {"no extensions", [](KELCore& c, const FlawGeometry&) { c.crackGrowth->steps[-1].fronts[0].FitExt.Clear(); },
+         "No extensions for crack front 1", Outcome::kThrows},
+        {"no growth",
+         [&](KELCore& c, const FlawGeometry& old) { c.crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero); },
+         "No crack growth for front 1", Outcome::kSuccess},
+    };
+    FlawTesting::CubeModel cube(3.0 * kA);
+    const auto old = Penny();
+    for (const Case& c : cases) {
+        auto core = CoreWithStep(List<CrackFront>{GrowthFront(*old, 0, Constant)}, List<double>{0.1});
+        core->model = ModelOnFronts(*old, {0});
+        c.setUp(*core, *old);
+        KelTest::LogCapture log;
+        Outcome outcome = Outcome::kSuccess;
+        KELCore::PropagationResult result;
+        try {
+            result = core->PropagateFrontsFromFile(*old, cube.tree);
+            outcome = result.success ? Outcome::kSuccess : Outcome::kFailure;
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 181) << c.name;
+            outcome = Outcome::kThrows;
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        EXPECT_EQ(log.Warnings(c.warning), 1) << c.name << "\n" << log.Text();
+        if (outcome == Outcome::kSuccess) {
+            EXPECT_EQ(Items(result.flaw->fronts[0]), Items(old->fronts[0])) << c.name;
+        }
+        // Nothing of the core changes.
+        if (core->crackGrowth != nullptr && core->crackGrowth->steps.Count() > 0) {
+            EXPECT_EQ(core->crackGrowth->steps[-1].mask & CrackStep::kStopReason, 0) << c.name;
+        }
+    }
+}
+
+TEST(PropagateFrontsFromFile, TwoFronts)
+{
+    const auto old = TwoPennies();
+    FlawTesting::CubeModel cube(4.0 * kA);
+    struct Case {
+        const char* name;
+        std::vector<int> modelFronts;  // the flaw front each model front lies on
+        std::vector<bool> lacking;     // the model front's set names a node the model lacks
+        Outcome outcome;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"both grow", {0, 1}, {false, false}, Outcome::kSuccess, 0},
+        // The second model front on flaw front 0 wins; flaw front 1 is passed over unwarned.
+        {"two model fronts on one flaw front", {0, 0}, {false, false}, Outcome::kSuccess, 0},
+        {"one front fails", {0, 1}, {false, true}, Outcome::kSuccess, 2},
+        {"both fail", {0, 1}, {true, true}, Outcome::kThrows, 4},
+    };
+    for (const Case& c : cases) {
+        List<CrackFront> fronts;
+        for (int f : c.modelFronts) fronts.Append(GrowthFront(*old, f, Constant));
+        auto core = CoreWithStep(fronts, List<double>{0.1});
+        core->model = ModelOnFronts(*old, c.modelFronts);
+        for (int i = 0; i < 2; ++i)
+            if (c.lacking[i])
+                core->model->FindNodeSet(KTools::String(("front_nodes_" + std::to_string(10 + i)).c_str()))
+                    ->AddId(99990 + i);
+        KelTest::LogCapture log;
+        Outcome outcome = Outcome::kSuccess;
+        KELCore::PropagationResult result;
+        try {
+            result = core->PropagateFrontsFromFile(*old, cube.tree);
+            outcome = result.success ? Outcome::kSuccess : Outcome::kFailure;
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 181) << c.name;
+            outcome = Outcome::kThrows;
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        EXPECT_EQ(log.WarningCount(), c.warnings) << c.name << "\n" << log.Text();
+        if (outcome != Outcome::kSuccess) continue;
+        for (int j = 0; j < 2; ++j) {
+            const bool grows = !c.lacking[j] && (j == 0 || c.modelFronts[1] == 1);
+            if (grows) {
+                ExpectFrontOnCurve(*result.flaw, j, FrameOf(*old, j), Constant, c.name);
+            } else {
+                EXPECT_EQ(Items(result.flaw->fronts[j]), Items(old->fronts[j])) << c.name << " front " << j;
+            }
+        }
+    }
+}
+
+// ----- Merged fronts -----------------------------------------------------------------------
+
+TEST(PropagateMergedFronts, PlansThatCannotBeBuilt)
+{
+    const auto old = TwoPennies();
+    FlawTesting::CubeModel cube(4.0 * kA);
+    struct Case {
+        const char* name;
+        std::function<void(GrowMergeData&, List<double>&)> setUp;
+        std::vector<const char*> warnings;
+    };
+    const Case cases[] = {
+        {"too few fronts in the plan", [](GrowMergeData& plan, List<double>&) { plan.heldFronts.Clear(); },
+         {"Inconsistent number of fronts", "Failed to propagate and merge crack front"}},
+        {"a front the old flaw lacks", [](GrowMergeData& plan, List<double>&) { plan.heldFronts = List<int>{5}; },
+         {"No old crack front for crack front 6"}},
+        {"a front the index map lacks", [](GrowMergeData& plan, List<double>&) { plan.frontIndexMap.Remove(1); },
+         {"No old crack front for crack front 2", "No template radius for crack front 2"}},
+        {"no radius for a front", [](GrowMergeData&, List<double>& radii) { radii = List<double>{0.1}; },
+         {"No template radius for crack front 2"}},
+    };
+    for (const Case& c : cases) {
+        // Front 0 merges (alone), front 1 is kept.
+        GrowMergeData plan;
+        plan.mergedFronts = List<int>{0};
+        plan.heldFronts = List<int>{1};
+        plan.frontIndexMap.Insert(0, 0);
+        plan.frontIndexMap.Insert(1, 1);
+        List<double> radii{0.1, 0.2};
+        c.setUp(plan, radii);
+        auto core = CoreWithStep(List<CrackFront>(), List<double>{0.1});
+        FlawGeometry flaw = *old;
+        flaw.template_params.radii = List<double>{0.1};
+        KelTest::LogCapture log;
+        try {
+            core->PropagateMergedFronts(plan, flaw, radii, cube.tree);
+            ADD_FAILURE() << c.name << ": no exception";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 181) << c.name;
+        }
+        for (const char* w : c.warnings) EXPECT_EQ(log.Warnings(w), 1) << c.name << ": " << w << "\n" << log.Text();
+    }
+}
+
+}  // namespace
