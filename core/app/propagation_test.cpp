@@ -239,6 +239,7 @@ TEST(PropagateFronts, FrontsThatCannotGrow)
         std::function<void(KELCore&, FlawGeometry&)> setUp;
         const char* warning;
         Outcome outcome;
+        bool keepsOldFront = false;
     };
     const Case cases[] = {
         {"no growth history", [](KELCore& c, FlawGeometry&) { c.crackGrowth.reset(); }, "No crack fronts to propagate",
@@ -270,10 +271,21 @@ TEST(PropagateFronts, FrontsThatCannotGrow)
              c.growthVariables = std::make_unique<GrowthVariables>();
              c.growthVariables->front_mult = List<double>{0.0};
          },
-         "No crack growth for front 1", Outcome::kSuccess},
+         "No crack growth for front 1", Outcome::kSuccess, true},
         {"no growth, no multipliers",
          [&](KELCore& c, FlawGeometry& old) { c.crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero); },
-         "No crack growth for front 1", Outcome::kSuccess},
+         "No crack growth for front 1", Outcome::kSuccess, true},
+        {"a fitted front of one point",
+         [](KELCore& c, FlawGeometry&) {
+             CrackFront& front = c.crackGrowth->steps[-1].fronts[0];
+             front.FitFrt = List<Vec3D>{front.FitFrt[0]};
+         },
+         "Failed to propagate crack front 1", Outcome::kThrows},
+        {"a new front outside the model",
+         [](KELCore& c, FlawGeometry& old) {
+             c.crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, [](double) { return 10.0 * kA; });
+         },
+         "Crack front 1 falls outside model", Outcome::kSuccess},
         {"partial advance of a twisted front",
          [](KELCore& c, FlawGeometry&) {
              CrackFront& front = c.crackGrowth->steps[-1].fronts[0];
@@ -310,7 +322,7 @@ TEST(PropagateFronts, FrontsThatCannotGrow)
             EXPECT_NE(step.mask & CrackStep::kStopReason, 0) << c.name;
             EXPECT_EQ(step.StopReason, 9) << c.name;
         }
-        if (outcome == Outcome::kSuccess) {
+        if (c.keepsOldFront) {
             // A front without growth keeps its old shape.
             ASSERT_EQ(result.flaw->fronts.Count(), 1) << c.name;
             EXPECT_EQ(Items(result.flaw->fronts[0]), Items(old->fronts[0])) << c.name;
@@ -392,6 +404,37 @@ TEST(PropagateFronts, TwistedFrontGetsASimpleSurface)
         offFitted = std::max(offFitted, kA + kDa - r);
     }
     EXPECT_GT(offFitted, 1e-3 * kA);
+}
+
+TEST(PropagateFronts, PartialAdvance)
+{
+    const auto old = Penny();
+    const Frame f = FrameOf(*old, 0);
+    FlawTesting::CubeModel cube(3.0 * kA);
+    // Half the front at rest (the cut stays clear of the angle +-pi, where atan2 may jump).
+    auto half = [](double angle) { return angle > 0.05 && angle < 3.0 ? kDa : 0.0; };
+    struct Case {
+        const char* name;
+        std::function<double(double)> extension;
+        bool partialFit;
+    };
+    const Case cases[] = {
+        {"asked for by the fit settings", Constant, true},
+        {"some points below the tolerance", half, false},
+    };
+    for (const Case& c : cases) {
+        CrackFront front = GrowthFront(*old, 0, c.extension);
+        front.mask |= CrackFront::kFitParams;
+        front.FitParams.fitType = FitFrontParams::MOVING_POLY;
+        front.FitParams.isPartialFit = c.partialFit;
+        front.FitParams.partialExtensionTol = 0.01;
+        auto core = CoreWithStep(List<CrackFront>{front}, List<double>{0.1});
+        KelTest::LogCapture log;
+        const KELCore::PropagationResult result = core->PropagateFronts(*old, cube.tree);
+        ASSERT_TRUE(result.success) << c.name;
+        EXPECT_EQ(log.WarningCount(), 0) << c.name << "\n" << log.Text();
+        ExpectFrontOnCurve(*result.flaw, 0, f, c.extension, c.name);
+    }
 }
 
 TEST(FinishTemplateRadius, AbsoluteWithFrontsDefaultsWithout)
@@ -636,6 +679,107 @@ TEST(PropagateMergedFronts, PlansThatCannotBeBuilt)
             EXPECT_EQ(e.Code(), 181) << c.name;
         }
         for (const char* w : c.warnings) EXPECT_EQ(log.Warnings(w), 1) << c.name << ": " << w << "\n" << log.Text();
+    }
+}
+
+}  // namespace
+namespace {
+// A flat strip crack in the plane z = 0 across the cube [-h, h]^3: x from -1.1 h to 1.1 h (its
+// ends beyond the model), y from -w to w; its two fronts are the long edges y = -w and y = w,
+// both running in +x.
+std::unique_ptr<FlawGeometry> Strip(double h, double w, int columns)
+{
+    auto flaw = std::make_unique<FlawGeometry>();
+    flaw->kind = FlawGeometry::kCrack;
+    auto id = [&](int row, int col) { return 1 + row * (columns + 1) + col; };
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col <= columns; ++col)
+            flaw->vertices.Insert(id(row, col), Vec3D(-1.1 * h + 2.2 * h * col / columns, -w + w * row, 0.0));
+    auto at = [&](int v) { return *flaw->vertices.Lookup(v); };
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < columns; ++col) {
+            const int a = id(row, col), b = id(row, col + 1), c = id(row + 1, col + 1), d = id(row + 1, col);
+            flaw->AddPatch(a, b, c, FlawTesting::FlatPatch(at(a), at(b), at(c)));
+            flaw->AddPatch(a, c, d, FlawTesting::FlatPatch(at(a), at(c), at(d)));
+        }
+    for (int row : {0, 2}) {
+        List<int> ids;
+        for (int col = 0; col <= columns; ++col) ids.Append(id(row, col));
+        flaw->AddFront(ids, List<FrontGeomSegment>());
+    }
+    flaw->BuildFrontGeometry();
+    return flaw;
+}
+
+// Every vertex of front `front` on the line y = `y` of the plane z = 0.
+void ExpectFrontOnLine(const FlawGeometry& flaw, int front, double y, const std::string& name)
+{
+    ASSERT_LT(front, flaw.fronts.Count()) << name;
+    ASSERT_GE(flaw.fronts[front].Count(), 2) << name;
+    for (int v : flaw.fronts[front]) {
+        const Vec3D p = *flaw.vertices.Lookup(v);
+        EXPECT_NEAR(p.y, y, 1e-9) << name << ": front " << front << " vertex " << v;
+        EXPECT_NEAR(p.z, 0.0, 1e-9) << name << ": front " << front << " vertex " << v;
+    }
+}
+
+TEST(PropagateMergedFronts, MergedKeptAndGrownFronts)
+{
+    const double h = 3.0;
+    auto old = Strip(h, 1.0, 8);
+    old->template_params.radii = List<double>{0.7, 0.8};
+    FlawTesting::CubeModel cube(h);
+    auto line = [&](double y) {
+        List<Vec3D> points;
+        for (int i = 0; i <= 16; ++i) points.Append(Vec3D(-1.1 * h + 2.2 * h * i / 16, y, 0.0));
+        return points;
+    };
+    // The last crack step: its front 1 on the old front y = 1, advancing 0.25 everywhere.
+    CrackFront upper;
+    for (int v : old->fronts[1]) {
+        FrontPoint p;
+        p.mask = FrontPoint::kCoord;
+        p.Coord = *old->vertices.Lookup(v);
+        upper.points.Append(p);
+        upper.FitExt.Append(0.25);
+    }
+    struct Case {
+        const char* name;
+        bool grown;           // front 1 grows on its own (else it is kept)
+        double upperY;        // where its new points lie
+        bool swapped;         // the new numbering swaps the two fronts
+        List<double> radii;   // the core's
+        List<double> after;   // the new flaw's, by new index
+        double upperAfter;    // where the new flaw's front of old front 1 lies
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"merged and kept", false, 0.0, false, {0.1, 0.2}, {0.1, 0.2}, 1.0, nullptr},
+        {"renumbered, radii partly from the flaw", false, 0.0, true, {0.1}, {0.8, 0.1}, 1.0, nullptr},
+        {"merged and grown", true, 1.25, false, {0.1, 0.2}, {0.1, 0.2}, 1.25, nullptr},
+        {"grown outside the model", true, 10.0, false, {0.1, 0.2}, {0.1, 0.2}, 10.0, "Crack front falls outside model"},
+    };
+    for (const Case& c : cases) {
+        GrowMergeData plan;
+        plan.mergedFronts = List<int>{0};
+        (c.grown ? plan.unmergedFronts : plan.heldFronts) = List<int>{1};
+        plan.frontIndexMap.Insert(0, c.swapped ? 1 : 0);
+        plan.frontIndexMap.Insert(1, c.swapped ? 0 : 1);
+        plan.mergedNewFront = line(-1.25);
+        if (c.grown) plan.unmergedNewFronts.Append(line(c.upperY));
+        auto core = CoreWithStep(List<CrackFront>{CrackFront(), upper}, c.radii);
+        KelTest::LogCapture log;
+        const KELCore::PropagationResult result = core->PropagateMergedFronts(plan, *old, c.radii, cube.tree);
+        ASSERT_TRUE(result.success) << c.name;
+        EXPECT_EQ(log.WarningCount(), c.warning != nullptr ? 1 : 0) << c.name << "\n" << log.Text();
+        if (c.warning != nullptr) {
+            EXPECT_EQ(log.Warnings(c.warning), 1) << c.name;
+        }
+        ASSERT_EQ(result.flaw->fronts.Count(), 2) << c.name;
+        ExpectFrontOnLine(*result.flaw, c.swapped ? 1 : 0, -1.25, c.name);
+        ExpectFrontOnLine(*result.flaw, c.swapped ? 0 : 1, c.upperAfter, c.name);
+        EXPECT_EQ(Items(result.flaw->template_params.radii), Items(c.after)) << c.name;
+        EXPECT_EQ(result.flaw->template_params.radius_type, TemplateParams::ABSOLUTE) << c.name;
     }
 }
 
