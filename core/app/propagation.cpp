@@ -381,8 +381,10 @@ KELCore::PropagationResult KELCore::PropagateFrontsFromFile(const FlawGeometry& 
         const bool partial = (own != nullptr && PartialFitTolerance(*own, T)) || T > Emin;
         int code;
         if (partial) {
+            // The old fitted points come from the step front of the model front's index, which
+            // a step of fewer fronts does not have.
             if (H >= step.fronts.Count()) {
-                Warn("No extensions for crack front %d", j + 1);
+                Warn("No old fitted front for crack front %d", j + 1);
                 ++failures;
                 continue;
             }

@@ -638,6 +638,27 @@ TEST(PropagateFrontsFromFile, TwoFronts)
     }
 }
 
+TEST(PropagateFrontsFromFile, StepOfFewerFrontsThanTheModel)
+{
+    // One step front, half at rest (a partial advance), for two model fronts: the model front
+    // whose index no step front has gets no old fitted points (warned, not read past the step's
+    // fronts); the other takes the one step front, which fits only one of the pennies.
+    const auto old = TwoPennies();
+    FlawTesting::CubeModel cube(4.0 * kA);
+    auto half = [](double angle) { return angle > 0.05 && angle < 3.0 ? kDa : 0.0; };
+    auto core = CoreWithStep(List<CrackFront>{GrowthFront(*old, 0, half)}, List<double>{0.1});
+    core->model = ModelOnFronts(*old, {0, 1});
+    KelTest::LogCapture log;
+    // Whether the other front grows depends on which penny the model's first set lies on; it
+    // either grows or fails with the step.
+    try {
+        core->PropagateFrontsFromFile(*old, cube.tree);
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.Code(), 181);
+    }
+    EXPECT_EQ(log.WarningsContaining("No old fitted front for crack front "), 1) << log.Text();
+}
+
 // ----- Merged fronts -----------------------------------------------------------------------
 
 TEST(PropagateMergedFronts, PlansThatCannotBeBuilt)
