@@ -147,18 +147,16 @@ KELCore::PropagationResult KELCore::PropagateFronts(const FlawGeometry& oldFlaw,
         double T = AdvanceTolerance(front.FitOld);
         const bool partial = PartialFitTolerance(front, T) || T > Emin;
         const double A = MeanAdvance(E, T);
-        double R = radii[k];
+        // The flaw-growth operations take no radius: it reaches the mesher through the new
+        // flaw's template parameters, where a relative radius becomes a length.
         if (templateParams->radius_type == TemplateParams::RELATIVE) {
-            R = R / 100.0 * A;
+            const double R = radii[k] / 100.0 * A;
             List<double>& own = fresh->template_params.radii;
             while (own.Count() <= k) own.Append(R);
             own[k] = R;
         } else if (templateParams->radius_type == TemplateParams::VARIABLE) {
             Warn("Variable template radius not supported yet");
         }
-        // The flaw-growth operations take no radius: it reaches the mesher through the new
-        // flaw's template parameters.
-        (void)R;
 
         if (partial && twisted) {
             Warn("Not handling partial front advance with twisted crack surface");
@@ -173,9 +171,9 @@ KELCore::PropagationResult KELCore::PropagateFronts(const FlawGeometry& oldFlaw,
             }
             continue;
         }
-        const int code = partial
-                             ? growth.GrowFrontRegion(oldFlaw, F, J, front.FitOld, P, E, m < n, &boundaryTree, fresh, last)
-                             : growth.GrowFront(oldFlaw, F, J, m < n, C, P, E, &boundaryTree, false, fresh, last);
+        const int code =
+            partial ? growth.GrowFrontRegion(oldFlaw, F, J, front.FitOld, P, E, m < n, &boundaryTree, fresh, last)
+                    : growth.GrowFront(oldFlaw, F, J, m < n, C, P, E, &boundaryTree, false, fresh, last);
         const char* failed = partial ? "Failed to create new surface geometry for crack front %d"
                                      : "Failed to propagate crack front %d";
         if (code == FlawGrowth::kNotGrown) {
@@ -191,7 +189,8 @@ KELCore::PropagationResult KELCore::PropagateFronts(const FlawGeometry& oldFlaw,
             } else {
                 Warn("Now attempting a simple surface geometry");
                 fresh = std::make_unique<FlawGeometry>(oldFlaw);
-                if (growth.GrowFrontSimple(oldFlaw, F, J, C, P, E, &boundaryTree, fresh, last) == FlawGrowth::kNotGrown) {
+                const int retry = growth.GrowFrontSimple(oldFlaw, F, J, C, P, E, &boundaryTree, fresh, last);
+                if (retry == FlawGrowth::kNotGrown) {
                     Warn(failed, k + 1);
                     ++failures;
                 }
@@ -199,7 +198,8 @@ KELCore::PropagationResult KELCore::PropagateFronts(const FlawGeometry& oldFlaw,
         }
     }
 
-    if (templateParams->radius_type == TemplateParams::RELATIVE) fresh->template_params.radius_type = TemplateParams::ABSOLUTE;
+    if (templateParams->radius_type == TemplateParams::RELATIVE)
+        fresh->template_params.radius_type = TemplateParams::ABSOLUTE;
     FinishTemplateRadius(*fresh);
     const bool checkFailure = growthPlan == nullptr || (growthPlan->checkFlags & GrowthPlan::kCheckGrowthFail) != 0;
     if (failures == n || (failures > 0 && checkFailure)) {
@@ -259,7 +259,8 @@ KELCore::PropagationResult KELCore::PropagateMergedFronts(const GrowMergeData& p
         ++failures;
     }
 
-    const CrackStep* step = crackGrowth != nullptr && crackGrowth->steps.Count() > 0 ? &crackGrowth->steps[-1] : nullptr;
+    const CrackStep* step =
+        crackGrowth != nullptr && crackGrowth->steps.Count() > 0 ? &crackGrowth->steps[-1] : nullptr;
     for (int l = 0; l < plan.unmergedFronts.Count(); ++l) {
         const int c = plan.unmergedFronts[l];
         const int J = slotOf(c);

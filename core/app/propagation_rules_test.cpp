@@ -229,7 +229,8 @@ TEST(PropagationRules, MergedRadii)
 {
     // Old fronts 0 and 1 merge into new front 0; old 2 -> 1, old 3 -> 2; new slot 3 has no old front.
     KTools::Dict<int, int> map;
-    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 1}, {3, 2}}) map.Insert(from, to);
+    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 1}, {3, 2}})
+        map.Insert(from, to);
     struct Case {
         const char* name;
         std::vector<double> core;

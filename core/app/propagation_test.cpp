@@ -60,7 +60,10 @@ Frame FrameOf(const FlawGeometry& flaw, int front)
     return f;
 }
 
-double AngleIn(const Frame& f, const Vec3D& p) { return std::atan2((p - f.centre).Dot(f.e2), (p - f.centre).Dot(f.e1)); }
+double AngleIn(const Frame& f, const Vec3D& p)
+{
+    return std::atan2((p - f.centre).Dot(f.e2), (p - f.centre).Dot(f.e1));
+}
 
 // The step front of a computed growth of front `front`: points and old fitted points on the
 // old front's vertices, each new point moved radially by its extension, a function of the
@@ -72,7 +75,8 @@ CrackFront GrowthFront(const FlawGeometry& flaw, int front, const std::function<
     CrackFront out;
     out.mask = CrackFront::kFitFrt | CrackFront::kFitOld | CrackFront::kFitExt;
     for (int i = 0; i < old.Count(); ++i) {
-        const bool closing = i == old.Count() - 1 && old[i].x == old[0].x && old[i].y == old[0].y && old[i].z == old[0].z;
+        const bool closing =
+            i == old.Count() - 1 && old[i].x == old[0].x && old[i].y == old[0].y && old[i].z == old[0].z;
         FrontPoint p;
         p.mask = FrontPoint::kCoord;
         p.Coord = old[i];
@@ -156,7 +160,8 @@ TEST(PropagateFronts, PennyGrowsToItsFittedFront)
     EXPECT_EQ(result.flaw->template_params.radii.Count(), 1);
     EXPECT_EQ(result.flaw->template_params.radii[0], 0.1);
     EXPECT_EQ(result.flaw->template_params.radius_type, TemplateParams::ABSOLUTE);
-    for (auto it = result.flaw->vertices.Begin(); it.Valid(); it.Next()) EXPECT_LT(it.Key(), result.flaw->next_vertex_id);
+    for (auto it = result.flaw->vertices.Begin(); it.Valid(); it.Next())
+        EXPECT_LT(it.Key(), result.flaw->next_vertex_id);
     EXPECT_EQ(core->crackGrowth->steps[-1].mask & CrackStep::kStopReason, 0);
 }
 
@@ -179,16 +184,8 @@ TEST(PropagateFronts, RelativeRadiusIsAShareOfTheMeanAdvance)
     const auto old = Penny();
     FlawTesting::CubeModel cube(3.0 * kA);
     // Advances 0.2 and 0.4 in turn around the front.
-    const List<Vec3D> oldPoints = FrontPositions(*old, 0);
     int index = 0;
-    const Frame f = FrameOf(*old, 0);
-    List<double> byAngleKeys, byAngleValues;
-    auto alternating = [&](double angle) {
-        const double e = (index++ % 2 == 0) ? 0.2 : 0.4;
-        byAngleKeys.Append(angle);
-        byAngleValues.Append(e);
-        return e;
-    };
+    auto alternating = [&](double) { return (index++ % 2 == 0) ? 0.2 : 0.4; };
     CrackFront front = GrowthFront(*old, 0, alternating);
     auto core = CoreWithStep(List<CrackFront>{front}, List<double>{50.0});
     core->templateParams->radius_type = TemplateParams::RELATIVE;
@@ -196,15 +193,14 @@ TEST(PropagateFronts, RelativeRadiusIsAShareOfTheMeanAdvance)
     ASSERT_TRUE(result.success);
     double sum = 0.0;
     for (double e : front.FitExt) sum += e;
-    const double mean = sum / front.FitExt.Count();  // every extension is above the tolerance
+    // Every extension is above the tolerance; the closing point repeats the first's 0.2.
+    const double mean = sum / front.FitExt.Count();
     EXPECT_NEAR(result.flaw->template_params.radii[0], 0.5 * mean, 1e-15);
     EXPECT_NEAR(mean, 0.3, 0.2 / front.FitExt.Count());
     EXPECT_EQ(result.flaw->template_params.radius_type, TemplateParams::ABSOLUTE);
     // The core's own list and type stay.
     EXPECT_EQ(core->templateParams->radii[0], 50.0);
     EXPECT_EQ(core->templateParams->radius_type, TemplateParams::RELATIVE);
-    (void)oldPoints;
-    (void)f;
 }
 
 TEST(PropagateFronts, RadiusListGrowsToOnePerFront)
