@@ -433,6 +433,58 @@ TEST(PropagateFronts, PartialAdvance)
     }
 }
 
+// The new front points of `front` visited out of order (every seventh point, round the
+// closed front): a tangled front across which no band surface can be triangulated.
+void Tangle(CrackFront& front)
+{
+    const List<Vec3D> p = front.FitFrt;
+    const int distinct = p.Count() - 1;
+    for (int i = 0; i < distinct; ++i) front.FitFrt[i] = p[(7 * i) % distinct];
+}
+
+TEST(PropagateFronts, SurfaceNotMadeRetriesWithASimpleSurface)
+{
+    const auto old = Penny();
+    FlawTesting::CubeModel cube(3.0 * kA);
+    struct Case {
+        const char* name;
+        bool moreStepFronts;  // a second step front of the one flaw front
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"as many step fronts as flaw fronts", false, Outcome::kSuccess},
+        {"more step fronts than flaw fronts", true, Outcome::kThrows},
+    };
+    for (const Case& c : cases) {
+        CrackFront tangled = GrowthFront(*old, 0, Constant);
+        ASSERT_NE((tangled.FitFrt.Count() - 1) % 7, 0) << "steps of seven must visit every point";
+        Tangle(tangled);
+        List<CrackFront> fronts{tangled};
+        if (c.moreStepFronts) fronts.Append(GrowthFront(*old, 0, Constant));
+        auto core = CoreWithStep(fronts, List<double>{0.1});
+        KelTest::LogCapture log;
+        Outcome outcome = Outcome::kSuccess;
+        KELCore::PropagationResult result;
+        try {
+            result = core->PropagateFronts(*old, cube.tree);
+            outcome = result.success ? Outcome::kSuccess : Outcome::kFailure;
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 181) << c.name;
+            outcome = Outcome::kThrows;
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        const std::string text = log.Text();
+        EXPECT_EQ(log.Warnings("Failed to create new surface geometry"), 1) << c.name << "\n" << text;
+        EXPECT_EQ(log.Warnings("Now attempting a simple surface geometry"), c.moreStepFronts ? 0 : 1) << c.name;
+        EXPECT_EQ(log.Warnings("Failed to propagate crack front 1"), c.moreStepFronts ? 1 : 0) << c.name;
+        if (outcome == Outcome::kSuccess) {
+            ASSERT_EQ(result.flaw->fronts.Count(), 1) << c.name;
+            EXPECT_EQ(result.flaw->fronts[0][0], result.flaw->fronts[0][-1]) << c.name;
+            EXPECT_GT(result.flaw->patches.Count(), old->patches.Count()) << c.name;
+        }
+    }
+}
+
 TEST(FinishTemplateRadius, AbsoluteWithFrontsDefaultsWithout)
 {
     struct Case {
