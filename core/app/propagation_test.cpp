@@ -271,6 +271,9 @@ TEST(PropagateFronts, FrontsThatCannotGrow)
         {"no growth, no multipliers",
          [&](KELCore& c, FlawGeometry& old) { c.crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero); },
          "No crack growth for front 1", Outcome::kSuccess, true},
+        {"a variable radius",
+         [](KELCore& c, FlawGeometry&) { c.templateParams->radius_type = TemplateParams::VARIABLE; },
+         "Variable template radius not supported yet", Outcome::kSuccess},
         {"a fitted front of one point",
          [](KELCore& c, FlawGeometry&) {
              CrackFront& front = c.crackGrowth->steps[-1].fronts[0];
