@@ -31,8 +31,6 @@ enum InsertionCode : int {
 KTools::String ExceptionMessage(int code, const KTools::String& detail);
 inline KTools::String ExceptionMessage(const ExceptionBase& e) { return ExceptionMessage(e.code, e.message); }
 
-class FlawGeometry;
-
 /// Receives the insertion's progress; Stage may throw KELCore::CancelException. ResetStages
 /// and Show come before an insertion, Hide after a successful one; a handler that shows
 /// nothing leaves them empty.
@@ -42,7 +40,7 @@ public:
     virtual void Stage(int stage, int count) = 0;
     virtual void Show() {}
     virtual void Hide() {}
-    virtual void ResetStages(const FlawGeometry&) {}
+    virtual void ResetStages(const ::FlawGeometry&) {}
 };
 
 /// The status callback the core gives the crack region, `handler` being a KELCoreStatusHandler

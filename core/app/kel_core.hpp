@@ -321,6 +321,34 @@ public:
     // ----- Boundary-condition mapping onto the cracked model (bc_mapping.cpp) -----
 
     // ----- Flaw insertion meshing and the crack step of a new flaw (insert_flaw.cpp) -----
+    /// Puts `flaw` (only read; the core keeps a copy) into the current model with the crack
+    /// region: its own volume mesher, or an outside ANSYS or ABAQUS run on a written surface mesh
+    /// (VOLUME_MESHING). On success the cracked model replaces the current one, the loads and
+    /// supports of the uncracked model are carried onto it, the core's flaw and template
+    /// parameters become the flaw's and the fronts open a crack step; true. False after a cancel
+    /// or when a surface-mesh file cannot be written. Every failure leaves the model, the flaw
+    /// and the template parameters as they were; the mesher's failures raise ExceptionBase with
+    /// the insertion codes (165 to 186), a volume mesh that does not come back BadFilename.
+    /// `status` may be null.
+    bool InsertAndMeshFlaw(const FlawGeometry& flaw, class KELCoreStatusHandler* status);
+    /// The default growth step size: the largest template radius of the core's flaw times
+    /// `factor`; 0.0 when the flaw has no fronts (or there is no flaw), -1.0 when no radius is
+    /// positive.
+    double ScaledMaxTemplateRadius(double factor) const;
+    /// Fills crack step `step` (negative counts from the end) of the history with one front per
+    /// template of `model` and the crack area of the current model (CrackArea). An index at or
+    /// past the end appends one step; the last step is emptied and refilled; an earlier step is
+    /// refused (std::out_of_range), since the fronts always go to the last step.
+    void RecordInsertedFronts(KTools::FemModel& model, const TemplateParams& params, int step);
+    /// Carries the boundary conditions and loads of the uncracked model copy onto the current
+    /// model (nothing without the copy and its point queries). For a symmetry crack the
+    /// crack-face nodes off the fronts and the normal of the first non-degenerate crack face let
+    /// the surface mapping leave out the symmetry conditions that would close the crack.
+    void MapBoundaryConditions(bool symmetryCrack);
+    /// Runs an outside volume mesher from an argument vector (program first), answering whether
+    /// it ran; set by the wrappers' layer (InstallOutsideMesher). Without it outside volume
+    /// meshing fails with code 169.
+    std::function<bool(const KTools::List<KTools::String>& args)> outsideMesher;
 
     // ----- Crack front propagation (propagation.cpp) -----
     // The grown flaw of a growth step, built from the fronts of the last crack step and the

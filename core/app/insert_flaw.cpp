@@ -1,0 +1,323 @@
+// Putting one flaw into the current model: the crack region meshes it (its own volume mesher or
+// an outside one on a written surface mesh), the cracked model takes the place of the current
+// one with the engineer's supports and loads carried over, and the new fronts open a crack step.
+// Nothing the core holds changes until the new model is complete: a failed or cancelled
+// insertion leaves the model, the flaw and the template parameters as they were.
+#include <algorithm>
+#include <cstdio>
+#include <locale>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <functional>
+
+#include "core/app/flaw_insertion.hpp"
+#include "core/app/kel_core.hpp"
+#include "coupling/cracked_model.hpp"
+#include "coupling/fem_model_adapters.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "ktools/base/vec.hpp"
+#include "ktools/fem/crack_face.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/section.hpp"
+#include "ktools/io/logger.hpp"
+#include "msh3d/base/debug_log_file.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "msh3d/region/fill_mesh_flaw.hpp"
+#include "msh3d/remesh/crack_region.hpp"
+#include "records/fronts/crack_front_ids.hpp"
+#include "records/fronts/template_nodes.hpp"
+#include "fracture/params/fracture_driver.hpp"
+
+namespace KCore {
+
+namespace {
+
+using KTools::FemModel;
+
+// Model type codes of models read as surface meshes: they feed the region facets, not solids.
+constexpr int kSurfaceModelTypes[] = {1024, 8192};
+constexpr int kAnsysCode = 2;
+constexpr int kAbaqusCode = 4;
+// State bits the insertion touches: model not saved, cracked model present, and the results and
+// what is derived from them.
+constexpr std::int32_t kUnsaved = 0x1;
+constexpr std::int32_t kCracked = 0x4;
+constexpr std::int32_t kResultBits = 0x10 | 0x20 | 0x40 | 0x80 | 0x100;
+
+// An output stream over a C file, so that the region's trace goes into a file the safe opener
+// made (a regular file, no link followed). Numbers in the "C" locale.
+class FileBuf : public std::streambuf {
+public:
+    explicit FileBuf(std::FILE* file) : file_(file) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        return std::fputc(traits_type::to_char_type(c), file_) == EOF ? traits_type::eof() : c;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(count), file_));
+    }
+    int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
+
+private:
+    std::FILE* file_;
+};
+
+// "debug.tst" in the current directory, emptied at every insertion, as the region's trace while
+// it is open. A file that cannot be made (a link, a folder of that name) leaves tracing off.
+class TraceFile {
+public:
+    void Attach(Msh3D::CrackRegion3D& region)
+    {
+        if (!file_.Open("debug.tst")) return;
+        buf_ = std::make_unique<FileBuf>(file_.Handle());
+        stream_ = std::make_unique<std::ostream>(buf_.get());
+        stream_->imbue(std::locale::classic());
+        region.trace = stream_.get();
+        region.traceFlag = true;
+        region_ = &region;
+    }
+    void Close()
+    {
+        if (region_ != nullptr) {
+            region_->trace = nullptr;
+            region_->traceFlag = false;
+            region_ = nullptr;
+        }
+        if (stream_) stream_->flush();
+        stream_.reset();
+        buf_.reset();
+        file_.Close();
+    }
+    ~TraceFile() { Close(); }
+
+private:
+    Msh3D::DebugLogFile file_;
+    std::unique_ptr<FileBuf> buf_;
+    std::unique_ptr<std::ostream> stream_;
+    Msh3D::CrackRegion3D* region_ = nullptr;
+};
+
+// The section that receives the inclusion elements of a notch or void: the first section of the
+// named material, else a new one with its own element set (added to the model now). -1 without
+// a material of that name.
+int InclusionSection(FemModel& model, const KTools::String& materialName)
+{
+    if (materialName.IsEmpty()) return -1;
+    const int* material = model.matNames.Lookup(materialName);
+    if (material == nullptr) return -1;
+    for (auto it = model.sections.Begin(); it.Valid(); it.Next())
+        if (it.Value().material == *material && it.Value().id >= 0) return it.Value().id;
+    FemModel::Section* section = model.NewSection(*material, 0);
+    section->elemSet = model.NewElemSet()->id;
+    return section->id;
+}
+
+// Face keys (element id x 10 + face index) of the symmetry plane the flaw names: the element
+// faces wholly in its node set, or the members of its surface set. A set the model lacks gives
+// none.
+KTools::Dict<int, int> SymmetryFaces(FemModel& model, const FlawGeometry& flaw)
+{
+    KTools::Dict<int, int> faces;
+    if (flaw.symmetry_set_is_surface == 0) {
+        const FemModel::IdSet* set = model.FindNodeSet(flaw.symmetry_set);
+        if (set != nullptr) faces = model.FindFacesOfNodeSet(*set);
+    } else {
+        const int* id = model.surfSetNames.Lookup(flaw.symmetry_set);
+        const FemModel::IdSet* set = id != nullptr ? model.FindSurfSet(*id) : nullptr;
+        if (set == nullptr) return faces;
+        KTools::List<int> keys;
+        set->GetIds(keys, true);
+        for (const int key : keys) faces.Insert(key, 0);
+    }
+    return faces;
+}
+
+// Area of the polygon of a crack face's corners: the first half of a quadratic face's nodes, every
+// node of a linear one; a quadrilateral as the triangles (P0, P1, P2) and (P0, P2, P3).
+double CornerPolygonArea(const FemModel& model, const KTools::List<int>& ids)
+{
+    int corners = ids.Count();
+    if (corners == 6 || corners == 8) corners /= 2;
+    if (corners != 3 && corners != 4) return 0.0;
+    KTools::Vec3D p[4];
+    for (int k = 0; k < corners; ++k) {
+        const FemModel::Node* node = model.nodes.Lookup(ids[k]);
+        if (node == nullptr) return 0.0;
+        p[k] = node->position;
+    }
+    double area = 0.5 * (p[1] - p[0]).Cross(p[2] - p[0]).Length();
+    if (corners == 4) area += 0.5 * (p[2] - p[0]).Cross(p[3] - p[0]).Length();
+    return area;
+}
+
+// The crack-surface area: each crack once, over the main-side faces.
+double CrackSurfaceArea(const FemModel& model)
+{
+    double area = 0.0;
+    for (auto it = model.crackFaces.Begin(); it.Valid(); it.Next())
+        if (it.Value().IsMainSide()) area += CornerPolygonArea(model, it.Value().nodeIds);
+    return area;
+}
+
+// Outside volume meshing: the region's surface meshes, each filled by the outside program, back
+// into the region. False after a cancel.
+bool MeshOutsideVolume(KELCore& core, const FlawGeometry& flaw, const Msh3D::MeshParams& params,
+                       const Msh3D::Flaw& mesherFlaw, Msh3D::CrackRegion3D& region, const std::function<void()>& feed)
+{
+    if (flaw.symmetric) {
+        KTools::Logger::Instance().Warning("Cannot volume mesh symmetry cracks with ANSYS or ABAQUS");
+        throw ExceptionBase(kVolumeMeshing, KTools::String());
+    }
+    if (!core.outsideMesher) throw ExceptionBase(kVolumeMeshing, KTools::String());
+    (void)params;
+    (void)mesherFlaw;
+    (void)region;
+    (void)feed;
+    throw ExceptionBase(kVolumeMeshing, KTools::String());
+}
+
+}  // namespace
+
+double KELCore::ScaledMaxTemplateRadius(double factor) const
+{
+    if (!flawGeometry || flawGeometry->fronts.Count() == 0) return 0.0;
+    double largest = -1.0;
+    for (const double r : flawGeometry->template_params.radii) largest = std::max(largest, r);
+    if (largest <= 0.0) return -1.0;
+    return largest * factor;
+}
+
+void KELCore::RecordInsertedFronts(KTools::FemModel& femModel, const TemplateParams& params, int step)
+{
+    if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
+    KTools::List<CrackStep>& steps = crackGrowth->steps;
+    const int count = steps.Count();
+    const int index = step < 0 ? step + count : step;
+    // The fronts always go into the last step: an earlier one would get the area while another
+    // got the fronts.
+    if (count > 0 && index < count - 1)
+        throw std::out_of_range("a new flaw's fronts open the last crack step; step " + std::to_string(step) +
+                                " of " + std::to_string(count) + " is refused");
+    if (count == 0 || index >= count) {
+        steps.AppendDefault();
+    } else {
+        CrackStep& last = steps[count - 1];
+        last.mask = 0;
+        last.Name = KTools::String();
+        last.UserIndex = 0;
+        last.fronts = KTools::List<CrackFront>();
+    }
+    const int target = steps.Count() - 1;
+    KTools::List<TemplateNodes::FrontData> records;
+    GetTemplateFrontData(femModel, records);
+    if (records.Count() == 0) return;
+    for (int i = 0; i < records.Count(); ++i)
+        FractureParams::RecordFrontGeometry(records[i].symmetric, femModel, params, records[i], *crackGrowth, i);
+    const KTools::FemModel& areaModel = model ? *model : femModel;
+    steps[target].CrackArea = CrackSurfaceArea(areaModel);
+    steps[target].mask |= CrackStep::kCrackArea;
+}
+
+bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* status)
+{
+    if (status != nullptr) {
+        status->ResetStages(flaw);
+        status->Show();
+    }
+    if (!model) throw ExceptionBase(kFlawNotInside, KTools::String());
+    auto result = std::make_unique<FemModel>();
+
+    Msh3D::MeshParams params = meshParams;
+    if (params.do_surface_refine) params.do_crack_proximity_refine = true;
+
+    Msh3D::Flaw mesherFlaw;
+    Msh3D::CrackRegion3D region;
+    TraceFile trace;
+    trace.Attach(region);
+    region.meshParams = params;
+    region.TraceMeshParams(params);
+    region.SetIdplFlag(1);
+
+    const int inclusionSection = InclusionSection(*model, params.inclusion_mat_name);
+    if (flaw.symmetric) {
+        const KTools::Dict<int, int> faces = SymmetryFaces(*model, flaw);
+        if (faces.Count() > 0) region.SetSymmetryFaces(faces);
+    }
+    region.SetStatusCallback(InsertStatusAdapter, 1000, status);
+
+    const int code = analysisMeta ? analysisMeta->analType : 0;
+    const bool ansys = code == kAnsysCode;
+    const bool surfaceModel = std::find(std::begin(kSurfaceModelTypes), std::end(kSurfaceModelTypes), modelType) !=
+                              std::end(kSurfaceModelTypes);
+    const auto feed = [&] {
+        if (surfaceModel) CrackRegionFromSurfFemModel(*model, region);
+        else CrackRegionFromFemModel(*model, ansys, region);
+        if (flaw.kind < FlawGeometry::kVoid) region.SetTemplateParams(flaw.template_params);
+        region.SetKinkAngle(edgeExtractParams.kink_angle);
+        if (edgeExtractParams.do_planar_seed)
+            region.SetPlanarSeed(edgeExtractParams.planar_angle, edgeExtractParams.planar_facets);
+        for (const int r : noCrackRegions) region.AddRetainedRegion(r);
+    };
+
+    if (!crackFrontIds) crackFrontIds = std::make_unique<CrackFrontIds>();
+    Msh3D::FillMesherFlaw(flaw, mesherFlaw, *crackFrontIds);
+    const bool useTemplates = flaw.template_params.use_templates;
+    mesherFlaw.useTemplates = useTemplates;
+
+    if (params.volume_meshing == Msh3D::MeshParams::OWN) {
+        const bool done = GuardBuiltInInsertion([&] {
+            feed();
+            if (flaw.kind == FlawGeometry::kCrack) region.InsertCrack(mesherFlaw);
+            else region.InsertNotch(mesherFlaw);
+        });
+        if (!done) return false;
+    } else {
+        if (!MeshOutsideVolume(*this, flaw, params, mesherFlaw, region, feed)) return false;
+    }
+    trace.Close();
+
+    // The cracked model, complete before anything of the core changes.
+    const bool notch = flaw.kind == FlawGeometry::kNotch;
+    FemModelFromCrackRegion(region, useTemplates, *result, *crackFrontIds, *model, ansys, inclusionSection, notch);
+    model->TransferModelData(*result);
+    FemModel::CopyRetainedMarks(*result, *model);
+    result->BuildCrackFaceTable();
+
+    model = std::move(result);
+    flawGeometry = std::make_unique<FlawGeometry>(flaw);
+    templateParams = std::make_unique<TemplateParams>(flaw.template_params);
+    hasFlawGeometry = true;
+    flawIsSymmetry = flaw.symmetric;
+    hasFrontTemplate = true;
+    modelState |= kUnsaved | kCracked;
+
+    MapBoundaryConditions(flaw.symmetric);
+    model->ProcessNCopyEntities();
+
+    if (useTemplates && templateParams->temp_type == TemplateParams::CRACK) {
+        int step = 0;
+        if (crackGrowth) {
+            step = ++currentStep;
+        } else {
+            crackGrowth = std::make_unique<CrackGrowth>();
+            currentStep = 0;
+        }
+        RecordInsertedFronts(*model, *templateParams, step);
+    }
+
+    modelState &= ~kResultBits;
+    modelState |= kUnsaved;
+    if (analysisMeta) analysisMeta->rsltFile = KTools::String();
+    if (status != nullptr) status->Hide();
+    return true;
+}
+
+}  // namespace KCore

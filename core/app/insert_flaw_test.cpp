@@ -1,0 +1,443 @@
+// The flaw insertion through the core: a penny crack put into the demo block by the core's own
+// mesher, checked against the circle it was cut from, the block's faces and the shoelace area of
+// its front; a flaw that misses the block; the crack step the fronts open; the default step size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+#include <cstdio>
+
+#include <stdlib.h>
+
+#include "core/app/flaw_insertion.hpp"
+#include "core/app/kel_core.hpp"
+#include "coupling/mesh_tools.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/mesh_based_param_flaw.hpp"
+#include "ktools/fem/crack_face.hpp"
+#include "ktools/fem/elements/elem_class.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/section.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/fronts/crack_front_ids.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/mutate.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::Vec3D;
+
+constexpr double kRadius = 2.0;  // the penny's radius, mm; the block is 20 mm across
+
+// Runs in a fresh folder of its own as the current directory (the insertion writes its trace
+// there).
+struct InTempDir {
+    std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::path dir;
+    InTempDir()
+    {
+        char name[] = "/tmp/kel_insert_flaw_XXXXXX";
+        dir = ::mkdtemp(name);
+        std::filesystem::current_path(dir);
+    }
+    ~InTempDir()
+    {
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+// A core holding the uncracked demo block as its current model and as the uncracked copy.
+std::unique_ptr<KCore::KELCore> BlockCore()
+{
+    auto core = std::make_unique<KCore::KELCore>();
+    auto block = std::make_unique<FemModel>();
+    const std::string deck = KelTest::TestData("demo/block_hex20.inp");
+    EXPECT_TRUE(ReadAbaqusModel(*block, deck.c_str(), 0, 0, false));
+    core->origModel = std::make_unique<FemModel>(*block);
+    core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
+    core->model = std::move(block);
+    core->modelType = 4;
+    return core;
+}
+
+// The catalogue's penny of radius `radius` in the plane z = 0, centred at `centre`, with front
+// templates of a quarter of the radius.
+std::unique_ptr<FlawGeometry> Penny(double radius, const Vec3D& centre)
+{
+    TemplateParams params;
+    params.radii = {radius / 4.0};
+    const auto penny = ParametricFlaw::CreateCrack(3, {radius, radius}, params);
+    EXPECT_TRUE(penny);
+    // The catalogue gives its cracks templates of its own size.
+    penny->template_params.radii = params.radii;
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    return std::unique_ptr<FlawGeometry>(penny->Transformed(identity, centre));
+}
+
+std::set<int> Ids(const FemModel::IdSet& set)
+{
+    KTools::List<int> ids;
+    set.GetIds(ids, true);
+    return std::set<int>(ids.begin(), ids.end());
+}
+
+// The face keys of every surface set of the surface `name`.
+std::set<int> SurfaceKeys(const FemModel& model, const char* name)
+{
+    std::set<int> keys;
+    const int* id = model.surfaceNames.Lookup(name);
+    if (id == nullptr) return keys;
+    for (const int setId : model.surfaces.Lookup(*id)->setIds) {
+        const std::set<int> some = Ids(*model.surfSets.Lookup(setId));
+        keys.insert(some.begin(), some.end());
+    }
+    return keys;
+}
+
+// Keys (element x 10 + face) of the element faces whose every node lies in the plane z = z0.
+std::set<int> FacesInPlane(const FemModel& model, double z0)
+{
+    std::set<int> keys;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const KTools::ElemClass* elemClass = nullptr;
+        FemModel::GetSolidElemClass(it.Value().type, elemClass);
+        if (elemClass == nullptr) continue;
+        for (int f = 0; f < elemClass->NumFaces(); ++f) {
+            bool inPlane = true;
+            for (int k = 0; k < elemClass->NumFaceNodes(f) && inPlane; ++k) {
+                const int node = it.Value().nodes[elemClass->FaceNodes(f)[k]];
+                inPlane = std::abs(model.nodes.Lookup(node)->position.z - z0) < 1e-9;
+            }
+            if (inPlane) keys.insert(10 * it.Key() + f);
+        }
+    }
+    return keys;
+}
+
+// The front node list of the model's only front as a closed loop without its repeated end:
+// corner, mid-side, corner, ..., mid-side (the last joins the first corner).
+std::vector<Vec3D> FrontLoop(const FemModel& model)
+{
+    KTools::List<KTools::List<int>> fronts;
+    model.GetFrontNodeLists(fronts);
+    EXPECT_EQ(fronts.Count(), 1);
+    std::vector<Vec3D> loop;
+    if (fronts.Count() != 1) return loop;
+    for (const int id : fronts[0]) loop.push_back(model.nodes.Lookup(id)->position);
+    if (loop.size() > 1 && fronts[0][0] == fronts[0][fronts[0].Count() - 1]) loop.pop_back();
+    return loop;
+}
+
+// Records what the insertion tells its status handler; cancels at the first stage report when
+// asked to.
+struct Recorder : KCore::KELCoreStatusHandler {
+    bool cancel = false;
+    std::vector<std::string> calls;
+    void Stage(int stage, int) override
+    {
+        calls.push_back("stage " + std::to_string(stage));
+        if (cancel) throw KCore::KELCore::CancelException();
+    }
+    void Show() override { calls.push_back("show"); }
+    void Hide() override { calls.push_back("hide"); }
+    void ResetStages(const FlawGeometry&) override { calls.push_back("reset"); }
+};
+
+class PennyInsertion : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        InTempDir here;
+        core_ = BlockCore().release();
+        const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
+        status_ = new Recorder;
+        inserted_ = core_->InsertAndMeshFlaw(*penny, status_);
+        traceWritten_ = std::filesystem::is_regular_file("debug.tst") && std::filesystem::file_size("debug.tst") > 0;
+    }
+    static void TearDownTestSuite()
+    {
+        delete core_;
+        core_ = nullptr;
+        delete status_;
+        status_ = nullptr;
+    }
+    static KCore::KELCore* core_;
+    static bool inserted_;
+    static bool traceWritten_;
+    static Recorder* status_;
+};
+Recorder* PennyInsertion::status_ = nullptr;
+KCore::KELCore* PennyInsertion::core_ = nullptr;
+bool PennyInsertion::inserted_ = false;
+bool PennyInsertion::traceWritten_ = false;
+
+TEST_F(PennyInsertion, InstallsTheCrackedModelAndTheFlaw)
+{
+    ASSERT_TRUE(inserted_);
+    EXPECT_TRUE(traceWritten_);
+    ASSERT_GE(status_->calls.size(), 3u);
+    EXPECT_EQ(status_->calls.front(), "reset");
+    EXPECT_EQ(status_->calls[1], "show");
+    EXPECT_EQ(status_->calls.back(), "hide");
+    ASSERT_TRUE(core_->flawGeometry);
+    EXPECT_EQ(core_->flawGeometry->fronts.Count(), 1);
+    ASSERT_TRUE(core_->templateParams);
+    EXPECT_DOUBLE_EQ(core_->templateParams->radii[0], kRadius / 4.0);
+    EXPECT_EQ(core_->modelState & 0x5, 0x5);
+    EXPECT_EQ(core_->modelState & 0x1F0, 0);
+    EXPECT_TRUE(core_->model->HasNodeSet("all_crack_node_pairs"));
+}
+
+TEST_F(PennyInsertion, FrontNodesLieOnTheCircleInThePlane)
+{
+    ASSERT_TRUE(inserted_);
+    const std::vector<Vec3D> loop = FrontLoop(*core_->model);
+    const int n = static_cast<int>(loop.size());
+    ASSERT_GE(n, 8);
+    ASSERT_EQ(n % 2, 0);
+    auto at = [&](int k) { return loop[static_cast<std::size_t>((k + n) % n)]; };
+    auto radius = [](const Vec3D& p) { return std::hypot(p.x, p.y); };
+    for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(at(k).z, 0.0, 1e-9 * kRadius);
+        if (k % 2 == 0) {
+            EXPECT_NEAR(radius(at(k)), kRadius, 1e-6 * kRadius);
+        } else {
+            const double dTheta = std::acos(std::clamp(
+                (at(k - 1).x * at(k + 1).x + at(k - 1).y * at(k + 1).y) / (radius(at(k - 1)) * radius(at(k + 1))), -1.0,
+                1.0));
+            // Within the corners' own 1e-6 a of the chord's midpoint and the arc.
+            EXPECT_GE(radius(at(k)), kRadius * (1.0 - 1e-6) * std::cos(dTheta / 2.0));
+            EXPECT_LE(radius(at(k)), kRadius * (1.0 + 1e-6));
+        }
+    }
+}
+
+TEST_F(PennyInsertion, CrackNodePairsCoincide)
+{
+    ASSERT_TRUE(inserted_);
+    const FemModel::IdSet* pairs = core_->model->FindNodeSet("all_crack_node_pairs");
+    ASSERT_NE(pairs, nullptr);
+    int checked = 0;
+    for (const int id : Ids(*pairs)) {
+        const int mate = pairs->GetPairedValue(id);
+        if (mate < 0) continue;
+        const Vec3D d = core_->model->nodes.Lookup(id)->position - core_->model->nodes.Lookup(mate)->position;
+        EXPECT_LE(d.Length(), 1e-12 * kRadius) << id << " / " << mate;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(PennyInsertion, CrackAreaIsTheShoelaceAreaOfTheFront)
+{
+    ASSERT_TRUE(inserted_);
+    ASSERT_TRUE(core_->crackGrowth);
+    ASSERT_EQ(core_->crackGrowth->steps.Count(), 1);
+    EXPECT_EQ(core_->currentStep, 0);
+    const CrackStep& step = core_->crackGrowth->steps[0];
+    ASSERT_NE(step.mask & CrackStep::kCrackArea, 0);
+    EXPECT_EQ(step.fronts.Count(), 1);
+    EXPECT_GT(step.fronts[0].points.Count(), 0);
+    const std::vector<Vec3D> loop = FrontLoop(*core_->model);
+    const std::size_t n = loop.size();
+    ASSERT_GE(n, 8u);
+    double twice = 0.0;
+    for (std::size_t k = 0; k < n; k += 2) {
+        const Vec3D& p = loop[k];
+        const Vec3D& q = loop[(k + 2) % n];
+        twice += p.x * q.y - q.x * p.y;
+    }
+    const double shoelace = 0.5 * std::abs(twice);
+    EXPECT_NEAR(step.CrackArea, shoelace, 1e-9 * shoelace);
+    // And the polygon is the circle's inscribed one: a little under pi a^2.
+    EXPECT_LT(step.CrackArea, M_PI * kRadius * kRadius);
+    EXPECT_GT(step.CrackArea, 0.95 * M_PI * kRadius * kRadius);
+}
+
+TEST_F(PennyInsertion, SupportsAndLoadsFollowTheBlockFaces)
+{
+    ASSERT_TRUE(inserted_);
+    const FemModel& m = *core_->model;
+    const FemModel::IdSet* bottom = m.FindNodeSet("BOTTOM");
+    ASSERT_NE(bottom, nullptr);
+    std::set<int> atBottom;
+    for (auto it = m.nodes.Begin(); it.Valid(); it.Next())
+        if (std::abs(it.Value().position.z + 10.0) < 1e-9) atBottom.insert(it.Key());
+    EXPECT_FALSE(atBottom.empty());
+    EXPECT_EQ(Ids(*bottom), atBottom);
+    const std::set<int> top = FacesInPlane(m, 10.0);
+    EXPECT_FALSE(top.empty());
+    EXPECT_EQ(SurfaceKeys(m, "TOP"), top);
+}
+
+// The crack step the fronts of a templated model open, by the index asked for, in a history of
+// three named steps with two fronts each. The fronts always go into the last step, so an index
+// below it is refused and changes nothing.
+TEST_F(PennyInsertion, RecordInsertedFrontsFillsTheLastStepOrAppendsOne)
+{
+    ASSERT_TRUE(inserted_);
+    const double area = core_->crackGrowth->steps[0].CrackArea;
+    const int points = core_->crackGrowth->steps[0].fronts[0].points.Count();
+    struct Case {
+        const char* name;
+        int steps;
+        int index;
+        bool templated;
+        bool refused;
+        int filled;   // the step that gets the fronts
+        int count;    // steps afterwards
+    };
+    const Case cases[] = {
+        {"past the end", 3, 3, true, false, 3, 4},
+        {"far past the end", 3, 7, true, false, 3, 4},
+        {"the last by its index", 3, 2, true, false, 2, 3},
+        {"the last from the end", 3, -1, true, false, 2, 3},
+        {"a new history", 0, 0, true, false, 0, 1},
+        {"an earlier step", 3, 1, true, true, -1, 3},
+        {"an earlier step from the end", 3, -3, true, true, -1, 3},
+        {"before the first", 3, -4, true, true, -1, 3},
+        {"a model without templates", 3, 3, false, false, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KCore::KELCore core;
+        core.model = c.templated ? std::make_unique<FemModel>(*core_->model) : std::make_unique<FemModel>(*BlockCore()->model);
+        core.crackGrowth = std::make_unique<CrackGrowth>();
+        for (int i = 0; i < c.steps; ++i) {
+            core.crackGrowth->EnsureFront(i, 1);
+            core.crackGrowth->steps[i].Name = KTools::String::Format("step %d", i);
+            core.crackGrowth->steps[i].UserIndex = 10 + i;
+            core.crackGrowth->steps[i].mask = CrackStep::kName | CrackStep::kUserIndex;
+        }
+        if (c.refused) {
+            EXPECT_THROW(core.RecordInsertedFronts(*core.model, *core_->templateParams, c.index), std::out_of_range);
+        } else {
+            core.RecordInsertedFronts(*core.model, *core_->templateParams, c.index);
+        }
+        const KTools::List<CrackStep>& steps = core.crackGrowth->steps;
+        ASSERT_EQ(steps.Count(), c.count);
+        for (int i = 0; i < steps.Count(); ++i) {
+            SCOPED_TRACE(i);
+            if (i == c.filled) {
+                EXPECT_TRUE(steps[i].Name.IsEmpty());
+                EXPECT_EQ(steps[i].UserIndex, 0);
+                if (c.templated) {
+                    EXPECT_EQ(steps[i].mask, CrackStep::kCrackArea);
+                    EXPECT_DOUBLE_EQ(steps[i].CrackArea, area);
+                    ASSERT_EQ(steps[i].fronts.Count(), 1);
+                    EXPECT_EQ(steps[i].fronts[0].points.Count(), points);
+                } else {
+                    EXPECT_EQ(steps[i].mask, 0);
+                    EXPECT_EQ(steps[i].fronts.Count(), 0);
+                }
+            } else {
+                EXPECT_EQ(steps[i].Name, KTools::String::Format("step %d", i));
+                EXPECT_EQ(steps[i].fronts.Count(), 2);
+                EXPECT_EQ(steps[i].mask & CrackStep::kCrackArea, 0);
+            }
+        }
+    }
+}
+
+// A penny far outside the block: the mesher finds nothing to cut, the core keeps what it had.
+TEST(InsertAndMeshFlaw, AFlawOutsideTheBlockRaises186AndChangesNothing)
+{
+    InTempDir here;
+    auto core = BlockCore();
+    const FemModel* before = core->model.get();
+    const int nodes = before->nodes.Count();
+    const auto held = Penny(1.0, Vec3D(0.0, 0.0, 0.0));
+    core->flawGeometry = std::make_unique<FlawGeometry>(*held);
+    core->templateParams = std::make_unique<TemplateParams>(held->template_params);
+    const auto outside = Penny(kRadius, Vec3D(100.0, 0.0, 0.0));
+    try {
+        core->InsertAndMeshFlaw(*outside, nullptr);
+        FAIL() << "a flaw outside the block went in";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.code, KCore::kFlawNotInside);
+    }
+    EXPECT_EQ(core->model.get(), before);
+    EXPECT_EQ(core->model->nodes.Count(), nodes);
+    ASSERT_TRUE(core->flawGeometry);
+    double widest = 0.0;
+    for (auto it = core->flawGeometry->vertices.Begin(); it.Valid(); it.Next())
+        widest = std::max(widest, std::hypot(it.Value().x, it.Value().y));
+    EXPECT_NEAR(widest, 1.0, 1e-12);
+    EXPECT_NEAR(core->flawGeometry->vertices.Begin().Value().z, 0.0, 1e-12);
+    EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.25);
+    EXPECT_EQ(core->modelState, 0);
+    EXPECT_FALSE(core->crackGrowth);
+}
+
+// A cancel from the status handler: false, nothing of the core changed and the handler not
+// hidden. "debug.tst" standing as a link to another file is not followed.
+TEST(InsertAndMeshFlaw, ACancelAnswersFalseAndLeavesTheCoreAsItWas)
+{
+    InTempDir here;
+    {
+        std::FILE* f = std::fopen("precious.txt", "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("keep me\n", f);
+        std::fclose(f);
+    }
+    std::filesystem::create_symlink("precious.txt", "debug.tst");
+    auto core = BlockCore();
+    const FemModel* before = core->model.get();
+    Recorder status;
+    status.cancel = true;
+    const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
+    EXPECT_FALSE(core->InsertAndMeshFlaw(*penny, &status));
+    ASSERT_GE(status.calls.size(), 3u);
+    EXPECT_EQ(status.calls[0], "reset");
+    EXPECT_EQ(status.calls[1], "show");
+    EXPECT_EQ(status.calls[2].rfind("stage ", 0), 0u);
+    EXPECT_EQ(std::count(status.calls.begin(), status.calls.end(), "hide"), 0);
+    EXPECT_EQ(core->model.get(), before);
+    EXPECT_FALSE(core->flawGeometry);
+    EXPECT_FALSE(core->templateParams);
+    EXPECT_EQ(core->modelState, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("debug.tst"));
+    EXPECT_EQ(std::filesystem::file_size("precious.txt"), 8u);
+}
+
+// The default step size from the held flaw's template radii.
+TEST(ScaledMaxTemplateRadius, ScalesTheLargestRadius)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> radii;
+        bool fronts;
+        double factor;
+        double expected;
+    };
+    const Case cases[] = {
+        {"two radii", {0.2, 0.5}, true, 5.0, 2.5},
+        {"none positive", {0.0, -1.0}, true, 5.0, -1.0},
+        {"relative step", {0.4}, true, 1.5, 0.6},
+        {"no fronts", {0.5}, false, 5.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KCore::KELCore core;
+        core.flawGeometry = std::make_unique<FlawGeometry>();
+        core.flawGeometry->template_params.radii = KTools::List<double>();
+        for (const double r : c.radii) core.flawGeometry->template_params.radii.Append(r);
+        if (c.fronts) core.flawGeometry->fronts.Append(KTools::List<int>{1, 2, 3});
+        EXPECT_DOUBLE_EQ(core.ScaledMaxTemplateRadius(c.factor), c.expected);
+    }
+    KCore::KELCore empty;
+    EXPECT_DOUBLE_EQ(empty.ScaledMaxTemplateRadius(5.0), 0.0);
+}
+
+}  // namespace
