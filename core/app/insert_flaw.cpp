@@ -4,6 +4,10 @@
 // Nothing the core holds changes until the new model is complete: a failed or cancelled
 // insertion leaves the model, the flaw and the template parameters as they were.
 #include <algorithm>
+#include <new>
+#include <vector>
+
+#include <sys/stat.h>
 #include <cstdio>
 #include <locale>
 #include <memory>
@@ -31,6 +35,15 @@
 #include "records/fronts/crack_front_ids.hpp"
 #include "records/fronts/template_nodes.hpp"
 #include "fracture/params/fracture_driver.hpp"
+#include "ktools/fem/node_position_table.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/abaqus_scripts.hpp"
+#include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/ansys/ansys_model_writer.hpp"
+#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/ansys_run.hpp"
 
 namespace KCore {
 
@@ -167,8 +180,38 @@ double CrackSurfaceArea(const FemModel& model)
     return area;
 }
 
-// Outside volume meshing: the region's surface meshes, each filled by the outside program, back
-// into the region. False after a cancel.
+// Whether `name` names a regular file itself (a link in its place does not count).
+bool IsOwnRegularFile(const char* name)
+{
+    struct stat info {};
+    return ::lstat(name, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Writes one surface mesh for the outside volume mesher through the safe opener. False when the
+// file cannot be made.
+bool WriteSurfaceMesh(const char* name, FemModel& surface, bool abaqus, const Msh3D::MeshParams& params)
+{
+    Msh3D::DebugLogFile file;
+    if (!file.Open(name)) return false;
+    FileBuf buf(file.Handle());
+    std::ostream out(&buf);
+    out.imbue(std::locale::classic());
+    if (abaqus) {
+        AbaqusOutOptions options;
+        WriteAbaqusModel(out, surface, options, kAbaqusOutSurfaceMesh);
+    } else {
+        AnsysOutOptions options;
+        options.executable = params.ansys_executable;
+        options.license = params.ansys_license;
+        AnsysModelWriter(out, &surface, &options, 3).Write();
+    }
+    out.flush();
+    return static_cast<bool>(out) && std::fflush(file.Handle()) == 0;
+}
+
+// Outside volume meshing: the region's surface meshes, each filled by the outside program (the
+// user's own setting, never a name a database file brought), back into the region. False after
+// a cancel.
 bool MeshOutsideVolume(KELCore& core, const FlawGeometry& flaw, const Msh3D::MeshParams& params,
                        const Msh3D::Flaw& mesherFlaw, Msh3D::CrackRegion3D& region, const std::function<void()>& feed)
 {
@@ -176,12 +219,66 @@ bool MeshOutsideVolume(KELCore& core, const FlawGeometry& flaw, const Msh3D::Mes
         KTools::Logger::Instance().Warning("Cannot volume mesh symmetry cracks with ANSYS or ABAQUS");
         throw ExceptionBase(kVolumeMeshing, KTools::String());
     }
-    if (!core.outsideMesher) throw ExceptionBase(kVolumeMeshing, KTools::String());
-    (void)params;
-    (void)mesherFlaw;
-    (void)region;
-    (void)feed;
-    throw ExceptionBase(kVolumeMeshing, KTools::String());
+    const bool abaqus = params.volume_meshing == Msh3D::MeshParams::ABAQUS;
+    std::vector<std::unique_ptr<FemModel>> surfaces;
+    const bool prepared = GuardOutsideInsertion([&] {
+        feed();
+        if (flaw.kind == FlawGeometry::kCrack) region.PrepareCrackSurfaces(mesherFlaw, surfaces, abaqus);
+        else region.PrepareNotchSurfaces(mesherFlaw, surfaces, abaqus);
+    });
+    if (!prepared) return false;
+
+    const char* surfaceFile = abaqus ? "surface_mesh.inp" : "surface_mesh.cdb";
+    const char* volumeFile = abaqus ? "volume_mesh_from_surface_mesh.inp" : "volume_mesh_from_surface_mesh.cdb";
+    const KTools::String program = Msh3D::MeshParams::OutsideProgram(params.volume_meshing);
+    std::vector<std::unique_ptr<FemModel>> volumes;
+    for (const std::unique_ptr<FemModel>& surface : surfaces) {
+        const KTools::Dict<int, KTools::Vec3D> positions = KTools::GetNodePositionTable(*surface);
+        if (!WriteSurfaceMesh(surfaceFile, *surface, abaqus, params)) throw BadFilename(surfaceFile);
+        KTools::String line;
+        KTools::List<KTools::String> args;
+        if (abaqus) {
+            WriteSurfToVolScript(surfaceFile, program, line, args);
+        } else {
+            AnsysOutOptions options;
+            options.executable = program;
+            options.license = params.ansys_license;
+            BuildAnsysCommandLine(KTools::String(surfaceFile).StripExtension(), options);
+            line = options.command;
+            args = options.command_args;
+        }
+        // A volume mesh left from an earlier run must not pass for this one's.
+        if (IsOwnRegularFile(volumeFile)) std::remove(volumeFile);
+        std::printf("%s\n", abaqus ? "run abaqus to generate the volume mesh" : "run ansys to generate the volume mesh");
+        if (params.write_files_only) {
+            std::printf("%s\n", line.CStr());
+            std::printf("Press ENTER to continue when the volume mesh is created...\n");
+            std::fflush(stdout);
+            for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
+            }
+        } else {
+            std::fflush(stdout);
+            if (!core.outsideMesher) throw ExceptionBase(kVolumeMeshing, KTools::String());
+            if (!core.outsideMesher(abaqus ? kAbaqusCode : kAnsysCode, line, args, surfaceFile))
+                throw ExceptionBase(kVolumeMeshing, KTools::String());
+        }
+        if (!IsOwnRegularFile(volumeFile)) throw BadFilename(volumeFile);
+        auto volume = std::make_unique<FemModel>();
+        bool read = false;
+        try {
+            read = abaqus ? ReadAbaqusModel(*volume, volumeFile, 0, 0, false)
+                          : ReadAnsysModel(*volume, volumeFile, kAnsysReadMeshOnly, 0, false);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            read = false;
+        }
+        if (!read || volume->elems.Count() < 1) throw ExceptionBase(kVolumeMeshInsert, KTools::String());
+        KTools::ApplyNodePositionTable(positions, *volume);
+        volumes.push_back(std::move(volume));
+    }
+    GuardVolumeMeshMerge([&] { region.AddExternalVolumeMeshes(volumes); });
+    return true;
 }
 
 }  // namespace

@@ -440,4 +440,68 @@ TEST(ScaledMaxTemplateRadius, ScalesTheLargestRadius)
     EXPECT_DOUBLE_EQ(empty.ScaledMaxTemplateRadius(5.0), 0.0);
 }
 
+// The outside volume meshing road up to the outside program, with a stand-in hook: what stops
+// it, with which error, and that a symmetry crack stops before any file is written.
+TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
+{
+    enum Hook { kNone, kDoesNothing, kFails };
+    struct Case {
+        const char* name;
+        int mesher;
+        bool symmetric;
+        Hook hook;
+        bool surfaceIsFolder;   // "surface_mesh.*" cannot be written
+        bool staleVolume;       // a volume mesh of an earlier run lies there
+        int code;               // the ExceptionBase code expected
+        const char* file;       // the surface file that must (not) exist afterwards
+        bool written;
+    };
+    const Case cases[] = {
+        {"symmetry crack, ANSYS", 1, true, kDoesNothing, false, false, KCore::kVolumeMeshing, "surface_mesh.cdb", false},
+        {"symmetry crack, ABAQUS", 2, true, kDoesNothing, false, false, KCore::kVolumeMeshing, "surface_mesh.inp",
+         false},
+        {"no outside mesher installed", 2, false, kNone, false, false, KCore::kVolumeMeshing, "surface_mesh.inp", true},
+        {"the outside mesher fails", 2, false, kFails, false, false, KCore::kVolumeMeshing, "surface_mesh.inp", true},
+        {"no volume mesh comes back", 2, false, kDoesNothing, false, false, KCore::BadFilename::kCode,
+         "surface_mesh.inp", true},
+        {"only an old volume mesh lies there", 2, false, kDoesNothing, false, true, KCore::BadFilename::kCode,
+         "surface_mesh.inp", true},
+        {"the surface mesh cannot be written", 2, false, kDoesNothing, true, false, KCore::BadFilename::kCode,
+         "surface_mesh.inp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InTempDir here;
+        if (c.surfaceIsFolder) std::filesystem::create_directory(c.file);
+        if (c.staleVolume) {
+            std::FILE* f = std::fopen("volume_mesh_from_surface_mesh.inp", "w");
+            ASSERT_NE(f, nullptr);
+            std::fclose(f);
+        }
+        auto core = BlockCore();
+        const FemModel* before = core->model.get();
+        core->meshParams.volume_meshing = c.mesher;
+        int runs = 0;
+        if (c.hook != kNone)
+            core->outsideMesher = [&](int, const KTools::String&, const KTools::List<KTools::String>&,
+                                      const KTools::String&) {
+                ++runs;
+                return c.hook == kDoesNothing;
+            };
+        auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
+        penny->symmetric = c.symmetric;
+        penny->symmetry_set = "BOTTOM";
+        try {
+            core->InsertAndMeshFlaw(*penny, nullptr);
+            ADD_FAILURE() << "the insertion went through";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.code, c.code);
+        }
+        EXPECT_EQ(std::filesystem::is_regular_file(c.file), c.written);
+        EXPECT_EQ(runs, c.written && c.hook != kNone ? 1 : 0);
+        EXPECT_EQ(core->model.get(), before);
+        EXPECT_FALSE(core->flawGeometry);
+    }
+}
+
 }  // namespace

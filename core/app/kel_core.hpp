@@ -345,10 +345,13 @@ public:
     /// crack-face nodes off the fronts and the normal of the first non-degenerate crack face let
     /// the surface mapping leave out the symmetry conditions that would close the crack.
     void MapBoundaryConditions(bool symmetryCrack);
-    /// Runs an outside volume mesher from an argument vector (program first), answering whether
-    /// it ran; set by the wrappers' layer (InstallOutsideMesher). Without it outside volume
-    /// meshing fails with code 169.
-    std::function<bool(const KTools::List<KTools::String>& args)> outsideMesher;
+    /// Runs an outside volume mesher of analysis code `code` (2 ANSYS, 4 ABAQUS) from its
+    /// argument vector (program first; `command` the same as one line) on the surface mesh
+    /// `surfaceFile`, answering whether the run succeeded. Set by the wrappers' layer
+    /// (InstallOutsideMesher); without it outside volume meshing fails with code 169.
+    std::function<bool(int code, const KTools::String& command, const KTools::List<KTools::String>& args,
+                       const KTools::String& surfaceFile)>
+        outsideMesher;
 
     // ----- Crack front propagation (propagation.cpp) -----
     // The grown flaw of a growth step, built from the fronts of the last crack step and the
