@@ -504,4 +504,55 @@ TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
     }
 }
 
+// The trace of the mesher's inputs: surface refinement brings crack-proximity refinement with
+// it in the copy handed to the mesher, while the core's own parameters stay as they were; a
+// symmetry flaw naming the node set of the block's bottom gives its 4 x 4 faces as symmetry
+// faces, one naming no set of the model none.
+TEST(InsertAndMeshFlaw, TheTraceRecordsWhatTheMesherWasGiven)
+{
+    struct Case {
+        const char* name;
+        bool surfaceRefine;
+        bool proximityRefine;
+        const char* symmetrySet;   // null: no symmetry flaw
+        const char* proximity;
+        const char* symmetry;      // the symmetry-face record, null when there is none
+    };
+    const Case cases[] = {
+        {"surface refinement", true, false, nullptr, "MSHP: DoCrackProximityRefine: 1\n", nullptr},
+        {"neither", false, false, nullptr, "MSHP: DoCrackProximityRefine: 0\n", nullptr},
+        {"proximity alone", false, true, nullptr, "MSHP: DoCrackProximityRefine: 1\n", nullptr},
+        {"symmetry node set", false, true, "BOTTOM", "MSHP: DoCrackProximityRefine: 1\n", "SYMS: 16\n"},
+        {"symmetry set missing", false, true, "NO_SUCH_SET", "MSHP: DoCrackProximityRefine: 1\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InTempDir here;
+        auto core = BlockCore();
+        core->meshParams.do_surface_refine = c.surfaceRefine;
+        core->meshParams.do_crack_proximity_refine = c.proximityRefine;
+        Recorder status;
+        status.cancel = true;
+        auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
+        if (c.symmetrySet != nullptr) {
+            penny->symmetric = true;
+            penny->symmetry_set = c.symmetrySet;
+            penny->symmetry_set_is_surface = 0;
+        }
+        EXPECT_FALSE(core->InsertAndMeshFlaw(*penny, &status));
+        std::FILE* f = std::fopen("debug.tst", "r");
+        ASSERT_NE(f, nullptr);
+        std::string text;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+        EXPECT_NE(text.find(c.proximity), std::string::npos) << text.substr(0, 400);
+        EXPECT_NE(text.find("IDPL: 1\n"), std::string::npos);
+        if (c.symmetry != nullptr) EXPECT_NE(text.find(c.symmetry), std::string::npos);
+        else EXPECT_EQ(text.find("SYMS:"), std::string::npos);
+        EXPECT_EQ(core->meshParams.do_surface_refine, c.surfaceRefine);
+        EXPECT_EQ(core->meshParams.do_crack_proximity_refine, c.proximityRefine);
+    }
+}
+
 }  // namespace

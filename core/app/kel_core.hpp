@@ -325,11 +325,11 @@ public:
     /// region: its own volume mesher, or an outside ANSYS or ABAQUS run on a written surface mesh
     /// (VOLUME_MESHING). On success the cracked model replaces the current one, the loads and
     /// supports of the uncracked model are carried onto it, the core's flaw and template
-    /// parameters become the flaw's and the fronts open a crack step; true. False after a cancel
-    /// or when a surface-mesh file cannot be written. Every failure leaves the model, the flaw
-    /// and the template parameters as they were; the mesher's failures raise ExceptionBase with
-    /// the insertion codes (165 to 186), a volume mesh that does not come back BadFilename.
-    /// `status` may be null.
+    /// parameters become the flaw's and the fronts open a crack step; true. False after a cancel.
+    /// Every failure leaves the model, the flaw and the template parameters as they were; the
+    /// mesher's failures raise ExceptionBase with the insertion codes (165 to 186), a surface
+    /// mesh that cannot be written or a volume mesh that does not come back BadFilename with the
+    /// file's name. `status` may be null.
     bool InsertAndMeshFlaw(const FlawGeometry& flaw, class KELCoreStatusHandler* status);
     /// The default growth step size: the largest template radius of the core's flaw times
     /// `factor`; 0.0 when the flaw has no fronts (or there is no flaw), -1.0 when no radius is
