@@ -444,7 +444,7 @@ TEST(ScaledMaxTemplateRadius, ScalesTheLargestRadius)
 // it, with which error, and that a symmetry crack stops before any file is written.
 TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
 {
-    enum Hook { kNone, kDoesNothing, kFails };
+    enum Hook { kNone, kDoesNothing, kFails, kLinksVolume };
     struct Case {
         const char* name;
         int mesher;
@@ -468,6 +468,9 @@ TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
          "surface_mesh.inp", true},
         {"the surface mesh cannot be written", 2, false, kDoesNothing, true, false, KCore::BadFilename::kCode,
          "surface_mesh.inp", false},
+        // A link in the volume mesh's place is not followed, even to a sound deck.
+        {"the volume mesh is a link", 2, false, kLinksVolume, false, false, KCore::BadFilename::kCode,
+         "surface_mesh.inp", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -486,7 +489,10 @@ TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
             core->outsideMesher = [&](int, const KTools::String&, const KTools::List<KTools::String>&,
                                       const KTools::String&) {
                 ++runs;
-                return c.hook == kDoesNothing;
+                if (c.hook == kLinksVolume)
+                    std::filesystem::create_symlink(KelTest::TestData("demo/block_hex20.inp"),
+                                                    "volume_mesh_from_surface_mesh.inp");
+                return c.hook != kFails;
             };
         auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
         penny->symmetric = c.symmetric;
