@@ -26,6 +26,7 @@
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/results/fem_results.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
 #include "msh3d/base/debug_log_file.hpp"
@@ -410,6 +411,8 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         RecordInsertedFronts(*model, *templateParams, step);
     }
 
+    // The old model's results belong to a mesh that is gone: an analysis must run again.
+    results.reset();
     modelState &= ~kResultBits;
     modelState |= kUnsaved;
     if (analysisMeta) analysisMeta->rsltFile = KTools::String();

@@ -24,6 +24,8 @@
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "records/base/analysis_meta.hpp"
 #include "ktools/fem/section.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/fronts/crack_front_ids.hpp"
@@ -159,6 +161,11 @@ protected:
     {
         InTempDir here;
         core_ = BlockCore().release();
+        // Results of the uncracked block and the state bits derived from them.
+        core_->results = std::make_unique<KTools::FemResults>();
+        core_->modelState = 0x10 | 0x40 | 0x100;
+        core_->analysisMeta = std::make_unique<AnalysisMeta>();
+        core_->analysisMeta->rsltFile = "block.dtp";
         const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
         status_ = new Recorder;
         inserted_ = core_->InsertAndMeshFlaw(*penny, status_);
@@ -195,6 +202,9 @@ TEST_F(PennyInsertion, InstallsTheCrackedModelAndTheFlaw)
     EXPECT_DOUBLE_EQ(core_->templateParams->radii[0], kRadius / 4.0);
     EXPECT_EQ(core_->modelState & 0x5, 0x5);
     EXPECT_EQ(core_->modelState & 0x1F0, 0);
+    EXPECT_FALSE(core_->results);
+    ASSERT_TRUE(core_->analysisMeta);
+    EXPECT_TRUE(core_->analysisMeta->rsltFile.IsEmpty());
     EXPECT_TRUE(core_->model->HasNodeSet("all_crack_node_pairs"));
 }
 
