@@ -222,6 +222,15 @@ void CrackGrowth::SetExtMult(int step, int front, double multiplier)
     f.mask |= CrackFront::kExtMult;
 }
 
+void CrackGrowth::SetStopReason(int step, int reason)
+{
+    const int n = steps.Count();
+    const int i = step < 0 ? n + step : step;
+    if (i < 0 || i >= n) return;
+    steps[i].StopReason = reason;
+    steps[i].mask |= CrackStep::kStopReason;
+}
+
 void CrackGrowth::SetFitFront(int step, int front, const List<Vec3D>& points)
 {
     EnsureFront(step, front);

@@ -286,6 +286,9 @@ public:
     void SetFrontStop(int step, int front, const KTools::Vec3D& point);
     void SetSymmetry(int step, int front, bool symmetric);
     void SetExtMult(int step, int front, double multiplier);
+    /// The step's stop reason (a CrackStep::StopReasonCode, or 9 for a failed growth step) with
+    /// its presence bit; a step the record does not hold is left alone.
+    void SetStopReason(int step, int reason);
     void SetFitFront(int step, int front, const KTools::List<KTools::Vec3D>& points);
     void SetFitOldFront(int step, int front, const KTools::List<KTools::Vec3D>& points);
     void SetFitExtensions(int step, int front, const KTools::List<double>& extensions);

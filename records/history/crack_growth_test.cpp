@@ -291,6 +291,32 @@ TEST(CrackGrowthRecord, SettersStoreAndMarkTheFrontFields)
     EXPECT_TRUE(front.FitParams == data);
 }
 
+TEST(CrackGrowthRecord, StopReasonByIndexFromEitherEnd)
+{
+    struct Case {
+        const char* name;
+        int index;
+        int marked;  // the step that must carry the reason, -1 none
+    };
+    const Case cases[] = {
+        {"first", 0, 0}, {"last by -1", -1, 2}, {"middle by -2", -2, 1}, {"third from the end", -3, 0},
+        {"beyond the end", 3, -1}, {"before the start", -4, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrackGrowth cg;
+        cg.EnsureFront(2, 0);
+        cg.steps[1].mask = CrackStep::kCycles;
+        cg.SetStopReason(c.index, 9);
+        ASSERT_EQ(cg.steps.Count(), 3);
+        for (int s = 0; s < 3; ++s) {
+            EXPECT_EQ(cg.steps[s].StopReason, s == c.marked ? 9 : 0);
+            EXPECT_EQ((cg.steps[s].mask & CrackStep::kStopReason) != 0, s == c.marked);
+            EXPECT_EQ((cg.steps[s].mask & CrackStep::kCycles) != 0, s == 1);  // other bits kept
+        }
+    }
+}
+
 TEST(CrackGrowthRecord, ResetFrontEmptiesThePointsOnly)
 {
     auto history = CrackGrowthTesting::GeneratedHistory(9, 2);
