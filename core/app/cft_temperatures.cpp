@@ -72,8 +72,8 @@ void CodeWrapper::TransferCftTemperatures(FemModel* model, KELCore* core)
                 SkipStep(i, keys.missing);
                 continue;
             }
-            core->MapDtpTemperatures(mesh, results, dtpStep, dtpSub, i, model);
-            if (second) core->MapDtpTemperatures(mesh, results, dtpStep, secondSub, secondTarget, model);
+            core->MapResultTemperatures(mesh, results, dtpStep, dtpSub, i, model);
+            if (second) core->MapResultTemperatures(mesh, results, dtpStep, secondSub, secondTarget, model);
         } else if (source == "MESH_FILE" && keys.Has("CFT_file_temp")) {
             const String file = keys.Text("CFT_file_temp");
             const int fileStep = keys.Has("CFT_file_loadstep") ? keys.Int("CFT_file_loadstep") : 1;
@@ -81,7 +81,7 @@ void CodeWrapper::TransferCftTemperatures(FemModel* model, KELCore* core)
                 SkipStep(i, keys.missing);
                 continue;
             }
-            core->MapMeshFileTemperatures(i, model, fileStep, file);
+            core->MapFileTemperatures(i, model, fileStep, file);
         }
     }
 }

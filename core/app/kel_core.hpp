@@ -89,16 +89,6 @@ public:
     /// "Map State not functional".
     void MapState(const KTools::List<MapFlags>& flags, KTools::FemModel* model);
 
-    /// Maps the temperatures of one result set (DTP load step, substep) of a DTP results file,
-    /// read with its mesh file, onto load step `target` of the model. Until the core's mapping is
-    /// built this logs that the mapping is not available and changes nothing.
-    virtual void MapDtpTemperatures(const KTools::String& mesh_file, const KTools::String& results_file,
-                                    int dtp_load_step, int dtp_substep, int target, KTools::FemModel* model);
-    /// Maps the temperature conditions of load step `source_step` (below 1 read as 1) of a model
-    /// file onto load step `target` of the model. As above until the core's mapping is built.
-    virtual void MapMeshFileTemperatures(int target, KTools::FemModel* model, int source_step,
-                                         const KTools::String& file);
-
     /// Option bits of the result-file commands (their keywords in command files after each).
     enum WriteSifFlags : int {
         kSifSpace = 0x1,            ///< "SPACE": fixed-width columns
@@ -319,6 +309,21 @@ public:
                                                               const KTools::FemResults& results, int substep);
 
     // ----- Boundary-condition mapping onto the cracked model (bc_mapping.cpp) -----
+    /// Maps the first TEMP condition (type 16) of load step `sourceStep` (below 1 read as 1) of
+    /// the outside model cached under `meshFile` onto load step `targetStep` (negative counts
+    /// from the end) of `target`: a value table interpolated onto the target's "all_nodes", a
+    /// uniform value copied. The step's first TEMP condition is refilled, or one is added. A name
+    /// not in the cache, a missing step or a source step without TEMP change nothing.
+    virtual void MapFileTemperatures(int targetStep, KTools::FemModel* target, int sourceStep,
+                                     const KTools::String& meshFile);
+    /// Maps the temperatures of result set (loadStep, subStep) of the outside results cached
+    /// under `resultsFile`, on the outside mesh cached under `meshFile`, onto load step
+    /// `targetStep` of `target`: a uniform temperature as a constant-temperature condition (type
+    /// 17), nodal temperatures (0 where a node has none) interpolated into a TEMP condition. A
+    /// quadratic mesh without a mid-side temperature is made linear first. A name not in its
+    /// cache changes nothing.
+    virtual void MapResultTemperatures(const KTools::String& meshFile, const KTools::String& resultsFile,
+                                       int loadStep, int subStep, int targetStep, KTools::FemModel* target);
 
     // ----- Flaw insertion meshing and the crack step of a new flaw (insert_flaw.cpp) -----
     /// Puts `flaw` (only read; the core keeps a copy) into the current model with the crack

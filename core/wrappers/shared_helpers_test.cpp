@@ -199,12 +199,12 @@ namespace {
 class RecordingCore : public KCore::KELCore {
 public:
     std::vector<std::string> calls;
-    void MapDtpTemperatures(const String& mesh, const String& results, int ls, int sub, int target, FemModel*) override
+    void MapResultTemperatures(const String& mesh, const String& results, int ls, int sub, int target, FemModel*) override
     {
         calls.push_back("dtp " + std::string(mesh.CStr()) + " " + results.CStr() + " " + std::to_string(ls) + " " +
                         std::to_string(sub) + " -> " + std::to_string(target));
     }
-    void MapMeshFileTemperatures(int target, FemModel*, int source, const String& file) override
+    void MapFileTemperatures(int target, FemModel*, int source, const String& file) override
     {
         calls.push_back("file " + std::string(file.CStr()) + " " + std::to_string(source) + " -> " +
                         std::to_string(target));
