@@ -64,6 +64,7 @@ class FemModel;
 class FemResults;
 class GeoSearchTree;
 class MeshTools;
+class SearchTreeSpline;
 }
 
 namespace KCore {
@@ -399,6 +400,28 @@ public:
     std::unique_ptr<GrowthPlan> growthPlan;
 
     // ----- Model surface, retained nodes, single-step integration (model_surface.cpp) -----
+    /// A new search tree, owned by the caller, over copies of the exterior patches of `recon`
+    /// (those with the outside, region -1, on one side, each turned to have the model on its
+    /// first side), in the reconstruction's order. It stays valid after `recon` is gone.
+    std::unique_ptr<KTools::SearchTreeSpline> BuildSurfaceSearchTree(const GeomRecon& recon) const;
+    /// The search tree over the exterior of the uncracked model, whose reconstruction is made
+    /// (with the edge-extraction parameters) when the core has none; without an uncracked model,
+    /// over the current model's reconstruction (rebuilt when absent). An empty tree without any
+    /// model.
+    std::unique_ptr<KTools::SearchTreeSpline> MakeBoundarySearchTree();
+    /// Replaces the reconstruction of the current model's outer surface by a new one made with
+    /// the edge-extraction parameters and the retain lines; none without a model. A failure while
+    /// it is built leaves the core without a reconstruction and passes on.
+    void RebuildGeomRecon();
+    /// Marks every node of the current model within its line's tolerance of a retain line (the
+    /// points in pairs; beyond the end points only with the line's infinite-extent switch) as a
+    /// user-edge node of the reconstruction and gives it "UEdge" = "yes" unless it has a
+    /// "UEdge" value. A line of two equal points, or without a switch and a tolerance, marks
+    /// nothing.
+    void MarkRetainLineNodes(const KTools::List<KTools::Vec3D>& points, const KTools::List<bool>& infiniteExtent,
+                             const KTools::List<double>& tolerances);
+    /// Makes the retained-node list the nodes of the current model that hold a "Retain" value.
+    void CollectRetainedNodes();
 
     // ----- Status file, template node sets, retained marks, load-step maps -----
 
