@@ -58,6 +58,7 @@ class SifPathParams;
 class StdTemplateData;
 class TemplateParams;
 class ResidElemTract;
+struct IntegrationData;
 
 namespace KTools {
 class FemModel;
@@ -422,6 +423,15 @@ public:
                              const KTools::List<double>& tolerances);
     /// Makes the retained-node list the nodes of the current model that hold a "Retain" value.
     void CollectRetainedNodes();
+    /// Integrates the growth from crack step n to n + 1 (n = step, or the last but one for a
+    /// negative step) over the load schedule, from the cycles, time and passes of the steps
+    /// before, and writes the outcome into step n + 1. `record` is filled for the caller, who
+    /// passes it zeroed. Answers the integrator's status word; 2, the history unchanged, when
+    /// there is no step n + 1 or no load schedule to integrate over. The depth limit is the
+    /// growth plan's maximum depth when its depth check is on.
+    unsigned IntegrateCrackStep(int step, IntegrationData& record);
+    /// The growth plan of the last automatic growth command; null before the first.
+    std::unique_ptr<GrowthPlan> growthPlan;
 
     // ----- Status file, template node sets, retained marks, load-step maps -----
 

@@ -1,0 +1,74 @@
+// The integration of one growth step: the cycles, time and schedule fraction that the crack took
+// to grow from one recorded crack step to the next, resumed from the totals of the steps before.
+#include <cstdint>
+#include <memory>
+
+#include "core/app/kel_core.hpp"
+#include "fracture/front_fit/growth_plan.hpp"
+#include "fracture/growth/step_integrator.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/material_table.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/history/crack_growth.hpp"
+
+namespace KCore {
+
+unsigned KELCore::IntegrateCrackStep(int step, IntegrationData& record)
+{
+    constexpr unsigned kNoStep = 2;
+    if (!crackGrowth || !growthParams) return kNoStep;
+    CrackGrowth& history = *crackGrowth;
+    const int n = step < 0 ? history.steps.Count() - 2 : step;
+    if (n < 0 || n + 1 >= history.steps.Count()) return kNoStep;
+    if (!growthParams->load_schedule_data) {
+        // the integrator walks the schedule from its first call on
+        KTools::Logger::Instance().Warning("%s", KTools::Translate("No fatigue load schedule; crack step not integrated"));
+        return kNoStep;
+    }
+
+    std::unique_ptr<KTools::MaterialTable> materials;
+    if (model) materials = std::make_unique<KTools::MaterialTable>(*model);
+    StepIntegrator integrator(history, *growthParams, materials.get());
+    integrator.maxDepth = growthPlan && (growthPlan->checkFlags & GrowthPlan::kMaxDepth) != 0
+                              ? growthPlan->maximumDepth
+                              : -1.0;
+    integrator.lower = 0.075;
+    integrator.upper = 0.925;
+    integrator.points.Clear();
+
+    std::int64_t cycles = 0;
+    double time = 0.0;
+    std::int64_t passes = 0;
+    if (n > 0) {
+        for (int i = 0; i <= n; ++i) {
+            const CrackStep& s = history.steps[i];
+            if ((s.mask & CrackStep::kCycles) != 0) cycles += s.Cycles;
+            if ((s.mask & CrackStep::kTime) != 0) time += s.Time;
+        }
+        const CrackStep& last = history.steps[n];
+        if ((last.mask & CrackStep::kTotalPasses) != 0) passes = last.TotalPasses;
+    }
+
+    const unsigned status = static_cast<unsigned>(integrator.IntegrateStep(n, cycles, time, passes, record));
+
+    CrackStep& next = history.steps[n + 1];
+    if (record.stepCycles != 0) {
+        next.Cycles = record.stepCycles;
+        next.mask |= CrackStep::kCycles;
+    }
+    if (record.stepTime != 0.0) {
+        next.Time = record.stepTime;
+        next.mask |= CrackStep::kTime;
+    }
+    if (record.meanFraction != 0.0) {
+        next.Fraction = record.meanFraction;
+        next.mask |= CrackStep::kFraction;
+    }
+    next.TotalPasses = record.totalPasses;
+    next.mask |= CrackStep::kTotalPasses;
+    return status;
+}
+
+}  // namespace KCore
