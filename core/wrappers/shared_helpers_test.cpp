@@ -8,9 +8,12 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/recorder.hpp"
 #include "core/app/code_wrapper.hpp"
+#include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/results/fem_results.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/structured_block.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
 
 namespace {
@@ -253,6 +256,58 @@ TEST(CftTemperatures, SourcesReachTheCoreAndIncompleteStepsAreSkipped)
                                                     "file hot.inp 1 -> 3", "file warm.inp 4 -> 5"}));
     EXPECT_EQ(log.Count("Load step 2: crack-face temperatures not mapped, \"CFT_dtp_substep\" missing"), 1);
     EXPECT_EQ(log.WarningCount(), 1);
+}
+
+TEST(CftTemperatures, TheCoresMappingsFillTheMarkedSteps)
+{
+    // A linear field on an outside brick mesh, and a uniform temperature of an outside results
+    // step, reach the crack-face steps of a model inside it through the real core.
+    auto field = [](const KTools::Vec3D& p) { return 5.0 + 2.0 * p.x + 0.5 * p.y - 3.0 * p.z; };
+    auto outside = std::make_unique<FemModel>();
+    KelTest::BlockMesher(*outside).AddBlock({0, 0, 0}, {1, 1, 1}, 2, 2, 2, FemModel::kBrick8);
+    outside->AddLoadStep();
+    FemModel::IdSet& all = *outside->GetOrAddNodeSet(FemModel::kAllNodesSetName);
+    KTools::Dict<int, double> values;
+    for (auto it = outside->nodes.Begin(); it.Valid(); it.Next()) values.Insert(it.Key(), field(it.Value().position));
+    all.valueTables.Append(values);
+    FemModel::BoundCond* temp = outside->AddBoundCond(FemModel::BoundCond::kTempTable, FemModel::BoundCond::kTargetNodeSet, all.id);
+    temp->hasTable = 1;
+    temp->tableIndex = 0;
+    outside->loadSteps[1].conditionIds.Append(temp->id);
+    outside->loadSteps[1].conditionScales.Append(1.0);
+    auto results = std::make_unique<KTools::FemResults>();
+    results->uniformTemps.Insert({7, 1}, 450.0);
+    results->RegisterStep({7, 1});
+
+    KCore::KELCore core;
+    core.externalMeshes.Insert(String("hot.inp"), std::move(outside));
+    core.externalMeshes.Insert(String("m.cdb"), std::make_unique<FemModel>());
+    core.externalResults.Insert(String("r.dtp"), std::move(results));
+
+    FemModel m;
+    KelTest::BlockMesher(m).AddBlock({0.1, 0.2, 0.3}, {0.7, 0.6, 0.5}, 3, 2, 2, FemModel::kBrick8);
+    while (m.loadSteps.Count() < 3) m.AddLoadStep();
+    Put(m, 1, "CFT_new_load_step", "yes");
+    Put(m, 1, "CFT_temp_source", "MESH_FILE");
+    Put(m, 1, "CFT_file_temp", "hot.inp");
+    Put(m, 2, "CFT_new_load_step", "yes");
+    Put(m, 2, "CFT_temp_source", "DTP_LS");
+    Put(m, 2, "CFT_ext_mesh", "m.cdb");
+    Put(m, 2, "CFT_ext_results", "r.dtp");
+    Put(m, 2, "CFT_dtp_loadstep", 7);
+    Put(m, 2, "CFT_dtp_substep", 1);
+    CodeWrapper::TransferCftTemperatures(&m, &core);
+
+    ASSERT_EQ(m.loadSteps[1].conditionIds.Count(), 1);
+    const FemModel::BoundCond& mapped = *m.loadSteps[1].GetBoundCond(0);
+    ASSERT_EQ(mapped.type, FemModel::BoundCond::kTempTable);
+    const KTools::Dict<int, double>& table = m.FindNodeSetById(mapped.targetId)->valueTables[mapped.tableIndex];
+    ASSERT_EQ(table.Count(), m.nodes.Count());
+    for (auto it = m.nodes.Begin(); it.Valid(); it.Next())
+        EXPECT_NEAR(*table.Lookup(it.Key()), field(it.Value().position), 1e-10);
+    ASSERT_EQ(m.loadSteps[2].conditionIds.Count(), 1);
+    EXPECT_EQ(m.loadSteps[2].GetBoundCond(0)->type, FemModel::BoundCond::kTemp);
+    EXPECT_EQ(m.loadSteps[2].GetBoundCond(0)->value[0], 450.0);
 }
 
 }  // namespace
