@@ -396,8 +396,8 @@ public:
     /// the flaw's fronts or a set matches no front. Throws ExceptionBase 181 when every front
     /// failed; a set naming a node the model lacks fails its front.
     PropagationResult PropagateFrontsFromFile(const FlawGeometry& oldFlaw, KTools::GeoSearchTree& boundaryTree);
-    /// The growth plan of automatic growth, or null before one is given (its checks then are
-    /// the defaults).
+    /// The growth plan of the last automatic growth command, or null before the first (the
+    /// propagation's checks then are the defaults, the integration has no depth limit).
     std::unique_ptr<GrowthPlan> growthPlan;
 
     // ----- Model surface, retained nodes, single-step integration (model_surface.cpp) -----
@@ -430,8 +430,6 @@ public:
     /// there is no step n + 1 or no load schedule to integrate over. The depth limit is the
     /// growth plan's maximum depth when its depth check is on.
     unsigned IntegrateCrackStep(int step, IntegrationData& record);
-    /// The growth plan of the last automatic growth command; null before the first.
-    std::unique_ptr<GrowthPlan> growthPlan;
 
     // ----- Status file, template node sets, retained marks, load-step maps -----
 
