@@ -432,6 +432,17 @@ public:
     unsigned IntegrateCrackStep(int step, IntegrationData& record);
 
     // ----- Status file, template node sets, retained marks, load-step maps -----
+    /// The status file `SetStatusFile` names; "" (the default): no status file is written.
+    KTools::String statusFileName;
+    /// Writes the status file: the status word, then each message, every line ended by a line
+    /// feed. The text goes to a temporary of its own in the file's folder that is then renamed
+    /// over the file (a link there is replaced, never followed), so a reader finds the old text
+    /// or the whole new one. When the temporary cannot be made (no such folder) or the text does
+    /// not reach the disk, the old status file is removed, the failure logged at ERROR and
+    /// BadFilename raised with the name. Nothing at all happens while statusFileName is "".
+    void WriteStatusFile(const KTools::String& status, const KTools::List<KTools::String>& messages);
+    /// Test hook: while set, WriteStatusFile fails as when its temporary cannot be made.
+    static void SetStatusTemporaryFaultForTest(bool fail);
 
     // ----- Recorded argument groups and configuration variables -----
     /// The session record's command recorder.
