@@ -626,6 +626,11 @@ void KELCore::GetTemplateFrontData(const KTools::FemModel& femModel, List<Templa
         front.tets = value("tets", 0) != 0;
         front.cornerStride = value("corner_stride", 0);
         front.midStride = value("mid_stride", 0);
+        // A notch template's ring starts are part of its layout: without them it cannot be rebuilt.
+        const int* ringStarts = nullptr;
+        int ringCount = 0;
+        if (set->values.FindIntList("ring_starts", ringStarts, ringCount))
+            for (int i = 0; i < ringCount; ++i) front.ringStarts.Append(ringStarts[i]);
         set->GetNodeIds(front.nodes, true);
         if (const auto* frontSet = femModel.FindNodeSet(String::Format("%s%d", KTools::FemModel::kFrontNodesPrefix, id)))
             frontSet->GetNodeIds(front.frontNodes, true);

@@ -444,6 +444,15 @@ public:
     /// Test hook: while set, WriteStatusFile fails as when its temporary cannot be made.
     static void SetStatusTemporaryFaultForTest(bool fail);
 
+    /// Gives `model` the template node sets of the records after a database file has been read:
+    /// per record N "front_temp_nodes_N" (its nodes, the layout as integer values), the ordered
+    /// "front_nodes_N" and "Front_node" = N on each front node. A model that already carries
+    /// template sets ("front_temp_nodes_" or "void_temp_nodes_", any case) keeps its own node
+    /// lists when a template node no longer matches the stored coordinates (a warning says so).
+    /// False when records and model cannot be reconciled (the sets of earlier records stay).
+    bool RebuildTemplateNodeSets(const TemplateNodes& records, const TemplateNodeCoords& coords,
+                                 KTools::FemModel& model);
+
     // ----- Recorded argument groups and configuration variables -----
     /// The session record's command recorder.
     Recorder recorder;
