@@ -453,6 +453,19 @@ public:
     bool RebuildTemplateNodeSets(const TemplateNodes& records, const TemplateNodeCoords& coords,
                                  KTools::FemModel& model);
 
+    /// Marks as retained ("Retain" = "yes") the model's nodes in the retained-node list and,
+    /// with retainAutoCutSurf, those of its set "AUTO_CUT_SURF", whose "retain_auto_cut_surf"
+    /// records the choice ("yes" or "no"). Marks are only added; ids without a node are skipped.
+    void ApplyRetainedMarks(KTools::FemModel& model, bool retainAutoCutSurf);
+    /// Moves the retained marks of the current and the uncracked model from the nodes of
+    /// `previous` to those of `current` (an id in both ends marked), makes `current` the
+    /// retained-node list (an empty one also sets kAutoCutSurfNotRetained) and rebuilds the
+    /// model-boundary reconstruction from the current model. Without either model: nothing.
+    void SetRetainedNodes(const KTools::List<int>& previous, const KTools::List<int>& current);
+    /// The ids of the current model's nodes that hold a "Retain" value (any text), in the
+    /// order of its node table. The current model must exist.
+    KTools::List<int> GetRetainedNodeIds() const;
+
     // ----- Recorded argument groups and configuration variables -----
     /// The session record's command recorder.
     Recorder recorder;

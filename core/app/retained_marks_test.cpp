@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/app/kel_core.hpp"
+#include "flaws/geom_recon.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "testsupport/structured_block.hpp"
+
+namespace {
+
+using KCore::KELCore;
+using KTools::FemModel;
+using KTools::List;
+
+List<int> Ids(const std::vector<int>& ids)
+{
+    List<int> list;
+    for (const int id : ids) list.Append(id);
+    return list;
+}
+
+// Node id -> its "Retain" text, for the nodes that have one.
+std::map<int, std::string> Marks(const FemModel& model)
+{
+    std::map<int, std::string> marks;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        if (!it.Value().values || !it.Value().values->Contains(KTools::String("Retain"))) continue;
+        KTools::String text;
+        FemModel::GetStringValue(*it.Value().values, text, "Retain");
+        marks[it.Key()] = text.CStr();
+    }
+    return marks;
+}
+
+std::string CutSurfChoice(const FemModel& model)
+{
+    const FemModel::IdSet* set = model.FindNodeSet("AUTO_CUT_SURF");
+    if (set == nullptr || !set->values || !set->values->Contains(KTools::String("retain_auto_cut_surf"))) return "-";
+    KTools::String text;
+    FemModel::GetStringValue(*set->values, text, "retain_auto_cut_surf");
+    return text.CStr();
+}
+
+// Nodes 1 to n on a line.
+void AddNodes(FemModel& model, int n)
+{
+    for (int id = 1; id <= n; ++id) model.AddNode(id, KTools::Vec3D(double(id), 0.0, 0.0), 0);
+}
+
+std::map<int, std::string> Yes(const std::vector<int>& ids)
+{
+    std::map<int, std::string> marks;
+    for (const int id : ids) marks[id] = "yes";
+    return marks;
+}
+
+TEST(RetainedMarks, ListAndCutSurfaceBecomeNodeMarks)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> retained;
+        std::vector<int> cutSurf;     // empty: no AUTO_CUT_SURF set
+        bool retainCut;
+        std::map<int, std::string> marks;
+        std::string choice;
+    };
+    const Case cases[] = {
+        {"nothing to mark", {}, {}, true, {}, "-"},
+        {"the list; ids without a node skipped", {3, 99, 1}, {}, true, Yes({1, 3}), "-"},
+        {"the cut surface retained", {2}, {5, 6, 77}, true, Yes({2, 5, 6}), "yes"},
+        {"the cut surface not retained", {2, 6}, {5, 6}, false, Yes({2, 6}), "no"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel model;
+        AddNodes(model, 8);
+        // An old mark of another text is overwritten, never removed.
+        FemModel::SetStringValue(model.FindNode(3)->values.Ensure(), "Retain", "old");
+        std::map<int, std::string> expected = c.marks;
+        if (!expected.count(3)) expected[3] = "old";
+        if (!c.cutSurf.empty()) model.GetOrAddNodeSet("AUTO_CUT_SURF")->AddIds(Ids(c.cutSurf), false);
+        KELCore core;
+        core.retainedNodes = Ids(c.retained);
+        core.ApplyRetainedMarks(model, c.retainCut);
+        EXPECT_EQ(Marks(model), expected);
+        EXPECT_EQ(CutSurfChoice(model), c.choice);
+        // Twice gives what once gave.
+        core.ApplyRetainedMarks(model, c.retainCut);
+        EXPECT_EQ(Marks(model), expected);
+        EXPECT_EQ(CutSurfChoice(model), c.choice);
+        EXPECT_EQ(model.nodes.Count(), 8);
+    }
+}
+
+// A core whose current model is a 2 x 1 x 1 block of bricks and whose uncracked model is the
+// same block without node 12.
+struct RetainCore {
+    KELCore core;
+    RetainCore()
+    {
+        core.model = std::make_unique<FemModel>();
+        KelTest::BlockMesher(*core.model).AddBlock({0, 0, 0}, {2, 1, 1}, 2, 1, 1, FemModel::kBrick8);
+        core.origModel = std::make_unique<FemModel>(*core.model);
+        core.origModel->nodes.Remove(12);
+        core.edgeExtractParams.kink_angle = 120.0;
+    }
+};
+
+TEST(RetainedMarks, NewRetainedNodesReplaceTheOldInBothModels)
+{
+    RetainCore setup;
+    KELCore& core = setup.core;
+    ASSERT_TRUE(core.model->HasNode(12));
+    ASSERT_FALSE(core.origModel->HasNode(12));
+    core.retainedNodes = Ids({1, 2, 3});
+    core.ApplyRetainedMarks(*core.model, true);
+    core.ApplyRetainedMarks(*core.origModel, true);
+
+    const List<int> previous = core.GetRetainedNodeIds();
+    EXPECT_EQ(std::vector<int>(previous.begin(), previous.end()), (std::vector<int>{1, 2, 3}));
+    core.SetRetainedNodes(previous, Ids({3, 4, 12}));
+    EXPECT_EQ(Marks(*core.model), Yes({3, 4, 12}));   // 3 is in both lists: it stays marked
+    EXPECT_EQ(Marks(*core.origModel), Yes({3, 4}));   // 12 is a node of the current model only
+    EXPECT_EQ(std::vector<int>(core.retainedNodes.begin(), core.retainedNodes.end()),
+              (std::vector<int>{3, 4, 12}));
+    EXPECT_EQ(core.modelState & KELCore::kAutoCutSurfNotRetained, 0);
+
+    // The new reconstruction is of the current model with its new marks and the core's angle.
+    ASSERT_NE(core.geomRecon, nullptr);
+    EXPECT_EQ(core.geomRecon->nodes.Count(), core.model->nodes.Count());
+    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+        const int* flags = core.geomRecon->node_flags.Lookup(it.Key());
+        const bool retained = flags != nullptr && (*flags & GeomRecon::kRetainedNode) != 0;
+        EXPECT_EQ(retained, it.Key() == 3 || it.Key() == 4 || it.Key() == 12) << "node " << it.Key();
+    }
+    EXPECT_EQ(core.geomRecon->kink_angle, 120.0);
+    EXPECT_TRUE(core.geomRecon->boundary_built);
+
+    // Clearing every retained node sets the flag the database header carries.
+    core.SetRetainedNodes(core.GetRetainedNodeIds(), {});
+    EXPECT_TRUE(Marks(*core.model).empty());
+    EXPECT_TRUE(Marks(*core.origModel).empty());
+    EXPECT_EQ(core.retainedNodes.Count(), 0);
+    EXPECT_NE(core.modelState & KELCore::kAutoCutSurfNotRetained, 0);
+}
+
+TEST(RetainedMarks, WithoutBothModelsNothingChanges)
+{
+    for (const bool current : {false, true}) {
+        SCOPED_TRACE(current ? "no uncracked model" : "no current model");
+        RetainCore setup;
+        KELCore& core = setup.core;
+        core.retainedNodes = Ids({1});
+        core.ApplyRetainedMarks(*core.model, true);
+        core.ApplyRetainedMarks(*core.origModel, true);
+        if (current) core.origModel.reset();
+        else core.model.reset();
+        core.SetRetainedNodes(Ids({1}), Ids({2}));
+        EXPECT_EQ(std::vector<int>(core.retainedNodes.begin(), core.retainedNodes.end()), std::vector<int>{1});
+        const FemModel& left = current ? *core.model : *core.origModel;
+        EXPECT_EQ(Marks(left), Yes({1}));
+        EXPECT_EQ(core.geomRecon, nullptr);
+    }
+}
+
+TEST(RetainedMarks, TheQueryListsEveryNodeWithARetainValueInNodeTableOrder)
+{
+    FemModel model;
+    for (const int id : {7, 3, 9, 1, 5}) model.AddNode(id, KTools::Vec3D(double(id), 0.0, 0.0), 0);
+    FemModel::SetStringValue(model.FindNode(9)->values.Ensure(), "Retain", "yes");
+    FemModel::SetStringValue(model.FindNode(3)->values.Ensure(), "Retain", "no");   // the name counts
+    FemModel::SetIntValue(model.FindNode(5)->values.Ensure(), "Front_node", 1);     // a table, no mark
+    FemModel::SetStringValue(model.FindNode(1)->values.Ensure(), "Retain", "");
+    std::vector<int> order;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+        if (it.Key() != 7 && it.Key() != 5) order.push_back(it.Key());
+    KELCore core;
+    core.model = std::make_unique<FemModel>(model);
+    const List<int> first = core.GetRetainedNodeIds();
+    EXPECT_EQ(std::vector<int>(first.begin(), first.end()), order);
+    const List<int> second = core.GetRetainedNodeIds();
+    EXPECT_EQ(std::vector<int>(second.begin(), second.end()), order);
+
+    core.model = std::make_unique<FemModel>();
+    EXPECT_EQ(core.GetRetainedNodeIds().Count(), 0);
+}
+
+}  // namespace
