@@ -466,6 +466,16 @@ public:
     /// order of its node table. The current model must exist.
     KTools::List<int> GetRetainedNodeIds() const;
 
+    /// The default load-step map of a model: load steps 1 to count - 1, each named
+    /// "Load Step %d", with the substeps from the first to the last the results record for it
+    /// (none without results). The caller owns the map.
+    std::unique_ptr<LoadStepMap> BuildLoadStepMap(const KTools::FemModel& femModel,
+                                                  const KTools::FemResults* results);
+    /// Appends to the analysis metadata (made when absent) one entry per load step number of
+    /// either model, ascending: the global model's name and source GLOBAL where it has that
+    /// number, else the current model's and SUBMODEL; an unnamed step is "step_" and its number.
+    void BuildLoadStepList(const KTools::FemModel& current, const KTools::FemModel* global);
+
     // ----- Recorded argument groups and configuration variables -----
     /// The session record's command recorder.
     Recorder recorder;

@@ -56,9 +56,18 @@ void ConsoleIntegrationStatus::Finish() { out_ << "done\n"; }
 // StepIntegrator
 
 StepIntegrator::StepIntegrator(CrackGrowth& growth, GrowthParams& params, KTools::MaterialTable* materials)
-    : growth_(growth), params_(params), materials_(materials), stack_(std::make_unique<EventStartStack::Stack>())
+    : growth_(growth), params_(&params), materials_(materials), stack_(std::make_unique<EventStartStack::Stack>())
 {
-    if (!params_.load_schedule_data) params_.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    if (!params_->load_schedule_data) params_->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+}
+
+void StepIntegrator::SetGrowthParams(GrowthParams* params)
+{
+    params_ = params;
+    if (params_ == nullptr) return;
+    if (!params_->load_schedule_data) params_->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    // Parameters without a map of their own index results as the crack history did at step 0.
+    if (!params_->load_step_map) params_->load_step_map = std::make_unique<LoadStepMap>(growth_.GetLoadStepMap(0));
 }
 
 StepIntegrator::~StepIntegrator() = default;
@@ -72,9 +81,9 @@ bool StepIntegrator::InBounds(const GrowthStepData& d, int step) const
 int StepIntegrator::IntegrateSteps(int start, KTools::List<std::int64_t>& cumulative,
                                    KTools::List<IntegrationData>& out, IntegrationStatus* progress)
 {
-    params_.load_schedule_data->NumberEvents();
+    params_->load_schedule_data->NumberEvents();
     stack_ = std::make_unique<EventStartStack::Stack>();
-    if (progress != nullptr) progress->Start(!params_.accelerate);
+    if (progress != nullptr) progress->Start(!params_->accelerate);
     out.Clear();
     cumulative.Clear();
     cumulative.Append(0);
@@ -116,7 +125,7 @@ int StepIntegrator::IntegrateSteps(int start, KTools::List<std::int64_t>& cumula
 int StepIntegrator::AdvanceStep(int a, std::int64_t S, double T, std::int64_t P, IntegrationData& record,
                                 KTools::List<PointIntegrationState>& states, IntegrationStatus* progress)
 {
-    params_.CheckCrystallographicModels();
+    params_->CheckCrystallographicModels();
     FindTargets(a);
     PrepareTargetData(a);
     if (states.Count() > 0)
@@ -130,7 +139,7 @@ int StepIntegrator::AdvanceStep(int a, std::int64_t S, double T, std::int64_t P,
 
 int StepIntegrator::IntegrateStep(int a, std::int64_t S, double T, std::int64_t P, IntegrationData& record)
 {
-    params_.load_schedule_data->NumberEvents();
+    params_->load_schedule_data->NumberEvents();
     if (a + 1 >= growth_.steps.Count() || a < 0) return 2;
     const CrackStep& next = growth_.steps[a + 1];
     if (next.fronts.Count() == 0 || next.fronts[0].points.Count() == 0 ||
@@ -149,24 +158,24 @@ int StepIntegrator::IntegrateStep(int a, std::int64_t S, double T, std::int64_t 
 int StepIntegrator::IntegratePoints(int a, std::int64_t S, double T, std::int64_t P,
                                     KTools::List<PointIntegrationState>&, IntegrationStatus* progress)
 {
-    FatigueLoadSchedule& schedule = *params_.load_schedule_data;
+    FatigueLoadSchedule& schedule = *params_->load_schedule_data;
     const bool depths = points.Count() > 0 &&
                         (growth_.steps[a].fronts[points[0].front].points[points[0].point].mask & FrontPoint::kDepth) != 0;
-    PointIntegrator pi(maxDepth > 0.0 ? maxDepth : 0.0, params_.fem_units, params_.current_growth_model, &schedule,
-                       &params_, nullptr);
+    PointIntegrator pi(maxDepth > 0.0 ? maxDepth : 0.0, params_->fem_units, params_->current_growth_model, &schedule,
+                       params_, nullptr);
     retardation_.reset();
     static const KTools::InterpFunc noTable;
-    const KTools::InterpFunc& ys = params_.ys_vs_temp ? *params_.ys_vs_temp : noTable;
-    if (params_.load_sequence_alg == GrowthParams::LoadSequenceAlg::GEN_WILLENBORG)
-        retardation_ = std::make_unique<GenWillenborg>(params_.current_growth_model, params_.fem_units,
-                                                       params_.willenborg_shutoff, ys);
-    else if (params_.load_sequence_alg == GrowthParams::LoadSequenceAlg::MOD_GEN_WILLENBORG)
-        retardation_ = std::make_unique<ModGenWillenborg>(params_.willenborg_phi0, ys);
+    const KTools::InterpFunc& ys = params_->ys_vs_temp ? *params_->ys_vs_temp : noTable;
+    if (params_->load_sequence_alg == GrowthParams::LoadSequenceAlg::GEN_WILLENBORG)
+        retardation_ = std::make_unique<GenWillenborg>(params_->current_growth_model, params_->fem_units,
+                                                       params_->willenborg_shutoff, ys);
+    else if (params_->load_sequence_alg == GrowthParams::LoadSequenceAlg::MOD_GEN_WILLENBORG)
+        retardation_ = std::make_unique<ModGenWillenborg>(params_->willenborg_phi0, ys);
     pi.retardation = retardation_.get();
     const bool hasPairs = schedule.HasDynamicPair();
     if (hasPairs) {
-        params_.track_fractional = true;
-        params_.fractional_label = "HCF";
+        params_->track_fractional = true;
+        params_->fractional_label = "HCF";
     }
     EventTotalsTable totals;
     std::int64_t C = 0;
@@ -188,7 +197,7 @@ int StepIntegrator::IntegratePoints(int a, std::int64_t S, double T, std::int64_
         FrontPointViewPair view;
         EventTemperatures temps;
         PrepareFrontPointBlend(schedule, a, d.front, d.point, 0.0, d.target, d.targetView, d.targetTemps, growth_,
-                               params_, materials_, view, temps);
+                               *params_, materials_, view, temps);
         if (retardation_) retardation_->Reset();
         PathPointData path;
         path.interpolate = true;
@@ -224,9 +233,9 @@ int StepIntegrator::IntegratePoints(int a, std::int64_t S, double T, std::int64_
         d.code = pi.Integrate(P, *stack_, C, Theta, totals, lim, view, temps, path, d.state, d.growth);
         if (d.code == StopCode::NUMERICAL_FAILURE) return d.code;
         d.fraction = L > d.growth.extension ? d.growth.extension / L : 1.0;
-        if (params_.track_fractional) {
+        if (params_->track_fractional) {
             const double share = d.growth.extension != 0.0 ? d.growth.trackedExtension / d.growth.extension : 0.0;
-            growth_.SetFractionalValue(a, d.front, d.point, params_.fractional_label, share);
+            growth_.SetFractionalValue(a, d.front, d.point, params_->fractional_label, share);
         }
         if (progress != nullptr && !progress->PointProgress(i + 1, points.Count())) throw UserCancel();
     }
@@ -432,7 +441,7 @@ void StepIntegrator::PrepareTargetData(int r)
         GrowthStepData& d = points[i];
         if (!d.active) continue;
         d.targetView = FrontPointView(&d.targetKs, &map);
-        if (!params_.crystallographic_ks) continue;
+        if (!params_->crystallographic_ks) continue;
         // The resolved records of the two ends of the target segment, blended like the K vectors.
         FrontPointView vj, vk;
         AddResolvedSifs(r + 1, d.targetFront, d.targetSegment, vj);
@@ -452,7 +461,7 @@ void StepIntegrator::PrepareTargetData(int r)
 
 void StepIntegrator::AddResolvedSifs(int step, int front, int point, FrontPointView& view)
 {
-    ResolvePointOnCrystal(view, growth_.Point(step, front, point), params_, materials_);
+    ResolvePointOnCrystal(view, growth_.Point(step, front, point), *params_, materials_);
 }
 
 void StepIntegrator::CarryStatesForward(int a, KTools::List<PointIntegrationState>& states)

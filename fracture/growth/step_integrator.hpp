@@ -94,6 +94,11 @@ public:
     StepIntegrator(CrackGrowth& growth, GrowthParams& params, KTools::MaterialTable* materials);
     virtual ~StepIntegrator();
 
+    /// The growth parameters to integrate with from now on (not owned; null: none, to be set
+    /// before the next integration). Parameters without a load-step map get a copy of the
+    /// history's map at crack step 0; those with one keep it.
+    void SetGrowthParams(GrowthParams* params);
+
     int IntegrateSteps(int start, KTools::List<std::int64_t>& cumulative, KTools::List<IntegrationData>& out,
                        IntegrationStatus* progress);
     int IntegrateStep(int step, std::int64_t S, double T, std::int64_t P, IntegrationData& record);
@@ -116,7 +121,7 @@ private:
     bool InBounds(const GrowthStepData& d, int step) const;
 
     CrackGrowth& growth_;
-    GrowthParams& params_;
+    GrowthParams* params_;   ///< not owned
     KTools::MaterialTable* materials_;
     std::unique_ptr<EventStartStack::Stack> stack_;
     std::unique_ptr<LoadSequenceModel> retardation_;

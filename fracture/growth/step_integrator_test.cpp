@@ -5,9 +5,12 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 #include "ktools/fem/results/material_table.hpp"
+#include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 
 namespace {
@@ -230,3 +233,66 @@ TEST(StepIntegration, TargetsCarryTheBlendedResolvedRecords)
 }
 
 }  // namespace
+
+namespace {
+
+// A map of `steps` load steps, each labelled `label` and its number.
+LoadStepMap LabelledMap(int steps, const char* label)
+{
+    LoadStepMap map;
+    for (int n = 1; n <= steps; ++n) {
+        map.EnsureLoadSteps(n);
+        map.SetLabel(n, KTools::String::Format("%s %d", label, n));
+    }
+    return map;
+}
+
+std::vector<std::string> Labels(const LoadStepMap& map)
+{
+    std::vector<std::string> labels;
+    for (int n = 1; n <= map.NumLoadSteps(); ++n) labels.emplace_back(map.GetLabel(n).CStr());
+    return labels;
+}
+
+}  // namespace
+
+TEST(StepIntegration, NewGrowthParamsTakeTheHistorysMapUnlessTheyHaveOne)
+{
+    const std::vector<double> a{0.0, 0.01};
+    History h(a, 3, [](int, int) { return 20.0; });
+    h.Paris(1e-9, 3.0);
+    h.cg.SetLoadStepMap(0, LabelledMap(2, "history"));
+    StepIntegrator si(h.cg, h.gp, nullptr);
+
+    GrowthParams bare;   // neither a map nor a schedule
+    si.SetGrowthParams(&bare);
+    ASSERT_NE(bare.load_step_map, nullptr);
+    EXPECT_EQ(Labels(*bare.load_step_map), (std::vector<std::string>{"history 1", "history 2"}));
+    EXPECT_NE(bare.load_schedule_data, nullptr);
+
+    GrowthParams own;
+    own.load_step_map = std::make_unique<LoadStepMap>(LabelledMap(3, "own"));
+    const LoadStepMap* ownMap = own.load_step_map.get();
+    si.SetGrowthParams(&own);
+    EXPECT_EQ(own.load_step_map.get(), ownMap);
+    EXPECT_EQ(Labels(*own.load_step_map), (std::vector<std::string>{"own 1", "own 2", "own 3"}));
+    si.SetGrowthParams(nullptr);   // allowed; parameters are set again before the next integration
+
+    // The integration runs on the parameters set last: twice the Paris coefficient, half the
+    // cycles for the same crack growth (da/dN = C dK^m).
+    KTools::List<IntegrationData> steps;
+    KTools::List<std::int64_t> cumulative;
+    History other(a, 3, [](int, int) { return 20.0; });
+    other.Paris(2e-9, 3.0);
+    si.SetGrowthParams(&h.gp);
+    const int code = si.IntegrateSteps(0, cumulative, steps, nullptr);
+    ASSERT_EQ(steps.Count(), 1);
+    const double slow = double(steps[0].stepCycles);
+    si.SetGrowthParams(&other.gp);
+    EXPECT_EQ(si.IntegrateSteps(0, cumulative, steps, nullptr), code);
+    ASSERT_EQ(steps.Count(), 1);
+    const double fast = double(steps[0].stepCycles);
+    const double exact = 0.01 / (1e-9 * 20.0 * 20.0 * 20.0);
+    EXPECT_NEAR(slow, exact, 1.0);
+    EXPECT_NEAR(fast, exact / 2.0, 1.0);
+}
