@@ -74,16 +74,22 @@ void KELCore::SetRetainedNodes(const KTools::List<int>& previous, const KTools::
 
     // The boundary reconstruction reads the marks, so it is built afresh from the current model.
     geomRecon = std::make_unique<GeomRecon>();
-    {
-        TimerScope timer("GeomReconFromFemModel", kTimerLevel);
-        GeomReconFromFemModel(*model, *geomRecon, modelType == kAnsysType || modelType == kSierraType, -1, false);
-    }
-    geomRecon->SetKinkAngle(edgeExtractParams.kink_angle);
-    geomRecon->SetPlanarSeed(edgeExtractParams.do_planar_seed, edgeExtractParams.planar_angle,
-                             edgeExtractParams.planar_facets);
-    {
-        TimerScope timer("DoBoundary", kTimerLevel);
-        geomRecon->Reconstruct(false);
+    try {
+        {
+            TimerScope timer("GeomReconFromFemModel", kTimerLevel);
+            GeomReconFromFemModel(*model, *geomRecon, modelType == kAnsysType || modelType == kSierraType, -1, false);
+        }
+        geomRecon->SetKinkAngle(edgeExtractParams.kink_angle);
+        geomRecon->SetPlanarSeed(edgeExtractParams.do_planar_seed, edgeExtractParams.planar_angle,
+                                 edgeExtractParams.planar_facets);
+        {
+            TimerScope timer("DoBoundary", kTimerLevel);
+            geomRecon->Reconstruct(false);
+        }
+    } catch (...) {
+        // A half-built reconstruction would answer the next insertion's surface queries wrongly.
+        geomRecon.reset();
+        throw;
     }
 }
 

@@ -148,6 +148,18 @@ TEST(RetainedMarks, NewRetainedNodesReplaceTheOldInBothModels)
     EXPECT_NE(core.modelState & KELCore::kAutoCutSurfNotRetained, 0);
 }
 
+TEST(RetainedMarks, AModelTheReconstructionCannotTakeLeavesNoHalfBuiltReconstruction)
+{
+    RetainCore setup;
+    KELCore& core = setup.core;
+    core.geomRecon = std::make_unique<GeomRecon>();
+    core.model->nodes.Remove(8);   // an element now names a node without coordinates
+    EXPECT_THROW(core.SetRetainedNodes({}, Ids({1})), GeomRecon::UnknownNodeId);
+    EXPECT_EQ(core.geomRecon, nullptr);
+    EXPECT_EQ(Marks(*core.model), Yes({1}));   // the marks and the list are set all the same
+    EXPECT_EQ(core.retainedNodes.Count(), 1);
+}
+
 TEST(RetainedMarks, WithoutBothModelsNothingChanges)
 {
     for (const bool current : {false, true}) {
