@@ -2,13 +2,10 @@
 // list; on the FE models they are the node value "Retain", which the boundary reconstruction and
 // the remeshing read. A model cut out of a global model keeps its cut surface (the node set
 // "AUTO_CUT_SURF") unless the user said otherwise.
-#include "coupling/fem_model_adapters.hpp"
 #include "core/app/kel_core.hpp"
-#include "flaws/geom_recon.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "ktools/io/timers.hpp"
 
 namespace KCore {
 
@@ -18,9 +15,6 @@ using KTools::FemModel;
 
 constexpr const char* kRetainValue = "Retain";
 constexpr const char* kAutoCutSurf = "AUTO_CUT_SURF";
-constexpr int kAnsysType = 2;
-constexpr int kSierraType = 16;
-constexpr int kTimerLevel = 2;
 
 void MarkRetained(FemModel& model, int id)
 {
@@ -32,18 +26,6 @@ void UnmarkRetained(FemModel& model, int id)
     FemModel::Node* node = model.FindNode(id);
     if (node != nullptr && node->values) FemModel::RemoveValue(*node->values, kRetainValue);
 }
-
-// Stops a process-wide timer when the scope ends, an exception included.
-class TimerScope {
-public:
-    TimerScope(const char* name, int level) : token_(KTools::Timers::Instance().Start(name, level)) {}
-    ~TimerScope() { KTools::Timers::Instance().Stop(token_); }
-    TimerScope(const TimerScope&) = delete;
-    TimerScope& operator=(const TimerScope&) = delete;
-
-private:
-    int token_;
-};
 
 }  // namespace
 
@@ -72,25 +54,9 @@ void KELCore::SetRetainedNodes(const KTools::List<int>& previous, const KTools::
     for (const int id : current) MarkRetained(*origModel, id);
     if (current.Count() == 0) modelState |= kAutoCutSurfNotRetained;
 
-    // The boundary reconstruction reads the marks, so it is built afresh from the current model.
-    geomRecon = std::make_unique<GeomRecon>();
-    try {
-        {
-            TimerScope timer("GeomReconFromFemModel", kTimerLevel);
-            GeomReconFromFemModel(*model, *geomRecon, modelType == kAnsysType || modelType == kSierraType, -1, false);
-        }
-        geomRecon->SetKinkAngle(edgeExtractParams.kink_angle);
-        geomRecon->SetPlanarSeed(edgeExtractParams.do_planar_seed, edgeExtractParams.planar_angle,
-                                 edgeExtractParams.planar_facets);
-        {
-            TimerScope timer("DoBoundary", kTimerLevel);
-            geomRecon->Reconstruct(false);
-        }
-    } catch (...) {
-        // A half-built reconstruction would answer the next insertion's surface queries wrongly.
-        geomRecon.reset();
-        throw;
-    }
+    // The boundary reconstruction reads the marks, so it is built afresh from the current model
+    // (none is kept when building fails).
+    RebuildGeomRecon();
 }
 
 KTools::List<int> KELCore::GetRetainedNodeIds() const
