@@ -7,6 +7,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/table_labels.hpp"
 #include "fracture/growth/step_integrator.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -23,16 +24,6 @@ namespace KCore {
 namespace {
 
 using KTools::String;
-
-constexpr const char* kGenericSifLabel = "(F/L^2*sqrt(L))";
-constexpr const char* kGenericLengthLabel = "(L)";
-constexpr const char* kGenericAreaLabel = "(L^2)";
-constexpr const char* kGenericTimeLabel = "(time)";
-constexpr const char* kCountLabel = "(count)";
-
-String LabelOr(const String& label, const char* generic) { return label.IsEmpty() ? String(generic) : label; }
-
-bool Has(unsigned flags, unsigned bit) { return (flags & bit) != 0; }
 
 // The per-front and per-point K values and surface lengths the growth computation would hand
 // the table. It gives none of them yet, so these blocks come out as headers without rows.

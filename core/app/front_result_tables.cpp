@@ -7,6 +7,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/table_labels.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "records/base/load_step_map.hpp"
@@ -18,21 +19,6 @@ namespace {
 
 using KTools::String;
 using Table = std::unique_ptr<FileOutputTable>;
-
-// Labels of a quantity whose units are not known (the unit functions give the empty text).
-constexpr const char* kGenericSifLabel = "(F/L^2*sqrt(L))";
-constexpr const char* kGenericStressLabel = "(F/L^2)";
-constexpr const char* kGenericJLabel = "(FL/L^2)";
-constexpr const char* kGenericTemperatureLabel = "(degrees)";
-constexpr const char* kGenericLengthLabel = "(L)";
-
-String LabelOr(const String& label, const char* generic) { return label.IsEmpty() ? String(generic) : label; }
-
-bool Has(int flags, int bit) { return (flags & bit) != 0; }
-
-// A stored result: 0 where the list has no entry for the results step or holds the "no value"
-// marker (the largest double), so that neither prints as a number.
-double Stored(double value) { return value == kNoValue ? 0.0 : value; }
 
 template <class T>
 const T* Entry(const KTools::List<T>& list, int index)

@@ -6,6 +6,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/table_labels.hpp"
 #include "fracture/growth/front_point_context.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -28,14 +29,6 @@ namespace {
 
 using KTools::String;
 using KTools::Vec3D;
-
-constexpr const char* kGenericSifLabel = "(F/L^2*sqrt(L))";
-constexpr const char* kGenericLengthLabel = "(L)";
-constexpr const char* kGenericTemperatureLabel = "(degrees)";
-
-String LabelOr(const String& label, const char* generic) { return label.IsEmpty() ? String(generic) : label; }
-
-bool Has(unsigned flags, unsigned bit) { return (flags & bit) != 0; }
 
 // One row's point: where it is evaluated in the history the rows come from, and its geometry.
 struct RowPoint {

@@ -5,6 +5,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/table_labels.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "records/base/file_read_error.hpp"
@@ -20,16 +21,8 @@ namespace {
 
 using KTools::String;
 
-constexpr const char* kGenericSifLabel = "(F/L^2*sqrt(L))";
-constexpr const char* kGenericLengthLabel = "(L)";
 // The temperature cell of a sum over load steps whose temperatures differ.
 constexpr const char* kMixedTemperatures = "*****";
-
-String LabelOr(const String& label, const char* generic) { return label.IsEmpty() ? String(generic) : label; }
-
-bool Has(int flags, int bit) { return (flags & bit) != 0; }
-
-double Stored(double value) { return value == kNoValue ? 0.0 : value; }
 
 // The entry's value lists are indexed through the map of the crack step it was sampled from; an
 // entry read back from the database file has none, and then every load step reads results step 0.

@@ -7,6 +7,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/table_labels.hpp"
 #include "fracture/growth/resolved_sifs.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -30,9 +31,6 @@ using Table = std::unique_ptr<FileOutputTable>;
 constexpr int kNoMeshData = 144;  // "No mesh data available for operation (%s)"
 constexpr int kNoSifData = 192;   // "No SIF data available for writing"
 
-constexpr const char* kGenericSifLabel = "(F/L^2*sqrt(L))";
-constexpr const char* kGenericLengthLabel = "(L)";
-
 // Plane texts and slip-direction suffixes in the order of the crystal slip table.
 const char* const kPlaneTexts[4] = {"(111)", "(1-1-1)", "(-11-1)", "(-1-11)"};
 const char* const kDirectionTexts[4][3] = {
@@ -43,16 +41,9 @@ const char* const kDirectionTexts[4][3] = {
 };
 const unsigned kPlaneBits[4] = {KELCore::kResSppp, KELCore::kResSpnn, KELCore::kResSnpn, KELCore::kResSnnp};
 
-bool Has(unsigned flags, unsigned bit) { return (flags & bit) != 0; }
-
-String LabelOr(const String& label, const char* generic) { return label.IsEmpty() ? String(generic) : label; }
-
 double At(const Vec3D& v, int j) { return j == 0 ? v.x : j == 1 ? v.y : v.z; }
 
 void SetAt(Vec3D& v, int j, double value) { (j == 0 ? v.x : j == 1 ? v.y : v.z) = value; }
-
-// A stored per-results-step value; a missing one counts as 0.
-double Stored(double value) { return value == kNoValue ? 0.0 : value; }
 
 // Counts a column and gives it a name and a unit label as asked.
 class ColumnNamer {
