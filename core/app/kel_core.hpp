@@ -739,6 +739,24 @@ public:
     /// its name and leaves the old file as it was.
     void WriteGrowthRateTable(const KTools::String& fileName, int step);
 
+    // ----- Growth steps and automatic growth (growth_steps.cpp, auto_growth.cpp) -----
+    /// State bit of a growth step whose grown flaw was inserted and meshed.
+    static constexpr std::int32_t kGrowthStepMeshed = 0x1000;
+    /// One growth step: the grown flaw from the fronts of the last crack step (fronts read from
+    /// files with `fromFile`), written to the name of `fileName` with ".crk" in place of its
+    /// extension (none for an empty name; a file that cannot be written is warned about), then
+    /// inserted into a fresh copy of the uncracked model. On success the cracked model, the
+    /// flaw and the template parameters are the grown flaw's, a pending radius scaling is
+    /// undone and kGrowthStepMeshed is set. A failed insertion warns and returns with the bit
+    /// clear; then, as after any exception, the last completed model, its crack-front ids, the
+    /// flaw and the results stay. A failed propagation raises ExceptionBase 178 (179 from
+    /// files); an insertion's core error passes with its code and detail, anything else is 165.
+    void GrowAndRemesh(bool fromFile, class KELCoreStatusHandler* status, const KTools::String& fileName);
+    /// The same step for merged fronts (`plan`, the radius list `radii`); a pending radius
+    /// scaling stays.
+    void GrowMergeAndRemesh(const GrowMergeData& plan, class KELCoreStatusHandler* status,
+                            const KTools::List<double>& radii, const KTools::String& fileName);
+
     // ----- The state the database file carries -----
 
     std::unique_ptr<AbaqusOutOptions> abaqusOptions;

@@ -1,0 +1,118 @@
+#pragma once
+// Growth steps for tests: the demo block (20 mm across, centred) as a core's uncracked and
+// current model, a penny crack of radius a in the plane z = 0 about the block's centre, and the
+// fitted new fronts of a radial advance written into the last crack step, as the front fitting
+// leaves them for a growth step. Header-only; compiled into test executables only.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/app/kel_core.hpp"
+#include "coupling/mesh_tools.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/mesh_based_param_flaw.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/mutate.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+
+namespace KelTest {
+
+/// Runs in a fresh folder of its own as the current directory (insertions write a trace there).
+struct GrowthTempDir {
+    std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::path dir;
+    GrowthTempDir()
+    {
+        char name[] = "/tmp/kel_growth_XXXXXX";
+        dir = ::mkdtemp(name);
+        std::filesystem::current_path(dir);
+    }
+    ~GrowthTempDir()
+    {
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+/// A core holding the uncracked demo block as its current model and as the uncracked copy.
+inline std::unique_ptr<KCore::KELCore> DemoBlockCore()
+{
+    auto core = std::make_unique<KCore::KELCore>();
+    auto block = std::make_unique<KTools::FemModel>();
+    const std::string deck = TestData("demo/block_hex20.inp");
+    EXPECT_TRUE(ReadAbaqusModel(*block, deck.c_str(), 0, 0, false));
+    core->origModel = std::make_unique<KTools::FemModel>(*block);
+    core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
+    core->model = std::move(block);
+    core->modelType = 4;
+    return core;
+}
+
+/// The catalogue's penny of radius `radius` in the plane z = 0 about the origin, with front
+/// templates of a quarter of the radius.
+inline std::unique_ptr<FlawGeometry> CentredPenny(double radius)
+{
+    TemplateParams params;
+    params.radii = {radius / 4.0};
+    const auto penny = ParametricFlaw::CreateCrack(3, {radius, radius}, params);
+    EXPECT_TRUE(penny);
+    penny->template_params.radii = params.radii;
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    return std::unique_ptr<FlawGeometry>(penny->Transformed(identity, KTools::Vec3D(0.0, 0.0, 0.0)));
+}
+
+/// Writes into every front of the last crack step the fitted new front on the circle of
+/// radius `radius` about the z axis, each point moved out along its own radius in its plane:
+/// FitOld on the front points, FitFrt on the circle, FitExt the advance. The penny's front is a
+/// loop: the fitted lists end on their first point again, as the front fitting closes a closed
+/// front.
+inline void FitOnCircle(CrackGrowth& growth, double radius)
+{
+    for (CrackFront& front : growth.steps[-1].fronts) {
+        front.FitOld.Clear();
+        front.FitFrt.Clear();
+        front.FitExt.Clear();
+        for (const FrontPoint& p : front.points) {
+            const double r = std::hypot(p.Coord.x, p.Coord.y);
+            const double s = radius / r;
+            front.FitOld.Append(p.Coord);
+            front.FitFrt.Append(KTools::Vec3D(s * p.Coord.x, s * p.Coord.y, p.Coord.z));
+            front.FitExt.Append(radius - r);
+        }
+        const KTools::Vec3D& a = front.FitFrt[0];
+        const KTools::Vec3D& b = front.FitFrt[-1];
+        if (front.FitFrt.Count() > 1 && !(a.x == b.x && a.y == b.y && a.z == b.z)) {
+            front.FitOld.Append(KTools::Vec3D(front.FitOld[0]));
+            front.FitFrt.Append(KTools::Vec3D(a));
+            front.FitExt.Append(double(front.FitExt[0]));
+        }
+        front.mask |= CrackFront::kFitFrt | CrackFront::kFitOld | CrackFront::kFitExt;
+    }
+}
+
+/// Radius about the z axis of every front node of the model, as {smallest, largest}; {0, 0}
+/// without fronts.
+inline std::pair<double, double> FrontRadiusRange(const KTools::FemModel& model)
+{
+    KTools::List<KTools::List<int>> fronts;
+    model.GetFrontNodeLists(fronts);
+    double lo = 0.0, hi = 0.0;
+    bool first = true;
+    for (const auto& front : fronts)
+        for (const int id : front) {
+            const KTools::Vec3D& p = model.nodes.Lookup(id)->position;
+            const double r = std::hypot(p.x, p.y);
+            if (first || r < lo) lo = r;
+            if (first || r > hi) hi = r;
+            first = false;
+        }
+    return {lo, hi};
+}
+
+}  // namespace KelTest
