@@ -756,6 +756,14 @@ public:
     /// scaling stays.
     void GrowMergeAndRemesh(const GrowMergeData& plan, class KELCoreStatusHandler* status,
                             const KTools::List<double>& radii, const KTools::String& fileName);
+    /// The stopping test of a growth step: records the last crack step's extension type (and
+    /// length), integrates it over the load schedule for subcritical growth, records the stop
+    /// reason and tests the growth plan's cycle and time limits. True when growth must stop;
+    /// `mask` then holds the cause (1, 4, 16, 128, 256 or 512).
+    bool IntegrateAndCheckStop(int& mask);
+    /// After a manual growth step: the last crack step's extension type (and length), the front
+    /// multipliers and template radii cut to the fronts left.
+    void UpdateStepRecord();
 
     // ----- The state the database file carries -----
 
