@@ -756,6 +756,19 @@ public:
     /// scaling stays.
     void GrowMergeAndRemesh(const GrowMergeData& plan, class KELCoreStatusHandler* status,
                             const KTools::List<double>& radii, const KTools::String& fileName);
+    /// Stop mask of a run whose grown flaw did not go in (its last crack step gets stop reason 9).
+    static constexpr int kStopInsertFailed = 2048;
+    /// Automatic growth from the cracked model: the start step's analysis unless the model has
+    /// results, its SIFs and stopping test, then growth steps startStep + 1, ... (fit, grow and
+    /// remesh, analysis through `wrapper` with `options`, SIFs, stopping test, the step database
+    /// N(fileName, n) + ".fdb") until a stopping criterion, at most `stepCount` steps unless
+    /// subcritical growth has the plan's step limit off. Returns the stop mask; 0 and nothing done
+    /// without a cracked model. A step database that cannot be written raises BadFilename; a
+    /// failed fit ExceptionBase 180; a cancel and the errors of the steps pass through.
+    int AutoGrowthLoop(const KTools::String& fileName, const KTools::String& modelFileName,
+                       class CodeWrapper& wrapper, AnalysisOptions& options, int startStep, int stepCount,
+                       class KELCoreStatusHandler* insertStatus, class KELCoreGrowthStatus* growthStatus,
+                       bool checkFit);
     /// The stopping test of a growth step: records the last crack step's extension type (and
     /// length), integrates it over the load schedule for subcritical growth, records the stop
     /// reason and tests the growth plan's cycle and time limits. True when growth must stop;
@@ -764,6 +777,18 @@ public:
     /// After a manual growth step: the last crack step's extension type (and length), the front
     /// multipliers and template radii cut to the fronts left.
     void UpdateStepRecord();
+    /// The fracture parameters of every template front of `feModel` into the last crack step
+    /// (a history and a first step made when missing); `jOnly`: J by element rings. Raises
+    /// ExceptionBase 154 without template fronts, 151 without template parameters, and 156,
+    /// 152, 157 or 158 when a front's data is missing or its computation refused.
+    void RunSifComputation(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
+                           bool jOnly);
+    /// The growth of the next step on the last crack step's points and the fitted new fronts
+    /// (FitFrt, FitOld, FitExt) of every front; false when a fit fails. Critical K with the
+    /// plan's check on raises ComputeGrowth::ComputeGrowthUnstable.
+    bool CheckFit(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
+                  GrowthParams& params, GrowthVariables& variables, KTools::List<FitFrontParams::FitData> fitData,
+                  int stepCounter, bool checkFit);
 
     // ----- The state the database file carries -----
 

@@ -1,6 +1,5 @@
-// Automatic crack growth: the per-step stopping test after a step's SIFs, and the bookkeeping
-// of a manual growth step. The stop mask holds one cause, with the values of the growth plan's
-// check bits; each event assigns it.
+// The stopping test of a growth step and the bookkeeping of a manual growth step. The stop
+// mask holds one cause, with the values of the growth plan's check bits; each event assigns it.
 #include <cstdint>
 
 #include "core/app/kel_core.hpp"

@@ -1,0 +1,125 @@
+// The fit check of a growth step on a penny of radius a in the demo block: quasi-static growth
+// at one K all round moves every point by the distance step da, and the fitted new front lies
+// follows the circle the points moved out to.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "core/app/kel_core.hpp"
+#include "fracture/growth/compute_growth.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "records/base/load_step_list.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/log_capture.hpp"
+
+namespace {
+
+using KCore::KELCore;
+using KTools::Vec3D;
+
+constexpr double kA = 2.0;
+constexpr double kDa = 0.2;
+
+TEST(CheckFit, QuasiStaticGrowthAtOneKFitsTheGrownCircle)
+{
+    KelTest::GrowthTempDir here;
+    auto core = KelTest::DemoBlockCore();
+    ASSERT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(kA), nullptr));
+    ASSERT_TRUE(core->crackGrowth);
+    CrackStep& last = core->crackGrowth->steps[-1];
+    ASSERT_EQ(last.fronts.Count(), 1);
+    for (FrontPoint& p : last.fronts[0].points) {
+        p.Ks.Clear();
+        p.Ks.Append(Vec3D(100.0, 0.0, 0.0));
+        p.mask |= FrontPoint::kKs;
+    }
+    GrowthParams params;
+    params.growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    params.quasi_static_n = 2.0;
+    params.quasi_static_loads.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::NONE, 1.0, 1.0, 0.0));
+    params.kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+    GrowthVariables variables;
+    variables.dist_step = kDa;
+    KTools::FemResults results;
+    SifCompParams sif;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(core->CheckFit(*core->model, results, sif, params, variables, {}, 1, true)) << log.Text();
+    const CrackFront& front = core->crackGrowth->steps[-1].fronts[0];
+    ASSERT_NE(front.mask & CrackFront::kFitFrt, 0);
+    ASSERT_NE(front.mask & CrackFront::kFitExt, 0);
+    ASSERT_GE(front.FitFrt.Count(), 8);
+    // The points sit at the template layers' mid-front nodes, all at one radius r0 just inside
+    // the circle; each moves out by da. The fit follows them within a tenth of the step, its
+    // mean within 2 % of it, and closes on its first point.
+    const double r0 = std::hypot(front.points[0].Coord.x, front.points[0].Coord.y);
+    for (const FrontPoint& p : front.points) ASSERT_NEAR(std::hypot(p.Coord.x, p.Coord.y), r0, 1e-6 * kA);
+    double sum = 0.0;
+    for (const Vec3D& p : front.FitFrt) {
+        EXPECT_NEAR(std::hypot(p.x, p.y), r0 + kDa, 0.1 * kDa);
+        EXPECT_NEAR(p.z, 0.0, 1e-6 * kA);
+        sum += std::hypot(p.x, p.y);
+    }
+    EXPECT_NEAR(sum / front.FitFrt.Count(), r0 + kDa, 0.02 * kDa);
+    EXPECT_EQ((front.FitFrt[0] - front.FitFrt[-1]).Length(), 0.0);
+    for (const double e : front.FitExt) EXPECT_NEAR(e, kDa, 0.1 * kDa);
+}
+
+TEST(CheckFit, WithoutAFlawOrHistoryNoFit)
+{
+    auto core = std::make_unique<KELCore>();
+    KTools::FemModel model;
+    KTools::FemResults results;
+    SifCompParams sif;
+    GrowthParams params;
+    GrowthVariables variables;
+    EXPECT_FALSE(core->CheckFit(model, results, sif, params, variables, {}, 1, true));
+}
+
+}  // namespace
+
+namespace {
+
+// The SIF computation refuses what it cannot compute, with the core error that says why.
+TEST(RunSifComputation, MissingDataRaisesItsCode)
+{
+    KelTest::GrowthTempDir here;
+    auto cracked = KelTest::DemoBlockCore();
+    ASSERT_TRUE(cracked->InsertAndMeshFlaw(*KelTest::CentredPenny(kA), nullptr));
+    struct Case {
+        const char* name;
+        bool crackedModel;
+        bool templates;
+        int code;
+    };
+    const Case cases[] = {
+        {"a model without template fronts", false, true, 154},
+        {"no template parameters", true, false, 151},
+        {"results without displacements", true, true, 152},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTools::FemModel plain;
+        KTools::FemModel& model = c.crackedModel ? *cracked->model : plain;
+        std::unique_ptr<TemplateParams> kept;
+        if (!c.templates) kept = std::move(cracked->templateParams);
+        KTools::FemResults results;
+        SifCompParams sif;
+        try {
+            cracked->RunSifComputation(model, results, sif, false);
+            ADD_FAILURE() << "computed";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.code, c.code);
+        }
+        if (kept) cracked->templateParams = std::move(kept);
+    }
+}
+
+}  // namespace
