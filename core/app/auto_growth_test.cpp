@@ -1,19 +1,36 @@
 // The stopping test of automatic growth and the bookkeeping of a manual growth step, on a
 // history of straight fronts at one constant range under Paris (da/dN = C dK^m), whose step life
-// is the closed form advance / (C dK^m).
+// is the closed form advance / (C dK^m). The driver on a penny in the demo block, analysed by a
+// stand-in code whose solution is the near-tip field of one K all round the front, grown by the
+// quasi-static distance step: the front radius after n steps is a + n da.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <numbers>
+#include <string>
 #include <vector>
 
+#include "core/app/code_wrapper.hpp"
+#include "core/app/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/view_wrapper.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "fracture/params/crack_tip_fields.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/load_step_list.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
+#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/log_capture.hpp"
 
 namespace {
 
@@ -193,6 +210,317 @@ TEST(UpdateStepRecord, WithoutGrowthParametersNothingChanges)
     const int mask = core->crackGrowth->steps[-1].mask;
     core->UpdateStepRecord();
     EXPECT_EQ(core->crackGrowth->steps[-1].mask, mask);
+}
+
+}  // namespace
+
+// ----- The driver -----
+
+namespace {
+
+constexpr double kA = 2.0;        // penny radius, mm, in the demo block
+constexpr double kGrowth = 0.2;   // the quasi-static distance step
+constexpr double kKI = 100.0;     // the factor the stand-in solver puts all round the front
+
+// A stand-in analysis code: its "solution" is the mode-I near-tip displacement field of kKI
+// about the nearest point of the current model's crack front (in the plane z = 0) at every
+// node; the crack-face nodes take the side of the elements they belong to. It records every run.
+class FieldWrapper : public KCore::CodeWrapper {
+public:
+    FieldWrapper() : CodeWrapper(4) {}
+    struct Run {
+        int step, kind;
+        std::string tag, previousTag;
+    };
+    std::vector<Run> runs;
+
+    FemResultsPtr RunAnalysis(const KTools::String&, const KTools::String&, AnalysisOptions*, bool, int step,
+                              const KTools::String& tag, const KTools::String& previousTag, KTools::FemModel* model,
+                              int*, KCore::KELCore*, int kind) override
+    {
+        runs.push_back({step, kind, tag.CStr(), previousTag.CStr()});
+        return NearTipField(*model);
+    }
+
+    static FemResultsPtr NearTipField(const KTools::FemModel& model)
+    {
+        // The front as a polyline, and the side of the crack plane of every node on it, from
+        // the elements it belongs to.
+        KTools::List<KTools::List<int>> fronts;
+        model.GetFrontNodeLists(fronts);
+        std::vector<Vec3D> front;
+        for (const auto& f : fronts)
+            for (const int id : f) front.push_back(model.nodes.Lookup(id)->position);
+        if (!front.empty()) front.push_back(front.front());
+        KTools::Dict<int, int> side;
+        for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+            double z = 0.0;
+            for (const int n : it.Value().nodes) z += model.nodes.Lookup(n)->position.z;
+            for (const int n : it.Value().nodes)
+                if (std::fabs(model.nodes.Lookup(n)->position.z) < 1e-9) side.Insert(n, z > 0.0 ? 1 : -1);
+        }
+        const FractureParams::IsotropicCTFields field(210000.0, 0.3);
+        auto results = std::make_unique<KTools::FemResults>();
+        results->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+        const Vec3D e2(0.0, 0.0, 1.0);
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+            const Vec3D& p = it.Value().position;
+            // The nearest point of the front, and the front's frame there: e1 in the plane,
+            // normal to the front and away from the centre, e2 the plane's normal.
+            double best = -1.0;
+            Vec3D q, e1(1.0, 0.0, 0.0);
+            for (std::size_t k = 0; k + 1 < front.size(); ++k) {
+                const Vec3D d = front[k + 1] - front[k];
+                const double len2 = d.Dot(d);
+                if (len2 == 0.0) continue;
+                const double t = std::clamp((p - front[k]).Dot(d) / len2, 0.0, 1.0);
+                const Vec3D c = front[k] + t * d;
+                const double dist = (p - c).Length();
+                if (best < 0.0 || dist < best) {
+                    best = dist;
+                    q = c;
+                    e1 = d.Cross(e2).Normalized();
+                    if (e1.Dot(c) < 0.0) e1 = -1.0 * e1;
+                }
+            }
+            const Vec3D e3 = e1.Cross(e2);
+            const double x = (p - q).Dot(e1);
+            const double r = std::hypot(x, p.z);
+            double theta = std::atan2(p.z, x);
+            if (std::fabs(p.z) < 1e-9 && x < 0.0) {
+                const int* s = side.Lookup(it.Key());
+                theta = (s != nullptr && *s < 0) ? -std::numbers::pi : std::numbers::pi;
+            }
+            Vec3D u;
+            if (r > 1e-12) {
+                const FractureParams::Mat3 U = field.UnitDisplacementsAt(r, theta);
+                u = (U[0][0] * kKI) * e1 + (U[1][0] * kKI) * e2 + (U[2][0] * kKI) * e3;
+            }
+            results->AddVector(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, u,
+                               KTools::ResultsId{1, 1});
+        }
+        return results;
+    }
+
+    FemModelPtr ConnectGlobalLocal(KTools::FemModel*, KTools::FemModel*, AnalysisOptions*, KCore::KELCore*) override
+    {
+        return nullptr;
+    }
+    bool ReadMeshStress(const KTools::String&, const KTools::String&, FemModelPtr&, FemResultsPtr&) override
+    {
+        return false;
+    }
+    bool ReadMeshStrain(const KTools::String&, const KTools::String&, FemModelPtr&, FemResultsPtr&) override
+    {
+        return false;
+    }
+    bool ReadMeshResults(const KTools::String&, const KTools::String&, FemModelPtr&, FemResultsPtr&) override
+    {
+        return false;
+    }
+    FemModelPtr ReadModelWithExtras(const KTools::String&, std::istream&, const KTools::List<KTools::FileName>*, int,
+                                    int) override
+    {
+        return nullptr;
+    }
+    FemModelPtr ReadModel(const KTools::String&, std::istream&) override { return nullptr; }
+    FemModelPtr ReadModelMeshOnly(const KTools::String&, std::istream&) override { return nullptr; }
+    FemResultsPtr ReadModalResponse(const KTools::String&, const KTools::String&, KTools::FemModel*, int*,
+                                    KCore::KELCore*, bool) override
+    {
+        return nullptr;
+    }
+    FemResultsPtr ReadResponse(const KTools::String&, KTools::FemModel*, int*, KCore::KELCore*, bool) override
+    {
+        return nullptr;
+    }
+    void ReadCIData(const KTools::String&, KTools::FemModel*, KCore::KELCore*, KTools::List<KTools::Vec3D>&,
+                    KTools::List<KTools::List<double>>&, bool) override
+    {
+    }
+    void RecordOptions(AnalysisOptions*, KCore::Recorder*) override {}
+    bool ExecuteSolver(const KTools::String&, const KTools::String&, const KTools::String&, bool, bool, KTools::String,
+                       bool, bool) override
+    {
+        return false;
+    }
+    void WriteModel(const KTools::String&, std::ostream&, KTools::FemModel*, int, KCore::KELCore*, int) override {}
+};
+
+// Records the growth window's calls as "show", "hide" and "step,stage".
+struct GrowthWindow : KCore::KELCoreGrowthStatus {
+    std::vector<std::string> calls;
+    void Step(int step, int stage) override { calls.push_back(std::to_string(step) + "," + std::to_string(stage)); }
+    void Show() override { calls.push_back("show"); }
+    void Hide() override { calls.push_back("hide"); }
+};
+
+// Counts insertions; cancels the one numbered `cancelAt` (0: none) at its first stage.
+struct InsertionWindow : KCore::KELCoreStatusHandler {
+    int cancelAt = 0;
+    int insertions = 0;
+    void ResetStages(const FlawGeometry&) override { ++insertions; }
+    void Stage(int, int) override
+    {
+        if (insertions == cancelAt) throw KELCore::CancelException();
+    }
+};
+
+// The penny inserted into the block, quasi-static growth by kGrowth a step, no results yet.
+std::unique_ptr<KELCore> PennyGrowthCore()
+{
+    auto core = KelTest::DemoBlockCore();
+    EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(kA), nullptr));
+    core->growthParams = std::make_unique<GrowthParams>();
+    core->growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    core->growthParams->quasi_static_n = 2.0;
+    core->growthParams->quasi_static_loads.items.Append(
+        LoadStepList::LoadStepItem(1, LoadStepList::NONE, 1.0, 1.0, 0.0));
+    core->growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+    core->growthVariables = std::make_unique<GrowthVariables>();
+    core->growthVariables->dist_step = kGrowth;
+    core->growthPlan = std::make_unique<GrowthPlan>();
+    return core;
+}
+
+double MeanFrontRadius(const KTools::FemModel& model)
+{
+    KTools::List<KTools::List<int>> fronts;
+    model.GetFrontNodeLists(fronts);
+    double sum = 0.0;
+    int n = 0;
+    for (const auto& f : fronts)
+        for (const int id : f) {
+            const Vec3D& p = model.nodes.Lookup(id)->position;
+            sum += std::hypot(p.x, p.y);
+            ++n;
+        }
+    return n > 0 ? sum / n : 0.0;
+}
+
+bool Exists(const std::string& name) { return std::filesystem::exists(name); }
+
+int CrkFiles(const std::filesystem::path& dir)
+{
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) n += e.path().extension() == ".crk" ? 1 : 0;
+    return n;
+}
+
+TEST(AutoGrowthLoop, TwoStepsGrowThePennyTwiceAndStopAtTheStepCount)
+{
+    KelTest::GrowthTempDir here;
+    std::filesystem::create_directory("run");
+    auto core = PennyGrowthCore();
+    FieldWrapper wrapper;
+    AnalysisOptions options;
+    GrowthWindow window;
+    InsertionWindow insertion;
+    KelTest::LogCapture log;
+    const int mask = core->AutoGrowthLoop("run/job.inp", "run/job.inp", wrapper, options, 0, 2, &insertion, &window,
+                                          true);
+    const std::string text = log.Text();
+    EXPECT_EQ(mask, 64) << text;
+    ASSERT_TRUE(core->crackGrowth);
+    ASSERT_EQ(core->crackGrowth->steps.Count(), 3) << text;
+    const CrackStep& last = core->crackGrowth->steps[-1];
+    ASSERT_NE(last.mask & CrackStep::kStopReason, 0);
+    EXPECT_EQ(last.StopReason, CrackStep::kStopMaxSteps);
+    for (int s = 1; s < 3; ++s) {
+        EXPECT_EQ(core->crackGrowth->steps[s].ExtType, CrackStep::kExtDist) << s;
+        EXPECT_EQ(core->crackGrowth->steps[s].Length, kGrowth) << s;
+    }
+
+    // The initial analysis first (kind 2), then one per growth step (kind 3).
+    ASSERT_EQ(wrapper.runs.size(), 3u);
+    EXPECT_EQ(wrapper.runs[0].step, 0);
+    EXPECT_EQ(wrapper.runs[0].kind, 2);
+    EXPECT_EQ(wrapper.runs[0].tag, "_STEP_000");
+    EXPECT_EQ(wrapper.runs[1].step, 1);
+    EXPECT_EQ(wrapper.runs[1].kind, 3);
+    EXPECT_EQ(wrapper.runs[1].tag, "_STEP_001");
+    EXPECT_EQ(wrapper.runs[1].previousTag, "_STEP_000");
+    EXPECT_EQ(wrapper.runs[2].step, 2);
+    EXPECT_EQ(wrapper.runs[2].tag, "_STEP_002");
+    const std::vector<std::string> calls = {"show", "0,0", "0,1", "1,2", "1,0", "1,1", "2,2", "2,0", "2,1", "hide"};
+    EXPECT_EQ(window.calls, calls);
+    EXPECT_EQ(insertion.insertions, 2);
+
+    // The step databases; the start step's, missing, is not made. The step flaw files are gone.
+    EXPECT_TRUE(Exists("run/job_STEP_001.inp.fdb"));
+    EXPECT_TRUE(Exists("run/job_STEP_002.inp.fdb"));
+    EXPECT_FALSE(Exists("run/job_STEP_000.inp.fdb"));
+    EXPECT_FALSE(Exists("run/job_STEP_003.inp.fdb"));
+    EXPECT_EQ(CrkFiles("run"), 0);
+    EXPECT_EQ(core->currentStepNumber, 2);
+    EXPECT_EQ(std::string(core->modelName.CStr()), "run/job_STEP_002.inp");
+
+    // Two distance steps out from a. The stand-in's field is exact only for a straight front:
+    // on the penny the factors it gives vary by some 10 % around the front, and the quasi-static
+    // growth with them, so the front's mean radius is held to a + 2 da within half a step.
+    ASSERT_TRUE(core->model);
+    EXPECT_NEAR(MeanFrontRadius(*core->model), kA + 2.0 * kGrowth, 0.5 * kGrowth) << text;
+    EXPECT_TRUE(core->results);
+}
+
+// An insertion that does not go in ends the run: no analysis under fronts the model lacks.
+TEST(AutoGrowthLoop, AFailedInsertionEndsTheRunAndKeepsTheLastStep)
+{
+    KelTest::GrowthTempDir here;
+    auto core = PennyGrowthCore();
+    FieldWrapper wrapper;
+    AnalysisOptions options;
+    GrowthWindow window;
+    InsertionWindow insertion;
+    insertion.cancelAt = 2;
+    KelTest::LogCapture log;
+    const int mask = core->AutoGrowthLoop("job.inp", "job.inp", wrapper, options, 0, 3, &insertion, &window, true);
+    const std::string text = log.Text();
+    EXPECT_EQ(mask, KELCore::kStopInsertFailed) << text;
+    EXPECT_EQ(mask, 2048);
+    ASSERT_EQ(core->crackGrowth->steps.Count(), 2) << text;
+    const CrackStep& last = core->crackGrowth->steps[-1];
+    ASSERT_NE(last.mask & CrackStep::kStopReason, 0);
+    EXPECT_EQ(last.StopReason, 9);
+    ASSERT_EQ(wrapper.runs.size(), 2u) << "an analysis ran after the failed insertion";
+    EXPECT_TRUE(Exists("job_STEP_001.inp.fdb"));
+    EXPECT_FALSE(Exists("job_STEP_002.inp.fdb"));
+    EXPECT_TRUE(Exists("_STEP_002.crk")) << "the failed step's flaw file stays";
+    EXPECT_EQ(core->currentStepNumber, 1);
+    EXPECT_EQ(std::string(core->modelName.CStr()), "job_STEP_001.inp");
+    // Step 1's model and results stay.
+    EXPECT_NEAR(MeanFrontRadius(*core->model), kA + kGrowth, 0.25 * kGrowth);
+    EXPECT_TRUE(core->results);
+    EXPECT_EQ(window.calls.back(), "hide");
+}
+
+// A step database that cannot be made ends the run with the file's name.
+TEST(AutoGrowthLoop, AStepDatabaseThatCannotBeWrittenEndsTheRun)
+{
+    KelTest::GrowthTempDir here;
+    auto core = PennyGrowthCore();
+    FieldWrapper wrapper;
+    AnalysisOptions options;
+    try {
+        core->AutoGrowthLoop("missing/job.inp", "job.inp", wrapper, options, 0, 3, nullptr, nullptr, true);
+        ADD_FAILURE() << "the run went on without its step database";
+    } catch (const KCore::BadFilename& e) {
+        EXPECT_EQ(std::string(e.message.CStr()), "missing/job_STEP_001.inp.fdb");
+    }
+    EXPECT_EQ(wrapper.runs.size(), 2u);
+    EXPECT_EQ(core->crackGrowth->steps.Count(), 2);
+}
+
+TEST(AutoGrowthLoop, WithoutACrackedModelNothingHappens)
+{
+    KelTest::GrowthTempDir here;
+    auto core = KelTest::DemoBlockCore();
+    FieldWrapper wrapper;
+    AnalysisOptions options;
+    GrowthWindow window;
+    EXPECT_EQ(core->AutoGrowthLoop("job.inp", "job.inp", wrapper, options, 0, 3, nullptr, &window, true), 0);
+    EXPECT_TRUE(wrapper.runs.empty());
+    EXPECT_TRUE(window.calls.empty());
 }
 
 }  // namespace

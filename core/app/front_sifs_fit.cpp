@@ -15,6 +15,7 @@
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/file_read_error.hpp"
+#include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
@@ -58,6 +59,16 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
         throw ExceptionBase(kNoDisplacements, KTools::String());
     if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
     if (crackGrowth->steps.Count() == 0) crackGrowth->steps.Append(CrackStep());
+    // The results steps the factors are listed by: the core's load-step map when it has one,
+    // else the last substep of every load step of the results.
+    LoadStepMap map;
+    if (loadStepMap) {
+        map = *loadStepMap;
+    } else {
+        for (int step = 1; step <= feResults.LastLoadStep(); ++step)
+            if (const int* last = feResults.lastSubsteps.Lookup(step)) map.AddSubStep(step, *last);
+    }
+    crackGrowth->SetLoadStepMap(-1, map);
     const FractureParams::InitialTensorTable none;
     for (int f = 0; f < fronts.Count(); ++f) {
         const int status = FractureParams::Compute(flawIsSymmetry, feModel, feResults, *templateParams, fronts[f], sif,

@@ -1,0 +1,236 @@
+// Automatic crack growth: the driver that repeats growth steps (fit, grow and remesh, analyse,
+// SIFs, stopping test, step database file) until a stopping criterion. The stop mask holds one
+// cause; each event assigns it. A growth step whose grown flaw does not go in ends the run
+// (kStopInsertFailed): the last completed model, flaw and results stay, and nothing is analysed
+// under fronts the model does not have.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/app/view_wrapper.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/geom_recon.hpp"
+#include "fracture/front_fit/growth_plan.hpp"
+#include "fracture/growth/compute_growth.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
+#include "ktools/io/timers.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+
+namespace KCore {
+
+namespace {
+
+using KTools::String;
+
+constexpr std::int32_t kCrackedModel = 0x4;
+constexpr std::int32_t kHasResults = 0x10;
+constexpr int kPropagationFailed = 9;  // stop reason of a growth step that could not be completed
+
+void Warn(const char* text, const String& name = String())
+{
+    std::string message = KTools::Translate(text);
+    const std::size_t at = message.find("%s");
+    if (at != std::string::npos) message.replace(at, 2, name.CStr());
+    KTools::Logger::Instance().Warning("%s", message.c_str());
+}
+
+// A timer of the process-wide list, stopped when it goes out of scope (an exception included).
+class ScopedTimer {
+public:
+    ScopedTimer(const String& name, int level) : token_(KTools::Timers::Instance().Start(name, level)) {}
+    ~ScopedTimer() { KTools::Timers::Instance().Stop(token_); }
+    ScopedTimer(const ScopedTimer&) = delete;
+    ScopedTimer& operator=(const ScopedTimer&) = delete;
+
+private:
+    int token_;
+};
+
+// The fit data of a front after a reset of fitting and extension.
+FitFrontParams::FitData ResetFitEntry()
+{
+    FitFrontParams::FitData d;
+    d.fitType = FitFrontParams::FIXED_ORDER_POLY;
+    d.polyOrder = 3;
+    d.discardStart = 1;
+    d.discardEnd = 1;
+    d.extrapolateStart = 3.0;
+    d.extrapolateEnd = 3.0;
+    d.multPolyRatio = 5;
+    d.mvPolyRange = 15;
+    d.retainAllNodes = false;
+    d.autoAdjustFit = true;
+    d.isPartialFit = false;
+    d.partialExtensionTol = 0.0;
+    return d;
+}
+
+bool Readable(const String& name)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(name.CStr(), ec);
+}
+
+}  // namespace
+
+int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName, CodeWrapper& wrapper,
+                            AnalysisOptions& options, int startStep, int stepCount, KELCoreStatusHandler* insertStatus,
+                            KELCoreGrowthStatus* growthStatus, bool checkFit)
+{
+    const bool saveCrkFile = KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file", false);
+    if ((modelState & kCrackedModel) == 0) return 0;
+    if (growthStatus) growthStatus->Show();
+
+    // Crack-face loads and contact of the analysis that follows, then the analysis itself.
+    const auto prepareAndAnalyse = [&](int step, const String& tag, const String& previousTag, int runKind) {
+        if (growthStatus) growthStatus->Step(step, 0);
+        if (options.crack_face_tractions) ApplyCrackTractions(false);
+        if (options.crack_face_contact) ApplyCrackFaceContact();
+        if (growthStatus) growthStatus->Step(step, 1);
+        int flags = modelState;
+        std::unique_ptr<KTools::FemResults> fresh = wrapper.RunAnalysis(
+            fileName, modelFileName, &options, true, step, tag, previousTag, model.get(), &flags, this, runKind);
+        modelState = flags;
+        results = std::move(fresh);
+    };
+    const auto computeSifs = [&] {
+        if (!model || !results) throw ExceptionBase(152, String());
+        if (!sifCompParams) sifCompParams = std::make_unique<SifCompParams>();
+        RunSifComputation(*model, *results, *sifCompParams, false);
+    };
+    const auto writeStepDatabase = [&](const String& name) {
+        const AnalysisMeta meta = analysisMeta ? *analysisMeta : AnalysisMeta();
+        WriteFdbFile(name, meta);
+    };
+
+    // The start step.
+    const String startTag = NumberFileName(String(), startStep, "STEP");
+    if ((modelState & kHasResults) == 0) {
+        ScopedTimer timer("Initial analysis", 1);
+        prepareAndAnalyse(startStep, startTag, startTag, 2);
+    }
+    int mask = 0;
+    computeSifs();
+    if (crackGrowth && crackGrowth->steps.Count() > 1) IntegrateAndCheckStop(mask);
+    String current = NumberFileName(fileName, startStep, "STEP");
+    if (Readable(current + ".fdb")) writeStepDatabase(current + ".fdb");
+
+    bool stop = false;
+    if (growthPlan && (growthPlan->checkFlags & GrowthPlan::kMaxCycles) != 0 && crackGrowth) {
+        double cycles = 0.0;
+        for (const CrackStep& s : crackGrowth->steps)
+            if ((s.mask & CrackStep::kCycles) != 0) cycles += static_cast<double>(s.Cycles);
+        stop = cycles > growthPlan->maximumCycles;
+    }
+    if (!growthVariables) growthVariables = std::make_unique<GrowthVariables>();
+    const bool subcritical = growthParams && growthParams->growth_type == GrowthParams::GrowthType::SUBCRITICAL;
+    const int limit = subcritical && (!growthPlan || (growthPlan->checkFlags & GrowthPlan::kMaxSteps) == 0) ? -1
+                                                                                                            : stepCount;
+    const String folder = !workingDirectory.IsEmpty() ? String(".")
+                          : fileName.DirName().IsEmpty() ? String(".")
+                                                         : fileName.DirName();
+
+    for (int i = 1; !stop;) {
+        ScopedTimer stepTimer(String::Format("Growth step %d", i), 1);
+        if (!crackGrowth || crackGrowth->steps.Count() == 0) throw ExceptionBase(180, String());
+
+        // Fronts split or removed since the last fit: fitting and extension start over.
+        const int lastFronts = crackGrowth->steps[-1].fronts.Count();
+        const int flawFronts = flawGeometry ? flawGeometry->fronts.Count() : 0;
+        bool reset = false;
+        if (flawFronts < lastFronts && flawFronts == 1 &&
+            (!frontFitData || frontFitData->Count() == 0 || (*frontFitData)[0].autoAdjustFit)) {
+            Warn("Reset fitting and extension for split front");
+            if (templateParams && templateParams->radius_type == TemplateParams::ABSOLUTE)
+                templateParams->ScaleRadii(0.75);
+            reset = true;
+        } else if (crackGrowth->steps.Count() > 1 && lastFronts < crackGrowth->steps[-2].fronts.Count()) {
+            Warn("Reset fitting and extension for front removed");
+            reset = true;
+        }
+        if (reset) {
+            frontFitData = std::make_unique<KTools::List<FitFrontParams::FitData>>();
+            for (int f = 0; f < lastFronts; ++f) frontFitData->Append(ResetFitEntry());
+            for (double& m : growthVariables->front_mult) m = 1.0;
+        }
+
+        // The fit of the next fronts; unstable growth and growth above the HCF threshold end
+        // the run in order.
+        if (!growthParams) throw ExceptionBase(180, String());
+        if (!sifCompParams) sifCompParams = std::make_unique<SifCompParams>();
+        const KTools::List<FitFrontParams::FitData> fits =
+            frontFitData ? *frontFitData : KTools::List<FitFrontParams::FitData>();
+        bool fitted = false;
+        try {
+            fitted = CheckFit(*model, *results, *sifCompParams, *growthParams, *growthVariables, fits, i, checkFit);
+        } catch (const ComputeGrowth::ComputeGrowthUnstable&) {
+            mask = 4;
+            break;
+        } catch (const ComputeGrowth::HCFAboveThreshold&) {
+            mask = 1024;
+            break;
+        }
+        if (!fitted) throw ExceptionBase(180, String());
+
+        // Grow and remesh.
+        const int n = startStep + i;
+        const String tag = NumberFileName(String(), n, "STEP");
+        if (growthStatus) growthStatus->Step(n, 2);
+        const String flawFile = folder + "/" + tag + ".crk";
+        {
+            ScopedTimer timer("Extend the crack", 2);
+            GrowAndRemesh(false, insertStatus, flawFile);
+        }
+        if ((modelState & kGrowthStepMeshed) == 0) {
+            // The grown flaw did not go in: no analysis under fronts the model does not have.
+            mask = kStopInsertFailed;
+            crackGrowth->SetStopReason(-1, kPropagationFailed);
+            break;
+        }
+        if (!saveCrkFile && Readable(flawFile)) {
+            std::error_code ec;
+            if (!std::filesystem::remove(flawFile.CStr(), ec) || ec) Warn("Error executing: %s", flawFile);
+        }
+
+        {
+            ScopedTimer timer("FEM analysis", 2);
+            prepareAndAnalyse(n, tag, startTag, 3);
+        }
+        {
+            ScopedTimer timer("Compute SIF's", 2);
+            computeSifs();
+        }
+        stop = IntegrateAndCheckStop(mask);
+        currentStepNumber = n;
+
+        current = NumberFileName(fileName, n, "STEP");
+        writeStepDatabase(current + ".fdb");
+
+        ++i;
+        if (limit > 0 && i > limit) {
+            stop = true;
+            mask = 64;
+            crackGrowth->SetStopReason(-1, CrackStep::kStopMaxSteps);
+        }
+    }
+
+    if (growthStatus) growthStatus->Hide();
+    modelName = current;
+    return mask;
+}
+
+}  // namespace KCore
