@@ -10,7 +10,9 @@
 #include "fracture/front_fit/growth_plan.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "fracture/params/fracture_driver.hpp"
+#include "flaws/front_geom_segment.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/geometry/cubic_bez_curve.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "msh3d/base/template_params.hpp"
@@ -43,6 +45,45 @@ int ComputeStatusCode(int status)
     case FractureParams::kNoTemperatures: return kNoTemperatures;
     default: return kSifError;
     }
+}
+
+// The nearest point to `p` of a front's smooth curve, found on a fine sampling of each segment
+// and refined by halving the interval about the best sample; `p` itself without segments.
+Vec3D NearestOnFrontCurve(const List<FrontGeomSegment>& segments, const Vec3D& p)
+{
+    constexpr int kSamples = 32;
+    double best = -1.0;
+    Vec3D nearest = p;
+    for (const FrontGeomSegment& g : segments) {
+        const KTools::CubicBezCurve curve = g.frontCurve();
+        double t0 = 0.0;
+        double d0 = -1.0;
+        for (int k = 0; k <= kSamples; ++k) {
+            const double t = static_cast<double>(k) / kSamples;
+            const double d = (curve.Evaluate(t) - p).Length();
+            if (d0 < 0.0 || d < d0) {
+                d0 = d;
+                t0 = t;
+            }
+        }
+        double h = 1.0 / kSamples;
+        for (int it = 0; it < 30; ++it) {
+            h *= 0.5;
+            for (const double t : {t0 - h, t0 + h}) {
+                if (t < 0.0 || t > 1.0) continue;
+                const double d = (curve.Evaluate(t) - p).Length();
+                if (d < d0) {
+                    d0 = d;
+                    t0 = t;
+                }
+            }
+        }
+        if (best < 0.0 || d0 < best) {
+            best = d0;
+            nearest = curve.Evaluate(t0);
+        }
+    }
+    return nearest;
 }
 
 }  // namespace
@@ -111,8 +152,14 @@ bool KELCore::CheckFit(KTools::FemModel& feModel, const KTools::FemResults&, Sif
         closed.Append(ids.Count() > 1 && ids[0] == ids[-1]);
     }
     // The fitter takes a closed front with its first point repeated at the end; the history
-    // keeps one point per template layer.
+    // keeps one point per template layer. A point stands at its layer's mid-section front node,
+    // which straight-sided elements put on the chord inside a curved front: the step grows from
+    // the nearest point of the flaw's front curve, else every step would lose the chord's sag.
     CrackGrowth fitted(*crackGrowth);
+    for (int f = 0; f < fitted.steps[-1].fronts.Count() && f < segments.Count(); ++f) {
+        for (FrontPoint& point : fitted.steps[-1].fronts[f].points)
+            point.Coord = NearestOnFrontCurve(segments[f], point.Coord);
+    }
     for (int f = 0; f < fitted.steps[-1].fronts.Count() && f < closed.Count(); ++f) {
         List<FrontPoint>& p = fitted.steps[-1].fronts[f].points;
         if (!closed[f] || p.Count() < 2) continue;
