@@ -25,6 +25,9 @@
 #include "msh3d/base/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/tractions/crack_traction.hpp"
+#include "records/tractions/crack_traction_list.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
@@ -79,6 +82,42 @@ FitFrontParams::FitData ResetFitEntry()
     return d;
 }
 
+// Subcritical growth over load steps that carry an external stress distribution: each becomes
+// a crack-face traction of its own load step and an "External Dist CFT" entry of the analysis
+// metadata, and the start step is analysed again with them. True when any was added.
+bool AddExternalDistTractions(KELCore& core, AnalysisOptions& options)
+{
+    if (!core.growthParams || core.growthParams->growth_type != GrowthParams::GrowthType::SUBCRITICAL) return false;
+    if (!core.loadStepMap) return false;
+    const KTools::List<LoadStepCFTInfo> extras = core.loadStepMap->GetExtraSteps();
+    if (extras.Count() == 0) return false;
+    core.modelState &= ~kHasResults;
+    options.crack_face_tractions = true;
+    if (!core.crackTractions) core.crackTractions = std::make_unique<CrackTractionList>();
+    if (!core.analysisMeta) core.analysisMeta = std::make_unique<AnalysisMeta>();
+    for (const LoadStepCFTInfo& info : extras) {
+        auto traction = std::make_unique<ExternalCrackTraction>();
+        traction->load_case = info.loadStep;
+        traction->new_load_case = true;
+        traction->model_type = info.modelType;
+        traction->mesh_file = info.meshFile;
+        traction->stress_file = info.stressFile;
+        traction->external_step = info.externalStep;
+        traction->external_substep = info.externalSubStep;
+        traction->modal_analysis = info.modal;
+        traction->stress_scale = 1.0;
+        traction->second_substep = info.secondSubStep;
+        traction->second_load_step = info.loadStep + 1;
+        traction->id = core.crackTractions->next_id++;
+        core.crackTractions->tractions.Append(std::move(traction));
+        AnalysisMeta::LoadStepInfo entry;
+        entry.name = "External Dist CFT";
+        entry.source = AnalysisMeta::kSourceKel;
+        core.analysisMeta->loadSteps.Append(entry);
+    }
+    return true;
+}
+
 bool Readable(const String& name)
 {
     std::error_code ec;
@@ -116,6 +155,8 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
         const AnalysisMeta meta = analysisMeta ? *analysisMeta : AnalysisMeta();
         WriteFdbFile(name, meta);
     };
+
+    AddExternalDistTractions(*this, options);
 
     // The start step.
     const String startTag = NumberFileName(String(), startStep, "STEP");

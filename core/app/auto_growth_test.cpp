@@ -21,7 +21,11 @@
 #include "fracture/params/crack_tip_fields.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/tractions/crack_traction.hpp"
+#include "records/tractions/crack_traction_list.hpp"
 #include "records/base/load_step_list.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "msh3d/base/template_params.hpp"
@@ -239,10 +243,11 @@ public:
                               int*, KCore::KELCore*, int kind) override
     {
         runs.push_back({step, kind, tag.CStr(), previousTag.CStr()});
-        return NearTipField(*model);
+        return NearTipField(*model, loadSteps);
     }
+    int loadSteps = 1;  ///< the field is the solution of load steps 1 to this
 
-    static FemResultsPtr NearTipField(const KTools::FemModel& model)
+    static FemResultsPtr NearTipField(const KTools::FemModel& model, int loadSteps)
     {
         // The front as a polyline, and the side of the crack plane of every node on it, from
         // the elements it belongs to.
@@ -296,8 +301,9 @@ public:
                 const FractureParams::Mat3 U = field.UnitDisplacementsAt(r, theta);
                 u = (U[0][0] * kKI) * e1 + (U[1][0] * kKI) * e2 + (U[2][0] * kKI) * e3;
             }
-            results->AddVector(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, u,
-                               KTools::ResultsId{1, 1});
+            for (int step = 1; step <= loadSteps; ++step)
+                results->AddVector(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, u,
+                                   KTools::ResultsId{step, 1});
         }
         return results;
     }
@@ -509,6 +515,68 @@ TEST(AutoGrowthLoop, AStepDatabaseThatCannotBeWrittenEndsTheRun)
     }
     EXPECT_EQ(wrapper.runs.size(), 2u);
     EXPECT_EQ(core->crackGrowth->steps.Count(), 2);
+}
+
+// Subcritical growth over two load steps of external stress distributions: two tractions of
+// consecutive identifiers and two load-step entries are added, the start step is analysed
+// although it had results, and cycles already above the maximum stop the run before its first
+// growth step with the mask as the start step left it.
+TEST(AutoGrowthLoop, ExternalDistributionsAddTractionsAndCyclesAboveTheMaximumStopAtOnce)
+{
+    KelTest::GrowthTempDir here;
+    auto core = PennyGrowthCore();
+    core->growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    core->loadStepMap = std::make_unique<LoadStepMap>();
+    core->loadStepMap->EnsureLoadSteps(1);
+    EXPECT_EQ(core->loadStepMap->AddExtraStep(4, "outer.inp", "outer.dat", 1, 1, false, -1), 2);
+    EXPECT_EQ(core->loadStepMap->AddExtraStep(4, "outer.inp", "outer.dat", 2, 1, false, -1), 3);
+    for (int n = 1; n <= 3; ++n) core->loadStepMap->AddSubStep(n, 1);
+    core->results = FieldWrapper::NearTipField(*core->model, 3);
+    core->modelState |= 0x10;
+    core->crackGrowth->steps[0].Cycles = 100;
+    core->crackGrowth->steps[0].mask |= CrackStep::kCycles;
+    core->growthPlan->checkFlags |= GrowthPlan::kMaxCycles;
+    core->growthPlan->maximumCycles = 50.0;
+    FieldWrapper wrapper;
+    wrapper.loadSteps = 3;
+    AnalysisOptions options;
+    GrowthWindow window;
+    KelTest::LogCapture log;
+    int mask = -1;
+    try {
+        mask = core->AutoGrowthLoop("job.inp", "job.inp", wrapper, options, 0, 3, nullptr, &window, true);
+    } catch (const KTools::ExceptBase& e) {
+        ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+    }
+    const std::string text = log.Text();
+    EXPECT_EQ(mask, 0) << text;
+    ASSERT_EQ(wrapper.runs.size(), 1u) << text;
+    EXPECT_EQ(wrapper.runs[0].kind, 2);
+    const std::vector<std::string> calls = {"show", "0,0", "0,1", "hide"};
+    EXPECT_EQ(window.calls, calls);
+    EXPECT_TRUE(options.crack_face_tractions);
+    ASSERT_TRUE(core->crackTractions);
+    ASSERT_EQ(core->crackTractions->tractions.Count(), 2);
+    EXPECT_EQ(core->crackTractions->next_id, 3);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const auto* t = dynamic_cast<const ExternalCrackTraction*>(core->crackTractions->tractions[k].get());
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->id, k + 1);
+        EXPECT_EQ(t->load_case, k + 2);
+        EXPECT_EQ(t->external_step, k + 1);
+        EXPECT_EQ(std::string(t->mesh_file.CStr()), "outer.inp");
+        EXPECT_EQ(std::string(t->stress_file.CStr()), "outer.dat");
+        EXPECT_EQ(t->stress_scale, 1.0);
+        EXPECT_EQ(t->second_load_step, k + 3);
+    }
+    ASSERT_TRUE(core->analysisMeta);
+    int entries = 0;
+    for (const auto& e : core->analysisMeta->loadSteps)
+        if (std::string(e.name.CStr()) == "External Dist CFT" && e.source == AnalysisMeta::kSourceKel) ++entries;
+    EXPECT_EQ(entries, 2);
+    EXPECT_EQ(core->crackGrowth->steps.Count(), 1);
+    EXPECT_FALSE(std::filesystem::exists("job_STEP_001.inp.fdb"));
 }
 
 TEST(AutoGrowthLoop, WithoutACrackedModelNothingHappens)
