@@ -19,26 +19,11 @@
 #include "msh3d/base/template_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 namespace KelTest {
 
-/// Runs in a fresh folder of its own as the current directory (insertions write a trace there).
-struct GrowthTempDir {
-    std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::path dir;
-    GrowthTempDir()
-    {
-        char name[] = "/tmp/kel_growth_XXXXXX";
-        dir = ::mkdtemp(name);
-        std::filesystem::current_path(dir);
-    }
-    ~GrowthTempDir()
-    {
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(dir);
-    }
-};
 
 /// A core holding the uncracked demo block as its current model and as the uncracked copy.
 inline std::unique_ptr<KCore::KELCore> DemoBlockCore()

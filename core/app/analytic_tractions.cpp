@@ -50,6 +50,16 @@ Vec3D Position(const FemModel& model, int id)
     return node != nullptr ? node->position : Vec3D(0.0, 0.0, 0.0);
 }
 
+// The record of one crack face, its samples still to come.
+ResidElemTract FaceOf(const FemModel::CrackFace& cf)
+{
+    ResidElemTract face;
+    face.elem_id = cf.elemId;
+    face.face = cf.faceIndex;
+    face.node_ids = cf.nodeIds;
+    return face;
+}
+
 bool MainSide(int kind) { return kind == FemModel::CrackFace::kMainFace || kind == FemModel::CrackFace::kMainFrontFace; }
 
 }  // namespace
@@ -60,10 +70,7 @@ List<ResidElemTract> ConstantTractionFaces(const FemModel& model, const Constant
     List<ResidElemTract> faces;
     for (auto it = model.crackFaces.Begin(); it.Valid(); it.Next()) {
         const FemModel::CrackFace& cf = it.Value();
-        ResidElemTract face;
-        face.elem_id = cf.elemId;
-        face.face = cf.faceIndex;
-        face.node_ids = cf.nodeIds;
+        ResidElemTract face = FaceOf(cf);
         for (int id : cf.nodeIds) {
             face.coords.Append(Position(model, id));
             face.values.Append(-v);
@@ -120,10 +127,7 @@ List<ResidElemTract> PolynomialTractionFaces(const FemModel& model, const Polyno
     List<ResidElemTract> faces;
     for (auto it = model.crackFaces.Begin(); it.Valid(); it.Next()) {
         const FemModel::CrackFace& cf = it.Value();
-        ResidElemTract face;
-        face.elem_id = cf.elemId;
-        face.face = cf.faceIndex;
-        face.node_ids = cf.nodeIds;
+        ResidElemTract face = FaceOf(cf);
         for (int id : cf.nodeIds) {
             face.coords.Append(Position(model, id));
             if (const Vec3D* v = nodes.Find(id)) {
@@ -156,10 +160,7 @@ List<ResidElemTract> ScalarFieldFaces(const FemModel& model, const CrackTraction
     List<ResidElemTract> faces;
     for (auto it = model.crackFaces.Begin(); it.Valid(); it.Next()) {
         const FemModel::CrackFace& cf = it.Value();
-        ResidElemTract face;
-        face.elem_id = cf.elemId;
-        face.face = cf.faceIndex;
-        face.node_ids = cf.nodeIds;
+        ResidElemTract face = FaceOf(cf);
         // Crack faces are quadratic: their corners, the first half, carry the samples.
         for (int i = 0; i < cf.nodeIds.Count() / 2; ++i) {
             face.coords.Append(Position(model, cf.nodeIds[i]));

@@ -19,6 +19,7 @@
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/temp_current_dir.hpp"
 
 namespace {
 
@@ -168,26 +169,11 @@ TEST(AnalyticTractions, ScalarFieldsSampleOnlyTheCornersBothSidesAlike)
     }
 }
 
-// Runs in a fresh folder of its own as the current directory.
-struct InTempDir {
-    std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::path dir;
-    InTempDir()
-    {
-        char name[] = "/tmp/kel_poly_tract_XXXXXX";
-        dir = ::mkdtemp(name);
-        std::filesystem::current_path(dir);
-    }
-    ~InTempDir()
-    {
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(dir);
-    }
-};
+using KelTest::InTempDir;
 
 TEST(AnalyticTractions, TheDebugFileListsTheMainSideNodesOnly)
 {
-    InTempDir here;
+    InTempDir here("kel_poly_tract");
     Crack c;
     Polynomial1DCrackTraction t;
     t.force_dir = Vec3D(0, 0, 2);
@@ -214,7 +200,7 @@ TEST(AnalyticTractions, TheDebugFileListsTheMainSideNodesOnly)
 
 TEST(AnalyticTractions, TheDebugFileFollowsNoLink)
 {
-    InTempDir here;
+    InTempDir here("kel_poly_tract");
     { std::ofstream("target.txt") << "keep\n"; }
     std::filesystem::create_symlink("target.txt", "debug_poly_tract.txt");
     Crack c;

@@ -415,7 +415,7 @@ int CrkFiles(const std::filesystem::path& dir)
 
 TEST(AutoGrowthLoop, TwoStepsGrowThePennyTwiceAndStopAtTheStepCount)
 {
-    KelTest::GrowthTempDir here;
+    KelTest::InTempDir here("kel_growth");
     std::filesystem::create_directory("run");
     auto core = PennyGrowthCore();
     FieldWrapper wrapper;
@@ -472,7 +472,7 @@ TEST(AutoGrowthLoop, TwoStepsGrowThePennyTwiceAndStopAtTheStepCount)
 // An insertion that does not go in ends the run: no analysis under fronts the model lacks.
 TEST(AutoGrowthLoop, AFailedInsertionEndsTheRunAndKeepsTheLastStep)
 {
-    KelTest::GrowthTempDir here;
+    KelTest::InTempDir here("kel_growth");
     auto core = PennyGrowthCore();
     FieldWrapper wrapper;
     AnalysisOptions options;
@@ -503,7 +503,7 @@ TEST(AutoGrowthLoop, AFailedInsertionEndsTheRunAndKeepsTheLastStep)
 // A step database that cannot be made ends the run with the file's name.
 TEST(AutoGrowthLoop, AStepDatabaseThatCannotBeWrittenEndsTheRun)
 {
-    KelTest::GrowthTempDir here;
+    KelTest::InTempDir here("kel_growth");
     auto core = PennyGrowthCore();
     FieldWrapper wrapper;
     AnalysisOptions options;
@@ -523,7 +523,7 @@ TEST(AutoGrowthLoop, AStepDatabaseThatCannotBeWrittenEndsTheRun)
 // growth step with the mask as the start step left it.
 TEST(AutoGrowthLoop, ExternalDistributionsAddTractionsAndCyclesAboveTheMaximumStopAtOnce)
 {
-    KelTest::GrowthTempDir here;
+    KelTest::InTempDir here("kel_growth");
     auto core = PennyGrowthCore();
     core->growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
     core->loadStepMap = std::make_unique<LoadStepMap>();
@@ -581,7 +581,7 @@ TEST(AutoGrowthLoop, ExternalDistributionsAddTractionsAndCyclesAboveTheMaximumSt
 
 TEST(AutoGrowthLoop, WithoutACrackedModelNothingHappens)
 {
-    KelTest::GrowthTempDir here;
+    KelTest::InTempDir here("kel_growth");
     auto core = KelTest::DemoBlockCore();
     FieldWrapper wrapper;
     AnalysisOptions options;

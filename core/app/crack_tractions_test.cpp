@@ -29,6 +29,7 @@
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/cracked_block.hpp"
+#include "testsupport/temp_current_dir.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 
@@ -502,22 +503,7 @@ TEST(ApplyCrackTractions, TheStepOfADefinitionIsItsOwnOrTheOneItIsAddedTo)
     }
 }
 
-// Runs in a directory of its own, the process's current directory put back afterwards.
-struct InTempDir {
-    fs::path old = fs::current_path();
-    fs::path dir;
-    InTempDir()
-    {
-        char name[] = "/tmp/kel_cft_apply_XXXXXX";
-        dir = ::mkdtemp(name);
-        fs::current_path(dir);
-    }
-    ~InTempDir()
-    {
-        fs::current_path(old);
-        fs::remove_all(dir);
-    }
-};
+using KelTest::InTempDir;
 
 TEST(ApplyCrackTractions, ThePolynomialDebugFileFollowsTheSetting)
 {
@@ -526,7 +512,7 @@ TEST(ApplyCrackTractions, ThePolynomialDebugFileFollowsTheSetting)
         bool wantFile;
     } cases[] = {{nullptr, false}, {"true", true}, {"1", true}, {"off", false}};
     for (const Case& c : cases) {
-        InTempDir here;
+        InTempDir here("kel_cft_apply");
         KTools::Settings& settings = KTools::Settings::Instance();
         if (c.setting != nullptr) settings.WriteString("prog_defs", "debug_poly_tract", c.setting);
         Fixture f;

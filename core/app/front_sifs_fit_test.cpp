@@ -30,7 +30,7 @@ constexpr double kDa = 0.2;
 
 TEST(CheckFit, QuasiStaticGrowthAtOneKFitsTheGrownCircle)
 {
-    KelTest::GrowthTempDir here;
+    KelTest::InTempDir here("kel_growth");
     auto core = KelTest::DemoBlockCore();
     ASSERT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(kA), nullptr));
     ASSERT_TRUE(core->crackGrowth);
@@ -89,7 +89,7 @@ namespace {
 // The SIF computation refuses what it cannot compute, with the core error that says why.
 TEST(RunSifComputation, MissingDataRaisesItsCode)
 {
-    KelTest::GrowthTempDir here;
+    KelTest::InTempDir here("kel_growth");
     auto cracked = KelTest::DemoBlockCore();
     ASSERT_TRUE(cracked->InsertAndMeshFlaw(*KelTest::CentredPenny(kA), nullptr));
     struct Case {

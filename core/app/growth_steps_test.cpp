@@ -71,7 +71,7 @@ class GrownPenny : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        here_ = new KelTest::GrowthTempDir;
+        here_ = new KelTest::InTempDir("kel_growth");
         core_ = CrackedCore().release();
         oldModel_ = core_->model.get();
         oldIds_ = core_->crackFrontIds.get();
@@ -97,7 +97,7 @@ protected:
         delete here_;
         here_ = nullptr;
     }
-    static KelTest::GrowthTempDir* here_;
+    static KelTest::InTempDir* here_;
     static KELCore* core_;
     static const KTools::FemModel* oldModel_;
     static const CrackFrontIds* oldIds_;
@@ -107,7 +107,7 @@ protected:
     static int resetWarnings_;
     static std::string failure_;
 };
-KelTest::GrowthTempDir* GrownPenny::here_ = nullptr;
+KelTest::InTempDir* GrownPenny::here_ = nullptr;
 KELCore* GrownPenny::core_ = nullptr;
 const KTools::FemModel* GrownPenny::oldModel_ = nullptr;
 const CrackFrontIds* GrownPenny::oldIds_ = nullptr;
@@ -169,7 +169,7 @@ TEST_F(GrownPenny, TheFlawFileHoldsTheGrownFlaw)
 // last completed model, ids, flaw and results, warns and throws nothing.
 TEST(GrowAndRemesh, AFailedInsertionKeepsTheLastCompletedStep)
 {
-    KelTest::GrowthTempDir here;
+    KelTest::InTempDir here("kel_growth");
     std::filesystem::create_directory("out");
     struct Case {
         const char* fileName;
@@ -229,7 +229,7 @@ TEST(GrowAndRemesh, AFailedInsertionKeepsTheLastCompletedStep)
 // core keeps everything but the growth-step bit, and no flaw file is written.
 TEST(GrowAndRemesh, AFailedPropagationRaisesItsCodeAndKeepsTheStep)
 {
-    KelTest::GrowthTempDir here;
+    KelTest::InTempDir here("kel_growth");
     struct Case {
         const char* name;
         bool fromFile;

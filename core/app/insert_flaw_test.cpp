@@ -31,6 +31,7 @@
 #include "records/fronts/crack_front_ids.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 namespace {
@@ -40,23 +41,7 @@ using KTools::Vec3D;
 
 constexpr double kRadius = 2.0;  // the penny's radius, mm; the block is 20 mm across
 
-// Runs in a fresh folder of its own as the current directory (the insertion writes its trace
-// there).
-struct InTempDir {
-    std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::path dir;
-    InTempDir()
-    {
-        char name[] = "/tmp/kel_insert_flaw_XXXXXX";
-        dir = ::mkdtemp(name);
-        std::filesystem::current_path(dir);
-    }
-    ~InTempDir()
-    {
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(dir);
-    }
-};
+using KelTest::InTempDir;
 
 // A core holding the uncracked demo block as its current model and as the uncracked copy.
 std::unique_ptr<KCore::KELCore> BlockCore()
@@ -159,7 +144,7 @@ class PennyInsertion : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        InTempDir here;
+        InTempDir here("kel_insert_flaw");
         core_ = BlockCore().release();
         // Results of the uncracked block and the state bits derived from them.
         core_->results = std::make_unique<KTools::FemResults>();
@@ -363,7 +348,7 @@ TEST_F(PennyInsertion, RecordInsertedFrontsFillsTheLastStepOrAppendsOne)
 // A penny far outside the block: the mesher finds nothing to cut, the core keeps what it had.
 TEST(InsertAndMeshFlaw, AFlawOutsideTheBlockRaises186AndChangesNothing)
 {
-    InTempDir here;
+    InTempDir here("kel_insert_flaw");
     auto core = BlockCore();
     const FemModel* before = core->model.get();
     const int nodes = before->nodes.Count();
@@ -394,7 +379,7 @@ TEST(InsertAndMeshFlaw, AFlawOutsideTheBlockRaises186AndChangesNothing)
 // hidden. "debug.tst" standing as a link to another file is not followed.
 TEST(InsertAndMeshFlaw, ACancelAnswersFalseAndLeavesTheCoreAsItWas)
 {
-    InTempDir here;
+    InTempDir here("kel_insert_flaw");
     {
         std::FILE* f = std::fopen("precious.txt", "w");
         ASSERT_NE(f, nullptr);
@@ -484,7 +469,7 @@ TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InTempDir here;
+        InTempDir here("kel_insert_flaw");
         if (c.surfaceIsFolder) std::filesystem::create_directory(c.file);
         if (c.staleVolume) {
             std::FILE* f = std::fopen("volume_mesh_from_surface_mesh.inp", "w");
@@ -543,7 +528,7 @@ TEST(InsertAndMeshFlaw, TheTraceRecordsWhatTheMesherWasGiven)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InTempDir here;
+        InTempDir here("kel_insert_flaw");
         auto core = BlockCore();
         core->meshParams.do_surface_refine = c.surfaceRefine;
         core->meshParams.do_crack_proximity_refine = c.proximityRefine;

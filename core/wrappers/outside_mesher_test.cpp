@@ -23,6 +23,7 @@
 #include "ktools/io/settings.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/temp_current_dir.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
@@ -31,28 +32,14 @@ namespace {
 namespace fs = std::filesystem;
 using KTools::FemModel;
 
-struct InTempDir {
-    fs::path old = fs::current_path();
-    fs::path dir;
-    InTempDir()
-    {
-        char name[] = "/tmp/kel_outside_mesher_XXXXXX";
-        dir = ::mkdtemp(name);
-        fs::current_path(dir);
-    }
-    ~InTempDir()
-    {
-        fs::current_path(old);
-        fs::remove_all(dir);
-    }
-};
+using KelTest::InTempDir;
 
 // A void (an ellipsoid of semi-axes 1, 2, 3 mm) put into the demo block with ABAQUS as the
 // outside volume mesher: the ABAQUS stand-in (tetgen behind it) fills the written surface mesh.
 TEST(InstallOutsideMesher, AbaqusFillsTheSurfaceMeshAroundAVoidInTheBlock)
 {
     ASSERT_TRUE(KelTest::StandinHasTetgen()) << "the ABAQUS stand-in's volume meshing needs tetgen";
-    InTempDir here;
+    InTempDir here("kel_outside_mesher");
     // The user's choice of program for this test only: later work in the process sees none.
     struct ProgramSetting {
         ProgramSetting()
