@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include "core/app/kel_core.hpp"
+#include "kcl/flaw_insert_commands.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
+#include "ktools/base/except.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/section_text.hpp"
 
@@ -75,6 +77,36 @@ std::unique_ptr<KclCommand> MakeIntCommand(const char* name, const char* param, 
 {
     return std::make_unique<IntCommand<Action>>(name, param, log, action);
 }
+
+// OpenMeshModel with the two parameters a record of the mesh alone carries.
+class OpenMeshCommand : public KclCommand {
+public:
+    OpenMeshCommand(KCore::KELCore* kelCore, std::ostream* log) : KclCommand("OpenMeshModel", log), core(kelCore)
+    {
+        AddParameter(KclParamDesc("model_type", kKclString, true, KclStorageKind::EscapedString, ""));
+        AddParameter(KclParamDesc("file_name", kKclSingleQuotedString, true, KclStorageKind::VerbatimString, ""));
+        Bind("model_type", modelType);
+        Bind("file_name", fileName);
+        IndexParameters();
+    }
+    void Execute() override
+    {
+        static const struct {
+            const char* word;
+            int code;
+        } kTypes[] = {{"UNKNOWN", 0}, {"FDB", 1}, {"ANSYS", 2}, {"ABAQUS", 4}, {"NASTRAN", 8}, {"SIERRA", 16}, {"OXBOLT", 32}};
+        int code = -1;
+        for (const auto& t : kTypes)
+            if (modelType == t.word) code = t.code;
+        if (code < 0) throw KTools::ExceptBase(104, modelType);
+        core->OpenMeshModel(code, fileName, "", {}, {}, "", false, nullptr, nullptr, true, true, true);
+    }
+    void Echo(std::ostream& out) override { out << name.CStr() << "(file_name='" << fileName.CStr() << "')\n"; }
+
+    KCore::KELCore* core;
+    KTools::String modelType;
+    KTools::String fileName;
+};
 
 void Enter(CommandTable& table, std::unique_ptr<KclCommand> command)
 {
@@ -164,6 +196,9 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
               throw SectionText::SectionReadError("malformed section");
           }));
     Enter(table, std::make_unique<TestTypedCommand>(log));
+    Enter(table, std::make_unique<OpenMeshCommand>(kel, log));
+    Enter(table, MakeFileCommand("ReadResponse", true, log, [kel](auto& c) { kel->ReadResponse(c.fileName, true); }));
+    AddFlawInsertCommands(table, kel, log);
     return table;
 }
 

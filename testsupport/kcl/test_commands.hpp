@@ -16,6 +16,12 @@
 //                                       "Parameter Error: " and "    exit test", then
 //                                       ExitWithStatus with the status
 //   Include(file_name='...')            plays the file on the current playback
+//   OpenMeshModel(model_type=w, file_name='...')
+//                                       the core's OpenMeshModel of the mesh file alone, as the
+//                                       script commands open a mesh (geometry built, no memory
+//                                       models); the model type a word of the codes' table
+//   ReadResponse(file_name='...')       the core's ReadResponse, renumbering
+//   and the flaw insertion commands with IntegrateStep (AddFlawInsertCommands)
 #include <memory>
 #include <ostream>
 

@@ -1,0 +1,577 @@
+// The flaw insertion script commands on the demo block: a session record made through the core
+// plays back through their descriptors into a record equal byte for byte; every key the recorder
+// writes is one of their parameters, of its recorded type; the errors of a call (a missing flaw
+// file, per-flaw lists of the wrong length, a kind without its type word) and the renamings of
+// the legacy type words; the placement and template groups against their rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/flaw_insert_options.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/wrappers/code_wrappers.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/flaw_orient.hpp"
+#include "kcl/flaw_insert_commands.hpp"
+#include "kcl/flaw_insert_mixins.hpp"
+#include "kcl/kcl_playback.hpp"
+#include "kcl/kcl_support.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/kcl/test_commands.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/temp_current_dir.hpp"
+
+namespace {
+
+using KTools::List;
+using KTools::String;
+using KTools::Vec3D;
+
+// Standard error of this process kept in memory for the scope (the error boxes).
+class QuietErrors {
+public:
+    QuietErrors() : err_(std::cerr.rdbuf(text.rdbuf())) {}
+    ~QuietErrors() { std::cerr.rdbuf(err_); }
+    std::ostringstream text;
+
+private:
+    std::streambuf* err_;
+};
+
+// The analysis codes' wrappers for the scope; none after it, as the other tests expect.
+class Wrappers {
+public:
+    Wrappers() { KCore::InstallCodeWrappers(); }
+    ~Wrappers() { KCore::CodeWrapper::SetFactory(nullptr); }
+    Wrappers(const Wrappers&) = delete;
+    Wrappers& operator=(const Wrappers&) = delete;
+};
+
+// Starts recording the core's commands into a stream the recorder owns.
+std::ostringstream* Record(KCore::KELCore& core)
+{
+    auto* record = new std::ostringstream;
+    core.recorder.commandStream = record;
+    core.recordingOn = true;
+    return record;
+}
+
+// A playback inside the test: the test table on `core`, stopped rather than ended by a failing
+// statement. The status it stopped with, 0 when it ran to its end.
+int Play(KCore::KELCore& core, const std::string& text)
+{
+    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+    std::ofstream closedLog;
+    KclPlayback engine(&table, &closedLog, &core);
+    std::istringstream in(text);
+    const KclFatalHandlerScope stopHere(&KclStopPlayback);
+    try {
+        return engine.Run(in, "record.kcl") ? 0 : -1;
+    } catch (const KclPlaybackStopped& stopped) {
+        return stopped.status;
+    }
+}
+
+const char* const kFlawCommands[] = {"InsertFileFlaw",     "InsertMergedFlaw",   "InsertMultFileFlaw",
+                                     "InsertMultParamFlaw", "InsertParamFlaw",   "InsertUserBdryFlaw",
+                                     "InsertUserMeshFlaw",  "IntegrateStep"};
+
+bool IsFlawCommand(const String& name)
+{
+    for (const char* c : kFlawCommands)
+        if (name == c) return true;
+    return false;
+}
+
+FlawOrient At(const Vec3D& t)
+{
+    FlawOrient o;
+    o.translation = t;
+    return o;
+}
+
+std::vector<double> Values(const List<double>& list) { return std::vector<double>(list.begin(), list.end()); }
+
+TemplateParams Radius(double r)
+{
+    TemplateParams t;
+    t.radii = {r};
+    return t;
+}
+
+// The record of a session through the core: the block opened before every insertion, so that
+// each flaw goes into the uncracked block; a penny by the catalogue, a turned and moved penny
+// from a flaw file, a penny and a spherical void in one call, an octagon of boundary points, and
+// a results file read last.
+std::string CoreSession(const std::string& deck, const std::string& results)
+{
+    KCore::KELCore core;
+    std::ostringstream* record = Record(core);
+    const auto open = [&] { core.OpenMeshModel(4, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false); };
+
+    open();
+    TemplateParams quarter = Radius(0.5);
+    auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, quarter);
+    penny->template_params = quarter;
+    core.InsertParamFlaw(*penny, At(Vec3D(0.0, 0.0, 0.0)), 1, nullptr);
+
+    open();
+    FlawOrient turned = At(Vec3D(1.0, 0.0, 0.5));
+    turned.axis[0] = 0;
+    turned.angle[0] = 10.0;
+    TemplateParams file = Radius(0.4);
+    file.num_rings = 4;
+    core.InsertFileFlaw("penny.crk", turned, file, false, "", 0, nullptr);
+
+    open();
+    TemplateParams multi = Radius(0.375);
+    auto crack = ParametricFlaw::CreateCrack(3, {1.5, 1.5}, multi);
+    crack->template_params = multi;
+    auto hole = ParametricFlaw::CreateVoid(0, {1.0, 1.0, 1.0});
+    hole->template_params = multi;
+    hole->template_params.radii.Clear();  // a void has no front to carry a radius
+    core.InsertMultParamFlaw({crack.get(), hole.get()}, {At(Vec3D(-4.0, 0.0, 0.0)), At(Vec3D(4.0, 0.0, 0.0))},
+                             {1, 1}, nullptr);
+
+    open();
+    List<Vec3D> octagon;
+    List<int> flags;
+    for (int k = 0; k < 8; ++k) {
+        const double phi = k * M_PI / 4.0;
+        octagon.Append(Vec3D(1.5 * std::cos(phi), 1.5 * std::sin(phi), 0.0));
+        flags.Append(1);
+    }
+    core.InsertUserBdryFlaw(octagon, flags, "", 0, At(Vec3D(0.0, 1.0, 0.0)), FlawInsertOptions(), Radius(0.3), nullptr);
+
+    core.ReadResponse(results.c_str(), true);
+    return record->str();
+}
+
+// Acceptance: a record made through the core plays back through the commands' descriptors into
+// a record equal to it byte for byte; OpenMeshModel and ReadResponse play through the test
+// table's commands of the same names.
+TEST(FlawInsertCommands, APlayedRecordRecordsItselfAgain)
+{
+    KelTest::InTempDir here("kel_kcl_flaw_fixed_point");
+    const Wrappers wrappers;
+    {
+        std::ofstream out("penny.crk");
+        KelTest::CentredPenny(1.5)->Write(out);
+    }
+    const std::string deck = KelTest::TestData("demo/block_hex20.inp");
+    const std::string results = KelTest::TestData("results/fil/two_steps.fil");
+    std::string first;
+    try {
+        first = CoreSession(deck, results);
+    } catch (const KTools::ExceptBase& e) {
+        FAIL() << "the session through the core failed: " << e.Code() << " " << e.Message().CStr();
+    }
+    for (const char* command : {"OpenMeshModel", "InsertParamFlaw", "InsertFileFlaw", "InsertMultParamFlaw",
+                                "InsertUserBdryFlaw", "ReadResponse", "void_type=[NONE,ELLIPSOID]"})
+        ASSERT_NE(first.find(command), std::string::npos) << command << "\n" << first;
+
+    KCore::KELCore core;
+    std::ostringstream* again = Record(core);
+    ASSERT_EQ(Play(core, first), 0) << first;
+    EXPECT_EQ(again->str(), first);
+    // The played session left what the core's own calls leave: a model with the boundary crack
+    // and the results of the file.
+    ASSERT_TRUE(core.model);
+    ASSERT_TRUE(core.flawGeometry);
+    EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
+    ASSERT_TRUE(core.analysisMeta);
+    EXPECT_EQ(std::string(core.analysisMeta->rsltFile.CStr()), results);
+}
+
+// Every key the recorder writes for these commands is a parameter of the command's table and of
+// the type the record gives it, also the keys a plain session leaves out: symmetry, bi-material,
+// anchors, refinement, rotations, notch template keys.
+TEST(FlawInsertCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
+{
+    KelTest::InTempDir here("kel_kcl_flaw_keys");
+    {
+        std::ofstream out("penny.crk");
+        KelTest::CentredPenny(1.5)->Write(out);
+    }
+    KCore::KELCore core;
+    std::ostringstream* record = Record(core);
+    core.origModel = std::make_unique<KTools::FemModel>();  // the commands check, record, then fail to mesh
+    core.model = std::make_unique<KTools::FemModel>();
+    const auto tryIt = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const KTools::ExceptBase&) {
+        }
+    };
+    TemplateParams every = Radius(0.5);
+    every.radii = {0.5, 0.25};
+    every.radius_type = TemplateParams::RELATIVE;
+    every.prog_ratio = 1.2;
+    every.num_rings = 4;
+    every.num_circ = 12;
+    every.max_aspect = 3.0;
+    every.simp_int = true;
+    every.front_elem_type = TemplateParams::COLLAPSED_BRICK;
+    every.use_qrtr_points = false;
+    every.constrained_front = false;
+    every.model_output_type = TemplateParams::TEMPLATE_ONLY;
+    TemplateParams notch = every;
+    notch.temp_type = TemplateParams::NOTCH;
+    notch.tet_elems = true;
+    notch.notch_param_type = TemplateParams::NRING_AND_RADIUS;
+    notch.notch_radius = 0.2;
+    notch.notch_total_radius = 0.6;
+    notch.notch_num_on_arc = 20;
+    notch.notch_num_rings = 4;
+    notch.notch_draft_angle = 5.0;
+    notch.notch_draft_location = 0.5;
+    FlawOrient placed = At(Vec3D(1.0, 2.0, 0.5));
+    placed.axis[0] = 3;
+    placed.angle[0] = 15.0;
+    placed.axis[1] = 2;
+    placed.angle[1] = 30.0;
+    placed.local_x_axis = Vec3D(0.0, 1.0, 0.0);
+    placed.local_y_axis = Vec3D(-1.0, 0.0, 0.0);
+    FlawInsertOptions options;
+    options.refinement_level = 2;
+    options.bi_material = true;
+    options.bi_material_angle = 12.5;
+    options.symmetry = true;
+    options.symmetry_surface = "SYM";
+    options.symmetry_surface_type = 1;
+
+    auto crack = ParametricFlaw::CreateCrack(3, {2.0, 1.0}, every);
+    crack->template_params = every;
+    crack->symmetric = true;
+    crack->symmetry_set = "SYM";
+    crack->bimaterial = true;
+    crack->bimaterial_angle = 20.0;
+    auto notchFlaw = ParametricFlaw::CreateNotch(0, {2.0, 1.0, 0.5}, notch);
+    ASSERT_TRUE(notchFlaw);
+    notchFlaw->template_params = notch;
+    auto hole = ParametricFlaw::CreateVoid(0, {1.0, 1.0, 1.0});
+    tryIt([&] { core.InsertParamFlaw(*crack, placed, 3, nullptr); });
+    tryIt([&] { core.InsertParamFlaw(*notchFlaw, placed, 1, nullptr); });
+    tryIt([&] { core.InsertFileFlaw("penny.crk", placed, every, false, "", 0, nullptr); });
+    core.flawGeometry = KelTest::CentredPenny(1.5);  // a saved model with a flaw to merge into
+    core.modelState &= ~1;
+    FlawInsertOptions unsymmetric = options;  // the file's penny is no symmetry flaw
+    unsymmetric.symmetry = false;
+    tryIt([&] { core.InsertMergedFlaw("penny.crk", placed, unsymmetric, every, nullptr); });
+    tryIt([&] { core.InsertMultFileFlaw({"penny.crk", "penny.crk"}, nullptr); });
+    tryIt([&] {
+        core.InsertMultParamFlaw({crack.get(), notchFlaw.get(), hole.get()}, {placed, placed, At(Vec3D(0, 0, 0))}, {1, 2, 1},
+                                 nullptr);
+    });
+    tryIt([&] {
+        core.InsertUserBdryFlaw({Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0)}, {1, 1, 0}, "", 2, placed, options, every,
+                                nullptr);
+    });
+    tryIt([&] { core.InsertUserBdryFlaw({}, {}, "points.txt", 0, placed, options, every, nullptr); });
+    tryIt([&] { core.IntegrateStep(3); });
+    const std::string text = record->str();
+
+    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+    std::istringstream in(text);
+    KclParser parser(&in);
+    int statements = 0;
+    std::vector<std::string> seen;
+    for (int kind = parser.ParseStatement(); kind != KclParser::kEndOfInput; kind = parser.ParseStatement()) {
+        if (kind != KclParser::kCommand) continue;
+        KclStatement s = parser.statement;
+        ASSERT_TRUE(IsFlawCommand(s.commandName)) << s.commandName.CStr();
+        const KclCommand& command = **table.Find(s.commandName);
+        ++statements;
+        seen.push_back(s.commandName.CStr());
+        for (int i = 0; i < s.paramNames.Count(); ++i) {
+            SCOPED_TRACE(std::string(s.commandName.CStr()) + "." + s.paramNames[i].CStr());
+            List<String> name{s.paramNames[i]};
+            List<KclValueType> type{s.valueKinds[i]};
+            List<String> value{s.valueTexts[i]};
+            try {
+                KclPlayback::BindParameters(s.commandName, name, type, value, command.descriptors, command.index);
+            } catch (const KclPlayback::InvalidParameter&) {
+                ADD_FAILURE() << "not a parameter";
+            } catch (const KclPlayback::InvalidParameterType& e) {
+                ADD_FAILURE() << "recorded as " << e.given.CStr() << ", the table takes " << e.expected.CStr();
+            } catch (const KclPlayback::MissingRequiredParameters&) {
+                // one parameter at a time leaves the others missing
+            }
+        }
+    }
+    EXPECT_EQ(statements, 9) << text;
+    // The record holds the keys this test is for.
+    for (const char* key : {"temp_radii", "temp_radius_type", "progression_ratio", "num_rings", "num_circ",
+                            "max_aspect_ratio", "simple_ints_only", "front_elem_type", "use_qrtr_points",
+                            "constrained_front", "model_output_type", "tet_elements", "notch_temp_param_type",
+                            "notch_radius", "notch_total_radius", "notch_num_on_arc", "notch_num_rings",
+                            "notch_draft_angle", "notch_draft_location", "rotation_axes", "rotation_mag",
+                            "translation", "local_x_axis", "local_y_axis", "symmetry_flag", "symmetry_surf_name",
+                            "symmetry_surf_type", "bi_material_flag", "bi_material_angle", "refinement_level",
+                            "notch_type", "void_type", "file_names", "points", "front_flags", "num_smooth", "step"})
+        EXPECT_NE(text.find(std::string(key) + "="), std::string::npos) << key << "\n" << text;
+}
+
+// The parameters a call must give, per command; a call without them fails binding.
+TEST(FlawInsertCommands, RequiredParameters)
+{
+    KCore::KELCore core;
+    KclCommandTable table;
+    AddFlawInsertCommands(table, &core, nullptr);
+    const struct {
+        const char* command;
+        std::vector<std::string> required;
+    } cases[] = {
+        {"InsertFileFlaw", {"file_name"}},     {"InsertMergedFlaw", {"file_name"}},
+        {"InsertMultFileFlaw", {"file_names"}}, {"InsertMultParamFlaw", {"flaw_type", "flaw_params"}},
+        {"InsertParamFlaw", {"flaw_params"}},  {"InsertUserBdryFlaw", {}},
+        {"InsertUserMeshFlaw", {"mesh_file"}},  {"IntegrateStep", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const KclCommand& command = **table.Find(c.command);
+        List<String> names;
+        List<KclValueType> types;
+        List<String> values;
+        std::vector<std::string> missing;
+        try {
+            KclPlayback::BindParameters(c.command, names, types, values, command.descriptors, command.index);
+        } catch (const KclPlayback::MissingRequiredParameters& e) {
+            for (const String& n : e.names) missing.push_back(n.CStr());
+        }
+        EXPECT_EQ(missing, c.required);
+    }
+}
+
+// What a call refuses before the core is asked: the model, the flaw and the record stay.
+TEST(FlawInsertCommands, CallsRefusedBeforeTheCore)
+{
+    KelTest::InTempDir here("kel_kcl_flaw_refused");
+    const struct {
+        const char* name;
+        const char* statement;
+        int status;
+        const char* box;  // a line the error box holds
+    } cases[] = {
+        {"a flaw file that does not exist", "InsertFileFlaw(file_name='missing.crk', temp_radius=0.5)", 5,
+         "Cannot open file (missing.crk)"},
+        {"a merged flaw file that does not exist", "InsertMergedFlaw(file_name='missing.crk')", 5,
+         "Cannot open file (missing.crk)"},
+        {"a notch without its type word", "InsertParamFlaw(flaw_type=NOTCH, flaw_params=[2,1,0.5])", 3,
+         "    No notch_type specified"},
+        {"a crack without its type word", "InsertParamFlaw(flaw_params=[2,2], temp_radius=0.5)", 3,
+         "    No crack_type specified"},
+        {"a crack type of no table", "InsertParamFlaw(crack_type=ellipse, flaw_params=[2,2])", 5,
+         "Unrecognized crack type (ellipse)"},
+        {"a flaw kind of no table", "InsertParamFlaw(flaw_type=HOLE, flaw_params=[2,2])", 5,
+         "Unrecognized flaw type (HOLE)"},
+        {"one translation for two flaws",
+         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
+         "translation=[[4,0,0]], temp_radius=0.25)",
+         3, "    translation has 1 entries for 2 flaws"},
+        {"one crack type for two flaws",
+         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE], flaw_params=[[1,1],[1,1]])", 3,
+         "    crack_type has 1 entries for 2 flaws"},
+        {"three shapes for two flaws",
+         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1],[1,1]])", 3,
+         "    flaw_params has 3 entries for 2 flaws"},
+        {"three levels for two flaws",
+         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
+         "refinement_level=[1,1,2])",
+         3, "    refinement_level has 3 entries for 2 flaws"},
+        {"a void among cracks without void types",
+         "InsertMultParamFlaw(flaw_type=[CRACK,VOID], crack_type=[ELLIPSE,NONE], flaw_params=[[1,1],[1,1,1]])", 3,
+         "    No void_type specified"},
+        {"a bad radius type", "InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[2,2], temp_radius_type=relative)", 5,
+         ""},
+        {"no file names", "InsertMultFileFlaw()", 3, "    file_names"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = KelTest::DemoBlockCore();
+        const int nodes = core->model->nodes.Count();
+        std::ostringstream* record = Record(*core);
+        QuietErrors errors;
+        EXPECT_EQ(Play(*core, std::string(c.statement) + "\n"), c.status);
+        EXPECT_NE(errors.text.str().find(c.box), std::string::npos) << errors.text.str();
+        EXPECT_EQ(record->str(), "");
+        EXPECT_EQ(core->model->nodes.Count(), nodes);
+        EXPECT_FALSE(core->flawGeometry);
+    }
+}
+
+// The legacy and per-kind type words, the lists and the radii as the core receives them, seen in
+// its record; the models are empty, so the core records and then fails to mesh.
+TEST(FlawInsertCommands, TypeWordsAndListsAsTheCoreReceivesThem)
+{
+    const struct {
+        const char* name;
+        const char* statement;
+        std::vector<const char*> recorded;
+    } cases[] = {
+        {"EMESH is an ellipse crack", "InsertParamFlaw(crack_type=EMESH, flaw_params=[2,1], temp_radius=0.5)",
+         {"flaw_type=CRACK", "crack_type=ELLIPSE", "flaw_params=[2,1]", "temp_radius=0.5"}},
+        {"a void of a legacy notch word is that notch",
+         "InsertParamFlaw(flaw_type=VOID, void_type=TTHRU, flaw_params=[2,1,0.5])",
+         {"flaw_type=NOTCH", "notch_type=THRU"}},
+        {"a legacy notch word", "InsertParamFlaw(flaw_type=NOTCH, notch_type=TCENTER, flaw_params=[2,1,0.5])",
+         {"flaw_type=NOTCH", "notch_type=CENTER"}},
+        {"a notch's radius is its last shape value",
+         "InsertParamFlaw(flaw_type=NOTCH, notch_type=ELLIPSE, flaw_params=[2,1,0.5])", {"notch_radius=0.5"}},
+        {"one level given for two kinds",
+         "InsertMultParamFlaw(flaw_type=[CRACK,VOID], crack_type=[ELLIPSE,NONE], void_type=[NONE,ELLIPSOID], "
+         "flaw_params=[[1,1],[1,1,1]], translation=[[-4,0,0],[4,0,0]], refinement_level=[2], temp_radius=0.25)",
+         {"refinement_level=[2,1]", "temp_radius=0.25", "void_type=[NONE,ELLIPSOID]"}},
+        {"a legacy void word in a list",
+         "InsertMultParamFlaw(flaw_type=[CRACK,VOID], crack_type=[ELLIPSE,NONE], void_type=[NONE,TCENTER], "
+         "flaw_params=[[1,1],[2,1,0.5]], temp_radius=0.25)",
+         {"flaw_type=[CRACK,NOTCH]", "notch_type=[NONE,CENTER]"}},
+        {"any word but SURF_SET is a node set",
+         "InsertMultParamFlaw(flaw_type=[CRACK], crack_type=[ELLIPSE], flaw_params=[[1,1]], symmetry_flag=true, "
+         "symmetry_surf_name=SYM, symmetry_surf_type=SURF, temp_radius=0.25)",
+         {"symmetry_surf_type=NODE_SET"}},
+        {"SURF_SET is a surface set",
+         "InsertMultParamFlaw(flaw_type=[CRACK], crack_type=[ELLIPSE], flaw_params=[[1,1]], symmetry_flag=true, "
+         "symmetry_surf_name=SYM, symmetry_surf_type=SURF_SET, temp_radius=0.25)",
+         {"symmetry_surf_type=SURF_SET"}},
+        {"one radius for two cracks is each crack's",
+         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
+         "translation=[[-4,0,0],[4,0,0]], temp_radius=0.25)",
+         {"temp_radii=[0.25,0.25]"}},
+        {"a radius per crack", "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], "
+                               "flaw_params=[[1,1],[1,1]], translation=[[-4,0,0],[4,0,0]], temp_radii=[0.25,0.2])",
+         {"temp_radii=[0.25,0.2]"}},
+        {"rotations per flaw",
+         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
+         "rotation_axes=[[1],[]], rotation_mag=[[30],[]], temp_radius=0.25)",
+         {"rotation_mag=[[30],[]]", "rotation_axes=[[1],[]]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Empty models: the core checks and records the call, then has nothing to mesh.
+        KCore::KELCore kel;
+        KCore::KELCore* core = &kel;
+        core->origModel = std::make_unique<KTools::FemModel>();
+        core->model = std::make_unique<KTools::FemModel>();
+        std::ostringstream* record = Record(*core);
+        QuietErrors errors;
+        EXPECT_EQ(Play(*core, std::string(c.statement) + "\n"), 5);
+        std::string text;
+        for (const char ch : record->str())
+            if (ch != ' ' && ch != '\n') text += ch;
+        for (const char* key : c.recorded) EXPECT_NE(text.find(key), std::string::npos) << key << "\n" << text;
+    }
+}
+
+// The placement group against its rules.
+TEST(FlawInsertMixin, Placement)
+{
+    auto core = KelTest::DemoBlockCore();
+    int someNode = 0;
+    Vec3D itsPosition;
+    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next()) {
+        someNode = it.Key();
+        itsPosition = it.Value().position;
+        break;
+    }
+    struct Case {
+        const char* name;
+        std::vector<int> axes;
+        std::vector<double> mags;
+        int refNode, anchorNode;
+        const char* surfaceType;
+        int codes[3];
+        double angles[3];
+        bool atNode;
+        int surfaceSet;
+    };
+    const Case cases[] = {
+        {"global Y then global Z", {4, 6}, {30, 45}, -1, -1, "SURF_SET", {3, 5, 2}, {30, 45, 0}, false, 1},
+        {"axis 0 is no axis", {0}, {10}, -1, -1, "surf_set", {0, 1, 2}, {10, 0, 0}, false, 0},
+        {"ref_node alone anchors", {}, {}, someNode, -1, "NODE_SET", {0, 1, 2}, {0, 0, 0}, true, 0},
+        {"anchor_node after ref_node", {}, {}, 999999, someNode, "NODE_SET", {0, 1, 2}, {0, 0, 0}, true, 0},
+        {"no parameters", {}, {}, -1, -1, "NODE_SET", {0, 1, 2}, {0, 0, 0}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PCmdInsertParamFlaw command(core.get(), nullptr);
+        auto join = [](const auto& values) {
+            std::ostringstream text;
+            for (std::size_t i = 0; i < values.size(); ++i) text << (i ? "," : "") << values[i];
+            return String(text.str().c_str());
+        };
+        List<String> names{"symmetry_flag", "symmetry_surf_type", "translation"};
+        List<String> texts{"true", c.surfaceType, "1,2,3"};
+        const auto give = [&](const char* name, const String& text) {
+            names.Append(name);
+            texts.Append(text);
+        };
+        if (!c.axes.empty()) give("rotation_axes", join(c.axes));
+        if (!c.mags.empty()) give("rotation_mag", join(c.mags));
+        if (c.refNode != -1) give("ref_node", String(std::to_string(c.refNode).c_str()));
+        if (c.anchorNode != -1) give("anchor_node", String(std::to_string(c.anchorNode).c_str()));
+        KclPlayback::ConvertValues(names, texts, command.descriptors, command.bindings);
+        const FlawOrient o = command.GetOrient(core.get());
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(o.axis[k], c.codes[k]) << k;
+            EXPECT_EQ(o.angle[k], c.angles[k]) << k;
+        }
+        const Vec3D expected = c.atNode ? itsPosition : Vec3D(1, 2, 3);
+        EXPECT_EQ(o.translation.x, expected.x);
+        EXPECT_EQ(o.translation.y, expected.y);
+        EXPECT_EQ(o.translation.z, expected.z);
+        EXPECT_EQ(command.Options().symmetry_surface_type, c.surfaceSet);
+    }
+}
+
+// The template group against its rules, one statement after another on one command.
+TEST(TemplateParamsMixin, ApplyRules)
+{
+    KCore::KELCore core;
+    PCmdInsertParamFlaw command(&core, nullptr);
+    const auto apply = [&](List<String> names, List<String> texts, bool growth) {
+        KclPlayback::ConvertValues(names, texts, command.descriptors, command.bindings);
+        command.TemplateParamsMixin::Apply(growth);
+        return command.record;
+    };
+    TemplateParams r = apply({"radius", "temp_radius"}, {"0.5", "0.25"}, false);
+    EXPECT_EQ(Values(r.radii), std::vector<double>{0.25});
+    r = apply({"radius_type"}, {"RELATIVE"}, false);
+    EXPECT_EQ(r.radius_type, TemplateParams::RELATIVE);
+    EXPECT_EQ(Values(r.radii), std::vector<double>{0.25});  // an omitted list keeps the radii
+    r = apply({}, {}, false);
+    EXPECT_EQ(r.radius_type, TemplateParams::RELATIVE);  // ABSOLUTE by default changes nothing
+    r = apply({"temp_prog_ratio"}, {"1.5"}, false);
+    EXPECT_EQ(r.prog_ratio, 1.5);
+    r = apply({"front_elem_type", "model_output_type"}, {"TET", "NONE"}, false);
+    EXPECT_EQ(r.front_elem_type, TemplateParams::TET);
+    EXPECT_TRUE(r.tet_elems);
+    EXPECT_EQ(r.model_output_type, TemplateParams::WITH_TEMPLATE);
+    r = apply({"temp_radii", "model_output_type"}, {"-1", "TEMPLATE_ONLY"}, true);
+    EXPECT_EQ(Values(r.radii), std::vector<double>{75.0});
+    EXPECT_EQ(r.model_output_type, TemplateParams::TEMPLATE_ONLY);
+    r = apply({"temp_radii", "do_template"}, {"-1", "false"}, true);
+    EXPECT_EQ(Values(r.radii), std::vector<double>{-1.0});
+    const struct {
+        const char* name;
+        const char* word;
+    } unknown[] = {{"front_elem_type", "tet"}, {"front_elem_type", "wedge"}, {"radius_type", ""},
+                   {"temp_radius_type", "absolute"}, {"notch_temp_param_type", "NRING"}};
+    for (const auto& u : unknown) {
+        KclPlayback::ConvertValues({u.name}, {u.word}, command.descriptors, command.bindings);
+        EXPECT_THROW(command.TemplateParamsMixin::Apply(false), TemplateParams::FormatException) << u.name << u.word;
+    }
+}
+
+}  // namespace
