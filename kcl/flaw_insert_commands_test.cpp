@@ -29,6 +29,7 @@
 #include "msh3d/base/template_params.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/kcl/test_commands.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
@@ -472,6 +473,109 @@ TEST(FlawInsertCommands, TypeWordsAndListsAsTheCoreReceivesThem)
             if (ch != ' ' && ch != '\n') text += ch;
         for (const char* key : c.recorded) EXPECT_NE(text.find(key), std::string::npos) << key << "\n" << text;
     }
+}
+
+// The file flaw's templates are where a statement starts: a front element type or notch
+// parameter type of the file that differs from the statement's is changed with a warning; the
+// file's radius type stays, since the default word changes nothing.
+TEST(FlawInsertCommands, AFileFlawsTemplatesAreTheStart)
+{
+    KelTest::InTempDir here("kel_kcl_flaw_file_templates");
+    {
+        auto penny = KelTest::CentredPenny(1.5);
+        penny->template_params.front_elem_type = TemplateParams::COLLAPSED_BRICK;
+        penny->template_params.radius_type = TemplateParams::RELATIVE;
+        std::ofstream out("brick.crk");
+        penny->Write(out);
+    }
+    const struct {
+        const char* name;
+        const char* statement;
+        int warnings;
+        TemplateParams::FrontElemType type;
+    } cases[] = {
+        {"the statement's wedge wins", "InsertFileFlaw(file_name='brick.crk', temp_radius=0.3)", 1, TemplateParams::WEDGE},
+        {"a given type wins", "InsertFileFlaw(file_name='brick.crk', temp_radius=0.3, front_elem_type=TET)", 1,
+         TemplateParams::TET},
+        {"a notch parameter type of its own",
+         "InsertFileFlaw(file_name='brick.crk', temp_radius=0.3, notch_temp_param_type=NRING_AND_RADIUS)", 2,
+         TemplateParams::WEDGE},
+        {"the same type warns of nothing",
+         "InsertFileFlaw(file_name='brick.crk', temp_radius=0.3, front_elem_type=COLLAPSED_BRICK)", 0,
+         TemplateParams::COLLAPSED_BRICK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KCore::KELCore core;
+        core.origModel = std::make_unique<KTools::FemModel>();  // nothing to mesh into
+        core.model = std::make_unique<KTools::FemModel>();
+        KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+        auto& command = static_cast<PCmdInsertFileFlaw&>(**table.Find("InsertFileFlaw"));
+        KelTest::LogCapture log;
+        QuietErrors errors;
+        std::ofstream closedLog;
+        KclPlayback engine(&table, &closedLog, &core);
+        std::istringstream in(std::string(c.statement) + "\n");
+        const KclFatalHandlerScope stopHere(&KclStopPlayback);
+        try {
+            engine.Run(in, "record.kcl");
+        } catch (const KclPlaybackStopped&) {
+        }
+        EXPECT_EQ(command.record.front_elem_type, c.type);
+        EXPECT_EQ(command.record.radius_type, TemplateParams::RELATIVE);  // ABSOLUTE by default keeps the file's
+        EXPECT_EQ(Values(command.record.radii), std::vector<double>{0.3});
+        EXPECT_EQ(log.Count("Changing front element type from file.") + log.Count("Changing notch param type from file."),
+                  c.warnings);
+    }
+}
+
+// IntegrateStep hands its step to the core, -1 (the last) when none is given; without a growth
+// history the core refuses after its record.
+TEST(FlawInsertCommands, IntegrateStepPassesItsStep)
+{
+    for (const auto& [statement, recorded] :
+         {std::pair<const char*, const char*>{"IntegrateStep()\n", "IntegrateStep()"},
+          std::pair<const char*, const char*>{"IntegrateStep(step=2)\n", "IntegrateStep(step=2)"}}) {
+        SCOPED_TRACE(statement);
+        KCore::KELCore core;
+        std::ostringstream* record = Record(core);
+        QuietErrors errors;
+        EXPECT_EQ(Play(core, statement), 5);
+        EXPECT_NE(errors.text.str().find("Not all data available for crack extension"), std::string::npos);
+        std::string text;
+        for (const char ch : record->str())
+            if (ch != ' ' && ch != '\n') text += ch;
+        EXPECT_EQ(text, recorded);
+    }
+}
+
+// InsertUserMeshFlaw takes its parameters and checks its kind word; the core's operation is not
+// in this build, so the call fails as an insertion that could not be made and changes nothing.
+TEST(FlawInsertCommands, UserMeshFlawTakesItsParametersAndFails)
+{
+    const struct {
+        const char* statement;
+        const char* box;
+    } cases[] = {
+        {"InsertUserMeshFlaw(mesh_file='crack.inp')", "An error occurred while inserting or growing a flaw"},
+        {"InsertUserMeshFlaw(flaw_type=HOLE, mesh_file='crack.inp')", "Unrecognized flaw type (HOLE)"},
+        {"InsertUserMeshFlaw()", "    mesh_file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        auto core = KelTest::DemoBlockCore();
+        const int nodes = core->model->nodes.Count();
+        QuietErrors errors;
+        EXPECT_NE(Play(*core, std::string(c.statement) + "\n"), 0);
+        EXPECT_NE(errors.text.str().find(c.box), std::string::npos) << errors.text.str();
+        EXPECT_EQ(core->model->nodes.Count(), nodes);
+    }
+    KCore::KELCore core;
+    PCmdInsertUserMeshFlaw command(&core, nullptr);
+    command.scaling = 3.0;
+    KclPlayback::ConvertValues({"mesh_file"}, {"crack.inp"}, command.descriptors, command.bindings);
+    EXPECT_EQ(command.scaling, 1.0);
+    EXPECT_EQ(std::string(command.flawType.CStr()), "CRACK");
 }
 
 // The placement group against its rules.
