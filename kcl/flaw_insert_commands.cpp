@@ -292,7 +292,8 @@ void PCmdInsertMultParamFlaw::Execute()
     checkLength(localXAxis.Count(), "local_x_axis");
     checkLength(localYAxis.Count(), "local_y_axis");
     if (refinementLevel.Count() > count) checkLength(refinementLevel.Count(), "refinement_level");
-    if (flawParams.Count() != count) checkLength(-1, "flaw_params");
+    if (flawParams.Count() != count)
+        ParameterError(core, log, String::Format("    flaw_params has %d entries for %d flaws", flawParams.Count(), count));
     for (int i = 0; i < count; ++i) {
         if (rotationAxes.Count() > 0 && rotationAxes[i].Count() > 3)
             ParameterError(core, log, String::Format("    rotation_axes entry %d has more than 3 axes", i + 1));

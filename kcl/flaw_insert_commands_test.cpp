@@ -367,6 +367,9 @@ TEST(FlawInsertCommands, CallsRefusedBeforeTheCore)
     } cases[] = {
         {"a flaw file that does not exist", "InsertFileFlaw(file_name='missing.crk', temp_radius=0.5)", 5,
          "Cannot open file (missing.crk)"},
+        {"a folder for a flaw file", "InsertFileFlaw(file_name='.')", 5, "Cannot open file (.)"},
+        {"a name a shell would run", "InsertFileFlaw(file_name='$(touch X)')", 5, "Cannot open file ($(touch X))"},
+        {"a name a shell would pipe", "InsertFileFlaw(file_name='|touch X')", 5, "Cannot open file (|touch X)"},
         {"a merged flaw file that does not exist", "InsertMergedFlaw(file_name='missing.crk')", 5,
          "Cannot open file (missing.crk)"},
         {"a notch without its type word", "InsertParamFlaw(flaw_type=NOTCH, flaw_params=[2,1,0.5])", 3,
@@ -409,6 +412,7 @@ TEST(FlawInsertCommands, CallsRefusedBeforeTheCore)
         EXPECT_EQ(record->str(), "");
         EXPECT_EQ(core->model->nodes.Count(), nodes);
         EXPECT_FALSE(core->flawGeometry);
+        EXPECT_FALSE(std::filesystem::exists("X"));
     }
 }
 
