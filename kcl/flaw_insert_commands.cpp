@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <string>
 #include <utility>
 
 #include "core/app/kel_core.hpp"
@@ -106,7 +107,13 @@ std::unique_ptr<FlawGeometry> FileFlawWithTemplates(const String& path, Template
     return flaw;
 }
 
-std::ostream& Line(std::ostream& out, const char* label) { return out << "    " << label; }
+// A parameter line's start: four blanks, the label padded to 18, ": ".
+std::ostream& Line(std::ostream& out, const char* label)
+{
+    std::string padded(label);
+    if (padded.size() < 18) padded.resize(18, ' ');
+    return out << "    " << padded << ": ";
+}
 
 void EchoHead(std::ostream& out, const String& name)
 {
@@ -156,7 +163,7 @@ void PCmdInsertFileFlaw::Execute()
 void PCmdInsertFileFlaw::Echo(std::ostream& out)
 {
     EchoHead(out, name);
-    Line(out, "file_name         : ") << fileName.CStr() << '\n';
+    Line(out, "file_name") << fileName.CStr() << '\n';
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -192,7 +199,7 @@ void PCmdInsertMergedFlaw::Execute()
 void PCmdInsertMergedFlaw::Echo(std::ostream& out)
 {
     EchoHead(out, name);
-    Line(out, "file_name         : ") << fileName.CStr() << '\n';
+    Line(out, "file_name") << fileName.CStr() << '\n';
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -222,7 +229,7 @@ void PCmdInsertMultFileFlaw::Execute()
 void PCmdInsertMultFileFlaw::Echo(std::ostream& out)
 {
     EchoHead(out, name);
-    WriteListValue(Line(out, "file_names        : "), fileNames) << '\n';
+    WriteListValue(Line(out, "file_names"), fileNames) << '\n';
 }
 
 void PCmdInsertMultFileFlaw::Reset() { fileNames.Clear(); }
@@ -377,23 +384,36 @@ void PCmdInsertMultParamFlaw::Execute()
 void PCmdInsertMultParamFlaw::Echo(std::ostream& out)
 {
     EchoHead(out, name);
-    WriteListValue(Line(out, "flaw_type         : "), flawType) << '\n';
-    WriteListValue(Line(out, "crack_type        : "), crackType) << '\n';
-    WriteListValue(Line(out, "notch_type        : "), notchType) << '\n';
-    WriteListValue(Line(out, "void_type         : "), voidType) << '\n';
-    WriteListValue(Line(out, "flaw_params       : "), flawParams) << '\n';
-    WriteListValue(Line(out, "rotation_axes     : "), rotationAxes) << '\n';
-    WriteListValue(Line(out, "rotation_mag      : "), rotationMag) << '\n';
-    WriteListValue(Line(out, "translation       : "), translation) << '\n';
-    WriteListValue(Line(out, "local_x_axis      : "), localXAxis) << '\n';
-    WriteListValue(Line(out, "local_y_axis      : "), localYAxis) << '\n';
-    WriteListValue(Line(out, "refinement_level  : "), refinementLevel) << '\n';
-    if (!meshFile.IsEmpty()) Line(out, "mesh_file         : ") << meshFile.CStr() << '\n';
-    if (symmetry)
-        Line(out, "symmetry_flag     : 1\n    symmetry_surf_name: ")
-            << symmetrySurfName.CStr() << "\n    symmetry_surf_type: " << symmetrySurfType.CStr() << '\n';
-    if (biMaterial) Line(out, "bi_material_flag  : 1\n    bi_material_angle : ") << biMaterialAngle << '\n';
+    // The type list of the first kind given, under its kind's word.
+    const struct {
+        const List<String>& types;
+        const char* kind;
+        const char* key;
+    } kinds[] = {{crackType, "CRACK", "crack_type"}, {notchType, "NOTCH", "notch_type"}, {voidType, "VOID", "void_type"}};
+    for (const auto& k : kinds)
+        if (k.types.Count() > 0) {
+            Line(out, "flaw_type") << k.kind << '\n';
+            WriteListValue(Line(out, k.key), k.types) << '\n';
+            break;
+        }
+    WriteListValue(Line(out, "flaw_params"), flawParams) << '\n';
+    WriteListValue(Line(out, "rotation_axes"), rotationAxes) << '\n';
+    WriteListValue(Line(out, "rotation_mag"), rotationMag) << '\n';
+    WriteListValue(Line(out, "translation"), translation) << '\n';
+    WriteListValue(Line(out, "local_x_axis"), localXAxis) << '\n';
+    WriteListValue(Line(out, "local_y_axis"), localYAxis) << '\n';
+    WriteListValue(Line(out, "refinement_level"), refinementLevel) << '\n';
     TemplateParamsMixin::Echo(out);
+    if (symmetry)
+    {
+        Line(out, "symmetry_flag") << 1 << '\n';
+        Line(out, "symmetry_surf_name") << symmetrySurfName.CStr() << '\n';
+        Line(out, "symmetry_surf_type") << symmetrySurfType.CStr() << '\n';
+    }
+    if (biMaterial) {
+        Line(out, "bi_material_flag") << 1 << '\n';
+        Line(out, "bi_material_angle") << biMaterialAngle << '\n';
+    }
 }
 
 void PCmdInsertMultParamFlaw::Reset()
@@ -536,11 +556,19 @@ void PCmdInsertParamFlaw::Execute()
 void PCmdInsertParamFlaw::Echo(std::ostream& out)
 {
     EchoHead(out, name);
-    Line(out, "flaw_type         : ") << flawType.CStr() << '\n';
-    if (!crackType.IsEmpty()) Line(out, "crack_type        : ") << crackType.CStr() << '\n';
-    if (!notchType.IsEmpty()) Line(out, "notch_type        : ") << notchType.CStr() << '\n';
-    if (!voidType.IsEmpty()) Line(out, "void_type         : ") << voidType.CStr() << '\n';
-    WriteListValue(Line(out, "flaw_params       : "), flawParams) << '\n';
+    // The type word of the first kind given, under its kind's word.
+    const struct {
+        const String& type;
+        const char* kind;
+        const char* key;
+    } kinds[] = {{crackType, "CRACK", "crack_type"}, {notchType, "NOTCH", "notch_type"}, {voidType, "VOID", "void_type"}};
+    for (const auto& k : kinds)
+        if (!k.type.IsEmpty()) {
+            Line(out, "flaw_type") << k.kind << '\n';
+            Line(out, k.key) << k.type.CStr() << '\n';
+            break;
+        }
+    WriteListValue(Line(out, "flaw_params"), flawParams) << '\n';
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -584,10 +612,10 @@ void PCmdInsertUserBdryFlaw::Execute()
 void PCmdInsertUserBdryFlaw::Echo(std::ostream& out)
 {
     EchoHead(out, name);
-    WriteListValue(Line(out, "points            : "), points) << '\n';
-    WriteListValue(Line(out, "front_flags       : "), frontFlags) << '\n';
-    if (!fileName.IsEmpty()) Line(out, "file_name         : ") << fileName.CStr() << '\n';
-    Line(out, "num_smooth        : ") << numSmooth << '\n';
+    WriteListValue(Line(out, "points"), points) << '\n';
+    WriteListValue(Line(out, "front_flags"), frontFlags) << '\n';
+    Line(out, "file_name") << fileName.CStr() << '\n';
+    Line(out, "num_smooth") << numSmooth << '\n';
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -596,6 +624,7 @@ void PCmdInsertUserBdryFlaw::Reset()
 {
     points.Clear();
     frontFlags.Clear();
+    fileName = String();
     TemplateParamsMixin::Clear();
     FlawInsertMixin::Clear();
 }
@@ -640,20 +669,23 @@ void PCmdInsertUserMeshFlaw::Execute()
 void PCmdInsertUserMeshFlaw::Echo(std::ostream& out)
 {
     EchoHead(out, name);
-    Line(out, "flaw_type         : ") << flawType.CStr() << '\n';
-    Line(out, "mesh_file         : ") << meshFile.CStr() << '\n';
-    WriteListValue(Line(out, "front_groups      : "), frontGroups) << '\n';
-    WriteListValue(Line(out, "front_points      : "), frontPoints) << '\n';
-    Line(out, "scaling           : ") << scaling << '\n';
-    Line(out, "do_reverse        : ") << (doReverse ? 1 : 0) << '\n';
+    Line(out, "flaw_type") << flawType.CStr() << '\n';
+    Line(out, "mesh_file") << meshFile.CStr() << '\n';
+    if (frontGroups.Count() > 0) WriteListValue(Line(out, "front_groups"), frontGroups) << '\n';
+    if (frontPoints.Count() > 0) WriteListValue(Line(out, "front_points"), frontPoints) << '\n';
+    if (scaling != 1.0) Line(out, "scaling") << scaling << '\n';
+    if (doReverse) Line(out, "do_reverse") << 1 << '\n';
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
 
 void PCmdInsertUserMeshFlaw::Reset()
 {
+    meshFile = String();
     frontGroups.Clear();
     frontPoints.Clear();
+    scaling = 1.0;
+    doReverse = false;
     TemplateParamsMixin::Clear();
     FlawInsertMixin::Clear();
 }
@@ -670,11 +702,7 @@ PCmdIntegrateStep::PCmdIntegrateStep(KCore::KELCore* kelCore, std::ostream* logS
 
 void PCmdIntegrateStep::Execute() { core->IntegrateStep(step); }
 
-void PCmdIntegrateStep::Echo(std::ostream& out)
-{
-    EchoHead(out, name);
-    Line(out, "step              : ") << step << '\n';
-}
+void PCmdIntegrateStep::Echo(std::ostream& out) { EchoHead(out, name); }
 
 // ----- The table -----
 

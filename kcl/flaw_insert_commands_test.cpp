@@ -582,6 +582,66 @@ TEST(FlawInsertCommands, UserMeshFlawTakesItsParametersAndFails)
     EXPECT_EQ(std::string(command.flawType.CStr()), "CRACK");
 }
 
+// The echo in the playback log: the header, the command's own lines, then the template lines
+// of what changes and the placement lines, labels padded to 18.
+TEST(FlawInsertCommands, EchoInThePlaybackLog)
+{
+    KelTest::InTempDir here("kel_kcl_flaw_echo");
+    const struct {
+        const char* statement;
+        const char* echo;
+    } cases[] = {
+        {"InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[2,2], temp_radius=0.5, num_rings=5, rotation_axes=[4], "
+         "rotation_mag=[30], translation=[1,2,0.5], refinement_level=2)",
+         "executing an InsertParamFlaw command\n"
+         "    flaw_type         : CRACK\n"
+         "    crack_type        : ELLIPSE\n"
+         "    flaw_params       : [2,2]\n"
+         "    num_rings         : 5\n"
+         "    rotation_axes     : [4]\n"
+         "    rotation_mag      : [30]\n"
+         "    translation       : 1 2 0.5\n"
+         "    local_x_axis      : 1 0 0\n"
+         "    local_y_axis      : 0 1 0\n"
+         "    refinement_level  : 2\n"},
+        {"InsertMultParamFlaw(flaw_type=[CRACK,VOID], crack_type=[ELLIPSE,NONE], void_type=[NONE,ELLIPSOID], "
+         "flaw_params=[[1,1],[1,1,1]], translation=[[-4,0,0],[4,0,0]], symmetry_flag=true, symmetry_surf_name=SYM)",
+         "executing an InsertMultParamFlaw command\n"
+         "    flaw_type         : CRACK\n"
+         "    crack_type        : [ELLIPSE,NONE]\n"
+         "    flaw_params       : [[1,1],[1,1,1]]\n"
+         "    rotation_axes     : []\n"
+         "    rotation_mag      : []\n"
+         "    translation       : [[-4,0,0],[4,0,0]]\n"
+         "    local_x_axis      : []\n"
+         "    local_y_axis      : []\n"
+         "    refinement_level  : []\n"
+         "    symmetry_flag     : 1\n"
+         "    symmetry_surf_name: SYM\n"
+         "    symmetry_surf_type: NODE_SET\n"},
+        {"IntegrateStep(step=1)", "executing an IntegrateStep command\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        KCore::KELCore core;
+        core.origModel = std::make_unique<KTools::FemModel>();
+        core.model = std::make_unique<KTools::FemModel>();
+        std::ofstream log("playback.log");
+        KelTest::CommandTable table = KelTest::TestCommandTable(core, &log);
+        KclPlayback engine(&table, &log, &core);
+        std::istringstream in(std::string(c.statement) + "\n");
+        QuietErrors errors;
+        const KclFatalHandlerScope stopHere(&KclStopPlayback);
+        try {
+            engine.Run(in, "record.kcl");
+        } catch (const KclPlaybackStopped&) {
+        }
+        log.close();
+        const std::string text = KelTest::ReadFile("playback.log");
+        EXPECT_EQ(text.substr(0, std::string(c.echo).size()), c.echo) << text;
+    }
+}
+
 // The placement group against its rules.
 TEST(FlawInsertMixin, Placement)
 {
