@@ -251,6 +251,8 @@ TEST(FlawInsertCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     options.symmetry = true;
     options.symmetry_surface = "SYM";
     options.symmetry_surface_type = 1;
+    options.anchor_node = 5;
+    options.anchor_normal = true;
 
     auto crack = ParametricFlaw::CreateCrack(3, {2.0, 1.0}, every);
     crack->template_params = every;
@@ -265,11 +267,14 @@ TEST(FlawInsertCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     tryIt([&] { core.InsertParamFlaw(*crack, placed, 3, nullptr); });
     tryIt([&] { core.InsertParamFlaw(*notchFlaw, placed, 1, nullptr); });
     tryIt([&] { core.InsertFileFlaw("penny.crk", placed, every, false, "", 0, nullptr); });
+    TemplateParams none;
+    none.use_templates = false;
+    tryIt([&] { core.InsertFileFlaw("penny.crk", At(Vec3D(0, 0, 0)), none, false, "", 0, nullptr); });
     core.flawGeometry = KelTest::CentredPenny(1.5);  // a saved model with a flaw to merge into
     core.modelState &= ~1;
     FlawInsertOptions unsymmetric = options;  // the file's penny is no symmetry flaw
     unsymmetric.symmetry = false;
-    tryIt([&] { core.InsertMergedFlaw("penny.crk", placed, unsymmetric, every, nullptr); });
+    tryIt([&] { core.InsertMergedFlaw("penny.crk", placed, unsymmetric, Radius(0.3), nullptr); });
     tryIt([&] { core.InsertMultFileFlaw({"penny.crk", "penny.crk"}, nullptr); });
     tryIt([&] {
         core.InsertMultParamFlaw({crack.get(), notchFlaw.get(), hole.get()}, {placed, placed, At(Vec3D(0, 0, 0))}, {1, 2, 1},
@@ -311,7 +316,7 @@ TEST(FlawInsertCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
             }
         }
     }
-    EXPECT_EQ(statements, 9) << text;
+    EXPECT_EQ(statements, 10) << text;
     // The record holds the keys this test is for.
     for (const char* key : {"temp_radii", "temp_radius_type", "progression_ratio", "num_rings", "num_circ",
                             "max_aspect_ratio", "simple_ints_only", "front_elem_type", "use_qrtr_points",
@@ -320,7 +325,8 @@ TEST(FlawInsertCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
                             "notch_draft_angle", "notch_draft_location", "rotation_axes", "rotation_mag",
                             "translation", "local_x_axis", "local_y_axis", "symmetry_flag", "symmetry_surf_name",
                             "symmetry_surf_type", "bi_material_flag", "bi_material_angle", "refinement_level",
-                            "notch_type", "void_type", "file_names", "points", "front_flags", "num_smooth", "step"})
+                            "notch_type", "void_type", "file_names", "points", "front_flags", "num_smooth", "step",
+                            "anchor_node", "anchor_normal", "do_template", "temp_radius"})
         EXPECT_NE(text.find(std::string(key) + "="), std::string::npos) << key << "\n" << text;
 }
 
