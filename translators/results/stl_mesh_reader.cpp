@@ -196,7 +196,8 @@ bool ReadStlAscii(std::istream& stream, KTools::FemModel& model, const KTools::S
             it.ReadLine();
         }
     } catch (const KTools::FileIterator::NumValuesExc& e) {
-        throw StlReadError(fileName, KTools::String("a line lacks its values: \"") + e.Line() + "\"");
+        throw StlReadError(fileName, KTools::String::Format("line %d lacks its values: \"%s\"", e.LineNumber(),
+                                                            e.Line().CStr()));
     }
     builder.MergeCoincidentVertices();
     builder.BuildModel();

@@ -313,16 +313,22 @@ TEST(StlMeshReader, BadLoopsAndBadFiles)
     struct Case {
         const char* what;
         std::string text;
+        const char* reason;  // what the error says, where it names the line
     };
     const Case cases[] = {
-        {"ends inside a facet", whole.substr(0, whole.find("endfacet", whole.size() / 2))},
-        {"vertex without its z", "solid\nfacet\nouter loop\nvertex 0 0\n"},
-        {"outer without loop", "solid\nfacet\nouter\n"},
+        {"ends inside a facet", whole.substr(0, whole.find("endfacet", whole.size() / 2)), ""},
+        {"vertex without its z", "solid\nfacet\nouter loop\nvertex 0 0\n", "line 4 lacks its values: \"vertex 0 0\""},
+        {"outer without loop", "solid\nfacet\nouter\n", "line 3 lacks its values"},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.text);
         FemModel model;
-        EXPECT_THROW(ReadStlAscii(in, model, "bad.stl"), StlReadError) << c.what;
+        try {
+            ReadStlAscii(in, model, "bad.stl");
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const StlReadError& e) {
+            EXPECT_NE(std::string(e.reason.CStr()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
+        }
         EXPECT_EQ(model.nodes.Count(), 0) << c.what;
     }
     // A binary file that announces more facets than it holds, and one that cannot be opened.
