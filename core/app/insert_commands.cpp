@@ -3,6 +3,7 @@
 // model current. Also the integration of one growth step over the load schedule.
 #include <fstream>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,23 @@ void ApplySymmetry(FlawGeometry& flaw, bool symmetry, const String& surface, int
     flaw.symmetric = symmetry;
     flaw.symmetry_set = surface;
     flaw.symmetry_set_is_surface = surfaceType;
+}
+
+// The options' symmetry and bi-material, and their anchor node when it is a node of `model`
+// (with its coordinates there).
+void ApplyOptions(FlawGeometry& flaw, const FlawInsertOptions& options, const KTools::FemModel* model)
+{
+    flaw.symmetric = options.symmetry;
+    flaw.symmetry_set = options.symmetry_surface;
+    flaw.symmetry_set_is_surface = options.symmetry_surface_type;
+    flaw.bimaterial = options.bi_material;
+    flaw.bimaterial_angle = options.bi_material_angle;
+    if (options.anchor_node <= 0 || model == nullptr) return;
+    if (const auto* node = model->nodes.Lookup(options.anchor_node)) {
+        flaw.anchor_nodes.Append(options.anchor_node);
+        flaw.anchor_points.Append(node->position);
+        flaw.anchor_normals.Append(options.anchor_normal);
+    }
 }
 
 // The current model replaced by a fresh copy of the uncracked one; the previous model comes back
@@ -413,21 +431,84 @@ void KELCore::InsertUserBdryFlaw(const List<Vec3D>& points, const List<int>& fro
     crack->Build();
     // A rewritten boundary needs its surface made again.
     if (numSmooth > 0 && crack->SmoothBoundary(numSmooth)) crack->Build();
-    crack->symmetric = options.symmetry;
-    crack->symmetry_set = options.symmetry_surface;
-    crack->symmetry_set_is_surface = options.symmetry_surface_type;
-    crack->bimaterial = options.bi_material;
-    crack->bimaterial_angle = options.bi_material_angle;
-    if (options.anchor_node > 0 && model) {
-        if (const auto* node = model->nodes.Lookup(options.anchor_node)) {
-            crack->anchor_nodes.Append(options.anchor_node);
-            crack->anchor_points.Append(node->position);
-            crack->anchor_normals.Append(options.anchor_normal);
-        }
-    }
+    ApplyOptions(*crack, options, model.get());
     const std::unique_ptr<FlawGeometry> placed = Placed(*crack, orient);
     MeshPlacedFlaw(*placed, status);
     templateParams = std::make_unique<TemplateParams>(params);
+    RebuildGeomRecon();
+    KTools::Timers::Instance().Stop(timer);
+}
+
+void KELCore::InsertUserMeshFlaw(int kind, const String& meshFile, const List<String>& frontGroups,
+                                 const List<Vec3D>& frontPoints, double scaling, bool reverse,
+                                 const FlawOrient& orient, const FlawInsertOptions& options,
+                                 const TemplateParams& params, KELCoreStatusHandler* status)
+{
+    const int timer = KTools::Timers::Instance().Start("Insert user mesh flaw", 1);
+    KTools::Logger::Instance().Info("Insert User Mesh Flaw");
+    RequireUncrackedModel();
+    const bool crack = kind == FlawGeometry::kCrack;
+    if (crack && params.use_templates && FirstRadius(params) <= 0.0) Refuse("Crack template radius must be > 0", 188);
+
+    if (recordingOn) {
+        recorder.BeginCommand("InsertUserMeshFlaw");
+        // The kind the flaw is built as: every kind but a crack makes a void.
+        recorder.AddWordArg("flaw_type", NameOf(kKindNames, crack ? FlawGeometry::kCrack : FlawGeometry::kVoid));
+        recorder.AddFileArg("mesh_file", meshFile);
+        if (frontGroups.Count() > 0) recorder.AddWordArg("front_groups", frontGroups);
+        if (frontPoints.Count() > 0) recorder.AddArg("front_points", frontPoints);
+        if (scaling != 1.0) recorder.AddArg("scaling", scaling);
+        if (reverse) recorder.AddArg("do_reverse", true);
+        RecordArgs(orient);
+        RecordArgs(options);
+        RecordArgs(params);
+        recorder.EndCommand();
+    }
+
+    std::unique_ptr<ParametricFlaw> flaw;
+    if (crack) {
+        auto surface = std::make_unique<UserMeshCrack>(params);
+        surface->division_factor = options.refinement_level > 1 ? options.refinement_level : 1;
+        surface->mesh_file = meshFile;
+        if (frontPoints.Count() == 0)
+            surface->front_groups = frontGroups;
+        else
+            surface->front_points = frontPoints;
+        surface->scaling = scaling;
+        surface->do_reverse = reverse;
+        ApplyOptions(*surface, options, model.get());
+        flaw = std::move(surface);
+    } else {
+        auto volume = std::make_unique<UserMeshVoid>();
+        volume->mesh_file = meshFile;
+        volume->scaling = scaling;
+        flaw = std::move(volume);
+    }
+    // The mesh readers open the file by its name; only a regular file gets that far.
+    {
+        std::ifstream probe;
+        OpenInputFile(probe, meshFile);
+    }
+    try {
+        flaw->Build();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const KTools::FileIterator::NumValuesExc& e) {
+        KTools::Logger::Instance().Error(KTools::Translate("Error reading flaw mesh file %s, line %d: \"%s\""),
+                                         meshFile.CStr(), e.LineNumber(), e.Line().CStr());
+        throw FileReadError(meshFile);
+    } catch (...) {
+        // The readers' errors name the line where they know it.
+        KTools::Logger::Instance().Error(KTools::Translate("Error reading flaw mesh file %s: %s"), meshFile.CStr(),
+                                         KTools::CaughtText().CStr());
+        throw FileReadError(meshFile);
+    }
+    // Nothing usable read: the reader has said why, naming the file.
+    if (flaw->patches.Count() == 0) throw FileReadError(meshFile);
+
+    const std::unique_ptr<FlawGeometry> placed = Placed(*flaw, orient);
+    MeshPlacedFlaw(*placed, status);
+    templateParams = std::make_unique<TemplateParams>(flaw->template_params);
     RebuildGeomRecon();
     KTools::Timers::Instance().Stop(timer);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -19,7 +20,9 @@
 #include "core/app/kel_core.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
+#include "flaws/flaw_mesh_readers.hpp"
 #include "flaws/flaw_orient.hpp"
+#include "flaws/readers/register_flaw_mesh_readers.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "fracture/growth/step_integrator.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -31,6 +34,7 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 #include "testsupport/growth_step_testing.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
@@ -128,9 +132,11 @@ double FaceArea(const std::vector<Vec3D>& c, const std::vector<Vec3D>& m)
     return area;
 }
 
-// The areas of the two crack faces of a penny of radius `a` in z = 0: the element faces in the
-// plane inside the circle, of the elements above and of those below.
-std::pair<double, double> CrackFaceAreas(const FemModel& model, double a)
+// The areas of the two crack faces of a crack in z = 0 whose points `inside` tells: the element
+// faces in the plane with every node inside, of the elements above and of those below. `a`, a
+// length of the crack, scales the plane's tolerance.
+std::pair<double, double> CrackFaceAreas(const FemModel& model, double a,
+                                         const std::function<bool(const Vec3D&)>& inside)
 {
     double above = 0.0, below = 0.0;
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
@@ -149,7 +155,7 @@ std::pair<double, double> CrackFaceAreas(const FemModel& model, double a)
             bool on = true;
             for (int k = 0; k < cls->NumFaceNodes(f) && on; ++k) {
                 const Vec3D p = model.nodes.Lookup(it.Value().nodes[cls->FaceNodes(f)[k]])->position;
-                on = std::abs(p.z) < 1e-6 * a && std::hypot(p.x, p.y) <= a * (1.0 + 1e-6);
+                on = std::abs(p.z) < 1e-6 * a && inside(p);
                 (k < cls->NumFaceCorners(f) ? corners : mids).push_back(p);
             }
             if (!on) continue;
@@ -212,7 +218,9 @@ TEST_F(ParamPenny, EachCrackFaceLiesBetweenTheFrontPolygonAndTheCircle)
         twice += p.x * q.y - q.x * p.y;
     }
     const double shoelace = 0.5 * std::abs(twice);
-    const auto [above, below] = CrackFaceAreas(*core_->model, kRadius);
+    const auto [above, below] = CrackFaceAreas(*core_->model, kRadius, [](const Vec3D& p) {
+        return std::hypot(p.x, p.y) <= kRadius * (1.0 + 1e-6);
+    });
     for (const double area : {above, below}) {
         EXPECT_GE(area, shoelace * (1.0 - 1e-9));
         EXPECT_LE(area, M_PI * kRadius * kRadius * (1.0 + 1e-9));
@@ -804,6 +812,202 @@ TEST(InsertUserBdryFlaw, GivenPointsAndRefusals)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("points="), std::string::npos) << text;
+}
+
+// The translators' flaw mesh readers, entered for one test as the application enters them.
+struct FlawMeshReadersEntered {
+    FlawMeshReadersEntered() { RegisterFlawMeshReaders(); }
+    ~FlawMeshReadersEntered() { FlawMeshReaders::Clear(); }
+};
+
+// The user mesh fixture: the regular dodecagon inscribed in the unit circle in z = 0, fanned
+// from its centre into twelve facets. Scaled by kDodecagonScale it lies well inside the block.
+constexpr int kDodecagonSides = 12;
+constexpr double kDodecagonScale = 2.0;
+
+// Distance in the plane of p from the boundary of the dodecagon of circumradius r, and whether
+// p lies inside it (or on it, within `tolerance`).
+double DodecagonBoundaryDistance(const Vec3D& p, double r)
+{
+    double nearest = 1e300;
+    for (int k = 0; k < kDodecagonSides; ++k) {
+        const double t0 = 2.0 * M_PI * k / kDodecagonSides, t1 = 2.0 * M_PI * (k + 1) / kDodecagonSides;
+        const double ax = r * std::cos(t0), ay = r * std::sin(t0);
+        const double ex = r * std::cos(t1) - ax, ey = r * std::sin(t1) - ay;
+        const double s = std::clamp(((p.x - ax) * ex + (p.y - ay) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(p.x - ax - s * ex, p.y - ay - s * ey));
+    }
+    return nearest;
+}
+bool InsideDodecagon(const Vec3D& p, double r, double tolerance)
+{
+    // Inside every edge's half-plane: the projection on the edge's outer normal at most the apothem.
+    const double apothem = r * std::cos(M_PI / kDodecagonSides);
+    for (int k = 0; k < kDodecagonSides; ++k) {
+        const double t = 2.0 * M_PI * (k + 0.5) / kDodecagonSides;
+        if (p.x * std::cos(t) + p.y * std::sin(t) > apothem + tolerance) return false;
+    }
+    return true;
+}
+
+// The dodecagon from its STL file, scaled by 2, as a crack: one front along the whole boundary
+// through every corner, both crack faces of the polygon's area (n/2) r^2 sin(2 pi / n), the
+// supports on the block's bottom face, one crack step, and the record with the scaling only.
+TEST(InsertUserMeshFlaw, DodecagonCrackFromAnStlFile)
+{
+    KelTest::InTempDir here("kel_insert_umesh");
+    const FlawMeshReadersEntered readers;
+    const std::string file = KelTest::TestData("flaws/umesh_unit_dodecagon.stl");
+    auto core = KelTest::DemoBlockCore();
+    std::ostringstream* record = Record(*core);
+    TemplateParams t;
+    t.radii = {0.2};
+    core->InsertUserMeshFlaw(0, file.c_str(), {}, {}, kDodecagonScale, false, At(Vec3D(0, 0, 0)),
+                             FlawInsertOptions(), t, nullptr);
+    const double r = kDodecagonScale;
+    const FemModel& m = *core->model;
+    KTools::List<KTools::List<int>> fronts;
+    m.GetFrontNodeLists(fronts);
+    ASSERT_EQ(fronts.Count(), 1);
+    std::vector<Vec3D> front;
+    for (const int id : fronts[0]) front.push_back(m.nodes.Lookup(id)->position);
+    for (const Vec3D& p : front) {
+        EXPECT_NEAR(DodecagonBoundaryDistance(p, r), 0.0, 1e-6 * r) << p.x << " " << p.y;
+        EXPECT_NEAR(p.z, 0.0, 1e-6 * r);
+    }
+    for (int k = 0; k < kDodecagonSides; ++k) {
+        const Vec3D corner(r * std::cos(2.0 * M_PI * k / kDodecagonSides), r * std::sin(2.0 * M_PI * k / kDodecagonSides), 0);
+        EXPECT_TRUE(std::any_of(front.begin(), front.end(), [&](const Vec3D& p) { return (p - corner).Length() < 1e-6 * r; }))
+            << "corner " << k;
+    }
+    const double polygon = 0.5 * kDodecagonSides * r * r * std::sin(2.0 * M_PI / kDodecagonSides);
+    const auto [above, below] =
+        CrackFaceAreas(m, r, [r](const Vec3D& p) { return InsideDodecagon(p, r, 1e-6 * r); });
+    // The template sectors about the twelve corners cover a little more than the corners' wedges
+    // (some 1e-3 r0^2 a corner), far less than 1e-4 of the polygon at r0 = 0.2.
+    EXPECT_NEAR(above, polygon, 1e-4 * polygon);
+    EXPECT_NEAR(below, polygon, 1e-4 * polygon);
+    const FemModel::IdSet* bottom = m.FindNodeSet("BOTTOM");
+    ASSERT_NE(bottom, nullptr);
+    std::set<int> atBottom;
+    for (auto it = m.nodes.Begin(); it.Valid(); it.Next())
+        if (std::abs(it.Value().position.z + 10.0) < 1e-9) atBottom.insert(it.Key());
+    EXPECT_FALSE(atBottom.empty());
+    EXPECT_EQ(Ids(*bottom), atBottom);
+    ASSERT_TRUE(core->crackGrowth);
+    EXPECT_EQ(core->crackGrowth->steps.Count(), 1);
+
+    EXPECT_EQ(core->modelState & 0x5, 0x5);
+    ASSERT_TRUE(core->flawGeometry);
+    EXPECT_EQ(core->flawGeometry->crack_type, 10);
+    ASSERT_TRUE(core->templateParams);
+    EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.2);
+    EXPECT_FALSE(core->defaultStepSize.has_value());
+    EXPECT_NE(Squeezed(*record).find("InsertUserMeshFlaw(flaw_type=CRACK,mesh_file='" + file +
+                                     "',scaling=2,temp_radius=0.2)"),
+              std::string::npos)
+        << record->str();
+}
+
+// What InsertUserMeshFlaw refuses before the record, what it records, and the mesh files it
+// cannot read after the record: no regular file (BadFilename naming it), a line without its
+// values (FileReadError naming the file, the log the line), a surface given for a void. The
+// meshing is cancelled at its first stage (165) or misses the block (186); every failure leaves
+// the model as it was.
+TEST(InsertUserMeshFlaw, RefusalsRecordsAndFilesThatCannotBeRead)
+{
+    KelTest::InTempDir here("kel_insert_umesh_bad");
+    const FlawMeshReadersEntered readers;
+    const std::string dodecagon = KelTest::TestData("flaws/umesh_unit_dodecagon.stl");
+    const std::string cut = KelTest::TestData("flaws/umesh_vertex_without_z.stl");
+    std::filesystem::create_directory("folder.stl");
+    { std::ofstream("dodecagon.txt") << "solid\n"; }
+    struct Case {
+        const char* name;
+        int kind;
+        std::string file;
+        double r0;
+        std::vector<const char*> groups;
+        std::vector<Vec3D> points;
+        double scaling;
+        bool reverse;
+        Vec3D at;
+        bool original;
+        int code;
+        const char* recorded;  // the record's arguments after mesh_file; null: nothing recorded
+        const char* logged;    // in the log
+    };
+    const Case cases[] = {
+        {"no uncracked model", 0, dodecagon, 0.25, {}, {}, 1.0, false, Vec3D(), false, 165, nullptr, ""},
+        {"crack of radius 0", 0, dodecagon, 0.0, {}, {}, 1.0, false, Vec3D(), true, 188, nullptr, ""},
+        {"defaults", 0, dodecagon, 0.25, {}, {}, 1.0, false, Vec3D(), true, 165, ",temp_radius=0.25)", ""},
+        {"groups, reversed", 0, dodecagon, 0.25, {"RIM", "EDGE B"}, {}, 1.0, true, Vec3D(), true, 165,
+         ",front_groups=[\"RIM\",\"EDGEB\"],do_reverse=true,temp_radius=0.25)", ""},
+        {"front points, half size", 0, dodecagon, 0.25, {}, {Vec3D(1, 0, 0), Vec3D(0, 1, 0)}, 0.5, false, Vec3D(),
+         true, 165, ",front_points=[[1,0,0],[0,1,0]],scaling=0.5,temp_radius=0.25)", ""},
+        {"outside the block", 0, dodecagon, 0.25, {}, {}, 1.0, false, Vec3D(100, 0, 0), true, 186,
+         ",translation=[100,0,0],temp_radius=0.25)", ""},
+        {"missing", 0, "missing.stl", 0.25, {}, {}, 1.0, false, Vec3D(), true, KCore::BadFilename::kCode,
+         ",temp_radius=0.25)", ""},
+        {"a folder", 0, "folder.stl", 0.25, {}, {}, 1.0, false, Vec3D(), true, KCore::BadFilename::kCode,
+         ",temp_radius=0.25)", ""},
+        {"command substitution", 0, "$(touch X)", 0.25, {}, {}, 1.0, false, Vec3D(), true,
+         KCore::BadFilename::kCode, ",temp_radius=0.25)", ""},
+        {"a pipe, as a void of radius 0", 2, "|touch X", 0.0, {}, {}, 1.0, false, Vec3D(), true,
+         KCore::BadFilename::kCode, ",temp_radius=0)", ""},
+        {"a command list", 0, "a;touch X", 0.25, {}, {}, 1.0, false, Vec3D(), true, KCore::BadFilename::kCode,
+         ",temp_radius=0.25)", ""},
+        {"a vertex without its z", 0, cut, 0.25, {}, {}, 1.0, false, Vec3D(), true, KCore::FileReadError::kCode,
+         ",temp_radius=0.25)", "line 13 lacks its values"},
+        {"no mesh format", 0, "dodecagon.txt", 0.25, {}, {}, 1.0, false, Vec3D(), true,
+         KCore::FileReadError::kCode, ",temp_radius=0.25)", "Unsupported or empty flaw mesh file dodecagon.txt"},
+        {"a surface as a void, templates of radius 0", 1, dodecagon, 0.0, {}, {}, 1.0, false, Vec3D(), true,
+         KCore::FileReadError::kCode, ",temp_radius=0)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = KelTest::DemoBlockCore();
+        if (!c.original) core->origModel.reset();
+        std::ostringstream* record = Record(*core);
+        const int nodes = core->model->nodes.Count();
+        TemplateParams t;
+        t.radii = {c.r0};
+        KTools::List<KTools::String> groups;
+        for (const char* g : c.groups) groups.Append(g);
+        KTools::List<Vec3D> points;
+        for (const Vec3D& p : c.points) points.Append(p);
+        KelTest::LogCapture log;
+        Canceller cancel;
+        int code = 0;
+        std::string detail;
+        try {
+            core->InsertUserMeshFlaw(c.kind, c.file.c_str(), groups, points, c.scaling, c.reverse, At(c.at),
+                                     FlawInsertOptions(), t, c.code == 186 ? nullptr : &cancel);
+        } catch (const KCore::ExceptionBase& e) {
+            code = e.code;
+            detail = e.message.CStr();
+        }
+        EXPECT_EQ(code, c.code);
+        if (c.code == KCore::BadFilename::kCode || c.code == KCore::FileReadError::kCode) {
+            EXPECT_EQ(detail, c.file);
+        }
+        EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
+        const std::string text = Squeezed(*record);
+        if (c.recorded == nullptr) {
+            EXPECT_TRUE(text.empty()) << text;
+        } else {
+            std::string file = c.file;
+            file.erase(std::remove(file.begin(), file.end(), ' '), file.end());  // as Squeezed leaves it
+            const std::string kind = c.kind == 0 ? "CRACK" : "VOID";
+            EXPECT_NE(text.find("InsertUserMeshFlaw(flaw_type=" + kind + ",mesh_file='" + file + "'" + c.recorded),
+                      std::string::npos)
+                << text;
+        }
+        EXPECT_EQ(core->model->nodes.Count(), nodes);
+        EXPECT_FALSE(core->flawGeometry);
+        EXPECT_EQ(core->modelState & 0x4, 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists("X"));
 }
 
 using namespace fatigue_test;

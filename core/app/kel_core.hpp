@@ -635,6 +635,17 @@ public:
                             const KTools::String& pointsFile, int numSmooth, const FlawOrient& orient,
                             const FlawInsertOptions& options, const TemplateParams& params,
                             class KELCoreStatusHandler* status);
+    /// Inserts the surface of a mesh file into the current model as it stands: for `kind` 0 a
+    /// crack (fronts along the named node groups, or through the given points, or along the
+    /// mesh's boundary; the options' symmetry, bi-material and anchor node), for any other kind
+    /// a void of the mesh's exterior; the mesh scaled by `scaling`, a crack's facets turned
+    /// over when `reverse`. 165 without the uncracked model and 188 for crack templates without
+    /// a positive first radius, before the record; after it BadFilename for a mesh file that is
+    /// no regular file, FileReadError when nothing can be read from it (the log names the line).
+    void InsertUserMeshFlaw(int kind, const KTools::String& meshFile, const KTools::List<KTools::String>& frontGroups,
+                            const KTools::List<KTools::Vec3D>& frontPoints, double scaling, bool reverse,
+                            const FlawOrient& orient, const FlawInsertOptions& options, const TemplateParams& params,
+                            class KELCoreStatusHandler* status);
     /// Integrates one growth step over the load schedule from crack step `step` (negative: the
     /// last but one) and keeps the results and the growth status; 208 without a growth history.
     void IntegrateStep(int step);
