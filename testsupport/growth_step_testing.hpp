@@ -1,14 +1,16 @@
 #pragma once
 // Growth steps for tests: the demo block (20 mm across, centred) as a core's uncracked and
-// current model, a penny crack of radius a in the plane z = 0 about the block's centre, and the
+// current model, a penny crack of radius a in the plane z = 0 about the block's centre, the
 // fitted new fronts of a radial advance written into the last crack step, as the front fitting
-// leaves them for a growth step. Header-only; compiled into test executables only.
+// leaves them for a growth step, and the quasi-static growth inputs of such a step.
+// Header-only; compiled into test executables only.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/app/flaw_insertion.hpp"
@@ -17,7 +19,10 @@
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "msh3d/base/template_params.hpp"
+#include "records/base/load_step_list.hpp"
+#include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -51,6 +56,32 @@ inline std::unique_ptr<FlawGeometry> CentredPenny(double radius)
     penny->template_params.radii = params.radii;
     const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     return std::unique_ptr<FlawGeometry>(penny->Transformed(identity, KTools::Vec3D(0.0, 0.0, 0.0)));
+}
+
+/// Expects the model's node set `name` to be there and to hold exactly the model's nodes at
+/// height `z` (within 1e-9), of which there are some: a face's supports carried onto a cracked
+/// model.
+inline void ExpectNodeSetIsNodesAtZ(const KTools::FemModel& model, const char* name, double z)
+{
+    const KTools::FemModel::IdSet* set = model.FindNodeSet(name);
+    ASSERT_NE(set, nullptr) << name;
+    std::set<int> atZ;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+        if (std::abs(it.Value().position.z - z) < 1e-9) atZ.insert(it.Key());
+    EXPECT_FALSE(atZ.empty());
+    KTools::List<int> ids;
+    set->GetIds(ids, true);
+    EXPECT_EQ(std::set<int>(ids.begin(), ids.end()), atZ) << name;
+}
+
+/// Quasi-static growth with the kink angle of the MTS criterion: exponent 2 over load step 1 at
+/// scale 1; the distance step is the caller's.
+inline void SetQuasiStaticMtsGrowth(GrowthParams& params)
+{
+    params.growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    params.quasi_static_n = 2.0;
+    params.quasi_static_loads.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::NONE, 1.0, 1.0, 0.0));
+    params.kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
 }
 
 /// Writes into every front of the last crack step the fitted new front on the circle of

@@ -1,9 +1,10 @@
 #pragma once
-// Paris fatigue growth of a core's crack for tests and benchmarks: da/dN = C dK^2 at R = 0 of
+// Paris fatigue growth of a core's crack for tests and benchmarks: da/dN = C dK^m at R = 0 of
 // the constant-amplitude event of load step 1, repeated without end, grown by cycle steps of
-// dN for a given number of growth steps. Header-only and free of the test framework, so that
-// the benchmarks take it too.
+// dN for a given number of growth steps; and a history of straight fronts at one K to integrate
+// it over. Header-only and free of the test framework, so that the benchmarks take it too.
 #include <memory>
+#include <vector>
 
 #include "core/app/kel_core.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
@@ -11,29 +12,56 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 
 namespace KelTest {
 
-/// Sets the core's growth parameters, variables and plan to subcritical Paris growth by cycles:
-/// `rates` takes the law da/dN = C dK^2 and must outlive the core's growth parameters, which
-/// point at it; one constant-amplitude event of load step 1 at R = 0 repeated without end; a
-/// cycle step of `dN`; `steps` growth steps, the step count a stopping test.
-inline void SetParisGrowth(KCore::KELCore& core, CrackGrowthRate& rates, double C, double dN, int steps)
+/// Sets the core's growth parameters to the Paris law da/dN = C dK^m, which `rates` takes and
+/// must outlive the parameters, which point at it, under one constant-amplitude event of load
+/// step 1 at R = 0 repeated without end.
+inline void SetParisSchedule(KCore::KELCore& core, CrackGrowthRate& rates, double C, double m)
 {
-    rates.cycleModel = std::make_unique<fatigue_test::PowerLaw>(C, 2.0);
+    rates.cycleModel = std::make_unique<fatigue_test::PowerLaw>(C, m);
     core.growthParams = std::make_unique<GrowthParams>();
-    core.growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-    core.growthParams->extension_type = GrowthParams::ExtensionType::CYCLES;
     core.growthParams->current_growth_model = &rates;
     core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
     core.growthParams->load_schedule_data->AddEvent(fatigue_test::Cyclic(1, 1));
     core.growthParams->load_schedule_data->SetRepeatCount(-1);
+}
+
+/// Sets the core's growth parameters, variables and plan to subcritical Paris growth by cycles:
+/// the schedule of SetParisSchedule with the law da/dN = C dK^2; a cycle step of `dN`; `steps`
+/// growth steps, the step count a stopping test.
+inline void SetParisGrowth(KCore::KELCore& core, CrackGrowthRate& rates, double C, double dN, int steps)
+{
+    SetParisSchedule(core, rates, C, 2.0);
+    core.growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    core.growthParams->extension_type = GrowthParams::ExtensionType::CYCLES;
     core.growthVariables = std::make_unique<GrowthVariables>();
     core.growthVariables->cycles_step = dN;
     core.growthPlan = std::make_unique<GrowthPlan>();
     core.growthPlan->numSteps = steps;
     core.growthPlan->checkFlags |= GrowthPlan::kMaxSteps;
+}
+
+/// A growth history of one straight front along z at x = a[i] in each step i, `points` points
+/// (NPos 0 to 1, z = 0, 1, ...), every point at K_I = `K`.
+inline std::unique_ptr<CrackGrowth> StraightFrontHistory(const std::vector<double>& a, int points, double K)
+{
+    auto growth = std::make_unique<CrackGrowth>();
+    for (int s = 0; s < static_cast<int>(a.size()); ++s) {
+        growth->EnsureFront(s, 0);
+        for (int p = 0; p < points; ++p) {
+            FrontPoint fp;
+            fp.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kCoord | FrontPoint::kAxes;
+            fp.NPos = static_cast<double>(p) / (points - 1);
+            fp.Coord = KTools::Vec3D(a[static_cast<std::size_t>(s)], 0.0, p);
+            fp.Ks.Append(KTools::Vec3D(K, 0.0, 0.0));
+            growth->steps[s].fronts[0].points.Append(fp);
+        }
+    }
+    return growth;
 }
 
 }  // namespace KelTest

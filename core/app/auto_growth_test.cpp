@@ -36,6 +36,7 @@
 #include "testsupport/fracture/near_tip_results.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/paris_growth_setup.hpp"
 
 namespace {
 
@@ -56,28 +57,11 @@ double ParisCycles(double advance) { return advance / (kC * std::pow(kDK, kM)); 
 std::unique_ptr<KELCore> TwoStepCore(int passes)
 {
     auto core = std::make_unique<KELCore>();
-    core->crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& cg = *core->crackGrowth;
-    const double a[] = {0.0, kStep};
-    for (int s = 0; s < 2; ++s) {
-        cg.EnsureFront(s, 0);
-        for (int p = 0; p < 3; ++p) {
-            FrontPoint fp;
-            fp.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kCoord | FrontPoint::kAxes;
-            fp.NPos = p / 2.0;
-            fp.Coord = Vec3D(a[s], 0.0, p);
-            fp.Ks.Append(Vec3D(kDK, 0.0, 0.0));
-            cg.steps[s].fronts[0].points.Append(fp);
-        }
-    }
+    core->crackGrowth = KelTest::StraightFrontHistory({0.0, kStep}, 3, kDK);
     static CrackGrowthRate rates;
-    rates.cycleModel = std::make_unique<PowerLaw>(kC, kM);
-    core->growthParams = std::make_unique<GrowthParams>();
+    KelTest::SetParisSchedule(*core, rates, kC, kM);
     core->growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
     core->growthParams->extension_type = GrowthParams::ExtensionType::CYCLES;
-    core->growthParams->current_growth_model = &rates;
-    core->growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
-    core->growthParams->load_schedule_data->AddEvent(Cyclic(1, 1));
     core->growthParams->load_schedule_data->SetRepeatCount(passes);
     core->growthVariables = std::make_unique<GrowthVariables>();
     core->growthVariables->dist_step = kDist;
@@ -313,11 +297,7 @@ std::unique_ptr<KELCore> PennyGrowthCore()
     auto core = KelTest::DemoBlockCore();
     EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(kA), nullptr));
     core->growthParams = std::make_unique<GrowthParams>();
-    core->growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
-    core->growthParams->quasi_static_n = 2.0;
-    core->growthParams->quasi_static_loads.items.Append(
-        LoadStepList::LoadStepItem(1, LoadStepList::NONE, 1.0, 1.0, 0.0));
-    core->growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+    KelTest::SetQuasiStaticMtsGrowth(*core->growthParams);
     core->growthVariables = std::make_unique<GrowthVariables>();
     core->growthVariables->dist_step = kGrowth;
     core->growthPlan = std::make_unique<GrowthPlan>();

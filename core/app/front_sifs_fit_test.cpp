@@ -42,10 +42,7 @@ TEST(CheckFit, QuasiStaticGrowthAtOneKFitsTheGrownCircle)
         p.mask |= FrontPoint::kKs;
     }
     GrowthParams params;
-    params.growth_type = GrowthParams::GrowthType::QUASI_STATIC;
-    params.quasi_static_n = 2.0;
-    params.quasi_static_loads.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::NONE, 1.0, 1.0, 0.0));
-    params.kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+    KelTest::SetQuasiStaticMtsGrowth(params);
     GrowthVariables variables;
     variables.dist_step = kDa;
     KTools::FemResults results;

@@ -36,6 +36,7 @@
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/paris_growth_setup.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {
@@ -103,13 +104,6 @@ int CodeOf(const std::function<void()>& run)
         return e.code;
     }
     return 0;
-}
-
-std::set<int> Ids(const FemModel::IdSet& set)
-{
-    KTools::List<int> ids;
-    set.GetIds(ids, true);
-    return std::set<int>(ids.begin(), ids.end());
 }
 
 // The signed area of a plane face in z = 0 with corners c and, for a quadratic face, the
@@ -229,14 +223,7 @@ TEST_F(ParamPenny, EachCrackFaceLiesBetweenTheFrontPolygonAndTheCircle)
 
 TEST_F(ParamPenny, SupportsFollowTheBottomFaceAndOneCrackStepIsRecorded)
 {
-    const FemModel& m = *core_->model;
-    const FemModel::IdSet* bottom = m.FindNodeSet("BOTTOM");
-    ASSERT_NE(bottom, nullptr);
-    std::set<int> atBottom;
-    for (auto it = m.nodes.Begin(); it.Valid(); it.Next())
-        if (std::abs(it.Value().position.z + 10.0) < 1e-9) atBottom.insert(it.Key());
-    EXPECT_FALSE(atBottom.empty());
-    EXPECT_EQ(Ids(*bottom), atBottom);
+    KelTest::ExpectNodeSetIsNodesAtZ(*core_->model, "BOTTOM", -10.0);
     ASSERT_TRUE(core_->crackGrowth);
     ASSERT_EQ(core_->crackGrowth->steps.Count(), 1);
     EXPECT_GT(core_->crackGrowth->steps[0].fronts[0].points.Count(), 0);
@@ -887,13 +874,7 @@ TEST(InsertUserMeshFlaw, DodecagonCrackFromAnStlFile)
     // (some 1e-3 r0^2 a corner), far less than 1e-4 of the polygon at r0 = 0.2.
     EXPECT_NEAR(above, polygon, 1e-4 * polygon);
     EXPECT_NEAR(below, polygon, 1e-4 * polygon);
-    const FemModel::IdSet* bottom = m.FindNodeSet("BOTTOM");
-    ASSERT_NE(bottom, nullptr);
-    std::set<int> atBottom;
-    for (auto it = m.nodes.Begin(); it.Valid(); it.Next())
-        if (std::abs(it.Value().position.z + 10.0) < 1e-9) atBottom.insert(it.Key());
-    EXPECT_FALSE(atBottom.empty());
-    EXPECT_EQ(Ids(*bottom), atBottom);
+    KelTest::ExpectNodeSetIsNodesAtZ(m, "BOTTOM", -10.0);
     ASSERT_TRUE(core->crackGrowth);
     EXPECT_EQ(core->crackGrowth->steps.Count(), 1);
 
@@ -1018,25 +999,9 @@ constexpr double kC = 1e-9, kM = 3.0, kDK = 20.0, kStep = 0.01;
 std::unique_ptr<KCore::KELCore> ParisCore(const std::vector<double>& a)
 {
     auto core = std::make_unique<KCore::KELCore>();
-    core->crackGrowth = std::make_unique<CrackGrowth>();
-    for (int s = 0; s < static_cast<int>(a.size()); ++s) {
-        core->crackGrowth->EnsureFront(s, 0);
-        for (int p = 0; p < 3; ++p) {
-            FrontPoint fp;
-            fp.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kCoord | FrontPoint::kAxes;
-            fp.NPos = p / 2.0;
-            fp.Coord = Vec3D(a[static_cast<std::size_t>(s)], 0.0, p);
-            fp.Ks.Append(Vec3D(kDK, 0.0, 0.0));
-            core->crackGrowth->steps[s].fronts[0].points.Append(fp);
-        }
-    }
+    core->crackGrowth = KelTest::StraightFrontHistory(a, 3, kDK);
     static CrackGrowthRate rates;
-    rates.cycleModel = std::make_unique<PowerLaw>(kC, kM);
-    core->growthParams = std::make_unique<GrowthParams>();
-    core->growthParams->current_growth_model = &rates;
-    core->growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
-    core->growthParams->load_schedule_data->AddEvent(Cyclic(1, 1));
-    core->growthParams->load_schedule_data->SetRepeatCount(-1);
+    KelTest::SetParisSchedule(*core, rates, kC, kM);
     return core;
 }
 

@@ -30,6 +30,7 @@
 #include "msh3d/base/template_params.hpp"
 #include "records/fronts/crack_front_ids.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/growth_step_testing.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
@@ -264,13 +265,7 @@ TEST_F(PennyInsertion, SupportsAndLoadsFollowTheBlockFaces)
 {
     ASSERT_TRUE(inserted_);
     const FemModel& m = *core_->model;
-    const FemModel::IdSet* bottom = m.FindNodeSet("BOTTOM");
-    ASSERT_NE(bottom, nullptr);
-    std::set<int> atBottom;
-    for (auto it = m.nodes.Begin(); it.Valid(); it.Next())
-        if (std::abs(it.Value().position.z + 10.0) < 1e-9) atBottom.insert(it.Key());
-    EXPECT_FALSE(atBottom.empty());
-    EXPECT_EQ(Ids(*bottom), atBottom);
+    KelTest::ExpectNodeSetIsNodesAtZ(m, "BOTTOM", -10.0);
     const std::set<int> top = FacesInPlane(m, 10.0);
     EXPECT_FALSE(top.empty());
     EXPECT_EQ(SurfaceKeys(m, "TOP"), top);

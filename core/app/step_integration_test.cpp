@@ -10,6 +10,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
+#include "testsupport/paris_growth_setup.hpp"
 
 namespace {
 
@@ -29,26 +30,9 @@ double ParisCycles(double advance) { return advance / (kC * std::pow(kDK, kM)); 
 std::unique_ptr<KCore::KELCore> Core(const std::vector<double>& a, int points = 3)
 {
     auto core = std::make_unique<KCore::KELCore>();
-    core->crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& cg = *core->crackGrowth;
-    for (int s = 0; s < static_cast<int>(a.size()); ++s) {
-        cg.EnsureFront(s, 0);
-        for (int p = 0; p < points; ++p) {
-            FrontPoint fp;
-            fp.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kCoord | FrontPoint::kAxes;
-            fp.NPos = static_cast<double>(p) / (points - 1);
-            fp.Coord = Vec3D(a[static_cast<std::size_t>(s)], 0.0, p);
-            fp.Ks.Append(Vec3D(kDK, 0.0, 0.0));
-            cg.steps[s].fronts[0].points.Append(fp);
-        }
-    }
+    core->crackGrowth = KelTest::StraightFrontHistory(a, points, kDK);
     static CrackGrowthRate rates;
-    rates.cycleModel = std::make_unique<PowerLaw>(kC, kM);
-    core->growthParams = std::make_unique<GrowthParams>();
-    core->growthParams->current_growth_model = &rates;
-    core->growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
-    core->growthParams->load_schedule_data->AddEvent(Cyclic(1, 1));
-    core->growthParams->load_schedule_data->SetRepeatCount(-1);
+    KelTest::SetParisSchedule(*core, rates, kC, kM);
     return core;
 }
 

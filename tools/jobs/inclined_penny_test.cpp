@@ -23,6 +23,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/base/load_step_list.hpp"
+#include "testsupport/growth_step_testing.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "tools/penny_chain.hpp"
@@ -170,10 +171,7 @@ void InclinedPenny::GrowthStepTurnsTheFrontTowardsThePlaneNormalToTheLoad()
             growth.steps[0].fronts[0].points.Append(p);
         }
         GrowthParams params;
-        params.growth_type = GrowthParams::GrowthType::QUASI_STATIC;
-        params.quasi_static_n = 2.0;
-        params.quasi_static_loads.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::NONE, 1.0, 1.0, 0.0));
-        params.kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+        KelTest::SetQuasiStaticMtsGrowth(params);
         GrowthVariables variables;
         variables.dist_step = step;
         ASSERT_EQ(ComputeGrowth::Run(params, variables, run_->cracked, growth), 0);
