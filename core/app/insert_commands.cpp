@@ -3,7 +3,6 @@
 // model current. Also the integration of one growth step over the load schedule.
 #include <fstream>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "flaws/user_flaw.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "fracture/growth/step_integrator.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
@@ -491,20 +491,22 @@ void KELCore::InsertUserMeshFlaw(int kind, const String& meshFile, const List<St
     }
     try {
         flaw->Build();
-    } catch (const std::bad_alloc&) {
-        throw;
     } catch (const KTools::FileIterator::NumValuesExc& e) {
         KTools::Logger::Instance().Error(KTools::Translate("Error reading flaw mesh file %s, line %d: \"%s\""),
                                          meshFile.CStr(), e.LineNumber(), e.Line().CStr());
         throw FileReadError(meshFile);
     } catch (...) {
-        // The readers' errors name the line where they know it.
+        // The readers' errors name the line where they know it; running out of memory passes.
         KTools::Logger::Instance().Error(KTools::Translate("Error reading flaw mesh file %s: %s"), meshFile.CStr(),
                                          KTools::CaughtText().CStr());
         throw FileReadError(meshFile);
     }
-    // Nothing usable read: the reader has said why, naming the file.
-    if (flaw->patches.Count() == 0) throw FileReadError(meshFile);
+    // Nothing usable read (the reader may have said why): a void needs volume elements, a
+    // crack surface facets.
+    if (flaw->patches.Count() == 0) {
+        KTools::Logger::Instance().Error(KTools::Translate("Flaw mesh file %s gives no flaw surface"), meshFile.CStr());
+        throw FileReadError(meshFile);
+    }
 
     const std::unique_ptr<FlawGeometry> placed = Placed(*flaw, orient);
     MeshPlacedFlaw(*placed, status);

@@ -943,7 +943,7 @@ TEST(InsertUserMeshFlaw, RefusalsRecordsAndFilesThatCannotBeRead)
         {"no mesh format", 0, "dodecagon.txt", 0.25, {}, {}, 1.0, false, Vec3D(), true,
          KCore::FileReadError::kCode, ",temp_radius=0.25)", "Unsupported or empty flaw mesh file dodecagon.txt"},
         {"a surface as a void, templates of radius 0", 1, dodecagon, 0.0, {}, {}, 1.0, false, Vec3D(), true,
-         KCore::FileReadError::kCode, ",temp_radius=0)", ""},
+         KCore::FileReadError::kCode, ",temp_radius=0)", "umesh_unit_dodecagon.stl gives no flaw surface"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
