@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -989,6 +990,87 @@ TEST(InsertUserMeshFlaw, RefusalsRecordsAndFilesThatCannotBeRead)
         EXPECT_EQ(core->modelState & 0x4, 0);
     }
     EXPECT_FALSE(std::filesystem::exists("X"));
+}
+
+// The corner positions of the faces of the model's solid elements that no other element
+// shares and that lie inside the 20 mm block: the boundary of a void.
+std::vector<std::vector<Vec3D>> InnerBoundaryFaces(const FemModel& model)
+{
+    std::map<std::vector<int>, std::pair<int, std::vector<Vec3D>>> faces;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const KTools::ElemClass* cls = nullptr;
+        FemModel::GetSolidElemClass(it.Value().type, cls);
+        if (cls == nullptr) continue;
+        for (int f = 0; f < cls->NumFaces(); ++f) {
+            std::vector<int> ids;
+            std::vector<Vec3D> corners;
+            for (int k = 0; k < cls->NumFaceCorners(f); ++k) {
+                ids.push_back(it.Value().nodes[cls->FaceNodes(f)[k]]);
+                corners.push_back(model.nodes.Lookup(ids.back())->position);
+            }
+            std::sort(ids.begin(), ids.end());
+            auto& [count, at] = faces[ids];
+            ++count;
+            at = corners;
+        }
+    }
+    std::vector<std::vector<Vec3D>> inner;
+    for (const auto& [ids, face] : faces) {
+        if (face.first != 1) continue;
+        bool inside = true;
+        for (const Vec3D& p : face.second)
+            inside = inside && std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}) < 10.0 - 1e-9;
+        if (inside) inner.push_back(face.second);
+    }
+    return inner;
+}
+
+// A void from the volume mesh of one brick, the cube of side 2 about the origin: the cavity's
+// faces lie on the cube and cover each of its six sides, 4 mm^2 each; the void's templates
+// are its own.
+TEST(InsertUserMeshFlaw, CubeVoidFromAnAbaqusMesh)
+{
+    KelTest::InTempDir here("kel_insert_umesh_void");
+    const FlawMeshReadersEntered readers;
+    const std::string file = KelTest::TestData("flaws/umesh_cube_void.inp");
+    auto core = KelTest::DemoBlockCore();
+    std::ostringstream* record = Record(*core);
+    TemplateParams t;
+    t.radii = {0.0};  // not checked for a void
+    core->InsertUserMeshFlaw(2, file.c_str(), {"UNUSED"}, {}, 1.0, true, At(Vec3D(0, 0, 0)), FlawInsertOptions(), t,
+                             nullptr);
+    const std::vector<std::vector<Vec3D>> faces = InnerBoundaryFaces(*core->model);
+    ASSERT_GT(faces.size(), 6u);
+    double sides[3][2] = {{0, 0}, {0, 0}, {0, 0}};  // area on x = -1, x = 1, y = -1, ...
+    for (const std::vector<Vec3D>& c : faces) {
+        for (const Vec3D& p : c)
+            EXPECT_NEAR(std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}), 1.0, 1e-6) << p.x << " " << p.y << " " << p.z;
+        double area = 0.0;
+        for (std::size_t k = 1; k + 1 < c.size(); ++k) area += 0.5 * (c[k] - c[0]).Cross(c[k + 1] - c[0]).Length();
+        for (int axis = 0; axis < 3; ++axis) {
+            bool onMinus = true, onPlus = true;
+            for (const Vec3D& p : c) {
+                const double v = axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
+                onMinus = onMinus && std::abs(v + 1.0) < 1e-6;
+                onPlus = onPlus && std::abs(v - 1.0) < 1e-6;
+            }
+            if (onMinus) sides[axis][0] += area;
+            if (onPlus) sides[axis][1] += area;
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side) EXPECT_NEAR(sides[axis][side], 4.0, 1e-9) << axis << " " << side;
+    ASSERT_TRUE(core->flawGeometry);
+    EXPECT_EQ(core->flawGeometry->kind, FlawGeometry::kVoid);
+    EXPECT_EQ(core->flawGeometry->void_type, 1);
+    ASSERT_TRUE(core->templateParams);
+    // A void's own templates: the defaults, whose radius list is {-1}.
+    ASSERT_EQ(core->templateParams->radii.Count(), 1);
+    EXPECT_DOUBLE_EQ(core->templateParams->radii[0], -1.0);
+    EXPECT_NE(Squeezed(*record).find("InsertUserMeshFlaw(flaw_type=VOID,mesh_file='" + file +
+                                     "',front_groups=[UNUSED],do_reverse=true,temp_radius=0)"),
+              std::string::npos)
+        << record->str();
 }
 
 using namespace fatigue_test;
