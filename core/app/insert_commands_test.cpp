@@ -838,16 +838,21 @@ bool InsideDodecagon(const Vec3D& p, double r, double tolerance)
     return true;
 }
 
+// The demo block's core, recording, with the flaw mesh readers entered, in a folder of its own.
+class InsertUserMesh : public ::testing::Test {
+protected:
+    KelTest::InTempDir here_{"kel_insert_umesh"};
+    const FlawMeshReadersEntered readers_;
+    std::unique_ptr<KCore::KELCore> core = KelTest::DemoBlockCore();
+    std::ostringstream* record = Record(*core);
+};
+
 // The dodecagon from its STL file, scaled by 2, as a crack: one front along the whole boundary
 // through every corner, both crack faces of the polygon's area (n/2) r^2 sin(2 pi / n), the
 // supports on the block's bottom face, one crack step, and the record with the scaling only.
-TEST(InsertUserMeshFlaw, DodecagonCrackFromAnStlFile)
+TEST_F(InsertUserMesh, DodecagonCrackFromAnStlFile)
 {
-    KelTest::InTempDir here("kel_insert_umesh");
-    const FlawMeshReadersEntered readers;
     const std::string file = KelTest::TestData("flaws/umesh_unit_dodecagon.stl");
-    auto core = KelTest::DemoBlockCore();
-    std::ostringstream* record = Record(*core);
     TemplateParams t;
     t.radii = {0.2};
     core->InsertUserMeshFlaw(0, file.c_str(), {}, {}, kDodecagonScale, false, At(Vec3D(0, 0, 0)),
@@ -1028,13 +1033,9 @@ std::vector<std::vector<Vec3D>> InnerBoundaryFaces(const FemModel& model)
 // A void from the volume mesh of one brick, the cube of side 2 about the origin: the cavity's
 // faces lie on the cube and cover each of its six sides, 4 mm^2 each; the void's templates
 // are its own.
-TEST(InsertUserMeshFlaw, CubeVoidFromAnAbaqusMesh)
+TEST_F(InsertUserMesh, CubeVoidFromAnAbaqusMesh)
 {
-    KelTest::InTempDir here("kel_insert_umesh_void");
-    const FlawMeshReadersEntered readers;
     const std::string file = KelTest::TestData("flaws/umesh_cube_void.inp");
-    auto core = KelTest::DemoBlockCore();
-    std::ostringstream* record = Record(*core);
     TemplateParams t;
     t.radii = {0.0};  // not checked for a void
     core->InsertUserMeshFlaw(2, file.c_str(), {"UNUSED"}, {}, 1.0, true, At(Vec3D(0, 0, 0)), FlawInsertOptions(), t,
