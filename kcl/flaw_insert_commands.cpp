@@ -655,17 +655,13 @@ PCmdInsertUserMeshFlaw::PCmdInsertUserMeshFlaw(KCore::KELCore* kelCore, std::ost
 
 void PCmdInsertUserMeshFlaw::Execute()
 {
-    [[maybe_unused]] const int kind = FlawKindCode(flawType);
-    [[maybe_unused]] KclInsertStatus status(log);
+    const int kind = FlawKindCode(flawType);
+    KclInsertStatus status(log);
     CheckAxes();
     TemplateParamsMixin::Apply(false);
-    [[maybe_unused]] const FlawOrient orient = GetOrient(core);
-    // The core's user-mesh insertion is not part of this build: the command fails as an
-    // insertion that could not be made, before anything changes. With it, the call is
-    // core->InsertUserMeshFlaw(kind, meshFile, frontGroups, frontPoints, scaling, doReverse, orient,
-    // Options(), record, &status).
-    KTools::Logger::Instance().Warning("%s", KTools::Translate("InsertUserMeshFlaw is not available"));
-    throw KCore::ExceptionBase(165, String());
+    const FlawOrient orient = GetOrient(core);
+    core->InsertUserMeshFlaw(kind, meshFile, frontGroups, frontPoints, scaling, doReverse, orient, Options(), record,
+                             &status);
 }
 
 void PCmdInsertUserMeshFlaw::Echo(std::ostream& out)

@@ -19,7 +19,9 @@
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "flaws/flaw_geometry.hpp"
+#include "flaws/flaw_mesh_readers.hpp"
 #include "flaws/flaw_orient.hpp"
+#include "flaws/readers/register_flaw_mesh_readers.hpp"
 #include "kcl/flaw_insert_commands.hpp"
 #include "kcl/flaw_insert_mixins.hpp"
 #include "kcl/kcl_playback.hpp"
@@ -57,6 +59,12 @@ public:
     ~Wrappers() { KCore::CodeWrapper::SetFactory(nullptr); }
     Wrappers(const Wrappers&) = delete;
     Wrappers& operator=(const Wrappers&) = delete;
+};
+
+// The translators' flaw mesh readers for the scope, as the application enters them.
+struct FlawMeshReadersEntered {
+    FlawMeshReadersEntered() { RegisterFlawMeshReaders(); }
+    ~FlawMeshReadersEntered() { FlawMeshReaders::Clear(); }
 };
 
 // Starts recording the core's commands into a stream the recorder owns.
@@ -155,6 +163,11 @@ std::string CoreSession(const std::string& deck, const std::string& results)
     }
     core.InsertUserBdryFlaw(octagon, flags, "", 0, At(Vec3D(0.0, 1.0, 0.0)), FlawInsertOptions(), Radius(0.3), nullptr);
 
+    open();
+    const std::string mesh = KelTest::TestData("flaws/umesh_unit_dodecagon.stl");
+    core.InsertUserMeshFlaw(0, mesh.c_str(), {}, {}, 2.0, false, At(Vec3D(0.0, 0.0, 0.0)), FlawInsertOptions(),
+                            Radius(0.2), nullptr);
+
     core.ReadResponse(results.c_str(), true);
     return record->str();
 }
@@ -166,6 +179,7 @@ TEST(FlawInsertCommands, APlayedRecordRecordsItselfAgain)
 {
     KelTest::InTempDir here("kel_kcl_flaw_fixed_point");
     const Wrappers wrappers;
+    const FlawMeshReadersEntered readers;
     {
         std::ofstream out("penny.crk");
         KelTest::CentredPenny(1.5)->Write(out);
@@ -179,14 +193,15 @@ TEST(FlawInsertCommands, APlayedRecordRecordsItselfAgain)
         FAIL() << "the session through the core failed: " << e.Code() << " " << e.Message().CStr();
     }
     for (const char* command : {"OpenMeshModel", "InsertParamFlaw", "InsertFileFlaw", "InsertMultParamFlaw",
-                                "InsertUserBdryFlaw", "ReadResponse", "void_type=[NONE,ELLIPSOID]"})
+                                "InsertUserBdryFlaw", "InsertUserMeshFlaw", "ReadResponse",
+                                "void_type=[NONE,ELLIPSOID]"})
         ASSERT_NE(first.find(command), std::string::npos) << command << "\n" << first;
 
     KCore::KELCore core;
     std::ostringstream* again = Record(core);
     ASSERT_EQ(Play(core, first), 0) << first;
     EXPECT_EQ(again->str(), first);
-    // The played session left what the core's own calls leave: a model with the boundary crack
+    // The played session left what the core's own calls leave: a model with the user mesh crack
     // and the results of the file.
     ASSERT_TRUE(core.model);
     ASSERT_TRUE(core.flawGeometry);
@@ -559,15 +574,16 @@ TEST(FlawInsertCommands, IntegrateStepPassesItsStep)
     }
 }
 
-// InsertUserMeshFlaw takes its parameters and checks its kind word; the core's operation is not
-// in this build, so the call fails as an insertion that could not be made and changes nothing.
+// InsertUserMeshFlaw takes its parameters and checks its kind word; a mesh file that does not
+// open is named, and nothing changes.
 TEST(FlawInsertCommands, UserMeshFlawTakesItsParametersAndFails)
 {
     const struct {
         const char* statement;
         const char* box;
     } cases[] = {
-        {"InsertUserMeshFlaw(mesh_file='crack.inp')", "An error occurred while inserting or growing a flaw"},
+        {"InsertUserMeshFlaw(mesh_file='crack.inp', temp_radius=0.5)", "Cannot open file (crack.inp)"},
+        {"InsertUserMeshFlaw(mesh_file='crack.inp')", "Cracks must have a template with a radius > 0"},
         {"InsertUserMeshFlaw(flaw_type=HOLE, mesh_file='crack.inp')", "Unrecognized flaw type (HOLE)"},
         {"InsertUserMeshFlaw()", "    mesh_file"},
     };
