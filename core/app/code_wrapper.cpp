@@ -39,6 +39,14 @@ String ModelTypeName(int code)
     return String();
 }
 
+String RecordedModelTypeName(int code)
+{
+    if (code == kModelUnknown) return "UNKNOWN";
+    if (code == kModelFdb) return "FDB";
+    const String name = ModelTypeName(code);
+    return name.Length() > 0 ? name : String::Format("%d", code);
+}
+
 int ModelTypeFromName(const String& name)
 {
     for (const auto& t : kNamesByLookup)

@@ -43,6 +43,11 @@ enum ModelType : int {
 /// code (also 0 and 1) gives the empty text.
 KTools::String ModelTypeName(int code);
 
+/// The name a command records for a model-type code: "UNKNOWN" for 0, "FDB" for 1, the
+/// ModelTypeName of an analysis code, and the number itself for any other code, so that the
+/// record still says which code was given.
+KTools::String RecordedModelTypeName(int code);
+
 /// The code of an exact, case-sensitive name among "ABAQUS", "ANSYS", "OXBOLT", "NASTRAN",
 /// "SIERRA"; anything else gives 0.
 int ModelTypeFromName(const KTools::String& name);

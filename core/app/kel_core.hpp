@@ -374,7 +374,15 @@ public:
                             KTools::List<KTools::List<double>>& values, bool mapToSubmodel);
     /// An empty slot of the fixed order: does nothing.
     virtual void EmptyOperation54() {}
-    // 55 RunAnalysis: comes with its command
+    /// The flag codes of the saving commands, recorded by name (defined with the analysis run).
+    enum AnalysisFlags : int;
+    /// Has the wrapper of `modelType` write `fileName` from the current model, run the code with
+    /// a copy of `options` (the caller's) and read its results back in place of the core's. The
+    /// options' crack-face tractions and contact are applied to the model first; an ANSYS global
+    /// model named without extension is taken as ".cdb". A code without a wrapper raises 141
+    /// and no model 144, both before the record; the wrapper's failures pass through. The model
+    /// base name becomes the file name of `fileName`.
+    virtual void RunAnalysis(int modelType, const KTools::String& fileName, AnalysisOptions* options);
     /// Saves the model's database file with the core's analysis metadata (a default one when
     /// it has none). Failures as WriteFdbFile.
     virtual void SaveFdbModel(const KTools::String& fdbName);
@@ -1069,6 +1077,20 @@ public:
     bool CheckFit(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
                   GrowthParams& params, GrowthVariables& variables, KTools::List<FitFrontParams::FitData> fitData,
                   int stepCounter, bool checkFit);
+
+    // ----- Analysis run and model saving (analysis_run.cpp) -----
+    /// The flag codes of SaveFdbModel and SaveMeshModel; only kNoMerge changes what is written.
+    enum AnalysisFlags : int {
+        kFlagLinear = 0,          ///< "LINEAR"
+        kFlagQuadratic = 1,       ///< "QUADRATIC"
+        kFlagCfaceContact = 2,    ///< "CFACE_CONTACT"
+        kFlagNoCfaceContact = 3,  ///< "NO_CFACE_CONTACT"
+        kFlagCfaceTract = 4,      ///< "CFACE_TRACT"
+        kFlagNoCfaceTract = 5,    ///< "NO_CFACE_TRACT"
+        kFlagQtrPoint = 6,        ///< "QTR_POINT"
+        kFlagMidSide = 7,         ///< "MID_SIDE"
+        kNoMerge = 18,            ///< the cracked model alone, not merged into the global model
+    };
 
     // ----- Mesh model opening and results reading (mesh_open.cpp) -----
     /// Reads a mission load file from `in` into a new load schedule that takes the place of the

@@ -66,16 +66,6 @@ private:
     int token_;
 };
 
-// The recorded name of a model type: the table's names, then the number itself for a code
-// outside it, so that the record still says which code was opened.
-String RecordedTypeName(int modelType)
-{
-    if (modelType == 0) return "UNKNOWN";
-    if (modelType == 1) return "FDB";
-    const String name = ModelTypeName(modelType);
-    return name.Length() > 0 ? name : String::Format("%d", modelType);
-}
-
 // Opens the file as a regular file and closes it again: the readers below open by name.
 void CheckOpens(const String& fileName)
 {
@@ -94,7 +84,7 @@ void KELCore::OpenMeshModel(int modelType, const String& fileName, const String&
     KTools::Logger::Instance().Info("OpenMeshModel (%s)", fileName.CStr());
     if (recordingOn) {
         recorder.BeginCommand("OpenMeshModel");
-        recorder.AddRawArg("model_type", RecordedTypeName(modelType), Recorder::STRING);
+        recorder.AddRawArg("model_type", RecordedModelTypeName(modelType), Recorder::STRING);
         recorder.AddFileArg("file_name", fileName);
         if (globalName.Length() > 0) recorder.AddFileArg("global_name", globalName);
         if (extraFiles.Count() > 0) {

@@ -1,0 +1,80 @@
+// The analysis run as the GUI starts it, through the installed ABAQUS wrapper with ccx behind its
+// stand-in: the uncracked demo block (20 mm cube, E = 210000 MPa, nu = 0.3, 100 MPa on its top
+// face, rollers on its bottom) stretches uniformly, so the quadratic bricks carry the exact
+// field: uz grows by sigma L / E from bottom to top and ux shrinks by nu sigma L / E across.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/wrappers/code_wrappers.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/base/file_read_error.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/standins/standins.hpp"
+#include "testsupport/temp_current_dir.hpp"
+#include "translators/abaqus/abaqus_out_options.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KCore::KELCore;
+using KTools::FemResults;
+using KTools::String;
+
+constexpr double kSigma = 100.0;   // MPa on z = +10
+constexpr double kE = 210000.0;    // MPa
+constexpr double kNu = 0.3;
+constexpr double kSide = 20.0;     // mm
+
+TEST(RunAnalysisCcx, TheDemoBlockStretchesAsUniaxialTensionSays)
+{
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
+    KCore::InstallCodeWrappers();
+    KelTest::InTempDir here("kel_run_ccx");
+    auto& settings = KTools::Settings::Instance();
+    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
+    settings.WriteString("kel_abaqus", "version", "1");
+    AbaqusOutOptions options;
+    ReadAbaqusSettings(settings, options);
+    options.command = String();
+
+    KELCore core;
+    core.OpenMeshModel(KCore::kModelAbaqus, KelTest::TestData("demo/block_hex20.inp").c_str(), "", {}, {}, "",
+                       false, nullptr, nullptr, true, true, false);
+    try {
+        core.RunAnalysis(KCore::kModelAbaqus, "block_run.inp", &options);
+    } catch (const KTools::ExceptBase& e) {
+        FAIL() << "error " << e.code << ": " << e.message.CStr();
+    }
+    ASSERT_TRUE(core.results);
+    EXPECT_NE(core.modelState & KELCore::kStateDisplacements, 0);
+    EXPECT_EQ(std::string(core.modelName.CStr()), "block_run.inp");
+    EXPECT_TRUE(fs::exists("block_run.inp"));
+
+    // Every node against the field of the pinned corner at (-10, -10, -10).
+    const KTools::ResultsId step{core.results->LastLoadStep(), -1};
+    const double strain = kSigma / kE;
+    int checked = 0;
+    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value().position;
+        ASSERT_TRUE(core.results->HasResult(it.Key(), FemResults::kNodalGroup, FemResults::kDisplacement, step))
+            << it.Key();
+        const KTools::Vec3D u =
+            core.results->GetVector(it.Key(), FemResults::kNodalGroup, FemResults::kDisplacement, step);
+        // Solver output to six significant digits of the largest displacement.
+        const double tol = 1e-5 * strain * kSide;
+        EXPECT_NEAR(u.z, strain * (p.z + 10.0), tol) << it.Key();
+        EXPECT_NEAR(u.x, -kNu * strain * (p.x + 10.0), tol) << it.Key();
+        EXPECT_NEAR(u.y, -kNu * strain * (p.y + 10.0), tol) << it.Key();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 425);
+}
+
+}  // namespace
