@@ -2,6 +2,7 @@
 // the saving commands (the database file with its mesh, the mesh alone, the growth parameters).
 // Every code-specific step goes through KCore::CodeWrapper. Every saved file is written through
 // the atomic writer, so that a save that fails leaves the files of the save before as they were.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -41,6 +42,34 @@ constexpr int kFullModelWrite = 1;
 constexpr int kGlobalReadMode = 4;
 constexpr int kNoMeshChecks = 0;
 
+// The recorded flag names, searched in this order; code 18 has no name and is never recorded by
+// one.
+struct FlagName {
+    int code;
+    const char* name;
+};
+constexpr FlagName kFlagNames[] = {{0, "LINEAR"},       {1, "QUADRATIC"},     {2, "CFACE_CONTACT"},
+                                   {3, "NO_CFACE_CONTACT"}, {4, "CFACE_TRACT"}, {5, "NO_CFACE_TRACT"},
+                                   {6, "QTR_POINT"},    {7, "MID_SIDE"},      {-1, nullptr}};
+
+String FlagText(int code)
+{
+    for (const FlagName* f = kFlagNames; f->code != -1; ++f)
+        if (f->code == code) return f->name;
+    return String();
+}
+
+// The names of the flags in list order; a code without a name is left out.
+List<String> FlagNames(const List<KELCore::AnalysisFlags>& flags)
+{
+    List<String> names;
+    for (const KELCore::AnalysisFlags flag : flags) {
+        const String name = FlagText(flag);
+        if (name.Length() > 0) names.Append(name);
+    }
+    return names;
+}
+
 // One named stopwatch of the process timers at level 0, stopped however the scope ends.
 class ScopedTimer {
 public:
@@ -59,6 +88,61 @@ std::unique_ptr<CodeWrapper> WrapperFor(int modelType, const String& detail)
     std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
     if (!wrapper) throw ExceptionBase(kUnsupportedModelType, detail);
     return wrapper;
+}
+
+// An atomic save of `fileName`: BadFilename with the name when its temporary cannot be made.
+std::unique_ptr<KTools::AtomicFile> OpenSave(const String& fileName)
+{
+    auto file = std::make_unique<KTools::AtomicFile>(fileName.CStr());
+    if (!file->Good()) throw BadFilename(fileName);
+    return file;
+}
+
+// Puts a written save in its place; BadFilename with the name when the text did not reach the
+// disk whole (the old file then stays).
+void CommitSave(KTools::AtomicFile& file, const String& fileName)
+{
+    if (!file.Commit()) throw BadFilename(fileName);
+}
+
+// Whether some crack-face node of the model has a contact pressure in results step 1.
+bool CrackFaceContactPressure(const FemModel& model, const FemResults& results)
+{
+    KTools::Dict<int, int> crackNodes;
+    model.CollectCrackNodes(crackNodes);
+    const KTools::ResultsId step{1, -1};
+    for (auto node = crackNodes.Begin(); node.Valid(); node.Next())
+        if (results.HasResult(node.Key(), FemResults::kNodalGroup, FemResults::kContactPressure, step)) return true;
+    return false;
+}
+
+// The SIF computation parameters a database file gets when none were read or set: thermal terms
+// for results with temperatures (without such results: a model with temperature loads or a
+// reference temperature), pressure terms for crack-face tractions on a model, crack-face contact
+// for a model marked for it, or for parameters that had it on and results with contact
+// pressures on the crack faces.
+SifCompParams DefaultSifCompParams(const KELCore& core)
+{
+    SifCompParams params;
+    const FemModel* model = core.model.get();
+    const FemResults* results = core.results.get();
+    double refTemp = 0.0;
+    const bool hasRefTemp = model != nullptr && model->GetRefTemp(refTemp);
+    if (results != nullptr && results->HasResultType(FemResults::kTemperature, FemResults::kNodalGroup))
+        params.do_therm_terms = true;
+    else if (model != nullptr)
+        params.do_therm_terms = model->HasTempLoads() || (hasRefTemp && refTemp != 0.0);
+    if (params.do_therm_terms && hasRefTemp) params.ref_temp = refTemp;
+
+    if (model != nullptr) {
+        const bool tractions = core.crackTractions && core.crackTractions->tractions.Count() > 0;
+        params.do_press_terms = tractions || model->modelValues.Contains(String("crack_face_traction"));
+        params.do_crack_face_contact =
+            model->modelValues.Contains(String("crack_face_contact")) ||
+            (core.sifCompParams && core.sifCompParams->do_crack_face_contact && results != nullptr &&
+             CrackFaceContactPressure(*model, *results));
+    }
+    return params;
 }
 
 }  // namespace
@@ -94,6 +178,134 @@ void KELCore::RunAnalysis(int modelType, const String& fileName, AnalysisOptions
     modelState = flags;
     results = std::move(fresh);
     modelName = fileName.FileName();
+}
+
+void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, const String& rsltFileName,
+                           const String& globalFileName, int analysisCode, const List<AnalysisFlags>& flags)
+{
+    ScopedTimer timer("Save .fdb file");
+    KTools::Logger::Instance().Info("SaveFdbModel (%s)", fileName.CStr());
+    if (recordingOn) {
+        recorder.BeginCommand("SaveFdbModel");
+        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg("mesh_file_name", meshFileName);
+        recorder.AddFileArg("rslt_file_name", rsltFileName);
+        if (globalFileName.Length() > 0) recorder.AddFileArg("global_file_name", globalFileName);
+        recorder.AddRawArg("analysis_code", RecordedModelTypeName(analysisCode), Recorder::STRING);
+        if (flags.Count() > 0) recorder.AddArg("flags", FlagNames(flags));
+        recorder.EndCommand();
+    }
+
+    // Both files are written to temporaries and put in place together at the end: a save that
+    // fails anywhere leaves the database and the mesh of the last save as they were.
+    std::unique_ptr<KTools::AtomicFile> fdbFile = OpenSave(fileName);
+    std::unique_ptr<KTools::AtomicFile> meshFile = OpenSave(meshFileName);
+    std::unique_ptr<CodeWrapper> wrapper = WrapperFor(analysisCode, meshFileName);
+
+    AnalysisMeta meta = analysisMeta ? *analysisMeta : AnalysisMeta();
+    meta.analType = analysisCode;
+    meta.meshFile = meshFileName;
+    meta.rsltFile = rsltFileName;
+    if (globalFileName.Length() > 0) meta.globalFile = globalFileName;
+
+    if ((modelState & kStateSifParams) == 0) sifCompParams = std::make_unique<SifCompParams>(DefaultSifCompParams(*this));
+
+    // The body writer keeps a copy of the file's metadata as the core's; this command leaves the
+    // core's own as it was, and the save's line in the history summary goes with a failed save.
+    const HistorySummary summary = historySummary;
+    std::unique_ptr<AnalysisMeta> ownMeta = std::move(analysisMeta);
+    try {
+        WriteFdbSections(fdbFile->Stream(), fileName, meta);
+    } catch (...) {
+        analysisMeta = std::move(ownMeta);
+        historySummary = summary;
+        throw;
+    }
+    analysisMeta = std::move(ownMeta);
+    modelName = fileName.FileName();
+
+    ApplyCrackTractions(false);
+    wrapper->WriteModel(meshFileName, meshFile->Stream(), model.get(), 0, this, kFullModelWrite);
+
+    // Neither file goes in place unless both were written whole; then the mesh first, so that a
+    // database in place always names a mesh that was written whole.
+    try {
+        meshFile->Stream().flush();
+        if (!fdbFile->Good()) throw BadFilename(fileName);
+        if (!meshFile->Good()) throw BadFilename(meshFileName);
+        CommitSave(*meshFile, meshFileName);
+        CommitSave(*fdbFile, fileName);
+    } catch (...) {
+        historySummary = summary;
+        throw;
+    }
+    // Saved: a second save in a row leaves the model saved too.
+    modelState &= ~kStateChanged;
+}
+
+void KELCore::SaveMeshModel(const String& fileName, int modelType, const List<AnalysisFlags>& flags)
+{
+    KTools::Logger::Instance().Info("SaveMeshModel (%s)", fileName.CStr());
+    if (recordingOn) {
+        recorder.BeginCommand("SaveMeshModel");
+        recorder.AddFileArg("file_name", fileName);
+        recorder.AddRawArg("model_type", RecordedModelTypeName(modelType), Recorder::STRING);
+        if (flags.Count() > 0) recorder.AddArg("flags", FlagNames(flags));
+        recorder.EndCommand();
+    }
+    std::unique_ptr<KTools::AtomicFile> out = OpenSave(fileName);
+    const String globalName = analysisMeta ? analysisMeta->globalFile : String();
+    const bool merge = globalName.Length() > 0 && std::find(flags.begin(), flags.end(), kNoMerge) == flags.end();
+    std::unique_ptr<CodeWrapper> wrapper = WrapperFor(modelType, fileName);
+
+    if (!merge) {
+        wrapper->WriteModel(fileName, out->Stream(), model.get(), 0, this, kFullModelWrite);
+    } else {
+        std::unique_ptr<FemModel> global;
+        {
+            std::ifstream in;
+            OpenInputFile(in, globalName);
+            const List<KTools::FileName> noExtraFiles;
+            global = wrapper->ReadModelWithExtras(globalName, in, &noExtraFiles, kGlobalReadMode, kNoMeshChecks);
+        }
+        if (!global) throw FileReadError(globalName);
+        // The join replaces the core's id maps with its own; this save leaves the core's.
+        std::unique_ptr<KTools::Dict<int, int>> ownNodeMap = std::move(nodeMap);
+        std::unique_ptr<KTools::Dict<int, int>> ownElementMap = std::move(elementMap);
+        AnalysisOptions options;
+        std::unique_ptr<FemModel> merged;
+        try {
+            merged = wrapper->ConnectGlobalLocal(model.get(), global.get(), &options, this);
+        } catch (...) {
+            nodeMap = std::move(ownNodeMap);
+            elementMap = std::move(ownElementMap);
+            throw;
+        }
+        nodeMap = std::move(ownNodeMap);
+        elementMap = std::move(ownElementMap);
+        // A code that joins no models (OxBOLT) cannot save a merged model.
+        if (!merged) throw ExceptionBase(kUnsupportedModelType, fileName);
+        merged->AddCftFixedBcs();
+        wrapper->WriteModel(fileName, out->Stream(), merged.get(), 0, this, kFullModelWrite);
+    }
+    CommitSave(*out, fileName);
+}
+
+void KELCore::SaveGrowthParams(const String& fileName)
+{
+    KTools::Logger::Instance().Info("SaveGrowthParams (%s)", fileName.CStr());
+    if (recordingOn) {
+        recorder.BeginCommand("SaveGrowthParams");
+        recorder.AddFileArg("file_name", fileName);
+        recorder.EndCommand();
+    }
+    if (!growthParams) {
+        KTools::Logger::Instance().Warning("%s", KTools::Translate("No growth parameters to save"));
+        throw ExceptionBase(kNotAllGrowthData, fileName);
+    }
+    std::unique_ptr<KTools::AtomicFile> out = OpenSave(fileName);
+    growthParams->Write(out->Stream(), String());
+    CommitSave(*out, fileName);
 }
 
 }  // namespace KCore

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <fstream>
 #include <memory>
@@ -14,8 +15,11 @@
 #include "core/app/kel_core.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/atomic_file.hpp"
+#include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_params.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -79,10 +83,56 @@ public:
         return results;
     }
     void RecordOptions(AnalysisOptions*, KCore::Recorder* recorder) override { recorder->AddArg("flags", List<String>{"FILE_ONLY"}); }
+    // The mesh "deck": the node ids of the model written and the write kind.
+    void WriteModel(const String&, std::ostream& out, FemModel* model, int, KELCore*, int kind) override
+    {
+        std::vector<int> ids;
+        if (model != nullptr)
+            for (auto it = model->nodes.Begin(); it.Valid(); it.Next()) ids.push_back(it.Key());
+        std::sort(ids.begin(), ids.end());
+        out << "kind " << kind << " nodes";
+        for (const int id : ids) out << ' ' << id;
+        out << '\n';
+    }
+    // A global model of nodes 100 and 101, whatever the file holds.
+    FemModelPtr ReadModelWithExtras(const String&, std::istream&, const List<KTools::FileName>* extras, int mode,
+                                    int checks) override
+    {
+        g_readMode = mode;
+        g_readChecks = checks;
+        g_readExtras = extras == nullptr ? -1 : extras->Count();
+        auto global = std::make_unique<FemModel>();
+        global->AddNode(100, KTools::Vec3D(0, 0, 0), 0);
+        global->AddNode(101, KTools::Vec3D(1, 0, 0), 0);
+        return global;
+    }
+    // The join: the global nodes and the local ones; the core's node map names the join.
+    FemModelPtr ConnectGlobalLocal(FemModel* local, FemModel* global, AnalysisOptions*, KELCore* core) override
+    {
+        auto merged = std::make_unique<FemModel>(*global);
+        for (auto it = local->nodes.Begin(); it.Valid(); it.Next()) merged->AddNode(it.Key(), it.Value().position, 0);
+        core->nodeMap = std::make_unique<KTools::Dict<int, int>>();
+        core->nodeMap->Insert(1, 1001);
+        return merged;
+    }
+    static int g_readMode;
+    static int g_readChecks;
+    static int g_readExtras;
+};
+int RunWrapper::g_readMode = -1;
+int RunWrapper::g_readChecks = -1;
+int RunWrapper::g_readExtras = -2;
+
+// Reads a global model as the others do, but joins none (as OxBOLT's).
+class NoJoinWrapper : public RunWrapper {
+public:
+    explicit NoJoinWrapper(int type) : RunWrapper(type) {}
+    FemModelPtr ConnectGlobalLocal(FemModel*, FemModel*, AnalysisOptions*, KELCore*) override { return nullptr; }
 };
 
 std::unique_ptr<KCore::CodeWrapper> MakeRunWrapper(int type)
 {
+    if (type == KCore::kModelOxbolt) return std::make_unique<NoJoinWrapper>(type);
     if (type != KCore::kModelAbaqus && type != KCore::kModelAnsys) return nullptr;
     return std::make_unique<RunWrapper>(type);
 }
@@ -111,7 +161,32 @@ struct Fixture {
         return out;
     }
     String Path(const char* name) const { return (dir + "/" + name).c_str(); }
+    std::string Text(const char* name) const { return KelTest::ReadFile(dir + "/" + name); }
+    // The save of "m.fdb" with "m.inp" as ABAQUS, no results or global file named.
+    void Save(const List<KELCore::AnalysisFlags>& flags = {})
+    {
+        core.SaveFdbModel(Path("m.fdb"), Path("m.inp"), "", "", KCore::kModelAbaqus, flags);
+    }
+    // The number of files in the folder (temporaries of failed saves included).
+    int FileCount() const
+    {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(dir)) n += entry.is_regular_file() ? 1 : 0;
+        return n;
+    }
 };
+
+// The value of `key` in the database text's STATICMETA section; "" when absent.
+std::string MetaValue(const std::string& text, const std::string& key)
+{
+    const std::size_t meta = text.find("STATICMETA\n");
+    if (meta == std::string::npos) return "";
+    const std::size_t end = text.find("\n)", meta);
+    const std::size_t at = text.find("\n" + key + " ", meta);
+    if (at == std::string::npos || at > end) return "";
+    const std::size_t from = at + key.size() + 2;
+    return text.substr(from, text.find('\n', from) - from);
+}
 
 int CodeOf(const std::function<void()>& f, String* detail = nullptr)
 {
@@ -221,6 +296,227 @@ TEST(RunAnalysis, RecordsTheTypeNameTheFileAndTheWrappersOptions)
     AnalysisOptions options;
     f.core.RunAnalysis(KCore::kModelAbaqus, f.Path("job 1.inp"), &options);
     EXPECT_EQ(out->str(), "\nRunAnalysis(\n    model_type=ABAQUS,\n    file_name='job 1.inp',\n    flags=[FILE_ONLY])\n");
+}
+
+TEST(SaveFdbModel, WritesTheDatabaseNamingTheSaveAndTheMeshAndLeavesTheModelSavedAfterTwoSaves)
+{
+    Fixture f;
+    f.core.analysisMeta = std::make_unique<AnalysisMeta>();
+    f.core.analysisMeta->meshFile = "old.inp";
+    f.core.analysisMeta->globalFile = "glob.inp";
+    f.core.modelState = KELCore::kStateChanged | KELCore::kStateMeshLoaded;
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        f.core.SaveFdbModel(f.Path("m.fdb"), f.Path("m.inp"), "m.dtp", "", KCore::kModelAbaqus, {});
+        EXPECT_EQ(f.core.modelState & KELCore::kStateChanged, 0);
+        EXPECT_EQ(f.core.modelState & KELCore::kStateMeshLoaded, KELCore::kStateMeshLoaded);
+        const std::string db = f.Text("m.fdb");
+        EXPECT_EQ(MetaValue(db, "ANAL_TYPE:"), "ABAQUS");
+        EXPECT_EQ(MetaValue(db, "MESH_FILE:"), f.dir + "/m.inp");
+        EXPECT_EQ(MetaValue(db, "RSLT_FILE:"), "m.dtp");
+        EXPECT_EQ(MetaValue(db, "GLOBAL_FILE:"), "glob.inp");  // an empty global name keeps the core's
+        EXPECT_EQ(f.Text("m.inp"), "kind 1 nodes 1\n");
+        // The core's own metadata is not the file's.
+        EXPECT_EQ(std::string(f.core.analysisMeta->meshFile.CStr()), "old.inp");
+        EXPECT_EQ(std::string(f.core.modelName.CStr()), "m.fdb");
+    }
+    EXPECT_EQ(f.FileCount(), 2);
+
+    f.core.SaveFdbModel(f.Path("m.fdb"), f.Path("m.inp"), "", "glob2.inp", KCore::kModelAbaqus, {});
+    EXPECT_EQ(MetaValue(f.Text("m.fdb"), "GLOBAL_FILE:"), "glob2.inp");
+}
+
+TEST(SaveFdbModel, AFailedSaveLeavesBothOldFilesByteForByte)
+{
+    struct Case {
+        const char* name;
+        const char* fdb;    // relative to the folder
+        const char* mesh;
+        int type;
+        int code;
+        const char* detail;  // the name the error gives, relative to the folder
+        long failingWrite;   // of the disk, 0: none
+    };
+    const Case cases[] = {
+        {"unwritable mesh path", "m.fdb", "none/m.inp", KCore::kModelAbaqus, 101, "none/m.inp", 0},
+        {"unwritable database path", "none/m.fdb", "m.inp", KCore::kModelAbaqus, 101, "none/m.fdb", 0},
+        {"code without wrapper", "m.fdb", "m.inp", KCore::kModelNastran, 141, "m.inp", 0},
+        {"disk full in the database", "m.fdb", "m.inp", KCore::kModelAbaqus, 101, "m.fdb", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        KelTest::WriteFile(f.dir + "/m.fdb", "old database\n");
+        KelTest::WriteFile(f.dir + "/m.inp", "old mesh\n");
+        f.core.modelState = KELCore::kStateChanged;
+        String detail;
+        KTools::AtomicFile::SetWriteFaultForTest(c.failingWrite, c.failingWrite > 0 ? 64 : 0);
+        const int code = CodeOf(
+            [&] { f.core.SaveFdbModel(f.Path(c.fdb), f.Path(c.mesh), "", "", c.type, {}); }, &detail);
+        KTools::AtomicFile::SetWriteFaultForTest(0, 0);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(std::string(detail.CStr()), f.dir + "/" + c.detail);
+        EXPECT_EQ(f.Text("m.fdb"), "old database\n");
+        EXPECT_EQ(f.Text("m.inp"), "old mesh\n");
+        EXPECT_EQ(f.FileCount(), 2);  // no temporary left behind
+        EXPECT_EQ(f.core.modelState & KELCore::kStateChanged, KELCore::kStateChanged);
+        EXPECT_EQ(f.core.historySummary.Count(), 0);
+    }
+}
+
+TEST(SaveFdbModel, DerivesSifParametersFromTheModelUnlessTheyWereReadOrSet)
+{
+    struct Case {
+        const char* name;
+        const char* modelValue;  // set to "yes" on the model, or null
+        bool temperatureResults;
+        bool stateBit;           // kStateSifParams set, with parameters all off
+        bool pressure, thermal, contact;
+    };
+    const Case cases[] = {
+        {"crack-face traction value", "crack_face_traction", false, false, true, false, false},
+        {"crack-face contact value", "crack_face_contact", false, false, false, false, true},
+        {"temperature results", nullptr, true, false, false, true, false},
+        {"nothing", nullptr, false, false, false, false, false},
+        {"parameters set", "crack_face_traction", true, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        if (c.modelValue != nullptr) FemModel::SetStringValue(f.core.model->modelValues, c.modelValue, "yes");
+        if (c.temperatureResults) {
+            f.core.results = std::make_unique<KTools::FemResults>();
+            f.core.results->AddResultType(KTools::FemResults::kTemperature, 0);
+            f.core.results->AddScalar(1, 0, KTools::FemResults::kTemperature, 20.0, {1, -1});
+        }
+        if (c.stateBit) {
+            f.core.sifCompParams = std::make_unique<SifCompParams>();
+            f.core.modelState |= KELCore::kStateSifParams;
+        }
+        f.Save();
+        ASSERT_TRUE(f.core.sifCompParams);
+        EXPECT_EQ(f.core.sifCompParams->do_press_terms, c.pressure);
+        EXPECT_EQ(f.core.sifCompParams->do_therm_terms, c.thermal);
+        EXPECT_EQ(f.core.sifCompParams->do_crack_face_contact, c.contact);
+        EXPECT_EQ(f.core.modelState & KELCore::kStateSifParams, c.stateBit ? KELCore::kStateSifParams : 0);
+    }
+}
+
+TEST(SaveFdbModel, RecordsTheFileNamesTheCodeAndTheFlagNames)
+{
+    Fixture f;
+    std::ostringstream* out = f.Record();
+    f.core.SaveFdbModel(f.Path("m.fdb"), f.Path("m.inp"), "m.dtp", "", KCore::kModelAbaqus,
+                        {KELCore::kFlagQuadratic, KELCore::kFlagNoCfaceContact});
+    f.core.SaveFdbModel(f.Path("m.fdb"), f.Path("m.inp"), "", "/g/glob.inp", KCore::kModelAbaqus, {});
+    EXPECT_EQ(out->str(),
+              "\nSaveFdbModel(\n    file_name='m.fdb',\n    mesh_file_name='m.inp',\n    rslt_file_name='m.dtp',\n"
+              "    analysis_code=ABAQUS,\n    flags=[QUADRATIC,NO_CFACE_CONTACT])\n"
+              "\nSaveFdbModel(\n    file_name='m.fdb',\n    mesh_file_name='m.inp',\n    rslt_file_name='',\n"
+              "    global_file_name='/g/glob.inp',\n    analysis_code=ABAQUS)\n");
+}
+
+TEST(SaveMeshModel, WritesTheCrackedModelAloneOrMergedIntoItsGlobalModel)
+{
+    struct Case {
+        const char* name;
+        bool submodel;
+        List<KELCore::AnalysisFlags> flags;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no global model", false, {}, "kind 1 nodes 1\n"},
+        {"submodel", true, {KELCore::kFlagQtrPoint}, "kind 1 nodes 1 100 101\n"},
+        {"submodel with code 18", true, {KELCore::kNoMerge}, "kind 1 nodes 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.core.analysisMeta = std::make_unique<AnalysisMeta>();
+        if (c.submodel) {
+            KelTest::WriteFile(f.dir + "/glob.inp", "global\n");
+            f.core.analysisMeta->globalFile = f.Path("glob.inp");
+        }
+        f.core.SaveMeshModel(f.Path("out.inp"), KCore::kModelAbaqus, c.flags);
+        EXPECT_EQ(f.Text("out.inp"), c.text);
+        EXPECT_EQ(f.core.model->nodes.Count(), 1);  // the core's models do not change
+        EXPECT_FALSE(f.core.nodeMap);                // nor its id maps
+        if (c.submodel && c.flags[0] != KELCore::kNoMerge) {
+            EXPECT_EQ(RunWrapper::g_readMode, 4);
+            EXPECT_EQ(RunWrapper::g_readChecks, 0);
+            EXPECT_EQ(RunWrapper::g_readExtras, 0);
+        }
+    }
+}
+
+TEST(SaveMeshModel, RefusesWhatItCannotWriteAndKeepsTheOldFile)
+{
+    struct Case {
+        const char* name;
+        int type;
+        const char* global;  // relative to the folder, "" none
+        const char* file;
+        int code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"OXBOLT submodel: no merged model", KCore::kModelOxbolt, "glob.inp", "out.inp", 141, "out.inp"},
+        {"code without wrapper", KCore::kModelNastran, "", "out.inp", 141, "out.inp"},
+        {"global model missing", KCore::kModelAbaqus, "absent.inp", "out.inp", 101, "absent.inp"},
+        {"unwritable path", KCore::kModelAbaqus, "", "none/out.inp", 101, "none/out.inp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        KelTest::WriteFile(f.dir + "/glob.inp", "global\n");
+        KelTest::WriteFile(f.dir + "/out.inp", "old mesh\n");
+        f.core.analysisMeta = std::make_unique<AnalysisMeta>();
+        if (c.global[0] != '\0') f.core.analysisMeta->globalFile = f.Path(c.global);
+        String detail;
+        EXPECT_EQ(CodeOf([&] { f.core.SaveMeshModel(f.Path(c.file), c.type, {}); }, &detail), c.code);
+        EXPECT_EQ(std::string(detail.CStr()), f.dir + "/" + c.detail);
+        EXPECT_EQ(f.Text("out.inp"), "old mesh\n");
+        EXPECT_EQ(f.FileCount(), 2);
+    }
+}
+
+TEST(SaveMeshModel, RecordsTheFlagNamesInListOrder)
+{
+    Fixture f;
+    std::ostringstream* out = f.Record();
+    f.core.SaveMeshModel(f.Path("out.inp"), KCore::kModelAbaqus, {KELCore::kFlagQtrPoint, KELCore::kFlagCfaceTract});
+    f.core.SaveMeshModel(f.Path("out.inp"), KCore::kModelAnsys, {});
+    EXPECT_EQ(out->str(), "\nSaveMeshModel(\n    file_name='out.inp',\n    model_type=ABAQUS,\n"
+                          "    flags=[QTR_POINT,CFACE_TRACT])\n"
+                          "\nSaveMeshModel(\n    file_name='out.inp',\n    model_type=ANSYS)\n");
+}
+
+TEST(SaveGrowthParams, WritesParametersThatReadBackAndRefusesWithoutAny)
+{
+    Fixture f;
+    std::ostringstream* out = f.Record();
+    {
+        KelTest::LogCapture log;
+        String detail;
+        EXPECT_EQ(CodeOf([&] { f.core.SaveGrowthParams(f.Path("gp.txt")); }, &detail), 208);
+        EXPECT_EQ(log.WarningCount(), 1);
+        EXPECT_FALSE(fs::exists(f.dir + "/gp.txt"));
+    }
+    f.core.growthParams = std::make_unique<GrowthParams>();
+    f.core.growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    f.core.growthParams->gamma_II = 0.75;
+    f.core.SaveGrowthParams(f.Path("gp.txt"));
+    EXPECT_EQ(out->str(), "\nSaveGrowthParams(\n    file_name='gp.txt')\n\nSaveGrowthParams(\n    file_name='gp.txt')\n");
+
+    KELCore other;
+    other.ReadGrowthParams(f.Path("gp.txt"));
+    ASSERT_TRUE(other.growthParams);
+    EXPECT_EQ(other.growthParams->growth_type, GrowthParams::GrowthType::QUASI_STATIC);
+    EXPECT_EQ(other.growthParams->gamma_II, 0.75);
+
+    String detail;
+    EXPECT_EQ(CodeOf([&] { f.core.SaveGrowthParams(f.Path("none/gp.txt")); }, &detail), 101);
+    EXPECT_EQ(std::string(detail.CStr()), f.dir + "/none/gp.txt");
 }
 
 }  // namespace

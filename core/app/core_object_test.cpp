@@ -534,7 +534,11 @@ struct CoreDouble : KELCore {
     {
         calls.push_back("OpenFdbModel");
     }
-    void SaveFdbModel(const KTools::String&) override { calls.push_back("SaveFdbModel"); }
+    void SaveFdbModel(const KTools::String&, const KTools::String&, const KTools::String&, const KTools::String&, int,
+                      const KTools::List<AnalysisFlags>&) override
+    {
+        calls.push_back("SaveFdbModel");
+    }
     void SetLoadSchedule(const KTools::String&) override { calls.push_back("SetLoadSchedule"); }
     void GetTemplateFrontData(const KTools::FemModel&, KTools::List<TemplateNodes::FrontData>&) override
     {
@@ -552,7 +556,7 @@ TEST(CoreObject, TheCommandOperationsAreVirtualAndTheEmptySlotsDoNothing)
     core.MapState({}, 0);
     core.MapStateGlobal();
     core.OpenFdbModel("a.fdb", "", {});
-    core.SaveFdbModel("a.fdb");
+    core.SaveFdbModel("a.fdb", "a.inp", "", "", 4, {});
     core.SetLoadSchedule("m.txt");
     core.GetTemplateFrontData(KTools::FemModel(), fronts);
     core.EmptyOperation54();

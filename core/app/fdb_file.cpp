@@ -318,12 +318,6 @@ void KELCore::WriteFdbFile(const String& fdbName, const AnalysisMeta& meta)
     if (!file.Commit()) throw BadFilename(fdbName);
 }
 
-void KELCore::SaveFdbModel(const String& fdbName)
-{
-    const AnalysisMeta meta = analysisMeta ? *analysisMeta : AnalysisMeta();
-    WriteFdbFile(fdbName, meta);
-}
-
 // ----- Reading -----
 
 void KELCore::ReadFdbHeader(std::istream& in, const String& startMeshFile, const List<String>& extraFiles,

@@ -383,11 +383,26 @@ public:
     /// and no model 144, both before the record; the wrapper's failures pass through. The model
     /// base name becomes the file name of `fileName`.
     virtual void RunAnalysis(int modelType, const KTools::String& fileName, AnalysisOptions* options);
-    /// Saves the model's database file with the core's analysis metadata (a default one when
-    /// it has none). Failures as WriteFdbFile.
-    virtual void SaveFdbModel(const KTools::String& fdbName);
-    // 57 SaveGrowthParams: comes with its command
-    // 58 SaveMeshModel: comes with its command
+    /// Saves the database file `fileName` naming the mesh, results and global files and the
+    /// analysis code, and the cracked mesh in that code's format to `meshFileName`. Both files go
+    /// through the atomic writer and are put in place only when both were written whole: a file
+    /// that cannot be written raises BadFilename with its name and leaves both old files as they
+    /// were; a code without a wrapper raises 141. Without SIF computation parameters read or set,
+    /// default ones are derived from the model and results. The core's analysis metadata stays;
+    /// the model is marked saved. `flags` are recorded only.
+    virtual void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName,
+                              const KTools::String& rsltFileName, const KTools::String& globalFileName,
+                              int analysisCode, const KTools::List<AnalysisFlags>& flags);
+    /// Writes the core's growth parameters (the GROWTH_PARAMS block) to `fileName` through the
+    /// atomic writer; BadFilename when it cannot be written, the old file kept. Without growth
+    /// parameters: a warning and 208, nothing written.
+    virtual void SaveGrowthParams(const KTools::String& fileName);
+    /// Writes the cracked mesh in the format of `modelType` to `fileName` through the atomic
+    /// writer, merged into its global model when the analysis names one and `flags` lacks code
+    /// 18 (kNoMerge). A code without a wrapper, or one that joins no merged model, raises 141;
+    /// a file that cannot be written or a global model that does not open BadFilename. The
+    /// core's models do not change.
+    virtual void SaveMeshModel(const KTools::String& fileName, int modelType, const KTools::List<AnalysisFlags>& flags);
     /// An empty slot of the fixed order: does nothing.
     virtual void EmptyOperation59() {}
     // 60 SetDisplayUnits: comes with its command

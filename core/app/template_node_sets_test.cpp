@@ -150,7 +150,7 @@ TEST(TemplateNodeSets, ASavedModelGetsEqualSetsBackFromItsDatabaseFile)
         core.flawGeometry.reset(FlawGeometry::ReadFlawSurf(in));
     }
     const std::string path = folder + "/cracked.fdb";
-    core.SaveFdbModel(path.c_str());
+    core.WriteFdbFile(path.c_str(), AnalysisMeta());
     const std::string text = KelTest::ReadFile(path);
 
     TemplateNodes records;

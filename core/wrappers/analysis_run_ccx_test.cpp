@@ -1,7 +1,8 @@
 // The analysis run as the GUI starts it, through the installed ABAQUS wrapper with ccx behind its
 // stand-in: the uncracked demo block (20 mm cube, E = 210000 MPa, nu = 0.3, 100 MPa on its top
 // face, rollers on its bottom) stretches uniformly, so the quadratic bricks carry the exact
-// field: uz grows by sigma L / E from bottom to top and ux shrinks by nu sigma L / E across.
+// field: uz grows by sigma L / E from bottom to top and ux shrinks by nu sigma L / E across. The
+// saving of the block's database and deck through the same wrapper, and a save that fails.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "ktools/io/settings.hpp"
 #include "records/base/file_read_error.hpp"
 #include "testsupport/mutate.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
@@ -75,6 +77,41 @@ TEST(RunAnalysisCcx, TheDemoBlockStretchesAsUniaxialTensionSays)
         ++checked;
     }
     EXPECT_EQ(checked, 425);
+}
+
+TEST(SaveFdbModelAbaqus, TheSavedDeckReadsBackAndAFailedSaveKeepsTheOldFiles)
+{
+    KCore::InstallCodeWrappers();
+    KelTest::InTempDir here("kel_save_abaqus");
+    KELCore core;
+    core.OpenMeshModel(KCore::kModelAbaqus, KelTest::TestData("demo/block_hex20.inp").c_str(), "", {}, {}, "",
+                       false, nullptr, nullptr, true, true, false);
+    core.modelState |= KELCore::kStateChanged;
+    for (int save = 0; save < 2; ++save)
+        core.SaveFdbModel("block.fdb", "block_save.inp", "", "", KCore::kModelAbaqus, {});
+    EXPECT_EQ(core.modelState & KELCore::kStateChanged, 0);
+    KTools::FemModel back;
+    ASSERT_TRUE(ReadAbaqusModel(back, "block_save.inp", 0, 0, false));
+    EXPECT_EQ(back.nodes.Count(), 425);
+    EXPECT_EQ(back.elems.Count(), 64);
+
+    const std::string fdb = KelTest::ReadFile("block.fdb");
+    const std::string deck = KelTest::ReadFile("block_save.inp");
+    int code = 0;
+    String detail;
+    try {
+        core.SaveFdbModel("block.fdb", "no such folder/block_save.inp", "", "", KCore::kModelAbaqus, {});
+    } catch (const KCore::ExceptionBase& e) {
+        code = e.Code();
+        detail = e.Message();
+    }
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(std::string(detail.CStr()), "no such folder/block_save.inp");
+    EXPECT_EQ(KelTest::ReadFile("block.fdb"), fdb);
+    EXPECT_EQ(KelTest::ReadFile("block_save.inp"), deck);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(".")) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2);
 }
 
 }  // namespace
