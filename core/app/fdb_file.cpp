@@ -4,8 +4,10 @@
 // reader of the record that owns it. Section bodies belong to their owners.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
+#include <vector>
 
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
@@ -580,25 +582,39 @@ void KELCore::GetTemplateFrontData(const KTools::FemModel& femModel, List<Templa
 {
     fronts.Clear();
     const String prefix(KTools::FemModel::kFrontTempNodesPrefix);
-    List<int> ids;
+    struct Numbered {
+        int number;
+        const KTools::FemModel::IdSet* set;
+    };
+    std::vector<Numbered> sets;
     for (auto set = femModel.nodeSets.Begin(); set.Valid(); set.Next()) {
         const String& name = set.Value().name;
-        if (name.Length() <= prefix.Length() || name.Substring(0, prefix.Length()) != prefix) continue;
-        const String suffix = name.Substring(prefix.Length(), name.Length());
-        bool digits = true;
-        for (int i = 0; i < suffix.Length(); ++i) digits = digits && suffix.CStr()[i] >= '0' && suffix.CStr()[i] <= '9';
-        if (digits) ids.Append(SectionText::ParseInt(suffix));
+        if (name.Length() < prefix.Length() || name.Substring(0, prefix.Length()) != prefix) continue;
+        sets.push_back({std::atoi(name.CStr() + prefix.Length()), &set.Value()});
     }
-    std::sort(ids.begin(), ids.end());
-    for (const int id : ids) {
-        const KTools::FemModel::IdSet* set = femModel.FindNodeSet(String::Format("%s%d", prefix.CStr(), id));
+    std::stable_sort(sets.begin(), sets.end(), [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
+
+    // An incomplete template (no partner front set, no nodes, a layout value missing) is left
+    // out: it cannot be walked.
+    constexpr const char* kLayoutNames[] = {"linear", "num_layers", "num_rings", "num_circ", "closed", "stride"};
+    for (const Numbered& entry : sets) {
+        const KTools::FemModel::IdSet* frontSet =
+            femModel.FindNodeSet(String::Format("%s%d", KTools::FemModel::kFrontNodesPrefix, entry.number));
+        if (frontSet == nullptr) continue;
         TemplateNodes::FrontData front;
-        front.frontId = id;
-        const KTools::FemModel::ValueDict* values = set->values.get();
-        const auto value = [values](const char* name, int fallback) {
-            if (values == nullptr || !values->Contains(String(name))) return fallback;
-            return KTools::FemModel::GetIntValue(*values, String(name));
+        entry.set->GetNodeIds(front.nodes, true);
+        frontSet->GetNodeIds(front.frontNodes, true);
+        if (front.nodes.Count() == 0 || front.frontNodes.Count() == 0) continue;
+        const KTools::FemModel::ValueDict* values = entry.set->values.get();
+        if (values == nullptr) continue;
+        bool complete = true;
+        for (const char* name : kLayoutNames) complete = complete && values->Contains(String(name));
+        if (!complete) continue;
+        // A value the layout does not need reads as absent: false, or the stride computed.
+        const auto value = [values](const char* name, int absent) {
+            return values->Contains(String(name)) ? KTools::FemModel::GetIntValue(*values, String(name)) : absent;
         };
+        front.frontId = entry.number;
         front.linear = value("linear", 0);
         front.layers = value("num_layers", 0);
         front.startElemId = value("start_elem_id", -1);
@@ -607,18 +623,25 @@ void KELCore::GetTemplateFrontData(const KTools::FemModel& femModel, List<Templa
         front.closed = value("closed", 0) != 0;
         front.symmetric = value("symmetric", 0) != 0;
         front.stride = value("stride", 1);
-        front.notch = value("notch", 0);
         front.tets = value("tets", 0) != 0;
-        front.cornerStride = value("corner_stride", 0);
-        front.midStride = value("mid_stride", 0);
-        // A notch template's ring starts are part of its layout: without them it cannot be rebuilt.
-        const int* ringStarts = nullptr;
-        int ringCount = 0;
-        if (set->values.FindIntList("ring_starts", ringStarts, ringCount))
-            for (int i = 0; i < ringCount; ++i) front.ringStarts.Append(ringStarts[i]);
-        set->GetNodeIds(front.nodes, true);
-        if (const auto* frontSet = femModel.FindNodeSet(String::Format("%s%d", KTools::FemModel::kFrontNodesPrefix, id)))
-            frontSet->GetNodeIds(front.frontNodes, true);
+        // The node counts of a corner and a mid-side slice of a structured template.
+        const int cornerStride = front.rings * (3 * front.circ - 1) + 1;
+        const int midStride = front.rings * front.circ + 1;
+        if (values->Contains(String("corner_stride"))) {
+            front.cornerStride = value("corner_stride", cornerStride);
+            front.midStride = value("mid_stride", midStride);
+        } else {
+            front.cornerStride = cornerStride;
+            front.midStride = midStride;
+        }
+        if (values->Contains(String("notch"))) {
+            front.notch = 1;
+            // A notch template's ring starts are part of its layout.
+            const int* ringStarts = nullptr;
+            int ringCount = 0;
+            if (entry.set->values.FindIntList("ring_starts", ringStarts, ringCount))
+                for (int i = 0; i < ringCount; ++i) front.ringStarts.Append(ringStarts[i]);
+        }
         fronts.Append(std::move(front));
     }
 }

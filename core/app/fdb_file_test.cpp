@@ -19,6 +19,7 @@
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fracture/rates/user_api.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/io/atomic_file.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
@@ -77,6 +78,13 @@ std::unique_ptr<KTools::FemModel> BlockModel()
     auto model = std::make_unique<KTools::FemModel>();
     KelTest::BuildCrackedBlock(*model);
     KTools::FemModel::SetIntValue(model->modelValues, "crack_face_contact", 1);
+    // The layout values the mesher gives a template; a template set without them is skipped.
+    KTools::FemModel::IdSet* temp = model->GetOrAddNodeSet(KTools::FemModel::kFrontTempNodesPrefix + String("0"));
+    KTools::FemModel::ValueDict& layout = temp->values.Ensure();
+    for (const char* name : {"linear", "closed"}) KTools::FemModel::SetIntValue(layout, name, 0);
+    for (const char* name : {"num_rings", "stride"}) KTools::FemModel::SetIntValue(layout, name, 1);
+    KTools::FemModel::SetIntValue(layout, "num_layers", 3);
+    KTools::FemModel::SetIntValue(layout, "num_circ", 4);
     return model;
 }
 

@@ -420,11 +420,37 @@ public:
     virtual void SetStatusFile(const KTools::String& fileName);
     // 68 SetTemplateDefaults: comes with its command
     // 69 SetTrimRegions: comes with its command
-    // 70 SifHistory: comes with its command
+    /// The flag values of SifHistory (defined with it).
+    enum SifHistFlags : int;
+    /// Computes the SIF history path through the crack fronts of the growth history with
+    /// `params`: from the history read from `growthDataFile` (when named; BadFilename or
+    /// FileReadError, the history kept) with the path's start taken from the history, or from
+    /// the history with the crack data files `sifFiles` appended. The path (none for fewer than
+    /// two crack steps) and the parameters used become the core's. INTERACTIVE returns at once
+    /// with `interactive`, and raises 200 without it. Recorded before any check.
+    virtual void SifHistory(const KTools::List<SifHistFlags>& flags, const SifHistParams& params,
+                            const KTools::String& growthDataFile, const KTools::List<KTools::String>& sifFiles,
+                            void* interactive);
     // 71 SetUnits: comes with its command
     // 72 SetUserExtensionsFile: comes with its command
     // 73 SetWorkingDirectory: comes with its command
-    // 74 Submodeler: comes with its command
+    /// The flag values of Submodeler (defined with it).
+    enum SubmodelerFlags : int;
+    /// Cuts a submodel out of the model handed over (taken over, `*model` set to null) or read
+    /// from `origFileName` with the wrapper of `modelType`: the elements inside the ranges
+    /// given (values 7, 8, 9 of `flags`), else those listed in `elemFileName`, else those of
+    /// `elemGroups` (then written to `elemFileName`), or the crop source's with INTERACTIVE. The
+    /// submodel and the remaining global model are written in the code's format (GLOBAL_ONLY,
+    /// SUBMODEL_ONLY: one of them); with both written the core continues with the submodel as a
+    /// freshly opened mesh. 141 for a code without a wrapper, BadFilename for a file that does
+    /// not open, FileReadError when no model is read; an empty selection warns and writes
+    /// nothing. Recorded first.
+    virtual void Submodeler(const KTools::List<SubmodelerFlags>& flags, int modelType, const KTools::String& origFileName,
+                            const KTools::String& elemFileName, const KTools::String& submodelFileName,
+                            const KTools::String& globalFileName, const KTools::List<KTools::String>& extraFiles,
+                            const KTools::List<KTools::String>& elemGroups, double xMin, double xMax, double yMin,
+                            double yMax, double zMin, double zMax, class SubmodelCropSource* cropSource,
+                            KTools::FemModel** model);
     /// One front data per node set of `model` named "front_temp_nodes_" and a front id, in
     /// ascending id order: the layout from the set's values, the nodes from it and the front
     /// nodes from "front_nodes_" and the same id. `fronts` is emptied first.
@@ -1105,6 +1131,26 @@ public:
         kFlagQtrPoint = 6,        ///< "QTR_POINT"
         kFlagMidSide = 7,         ///< "MID_SIDE"
         kNoMerge = 18,            ///< the cracked model alone, not merged into the global model
+    };
+
+    // ----- SIF history and submodels (sif_history.cpp) -----
+    /// The flag values of SifHistory: PLANE is recorded only.
+    enum SifHistFlags : int {
+        kSifHistPlane = 0,        ///< "PLANE"
+        kSifHistInteractive = 1,  ///< "INTERACTIVE": an interactive caller does the work
+    };
+    /// The flag values of Submodeler; 7, 8 and 9 have no keyword and say that a range is given.
+    enum SubmodelerFlags : int {
+        kSubInteractive = 0,   ///< "INTERACTIVE": the selection comes from the crop source
+        kSubNative = 1,        ///< "NATIVE": output keyword of the crop source (the default)
+        kSubAbaqus = 2,        ///< "ABAQUS"
+        kSubAnsys = 3,         ///< "ANSYS"
+        kSubGlobalOnly = 4,    ///< "GLOBAL_ONLY": write the global model only
+        kSubSubmodelOnly = 5,  ///< "SUBMODEL_ONLY": write the submodel only
+        kSubZidodi = 6,        ///< "ZIDODI"
+        kSubXRange = 7,
+        kSubYRange = 8,
+        kSubZRange = 9,
     };
 
     // ----- Mesh model opening and results reading (mesh_open.cpp) -----
