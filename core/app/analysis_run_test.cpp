@@ -20,6 +20,9 @@
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
+#include "records/tractions/crack_traction.hpp"
+#include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/cracked_block.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -517,6 +520,46 @@ TEST(SaveGrowthParams, WritesParametersThatReadBackAndRefusesWithoutAny)
     String detail;
     EXPECT_EQ(CodeOf([&] { f.core.SaveGrowthParams(f.Path("none/gp.txt")); }, &detail), 101);
     EXPECT_EQ(std::string(detail.CStr()), f.dir + "/none/gp.txt");
+}
+
+// The cracked test block with a constant crack-face pressure on load step 1: applied, step 1
+// holds the face load and its three force tables.
+TEST(RunAnalysis, CrackFaceTractionsGoOntoTheLoadStepsWhenTheOptionsAskAndAlwaysBeforeASave)
+{
+    struct Case {
+        const char* name;
+        bool run;          // RunAnalysis, else SaveFdbModel
+        bool tractions;    // the options' flag
+        int conditions;    // on load step 1 afterwards
+    };
+    const Case cases[] = {
+        {"run with tractions", true, true, 4},
+        {"run without", true, false, 0},
+        {"save", false, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.core.model = std::make_unique<FemModel>();
+        KelTest::BuildCrackedBlock(*f.core.model);
+        f.core.model->BuildCrackFaceTable();
+        f.core.model->AddLoadStep();
+        f.core.crackTractions = std::make_unique<CrackTractionList>();
+        auto pressure = std::make_unique<ConstantCrackTraction>();
+        pressure->load_case = 1;
+        pressure->pressure = 5.0;
+        f.core.crackTractions->tractions.Append(std::move(pressure));
+        if (c.run) {
+            AnalysisOptions options;
+            options.crack_face_tractions = c.tractions;
+            f.core.RunAnalysis(KCore::kModelAbaqus, "job.inp", &options);
+            EXPECT_EQ(g_run.tractionsFlag, c.tractions);
+        } else {
+            f.Save();
+        }
+        ASSERT_GE(f.core.model->loadSteps.Count(), 2);
+        EXPECT_EQ(f.core.model->GetLoadStep(1)->conditionIds.Count(), c.conditions);
+    }
 }
 
 }  // namespace

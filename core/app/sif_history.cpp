@@ -84,11 +84,12 @@ String RelativeToWorkingDirectory(const String& name, String directory)
     return name;
 }
 
-// An atomic save of `fileName`: BadFilename with the name when it cannot be made or written.
-std::unique_ptr<KTools::AtomicFile> OpenOutput(const String& fileName)
+// An atomic save of `path`: BadFilename with `name` (the path as the command names it) when it
+// cannot be made.
+std::unique_ptr<KTools::AtomicFile> OpenOutput(const String& path, const String& name)
 {
-    auto file = std::make_unique<KTools::AtomicFile>(fileName.CStr());
-    if (!file->Good()) throw BadFilename(fileName);
+    auto file = std::make_unique<KTools::AtomicFile>(path.CStr());
+    if (!file->Good()) throw BadFilename(name);
     return file;
 }
 
@@ -189,6 +190,8 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
 
     const bool writeSubmodel = !globalOnly || submodelOnly;
     const bool writeGlobal = !submodelOnly || globalOnly;
+    // The written decks and the core name the files relative to the working directory; the files
+    // themselves are opened where the caller named them, whatever the current directory.
     const String submodelName = RelativeToWorkingDirectory(submodelFileName, workingDirectory);
     const String globalName = RelativeToWorkingDirectory(globalFileName, workingDirectory);
 
@@ -248,7 +251,7 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
                     crop->SelectByElemGroups(elemGroups);
                     // The groups' selection is kept in the element file for the next cut.
                     if (elemFileName.Length() > 0) {
-                        std::unique_ptr<KTools::AtomicFile> out = OpenOutput(elemFileName);
+                        std::unique_ptr<KTools::AtomicFile> out = OpenOutput(elemFileName, elemFileName);
                         crop->WriteElemList(out->Stream());
                         if (!out->Commit()) throw BadFilename(elemFileName);
                     }
@@ -275,8 +278,8 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
     }
 
     // Both files go in place only when both were written whole.
-    std::unique_ptr<KTools::AtomicFile> submodelOut = writeSubmodel ? OpenOutput(submodelName) : nullptr;
-    std::unique_ptr<KTools::AtomicFile> globalOut = writeGlobal ? OpenOutput(globalName) : nullptr;
+    std::unique_ptr<KTools::AtomicFile> submodelOut = writeSubmodel ? OpenOutput(submodelFileName, submodelName) : nullptr;
+    std::unique_ptr<KTools::AtomicFile> globalOut = writeGlobal ? OpenOutput(globalFileName, globalName) : nullptr;
     if (globalOut) wrapper->WriteModel(globalName, globalOut->Stream(), &global, 0, this, kGlobalWriteKind);
     if (submodelOut)
         wrapper->WriteModel(submodelName, submodelOut->Stream(), &submodel, 0, this, kSubmodelWriteKind);
@@ -293,7 +296,8 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
     modelState = 0;
     {
         std::ifstream in;
-        OpenInputFile(in, submodelName);
+        in.open(submodelFileName.CStr(), std::ios::binary);
+        if (!in) throw BadFilename(submodelName);
         const List<KTools::FileName> noExtras;
         std::unique_ptr<CodeWrapper> reader = CodeWrapper::Create(type);
         std::unique_ptr<FemModel> read =

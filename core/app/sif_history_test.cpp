@@ -251,7 +251,7 @@ public:
         for (auto it = model->elems.Begin(); it.Valid(); it.Next()) ids.push_back(it.Key());
         std::sort(ids.begin(), ids.end());
         std::ostringstream line;
-        line << fs::path(file.CStr()).filename().string() << ": kind " << kind << " elems";
+        line << file.CStr() << ": kind " << kind << " elems";
         for (const int id : ids) line << ' ' << id;
         g_sub.writes.push_back(line.str());
         for (const int id : ids) out << id << '\n';
@@ -288,6 +288,8 @@ struct SubFixture {
         KCore::CodeWrapper::SetFactory(&MakeIdWrapper);
         g_sub = SubmodelCalls();
         KelTest::WriteFile(dir + "/row.inp", "row\n");
+        // The decks are named relative to it (the current directory is another).
+        core.workingDirectory = (dir + "/").c_str();
     }
     ~SubFixture()
     {
@@ -316,11 +318,22 @@ TEST(Submodeler, WritesTheGlobalRemainderAndTheSubmodelAndContinuesWithTheSubmod
     EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
     EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
     EXPECT_EQ(std::string(f.core.modelName.CStr()), "sub");
-    EXPECT_EQ(std::string(f.core.origModelName.CStr()), f.dir + "/sub.inp");
+    EXPECT_EQ(std::string(f.core.origModelName.CStr()), "sub.inp");
+    EXPECT_TRUE(fs::exists(f.dir + "/sub.inp"));
+    EXPECT_TRUE(fs::exists(f.dir + "/glob.inp"));
+    EXPECT_FALSE(fs::exists("sub.inp"));
     ASSERT_TRUE(f.core.origModel);
     EXPECT_EQ(f.core.origModel->elems.Count(), 2);
     EXPECT_TRUE(f.core.origModelQueries);
     EXPECT_TRUE(f.core.crackFrontIds);
+}
+
+TEST(Submodeler, NamesOutsideTheWorkingDirectoryStayWhole)
+{
+    SubFixture f;
+    f.core.workingDirectory = "/somewhere/else";
+    f.Cut({KELCore::kSubGlobalOnly}, {"LEFT"});
+    EXPECT_EQ(g_sub.writes, (std::vector<std::string>{f.dir + "/glob.inp: kind 2 elems 3 4"}));
 }
 
 TEST(Submodeler, OneFileWrittenKeepsTheSourceModel)
