@@ -453,7 +453,10 @@ public:
                             KTools::FemModel** model);
     /// One front data per node set of `model` named "front_temp_nodes_" and a front id, in
     /// ascending id order: the layout from the set's values, the nodes from it and the front
-    /// nodes from "front_nodes_" and the same id. `fronts` is emptied first.
+    /// nodes from "front_nodes_" and the same id. A template without its front set, without
+    /// nodes or without a layout value (linear, num_layers, num_rings, num_circ, closed,
+    /// stride) is skipped; strides not given are those of a structured template. `fronts` is
+    /// emptied first.
     virtual void GetTemplateFrontData(const KTools::FemModel& model,
                                       KTools::List<TemplateNodes::FrontData>& fronts);
     // 76 WriteCOD: comes with its command
