@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 DEB_PACKAGES = build-essential cmake ninja-build ccache pkg-config \
                libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev gettext python3-dev \
                calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio admesh zlib1g-dev \
-               clang libclang-rt-14-dev libqhull-dev libxml2-dev libxml2-utils locales
+               clang libclang-rt-14-dev libqhull-dev libxml2-dev libxml2-utils locales python3-pytest
 # A locale with a decimal comma: the number tests check that a user's locale changes no number.
 TEST_LOCALE_SOURCE = de_DE
 TEST_LOCALE        = de_DE.UTF-8

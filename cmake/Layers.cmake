@@ -6,6 +6,7 @@ set(KEL_LAYERS
   ktools/base ktools/io ktools/numeric ktools/geometry ktools/spatial ktools/planar ktools/topology
   ktools/fem ktools
   records/base records/history records/growth records/tractions records/fronts records/sif_paths records/views records
+  python/quillon
   msh3d/base
   translators/common translators/ansys translators/results translators/abaqus translators/nastran
   flaws flaws/readers

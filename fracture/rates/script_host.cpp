@@ -18,38 +18,6 @@ constexpr const char* kCapsuleName = "kelvane.CrackGrowth";
 /// Quillon.py runs as itself and never shadows or reloads a module of that name.
 constexpr const char* kHookModule = "_kelvane_user_hooks";
 
-// --- Quillon stand-in: SetData only ----------------------------------------------------------
-
-const void* g_quillonRecord = nullptr;
-int g_quillonIndex[3] = {0, 0, 0};
-
-PyObject* QuillonSetData(PyObject*, PyObject* args)
-{
-    PyObject* capsule = nullptr;
-    int step = 0, front = 0, point = 0;
-    if (!PyArg_ParseTuple(args, "Oiii", &capsule, &step, &front, &point)) return nullptr;
-    // Only a capsule made by this host carries a crack-growth record.
-    if (!PyCapsule_IsValid(capsule, kCapsuleName)) {
-        PyErr_SetString(PyExc_TypeError, "SetData needs a kelvane.CrackGrowth capsule");
-        return nullptr;
-    }
-    g_quillonRecord = PyCapsule_GetPointer(capsule, kCapsuleName);
-    g_quillonIndex[0] = step;
-    g_quillonIndex[1] = front;
-    g_quillonIndex[2] = point;
-    Py_RETURN_NONE;
-}
-
-PyMethodDef g_quillonMethods[] = {
-    {"SetData", QuillonSetData, METH_VARARGS, "Sets the current crack-growth record and point."},
-    {nullptr, nullptr, 0, nullptr},
-};
-
-PyModuleDef g_quillonModule = {PyModuleDef_HEAD_INIT, "Quillon", "Crack data of the running analysis.", -1,
-                               g_quillonMethods, nullptr, nullptr, nullptr, nullptr};
-
-PyObject* InitQuillon() { return PyModule_Create(&g_quillonModule); }
-
 // --- Host state ------------------------------------------------------------------------------
 
 PyObject* g_main = nullptr;       ///< dict of __main__ (borrowed from the module, kept alive)
@@ -78,6 +46,24 @@ bool ExportNames(PyObject* module, PyObject* bound)
     return true;
 }
 
+/// Quillon._ClearData(): the record handed over lives only as long as the hook, so a script that
+/// keeps a reference and calls a getter later reads nothing freed. The hook's own error, if any,
+/// is kept for the caller.
+void ClearQuillon()
+{
+    if (g_quillon == nullptr) return;
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyObject* done = PyObject_CallMethod(g_quillon, "_ClearData", nullptr);
+    if (done != nullptr)
+        Py_DECREF(done);
+    else
+        PyErr_Print();
+    PyErr_Restore(type, value, traceback);
+}
+
 bool IsNumber(PyObject* value) { return PyLong_Check(value) || PyFloat_Check(value); }
 
 /// The number as a double; false (Python error set) when it does not fit.
@@ -94,7 +80,6 @@ namespace ScriptHost {
 bool Start(const String& moduleDir)
 {
     if (!Py_IsInitialized()) {
-        if (PyImport_AppendInittab("Quillon", &InitQuillon) != 0) return false;
         PyConfig config;
         PyConfig_InitPythonConfig(&config);
         // Never the current directory on the module path: a stray file there must not be
@@ -114,6 +99,15 @@ bool Start(const String& moduleDir)
         return false;
     }
     Py_DECREF(dir);
+    // The extension module Quillon: beside Maximize and Vec3D in an installation, else where
+    // the build puts it (after the module folder, so an installed one comes first).
+    PyObject* quillonDir = PyUnicode_FromString(KEL_QUILLON_MODULE_DIR);
+    if (quillonDir == nullptr || PyList_Insert(sysPath, 1, quillonDir) != 0) {
+        Py_XDECREF(quillonDir);
+        PyErr_Print();
+        return false;
+    }
+    Py_DECREF(quillonDir);
     g_quillon = PyImport_ImportModule("Quillon");
     g_maximize = g_quillon ? PyImport_ImportModule("Maximize") : nullptr;
     g_vec3d = g_maximize ? PyImport_ImportModule("Vec3D") : nullptr;
@@ -231,6 +225,7 @@ CallStatus CallHook(const char* name, const double* args, int count, ResultKind 
         PyEval_EvalCodeEx(code, g_main, locals, argv, count, nullptr, 0, nullptr, 0, nullptr, nullptr);
     Py_XDECREF(locals);
     for (int i = 0; i < count; ++i) Py_XDECREF(argv[i]);
+    ClearQuillon();
 
     if (result == nullptr) {
         if (g_kCritical != nullptr && PyErr_ExceptionMatches(g_kCritical)) {
@@ -298,13 +293,27 @@ void PassToQuillon(const void* record, int step, int front, int point)
         PyErr_Clear();
 }
 
-const void* QuillonRecord() { return g_quillonRecord; }
+namespace {
+
+/// The int a no-argument function of Quillon returns; -1000 when the call fails.
+int QuillonInt(const char* function)
+{
+    PyObject* result = g_quillon ? PyObject_CallMethod(g_quillon, function, nullptr) : nullptr;
+    const long value = result != nullptr ? PyLong_AsLong(result) : -1000;
+    Py_XDECREF(result);
+    PyErr_Clear();
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+int QuillonStepCount() { return QuillonInt("NumCrackSteps"); }
 
 void QuillonIndices(int& step, int& front, int& point)
 {
-    step = g_quillonIndex[0];
-    front = g_quillonIndex[1];
-    point = g_quillonIndex[2];
+    step = QuillonInt("GetCrackStepNum");
+    front = QuillonInt("GetCrackFrontNum");
+    point = QuillonInt("GetCrackPointNum");
 }
 
 }  // namespace ScriptHost

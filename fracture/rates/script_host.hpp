@@ -1,7 +1,8 @@
 #pragma once
 // ScriptHost: every use of the Python C API (3.11 and 3.12) in one place. The embedded
-// interpreter, the built-in Quillon stand-in, the import of a user hook file under one private
-// module name, and calls of hook functions with the main namespace as their globals.
+// interpreter, the import of the crack-data module Quillon, the import of a user hook file under
+// one private module name, and calls of hook functions with the main namespace as their globals
+// (after each of which Quillon lets go of the record it was handed).
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
@@ -34,8 +35,9 @@ CallStatus BareCall(const char* name, const double* args, int count, double& out
 /// Quillon.SetData(capsule "kelvane.CrackGrowth", step, front, point); failures ignored.
 void PassToQuillon(const void* record, int step, int front, int point);
 
-/// Test access to the Quillon stand-in: the record and indices SetData stored last.
-const void* QuillonRecord();
+/// Test access to Quillon: the step count of the record it holds (0 when none) and the
+/// current indices, as its own functions answer.
+int QuillonStepCount();
 void QuillonIndices(int& step, int& front, int& point);
 
 }  // namespace ScriptHost

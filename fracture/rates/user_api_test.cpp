@@ -159,8 +159,9 @@ TEST(UserApi, QuillonGetsTheRecordInANamedCapsuleOnly)
                                       "    x, fx = Maximize(lambda t: -(t - 0.3)**2, 0.0, 1.0)\n"
                                       "    return v.Magnitude() + x\n")));
     CrackGrowth growth;
+    growth.EnsureFront(1, 0);  // two crack steps
     api.SetCurrent(&growth, 1, 2, 3);
-    EXPECT_EQ(ScriptHost::QuillonRecord(), &growth);
+    EXPECT_EQ(ScriptHost::QuillonStepCount(), 2);
     int step = 0, front = 0, point = 0;
     ScriptHost::QuillonIndices(step, front, point);
     EXPECT_EQ(step, 1);
@@ -171,6 +172,38 @@ TEST(UserApi, QuillonGetsTheRecordInANamedCapsuleOnly)
     EXPECT_TRUE(api.StartStep(&growth, 4));
     ScriptHost::QuillonIndices(step, front, point);
     EXPECT_EQ(step, 4);
+    EXPECT_EQ(ScriptHost::QuillonStepCount(), 0);  // let go of after the hook
+}
+
+TEST(UserApi, AKinkAngleHookReadsTheModeTwoFactorOfItsPointThroughQuillon)
+{
+    UserAPI& api = UserAPI::Instance();
+    ASSERT_TRUE(api.LoadFile(HookFile("kink_from_k.py",
+                                      "import Quillon\n"
+                                      "kept = Quillon.GetK\n"
+                                      "def on_kink_angle():\n"
+                                      "    return Quillon.GetK()[1]\n"
+                                      "def on_end_step():\n"
+                                      "    return kept()\n")));
+    // Two crack steps; the second's front has three points, each with its own K per load step.
+    CrackGrowth growth;
+    growth.EnsureFront(1, 0);
+    for (int p = 0; p < 3; ++p) {
+        growth.steps[1].fronts[0].points.AppendDefault();
+        FrontPoint& point = growth.steps[1].fronts[0].points[-1];
+        point.mask = FrontPoint::kKs;
+        point.Ks.Append(KTools::Vec3D(10.0 + p, 0.1 * (p + 1) + 1e-13, -2.0));  // load step 1
+        point.Ks.Append(KTools::Vec3D(99.0, 99.0, 99.0));                      // load step 2
+    }
+    for (int p = 0; p < 3; ++p) {
+        double angle = -1.0;
+        ASSERT_TRUE(api.KinkAngle(&growth, 1, 0, p, angle));
+        EXPECT_EQ(angle, 0.1 * (p + 1) + 1e-13) << "point " << p;
+    }
+    // A hook that calls a getter after the record was let go of reads no record: None is not a
+    // kink angle, and the end-step hook's None is accepted.
+    EXPECT_EQ(ScriptHost::QuillonStepCount(), 0);
+    EXPECT_TRUE(api.EndStep(&growth, 1));
 }
 
 TEST(UserApi, AFailingInitialisationStopsEveryOtherHook)

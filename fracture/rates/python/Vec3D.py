@@ -29,6 +29,10 @@ class Vec3D:
     def __getitem__(self, i):
         return (self.x, self.y, self.z)[i]
 
+    def __len__(self):
+        # A sequence of three: what Quillon.MtsKinkAngle and other readers of triples take.
+        return 3
+
     def __repr__(self):
         return "Vec3D(%r, %r, %r)" % (self.x, self.y, self.z)
 
