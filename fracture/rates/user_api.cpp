@@ -150,6 +150,8 @@ bool UserAPI::KinkAngle(const CrackGrowth* data, int step, int front, int point,
 bool UserAPI::CallScalarHook(const char* name, const double* args, int count, double& result)
 {
     if (!loaded_ || !PendingInitialize(currentGrowthRecord)) return false;
+    if (currentGrowthRecord != nullptr)
+        PassToQuillon(currentGrowthRecord, currentIndex_[0], currentIndex_[1], currentIndex_[2]);
     double out[2] = {0.0, 0.0};
     if (!Answer(ScriptHost::CallHook(name, args, count, ResultKind::kScalar, out))) return false;
     result = out[0];
@@ -172,6 +174,9 @@ void UserAPI::SetCurrent(const CrackGrowth* data, int step, int front, int point
 {
     PassToQuillon(data, step, front, point);
     currentGrowthRecord = data;
+    currentIndex_[0] = step;
+    currentIndex_[1] = front;
+    currentIndex_[2] = point;
 }
 
 void UserAPI::PassToQuillon(const CrackGrowth* data, int step, int front, int point)

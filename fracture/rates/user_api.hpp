@@ -53,7 +53,9 @@ public:
     /// Calls a hook that returns a number with `count` float arguments.
     bool CallScalarHook(const char* name, const double* args, int count, double& result);
 
-    /// Hands the record and indices to Quillon and keeps the record for pending initialisation.
+    /// Hands the record and indices to Quillon and keeps them for pending initialisation and for
+    /// the growth-rate hooks, each of which gets them handed over again (Quillon lets go of the
+    /// record after every hook).
     void SetCurrent(const CrackGrowth* data, int step, int front, int point);
     void PassToQuillon(const CrackGrowth* data, int step, int front, int point);
 
@@ -76,5 +78,6 @@ private:
     bool initialised_ = false;
     int hooksPresent_ = 0;
     int hooksEnabled_ = 0;
+    int currentIndex_[3] = {0, 0, 0};  ///< step, front and point of the last SetCurrent
     KTools::String fileName_;
 };

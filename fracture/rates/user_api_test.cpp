@@ -180,11 +180,10 @@ TEST(UserApi, AKinkAngleHookReadsTheModeTwoFactorOfItsPointThroughQuillon)
     UserAPI& api = UserAPI::Instance();
     ASSERT_TRUE(api.LoadFile(HookFile("kink_from_k.py",
                                       "import Quillon\n"
-                                      "kept = Quillon.GetK\n"
                                       "def on_kink_angle():\n"
                                       "    return Quillon.GetK()[1]\n"
-                                      "def on_end_step():\n"
-                                      "    return kept()\n")));
+                                      "def on_cycles_growth_rate(dK, R, T):\n"
+                                      "    return Quillon.GetK(2)[0] * dK\n")));
     // Two crack steps; the second's front has three points, each with its own K per load step.
     CrackGrowth growth;
     growth.EnsureFront(1, 0);
@@ -193,17 +192,22 @@ TEST(UserApi, AKinkAngleHookReadsTheModeTwoFactorOfItsPointThroughQuillon)
         FrontPoint& point = growth.steps[1].fronts[0].points[-1];
         point.mask = FrontPoint::kKs;
         point.Ks.Append(KTools::Vec3D(10.0 + p, 0.1 * (p + 1) + 1e-13, -2.0));  // load step 1
-        point.Ks.Append(KTools::Vec3D(99.0, 99.0, 99.0));                      // load step 2
+        point.Ks.Append(KTools::Vec3D(20.0 + p, 99.0, 99.0));                  // load step 2
     }
     for (int p = 0; p < 3; ++p) {
         double angle = -1.0;
         ASSERT_TRUE(api.KinkAngle(&growth, 1, 0, p, angle));
         EXPECT_EQ(angle, 0.1 * (p + 1) + 1e-13) << "point " << p;
     }
-    // A hook that calls a getter after the record was let go of reads no record: None is not a
-    // kink angle, and the end-step hook's None is accepted.
+    // Quillon lets go of the record after each hook.
     EXPECT_EQ(ScriptHost::QuillonStepCount(), 0);
-    EXPECT_TRUE(api.EndStep(&growth, 1));
+    // The rate hooks of one point, called many times after one SetCurrent, each read that point.
+    api.SetCurrent(&growth, 1, 0, 2);
+    for (double dK : {1.0, 2.0, 3.0}) {
+        double rate = 0.0;
+        ASSERT_TRUE(api.CyclesGrowthRate(dK, 0.0, 20.0, rate)) << dK;
+        EXPECT_EQ(rate, 22.0 * dK);  // KI of point 2 at load step 2
+    }
 }
 
 TEST(UserApi, AFailingInitialisationStopsEveryOtherHook)
