@@ -418,8 +418,8 @@ TEST(FlawInsertCommands, CallsRefusedBeforeTheCore)
         {"a void among cracks without void types",
          "InsertMultParamFlaw(flaw_type=[CRACK,VOID], crack_type=[ELLIPSE,NONE], flaw_params=[[1,1],[1,1,1]])", 3,
          "    No void_type specified"},
-        {"a bad radius type", "InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[2,2], temp_radius_type=relative)", 5,
-         ""},
+        {"a bad radius type", "InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[2,2], temp_radius_type=relative)", 3,
+         "Parameter Error: \n    temp_radius_type: relative\n"},
         {"no file names", "InsertMultFileFlaw()", 3, "    file_names"},
     };
     for (const auto& c : cases) {

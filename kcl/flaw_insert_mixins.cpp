@@ -33,13 +33,13 @@ String WordOf(const Word (&table)[N], int code)
 }
 
 // The code of `text` in the table, matched exactly; a text the table lacks is the record's
-// format error.
+// format error naming `parameter` and the text.
 template <std::size_t N>
-int CodeOf(const Word (&table)[N], const String& text)
+int CodeOf(const Word (&table)[N], const String& text, const char* parameter)
 {
     for (const Word& w : table)
         if (text == w.word) return w.code;
-    throw TemplateParams::FormatException();
+    throw TemplateParamsWordError(parameter, text);
 }
 
 // Unordered reals count as different.
@@ -71,6 +71,12 @@ String FrontElemTypeWord(int code) { return WordOf(kFrontElemTypes, code); }
 String NotchParamTypeWord(int code) { return WordOf(kNotchParamTypes, code); }
 
 // ----- TemplateParamsMixin -----
+
+TemplateParamsWordError::TemplateParamsWordError(const char* parameter, const String& word)
+    : SectionReadError("")
+{
+    reason = String::Format("%s: %s", parameter, word.CStr());
+}
 
 TemplateParamsMixin::TemplateParamsMixin()
 {
@@ -166,9 +172,9 @@ void TemplateParamsMixin::Apply(bool growth)
         r.radii = {tempRadius};
         r.use_templates = true;
     }
-    if (radiusType != "ABSOLUTE") r.radius_type = static_cast<TemplateParams::RadiusType>(CodeOf(kRadiusTypes, radiusType));
+    if (radiusType != "ABSOLUTE") r.radius_type = static_cast<TemplateParams::RadiusType>(CodeOf(kRadiusTypes, radiusType, "radius_type"));
     if (tempRadiusType != "ABSOLUTE")
-        r.radius_type = static_cast<TemplateParams::RadiusType>(CodeOf(kRadiusTypes, tempRadiusType));
+        r.radius_type = static_cast<TemplateParams::RadiusType>(CodeOf(kRadiusTypes, tempRadiusType, "temp_radius_type"));
     if (growth && r.use_templates && radius < 0.0 && tempRadius < 0.0 && (r.radii.Count() == 0 || r.radii[0] < 0.0)) {
         r.radii = {75.0};
         r.radius_type = TemplateParams::RELATIVE;
@@ -179,11 +185,11 @@ void TemplateParamsMixin::Apply(bool growth)
     r.max_aspect = Paired(aspectRatio, tempAspectRatio, r.max_aspect);
     r.simp_int = Paired(simpleInts, tempSimpleInts, r.simp_int);
     if (!frontElemType.IsEmpty()) {
-        r.front_elem_type = static_cast<TemplateParams::FrontElemType>(CodeOf(kFrontElemTypes, frontElemType));
+        r.front_elem_type = static_cast<TemplateParams::FrontElemType>(CodeOf(kFrontElemTypes, frontElemType, "front_elem_type"));
         if (r.front_elem_type == TemplateParams::TET) r.tet_elems = true;
     }
     if (!notchParamType.IsEmpty())
-        r.notch_param_type = static_cast<TemplateParams::NotchParamType>(CodeOf(kNotchParamTypes, notchParamType));
+        r.notch_param_type = static_cast<TemplateParams::NotchParamType>(CodeOf(kNotchParamTypes, notchParamType, "notch_temp_param_type"));
     if (!modelOutputType.IsEmpty()) {
         if (modelOutputType == "WITHOUT_TEMPLATE")
             r.model_output_type = TemplateParams::WITHOUT_TEMPLATE;

@@ -13,10 +13,19 @@
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
 #include "msh3d/base/template_params.hpp"
+#include "records/base/section_text.hpp"
 
 namespace KCore {
 class KELCore;
 }
+
+/// A template keyword that its parameter does not know: the record's format error, which also
+/// names the parameter and the word ("radius_type: relative") as a parameter error of the
+/// command, so that the command's report says what was refused.
+class TemplateParamsWordError : public TemplateParams::FormatException, public SectionText::SectionReadError {
+public:
+    TemplateParamsWordError(const char* parameter, const KTools::String& word);
+};
 
 /// The crack-front template parameters. Many come in a plain and a "temp_" spelling, each with
 /// a field of its own; Apply decides between them. The record starts at the template defaults of
@@ -33,7 +42,7 @@ public:
     void BindParams(KclCommand& command);
     /// Turns the values into the record. `growth` is true for the growth commands, which get a
     /// relative radius of 75 when none is given. An unknown radius type, front element type or
-    /// notch parameter type throws TemplateParams::FormatException.
+    /// notch parameter type throws TemplateParamsWordError (a TemplateParams::FormatException).
     void Apply(bool growth);
     /// Empties the radius type, front element type, notch parameter type and output type texts.
     void Clear();
