@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
 #include "ktools/base/except.hpp"
 
 namespace {
@@ -13,9 +14,11 @@ namespace {
 using KTools::List;
 using KTools::String;
 
-// The user's message of a refused word, as the playback engine writes it.
+// The user's message of a refused word, as the playback engine writes it: through the core's
+// message table, which a core fills when it is made.
 std::string MessageOf(const KTools::ExceptBase& error)
 {
+    const KCore::KELCore core;
     String text;
     GetExceptionMessages().Format(text, error.Code(), error.Message());
     return text.CStr();

@@ -494,4 +494,359 @@ TEST(ParamGroupsRoundTrip, ResultFileOptions)
     EXPECT_FIELD_TEXT(played, original, format_string);
 }
 
+// ----- Values by hand -----
+
+struct Outcome {
+    int status = 0;
+    std::string box;
+};
+
+template <class G>
+Outcome PlayOn(std::unique_ptr<GroupCommand<G>>& command, const std::string& text)
+{
+    Outcome o;
+    o.status = Play(command, text, &o.box);
+    return o;
+}
+
+const std::string kRule(77, '=');
+
+// The box of a refused statement as standard error shows it.
+std::string Box(const std::string& kind, const std::string& detail)
+{
+    return kRule + "\n" + kind + "\n" + detail + "\n" + kRule + "\n";
+}
+
+TEST(ParamGroups, UnitsArePackedAndRefusedTableByTable)
+{
+    const struct {
+        const char* statement;
+        std::uint32_t code;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"UnitsCmd()", 0u, 0, ""},
+        {"UnitsCmd(model_length=IN, model_stress=KSI, temperature=F, ZIDODI_units=US)", 1048865u, 0, ""},
+        {"UnitsCmd(model_length=INCH, model_stress=PSI, temperature=K, ZIDODI_units=SI)", 1u + 16u + 768u + 2097152u, 0,
+         ""},
+        {"UnitsCmd(model_length=MM, model_stress=MPA, temperature=C)", 3u + 48u + 512u, 0, ""},
+        // The length is looked up first: its error names it, the stress word is not reached.
+        {"UnitsCmd(model_length=in, model_stress=ksi)", 0u, 5, "Unrecognized length units type (in)"},
+        {"UnitsCmd(model_stress=ksi)", 0u, 5, "Unrecognized stress units type (ksi)"},
+        {"UnitsCmd(temperature=R)", 0u, 5, "Unrecognized temperature units type (R)"},
+        {"UnitsCmd(ZIDODI_units=us)", 0u, 5, "Unrecognized ZIDODI units type (us)"},
+        {"UnitsCmd(model_length=\"\")", 0u, 5, "Unrecognized length units type ()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        bool ran = false;
+        std::uint32_t code = 99;
+        auto command = std::make_unique<GroupCommand<UnitsMixin>>("UnitsCmd", [&](UnitsMixin& g) {
+            ran = true;
+            code = g.GetUnits();
+        });
+        const Outcome o = PlayOn(command, std::string(c.statement) + "\n");
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_TRUE(ran);
+        if (c.status == 0) {
+            EXPECT_EQ(code, c.code);
+        } else {
+            EXPECT_EQ(code, 99u);  // nothing passed on
+            EXPECT_NE(o.box.find(Box("Error: ", c.message)), std::string::npos) << o.box;
+            // A refused length leaves the stress word unread.
+            if (o.box.find("length") != std::string::npos) {
+                EXPECT_EQ(o.box.find("stress"), std::string::npos);
+            }
+        }
+    }
+    UnitsMixin units;
+    units.modelLength = "in";
+    units.modelStress = "ksi";
+    units.temperature = "UNKNOWN";
+    units.zidodiUnits = "UNKNOWN";
+    try {
+        units.GetUnits();
+        ADD_FAILURE() << "in was taken";
+    } catch (const KTools::ExceptBase& error) {
+        EXPECT_EQ(error.Code(), 136);
+        EXPECT_STREQ(error.Message().CStr(), "in");
+    }
+}
+
+TEST(ParamGroups, SifMethodAndDerivedFlags)
+{
+    const struct {
+        const char* statement;
+        int status;
+        const char* box;
+        int method;
+        bool midSide;
+        bool initStress;
+    } cases[] = {
+        {"SifCmd()", 0, "", 0, false, false},
+        {"SifCmd(sif_method=\"\")", 0, "", 0, false, false},
+        {"SifCmd(sif_method=VCE)", 0, "", 3, false, false},
+        {"SifCmd(sif_method=\"EDI-J\")", 0, "", 4, false, false},
+        {"SifCmd(sif_method=EDI_J)", 3, "    sif_method: EDI_J", -1, false, false},
+        {"SifCmd(sif_method=m_integral)", 3, "    sif_method: m_integral", -1, false, false},
+        {"SifCmd(correct_mid_side=true)", 0, "", 0, false, false},
+        {"SifCmd(do_press_terms=true)", 0, "", 0, true, false},
+        {"SifCmd(do_crack_face_contact=true)", 0, "", 0, true, false},
+        {"SifCmd(initial_model_type=abaqus)", 0, "", 0, false, false},
+        {"SifCmd(initial_model_type=ABAQUS, initial_stress_file=s.fil)", 0, "", 0, false, true},
+        {"SifCmd(crack_face_press_type=UNIFORM, crack_face_press=3.5)", 0, "", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        SifCompParams seen;
+        seen.sif_method = -1;
+        auto command = std::make_unique<GroupCommand<SifCompParamsMixin>>("SifCmd", [&](SifCompParamsMixin& g) {
+            g.Apply();
+            seen = g.record;
+        });
+        const Outcome o = PlayOn(command, std::string(c.statement) + "\n");
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(seen.sif_method, c.method);
+        if (c.status != 0) {
+            EXPECT_NE(o.box.find(Box("Parameter Error: ", c.box)), std::string::npos) << o.box;
+            continue;
+        }
+        EXPECT_EQ(seen.correct_mid_side, c.midSide);
+        EXPECT_EQ(seen.init_stress, c.initStress);
+        if (c.initStress) {
+            EXPECT_EQ(seen.initial_model_type, 4);
+        }
+    }
+    // A misspelt initial model type is only looked at with a stress file, and then refused.
+    auto command = std::make_unique<GroupCommand<SifCompParamsMixin>>("SifCmd", [](SifCompParamsMixin& g) { g.Apply(); });
+    const Outcome o = PlayOn(command, "SifCmd(initial_model_type=abaqus, initial_stress_file=s.fil)\n");
+    EXPECT_EQ(o.status, 5);
+    EXPECT_NE(o.box.find(Box("Error: ", "Unrecognized file type (abaqus)")), std::string::npos) << o.box;
+}
+
+TEST(ParamGroups, SifEchoShowsTheSetValues)
+{
+    SifCompParamsMixin plain;
+    std::ostringstream quiet;
+    plain.Echo(quiet);
+    EXPECT_EQ(quiet.str(), "    sif_method              : \n    do_therm_terms          : 0\n");
+    SifCompParamsMixin set;
+    set.sifMethod = "VCCT";
+    set.record.ref_temp = 70.5;
+    set.record.do_press_terms = true;
+    set.record.init_stress = true;
+    set.record.initial_model_type = 2;
+    set.record.initial_mesh_file = "m.cdb";
+    set.record.initial_stress_file = "s.rst";
+    set.record.do_epj = true;
+    std::ostringstream out;
+    set.Echo(out);
+    EXPECT_EQ(out.str(),
+              "    sif_method              : VCCT\n"
+              "    do_therm_terms          : 0\n"
+              "    ref_temp                : 70.5\n"
+              "    do_press_terms          : 1\n"
+              "    initial_model_type         : 2\n"
+              "    initial_mesh_file          : m.cdb\n"
+              "    initial_stress_file        : s.rst\n"
+              "    initial_stress_step        : 1\n"
+              "    initial_stress_substep     : -1\n"
+              "    initial_stress_scale       : 1\n"
+              "    do_epj   : 1\n");
+}
+
+TEST(ParamGroups, TemplateRadiiTypesAndWords)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> statements;
+        bool growth;
+        int status;
+        const char* box;
+        std::vector<double> radii;
+        int radiusType;
+    } cases[] = {
+        {"the temp radius wins", {"T(radius=0.5, temp_radius=0.25)"}, false, 0, "", {0.25}, 0},
+        {"a growth call without radius", {"T()"}, true, 0, "", {75.0}, 1},
+        {"an insert call without radius", {"T()"}, false, 0, "", {-1.0}, 0},
+        {"a growth call without templates", {"T(do_template=false)"}, true, 0, "", {-1.0}, 0},
+        {"a growth call with a radius", {"T(radius=0.5)"}, true, 0, "", {0.5}, 0},
+        {"the radius type carries over", {"T(radius_type=RELATIVE)", "T(radius=0.2)"}, false, 0, "", {0.2}, 1},
+        {"a radius type in lower case", {"T(radius_type=relative)"}, false, 3, "    radius_type: relative", {}, 0},
+        {"a front element type in lower case", {"T(front_elem_type=tet)"}, false, 3, "    front_elem_type: tet", {}, 0},
+        {"a notch parameter type of no table", {"T(notch_temp_param_type=NRING)"}, false, 3,
+         "    notch_temp_param_type: NRING", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemplateParams seen;
+        seen.radii = {};
+        const bool growth = c.growth;
+        auto command = std::make_unique<GroupCommand<TemplateParamsMixin>>("T", [&seen, growth](TemplateParamsMixin& g) {
+            g.Apply(growth);
+            seen = g.record;
+        });
+        std::string text;
+        for (const char* s : c.statements) text += std::string(s) + "\n";
+        const Outcome o = PlayOn(command, text);
+        EXPECT_EQ(o.status, c.status);
+        if (c.status != 0) {
+            EXPECT_NE(o.box.find(Box("Parameter Error: ", c.box)), std::string::npos) << o.box;
+            continue;
+        }
+        EXPECT_EQ(std::vector<double>(seen.radii.begin(), seen.radii.end()), c.radii);
+        EXPECT_EQ(static_cast<int>(seen.radius_type), c.radiusType);
+    }
+}
+
+TEST(ParamGroups, TemplatePairsElementsAndOutput)
+{
+    TemplateParams seen;
+    auto command = std::make_unique<GroupCommand<TemplateParamsMixin>>("T", [&seen](TemplateParamsMixin& g) {
+        g.Apply(false);
+        seen = g.record;
+    });
+    const TemplateParams built = command->group.record;
+    const std::string same = std::to_string(built.prog_ratio);
+    ASSERT_EQ(PlayOn(command, "T(progression_ratio=" + same + ", temp_prog_ratio=1.75, front_elem_type=TET, "
+                              "model_output_type=NONE, num_rings=7, temp_num_rings=9)\n")
+                  .status,
+              0);
+    EXPECT_EQ(seen.prog_ratio, 1.75);
+    EXPECT_EQ(seen.num_rings, 7);
+    EXPECT_EQ(seen.front_elem_type, TemplateParams::TET);
+    EXPECT_TRUE(seen.tet_elems);
+    EXPECT_EQ(seen.model_output_type, TemplateParams::WITH_TEMPLATE);
+}
+
+TEST(ParamGroups, TractionTemperatureForms)
+{
+    const struct {
+        const char* statement;
+        int source;
+        double constant;
+        int step;
+        const char* file;
+        bool expansion;
+    } cases[] = {
+        {"C()", 0, 0.0, -1, "", true},
+        {"C(temperature_source=constant, constant_temperature=20)", 0, 0.0, -1, "", true},
+        {"C(temperature_source=CONSTANT, constant_temperature=20.5)", 1, 20.5, -1, "", true},
+        {"C(temperature_source=PRIOR_LS, do_thermal_expansion=false)", 2, 0.0, -1, "", false},
+        {"C(temperature_source=DTP_LS)", 3, 0.0, -1, "", true},
+        {"C(temperature_source=DTP_LS, external_temp_loadstep=0)", 3, 0.0, 0, "", true},
+        {"C(temperature_source=MESH_FILE, temperature_file='temps.txt', external_temp_loadstep=2)", 4, 0.0, 2,
+         "temps.txt", true},
+        {"C(set_temp=1, temperature_source=CONSTANT, constant_temperature=20)", 2, 0.0, -1, "", true},
+        {"C(set_temp=0, constant_temp=5, constant_temperature=7)", 1, 5.0, -1, "", true},
+        {"C(set_temp=2, filename_temp=t.dat, filename_loadstep=0)", 4, 0.0, -1, "t.dat", true},
+        {"C(set_temp=2, filename_temp=t.dat, filename_loadstep=3, temperature_file='u.dat')", 4, 0.0, 3, "t.dat", true},
+        {"C(set_temp=5, therm_expan=0, temperature_source=PRIOR_LS)", 0, 0.0, -1, "", false},
+        {"C(set_temp=-2, temperature_source=PRIOR_LS, therm_expan=0)", 2, 0.0, -1, "", true},
+        {"C(loadstep_temp=4)", 0, 0.0, -1, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        CftTemperature seen;
+        seen.temperature_source = -1;
+        auto command = std::make_unique<GroupCommand<CftTempMixin>>("C", [&](CftTempMixin& g) { seen = g.GetTemperature(); });
+        ASSERT_EQ(PlayOn(command, std::string(c.statement) + "\n").status, 0);
+        EXPECT_EQ(seen.temperature_source, c.source);
+        EXPECT_EQ(seen.constant_temperature, c.constant);
+        EXPECT_EQ(seen.external_temp_loadstep, c.step);
+        EXPECT_STREQ(seen.temperature_file.CStr(), c.file);
+        EXPECT_EQ(seen.do_thermal_expansion, c.expansion);
+    }
+    CftTempMixin plain;
+    std::ostringstream out;
+    plain.Echo(out);
+    EXPECT_EQ(out.str(), "    temperature_source     : \n    constant_temperature   : 0\n"
+                         "    external_temp_loadstep : -1\n    do_thermal_expansion   : 1\n");
+    CftTempMixin file;
+    file.temperatureSource = "MESH_FILE";
+    file.constantTemperature = 1234567.0;
+    file.temperatureFile = "t.rst";
+    file.doThermalExpansion = false;
+    std::ostringstream fileOut;
+    file.Echo(fileOut);
+    EXPECT_EQ(fileOut.str(), "    temperature_source     : MESH_FILE\n    constant_temperature   : 1.23457e+06\n"
+                             "    external_temp_loadstep : -1\n    temperature_file       : t.rst\n"
+                             "    do_thermal_expansion   : 0\n");
+}
+
+TEST(ParamGroups, PathWordsAndTheStartFront)
+{
+    const struct {
+        const char* statement;
+        int pathType;
+        int startType;
+        int startFront;
+        int finalStep;
+    } cases[] = {
+        {"P()", 0, 2, 0, -1},
+        {"P(path_type=PLANE, plane_normal=[1,0,0], plane_D=2)", 2, 2, 0, -1},
+        {"P(path_type=plane)", 0, 2, 0, -1},
+        {"P(path_type=CLOSEST, start_type=POINT)", 1, 1, 0, -1},
+        {"P(start_type=length)", 0, 0, 0, -1},
+        {"P(front_index=3)", 0, 2, 3, -1},
+        {"P(front_index=3, start_front=1)", 0, 2, 1, -1},
+        {"P(start_front=0, front_index=3)", 0, 2, 0, -1},
+        {"P(final_step=5)", 0, 2, 0, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        SifPathParams seen;
+        seen.path_type = -1;
+        auto command = std::make_unique<GroupCommand<SifPathParamMixin>>("P", [&](SifPathParamMixin& g) {
+            g.Apply();
+            seen = g.record;
+        });
+        ASSERT_EQ(PlayOn(command, std::string(c.statement) + "\n").status, 0);
+        EXPECT_EQ(seen.path_type, c.pathType);
+        EXPECT_EQ(seen.start_type, c.startType);
+        EXPECT_EQ(seen.start_front, c.startFront);
+        EXPECT_EQ(seen.final_step, c.finalStep);
+    }
+    SifPathParams plane;
+    auto command = std::make_unique<GroupCommand<SifPathParamMixin>>("P", [&](SifPathParamMixin& g) {
+        g.Apply();
+        plane = g.record;
+    });
+    ASSERT_EQ(PlayOn(command, "P(path_type=PLANE, plane_normal=[1,0,0], plane_D=2)\n").status, 0);
+    EXPECT_EQ(plane.plane_normal.x, 1.0);
+    EXPECT_EQ(plane.plane_normal.y, 0.0);
+    EXPECT_EQ(plane.plane_normal.z, 0.0);
+    EXPECT_EQ(plane.plane_D, 2.0);
+}
+
+TEST(ParamGroups, ResultFileOptionsByHand)
+{
+    ResultFileOptions seen;
+    seen.crack_step = 99;
+    List<String> words;
+    auto command = std::make_unique<GroupCommand<WriteFileMixin>>("W", [&](WriteFileMixin& g) {
+        seen = g.GetOptions(0x3, true);
+        words = g.flags;
+    });
+    ASSERT_EQ(PlayOn(command, "W(file_name='a.txt', flags=[SPACE,TAB], display_units=\"\")\n").status, 0);
+    EXPECT_TRUE(seen.omit_step);
+    EXPECT_EQ(seen.crack_step, -1);
+    EXPECT_EQ(seen.front_id, 0);
+    EXPECT_EQ(seen.load_step, 1);
+    EXPECT_EQ(seen.load_substep, -1);
+    EXPECT_EQ(seen.flags, 0x3u);
+    EXPECT_EQ(seen.display_units, 0u);
+    EXPECT_EQ(words.Count(), 2);
+    std::ostringstream out;
+    command->group.Echo(out);
+    EXPECT_EQ(out.str(), "    file_name   : a.txt\n    crack_step  : -1\n    front_id    : 0\n    load_step   : 1\n"
+                         "    load_substep: -1\n    flags       : [SPACE,TAB]\n    format      : \n");
+    command->group.Clear();
+    EXPECT_EQ(command->group.flags.Count(), 0);
+    EXPECT_STREQ(command->group.fileName.CStr(), "a.txt");
+    const Outcome missing = PlayOn(command, "W(crack_step=2)\n");
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_NE(missing.box.find("file_name"), std::string::npos) << missing.box;
+}
+
 }  // namespace
