@@ -172,9 +172,11 @@ void TemplateParamsMixin::Apply(bool growth)
         r.radii = {tempRadius};
         r.use_templates = true;
     }
-    if (radiusType != "ABSOLUTE") r.radius_type = static_cast<TemplateParams::RadiusType>(CodeOf(kRadiusTypes, radiusType, "radius_type"));
+    using RadiusType = TemplateParams::RadiusType;
+    if (radiusType != "ABSOLUTE")
+        r.radius_type = static_cast<RadiusType>(CodeOf(kRadiusTypes, radiusType, "radius_type"));
     if (tempRadiusType != "ABSOLUTE")
-        r.radius_type = static_cast<TemplateParams::RadiusType>(CodeOf(kRadiusTypes, tempRadiusType, "temp_radius_type"));
+        r.radius_type = static_cast<RadiusType>(CodeOf(kRadiusTypes, tempRadiusType, "temp_radius_type"));
     if (growth && r.use_templates && radius < 0.0 && tempRadius < 0.0 && (r.radii.Count() == 0 || r.radii[0] < 0.0)) {
         r.radii = {75.0};
         r.radius_type = TemplateParams::RELATIVE;
@@ -185,11 +187,13 @@ void TemplateParamsMixin::Apply(bool growth)
     r.max_aspect = Paired(aspectRatio, tempAspectRatio, r.max_aspect);
     r.simp_int = Paired(simpleInts, tempSimpleInts, r.simp_int);
     if (!frontElemType.IsEmpty()) {
-        r.front_elem_type = static_cast<TemplateParams::FrontElemType>(CodeOf(kFrontElemTypes, frontElemType, "front_elem_type"));
+        r.front_elem_type =
+            static_cast<TemplateParams::FrontElemType>(CodeOf(kFrontElemTypes, frontElemType, "front_elem_type"));
         if (r.front_elem_type == TemplateParams::TET) r.tet_elems = true;
     }
     if (!notchParamType.IsEmpty())
-        r.notch_param_type = static_cast<TemplateParams::NotchParamType>(CodeOf(kNotchParamTypes, notchParamType, "notch_temp_param_type"));
+        r.notch_param_type = static_cast<TemplateParams::NotchParamType>(
+            CodeOf(kNotchParamTypes, notchParamType, "notch_temp_param_type"));
     if (!modelOutputType.IsEmpty()) {
         if (modelOutputType == "WITHOUT_TEMPLATE")
             r.model_output_type = TemplateParams::WITHOUT_TEMPLATE;

@@ -417,7 +417,8 @@ TEST(ParamGroupsRoundTrip, Units)
         core.recorder.EndCommand();
         SCOPED_TRACE(text->str());
         std::uint32_t played = 99;
-        auto command = std::make_unique<GroupCommand<UnitsMixin>>("UnitsCmd", [&](UnitsMixin& g) { played = g.GetUnits(); });
+        auto command =
+            std::make_unique<GroupCommand<UnitsMixin>>("UnitsCmd", [&](UnitsMixin& g) { played = g.GetUnits(); });
         ASSERT_EQ(Play(command, text->str()), 0);
         EXPECT_EQ(played, code);
     }
@@ -618,7 +619,8 @@ TEST(ParamGroups, SifMethodAndDerivedFlags)
         }
     }
     // A misspelt initial model type is only looked at with a stress file, and then refused.
-    auto command = std::make_unique<GroupCommand<SifCompParamsMixin>>("SifCmd", [](SifCompParamsMixin& g) { g.Apply(); });
+    auto command =
+        std::make_unique<GroupCommand<SifCompParamsMixin>>("SifCmd", [](SifCompParamsMixin& g) { g.Apply(); });
     const Outcome o = PlayOn(command, "SifCmd(initial_model_type=abaqus, initial_stress_file=s.fil)\n");
     EXPECT_EQ(o.status, 5);
     EXPECT_NE(o.box.find(Box("Error: ", "Unrecognized file type (abaqus)")), std::string::npos) << o.box;
@@ -682,10 +684,11 @@ TEST(ParamGroups, TemplateRadiiTypesAndWords)
         TemplateParams seen;
         seen.radii = {};
         const bool growth = c.growth;
-        auto command = std::make_unique<GroupCommand<TemplateParamsMixin>>("T", [&seen, growth](TemplateParamsMixin& g) {
-            g.Apply(growth);
-            seen = g.record;
-        });
+        auto command =
+            std::make_unique<GroupCommand<TemplateParamsMixin>>("T", [&seen, growth](TemplateParamsMixin& g) {
+                g.Apply(growth);
+                seen = g.record;
+            });
         std::string text;
         for (const char* s : c.statements) text += std::string(s) + "\n";
         const Outcome o = PlayOn(command, text);
@@ -749,7 +752,8 @@ TEST(ParamGroups, TractionTemperatureForms)
         SCOPED_TRACE(c.statement);
         CftTemperature seen;
         seen.temperature_source = -1;
-        auto command = std::make_unique<GroupCommand<CftTempMixin>>("C", [&](CftTempMixin& g) { seen = g.GetTemperature(); });
+        auto command =
+            std::make_unique<GroupCommand<CftTempMixin>>("C", [&](CftTempMixin& g) { seen = g.GetTemperature(); });
         ASSERT_EQ(PlayOn(command, std::string(c.statement) + "\n").status, 0);
         EXPECT_EQ(seen.temperature_source, c.source);
         EXPECT_EQ(seen.constant_temperature, c.constant);
