@@ -12,7 +12,7 @@ set(KEL_LAYERS
   flaws flaws/readers
   msh3d/volume msh3d/surface msh3d/triangulate msh3d/region msh3d/intersect msh3d/sizing msh3d/remesh
   fracture/rates fracture/params fracture/fatigue fracture/growth fracture/front_fit fracture
-  coupling
+  coupling fracture/fretting
   core/app core/wrappers
   kcl
   gui
