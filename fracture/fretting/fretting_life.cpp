@@ -4,6 +4,7 @@
 #include <iomanip>
 
 #include "coupling/mesh_tools.hpp"
+#include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -209,6 +210,24 @@ double FrettingNucleationLife::MeanFacetArea(int nodeId) const
         ++counted;
     }
     return counted > 0 ? sum / counted : 0.0;
+}
+
+void FrettingNucleationLife::GetDisplayVectors(KTools::List<KTools::Vec3D>& points, KTools::List<KTools::Vec3D>& vectors)
+{
+    if (!frames_ready) BuildLocalFrames();
+    for (auto it = contact_nodes.Begin(); it.Valid(); it.Next()) {
+        const Basis* frame = local_frames.Lookup(it.Key());
+        if (frame == nullptr) continue;
+        points.Append(it.Value());
+        KTools::Vec3D vector = frame->e1;
+        if (fem_results != nullptr &&
+            fem_results->HasResult(it.Key(), 0, KTools::FemResults::kDisplacement, max_load_case)) {
+            const double length =
+                fem_results->GetVector(it.Key(), 0, KTools::FemResults::kDisplacement, max_load_case).Length();
+            if (length > 0.0) vector *= 2.0 * length;
+        }
+        vectors.Append(vector);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -124,6 +124,11 @@ public:
     /// higher at 1), the only curves whose lives SolveCycles can give for every parameter.
     bool LifeCurveFalls() const;
 
+    /// For every contact node (table order) with a local frame: its coordinates into `points`
+    /// and its slip direction e1 into `vectors`, scaled by twice the length of its displacement
+    /// for the maximum load case when it has a non-zero one. Builds the frames when not ready.
+    void GetDisplayVectors(KTools::List<KTools::Vec3D>& points, KTools::List<KTools::Vec3D>& vectors);
+
     /// Writes, in the cycles table's order, the rows whose parameter (under the equal key of
     /// `params`) is positive: id, x, y, z, parameter, cycles; a facet by its element and centroid.
     static void PrintTable(std::ostream& out, const KTools::Dict<FacetNode, double>& cycles,

@@ -9,6 +9,7 @@
 
 #include "coupling/mesh_tools.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace Fretting {
@@ -273,6 +274,33 @@ TEST(FrettingParameters, ARisingLifeCurveFailsComputeInsteadOfGivingZeroLives)
     KelTest::LogCapture log;
     EXPECT_FALSE(rising.Compute());
     EXPECT_EQ(log.WarningsContaining("Invalid life-curve constants"), 1);
+}
+
+TEST(FrettingDisplayVectors, SlipDirectionsOfFramedNodesScaledByTwiceTheDisplacement)
+{
+    KTools::FemResults results;
+    const ResultsId step{2, -1};
+    results.AddVector(1, 0, KTools::FemResults::kDisplacement, Vec3D(0.9, 1.2, 0), step);   // length 1.5
+    results.AddVector(3, 0, KTools::FemResults::kDisplacement, Vec3D(0, 0, 0), step);       // zero: e1 kept
+    results.AddVector(2, 0, KTools::FemResults::kDisplacement, Vec3D(1, 0, 0), ResultsId{1, -1});  // other case
+    FrettingNucleationLife life;
+    life.fem_results = &results;
+    life.max_load_case = step;
+    life.frames_ready = true;
+    KTools::Basis slipAlongY;
+    slipAlongY.e1 = Vec3D(0, 1, 0);
+    for (const int node : {1, 2, 3, 4}) life.contact_nodes.Insert(node, Vec3D(node, 0, 0));
+    for (const int node : {1, 2, 3}) life.local_frames.Insert(node, slipAlongY);  // 4 has no frame
+    KTools::List<Vec3D> points, vectors;
+    life.GetDisplayVectors(points, vectors);
+    ASSERT_EQ(points.Count(), 3);
+    ASSERT_EQ(vectors.Count(), 3);
+    // Node 1 moved 1.5 in the maximum case; nodes 2 (moved in another case only) and 3 (not
+    // moved) keep the unit slip direction.
+    for (int i = 0; i < 3; ++i) {
+        const int node = static_cast<int>(points[i].x);
+        EXPECT_EQ(vectors[i], node == 1 ? Vec3D(0, 3, 0) : Vec3D(0, 1, 0)) << node;
+    }
 }
 
 TEST(FrettingMeanFacetArea, MeanOfTheSurfaceFacetsAroundANode)
