@@ -99,6 +99,7 @@ fuzz: deps
 	    kel_fuzz_material_file) seeds=testdata/material ;; \
 	    kel_fuzz_wrapper_listings) seeds=testdata/wrappers ;; \
 	    kel_fuzz_mission_file) seeds=testdata/fatigue ;; \
+	    kel_fuzz_fret_raw_data) seeds=testdata/fretting ;; \
 	    kel_fuzz_kcl_parser) seeds=testdata/kcl/records ;; \
 	    kel_fuzz_kcl_binding) seeds=testdata/kcl/binding ;; \
 	    *) seeds=testdata/records ;; \
