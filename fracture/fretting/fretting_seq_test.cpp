@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <sstream>
+
+#include "coupling/mesh_tools.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
 
 #include "testsupport/fracture/fretting_params.hpp"
 #include "testsupport/log_capture.hpp"
@@ -108,6 +113,80 @@ TEST(FrettingSeqSizeCorrection, ANonFiniteFactorIsAnErrorNotARunOut)
     EXPECT_FALSE(model.CorrectSide(Patch(), cycles, params));
     EXPECT_EQ(cycles.Count(), 0);
     EXPECT_EQ(log.WarningsContaining("Size correction factor of the equivalent-stress model is not finite"), 1);
+}
+
+// A brick whose corners (bit a*4 + b*2 + c at (a, b, c)) serve as contact and opposite nodes;
+// the results hold nothing, so every read fails and every effective stress is 0.
+struct NoResultsPatch {
+    NoResultsPatch()
+    {
+        for (int bit = 0; bit < 8; ++bit)
+            model.AddNode(bit + 1, Vec3D((bit >> 2) & 1, (bit >> 1) & 1, bit & 1), 0);
+        model.AddElem(1, 1, KTools::FemModel::kBrick8, KTools::List<int>{1, 2, 3, 4, 5, 6, 7, 8});
+        tools = std::make_unique<KTools::MeshTools>(model);
+    }
+    void Attach(FrettingNucleationLife& life)
+    {
+        life.fem_model = &model;
+        life.fem_results = &results;
+        life.mesh_tools = tools.get();
+        life.SetLoadCases(KTools::ResultsId{1, -1}, KTools::ResultsId{-1, -1});
+        for (const int node : {1, 2, 3}) life.contact_nodes.Insert(node, model.FindNode(node)->position);
+        // Nodes 1 and 2 face node 5; node 3 faces nothing.
+        life.opposite_points.Insert(1, OppositePoint{5, Vec3D(0.9, 0, 0)});
+        life.opposite_points.Insert(2, OppositePoint{5, Vec3D(0.9, 0, 0)});
+        life.opposite_nodes.Insert(5);
+    }
+    KTools::FemModel model;
+    KTools::FemResults results;
+    std::unique_ptr<KTools::MeshTools> tools;
+};
+
+TEST(FrettingSeq, NodeSweepEntersEveryFacedContactNodeAndOneRowPerOppositeNode)
+{
+    NoResultsPatch patch;
+    FrettingNucleationSeq model(SeqParams(0.5, 2.0, -3.0), FRET_AVRG_NONE);
+    patch.Attach(model);
+    model.min_cycles = 7.0;
+    ASSERT_TRUE(model.Compute());
+    EXPECT_EQ(model.contact_cycles.Count(), 2);  // node 3 faces nothing: in neither table
+    EXPECT_EQ(model.contact_cycles.Lookup(FacetNode::Node(3, Vec3D())), nullptr);
+    ASSERT_EQ(model.opposite_cycles.Count(), 1);
+    const FacetNode partner = FacetNode::Node(5, Vec3D());
+    EXPECT_EQ(*model.opposite_cycles.Lookup(partner), 1.0e9);
+    EXPECT_EQ(*model.opposite_params.Lookup(partner), 0.0);
+    // The partner's row stands at its model coordinates.
+    for (auto it = model.opposite_cycles.Begin(); it.Valid(); it.Next()) EXPECT_EQ(it.Key().point, Vec3D(1, 0, 0));
+    for (auto it = model.contact_cycles.Begin(); it.Valid(); it.Next()) {
+        EXPECT_EQ(it.Value(), 1.0e9);
+        EXPECT_EQ(*model.contact_params.Lookup(it.Key()), 0.0);
+    }
+    EXPECT_EQ(model.seq_corr_max, 0.0);
+    EXPECT_EQ(model.min_cycles, 7.0);  // no positive parameter: left as it was
+}
+
+TEST(FrettingSeq, FacetSweepEntersEveryFacetOfBothSides)
+{
+    NoResultsPatch patch;
+    FrettingNucleationSeq model(SeqParams(0.5, 2.0, -3.0), FRET_ELEM_CENT);
+    patch.Attach(model);
+    FacetNode closed;  // a node of it is a contact node
+    closed.elem_id = 10;
+    closed.node_ids = {1, 2, 4, 3};
+    closed.area = 1.0;
+    FacetNode open;  // none of its nodes is
+    open.elem_id = 11;
+    open.node_ids = {5, 6, 8, 7};
+    open.area = 1.0;
+    FacetNode partly;  // only node 5 of it faces a contact node
+    partly.elem_id = 12;
+    partly.node_ids = {5, 6, 8, 7};
+    model.SetFacets({}, {}, {}, {closed, open}, {partly});
+    ASSERT_TRUE(model.Compute());
+    EXPECT_EQ(model.contact_cycles.Count(), 2);
+    EXPECT_EQ(model.opposite_cycles.Count(), 1);
+    EXPECT_EQ(*model.contact_cycles.Lookup(open), 1.0e9);
+    EXPECT_EQ(*model.opposite_params.Lookup(partly), 0.0);
 }
 
 TEST(FrettingSeq, ComputeRefusesFs1OfZeroAndMissingKeys)
