@@ -230,10 +230,10 @@ TEST(FretRawDataFit, BestFitOfDataThatCannotBeFittedLeavesNoOldCoefficients)
     EXPECT_EQ(data.x_values.Count(), 1);
 }
 
-// Every fixture on the battery of bad inputs and on seeded mutations: the reader ends each in its
-// warnings, never throws, reads quickly and in little memory; an input that is no regular file
-// leaves the record as it was.
-TEST(FretRawDataRead, BatteryAndMutationsEndInTheDocumentedWarnings)
+// Every fixture on the battery of bad inputs: the reader ends each in its warnings, never throws,
+// reads quickly and in little memory; an input that is no regular file leaves the record as it
+// was; a cut keeps the points before it.
+TEST(FretRawDataRead, BatteryEndsInTheDocumentedWarnings)
 {
     for (const char* fixture : {"life_labelled.txt", "life_value_first.txt", "life_plain.txt"}) {
         SCOPED_TRACE(fixture);
@@ -260,19 +260,31 @@ TEST(FretRawDataRead, BatteryAndMutationsEndInTheDocumentedWarnings)
             // A cut keeps the points before it; only the last one read may be cut short.
             for (int i = 0; i + 1 < data.points.Count(); ++i) EXPECT_EQ(data.points[i], whole.points[i]) << i;
         }
-        for (const KelTest::Mutation& m : KelTest::Mutations(text, 60, 102)) {
-            SCOPED_TRACE(m.what);
-            const std::string path = Write("mutated.txt", m.text);
-            FretRawData data;
-            const KelTest::ReadCost cost = KelTest::Measure([&] { data.Read(path.c_str()); });
-            EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
-            EXPECT_EQ(data.file_name, path.c_str());
-            data.function_type = -1;
-            data.Fit();  // whatever was read can be fitted without a fault
-            EXPECT_EQ(data.x_values.Count(), data.points.Count());
-        }
     }
 }
+
+// Seeded mutations of each fixture: each is read without a fault and what was read is fitted.
+// One fixture a test: the fits are slow in a sanitizer build.
+class FretRawDataMutations : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FretRawDataMutations, AreReadAndFittedWithoutAFault)
+{
+    const std::string text = KelTest::ReadFile(KelTest::TestData(std::string("fretting/") + GetParam()));
+    for (const KelTest::Mutation& m : KelTest::Mutations(text, 60, 102)) {
+        SCOPED_TRACE(m.what);
+        const std::string path = Write(std::string("mutated_") + GetParam(), m.text);
+        FretRawData data;
+        const KelTest::ReadCost cost = KelTest::Measure([&] { data.Read(path.c_str()); });
+        EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+        EXPECT_EQ(data.file_name, path.c_str());
+        data.function_type = -1;
+        data.Fit();  // whatever was read can be fitted without a fault
+        EXPECT_EQ(data.x_values.Count(), data.points.Count());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FretRawDataMutations,
+                         ::testing::Values("life_labelled.txt", "life_value_first.txt", "life_plain.txt"));
 
 }  // namespace
 }  // namespace Fretting
