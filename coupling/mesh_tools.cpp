@@ -811,4 +811,12 @@ bool MeshTools::GetFaceNodes(int faceId, List<int>& nodeIds) const
     return true;
 }
 
+bool MeshTools::GetSurfaceNode(int nodeId, Vec3D& point) const
+{
+    const FemModel::Node* node = boundaryModel->FindNode(nodeId);
+    if (node == nullptr) return false;
+    point = node->position;
+    return true;
+}
+
 }  // namespace KTools

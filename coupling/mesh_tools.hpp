@@ -94,6 +94,9 @@ public:
     void GetFacesOnNodeSet(Set<int>& nodeIds, List<FemModel::Elem>& faces, Dict<int, FemModel::Node>& nodes) const;
     bool GetNodeFaces(int nodeId, List<int>& faceIds) const;
     bool GetFaceNodes(int faceId, List<int>& nodeIds) const;
+    /// The coordinates of a node of the boundary model; false, with `point` untouched, when the
+    /// boundary model does not hold the node.
+    bool GetSurfaceNode(int nodeId, Vec3D& point) const;
 
     FemModel model;
     std::unique_ptr<FemModel> boundaryModel;

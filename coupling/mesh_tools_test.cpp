@@ -442,6 +442,15 @@ TEST(MeshToolsBoundaryQueries, ClosestPointNearestNodeAndFaceSets)
     ASSERT_TRUE(cube.GetFaceNodes(top->id, ids));
     EXPECT_EQ(ids.Count(), 4);
     EXPECT_FALSE(cube.GetFaceNodes(1, ids));
+
+    // A surface node's coordinates; a node off the boundary model leaves the point alone.
+    Vec3D at(-7, -7, -7);
+    ASSERT_TRUE(cube.GetSurfaceNode(top->nodes[0], at));
+    EXPECT_EQ(at.z, 1.0);
+    EXPECT_EQ(at.x, cube.model.FindNode(top->nodes[0])->position.x);
+    Vec3D off(-7, -7, -7);
+    EXPECT_FALSE(cube.GetSurfaceNode(999, off));
+    EXPECT_EQ(off.x, -7.0);
 }
 
 TEST(MeshToolsBoundaryQueries, NearestNodeSkipsMidsideNodes)

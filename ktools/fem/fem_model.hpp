@@ -921,6 +921,10 @@ public:
     /// Inserts, overwriting, the nodes of the named surface (value 0) or else node set (value:
     /// the id's paired value, -1 when the set pairs none); any other name adds nothing.
     void CollectNamedNodes(const String& name, Dict<int, int>& set) const;
+    /// The node ids of the named surface (its element faces or node lists) or else node set,
+    /// entered with value 0; keys already in the table keep their values. Any other name adds
+    /// nothing.
+    void CollectSetNodes(const String& name, Dict<int, int>& set) const;
     /// The nodes of the surfaces of ties and contact pairs (those named "crack_..." left out)
     /// and of the tie and pin node sets of rigid bodies.
     void CollectConnectionNodes(Dict<int, int>& set) const;

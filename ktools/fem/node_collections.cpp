@@ -152,6 +152,13 @@ void FemModel::CollectNamedNodes(const String& name, Dict<int, int>& set) const
     }
 }
 
+void FemModel::CollectSetNodes(const String& name, Dict<int, int>& set) const
+{
+    Dict<int, int> named;
+    CollectNamedNodes(name, named);
+    for (auto it = named.Begin(); it.Valid(); it.Next()) set.Insert(it.Key());
+}
+
 void FemModel::CollectConnectionNodes(Dict<int, int>& set) const
 {
     // The crack-face ties and contact pairs the system makes are named "crack_...".

@@ -232,6 +232,33 @@ TEST(FemEditNamedNodes, SurfaceNameWinsOverNodeSetName)
     ExpectSet(set, {1}, 0);
 }
 
+TEST(FemEditSetNodes, KeysOnlyAndEarlierEntriesKept)
+{
+    FemModel model;
+    TwoTets(model);
+    IdSet* paired = model.GetOrAddNodeSet("paired");
+    paired->AddIdValue(1, 11);
+    paired->AddIdValue(2, 12);
+    IdSet* faces = model.NewSurfSet("faces");
+    faces->AddIds(Ids({FemModel::FaceKey(2, 1)}), false);   // nodes 3, 5, 4
+    model.AddSurface(2, "elemSurf", FemModel::Surface::kElementBased)->AddSetId(faces->id);
+
+    Dict<int, int> set;
+    set.Insert(2, 7);   // an entry made before keeps its value
+    model.CollectSetNodes("paired", set);
+    EXPECT_EQ(set.Count(), 2);
+    EXPECT_EQ(*set.Lookup(1), 0);   // no paired value travels
+    EXPECT_EQ(*set.Lookup(2), 7);
+
+    set.Clear();
+    model.CollectSetNodes("elemSurf", set);
+    ExpectSet(set, {3, 4, 5}, 0);
+
+    set.Clear();
+    model.CollectSetNodes("neither", set);
+    EXPECT_EQ(set.Count(), 0);
+}
+
 // ----- Connection nodes -----
 
 TEST(FemEditConnectionNodes, CrackSurfacesLeftOutByFirstSixLetters)
