@@ -1,5 +1,8 @@
 # Test tool: converts the U, S and E results of a ccx .frd file into DTP rows.
 # Tensors are written in the DTP order xx, yy, zz, xy, yz, xz with engineering shear strains.
+# The contact block (*CONTACT FILE with CDIS and CSTR: COPEN, CSLIP1, CSLIP2, CPRESS, CSHEAR1,
+# CSHEAR2 at the slave nodes) becomes the STATUS, PRESSURE, SHEAR STRESS 1 and 2 and SLIP 1 and 2
+# blocks; a node under a positive contact pressure has status 2 (closed), any other status 0.
 import os
 import sys
 
@@ -7,6 +10,26 @@ sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 
 import frd_results  # noqa: E402
 import standin_common as sc  # noqa: E402
+
+
+CONTACT_COMPONENTS = ("COPEN", "CSLIP1", "CSLIP2", "CPRESS", "CSHEAR1", "CSHEAR2")
+
+
+def contact_blocks(rs):
+    names = rs.components["CONTACT"]
+    missing = [c for c in CONTACT_COMPONENTS if c not in names]
+    if missing:
+        raise ValueError("contact block without %s" % ", ".join(missing))
+    at = {c: names.index(c) for c in CONTACT_COMPONENTS}
+    values = rs.fields["CONTACT"]
+    nodes = sorted(values)
+    out = ["STATUS"]
+    out.extend("%d %d" % (n, 2 if values[n][at["CPRESS"]] > 0.0 else 0) for n in nodes)
+    for header, component in (("PRESSURE", "CPRESS"), ("SHEAR STRESS 1", "CSHEAR1"),
+                              ("SHEAR STRESS 2", "CSHEAR2"), ("SLIP 1", "CSLIP1"), ("SLIP 2", "CSLIP2")):
+        out.append(header)
+        out.extend("%d %.17g" % (n, values[n][at[component]]) for n in nodes)
+    return out
 
 
 def convert(frd_path, dtp_path):
@@ -31,6 +54,8 @@ def convert(frd_path, dtp_path):
                         xx, yy, zz, xy, yz, zx = rs.fields[name][n][:6]
                         vals = (xx, yy, zz, f * xy, f * yz, f * zx)
                         out.append("%d %s" % (n, " ".join("%.17g" % v for v in vals)))
+            if "CONTACT" in rs.fields:
+                out.extend(contact_blocks(rs))
     sc.write_text(dtp_path, "\n".join(out) + "\n")
 
 
