@@ -78,6 +78,15 @@ struct FretResidSurf {
     };
 
     KTools::List<Face> faces;
+
+    /// The depth of a point below the face whose centroid is nearest to it (the first such face
+    /// in list order): its distance from that face's plane. 1e32 without faces.
+    double Depth(const KTools::Vec3D& point) const;
+    /// Appends the faces of each node list: one triangle (nodes 0, 1, 2) for 3 or 6 nodes, two
+    /// (0, 1, 2 and 0, 2, 3) for 4 or 8, none for another count. Every node of a list must be
+    /// a key of `nodeCoords`; a list naming a node without coordinates adds nothing.
+    void SetFaces(const KTools::List<KTools::List<int>>& faceNodeLists,
+                  const KTools::Dict<int, KTools::Vec3D>& nodeCoords);
 };
 
 /// The base of the five fretting life models. `Compute` rates every contact location with the
@@ -241,6 +250,59 @@ public:
     double ResidualStressAt(const KTools::Vec3D& point) const;
     /// The mean of the profile at the point's depth and at that depth plus `scale`.
     double AveragedResidualStressAt(const KTools::Vec3D& point) const;
+
+    /// The contact node's frame: e1 the direction of the relative slip between the node and its
+    /// opposite node from `min_load_case` to `max_load_case`, e2 its unit normal, e3 = e1 x e2.
+    /// False when the node lacks a normal, a place or an opposite point, or either maximum-case
+    /// displacement is missing.
+    bool ComputeLocalFrame(int nodeId, Basis& frame) const;
+    /// The node's result of type 0 (displacement), 2 (stress) or 3 (strain) for a load case;
+    /// false, output untouched, when the results lack it.
+    bool GetNodeDisplacement(int nodeId, const KTools::ResultsId& loadCase, KTools::Vec3D& displacement) const;
+    bool ReadNodeStress(int nodeId, const KTools::ResultsId& loadCase, KTools::ColTensor& stress) const;
+    bool ReadNodeStrain(int nodeId, const KTools::ResultsId& loadCase, KTools::ColTensor& strain) const;
+    /// The node's own tensor averaged with those interpolated at the six points `scale` away
+    /// along the global axes, in the node's section; false without the node's own tensor or
+    /// section.
+    bool AverageNodeStress(int nodeId, const KTools::ResultsId& loadCase, KTools::ColTensor& stress);
+    bool AverageNodeStrain(int nodeId, const KTools::ResultsId& loadCase, KTools::ColTensor& strain);
+    /// The mean of the tensors interpolated at the opposite point and the six points `scale`
+    /// away from it, in its node's section; false without the section or when no point lies in
+    /// an element of it (no mean of nothing).
+    bool AveragePointStress(const OppositePoint& point, const KTools::ResultsId& loadCase, KTools::ColTensor& stress);
+    bool AveragePointStrain(const OppositePoint& point, const KTools::ResultsId& loadCase, KTools::ColTensor& strain);
+    /// GetNodeStress and GetPointStress for strains (engineering shear in and out).
+    void GetNodeStrain(int nodeId, const Basis& frame, KTools::ColTensor& maxStrain, KTools::ColTensor& minStrain);
+    void GetPointStrain(const OppositePoint& point, const Basis& frame, KTools::ColTensor& maxStrain,
+                        KTools::ColTensor& minStrain);
+    /// FacetStress for strains.
+    bool FacetStrain(const FacetNode& facet, const KTools::ResultsId& loadCase, KTools::ColTensor& strain);
+    /// The slip amplitude between the two load cases and the contact shear stress, read at the
+    /// contact node that `result_node_map` names for `nodeId`, else at `nodeId`.
+    void GetSlipAmplitude(int nodeId, double& slip, double& shear) const;
+    /// The frictional stress of `max_load_case`, else the magnitude of the two shear components,
+    /// else 0.
+    double GetContactShear(int nodeId) const;
+    /// A stress (tensor shear) and a strain (engineering shear) rotated into a frame whose rows
+    /// are the direction cosines.
+    static KTools::ColTensor RotateStress(const KTools::ColTensor& stress, const Basis& frame);
+    static KTools::ColTensor RotateStrain(const KTools::ColTensor& strain, const Basis& frame);
+
+    // ----- Run set-up (fretting_setup.cpp) -----
+
+    /// Enters the closed nodes of the contact data (parallel lists: ids, points, partner nodes,
+    /// projections; normals for those that have one) into the contact tables, replacing entries
+    /// of the same nodes; a partner shared by two nodes maps back to the later one.
+    void SetContactNodes(const KTools::List<int>& ids, const KTools::List<KTools::Vec3D>& points,
+                         const KTools::Dict<int, KTools::Vec3D>& normals, const KTools::List<int>& partners,
+                         const KTools::List<KTools::Vec3D>& projections);
+    /// Adds the residual-stress profile and its surface, the faces given as element id x 10 +
+    /// local face number of `fem_model`. Every id must name an existing solid element and one of
+    /// its faces (ReadResidFaceIds checks them); an id that does not is skipped.
+    void SetResidualStress(const KTools::InterpFunc& profile, const KTools::List<int>& face_ids);
+    /// The node ids of an encoded face (element id x 10 + local face number) in the face's node
+    /// order; false when the element does not exist, is no solid or lacks that face.
+    static bool FaceNodeIds(const KTools::FemModel& model, int encodedFace, KTools::List<int>& nodeIds);
 
     // ----- Location sweeps (fretting_sweeps.cpp) -----
 
