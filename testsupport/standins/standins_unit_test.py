@@ -9,6 +9,7 @@ import unittest
 sys.path.insert(0, sys.argv.pop(1) if len(sys.argv) > 1 else os.path.dirname(os.path.realpath(__file__)))
 
 import abaqus_deck  # noqa: E402
+import frd2dtp  # noqa: E402
 import frd_results  # noqa: E402
 
 
@@ -155,6 +156,34 @@ class FrdReader(unittest.TestCase):
                 with self.assertRaises(frd_results.FrdError):
                     frd_results.read_frd(p)
 
+
+
+class ContactBlocks(unittest.TestCase):
+    def result_set(self, components, values):
+        rs = frd_results.ResultSet(1, 1, 1.0)
+        rs.fields["CONTACT"] = values
+        rs.components["CONTACT"] = components
+        return rs
+
+    def test_blocks_in_dtp_order_and_status_from_the_pressure(self):
+        # ccx's order of the two requests (CDIS, CSTR); node 7 is open (no pressure), node 3 closed.
+        rs = self.result_set(["COPEN", "CSLIP1", "CSLIP2", "CPRESS", "CSHEAR1", "CSHEAR2"],
+                             {7: (1e-3, 0.0, 0.0, 0.0, 0.0, 0.0), 3: (-2e-4, 0.25, -0.5, 40.0, 3.0, -4.0)})
+        out = frd2dtp.contact_blocks(rs)
+        self.assertEqual(out, ["STATUS", "3 2", "7 0", "PRESSURE", "3 40", "7 0", "SHEAR STRESS 1", "3 3", "7 0",
+                               "SHEAR STRESS 2", "3 -4", "7 0", "SLIP 1", "3 0.25", "7 0", "SLIP 2", "3 -0.5", "7 0"])
+
+    def test_components_are_found_by_name(self):
+        rs = self.result_set(["CPRESS", "CSHEAR1", "CSHEAR2", "COPEN", "CSLIP1", "CSLIP2"],
+                             {1: (5.0, 1.0, 2.0, -1e-3, 0.5, 0.0)})
+        out = frd2dtp.contact_blocks(rs)
+        self.assertEqual(out[out.index("PRESSURE") + 1], "1 5")
+        self.assertEqual(out[out.index("SLIP 1") + 1], "1 0.5")
+
+    def test_a_missing_component_is_refused(self):
+        rs = self.result_set(["COPEN", "CSLIP1", "CSLIP2"], {1: (0.0, 0.0, 0.0)})
+        with self.assertRaises(ValueError):
+            frd2dtp.contact_blocks(rs)
 
 if __name__ == "__main__":
     unittest.main(verbosity=1)
