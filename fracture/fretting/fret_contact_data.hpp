@@ -7,7 +7,8 @@
 // model, its results and the point locator, which are only read; model units.
 //
 // FretModelData is the record the core keeps per fretting model: the imported model's file and
-// result sets, the requested pairs, the contact data and the life model of the last run.
+// result sets, the requested pairs, the contact data, the life model of the last run and the
+// fretting test data.
 #include <memory>
 
 #include "ktools/base/basis.hpp"
@@ -17,6 +18,7 @@
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "fracture/fretting/fret_raw_data.hpp"
 #include "fracture/fretting/fretting_life.hpp"
 
 namespace KTools {
@@ -135,6 +137,7 @@ public:
     KTools::List<KTools::String> contact_pairs;
     FretContactData contact_data;
     std::unique_ptr<FrettingNucleationLife> life_model;   ///< of the last nucleation run
+    FretRawData raw_data;
 
     /// False when a mid-side node of a 10-node tetrahedron, 13-node pyramid, 15-node wedge or
     /// 20-node brick has status exactly 0 at `first_load_case` while the mean status of the two

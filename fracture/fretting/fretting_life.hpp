@@ -80,7 +80,8 @@ struct FretResidSurf {
     KTools::List<Face> faces;
 
     /// The depth of a point below the face whose centroid is nearest to it (the first such face
-    /// in list order): its distance from that face's plane. 1e32 without faces.
+    /// in list order): its distance from that face's plane. Faces of collinear corners have no
+    /// plane and are passed over; 1e32 without a face that has one.
     double Depth(const KTools::Vec3D& point) const;
     /// Appends the faces of each node list: one triangle (nodes 0, 1, 2) for 3 or 6 nodes, two
     /// (0, 1, 2 and 0, 2, 3) for 4 or 8, none for another count. Every node of a list must be

@@ -380,6 +380,8 @@ double FretResidSurf::Depth(const Vec3D& point) const
     const Face* nearest = nullptr;
     double best = 0.0;
     for (const Face& face : faces) {
+        // A face of collinear corners has no plane to measure a depth from.
+        if (face.length == 0.0) continue;
         const double d = (face.centroid - point).Length();
         if (nearest == nullptr || d < best) {
             nearest = &face;
@@ -387,7 +389,6 @@ double FretResidSurf::Depth(const Vec3D& point) const
         }
     }
     if (nearest == nullptr) return 1e32;
-    if (nearest->length == 0.0) return 0.0;   // a face without a plane: the point counts as on it
     return std::fabs((point - nearest->p0).Dot(nearest->normal)) / nearest->length;
 }
 

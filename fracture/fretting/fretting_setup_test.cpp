@@ -129,6 +129,15 @@ TEST(FretRunSetUp, ResidualSurfaceFromFaceIdsMeasuresDepth)
     EXPECT_NEAR(life.AveragedResidualStressAt(Vec3D(0.5, 0.5, 0.25)), -112.5, 1e-12);
     FretResidSurf none;
     EXPECT_EQ(none.Depth(Vec3D(1, 2, 3)), 1e32);
+    // A face of collinear corners, nearer than the plane face, has no plane: the depth is the
+    // plane face's, not a division by its zero normal.
+    FretResidSurf withLine;
+    withLine.faces.Append(FretResidSurf::Face(Vec3D(0, 0, 5), Vec3D(1, 0, 5), Vec3D(2, 0, 5)));
+    withLine.faces.Append(FretResidSurf::Face(Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0)));
+    EXPECT_EQ(withLine.Depth(Vec3D(1, 0, 4)), 4.0);
+    FretResidSurf onlyLine;
+    onlyLine.faces.Append(FretResidSurf::Face(Vec3D(0, 0, 5), Vec3D(1, 0, 5), Vec3D(2, 0, 5)));
+    EXPECT_EQ(onlyLine.Depth(Vec3D(1, 0, 4)), 1e32);
 }
 
 // ----- The face-list reader -----
