@@ -194,6 +194,38 @@ TEST(FretContactBuild, PairNamesAndTheirWarnings)
     }
 }
 
+TEST(FretContactBuild, ShortfallsStopWithTheirWarning)
+{
+    struct Case {
+        const char* warning;
+        const char* contact;    // the pair's two node sets
+        const char* opposite;
+        bool statusResults;     // the results carry contact status
+    };
+    const Case cases[] = {
+        {"No contact status results", "TOP", "BASE", false},
+        {"No slave/target nodes found", "TOP", "NOWHERE", true},
+        // a single node of the top face carries no facet of the surface mesh
+        {"Cannot compute fretting nucleation without contact elements", "ONE", "BASE", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        TwoBlocks blocks(1);
+        for (int id : blocks.TopNodes()) blocks.Status(id, 2.0);
+        blocks.model.GetOrAddNodeSet("ONE")->AddId(blocks.TopNodes()[0]);
+        blocks.model.contactPairs.Clear();
+        blocks.model.SetContactPair("pair", c.contact, c.opposite);
+        FemResults none;
+        FretContactData data;
+        KelTest::LogCapture log;
+        data.Build(blocks.model, c.statusResults ? blocks.results : none, *blocks.locator,
+                   {String(c.contact) + "_" + c.opposite}, {kCase1});
+        EXPECT_FALSE(data.valid);
+        EXPECT_EQ(log.WarningCount(), 1) << log.Text();
+        EXPECT_EQ(log.WarningsContaining(c.warning), 1) << log.Text();
+    }
+}
+
 TEST(FretContactBuild, SidesAreExchangedWhenOnlyTheOppositeSideTouches)
 {
     TwoBlocks blocks(1);
