@@ -41,6 +41,7 @@ class Polynomial1DCrackTraction;
 class SurfTreatCrackTraction;
 class ExternalCrackTraction;
 class FlawGeometry;
+class FlawFront;
 struct FlawInsertOptions;
 class FlawOrient;
 class GeomRecon;
@@ -204,7 +205,10 @@ public:
     // 19 FretModelImport: comes with its command
     // 20 FretNucleationCycles: comes with its command
     // 21 FretNucleationDataImport: comes with its command
-    // 22 GetFrontNodeLists: comes with its command
+    /// Empties `closed`, then one flag per crack front of the current model, in front order:
+    /// the template fronts' closed flags when the model has template fronts, else for each
+    /// "front_nodes_" set whether its first and last node ids are equal. Nothing without a model.
+    virtual void GetFrontNodeLists(KTools::List<bool>& closed);
     // 23 GetNoCrackRegions: comes with its command
     // 24 GrowCrack: comes with its command
     // 25 GrowCrackFromFile: comes with its command
@@ -985,6 +989,20 @@ public:
     /// that point no SIFs; the computation's errors pass through (151 without a model, 152
     /// without results). A step still without SIFs afterwards raises 192.
     int StepWithSifs(int step);
+
+    // ----- Front data queries (front_queries.cpp) -----
+    /// A new fitter over the current flaw's fronts (per front the start of the first segment and
+    /// the end of every segment, with the unit direction Q x T there, Q the segment's direction
+    /// curve and T the front curve's tangent) and the crack-growth history, made empty when the
+    /// core has none. Raises ExceptionBase 144 without a flaw.
+    std::unique_ptr<FlawFront> MakeFlawFront();
+    /// The surface reconstruction of the uncracked model, made with the edge-extraction
+    /// parameters on first use and kept until the model reset drops it. Raises ExceptionBase 144
+    /// when there is neither a kept reconstruction nor an uncracked model.
+    GeomRecon& GetGeomRecon();
+    /// The coordinates of node `nodeId` of the uncracked model into `xyz`; false, `xyz`
+    /// unchanged, without an uncracked model or such a node.
+    bool GetOriginalNodeCoords(int nodeId, KTools::Vec3D& xyz) const;
 
     // ----- Resolved SIF tables, life-code, K-derivative, template and growth-rate files -----
     /// Fills `out` from scratch with the standard node sets of one crack-front template (a
