@@ -214,7 +214,7 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
         // the run in order.
         if (!growthParams) throw ExceptionBase(180, String());
         if (!sifCompParams) sifCompParams = std::make_unique<SifCompParams>();
-        const KTools::List<FitFrontParams::FitData> fits =
+        KTools::List<FitFrontParams::FitData> fits =
             frontFitData ? *frontFitData : KTools::List<FitFrontParams::FitData>();
         bool fitted = false;
         try {

@@ -14,6 +14,8 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/file_read_error.hpp"
@@ -118,74 +120,236 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
     }
 }
 
-bool KELCore::CheckFit(KTools::FemModel& feModel, const KTools::FemResults&, SifCompParams&, GrowthParams& params,
-                       GrowthVariables& variables, List<FitFrontParams::FitData> fitData, int, bool)
-{
-    if (!crackGrowth || crackGrowth->steps.Count() == 0 || !flawGeometry) return false;
-    const int status = ComputeGrowth::Run(params, variables, feModel, *crackGrowth);
-    const bool checkKc = !growthPlan || (growthPlan->checkFlags & GrowthPlan::kCheckKc) != 0;
-    if (status == 1 && checkKc) throw ComputeGrowth::ComputeGrowthUnstable();
+// A critical K stops a growth step both as the core's error 183 and as the unstable growth the
+// automatic growth driver records as its stop reason.
+namespace {
+class CriticalKError : public ExceptionBase, public ComputeGrowth::ComputeGrowthUnstable {
+public:
+    CriticalKError() : ExceptionBase(183, KTools::String()) {}
+};
+}  // namespace
 
-    // The flaw's fronts as smooth curves: the start of the first segment and the end of every
-    // segment, with the flaw surface's normal there (local x cross tangent).
-    List<List<Vec3D>> points, normals;
-    List<List<FrontGeomSegment>> segments;
-    List<bool> closed;
+bool KELCore::CheckFit(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
+                       GrowthParams& params, GrowthVariables& variables, List<FitFrontParams::FitData>& fitData,
+                       int extensionOption, bool checkFit)
+{
+    if (!flawGeometry) throw ExceptionBase(144, "CheckFit");
     const FlawGeometry& flaw = *flawGeometry;
-    for (int f = 0; f < flaw.fronts.Count(); ++f) {
-        const List<FrontGeomSegment> none;
-        const List<FrontGeomSegment>& geom = f < flaw.front_geometry.Count() ? flaw.front_geometry[f] : none;
-        List<Vec3D> p, n;
-        for (int s = 0; s < geom.Count(); ++s) {
-            const FrontGeomSegment& g = geom[s];
-            if (s == 0) {
-                p.Append(g.curve[0]);
-                n.Append(g.local_x[0].Cross(g.curve[1] - g.curve[0]).Normalized());
-            }
-            p.Append(g.curve[3]);
-            n.Append(g.local_x[3].Cross(g.curve[3] - g.curve[2]).Normalized());
+    auto lastFronts = [this] { return crackGrowth && crackGrowth->steps.Count() > 0 ? crackGrowth->steps[-1].fronts.Count() : 0; };
+
+    const double size = std::sqrt(flaw.MeanPatchArea());
+    // A front that has just split grows from below the median point, as its new ends are short.
+    const double scaleNodeOnEntry = variables.scale_node;
+    if (checkFit && variables.scale_node >= 1.0 && flaw.fronts.Count() < lastFronts()) {
+        FrontFitWarning("Decreasing scale node for crack front that just split");
+        variables.scale_node = 0.95;
+    }
+
+    if (!crackGrowth || !crackGrowth->LastStepHasSifs() || !crackGrowth->LastStepHasCoords() ||
+        !crackGrowth->LastStepHasAxes() || !crackGrowth->LastStepHasExtensions()) {
+        const int result = ComputeStepExtensions(feModel, feResults, sif, params, variables, extensionOption);
+        if (result == 1) throw CriticalKError();
+        if (result != 0) throw ExceptionBase(181, KTools::String());
+    }
+
+    std::unique_ptr<FlawFront> fitter = MakeFlawFront();
+    {
+        // The history keeps one point per template layer at its mid-section front node, which
+        // straight-sided elements put on the chord inside a curved front: the step grows from the
+        // nearest point of the flaw's front curve, else every step would lose the chord's sag. The
+        // fitter takes a closed front with its first point repeated at the end.
+        CrackGrowth onCurve(*crackGrowth);
+        for (int f = 0; f < onCurve.steps[-1].fronts.Count() && f < flaw.front_geometry.Count(); ++f) {
+            List<FrontPoint>& p = onCurve.steps[-1].fronts[f].points;
+            for (FrontPoint& point : p) point.Coord = NearestOnFrontCurve(flaw.front_geometry[f], point.Coord);
+            const List<int>* ids = f < flaw.fronts.Count() ? &flaw.fronts[f] : nullptr;
+            const bool closedFront = ids != nullptr && ids->Count() > 1 && (*ids)[0] == (*ids)[-1];
+            if (!closedFront || p.Count() < 2 || p[0].Coord == p[-1].Coord) continue;
+            FrontPoint end = p[0];
+            end.NPos = 1.0;
+            p.Append(end);
         }
-        points.Append(p);
-        normals.Append(n);
-        segments.Append(geom);
-        const List<int>& ids = flaw.fronts[f];
-        closed.Append(ids.Count() > 1 && ids[0] == ids[-1]);
+        fitter->LoadStepFronts(onCurve);
     }
-    // The fitter takes a closed front with its first point repeated at the end; the history
-    // keeps one point per template layer. A point stands at its layer's mid-section front node,
-    // which straight-sided elements put on the chord inside a curved front: the step grows from
-    // the nearest point of the flaw's front curve, else every step would lose the chord's sag.
-    CrackGrowth fitted(*crackGrowth);
-    for (int f = 0; f < fitted.steps[-1].fronts.Count() && f < segments.Count(); ++f) {
-        for (FrontPoint& point : fitted.steps[-1].fronts[f].points)
-            point.Coord = NearestOnFrontCurve(segments[f], point.Coord);
-    }
-    for (int f = 0; f < fitted.steps[-1].fronts.Count() && f < closed.Count(); ++f) {
-        List<FrontPoint>& p = fitted.steps[-1].fronts[f].points;
-        if (!closed[f] || p.Count() < 2) continue;
-        if (p[0].Coord.x == p[-1].Coord.x && p[0].Coord.y == p[-1].Coord.y && p[0].Coord.z == p[-1].Coord.z) continue;
-        FrontPoint end = p[0];
-        end.NPos = 1.0;
-        p.Append(end);
-    }
-    FlawFront fitter(points, normals, segments, fitted);
     const std::unique_ptr<KTools::SearchTreeSpline> tree = MakeBoundarySearchTree();
-    fitter.SetSurfaceTree(tree.get());
-    fitter.refLength = 1e-3;
-    if (templateParams && templateParams->radii.Count() > 0) fitter.templateRadius = templateParams->radii[0];
+    fitter->SetSurfaceTree(tree.get());
+    fitter->refLength = size / 100.0;
+    if (!templateParams) templateParams = std::make_unique<TemplateParams>();
+    if (templateParams->radius_type == TemplateParams::ABSOLUTE && templateParams->radii.Count() > 0)
+        fitter->templateRadius = templateParams->radii[0];
+
+    List<bool> closed;
+    GetFrontNodeLists(closed);
+    bool autoAdjust = true;
+    for (const FitFrontParams::FitData& entry : fitData) autoAdjust = autoAdjust && entry.autoAdjustFit;
+    const bool planar = params.kink_angle_strategy == GrowthParams::KinkAngleStrategy::PLANAR;
 
     CrackStep& last = crackGrowth->steps[-1];
-    while (fitData.Count() < last.fronts.Count()) fitData.Append(FitFrontParams::FitData());
+    const bool split = flaw.fronts.Count() < last.fronts.Count();
+    if (split) {
+        const FitFrontParams::FitData first = fitData.Count() > 0 ? fitData[0] : FitFrontParams::FitData();
+        while (fitData.Count() < last.fronts.Count()) fitData.Append(first);
+        if (checkFit && !flaw.symmetric) {
+            // The new ends of split fronts may run outside: leave those points out of the fit.
+            List<KTools::Pair<int, int>> discard;
+            fitter->CountOutsideEndPoints(fitter->newPoints, templateParams->radii, discard);
+            for (int m = 0; m < discard.Count() && m < fitData.Count(); ++m) {
+                fitData[m].discardStart = discard[m].first;
+                fitData[m].discardEnd = discard[m].second;
+                if (discard[m].first == 0 && discard[m].second == 0) {
+                    fitData[m].extrapolateStart *= 2.0;
+                    fitData[m].extrapolateEnd *= 2.0;
+                }
+            }
+        }
+    }
+
+    if (fitData.Count() == 0) fitData.AppendDefault();
     List<List<Vec3D>> fitNew, fitOld;
     List<List<double>> fitExt;
-    const bool autoAdjust = fitData.Count() == 0 || fitData[0].autoAdjustFit;
-    if (fitter.FitFrontPoints(fitData, closed, fitNew, fitOld, fitExt, autoAdjust)) return false;
-    for (int f = 0; f < last.fronts.Count() && f < fitNew.Count(); ++f) {
-        CrackFront& front = last.fronts[f];
-        front.FitFrt = fitNew[f];
-        front.FitOld = f < fitOld.Count() ? fitOld[f] : List<Vec3D>();
-        front.FitExt = f < fitExt.Count() ? fitExt[f] : List<double>();
-        front.mask |= CrackFront::kFitFrt | CrackFront::kFitOld | CrackFront::kFitExt;
+    if (fitter->FitFrontPoints(fitData, closed, fitNew, fitOld, fitExt, autoAdjust))
+        throw ExceptionBase(180, KTools::String());
+
+    List<int> status;
+    for (int i = 0; i < fitNew.Count(); ++i) status.Append(FlawFront::FIT_OK);
+    if (checkFit && !split && flaw.template_params.use_templates && !flaw.symmetric)
+        status = ClassifyFits(*fitter, fitData, flaw, planar);
+
+    bool refit = false;
+    for (int i = 0; i < status.Count(); ++i) {
+        if (status[i] != FlawFront::EXCESSIVE_KINK) continue;
+        while (fitData.Count() <= i) fitData.Append(fitData.Count() > 0 ? fitData[0] : FitFrontParams::FitData());
+        fitData[i].fitType = FitFrontParams::MOVING_POLY;
+        fitData[i].polyOrder = 2;
+        fitData[i].extrapolateStart = 3.0;
+        fitData[i].extrapolateEnd = 3.0;
+        refit = true;
+    }
+    if (refit) {
+        FrontFitWarning("Refitting; switching curve fit due to excessive kink");
+        fitNew.Clear();
+        fitOld.Clear();
+        fitExt.Clear();
+        if (fitter->FitFrontPoints(fitData, closed, fitNew, fitOld, fitExt, true))
+            throw ExceptionBase(180, KTools::String());
+    }
+
+    // Corrections where a front or its template meets the surface; later fronts overwrite the
+    // scales of earlier ones.
+    List<double> multiplier;
+    for (int i = 0; i < status.Count(); ++i) multiplier.Append(1.0);
+    double extensionScale = 1.0;
+    double templateScale = 1.0;
+    bool proximityMeshing = false;
+    const List<double>& radii = templateParams->radii;
+    const List<Vec3D> noPoints;
+    const List<double> noValues;
+    for (int i = 0; i < status.Count(); ++i) {
+        const double r = radii.Count() > i ? 2.0 * radii[i] : radii.Count() > 0 ? 2.0 * radii[0] : fitter->MeanExtension(i);
+        const List<Vec3D>& fresh = i < fitNew.Count() ? fitNew[i] : noPoints;
+        const List<Vec3D>& old = i < fitOld.Count() ? fitOld[i] : noPoints;
+        const List<double>& ext = i < fitExt.Count() ? fitExt[i] : noValues;
+        const FitFrontParams::FitData entry = i < fitData.Count() ? fitData[i] : FitFrontParams::FitData();
+        switch (status[i]) {
+        case FlawFront::SPANS_SURFACE: {
+            FrontFitWarning("CheckFit: front/template spans model surface;");
+            FrontFitWarning("increasing median extension, decreasing template radius,");
+            FrontFitWarning("and modifying surface meshing parameter.");
+            FrontFitWarning("Might need to reduce extension instead.");
+            proximityMeshing = true;
+            if (!(extensionScale > 1.0)) extensionScale = 1.75;
+            templateScale = 0.75;
+            if (!fitter->EndsNotInside(fresh, r)) multiplier[i] = 1.25;
+            const int scaled = ClassifyScaledFit(*fitter, entry, old, fresh, ext, extensionScale);
+            if (scaled == 6) extensionScale = 2.0;
+            else if (scaled == 3) extensionScale = 0.5;
+            break;
+        }
+        case FlawFront::END_SPANS_SURFACE:
+            if (flaw.template_params.simp_int) break;
+            FrontFitWarning("CheckFit: front/template end spans model surface; ");
+            FrontFitWarning("modifying template radius; might need to modify extension.");
+            templateScale = 0.85;
+            if (!fitter->EndsNotInside(fresh, r)) multiplier[i] = 1.25;
+            break;
+        case FlawFront::NEAR_SURFACE:
+            FrontFitWarning("CheckFit: front/template is close to model surface; ");
+            FrontFitWarning("decreasing median extension and template radius,");
+            FrontFitWarning("and modifying surface meshing parameter.");
+            proximityMeshing = true;
+            if (extensionScale == 1.0) extensionScale = 0.5;
+            templateScale = 0.75;
+            break;
+        case FlawFront::END_NEAR_SURFACE:
+            FrontFitWarning("CheckFit: front/template end is near model surface;");
+            FrontFitWarning("decreasing template radius and increasing extrapolation.");
+            multiplier[i] = 1.5;
+            templateScale = 0.75;
+            break;
+        case FlawFront::PARTLY_OUTSIDE:
+            FrontFitWarning("CheckFit: front/template partly outside model;");
+            FrontFitWarning("increasing extension and extrapolation.");
+            multiplier[i] = 2.5;
+            extensionScale = 2.0;
+            proximityMeshing = true;
+            if (ClassifyScaledFit(*fitter, entry, old, fresh, ext, 2.0) != 6)
+                FrontFitWarning("CheckFit: potential error, front/template spanning surface.");
+            break;
+        case FlawFront::ENDS_INSIDE:
+            FrontFitWarning("CheckFit: front ends inside model; increasing extrapolation.");
+            multiplier[i] = 1.75;
+            break;
+        case FlawFront::EXCESSIVE_KINK: FrontFitWarning("CheckFit: nothing modified."); break;
+        default: break;
+        }
+    }
+    if (extensionScale != 1.0) fitter->ScaleFitExtensions(extensionScale, fitNew, fitExt);
+    if (templateScale != 1.0) {
+        templateParams->ScaleRadii(templateScale);
+        KTools::Logger::Instance().Warning(KTools::Translate("Scale template radii %f"), templateScale);
+    }
+    bool extrapolate = false;
+    for (int i = 0; i < multiplier.Count() && i < fitData.Count(); ++i) {
+        if (multiplier[i] == 1.0) continue;
+        fitData[i].extrapolateStart *= multiplier[i];
+        fitData[i].extrapolateEnd *= multiplier[i];
+        extrapolate = true;
+    }
+    if (extrapolate) fitter->ReextrapolateFitEnds(fitData, fitNew);
+    if (proximityMeshing) meshParams.do_crack_proximity_refine = true;
+    if (planar && !fitter->CheckPlanarFit()) {
+        FrontFitWarning("Fit points do not satisfy planar check; trying to flatten!");
+        fitter->ProjectOntoFlawFrontPlanes(fitNew);
+    }
+
+    const int step = crackGrowth->steps.Count() - 1;
+    for (int j = 0; j < last.fronts.Count(); ++j) {
+        if (j < fitNew.Count()) crackGrowth->SetFitFront(step, j, fitNew[j]);
+        if (j < fitOld.Count()) crackGrowth->SetFitOldFront(step, j, fitOld[j]);
+        if (j < fitExt.Count()) crackGrowth->SetFitExtensions(step, j, fitExt[j]);
+        crackGrowth->SetFitData(step, j,
+                                fitData.Count() == 0 ? FitFrontParams::FitData() : fitData[std::min(j, fitData.Count() - 1)]);
+    }
+    while (variables.front_mult.Count() < last.fronts.Count()) variables.front_mult.Append(1.0);
+    if (checkFit) variables.scale_node = scaleNodeOnEntry;
+
+    // Fronts that no longer grow stop; when all of them stop in this step, so does the growth.
+    int stopped = 0;
+    for (int k = 0; k < last.fronts.Count(); ++k) {
+        if (variables.front_mult[k] == 0.0) continue;
+        const List<double>& ext = k < fitExt.Count() ? fitExt[k] : noValues;
+        int nonPositive = 0;
+        for (const double e : ext)
+            if (e <= 0.0) ++nonPositive;
+        if (nonPositive != ext.Count()) continue;
+        variables.front_mult[k] = 0.0;
+        KTools::Logger::Instance().Warning(KTools::Translate("Negative or null growth for front %d; growth of front will stop."),
+                                           k + 1);
+        ++stopped;
+    }
+    if (stopped == last.fronts.Count()) {
+        FrontFitWarning("Negative or null growth for all fronts; auto growth will stop.");
+        return false;
     }
     return true;
 }

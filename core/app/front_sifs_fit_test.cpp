@@ -48,7 +48,8 @@ TEST(CheckFit, QuasiStaticGrowthAtOneKFitsTheGrownCircle)
     KTools::FemResults results;
     SifCompParams sif;
     KelTest::LogCapture log;
-    ASSERT_TRUE(core->CheckFit(*core->model, results, sif, params, variables, {}, 1, true)) << log.Text();
+    KTools::List<FitFrontParams::FitData> fits;
+    ASSERT_TRUE(core->CheckFit(*core->model, results, sif, params, variables, fits, 1, true)) << log.Text();
     const CrackFront& front = core->crackGrowth->steps[-1].fronts[0];
     ASSERT_NE(front.mask & CrackFront::kFitFrt, 0);
     ASSERT_NE(front.mask & CrackFront::kFitExt, 0);
@@ -68,7 +69,7 @@ TEST(CheckFit, QuasiStaticGrowthAtOneKFitsTheGrownCircle)
     for (const double e : front.FitExt) EXPECT_NEAR(e, kDa, 0.1 * kDa);
 }
 
-TEST(CheckFit, WithoutAFlawOrHistoryNoFit)
+TEST(CheckFit, WithoutAFlawRaises144)
 {
     auto core = std::make_unique<KELCore>();
     KTools::FemModel model;
@@ -76,7 +77,13 @@ TEST(CheckFit, WithoutAFlawOrHistoryNoFit)
     SifCompParams sif;
     GrowthParams params;
     GrowthVariables variables;
-    EXPECT_FALSE(core->CheckFit(model, results, sif, params, variables, {}, 1, true));
+    KTools::List<FitFrontParams::FitData> fits;
+    try {
+        core->CheckFit(model, results, sif, params, variables, fits, 1, true);
+        ADD_FAILURE() << "fitted";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.code, 144);
+    }
 }
 
 }  // namespace

@@ -1004,6 +1004,24 @@ public:
     /// unchanged, without an uncracked model or such a node.
     bool GetOriginalNodeCoords(int nodeId, KTools::Vec3D& xyz) const;
 
+    // ----- Front fit checks (fit_checks.cpp) -----
+    /// The extension and kink angle of every front point of the last crack step: the SIFs first
+    /// (RunSifComputation) when its first point lacks SIFs, coordinates or axes; the growth data
+    /// checked (205, 206, 207, 208); a missing step size defaulted to 5 template radii (distance
+    /// steps then); a distance step run again with scale node 0.999 when it grows a point more
+    /// than 1000 steps. 0 on success, 1 for a critical K, 2 when nothing grew.
+    int ComputeStepExtensions(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
+                              GrowthParams& params, GrowthVariables& variables, int extensionOption);
+    /// The FlawFront::FitStatus of every fitted front of `fitter` against the model surface of
+    /// its search tree, with the kink check of the fitted points (`planar`: kink limit 0.01).
+    KTools::List<int> ClassifyFits(FlawFront& fitter, const KTools::List<FitFrontParams::FitData>& fits,
+                                   const FlawGeometry& flaw, bool planar);
+    /// 6 when at most a tenth of the points old + (fitted - old) x factor (without the discarded
+    /// ends) lie inside the model, 3 when at least nine tenths do, else 2.
+    int ClassifyScaledFit(const FlawFront& fitter, const FitFrontParams::FitData& fit,
+                          const KTools::List<KTools::Vec3D>& oldPoints, const KTools::List<KTools::Vec3D>& fitted,
+                          const KTools::List<double>& extensions, double factor) const;
+
     // ----- Resolved SIF tables, life-code, K-derivative, template and growth-rate files -----
     /// Fills `out` from scratch with the standard node sets of one crack-front template (a
     /// structured template of 2 rings and 9 circumferential divisions): one front, open, with a
@@ -1133,12 +1151,15 @@ public:
     /// 152, 157 or 158 when a front's data is missing or its computation refused.
     void RunSifComputation(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
                            bool jOnly);
-    /// The growth of the next step on the last crack step's points and the fitted new fronts
-    /// (FitFrt, FitOld, FitExt) of every front; false when a fit fails. Critical K with the
-    /// plan's check on raises ComputeGrowth::ComputeGrowthUnstable.
+    /// Fits the new fronts of the last crack step (extensions computed first when missing),
+    /// with `checkFit` checks each fit and its template against the uncracked model's surface and
+    /// corrects fits, extrapolations, extension and template radius, and stores FitFrt, FitOld,
+    /// FitExt and FitParams of every front. `fitData` is completed and changed in place. False
+    /// when no front grows any more. Raises 144 without a flaw, 180 for a failed fit, 181 when
+    /// nothing grew, 183 (also a ComputeGrowth::ComputeGrowthUnstable) for a critical K.
     bool CheckFit(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
-                  GrowthParams& params, GrowthVariables& variables, KTools::List<FitFrontParams::FitData> fitData,
-                  int stepCounter, bool checkFit);
+                  GrowthParams& params, GrowthVariables& variables, KTools::List<FitFrontParams::FitData>& fitData,
+                  int extensionOption, bool checkFit);
 
     // ----- Analysis run and model saving (analysis_run.cpp) -----
     /// The flag codes of SaveFdbModel and SaveMeshModel; only kNoMerge changes what is written.

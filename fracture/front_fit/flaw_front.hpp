@@ -27,6 +27,18 @@ public:
     using FitList = KTools::List<FitFrontParams::FitData>;
     using PointType = KTools::GeoSearchTree::PointType;
 
+    /// The verdict of the fit check on one fitted front.
+    enum FitStatus : int {
+        FIT_OK = 0,             ///< nothing to correct
+        ENDS_INSIDE = 1,        ///< an end of an open front lies inside the model, not on its surface
+        SPANS_SURFACE = 2,      ///< front or template crosses the model surface in the middle part
+        NEAR_SURFACE = 3,       ///< front or template comes close to the surface in the middle part
+        END_SPANS_SURFACE = 4,  ///< as SPANS_SURFACE, near an end of the front
+        END_NEAR_SURFACE = 5,   ///< as NEAR_SURFACE, near an end of the front
+        PARTLY_OUTSIDE = 6,     ///< the front lies partly outside the model
+        EXCESSIVE_KINK = 7,     ///< too many fitted points turn further than the kink limit
+    };
+
     // --- Record (construction, geometry queries) ----------------------------------------
 
     /// Empty record: no fronts; filled through the matching entry points.

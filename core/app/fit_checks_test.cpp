@@ -1,0 +1,398 @@
+// The fit check's classifiers against the surface of a 10 x 10 x 10 box, whose inside and outside
+// are known point by point, and the fit check of a growth step on a penny in the demo block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "core/app/kel_core.hpp"
+#include "coupling/fem_model_adapters.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/geom_recon.hpp"
+#include "fracture/front_fit/flaw_front.hpp"
+#include "fracture/growth/compute_growth.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/fem/section.hpp"
+#include "ktools/spatial/search_tree_spline.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/load_step_list.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/crack_growth_rate.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/fatigue/fatigue_test_fixtures.hpp"
+#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/paris_growth_setup.hpp"
+#include "testsupport/structured_block.hpp"
+
+namespace {
+
+using KCore::KELCore;
+using KTools::FemModel;
+using KTools::List;
+using KTools::Vec3D;
+
+constexpr double kSide = 10.0;
+
+// The surface of the box [0, 10]^3, as the growth step sees the uncracked model's.
+class BoxSurface {
+public:
+    BoxSurface()
+    {
+        FemModel model;
+        KelTest::BlockMesher(model).AddBlock({0, 0, 0}, {kSide, kSide, kSide}, 2, 2, 2, FemModel::kBrick8);
+        model.AddSection(1)->material = 1;
+        GeomRecon recon;
+        GeomReconFromFemModel(model, recon, true, -1, true);
+        tree = KELCore().BuildSurfaceSearchTree(recon);
+    }
+    std::unique_ptr<KTools::SearchTreeSpline> tree;
+};
+
+// Points from a to b, n of them, ends included.
+List<Vec3D> Line(const Vec3D& a, const Vec3D& b, int n)
+{
+    List<Vec3D> out;
+    for (int k = 0; k < n; ++k) out.Append(a + (static_cast<double>(k) / (n - 1)) * (b - a));
+    return out;
+}
+
+TEST(ClassifyScaledFit, FractionOfScaledPointsInsideTheBox)
+{
+    BoxSurface box;
+    FlawFront fitter;
+    fitter.SetSurfaceTree(box.tree.get());
+    // Old points on the line y = z = 5; point k moves by k along y, so with factor s it lies at
+    // y = 5 + s k, inside the box for 5 + s k < 10.
+    const List<Vec3D> old = Line({1, 5, 5}, {9, 5, 5}, 10);
+    List<Vec3D> fitted;
+    for (int k = 0; k < old.Count(); ++k) fitted.Append(old[k] + Vec3D(0, k, 0));
+    struct Case {
+        const char* name;
+        double factor;
+        int discardStart, discardEnd;
+        int expected;
+    };
+    const Case cases[] = {
+        {"all ten inside", 0.5, 0, 0, 3},
+        {"five of ten inside (y = 10 lies on the surface)", 1.0, 0, 0, 2},
+        {"the first five only, all inside", 1.0, 0, 5, 3},
+        {"one of ten inside is a tenth", 10.0, 0, 0, 6},
+        {"none of the last nine inside", 10.0, 1, 0, 6},
+        {"nine of ten inside", 0.6, 0, 0, 3},   // 5 + 0.6 k < 10 for k <= 8
+        {"eight of ten inside", 0.7, 0, 0, 2},  // k <= 7
+    };
+    KELCore core;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FitFrontParams::FitData fit;
+        fit.discardStart = c.discardStart;
+        fit.discardEnd = c.discardEnd;
+        EXPECT_EQ(core.ClassifyScaledFit(fitter, fit, old, fitted, {}, c.factor), c.expected);
+    }
+}
+
+// A fitter over one fitted front, its old points `shift` behind it, frames e1 = x, e2 = z,
+// e3 = y (the front runs along y).
+FlawFront StraightFit(const List<Vec3D>& front, const Vec3D& shift, const BoxSurface& box)
+{
+    FlawFront fitter;
+    fitter.SetSurfaceTree(box.tree.get());
+    fitter.pointSpacing = 1e-3;
+    fitter.refLength = 1e-3;
+    List<Vec3D> old;
+    List<KTools::Basis> axes;
+    for (const Vec3D& p : front) {
+        old.Append(p - shift);
+        KTools::Basis b;
+        b.e1 = Vec3D(1, 0, 0);
+        b.e2 = Vec3D(0, 0, 1);
+        b.e3 = Vec3D(0, 1, 0);
+        axes.Append(b);
+    }
+    fitter.fitNewPoints.Append(front);
+    fitter.fitOldPoints.Append(old);
+    fitter.fitAxes.Append(axes);
+    fitter.kinkAngles.Append(List<double>());
+    return fitter;
+}
+
+TEST(ClassifyFits, EndsOfAnOpenFrontInsideTheModel)
+{
+    BoxSurface box;
+    struct Case {
+        const char* name;
+        List<Vec3D> front;
+        bool closedFront, simpleIntersections, partial;
+        double extMult;
+        int expected;
+    };
+    const List<Vec3D> inside = Line({5, 3, 5}, {5, 7, 5}, 21);
+    const Case cases[] = {
+        {"an open front ending inside", inside, false, false, false, 1.0, FlawFront::ENDS_INSIDE},
+        {"a closed front has no ends", inside, true, false, false, 1.0, FlawFront::FIT_OK},
+        {"simple intersections leave the ends", inside, false, true, false, 1.0, FlawFront::FIT_OK},
+        {"a partial fit leaves the ends", inside, false, false, true, 1.0, FlawFront::FIT_OK},
+        {"a front that stopped growing", inside, false, false, false, 0.0, FlawFront::FIT_OK},
+        {"a front of one point", Line({5, 5, 5}, {5, 5, 5}, 1), false, false, false, 1.0, FlawFront::FIT_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KELCore core;
+        core.model = std::make_unique<FemModel>();
+        core.model->GetOrAddNodeSet("front_nodes_0")
+            ->AddIds(c.closedFront ? List<int>{1, 2, 3, 1} : List<int>{1, 2, 3}, true);
+        core.crackGrowth = std::make_unique<CrackGrowth>();
+        core.crackGrowth->steps.Append(CrackStep());
+        core.crackGrowth->steps[-1].fronts.Append(CrackFront());
+        core.crackGrowth->steps[-1].fronts[0].ExtMult = c.extMult;
+        FlawGeometry flaw;
+        flaw.template_params.radii = List<double>{0.1};
+        flaw.template_params.simp_int = c.simpleIntersections;
+        List<FitFrontParams::FitData> fits;
+        fits.AppendDefault();
+        fits[0].isPartialFit = c.partial;
+        FlawFront fitter = StraightFit(c.front, {0.5, 0, 0}, box);
+        const List<int> status = core.ClassifyFits(fitter, fits, flaw, false);
+        ASSERT_EQ(status.Count(), 1);
+        EXPECT_EQ(status[0], c.expected);
+    }
+}
+
+TEST(ClassifyFits, KinkOfTheFittedPointsBeyondTheLimit)
+{
+    BoxSurface box;
+    const List<Vec3D> front = Line({5, 3, 5}, {5, 7, 5}, 21);
+    struct Case {
+        const char* name;
+        Vec3D shift;        // old point to fitted point
+        double maxKink;     // radians, < 0: none set
+        bool planar;
+        int expected;
+        int warnings;       // "Fit point max kink angle" warnings
+    };
+    const double deg = 3.14159265358979 / 180.0;
+    const Case cases[] = {
+        {"straight ahead", {0.5, 0, 0}, -1.0, true, FlawFront::FIT_OK, 0},
+        {"planar limit 0.01 rad, turned 1 degree", {0.5, 0, 0.5 * std::tan(1 * deg)}, -1.0, true,
+         FlawFront::EXCESSIVE_KINK, 1},
+        {"turned 20 degrees within a limit of 30", {0.5, 0, 0.5 * std::tan(20 * deg)}, 30 * deg, false,
+         FlawFront::FIT_OK, 0},
+        {"turned 40 degrees beyond a limit of 30", {0.5, 0, 0.5 * std::tan(40 * deg)}, 30 * deg, false,
+         FlawFront::EXCESSIVE_KINK, 1},
+        {"no limit and not planar: no kink check", {0.5, 0, 0.5}, -1.0, false, FlawFront::FIT_OK, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KELCore core;
+        core.growthParams = std::make_unique<GrowthParams>();
+        core.growthParams->max_kink_angle_set = c.maxKink >= 0.0;
+        core.growthParams->max_kink_angle = c.maxKink;
+        core.crackGrowth = std::make_unique<CrackGrowth>();
+        FlawGeometry flaw;
+        flaw.template_params.radii = List<double>{0.1};
+        flaw.template_params.simp_int = true;  // the ends inside are not this test's matter
+        FlawFront fitter = StraightFit(front, c.shift, box);
+        KelTest::LogCapture log;
+        const List<int> status = core.ClassifyFits(fitter, {}, flaw, c.planar);
+        ASSERT_EQ(status.Count(), 1);
+        EXPECT_EQ(status[0], c.expected);
+        EXPECT_EQ(log.Count("Fit point max kink angle"), c.warnings) << log.Text();
+    }
+}
+
+TEST(ClassifyFits, ComputedKinkAnglesBeyondTheLimitAreReported)
+{
+    BoxSurface box;
+    KELCore core;
+    core.growthParams = std::make_unique<GrowthParams>();
+    core.growthParams->max_kink_angle_set = true;
+    core.growthParams->max_kink_angle = 0.5;  // limit 0.525 rad
+    core.crackGrowth = std::make_unique<CrackGrowth>();
+    FlawGeometry flaw;
+    flaw.template_params.simp_int = true;
+    FlawFront fitter = StraightFit(Line({5, 3, 5}, {5, 7, 5}, 5), {0.5, 0, 0}, box);
+    fitter.kinkAngles[0] = List<double>{0.0, 0.52, -0.53, 0.6, 0.1};
+    KelTest::LogCapture log;
+    core.ClassifyFits(fitter, {}, flaw, false);
+    EXPECT_EQ(log.Count("Computed kink at"), 2) << log.Text();
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Computed kink at 2 is -30.3"), std::string::npos) << text;  // -0.53 * 180 / 3.14
+    EXPECT_NE(text.find("Computed kink at 3 is 34.3"), std::string::npos) << text;   // 0.6 * 180 / 3.14
+}
+
+// A front along y at z = 5 near the face x = 10 of the box, bulging by `bulge` at y = 5: its
+// middle crosses the face when the bulge carries it past x = 10.
+List<Vec3D> Bulged(double x, double bulge)
+{
+    List<Vec3D> out;
+    for (int k = 0; k <= 80; ++k) {
+        const double y = 1.0 + 0.1 * k;
+        out.Append(Vec3D(x + bulge * std::exp(-(y - 5.0) * (y - 5.0)), y, 5.0));
+    }
+    return out;
+}
+
+TEST(ClassifyFits, FrontAgainstTheModelSurface)
+{
+    BoxSurface box;
+    struct Case {
+        const char* name;
+        List<Vec3D> front;
+        int expected;
+    };
+    const Case cases[] = {
+        {"deep inside", Bulged(5.0, 0.5), FlawFront::FIT_OK},
+        {"its middle bulging out through the face", Bulged(9.8, 0.4), FlawFront::SPANS_SURFACE},
+        {"mostly outside, its middle dipping in", Bulged(10.5, -0.8), FlawFront::PARTLY_OUTSIDE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KELCore core;
+        core.model = std::make_unique<FemModel>();
+        core.model->GetOrAddNodeSet("front_nodes_0")->AddIds(List<int>{1, 2, 3, 1}, true);  // no end test
+        core.crackGrowth = std::make_unique<CrackGrowth>();
+        FlawGeometry flaw;
+        flaw.template_params.radii = List<double>{0.1};
+        FlawFront fitter = StraightFit(c.front, {0.5, 0, 0}, box);
+        KelTest::LogCapture log;
+        const List<int> status = core.ClassifyFits(fitter, {}, flaw, false);
+        ASSERT_EQ(status.Count(), 1);
+        EXPECT_EQ(status[0], c.expected) << log.Text();
+    }
+}
+
+// ----- The fit check of a growth step on a penny of radius 2 in the demo block -----
+
+constexpr double kA = 2.0;
+constexpr double kDa = 0.2;
+
+// The penny's core with the last step's points at K = (100, 0, 0), and quasi-static growth by
+// distance steps of kDa.
+struct PennyStep {
+    PennyStep() : here("kel_growth"), core(KelTest::DemoBlockCore())
+    {
+        ok = core->InsertAndMeshFlaw(*KelTest::CentredPenny(kA), nullptr) && core->crackGrowth &&
+             core->crackGrowth->steps[-1].fronts.Count() == 1;
+        if (!ok) return;
+        for (FrontPoint& p : core->crackGrowth->steps[-1].fronts[0].points) {
+            p.Ks.Clear();
+            p.Ks.Append(Vec3D(100.0, 0.0, 0.0));
+            p.mask |= FrontPoint::kKs;
+        }
+        params.growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+        params.quasi_static_n = 2.0;
+        params.quasi_static_loads.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::NONE, 1.0, 1.0, 0.0));
+        params.kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+        variables.dist_step = kDa;
+    }
+    bool Check(bool checkFit) { return core->CheckFit(*core->model, results, sif, params, variables, fits, 0, checkFit); }
+
+    KelTest::InTempDir here;
+    std::unique_ptr<KELCore> core;
+    bool ok = false;
+    GrowthParams params;
+    GrowthVariables variables;
+    KTools::FemResults results;
+    SifCompParams sif;
+    List<FitFrontParams::FitData> fits;
+};
+
+TEST(CheckFit, WithoutChecksTheFitsAreStillMadeAndStored)
+{
+    PennyStep step;
+    ASSERT_TRUE(step.ok);
+    step.variables.scale_node = 1.0;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(step.Check(false)) << log.Text();
+    const CrackFront& front = step.core->crackGrowth->steps[-1].fronts[0];
+    EXPECT_NE(front.mask & CrackFront::kFitFrt, 0);
+    EXPECT_NE(front.mask & CrackFront::kFitOld, 0);
+    EXPECT_NE(front.mask & CrackFront::kFitExt, 0);
+    ASSERT_NE(front.mask & CrackFront::kFitParams, 0);
+    // An empty list of fits: the default entry (fixed-order cubic, extrapolation 2 at each end).
+    EXPECT_TRUE(front.FitParams == FitFrontParams::FitData());
+    EXPECT_EQ(front.FitParams.fitType, FitFrontParams::FIXED_ORDER_POLY);
+    EXPECT_EQ(front.FitParams.polyOrder, 3);
+    double sum = 0.0;
+    for (const Vec3D& p : front.FitFrt) sum += std::hypot(p.x, p.y);
+    EXPECT_NEAR(sum / front.FitFrt.Count(), kA + kDa, 0.02 * kDa);
+    ASSERT_EQ(step.variables.front_mult.Count(), 1);
+    EXPECT_EQ(step.variables.front_mult[0], 1.0);
+    EXPECT_EQ(step.variables.scale_node, 1.0);
+    EXPECT_EQ(log.Count("CheckFit:"), 0) << log.Text();
+}
+
+TEST(CheckFit, NullGrowthStopsTheFrontOnce)
+{
+    struct Case {
+        const char* name;
+        List<double> multipliers;  // of the growth variables on entry
+        bool goesOn;
+        int frontWarnings, allWarnings;
+    };
+    const Case cases[] = {
+        {"a growing front stops, and with it the growth", List<double>{1.0}, false, 1, 1},
+        {"no multiplier yet: the front counts as growing", List<double>{}, false, 1, 1},
+        {"a front stopped before is not counted again", List<double>{0.0}, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PennyStep step;
+        ASSERT_TRUE(step.ok);
+        // Every point already extended by nothing: the fit is made on the front as it is.
+        for (FrontPoint& p : step.core->crackGrowth->steps[-1].fronts[0].points) {
+            p.Ext = 0.0;
+            p.KAng = 0.0;
+            p.mask |= FrontPoint::kExt | FrontPoint::kKAng;
+        }
+        step.variables.front_mult = c.multipliers;
+        KelTest::LogCapture log;
+        EXPECT_EQ(step.Check(true), c.goesOn) << log.Text();
+        EXPECT_EQ(log.Count("Negative or null growth for front 1; growth of front will stop."), c.frontWarnings);
+        EXPECT_EQ(log.Count("Negative or null growth for all fronts; auto growth will stop."), c.allWarnings);
+        ASSERT_EQ(step.variables.front_mult.Count(), 1);
+        EXPECT_EQ(step.variables.front_mult[0], 0.0);
+    }
+}
+
+TEST(CheckFit, CriticalKRaises183AsUnstableGrowth)
+{
+    PennyStep step;
+    ASSERT_TRUE(step.ok);
+    CrackGrowthRate rates;
+    KelTest::SetParisGrowth(*step.core, rates, 1e-10, 1000.0, 2);
+    auto& law = static_cast<fatigue_test::PowerLaw&>(*rates.cycleModel);
+    struct Case {
+        const char* name;
+        double critical;
+        int code;  // 0: grows
+    };
+    const Case cases[] = {{"K = 100 below a Kc of 150", 150.0, 0}, {"K = 100 above a Kc of 50", 50.0, 183}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        law.critical = c.critical;
+        for (FrontPoint& p : step.core->crackGrowth->steps[-1].fronts[0].points) p.mask &= ~(FrontPoint::kExt | FrontPoint::kKAng);
+        KelTest::LogCapture log;
+        int code = 0;
+        bool unstable = false;
+        try {
+            step.core->CheckFit(*step.core->model, step.results, step.sif, *step.core->growthParams,
+                                *step.core->growthVariables, step.fits, 0, true);
+        } catch (const KCore::ExceptionBase& e) {
+            code = e.code;
+            // The automatic growth driver records the same throw as unstable growth.
+            unstable = dynamic_cast<const ComputeGrowth::ComputeGrowthUnstable*>(&e) != nullptr;
+        }
+        EXPECT_EQ(code, c.code) << log.Text();
+        EXPECT_EQ(unstable, c.code == 183);
+    }
+}
+
+}  // namespace
