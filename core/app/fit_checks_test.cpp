@@ -395,4 +395,48 @@ TEST(CheckFit, CriticalKRaises183AsUnstableGrowth)
     }
 }
 
+TEST(CheckFit, AfterASplitTheFirstFitIsRepeatedAndWhatAFailedFitChangedStays)
+{
+    PennyStep step;
+    ASSERT_TRUE(step.ok);
+    // The last step holds two fronts where the flaw has one: the front has just split. Both
+    // grow by kDa straight ahead; the copy has no closed flag of the model, so it is fitted as an
+    // open front whose ends cross its old ends, and the fit fails.
+    CrackStep& last = step.core->crackGrowth->steps[-1];
+    for (FrontPoint& p : last.fronts[0].points) {
+        p.Ext = kDa;
+        p.KAng = 0.0;
+        p.mask |= FrontPoint::kExt | FrontPoint::kKAng;
+    }
+    last.fronts.Append(CrackFront(last.fronts[0]));
+    step.variables.scale_node = 1.0;
+    step.fits.AppendDefault();
+    step.fits[0].autoAdjustFit = false;
+    step.fits[0].polyOrder = 4;
+    KelTest::LogCapture log;
+    int code = 0;
+    try {
+        step.Check(true);
+    } catch (const KCore::ExceptionBase& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 180) << log.Text();
+    EXPECT_EQ(log.Count("Decreasing scale node for crack front that just split"), 1) << log.Text();
+    ASSERT_EQ(step.fits.Count(), 2);
+    for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(step.fits[m].polyOrder, 4);
+        // No end point of the fronts lies outside the block: nothing to discard, and twice the
+        // extrapolation at both ends.
+        EXPECT_EQ(step.fits[m].discardStart, 0);
+        EXPECT_EQ(step.fits[m].discardEnd, 0);
+        EXPECT_EQ(step.fits[m].extrapolateStart, 4.0);
+        EXPECT_EQ(step.fits[m].extrapolateEnd, 4.0);
+    }
+    // The throw leaves the split's scale node and stores no fit.
+    EXPECT_EQ(step.variables.scale_node, 0.95);
+    EXPECT_EQ(last.fronts[0].mask & CrackFront::kFitFrt, 0);
+    EXPECT_EQ(last.fronts[1].mask & CrackFront::kFitFrt, 0);
+}
+
 }  // namespace
