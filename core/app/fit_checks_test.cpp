@@ -2,6 +2,7 @@
 // are known point by point, and the fit check of a growth step on a penny in the demo block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -437,6 +438,82 @@ TEST(CheckFit, AfterASplitTheFirstFitIsRepeatedAndWhatAFailedFitChangedStays)
     EXPECT_EQ(step.variables.scale_node, 0.95);
     EXPECT_EQ(last.fronts[0].mask & CrackFront::kFitFrt, 0);
     EXPECT_EQ(last.fronts[1].mask & CrackFront::kFitFrt, 0);
+}
+
+TEST(ComputeStepExtensions, AStepNeverGivenIsFiveTemplateRadiiAsADistance)
+{
+    const double radius = kA / 4.0;  // the penny's templates
+    struct Case {
+        const char* name;
+        int extensionType;
+        double distStep, cyclesStep;
+        double defaultStep, step;  // expected: the core's default step and the distance step
+    };
+    const Case cases[] = {
+        {"a distance step given", GrowthParams::ExtensionType::DIST, kDa, 0.0, 0.0, kDa},
+        {"no distance step", GrowthParams::ExtensionType::DIST, 0.0, 0.0, 5.0 * radius, 5.0 * radius},
+        {"no cycle step: distance steps then", GrowthParams::ExtensionType::CYCLES, 0.0, 0.0, 5.0 * radius,
+         5.0 * radius},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PennyStep step;
+        ASSERT_TRUE(step.ok);
+        step.params.extension_type = c.extensionType;
+        step.variables.dist_step = c.distStep;
+        step.variables.cycles_step = c.cyclesStep;
+        ASSERT_FALSE(step.core->defaultStepSize.has_value());
+        KelTest::LogCapture log;
+        EXPECT_EQ(step.core->ComputeStepExtensions(*step.core->model, step.results, step.sif, step.params,
+                                                   step.variables, 0),
+                  0)
+            << log.Text();
+        ASSERT_TRUE(step.core->defaultStepSize.has_value());
+        EXPECT_DOUBLE_EQ(*step.core->defaultStepSize, c.defaultStep);
+        EXPECT_EQ(step.params.extension_type, GrowthParams::ExtensionType::DIST);
+        EXPECT_DOUBLE_EQ(step.variables.dist_step, c.step);
+        // One K all round: every point grows by the whole step.
+        for (const FrontPoint& p : step.core->crackGrowth->steps[-1].fronts[0].points) {
+            ASSERT_NE(p.mask & FrontPoint::kExt, 0);
+            EXPECT_NEAR(p.Ext, c.step, 1e-9 * c.step);
+        }
+    }
+}
+
+TEST(ComputeStepExtensions, AHugeDistanceExtensionIsComputedAgainNearTheLargestK)
+{
+    struct Case {
+        const char* name;
+        double scaleNode, scaleNodeAfter;
+        bool huge;  // a point still grows more than 1000 steps
+    };
+    const Case cases[] = {
+        {"the median point's K as reference: kept", 0.5, 0.5, true},
+        {"above the median: taken to the largest K", 0.55, 0.999, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PennyStep step;
+        ASSERT_TRUE(step.ok);
+        // K = 100 at two of every five points, 1 at the others: quasi-static growth with exponent
+        // 2 from a reference point of K = 1 moves the others 10^4 times as far.
+        List<FrontPoint>& points = step.core->crackGrowth->steps[-1].fronts[0].points;
+        for (int k = 0; k < points.Count(); ++k) points[k].Ks[0] = Vec3D(k % 5 < 2 ? 100.0 : 1.0, 0.0, 0.0);
+        step.variables.scale_node = c.scaleNode;
+        KelTest::LogCapture log;
+        EXPECT_EQ(step.core->ComputeStepExtensions(*step.core->model, step.results, step.sif, step.params,
+                                                   step.variables, 0),
+                  0)
+            << log.Text();
+        EXPECT_EQ(log.Count("Maximum extension >> DistStep"), 1) << log.Text();
+        EXPECT_EQ(step.variables.scale_node, c.scaleNodeAfter);
+        double largest = 0.0;
+        for (const FrontPoint& p : points) largest = std::max(largest, p.Ext);
+        EXPECT_EQ(largest > 1000.0 * kDa, c.huge) << largest;
+        if (!c.huge) {
+            EXPECT_NEAR(largest, kDa, 1e-9);  // from a reference point of K = 100
+        }
+    }
 }
 
 }  // namespace
