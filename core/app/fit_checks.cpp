@@ -218,8 +218,9 @@ List<int> KELCore::ClassifyFits(FlawFront& fitter, const List<FitFrontParams::Fi
     return status;
 }
 
-int KELCore::ClassifyScaledFit(const FlawFront& fitter, const FitFrontParams::FitData& fit, const List<Vec3D>& oldPoints,
-                               const List<Vec3D>& fitted, const List<double>& /*extensions*/, double factor) const
+int KELCore::ClassifyScaledFit(const FlawFront& fitter, const FitFrontParams::FitData& fit,
+                               const List<Vec3D>& oldPoints, const List<Vec3D>& fitted,
+                               const List<double>& /*extensions*/, double factor) const
 {
     const int end = std::min(oldPoints.Count(), fitted.Count()) - fit.discardEnd;
     int inside = 0, total = 0;

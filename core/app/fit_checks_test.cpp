@@ -293,7 +293,10 @@ struct PennyStep {
         params.kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
         variables.dist_step = kDa;
     }
-    bool Check(bool checkFit) { return core->CheckFit(*core->model, results, sif, params, variables, fits, 0, checkFit); }
+    bool Check(bool checkFit)
+    {
+        return core->CheckFit(*core->model, results, sif, params, variables, fits, 0, checkFit);
+    }
 
     KelTest::InTempDir here;
     std::unique_ptr<KELCore> core;
@@ -379,7 +382,8 @@ TEST(CheckFit, CriticalKRaises183AsUnstableGrowth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         law.critical = c.critical;
-        for (FrontPoint& p : step.core->crackGrowth->steps[-1].fronts[0].points) p.mask &= ~(FrontPoint::kExt | FrontPoint::kKAng);
+        for (FrontPoint& p : step.core->crackGrowth->steps[-1].fronts[0].points)
+            p.mask &= ~(FrontPoint::kExt | FrontPoint::kKAng);
         KelTest::LogCapture log;
         int code = 0;
         bool unstable = false;

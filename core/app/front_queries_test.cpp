@@ -134,7 +134,8 @@ List<FrontGeomSegment> CircleFront(double a, int n)
         const Vec3D p0 = at(i), p3 = at(i + 1);
         const Vec3D t0(-std::sin(i * d), std::cos(i * d), 0), t1(-std::sin((i + 1) * d), std::cos((i + 1) * d), 0);
         out.Append(Segment({p0, p0 + k * a * t0, p3 - k * a * t1, p3},
-                           {radial(i * d), radial((i + 1.0 / 3.0) * d), radial((i + 2.0 / 3.0) * d), radial((i + 1) * d)}));
+                           {radial(i * d), radial((i + 1.0 / 3.0) * d), radial((i + 2.0 / 3.0) * d),
+                            radial((i + 1) * d)}));
     }
     return out;
 }

@@ -135,12 +135,13 @@ bool KELCore::CheckFit(KTools::FemModel& feModel, const KTools::FemResults& feRe
 {
     if (!flawGeometry) throw ExceptionBase(144, "CheckFit");
     const FlawGeometry& flaw = *flawGeometry;
-    auto lastFronts = [this] { return crackGrowth && crackGrowth->steps.Count() > 0 ? crackGrowth->steps[-1].fronts.Count() : 0; };
+    const int lastFronts = crackGrowth && crackGrowth->steps.Count() > 0 ? crackGrowth->steps[-1].fronts.Count() : 0;
 
     const double size = std::sqrt(flaw.MeanPatchArea());
-    // A front that has just split grows from below the median point, as its new ends are short.
+    // Right after a split the step is not measured at the largest extension: the new ends of
+    // the split fronts may grow far.
     const double scaleNodeOnEntry = variables.scale_node;
-    if (checkFit && variables.scale_node >= 1.0 && flaw.fronts.Count() < lastFronts()) {
+    if (checkFit && variables.scale_node >= 1.0 && flaw.fronts.Count() < lastFronts) {
         FrontFitWarning("Decreasing scale node for crack front that just split");
         variables.scale_node = 0.95;
     }
@@ -245,7 +246,9 @@ bool KELCore::CheckFit(KTools::FemModel& feModel, const KTools::FemResults& feRe
     const List<Vec3D> noPoints;
     const List<double> noValues;
     for (int i = 0; i < status.Count(); ++i) {
-        const double r = radii.Count() > i ? 2.0 * radii[i] : radii.Count() > 0 ? 2.0 * radii[0] : fitter->MeanExtension(i);
+        const double r = radii.Count() > i   ? 2.0 * radii[i]
+                         : radii.Count() > 0 ? 2.0 * radii[0]
+                                             : fitter->MeanExtension(i);
         const List<Vec3D>& fresh = i < fitNew.Count() ? fitNew[i] : noPoints;
         const List<Vec3D>& old = i < fitOld.Count() ? fitOld[i] : noPoints;
         const List<double>& ext = i < fitExt.Count() ? fitExt[i] : noValues;
@@ -327,8 +330,9 @@ bool KELCore::CheckFit(KTools::FemModel& feModel, const KTools::FemResults& feRe
         if (j < fitNew.Count()) crackGrowth->SetFitFront(step, j, fitNew[j]);
         if (j < fitOld.Count()) crackGrowth->SetFitOldFront(step, j, fitOld[j]);
         if (j < fitExt.Count()) crackGrowth->SetFitExtensions(step, j, fitExt[j]);
-        crackGrowth->SetFitData(step, j,
-                                fitData.Count() == 0 ? FitFrontParams::FitData() : fitData[std::min(j, fitData.Count() - 1)]);
+        const FitFrontParams::FitData entry =
+            fitData.Count() == 0 ? FitFrontParams::FitData() : fitData[std::min(j, fitData.Count() - 1)];
+        crackGrowth->SetFitData(step, j, entry);
     }
     while (variables.front_mult.Count() < last.fronts.Count()) variables.front_mult.Append(1.0);
     if (checkFit) variables.scale_node = scaleNodeOnEntry;
@@ -343,8 +347,8 @@ bool KELCore::CheckFit(KTools::FemModel& feModel, const KTools::FemResults& feRe
             if (e <= 0.0) ++nonPositive;
         if (nonPositive != ext.Count()) continue;
         variables.front_mult[k] = 0.0;
-        KTools::Logger::Instance().Warning(KTools::Translate("Negative or null growth for front %d; growth of front will stop."),
-                                           k + 1);
+        KTools::Logger::Instance().Warning(
+            KTools::Translate("Negative or null growth for front %d; growth of front will stop."), k + 1);
         ++stopped;
     }
     if (stopped == last.fronts.Count()) {
