@@ -178,10 +178,31 @@ public:
     // ----- Command operations, in their fixed order -----
     // One virtual operation per command in a fixed order (the destructor first), so that a test
     // double of the GUI can derive; a slot without its command comes with it.
-    // 1 AutoGrowth: comes with its command
-    // 2 StoreGrowthInputs: comes with its command
-    // 3 CheckGrowthStatus: comes with its command
-    // 4 CloseModel: comes with its command
+    /// Automatic growth of the cracked model through the wrapper of `modelType`: records
+    /// itself, stores the growth inputs (StoreGrowthInputs with the core's growth parameters),
+    /// runs the growth driver on a copy of `options` from step `currentStep` and keeps its stop
+    /// mask in growthStopReasons; the surface reconstruction is rebuilt at the end. A model type
+    /// without a wrapper (0, 1) raises 141 before anything is recorded or stored. The driver's
+    /// and the fit check's errors and a cancel pass through.
+    virtual void AutoGrowth(int modelType, int currentStep, const KTools::String& fileName, const SifCompParams& sif,
+                            const GrowthPlan& plan, const TemplateParams& templates,
+                            const KTools::List<FitFrontParams::FitData>& fits, const AnalysisOptions& options,
+                            class KELCoreStatusHandler* status, class KELCoreGrowthStatus* growthStatus,
+                            bool checkFit);
+    /// Copies of the inputs every later growth step reads replace the stored ones (SIF
+    /// parameters, growth parameters with kStateGrowthParams set, plan, templates, fits);
+    /// `growth` may be the core's own. Answers the plan's number of steps.
+    virtual int StoreGrowthInputs(const SifCompParams& sif, const GrowthParams& growth, const GrowthPlan& plan,
+                                  const TemplateParams& templates, const KTools::List<FitFrontParams::FitData>& fits);
+    /// Sets growthStatus for crack step `step` (negative counts from the end): the
+    /// single-crystal transition check with `sxTransition`, the fatigue check for subcritical
+    /// growth (its table written to `fileName` when not empty), NORMAL for quasi-static growth;
+    /// with `print` "Growth Status: " and the status word go to standard output. Without growth
+    /// parameters it only warns.
+    virtual void CheckGrowthStatus(const KTools::String& fileName, int step, bool print, bool sxTransition,
+                                   double transitionLambda, bool debugPairsPlot);
+    /// Records itself and resets the core to its state without a model (ResetState).
+    virtual void CloseModel();
     // 5 ComputeCOD: comes with its command
     // 6 ComputeElectrostaticERR: comes with its command
     // 7 ComputeGrowthParams: comes with its command
@@ -210,7 +231,14 @@ public:
     /// "front_nodes_" set whether its first and last node ids are equal. Nothing without a model.
     virtual void GetFrontNodeLists(KTools::List<bool>& closed);
     // 23 GetNoCrackRegions: comes with its command
-    // 24 GrowCrack: comes with its command
+    /// One growth step from the computed extensions: the template check (188), mesh (151) and
+    /// displacements (152) required; the inputs stored (a step size of exactly 0 keeps the one
+    /// stored before), the SIFs computed, the next fronts fitted (a failed fit 180), the
+    /// propagation data written to `fileName` with ".frt" when a name is given, then the grown
+    /// flaw inserted and meshed.
+    virtual void GrowCrack(const SifCompParams& sif, const GrowthVariables& variables, const TemplateParams& templates,
+                           const KTools::List<FitFrontParams::FitData>& fits, const KTools::String& fileName,
+                           class KELCoreStatusHandler* status, bool checkFit);
     // 25 GrowCrackFromFile: comes with its command
     // 26 GrowMergeCrack: comes with its command
     /// Joins flaw files into one for insertion: `outName` is the only file itself, or
@@ -916,6 +944,15 @@ private:
     void RecordArgs(const KTools::List<FitFrontParams::FitData>& fits);
 
 public:
+
+    // ----- Growth commands (growth_commands.cpp) -----
+    /// Writes the growth parameters and the SIFs and temperatures of one front point of the
+    /// history (negative indices count from the end) as a text file; not recorded. A file that
+    /// cannot be opened is reported on standard error.
+    void DebugDumpGrowthData(const KTools::String& fileName, int crackStep, int front, int point);
+    /// Empties the point list of every front of crack step `crackStep` (negative counts from
+    /// the end); nothing without a crack step.
+    void ClearStepFrontPoints(int crackStep);
 
     // ----- Path, fatigue and growth tables, growth status reports -----
 

@@ -1,0 +1,267 @@
+// The growth commands: automatic growth as a whole (the driver's inputs stored, the driver run
+// through the analysis code's wrapper, its stop mask kept for Exit), the growth status of a
+// step, closing the model, the growth steps outside the automatic loop, and a debugging dump of
+// one front point's growth data.
+#include <fstream>
+#include <iostream>
+#include <locale>
+#include <memory>
+#include <string>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/flaw_insertion.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/app/view_wrapper.hpp"
+#include "core/app/wrapper_support.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/flaw_orient.hpp"
+#include "fracture/front_fit/growth_plan.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+#include "records/history/crack_propagation_file.hpp"
+
+namespace KCore {
+
+namespace {
+
+using KTools::List;
+using KTools::String;
+
+constexpr int kUnsupportedModelType = 141;  // "Unsupported model type (%s)"
+constexpr int kNoMeshData = 151;            // "Cannot compute SIF's because there is no mesh data"
+constexpr int kNoDisplacements = 152;       // "Cannot compute SIF's because there are no displacements"
+constexpr int kFitFailed = 180;             // "Error fitting curve to crack front points"
+constexpr int kNoTemplate = 188;            // "Cracks must have a template with a radius > 0"
+
+void Warn(const char* text) { KTools::Logger::Instance().Warning("%s", KTools::Translate(text)); }
+
+// The growth commands grow templated cracks only.
+void CheckGrowthTemplate(const TemplateParams& t)
+{
+    if (!t.use_templates) {
+        Warn("Cracks without templates no longer supported.");
+        throw ExceptionBase(kNoTemplate, String());
+    }
+    if (t.radii.Count() == 0 || t.radii[0] <= 0.0) {
+        Warn("Crack template radius must be > 0");
+        throw ExceptionBase(kNoTemplate, String());
+    }
+}
+
+const char* GrowthStatusWord(int status)
+{
+    switch (status) {
+    case KELCore::kGrowthNormal: return "NORMAL";
+    case KELCore::kGrowthCritical: return "CRITICAL";
+    case KELCore::kGrowthThreshold: return "THRESHOLD";
+    case KELCore::kGrowthFrontFailed: return "FAILED";
+    case KELCore::kGrowthSxTransition: return "SX_TRANSITION";
+    default: return "";
+    }
+}
+
+// A step size of exactly 0 in a new set of growth variables keeps the positive one set before.
+void KeepEarlierStep(double& fresh, double earlier)
+{
+    if (fresh == 0.0 && earlier > 0.0) fresh = earlier;
+}
+
+}  // namespace
+
+void KELCore::AutoGrowth(int modelType, int currentStep, const String& fileName, const SifCompParams& sif,
+                         const GrowthPlan& plan, const TemplateParams& templates,
+                         const List<FitFrontParams::FitData>& fits, const AnalysisOptions& options,
+                         KELCoreStatusHandler* status, KELCoreGrowthStatus* growthStatus, bool checkFit)
+{
+    WrapperSupport::TimerScope timer("Total crack growth", 1);
+    KTools::Logger::Instance().Info("AutoGrowth (%s)", fileName.CStr());
+    // Codes 0 and 1 have no wrapper to analyse with; refused before anything is stored.
+    const std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
+    if (!wrapper) throw ExceptionBase(kUnsupportedModelType, String::Format("%d", modelType));
+    const std::unique_ptr<AnalysisOptions> runOptions = options.Clone();
+
+    if (recordingOn) {
+        recorder.BeginCommand("AutoGrowth");
+        recorder.AddWordArg("model_type", ModelTypeName(modelType));
+        recorder.AddArg("cur_step", currentStep);
+        recorder.AddFileArg("file_name", fileName);
+        RecordArgs(sif);
+        RecordArgs(plan);
+        RecordArgs(templates);
+        RecordArgs(fits);
+        wrapper->RecordOptions(runOptions.get(), &recorder);
+        // A replay checks the fits only when the run did.
+        if (!checkFit) recorder.AddArg("check_fit", false);
+        recorder.EndCommand();
+    }
+
+    const int steps = StoreGrowthInputs(sif, GetGrowthParams(), plan, templates, fits);
+    const String globalModelFile = runOptions->global_model;
+    growthStopReasons = AutoGrowthLoop(fileName, globalModelFile, *wrapper, *runOptions, currentStep, steps, status,
+                                       growthStatus, checkFit);
+    RebuildGeomRecon();
+}
+
+int KELCore::StoreGrowthInputs(const SifCompParams& sif, const GrowthParams& growth, const GrowthPlan& plan,
+                               const TemplateParams& templates, const List<FitFrontParams::FitData>& fits)
+{
+    sifCompParams = std::make_unique<SifCompParams>(sif);
+    // The copy is made before the old parameters go, so the core's own may be passed.
+    growthParams = std::make_unique<GrowthParams>(growth);
+    modelState |= kStateGrowthParams;
+    growthPlan = std::make_unique<GrowthPlan>(plan);
+    templateParams = std::make_unique<TemplateParams>(templates);
+    frontFitData = std::make_unique<List<FitFrontParams::FitData>>(fits);
+    return growthPlan->numSteps;
+}
+
+void KELCore::CheckGrowthStatus(const String& fileName, int step, bool print, bool sxTransition,
+                                double transitionLambda, bool debugPairsPlot)
+{
+    KTools::Logger::Instance().Info("CheckGrowthStatus");
+    if (recordingOn) {
+        recorder.BeginCommand("CheckGrowthStatus");
+        if (!fileName.IsEmpty()) recorder.AddFileArg("file_name", fileName);
+        if (step >= 0) recorder.AddArg("step", step);
+        if (print) recorder.AddArg("print", true);
+        if (sxTransition) {
+            recorder.AddArg("sx_transition", true);
+            recorder.AddArg("tran_lambda", transitionLambda);
+        }
+        if (debugPairsPlot) recorder.AddArg("debug_pairs_plot", true);
+        recorder.EndCommand();
+    }
+    if (!growthParams) {
+        Warn("Set growth parameters before using CheckGrowthStatus");
+        return;
+    }
+    if (sxTransition) {
+        // Warns and leaves the status alone when no alternate growth model is defined.
+        WriteSxGrowthStatus(fileName, step, transitionLambda);
+    } else if (growthParams->growth_type == GrowthParams::GrowthType::SUBCRITICAL) {
+        WriteFatigueStatusTable(fileName, step, debugPairsPlot ? 1 : 0);
+    } else {
+        Warn("Quasi-static growth is always NORMAL");
+        growthStatus = kGrowthNormal;
+    }
+    if (print) std::cout << "Growth Status: " << GrowthStatusWord(growthStatus) << '\n';
+}
+
+void KELCore::CloseModel()
+{
+    KTools::Logger::Instance().Info("CloseModel");
+    if (recordingOn) {
+        recorder.BeginCommand("CloseModel");
+        recorder.EndCommand();
+    }
+    ResetState();
+}
+
+void KELCore::GrowCrack(const SifCompParams& sif, const GrowthVariables& variables, const TemplateParams& templates,
+                        const List<FitFrontParams::FitData>& fits, const String& fileName,
+                        KELCoreStatusHandler* status, bool checkFit)
+{
+    WrapperSupport::TimerScope timer("Grow Crack", 1);
+    KTools::Logger::Instance().Info("Grow Crack");
+    CheckGrowthTemplate(templates);
+    if (recordingOn) {
+        recorder.BeginCommand("GrowCrack");
+        RecordArgs(sif);
+        RecordArgs(variables);
+        RecordArgs(templates);
+        RecordArgs(fits);
+        if (!fileName.IsEmpty()) recorder.AddFileArg("file_name", fileName.StripExtension());
+        if (!checkFit) recorder.AddArg("check_fit", false);
+        recorder.EndCommand();
+    }
+    if ((modelState & kStateMeshLoaded) == 0 || !model) throw ExceptionBase(kNoMeshData, String());
+    if ((modelState & kStateDisplacements) == 0 || !results) throw ExceptionBase(kNoDisplacements, String());
+
+    sifCompParams = std::make_unique<SifCompParams>(sif);
+    auto fresh = std::make_unique<GrowthVariables>(variables);
+    if (growthVariables) {
+        KeepEarlierStep(fresh->dist_step, growthVariables->dist_step);
+        KeepEarlierStep(fresh->cycles_step, growthVariables->cycles_step);
+        KeepEarlierStep(fresh->time_step, growthVariables->time_step);
+        KeepEarlierStep(fresh->passes_step, growthVariables->passes_step);
+    }
+    growthVariables = std::move(fresh);
+    modelState |= kStateGrowthParams;
+    RunSifComputation(*model, *results, *sifCompParams, false);
+
+    GrowthPlan& plan = GetGrowthPlan();
+    plan.stepType = GrowthPlan::SCONST;
+    const int extension = growthParams ? growthParams->extension_type : GrowthParams::ExtensionType::DIST;
+    plan.constStepSize = extension == GrowthParams::ExtensionType::CYCLES ? growthVariables->cycles_step
+                         : extension == GrowthParams::ExtensionType::TIME ? growthVariables->time_step
+                                                                          : growthVariables->dist_step;
+
+    frontFitData = std::make_unique<List<FitFrontParams::FitData>>(fits);
+    templateParams = std::make_unique<TemplateParams>(templates);
+
+    if (!CheckFit(*model, *results, *sifCompParams, GetGrowthParams(), *growthVariables, *frontFitData, 0, checkFit))
+        throw ExceptionBase(kFitFailed, String());
+    if (!fileName.IsEmpty()) {
+        const String frtName = fileName.StripExtension() + ".frt";
+        if (!WriteCrackPropagationFile(*crackGrowth, frtName)) throw BadFilename(frtName);
+    }
+
+    GrowAndRemesh(false, status, fileName);
+    // A step whose insertion was cancelled made no new crack step to record.
+    if ((modelState & kGrowthStepMeshed) != 0) UpdateStepRecord();
+    RebuildGeomRecon();
+}
+
+void KELCore::DebugDumpGrowthData(const String& fileName, int crackStep, int front, int point)
+{
+    std::ofstream out(fileName.CStr());
+    if (!out) {
+        std::cerr << "Cannot open debug dump file (" << fileName.CStr() << ")" << std::endl;
+        return;
+    }
+    out.imbue(std::locale::classic());
+    out << "begin growth data:\n";
+    out << "    begin growth params:\n";
+    if (growthParams) growthParams->Write(out, "        ");
+    out << "    end growth params:\n";
+
+    // The point, each index counting from the end when negative; none when out of range.
+    const FrontPoint* p = nullptr;
+    const auto inRange = [](int i, int count) { return i >= -count && i < count; };
+    if (crackGrowth && inRange(crackStep, crackGrowth->steps.Count())) {
+        const CrackStep& s = crackGrowth->steps[crackStep];
+        if (inRange(front, s.fronts.Count())) {
+            const CrackFront& f = s.fronts[front];
+            if (inRange(point, f.points.Count())) p = &f.points[point];
+        }
+    }
+    out << "    begin sifs\n";
+    out << "       ";
+    if (p)
+        for (const KTools::Vec3D& k : p->Ks) out << ' ' << k.x << ' ' << k.y << ' ' << k.z;
+    out << "\n    end sifs\n";
+    out << "    begin temps\n";
+    out << "       ";
+    if (p)
+        for (const double t : p->Temp) out << ' ' << t;
+    out << "\n    end temps\n";
+    out << "end growth data:\n";
+}
+
+void KELCore::ClearStepFrontPoints(int crackStep)
+{
+    if (!crackGrowth || crackGrowth->steps.Count() == 0) return;
+    const int count = crackGrowth->steps.Count();
+    if (crackStep < -count || crackStep >= count) return;
+    for (CrackFront& f : crackGrowth->steps[crackStep].fronts) f.points.Clear();
+}
+
+}  // namespace KCore
