@@ -45,6 +45,15 @@ inline void SetParisGrowth(KCore::KELCore& core, CrackGrowthRate& rates, double 
     core.growthPlan->checkFlags |= GrowthPlan::kMaxSteps;
 }
 
+/// The same with the law held by the growth parameters' own model table, so that a copy of the
+/// parameters (the growth commands store one) carries it.
+inline void SetParisGrowth(KCore::KELCore& core, double C, double dN, int steps)
+{
+    auto rates = std::make_unique<CrackGrowthRate>();
+    SetParisGrowth(core, *rates, C, dN, steps);
+    core.growthParams->growth_models.Insert(GrowthModelKey(), std::move(rates));
+}
+
 /// A growth history of one straight front along z at x = a[i] in each step i, `points` points
 /// (NPos 0 to 1, z = 0, 1, ...), every point at K_I = `K`.
 inline std::unique_ptr<CrackGrowth> StraightFrontHistory(const std::vector<double>& a, int points, double K)
