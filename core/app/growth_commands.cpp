@@ -2,6 +2,7 @@
 // through the analysis code's wrapper, its stop mask kept for Exit), the growth status of a
 // step, closing the model, the growth steps outside the automatic loop, and a debugging dump of
 // one front point's growth data.
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <locale>
@@ -15,11 +16,14 @@
 #include "core/app/wrapper_support.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
+#include "fracture/front_fit/flaw_front.hpp"
+#include "fracture/front_fit/front_file.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/spatial/search_tree_spline.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
@@ -217,6 +221,110 @@ void KELCore::GrowCrack(const SifCompParams& sif, const GrowthVariables& variabl
     GrowAndRemesh(false, status, fileName);
     // A step whose insertion was cancelled made no new crack step to record.
     if ((modelState & kGrowthStepMeshed) != 0) UpdateStepRecord();
+    RebuildGeomRecon();
+}
+
+void KELCore::GrowCrackFromFile(const KTools::Dict<int, String>& frontFiles, const SifCompParams& sif,
+                                const TemplateParams& templates, const List<FitFrontParams::FitData>& fits,
+                                const String& saveFile, KELCoreStatusHandler* status)
+{
+    KTools::Logger::Instance().Info("Grow Crack From File");
+    CheckGrowthTemplate(templates);
+    if (recordingOn) {
+        List<String> names;
+        List<int> indices;
+        for (auto e = frontFiles.Begin(); e.Valid(); e.Next()) {
+            indices.Append(e.Key());
+            names.Append(e.Value());
+        }
+        recorder.BeginCommand("GrowCrackFromFile");
+        RecordArgs(sif);
+        RecordArgs(templates);
+        RecordArgs(fits);
+        recorder.AddFileArg("read_files", names);
+        recorder.AddArg("front_indices", indices);
+        if (!saveFile.IsEmpty()) recorder.AddFileArg("save_file", saveFile);
+        recorder.EndCommand();
+    }
+    if ((modelState & kStateMeshLoaded) == 0 || !model) throw ExceptionBase(kNoMeshData, String());
+    if ((modelState & kStateDisplacements) == 0 || !results) {
+        Warn("No SIFs for crack front; ReadCrackGrowth requires SIFs");
+        return;
+    }
+    sifCompParams = std::make_unique<SifCompParams>(sif);
+    RunSifComputation(*model, *results, *sifCompParams, false);
+
+    // Every file must open before any is read.
+    for (auto e = frontFiles.Begin(); e.Valid(); e.Next()) {
+        std::ifstream in;
+        OpenInputFile(in, e.Value());
+    }
+    FrontFileData read;
+    ReadFrontFiles(read, frontFiles);
+    FrontFileData::FrontDict oldRead, newRead;
+    KTools::Dict<int, bool> closedRead;
+    GetFrontLists(read, oldRead, newRead, closedRead);
+    if (!crackGrowth || crackGrowth->steps.Count() == 0) {
+        Warn("No current crack growth data");
+        return;
+    }
+
+    // Per front of the last step (files number them from 1): the points read, else its own
+    // points, which then do not move.
+    const CrackStep& last = crackGrowth->steps[-1];
+    List<List<KTools::Vec3D>> newLists, oldLists;
+    List<bool> closed, notRead;
+    for (int k = 1; k <= last.fronts.Count(); ++k) {
+        List<KTools::Vec3D> points;
+        const bool given = newRead.Lookup(k) != nullptr;
+        if (given) {
+            points = *newRead.Lookup(k);
+        } else {
+            for (const FrontPoint& p : last.fronts[k - 1].points) points.Append(p.Coord);
+        }
+        if (const List<KTools::Vec3D>* old = oldRead.Lookup(k)) oldLists.Append(*old);
+        const bool* readClosed = closedRead.Lookup(k);
+        const bool ends = points.Count() > 1 && points[0].x == points[-1].x && points[0].y == points[-1].y &&
+                          points[0].z == points[-1].z;
+        closed.Append(readClosed != nullptr ? *readClosed : ends);
+        notRead.Append(!given);
+        newLists.Append(points);
+    }
+
+    const std::unique_ptr<FlawFront> fitter = MakeFlawFront();
+    const std::unique_ptr<KTools::SearchTreeSpline> tree = MakeBoundarySearchTree();
+    fitter->SetSurfaceTree(tree.get());
+    fitter->refLength = std::sqrt(flawGeometry->MeanPatchArea() / 100.0);
+    if (oldLists.Count() == newLists.Count())
+        fitter->SetFronts(oldLists, newLists);
+    else
+        fitter->SetNewFronts(newLists);
+    fitter->unchangedFronts = notRead;
+    frontFitData = std::make_unique<List<FitFrontParams::FitData>>(fits);
+    templateParams = std::make_unique<TemplateParams>(templates);
+    if (templates.radius_type == TemplateParams::ABSOLUTE && templates.radii.Count() > 0)
+        fitter->templateRadius = templates.radii[0];
+
+    List<FitFrontParams::FitData> fitting = fits;
+    while (fitting.Count() < newLists.Count()) fitting.Append(FitFrontParams::FitData());
+    List<List<KTools::Vec3D>> fitNew, fitOld;
+    List<List<double>> fitExt;
+    // A fit that fails has no fronts to grow to.
+    if (fitter->FitFrontPoints(fitting, closed, fitNew, fitOld, fitExt, true)) throw ExceptionBase(kFitFailed, String());
+    for (int k = 0; k < notRead.Count() && k < fitExt.Count(); ++k)
+        if (notRead[k])
+            for (double& e : fitExt[k]) e = 0.0;
+
+    const int step = crackGrowth->steps.Count() - 1;
+    crackGrowth->EnsureFront(step, 0);
+    for (int j = 0; j < crackGrowth->steps[step].fronts.Count(); ++j) {
+        crackGrowth->SetFitFront(step, j, j < fitNew.Count() ? fitNew[j] : List<KTools::Vec3D>());
+        crackGrowth->SetFitOldFront(step, j, j < fitOld.Count() ? fitOld[j] : List<KTools::Vec3D>());
+        crackGrowth->SetFitExtensions(step, j, j < fitExt.Count() ? fitExt[j] : List<double>());
+        crackGrowth->SetFitData(step, j, j < fits.Count() ? fits[j] : FitFrontParams::FitData());
+    }
+
+    GrowAndRemesh(true, status, saveFile);
     RebuildGeomRecon();
 }
 

@@ -5,6 +5,7 @@
 // front point against the values put into it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -438,6 +439,94 @@ TEST(GrowCrack, WithoutAFileNameNoFrontFileIsWrittenAndNoNameRecorded)
     const std::string recorded = record->str();
     EXPECT_EQ(recorded.find("file_name"), std::string::npos) << recorded;
     EXPECT_EQ(recorded.find("check_fit"), std::string::npos) << recorded;
+}
+
+// A front file of the plain form: `count` points on the circle of radius r about the z axis in
+// the plane z = 0, the first repeated at the end (a closed front), some with a fourth value.
+void WriteCircleFront(const std::string& name, double r, int count)
+{
+    std::ofstream out(name);
+    for (int i = 0; i <= count; ++i) {
+        const double t = 2.0 * 3.14159265358979323846 * (i % count) / count;
+        out << r * std::cos(t) << ' ' << r * std::sin(t) << " 0" << (i % 3 == 0 ? " 7\n" : "\n");
+    }
+}
+
+TEST(GrowCrackFromFile, RecordsTheFilesAndTheirFrontIndicesInMapOrder)
+{
+    KELCore core;  // no mesh: refused with 151 after the record
+    std::ostringstream* record = Record(core);
+    KTools::Dict<int, String> files;
+    files.Insert(2, "b front.txt");
+    files.Insert(1, "fronts/a.txt");
+    EXPECT_EQ(CodeOf([&] { core.GrowCrackFromFile(files, SifCompParams(), Templates(0.5), {}, "grown.crk", nullptr); }),
+              151);
+    EXPECT_EQ(record->str(), "\nGrowCrackFromFile(\n"
+                             "    temp_radius=0.5,\n"
+                             "    read_files=['fronts/a.txt','b front.txt'],\n"
+                             "    front_indices=[1,2],\n"
+                             "    save_file='grown.crk')\n");
+}
+
+TEST(GrowCrackFromFile, WithoutDisplacementsItWarnsAndChangesNothing)
+{
+    KELCore core;
+    core.model = std::make_unique<KTools::FemModel>();
+    core.modelState = KELCore::kStateMeshLoaded;
+    KTools::Dict<int, String> files;
+    files.Insert(1, "missing.txt");
+    KelTest::LogCapture log;
+    core.GrowCrackFromFile(files, SifCompParams(), Templates(0.5), {}, "", nullptr);
+    EXPECT_EQ(log.Warnings("No SIFs for crack front; ReadCrackGrowth requires SIFs"), 1);
+    EXPECT_FALSE(core.sifCompParams);
+    EXPECT_FALSE(core.crackGrowth);
+}
+
+TEST(GrowCrackFromFile, AFileThatDoesNotOpenIsNamedAndNothingGrows)
+{
+    KelTest::InTempDir here("kel_grow_from_file");
+    auto core = AnalysedPenny(2.0);
+    const TemplateParams templates = *core->templateParams;
+    WriteCircleFront("front.txt", 2.2, 40);
+    KTools::Dict<int, String> files;
+    files.Insert(1, "front.txt");
+    files.Insert(2, "absent.txt");
+    try {
+        core->GrowCrackFromFile(files, SifCompParams(), templates, {}, "", nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const KCore::BadFilename& e) {
+        EXPECT_EQ(e.code, 101);
+        EXPECT_EQ(std::string(e.message.CStr()), "absent.txt");
+    }
+    ASSERT_TRUE(core->crackGrowth);
+    EXPECT_EQ(core->crackGrowth->steps.Count(), 1);
+    EXPECT_NEAR(KelTest::MeanFrontRadius(*core->model), 2.0, 0.02);
+}
+
+// The new front is the file's circle; a map key of 0 reads as front 1.
+TEST(GrowCrackFromFile, ThePennyGrowsToTheCircleOfTheFile)
+{
+    for (const int key : {1, 0}) {
+        SCOPED_TRACE(key);
+        KelTest::InTempDir here("kel_grow_from_file");
+        constexpr double kA = 2.0, kR = 2.3;
+        auto core = AnalysedPenny(kA);
+        const TemplateParams templates = *core->templateParams;
+        WriteCircleFront("front.txt", kR, 48);
+        KTools::Dict<int, String> files;
+        files.Insert(key, "front.txt");
+        KelTest::InsertionWindow insertion;
+        KelTest::LogCapture log;
+        core->GrowCrackFromFile(files, SifCompParams(), templates, {}, "grown.inp", &insertion);
+        const std::string text = log.Text();
+        EXPECT_EQ(insertion.insertions, 1) << text;
+        ASSERT_EQ(core->crackGrowth->steps.Count(), 2) << text;
+        const auto [lo, hi] = KelTest::FrontRadiusRange(*core->model);
+        EXPECT_NEAR(lo, kR, 0.01 * kR) << text;
+        EXPECT_NEAR(hi, kR, 0.01 * kR) << text;
+        EXPECT_TRUE(std::filesystem::exists("grown.crk"));
+        EXPECT_TRUE(core->geomRecon);
+    }
 }
 
 // Two steps, the last with two fronts; the point is the last of the last front.

@@ -239,7 +239,12 @@ public:
     virtual void GrowCrack(const SifCompParams& sif, const GrowthVariables& variables, const TemplateParams& templates,
                            const KTools::List<FitFrontParams::FitData>& fits, const KTools::String& fileName,
                            class KELCoreStatusHandler* status, bool checkFit);
-    // 25 GrowCrackFromFile: comes with its command
+    /// One growth step to the front points read from files (front index to file; 0 read as 1).
+    /// Fronts no file names keep their points and grow by nothing; a fit that fails raises 180.
+    /// Without displacements or without a growth history it warns and changes nothing.
+    virtual void GrowCrackFromFile(const KTools::Dict<int, KTools::String>& frontFiles, const SifCompParams& sif,
+                                   const TemplateParams& templates, const KTools::List<FitFrontParams::FitData>& fits,
+                                   const KTools::String& saveFile, class KELCoreStatusHandler* status);
     // 26 GrowMergeCrack: comes with its command
     /// Joins flaw files into one for insertion: `outName` is the only file itself, or
     /// "_combined_.crk" in the working directory holding the first flaw with the others merged
