@@ -16,8 +16,10 @@
 #include "core/app/wrapper_support.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
+#include "flaws/grow_merge_data.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/front_fit/front_file.hpp"
+#include "fracture/front_fit/grow_merge.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
@@ -325,6 +327,96 @@ void KELCore::GrowCrackFromFile(const KTools::Dict<int, String>& frontFiles, con
     }
 
     GrowAndRemesh(true, status, saveFile);
+    RebuildGeomRecon();
+}
+
+void KELCore::GrowMergeCrack(const SifCompParams& sif, const GrowthVariables& variables,
+                             const TemplateParams& templates, const List<FitFrontParams::FitData>& fits,
+                             const String& fileName, KELCoreStatusHandler* status)
+{
+    KTools::Logger::Instance().Info("Grow and Merge Cracks");
+    CheckGrowthTemplate(templates);
+    if (recordingOn) {
+        recorder.BeginCommand("GrowMergeCrack");
+        RecordArgs(sif);
+        RecordArgs(variables);
+        RecordArgs(templates);
+        RecordArgs(fits);
+        if (!fileName.IsEmpty()) recorder.AddFileArg("file_name", fileName.StripExtension());
+        recorder.EndCommand();
+    }
+    if ((modelState & kStateMeshLoaded) == 0 || !model) throw ExceptionBase(kNoMeshData, String());
+    if ((modelState & kStateDisplacements) == 0 || !results) throw ExceptionBase(kNoDisplacements, String());
+
+    sifCompParams = std::make_unique<SifCompParams>(sif);
+    growthVariables = std::make_unique<GrowthVariables>(variables);
+    modelState |= kStateGrowthParams;
+    RunSifComputation(*model, *results, *sifCompParams, false);
+
+    GrowthPlan& plan = GetGrowthPlan();
+    const int extension = growthParams ? growthParams->extension_type : GrowthParams::ExtensionType::DIST;
+    const double* step = extension == GrowthParams::ExtensionType::DIST     ? &growthVariables->dist_step
+                         : extension == GrowthParams::ExtensionType::CYCLES ? &growthVariables->cycles_step
+                         : extension == GrowthParams::ExtensionType::TIME   ? &growthVariables->time_step
+                         : extension == GrowthParams::ExtensionType::PASSES ? &growthVariables->passes_step
+                                                                            : nullptr;
+    if (step != nullptr) {
+        plan.stepType = GrowthPlan::SCONST;
+        plan.constStepSize = *step;
+    }
+    frontFitData = std::make_unique<List<FitFrontParams::FitData>>(fits);
+    templateParams = std::make_unique<TemplateParams>(templates);
+    ComputeStepExtensions(*model, *results, *sifCompParams, GetGrowthParams(), *growthVariables, 1);
+
+    if (!fileName.IsEmpty()) {
+        std::ofstream crk((fileName.StripExtension() + ".crk").CStr());
+        if (!crk) throw BadFilename(fileName);
+    }
+
+    // The merge record with the smoothing of the first front's fit.
+    const FitFrontParams::FitData first = fits.Count() > 0 ? fits[0] : FitFrontParams::FitData();
+    GrowMergeData merge;
+    merge.smoothType = first.fitType;
+    merge.polyOrder = first.polyOrder;
+    merge.extrapolatePercent = first.extrapolateStart;
+    merge.discardCount = first.discardStart;
+    const std::unique_ptr<FlawFront> fitter = MakeFlawFront();
+    const std::unique_ptr<KTools::SearchTreeSpline> tree = MakeBoundarySearchTree();
+    fitter->SetSurfaceTree(tree.get());
+    fitter->refLength = std::sqrt(flawGeometry->MeanPatchArea() / 100.0);
+    if (templates.radius_type == TemplateParams::ABSOLUTE && templates.radii.Count() > 0)
+        fitter->templateRadius = templates.radii[0];
+    merge.fitter = fitter.get();
+    // A front without a multiplier grows by its full extension; the merge needs one per front.
+    List<double> multipliers = growthVariables->front_mult;
+    while (multipliers.Count() < fitter->newPoints.Count()) multipliers.Append(1.0);
+
+    if (GrowMerge::GrowMergeFronts(merge, multipliers)) {
+        if (!fileName.IsEmpty()) {
+            const String frtName = fileName.StripExtension() + ".frt";
+            if (!WriteCrackPropagationFile(*crackGrowth, frtName)) throw BadFilename(frtName);
+        }
+        // The merging fronts become the one of the smallest index; the fronts kept are numbered
+        // anew in their order.
+        int smallest = -1;
+        for (const int f : merge.mergedFronts)
+            if (smallest < 0 || f < smallest) smallest = f;
+        const auto merging = [&merge](int f) {
+            for (const int g : merge.mergedFronts)
+                if (g == f) return true;
+            return false;
+        };
+        int next = 0;
+        for (int f = 0; f < flawGeometry->fronts.Count(); ++f)
+            if (!merging(f) || f == smallest) merge.frontIndexMap.Insert(f, next++);
+        if (const int* target = merge.frontIndexMap.Lookup(smallest)) {
+            const int slot = *target;
+            for (const int f : merge.mergedFronts)
+                if (f != smallest) merge.frontIndexMap.Insert(f, slot);
+        }
+        GrowMergeAndRemesh(merge, status, templateParams->radii, fileName);
+        if ((modelState & kGrowthStepMeshed) != 0) UpdateStepRecord();
+    }
     RebuildGeomRecon();
 }
 

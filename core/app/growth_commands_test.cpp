@@ -529,6 +529,88 @@ TEST(GrowCrackFromFile, ThePennyGrowsToTheCircleOfTheFile)
     }
 }
 
+TEST(GrowMergeCrack, RecordsTheFileNameWithoutItsExtensionAndRefusesAsGrowCrack)
+{
+    {
+        KELCore core;  // no mesh: refused with 151 after the record
+        std::ostringstream* record = Record(core);
+        EXPECT_EQ(CodeOf([&] {
+                      core.GrowMergeCrack(SifCompParams(), GrowthVariables(), Templates(0.5), {}, "merged.inp", nullptr);
+                  }),
+                  151);
+        EXPECT_EQ(record->str(), "\nGrowMergeCrack(\n"
+                                 "    scale_node=0.5,\n"
+                                 "    temp_radius=0.5,\n"
+                                 "    file_name='merged')\n");
+    }
+    TemplateParams off = Templates(0.5);
+    off.use_templates = false;
+    struct Case {
+        const char* what;
+        TemplateParams templates;
+        int state;
+        int code;
+    };
+    const Case cases[] = {
+        {"templates off", off, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements, 188},
+        {"radius 0", Templates(0.0), KELCore::kStateMeshLoaded | KELCore::kStateDisplacements, 188},
+        {"no displacements", Templates(0.5), KELCore::kStateMeshLoaded, 152},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KELCore core;
+        core.model = std::make_unique<KTools::FemModel>();
+        core.modelState = c.state;
+        EXPECT_EQ(CodeOf([&] { core.GrowMergeCrack(SifCompParams(), GrowthVariables(), c.templates, {}, "", nullptr); }),
+                  c.code);
+        EXPECT_FALSE(core.growthVariables);
+    }
+}
+
+// The step plan by extension type (USER leaves it alone), the ".crk" file beside the given
+// name, and a name whose file cannot be made, on the penny; what the merge of its one closed
+// front does after that is not asked here.
+TEST(GrowMergeCrack, ThePlansStepFollowsTheExtensionTypeAndTheFlawFileIsMadeFirst)
+{
+    KelTest::InTempDir here("kel_grow_merge");
+    auto core = AnalysedPenny(2.0);
+    const TemplateParams templates = *core->templateParams;
+    GrowthVariables variables;
+    variables.dist_step = 0.1;
+    variables.cycles_step = 1000.0;
+    variables.time_step = 7.0;
+    variables.passes_step = 3.0;
+    struct Case {
+        int extension;
+        double expected;  // the plan's constant step; USER: the plan's own 0.01
+        int type;
+    };
+    const Case cases[] = {{GrowthParams::ExtensionType::DIST, 0.1, GrowthPlan::SCONST},
+                          {GrowthParams::ExtensionType::CYCLES, 1000.0, GrowthPlan::SCONST},
+                          {GrowthParams::ExtensionType::TIME, 7.0, GrowthPlan::SCONST},
+                          {GrowthParams::ExtensionType::PASSES, 3.0, GrowthPlan::SCONST},
+                          {GrowthParams::ExtensionType::USER, 0.01, GrowthPlan::COMPUTED}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        core->growthPlan.reset();
+        core->growthParams->extension_type = c.extension;
+        CodeOf([&] { core->GrowMergeCrack(SifCompParams(), variables, templates, {}, "", nullptr); });
+        ASSERT_TRUE(core->growthPlan);
+        EXPECT_EQ(core->growthPlan->stepType, c.type);
+        EXPECT_EQ(core->growthPlan->constStepSize, c.expected);
+    }
+
+    core->growthParams->extension_type = GrowthParams::ExtensionType::DIST;
+    CodeOf([&] { core->GrowMergeCrack(SifCompParams(), variables, templates, {}, "merged.inp", nullptr); });
+    EXPECT_TRUE(std::filesystem::exists("merged.crk"));
+    try {
+        core->GrowMergeCrack(SifCompParams(), variables, templates, {}, "no-folder/merged.inp", nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const KCore::BadFilename& e) {
+        EXPECT_EQ(std::string(e.message.CStr()), "no-folder/merged.inp");
+    }
+}
+
 // Two steps, the last with two fronts; the point is the last of the last front.
 TEST(DebugDumpGrowthData, NegativeIndicesDumpTheLastPointOfTheLastFrontOfTheLastStep)
 {

@@ -245,7 +245,13 @@ public:
     virtual void GrowCrackFromFile(const KTools::Dict<int, KTools::String>& frontFiles, const SifCompParams& sif,
                                    const TemplateParams& templates, const KTools::List<FitFrontParams::FitData>& fits,
                                    const KTools::String& saveFile, class KELCoreStatusHandler* status);
-    // 26 GrowMergeCrack: comes with its command
+    /// One growth step whose grown fronts that meet are merged into one: the template check
+    /// (188), mesh (151) and displacements (152) required; the inputs stored, the SIFs and the
+    /// extensions computed; with a file name its ".crk" file is made (BadFilename naming the
+    /// file name when it cannot be) and, when fronts merged, the ".frt" file written.
+    virtual void GrowMergeCrack(const SifCompParams& sif, const GrowthVariables& variables,
+                                const TemplateParams& templates, const KTools::List<FitFrontParams::FitData>& fits,
+                                const KTools::String& fileName, class KELCoreStatusHandler* status);
     /// Joins flaw files into one for insertion: `outName` is the only file itself, or
     /// "_combined_.crk" in the working directory holding the first flaw with the others merged
     /// in. A file that does not open or read raises BadFilename with its name; mixed symmetry,
