@@ -111,8 +111,13 @@ void KELCore::AutoGrowth(int modelType, int currentStep, const String& fileName,
 
     const int steps = StoreGrowthInputs(sif, GetGrowthParams(), plan, templates, fits);
     const String globalModelFile = runOptions->global_model;
-    growthStopReasons = AutoGrowthLoop(fileName, globalModelFile, *wrapper, *runOptions, currentStep, steps, status,
-                                       growthStatus, checkFit);
+    growthStopReasons = 0;
+    try {
+        growthStopReasons = AutoGrowthLoop(fileName, globalModelFile, *wrapper, *runOptions, currentStep, steps,
+                                           status, growthStatus, checkFit);
+    } catch (const CancelException&) {
+        // The user's cancel from the growth window ends the run with what the last step left.
+    }
     RebuildGeomRecon();
 }
 

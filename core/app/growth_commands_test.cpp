@@ -16,6 +16,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/view_wrapper.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -181,6 +182,25 @@ TEST(AutoGrowth, RecordsItsArgumentsAndCheckFitFalse)
         EXPECT_EQ(core.growthPlan->numSteps, 2);
         EXPECT_NE(core.modelState & KELCore::kStateGrowthParams, 0);
     }
+}
+
+// The growth window's cancel ends the command, not the caller.
+TEST(AutoGrowth, ACancelFromTheGrowthWindowEndsTheCommand)
+{
+    const NullWrappers wrappers;
+    struct CancellingWindow : KCore::KELCoreGrowthStatus {
+        void Step(int, int) override {}
+        void Show() override { throw KELCore::CancelException(); }
+        void Hide() override {}
+        void Reset() override {}
+    } window;
+    KELCore core;
+    core.modelState = KELCore::kStateFlawPatches;  // a cracked model as far as the driver asks
+    core.growthStopReasons = 64;
+    EXPECT_NO_THROW(core.AutoGrowth(4, 0, "run.inp", SifCompParams(), GrowthPlan(), Templates(0.5), {},
+                                    AnalysisOptions(), nullptr, &window, true));
+    EXPECT_EQ(core.growthStopReasons, 0);
+    EXPECT_FALSE(core.results);
 }
 
 TEST(CheckGrowthStatus, RecordsOnlyTheArgumentsGiven)

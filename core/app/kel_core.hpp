@@ -183,7 +183,8 @@ public:
     /// runs the growth driver on a copy of `options` from step `currentStep` and keeps its stop
     /// mask in growthStopReasons; the surface reconstruction is rebuilt at the end. A model type
     /// without a wrapper (0, 1) raises 141 before anything is recorded or stored. The driver's
-    /// and the fit check's errors and a cancel pass through.
+    /// and the fit check's errors pass through; a cancel from a status callback ends the command
+    /// with no stop reason.
     virtual void AutoGrowth(int modelType, int currentStep, const KTools::String& fileName, const SifCompParams& sif,
                             const GrowthPlan& plan, const TemplateParams& templates,
                             const KTools::List<FitFrontParams::FitData>& fits, const AnalysisOptions& options,
