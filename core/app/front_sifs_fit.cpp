@@ -32,22 +32,7 @@ using KTools::Vec3D;
 
 namespace {
 
-constexpr int kNoMeshData = 151;        // "Cannot compute SIF's because there is no mesh data"
-constexpr int kNoDisplacements = 152;   // "... there are no displacements"
-constexpr int kNoCrackFront = 154;      // "... there is no crack front"
-constexpr int kNoMaterials = 156;       // "M-Integral cannot be computed as there are no materials defined"
-constexpr int kNoTemperatures = 157;    // "... no temperatures defined for the template nodes"
-constexpr int kSifError = 158;          // "Error computing stress intensity factor"
-
-int ComputeStatusCode(int status)
-{
-    switch (status) {
-    case FractureParams::kNoMaterial: return kNoMaterials;
-    case FractureParams::kNoDisplacements: return kNoDisplacements;
-    case FractureParams::kNoTemperatures: return kNoTemperatures;
-    default: return kSifError;
-    }
-}
+constexpr int kOddElementCount = 155;  // "M-Integral cannot be computed as there are an odd number of ..."
 
 // The nearest point to `p` of a front's smooth curve, found on a fine sampling of each segment
 // and refined by halving the interval about the best sample; `p` itself without segments.
@@ -93,31 +78,30 @@ Vec3D NearestOnFrontCurve(const List<FrontGeomSegment>& segments, const Vec3D& p
 void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
                                 bool jOnly)
 {
-    List<TemplateNodes::FrontData> fronts;
-    GetTemplateFrontData(feModel, fronts);
-    if (fronts.Count() == 0) throw ExceptionBase(kNoCrackFront, KTools::String());
-    if (!templateParams) throw ExceptionBase(kNoMeshData, KTools::String());
-    // Results without a single displacement would give factors of nothing.
-    if (!feResults.HasResultType(KTools::FemResults::kDisplacement, 0))
-        throw ExceptionBase(kNoDisplacements, KTools::String());
-    if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
-    if (crackGrowth->steps.Count() == 0) crackGrowth->steps.Append(CrackStep());
-    // The results steps the factors are listed by: the core's load-step map when it has one,
-    // else the last substep of every load step of the results.
-    LoadStepMap map;
-    if (loadStepMap) {
-        map = *loadStepMap;
-    } else {
-        for (int step = 1; step <= feResults.LastLoadStep(); ++step)
-            if (const int* last = feResults.lastSubsteps.Lookup(step)) map.AddSubStep(step, *last);
-    }
-    crackGrowth->SetLoadStepMap(-1, map);
-    const FractureParams::InitialTensorTable none;
+    const List<TemplateNodes::FrontData> fronts = PrepareSifFronts(feModel, feResults);
+    if (fronts.Count() == 0) return;
+    const TemplateParams& templates = GetTemplateParams();
+    // One table per kind of initial tensor, shared by every front. The fracture routines take
+    // the initial strains (the initial-field terms of the M-integral and of J); the initial
+    // stresses have no term of their own there.
+    FractureParams::InitialTensorTable stresses;
+    FractureParams::InitialTensorTable strains;
+    BuildInitialConditions(feModel, feResults, fronts, sif, stresses, strains);
     for (int f = 0; f < fronts.Count(); ++f) {
-        const int status = FractureParams::Compute(flawGeometry && flawGeometry->symmetric, feModel, feResults, *templateParams, fronts[f], sif,
-                                                   *crackGrowth, f, none, jOnly);
-        if (status != FractureParams::kComputed) throw ExceptionBase(ComputeStatusCode(status), KTools::String());
+        const TemplateNodes::FrontData& front = fronts[f];
+        // The M-integral's rings close around a crack front with an odd node count around it
+        // (an even element count), around a notch with an even one.
+        if (sif.sif_method == SifCompParams::M_INTEGRAL && !jOnly && (front.circ % 2 != 0) != (front.notch == 0))
+            throw ExceptionBase(kOddElementCount, KTools::String());
+        const int status = FractureParams::Compute(front.symmetric, feModel, feResults, templates, front, sif,
+                                                   *crackGrowth, f, strains, jOnly);
+        if (status != FractureParams::kComputed) RaiseFrontFailure(status);
     }
+    CrackStep& last = crackGrowth->steps[-1];
+    last.SifCompFlags = SifCompFlagsOf(sif);
+    last.mask |= CrackStep::kSifCompFlags;
+    if (sifCompParams.get() != &sif) sifCompParams = std::make_unique<SifCompParams>(sif);
+    modelState |= kStateSifParams;
 }
 
 // A critical K stops a growth step both as the core's error 183 and as the unstable growth the

@@ -9,6 +9,7 @@
 #include "core/app/kel_core.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "records/base/load_step_list.hpp"
 #include "msh3d/base/template_params.hpp"
@@ -90,7 +91,8 @@ TEST(CheckFit, WithoutAFlawRaises144)
 
 namespace {
 
-// The SIF computation refuses what it cannot compute, with the core error that says why.
+// The SIF computation refuses what it cannot compute, with the core error that says why; a model
+// without template fronts is only warned about, and missing template parameters are the defaults.
 TEST(RunSifComputation, MissingDataRaisesItsCode)
 {
     KelTest::InTempDir here("kel_growth");
@@ -100,27 +102,35 @@ TEST(RunSifComputation, MissingDataRaisesItsCode)
         const char* name;
         bool crackedModel;
         bool templates;
-        int code;
+        bool materials;
+        int code;  // 0: returns normally
     };
     const Case cases[] = {
-        {"a model without template fronts", false, true, 154},
-        {"no template parameters", true, false, 151},
-        {"results without displacements", true, true, 152},
+        {"a model without template fronts", false, true, true, 0},
+        {"no template parameters", true, false, true, 152},
+        {"results without displacements", true, true, true, 152},
+        {"a model without materials", true, true, false, 156},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KTools::FemModel plain;
-        KTools::FemModel& model = c.crackedModel ? *cracked->model : plain;
+        KTools::FemModel stripped;
+        if (!c.materials) {
+            stripped = *cracked->model;
+            stripped.materials.Clear();
+        }
+        KTools::FemModel& model = !c.crackedModel ? plain : c.materials ? *cracked->model : stripped;
         std::unique_ptr<TemplateParams> kept;
         if (!c.templates) kept = std::move(cracked->templateParams);
         KTools::FemResults results;
         SifCompParams sif;
+        int code = 0;
         try {
             cracked->RunSifComputation(model, results, sif, false);
-            ADD_FAILURE() << "computed";
         } catch (const KCore::ExceptionBase& e) {
-            EXPECT_EQ(e.code, c.code);
+            code = e.code;
         }
+        EXPECT_EQ(code, c.code);
         if (kept) cracked->templateParams = std::move(kept);
     }
 }

@@ -204,11 +204,35 @@ public:
                                    double transitionLambda, bool debugPairsPlot);
     /// Records itself and resets the core to its state without a model (ResetState).
     virtual void CloseModel();
-    // 5 ComputeCOD: comes with its command
-    // 6 ComputeElectrostaticERR: comes with its command
-    // 7 ComputeGrowthParams: comes with its command
-    // 8 ComputeJRings: comes with its command
-    // 9 ComputeSif: comes with its command
+    /// Crack opening displacements along every template front of the current model into the
+    /// last crack step, with the stored SIF parameters (a default set stored first when there
+    /// is none). `distance` and `atNodes` are recorded only. 151 without a mesh, 152 without
+    /// displacements, 158 without a load step besides the base step; a front's refusal raises
+    /// its code. Without template fronts only a warning.
+    virtual void ComputeCOD(double distance, bool atNodes);
+    /// The electrostatic energy release rate along every template front into the last crack
+    /// step: 162 without a mesh, 163 without voltages, 158 without a load step besides the base
+    /// step, 153 without template fronts, 155 for a front of even circumferential count, 156,
+    /// 157 or 163 when a front's data is missing. Stores no parameters.
+    virtual void ComputeElectrostaticERR();
+    /// Stores copies of the three records (sets kStateGrowthParams), computes the fracture
+    /// parameters and then the growth of the last crack step. 151 without a mesh, 152 without
+    /// displacements; with `raiseErrors` false a failure of either computation is logged at
+    /// ERROR, kept for Exit, and the command goes on.
+    virtual void ComputeGrowthParams(const SifCompParams& sif, const GrowthParams& growth,
+                                     const GrowthVariables& variables, bool raiseErrors);
+    /// As ComputeSif in J-ring mode (J by element rings, optionally elastic-plastic J): no
+    /// template-type check; 164 without a load step besides the base step, and when
+    /// elastic-plastic J is asked for results without elastic-plastic J data.
+    virtual void ComputeJRings(const SifCompParams& params, bool raiseErrors);
+    /// Stores a copy of `params` and computes the fracture parameters of every template front
+    /// into the last crack step (RunSifComputation). Refused before anything is stored: 151
+    /// without a mesh, 152 without displacements, 160 for a tet front with the M-integral or
+    /// VCCT, 161 for a collapsed-brick front with VCCT, 158 without a load step besides the
+    /// base step. A failure of the computation raises with `raiseErrors`; without it (the
+    /// scripts) it is logged at ERROR and kept, so that Exit reports "ERROR_STATUS", and
+    /// kStateSifParams stays as it was.
+    virtual void ComputeSif(const SifCompParams& params, bool raiseErrors);
     // 10 CrackTractConst: comes with its command
     // 11 CrackTractDelete: comes with its command
     // 12 CrackTractExternalDist: comes with its command
@@ -222,7 +246,8 @@ public:
     virtual void WriteErrorStatus(int code, const KTools::List<KTools::String>& messages);
     /// Writes "SUCCESS" and the reasons the last automatic growth stopped, one a line, in the
     /// fixed order MAX_STEPS, KCRIT, THRESH, MAX_CYCLES, MAX_TIME, MAX_DEPTH, HCF_THRESH,
-    /// INSERT_FAILED. It does not end the process.
+    /// INSERT_FAILED. While a fracture computation failed without raising (failedComputations),
+    /// "ERROR_STATUS" with their messages instead. It does not end the process.
     virtual void Exit();
     // 19 FretModelImport: comes with its command
     // 20 FretNucleationCycles: comes with its command
@@ -1156,6 +1181,50 @@ public:
     /// it was.
     void WriteGrowthRateTable(const KTools::String& fileName, int step);
 
+    // ----- Fracture computation commands (fracture_commands.cpp) -----
+    /// The named SIF computation options the script layer parses from a list of names.
+    enum SifFlags : int {
+        DO_TEMP = 0,
+        HAVE_REF = 1,
+        DO_PRESS = 2,
+        DO_CONTACT = 3,
+        SEQUENCE = 4,
+        SUM = 5,
+        DO_CORNERS = 6,
+    };
+    /// Steps that every front computation starts with: the growth history (made when missing)
+    /// with a last crack step, the load-step map of `feModel` and `feResults` made the core's
+    /// and attached to that step, then the template fronts of `feModel`; without any the
+    /// warning "Cracks without templates no longer supported" and an empty list.
+    KTools::List<TemplateNodes::FrontData> PrepareSifFronts(KTools::FemModel& feModel,
+                                                            const KTools::FemResults& feResults);
+    /// The initial-condition tables of a SIF computation, keyed by template node of `fronts`:
+    /// stresses and strains interpolated from the other analyses `sif` names (files that
+    /// cannot be found or read are warned about and give none), or strains from `feResults`.
+    /// A base load step carrying "initial_conditions_stress" switches initial strain on in
+    /// `sif`.
+    void BuildInitialConditions(const KTools::FemModel& feModel, const KTools::FemResults& feResults,
+                                const KTools::List<TemplateNodes::FrontData>& fronts, SifCompParams& sif,
+                                KTools::Dict<int, KTools::ColTensor>& stresses,
+                                KTools::Dict<int, KTools::ColTensor>& strains);
+    /// Raises the core error of a front computation's status other than computed: 156 no
+    /// materials, 152 no displacements and 157 no temperatures (both after warnings naming the
+    /// template node and its results-file node), 158 anything else.
+    [[noreturn]] void RaiseFrontFailure(int status) const;
+    /// The SIF option word of a crack step computed with `sif` (CrackStep::SifCompBit).
+    static std::int32_t SifCompFlagsOf(const SifCompParams& sif);
+    /// The start of the electrostatic energy release rate: the growth history (made when
+    /// missing) with a last crack step, the load-step map rebuilt and attached to it, then per
+    /// template front of `feModel` its check and computation. 153 without template fronts, 155
+    /// for an even circumferential count, 156, 157 or 163 for a front's missing data.
+    void PrepareElectrostaticFronts(KTools::FemModel& feModel, const KTools::FemResults& feResults);
+    /// The messages of the fracture computations that failed without raising (the scripts'
+    /// calls): while any is held, Exit writes "ERROR_STATUS" with them instead of "SUCCESS".
+    KTools::List<KTools::String> failedComputations;
+    /// Logs the failure (core error `code` with `detail`) of a computation of `command` at
+    /// ERROR and keeps its message for Exit.
+    void NoteFailedComputation(const char* command, int code, const KTools::String& detail);
+
     // ----- Growth steps and automatic growth (growth_steps.cpp, auto_growth.cpp) -----
     /// State bit of a growth step whose grown flaw was inserted and meshed.
     static constexpr std::int32_t kGrowthStepMeshed = 0x1000;
@@ -1195,9 +1264,12 @@ public:
     /// multipliers and template radii cut to the fronts left.
     void UpdateStepRecord();
     /// The fracture parameters of every template front of `feModel` into the last crack step
-    /// (a history and a first step made when missing); `jOnly`: J by element rings. Raises
-    /// ExceptionBase 154 without template fronts, 151 without template parameters, and 156,
-    /// 152, 157 or 158 when a front's data is missing or its computation refused.
+    /// (a history and a first step made when missing, the load-step map rebuilt and attached to
+    /// it); `jOnly`: J by element rings. Without template fronts only a warning. Initial
+    /// stresses and strains come from the files `sif` names or from the results. A front with
+    /// the M-integral and a circumferential count of the wrong parity raises 155, a front's
+    /// missing data 156, 152 or 157, any other refusal 158. On success the step's SIF option
+    /// word is written, `sif` becomes the stored SIF parameters and kStateSifParams is set.
     void RunSifComputation(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
                            bool jOnly);
     /// Fits the new fronts of the last crack step (extensions computed first when missing),

@@ -52,6 +52,11 @@ void KELCore::WriteErrorStatus(int code, const KTools::List<KTools::String>& mes
 void KELCore::Exit()
 {
     KTools::Logger::Instance().Info("Exit");
+    // A computation that failed without raising (a script goes on after it) fails the run.
+    if (failedComputations.Count() > 0) {
+        WriteErrorStatus(5, failedComputations);
+        return;
+    }
     KTools::List<KTools::String> reasons;
     for (const StopReason& reason : kStopReasons)
         if ((growthStopReasons & reason.bit) != 0) reasons.Append(reason.text);

@@ -1,0 +1,426 @@
+// The fracture computation commands: stress intensity factors (and J and T) by the chosen
+// method, J by element rings, the growth quantities of the last crack step, crack opening
+// displacements and the electrostatic energy release rate, all from the current model and
+// results into the last crack step of the growth history. Each checks what it needs before it
+// stores anything; the scripts call them without raising, so a computation that fails there is
+// logged at ERROR and kept for Exit, which then reports "ERROR_STATUS" instead of "SUCCESS".
+#include <memory>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/exception_messages.hpp"
+#include "coupling/mesh_tools.hpp"
+#include "flaws/flaw_orient.hpp"
+#include "core/app/kel_core.hpp"
+#include "fracture/growth/compute_growth.hpp"
+#include "fracture/growth/electrostatic_err.hpp"
+#include "fracture/params/fracture_driver.hpp"
+#include "fracture/params/fracture_params.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/timers.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+
+namespace KCore {
+
+namespace {
+
+using KTools::List;
+using KTools::String;
+
+constexpr int kNoMeshData = 151;          // "Cannot compute SIF's because there is no mesh data"
+constexpr int kNoDisplacements = 152;     // "... because there are no displacements"
+constexpr int kNoTemplate = 153;          // "M-Integral and VCCT cannot be computed because there is no template ..."
+constexpr int kWrongParity = 155;         // "... an odd number of elements around the crack front"
+constexpr int kNoMaterials = 156;         // "... there are no materials defined"
+constexpr int kNoTemperatures = 157;      // "... no temperatures defined for the template nodes"
+constexpr int kSifError = 158;            // "Error computing stress intensity factor"
+constexpr int kTetTemplate = 160;         // "Cannot compute M-Integral and VCCT SIF's with tet-element template"
+constexpr int kBrickTemplate = 161;       // "Cannot compute VCCT SIF's with brick-element template"
+constexpr int kErrNoMeshData = 162;       // "Cannot compute energy release rate because there is no mesh data"
+constexpr int kErrNoVoltages = 163;       // "... because there are no voltages"
+constexpr int kJError = 164;              // "Error computing J-integral"
+
+[[noreturn]] void Raise(int code) { throw ExceptionBase(code, String()); }
+
+class ScopedTimer {
+public:
+    ScopedTimer(const String& name, int level) : token_(KTools::Timers::Instance().Start(name, level)) {}
+    ~ScopedTimer() { KTools::Timers::Instance().Stop(token_); }
+    ScopedTimer(const ScopedTimer&) = delete;
+    ScopedTimer& operator=(const ScopedTimer&) = delete;
+
+private:
+    int token_;
+};
+
+void Warn(const char* text) { KTools::Logger::Instance().Warning("%s", KTools::Translate(text)); }
+
+// The preconditions every SIF command shares: a mesh (151) and results with displacements (152).
+void CheckMeshAndDisplacements(const KELCore& core)
+{
+    if ((core.modelState & KELCore::kStateMeshLoaded) == 0 || !core.model) Raise(kNoMeshData);
+    if ((core.modelState & KELCore::kStateDisplacements) == 0 || !core.results) Raise(kNoDisplacements);
+}
+
+// Whether the model has a load step of its own besides the base step 0.
+bool HasAnalysisStep(const KTools::FemModel& model) { return model.loadSteps.Count() > 1; }
+
+// The files, step and scale of one kind of initial tensor (stress or strain) from another
+// analysis, with the messages of that kind.
+struct InitialFiles {
+    int modelType;
+    String meshFile;
+    String resultsFile;
+    int step;
+    int substep;
+    double scale;
+    bool strain;
+    const char* errorText;
+    const char* invalidTypeText;
+};
+
+// Fills `table` with the tensors of the other analysis at the template nodes' positions in the
+// current model, times the scale. Files that cannot be located and a model type of 0 are warned
+// about (the latter gives zeros); a reader that fails leaves the table empty with the error
+// warning.
+void InterpolateInitialTensors(KELCore& core, const KTools::FemModel& model,
+                               const List<TemplateNodes::FrontData>& fronts, InitialFiles files,
+                               FractureParams::InitialTensorTable& table)
+{
+    const bool meshFound = core.LocateInputFile(files.meshFile);
+    const bool resultsFound = core.LocateInputFile(files.resultsFile);
+    KTools::Logger& log = KTools::Logger::Instance();
+    if (!meshFound || !resultsFound) {
+        Warn(files.errorText);
+        if (!meshFound) log.Warning(KTools::Translate("Missing file: %s"), files.meshFile.CStr());
+        if (!resultsFound) log.Warning(KTools::Translate("Missing file: %s"), files.resultsFile.CStr());
+        return;
+    }
+    if (files.modelType == 0) {
+        Warn(files.invalidTypeText);
+        for (const TemplateNodes::FrontData& front : fronts)
+            for (const int id : front.nodes) table.Insert(id, FractureParams::Tensor6{});
+        return;
+    }
+    std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(files.modelType);
+    CodeWrapper::FemModelPtr otherModel;
+    CodeWrapper::FemResultsPtr otherResults;
+    const bool read =
+        wrapper && (files.strain ? wrapper->ReadMeshStrain(files.meshFile, files.resultsFile, otherModel, otherResults)
+                                 : wrapper->ReadMeshStress(files.meshFile, files.resultsFile, otherModel, otherResults));
+    if (!read || !otherModel || !otherResults) {
+        Warn(files.errorText);
+        return;
+    }
+    KTools::MeshTools queries(*otherModel, otherResults.get());
+    const int step[2] = {files.step, files.substep};
+    for (const TemplateNodes::FrontData& front : fronts) {
+        for (const int id : front.nodes) {
+            const KTools::FemModel::Node* node = model.FindNode(id);
+            if (node == nullptr) continue;
+            FractureParams::Tensor6 value;
+            if (files.strain) {
+                queries.GetStrainAtPoint(node->position, value, step, -1, true);
+            } else {
+                double stress[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+                queries.GetStressAtPoint(node->position, stress, step, -1, true);
+                for (int k = 0; k < 6; ++k) value[k] = stress[k];
+            }
+            for (int k = 0; k < 6; ++k) value[k] *= files.scale;
+            table.Insert(id, value);
+        }
+    }
+}
+
+// Initial strains from the current results: total minus elastic minus thermal strain at load
+// step 1 where the results carry total and elastic strains, else the negated initial strain of
+// load step 0, else zeros.
+void InitialStrainsFromResults(const KTools::FemResults& results, const List<TemplateNodes::FrontData>& fronts,
+                               FractureParams::InitialTensorTable& table)
+{
+    using R = KTools::FemResults;
+    constexpr int kNodal = R::kNodalGroup;
+    KTools::Logger& log = KTools::Logger::Instance();
+    if (results.HasResultType(R::kTotalStrain, kNodal) && results.HasResultType(R::kElasticStrain, kNodal)) {
+        const KTools::ResultsId step{1, -1};
+        for (const TemplateNodes::FrontData& front : fronts) {
+            for (const int id : front.nodes) {
+                FractureParams::Tensor6 strain;
+                if (results.HasResult(id, kNodal, R::kTotalStrain, step) &&
+                    results.HasResult(id, kNodal, R::kElasticStrain, step)) {
+                    const KTools::ColTensor total = results.GetTensor(id, kNodal, R::kTotalStrain, step);
+                    const KTools::ColTensor elastic = results.GetTensor(id, kNodal, R::kElasticStrain, step);
+                    KTools::ColTensor thermal;
+                    if (results.HasResult(id, kNodal, R::kThermalStrain, step))
+                        thermal = results.GetTensor(id, kNodal, R::kThermalStrain, step);
+                    for (int k = 0; k < 6; ++k) strain[k] = total[k] - elastic[k] - thermal[k];
+                } else {
+                    log.Warning(KTools::Translate("No strain for node: %d"), id);
+                }
+                table.Insert(id, strain);
+            }
+        }
+    } else if (results.HasResultType(R::kInitialStrain, kNodal)) {
+        const KTools::ResultsId step{0, -1};
+        for (const TemplateNodes::FrontData& front : fronts) {
+            for (const int id : front.nodes) {
+                if (!results.HasResult(id, kNodal, R::kInitialStrain, step)) {
+                    log.Warning(KTools::Translate("No initial strain for node: %d"), id);
+                    continue;
+                }
+                const KTools::ColTensor initial = results.GetTensor(id, kNodal, R::kInitialStrain, step);
+                FractureParams::Tensor6 strain;
+                for (int k = 0; k < 6; ++k) strain[k] = -initial[k];
+                table.Insert(id, strain);
+            }
+        }
+    } else {
+        for (const TemplateNodes::FrontData& front : fronts)
+            for (const int id : front.nodes) table.Insert(id, FractureParams::Tensor6{});
+    }
+}
+
+}  // namespace
+
+void KELCore::NoteFailedComputation(const char* command, int code, const String& detail)
+{
+    String text;
+    GetExceptionMessages().Format(text, code, detail);
+    KTools::Logger::Instance().Error(KTools::Translate("%s failed: %s"), command, text.CStr());
+    failedComputations.Append(String(command) + ": " + text);
+}
+
+List<TemplateNodes::FrontData> KELCore::PrepareSifFronts(KTools::FemModel& feModel,
+                                                         const KTools::FemResults& feResults)
+{
+    if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
+    if (crackGrowth->steps.Count() == 0) crackGrowth->steps.Append(CrackStep());
+    loadStepMap = BuildLoadStepMap(feModel, &feResults);
+    crackGrowth->SetLoadStepMap(-1, *loadStepMap);
+    List<TemplateNodes::FrontData> fronts;
+    GetTemplateFrontData(feModel, fronts);
+    if (fronts.Count() == 0) Warn("Cracks without templates no longer supported");
+    return fronts;
+}
+
+void KELCore::BuildInitialConditions(const KTools::FemModel& feModel, const KTools::FemResults& feResults,
+                                     const List<TemplateNodes::FrontData>& fronts, SifCompParams& sif,
+                                     KTools::Dict<int, KTools::ColTensor>& stresses,
+                                     KTools::Dict<int, KTools::ColTensor>& strains)
+{
+    if (sif.init_stress && !sif.initial_mesh_file.IsEmpty() && !sif.initial_stress_file.IsEmpty()) {
+        InterpolateInitialTensors(*this, feModel, fronts,
+                                  {sif.initial_model_type, sif.initial_mesh_file, sif.initial_stress_file,
+                                   sif.initial_stress_step, sif.initial_stress_substep, sif.initial_stress_scale, false,
+                                   "Error applying mesh based initial stresses", "Invalid initial stress analysis type"},
+                                  stresses);
+    }
+    const bool strainFiles = !sif.strain_mesh_file.IsEmpty() && !sif.strain_file.IsEmpty();
+    if (sif.do_initial_strain && strainFiles) {
+        InterpolateInitialTensors(*this, feModel, fronts,
+                                  {sif.strain_model_type, sif.strain_mesh_file, sif.strain_file, sif.strain_step,
+                                   sif.strain_substep, sif.strain_scale, true,
+                                   "Error applying mesh based initial strains", "Invalid initial strain analysis type"},
+                                  strains);
+    }
+    const KTools::FemModel::LoadStep* base = feModel.GetLoadStep(0);
+    if (base != nullptr && base->values && base->values->Contains("initial_conditions_stress"))
+        sif.do_initial_strain = true;
+    if (sif.do_initial_strain && !strainFiles) InitialStrainsFromResults(feResults, fronts, strains);
+}
+
+void KELCore::RaiseFrontFailure(int status) const
+{
+    const int node = FractureParams::LastMissingNode;
+    const int* mapped = nodeMap ? nodeMap->Lookup(node) : nullptr;
+    const int resultsNode = mapped != nullptr ? *mapped : -1;
+    KTools::Logger& log = KTools::Logger::Instance();
+    switch (status) {
+    case FractureParams::kNoMaterial: Raise(kNoMaterials);
+    case FractureParams::kNoDisplacements:
+        log.Warning(KTools::Translate("No displacement at template node %d "), node);
+        log.Warning(KTools::Translate("Corresponds with .dtp node %d"), resultsNode);
+        Raise(kNoDisplacements);
+    case FractureParams::kNoTemperatures:
+        log.Warning(KTools::Translate("No temperature at template node %d "), node);
+        log.Warning(KTools::Translate("Corresponds with .dtp node %d"), resultsNode);
+        Raise(kNoTemperatures);
+    default: Warn("Error computing SIFs"); Raise(kSifError);
+    }
+}
+
+std::int32_t KELCore::SifCompFlagsOf(const SifCompParams& sif)
+{
+    std::int32_t flags = 0;
+    switch (sif.sif_method) {
+    case SifCompParams::M_INTEGRAL: flags |= CrackStep::kSifMIntegral; break;
+    case SifCompParams::DISP_CORR: flags |= CrackStep::kSifDispCorr; break;
+    case SifCompParams::VCCT: flags |= CrackStep::kSifVcct; break;
+    default: break;
+    }
+    if (sif.do_therm_terms) flags |= CrackStep::kSifTherm;
+    if (sif.do_press_terms) flags |= CrackStep::kSifCft;
+    if (sif.do_crack_face_contact) flags |= CrackStep::kSifCfc;
+    if (sif.large_rotations) flags |= CrackStep::kSifLrot;
+    if (sif.do_epj) flags |= CrackStep::kSifEpj;
+    if (sif.init_stress) flags |= CrackStep::kSifSig0;
+    if (sif.do_initial_strain) flags |= CrackStep::kSifEps0;
+    return flags;
+}
+
+void KELCore::ComputeCOD(double distance, bool atNodes)
+{
+    KTools::Logger::Instance().Info("%s", KTools::Translate("Compute COD"));
+    if (recordingOn) {
+        recorder.BeginCommand("ComputeCOD");
+        recorder.AddArg("distance", distance);
+        if (!atNodes) recorder.AddArg("at_nodes", false);
+        recorder.EndCommand();
+    }
+    CheckMeshAndDisplacements(*this);
+    if (!HasAnalysisStep(*model)) Raise(kSifError);
+    if (!sifCompParams) {
+        auto params = std::make_unique<SifCompParams>();
+        params->correct_mid_side = params->do_press_terms;
+        params->do_midside_dc = params->do_press_terms || params->do_crack_face_contact;
+        if (analysisMeta) params->do_midside_dc = analysisMeta->notQuarterPoint;
+        if (ansysInitialStrain && !ansysInitialStrain->coordFile.IsEmpty() &&
+            !ansysInitialStrain->strainFile.IsEmpty())
+            params->do_initial_strain = true;
+        sifCompParams = std::move(params);
+    }
+    const List<TemplateNodes::FrontData> fronts = PrepareSifFronts(*model, *results);
+    const TemplateParams& templates = GetTemplateParams();
+    for (int f = 0; f < fronts.Count(); ++f) {
+        const int status = FractureParams::ComputeCOD(fronts[f].symmetric, *model, *results, templates, fronts[f],
+                                                      *sifCompParams, *crackGrowth, f);
+        if (status != FractureParams::kComputed) RaiseFrontFailure(status);
+    }
+}
+
+void KELCore::PrepareElectrostaticFronts(KTools::FemModel& feModel, const KTools::FemResults& feResults)
+{
+    if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
+    if (crackGrowth->steps.Count() == 0) crackGrowth->steps.Append(CrackStep());
+    loadStepMap = BuildLoadStepMap(feModel, &feResults);
+    crackGrowth->SetLoadStepMap(-1, *loadStepMap);
+    List<TemplateNodes::FrontData> fronts;
+    GetTemplateFrontData(feModel, fronts);
+    if (fronts.Count() == 0) Raise(kNoTemplate);
+    for (int f = 0; f < fronts.Count(); ++f) {
+        if (fronts[f].circ % 2 == 0) Raise(kWrongParity);
+        const int status = FractureParams::ComputeElectrostaticERR(feModel, feResults, fronts[f], *crackGrowth, f, -1, true);
+        switch (status) {
+        case FractureParams::kVoltageNoMaterial: Raise(kNoMaterials);
+        case FractureParams::kNoTemperatures: Raise(kNoTemperatures);
+        case FractureParams::kNoVoltages: Raise(kErrNoVoltages);
+        default: break;
+        }
+    }
+}
+
+void KELCore::ComputeElectrostaticERR()
+{
+    KTools::Logger::Instance().Info("%s", KTools::Translate("Compute Electrostatic ERR"));
+    if (recordingOn) {
+        recorder.BeginCommand("ComputeElectrostaticERR");
+        recorder.EndCommand();
+    }
+    if ((modelState & kStateMeshLoaded) == 0 || !model) Raise(kErrNoMeshData);
+    if ((modelState & kStateVoltages) == 0 || !results) Raise(kErrNoVoltages);
+    if (!HasAnalysisStep(*model)) Raise(kSifError);
+    PrepareElectrostaticFronts(*model, *results);
+}
+
+void KELCore::ComputeGrowthParams(const SifCompParams& sif, const GrowthParams& growth,
+                                  const GrowthVariables& variables, bool raiseErrors)
+{
+    KTools::Logger::Instance().Info("%s", KTools::Translate("Compute Growth Params"));
+    if (recordingOn) {
+        recorder.BeginCommand("ComputeGrowthParams");
+        RecordArgs(sif);
+        RecordArgs(growth);
+        RecordArgs(variables);
+        recorder.EndCommand();
+    }
+    CheckMeshAndDisplacements(*this);
+    sifCompParams = std::make_unique<SifCompParams>(sif);
+    growthParams = std::make_unique<GrowthParams>(growth);
+    growthVariables = std::make_unique<GrowthVariables>(variables);
+    modelState |= kStateGrowthParams;
+    try {
+        RunSifComputation(*model, *results, *sifCompParams, false);
+    } catch (const KTools::ExceptBase& e) {
+        if (raiseErrors) throw;
+        NoteFailedComputation("ComputeGrowthParams", e.code, e.message);
+    }
+    try {
+        if (!crackGrowth || crackGrowth->steps.Count() == 0) Raise(kSifError);
+        ComputeGrowth::Run(*growthParams, *growthVariables, *model, *crackGrowth);
+    } catch (const KTools::ExceptBase& e) {
+        if (raiseErrors) throw;
+        NoteFailedComputation("ComputeGrowthParams", e.code, e.message);
+    }
+}
+
+void KELCore::ComputeJRings(const SifCompParams& params, bool raiseErrors)
+{
+    ScopedTimer timer("Compute Sif", 0);
+    KTools::Logger::Instance().Info("%s", KTools::Translate("Compute Sif"));
+    if (recordingOn) {
+        recorder.BeginCommand("ComputeJRings");
+        RecordArgs(params);
+        recorder.EndCommand();
+    }
+    CheckMeshAndDisplacements(*this);
+    if (!HasAnalysisStep(*model)) Raise(kJError);
+    if (params.do_epj && !results->HasResultType(KTools::FemResults::kPointStress, KTools::FemResults::kElemGroup))
+        Raise(kJError);
+    // J-ring mode travels as the computation's jOnly flag; the stored copy is the caller's.
+    sifCompParams = std::make_unique<SifCompParams>(params);
+    if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
+    try {
+        RunSifComputation(*model, *results, *sifCompParams, true);
+    } catch (const KTools::ExceptBase& e) {
+        if (raiseErrors) throw;
+        NoteFailedComputation("ComputeJRings", e.code, e.message);
+    }
+}
+
+void KELCore::ComputeSif(const SifCompParams& params, bool raiseErrors)
+{
+    ScopedTimer timer("Compute Sif", 0);
+    KTools::Logger::Instance().Info("%s", KTools::Translate("Compute Sif"));
+    if (recordingOn) {
+        recorder.BeginCommand("ComputeSif");
+        RecordArgs(params);
+        recorder.EndCommand();
+    }
+    CheckMeshAndDisplacements(*this);
+    const TemplateParams& templates = GetTemplateParams();
+    const int method = params.sif_method;
+    if (templates.front_elem_type == TemplateParams::TET &&
+        (method == SifCompParams::M_INTEGRAL || method == SifCompParams::VCCT))
+        Raise(kTetTemplate);
+    if (templates.front_elem_type == TemplateParams::COLLAPSED_BRICK && method == SifCompParams::VCCT)
+        Raise(kBrickTemplate);
+    if (!HasAnalysisStep(*model)) Raise(kSifError);
+    sifCompParams = std::make_unique<SifCompParams>(params);
+    if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
+    try {
+        RunSifComputation(*model, *results, *sifCompParams, false);
+    } catch (const KTools::ExceptBase& e) {
+        if (raiseErrors) throw;
+        NoteFailedComputation("ComputeSif", e.code, e.message);
+    }
+}
+
+}  // namespace KCore

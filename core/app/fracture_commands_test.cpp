@@ -1,0 +1,498 @@
+// The fracture computation commands on the penny (a = 2 mm, templates a/4) in the demo block,
+// with results whose displacements are the exact mode I near-tip field of a chosen KI: what each
+// command refuses and with which code before it stores anything, the factors it computes against
+// that KI, what it records and writes into the crack step, and how a failed computation that a
+// script does not see raised ends the run ("ERROR_STATUS" at Exit).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/app/kel_core.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/fracture/near_tip_results.hpp"
+#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/temp_current_dir.hpp"
+
+namespace {
+
+using KCore::KELCore;
+using KTools::List;
+using KTools::String;
+
+constexpr double kKI = 100.0;   // MPa sqrt(mm), the field the results carry
+constexpr double kRadius = 2.0;  // mm
+
+// The cracked demo block, meshed once for every test: each core gets copies.
+struct CrackedBlock {
+    std::unique_ptr<KTools::FemModel> model;
+    std::unique_ptr<TemplateParams> templates;
+};
+
+const CrackedBlock& Cracked()
+{
+    static const CrackedBlock block = [] {
+        KelTest::InTempDir here("kel_fracture_commands");
+        auto core = KelTest::DemoBlockCore();
+        EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(kRadius), nullptr));
+        CrackedBlock out;
+        out.model = std::move(core->model);
+        out.templates = std::move(core->templateParams);
+        return out;
+    }();
+    return block;
+}
+
+// A core holding the cracked block, with results of the near-tip field (none for
+// `withResults` false) and the state bits of a loaded mesh and of displacements as given.
+std::unique_ptr<KELCore> PennyCore(bool withResults = true, std::int32_t state = KELCore::kStateMeshLoaded |
+                                                                                 KELCore::kStateDisplacements)
+{
+    auto core = std::make_unique<KELCore>();
+    const CrackedBlock& block = Cracked();
+    EXPECT_TRUE(block.model);
+    core->model = std::make_unique<KTools::FemModel>(*block.model);
+    core->templateParams = std::make_unique<TemplateParams>(*block.templates);
+    if (withResults) core->results = KelTest::ModeINearTipResults(*core->model, kKI, 1);
+    core->modelState = state;
+    return core;
+}
+
+// The code of the core error `run` raises; 0 when it raises none.
+int CodeOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const KCore::ExceptionBase& e) {
+        return e.code;
+    }
+    return 0;
+}
+
+// The K_I of every point of the last crack step's first front, load step 1.
+std::vector<double> FrontKI(const KELCore& core)
+{
+    std::vector<double> out;
+    if (!core.crackGrowth || core.crackGrowth->steps.Count() == 0) return out;
+    const CrackStep& step = core.crackGrowth->steps[-1];
+    if (step.fronts.Count() == 0) return out;
+    for (const FrontPoint& p : step.fronts[0].points)
+        if ((p.mask & FrontPoint::kKs) != 0 && p.Ks.Count() > 0) out.push_back(p.Ks[0].x);
+    return out;
+}
+
+SifCompParams Method(int method)
+{
+    SifCompParams p;
+    p.sif_method = method;
+    return p;
+}
+
+// ----- Refusals -----
+
+TEST(FractureCommands, EachRefusalRaisesItsCodeBeforeAnythingIsStored)
+{
+    using Setup = std::function<void(KELCore&)>;
+    const auto tet = [](KELCore& c) { c.templateParams->front_elem_type = TemplateParams::TET; };
+    const auto brick = [](KELCore& c) { c.templateParams->front_elem_type = TemplateParams::COLLAPSED_BRICK; };
+    const auto noStep = [](KELCore& c) {
+        while (c.model->loadSteps.Count() > 1) c.model->loadSteps.Remove(c.model->loadSteps.Count() - 1);
+    };
+    const auto noState = [](KELCore& c) { c.modelState = 0; };
+    const auto meshOnly = [](KELCore& c) { c.modelState = KELCore::kStateMeshLoaded; };
+    const auto withVoltages = [](KELCore& c) { c.modelState |= KELCore::kStateVoltages; };
+    SifCompParams epj;
+    epj.do_epj = true;
+    struct Case {
+        const char* name;
+        Setup setup;
+        std::function<void(KELCore&)> command;
+        int code;
+    };
+    const Case cases[] = {
+        {"ComputeSif without a mesh", noState, [](KELCore& c) { c.ComputeSif(SifCompParams(), true); }, 151},
+        {"ComputeSif without displacements", meshOnly, [](KELCore& c) { c.ComputeSif(SifCompParams(), true); }, 152},
+        {"ComputeSif, tet front, M-integral", tet, [](KELCore& c) { c.ComputeSif(Method(0), true); }, 160},
+        {"ComputeSif, tet front, VCCT", tet, [](KELCore& c) { c.ComputeSif(Method(2), true); }, 160},
+        {"ComputeSif, brick front, VCCT", brick, [](KELCore& c) { c.ComputeSif(Method(2), true); }, 161},
+        {"ComputeSif without a load step", noStep, [](KELCore& c) { c.ComputeSif(SifCompParams(), true); }, 158},
+        {"ComputeJRings without a mesh", noState, [](KELCore& c) { c.ComputeJRings(SifCompParams(), true); }, 151},
+        {"ComputeJRings without displacements", meshOnly,
+         [](KELCore& c) { c.ComputeJRings(SifCompParams(), true); }, 152},
+        {"ComputeJRings without a load step", noStep, [](KELCore& c) { c.ComputeJRings(SifCompParams(), true); },
+         164},
+        {"ComputeJRings, elastic-plastic J without its data", [](KELCore&) {},
+         [epj](KELCore& c) { c.ComputeJRings(epj, true); }, 164},
+        {"ComputeCOD without a mesh", noState, [](KELCore& c) { c.ComputeCOD(0.1, true); }, 151},
+        {"ComputeCOD without displacements", meshOnly, [](KELCore& c) { c.ComputeCOD(0.1, true); }, 152},
+        {"ComputeCOD without a load step", noStep, [](KELCore& c) { c.ComputeCOD(0.1, true); }, 158},
+        {"ComputeElectrostaticERR without a mesh", noState, [](KELCore& c) { c.ComputeElectrostaticERR(); }, 162},
+        {"ComputeElectrostaticERR without voltages", [](KELCore&) {},
+         [](KELCore& c) { c.ComputeElectrostaticERR(); }, 163},
+        {"ComputeElectrostaticERR without a load step",
+         [&](KELCore& c) {
+             noStep(c);
+             withVoltages(c);
+         },
+         [](KELCore& c) { c.ComputeElectrostaticERR(); }, 158},
+        {"ComputeGrowthParams without a mesh", noState,
+         [](KELCore& c) { c.ComputeGrowthParams(SifCompParams(), GrowthParams(), GrowthVariables(), true); }, 151},
+        {"ComputeGrowthParams without displacements", meshOnly,
+         [](KELCore& c) { c.ComputeGrowthParams(SifCompParams(), GrowthParams(), GrowthVariables(), true); }, 152},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = PennyCore();
+        c.setup(*core);
+        const std::int32_t state = core->modelState;
+        EXPECT_EQ(CodeOf([&] { c.command(*core); }), c.code);
+        // A refusal by a check: the raising does not depend on raise_errors, and nothing is
+        // stored or computed.
+        EXPECT_FALSE(core->sifCompParams);
+        EXPECT_FALSE(core->growthParams);
+        EXPECT_FALSE(core->crackGrowth);
+        EXPECT_EQ(core->modelState, state);
+    }
+}
+
+TEST(FractureCommands, ATetFrontWithDisplacementCorrelationIsComputed)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    auto core = PennyCore();
+    core->templateParams->front_elem_type = TemplateParams::TET;
+    // The check passes; the front's quarter-point wedges are then read as they are.
+    EXPECT_EQ(CodeOf([&] { core->ComputeSif(Method(SifCompParams::DISP_CORR), true); }), 0);
+    EXPECT_FALSE(FrontKI(*core).empty());
+}
+
+// ----- Computation -----
+
+// What a computation leaves, by method: a point per template layer with its factors, the step's
+// option word, the stored parameters, the SIFs-computed bit, and the load-step map of the model's
+// one analysis step as the core's and the step's.
+TEST(FractureCommands, ComputeSifStoresItsResultsByEachMethod)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    struct Case {
+        int method;
+        std::int32_t word;
+    };
+    const Case cases[] = {{SifCompParams::M_INTEGRAL, CrackStep::kSifMIntegral},
+                          {SifCompParams::DISP_CORR, CrackStep::kSifDispCorr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        auto core = PennyCore();
+        List<TemplateNodes::FrontData> fronts;
+        core->GetTemplateFrontData(*core->model, fronts);
+        ASSERT_EQ(fronts.Count(), 1);
+        core->ComputeSif(Method(c.method), true);
+        const std::vector<double> ki = FrontKI(*core);
+        EXPECT_GT(ki.size(), 8u);
+        for (const double k : ki) EXPECT_GT(k, 0.0);
+        const CrackStep& step = core->crackGrowth->steps[-1];
+        EXPECT_NE(step.mask & CrackStep::kSifCompFlags, 0);
+        EXPECT_EQ(step.SifCompFlags, c.word);
+        EXPECT_NE(core->modelState & KELCore::kStateSifParams, 0);
+        ASSERT_TRUE(core->sifCompParams);
+        EXPECT_EQ(core->sifCompParams->sif_method, c.method);
+        ASSERT_TRUE(core->loadStepMap);
+        EXPECT_EQ(core->loadStepMap->NumLoadSteps(), 1);
+        EXPECT_EQ(core->crackGrowth->GetLoadStepMap(-1).NumLoadSteps(), 1);
+    }
+}
+
+// Displacement correlation reads the quarter-point nodes behind the front, where the near-tip
+// field of KI is exact: it gives KI back at every point. (The M-integral and J integrate over
+// the whole template, where the straight-front field does not hold on the round front; they are
+// checked against the penny's closed form on a solved model in core/wrappers.)
+TEST(FractureCommands, DisplacementCorrelationGivesTheKIOfTheField)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    auto core = PennyCore();
+    core->ComputeSif(Method(SifCompParams::DISP_CORR), true);
+    const std::vector<double> ki = FrontKI(*core);
+    ASSERT_GT(ki.size(), 8u);
+    for (const double k : ki) EXPECT_NEAR(k, kKI, 0.05 * kKI);
+}
+
+TEST(FractureCommands, ComputeJRingsStoresJByRingAtEveryPoint)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    auto core = PennyCore();
+    core->ComputeJRings(SifCompParams(), true);
+    ASSERT_TRUE(core->crackGrowth);
+    const CrackStep& step = core->crackGrowth->steps[-1];
+    ASSERT_GT(step.fronts.Count(), 0);
+    EXPECT_GT(step.fronts[0].points.Count(), 8);
+    for (const FrontPoint& p : step.fronts[0].points) {
+        ASSERT_NE(p.mask & FrontPoint::kEPJs, 0);
+        ASSERT_GT(p.EPJs.Count(), 0);
+        for (const auto& byStep : p.EPJs)
+            for (const double j : byStep) EXPECT_GT(j, 0.0);
+    }
+    EXPECT_NE(core->modelState & KELCore::kStateSifParams, 0);
+}
+
+TEST(FractureCommands, WithoutTemplateFrontsOnlyAWarning)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    auto core = std::make_unique<KELCore>();
+    auto block = KelTest::DemoBlockCore();
+    core->model = std::move(block->model);
+    core->results = KelTest::ModeINearTipResults(*core->model, kKI, 1);
+    core->modelState = KELCore::kStateMeshLoaded | KELCore::kStateDisplacements;
+    KelTest::LogCapture log;
+    EXPECT_EQ(CodeOf([&] { core->ComputeSif(SifCompParams(), true); }), 0);
+    EXPECT_EQ(log.Count("Cracks without templates no longer supported"), 1);
+    ASSERT_TRUE(core->crackGrowth);
+    ASSERT_EQ(core->crackGrowth->steps.Count(), 1);
+    EXPECT_EQ(core->crackGrowth->steps[-1].fronts.Count(), 0);
+    EXPECT_EQ(core->crackGrowth->GetLoadStepMap(-1).NumLoadSteps(), 1);
+    EXPECT_EQ(core->modelState & KELCore::kStateSifParams, 0);
+    // The energy release rate needs a template.
+    core->modelState |= KELCore::kStateVoltages;
+    EXPECT_EQ(CodeOf([&] { core->ComputeElectrostaticERR(); }), 153);
+}
+
+// The M-integral's rings need a node count around a crack front that is odd, around a notch
+// even; J by rings and displacement correlation take either.
+TEST(FractureCommands, TheMIntegralRefusesAFrontOfTheWrongParity)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    struct Case {
+        int circ;
+        int notch;
+        int method;
+        int code;
+    };
+    const Case cases[] = {{8, 0, SifCompParams::M_INTEGRAL, 155}, {9, 1, SifCompParams::M_INTEGRAL, 155},
+                          {8, 0, SifCompParams::DISP_CORR, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.circ) + " notch " + std::to_string(c.notch));
+        auto core = PennyCore();
+        List<TemplateNodes::FrontData> fronts;
+        core->GetTemplateFrontData(*core->model, fronts);
+        ASSERT_EQ(fronts.Count(), 1);
+        KTools::FemModel::IdSet* set = core->model->FindNodeSet(
+            String::Format("%s%d", KTools::FemModel::kFrontTempNodesPrefix, fronts[0].frontId));
+        ASSERT_NE(set, nullptr);
+        KTools::FemModel::SetIntValue(set->values.Ensure(), "num_circ", c.circ);
+        KTools::FemModel::SetIntValue(set->values.Ensure(), "notch", c.notch);
+        const int code = CodeOf([&] { core->ComputeSif(Method(c.method), true); });
+        if (c.code > 0) {
+            EXPECT_EQ(code, c.code);
+            EXPECT_EQ(core->modelState & KELCore::kStateSifParams, 0);
+        } else {
+            EXPECT_NE(code, 155);
+        }
+    }
+}
+
+// ----- Failures a script does not see raised -----
+
+TEST(FractureCommands, AFailedComputationRaisesForTheGuiAndFailsTheScriptRunAtExit)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    struct Case {
+        const char* name;
+        std::function<void(KELCore&, bool)> command;
+    };
+    const Case cases[] = {
+        {"ComputeSif", [](KELCore& c, bool raise) { c.ComputeSif(SifCompParams(), raise); }},
+        {"ComputeJRings", [](KELCore& c, bool raise) { c.ComputeJRings(SifCompParams(), raise); }},
+        {"ComputeGrowthParams",
+         [](KELCore& c, bool raise) { c.ComputeGrowthParams(SifCompParams(), GrowthParams(), GrowthVariables(), raise); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool raise : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (raise ? " raising" : " not raising"));
+            // Results marked present that hold no displacement at the template nodes.
+            auto core = PennyCore(false);
+            core->results = std::make_unique<KTools::FemResults>();
+            core->results->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+            core->results->RegisterStep(KTools::ResultsId{1, 1});
+            core->statusFileName = "run.status";
+            KelTest::LogCapture log;
+            const int code = CodeOf([&] { c.command(*core, raise); });
+            const std::string text = log.Text();
+            EXPECT_EQ(code, raise ? 152 : 0);
+            EXPECT_EQ(core->modelState & KELCore::kStateSifParams, 0);
+            EXPECT_NE(text.find("No displacement at template node"), std::string::npos) << text;
+            core->Exit();
+            const std::string status = KelTest::ReadFile("run.status");
+            if (raise) {
+                EXPECT_EQ(status, "SUCCESS\n");
+            } else {
+                EXPECT_EQ(status.rfind("ERROR_STATUS\n", 0), 0u) << status;
+                EXPECT_NE(status.find("Cannot compute SIF's because there are no displacements"), std::string::npos)
+                    << status;
+                EXPECT_NE(text.find("ERROR"), std::string::npos) << text;
+            }
+        }
+    }
+}
+
+// A failed computation keeps the SIFs-computed bit of an earlier one, and the parameters the
+// command stored.
+TEST(FractureCommands, AFailedScriptComputationKeepsTheEarlierState)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    auto core = PennyCore();
+    core->ComputeSif(SifCompParams(), true);
+    ASSERT_NE(core->modelState & KELCore::kStateSifParams, 0);
+    core->results = std::make_unique<KTools::FemResults>();
+    core->results->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+    core->results->RegisterStep(KTools::ResultsId{1, 1});
+    EXPECT_EQ(CodeOf([&] { core->ComputeSif(Method(SifCompParams::DISP_CORR), false); }), 0);
+    EXPECT_NE(core->modelState & KELCore::kStateSifParams, 0);
+    ASSERT_TRUE(core->sifCompParams);
+    EXPECT_EQ(core->sifCompParams->sif_method, SifCompParams::DISP_CORR);
+    EXPECT_EQ(core->failedComputations.Count(), 1);
+}
+
+// ----- Initial conditions -----
+
+// The factors of `core` are those of the same computation without initial conditions.
+void ExpectPlainFactors(const KELCore& core)
+{
+    auto plain = PennyCore();
+    plain->ComputeSif(SifCompParams(), true);
+    const std::vector<double> expected = FrontKI(*plain);
+    const std::vector<double> ki = FrontKI(core);
+    ASSERT_EQ(ki.size(), expected.size());
+    ASSERT_FALSE(ki.empty());
+    for (std::size_t i = 0; i < ki.size(); ++i) EXPECT_NEAR(ki[i], expected[i], 1e-9 * kKI) << i;
+}
+
+TEST(FractureCommands, AMissingInitialStressFileIsWarnedAboutAndTheSifsComputed)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    auto core = PennyCore();
+    KelTest::WriteFile("initial.inp", "*NODE\n");
+    SifCompParams p;
+    p.init_stress = true;
+    p.initial_model_type = 4;
+    p.initial_mesh_file = "initial.inp";
+    p.initial_stress_file = "absent.dat";
+    KelTest::LogCapture log;
+    core->ComputeSif(p, true);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Error applying mesh based initial stresses"), std::string::npos) << text;
+    EXPECT_NE(text.find("Missing file: absent.dat"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Missing file: initial.inp"), std::string::npos) << text;
+    ExpectPlainFactors(*core);
+    EXPECT_EQ(core->crackGrowth->steps[-1].SifCompFlags, CrackStep::kSifMIntegral | CrackStep::kSifSig0);
+}
+
+// A base load step that names initial conditions switches initial strain on; with strains in the
+// results (total 3, elastic 18) the initial strain is their difference, here zero, so the factors
+// are those without initial strain.
+TEST(FractureCommands, InitialConditionsOfTheBaseStepSwitchInitialStrainOn)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    auto core = PennyCore();
+    KTools::FemModel::SetIntValue(core->model->loadSteps[0].values.Ensure(), "initial_conditions_stress", 1);
+    KTools::ColTensor strain;
+    strain[0] = 1e-4;
+    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next()) {
+        core->results->AddTensor(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kTotalStrain, strain,
+                                 KTools::ResultsId{1, 1});
+        core->results->AddTensor(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kElasticStrain,
+                                 strain, KTools::ResultsId{1, 1});
+    }
+    core->ComputeSif(SifCompParams(), true);
+    ASSERT_TRUE(core->sifCompParams);
+    EXPECT_TRUE(core->sifCompParams->do_initial_strain);
+    EXPECT_EQ(core->crackGrowth->steps[-1].SifCompFlags, CrackStep::kSifMIntegral | CrackStep::kSifEps0);
+    ExpectPlainFactors(*core);
+}
+
+// ----- Crack opening displacements -----
+
+// The field's opening behind the front: COD(r) = 8 KI (1 - nu^2) / E sqrt(r / (2 pi)).
+TEST(FractureCommands, ComputeCODStoresTheOpeningOfTheFieldWithDefaultParameters)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    auto core = PennyCore();
+    core->analysisMeta = std::make_unique<AnalysisMeta>();
+    core->analysisMeta->notQuarterPoint = true;
+    core->ComputeCOD(0.1, true);
+    ASSERT_TRUE(core->sifCompParams);
+    EXPECT_TRUE(core->sifCompParams->do_midside_dc);
+    EXPECT_FALSE(core->sifCompParams->correct_mid_side);
+    // The stored parameters are not replaced by the computation, and no state bit changes.
+    EXPECT_EQ(core->modelState & KELCore::kStateSifParams, 0);
+    const CrackStep& step = core->crackGrowth->steps[-1];
+    ASSERT_GT(step.fronts.Count(), 0);
+    int points = 0;
+    for (const FrontPoint& p : step.fronts[0].points) {
+        ASSERT_NE(p.mask & FrontPoint::kCODs, 0);
+        ASSERT_GT(p.CODs.Count(), 0);
+        const double r = (p.DcPoint - p.Coord).Length();
+        const double expected = 8.0 * kKI * (1.0 - 0.09) / 210000.0 * std::sqrt(r / (2.0 * KelTest::kNearTipPi));
+        EXPECT_NEAR(p.CODs[0].x, expected, 0.05 * expected);
+        ++points;
+    }
+    EXPECT_GT(points, 8);
+}
+
+// ----- The session record -----
+
+std::ostringstream* Record(KELCore& core)
+{
+    auto* record = new std::ostringstream;
+    core.recorder.commandStream = record;
+    core.recordingOn = true;
+    return record;
+}
+
+std::string Squeezed(const std::ostringstream& record)
+{
+    std::string text;
+    for (const char ch : record.str())
+        if (ch != ' ' && ch != '\n') text += ch;
+    return text;
+}
+
+TEST(FractureCommands, EachCommandIsRecordedWithItsArguments)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    SifCompParams dc = Method(SifCompParams::DISP_CORR);
+    dc.large_rotations = true;
+    struct Case {
+        const char* name;
+        std::function<void(KELCore&)> command;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"COD at nodes", [](KELCore& c) { c.ComputeCOD(0.25, true); }, "ComputeCOD(distance=0.25)"},
+        {"COD off nodes", [](KELCore& c) { c.ComputeCOD(0.125, false); }, "ComputeCOD(distance=0.125,at_nodes=false)"},
+        {"SIFs", [dc](KELCore& c) { c.ComputeSif(dc, true); }, "ComputeSif(sif_method=DISP_CORR,large_rotations=true)"},
+        {"J rings", [](KELCore& c) { c.ComputeJRings(SifCompParams(), true); }, "ComputeJRings()"},
+        {"electrostatic", [](KELCore& c) { CodeOf([&] { c.ComputeElectrostaticERR(); }); }, "ComputeElectrostaticERR()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = PennyCore();
+        std::ostringstream* record = Record(*core);
+        c.command(*core);
+        EXPECT_NE(Squeezed(*record).find(c.text), std::string::npos) << record->str();
+    }
+}
+
+}  // namespace
