@@ -63,11 +63,13 @@ private:
 
 void Warn(const char* text) { KTools::Logger::Instance().Warning("%s", KTools::Translate(text)); }
 
-// The preconditions every SIF command shares: a mesh (151) and results with displacements (152).
-void CheckMeshAndDisplacements(const KELCore& core)
+// The preconditions every SIF command shares: the code of the first one missing, a mesh (151)
+// or results with displacements (152); 0 with both.
+int MissingMeshOrDisplacements(const KELCore& core)
 {
-    if ((core.modelState & KELCore::kStateMeshLoaded) == 0 || !core.model) Raise(kNoMeshData);
-    if ((core.modelState & KELCore::kStateDisplacements) == 0 || !core.results) Raise(kNoDisplacements);
+    if ((core.modelState & KELCore::kStateMeshLoaded) == 0 || !core.model) return kNoMeshData;
+    if ((core.modelState & KELCore::kStateDisplacements) == 0 || !core.results) return kNoDisplacements;
+    return 0;
 }
 
 // Whether the model has a load step of its own besides the base step 0.
@@ -190,6 +192,12 @@ void InitialStrainsFromResults(const KTools::FemResults& results, const List<Tem
 
 }  // namespace
 
+void KELCore::RefuseComputation(const char* command, int code, bool raiseErrors)
+{
+    if (!raiseErrors) NoteFailedComputation(command, code, String());
+    Raise(code);
+}
+
 void KELCore::NoteFailedComputation(const char* command, int code, const String& detail)
 {
     String text;
@@ -285,7 +293,7 @@ void KELCore::ComputeCOD(double distance, bool atNodes)
         if (!atNodes) recorder.AddArg("at_nodes", false);
         recorder.EndCommand();
     }
-    CheckMeshAndDisplacements(*this);
+    if (const int missing = MissingMeshOrDisplacements(*this)) Raise(missing);
     if (!HasAnalysisStep(*model)) Raise(kSifError);
     if (!sifCompParams) {
         auto params = std::make_unique<SifCompParams>();
@@ -351,7 +359,7 @@ void KELCore::ComputeGrowthParams(const SifCompParams& sif, const GrowthParams& 
         RecordArgs(variables);
         recorder.EndCommand();
     }
-    CheckMeshAndDisplacements(*this);
+    if (const int missing = MissingMeshOrDisplacements(*this)) RefuseComputation("ComputeGrowthParams", missing, raiseErrors);
     sifCompParams = std::make_unique<SifCompParams>(sif);
     growthParams = std::make_unique<GrowthParams>(growth);
     growthVariables = std::make_unique<GrowthVariables>(variables);
@@ -380,10 +388,10 @@ void KELCore::ComputeJRings(const SifCompParams& params, bool raiseErrors)
         RecordArgs(params);
         recorder.EndCommand();
     }
-    CheckMeshAndDisplacements(*this);
-    if (!HasAnalysisStep(*model)) Raise(kJError);
+    if (const int missing = MissingMeshOrDisplacements(*this)) RefuseComputation("ComputeJRings", missing, raiseErrors);
+    if (!HasAnalysisStep(*model)) RefuseComputation("ComputeJRings", kJError, raiseErrors);
     if (params.do_epj && !results->HasResultType(KTools::FemResults::kPointStress, KTools::FemResults::kElemGroup))
-        Raise(kJError);
+        RefuseComputation("ComputeJRings", kJError, raiseErrors);
     // J-ring mode travels as the computation's jOnly flag; the stored copy is the caller's.
     sifCompParams = std::make_unique<SifCompParams>(params);
     if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
@@ -404,15 +412,15 @@ void KELCore::ComputeSif(const SifCompParams& params, bool raiseErrors)
         RecordArgs(params);
         recorder.EndCommand();
     }
-    CheckMeshAndDisplacements(*this);
+    if (const int missing = MissingMeshOrDisplacements(*this)) RefuseComputation("ComputeSif", missing, raiseErrors);
     const TemplateParams& templates = GetTemplateParams();
     const int method = params.sif_method;
     if (templates.front_elem_type == TemplateParams::TET &&
         (method == SifCompParams::M_INTEGRAL || method == SifCompParams::VCCT))
-        Raise(kTetTemplate);
+        RefuseComputation("ComputeSif", kTetTemplate, raiseErrors);
     if (templates.front_elem_type == TemplateParams::COLLAPSED_BRICK && method == SifCompParams::VCCT)
-        Raise(kBrickTemplate);
-    if (!HasAnalysisStep(*model)) Raise(kSifError);
+        RefuseComputation("ComputeSif", kBrickTemplate, raiseErrors);
+    if (!HasAnalysisStep(*model)) RefuseComputation("ComputeSif", kSifError, raiseErrors);
     sifCompParams = std::make_unique<SifCompParams>(params);
     if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
     try {

@@ -167,7 +167,24 @@ TEST(FractureCommands, EachRefusalRaisesItsCodeBeforeAnythingIsStored)
         EXPECT_FALSE(core->growthParams);
         EXPECT_FALSE(core->crackGrowth);
         EXPECT_EQ(core->modelState, state);
+        EXPECT_EQ(core->failedComputations.Count(), 0);
     }
+}
+
+// A script's ComputeSif before any analysis: refused with 152 all the same, and the run ends in
+// "ERROR_STATUS" with the refusal's message.
+TEST(FractureCommands, AScriptRefusalFailsTheRunAtExit)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    auto core = PennyCore(false, KELCore::kStateMeshLoaded);
+    core->statusFileName = "run.status";
+    KelTest::LogCapture log;
+    EXPECT_EQ(CodeOf([&] { core->ComputeSif(SifCompParams(), false); }), 152);
+    core->Exit();
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("ERROR"), std::string::npos) << text;
+    EXPECT_EQ(KelTest::ReadFile("run.status"),
+              "ERROR_STATUS\nComputeSif: Cannot compute SIF's because there are no displacements\n");
 }
 
 TEST(FractureCommands, ATetFrontWithDisplacementCorrelationIsComputed)

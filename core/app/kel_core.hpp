@@ -229,9 +229,9 @@ public:
     /// into the last crack step (RunSifComputation). Refused before anything is stored: 151
     /// without a mesh, 152 without displacements, 160 for a tet front with the M-integral or
     /// VCCT, 161 for a collapsed-brick front with VCCT, 158 without a load step besides the
-    /// base step. A failure of the computation raises with `raiseErrors`; without it (the
-    /// scripts) it is logged at ERROR and kept, so that Exit reports "ERROR_STATUS", and
-    /// kStateSifParams stays as it was.
+    /// base step. Without `raiseErrors` (the scripts) every failure is logged at ERROR and kept,
+    /// so that Exit reports "ERROR_STATUS"; a refusal still raises, a failed computation
+    /// returns normally. kStateSifParams stays as it was after a failure.
     virtual void ComputeSif(const SifCompParams& params, bool raiseErrors);
     // 10 CrackTractConst: comes with its command
     // 11 CrackTractDelete: comes with its command
@@ -1224,6 +1224,10 @@ public:
     /// Logs the failure (core error `code` with `detail`) of a computation of `command` at
     /// ERROR and keeps its message for Exit.
     void NoteFailedComputation(const char* command, int code, const KTools::String& detail);
+    /// Raises the refusal `code` of a command's check; without `raiseErrors` (a script's call)
+    /// the refusal is noted as a failed computation first, so that the run does not end as a
+    /// success.
+    [[noreturn]] void RefuseComputation(const char* command, int code, bool raiseErrors);
 
     // ----- Growth steps and automatic growth (growth_steps.cpp, auto_growth.cpp) -----
     /// State bit of a growth step whose grown flaw was inserted and meshed.
