@@ -161,7 +161,12 @@ protected:
     int GatherTemperatures(const NodeMap& map, int step, double* out) const {
         return GatherNodes(map, starts_, window_->temperatures[window_->StepIndex(step)], out);
     }
+    /// Zeros where the layer holds no initial tensors (an empty table: none given).
     int GatherInitialTensors(const NodeMap& map, Tensor6* out) const {
+        if (window_->initialTensors.section[0] == nullptr) {
+            for (int k = 0; k < map.count; ++k) out[k] = Tensor6{};
+            return map.count;
+        }
         return GatherNodes(map, starts_, window_->initialTensors, out);
     }
     int GatherScalars(const NodeMap& map, int step, double* out) const {

@@ -64,6 +64,21 @@ private:
     int positions_;
 };
 
+// A layer without initial tensors (an empty table was handed in) gives zeros to an element that
+// asks for them, instead of reading storage the layer never had.
+TEST(TemplateIteratorsTest, ALayerWithoutInitialTensorsGivesZeros) {
+    Fixture f;
+    f.window.initialTensors = LayerList<Tensor6>();
+    BrickRing it(&f.window, 2);
+    for (it.First(); it.More(); it.Next()) {
+        Tensor6 ts[20];
+        for (Tensor6& t : ts) t[0] = 7.0;
+        ASSERT_EQ(it.InitialTensors(ts), 20);
+        for (const Tensor6& t : ts)
+            for (int c = 0; c < 6; ++c) EXPECT_EQ(t[c], 0.0);
+    }
+}
+
 TEST(TemplateIteratorsTest, GenericAccessorsFollowTheMap) {
     Fixture f;
     BrickRing it(&f.window, 2);
