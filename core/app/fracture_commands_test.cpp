@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/app/kel_core.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -396,24 +397,59 @@ void ExpectPlainFactors(const KELCore& core)
     for (std::size_t i = 0; i < ki.size(); ++i) EXPECT_NEAR(ki[i], expected[i], 1e-9 * kKI) << i;
 }
 
-TEST(FractureCommands, AMissingInitialStressFileIsWarnedAboutAndTheSifsComputed)
+// Initial stresses or strains from another analysis whose files are not there, or whose analysis
+// type is not given, are warned about and the SIFs computed without them (an initial field of
+// zeros changes nothing).
+TEST(FractureCommands, InitialFieldsThatCannotBeReadAreWarnedAboutAndTheSifsComputed)
 {
     KelTest::InTempDir here("kel_fracture_commands");
-    auto core = PennyCore();
     KelTest::WriteFile("initial.inp", "*NODE\n");
-    SifCompParams p;
-    p.init_stress = true;
-    p.initial_model_type = 4;
-    p.initial_mesh_file = "initial.inp";
-    p.initial_stress_file = "absent.dat";
-    KelTest::LogCapture log;
-    core->ComputeSif(p, true);
-    const std::string text = log.Text();
-    EXPECT_NE(text.find("Error applying mesh based initial stresses"), std::string::npos) << text;
-    EXPECT_NE(text.find("Missing file: absent.dat"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Missing file: initial.inp"), std::string::npos) << text;
-    ExpectPlainFactors(*core);
-    EXPECT_EQ(core->crackGrowth->steps[-1].SifCompFlags, CrackStep::kSifMIntegral | CrackStep::kSifSig0);
+    KelTest::WriteFile("initial.dat", "\n");
+    struct Case {
+        const char* name;
+        bool strain;
+        const char* mesh;
+        const char* results;
+        int type;
+        std::vector<std::string> warnings;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"stress results missing", false, "initial.inp", "absent.dat", 4,
+         {"Error applying mesh based initial stresses", "Missing file: absent.dat"}, {"Missing file: initial.inp"}},
+        {"stress files both missing", false, "absent.inp", "absent.dat", 4,
+         {"Missing file: absent.inp", "Missing file: absent.dat"}, {}},
+        {"stress analysis type 0", false, "initial.inp", "initial.dat", 0, {"Invalid initial stress analysis type"},
+         {"Missing file"}},
+        {"strain mesh missing", true, "absent.inp", "initial.dat", 4,
+         {"Error applying mesh based initial strains", "Missing file: absent.inp"}, {"Missing file: initial.dat"}},
+        {"strain analysis type 0", true, "initial.inp", "initial.dat", 0, {"Invalid initial strain analysis type"},
+         {"Missing file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = PennyCore();
+        SifCompParams p;
+        if (c.strain) {
+            p.do_initial_strain = true;
+            p.strain_model_type = c.type;
+            p.strain_mesh_file = c.mesh;
+            p.strain_file = c.results;
+        } else {
+            p.init_stress = true;
+            p.initial_model_type = c.type;
+            p.initial_mesh_file = c.mesh;
+            p.initial_stress_file = c.results;
+        }
+        KelTest::LogCapture log;
+        core->ComputeSif(p, true);
+        const std::string text = log.Text();
+        for (const std::string& w : c.warnings) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
+        for (const std::string& w : c.absent) EXPECT_EQ(text.find(w), std::string::npos) << w << "\n" << text;
+        ExpectPlainFactors(*core);
+        EXPECT_EQ(core->crackGrowth->steps[-1].SifCompFlags,
+                  CrackStep::kSifMIntegral | (c.strain ? CrackStep::kSifEps0 : CrackStep::kSifSig0));
+    }
 }
 
 // A base load step that names initial conditions switches initial strain on; with strains in the

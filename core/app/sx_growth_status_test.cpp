@@ -483,11 +483,12 @@ TEST(StepSifs, AStepWithoutSifsHasThemComputedFirstByEachWorker)
 TEST(StepSifs, TheComputationsRefusalsPassThroughAndAnEarlierStepStaysWithout)
 {
     // A history of SIF-less points with no model, no results, or results and a model without
-    // template fronts: the SIF computation's own codes.
+    // template fronts: the SIF computation's own codes, and for the fronts without templates,
+    // which the computation only warns about, the step still without SIFs (192).
     const struct {
         const char* name;
         int code;
-    } cases[] = {{"no model", 151}, {"no results", 152}, {"no template fronts", 154}};
+    } cases[] = {{"no model", 151}, {"no results", 152}, {"no template fronts", KELCore::kNoSifDataToWrite}};
     for (const char* worker : {"fatigue status", "single crystal", "growth rate"}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(worker) + ", " + c.name);
