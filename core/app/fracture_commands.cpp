@@ -13,8 +13,10 @@
 #include "core/app/kel_core.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "fracture/growth/electrostatic_err.hpp"
+#include "fracture/growth/step_predictor.hpp"
 #include "fracture/params/fracture_driver.hpp"
 #include "fracture/params/fracture_params.hpp"
+#include "fracture/rates/growth_base_model.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/logger.hpp"
@@ -47,6 +49,8 @@ constexpr int kBrickTemplate = 161;       // "Cannot compute VCCT SIF's with bri
 constexpr int kErrNoMeshData = 162;       // "Cannot compute energy release rate because there is no mesh data"
 constexpr int kErrNoVoltages = 163;       // "... because there are no voltages"
 constexpr int kJError = 164;              // "Error computing J-integral"
+constexpr int kGrowthDataMissing = 208;   // "Not all data available for crack extension"
+constexpr int kUserExtensionError = 209;  // "User extension python error"
 
 [[noreturn]] void Raise(int code) { throw ExceptionBase(code, String()); }
 
@@ -372,7 +376,17 @@ void KELCore::ComputeGrowthParams(const SifCompParams& sif, const GrowthParams& 
     }
     try {
         if (!crackGrowth || crackGrowth->steps.Count() == 0) Raise(kSifError);
-        ComputeGrowth::Run(*growthParams, *growthVariables, *model, *crackGrowth);
+        // The growth routines' own failures as core errors, so that neither the GUI nor a
+        // script meets an exception the core does not know.
+        try {
+            ComputeGrowth::Run(*growthParams, *growthVariables, *model, *crackGrowth);
+        } catch (const StepPredictor::MissingData&) {
+            Raise(kGrowthDataMissing);
+        } catch (const GrowthModel::GrowthModelError&) {
+            Raise(kGrowthDataMissing);
+        } catch (const GrowthModel::UserModelError& e) {
+            throw ExceptionBase(kUserExtensionError, e.hook);
+        }
     } catch (const KTools::ExceptBase& e) {
         if (raiseErrors) throw;
         NoteFailedComputation("ComputeGrowthParams", e.code, e.message);

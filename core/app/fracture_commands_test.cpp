@@ -28,6 +28,7 @@
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/paris_growth_setup.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {
@@ -318,6 +319,69 @@ TEST(FractureCommands, TheMIntegralRefusesAFrontOfTheWrongParity)
         } else {
             EXPECT_NE(code, 155);
         }
+    }
+}
+
+// ----- Growth quantities -----
+
+// ComputeGrowthParams stores its three records and grows every point of the last crack step by
+// Paris: a cycle step dN at R = 0 gives da = dN C KI^2 from the point's own KI.
+TEST(FractureCommands, ComputeGrowthParamsGrowsEveryPointByTheLaw)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    constexpr double kC = 1e-9;
+    constexpr double kDN = 1000.0;
+    CrackGrowthRate rates;
+    KELCore setup;
+    KelTest::SetParisGrowth(setup, rates, kC, kDN, 1);
+    // The law in the parameters' own model table, which a copy of them carries.
+    auto law = std::make_unique<CrackGrowthRate>();
+    law->cycleModel = std::make_unique<fatigue_test::PowerLaw>(kC, 2.0);
+    setup.growthParams->current_growth_model = law.get();
+    setup.growthParams->growth_models.Insert(GrowthModelKey{0, 0, 0}, std::move(law));
+    auto core = PennyCore();
+    core->ComputeGrowthParams(Method(SifCompParams::DISP_CORR), *setup.growthParams, *setup.growthVariables, true);
+    ASSERT_TRUE(core->growthParams);
+    ASSERT_TRUE(core->growthVariables);
+    EXPECT_EQ(core->growthVariables->cycles_step, kDN);
+    EXPECT_NE(core->modelState & KELCore::kStateGrowthParams, 0);
+    EXPECT_NE(core->modelState & KELCore::kStateSifParams, 0);
+    EXPECT_EQ(core->failedComputations.Count(), 0);
+    const CrackStep& step = core->crackGrowth->steps[-1];
+    ASSERT_GT(step.fronts.Count(), 0);
+    int points = 0;
+    for (const FrontPoint& p : step.fronts[0].points) {
+        ASSERT_NE(p.mask & FrontPoint::kExt, 0);
+        const double ki = p.Ks[0].x;
+        EXPECT_NEAR(p.Ext, kDN * kC * ki * ki, 0.01 * kDN * kC * ki * ki);
+        ++points;
+    }
+    EXPECT_GT(points, 8);
+}
+
+// Growth parameters without a growth-rate model: the growth routines' missing data is the core
+// error 208 for the GUI; a script goes on and its run ends in ERROR_STATUS, the SIFs computed.
+TEST(FractureCommands, GrowthWithoutARateIsACoreErrorOrAFailedScriptRun)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    for (const bool raise : {true, false}) {
+        SCOPED_TRACE(raise);
+        CrackGrowthRate rates;
+        KELCore setup;
+        KelTest::SetParisGrowth(setup, rates, 1e-9, 1000.0, 1);
+        setup.growthParams->current_growth_model = nullptr;
+        auto core = PennyCore();
+        core->statusFileName = "run.status";
+        const int code = CodeOf([&] {
+            core->ComputeGrowthParams(SifCompParams(), *setup.growthParams, *setup.growthVariables, raise);
+        });
+        EXPECT_EQ(code, raise ? 208 : 0);
+        EXPECT_NE(core->modelState & KELCore::kStateGrowthParams, 0);
+        EXPECT_NE(core->modelState & KELCore::kStateSifParams, 0);
+        core->Exit();
+        EXPECT_EQ(KelTest::ReadFile("run.status"),
+                  raise ? "SUCCESS\n"
+                        : "ERROR_STATUS\nComputeGrowthParams: Not all data available for crack extension\n");
     }
 }
 
