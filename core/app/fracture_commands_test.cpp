@@ -568,6 +568,30 @@ TEST(FractureCommands, ComputeCODStoresTheOpeningOfTheFieldWithDefaultParameters
     EXPECT_GT(points, 8);
 }
 
+// ----- Electrostatic energy release rate -----
+
+// A uniform potential has no field: the energy release rate is zero at every point of the front.
+TEST(FractureCommands, ComputeElectrostaticERRGivesNothingForAUniformPotential)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    auto core = PennyCore();
+    core->results->AddResultType(KTools::FemResults::kVoltage, KTools::FemResults::kNodalGroup);
+    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next())
+        core->results->AddScalar(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kVoltage, 5.0,
+                                 KTools::ResultsId{1, 1});
+    core->modelState |= KELCore::kStateVoltages;
+    core->ComputeElectrostaticERR();
+    const CrackStep& step = core->crackGrowth->steps[-1];
+    ASSERT_GT(step.fronts.Count(), 0);
+    ASSERT_GT(step.fronts[0].points.Count(), 8);
+    for (const FrontPoint& p : step.fronts[0].points) {
+        ASSERT_GT(p.Js.Count(), 0);
+        EXPECT_NEAR(p.Js[0], 0.0, 1e-12);
+    }
+    EXPECT_FALSE(core->sifCompParams);
+    EXPECT_EQ(core->modelState & KELCore::kStateSifParams, 0);
+}
+
 // ----- The session record -----
 
 std::ostringstream* Record(KELCore& core)
