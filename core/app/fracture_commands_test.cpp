@@ -311,7 +311,8 @@ TEST(FractureCommands, TheMIntegralRefusesAFrontOfTheWrongParity)
             String::Format("%s%d", KTools::FemModel::kFrontTempNodesPrefix, fronts[0].frontId));
         ASSERT_NE(set, nullptr);
         KTools::FemModel::SetIntValue(set->values.Ensure(), "num_circ", c.circ);
-        KTools::FemModel::SetIntValue(set->values.Ensure(), "notch", c.notch);
+        // A template is a notch's by carrying the value at all.
+        if (c.notch != 0) KTools::FemModel::SetIntValue(set->values.Ensure(), "notch", c.notch);
         const int code = CodeOf([&] { core->ComputeSif(Method(c.method), true); });
         if (c.code > 0) {
             EXPECT_EQ(code, c.code);
