@@ -49,6 +49,8 @@ int KclPlayBatch(KCore::KELCore& core, KTools::Dict<KTools::String, std::unique_
     if (!played) return 5;
     try {
         core.Exit();
+        // Exit wrote ERROR_STATUS: a computation failed that the script went on after.
+        if (core.failedComputations.Count() > 0) return 5;
     } catch (const KTools::ExceptBase& error) {
         KTools::String message;
         GetExceptionMessages().Format(message, error.Code(), error.Message());

@@ -77,6 +77,17 @@ TEST(KelBatch, ExitCodesBoxesStatusAndWhere)
     }
 }
 
+// A SIF computation that failed without raising lets the script go on to its end, which then is
+// no success: ERROR_STATUS with the failure's message, and exit code 5.
+TEST(KelBatch, AComputationThatFailedWithoutRaisingFailsTheRun)
+{
+    KelTest::InTempDir dir("kel_batch");
+    EXPECT_EQ(Batch("SetStatusFile(file_name='run.status')\nTestSifFailed(code=152)\nTestOk(stop_reasons=64)\n"), 5);
+    EXPECT_EQ(KelTest::ReadFile("run.status"),
+              "ERROR_STATUS\nComputeSif: Cannot compute SIF's because there are no displacements\n");
+    EXPECT_TRUE(Has(KelTest::ReadFile("playback.log"), "TestOk ran"));
+}
+
 TEST(KelBatch, ARecordPlayedToItsEndWritesTheStopReasons)
 {
     KelTest::InTempDir dir("kel_batch");

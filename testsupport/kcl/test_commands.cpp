@@ -184,6 +184,9 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
               kel->growthStopReasons = c.value;
               if (c.log != nullptr) *c.log << "TestOk ran\n";
           }));
+    Enter(table, MakeIntCommand("TestSifFailed", "code", log, [kel](auto& c) {
+              kel->NoteFailedComputation("ComputeSif", c.value, KTools::String());
+          }));
     Enter(table, MakeIntCommand("TestExit", "status", log, [kel](auto& c) {
               const KTools::List<KTools::String> lines = Lines("Parameter Error: ", "    exit test");
               KclCommand::PrintErrorBox(lines, c.log);

@@ -5,6 +5,8 @@
 //   SetStatusFile(file_name='...')      the core's SetStatusFile
 //   TestOk(stop_reasons=n)              sets the core's growth stop reasons; writes "TestOk ran"
 //                                       to its log
+//   TestSifFailed(code=n)               a script's SIF computation failing without raising: the
+//                                       core notes core error n as a failed computation
 //   TestFail(file_name='...')           fails with the core's BadFilename (101) for the name
 //   TestForeign()                       throws a std::runtime_error, no Kelvane exception
 //   TestFormat()                        throws a record section's format error
