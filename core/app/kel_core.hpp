@@ -64,6 +64,8 @@ struct IntegrationData;
 namespace KTools {
 class FemModel;
 class FemResults;
+class InterpFunc;
+class InterpTable;
 class GeoSearchTree;
 class MeshTools;
 class SearchTreeSpline;
@@ -233,13 +235,38 @@ public:
     /// so that Exit reports "ERROR_STATUS"; a refusal still raises, a failed computation
     /// returns normally. kStateSifParams stays as it was after a failure.
     virtual void ComputeSif(const SifCompParams& params, bool raiseErrors);
-    // 10 CrackTractConst: comes with its command
-    // 11 CrackTractDelete: comes with its command
-    // 12 CrackTractExternalDist: comes with its command
-    // 13 CrackTractSurface: comes with its command
-    // 14 CrackTract1DPoly: comes with its command
-    // 15 CrackTract1DRad: comes with its command
-    // 16 CrackTract2DRad: comes with its command
+    /// The crack-face traction commands (traction_commands.cpp). An index equal to the number of
+    /// tractions adds one on load case `loadCase` (load case 1 on a SIERRA model), a smaller one
+    /// replaces the data, temperature and amplitude of that entry, which must be of the
+    /// command's class; any other index raises 197 after the record. A new traction needs the
+    /// model type's code wrapper (141 without one, nothing changed). Every success drops the
+    /// results.
+    virtual void CrackTractConst(int index, double pressure, int loadCase, const CftTemperature& temperature,
+                                 const KTools::String& amplitude);
+    /// Removes entry `index` (197 outside the list) with its own load step and metadata entry;
+    /// later tractions then move down one load case. A load case outside the model's steps
+    /// leaves the model as it is, with a warning.
+    virtual void CrackTractDelete(int index);
+    /// Mesh and stress files in the working directory are kept by their bare names; a new
+    /// modal traction takes external sub-step 1 and second sub-step -1.
+    virtual void CrackTractExternalDist(int index, int modelType, const KTools::String& meshFile,
+                                        const KTools::String& stressFile, int externalStep, int externalSubStep,
+                                        double stressScale, int loadCase, const CftTemperature& temperature,
+                                        const KTools::String& amplitude, bool modal, int secondSubStep);
+    /// Reads the element faces (first value of each comma-separated line, as atoi reads it) from
+    /// `faceFile`; 101 naming it when it cannot be opened; an empty name gives no faces.
+    virtual void CrackTractSurface(int index, const KTools::InterpFunc& dist, int loadCase,
+                                   const KTools::String& faceFile, const CftTemperature& temperature,
+                                   const KTools::String& amplitude);
+    virtual void CrackTract1DPoly(int index, const KTools::Vec3D& forceDir, const KTools::Vec3D& variationDir,
+                                  const KTools::Vec3D& origin, const KTools::List<double>& coefficients, int loadCase,
+                                  const CftTemperature& temperature, const KTools::String& amplitude);
+    virtual void CrackTract1DRad(int index, int axis, const KTools::Vec3D& offset, const KTools::InterpFunc& dist,
+                                 int loadCase, const CftTemperature& temperature, const KTools::String& amplitude);
+    /// `dist`: first axis the distance from the axis, second the coordinate along it; a new
+    /// traction gets the range tolerance 0.01.
+    virtual void CrackTract2DRad(int index, int axis, const KTools::InterpTable& dist, int loadCase,
+                                 const CftTemperature& temperature, const KTools::String& amplitude);
     /// Writes the status of `code` (0 "SUCCESS", 1 "ERROR_FILE_FORMAT", 2 "ERROR_FILE_NAME",
     /// 3 "ERROR_PARAMETER", 4 "ERROR_PARSE", 5 "ERROR_STATUS", any other an empty word) with
     /// the message lines; every status but "SUCCESS" is logged at ERROR first.
@@ -678,6 +705,24 @@ public:
     /// when the file name (after the last "/" or "\") is readable in the working directory (the
     /// current directory when none is set); false, `path` unchanged, else and for "".
     bool LocateInputFile(KTools::String& path) const;
+
+    // ----- Crack-face traction commands (traction_commands.cpp) -----
+    /// Makes load step `loadStep` of the current model exist: a model of its base step alone gets
+    /// one empty step, then empty steps are appended while there are fewer analysis steps (after
+    /// the base step) than `loadStep`; `tag` becomes "CFT_new_load_step" when any was appended
+    /// in that second stage, else "CFT_added_to_load_step".
+    void EnsureCftLoadStep(int loadStep, KTools::String& tag);
+    /// The shared part of the adding and changing commands once the index is checked: a new
+    /// `traction` takes its load step, metadata entry and load-step map step (`typeName`,
+    /// `description` as the command names them); an edit keeps the entry's load case, id and
+    /// new-case flag. 197 for an edit of an entry of another class, 141 without a code wrapper
+    /// for a new one, both before any change. Drops the results.
+    void PlaceCrackTraction(int index, std::unique_ptr<CrackTraction> traction, const char* typeName,
+                            const char* description);
+    /// 197 unless 0 <= index <= count (index < count when `existing`).
+    void CheckCrackTractionIndex(int index, bool existing) const;
+    /// Records the temperature group (unless its source is NONE) and a non-empty amplitude.
+    void RecordCftTail(const CftTemperature& temperature, const KTools::String& amplitude);
 
     // ----- Crack-face tractions (crack_tractions.cpp, external_tractions.cpp) -----
     /// The outside meshes and stress results the crack-face tractions read, keyed by the file name
