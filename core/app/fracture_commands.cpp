@@ -379,7 +379,7 @@ void KELCore::ComputeGrowthParams(const SifCompParams& sif, const GrowthParams& 
         // The growth routines' own failures as core errors, so that neither the GUI nor a
         // script meets an exception the core does not know.
         try {
-            ComputeGrowth::Run(*growthParams, *growthVariables, *model, *crackGrowth);
+            ComputeStepExtensions(*model, *results, *sifCompParams, *growthParams, *growthVariables, 1);
         } catch (const StepPredictor::MissingData&) {
             Raise(kGrowthDataMissing);
         } catch (const GrowthModel::GrowthModelError&) {
