@@ -501,21 +501,41 @@ public:
     virtual void SaveMeshModel(const KTools::String& fileName, int modelType, const KTools::List<AnalysisFlags>& flags);
     /// An empty slot of the fixed order: does nothing.
     virtual void EmptyOperation59() {}
-    // 60 SetDisplayUnits: comes with its command
-    // 61 SetEdgeParameters: comes with its command
-    // 62 SetFemUnits: comes with its command
-    // 63 SetGrowthParams: comes with its command
+    /// Makes `code` (a packed Units code) the display units; recorded as SetDisplayUnits with
+    /// the four units keys.
+    virtual void SetDisplayUnits(int code);
+    /// Replaces the edge-extraction parameters by the seven values and, with a current model,
+    /// rebuilds its surface reconstruction with them; without a model they are only stored.
+    virtual void SetEdgeParameters(double kinkAngle, bool planarSeed, double planarAngle, int planarFacets,
+                                   const KTools::List<KTools::Vec3D>& retainLines,
+                                   const KTools::List<bool>& infiniteExtent, const KTools::List<double>& tolerances);
+    /// Makes `code` (a packed Units code) the FE units; recorded as SetUnits with the four
+    /// units keys.
+    virtual void SetFemUnits(int code);
+    /// Replaces the growth parameters by a copy of `params` (taking their FE units) or, with
+    /// `file`, by the GROWTH_PARAMS block read from it (BadFilename when it does not open; the
+    /// reader's exceptions pass through, the stored parameters kept). The parameters' load-step
+    /// map becomes the core's; without one they get a copy of the core's map, built from the
+    /// model and results when there is none, and no map when there is nothing to build it
+    /// from. Sets kStateGrowthParams and stores a copy of `variables`.
+    virtual void SetGrowthParams(const GrowthParams* params, const GrowthVariables& variables,
+                                 const KTools::String* file);
     /// Reads the named mission load file (load pairs, residual and HCF steps) into a new load
     /// schedule that takes the place of the previous one. A file that cannot be opened raises
     /// BadFilename, a badly formed one FileReadError with the file name; either way the previous
     /// schedule stays.
     virtual void SetLoadSchedule(const KTools::String& file);
-    // 65 SetMeshingParameters: comes with its command
-    // 66 SetTransferModel: comes with its command
+    /// Replaces the meshing parameters by `params`; recorded with only the fields that differ
+    /// from the defaults the settings give, and not at all when none differs.
+    virtual void SetMeshingParameters(const Msh3D::MeshParams& params);
+    /// New transfer data over `femModel` and `femResults` in place of the old; neither is kept.
+    virtual void SetTransferModel(const KTools::FemModel& femModel, const KTools::FemResults& femResults);
     /// Names the status file ("" switches it off); logged, neither created nor checked here.
     virtual void SetStatusFile(const KTools::String& fileName);
-    // 68 SetTemplateDefaults: comes with its command
-    // 69 SetTrimRegions: comes with its command
+    /// The stored template parameters become a copy of `params`; not recorded.
+    virtual void SetTemplateDefaults(const TemplateParams& params);
+    /// The no-crack (trim) regions become `regions`, in order; answers their number.
+    virtual int SetTrimRegions(const KTools::List<int>& regions);
     /// The flag values of SifHistory (defined with it).
     enum SifHistFlags : int;
     /// Computes the SIF history path through the crack fronts of the growth history with
@@ -527,9 +547,27 @@ public:
     virtual void SifHistory(const KTools::List<SifHistFlags>& flags, const SifHistParams& params,
                             const KTools::String& growthDataFile, const KTools::List<KTools::String>& sifFiles,
                             void* interactive);
-    // 71 SetUnits: comes with its command
-    // 72 SetUserExtensionsFile: comes with its command
-    // 73 SetWorkingDirectory: comes with its command
+    /// SetFemUnits, called as a virtual operation.
+    virtual void SetUnits(int code);
+    /// The user-extension flags of SetUserExtensionsFile, recorded by name.
+    enum UserExtFlags : int {
+        USER_INITIALIZE = 1,
+        USER_NEW_POINT = 2,
+        USER_KINK_ANG = 8,
+        USER_CYCLES_RATE = 16,
+        USER_TIME_RATE = 32,
+        USER_START_STEP = 64,
+        USER_END_STEP = 128,
+    };
+    /// Records the file and flags; with `load` the process's user-hook host loads the Python
+    /// file and enables the hooks the flags name, and runs the initialise hook on the growth
+    /// history when asked and there is one. An import or initialise failure raises 209 (the
+    /// record already written); the core goes on.
+    virtual void SetUserExtensionsFile(const KTools::String& file, const KTools::List<UserExtFlags>& flags, bool load);
+    /// Makes `directory` the working directory of the core, the recorder and the process. When
+    /// the process cannot change to it, all three stay as they were, a warning says so and the
+    /// answer is false.
+    virtual bool SetWorkingDirectory(const KTools::String& directory);
     /// The flag values of Submodeler (defined with it).
     enum SubmodelerFlags : int;
     /// Cuts a submodel out of the model handed over (taken over, `*model` set to null) or read

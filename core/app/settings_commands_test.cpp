@@ -1,0 +1,289 @@
+// The settings commands: what each stores and records, the meshing parameters recorded only where
+// they differ from the settings' defaults, the working directory kept on a failed change, and a
+// broken user extension file refused with 209 while the core goes on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/kel_core.hpp"
+#include "fracture/rates/user_api.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/temp_current_dir.hpp"
+
+namespace {
+
+using KCore::KELCore;
+using KTools::List;
+using KTools::String;
+
+// Starts recording the core's commands into a string stream the recorder owns.
+std::ostringstream* Record(KELCore& core)
+{
+    auto* record = new std::ostringstream;
+    core.recorder.commandStream = record;
+    core.recordingOn = true;
+    return record;
+}
+
+TEST(SettingsCommands, UnitsAreStoredAndRecordedByTheirWords)
+{
+    // INCH 1, KSI 32, C 512, SI 2097152; MM 3, MPA 48, K 768.
+    const int us = 1 | 32 | 512 | 2097152;
+    const std::string fem =
+        "\nSetUnits(\n    model_length=INCH,\n    model_stress=KSI,\n    temperature=C,\n"
+        "    ZIDODI_units=SI)\n";
+    KELCore core;
+    std::ostringstream* record = Record(core);
+    core.SetFemUnits(us);
+    EXPECT_EQ(record->str(), fem);
+    EXPECT_EQ(core.femUnits.code, static_cast<std::uint32_t>(us));
+
+    KELCore other;
+    std::ostringstream* second = Record(other);
+    other.SetUnits(us);
+    EXPECT_EQ(second->str(), fem);
+    EXPECT_EQ(other.femUnits.code, static_cast<std::uint32_t>(us));
+
+    record->str("");
+    core.SetDisplayUnits(3 | 48 | 768);
+    EXPECT_EQ(record->str(), "\nSetDisplayUnits(\n    model_length=MM,\n    model_stress=MPA,\n"
+                             "    temperature=K)\n");
+    EXPECT_EQ(core.displayUnits.code, 3u | 48u | 768u);
+    EXPECT_EQ(core.femUnits.code, static_cast<std::uint32_t>(us));
+}
+
+TEST(SettingsCommands, TrimRegionsAreReplacedInOrder)
+{
+    KELCore core;
+    std::ostringstream* record = Record(core);
+    core.noCrackRegions.Append(9);
+    EXPECT_EQ(core.SetTrimRegions(List<int>{4, 1, 7}), 3);
+    ASSERT_EQ(core.noCrackRegions.Count(), 3);
+    EXPECT_EQ(core.noCrackRegions[0], 4);
+    EXPECT_EQ(core.noCrackRegions[1], 1);
+    EXPECT_EQ(core.noCrackRegions[2], 7);
+    EXPECT_EQ(record->str(), "\nSetTrimRegions(\n    regions=[4,1,7])\n");
+    EXPECT_EQ(core.SetTrimRegions(List<int>()), 0);
+    EXPECT_EQ(core.noCrackRegions.Count(), 0);
+}
+
+TEST(SettingsCommands, WorkingDirectoryStaysWhenTheFolderIsMissing)
+{
+    KelTest::InTempDir here("kel_set_wd");
+    const std::filesystem::path start = std::filesystem::current_path();
+    KELCore core;
+    Record(core);
+    core.workingDirectory = start.c_str();
+    core.recorder.SetDirectory(start.c_str());
+
+    const std::string missing = (start / "no_such_folder").string();
+    {
+        KelTest::LogCapture log;
+        EXPECT_FALSE(core.SetWorkingDirectory(missing.c_str()));
+        EXPECT_EQ(log.Warnings("Error accessing directory: " + missing), 1);
+        EXPECT_EQ(log.WarningsContaining("Work directory set to"), 0);
+    }
+    EXPECT_EQ(std::filesystem::current_path(), start);
+    EXPECT_EQ(std::string(core.workingDirectory.CStr()), start.string());
+    EXPECT_EQ(std::string(core.recorder.directory.CStr()), start.string());
+
+    {
+        KelTest::LogCapture log;
+        EXPECT_TRUE(core.SetWorkingDirectory(start.c_str()));
+        EXPECT_EQ(log.WarningCount(), 0);
+    }
+
+    const std::filesystem::path sub = start / "sub";
+    std::filesystem::create_directory(sub);
+    {
+        KelTest::LogCapture log;
+        EXPECT_TRUE(core.SetWorkingDirectory(sub.c_str()));
+        EXPECT_EQ(log.Warnings("Work directory set to: " + sub.string()), 1);
+    }
+    EXPECT_EQ(std::filesystem::current_path(), sub);
+    EXPECT_EQ(std::string(core.workingDirectory.CStr()), sub.string());
+    EXPECT_EQ(std::string(core.recorder.directory.CStr()), sub.string());
+}
+
+TEST(SettingsCommands, MeshingParametersAtTheDefaultsRecordNothing)
+{
+    KELCore core;
+    std::ostringstream* record = Record(core);
+    Msh3D::MeshParams defaults;
+    defaults.LoadSettings();
+    defaults.surf_patch_vertex_factor = 7.5;  // not a recorded field
+    core.SetMeshingParameters(defaults);
+    EXPECT_EQ(record->str(), "");
+    EXPECT_EQ(core.meshParams.surf_patch_vertex_factor, 7.5);
+}
+
+TEST(SettingsCommands, MeshingParametersRecordEachFieldThatDiffers)
+{
+    using MP = Msh3D::MeshParams;
+    struct Case {
+        const char* what;
+        void (*change)(MP&);
+        const char* args;
+    };
+    const std::vector<Case> cases = {
+        {"elements", [](MP& p) { p.max_generated_elems = 5000; }, "max_gen_elems=5000"},
+        {"restarts", [](MP& p) { p.max_vol_restarts = 9; }, "max_vol_restarts=9"},
+        {"planar", [](MP& p) { p.do_all_planar_surf_mesh = true; }, "all_planar_surf_meshing=true"},
+        {"mouth", [](MP& p) { p.do_coarsen_crack_mouth = false; }, "do_coarsen_crack_mouth=false"},
+        {"proximity", [](MP& p) { p.do_crack_proximity_refine = false; }, "do_crack_proximity_refinement=false"},
+        {"boundary", [](MP& p) { p.surf_ref_bdry_factor = 1.75; }, "surf_refine_bdry_factor=1.75"},
+        {"decay", [](MP& p) { p.surf_front_decay_ratio = 3.5; }, "surf_crack_front_decay_ratio=3.5"},
+        {"files only", [](MP& p) { p.write_files_only = true; }, "do_prompt_for_file=true"},
+        {"insert lib", [](MP& p) { p.use_new_insert_lib = false; }, "use_new_insert_lib=false"},
+        {"ansys",
+         [](MP& p) {
+             p.volume_meshing = MP::ANSYS;
+             p.ansys_executable = "/opt/m/ansys";
+             p.ansys_license = "";
+         },
+         "volume_meshing_method=ANSYS,\n    ansys_executable='/opt/m/ansys',\n    ansys_license=\"\""},
+        {"abaqus", [](MP& p) { p.volume_meshing = MP::ABAQUS; },
+         "volume_meshing_method=ABAQUS,\n    abaqus_executable='abaqus.bat'"},
+        {"inclusion", [](MP& p) { p.inclusion_mat_name = "steel"; }, "inclusion_material=steel"},
+    };
+    for (const Case& c : cases) {
+        KELCore core;
+        std::ostringstream* record = Record(core);
+        MP params;
+        params.LoadSettings();
+        c.change(params);
+        core.SetMeshingParameters(params);
+        EXPECT_EQ(record->str(), std::string("\nSetMeshingParameters(\n    ") + c.args + ")\n") << c.what;
+        EXPECT_TRUE(core.meshParams == params) << c.what;
+    }
+}
+
+TEST(SettingsCommands, EdgeParametersWithoutAModelAreOnlyStored)
+{
+    KELCore core;
+    std::ostringstream* record = Record(core);
+    const List<KTools::Vec3D> line{KTools::Vec3D(0, 0, 0), KTools::Vec3D(1, 0, 0)};
+    core.SetEdgeParameters(120.0, true, 170.0, 8, line, List<bool>{true}, List<double>{0.25});
+    EXPECT_EQ(core.edgeExtractParams.kink_angle, 120.0);
+    EXPECT_TRUE(core.edgeExtractParams.do_planar_seed);
+    EXPECT_EQ(core.edgeExtractParams.planar_angle, 170.0);
+    EXPECT_EQ(core.edgeExtractParams.planar_facets, 8);
+    EXPECT_EQ(core.edgeExtractParams.retain_lines.Count(), 2);
+    EXPECT_EQ(core.edgeExtractParams.retain_tolerance[0], 0.25);
+    EXPECT_EQ(core.geomRecon, nullptr);
+    EXPECT_EQ(record->str(), "\nSetEdgeParameters(\n    kink_angle=120,\n    do_planar_seed=true,\n"
+                             "    planar_angle=170,\n    planar_facets=8,\n"
+                             "    retain_lines=[[0,0,0],[1,0,0]],\n    retain_infinite_extent=[true],\n"
+                             "    retain_tolerance=[0.25])\n");
+    record->str("");
+    core.SetEdgeParameters(150.0, false, 179.0, 5, List<KTools::Vec3D>(), List<bool>(), List<double>());
+    EXPECT_EQ(record->str(), "\nSetEdgeParameters(\n    kink_angle=150)\n");
+    EXPECT_EQ(core.edgeExtractParams.retain_lines.Count(), 0);
+}
+
+TEST(SettingsCommands, GrowthParamsWithoutAFileSetTheFemUnits)
+{
+    KELCore core;
+    GrowthParams params;
+    params.fem_units = 2 | 48 | 512;
+    GrowthVariables variables;
+    core.SetGrowthParams(&params, variables, nullptr);
+    EXPECT_EQ(core.femUnits.code, 2u | 48u | 512u);
+    ASSERT_NE(core.growthParams, nullptr);
+    EXPECT_EQ(core.growthParams->fem_units, params.fem_units);
+    EXPECT_TRUE(core.modelState & KELCore::kStateGrowthParams);
+    // No map in the parameters and nothing to build one from: none.
+    EXPECT_EQ(core.growthParams->load_step_map, nullptr);
+    EXPECT_EQ(core.loadStepMap, nullptr);
+    ASSERT_NE(core.growthVariables, nullptr);
+
+    // A map the parameters carry becomes the core's.
+    GrowthParams mapped;
+    mapped.load_step_map = std::make_unique<LoadStepMap>();
+    core.SetGrowthParams(&mapped, variables, nullptr);
+    EXPECT_NE(core.loadStepMap, nullptr);
+    EXPECT_NE(core.loadStepMap.get(), mapped.load_step_map.get());
+}
+
+TEST(SettingsCommands, GrowthParamsFromAFileKeepTheFemUnits)
+{
+    const std::string dir = KelTest::TempDir("kel_set_gp");
+    const String file = (dir + "/params.gp").c_str();
+    {
+        KELCore writer;
+        GrowthParams params;
+        params.fem_units = 1 | 16;
+        GrowthVariables variables;
+        writer.SetGrowthParams(&params, variables, nullptr);
+        writer.SaveGrowthParams(file);
+    }
+    KELCore core;
+    core.femUnits = Units(3u | 48u);
+    GrowthVariables variables;
+    core.SetGrowthParams(nullptr, variables, &file);
+    ASSERT_NE(core.growthParams, nullptr);
+    EXPECT_EQ(core.growthParams->fem_units, 1 | 16);
+    EXPECT_EQ(core.femUnits.code, 3u | 48u);
+
+    const String missing = (dir + "/missing.gp").c_str();
+    try {
+        core.SetGrowthParams(nullptr, variables, &missing);
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const KCore::BadFilename& e) {
+        EXPECT_EQ(std::string(e.message.CStr()), dir + "/missing.gp");
+    }
+    EXPECT_EQ(core.growthParams->fem_units, 1 | 16);
+}
+
+TEST(SettingsCommands, TemplateDefaultsAreACopy)
+{
+    KELCore core;
+    TemplateParams params;
+    params.radii = List<double>{0.5, 1.0};
+    core.SetTemplateDefaults(params);
+    params.radii[0] = 9.0;
+    ASSERT_NE(core.templateParams, nullptr);
+    EXPECT_EQ(core.templateParams->radii[0], 0.5);
+}
+
+TEST(SettingsCommands, UserExtensionFileWithoutLoadIsOnlyRecorded)
+{
+    KELCore core;
+    std::ostringstream* record = Record(core);
+    core.SetUserExtensionsFile("/no/such/hooks.py", {KELCore::USER_INITIALIZE, KELCore::USER_END_STEP}, false);
+    EXPECT_EQ(record->str(), "\nSetUserExtensionsFile(\n    file_name='/no/such/hooks.py',\n"
+                             "    flags=[USER_INITIALIZE,USER_END_STEP])\n");
+}
+
+TEST(SettingsCommands, ABrokenUserExtensionFileIs209AndTheCoreGoesOn)
+{
+    const std::string dir = KelTest::TempDir("kel_set_ue");
+    KelTest::WriteFile(dir + "/broken.py", "def on_end_step(:\n");
+    KelTest::WriteFile(dir + "/hooks.py", "def on_kink_angle():\n    return 0.5\n");
+    KELCore core;
+    std::ostringstream* record = Record(core);
+    try {
+        core.SetUserExtensionsFile((dir + "/broken.py").c_str(), {KELCore::USER_KINK_ANG}, true);
+        ADD_FAILURE() << "a file with a syntax error was loaded";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.Code(), 209);
+        EXPECT_EQ(std::string(e.message.CStr()), "Python Import Error");
+    }
+    EXPECT_NE(record->str().find("broken.py"), std::string::npos);
+    EXPECT_EQ(core.SetTrimRegions(List<int>{2}), 1);
+
+    core.SetUserExtensionsFile((dir + "/hooks.py").c_str(), {KELCore::USER_KINK_ANG, KELCore::USER_END_STEP}, true);
+    EXPECT_EQ(UserAPI::Instance().HooksEnabled(), UserAPI::kOnKinkAngle | UserAPI::kOnEndStep);
+}
+
+}  // namespace
