@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "coupling/mesh_tools.hpp"
 #include "fracture/rates/user_api.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {
@@ -284,6 +287,47 @@ TEST(SettingsCommands, ABrokenUserExtensionFileIs209AndTheCoreGoesOn)
 
     core.SetUserExtensionsFile((dir + "/hooks.py").c_str(), {KELCore::USER_KINK_ANG, KELCore::USER_END_STEP}, true);
     EXPECT_EQ(UserAPI::Instance().HooksEnabled(), UserAPI::kOnKinkAngle | UserAPI::kOnEndStep);
+}
+
+TEST(SettingsCommands, AFailingInitialiseHookIs209)
+{
+    const std::string dir = KelTest::TempDir("kel_set_init");
+    KelTest::WriteFile(dir + "/failing.py", "def on_initialize():\n    raise RuntimeError('no start')\n");
+    KELCore core;
+    core.crackGrowth = std::make_unique<CrackGrowth>();
+    try {
+        core.SetUserExtensionsFile((dir + "/failing.py").c_str(), {KELCore::USER_INITIALIZE}, true);
+        ADD_FAILURE() << "a failing initialise hook passed";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.Code(), 209);
+        EXPECT_EQ(std::string(e.message.CStr()), "Python on_initialize Error");
+    }
+    // Without the flag the hook is not run.
+    core.SetUserExtensionsFile((dir + "/failing.py").c_str(), {KELCore::USER_END_STEP}, true);
+}
+
+TEST(SettingsCommands, TransferDataAnswersOverTheModelItWasBuiltOn)
+{
+    KTools::FemModel model;
+    KelTest::BlockMesher(model).AddBlock(KTools::Vec3D(0, 0, 0), KTools::Vec3D(2, 1, 1), 2, 1, 1,
+                                         KTools::FemModel::kBrick8);
+    KTools::FemResults results;
+    KELCore core;
+    core.SetTransferModel(model, results);
+    ASSERT_NE(core.transferModelQueries, nullptr);
+    EXPECT_EQ(core.transferModelQueries->results, nullptr);
+    struct Case {
+        KTools::Vec3D point;
+        double distance;
+    };
+    for (const Case& c : {Case{KTools::Vec3D(1.5, 0.5, 0.5), 0.0}, Case{KTools::Vec3D(2.5, 0.5, 0.5), 0.5}}) {
+        int elem = 0;
+        const KTools::ElemClass* cls = nullptr;
+        KTools::Vec3D natural;
+        double distance = -1.0;
+        ASSERT_TRUE(core.transferModelQueries->FindElement(c.point, elem, cls, natural, distance, -1, true));
+        EXPECT_NEAR(distance, c.distance, 1e-9);
+    }
 }
 
 }  // namespace
