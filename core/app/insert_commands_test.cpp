@@ -896,6 +896,66 @@ TEST_F(InsertUserMesh, DodecagonCrackFromAnStlFile)
         << record->str();
 }
 
+// The Jacobian determinant of a solid element at its natural centre: positive for an element
+// whose nodes run the right way round and do not fold it over.
+double CentreJacobian(const FemModel& m, const FemModel::Elem& e, const KTools::ElemClass& cls)
+{
+    double dN[27][3];
+    const int n = cls.ShapeDerivatives(cls.CenterPoint(), dN);
+    double J[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (int i = 0; i < n; ++i) {
+        const Vec3D p = m.nodes.Lookup(e.nodes[i])->position;
+        const double x[3] = {p.x, p.y, p.z};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) J[r][c] += dN[i][c] * x[r];
+    }
+    return J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+           J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+}
+
+// The dodecagon crack at several template radii, each a sound model: the front on the polygon,
+// every element inside the 20 mm block and of positive Jacobian at its centre, the bottom
+// supports on exactly the nodes of the bottom face.
+TEST_F(InsertUserMesh, DodecagonCrackIsSoundAtEachTemplateRadius)
+{
+    const std::string file = KelTest::TestData("flaws/umesh_unit_dodecagon.stl");
+    const double r = kDodecagonScale;
+    for (const double r0 : {0.1, 0.2}) {
+        SCOPED_TRACE(r0);
+        auto fresh = KelTest::DemoBlockCore();
+        TemplateParams t;
+        t.radii = {r0};
+        fresh->InsertUserMeshFlaw(0, file.c_str(), {}, {}, kDodecagonScale, false, At(Vec3D(0, 0, 0)),
+                                  FlawInsertOptions(), t, nullptr);
+        ASSERT_TRUE(fresh->model);
+        const FemModel& m = *fresh->model;
+        KTools::List<KTools::List<int>> fronts;
+        m.GetFrontNodeLists(fronts);
+        ASSERT_EQ(fronts.Count(), 1);
+        EXPECT_GT(fronts[0].Count(), 2 * kDodecagonSides);
+        for (const int id : fronts[0]) {
+            const Vec3D p = m.nodes.Lookup(id)->position;
+            EXPECT_NEAR(DodecagonBoundaryDistance(p, r), 0.0, 1e-6 * r) << id << ": " << p.x << " " << p.y << " " << p.z;
+            EXPECT_NEAR(p.z, 0.0, 1e-6 * r) << id;
+        }
+        int solids = 0;
+        for (auto it = m.elems.Begin(); it.Valid(); it.Next()) {
+            const KTools::ElemClass* cls = nullptr;
+            FemModel::GetSolidElemClass(it.Value().type, cls);
+            if (cls == nullptr) continue;
+            ++solids;
+            for (const int id : it.Value().nodes) {
+                const Vec3D p = m.nodes.Lookup(id)->position;
+                EXPECT_LE(std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}), 10.0 * (1.0 + 1e-9))
+                    << "element " << it.Key() << " node " << id;
+            }
+            EXPECT_GT(CentreJacobian(m, it.Value(), *cls), 0.0) << "element " << it.Key();
+        }
+        EXPECT_GT(solids, 0);
+        KelTest::ExpectNodeSetIsNodesAtZ(m, "BOTTOM", -10.0);
+    }
+}
+
 // What InsertUserMeshFlaw refuses before the record, what it records, and the mesh files it
 // cannot read after the record: no regular file (BadFilename naming it), a line without its
 // values (FileReadError naming the file, the log the line), a surface given for a void. The

@@ -250,6 +250,10 @@ void RmshRegion3D::InsertAndIntersect(Flaw& given, const TemplateParams& params,
         inserted->TurnFaceSides();
         *model = std::move(*inserted);
         if (idCounters != nullptr) FromInsertionOutput(output, *idCounters);
+        // The templates register points of their own past the cut's: the breakpoints the edge
+        // sizing adds later must start beyond them, or a breakpoint on a model edge takes the id
+        // of a front point and the front's node is moved onto that edge.
+        nextPointId = registry.nextId;
     } catch (const IntersectModels::InsertInRetained&) {
         throw InsertInRetained();
     } catch (const IntersectModels::FlawNotInside&) {
