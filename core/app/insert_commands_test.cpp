@@ -956,6 +956,36 @@ TEST_F(InsertUserMesh, DodecagonCrackIsSoundAtEachTemplateRadius)
     }
 }
 
+// At template radius 0.25 the dodecagon's insertion once reported success over a corrupt model:
+// the edge sizing numbered its breakpoints on the block's edges from where the cut had stopped,
+// below the template points, so a breakpoint took a front point's id and the front ran out to
+// the block's bottom edge. That is mended: no front node leaves the polygon now. Two template
+// bricks by the front's closing vertex (-2, 0, 0) still come out folded at this radius, and the
+// insertion's last check refuses them with the volume meshing error, naming them, and leaves
+// the uncracked model in place.
+TEST_F(InsertUserMesh, DodecagonCrackWithFoldedTemplateBricksIsRefused)
+{
+    const std::string file = KelTest::TestData("flaws/umesh_unit_dodecagon.stl");
+    TemplateParams t;
+    t.radii = {0.25};
+    const int nodes = core->model->nodes.Count();
+    KelTest::LogCapture log;
+    EXPECT_EQ(CodeOf([&] {
+                  core->InsertUserMeshFlaw(0, file.c_str(), {}, {}, kDodecagonScale, false, At(Vec3D(0, 0, 0)),
+                                           FlawInsertOptions(), t, nullptr);
+              }),
+              169);
+    const std::string text = log.Text();
+    int folded = 0;
+    for (size_t at = text.find("is folded over"); at != std::string::npos; at = text.find("is folded over", at + 1))
+        ++folded;
+    EXPECT_EQ(folded, 2) << text;
+    EXPECT_EQ(text.find("lies off the flaw's front"), std::string::npos) << text;
+    EXPECT_EQ(core->model->nodes.Count(), nodes);
+    EXPECT_FALSE(core->flawGeometry);
+    EXPECT_FALSE(core->crackGrowth);
+}
+
 // What InsertUserMeshFlaw refuses before the record, what it records, and the mesh files it
 // cannot read after the record: no regular file (BadFilename naming it), a line without its
 // values (FileReadError naming the file, the log the line), a surface given for a void. The

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "core/app/flaw_insertion.hpp"
+#include "core/app/inserted_model_check.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/cracked_model.hpp"
 #include "coupling/fem_model_adapters.hpp"
@@ -380,6 +381,14 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     // The cracked model, complete before anything of the core changes.
     const bool notch = flaw.kind == FlawGeometry::kNotch;
     FemModelFromCrackRegion(region, useTemplates, *result, *crackFrontIds, *model, ansys, inclusionSection, notch);
+    // The mesher's success is not taken on trust: a model it has corrupted fails here, before
+    // the core lets go of the model it has.
+    const InsertedModelFindings findings =
+        CheckInsertedModel(*result, flaw, params.volume_meshing == Msh3D::MeshParams::OWN);
+    if (!findings.Sound()) {
+        LogInsertedModelFindings(*result, findings);
+        throw ExceptionBase(kVolumeMeshing, KTools::String());
+    }
     model->TransferModelData(*result);
     FemModel::CopyRetainedMarks(*result, *model);
     result->BuildCrackFaceTable();
