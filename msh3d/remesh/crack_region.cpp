@@ -53,6 +53,31 @@ void ShiftFlawSurface(Msh3D::Flaw& flaw, const Vec3D& d)
     }
 }
 
+// What the volume mesher's failure being handled says: its own failure classes carry no text,
+// so the log would keep only "unknown exception".
+std::string VolumeFailureText()
+{
+    try {
+        throw;
+    } catch (const VolumeMesh::RegionInputError& e) {
+        char text[160];
+        if (e.Why() == VolumeMesh::RegionInputError::Reason::MissingNode)
+            std::snprintf(text, sizeof text, "volume meshing: region element %d names node %d, which the region lacks",
+                          e.ElementId(), e.NodeId());
+        else
+            std::snprintf(text, sizeof text,
+                          "volume meshing: region element %d is wound against its neighbours at node %d", e.ElementId(),
+                          e.NodeId());
+        return text;
+    } catch (const VolumeMesh::MeshingFailure&) {
+        return "volume meshing: the front could not be closed";
+    } catch (const VolumeMesh::GeneratePyramidError&) {
+        return "volume meshing: a quadrilateral face could not be closed with a pyramid";
+    } catch (...) {
+        return KTools::CaughtText().CStr();
+    }
+}
+
 }  // namespace
 
 CrackRegion3D::WatertightMeshError::WatertightMeshError(int faceId) : std::runtime_error(WatertightText(faceId)) {}
@@ -266,7 +291,7 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {
-        KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
+        KTools::Logger::Instance().Warning("%s", VolumeFailureText().c_str());
         throw VolumeMeshError();
     }
     remesh.ExportCrackFaces(outputBoundary);

@@ -235,6 +235,41 @@ TEST(CrackRegionEntries, MeshingCatchAllsLogTheCauseAndPassOutOfMemory)
     RmshRegion3D::SetStepFailure({});
 }
 
+// The volume mesher's own failures carry no text: the log says what each was, not "unknown
+// exception".
+TEST(CrackRegionEntries, VolumeMesherFailuresAreNamedInTheLog)
+{
+    const auto crack = ParametricFlaw::CreateCrack(3, {2, 1}, TemplateParams());
+    const Msh3D::Flaw flaw = MesherFlaw(*crack);
+    using Mesher = Msh3D::VolumeMesh;
+    struct Case {
+        std::function<void()> raise;
+        const char* line;
+    };
+    const Case cases[] = {
+        {[] { throw Mesher::RegionInputError(7, 99); },
+         "volume meshing: region element 7 names node 99, which the region lacks"},
+        {[] { throw Mesher::RegionInputError(8, 41, Mesher::RegionInputError::Reason::UnmatchedEdge); },
+         "volume meshing: region element 8 is wound against its neighbours at node 41"},
+        {[] { throw Mesher::MeshingFailure(); }, "volume meshing: the front could not be closed"},
+        {[] { throw Mesher::GeneratePyramidError(); },
+         "volume meshing: a quadrilateral face could not be closed with a pyramid"},
+        {[] { throw 3; }, "unknown exception"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        RmshRegion3D::SetStepFailure([&c](int at) {
+            if (at == RmshRegion3D::MESH_VOLUME) c.raise();
+            return at < RmshRegion3D::MESH_VOLUME;
+        });
+        KelTest::LogCapture log;
+        CrackRegion3D region;
+        EXPECT_THROW(region.InsertCrack(flaw), CrackRegion3D::VolumeMeshError);
+        EXPECT_EQ(log.Warnings(c.line), 1);
+    }
+    RmshRegion3D::SetStepFailure({});
+}
+
 // Failures of the deeper watertight checks are not the remesh region's: they pass unchanged.
 TEST(CrackRegionEntries, UnknownInsertionFailuresPassUnchanged)
 {
