@@ -22,6 +22,7 @@
 #include "fracture/front_fit/grow_merge.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -29,6 +30,7 @@
 #include "msh3d/base/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
+#include "records/tractions/crack_traction_list.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
@@ -38,6 +40,7 @@ namespace KCore {
 
 namespace {
 
+using KTools::FemModel;
 using KTools::List;
 using KTools::String;
 
@@ -467,6 +470,57 @@ void KELCore::ClearStepFrontPoints(int crackStep)
     const int count = crackGrowth->steps.Count();
     if (crackStep < -count || crackStep >= count) return;
     for (CrackFront& f : crackGrowth->steps[crackStep].fronts) f.points.Clear();
+}
+
+// ----- State queries -----
+
+int KELCore::GetNoCrackRegions(KTools::Set<int>& regions)
+{
+    regions.Clear();
+    for (int i = 0; i < noCrackRegions.Count(); ++i) regions.Insert(noCrackRegions[i]);
+    return regions.Count();
+}
+
+bool KELCore::HasCrackFaceContact() const
+{
+    if (!model) return false;
+    if (model->modelValues.Contains(String("crack_face_contact"))) return true;
+    if (!sifCompParams || !sifCompParams->do_crack_face_contact || !results) return false;
+    const int steps = model->loadSteps.Count();
+    for (auto it = model->nodeSets.Begin(); it.Valid(); it.Next()) {
+        const String lower = it.Value().name.ToLower();
+        if (lower == "all_crack_node_pairs") continue;
+        if (lower.Length() < 17 || lower.Substring(0, 17) != "front_temp_nodes_") continue;
+        List<int> nodes;
+        it.Value().GetNodeIds(nodes, false);
+        for (int n = 0; n < nodes.Count(); ++n)
+            for (int ls = 0; ls < steps; ++ls)
+                if (results->HasResult(nodes[n], 0, KTools::FemResults::kContactPressure, KTools::ResultsId{ls, -1}))
+                    return true;
+    }
+    return false;
+}
+
+bool KELCore::HasCrackFaceTraction() const
+{
+    if (!model) return false;
+    if (crackTractions && crackTractions->tractions.Count() > 0) return true;
+    return model->modelValues.Contains(String("crack_face_traction"));
+}
+
+bool KELCore::HasElasticPlasticJData() const
+{
+    return results && results->HasResultType(KTools::FemResults::kPointStress, KTools::FemResults::kElemGroup);
+}
+
+bool KELCore::HasTemperatures() const
+{
+    if (results && results->HasResultType(KTools::FemResults::kTemperature, KTools::FemResults::kNodalGroup))
+        return true;
+    if (!model) return false;
+    if (model->HasTempLoads()) return true;
+    double reference = 0.0;
+    return model->GetRefTemp(reference) && reference != 0.0;
 }
 
 }  // namespace KCore

@@ -28,6 +28,8 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "records/tractions/crack_traction.hpp"
+#include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
 #include "testsupport/growth_step_testing.hpp"
@@ -696,6 +698,101 @@ TEST(ClearStepFrontPoints, EmptiesEveryFrontOfTheStepOnly)
     EXPECT_EQ(cg.steps[0].fronts[0].points.Count(), 0);
     core.ClearStepFrontPoints(5);  // no such step
     EXPECT_EQ(cg.steps.Count(), 2);
+}
+
+// The no-crack regions come back as a set with their number; the set is emptied first.
+TEST(GetNoCrackRegions, EmptiesTheSetAndEntersEveryRegion)
+{
+    KELCore core;
+    KTools::Set<int> regions;
+    regions.Insert(99);
+    EXPECT_EQ(core.GetNoCrackRegions(regions), 0);
+    EXPECT_EQ(regions.Count(), 0);
+    core.noCrackRegions = {3, 7, 3};
+    EXPECT_EQ(core.GetNoCrackRegions(regions), 2);
+    EXPECT_TRUE(regions.Contains(3));
+    EXPECT_TRUE(regions.Contains(7));
+    EXPECT_FALSE(regions.Contains(99));
+}
+
+// The state queries, each case a small hand-built model and results: what each mark, result
+// type, condition or stored parameter makes the queries answer.
+TEST(StateQueries, AnswerFromTheMarksResultsConditionsAndParameters)
+{
+    using KTools::FemModel;
+    using KTools::FemResults;
+    enum Query { kContact, kTraction, kEpj, kTemperature };
+    struct Case {
+        const char* name;
+        std::function<void(KELCore&)> build;
+        bool expected[4];
+    };
+    const auto withModel = [](KELCore& core) { core.model = std::make_unique<FemModel>(); };
+    const auto withResults = [&](KELCore& core) {
+        withModel(core);
+        core.results = std::make_unique<FemResults>();
+    };
+    // A front template set of node 5 with a contact result at node 5 in load step 1.
+    const auto frontContact = [&](KELCore& core, const char* setName) {
+        withResults(core);
+        core.model->loadSteps.Append(FemModel::LoadStep());
+        core.model->GetOrAddNodeSet(setName)->AddId(5);
+        core.results->AddScalar(5, 0, FemResults::kContactPressure, -1.0, KTools::ResultsId{1, -1});
+        core.results->AddResultType(FemResults::kContactPressure, 0);
+    };
+    const auto contactOn = [](KELCore& core) {
+        SifCompParams sif;
+        sif.do_crack_face_contact = true;
+        core.sifCompParams = std::make_unique<SifCompParams>(sif);
+    };
+    const Case cases[] = {
+        {"no model", [](KELCore&) {}, {false, false, false, false}},
+        {"a bare model", withModel, {false, false, false, false}},
+        {"the contact mark", [&](KELCore& c) { withModel(c); FemModel::SetStringValue(c.model->modelValues, "crack_face_contact", "contact"); },
+         {true, false, false, false}},
+        {"a contact result at a front template node, contact on",
+         [&](KELCore& c) { frontContact(c, "front_temp_nodes_1"); contactOn(c); }, {true, false, false, false}},
+        {"the same with contact off", [&](KELCore& c) { frontContact(c, "front_temp_nodes_1"); },
+         {false, false, false, false}},
+        {"a contact result only at the crack node pairs",
+         [&](KELCore& c) { frontContact(c, "all_crack_node_pairs"); contactOn(c); }, {false, false, false, false}},
+        {"the traction mark", [&](KELCore& c) { withModel(c); FemModel::SetStringValue(c.model->modelValues, "crack_face_traction", "constant"); },
+         {false, true, false, false}},
+        {"a traction in the core",
+         [&](KELCore& c) {
+             withModel(c);
+             c.crackTractions = std::make_unique<CrackTractionList>();
+             c.crackTractions->tractions.Append(std::make_unique<ConstantCrackTraction>());
+         },
+         {false, true, false, false}},
+        {"elastic-plastic J data",
+         [&](KELCore& c) { withResults(c); c.results->AddResultType(FemResults::kPointStress, FemResults::kElemGroup); },
+         {false, false, true, false}},
+        {"the same type in the nodal group",
+         [&](KELCore& c) { withResults(c); c.results->AddResultType(FemResults::kPointStress, FemResults::kNodalGroup); },
+         {false, false, false, false}},
+        {"nodal temperatures",
+         [&](KELCore& c) { withResults(c); c.results->AddResultType(FemResults::kTemperature, FemResults::kNodalGroup); },
+         {false, false, false, true}},
+        {"a step marked with nonzero temperatures",
+         [&](KELCore& c) { withModel(c); FemModel::SetIntValue(c.model->loadSteps[0].values.Ensure(), "has_nonzero_temp", 1); },
+         {false, false, false, true}},
+        {"a reference temperature of 20",
+         [&](KELCore& c) { withModel(c); FemModel::SetFloatValue(c.model->loadSteps[0].values.Ensure(), "ref_temp", 20.0); },
+         {false, false, false, true}},
+        {"a reference temperature of 0",
+         [&](KELCore& c) { withModel(c); FemModel::SetFloatValue(c.model->loadSteps[0].values.Ensure(), "ref_temp", 0.0); },
+         {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KELCore core;
+        c.build(core);
+        EXPECT_EQ(core.HasCrackFaceContact(), c.expected[kContact]);
+        EXPECT_EQ(core.HasCrackFaceTraction(), c.expected[kTraction]);
+        EXPECT_EQ(core.HasElasticPlasticJData(), c.expected[kEpj]);
+        EXPECT_EQ(core.HasTemperatures(), c.expected[kTemperature]);
+    }
 }
 
 }  // namespace

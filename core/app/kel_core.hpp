@@ -283,7 +283,8 @@ public:
     /// the template fronts' closed flags when the model has template fronts, else for each
     /// "front_nodes_" set whether its first and last node ids are equal. Nothing without a model.
     virtual void GetFrontNodeLists(KTools::List<bool>& closed);
-    // 23 GetNoCrackRegions: comes with its command
+    /// Empties `regions`, enters every no-crack (trim) region id and answers their number.
+    virtual int GetNoCrackRegions(KTools::Set<int>& regions);
     /// One growth step from the computed extensions: the template check (188), mesh (151) and
     /// displacements (152) required; the inputs stored (a step size of exactly 0 keeps the one
     /// stored before), the SIFs computed, the next fronts fitted (a failed fit 180), the
@@ -1073,6 +1074,21 @@ public:
     /// Empties the point list of every front of crack step `crackStep` (negative counts from
     /// the end); nothing without a crack step.
     void ClearStepFrontPoints(int crackStep);
+    // State queries that tell the GUI and the model readers what a growth or analysis step may
+    // use; none is recorded.
+    /// False without a current model; true when the model carries "crack_face_contact", else
+    /// only when the stored SIF parameters switch crack-face contact on and the results hold a
+    /// contact result (type 8) at some node of the "front_temp_nodes_" sets.
+    bool HasCrackFaceContact() const;
+    /// A current model, and crack-face tractions defined in the core or the model's
+    /// "crack_face_traction" mark.
+    bool HasCrackFaceTraction() const;
+    /// Results that carry elastic-plastic J data (type 53 of the element group).
+    bool HasElasticPlasticJData() const;
+    /// Results that carry temperatures (type 4 of the nodal group); else, with a current model,
+    /// a load step marked "has_nonzero_temp" or with a temperature or surface temperature
+    /// condition, or a reference temperature other than 0.
+    bool HasTemperatures() const;
 
     // ----- Path, fatigue and growth tables, growth status reports -----
 
