@@ -4,7 +4,8 @@
 // faces of a penny in an infinite body opens it as a remote tension p does, so along the front
 // KI = 2 p sqrt(a / pi) (the handbook's penny), and the step of the block's 100 MPa top load
 // gives the same KI for p = 100 MPa. The fracture parameters come from the core's SIF run on the
-// analysed model, by displacement correlation.
+// analysed model, by displacement correlation, by the M-integral with its crack-face terms and
+// by the virtual crack closure.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,6 +63,7 @@ TEST(CrackTractConstCcx, APressureOnThePennyFacesGivesTheRemoteTensionsKI)
     const int remoteStep = core->model->loadSteps.Count() - 1;
     ASSERT_EQ(remoteStep, 1);
 
+    CrackStep dispCorr, mInt;
     try {
         core->CrackTractConst(0, kPressure, 2, CftTemperature(), "");
         core->RunAnalysis(KCore::kModelAbaqus, "job.inp", &options);
@@ -71,18 +73,39 @@ TEST(CrackTractConstCcx, APressureOnThePennyFacesGivesTheRemoteTensionsKI)
         SifCompParams& sif = core->GetSifCompParams();
         sif.sif_method = SifCompParams::DISP_CORR;
         core->RunSifComputation(*core->model, *core->results, sif, false);
+        ASSERT_TRUE(core->crackGrowth);
+        ASSERT_GT(core->crackGrowth->steps.Count(), 0);
+        dispCorr = core->crackGrowth->steps[-1];
+        // The interaction integral needs the face term: the pressure works through the
+        // auxiliary opening of the faces inside the domain.
+        sif.do_press_terms = true;
+        sif.sif_method = SifCompParams::M_INTEGRAL;
+        core->RunSifComputation(*core->model, *core->results, sif, false);
+        mInt = core->crackGrowth->steps[-1];
+        // The crack closure takes the face load as work over the opening behind the front.
+        sif.sif_method = SifCompParams::VCCT;
+        core->RunSifComputation(*core->model, *core->results, sif, false);
     } catch (const KTools::ExceptBase& e) {
         FAIL() << "error " << e.code << ": " << e.message.CStr();
     }
     ASSERT_TRUE(core->crackGrowth);
     ASSERT_GT(core->crackGrowth->steps.Count(), 0);
-    const CrackStep& step = core->crackGrowth->steps[-1];
+    const CrackStep& step = dispCorr;
+    const CrackStep& mStep = mInt;
+    const CrackStep& vStep = core->crackGrowth->steps[-1];
     ASSERT_GT(step.fronts.Count(), 0);
+    ASSERT_EQ(mStep.fronts.Count(), step.fronts.Count());
+    ASSERT_EQ(vStep.fronts.Count(), step.fronts.Count());
 
     const double closedForm = 2.0 * kPressure * std::sqrt(kA / kPi);
     int checked = 0;
-    for (const CrackFront& front : step.fronts) {
+    for (int f = 0; f < step.fronts.Count(); ++f) {
+        const CrackFront& front = step.fronts[f];
+        const CrackFront& mFront = mStep.fronts[f];
+        const CrackFront& vFront = vStep.fronts[f];
         const int n = front.points.Count();
+        ASSERT_EQ(mFront.points.Count(), n);
+        ASSERT_EQ(vFront.points.Count(), n);
         for (int i = 1; i + 1 < n; ++i) {
             const FrontPoint& point = front.points[i];
             ASSERT_EQ(point.Ks.Count(), 2) << "one K per load step";
@@ -90,6 +113,13 @@ TEST(CrackTractConstCcx, APressureOnThePennyFacesGivesTheRemoteTensionsKI)
             const double faces = point.Ks[1].x;
             EXPECT_NEAR(faces, closedForm, 0.03 * closedForm) << "point " << i;
             EXPECT_NEAR(faces, remote, 0.01 * remote) << "point " << i;
+            const FrontPoint& mPoint = mFront.points[i];
+            ASSERT_EQ(mPoint.Ks.Count(), 2) << "one K per load step";
+            EXPECT_NEAR(mPoint.Ks[1].x, closedForm, 0.03 * closedForm) << "M-integral, point " << i;
+            EXPECT_NEAR(mPoint.Ks[1].x, mPoint.Ks[0].x, 0.01 * mPoint.Ks[0].x) << "M-integral, point " << i;
+            const FrontPoint& vPoint = vFront.points[i];
+            ASSERT_EQ(vPoint.Ks.Count(), 2) << "one K per load step";
+            EXPECT_NEAR(vPoint.Ks[1].x, closedForm, 0.03 * closedForm) << "VCCT, point " << i;
             ++checked;
         }
     }

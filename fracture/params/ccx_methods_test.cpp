@@ -142,7 +142,7 @@ TEST(CcxMethodsTest, CentreCrackFacePressure) {
                 int elem = 0, local = 0;
                 const KTools::List<int> ids = face->NodeIds();
                 ASSERT_TRUE(t.model.FindFaceByNodes(ids, elem, local));
-                press->realLists.Insert(elem * 10 + local, KTools::List<double>{p});
+                press->realLists.Insert(elem * 10 + local, KTools::List<double>{-p});  // the model's sign
             }
         }
     }

@@ -60,7 +60,9 @@ bool CrackFaceTractions(const KTools::List<int>& face, int loadStep, int substep
             const KTools::List<double>* values = bc->realLists.Find(key);
             if (values == nullptr || values->Count() == 0) continue;
             const KTools::Vec3D n = FaceNormal(face, model);
-            const double p = (*values)[0] * scale;
+            // The model keeps a pressure with the opposite sign to the one given (an opening
+            // pressure p is stored as -p), as it keeps every pressure and traction magnitude.
+            const double p = -(*values)[0] * scale;
             // The pressure pushes on the material with -p times the outward normal, which the
             // faces as the iterators hand them out have as FaceNormal; the integrals take minus
             // the traction on the material, as for the traction records and contact pressures.

@@ -26,8 +26,8 @@ inline constexpr int kCftTract = KTools::FemModel::BoundCond::kCftTract;
 /// Adds to the eight tractions (model axes) the crack-face loads of FE load step loadStep
 /// (negative: from the end) on the model face made of the face's nodes, as minus the traction
 /// they put on the material (the form the face terms of the integrals take): a CFT_PRESS
-/// pressure p as p times FaceNormal (the outward normal of a face as the iterators deliver it)
-/// at every node, a CFT_TRACT condition (passed over when its "cft_timestep" names another
+/// pressure p (stored in the model as -p) as p times FaceNormal (the outward normal of a face
+/// as the iterators deliver it) at every node, a CFT_TRACT condition (passed over when its "cft_timestep" names another
 /// substep) as minus its vector per element-face node, each contribution times scale. False, with the tractions unchanged, when there is no such face,
 /// no condition loads it, or a traction condition lies on an element of another type than the
 /// quadratic solids.

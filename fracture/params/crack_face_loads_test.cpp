@@ -83,7 +83,7 @@ struct OneBrick {
 TEST(CrackFaceLoadsTest, PressureAndTractionRecordsOnOneFace) {
     OneBrick b;
     KTools::FemModel::BoundCond* press = b.Add(kCftPress);
-    press->realLists.Insert(10, KTools::List<double>{3.0});
+    press->realLists.Insert(10, KTools::List<double>{-3.0});  // the pressure 3, stored with the model's sign
     KTools::FemModel::BoundCond* onlyAt2 = b.Add(kCftTract);
     KTools::FemModel::SetIntValue(onlyAt2->values.Ensure(), "cft_timestep", 2);
     KTools::FemModel::BoundCond* always = b.Add(kCftTract);

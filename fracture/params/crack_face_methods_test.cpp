@@ -79,7 +79,8 @@ PressedCrack::PressedCrack(bool asTractions, bool symmetric)
                 for (int id : ids) centre = centre + (t.model.FindNode(id)->position - t.offset);
                 if (t.Q[0][0] * centre.x + t.Q[0][1] * centre.y + t.Q[0][2] * centre.z > 0.0) continue;
                 if (!asTractions) {
-                    press->realLists.Insert(elem * 10 + local, KTools::List<double>{kP});
+                    // Stored with the model's sign: the pressure kP as -kP.
+                    press->realLists.Insert(elem * 10 + local, KTools::List<double>{-kP});
                     continue;
                 }
                 const Vec3D tr = FaceNormal(ids, t.model) * (-kP);
