@@ -115,6 +115,18 @@ TEST(CrackFaceMethodsTest, PressedFacesUnderUniformCompressionKeepKAndJ) {
             EXPECT_NEAR(m[l].J[0], J, 0.01 * J);
             EXPECT_NEAR(v[l].K[0].x, kK0, 0.03 * kK0);
         }
+        // Crack-face contact switched on for a step whose results carry no
+        // contact pressure adds nothing: the face pressure still counts.
+        c.t.steps[0].contact = true;
+        VcctMethod(v, c.t.model, c.t.results, c.tp, c.t.front, c.t.steps, 20.0, opt);
+        ComputeMIntegral(m, c.t.model, c.t.results, c.tp, c.t.front, c.t.steps, nullptr, 20.0, opt);
+        ASSERT_EQ(v.Count(), 2);
+        ASSERT_EQ(m.Count(), 2);
+        for (int l = 0; l < 2; ++l) {
+            EXPECT_NEAR(v[l].K[0].x, kK0, 0.03 * kK0) << "contact on, layer " << l;
+            EXPECT_NEAR(m[l].K[0].x, kK0, 0.01 * kK0) << "contact on, layer " << l;
+        }
+        c.t.steps[0].contact = false;
         // Without the face terms the outer domains take in the uniform field's
         // work.
         c.Scale(0.0);

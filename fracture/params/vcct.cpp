@@ -382,8 +382,10 @@ KTools::List<CrackParams>& VcctMethod(KTools::List<CrackParams>& out, KTools::Fe
                     for (Vec3D& v : t) v = ToFrontFrame(layer->FrontAxes(), v);
                     found = true;
                 }
-                if (ids0.Count() == 15 && steps[i].contact)
-                    found = ContactPressureTractions(face, steps[i].loadStep, steps[i].substep, results, quarterPoint, t);
+                // Contact pressures add to the face loads; a face without them keeps its tractions.
+                if (ids0.Count() == 15 && steps[i].contact &&
+                    ContactPressureTractions(face, steps[i].loadStep, steps[i].substep, results, quarterPoint, t))
+                    found = true;
                 if (found) {
                     const Vec3D wf = FractureParams::FlawIntegral::FaceTractionWork(fx, t, delta);
                     const double sgn = symmetric ? 1.0 : -1.0;
