@@ -175,6 +175,13 @@ KTools::String FlawGeometry::TypeName() const
     return name;
 }
 
+void FlawGeometry::SetSymmetry(const KTools::String& surface, int surfaceSet)
+{
+    symmetric = true;
+    symmetry_set = surface;
+    symmetry_set_is_surface = surfaceSet;
+}
+
 void FlawGeometry::BuildFrontGeometry()
 {
     front_geometry.Clear();

@@ -112,6 +112,9 @@ public:
     /// Rebuilds front_geometry from the patch edges along each front; a pair of front ids that
     /// is no patch edge logs "Error collecting front edges" and gets no segment.
     void BuildFrontGeometry();
+    /// Marks the flaw symmetric about the model's set `surface`: `surfaceSet` is 1 when that set
+    /// is a surface set, 0 for a node set.
+    void SetSymmetry(const KTools::String& surface, int surfaceSet);
 
     // --- The FLAWSURF section (flaw_surf_section.cpp) ------------------------------------
 

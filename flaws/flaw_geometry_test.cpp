@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "testsupport/flaws/flaw_testing.hpp"
@@ -113,6 +114,34 @@ TEST(FlawGeometry, MergeRenumbersTheOtherFlaw)
     EXPECT_EQ(notch.notch_type, 5);
     EXPECT_EQ(notch.kind, FlawGeometry::kNotch);
     EXPECT_TRUE(notch.symmetric);
+}
+
+// The symmetry setter marks the flaw and names its set; the flaw file then says which kind of
+// set it is, and a second call replaces both.
+TEST(FlawGeometry, SetSymmetryNamesTheSetAndItsKind)
+{
+    struct Case {
+        const char* surface;
+        int surfaceSet;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"y0_faces", 1, "SYMMETRY_CRACK: y0_faces SURF_SET"},
+        {"y0_nodes", 0, "SYMMETRY_CRACK: y0_nodes NODE_SET"},
+    };
+    FlawGeometry flaw(FlawGeometry::kCrack, 0, TemplateParams());
+    flaw.AddPatch(1, 2, 3, FlatPatch({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    flaw.RebuildVertices();
+    ASSERT_FALSE(flaw.symmetric);
+    for (const Case& c : cases) {
+        flaw.SetSymmetry(c.surface, c.surfaceSet);
+        EXPECT_TRUE(flaw.symmetric) << c.surface;
+        EXPECT_STREQ(flaw.symmetry_set.CStr(), c.surface);
+        EXPECT_EQ(flaw.symmetry_set_is_surface, c.surfaceSet);
+        std::ostringstream text;
+        flaw.Write(text);
+        EXPECT_NE(text.str().find(c.line), std::string::npos) << text.str();
+    }
 }
 
 TEST(FlawGeometry, MeanPatchArea)

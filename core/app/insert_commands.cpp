@@ -115,8 +115,12 @@ std::unique_ptr<FlawGeometry> ReadFlawFile(const String& path)
 // refused (187); otherwise the flaw takes the option's flag and surface.
 void ApplySymmetry(FlawGeometry& flaw, bool symmetry, const String& surface, int surfaceType)
 {
-    if (symmetry && !flaw.symmetric) throw ExceptionBase(187, String());
-    flaw.symmetric = symmetry;
+    if (symmetry) {
+        if (!flaw.symmetric) throw ExceptionBase(187, String());
+        flaw.SetSymmetry(surface, surfaceType);
+        return;
+    }
+    flaw.symmetric = false;
     flaw.symmetry_set = surface;
     flaw.symmetry_set_is_surface = surfaceType;
 }
