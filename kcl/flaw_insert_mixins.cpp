@@ -6,6 +6,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "records/base/file_read_error.hpp"
 
 using KTools::List;
 using KTools::String;
@@ -56,6 +57,9 @@ T Paired(T plain, T temp, T current)
     if (Differs(temp, current)) return temp;
     return current;
 }
+
+// "Invalid or incomplete rotation data".
+constexpr int kBadRotationData = 177;
 
 const Vec3D kXAxis{1.0, 0.0, 0.0};
 const Vec3D kYAxis{0.0, 1.0, 0.0};
@@ -287,15 +291,19 @@ int FlawInsertMixin::AnchorNode() const
 
 FlawOrient FlawInsertMixin::GetOrient(const KCore::KELCore* core)
 {
+    // The orientation has three rotation slots and reads one angle per axis: more axes, or an
+    // axis without its angle, would be read or written past the end.
+    if (rotationAxes.Count() > 3 || rotationMag.Count() < rotationAxes.Count())
+        throw KCore::ExceptionBase(kBadRotationData, String());
     const int anchor = AnchorNode();
     if (anchor >= 0 && core != nullptr && core->model)
         if (const auto* node = core->model->nodes.Lookup(anchor)) translation = node->position;
     if (symmetry) symmetrySurfaceSet = symmetrySurfType == "SURF_SET" ? 1 : 0;
     FlawOrient orient;
-    for (int i = 0; i < rotationAxes.Count() && i < 3; ++i) {
+    for (int i = 0; i < rotationAxes.Count(); ++i) {
         const int axis = rotationAxes[i];
         if (axis >= 1 && axis <= 6) orient.axis[i] = axis - 1;
-        orient.angle[i] = i < rotationMag.Count() ? rotationMag[i] : 0.0;
+        orient.angle[i] = rotationMag[i];
     }
     orient.translation = translation;
     orient.local_x_axis = localXAxis;

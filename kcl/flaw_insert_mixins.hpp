@@ -87,7 +87,9 @@ public:
     void BindParams(KclCommand& command);
     /// The placement: the anchor node's position as translation when the current model has that
     /// node, up to three rotations (axis numbers 1 to 6; another number keeps the slot's code),
-    /// the local axes. Also decides whether the symmetry surface is a surface set.
+    /// the local axes. Also decides whether the symmetry surface is a surface set. More than
+    /// three rotation axes, or fewer angles than axes, raise KCore::ExceptionBase 177 before
+    /// anything changes.
     FlawOrient GetOrient(const KCore::KELCore* core);
     /// The options the core's insertions read (after GetOrient, which sets the surface type).
     FlawInsertOptions Options() const;
