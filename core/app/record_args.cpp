@@ -464,6 +464,7 @@ void KELCore::RecordArgs(const List<FitFrontParams::FitData>& fits)
     const double extrapolate = ConfigDouble("FitFrontParameters.extrapolate");
     const int multPolyRatio = ConfigInt("FitFrontParameters.mult_poly_ratio");
     const int mvPolyRange = ConfigInt("FitFrontParameters.mv_poly_range");
+    const bool retain = ConfigBool("FitFrontParameters.retain");
 
     List<String> methods;
     List<int> orders, ratios, ranges;
@@ -489,7 +490,7 @@ void KELCore::RecordArgs(const List<FitFrontParams::FitData>& fits)
                          Differs(f.extrapolateEnd, extrapolate);
         ratioSet = ratioSet || f.multPolyRatio != multPolyRatio;
         rangeSet = rangeSet || f.mvPolyRange != mvPolyRange;
-        retainSet = retainSet || f.retainAllNodes;
+        retainSet = retainSet || f.retainAllNodes != retain;
         autoAdjust = autoAdjust && f.autoAdjustFit;
     }
     Recorder& r = recorder;
