@@ -594,26 +594,77 @@ public:
     /// emptied first.
     virtual void GetTemplateFrontData(const KTools::FemModel& model,
                                       KTools::List<TemplateNodes::FrontData>& fronts);
-    // 76 WriteCOD: comes with its command
-    // 77 WriteQuillon: comes with its command
-    // 78 WriteCrackGeometry: comes with its command
-    // 79 WriteElectrostaticERR: comes with its command
-    // 80 WriteJInt: comes with its command
-    // 81 WriteFatigueData: comes with its command
-    // 82 WriteGrowthData: comes with its command
-    // 83 WriteGrowthPathData: comes with its command
-    // 84 WriteGrowthParams: comes with its command
-    // 85 WriteGrowthRateFile: comes with its command
-    // 86 WriteMeshModel: comes with its command
-    // 87 WriteResolvedSif: comes with its command
-    // 88 WriteResolvedMaxDir: comes with its command
-    // 89 WriteResolvedSifPath: comes with its command
-    // 90 WriteResolvedMaxDirPath: comes with its command
-    // 91 WriteSif: comes with its command
-    // 92 WriteSifPath: comes with its command
-    // 93 WriteSifHistory: comes with its command
-    // 94 WriteStdTempData: comes with its command
-    // 95 WriteKDerivData: comes with its command
+    // Result-file writers (result_writers.cpp, special_writers.cpp). Each builds every line it
+    // writes before it touches the file and then puts the file in place through the atomic
+    // writer: a failing table, a missing datum or a file that cannot be written (BadFilename,
+    // 101) leaves the old file as it was. The separator comes from the flags: TAB wins over
+    // COMMA, neither gives fixed-width columns. The column formats of the options apply to
+    // every table the command builds, never to a table handed in.
+    /// Crack opening displacements (GetCODTable); 193 without crack steps.
+    virtual void WriteCOD(const KTools::String& fileName, const ResultFileOptions& options);
+    /// The crack data file: the growth history's body and the growth parameters block, each
+    /// when the core holds it; 145 without displacements.
+    virtual void WriteQuillon(const KTools::String& fileName);
+    /// The current flaw's surface as "vertices: " and "triangles: " lists; 167 without a flaw.
+    virtual void WriteCrackGeometry(const KTools::String& fileName);
+    /// The electrostatic energy release rate (GetElectrostaticERRTable); 196 without crack
+    /// steps. Recorded as WriteSERR, the script command that plays it back.
+    virtual void WriteElectrostaticERR(const KTools::String& fileName, const ResultFileOptions& options);
+    /// J by ring along the front (GetJIntTable); 193 without crack steps.
+    virtual void WriteJInt(const KTools::String& fileName, const ResultFileOptions& options);
+    /// The fatigue life table (GetFatigueDataTable); null growth parameters, path, history and
+    /// units are the core's (default path parameters, the FE units). 192 when the history's last
+    /// step has no SIFs, 208 without growth parameters.
+    virtual void WriteFatigueData(const KTools::String& fileName, unsigned flags, int step, int front, int point,
+                                  const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history,
+                                  const Units* displayUnits, FileOutputTable* table,
+                                  const KTools::String& formatString);
+    /// The growth quantities of one load event along a front (GetGrowthDataTable); 192 and 208
+    /// as WriteFatigueData.
+    virtual void WriteGrowthData(const KTools::String& fileName, int event, const ResultFileOptions& options,
+                                 const GrowthParams* growth, CrackGrowth* history);
+    /// The same along the SIF path (GetGrowthPathTable), format string applied.
+    virtual void WriteGrowthPathData(const KTools::String& fileName, int event, const ResultFileOptions& options,
+                                     const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history);
+    /// Position, coordinates (CRD) and axes (AXES) of the points of front `front` of crack step
+    /// `step` (negative indices count from the end); 192 without SIFs in the last step. A step
+    /// or front outside the history warns and leaves the file empty.
+    virtual void WriteGrowthParams(const KTools::String& fileName, int step, int front,
+                                   const KTools::List<WriteSifFlags>& flags);
+    /// The growth-rate file (WriteGrowthRateTable) for subcritical growth; warns otherwise.
+    virtual void WriteGrowthRateFile(const KTools::String& fileName, int step);
+    /// The current model in the input format of `modelType`; 141 for a code without a wrapper,
+    /// 144 without a model.
+    virtual void WriteMeshModel(int modelType, const KTools::String& fileName);
+    /// One section per MAX, FWD and REV flagged (GetResolvedSifTable); 192 without SIFs.
+    virtual void WriteResolvedSif(const KTools::String& fileName, const ResultFileOptions& options,
+                                  const SifCompParams& sif);
+    /// The largest-shear directions along a front (GetResolvedMaxDirTable); 192 without SIFs.
+    virtual void WriteResolvedMaxDir(const KTools::String& fileName, const ResultFileOptions& options,
+                                     const SifCompParams& sif);
+    /// The resolved sections along the SIF path (GetResolvedSifPathTable); 192 without SIFs.
+    virtual void WriteResolvedSifPath(const KTools::String& fileName, const ResultFileOptions& options,
+                                      const SifPathParams& path);
+    /// The largest-shear directions along the SIF path (GetResolvedMaxDirPathTable).
+    virtual void WriteResolvedMaxDirPath(const KTools::String& fileName, const ResultFileOptions& options,
+                                         const SifPathParams& path);
+    /// K, J, T along a front (GetSifTable), or the life-code export with ZIDODI; 192 without SIF
+    /// or J values, before the record. A SIF method other than the stored one is computed on a
+    /// copy of the history that is dropped afterwards (see WriteSifFromMethod).
+    virtual void WriteSif(const KTools::String& fileName, const ResultFileOptions& options, const SifCompParams& sif);
+    /// K along the SIF path (GetSifPathTable), or the life-code export with ZIDODI.
+    virtual void WriteSifPath(const KTools::String& fileName, const ResultFileOptions& options,
+                              const SifPathParams& path);
+    /// The option values of WriteSifHistory (defined with it).
+    enum WriteSifHistFlags : int;
+    /// The core's SIF history path as a table of a, K and geometry columns, or the life-code
+    /// export with ZIDODI; 195 without a path (unless the export runs with ALL_NODES).
+    virtual void WriteSifHistory(const KTools::String& fileName, int frontId,
+                                 const KTools::List<WriteSifHistFlags>& flags, const KTools::String& geometryName);
+    /// One STD_TEMPLATE_DATA block per crack-front template of the current model.
+    virtual void WriteStdTempData(const KTools::String& fileName);
+    /// The K-derivative data file (WriteKDerivFile).
+    virtual void WriteKDerivData(const KTools::String& fileName);
 
     // Member access. A get creates the member with its defaults when it is null, keeps it and
     // hands back the same object on every later call; a set keeps a copy of its argument in
@@ -1279,6 +1330,67 @@ public:
     /// that cannot be written whole raises BadFilename with its name and leaves the old file as
     /// it was.
     void WriteGrowthRateTable(const KTools::String& fileName, int step);
+
+    // ----- Result-file writing commands (result_writers.cpp) -----
+    /// One {value, keyword} pair of a flag enumeration's keyword table; a table ends with the
+    /// value -1 (and a null keyword).
+    struct FlagKeyword {
+        long long value;
+        const char* keyword;
+    };
+    /// The keyword tables of WriteSifFlags, WriteGrowthFlags, WriteResolvedFlags,
+    /// WriteFatigueFlags (values the bits) and WriteSifHistFlags (values the codes).
+    static const FlagKeyword kWriteSifFlagWords[];
+    static const FlagKeyword kWriteGrowthFlagWords[];
+    static const FlagKeyword kWriteResolvedFlagWords[];
+    static const FlagKeyword kWriteFatigueFlagWords[];
+    static const FlagKeyword kWriteSifHistFlagWords[];
+    /// The keywords of the bits set in `bits`, from bit 0 upward.
+    static KTools::List<KTools::String> FlagWords(const FlagKeyword* table, std::uint64_t bits);
+    /// The value of `word` (matched exactly) in `table`; another word raises KTools::ExceptBase
+    /// -1 (no message of its own) whose message is the word.
+    static long long FlagValue(const FlagKeyword* table, const KTools::String& word);
+    /// The or of the values of `words`; the first word outside the table raises as FlagValue.
+    static std::uint32_t FlagBits(const FlagKeyword* table, const KTools::List<KTools::String>& words);
+    /// The keyword of `value`, empty when the table has none.
+    static KTools::String FlagWord(const FlagKeyword* table, long long value);
+    /// The options of WriteSifHistory, as a list of values (13 and its keyword AXES: the local
+    /// axes columns).
+    enum WriteSifHistFlags : int {
+        kHistSpace = 0,
+        kHistTab = 1,
+        kHistComma = 2,
+        kHistNoA = 3,
+        kHistNoKI = 4,
+        kHistKII = 5,
+        kHistKIII = 6,
+        kHistKIb = 7,
+        kHistKIIb = 8,
+        kHistKIIIb = 9,
+        kHistDkEff = 10,
+        kHistNormCoord = 11,
+        kHistCoord = 12,
+        kHistAxes = 13,
+        kHistZidodi = 14,
+        kHistAllNodes = 15,
+        kHistOneDof = 16,
+    };
+    /// The material matrices of the current model at a temperature for the request "material
+    /// matrices [T]" (words split at single blanks); any other request writes an empty file. 144
+    /// without a model. Not recorded.
+    void WriteInternal(const KTools::String& request, const KTools::String& fileName);
+    /// The lines of a result table: `table` when handed in, else per crack step ("Crack Step:
+    /// %d", the table of `make` for that step, an empty line) with `allSteps`, else the table of
+    /// `make` for `crackStep`; the format string applied to every table made here.
+    KTools::List<KTools::String> ResultTableLines(const std::function<std::unique_ptr<FileOutputTable>(int)>& make,
+                                                  const ResultFileOptions& options, int outputType, bool allSteps);
+    /// Writes `lines`, each ended by a line end, to `fileName` through the atomic writer;
+    /// BadFilename (101) when the file cannot be written whole, the old file kept.
+    static void WriteLinesAtomically(const KTools::String& fileName, const KTools::List<KTools::String>& lines);
+    /// Runs `write` with the SIF values of method `sif` when it differs from the stored one:
+    /// the history, the stored SIF parameters and the SIFs-computed bit are restored afterwards
+    /// whatever happens, and an error of the recomputation is raised.
+    void WriteSifFromMethod(const SifCompParams& sif, const std::function<void()>& write);
 
     // ----- Fracture computation commands (fracture_commands.cpp) -----
     /// The named SIF computation options the script layer parses from a list of names.

@@ -1,0 +1,521 @@
+// The result-file writing commands: each turns one of the core's result tables (a crack front's
+// K, J, T, opening displacements or energy release rate, the SIF path, the resolved factors, the
+// growth and fatigue tables) into a text file. Every table is built, and every line made, before
+// the file is touched; the lines then go through the atomic writer, so a table that fails, a
+// missing datum or a full disk leaves the old file as it was instead of truncating it.
+#include <memory>
+#include <utility>
+
+#include "core/app/file_output_table.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/app/result_file_options.hpp"
+#include "flaws/flaw_orient.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/io/atomic_file.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/history/crack_growth.hpp"
+#include "records/sif_paths/sif_hist_params.hpp"
+
+namespace KCore {
+
+using KTools::List;
+using KTools::String;
+
+const KELCore::FlagKeyword KELCore::kWriteSifFlagWords[] = {
+    {kSifSpace, "SPACE"},       {kSifTab, "TAB"},           {kSifComma, "COMMA"},
+    {kSifNcrd, "NCRD"},         {kSifKI, "KI"},             {kSifKII, "KII"},
+    {kSifKIII, "KIII"},         {kSifJ, "J"},               {kSifT, "T"},
+    {kSifTemp, "TEMP"},         {kSifCrd, "CRD"},           {kSifAxes, "AXES"},
+    {kSifReverse, "REVERSE"},   {kSifAllSteps, "ALL_STEPS"}, {kSifGI, "GI"},
+    {kSifGII, "GII"},           {kSifGIII, "GIII"},         {kSifCod, "COD"},
+    {kSifCsd, "CSD"},           {kSifCtd, "CTD"},           {kSifCodCrd, "CODCRD"},
+    {kSifAllSubs, "ALL_SUBS"},  {kSifSumSteps, "SUM_STEPS"}, {kSifNoLabels, "NO_LABELS"},
+    {kSifUnits, "UNITS"},       {kSifAllRings, "ALL_RINGS"}, {kSifZidodi, "ZIDODI"},
+    {kSifA, "A"},               {-1, nullptr},
+};
+
+const KELCore::FlagKeyword KELCore::kWriteGrowthFlagWords[] = {
+    {kGrowthSpace, "SPACE"}, {kGrowthTab, "TAB"},     {kGrowthComma, "COMMA"},     {kGrowthKmax, "KMAX"},
+    {kGrowthKmin, "KMIN"},   {kGrowthDk, "DK"},       {kGrowthKeq, "KEQ"},         {kGrowthKstat, "KSTAT"},
+    {kGrowthKhold, "KHOLD"}, {kGrowthKth, "KTH"},     {kGrowthR, "R"},             {kGrowthTemp, "TEMP"},
+    {kGrowthCrd, "CRD"},     {kGrowthAxes, "AXES"},   {kGrowthReverse, "REVERSE"}, {kGrowthUnits, "UNITS"},
+    {-1, nullptr},
+};
+
+const KELCore::FlagKeyword KELCore::kWriteResolvedFlagWords[] = {
+    {kResSpace, "SPACE"},   {kResTab, "TAB"},         {kResComma, "COMMA"},         {kResKrss, "KRSS"},
+    {kResKrns, "KRNS"},     {kResRrat, "RRAT"},       {kResSppp, "SPPP"},           {kResSpnn, "SPNN"},
+    {kResSnpn, "SNPN"},     {kResSnnp, "SNNP"},       {kResSsMax, "SSMAX"},         {kResAlpha, "ALPHA"},
+    {kResSPath, "SPATH"},   {kResMax, "MAX"},         {kResFwd, "FWD"},             {kResRev, "REV"},
+    {kResGDir, "G_DIR"},    {kResCDir, "C_DIR"},      {kResMDir, "M_DIR"},          {kResMAlphaSp, "M_ALPHA_SP"},
+    {kResCrd, "CRD"},       {kResAxes, "AXES"},       {kResReverse, "REVERSE"},     {kResUnits, "UNITS"},
+    {-1, nullptr},
+};
+
+const KELCore::FlagKeyword KELCore::kWriteFatigueFlagWords[] = {
+    {kFatSpace, "SPACE"}, {kFatTab, "TAB"},           {kFatComma, "COMMA"},   {kFatCycles, "CYCLES"},
+    {kFatTime, "TIME"},   {kFatPasses, "PASSES"},     {kFatSifs, "SIFS"},     {kFatSequence, "SEQUENCE"},
+    {kFatSteps, "STEPS"}, {kFatSurface, "SURFACE"},   {kFatPath, "PATH"},     {kFatKmax, "KMAX"},
+    {kFatKmin, "KMIN"},   {kFatDk, "DK"},             {kFatArea, "AREA"},     {kFatUnits, "UNITS"},
+    {-1, nullptr},
+};
+
+const KELCore::FlagKeyword KELCore::kWriteSifHistFlagWords[] = {
+    {kHistSpace, "SPACE"},   {kHistTab, "TAB"},       {kHistComma, "COMMA"},          {kHistNoA, "NO_A"},
+    {kHistNoKI, "NO_KI"},    {kHistKII, "KII"},       {kHistKIII, "KIII"},            {kHistKIb, "KIb"},
+    {kHistKIIb, "KIIb"},     {kHistKIIIb, "KIIIb"},   {kHistDkEff, "DKEFF"},          {kHistNormCoord, "NORM_COORD"},
+    {kHistCoord, "COORD"},   {kHistAxes, "AXES"},     {kHistZidodi, "ZIDODI"},        {kHistAllNodes, "ALL_NODES"},
+    {kHistOneDof, "ONE_DOF"}, {-1, nullptr},
+};
+
+List<String> KELCore::FlagWords(const FlagKeyword* table, std::uint64_t bits)
+{
+    List<String> words;
+    for (int bit = 0; bit < 64; ++bit) {
+        const std::uint64_t value = std::uint64_t{1} << bit;
+        if ((bits & value) == 0) continue;
+        const String word = FlagWord(table, static_cast<long long>(value));
+        if (!word.IsEmpty()) words.Append(word);
+    }
+    return words;
+}
+
+long long KELCore::FlagValue(const FlagKeyword* table, const String& word)
+{
+    for (const FlagKeyword* k = table; k->value != -1; ++k)
+        if (word == k->keyword) return k->value;
+    throw KTools::ExceptBase(-1, word);
+}
+
+std::uint32_t KELCore::FlagBits(const FlagKeyword* table, const List<String>& words)
+{
+    std::uint32_t bits = 0;
+    for (const String& word : words) bits |= static_cast<std::uint32_t>(FlagValue(table, word));
+    return bits;
+}
+
+String KELCore::FlagWord(const FlagKeyword* table, long long value)
+{
+    for (const FlagKeyword* k = table; k->value != -1; ++k)
+        if (k->value == value) return String(k->keyword);
+    return String();
+}
+
+namespace {
+
+constexpr int kNoSifData = 192;             // "No SIF data available for writing"
+constexpr int kNoCodData = 193;             // "No COD data available for writing"
+constexpr int kNoJData = 194;               // "No elastic plastic J data available for writing"
+constexpr int kNoErrData = 196;             // "No electrostatic energy release data available for writing"
+constexpr int kNoMeshData = 151;            // "Cannot compute SIF's because there is no mesh data"
+constexpr int kNoDisplacements = 152;       // "... because there are no displacements"
+constexpr int kNoGrowthData = 208;          // "Not all data available for crack extension"
+
+[[noreturn]] void Raise(int code) { throw ExceptionBase(code, String()); }
+
+void Info(const char* title, const String& fileName)
+{
+    KTools::Logger::Instance().Info(KTools::Translate(title), fileName.CStr());
+}
+
+// The format type of the separator bits, which all four flag enumerations share: TAB wins over
+// COMMA, neither gives fixed-width columns.
+int OutputTypeOf(std::uint32_t flags)
+{
+    if ((flags & KELCore::kSifTab) != 0) return FileOutputTable::kTabs;
+    if ((flags & KELCore::kSifComma) != 0) return FileOutputTable::kCommas;
+    return FileOutputTable::kFixedWidth;
+}
+
+bool HasCrackSteps(const CrackGrowth* history) { return history != nullptr && history->steps.Count() > 0; }
+
+bool HasSifs(const CrackGrowth* history) { return HasCrackSteps(history) && history->LastStepHasSifs(); }
+
+void Append(List<String>& lines, const List<String>& more)
+{
+    for (const String& line : more) lines.Append(line);
+}
+
+// The file name without its extension, followed by ".flaw": the flaw file of the life-code
+// export beside its K file.
+String FlawFileBeside(const String& fileName)
+{
+    const std::string name(fileName.CStr());
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t dot = name.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return String((hasExtension ? name.substr(0, dot) : name).c_str()) + ".flaw";
+}
+
+}  // namespace
+
+void KELCore::WriteLinesAtomically(const String& fileName, const List<String>& lines)
+{
+    KTools::AtomicFile file(fileName.CStr());
+    if (!file.Good()) throw BadFilename(fileName);
+    std::ostream& out = file.Stream();
+    for (const String& line : lines) out << line.CStr() << '\n';
+    if (!file.Commit()) throw BadFilename(fileName);
+}
+
+List<String> KELCore::ResultTableLines(const std::function<std::unique_ptr<FileOutputTable>(int)>& make,
+                                       const ResultFileOptions& options, int outputType, bool allSteps)
+{
+    List<String> lines;
+    if (options.table != nullptr) return options.table->Format(outputType);
+    if (allSteps) {
+        const int steps = crackGrowth ? crackGrowth->steps.Count() : 0;
+        for (int s = 0; s < steps; ++s) {
+            std::unique_ptr<FileOutputTable> table = make(s);
+            table->ParseFormats(options.format_string);
+            lines.Append(String::Format("Crack Step: %d", s));
+            Append(lines, table->Format(outputType));
+            lines.Append(String());
+        }
+        return lines;
+    }
+    std::unique_ptr<FileOutputTable> table = make(options.crack_step);
+    table->ParseFormats(options.format_string);
+    return table->Format(outputType);
+}
+
+void KELCore::WriteSifFromMethod(const SifCompParams& sif, const std::function<void()>& write)
+{
+    if (!sifCompParams || sifCompParams->sif_method == sif.sif_method) {
+        write();
+        return;
+    }
+    if ((modelState & kStateMeshLoaded) == 0 || !model) Raise(kNoMeshData);
+    if ((modelState & kStateDisplacements) == 0 || !results) Raise(kNoDisplacements);
+    // What the computation changes comes back whatever happens: the history (a copy is
+    // computed into), the stored parameters, the SIFs-computed bit and the load-step map, so
+    // that a later WriteSif does not label the old values with the new method.
+    struct Restore {
+        KELCore& core;
+        std::unique_ptr<CrackGrowth> history;
+        std::unique_ptr<SifCompParams> params;
+        std::unique_ptr<LoadStepMap> map;
+        std::int32_t sifBit;
+        ~Restore()
+        {
+            core.crackGrowth = std::move(history);
+            core.sifCompParams = std::move(params);
+            core.loadStepMap = std::move(map);
+            core.modelState = (core.modelState & ~kStateSifParams) | sifBit;
+        }
+    } restore{*this, std::move(crackGrowth), std::move(sifCompParams), std::move(loadStepMap),
+              modelState & kStateSifParams};
+    crackGrowth = restore.history ? restore.history->Clone() : std::make_unique<CrackGrowth>();
+    if (restore.map) loadStepMap = std::make_unique<LoadStepMap>(*restore.map);
+    SifCompParams params = sif;
+    RunSifComputation(*model, *results, params, false);
+    write();
+}
+
+void KELCore::WriteCOD(const String& fileName, const ResultFileOptions& options)
+{
+    Info("Write COD File (%s)", fileName);
+    if (recordingOn) {
+        recorder.BeginCommand("WriteCOD");
+        RecordArgs(fileName, options, FlagWords(kWriteSifFlagWords, options.flags));
+        recorder.EndCommand();
+    }
+    if (!HasCrackSteps(crackGrowth.get())) Raise(kNoCodData);
+    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    const int flags = static_cast<int>(options.flags);
+    auto make = [&](int step) {
+        return GetCODTable(step, options.front_id, options.load_step, options.load_substep, flags, femUnits, out);
+    };
+    WriteLinesAtomically(fileName, ResultTableLines(make, options, OutputTypeOf(options.flags),
+                                                    (options.flags & kSifAllSteps) != 0));
+}
+
+void KELCore::WriteElectrostaticERR(const String& fileName, const ResultFileOptions& options)
+{
+    Info("Write Electrostatic ERR File (%s)", fileName);
+    if (recordingOn) {
+        // Recorded under the script command's name, so that the line plays back.
+        recorder.BeginCommand("WriteSERR");
+        RecordArgs(fileName, options, FlagWords(kWriteSifFlagWords, options.flags));
+        recorder.EndCommand();
+    }
+    if (!HasCrackSteps(crackGrowth.get())) Raise(kNoErrData);
+    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    const int flags = static_cast<int>(options.flags);
+    auto make = [&](int step) {
+        return GetElectrostaticERRTable(step, options.front_id, options.load_step, options.load_substep, flags,
+                                        femUnits, out);
+    };
+    WriteLinesAtomically(fileName, ResultTableLines(make, options, OutputTypeOf(options.flags),
+                                                    (options.flags & kSifAllSteps) != 0));
+}
+
+void KELCore::WriteJInt(const String& fileName, const ResultFileOptions& options)
+{
+    Info("Write J-Int File (%s)", fileName);
+    if (recordingOn) {
+        recorder.BeginCommand("WriteJInt");
+        RecordArgs(fileName, options, FlagWords(kWriteSifFlagWords, options.flags));
+        recorder.EndCommand();
+    }
+    // The ring values are the elastic-plastic J of the points, so their absence is told in
+    // those words rather than in those of the opening displacements.
+    if (!HasCrackSteps(crackGrowth.get())) Raise(kNoJData);
+    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    const int flags = static_cast<int>(options.flags);
+    auto make = [&](int step) {
+        return GetJIntTable(step, options.front_id, options.load_step, options.load_substep, false, -1, -1, flags,
+                            femUnits, out);
+    };
+    WriteLinesAtomically(fileName, ResultTableLines(make, options, OutputTypeOf(options.flags),
+                                                    (options.flags & kSifAllSteps) != 0));
+}
+
+void KELCore::WriteSif(const String& fileName, const ResultFileOptions& options, const SifCompParams& sif)
+{
+    Info("Write Sif File (%s)", fileName);
+    const bool values = HasCrackSteps(crackGrowth.get()) && (crackGrowth->LastStepHasSifs() || crackGrowth->LastStepHasJ());
+    if (!values) Raise(kNoSifData);
+    if (recordingOn) {
+        recorder.BeginCommand("WriteSif");
+        RecordArgs(fileName, options, FlagWords(kWriteSifFlagWords, options.flags));
+        RecordArgs(sif);
+        recorder.EndCommand();
+    }
+    if ((options.flags & kSifZidodi) != 0) {
+        WriteLifeCodeFiles(fileName, FlawFileBeside(fileName));
+        return;
+    }
+    const bool allSteps = (options.flags & kSifAllSteps) != 0;
+    WriteSifFromMethod(sif, [&] {
+        const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+        const int flags = static_cast<int>(options.flags);
+        auto make = [&](int step) {
+            return GetSifTable(step, options.front_id, options.load_step, options.load_substep, flags, femUnits, out);
+        };
+        // With ALL_STEPS every step's table is built here; a table handed in is one step's.
+        ResultFileOptions own = options;
+        if (allSteps) own.table = nullptr;
+        WriteLinesAtomically(fileName, ResultTableLines(make, own, OutputTypeOf(options.flags), allSteps));
+    });
+}
+
+namespace {
+
+struct Section {
+    unsigned bit;
+    const char* heading;
+};
+
+constexpr Section kResolvedSections[] = {
+    {KELCore::kResMax, "Maximum resolved K for forward and reverse slip direction"},
+    {KELCore::kResFwd, "Resolved K for foward slip direction"},
+    {KELCore::kResRev, "Resolved K for reverse slip direction"},
+};
+
+// One section per MAX, FWD and REV set in `flags`, in that order: the heading, the table made
+// with that bit alone of the three, the format string applied, and an empty line.
+List<String> ResolvedSections(unsigned flags, const String& formatString,
+                              const std::function<std::unique_ptr<FileOutputTable>(unsigned)>& make)
+{
+    const unsigned sectionBits = KELCore::kResMax | KELCore::kResFwd | KELCore::kResRev;
+    List<String> lines;
+    for (const Section& section : kResolvedSections) {
+        if ((flags & section.bit) == 0) continue;
+        std::unique_ptr<FileOutputTable> table = make((flags & ~sectionBits) | section.bit);
+        table->ParseFormats(formatString);
+        lines.Append(String(section.heading));
+        Append(lines, table->Format(OutputTypeOf(flags)));
+        lines.Append(String());
+    }
+    return lines;
+}
+
+}  // namespace
+
+void KELCore::WriteResolvedSif(const String& fileName, const ResultFileOptions& options, const SifCompParams& sif)
+{
+    Info("Write Resolved Sif File (%s)", fileName);
+    if (recordingOn) {
+        recorder.BeginCommand("WriteResolvedSif");
+        RecordArgs(fileName, options, FlagWords(kWriteResolvedFlagWords, options.flags));
+        RecordArgs(sif);
+        recorder.EndCommand();
+    }
+    if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
+    WriteSifFromMethod(sif, [&] {
+        const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+        auto make = [&](unsigned flags) {
+            return GetResolvedSifTable(options.crack_step, options.front_id, options.load_step, options.load_substep,
+                                       flags, femUnits, out);
+        };
+        WriteLinesAtomically(fileName, ResolvedSections(options.flags, options.format_string, make));
+    });
+}
+
+void KELCore::WriteResolvedMaxDir(const String& fileName, const ResultFileOptions& options, const SifCompParams& sif)
+{
+    Info("Write Resolved Max Dir File (%s)", fileName);
+    if (recordingOn) {
+        recorder.BeginCommand("WriteResolvedMaxDir");
+        RecordArgs(fileName, options, FlagWords(kWriteResolvedFlagWords, options.flags));
+        RecordArgs(sif);
+        recorder.EndCommand();
+    }
+    if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
+    WriteSifFromMethod(sif, [&] {
+        const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+        auto make = [&](int step) {
+            return GetResolvedMaxDirTable(step, options.front_id, options.load_step, options.load_substep,
+                                          options.flags, femUnits, out);
+        };
+        WriteLinesAtomically(fileName, ResultTableLines(make, options, OutputTypeOf(options.flags), false));
+    });
+}
+
+void KELCore::WriteSifPath(const String& fileName, const ResultFileOptions& options, const SifPathParams& path)
+{
+    Info("Write Sif Path File (%s)", fileName);
+    if (recordingOn) {
+        recorder.BeginCommand("WriteSifPath");
+        RecordArgs(fileName, options, FlagWords(kWriteSifFlagWords, options.flags));
+        RecordArgs(path);
+        recorder.EndCommand();
+    }
+    if ((options.flags & kSifZidodi) != 0) {
+        WriteLifeCodeFiles(fileName, FlawFileBeside(fileName));
+        return;
+    }
+    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    auto make = [&](int) {
+        return GetSifPathTable(options.load_step, options.load_substep, path, static_cast<int>(options.flags),
+                               femUnits, out);
+    };
+    WriteLinesAtomically(fileName, ResultTableLines(make, options, OutputTypeOf(options.flags), false));
+}
+
+void KELCore::WriteResolvedSifPath(const String& fileName, const ResultFileOptions& options,
+                                   const SifPathParams& path)
+{
+    Info("Write Resolved Sif Along Path File (%s)", fileName);
+    if (recordingOn) {
+        recorder.BeginCommand("WriteResolvedSifPath");
+        RecordArgs(fileName, options, FlagWords(kWriteResolvedFlagWords, options.flags));
+        RecordArgs(path);
+        recorder.EndCommand();
+    }
+    if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
+    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    auto make = [&](unsigned flags) {
+        return GetResolvedSifPathTable(options.load_step, options.load_substep, flags, path, femUnits, out);
+    };
+    WriteLinesAtomically(fileName, ResolvedSections(options.flags, options.format_string, make));
+}
+
+void KELCore::WriteResolvedMaxDirPath(const String& fileName, const ResultFileOptions& options,
+                                      const SifPathParams& path)
+{
+    Info("Write Resolved Sif Path File (%s)", fileName);
+    if (recordingOn) {
+        recorder.BeginCommand("WriteResolvedMaxDirPath");
+        RecordArgs(fileName, options, FlagWords(kWriteResolvedFlagWords, options.flags));
+        RecordArgs(path);
+        recorder.EndCommand();
+    }
+    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    auto make = [&](int) {
+        return GetResolvedMaxDirPathTable(1, options.load_step, options.load_substep, options.flags, path, femUnits,
+                                          out);
+    };
+    WriteLinesAtomically(fileName, ResultTableLines(make, options, OutputTypeOf(options.flags), false));
+}
+
+void KELCore::WriteGrowthData(const String& fileName, int event, const ResultFileOptions& options,
+                              const GrowthParams* growth, CrackGrowth* history)
+{
+    Info("Write Growth File (%s)", fileName);
+    const GrowthParams* params = growth != nullptr ? growth : growthParams.get();
+    if (recordingOn) {
+        recorder.BeginCommand("WriteGrowthData");
+        if (event > 0) recorder.AddArg("event", event);
+        RecordArgs(fileName, options, FlagWords(kWriteGrowthFlagWords, options.flags));
+        if (params != nullptr) RecordArgs(*params);
+        recorder.EndCommand();
+    }
+    const CrackGrowth* h = history != nullptr ? history : crackGrowth.get();
+    if (!HasSifs(h)) Raise(kNoSifData);
+    if (params == nullptr) Raise(kNoGrowthData);
+    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    auto make = [&](int step) {
+        return GetGrowthDataTable(step, options.front_id, event, options.flags, *params, *h, femUnits, out);
+    };
+    WriteLinesAtomically(fileName, ResultTableLines(make, options, OutputTypeOf(options.flags), false));
+}
+
+void KELCore::WriteGrowthPathData(const String& fileName, int event, const ResultFileOptions& options,
+                                  const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history)
+{
+    Info("Write Growth Path File (%s)", fileName);
+    const GrowthParams* params = growth != nullptr ? growth : growthParams.get();
+    const SifPathParams defaultPath;
+    const SifPathParams& p = path != nullptr ? *path : defaultPath;
+    if (recordingOn) {
+        recorder.BeginCommand("WriteGrowthPathData");
+        if (event > 0) recorder.AddArg("event", event);
+        RecordArgs(fileName, options, FlagWords(kWriteGrowthFlagWords, options.flags));
+        if (params != nullptr) RecordArgs(*params);
+        RecordArgs(p);
+        recorder.EndCommand();
+    }
+    const CrackGrowth* h = history != nullptr ? history : crackGrowth.get();
+    if (!HasSifs(h)) Raise(kNoSifData);
+    if (params == nullptr) Raise(kNoGrowthData);
+    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    auto make = [&](int) { return GetGrowthPathTable(event, options.flags, *params, p, *h, femUnits, out); };
+    WriteLinesAtomically(fileName, ResultTableLines(make, options, OutputTypeOf(options.flags), false));
+}
+
+void KELCore::WriteFatigueData(const String& fileName, unsigned flags, int step, int front, int point,
+                               const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history,
+                               const Units* displayUnitsGiven, FileOutputTable* table, const String& formatString)
+{
+    Info("Write Fatigue Data File (%s)", fileName);
+    const GrowthParams* params = growth != nullptr ? growth : growthParams.get();
+    const SifPathParams defaultPath;
+    const SifPathParams& p = path != nullptr ? *path : defaultPath;
+    const Units out = displayUnitsGiven != nullptr && displayUnitsGiven->code != 0 ? *displayUnitsGiven : femUnits;
+    if (recordingOn) {
+        recorder.BeginCommand("WriteFatigueData");
+        recorder.AddFileArg("file_name", fileName);
+        const List<String> words = FlagWords(kWriteFatigueFlagWords, flags);
+        if (words.Count() > 0) recorder.AddWordArg("flags", words);
+        if (step > 0) recorder.AddArg("step", step);
+        if (front > 0) recorder.AddArg("front", front);
+        if (point > 0) recorder.AddArg("point", point);
+        if (params != nullptr) RecordArgs(*params);
+        RecordArgs(p);
+        if (displayUnitsGiven != nullptr) {
+            const Units& u = *displayUnitsGiven;
+            if (u.LengthField() != Units::Length::UNKNOWN && u.StressField() != Units::Stress::UNKNOWN &&
+                u.TemperatureField() != Units::Temperature::UNKNOWN && u.TimeField() != Units::Time::UNKNOWN)
+                recorder.AddWordArg("display_units", u.ToString());
+        }
+        if (!formatString.IsEmpty()) recorder.AddQuotedArg("format_string", formatString);
+        recorder.EndCommand();
+    }
+    const CrackGrowth* h = history != nullptr ? history : crackGrowth.get();
+    if (!HasSifs(h)) Raise(kNoSifData);
+    if (params == nullptr) Raise(kNoGrowthData);
+    ResultFileOptions options;
+    options.table = table;
+    options.format_string = formatString;
+    auto make = [&](int) { return GetFatigueDataTable(step, front, point, flags, *params, p, *h, femUnits, out); };
+    WriteLinesAtomically(fileName, ResultTableLines(make, options, OutputTypeOf(flags), false));
+}
+
+}  // namespace KCore

@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/file_output_table.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/app/result_file_options.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/base/units.hpp"
+#include "records/history/crack_growth.hpp"
+#include "records/sif_paths/sif_hist_params.hpp"
+#include "testsupport/python_csv.hpp"
+#include "testsupport/temp_current_dir.hpp"
+
+namespace {
+
+using KCore::KELCore;
+using KTools::String;
+using KTools::Vec3D;
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr int kPoints = 4;
+constexpr int kSteps = 3;
+
+// Known factors of point i of crack step s, each exact in a few decimal digits, so that the six
+// significant digits of the file carry them whole.
+double KI(int s, int i) { return 100.0 * (s + 1) + 2.5 * i; }
+double KII(int s, int i) { return -10.25 * (s + 1) + i; }
+double KIII(int s, int i) { return 0.5 * (s + 1) + 0.125 * i; }
+// Known energy release rates (stored as the points' J).
+double G(int s, int i) { return 0.015625 * (s + 1) * (i + 1); }
+double NPos(int i) { return static_cast<double>(i) / (kPoints - 1); }
+
+LoadStepMap OneLoadStep()
+{
+    LoadStepMap map;
+    map.AddSubStep(1, 1);
+    return map;
+}
+
+// A core in millimetres and MPa whose history has `steps` crack steps of one front of kPoints
+// points with K and J for load step 1.
+std::unique_ptr<KELCore> CoreWithHistory(int steps = kSteps, const LoadStepMap& map = OneLoadStep())
+{
+    auto core = std::make_unique<KELCore>();
+    core->femUnits = Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+    core->crackGrowth = std::make_unique<CrackGrowth>();
+    CrackGrowth& history = *core->crackGrowth;
+    for (int s = 0; s < steps; ++s) {
+        history.EnsureFront(s, 0);
+        for (int i = 0; i < kPoints; ++i) {
+            FrontPoint p;
+            p.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kJs | FrontPoint::kCoord;
+            p.NPos = NPos(i);
+            p.Coord = Vec3D(i, 0.0, s);
+            p.Ks.Append(Vec3D(KI(s, i), KII(s, i), KIII(s, i)));
+            p.Js.Append(G(s, i));
+            history.steps[s].fronts[0].points.Append(p);
+        }
+    }
+    history.SetLoadStepMap(0, map);
+    return core;
+}
+
+ResultFileOptions Options(std::uint32_t flags)
+{
+    ResultFileOptions o;
+    o.crack_step = 0;
+    o.load_step = 1;
+    o.flags = flags;
+    return o;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+double Number(const std::string& field)
+{
+    char* end = nullptr;
+    const double v = std::strtod(field.c_str(), &end);
+    EXPECT_TRUE(end != field.c_str() && *end == '\0') << "not a number: '" << field << "'";
+    return v;
+}
+
+Rows PythonRows(const std::string& path, char delimiter)
+{
+    bool ok = false;
+    Rows rows = KelTest::ReadCsvWithPython(path, delimiter, path + ".rows", ok);
+    EXPECT_TRUE(ok) << KelTest::PythonPath() << " did not read " << path;
+    return rows;
+}
+
+TEST(ResultWriters, PythonCsvReadsEveryCrackStepsLabelsUnitsAndFactors)
+{
+    KelTest::InTempDir here("kel_result_writers");
+    auto core = CoreWithHistory();
+    const std::uint32_t flags = KELCore::kSifComma | KELCore::kSifUnits | KELCore::kSifKI | KELCore::kSifKII |
+                                KELCore::kSifKIII | KELCore::kSifAllSteps;
+    SifCompParams sif;
+    core->WriteSif("k.csv", Options(flags), sif);
+
+    const Rows rows = PythonRows("k.csv", ',');
+    // Per step: the step line, the name line, the unit line, one row per point, an empty line.
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kSteps * (kPoints + 4)));
+    std::size_t r = 0;
+    for (int s = 0; s < kSteps; ++s) {
+        EXPECT_EQ(rows[r++], (std::vector<std::string>{"Crack Step: " + std::to_string(s)}));
+        EXPECT_EQ(rows[r++], (std::vector<std::string>{"NCoord", "KI", "KII", "KIII"}));
+        EXPECT_EQ(rows[r++], (std::vector<std::string>{"(normalized)", "(MPa*sqrt(mm))", "(MPa*sqrt(mm))",
+                                                       "(MPa*sqrt(mm))"}));
+        for (int i = 0; i < kPoints; ++i, ++r) {
+            ASSERT_EQ(rows[r].size(), 4u) << "step " << s << " point " << i;
+            EXPECT_NEAR(Number(rows[r][0]), NPos(i), 5e-6);
+            EXPECT_DOUBLE_EQ(Number(rows[r][1]), KI(s, i));
+            EXPECT_DOUBLE_EQ(Number(rows[r][2]), KII(s, i));
+            EXPECT_DOUBLE_EQ(Number(rows[r][3]), KIII(s, i));
+        }
+        EXPECT_TRUE(rows[r++].empty()) << "an empty line ends step " << s;
+    }
+}
+
+TEST(ResultWriters, SeparatorBitsChooseTheDelimiter)
+{
+    KelTest::InTempDir here("kel_result_writers");
+    struct Case {
+        std::uint32_t separator;
+        char delimiter;  // 0: fixed-width columns, neither delimiter
+    } cases[] = {
+        {KELCore::kSifTab | KELCore::kSifComma, '\t'},
+        {KELCore::kSifTab, '\t'},
+        {KELCore::kSifComma, ','},
+        {KELCore::kSifSpace, 0},
+        {0, 0},
+    };
+    for (const Case& c : cases) {
+        auto core = CoreWithHistory(1);
+        core->WriteSif("k.txt", Options(c.separator | KELCore::kSifKI), SifCompParams());
+        const std::string text = ReadFile("k.txt");
+        EXPECT_EQ(text.find(c.delimiter == '\t' ? ',' : '\t'), std::string::npos) << "flags " << c.separator;
+        if (c.delimiter == 0) {
+            EXPECT_EQ(text.find(','), std::string::npos) << "flags " << c.separator;
+            continue;
+        }
+        const Rows rows = PythonRows("k.txt", c.delimiter);
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(1 + kPoints)) << "flags " << c.separator;
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"NCoord", "KI"}));
+        for (int i = 0; i < kPoints; ++i) EXPECT_DOUBLE_EQ(Number(rows[1 + i][1]), KI(0, i));
+    }
+}
+
+TEST(ResultWriters, ElectrostaticEnergyReleaseRatesAreWrittenAndRecordedAsWriteSERR)
+{
+    KelTest::InTempDir here("kel_result_writers");
+    auto core = CoreWithHistory();
+    std::ostringstream record;
+    core->recorder.commandStream = &record;
+    core->recordingOn = true;
+    ResultFileOptions o = Options(KELCore::kSifComma);
+    o.crack_step = 2;
+    core->WriteElectrostaticERR("err.csv", o);
+    core->recordingOn = false;
+    core->recorder.commandStream = nullptr;
+
+    const Rows rows = PythonRows("err.csv", ',');
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(1 + kPoints));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"NCoord", "ERR"}));
+    for (int i = 0; i < kPoints; ++i) EXPECT_DOUBLE_EQ(Number(rows[1 + i][1]), G(2, i));
+    EXPECT_NE(record.str().find("WriteSERR("), std::string::npos) << record.str();
+    EXPECT_EQ(record.str().find("WriteElectrostaticERR"), std::string::npos) << record.str();
+    EXPECT_NE(record.str().find("crack_step=2"), std::string::npos) << record.str();
+    EXPECT_NE(record.str().find("flags=[COMMA]"), std::string::npos) << record.str();
+}
+
+TEST(ResultWriters, MissingDataRaisesItsCodeAndLeavesTheFileAlone)
+{
+    KelTest::InTempDir here("kel_result_writers");
+    struct Case {
+        const char* name;
+        int code;
+        std::function<void(KELCore&)> call;
+    };
+    const ResultFileOptions o = Options(KELCore::kSifKI);
+    const Case cases[] = {
+        {"WriteCOD", 193, [&](KELCore& c) { c.WriteCOD("out.txt", o); }},
+        {"WriteElectrostaticERR", 196, [&](KELCore& c) { c.WriteElectrostaticERR("out.txt", o); }},
+        {"WriteJInt", 194, [&](KELCore& c) { c.WriteJInt("out.txt", o); }},
+        {"WriteSif", 192, [&](KELCore& c) { c.WriteSif("out.txt", o, SifCompParams()); }},
+        {"WriteResolvedSif", 192, [&](KELCore& c) { c.WriteResolvedSif("out.txt", o, SifCompParams()); }},
+        {"WriteResolvedMaxDir", 192, [&](KELCore& c) { c.WriteResolvedMaxDir("out.txt", o, SifCompParams()); }},
+        {"WriteResolvedSifPath", 192, [&](KELCore& c) { c.WriteResolvedSifPath("out.txt", o, SifPathParams()); }},
+        {"WriteGrowthData", 192, [&](KELCore& c) { c.WriteGrowthData("out.txt", 0, o, nullptr, nullptr); }},
+        {"WriteFatigueData", 192,
+         [&](KELCore& c) { c.WriteFatigueData("out.txt", 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, ""); }},
+    };
+    for (const Case& c : cases) {
+        KELCore core;
+        WriteFile("out.txt", "old\n");
+        try {
+            c.call(core);
+            ADD_FAILURE() << c.name << " wrote without data";
+        } catch (const KTools::ExceptBase& e) {
+            EXPECT_EQ(e.code, c.code) << c.name;
+        }
+        EXPECT_EQ(ReadFile("out.txt"), "old\n") << c.name;
+    }
+}
+
+TEST(ResultWriters, SifWithoutValuesIsNotRecordedButCodWithoutStepsIs)
+{
+    KELCore core;
+    std::ostringstream record;
+    core.recorder.commandStream = &record;
+    core.recordingOn = true;
+    EXPECT_THROW(core.WriteSif("k.txt", Options(KELCore::kSifKI), SifCompParams()), KCore::ExceptionBase);
+    EXPECT_EQ(record.str(), "");
+    EXPECT_THROW(core.WriteCOD("c.txt", Options(KELCore::kSifCod)), KCore::ExceptionBase);
+    EXPECT_NE(record.str().find("WriteCOD("), std::string::npos) << record.str();
+    core.recordingOn = false;
+    core.recorder.commandStream = nullptr;
+}
+
+// A table that fails while it is built used to find its file already truncated; now the old
+// file stays whole.
+TEST(ResultWriters, AFailingTableKeepsTheOldFile)
+{
+    KelTest::InTempDir here("kel_result_writers");
+    auto core = CoreWithHistory(1);
+    WriteFile("path.txt", "the old path table\n");
+    // A path through one crack step has one entry: the path table refuses with 192.
+    try {
+        core->WriteSifPath("path.txt", Options(KELCore::kSifKI), SifPathParams());
+        ADD_FAILURE() << "a path table of one crack step's entries was written";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.code, 192);
+    }
+    EXPECT_EQ(ReadFile("path.txt"), "the old path table\n");
+    // Resolved factors need the model's material; without a model the table refuses with 144.
+    WriteFile("res.txt", "the old resolved table\n");
+    try {
+        core->WriteResolvedSif("res.txt", Options(KELCore::kResMax), SifCompParams());
+        ADD_FAILURE() << "resolved factors were written without a model";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.code, 144);
+    }
+    EXPECT_EQ(ReadFile("res.txt"), "the old resolved table\n");
+}
+
+TEST(ResultWriters, AFileThatCannotBeWrittenRaisesBadFilename)
+{
+    auto core = CoreWithHistory();
+    try {
+        core->WriteSif("/no/such/folder/k.txt", Options(KELCore::kSifKI), SifCompParams());
+        ADD_FAILURE() << "no failure";
+    } catch (const KCore::BadFilename& e) {
+        EXPECT_EQ(e.code, 101);
+        EXPECT_EQ(e.message, "/no/such/folder/k.txt");
+    }
+}
+
+TEST(ResultWriters, HandedInTableIsWrittenOnceWhileWriteSifBuildsEveryStep)
+{
+    KelTest::InTempDir here("kel_result_writers");
+    auto core = CoreWithHistory();
+    FileOutputTable given;
+    given.SetColumnLabel(0, "Given");
+    given.SetCell(0, 0, String("cell"));
+    ResultFileOptions o = Options(KELCore::kSifComma | KELCore::kSifKI | KELCore::kSifCod | KELCore::kSifAllSteps);
+    o.table = &given;
+    o.format_string = "3";
+    core->WriteCOD("cod.csv", o);
+    EXPECT_EQ(ReadFile("cod.csv"), "Given\ncell\n");
+    core->WriteSif("sif.csv", o, SifCompParams());
+    const Rows rows = PythonRows("sif.csv", ',');
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kSteps * (kPoints + 3)));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Crack Step: 0"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"NCoord", "KI"}));
+    // The format string "3" (three significant digits) applies to the tables built here.
+    EXPECT_EQ(rows[2][1], "100");
+    EXPECT_EQ(rows[4][1], "105");
+    o.flags &= ~KELCore::kSifAllSteps;
+    core->WriteSif("one.csv", o, SifCompParams());
+    EXPECT_EQ(ReadFile("one.csv"), "Given\ncell\n");
+}
+
+TEST(ResultWriters, ResolvedSectionsComeInTheirOrderEachWithAnEmptyLine)
+{
+    KelTest::InTempDir here("kel_result_writers");
+    // A map without load steps gives tables without rows, so no model is needed.
+    auto core = CoreWithHistory(1, LoadStepMap());
+    core->WriteResolvedSif("res.txt", Options(KELCore::kResRev | KELCore::kResMax), SifCompParams());
+    EXPECT_EQ(ReadFile("res.txt"),
+              "Maximum resolved K for forward and reverse slip direction\n\n"
+              "Resolved K for reverse slip direction\n\n");
+    core->WriteResolvedSif("none.txt", Options(KELCore::kResCrd), SifCompParams());
+    EXPECT_EQ(ReadFile("none.txt"), "");
+}
+
+// A SIF method other than the stored one is computed on a copy: before, the stored parameters
+// stayed those of the recomputation while the history came back, so a later WriteSif labelled
+// the old values with the new method.
+TEST(ResultWriters, MethodRecomputationRestoresHistoryParametersAndState)
+{
+    KelTest::InTempDir here("kel_result_writers");
+    auto core = CoreWithHistory();
+    core->sifCompParams = std::make_unique<SifCompParams>();
+    core->sifCompParams->sif_method = SifCompParams::M_INTEGRAL;
+    const CrackGrowth before = *core->crackGrowth;
+    SifCompParams other;
+    other.sif_method = SifCompParams::DISP_CORR;
+
+    // Without a model the recomputation cannot run: its error is raised, nothing is written and
+    // nothing of the core changes.
+    core->modelState = KELCore::kStateSifParams;
+    try {
+        core->WriteSif("k.txt", Options(KELCore::kSifKI), other);
+        ADD_FAILURE() << "written without a model to recompute on";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.code, 151);
+    }
+    EXPECT_FALSE(std::ifstream("k.txt").good());
+
+    // A model without crack-front templates: the computation runs (and only warns), changing
+    // the copy's steps and the stored parameters, all of which come back.
+    core->model = std::make_unique<KTools::FemModel>();
+    core->results = std::make_unique<KTools::FemResults>();
+    core->modelState = KELCore::kStateMeshLoaded | KELCore::kStateDisplacements;
+    core->WriteSif("k.txt", Options(KELCore::kSifKI | KELCore::kSifComma), other);
+    EXPECT_EQ(core->sifCompParams->sif_method, SifCompParams::M_INTEGRAL);
+    EXPECT_EQ(core->modelState & KELCore::kStateSifParams, 0);
+    ASSERT_EQ(core->crackGrowth->steps.Count(), before.steps.Count());
+    for (int s = 0; s < kSteps; ++s)
+        for (int i = 0; i < kPoints; ++i)
+            EXPECT_EQ(core->crackGrowth->Point(s, 0, i).Ks[0].x, KI(s, i));
+    EXPECT_EQ(core->crackGrowth->steps[0].SifCompFlags, before.steps[0].SifCompFlags);
+    const Rows rows = PythonRows("k.txt", ',');
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(1 + kPoints));
+    EXPECT_DOUBLE_EQ(Number(rows[1][1]), KI(0, 0));
+}
+
+std::vector<std::string> Std(const KTools::List<String>& words)
+{
+    std::vector<std::string> out;
+    for (const String& w : words) out.emplace_back(w.CStr());
+    return out;
+}
+
+TEST(ResultWriters, FlagKeywordsTranslateBothWays)
+{
+    EXPECT_EQ(Std(KELCore::FlagWords(KELCore::kWriteSifFlagWords, KELCore::kSifTab | KELCore::kSifKI | KELCore::kSifA)),
+              (std::vector<std::string>{"TAB", "KI", "A"}));
+    EXPECT_EQ(KELCore::FlagBits(KELCore::kWriteResolvedFlagWords, {"KRSS", "UNITS"}),
+              KELCore::kResKrss | KELCore::kResUnits);
+    EXPECT_EQ(Std(KELCore::FlagWords(KELCore::kWriteGrowthFlagWords, KELCore::kGrowthAxes)),
+              (std::vector<std::string>{"AXES"}));
+    EXPECT_EQ(Std(KELCore::FlagWords(KELCore::kWriteFatigueFlagWords, KELCore::kFatArea | KELCore::kFatComma)),
+              (std::vector<std::string>{"COMMA", "AREA"}));
+    EXPECT_EQ(KELCore::FlagValue(KELCore::kWriteSifHistFlagWords, "AXES"), 13);
+    EXPECT_EQ(KELCore::FlagValue(KELCore::kWriteSifHistFlagWords, "ONE_DOF"), 16);
+    try {
+        KELCore::FlagBits(KELCore::kWriteSifFlagWords, {"KI", "KRSS"});
+        ADD_FAILURE() << "KRSS is no word of the SIF flags";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.message, "KRSS");
+    }
+}
+
+}  // namespace
