@@ -7,6 +7,7 @@
 #include "kcl/flaw_insert_commands.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
+#include "kcl/write_commands.hpp"
 #include "ktools/base/except.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/section_text.hpp"
@@ -202,6 +203,7 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
     Enter(table, std::make_unique<OpenMeshCommand>(kel, log));
     Enter(table, MakeFileCommand("ReadResponse", true, log, [kel](auto& c) { kel->ReadResponse(c.fileName, true); }));
     AddFlawInsertCommands(table, kel, log);
+    AddWriteCommands(table, kel, log);
     return table;
 }
 

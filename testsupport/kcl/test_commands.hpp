@@ -24,6 +24,7 @@
 //                                       models); the model type a word of the codes' table
 //   ReadResponse(file_name='...')       the core's ReadResponse, renumbering
 //   and the flaw insertion commands with IntegrateStep (AddFlawInsertCommands)
+//   and the result-writing commands (AddWriteCommands)
 #include <memory>
 #include <ostream>
 

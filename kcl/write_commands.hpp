@@ -1,0 +1,150 @@
+#pragma once
+// The script commands that write fracture results and internal data to files: the crack data,
+// K-derivative and template data files, the material matrices, the SIF tables along a front and
+// along the SIF path, the resolved path tables, the electrostatic energy release rate and the
+// SIF history. Each declares what a record file or a Python call may give; its Execute turns the
+// flag words into the core's codes (a word outside the command's table raises the utility
+// library's exception whose message is the word, before anything is written) and calls the
+// core's writer of the same name. Each command borrows the core and the log stream.
+#include <ostream>
+
+#include "kcl/flaw_insert_commands.hpp"
+#include "kcl/kcl_command.hpp"
+#include "kcl/sif_comp_params_mixin.hpp"
+#include "kcl/sif_path_params_mixin.hpp"
+#include "kcl/units_params_mixin.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+
+namespace KCore {
+class KELCore;
+}
+
+/// Enters the result-writing commands into `table`, each on `core` and `log`.
+void AddWriteCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);
+
+/// A command whose one parameter is the file to write.
+class PCmdWriteOneFile : public KclCommand {
+public:
+    PCmdWriteOneFile(const char* commandName, KCore::KELCore* core, std::ostream* log);
+    void Echo(std::ostream& out) override;
+
+    KCore::KELCore* core = nullptr;
+    KTools::String fileName;
+};
+
+/// The crack data file.
+class PCmdWriteQuillon : public PCmdWriteOneFile {
+public:
+    PCmdWriteQuillon(KCore::KELCore* core, std::ostream* log) : PCmdWriteOneFile("WriteQuillon", core, log) {}
+    void Execute() override;
+};
+
+class PCmdWriteKDerivData : public PCmdWriteOneFile {
+public:
+    PCmdWriteKDerivData(KCore::KELCore* core, std::ostream* log) : PCmdWriteOneFile("WriteKDerivData", core, log) {}
+    void Execute() override;
+};
+
+class PCmdWriteStdTempData : public PCmdWriteOneFile {
+public:
+    PCmdWriteStdTempData(KCore::KELCore* core, std::ostream* log) : PCmdWriteOneFile("WriteStdTempData", core, log) {}
+    void Execute() override;
+};
+
+/// The material matrices ("material matrices [T]").
+class PCmdWriteInternal : public KclCommand {
+public:
+    PCmdWriteInternal(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+
+    KCore::KELCore* core = nullptr;
+    KTools::String request;
+    KTools::String fileName;
+};
+
+/// K, J and T along one front.
+class PCmdWriteSif : public KclCommand, public WriteFileMixin, public SifCompParamsMixin {
+public:
+    PCmdWriteSif(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+};
+
+/// The commands that write a table along the SIF path: the path group applied, and a positive
+/// `front_id` makes the path run from that front to that front.
+class PCmdWritePathTable : public KclCommand, public WriteFileMixin, public SifPathParamMixin {
+public:
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+
+protected:
+    PCmdWritePathTable(const char* commandName, KCore::KELCore* core, std::ostream* log);
+    /// The path record as the core receives it.
+    const SifPathParams& Path();
+};
+
+class PCmdWriteSifPath : public PCmdWritePathTable {
+public:
+    PCmdWriteSifPath(KCore::KELCore* core, std::ostream* log) : PCmdWritePathTable("WriteSifPath", core, log) {}
+    void Execute() override;
+};
+
+class PCmdWriteResolvedSifPath : public PCmdWritePathTable {
+public:
+    PCmdWriteResolvedSifPath(KCore::KELCore* core, std::ostream* log)
+        : PCmdWritePathTable("WriteResolvedSifPath", core, log)
+    {
+    }
+    void Execute() override;
+};
+
+class PCmdWriteResolvedMaxDirPath : public PCmdWritePathTable {
+public:
+    PCmdWriteResolvedMaxDirPath(KCore::KELCore* core, std::ostream* log)
+        : PCmdWritePathTable("WriteResolvedMaxDirPath", core, log)
+    {
+    }
+    void Execute() override;
+};
+
+/// The electrostatic energy release rate along one front (the core's WriteElectrostaticERR).
+class PCmdWriteSERR : public KclCommand {
+public:
+    PCmdWriteSERR(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+    KTools::String fileName;
+    int crackStep = -1;
+    int frontId = 0;
+    int loadStep = 1;
+    int loadSubstep = -1;
+    KTools::List<KTools::String> flags;
+    KTools::String femUnits;  ///< kept, not used further
+    KTools::String displayUnits;
+    KTools::String formatString;
+};
+
+/// The SIF history along its path.
+class PCmdWriteSifHistory : public KclCommand {
+public:
+    PCmdWriteSifHistory(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+    KTools::String fileName;
+    int frontId = 0;
+    KTools::List<KTools::String> flags;
+    KTools::String geometryName;
+};
