@@ -274,6 +274,200 @@ void PCmdWriteSifHistory::Echo(std::ostream& out)
 
 void PCmdWriteSifHistory::Reset() { flags.Clear(); }
 
+// ----- WriteFatigueData -----
+
+PCmdWriteFatigueData::PCmdWriteFatigueData(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteFatigueData", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"step", kKclNumber, false, K::Int, -1});
+    AddParameter({"front", kKclNumber, false, K::Int, 0});
+    AddParameter({"point", kKclNumber, false, K::Int, 0});
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    AddParameter({"fem_units", kKclString, false, K::EscapedString, ""});
+    AddParameter({"display_units", kKclString, false, K::EscapedString, ""});
+    AddParameter({"format_string", kKclString, false, K::EscapedString, ""});
+    GrowthParamMixin::AddParams(*this);
+    SifPathParamMixin::AddParams(*this);
+    Bind("file_name", fileName);
+    Bind("step", step);
+    Bind("front", front);
+    Bind("point", point);
+    Bind("flags", flags);
+    Bind("fem_units", GrowthParamMixin::femUnits);
+    Bind("display_units", displayUnits);
+    Bind("format_string", formatString);
+    GrowthParamMixin::BindParams(*this);
+    SifPathParamMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteFatigueData::Execute()
+{
+    const std::uint32_t bits = KELCore::FlagBits(KELCore::kWriteFatigueFlagWords, flags);
+    Units units(0);
+    if (!displayUnits.IsEmpty()) units.FromString(displayUnits);
+    GrowthParamMixin::Apply(*core, log, *this);
+    SifPathParamMixin::Apply();
+    core->WriteFatigueData(fileName, bits, step, front, point, &(this->GrowthParamMixin::record), &(this->SifPathParamMixin::record),
+                           nullptr, &units, nullptr, formatString);
+}
+
+void PCmdWriteFatigueData::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    out << "    file_name   : " << fileName.CStr() << '\n';
+    out << "    step        : " << step << '\n';
+    out << "    front       : " << front << '\n';
+    out << "    point       : " << point << '\n';
+    out << "    flags       : ";
+    WriteListValue(out, flags) << '\n';
+    GrowthParamMixin::Echo(out);
+    SifPathParamMixin::Echo(out);
+}
+
+void PCmdWriteFatigueData::Reset()
+{
+    flags.Clear();
+    displayUnits = String();
+    GrowthParamMixin::Clear();
+    SifPathParamMixin::Clear();
+}
+
+// ----- WriteGrowthData -----
+
+PCmdWriteGrowthData::PCmdWriteGrowthData(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteGrowthData", logStream), core(kelCore)
+{
+    AddParameter({"event", kKclNumber, false, K::Int, 1});
+    WriteFileMixin::AddParams(*this);
+    GrowthParamMixin::AddParams(*this);
+    Bind("event", event);
+    WriteFileMixin::BindParams(*this);
+    GrowthParamMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteGrowthData::Execute()
+{
+    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteGrowthFlagWords, true);
+    GrowthParamMixin::Apply(*core, log, *this);
+    core->WriteGrowthData(fileName, event, options, &(this->GrowthParamMixin::record), nullptr);
+}
+
+void PCmdWriteGrowthData::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    out << "    event       : " << event << '\n';
+    WriteFileMixin::Echo(out);
+    GrowthParamMixin::Echo(out);
+}
+
+void PCmdWriteGrowthData::Reset()
+{
+    WriteFileMixin::Clear();
+    GrowthParamMixin::Clear();
+}
+
+// ----- WriteGrowthParams -----
+
+PCmdWriteGrowthParams::PCmdWriteGrowthParams(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteGrowthParams", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"step", kKclNumber, false, K::Int, -1});
+    AddParameter({"front_id", kKclNumber, false, K::Int, 0});
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    Bind("file_name", fileName);
+    Bind("step", step);
+    Bind("front_id", frontId);
+    Bind("flags", flags);
+    IndexParameters();
+}
+
+void PCmdWriteGrowthParams::Execute()
+{
+    // The values go in the order of the words, not combined: the last separator named wins.
+    List<KELCore::WriteSifFlags> values;
+    for (const String& word : flags)
+        values.Append(static_cast<KELCore::WriteSifFlags>(KELCore::FlagValue(KELCore::kWriteSifFlagWords, word)));
+    core->WriteGrowthParams(fileName, step, frontId, values);
+}
+
+void PCmdWriteGrowthParams::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    out << "    file_name   : " << fileName.CStr() << '\n';
+    out << "    step        : " << step << '\n';
+    out << "    front_id    : " << frontId << '\n';
+    out << "    flags       : ";
+    WriteListValue(out, flags) << '\n';
+}
+
+void PCmdWriteGrowthParams::Reset() { flags.Clear(); }
+
+// ----- WriteGrowthPathData -----
+
+PCmdWriteGrowthPathData::PCmdWriteGrowthPathData(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteGrowthPathData", logStream), core(kelCore)
+{
+    AddParameter({"event", kKclNumber, false, K::Int, 1});
+    WriteFileMixin::AddParams(*this);
+    GrowthParamMixin::AddParams(*this);
+    SifPathParamMixin::AddParams(*this);
+    Bind("event", event);
+    WriteFileMixin::BindParams(*this);
+    GrowthParamMixin::BindParams(*this);
+    SifPathParamMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteGrowthPathData::Execute()
+{
+    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteGrowthFlagWords, true);
+    GrowthParamMixin::Apply(*core, log, *this);
+    SifPathParamMixin::Apply();
+    core->WriteGrowthPathData(fileName, event, options, &(this->GrowthParamMixin::record), &(this->SifPathParamMixin::record),
+                              nullptr);
+}
+
+void PCmdWriteGrowthPathData::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    out << "    event       : " << event << '\n';
+    WriteFileMixin::Echo(out);
+    GrowthParamMixin::Echo(out);
+    SifPathParamMixin::Echo(out);
+}
+
+void PCmdWriteGrowthPathData::Reset()
+{
+    WriteFileMixin::Clear();
+    GrowthParamMixin::Clear();
+    SifPathParamMixin::Clear();
+}
+
+// ----- WriteGrowthRateFile -----
+
+PCmdWriteGrowthRateFile::PCmdWriteGrowthRateFile(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteGrowthRateFile", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"step", kKclNumber, false, K::Int, -1});
+    Bind("file_name", fileName);
+    Bind("step", step);
+    IndexParameters();
+}
+
+void PCmdWriteGrowthRateFile::Execute() { core->WriteGrowthRateFile(fileName, step); }
+
+void PCmdWriteGrowthRateFile::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    out << "    file_name   : " << fileName.CStr() << '\n';
+    out << "    step        : " << step << '\n';
+}
+
 // ----- The table -----
 
 void AddWriteCommands(KclCommandTable& table, KELCore* core, std::ostream* log)
@@ -292,4 +486,9 @@ void AddWriteCommands(KclCommandTable& table, KELCore* core, std::ostream* log)
     enter(std::make_unique<PCmdWriteResolvedMaxDirPath>(core, log));
     enter(std::make_unique<PCmdWriteSERR>(core, log));
     enter(std::make_unique<PCmdWriteSifHistory>(core, log));
+    enter(std::make_unique<PCmdWriteFatigueData>(core, log));
+    enter(std::make_unique<PCmdWriteGrowthData>(core, log));
+    enter(std::make_unique<PCmdWriteGrowthParams>(core, log));
+    enter(std::make_unique<PCmdWriteGrowthPathData>(core, log));
+    enter(std::make_unique<PCmdWriteGrowthRateFile>(core, log));
 }

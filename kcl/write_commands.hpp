@@ -1,14 +1,15 @@
 #pragma once
 // The script commands that write fracture results and internal data to files: the crack data,
 // K-derivative and template data files, the material matrices, the SIF tables along a front and
-// along the SIF path, the resolved path tables, the electrostatic energy release rate and the
-// SIF history. Each declares what a record file or a Python call may give; its Execute turns the
+// along the SIF path, the resolved path tables, the electrostatic energy release rate, the SIF
+// history, and the growth, growth-parameter, fatigue and growth-rate files. Each declares what a record file or a Python call may give; its Execute turns the
 // flag words into the core's codes (a word outside the command's table raises the utility
 // library's exception whose message is the word, before anything is written) and calls the
 // core's writer of the same name. Each command borrows the core and the log stream.
 #include <ostream>
 
 #include "kcl/flaw_insert_commands.hpp"
+#include "kcl/growth_params_mixin.hpp"
 #include "kcl/kcl_command.hpp"
 #include "kcl/sif_comp_params_mixin.hpp"
 #include "kcl/sif_path_params_mixin.hpp"
@@ -147,4 +148,76 @@ public:
     int frontId = 0;
     KTools::List<KTools::String> flags;
     KTools::String geometryName;
+};
+
+/// The fatigue life table; the growth parameters and the path from the statement.
+class PCmdWriteFatigueData : public KclCommand, public GrowthParamMixin, public SifPathParamMixin {
+public:
+    PCmdWriteFatigueData(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+    KTools::String fileName;
+    int step = -1;
+    int front = 0;
+    int point = 0;
+    KTools::List<KTools::String> flags;
+    KTools::String displayUnits;
+    KTools::String formatString;
+};
+
+/// The growth quantities of one load event along a front.
+class PCmdWriteGrowthData : public KclCommand, public WriteFileMixin, public GrowthParamMixin {
+public:
+    PCmdWriteGrowthData(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+    int event = 1;
+};
+
+/// The points of one crack front with their coordinates and axes.
+class PCmdWriteGrowthParams : public KclCommand {
+public:
+    PCmdWriteGrowthParams(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+    KTools::String fileName;
+    int step = -1;
+    int frontId = 0;
+    KTools::List<KTools::String> flags;
+};
+
+/// The growth quantities of one load event along the SIF path; `front_id` leaves the path alone.
+class PCmdWriteGrowthPathData : public KclCommand,
+                                public WriteFileMixin,
+                                public GrowthParamMixin,
+                                public SifPathParamMixin {
+public:
+    PCmdWriteGrowthPathData(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+    int event = 1;
+};
+
+/// The growth-rate file of one crack step.
+class PCmdWriteGrowthRateFile : public KclCommand {
+public:
+    PCmdWriteGrowthRateFile(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+
+    KCore::KELCore* core = nullptr;
+    KTools::String fileName;
+    int step = -1;
 };

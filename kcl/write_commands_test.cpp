@@ -14,6 +14,8 @@
 #include "ktools/base/except.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
+#include "records/base/units.hpp"
+#include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "testsupport/kcl/test_commands.hpp"
@@ -38,6 +40,14 @@ public:
         int frontId = -99;
         std::vector<int> codes;
         std::string text;
+        int step = -99;
+        int front = -99;
+        int point = -99;
+        int event = -99;
+        unsigned bits = 0;
+        int growthFemUnits = -1;
+        std::uint32_t units = 0;
+        bool ownHistory = false;
     };
     std::vector<Call> calls;
 
@@ -71,6 +81,49 @@ public:
         for (WriteSifHistFlags v : flags) c.codes.push_back(v);
         c.text = g.CStr();
     }
+    void WriteFatigueData(const String& f, unsigned flags, int step, int front, int point, const GrowthParams* g,
+                          const SifPathParams* p, CrackGrowth* h, const Units* u, FileOutputTable*,
+                          const String& format) override
+    {
+        Call& c = Note("WriteFatigueData", f);
+        c.bits = flags;
+        c.step = step;
+        c.front = front;
+        c.point = point;
+        c.growthFemUnits = g != nullptr ? g->fem_units : -1;
+        c.startFront = p != nullptr ? p->start_front : -99;
+        c.ownHistory = h == nullptr;
+        c.units = u != nullptr ? u->code : 0;
+        c.text = format.CStr();
+    }
+    void WriteGrowthData(const String& f, int event, const ResultFileOptions& o, const GrowthParams* g,
+                         CrackGrowth* h) override
+    {
+        Call& c = Note("WriteGrowthData", f);
+        c.event = event;
+        c.options = o;
+        c.growthFemUnits = g != nullptr ? g->fem_units : -1;
+        c.ownHistory = h == nullptr;
+    }
+    void WriteGrowthPathData(const String& f, int event, const ResultFileOptions& o, const GrowthParams* g,
+                             const SifPathParams* p, CrackGrowth* h) override
+    {
+        Call& c = Note("WriteGrowthPathData", f);
+        c.event = event;
+        c.options = o;
+        c.growthFemUnits = g != nullptr ? g->fem_units : -1;
+        c.startFront = p != nullptr ? p->start_front : -99;
+        c.finalFront = p != nullptr ? p->final_front : -99;
+        c.ownHistory = h == nullptr;
+    }
+    void WriteGrowthParams(const String& f, int step, int front, const List<WriteSifFlags>& flags) override
+    {
+        Call& c = Note("WriteGrowthParams", f);
+        c.step = step;
+        c.front = front;
+        for (WriteSifFlags v : flags) c.codes.push_back(v);
+    }
+    void WriteGrowthRateFile(const String& f, int step) override { Note("WriteGrowthRateFile", f).step = step; }
     void WriteQuillon(const String& f) override { Note("WriteQuillon", f); }
     void WriteKDerivData(const String& f) override { Note("WriteKDerivData", f); }
     void WriteStdTempData(const String& f) override { Note("WriteStdTempData", f); }
@@ -211,6 +264,8 @@ TEST(WriteCommands, AWordOutsideTheCommandsTableFailsBeforeAnythingIsWritten)
     } cases[] = {
         {"WriteSif", "KRSS"}, {"WriteSifPath", "KRSS"}, {"WriteSERR", "KMAX"},
         {"WriteResolvedSifPath", "KI"}, {"WriteSifHistory", "KI"}, {"WriteSif", "ki"},
+        {"WriteGrowthData", "KI"}, {"WriteGrowthPathData", "CYCLES"}, {"WriteFatigueData", "KI"},
+        {"WriteGrowthParams", "KRSS"},
     };
     for (const Case& c : cases) {
         SpyCore core;
@@ -228,6 +283,12 @@ TEST(WriteCommands, AWordOutsideTheCommandsTableFailsBeforeAnythingIsWritten)
         } else if (auto* h = dynamic_cast<PCmdWriteSifHistory*>(&command)) {
             h->fileName = "out.txt";
             h->flags = words;
+        } else if (auto* f = dynamic_cast<PCmdWriteFatigueData*>(&command)) {
+            f->fileName = "out.txt";
+            f->flags = words;
+        } else if (auto* g = dynamic_cast<PCmdWriteGrowthParams*>(&command)) {
+            g->fileName = "out.txt";
+            g->flags = words;
         }
         try {
             command.Execute();
@@ -237,6 +298,55 @@ TEST(WriteCommands, AWordOutsideTheCommandsTableFailsBeforeAnythingIsWritten)
         }
         EXPECT_TRUE(core.calls.empty()) << c.command;
     }
+}
+
+TEST(WriteCommands, GrowthAndFatigueStatementsBecomeTheCoresArguments)
+{
+    SpyCore core;
+    const Units mm(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+    const std::string units = mm.ToString().CStr();
+    ASSERT_EQ(Play(core, "WriteFatigueData(file_name='f.txt', step=2, front=1, point=3, flags=[TAB,CYCLES,KMAX], "
+                         "fem_units=\"" + units + "\", display_units=\"" + units +
+                             "\", format_string=\"4\", start_front=2)\n"
+                             "WriteGrowthData(file_name='g.txt')\n"
+                             "WriteGrowthParams(file_name='p.txt', step=1, front_id=2, flags=[KII,KI])\n"
+                             "WriteGrowthPathData(file_name='gp.txt', event=3, front_id=2, start_front=1, "
+                             "final_front=4, flags=[COMMA,KMAX])\n"
+                             "WriteGrowthRateFile(file_name='r.txt', step=0)\n"
+                             "WriteGrowthRateFile(file_name='r2.txt')"),
+              0);
+    ASSERT_EQ(core.calls.size(), 6u);
+    const SpyCore::Call& f = core.calls[0];
+    EXPECT_EQ(f.name, "WriteFatigueData");
+    EXPECT_EQ(f.bits, 2058u);
+    EXPECT_EQ(f.step, 2);
+    EXPECT_EQ(f.front, 1);
+    EXPECT_EQ(f.point, 3);
+    EXPECT_EQ(f.growthFemUnits, static_cast<int>(mm.code)) << "fem_units lands in the growth parameters";
+    EXPECT_EQ(f.units, mm.code);
+    EXPECT_EQ(f.startFront, 2);
+    EXPECT_TRUE(f.ownHistory);
+    EXPECT_EQ(f.text, "4");
+    const SpyCore::Call& g = core.calls[1];
+    EXPECT_EQ(g.name, "WriteGrowthData");
+    EXPECT_EQ(g.event, 1);
+    EXPECT_EQ(g.options.crack_step, -1);
+    EXPECT_EQ(g.options.front_id, 0);
+    EXPECT_EQ(g.options.load_step, 1);
+    EXPECT_EQ(g.options.load_substep, -1);
+    EXPECT_TRUE(g.options.omit_step);
+    EXPECT_TRUE(g.ownHistory);
+    const SpyCore::Call& p = core.calls[2];
+    EXPECT_EQ(p.codes, (std::vector<int>{32, 16}));
+    EXPECT_EQ(p.step, 1);
+    EXPECT_EQ(p.front, 2);
+    const SpyCore::Call& gp = core.calls[3];
+    EXPECT_EQ(gp.event, 3);
+    EXPECT_EQ(gp.options.flags, static_cast<std::uint32_t>(KELCore::kGrowthComma | KELCore::kGrowthKmax));
+    EXPECT_EQ(gp.startFront, 1) << "front_id leaves the growth path alone";
+    EXPECT_EQ(gp.finalFront, 4);
+    EXPECT_EQ(core.calls[4].step, 0);
+    EXPECT_EQ(core.calls[5].step, -1);
 }
 
 TEST(WriteCommands, OneFileCommandsAndTheirRequiredName)
