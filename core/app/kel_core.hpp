@@ -71,6 +71,10 @@ class MeshTools;
 class SearchTreeSpline;
 }
 
+namespace Fretting {
+class FretModelData;
+}
+
 namespace KCore {
 
 class KELCoreViewMngrWrapper;
@@ -276,9 +280,32 @@ public:
     /// INSERT_FAILED. While a fracture computation failed without raising (failedComputations),
     /// "ERROR_STATUS" with their messages instead. It does not end the process.
     virtual void Exit();
-    // 19 FretModelImport: comes with its command
-    // 20 FretNucleationCycles: comes with its command
-    // 21 FretNucleationDataImport: comes with its command
+    /// Opens the model of a contact analysis as the current and original model (the model state
+    /// reset first, as closing a model does), reads its results cases and builds the contact data
+    /// of `contactPair` in the fretting state (made when the core has none). `resultsOption` 0:
+    /// one results file per entry of `resultsLcs`, at most two, read by its extension (str, dtp,
+    /// fil, pch; rpt warned about); else the first file holds every case. 101 for a model file
+    /// or results file that does not open or has another extension, 140 when no model is read,
+    /// 141 without a code wrapper, 113 for more than two cases, a file without any case or
+    /// results without contact values at mid-side nodes.
+    virtual void FretModelImport(int modelType, const KTools::String& fileName,
+                                 const KTools::List<KTools::String>& resultsFiles,
+                                 const KTools::List<KTools::ResultsId>& resultsLcs,
+                                 const KTools::List<KTools::String>& contactPair, int resultsOption);
+    /// Makes the nucleation model `modelType` (0 to 4; another code the base model) from
+    /// `parameters` and `averaging` the fretting state's model, runs it over the contact data
+    /// between the two load cases ((-1, -1) for none), with the residual stress table over the
+    /// faces of `residualFile` when `addResidual`, and writes its result table to `saveFile`
+    /// when one is named. 144 naming the command before any FretModelImport; 110 when the model
+    /// cannot compute; 101 for a face file or save file that does not open.
+    virtual void FretNucleationCycles(int modelType, const KTools::Dict<KTools::String, double>& parameters,
+                                      int averaging, KTools::String saveFile, bool addResidual,
+                                      const KTools::InterpFunc& residual, const KTools::String& residualFile,
+                                      KTools::ResultsId maxLoadStep, KTools::ResultsId minLoadStep);
+    /// Reads the fretting test data of `rawDataFile` into the fretting state (made when the core
+    /// has none) and fits function `functionId` of kind `functionType` to it; 101 when the file
+    /// does not open.
+    virtual void FretNucleationDataImport(const KTools::String& rawDataFile, int functionType, int functionId);
     /// Empties `closed`, then one flag per crack front of the current model, in front order:
     /// the template fronts' closed flags when the model has template fronts, else for each
     /// "front_nodes_" set whether its first and last node ids are equal. Nothing without a model.
@@ -795,6 +822,13 @@ public:
     /// when the file name (after the last "/" or "\") is readable in the working directory (the
     /// current directory when none is set); false, `path` unchanged, else and for "".
     bool LocateInputFile(KTools::String& path) const;
+
+    // ----- Fretting commands (fretting_commands.cpp) -----
+    /// The fretting state: the contact model's file, results cases and contact pairs, the contact
+    /// data, the last nucleation model and the test data. Made by the first FretModelImport or
+    /// FretNucleationDataImport and kept by the model reset; the core is its only owner (shared
+    /// only so that the core's other files need not see the fretting types).
+    std::shared_ptr<Fretting::FretModelData> frettingState;
 
     // ----- Crack-face traction commands (traction_commands.cpp) -----
     /// Makes load step `loadStep` of the current model exist: a model of its base step alone gets
