@@ -288,6 +288,32 @@ TEST(FretNucleationCycles, TheModelGetsTheImportAndTheArguments)
     EXPECT_STREQ(detail.CStr(), "");
 }
 
+// The constants are recorded by name, whatever order they went into the table in: a played
+// record, whose command enters them in the recorded order, records the same line again.
+TEST(FretNucleationCycles, RecordsTheConstantsByName)
+{
+    std::string lines[2];
+    const char* names[] = {"scale", "a", "fs1", "alpha", "w", "b", "d", "c"};
+    for (int order = 0; order < 2; ++order) {
+        Fixture f;
+        std::ostringstream* record = f.Record();
+        KTools::Dict<String, double> params;
+        for (int i = 0; i < 8; ++i) {
+            const int k = order == 0 ? i : 7 - i;
+            params.Insert(names[k], k + 1.0);
+        }
+        EXPECT_EQ(CodeOf([&] { f.core.FretNucleationCycles(1, params, 2, "", false, {}, "", kNone, kNone); }), 144);
+        lines[order] = record->str();
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_NE(lines[0].find("fretting_param_names=[a,alpha,b,c,d,fs1,scale,w],\n"
+                            "    fretting_param_vals=[2,4,6,8,7,3,1,5],"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[0].find("fretting_model_type=FRET_GCRIT,"), std::string::npos);
+    EXPECT_NE(lines[0].find("do_averaging=FRET_USER_DEFN,"), std::string::npos);
+}
+
 // The result table goes to the save file only when one is named; a save file or a face file
 // that does not open is 101 naming it; the residual table reaches the model over the faces.
 TEST(FretNucleationCycles, SaveFileAndResidualFaces)

@@ -3,9 +3,12 @@
 // of a default record, so that a record line carries what the user changed and playback, which
 // starts every parameter from its default, arrives at the same values. Codes are written as the
 // words of each record's own table; a code without a word is the empty word.
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/kel_core.hpp"
@@ -207,11 +210,17 @@ void KELCore::RecordArgs(const String& fileName, const ResultFileOptions& option
 
 void KELCore::RecordArgs(const KTools::Dict<String, double>& frettingParams)
 {
+    // By name: the table's own order depends on the order its names went in, and a played
+    // record must record itself again unchanged.
+    std::vector<String> sorted;
+    for (auto it = frettingParams.Begin(); it.Valid(); it.Next()) sorted.push_back(it.Key());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const String& a, const String& b) { return std::strcmp(a.CStr(), b.CStr()) < 0; });
     List<String> names;
     List<double> values;
-    for (auto it = frettingParams.Begin(); it.Valid(); it.Next()) {
-        names.Append(it.Key());
-        values.Append(it.Value());
+    for (const String& name : sorted) {
+        names.Append(name);
+        values.Append(*frettingParams.Lookup(name));
     }
     recorder.AddWordArg("fretting_param_names", names);
     recorder.AddArg("fretting_param_vals", values);

@@ -20,7 +20,7 @@ namespace KelTest {
 /// The upper block's node and element ids are the lower one's plus this.
 constexpr int kFretUpper = 1000;
 
-/// The two blocks; `elemType` kBrick8 or kBrick20.
+/// The two blocks with one analysis step after the base step; `elemType` kBrick8 or kBrick20.
 inline std::unique_ptr<KTools::FemModel> FrettingBlocks(int cells, KTools::FemModel::ElemType elemType)
 {
     auto model = std::make_unique<KTools::FemModel>();
@@ -44,6 +44,7 @@ inline std::unique_ptr<KTools::FemModel> FrettingBlocks(int cells, KTools::FemMo
         if (node.position.z == 0.0) base->AddId(node.id + kFretUpper);
     }
     model->SetContactPair("pair", "TOP", "BASE");
+    if (model->loadSteps.Count() < 2) model->AddLoadStep();
     return model;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "kcl/flaw_insert_commands.hpp"
+#include "kcl/fretting_commands.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
 #include "kcl/write_commands.hpp"
@@ -169,18 +170,6 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
     CommandTable table;
     Enter(table, MakeFileCommand("SetStatusFile", true, log, [kel](auto& c) { kel->SetStatusFile(c.fileName); }));
     Enter(table, MakeFileCommand("TestFail", true, log, [](auto& c) -> void { throw KCore::BadFilename(c.fileName); }));
-    Enter(table, MakeFileCommand("Include", true, log, [kel](auto& c) {
-              std::ifstream file(c.fileName.CStr(), std::ios::in | std::ios::binary);
-              KclPlayback* playback = GetPlaybackHolder().get();
-              if (!file.is_open() || playback == nullptr) {
-                  const KTools::List<KTools::String> lines =
-                      Lines("IncludeFile Error: ", KTools::String::Format("   Cannot open file (%s)", c.fileName.CStr()));
-                  if (playback != nullptr) playback->ReportError(lines);
-                  kel->WriteErrorStatus(2, lines);
-                  KclFatalExit(1);  // the status says which error, the exit code that it came from here
-              }
-              playback->Run(file, c.fileName);
-          }));
     Enter(table, MakeIntCommand("TestOk", "stop_reasons", log, [kel](auto& c) {
               kel->growthStopReasons = c.value;
               if (c.log != nullptr) *c.log << "TestOk ran\n";
@@ -204,6 +193,7 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
     Enter(table, MakeFileCommand("ReadResponse", true, log, [kel](auto& c) { kel->ReadResponse(c.fileName, true); }));
     AddFlawInsertCommands(table, kel, log);
     AddWriteCommands(table, kel, log);
+    AddFrettingCommands(table, kel, log);
     return table;
 }
 

@@ -1,0 +1,266 @@
+#include "kcl/fretting_commands.hpp"
+
+#include <fstream>
+#include <string>
+
+#include "core/app/kel_core.hpp"
+#include "kcl/keyword_sets.hpp"
+#include "kcl/kcl_playback.hpp"
+#include "kcl/kcl_support.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/base/vec.hpp"
+
+using KTools::List;
+using KTools::String;
+
+namespace {
+
+using K = KclStorageKind;
+
+constexpr KclKeyword kFretModelWords[] = {
+    {0, "FRET_SEQ"}, {1, "FRET_GCRIT"}, {2, "FRET_SWT"}, {3, "FRET_RUIZ"}, {4, "FRET_MSWT"}};
+constexpr KclKeyword kFretAveragingWords[] = {{0, "FRET_AVRG_NONE"}, {1, "FRET_ELEM_CENT"}, {2, "FRET_USER_DEFN"}};
+// "Unrecognized fretting nucleation model (%s)" and "... averaging (%s)".
+constexpr KclKeywordSet kFretModels{kFretModelWords, 5, 110};
+constexpr KclKeywordSet kFretAveragings{kFretAveragingWords, 3, 111};
+
+// The (load step, sub-step) of a list of exactly two numbers; (-1, -1) for any other.
+KTools::ResultsId LoadStepOf(const List<int>& pair)
+{
+    if (pair.Count() == 2) return KTools::ResultsId{pair[0], pair[1]};
+    return KTools::ResultsId{-1, -1};
+}
+
+void EchoHead(std::ostream& out, const String& name)
+{
+    const char first = name.Length() > 0 ? name.CStr()[0] : 'x';
+    const bool vowel = first == 'A' || first == 'E' || first == 'I' || first == 'O' || first == 'U';
+    out << (vowel ? "executing an " : "executing a ") << name.CStr() << " command\n";
+}
+
+// A parameter line's start: four blanks, the label padded to 18, ": ".
+std::ostream& Line(std::ostream& out, const char* label)
+{
+    std::string padded(label);
+    if (padded.size() < 18) padded.resize(18, ' ');
+    return out << "    " << padded << ": ";
+}
+
+}  // namespace
+
+int FrettingModelCode(const String& word) { return KclKeywordCode(kFretModels, word); }
+
+int FrettingAveragingCode(const String& word) { return KclKeywordCode(kFretAveragings, word); }
+
+// ----- ComputeCOD -----
+
+PCmdComputeCOD::PCmdComputeCOD(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("ComputeCOD", logStream), core(kelCore)
+{
+    AddParameter({"distance", kKclNumber, true, K::Double, 0.0});
+    AddParameter({"at_nodes", kKclBool, false, K::Bool, true});
+    Bind("distance", distance);
+    Bind("at_nodes", atNodes);
+    IndexParameters();
+}
+
+void PCmdComputeCOD::Execute() { core->ComputeCOD(distance, atNodes); }
+
+void PCmdComputeCOD::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "distance") << distance << '\n';
+    Line(out, "at_nodes") << (atNodes ? "true" : "false") << '\n';
+}
+
+// ----- FretModelImport -----
+
+PCmdFretModelImport::PCmdFretModelImport(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("FretModelImport", logStream), core(kelCore)
+{
+    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"results_files", kKclSingleQuotedStringList, true, K::StringList, &resultsFiles});
+    AddParameter({"results_lcs", kKclNumberListList, true, K::IntListList, &resultsLcs});
+    AddParameter({"contact_pair", kKclStringList, false, K::EscapedStringList, &contactPair});
+    AddParameter({"results_option", kKclNumber, false, K::Int, 0});
+    Bind("model_type", modelType);
+    Bind("file_name", fileName);
+    Bind("results_files", resultsFiles);
+    Bind("results_lcs", resultsLcs);
+    Bind("contact_pair", contactPair);
+    Bind("results_option", resultsOption);
+    IndexParameters();
+}
+
+void PCmdFretModelImport::Execute()
+{
+    const int code = KclKeywordCode(kKclModelTypes, modelType);
+    // An entry that is no (load step, sub-step) pair stands for the load step of its place.
+    List<KTools::ResultsId> cases;
+    for (int i = 0; i < resultsLcs.Count(); ++i) {
+        const List<int>& entry = resultsLcs[i];
+        cases.Append(entry.Count() == 2 ? KTools::ResultsId{entry[0], entry[1]} : KTools::ResultsId{i + 1, 0});
+    }
+    core->FretModelImport(code, fileName, resultsFiles, cases, contactPair, resultsOption);
+}
+
+void PCmdFretModelImport::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "model_type") << modelType.CStr() << '\n';
+    Line(out, "file_name") << fileName.CStr() << '\n';
+    WriteListValue(Line(out, "results_files"), resultsFiles) << '\n';
+    Line(out, "results_lcs") << '[';
+    for (int i = 0; i < resultsLcs.Count(); ++i) {
+        if (i > 0) out << ',';
+        WriteListValue(out, resultsLcs[i]);
+    }
+    out << "]\n";
+    WriteListValue(Line(out, "contact_pair"), contactPair) << '\n';
+    Line(out, "results_option") << resultsOption << '\n';
+}
+
+void PCmdFretModelImport::Reset()
+{
+    modelType = "";
+    fileName = "";
+    resultsFiles.Clear();
+    resultsLcs.Clear();
+    contactPair.Clear();
+    resultsOption = 0;
+}
+
+// ----- FretNucleationCycles -----
+
+PCmdFretNucleationCycles::PCmdFretNucleationCycles(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("FretNucleationCycles", logStream), core(kelCore)
+{
+    AddParameter({"fretting_model_type", kKclString, true, K::EscapedString, ""});
+    AddParameter({"fretting_param_names", kKclStringList, true, K::EscapedStringList, &paramNames});
+    AddParameter({"fretting_param_vals", kKclNumberList, true, K::DoubleList, &paramValues});
+    AddParameter({"do_averaging", kKclString, true, K::EscapedString, ""});
+    AddParameter({"do_add_residual", kKclBool, true, K::Bool, false});
+    AddParameter({"rdata", kKclNumberListList, false, K::DoubleListList, &residualRows});
+    AddParameter({"rfile_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"save_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"max_load_step", kKclNumberList, true, K::IntList, &maxLoadStep});
+    AddParameter({"min_load_step", kKclNumberList, true, K::IntList, &minLoadStep});
+    Bind("fretting_model_type", modelType);
+    Bind("fretting_param_names", paramNames);
+    Bind("fretting_param_vals", paramValues);
+    Bind("do_averaging", averaging);
+    Bind("do_add_residual", addResidual);
+    Bind("rdata", residualRows);
+    Bind("rfile_name", residualFile);
+    Bind("save_file", saveFile);
+    Bind("max_load_step", maxLoadStep);
+    Bind("min_load_step", minLoadStep);
+    IndexParameters();
+}
+
+void PCmdFretNucleationCycles::Execute()
+{
+    const int modelCode = FrettingModelCode(modelType);
+    const int averagingCode = FrettingAveragingCode(averaging);
+    parameters.Clear();
+    residual = KTools::InterpFunc();
+    if (paramNames.Count() == paramValues.Count())
+        for (int i = 0; i < paramNames.Count(); ++i) parameters.Insert(paramNames[i], paramValues[i]);
+    if (addResidual)
+        for (const List<double>& row : residualRows)
+            if (row.Count() >= 2) residual.SetValue(row[0], row[1]);
+    core->FretNucleationCycles(modelCode, parameters, averagingCode, saveFile, addResidual, residual, residualFile,
+                               LoadStepOf(maxLoadStep), LoadStepOf(minLoadStep));
+}
+
+void PCmdFretNucleationCycles::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "fretting_model_type") << modelType.CStr() << '\n';
+    WriteListValue(Line(out, "fretting_param_names"), paramNames) << '\n';
+    WriteListValue(Line(out, "fretting_param_vals"), paramValues) << '\n';
+    Line(out, "do_averaging") << averaging.CStr() << '\n';
+    Line(out, "do_add_residual") << (addResidual ? "true" : "false") << '\n';
+    if (addResidual) Line(out, "rfile_name") << residualFile.CStr() << '\n';
+    if (saveFile.Length() > 0) Line(out, "save_file") << saveFile.CStr() << '\n';
+    WriteListValue(Line(out, "max_load_step"), maxLoadStep) << '\n';
+    WriteListValue(Line(out, "min_load_step"), minLoadStep) << '\n';
+}
+
+void PCmdFretNucleationCycles::Reset() { residualRows.Clear(); }
+
+// ----- FretNucleationDataImport -----
+
+PCmdFretNucleationDataImport::PCmdFretNucleationDataImport(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("FretNucleationDataImport", logStream), core(kelCore)
+{
+    AddParameter({"fretting_raw_data_file", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"fretting_function_type", kKclNumber, true, K::Int, 0});
+    AddParameter({"fretting_function_id", kKclNumber, true, K::Int, 0});
+    Bind("fretting_raw_data_file", rawDataFile);
+    Bind("fretting_function_type", functionType);
+    Bind("fretting_function_id", functionId);
+    IndexParameters();
+}
+
+void PCmdFretNucleationDataImport::Execute() { core->FretNucleationDataImport(rawDataFile, functionType, functionId); }
+
+void PCmdFretNucleationDataImport::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "fretting_raw_data_file") << rawDataFile.CStr() << '\n';
+    Line(out, "fretting_function_type") << functionType << '\n';
+    Line(out, "fretting_function_id") << functionId << '\n';
+}
+
+// ----- Include -----
+
+PCmdInclude::PCmdInclude(KCore::KELCore* kelCore, std::ostream* logStream, int argCount, char** argVector)
+    : KclCommand("Include", logStream), core(kelCore), argc(argCount), argv(argVector)
+{
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    Bind("flags", flags);
+    Bind("file_name", fileName);
+    IndexParameters();
+}
+
+void PCmdInclude::Execute()
+{
+    // The flags are checked before anything is opened; they change nothing else.
+    KclKeywordCodes(kKclIncludeFlags, flags);
+    std::ifstream file(fileName.CStr(), std::ios::in | std::ios::binary);
+    KclPlayback* playback = GetPlaybackHolder().get();
+    if (!file.is_open() || playback == nullptr) {
+        List<String> lines;
+        lines.Append("IncludeFile Error: ");
+        lines.Append(String::Format("   Cannot open file (%s)", fileName.CStr()));
+        if (playback != nullptr) playback->ReportErrors(lines);
+        if (core != nullptr) core->WriteErrorStatus(2, lines);
+        // The status says which error; the exit code that it came from an include.
+        KclFatalExit(1);
+    }
+    playback->Run(file, fileName);
+}
+
+void PCmdInclude::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "file_name") << fileName.CStr() << '\n';
+}
+
+// ----- The table -----
+
+void AddFrettingCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log, int argc, char** argv)
+{
+    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
+        const String key = command->name;
+        table.Insert(key, std::move(command));
+    };
+    enter(std::make_unique<PCmdComputeCOD>(core, log));
+    enter(std::make_unique<PCmdFretModelImport>(core, log));
+    enter(std::make_unique<PCmdFretNucleationCycles>(core, log));
+    enter(std::make_unique<PCmdFretNucleationDataImport>(core, log));
+    enter(std::make_unique<PCmdInclude>(core, log, argc, argv));
+}
