@@ -231,6 +231,26 @@ TEST(FretModelImport, AnRptFileIsWarnedAboutAndReadsNothing)
     EXPECT_FALSE(f.core.frettingState->contact_data.valid);
 }
 
+// An ANSYS listing x.str brings its family beside it: x.dsp, x.stn and x.con are read too, each
+// into the case's id, and a member that is missing is no error.
+TEST(FretModelImport, AListingFileBringsItsFamily)
+{
+    Fixture f;
+    const String str = f.File("x.str", " NODE TEMPERATURE\n 1 250.0\n");
+    f.File("x.dsp", " NODE UX UY UZ\n 1 0.5 1.5 2.5\n");
+    f.File("x.con", " NODE TEMPERATURE\n 2 125.0\n");
+    f.Import({str}, {ResultsId{4, 0}});
+    const FemResults& r = *f.core.results;
+    const ResultsId id{1, 0};
+    ASSERT_TRUE(r.HasResult(1, FemResults::kNodalGroup, FemResults::kTemperature, id));
+    EXPECT_EQ(r.GetScalar(1, FemResults::kNodalGroup, FemResults::kTemperature, id), 250.0);
+    ASSERT_TRUE(r.HasResult(2, FemResults::kNodalGroup, FemResults::kTemperature, id));
+    EXPECT_EQ(r.GetScalar(2, FemResults::kNodalGroup, FemResults::kTemperature, id), 125.0);
+    ASSERT_TRUE(r.HasResult(1, FemResults::kNodalGroup, FemResults::kDisplacement, id));
+    EXPECT_EQ(r.GetVector(1, FemResults::kNodalGroup, FemResults::kDisplacement, id).y, 1.5);
+    EXPECT_FALSE(r.HasResult(1, FemResults::kNodalGroup, FemResults::kDisplacement, ResultsId{4, 0}));
+}
+
 // The nucleation run hands the model what the core holds: the current model, results and point
 // queries, the load cases and their count, the constants and the averaging, the closed nodes of
 // the contact data. Before any import it is refused naming itself.
