@@ -53,6 +53,12 @@ std::unique_ptr<Command> Played(const std::string& text)
     return command;
 }
 
+void ExpectSameLines(const List<String>& a, const List<String>& b, const char* what)
+{
+    ASSERT_EQ(a.Count(), b.Count()) << what;
+    for (int i = 0; i < a.Count(); ++i) EXPECT_STREQ(a[i].CStr(), b[i].CStr()) << what << " line " << i;
+}
+
 TEST(GrowthParamMixin, NoParametersGiveTheTablesDefaults)
 {
     const std::unique_ptr<Command> c = Played("GrowthCmd()\n");
@@ -347,10 +353,38 @@ TEST(GrowthParamMixin, LoadScheduleFileIsReadAsAMissionOrStopsTheRun)
     }
 }
 
-void ExpectSameLines(const List<String>& a, const List<String>& b, const char* what)
+
+TEST(GrowthParamMixin, MalformedTextListsAreParameterErrorsAndLeaveTheRecord)
 {
-    ASSERT_EQ(a.Count(), b.Count()) << what;
-    for (int i = 0; i < a.Count(); ++i) EXPECT_STREQ(a[i].CStr(), b[i].CStr()) << what << " line " << i;
+    // A good first statement, then a malformed list: the playback stops with status 3 and the
+    // record keeps what the first statement made of that part.
+    struct Case {
+        const char* list;
+    };
+    const Case cases[] = {
+        {"load_schedule_data=[\"VERSION: 9\", \"SCHEDULE (\", \")\"]"},
+        {"load_schedule_data=[\"VERSION: 2\", \"SIMPLE_CYCLIC (\"]"},
+        {"load_step_map=[\"VERSION: 1\", \"SUB_RANGE: 2\", \"1 1 8\"]"},
+        {"load_step_map=[\"LOAD_STEP_MAP\", \"(\", \"    VERSION: 1\", \"    SUB_RANGE: x\", \")\"]"},
+        {"quasi_static_loads=[\"NUM_STEPS: 2\", \"1 FINAL 1 1 0\"]"},
+        {"quasi_static_loads=[\"SOME_STEPS: 1\"]"},
+    };
+    const std::string first =
+        "GrowthCmd(load_step_map=[\"VERSION: 1\", \"SUB_RANGE: 1\", \"1 1 8\"], "
+        "quasi_static_loads=[\"ONE_STEP: 2 FINAL 1 1 0\"], load_model=CONST_GIVEN_R)\n";
+    for (const Case& k : cases) {
+        std::unique_ptr<Command> command = ApplyingCommand();
+        std::string box;
+        EXPECT_EQ(KelTest::PlayGroup(command, first + "GrowthCmd(" + k.list + ")\n", &box), 3) << k.list;
+        EXPECT_NE(box.find("Parameter Error: "), std::string::npos) << box;
+        const GrowthParams& r = command->group.record;
+        ASSERT_NE(r.load_step_map, nullptr) << k.list;
+        EXPECT_EQ(r.load_step_map->NumLoadSteps(), 1) << k.list;
+        ASSERT_EQ(r.quasi_static_loads.items.Count(), 1) << k.list;
+        EXPECT_EQ(r.quasi_static_loads.items[0].load_step, 2) << k.list;
+        ASSERT_NE(r.load_schedule_data, nullptr) << k.list;
+        EXPECT_EQ(r.load_schedule_data->root->children.Count(), 1) << k.list;
+    }
 }
 
 void ExpectSame(const GrowthParams& a, const GrowthParams& b)
