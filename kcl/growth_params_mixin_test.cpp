@@ -29,6 +29,14 @@ namespace {
 
 using GP = GrowthParams;
 using KelTest::GroupCommand;
+
+// The statement the core's session record writes for `args` under `name`, by a fresh core.
+template <class... A>
+std::string RecordedStatement(const char* name, const A&... args)
+{
+    KCore::KELCore core;
+    return KelTest::RecordedStatement(core, name, args...);
+}
 using KTools::List;
 using KTools::String;
 using Command = GroupCommand<GrowthParamMixin>;
@@ -48,7 +56,7 @@ std::unique_ptr<Command> Played(const std::string& text)
 {
     std::unique_ptr<Command> command = ApplyingCommand();
     std::string box;
-    const int status = KelTest::PlayGroup(command, text, &box);
+    const int status = KelTest::PlayGroupCommand(command, text, &box);
     EXPECT_EQ(status, 0) << text << "\n" << box;
     return command;
 }
@@ -168,13 +176,13 @@ TEST(GrowthParamMixin, MaximumKinkAngleIsStoredInRadiansToTheLastBit)
             echoed = echo.str();
             g.Apply(core, c.log, c);
         });
-    ASSERT_EQ(KelTest::PlayGroup(command, "GrowthCmd(max_kink_angle=45)\n"), 0);
+    ASSERT_EQ(KelTest::PlayGroupCommand(command, "GrowthCmd(max_kink_angle=45)\n"), 0);
     EXPECT_NE(echoed.find("    max_kink_angle        : 45\n"), std::string::npos) << echoed;
     const GrowthParams& r = command->group.record;
     EXPECT_TRUE(SameBits(r.max_kink_angle, std::numbers::pi / 4)) << r.max_kink_angle;
     EXPECT_TRUE(r.max_kink_angle_set);
 
-    ASSERT_EQ(KelTest::PlayGroup(command, "GrowthCmd(max_kink_angle=-5)\n"), 0);
+    ASSERT_EQ(KelTest::PlayGroupCommand(command, "GrowthCmd(max_kink_angle=-5)\n"), 0);
     EXPECT_EQ(command->group.record.max_kink_angle, -1.0);
     EXPECT_FALSE(command->group.record.max_kink_angle_set);
     EXPECT_EQ(echoed.find("max_kink_angle"), std::string::npos) << echoed;
@@ -281,7 +289,7 @@ TEST(GrowthParamMixin, TooFewGrowthModelConstantsStopTheRunWithStatusThree)
     for (const char* statement : statements) {
         std::unique_ptr<Command> command = ApplyingCommand();
         std::string box;
-        EXPECT_EQ(KelTest::PlayGroup(command, statement, &box), 3) << statement;
+        EXPECT_EQ(KelTest::PlayGroupCommand(command, statement, &box), 3) << statement;
         EXPECT_NE(box.find("Parameter Error: \n    Growth model and parameters missmatch\n"), std::string::npos)
             << box;
         EXPECT_EQ(command->group.record.current_growth_model, nullptr) << statement;
@@ -347,7 +355,7 @@ TEST(GrowthParamMixin, LoadScheduleFileIsReadAsAMissionOrStopsTheRun)
     for (const Case& k : cases) {
         std::unique_ptr<Command> command = ApplyingCommand();
         std::string box;
-        EXPECT_EQ(KelTest::PlayGroup(command, k.statement, &box), k.status) << k.statement;
+        EXPECT_EQ(KelTest::PlayGroupCommand(command, k.statement, &box), k.status) << k.statement;
         EXPECT_NE(box.find(std::string("Parameter Error: \n") + k.line), std::string::npos) << box;
         EXPECT_EQ(command->group.record.load_schedule_data, nullptr);
     }
@@ -375,7 +383,7 @@ TEST(GrowthParamMixin, MalformedTextListsAreParameterErrorsAndLeaveTheRecord)
     for (const Case& k : cases) {
         std::unique_ptr<Command> command = ApplyingCommand();
         std::string box;
-        EXPECT_EQ(KelTest::PlayGroup(command, first + "GrowthCmd(" + k.list + ")\n", &box), 3) << k.list;
+        EXPECT_EQ(KelTest::PlayGroupCommand(command, first + "GrowthCmd(" + k.list + ")\n", &box), 3) << k.list;
         EXPECT_NE(box.find("Parameter Error: "), std::string::npos) << box;
         const GrowthParams& r = command->group.record;
         ASSERT_NE(r.load_step_map, nullptr) << k.list;
@@ -514,7 +522,7 @@ TEST(GrowthParamMixin, RecordsGoThroughTheSessionRecordUnchanged)
 {
     const GrowthParams records[] = {SubcriticalRecord(), QuasiStaticRecord()};
     for (const GrowthParams& p : records) {
-        const std::string statement = KelTest::RecordedStatement("GrowthCmd", p);
+        const std::string statement = RecordedStatement("GrowthCmd", p);
         SCOPED_TRACE(statement);
         std::unique_ptr<Command> c;
         ASSERT_NO_THROW(c = Played(statement));

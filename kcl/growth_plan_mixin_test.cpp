@@ -16,6 +16,14 @@
 namespace {
 
 using KelTest::GroupCommand;
+
+// The statement the core's session record writes for `args` under `name`, by a fresh core.
+template <class... A>
+std::string RecordedStatement(const char* name, const A&... args)
+{
+    KCore::KELCore core;
+    return KelTest::RecordedStatement(core, name, args...);
+}
 using KTools::List;
 using PlanCommand = GroupCommand<GrowthPlanMixin>;
 using VariablesCommand = GroupCommand<GrowthVariablesMixin>;
@@ -38,7 +46,7 @@ template <class C>
 void PlayOk(std::unique_ptr<C>& command, const std::string& text)
 {
     std::string box;
-    ASSERT_EQ(KelTest::PlayGroup(command, text, &box), 0) << text << "\n" << box;
+    ASSERT_EQ(KelTest::PlayGroupCommand(command, text, &box), 0) << text << "\n" << box;
 }
 
 TEST(GrowthPlanMixin, ChecksAndLimitsSetTheirFlags)
@@ -100,7 +108,7 @@ TEST(GrowthPlanMixin, UnknownStepTypeIsAParameterErrorNamingItsText)
     for (const char* word : {"linear", "CONST", "Computed"}) {
         std::unique_ptr<PlanCommand> command = PlanApplying();
         std::string box;
-        EXPECT_EQ(KelTest::PlayGroup(command, std::string("AutoCmd(step_type=") + word + ")\n", &box), 3) << word;
+        EXPECT_EQ(KelTest::PlayGroupCommand(command, std::string("AutoCmd(step_type=") + word + ")\n", &box), 3) << word;
         EXPECT_NE(box.find(std::string("Parameter Error: \n    step_type: ") + word + "\n"), std::string::npos) << box;
         EXPECT_EQ(command->group.record.stepType, GrowthPlan::COMPUTED);
     }
@@ -263,7 +271,7 @@ TEST(GrowthPlanMixin, PlanGoesThroughTheSessionRecordUnchanged)
         p.checkFlags = GrowthPlan::kCheckKc;
     }
     for (const Plan& k : plans) {
-        const std::string statement = KelTest::RecordedStatement("AutoCmd", k.plan);
+        const std::string statement = RecordedStatement("AutoCmd", k.plan);
         SCOPED_TRACE(std::string(k.what) + ": " + statement);
         std::unique_ptr<PlanCommand> command = PlanApplying();
         PlayOk(command, statement);
@@ -297,7 +305,7 @@ TEST(GrowthVariablesMixin, VariablesGoThroughTheSessionRecordUnchanged)
     v.start_cycle = 1e5;
     v.start_time = 7.25;
     v.front_mult = {1.0, 0.5, 0.30000000000000004};
-    const std::string statement = KelTest::RecordedStatement("StepCmd", v);
+    const std::string statement = RecordedStatement("StepCmd", v);
     SCOPED_TRACE(statement);
     std::unique_ptr<VariablesCommand> command = VariablesApplying();
     PlayOk(command, statement);

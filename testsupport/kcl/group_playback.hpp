@@ -1,8 +1,10 @@
 #pragma once
-// Parameter groups played through the real command language for tests: a small command that
-// holds groups and hands them, with the playing core, to the test's step; a playback of record
-// text on that command alone, stopped rather than ended by a failing statement; and the text the
-// core's session recorder writes for a record under a command name. Header-only; for tests.
+// Parameter groups played through the real command language for tests, as commands that keep
+// their groups from one statement to the next hold them (no reset between statements): a small
+// command that holds groups, set up as the test says, and hands them with the playing core to
+// the test's step; and a playback of record text on that command alone by a fresh core, stopped
+// rather than ended by a failing statement. The recorded statements come from
+// param_group_testing.hpp. Header-only; for tests.
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -12,22 +14,10 @@
 #include <utility>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/flaw_orient.hpp"
 #include "kcl/kcl_command.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
-
-namespace KCore {
-// Opens the core's recording groups to the tests.
-struct RecordArgsAccess {
-    template <class... A>
-    static void Record(KELCore& core, const A&... args)
-    {
-        core.RecordArgs(args...);
-    }
-};
-}  // namespace KCore
+#include "testsupport/kcl/param_group_testing.hpp"
 
 namespace KelTest {
 
@@ -65,23 +55,10 @@ private:
     Run run_;
 };
 
-/// Standard error for the scope, so that the boxes can be read.
-class CapturedErrors {
-public:
-    CapturedErrors() : err_(std::cerr.rdbuf(text.rdbuf())) {}
-    ~CapturedErrors() { std::cerr.rdbuf(err_); }
-    CapturedErrors(const CapturedErrors&) = delete;
-    CapturedErrors& operator=(const CapturedErrors&) = delete;
-    std::ostringstream text;
-
-private:
-    std::streambuf* err_;
-};
-
 /// The statements of `text` played on `command` alone by a fresh core: the status the playback
 /// stopped with, 0 when it ran to its end. `box` receives what was written on standard error.
 template <class G>
-int PlayGroup(std::unique_ptr<GroupCommand<G>>& command, const std::string& text, std::string* box = nullptr)
+int PlayGroupCommand(std::unique_ptr<GroupCommand<G>>& command, const std::string& text, std::string* box = nullptr)
 {
     KCore::KELCore core;
     KTools::Dict<KTools::String, std::unique_ptr<KclCommand>> table;
@@ -91,7 +68,10 @@ int PlayGroup(std::unique_ptr<GroupCommand<G>>& command, const std::string& text
     std::ofstream closedLog;
     int status = 0;
     {
-        CapturedErrors errors;
+        std::ostringstream errors;
+        // Standard error back however the playback ends.
+        const std::unique_ptr<std::streambuf, void (*)(std::streambuf*)> savedErr(
+            std::cerr.rdbuf(errors.rdbuf()), [](std::streambuf* err) { std::cerr.rdbuf(err); });
         KclPlayback engine(&table, &closedLog, &core);
         std::istringstream in(text);
         const KclFatalHandlerScope stopHere(&KclStopPlayback);
@@ -100,24 +80,11 @@ int PlayGroup(std::unique_ptr<GroupCommand<G>>& command, const std::string& text
         } catch (const KclPlaybackStopped& stopped) {
             status = stopped.status;
         }
-        if (box != nullptr) *box = errors.text.str();
+        if (box != nullptr) *box = errors.str();
     }
     command.reset(static_cast<GroupCommand<G>*>(table.Lookup(name)->release()));
     command->core = nullptr;
     return status;
-}
-
-/// The statement the core's recorder writes for `args` under the command name `name`.
-template <class... A>
-std::string RecordedStatement(const char* name, const A&... args)
-{
-    KCore::KELCore core;
-    auto* text = new std::ostringstream;
-    core.recorder.commandStream = text;  // the recorder owns it
-    core.recorder.BeginCommand(name);
-    KCore::RecordArgsAccess::Record(core, args...);
-    core.recorder.EndCommand();
-    return text->str();
 }
 
 }  // namespace KelTest
