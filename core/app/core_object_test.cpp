@@ -530,7 +530,8 @@ struct CoreDouble : KELCore {
     std::vector<std::string> calls;
     void MapState(const KTools::List<MapFlags>&, int) override { calls.push_back("MapState"); }
     void MapStateGlobal() override { calls.push_back("MapStateGlobal"); }
-    void OpenFdbModel(const KTools::String&, const KTools::String&, const KTools::List<KTools::String>&) override
+    void OpenFdbModel(const KTools::String&, const KTools::String&, const KTools::List<KTools::FileName>&,
+                      const KTools::String&, const KTools::String&, const KTools::String&) override
     {
         calls.push_back("OpenFdbModel");
     }
@@ -555,7 +556,7 @@ TEST(CoreObject, TheCommandOperationsAreVirtualAndTheEmptySlotsDoNothing)
     KTools::List<TemplateNodes::FrontData> fronts;
     core.MapState({}, 0);
     core.MapStateGlobal();
-    core.OpenFdbModel("a.fdb", "", {});
+    core.OpenFdbModel("a.fdb", "", {}, "a.inp", "", "");
     core.SaveFdbModel("a.fdb", "a.inp", "", "", 4, {});
     core.SetLoadSchedule("m.txt");
     core.GetTemplateFrontData(KTools::FemModel(), fronts);

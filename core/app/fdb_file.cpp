@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "core/app/fdb_read.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -21,10 +22,10 @@
 #include "msh3d/base/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/int_list.hpp"
+#include "records/base/load_step_map.hpp"
 #include "records/base/model_type.hpp"
 #include "records/base/section_text.hpp"
 #include "records/base/sif_comp_params.hpp"
-#include "records/fronts/crack_face_nodes.hpp"
 #include "records/fronts/crack_front_ids.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
@@ -357,6 +358,7 @@ void KELCore::ReadFdbHeader(std::istream& in, const String& startMeshFile, const
     // A core of no known analysis code writes the key without a name; that reads back as 0,
     // so a file this core saved always opens again.
     modelType = it.NumValues() > 1 ? ModelTypeFromName(it[1]) : 0;
+    origModelType = modelType;
     extraModelFiles = extraFiles;
 
     if (headerVersion == 2) {
@@ -420,25 +422,16 @@ void KELCore::ReadIdMap(FileIterator& it, KTools::Dict<int, int>& map)
     }
 }
 
-void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, const List<String>& extraFiles)
+void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const String& origMeshFile,
+                              const List<String>& extraFiles, FdbReadRecords& records)
 {
     auto& log = KTools::Logger::Instance();
-    log.Info("OpenFdbModel (%s)", fileName.CStr());
-    modelState = 0;
-    // Only a regular file: opening a pipe would wait for a writer for ever.
-    if (!KTools::FileExists(fileName.CStr())) throw BadFilename(fileName);
-    std::ifstream in(fileName.CStr(), std::ios::binary);
-    if (!in) throw BadFilename(fileName);
     currentStepNumber = 0;
     ResetState();
     modelState = 0;
 
     FileIterator it(in, 0);
     it.SetFileName(fileName);
-    bool headerSeen = false;
-    String version;
-    bool symmetry = false, surfaceSet = false;
-    String symmetrySurface;
 
     // An S-mode reader takes the stream after the keyword line and reads with a line reader of
     // its own; a P-mode one continues with this one, the keyword line pushed back.
@@ -453,10 +446,10 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
         const String key = it[0];
         if (BeginsWith(key, "KEL_V") || key == "KELMETA") {
             ReadGuarded("KELMETA", fileName, [&] {
-                ReadFdbHeader(in, origMeshFile, extraFiles, version, symmetry, symmetrySurface, surfaceSet,
-                              fileName);
+                ReadFdbHeader(in, origMeshFile, extraFiles, records.version, records.symmetry,
+                              records.symmetrySurface, records.surfaceSet, fileName);
             });
-            headerSeen = true;
+            records.headerSeen = true;
         } else if (key == "HISTORY_SUMMARY") {
             ReadGuarded(key, fileName, [&] { historySummary.Read(in); });
         } else if (key == "STATICMETA") {
@@ -464,40 +457,45 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
             ReadGuarded(key, fileName, [&] { own([&](FileIterator& local) { analysisMeta->Read(local); }); });
         } else if (key == "FLAWSURF") {
             ReadGuarded(key, fileName, [&] { flawGeometry.reset(FlawGeometry::ReadFlawSurf(in)); });
+            if (!flawGeometry) {
+                log.Error("%s%s", KTools::Translate("Error reading "), key.CStr());
+                throw FileReadError(fileName);
+            }
             if (flawGeometry->patches.Count() > 0) modelState |= kStateFlawPatches;
             if (flawGeometry->fronts.Count() > 0) modelState |= kStateFlawFronts;
-            if (symmetry) {
+            if (records.symmetry) {
                 flawGeometry->symmetric = true;
-                flawGeometry->symmetry_set = symmetrySurface;
-                flawGeometry->symmetry_set_is_surface = surfaceSet ? 1 : 0;
+                flawGeometry->symmetry_set = records.symmetrySurface;
+                flawGeometry->symmetry_set_is_surface = records.surfaceSet ? 1 : 0;
             }
             templateParams = std::make_unique<TemplateParams>(flawGeometry->template_params);
         } else if (key == "CRACKFRONTIDS") {
             crackFrontIds = std::make_unique<CrackFrontIds>();
             ReadGuarded(key, fileName, [&] { crackFrontIds->Read(in); });
         } else if (key == "TEMPLATENODES") {
-            // Checked against the cracked mesh when that is read; the writer rebuilds both
-            // sections from the mesh.
-            TemplateNodes templates;
-            ReadGuarded(key, fileName, [&] { own([&](FileIterator& local) { templates.Read(local); }); });
+            // Checked against the cracked mesh when that is read.
+            ReadGuarded(key, fileName, [&] { own([&](FileIterator& local) { records.templates.Read(local); }); });
+            records.templatesRead = true;
         } else if (key == "TEMPLATENODECOORDS") {
-            TemplateNodeCoords coords;
-            ReadGuarded(key, fileName, [&] { coords.Read(in); });
+            ReadGuarded(key, fileName, [&] { records.coords.Read(in); });
         } else if (key == "CRACKFACENODES") {
-            CrackFaceNodes faceNodes;
-            ReadGuarded(key, fileName, [&] { faceNodes.Read(in); });
+            ReadGuarded(key, fileName, [&] { records.faceNodes.Read(in); });
+            records.faceNodesRead = true;
         } else if (key == "CRACK_TRACT_LIST") {
             if (!crackTractions) crackTractions = std::make_unique<CrackTractionList>();
             ReadGuarded(key, fileName, [&] { crackTractions->Read(in); });
         } else if (key == "ABAQUS_CFC_PARAMS") {
             abaqusCfcParams = std::make_unique<AbaqusContactOpts>();
             own([&](FileIterator& local) { ReadAbaqusCfcParams(*abaqusCfcParams, local); });
+            records.contactSeen = true;
         } else if (key == "ANSYS_CFC_PARAMS") {
             ansysCfcParams = std::make_unique<AnsysContactOpts>();
             own([&](FileIterator& local) { ReadAnsysCfcParams(*ansysCfcParams, local); });
+            records.contactSeen = true;
         } else if (key == "NASTRAN_CFC_PARAMS") {
             nastranCfcParams = std::make_unique<NastranContactOpts>();
             own([&](FileIterator& local) { ReadNastranCfcParams(*nastranCfcParams, local); });
+            records.contactSeen = true;
         } else if (key == "ANSYS_INITIAL_STRAIN") {
             if (!ansysInitialStrain) ansysInitialStrain = std::make_unique<AnsysInitialStrainFiles>();
             own([&](FileIterator& local) { ReadAnsysInitialStrain(*ansysInitialStrain, local); });
@@ -513,6 +511,8 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
             growthParams = std::make_unique<GrowthParams>();
             it.PushBackLine();
             ReadGuarded(key, fileName, [&] { growthParams->Read(it); });
+            if (!loadStepMap && growthParams->load_step_map)
+                loadStepMap = std::make_unique<LoadStepMap>(*growthParams->load_step_map);
             modelState |= kStateGrowthParams;
         } else if (key == "GROWTH_VARIABLES") {
             growthVariables = std::make_unique<GrowthVariables>();
@@ -570,7 +570,7 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
             ThrowFormat(key);
         }
     }
-    if (!headerSeen) {
+    if (!records.headerSeen) {
         ResetState();
         throw ExceptionBase(kFdbEmpty, String());
     }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/app/fdb_read.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -40,6 +41,15 @@ namespace fs = std::filesystem;
 using KCore::KELCore;
 using KTools::List;
 using KTools::String;
+
+// The sections of a database file alone, without the FE files OpenFdbModel reads after them.
+void ReadSections(KCore::KELCore& core, const KTools::String& file, const KTools::String& origMesh,
+                  const KTools::List<KTools::String>& extraFiles = {})
+{
+    std::ifstream in(file.CStr(), std::ios::binary);
+    KCore::KELCore::FdbReadRecords records;
+    core.ReadFdbSections(in, file, origMesh, extraFiles, records);
+}
 
 constexpr long long kFixedClock = 1'800'000'000;  // any fixed second: the dates must not move
 
@@ -290,8 +300,8 @@ TEST_F(FdbFileTest, AFileWrittenReadAndWrittenAgainIsByteIdenticalWithEverySecti
         EXPECT_EQ(std::vector<int>(core.retainedNodes.begin(), core.retainedNodes.end()), (std::vector<int>{3, 5, 7}));
 
         KELCore reread;
-        reread.OpenFdbModel(first.string().c_str(), "uncracked_block.inp",
-                            List<String>{String("extra_one.inp"), String("extra_two.inp")});
+        ReadSections(reread, first.string().c_str(), "uncracked_block.inp",
+                     List<String>{String("extra_one.inp"), String("extra_two.inp")});
         GiveModelAndOptions(reread);
         // Doubles come back as the same doubles (six digits gave 0.123457 and 0.314159).
         EXPECT_EQ(*reread.defaultStepSize, 0.1234567890123);
@@ -437,7 +447,7 @@ TEST_F(FdbFileTest, OpenFdbModelLogsTheFailingSectionAndRaisesItsCode)
         core.modelState = 0x2;
         KelTest::LogCapture log;
         try {
-            core.OpenFdbModel(file.string().c_str(), "a.inp", {});
+            core.OpenFdbModel(file.string().c_str(), "a.inp", {}, "a.inp", "", "");
             ADD_FAILURE() << "accepted";
         } catch (const KCore::ExceptionBase& e) {
             EXPECT_EQ(e.code, c.code);
@@ -460,7 +470,7 @@ TEST_F(FdbFileTest, AFreshCoresFileOpensAgainAndTheHeaderKeysComeBack)
     KELCore fresh;
     fresh.WriteFdbFile(file.string().c_str(), AnalysisMeta());
     KELCore reread;
-    reread.OpenFdbModel(file.string().c_str(), "u.inp", {});
+    ReadSections(reread, file.string().c_str(), "u.inp");
     EXPECT_EQ(reread.modelType, 0);
     EXPECT_FALSE(reread.defaultStepSize.has_value());
 
@@ -559,7 +569,7 @@ TEST_F(FdbFileTest, ReadingAReceivedFileStartsNoProgramAndNoPython)
         int status = 0;
         try {
             KELCore core;
-            core.OpenFdbModel(file.string().c_str(), "uncracked_block.inp", {});
+            ReadSections(core, file.string().c_str(), "uncracked_block.inp");
             if (core.growthParams == nullptr) status |= 2;
         } catch (...) {
             status |= 4;

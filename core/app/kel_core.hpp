@@ -369,13 +369,19 @@ public:
     /// Would carry the core's state onto a changed model as a whole; only logs "Map State
     /// Global not functional".
     virtual void MapStateGlobal();
-    /// Reads a whole database file: resets the core, then reads the header and every section
-    /// into the member that owns it. The FE files it names are not read here. A failing section
-    /// logs "Error reading " and its keyword and raises FileReadError with the file name; an
-    /// unknown keyword raises 148, a file without a header resets the core again and raises 150,
-    /// a file that does not open BadFilename. Reading starts no program and runs no script.
+    /// Reopens an analysis from the database file `fileName`: resets the core, reads the header
+    /// and every section into the member that owns it, then the cracked mesh `meshFile`, the
+    /// global model `globalFile`, the uncracked mesh `origMeshFile` and the results `respFile`
+    /// (those three may be empty) through the wrappers, and rebuilds what derives from them.
+    /// Names read from the file are only paths: reading starts no program and runs no script.
+    /// Any failure after the file opened leaves the core reset, with the session's own values
+    /// (template parameters, history summary, units, growth variables, views, results, default
+    /// step size) as they were before the call: no half model stays. A failing section logs
+    /// "Error reading " and its keyword and raises FileReadError with the file name; an unknown
+    /// keyword raises 148, a file without a header 150, a file that does not open BadFilename.
     virtual void OpenFdbModel(const KTools::String& fileName, const KTools::String& origMeshFile,
-                              const KTools::List<KTools::String>& extraFiles);
+                              const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile,
+                              const KTools::String& respFile, const KTools::String& globalFile);
     /// Starts a new analysis from the uncracked mesh `fileName` of code `modelType` (or a copy
     /// of `model` when given), as a submodel of `globalName` (or a copy of `globalModel`) when
     /// that is not empty. The retained nodes are `retainedNodes`, else the IntList block of the
@@ -794,6 +800,22 @@ public:
     /// current. An odd number of values on a line raises KTools::FileIterator::NumValuesExc, a
     /// map cut before its ")" ExceptionBase 148 naming the file and line.
     void ReadIdMap(KTools::FileIterator& it, KTools::Dict<int, int>& map);
+    /// What one read keeps from the sections for the reading of the FE files (fdb_read.hpp).
+    struct FdbReadRecords;
+    /// The sections of a database file: sets the current step number to 0 and resets the core,
+    /// then reads the header and every section from `in` (opened on `fileName`) into the core and
+    /// `records`. Raises as OpenFdbModel does for the sections; a file without a header resets
+    /// the core again and raises 150. A failure leaves what was read so far: OpenFdbModel rolls
+    /// it back.
+    void ReadFdbSections(std::istream& in, const KTools::String& fileName, const KTools::String& origMeshFile,
+                         const KTools::List<KTools::String>& extraFiles, FdbReadRecords& records);
+    /// The finite-element files of a database file whose sections were read (fdb_read.cpp): the
+    /// type check, the cracked mesh, the global and uncracked models, the tractions, the
+    /// results, the fronts to fit and the step number of the file name.
+    void ReadFdbModelFiles(const KTools::String& fileName, const KTools::String& origMeshFile,
+                           const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile,
+                           const KTools::String& respFile, const KTools::String& globalFile,
+                           FdbReadRecords& records);
 
     /// Returns everything the core holds about one model and its analysis to the state of a
     /// fresh core (the session's records, units, results, caches and views stay).

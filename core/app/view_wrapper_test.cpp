@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/fdb_read.hpp"
 #include "core/app/kel_core.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
@@ -17,6 +18,15 @@
 #include "testsupport/mutate.hpp"
 
 namespace {
+
+// The sections of a database file alone, without the FE files OpenFdbModel reads after them.
+void ReadSections(KCore::KELCore& core, const KTools::String& file, const KTools::String& origMesh,
+                  const KTools::List<KTools::String>& extraFiles = {})
+{
+    std::ifstream in(file.CStr(), std::ios::binary);
+    KCore::KELCore::FdbReadRecords records;
+    core.ReadFdbSections(in, file, origMesh, extraFiles, records);
+}
 
 namespace fs = std::filesystem;
 using KCore::BaseViewMngrWrapper;
@@ -99,7 +109,7 @@ TEST_F(SavedViewsFdb, ADatabaseWithViewsRoundTripsByteForByte)
     EXPECT_EQ(written.substr(written.size() - section.size()), section);
 
     KELCore reread;
-    reread.OpenFdbModel(file.string().c_str(), "a.inp", {});
+    ReadSections(reread, file.string().c_str(), "a.inp");
     EXPECT_EQ(Names(ViewsOf(reread)), (std::vector<std::string>{"(reset)", "Crack front view (d)", ""}));
     EXPECT_EQ(ViewsOf(reread).defaultIndex, 1);
     EXPECT_EQ(ViewsOf(reread).cameras[2].farDist, 400.0);
@@ -116,12 +126,12 @@ TEST_F(SavedViewsFdb, TheSectionEndsAtItsBraceAndADatabaseWithoutItKeepsTheViews
                         << "SAVED_VIEWS\n{\nVERSION: 1\nNUM_VIEWS: 1\nNAME: Side view\n1 0 0\n0 0 0\n0 0 1\n35\n"
                            "0.2\n1.8\n1\n}\nRETAINED_NODES\n(\nVERSION: 1\nLEN: 2\n 4 9\n)\n";
     KELCore core;
-    core.OpenFdbModel(file.string().c_str(), "a.inp", {});
+    ReadSections(core, file.string().c_str(), "a.inp");
     EXPECT_EQ(Names(ViewsOf(core)), (std::vector<std::string>{"(reset)", "Side view"}));
     EXPECT_EQ(core.retainedNodes.Count(), 2);
 
     std::ofstream(file, std::ios::trunc) << kHeader;
-    core.OpenFdbModel(file.string().c_str(), "a.inp", {});
+    ReadSections(core, file.string().c_str(), "a.inp");
     EXPECT_EQ(Names(ViewsOf(core)), (std::vector<std::string>{"(reset)", "Side view"}));
     core.ResetState();
     EXPECT_EQ(Names(ViewsOf(core)), (std::vector<std::string>{"(reset)", "Side view"}));
@@ -153,7 +163,7 @@ TEST_F(SavedViewsFdb, ASectionThatDoesNotReadIsTheDatabasesReadError)
         KELCore core;
         KelTest::LogCapture log;
         try {
-            core.OpenFdbModel(file.string().c_str(), "a.inp", {});
+            ReadSections(core, file.string().c_str(), "a.inp");
             EXPECT_TRUE(c.reads);
             EXPECT_EQ(Names(ViewsOf(core)), (std::vector<std::string>{"(reset)", ""}));
         } catch (const KCore::ExceptionBase& e) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/app/fdb_read.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/recorder.hpp"
 #include "core/wrappers/oxbolt_wrapper.hpp"
@@ -26,6 +27,15 @@
 #include "testsupport/structured_block.hpp"
 
 namespace {
+
+// The sections of a database file alone, without the FE files OpenFdbModel reads after them.
+void ReadSections(KCore::KELCore& core, const KTools::String& file, const KTools::String& origMesh,
+                  const KTools::List<KTools::String>& extraFiles = {})
+{
+    std::ifstream in(file.CStr(), std::ios::binary);
+    KCore::KELCore::FdbReadRecords records;
+    core.ReadFdbSections(in, file, origMesh, extraFiles, records);
+}
 
 namespace fs = std::filesystem;
 using KCore::CodeWrapper;
@@ -170,7 +180,7 @@ TEST_F(StandinRun, TheRunsDatabaseFileIsWholeAndAFailedSaveKeepsTheOldOne)
         int flags = 0;
         w.RunAnalysis(job, String(), &oxbolt_, false, 0, "", "", &model_, &flags, withCore ? &core_ : nullptr, 0);
         KCore::KELCore reread;
-        reread.OpenFdbModel(job, "", {});
+        ReadSections(reread, job, "");
         EXPECT_EQ(reread.analysisMeta->analType, 32);
         EXPECT_EQ(std::string(reread.analysisMeta->meshFile.CStr()), (dir_ / "o b" / "bolt.in.h5").string());
     }

@@ -1,0 +1,27 @@
+#pragma once
+// What one read of an analysis database file hands from its sections to the reading of the
+// finite-element files: the template and crack-face records that only make sense against the
+// cracked mesh, what the header said about symmetry and version, and which sections were seen.
+// Local to one OpenFdbModel; nothing of it stays in the core.
+#include "core/app/kel_core.hpp"
+#include "ktools/base/string.hpp"
+#include "records/fronts/crack_face_nodes.hpp"
+#include "records/fronts/template_nodes.hpp"
+
+namespace KCore {
+
+struct KELCore::FdbReadRecords {
+    TemplateNodes templates;        ///< TEMPLATENODES
+    TemplateNodeCoords coords;      ///< TEMPLATENODECOORDS
+    CrackFaceNodes faceNodes;       ///< CRACKFACENODES; empty when absent
+    bool headerSeen = false;
+    bool templatesRead = false;     ///< a TEMPLATENODES section was read
+    bool faceNodesRead = false;     ///< a CRACKFACENODES section was read
+    bool contactSeen = false;       ///< a crack-face contact section was read
+    KTools::String version;         ///< the writer's version text after "KEL_V"
+    bool symmetry = false;          ///< "SYMMETRY_CRACK:" of the header
+    KTools::String symmetrySurface;
+    bool surfaceSet = false;
+};
+
+}  // namespace KCore
