@@ -129,7 +129,6 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
     // failed open gives them back and leaves the core as the reset leaves it.
     struct SessionValues {
         std::unique_ptr<TemplateParams> templateParams;
-        HistorySummary historySummary;
         Units femUnits, displayUnits;
         std::unique_ptr<GrowthVariables> growthVariables;
         std::optional<double> defaultStepSize;
@@ -138,7 +137,6 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
         std::string views;
     } kept;
     if (templateParams) kept.templateParams = std::make_unique<TemplateParams>(*templateParams);
-    kept.historySummary = historySummary;
     kept.femUnits = femUnits;
     kept.displayUnits = displayUnits;
     if (growthVariables) kept.growthVariables = std::make_unique<GrowthVariables>(*growthVariables);
@@ -161,7 +159,6 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
         ResetState();
         modelState = 0;
         templateParams = std::move(kept.templateParams);
-        historySummary = kept.historySummary;
         femUnits = kept.femUnits;
         displayUnits = kept.displayUnits;
         growthVariables = std::move(kept.growthVariables);

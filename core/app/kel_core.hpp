@@ -375,8 +375,8 @@ public:
     /// (those three may be empty) through the wrappers, and rebuilds what derives from them.
     /// Names read from the file are only paths: reading starts no program and runs no script.
     /// Any failure after the file opened leaves the core reset, with the session's own values
-    /// (template parameters, history summary, units, growth variables, views, results, default
-    /// step size) as they were before the call: no half model stays. A failing section logs
+    /// (template parameters, units, growth variables, views, results, default step size) as
+    /// they were before the call: no half model stays. A failing section logs
     /// "Error reading " and its keyword and raises FileReadError with the file name; an unknown
     /// keyword raises 148, a file without a header 150, a file that does not open BadFilename.
     virtual void OpenFdbModel(const KTools::String& fileName, const KTools::String& origMeshFile,

@@ -1,0 +1,466 @@
+// Reopening an analysis from its database file through a stand-in wrapper that reads small
+// ABAQUS decks with the ABAQUS model reader: the answers to the awkward files, the roll-back of a
+// failed open, and the fixed point save, open, save for a submodel and for every traction kind.
+// The grown penny of the solver's growth check is opened through the real wrapper in
+// core/wrappers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/app/fdb_read.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/app/view_wrapper.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/temp_current_dir.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KCore::KELCore;
+using KTools::FemModel;
+using KTools::List;
+using KTools::String;
+
+constexpr long long kFixedClock = 1'800'000'000;
+
+// What the stand-in's results reader does.
+std::function<std::unique_ptr<KTools::FemResults>(int*)> g_response;
+int g_programsStarted = 0;
+
+class DeckWrapper : public KelTest::NullCodeWrapper {
+public:
+    explicit DeckWrapper(int type) : NullCodeWrapper(type) {}
+    FemModelPtr ReadModelWithExtras(const String& file, std::istream&, const List<KTools::FileName>*, int mode,
+                                    int checks) override
+    {
+        auto model = std::make_unique<FemModel>();
+        if (!ReadAbaqusModel(*model, file, mode, checks, false)) return nullptr;
+        return model;
+    }
+    FemModelPtr ReadModel(const String& file, std::istream& in) override
+    {
+        return ReadModelWithExtras(file, in, nullptr, 0, 0);
+    }
+    FemResultsPtr ReadResponse(const String&, FemModel*, int* flags, KELCore*, bool) override
+    {
+        return g_response(flags);
+    }
+    bool ExecuteSolver(const String&, const String&, const String&, bool, bool, String, bool, bool) override
+    {
+        ++g_programsStarted;
+        return false;
+    }
+};
+
+std::unique_ptr<KCore::CodeWrapper> MakeDeckWrapper(int type)
+{
+    if (type != KCore::kModelAbaqus && type != KCore::kModelAnsys) return nullptr;
+    return std::make_unique<DeckWrapper>(type);
+}
+
+// One 8-node brick, 1 x 1 x 1, steel.
+const char* const kBrick =
+    "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n"
+    "*ELEMENT, TYPE=C3D8, ELSET=EALL\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+    "*MATERIAL, NAME=STEEL\n*ELASTIC\n200000.0, 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n";
+
+std::string Header(const char* version = "9.0", const char* type = "ABAQUS")
+{
+    return std::string("KEL_V") + version + "\n(\nVERSION: 5\nORIG_MODEL_NAME: u.inp\nORIG_MODEL_TYPE: " + type +
+           "\n)\n";
+}
+
+std::string Meta(const char* type, const std::string& mesh)
+{
+    return std::string("STATICMETA\n(\nVERSION: 1\nANAL_TYPE: ") + type + "\nMESH_FILE: " + mesh + "\n)\n";
+}
+
+// A units section under `keyword`.
+std::string UnitsSection(const char* keyword, Units::Length length, Units::Stress stress)
+{
+    std::ostringstream out;
+    Units(length, stress, Units::Temperature::C, Units::Time::SEC).Write(out, keyword);
+    return out.str();
+}
+
+// The views section every read core writes: the reset view alone.
+const char* const kResetView = "SAVED_VIEWS\n{\nVERSION: 1\nNUM_VIEWS: 1\nNAME: (reset)\n0 0 1\n0 0 0\n0 1 0\n35\n0.2\n"
+                               "1.8\n1\n}\n";
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string FixtureText(const char* relative)
+{
+    return ReadWhole(KelTest::TestData(relative));
+}
+
+// The bytes a core's state writes as a database file (the history summary clock fixed).
+std::string Saved(KELCore& core)
+{
+    std::ostringstream out;
+    core.WriteFdbSections(out, "state.fdb", core.analysisMeta ? *core.analysisMeta : AnalysisMeta());
+    return out.str();
+}
+
+struct Fixture {
+    KelTest::InTempDir here{"kel_fdb_read"};
+    Fixture()
+    {
+        KCore::CodeWrapper::SetFactory(&MakeDeckWrapper);
+        HistoryItem::SetClockForTest(kFixedClock);
+        g_response = [](int* flags) {
+            *flags |= KELCore::kStateDisplacements;
+            return std::make_unique<KTools::FemResults>();
+        };
+        g_programsStarted = 0;
+    }
+    ~Fixture()
+    {
+        KCore::CodeWrapper::SetFactory(nullptr);
+        HistoryItem::SetClockForTest(-1);
+    }
+    static String File(const std::string& name, const std::string& text)
+    {
+        const fs::path path = fs::current_path() / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string().c_str();
+    }
+};
+
+int CodeOf(const std::function<void()>& f, String* detail = nullptr)
+{
+    try {
+        f();
+    } catch (const KCore::ExceptionBase& e) {
+        if (detail != nullptr) *detail = e.Message();
+        return e.Code();
+    }
+    return 0;
+}
+
+// ----- The awkward files -----
+
+TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
+{
+    struct Case {
+        const char* name;
+        std::string fdbName;
+        std::string text;
+        std::string mesh;        ///< the cracked mesh's file name, written with the brick
+        std::string origMesh;    ///< given as is
+        std::string global;      ///< written with the brick when not empty
+        int code;                ///< 0: opens
+        std::string detail;      ///< of the error; "@fdb" the database path, "@mesh" the mesh path
+        const char* logged;      ///< "" for no check
+        std::function<void(const KELCore&)> check;
+    };
+    const std::string abaqus = Header() + Meta("ABAQUS", "m.inp");
+    const std::string nodeMap = "SUBMODEL_NODE_MAP\n(\n 1 11 2 12\n)\n";
+    const Case cases[] = {
+        {"an ANSYS mesh named .CDB", "a.fdb", Header("9.0", "ANSYS") + Meta("ANSYS", "model.CDB"), "model.CDB", "",
+         "", 0, "", "", [](const KELCore& c) { EXPECT_EQ(c.modelType, KCore::kModelAnsys); }},
+        {"a header alone", "a.fdb", Header(), "m.inp", "", "", 141, "@mesh", "", nullptr},
+        {"an ABAQUS analysis with a .cdb mesh", "a.fdb", abaqus, "m.cdb", "", "", 140, "@fdb",
+         "FE mesh file type mismatch", nullptr},
+        {"an unknown keyword", "a.fdb", abaqus + "FOO_DATA\n(\n)\n", "m.inp", "", "", 148, "FOO_DATA", "", nullptr},
+        {"an unknown header key", "a.fdb", "KEL_V9.0\n(\nVERSION: 5\nORIG_MODEL_NAME: u\nORIG_MODEL_TYPE: ABAQUS\n"
+                                           "ODD: 1\n)\n", "m.inp", "", "", 140, "@fdb", "Unhandled fdb entry: ODD:",
+         nullptr},
+        {"UNITS, then FEM_UNITS", "a.fdb",
+         abaqus + UnitsSection("UNITS", Units::Length::MM, Units::Stress::MPA) +
+             UnitsSection("FEM_UNITS", Units::Length::INCH, Units::Stress::KSI),
+         "m.inp", "", "", 0, "", "",
+         [](const KELCore& c) {
+             EXPECT_EQ(c.femUnits.code,
+                       Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::C, Units::Time::SEC).code);
+         }},
+        {"version 9.0, a global model and no node map", "a.fdb", abaqus, "m.inp", "", "g.inp", 159, "", "", nullptr},
+        {"version 8.0, a global model and no node map", "a.fdb", Header("8.0") + Meta("ABAQUS", "m.inp"), "m.inp",
+         "", "g.inp", 0, "", "",
+         [](const KELCore& c) {
+             ASSERT_TRUE(c.globalModel);
+             EXPECT_EQ(c.globalModel->nodes.Count(), 8);
+         }},
+        {"a submodel with its node map", "a.fdb", abaqus + nodeMap, "m.inp", "", "g.inp", 0, "", "",
+         [](const KELCore& c) {
+             ASSERT_TRUE(c.globalModel);
+             EXPECT_EQ(*c.nodeMap->Lookup(2), 12);
+         }},
+        {"job_STEP_012.fdb", "job_STEP_012.fdb", abaqus, "m.inp", "", "", 0, "", "",
+         [](const KELCore& c) { EXPECT_EQ(c.currentStepNumber, 12); }},
+        {"job_STEP_01.fdb", "job_STEP_01.fdb", abaqus, "m.inp", "", "", 0, "", "",
+         [](const KELCore& c) { EXPECT_EQ(c.currentStepNumber, 0); }},
+        {"job_STEP_0a2.fdb", "job_STEP_0a2.fdb", abaqus, "m.inp", "", "", 0, "", "",
+         [](const KELCore& c) { EXPECT_EQ(c.currentStepNumber, 0); }},
+        {"_STEP_012.fdb", "_STEP_012.fdb", abaqus, "m.inp", "", "", 0, "", "",
+         [](const KELCore& c) { EXPECT_EQ(c.currentStepNumber, 0); }},
+        {"an uncracked mesh moved into the working directory", "a.fdb", abaqus, "m.inp", "/no/such/folder/u.inp", "",
+         0, "", "",
+         [](const KELCore& c) {
+             EXPECT_EQ(std::string(c.origModelName.CStr()), "u.inp");
+             ASSERT_TRUE(c.origModel);
+             EXPECT_NE(c.modelState & KELCore::kStateOrigFromFdb, 0);
+             EXPECT_TRUE(c.origModelQueries);
+         }},
+        {"an uncracked mesh nowhere", "a.fdb", abaqus, "m.inp", "/no/such/folder/nothing.inp", "", 101,
+         "/no/such/folder/nothing.inp", "", nullptr},
+        {"NO_CRACK_REGIONS of version 2", "a.fdb",
+         abaqus + "NO_CRACK_REGIONS\n(\nVERSION: 2\nNUM_REGIONS: 1\n    4\n)\n", "m.inp", "", "", 140, "@fdb",
+         "Error reading NO_CRACK_REGIONS", nullptr},
+        {"a cracked mesh that is missing", "a.fdb", abaqus, "", "", "", 101, "m.inp", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const String fdb = Fixture::File(c.fdbName, c.text);
+        const String mesh = c.mesh.empty() ? String("m.inp") : Fixture::File(c.mesh, kBrick);
+        if (c.origMesh.size() > 0) Fixture::File("u.inp", kBrick);
+        const String global = c.global.empty() ? String() : Fixture::File(c.global, kBrick);
+        KELCore core;
+        KelTest::LogCapture log;
+        String detail;
+        const int code = CodeOf(
+            [&] { core.OpenFdbModel(fdb, c.origMesh.c_str(), {}, mesh, "", global); }, &detail);
+        EXPECT_EQ(code, c.code) << detail.CStr();
+        std::string expected = c.detail == "@fdb" ? std::string(fdb.CStr()) : c.detail == "@mesh" ? mesh.CStr() : c.detail;
+        if (code != 0) EXPECT_EQ(std::string(detail.CStr()), expected);
+        if (*c.logged != '\0') EXPECT_EQ(log.Count(c.logged), 1) << log.Text();
+        if (code == 0) {
+            ASSERT_TRUE(core.model);
+            EXPECT_EQ(core.model->elems.Count(), 1);
+            EXPECT_NE(core.modelState & KELCore::kStateMeshLoaded, 0);
+            if (c.check) c.check(core);
+        } else {
+            EXPECT_FALSE(core.model);
+            EXPECT_FALSE(core.globalModel);
+            EXPECT_FALSE(core.origModel);
+            EXPECT_EQ(core.modelState, 0);
+        }
+    }
+}
+
+TEST(OpenFdbModel, TemplateParametersAfterTheFlawAreReadAndDropped)
+{
+    Fixture f;
+    const std::string flaw = FixtureText("flaws/v5_not_refined.crk");
+    std::unique_ptr<FlawGeometry> expected;
+    {
+        std::istringstream in(flaw.substr(flaw.find('\n') + 1));
+        expected.reset(FlawGeometry::ReadFlawSurf(in));
+    }
+    ASSERT_TRUE(expected);
+    // A template section of its own whose ring count the flaw's templates do not have.
+    TemplateParams other = expected->template_params;
+    other.num_rings = expected->template_params.num_rings + 2;
+    std::ostringstream section;
+    other.Write(section);
+    const String fdb =
+        Fixture::File("t.fdb", Header() + Meta("ABAQUS", "m.inp") + flaw + section.str());
+    const String mesh = Fixture::File("m.inp", kBrick);
+    KELCore core;
+    core.OpenFdbModel(fdb, "", {}, mesh, "", "");
+    ASSERT_TRUE(core.templateParams);
+    EXPECT_EQ(core.templateParams->num_rings, expected->template_params.num_rings);
+    ASSERT_TRUE(core.flawGeometry);
+    EXPECT_NE(core.modelState & KELCore::kStateFlawPatches, 0);
+}
+
+// ----- A failed open leaves no half model -----
+
+// A core with a session behind it: a model, results, templates, units, a summary line, views and
+// growth variables.
+void GiveSession(KELCore& core)
+{
+    core.model = std::make_unique<FemModel>();
+    ReadAbaqusModel(*core.model, Fixture::File("old.inp", kBrick), 0, 0, false);
+    core.modelState = KELCore::kStateMeshLoaded | KELCore::kStateDisplacements;
+    core.results = std::make_unique<KTools::FemResults>();
+    core.templateParams = std::make_unique<TemplateParams>();
+    core.templateParams->num_circ = 10;
+    core.femUnits = Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+    core.historySummary.AddStep(3, "old.fdb", HistoryItem::No_Extension, 0.0);
+    core.growthVariables = std::make_unique<GrowthVariables>();
+    core.noCrackRegions = List<int>{5};
+    KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.viewManager).views;
+    views.names = List<String>{String("(reset)"), String("old view")};
+    views.cameras.Append(KELView::Camera());
+    views.cameras.Append(KELView::Camera());
+}
+
+TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOpenRunsClean)
+{
+    Fixture f;
+    const String mesh = Fixture::File("m.inp", kBrick);
+    const String uncracked = Fixture::File("u.inp", kBrick);
+    const String global = Fixture::File("g.inp", kBrick);
+    // A file whose every section the reader takes in; each case breaks one stage of its reading.
+    const std::string units = UnitsSection("FEM_UNITS", Units::Length::INCH, Units::Stress::KSI);
+    const std::string views = "SAVED_VIEWS\n{\nVERSION: 1\nNUM_VIEWS: 1\nNAME: new view\n0 0 1\n0 0 0\n0 1 0\n35\n"
+                              "0.2\n1.8\n1\nDEFAULT: 0\n}\n";
+    const std::string templates = [] {
+        TemplateParams t;
+        t.num_circ = 6;
+        std::ostringstream out;
+        t.Write(out);
+        return out.str();
+    }();
+    const std::string good = Header() + Meta("ABAQUS", "m.inp") + units + views + templates +
+                             "SUBMODEL_NODE_MAP\n(\n 1 11\n)\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        String origMesh, global;
+        bool resultsThrow;
+    };
+    const Case cases[] = {
+        {"a section that does not read", good + "NO_CRACK_REGIONS\n(\nVERSION: 2\n)\n", uncracked, global, false},
+        {"a section cut short", good + "RETAINED_NODES\n(\nVERSION: 1\nLEN: 4\n 4 9\n", uncracked, global, false},
+        {"a global model that does not open", good, uncracked, "absent_global.inp", false},
+        {"an uncracked mesh that does not open", good, "absent_u.inp", global, false},
+        {"results that do not read", good, uncracked, global, true},
+        {"no node map of a submodel", Header() + Meta("ABAQUS", "m.inp") + units + views, uncracked, global, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String fdb = Fixture::File("bad.fdb", c.text);
+        if (c.resultsThrow)
+            g_response = [](int*) -> std::unique_ptr<KTools::FemResults> { throw std::runtime_error("cut"); };
+        KELCore core, reference;
+        GiveSession(core);
+        GiveSession(reference);
+        KTools::FemResults* heldResults = core.results.get();
+        reference.ResetState();
+        EXPECT_NE(CodeOf([&] { core.OpenFdbModel(fdb, c.origMesh, {}, mesh, "r.frd", c.global); }), 0);
+        EXPECT_FALSE(core.model);
+        EXPECT_FALSE(core.origModel);
+        EXPECT_FALSE(core.globalModel);
+        EXPECT_FALSE(core.flawGeometry);
+        EXPECT_EQ(core.modelState, 0);
+        EXPECT_EQ(core.results.get(), heldResults);
+        EXPECT_EQ(core.templateParams->num_circ, 10);
+        EXPECT_EQ(Saved(core), Saved(reference));
+
+        // The next command starts from that reset core: the good file opens as on a fresh one.
+        g_response = [](int* flags) {
+            *flags |= KELCore::kStateDisplacements;
+            return std::make_unique<KTools::FemResults>();
+        };
+        const String goodFdb = Fixture::File("good.fdb", good);
+        core.OpenFdbModel(goodFdb, uncracked, {}, mesh, "r.frd", global);
+        reference.OpenFdbModel(goodFdb, uncracked, {}, mesh, "r.frd", global);
+        EXPECT_EQ(Saved(core), Saved(reference));
+        EXPECT_EQ(core.femUnits.code,
+                  Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::C, Units::Time::SEC).code);
+    }
+}
+
+// ----- Save, open, save -----
+
+// Writes the core's state as `name`, opens it in a new core with the given FE files, writes that
+// core's state under the same name: the two files must be the same bytes.
+void ExpectFixedPoint(KELCore& core, const String& mesh, const String& global)
+{
+    const fs::path file = fs::current_path() / "fixed.fdb";
+    core.WriteFdbFile(file.string().c_str(), *core.analysisMeta);
+    const std::string first = ReadWhole(file);
+    KELCore reread;
+    reread.OpenFdbModel(file.string().c_str(), "", {}, mesh, "", global);
+    reread.WriteFdbFile(file.string().c_str(), *reread.analysisMeta);
+    const std::string second = ReadWhole(file);
+    EXPECT_TRUE(first == second) << "first:\n" << first << "\nsecond:\n" << second;
+    // And once more from the reread core: the file is a fixed point, not a drift.
+    KELCore third;
+    third.OpenFdbModel(file.string().c_str(), "", {}, mesh, "", global);
+    third.WriteFdbFile(file.string().c_str(), *third.analysisMeta);
+    EXPECT_TRUE(ReadWhole(file) == second);
+}
+
+TEST(OpenFdbModel, ASubmodelWithItsIdMapsIsAFixedPoint)
+{
+    Fixture f;
+    const String mesh = Fixture::File("m.inp", kBrick);
+    const String global = Fixture::File("g.inp", kBrick);
+    const String fdb =
+        Fixture::File("start.fdb", Header() + Meta("ABAQUS", "m.inp") + "SUBMODEL_NODE_MAP\n(\n 1 1\n)\n" + kResetView);
+    KELCore core;
+    core.OpenFdbModel(fdb, "", {}, mesh, "", global);
+    core.nodeMap = std::make_unique<KTools::Dict<int, int>>();
+    core.elementMap = std::make_unique<KTools::Dict<int, int>>();
+    for (int i = 1; i <= 8; ++i) core.nodeMap->Insert(i, 100 + i);
+    core.elementMap->Insert(1, 501);
+    core.retainedNodes = List<int>{2, 5};
+    core.analysisMeta->globalFile = global;
+    ExpectFixedPoint(core, mesh, global);
+    const std::string text = ReadWhole(fs::current_path() / "fixed.fdb");
+    EXPECT_NE(text.find("SUBMODEL_NODE_MAP\n(\n 1 101 2 102 3 103 4 104 5 105 6 106\n 7 107 8 108\n)\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("SUBMODEL_ELEM_MAP\n(\n 1 501\n)\n"), std::string::npos);
+    EXPECT_NE(text.find("GLOBAL_FILE: " + std::string(global.CStr())), std::string::npos);
+}
+
+TEST(OpenFdbModel, AModelWithEveryTractionKindIsAFixedPoint)
+{
+    Fixture f;
+    const String mesh = Fixture::File("m.inp", kBrick);
+    const std::string list = FixtureText("records/crack_tract_list_v4.txt");
+    const String fdb = Fixture::File("start.fdb", Header() + Meta("ABAQUS", "m.inp") + list + kResetView);
+    KELCore core;
+    core.OpenFdbModel(fdb, "", {}, mesh, "", "");
+    ASSERT_TRUE(core.crackTractions);
+    // The list holds one traction of each kind the reader knows.
+    std::vector<std::string> kinds;
+    for (std::size_t at = list.find("CRACK_TRACT_TYPE: "); at != std::string::npos;
+         at = list.find("CRACK_TRACT_TYPE: ", at + 1))
+        kinds.push_back(list.substr(at + 18, list.find('\n', at) - at - 18));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"CONSTANT", "RAD_1D_DIST", "RAD_2D_DIST", "POLY_1D_DIST",
+                                               "SURFACE_TREAT", "EXTERNAL_DIST"}));
+    EXPECT_EQ(core.crackTractions->tractions.Count(), 6);
+    ExpectFixedPoint(core, mesh, "");
+}
+
+// A file from elsewhere names programs and scripts; opening it with its FE files runs none.
+TEST(OpenFdbModel, OpeningAReceivedFileStartsNothing)
+{
+    Fixture f;
+    const String mesh = Fixture::File("m.inp", kBrick);
+    const fs::path marker = fs::current_path() / "ran";
+    const std::string program = Fixture::File("tool.sh", "#!/bin/sh\ntouch '" + marker.string() + "'\n").CStr();
+    fs::permissions(program, fs::perms::owner_all);
+    KELCore writer;
+    writer.OpenFdbModel(Fixture::File("s.fdb", Header() + Meta("ABAQUS", "m.inp")), "", {}, mesh, "", "");
+    writer.meshParams.volume_meshing = Msh3D::MeshParams::ABAQUS;
+    writer.meshParams.abaqus_executable = program.c_str();
+    writer.meshParams.ansys_executable = program.c_str();
+    const String named = Fixture::File("named.fdb", "");
+    writer.WriteFdbFile(named, *writer.analysisMeta);
+    KELCore core;
+    core.OpenFdbModel(named, "", {}, mesh, program.c_str(), "");
+    EXPECT_EQ(g_programsStarted, 0);
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+}  // namespace
