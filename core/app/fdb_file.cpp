@@ -537,7 +537,13 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             ReadGuarded(key, fileName, [&] { ReadNoCrackRegions(in, fileName, noCrackRegions); });
         } else if (key == "CRACK_GROWTH_DATA") {
             crackGrowth = std::make_unique<CrackGrowth>();
-            crackGrowth->Read(in);
+            // The history's own errors pass unchanged, but from a line reader that knows the
+            // file, so that they name it and the line.
+            own([&](FileIterator& local) {
+                local.NextLine();  // the "(" after the keyword line
+                crackGrowth->Read(local);
+                local.NextLine();  // the ")" after "ENDFCGD"
+            });
             currentStep = crackGrowth->steps.Count() - 1;
             currentStepNumber = crackGrowth->steps.Count() >= 2 ? crackGrowth->GetUserIndex(-1) : 0;
         } else if (key == "SIF_HIST_PARAMS") {
