@@ -434,11 +434,18 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
     it.SetFileName(fileName);
 
     // An S-mode reader takes the stream after the keyword line and reads with a line reader of
-    // its own; a P-mode one continues with this one, the keyword line pushed back.
-    const auto own = [&](auto&& read) {
+    // its own; a P-mode one continues with this one, the keyword line pushed back. A reader that
+    // comes back at the end of the input took a section cut short for a whole one: the file is
+    // refused, naming where it stopped.
+    const auto own = [&](const String& keyword, auto&& read) {
         FileIterator local(in, 0);
         local.SetFileName(fileName);
         read(local);
+        if (AtCutEnd(local)) ThrowCutShort(local, keyword.CStr());
+    };
+    // The same for a reader that goes on with this line reader.
+    const auto closed = [&](const String& keyword) {
+        if (AtCutEnd(it)) ThrowCutShort(it, keyword.CStr());
     };
 
     for (it.NextLine(); !it.AtEndOfInput() || it.NumValues() > 0; it.NextLine()) {
@@ -454,7 +461,7 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             ReadGuarded(key, fileName, [&] { historySummary.Read(in); });
         } else if (key == "STATICMETA") {
             analysisMeta = std::make_unique<AnalysisMeta>();
-            ReadGuarded(key, fileName, [&] { own([&](FileIterator& local) { analysisMeta->Read(local); }); });
+            ReadGuarded(key, fileName, [&] { own(key, [&](FileIterator& local) { analysisMeta->Read(local); }); });
         } else if (key == "FLAWSURF") {
             ReadGuarded(key, fileName, [&] { flawGeometry.reset(FlawGeometry::ReadFlawSurf(in)); });
             if (!flawGeometry) {
@@ -474,7 +481,7 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             ReadGuarded(key, fileName, [&] { crackFrontIds->Read(in); });
         } else if (key == "TEMPLATENODES") {
             // Checked against the cracked mesh when that is read.
-            ReadGuarded(key, fileName, [&] { own([&](FileIterator& local) { records.templates.Read(local); }); });
+            ReadGuarded(key, fileName, [&] { own(key, [&](FileIterator& local) { records.templates.Read(local); }); });
             records.templatesRead = true;
         } else if (key == "TEMPLATENODECOORDS") {
             ReadGuarded(key, fileName, [&] { records.coords.Read(in); });
@@ -486,22 +493,22 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             ReadGuarded(key, fileName, [&] { crackTractions->Read(in); });
         } else if (key == "ABAQUS_CFC_PARAMS") {
             abaqusCfcParams = std::make_unique<AbaqusContactOpts>();
-            own([&](FileIterator& local) { ReadAbaqusCfcParams(*abaqusCfcParams, local); });
+            own(key, [&](FileIterator& local) { ReadAbaqusCfcParams(*abaqusCfcParams, local); });
             records.contactSeen = true;
         } else if (key == "ANSYS_CFC_PARAMS") {
             ansysCfcParams = std::make_unique<AnsysContactOpts>();
-            own([&](FileIterator& local) { ReadAnsysCfcParams(*ansysCfcParams, local); });
+            own(key, [&](FileIterator& local) { ReadAnsysCfcParams(*ansysCfcParams, local); });
             records.contactSeen = true;
         } else if (key == "NASTRAN_CFC_PARAMS") {
             nastranCfcParams = std::make_unique<NastranContactOpts>();
-            own([&](FileIterator& local) { ReadNastranCfcParams(*nastranCfcParams, local); });
+            own(key, [&](FileIterator& local) { ReadNastranCfcParams(*nastranCfcParams, local); });
             records.contactSeen = true;
         } else if (key == "ANSYS_INITIAL_STRAIN") {
             if (!ansysInitialStrain) ansysInitialStrain = std::make_unique<AnsysInitialStrainFiles>();
-            own([&](FileIterator& local) { ReadAnsysInitialStrain(*ansysInitialStrain, local); });
+            own(key, [&](FileIterator& local) { ReadAnsysInitialStrain(*ansysInitialStrain, local); });
         } else if (key == "SIF_COMP_PARAMS") {
             sifCompParams = std::make_unique<SifCompParams>();
-            ReadGuarded(key, fileName, [&] { own([&](FileIterator& local) { sifCompParams->Read(local); }); });
+            ReadGuarded(key, fileName, [&] { own(key, [&](FileIterator& local) { sifCompParams->Read(local); }); });
             modelState |= kStateSifParams;
         } else if (key == "GROWTH_CRITERION") {
             if (!sifCompParams) sifCompParams = std::make_unique<SifCompParams>();
@@ -511,6 +518,7 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             growthParams = std::make_unique<GrowthParams>();
             it.PushBackLine();
             ReadGuarded(key, fileName, [&] { growthParams->Read(it); });
+            closed(key);
             if (!loadStepMap && growthParams->load_step_map)
                 loadStepMap = std::make_unique<LoadStepMap>(*growthParams->load_step_map);
             modelState |= kStateGrowthParams;
@@ -518,13 +526,15 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             growthVariables = std::make_unique<GrowthVariables>();
             it.PushBackLine();
             ReadGuarded(key, fileName, [&] { growthVariables->Read(it); });
+            closed(key);
         } else if (key == "TEMPLATE_PARAMS") {
             if (!templateParams) {
                 templateParams = std::make_unique<TemplateParams>();
-                ReadGuarded(key, fileName, [&] { own([&](FileIterator& local) { templateParams->Read(local); }); });
+                ReadGuarded(key, fileName,
+                            [&] { own(key, [&](FileIterator& local) { templateParams->Read(local); }); });
             } else {
                 TemplateParams dropped;
-                own([&](FileIterator& local) { dropped.Read(local); });
+                own(key, [&](FileIterator& local) { dropped.Read(local); });
             }
         } else if (key == "FATIGUEMETA" || key == "GROWTHMETA" || key == "MATERIALMETA" || key == "MATERIAL_DATA" ||
                    key == "FLAWSURFMESH") {
@@ -539,7 +549,7 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             crackGrowth = std::make_unique<CrackGrowth>();
             // The history's own errors pass unchanged, but from a line reader that knows the
             // file, so that they name it and the line.
-            own([&](FileIterator& local) {
+            own(key, [&](FileIterator& local) {
                 local.NextLine();  // the "(" after the keyword line
                 crackGrowth->Read(local);
                 local.NextLine();  // the ")" after "ENDFCGD"
@@ -555,12 +565,15 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
         } else if (key == "SAVED_VIEWS") {
             it.PushBackLine();
             ReadGuarded(key, fileName, [&] { viewManager->ReadViews(it); });
+            closed(key);
         } else if (key == "UNITS" || key == "FEM_UNITS") {
             it.PushBackLine();
             ReadGuarded(key, fileName, [&] { femUnits.Read(it); });
+            closed(key);
         } else if (key == "DISPLAY_UNITS") {
             it.PushBackLine();
             ReadGuarded(key, fileName, [&] { displayUnits.Read(it); });
+            closed(key);
         } else if (key == "SUBMODEL_NODE_MAP") {
             nodeMap = std::make_unique<KTools::Dict<int, int>>();
             ReadGuarded(key, fileName, [&] { ReadIdMap(it, *nodeMap); });
@@ -572,6 +585,7 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
         } else if (key == "RETAINED_NODES") {
             it.PushBackLine();
             ReadGuarded(key, fileName, [&] { IntList::Read(retainedNodes, it); });
+            closed(key);
         } else {
             ThrowFormat(key);
         }

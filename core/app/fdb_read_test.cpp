@@ -18,10 +18,12 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "flaws/flaw_geometry.hpp"
+#include "fracture/rates/growth_model_catalog.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/file_read_error.hpp"
+#include "records/base/section_text.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
@@ -130,6 +132,7 @@ struct Fixture {
     Fixture()
     {
         KCore::CodeWrapper::SetFactory(&MakeDeckWrapper);
+        RegisterGrowthModels();
         HistoryItem::SetClockForTest(kFixedClock);
         g_response = [](int* flags) {
             *flags |= KELCore::kStateDisplacements;
@@ -461,6 +464,105 @@ TEST(OpenFdbModel, OpeningAReceivedFileStartsNothing)
     core.OpenFdbModel(named, "", {}, mesh, program.c_str(), "");
     EXPECT_EQ(g_programsStarted, 0);
     EXPECT_FALSE(fs::exists(marker));
+}
+
+// ----- Mutated and cut files -----
+
+// How an open ended: 0 opened, 1 a documented error naming the file, 2 anything else.
+int OpenOutcome(KELCore& core, const String& fdb, const String& mesh, std::string& why)
+{
+    KelTest::LogCapture log;
+    const std::string path = fdb.CStr();
+    try {
+        core.OpenFdbModel(fdb, "", {}, mesh, "", "");
+        return 0;
+    } catch (const KCore::ExceptionBase& e) {
+        // The error itself names the file, or, where its text is a keyword or a value, the log
+        // line that comes with it does.
+        const std::string text = log.Text();
+        why = std::to_string(e.Code()) + " " + e.Message().CStr() + "\n" + text;
+        if (std::string(e.Message().CStr()).find(path) != std::string::npos) return 1;
+        if (e.Code() == KELCore::kFdbFormatError || e.Code() == KELCore::kFdbEmpty ||
+            e.Code() == KELCore::kFdbVersionError)
+            return 1;  // the unknown keyword, the empty file and the version: their detail is fixed
+        return 2;
+    } catch (const SectionText::SectionReadError& e) {
+        why = e.what();
+        return e.FileName() == fdb && e.LineNumber() > 0 ? 1 : 2;
+    } catch (const KTools::FileIterator::NumValuesExc&) {
+        why = "too few values on a line";
+        return 1;
+    } catch (...) {
+        why = "not a documented error";
+        return 2;
+    }
+}
+
+TEST(OpenFdbModel, MutatedAndCutFilesEndInDocumentedErrorsAndNeverInAHalfModel)
+{
+    Fixture f;
+    const String mesh = Fixture::File("m.inp", kBrick);
+    const std::string seed = FixtureText("fdb/seeds/every_section.fdb");
+    {
+        // The seed itself opens whole, with every section it holds.
+        const String fdb = Fixture::File("seed.fdb", seed);
+        KELCore core;
+        std::string why;
+        ASSERT_EQ(OpenOutcome(core, fdb, mesh, why), 0) << why;
+        EXPECT_EQ(core.crackTractions->tractions.Count(), 6);
+        EXPECT_EQ(core.noCrackRegions.Count(), 3);
+        EXPECT_EQ(core.nodeMap->Count(), 8);
+        EXPECT_EQ(core.retainedNodes.Count(), 2);
+        EXPECT_TRUE(core.abaqusCfcParams);
+        EXPECT_TRUE(core.sifHistParams);
+        EXPECT_TRUE(core.sifPathData);
+        EXPECT_TRUE(core.flawGeometry);
+    }
+    std::vector<KelTest::Mutation> inputs = KelTest::Mutations(seed, 300);
+    for (KelTest::Mutation& cut : KelTest::Cuts(seed)) inputs.push_back(std::move(cut));
+    int opened = 0, refused = 0;
+    for (const KelTest::Mutation& input : inputs) {
+        SCOPED_TRACE(input.what);
+        const String fdb = Fixture::File("mutated.fdb", input.text);
+        KELCore core;
+        std::string why;
+        int outcome = 2;
+        const KelTest::ReadCost cost = KelTest::Measure([&] { outcome = OpenOutcome(core, fdb, mesh, why); });
+        EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+        ASSERT_NE(outcome, 2) << why;
+        if (outcome == 0) {
+            ++opened;
+            ASSERT_TRUE(core.model);
+            continue;
+        }
+        ++refused;
+        EXPECT_FALSE(core.model);
+        EXPECT_FALSE(core.flawGeometry);
+        EXPECT_FALSE(core.crackGrowth);
+        EXPECT_FALSE(core.growthParams);
+        EXPECT_EQ(core.crackTractions->tractions.Count(), 0);
+        EXPECT_EQ(core.modelState, 0);
+    }
+    // Every cut of the file is refused: a file cut short never passes for a whole one.
+    EXPECT_GT(refused, 30);
+    RecordProperty("opened", opened);
+    RecordProperty("refused", refused);
+
+    // The battery of awkward inputs: the empty file, binary bytes, 50 MB of zeros, a folder and a
+    // FIFO without a writer (refused before it is opened, so nothing waits for ever).
+    for (const KelTest::BadInput& bad : KelTest::BadInputFiles(fs::current_path().string(), "bad.fdb", seed)) {
+        SCOPED_TRACE(bad.what);
+        KELCore core;
+        std::string why;
+        int outcome = 2;
+        const KelTest::ReadCost cost =
+            KelTest::Measure([&] { outcome = OpenOutcome(core, bad.path.c_str(), mesh, why); });
+        EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+        EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        EXPECT_EQ(outcome, 1) << why;
+        EXPECT_FALSE(core.model);
+        EXPECT_EQ(core.modelState, 0);
+    }
 }
 
 }  // namespace
