@@ -82,6 +82,7 @@ fuzz: deps
 	    kel_fuzz_message_catalog) seeds=testdata/catalog ;; \
 	    kel_fuzz_abaqus_read_write) seeds=testdata/abaqus ;; \
 	    kel_fuzz_abaqus_cfc_params) seeds=testdata/abaqus/cfc_params ;; \
+	    kel_fuzz_fdb) seeds=testdata/fdb/seeds ;; \
 	    kel_fuzz_abaqus_*) seeds=testdata/standins ;; \
 	    kel_fuzz_nastran_*) seeds=testdata/nastran ;; \
 	    kel_fuzz_results_*) seeds=testdata/results ;; \
