@@ -250,8 +250,12 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
             [&] { core.OpenFdbModel(fdb, c.origMesh.c_str(), {}, mesh, "", global); }, &detail);
         EXPECT_EQ(code, c.code) << detail.CStr();
         std::string expected = c.detail == "@fdb" ? std::string(fdb.CStr()) : c.detail == "@mesh" ? mesh.CStr() : c.detail;
-        if (code != 0) EXPECT_EQ(std::string(detail.CStr()), expected);
-        if (*c.logged != '\0') EXPECT_EQ(log.Count(c.logged), 1) << log.Text();
+        if (code != 0) {
+            EXPECT_EQ(std::string(detail.CStr()), expected);
+        }
+        if (*c.logged != '\0') {
+            EXPECT_EQ(log.Count(c.logged), 1) << log.Text();
+        }
         if (code == 0) {
             ASSERT_TRUE(core.model);
             EXPECT_EQ(core.model->elems.Count(), 1);
@@ -464,6 +468,28 @@ TEST(OpenFdbModel, OpeningAReceivedFileStartsNothing)
     core.OpenFdbModel(named, "", {}, mesh, program.c_str(), "");
     EXPECT_EQ(g_programsStarted, 0);
     EXPECT_FALSE(fs::exists(marker));
+}
+
+// The command records the names it was given; the global file, the extra files and the results
+// only when there are any.
+TEST(OpenFdbModel, RecordsTheFilesItWasGiven)
+{
+    Fixture f;
+    const String mesh = Fixture::File("m.inp", kBrick);
+    const String global = Fixture::File("g.inp", kBrick);
+    Fixture::File("u.inp", kBrick);
+    const String fdb = Fixture::File("a.fdb", Header() + Meta("ABAQUS", "m.inp") + "SUBMODEL_NODE_MAP\n(\n 1 1\n)\n");
+    KELCore core;
+    auto* out = new std::ostringstream;
+    core.recorder.commandStream = out;
+    core.recorder.SetDirectory(fs::current_path().string().c_str());
+    core.recordingOn = true;
+    core.OpenFdbModel(fdb, "u.inp", List<KTools::FileName>{KTools::FileName{"x1.inp"}}, mesh, "r.frd", global);
+    core.OpenFdbModel(fdb, "u.inp", {}, mesh, "", "");
+    EXPECT_EQ(out->str(),
+              "\nOpenFdbModel(\n    file_name='a.fdb',\n    orig_mesh_file='u.inp',\n    global_file='g.inp',\n"
+              "    extra_files=['x1.inp'],\n    mesh_file='m.inp',\n    resp_file='r.frd')\n"
+              "\nOpenFdbModel(\n    file_name='a.fdb',\n    orig_mesh_file='u.inp',\n    mesh_file='m.inp')\n");
 }
 
 // ----- Mutated and cut files -----
