@@ -8,6 +8,7 @@
 #include "kcl/fretting_commands.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
+#include "kcl/traction_commands.hpp"
 #include "kcl/write_commands.hpp"
 #include "ktools/base/except.hpp"
 #include "records/base/file_read_error.hpp"
@@ -194,6 +195,7 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
     AddFlawInsertCommands(table, kel, log);
     AddWriteCommands(table, kel, log);
     AddFrettingCommands(table, kel, log);
+    AddTractionCommands(table, kel, log);
     return table;
 }
 

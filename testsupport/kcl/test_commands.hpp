@@ -24,7 +24,7 @@
 //   ReadResponse(file_name='...')       the core's ReadResponse, renumbering
 //   and the flaw insertion commands with IntegrateStep (AddFlawInsertCommands), ComputeCOD, the
 //   fretting commands and Include (AddFrettingCommands), the result-writing commands
-//   (AddWriteCommands)
+//   (AddWriteCommands), the crack-face traction commands (AddTractionCommands)
 #include <memory>
 #include <ostream>
 
