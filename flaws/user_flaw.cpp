@@ -67,6 +67,12 @@ Vec3D TriangleNormal(const Vec3D& p0, const Vec3D& p1, const Vec3D& p2)
 
 UserBdryCrack::UserBdryCrack(const TemplateParams& templates) : ParametricFlaw(kCrack, kCrackType, templates) {}
 
+void UserBdryCrack::SetBoundary(const List<Vec3D>& boundary, const List<int>& frontFlags)
+{
+    points = boundary;
+    front_flags = frontFlags;
+}
+
 double UserBdryCrack::CharLength() const
 {
     return template_params.radii.Count() > 0 ? template_params.radii[0] : -1.0;
@@ -323,6 +329,26 @@ bool UserMeshFlawData::ReadMesh(FemModel& model, bool reverse) const
 // --- The mesh crack -------------------------------------------------------------------------
 
 UserMeshCrack::UserMeshCrack(const TemplateParams& templates) : ParametricFlaw(kCrack, kCrackType, templates) {}
+
+void UserMeshCrack::SetMeshFront(const String& meshFile, const List<String>& frontGroups, double scalingFactor,
+                                 bool reverse)
+{
+    mesh_file = meshFile;
+    front_groups = frontGroups;
+    front_points.Clear();
+    scaling = scalingFactor;
+    do_reverse = reverse;
+}
+
+void UserMeshCrack::SetMeshFrontPoints(const String& meshFile, const List<Vec3D>& frontPoints, double scalingFactor,
+                                       bool reverse)
+{
+    mesh_file = meshFile;
+    front_points = frontPoints;
+    front_groups.Clear();
+    scaling = scalingFactor;
+    do_reverse = reverse;
+}
 
 void UserMeshCrack::CurvedEdgePoints(const int* cornerIds, Vec3D (*edgePoints)[2], bool* edgeFlags, double tolerance,
                                      const FemModel& model) const

@@ -29,6 +29,9 @@ public:
     /// boundary was rewritten. Problems are logged as warnings and leave the boundary as it was.
     bool SmoothBoundary(int numSmooth);
 
+    /// Replaces the boundary points and their front flags (one per point).
+    void SetBoundary(const KTools::List<KTools::Vec3D>& boundary, const KTools::List<int>& frontFlags);
+
     /// Flat patches over the triangulated polygon, fronts from the runs of flagged points and a
     /// template radius per front.
     void Build() override;
@@ -90,6 +93,14 @@ public:
 
     void Build() override;
     double CharLength() const override { return 0.1; }
+
+    /// The mesh file, its fronts as the names of node groups, the scaling and the reverse flag.
+    /// Front points set before are dropped: Build takes points before groups.
+    void SetMeshFront(const KTools::String& meshFile, const KTools::List<KTools::String>& frontGroups,
+                      double scalingFactor, bool reverse);
+    /// The same with the fronts as points; group names set before are dropped.
+    void SetMeshFrontPoints(const KTools::String& meshFile, const KTools::List<KTools::Vec3D>& frontPoints,
+                            double scalingFactor, bool reverse);
 
     /// Edge data of one facet triangle for KTools::CubicBezSurf: an edge whose boundary
     /// mid-side node lies off its chord by more than `tolerance` passes through it.

@@ -392,3 +392,62 @@ TEST(UserMeshFrontWalk, IndexedWalkFollowsTheTableScan)
 }
 
 }  // namespace
+
+// The flaw wizard's setters: each replaces what it names, and the fronts of one form drop those
+// of the other, since Build takes front points before group names.
+TEST(UserMeshCrack, FrontSettersReplaceTheOtherForm)
+{
+    const List<Vec3D> points{Vec3D(0, 0, 0), Vec3D(1, 0, 0)};
+    const List<String> groups{"FRONT_A", "FRONT_B"};
+    struct Case {
+        const char* name;
+        bool groupsLast;  // SetMeshFront last, else SetMeshFrontPoints
+        int wantGroups;
+        int wantPoints;
+    };
+    const Case cases[] = {{"groups after points", true, 2, 0}, {"points after groups", false, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserMeshCrack crack{TemplateParams()};
+        if (c.groupsLast) {
+            crack.SetMeshFrontPoints("old.stl", points, 3.0, false);
+            crack.SetMeshFront("crack.stl", groups, 2.5, true);
+        } else {
+            crack.SetMeshFront("old.stl", groups, 3.0, false);
+            crack.SetMeshFrontPoints("crack.stl", points, 2.5, true);
+        }
+        EXPECT_EQ(std::string(crack.mesh_file.CStr()), "crack.stl");
+        EXPECT_EQ(crack.front_groups.Count(), c.wantGroups);
+        EXPECT_EQ(crack.front_points.Count(), c.wantPoints);
+        EXPECT_EQ(crack.scaling, 2.5);
+        EXPECT_TRUE(crack.do_reverse);
+    }
+    UserMeshCrack cleared{TemplateParams()};
+    cleared.SetMeshFront("a.stl", groups, 1.0, true);
+    cleared.SetMeshFront("b.stl", {}, 0.5, false);  // no groups: the whole rim
+    EXPECT_EQ(cleared.front_groups.Count(), 0);
+    EXPECT_FALSE(cleared.do_reverse);
+    EXPECT_EQ(cleared.scaling, 0.5);
+}
+
+TEST(UserBdryCrack, SetBoundaryReplacesBothLists)
+{
+    const struct {
+        const char* name;
+        List<Vec3D> points;
+        List<int> flags;
+    } cases[] = {
+        {"a triangle", {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0)}, {1, 1, 0}},
+        {"fewer points than before", {Vec3D(2, 0, 0), Vec3D(3, 0, 0)}, {0, 1}},
+        {"none", {}, {}},
+    };
+    UserBdryCrack crack{TemplateParams()};
+    crack.points = Circle(6, 1.0);
+    crack.front_flags = {1, 1, 1, 1, 1, 1};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        crack.SetBoundary(c.points, c.flags);
+        EXPECT_EQ(Pts(crack.points), Pts(c.points));
+        EXPECT_EQ(Ids(crack.front_flags), Ids(c.flags));
+    }
+}

@@ -93,6 +93,21 @@ void FrettingNucleationLife::SetLoadCases(const KTools::ResultsId& maxCase, cons
     if (!IsNone(min_load_case) && !(min_load_case == max_load_case)) num_load_cases = maxValid ? 2 : 1;
 }
 
+void FrettingNucleationLife::SetLoadPairs(const KTools::ResultsId& first, const KTools::ResultsId& second)
+{
+    max_load_case = first;
+    min_load_case = second;
+    num_load_cases = 0;
+    if (!IsNone(first)) {
+        num_load_cases = 1;
+        if (!IsNone(second) && !(second == first)) num_load_cases = 2;
+    }
+    contact_cycles.Clear();
+    opposite_cycles.Clear();
+    contact_params.Clear();
+    opposite_params.Clear();
+}
+
 double FrettingNucleationLife::SolveCycles(double parameter) const
 {
     const auto f = [&](double n) { return parameter - (a * std::pow(n, b) + c * std::pow(n, d)); };

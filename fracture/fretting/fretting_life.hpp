@@ -124,6 +124,11 @@ public:
     /// Sets both load cases and the load-case count: 1 with a valid maximum, 2 when a valid
     /// minimum differs from it, 1 when only the minimum is valid; (-1, -1) means none.
     void SetLoadCases(const KTools::ResultsId& maxCase, const KTools::ResultsId& minCase);
+    /// The fretting panel's two (load step, sub-step) pairs: the first the maximum load case, the
+    /// second the minimum. The count is 0 when the first is (-1, -1), else 1, and 2 when the
+    /// second is not (-1, -1) and differs from the first. The results of an earlier Compute
+    /// belong to other load cases and are dropped.
+    void SetLoadPairs(const KTools::ResultsId& first, const KTools::ResultsId& second);
 
     /// N solving P = a N^b + c N^d by the Illinois variant of regula falsi on [1, 1e9]: 1 when
     /// P lies above the curve at both ends, 1e9 when below at both, 0 when the curve is not

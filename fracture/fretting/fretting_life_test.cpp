@@ -88,6 +88,34 @@ TEST(FrettingLoadCases, CountFollowsWhichCasesAreValidAndWhetherTheyDiffer)
     }
 }
 
+// The panel's pairs count differently from SetLoadCases: without a first pair there is none.
+TEST(FrettingLoadPairs, CountFollowsTheFirstPairAndWhetherTheSecondDiffers)
+{
+    struct Case {
+        ResultsId first, second;
+        int count;
+    };
+    const Case cases[] = {
+        {{-1, -1}, {-1, -1}, 0}, {{-1, -1}, {1, -1}, 0}, {{2, -1}, {-1, -1}, 1}, {{2, -1}, {2, -1}, 1},
+        {{2, -1}, {1, -1}, 2},   {{2, 3}, {2, 4}, 2},    {{-1, 0}, {-1, -1}, 1}, {{1, 1}, {-1, 1}, 2},
+    };
+    for (const Case& k : cases) {
+        FrettingNucleationLife life;
+        life.contact_cycles.Insert(FacetNode::Node(1, Vec3D()), 1.0e5);
+        life.opposite_cycles.Insert(FacetNode::Node(2, Vec3D()), 1.0e6);
+        life.contact_params.Insert(FacetNode::Node(1, Vec3D()), 0.5);
+        life.opposite_params.Insert(FacetNode::Node(2, Vec3D()), 0.25);
+        life.SetLoadPairs(k.first, k.second);
+        EXPECT_EQ(life.num_load_cases, k.count) << k.first.first << "," << k.first.second << " " << k.second.first
+                                                << "," << k.second.second;
+        EXPECT_EQ(life.max_load_case, k.first);
+        EXPECT_EQ(life.min_load_case, k.second);
+        EXPECT_EQ(life.contact_cycles.Count() + life.opposite_cycles.Count() + life.contact_params.Count() +
+                      life.opposite_params.Count(),
+                  0);
+    }
+}
+
 FacetNode Facet(int elemId, KTools::List<int> ids)
 {
     FacetNode facet;

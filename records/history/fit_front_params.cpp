@@ -82,3 +82,12 @@ KTools::List<FitFrontParams::FitData> FitFrontParams::BuildFitDataList(const Scr
     }
     return out;
 }
+
+bool SetFitExtrapolation(KTools::List<FitFrontParams::FitData>& fits, int index, double start, double end)
+{
+    const int at = index < 0 ? fits.Count() + index : index;
+    if (at < 0 || at >= fits.Count()) return false;
+    fits[at].extrapolateStart = start;
+    fits[at].extrapolateEnd = end;
+    return true;
+}

@@ -95,3 +95,7 @@ public:
     /// Throws as SmoothingCode for an unknown fit-type name.
     static KTools::List<FitData> BuildFitDataList(const ScriptValues& values, const Defaults& defaults);
 };
+
+/// Sets both extrapolations of entry `index` of `fits`; a negative index counts from the end
+/// (-1 the last). False, the list unchanged, for an index outside it either way.
+bool SetFitExtrapolation(KTools::List<FitFrontParams::FitData>& fits, int index, double start, double end);

@@ -64,4 +64,28 @@ TEST(FitFrontParamsList, CompletesFromTheDefaults)
     EXPECT_FALSE(two[1].autoAdjustFit);
 }
 
+// Entry i of a front-fit list, counted from either end; outside the list nothing changes.
+TEST(FitFrontParamsList, SetFitExtrapolationCountsFromEitherEnd)
+{
+    const struct {
+        int index;
+        bool set;
+        int entry;  // the entry that changes when set
+    } cases[] = {{0, true, 0}, {2, true, 2}, {-1, true, 2}, {-3, true, 0}, {3, false, -1}, {-4, false, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        KTools::List<FitFrontParams::FitData> fits;
+        for (int i = 0; i < 3; ++i) fits.Append(FitFrontParams::FitData());
+        EXPECT_EQ(SetFitExtrapolation(fits, c.index, 5.0, 7.5), c.set);
+        ASSERT_EQ(fits.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(fits[i].extrapolateStart, i == c.entry ? 5.0 : 2.0) << i;
+            EXPECT_EQ(fits[i].extrapolateEnd, i == c.entry ? 7.5 : 2.0) << i;
+            EXPECT_EQ(fits[i].polyOrder, 3) << i;  // nothing else of the entry
+        }
+    }
+    KTools::List<FitFrontParams::FitData> none;
+    EXPECT_FALSE(SetFitExtrapolation(none, -1, 1.0, 1.0));
+}
+
 }  // namespace

@@ -79,6 +79,15 @@ CrackTraction::CrackTraction(int kindCode, int loadCase, const CftTemperature& t
 
 CrackTraction::~CrackTraction() = default;
 
+void CrackTraction::SetTemperatureSource(const CftTemperature& params)
+{
+    temperature.temperature_source = params.temperature_source;
+    temperature.constant_temperature = params.constant_temperature;
+    temperature.external_temp_loadstep = params.external_temp_loadstep;
+    temperature.temperature_file = params.temperature_file;
+    temperature.do_thermal_expansion = params.do_thermal_expansion;
+}
+
 void CrackTraction::WriteHeader(std::ostream& out) const
 {
     const SectionText::StreamScope scope(out);

@@ -77,6 +77,9 @@ public:
     /// Throws FormatException (also for the type keyword of another kind) or
     /// KTools::FileIterator::NumValuesExc.
     void ReadHeader(KTools::FileIterator& it, int version);
+    /// Takes the source kind, the constant temperature, the external temperature load step, the
+    /// temperature file and the thermal expansion flag of `params`.
+    void SetTemperatureSource(const CftTemperature& params);
 
     int load_case = 1;            ///< the load step of the cracked model that receives the traction
     int kind = kNoKind;           ///< a Kind code, the one of the traction's class

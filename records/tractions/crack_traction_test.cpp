@@ -574,4 +574,38 @@ TEST(ExternalCrackTraction, OlderFormsAndVersionsKeepTheirDefaults)
     }
 }
 
+// The temperature of an edited traction is the command's, every field of it, whatever the
+// traction held before.
+TEST(CrackTraction, SetTemperatureSourceTakesEveryField)
+{
+    CftTemperature constant;
+    constant.temperature_source = CftTemperature::kConstantTemperature;
+    constant.constant_temperature = 250.0;
+    CftTemperature fromFile;
+    fromFile.temperature_source = CftTemperature::kMeshFile;
+    fromFile.temperature_file = "temps.inp";
+    fromFile.external_temp_loadstep = 3;
+    fromFile.do_thermal_expansion = false;
+    CftTemperature prior;
+    prior.temperature_source = CftTemperature::kPriorLoadStep;
+    prior.external_temp_loadstep = 2;
+    const CftTemperature none;
+    const CftTemperature* cases[] = {&constant, &fromFile, &prior, &none};
+    for (const CftTemperature* given : cases) {
+        for (const CftTemperature* before : cases) {
+            ConstantCrackTraction traction(2, *before, "AMP");
+            traction.SetTemperatureSource(*given);
+            const CftTemperature& t = traction.temperature;
+            SCOPED_TRACE(std::to_string(before->temperature_source) + " -> " + std::to_string(given->temperature_source));
+            EXPECT_EQ(t.temperature_source, given->temperature_source);
+            EXPECT_EQ(t.constant_temperature, given->constant_temperature);
+            EXPECT_EQ(t.external_temp_loadstep, given->external_temp_loadstep);
+            EXPECT_EQ(std::string(t.temperature_file.CStr()), std::string(given->temperature_file.CStr()));
+            EXPECT_EQ(t.do_thermal_expansion, given->do_thermal_expansion);
+            EXPECT_EQ(traction.load_case, 2);  // the rest of the traction stays
+            EXPECT_EQ(std::string(traction.amplitude.CStr()), "AMP");
+        }
+    }
+}
+
 }  // namespace
