@@ -185,6 +185,13 @@ void KELCore::SetMeshingParameters(const Msh3D::MeshParams& params)
             r.AddArg("surf_curvature_refinement_limit", p.surf_curvature_limit);
         if (Differs(p.surf_front_decay_ratio, d.surf_front_decay_ratio))
             r.AddArg("surf_crack_front_decay_ratio", p.surf_front_decay_ratio);
+        if (Differs(p.optimal_sphere_factor, d.optimal_sphere_factor))
+            r.AddArg("optimal_sphere_factor", p.optimal_sphere_factor);
+        if (Differs(p.optimal_size_factor, d.optimal_size_factor)) r.AddArg("optimal_size_factor", p.optimal_size_factor);
+        if (Differs(p.volume_refine_factor, d.volume_refine_factor))
+            r.AddArg("volume_refine_factor", p.volume_refine_factor);
+        if (p.start_node_num != d.start_node_num) r.AddArg("start_node_num", p.start_node_num);
+        if (p.start_elem_num != d.start_elem_num) r.AddArg("start_elem_num", p.start_elem_num);
         if (p.write_files_only != d.write_files_only) r.AddArg("do_prompt_for_file", p.write_files_only);
         if (p.use_new_insert_lib != d.use_new_insert_lib) r.AddArg("use_new_insert_lib", p.use_new_insert_lib);
         // The outside mesher's program goes with its method, so a replay starts the same one.

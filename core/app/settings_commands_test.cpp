@@ -148,6 +148,18 @@ TEST(SettingsCommands, MeshingParametersRecordEachFieldThatDiffers)
         {"decay", [](MP& p) { p.surf_front_decay_ratio = 3.5; }, "surf_crack_front_decay_ratio=3.5"},
         {"files only", [](MP& p) { p.write_files_only = true; }, "do_prompt_for_file=true"},
         {"insert lib", [](MP& p) { p.use_new_insert_lib = false; }, "use_new_insert_lib=false"},
+        {"sphere factor", [](MP& p) { p.optimal_sphere_factor = 0.85; }, "optimal_sphere_factor=0.85"},
+        {"size factor", [](MP& p) { p.optimal_size_factor = 1.25; }, "optimal_size_factor=1.25"},
+        {"refine factor", [](MP& p) { p.volume_refine_factor = 0.5; }, "volume_refine_factor=0.5"},
+        {"first node", [](MP& p) { p.start_node_num = 100001; }, "start_node_num=100001"},
+        {"first element", [](MP& p) { p.start_elem_num = 5001; }, "start_elem_num=5001"},
+        {"numbers and a factor",
+         [](MP& p) {
+             p.start_elem_num = 7;
+             p.start_node_num = 9;
+             p.volume_refine_factor = 2.0;
+         },
+         "volume_refine_factor=2,\n    start_node_num=9,\n    start_elem_num=7"},
         {"ansys",
          [](MP& p) {
              p.volume_meshing = MP::ANSYS;

@@ -217,7 +217,9 @@ bool MeshParams::operator!=(const MeshParams& o) const
         write_files_only != o.write_files_only || !(ansys_executable == o.ansys_executable) ||
         !(ansys_license == o.ansys_license) || !(abaqus_executable == o.abaqus_executable) ||
         do_uniform_refine != o.do_uniform_refine || use_new_insert_lib != o.use_new_insert_lib ||
-        !(inclusion_mat_name == o.inclusion_mat_name))
+        !(inclusion_mat_name == o.inclusion_mat_name) || !(optimal_sphere_factor == o.optimal_sphere_factor) ||
+        !(optimal_size_factor == o.optimal_size_factor) || !(volume_refine_factor == o.volume_refine_factor) ||
+        start_node_num != o.start_node_num || start_elem_num != o.start_elem_num)
         return true;
     for (const SurfReal& r : kSurfReals)
         if (!(this->*r.member == o.*r.member)) return true;  // NaN never equals

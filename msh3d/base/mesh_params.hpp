@@ -80,6 +80,13 @@ public:
     double surf_front_decay_ratio = 2.0;
     bool do_uniform_refine = false;
     bool use_new_insert_lib = true;
+    /// The volume mesher's factors, which neither the settings nor the MESH_PARAMS section set
+    /// (the section's keys of them are read past); 1.0 leaves the mesher's own sizes unscaled.
+    double optimal_sphere_factor = 1.0;
+    double optimal_size_factor = 1.0;
+    double volume_refine_factor = 1.0;
+    int start_node_num = 1;  ///< first number given to new nodes
+    int start_elem_num = 1;  ///< first number given to new elements
     KTools::String inclusion_mat_name;  ///< "NONE" counts as no name for the crack region
     int inclusion_value = -1;
 };
