@@ -58,6 +58,7 @@ public:
     int num_contours = 4;               ///< template ring count
     bool initial_strain = false;        ///< initial strain given
     bool has_initial_stress = false;    ///< the first load step starts from an initial stress
+    bool composite_tets = false;        ///< SIERRA: crack-front tetrahedra as composite tetrahedra
 };
 
 /// One contact definition of an ANSYS run.
