@@ -564,8 +564,8 @@ void AnsysWrapper::RecordOptions(AnalysisOptions* analysis_options, Recorder* re
     List<String> flags;
     if (o->contour_integral) flags.Append("CONTOUR_INTEGRAL");
     if (o->all_frames != 0) flags.Append("ALL_FRAMES");
-    if (o->output_type == 0) flags.Append("FULL_OUTPUT");
-    else if (o->output_type == 2) flags.Append("TEMPLATE_OUTPUT");
+    if (o->output_nset == 0) flags.Append("FULL_OUTPUT");
+    else if (o->output_nset == 2) flags.Append("TEMPLATE_OUTPUT");
     RecordSharedOptions(o, flags, recorder);
 
     if (o->contour_integral) {
@@ -652,8 +652,9 @@ void AnsysWrapper::RecordOptions(AnalysisOptions* analysis_options, Recorder* re
 
     if (o->initial_strain) {
         const auto& f = o->initialStrainFiles;
-        recorder->AddRawArg("initial_strain_xyz", "\"" + f.coordFile.FileName() + "\"", Recorder::DQ_STRING);
-        recorder->AddRawArg("initial_strain_strain", "\"" + f.strainFile.FileName() + "\"", Recorder::DQ_STRING);
+        // The two files are single-quoted texts of the command, as every file name is.
+        recorder->AddRawArg("initial_strain_xyz", "'" + f.coordFile.FileName() + "'", Recorder::STRING);
+        recorder->AddRawArg("initial_strain_strain", "'" + f.strainFile.FileName() + "'", Recorder::STRING);
         recorder->AddRawArg("initial_strain_xyz_format", "\"" + f.coordFormat + "\"", Recorder::DQ_STRING);
         recorder->AddRawArg("initial_strain_format", "\"" + f.strainFormat + "\"", Recorder::DQ_STRING);
     }
