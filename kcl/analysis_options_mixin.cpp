@@ -542,6 +542,15 @@ void ApplyDeletion(AnalysisOptions& o, bool delAnalFiles, const List<String>& de
     if (o.del_anal_files && delFileList.Count() == 0) o.del_file_list = defaultList;
 }
 
+// The Python program and script that pre-process the deck. A script without a program of the
+// user's runs with the record's own program: an empty program would start nothing, and the run
+// would go on without the script.
+void ApplyPython(AnalysisOptions& o, const String& pythonExe, const String& pythonScript)
+{
+    if (!pythonExe.IsEmpty()) o.python_exe = pythonExe;
+    o.python_script = pythonScript;
+}
+
 // The contour-integral element settings: mid-side nodes, constrained front, bricks.
 void ContourIntegralElements(AnalysisOptions& o)
 {
@@ -644,8 +653,7 @@ void AnOptParamMixin::ApplyAbaqus(AbaqusOutOptions& o, KCore::KELCore& core)
             else if (type == "T") o.contour_integral_types |= 16;
         }
     }
-    o.python_exe = pythonExe;
-    o.python_script = pythonScript;
+    ApplyPython(o, pythonExe, pythonScript);
     if (o.has_global_model) {
         if (o.connection_type == 2) {
             o.global_contact = AbaqusContactFrom(locglobContact, false);
@@ -695,8 +703,7 @@ void AnOptParamMixin::ApplyAnsys(AnsysOutOptions& o, KCore::KELCore& core)
             else if (type == "M") o.contour_integral_types |= 4;
         }
     }
-    o.python_exe = pythonExe;
-    o.python_script = pythonScript;
+    ApplyPython(o, pythonExe, pythonScript);
     o.connection_modify = 0;
     if (connectionModify == "remove_midside") o.connection_modify = 1;
     else if (connectionModify == "retain_midside") o.connection_modify = 2;
@@ -742,10 +749,9 @@ void AnOptParamMixin::ApplyNastran(NastranOutOptions& o, KCore::KELCore& core)
     }
     // The NASTRAN record has Python fields of its own, which its wrapper reads; the shared ones
     // are what the session record shows. Both say the same.
-    o.AnalysisOptions::python_exe = pythonExe;
-    o.AnalysisOptions::python_script = pythonScript;
-    o.python_exe = pythonExe;
-    o.python_script = pythonScript;
+    ApplyPython(o, pythonExe, pythonScript);
+    o.NastranOutOptions::python_exe = o.AnalysisOptions::python_exe;
+    o.NastranOutOptions::python_script = o.AnalysisOptions::python_script;
     if (o.has_global_model) {
         if (o.connection_type == 2) {
             o.locglob_contact = NastranContactFrom(locglobContact);

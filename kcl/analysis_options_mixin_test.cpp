@@ -596,6 +596,37 @@ TEST(AnOptParamMixinApply, CodeOutputsAndSierraBits)
     }
 }
 
+TEST(AnOptParamMixinApply, APythonScriptWithoutAProgramRunsWithTheRecordsOwn)
+{
+    struct Case {
+        int code;
+        const char* statement;
+        const char* program;
+        const char* script;
+    };
+    const Case cases[] = {
+        {kAnOptAbaqus, "RunAnalysis(python_script='pre.py')", "python3", "pre.py"},
+        {kAnOptAbaqus, "RunAnalysis(python_exe='/opt/py/bin/python', python_script='pre.py')", "/opt/py/bin/python", "pre.py"},
+        {kAnOptAnsys, "RunAnalysis(python_script='pre.py')", "python3", "pre.py"},
+        {kAnOptNastran, "RunAnalysis(python_script='pre.py')", "python3", "pre.py"},
+        {kAnOptNastran, "RunAnalysis(python_exe='py3')", "py3", ""},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        std::unique_ptr<OptsCommand> command;
+        ASSERT_EQ(Play(f.core, c.code, std::string(c.statement) + "\n", command), 0) << c.statement;
+        const AnalysisOptions& o = *command->record;
+        EXPECT_TRUE(o.python_exe == c.program) << c.statement << ": " << o.python_exe.CStr();
+        EXPECT_TRUE(o.python_script == c.script) << c.statement;
+        if (c.code == kAnOptNastran) {
+            // The NASTRAN wrapper reads the record's own pair of fields.
+            const auto& n = dynamic_cast<const NastranOutOptions&>(o);
+            EXPECT_TRUE(n.NastranOutOptions::python_exe == c.program) << c.statement;
+            EXPECT_TRUE(n.NastranOutOptions::python_script == c.script) << c.statement;
+        }
+    }
+}
+
 TEST(AnOptParamMixinApply, TheCoreKeepsOnlyTheCopiesOfTheStepThatRan)
 {
     Fixture f;
