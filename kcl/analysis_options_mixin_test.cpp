@@ -799,16 +799,16 @@ TEST(ContactOptions, PairListsThatDoNotFitAreParameterErrorsNamingThem)
         const char* named;  // "" when the statement must run
     };
     const Case cases[] = {
-        {kAnOptAbaqus, "contact_masters=[[a],[b]], contact_slaves=[[c]]", "contact_slaves"},
-        {kAnOptAbaqus, "contact_masters=[[a]], contact_slaves=[[c],[d]]", "contact_slaves"},
+        {kAnOptAbaqus, "contact_masters=[[a],[b]], contact_slaves=[[c]]", "contact_slaves: 1 given for 2 pairs"},
+        {kAnOptAbaqus, "contact_masters=[[a]], contact_slaves=[[c],[d]]", "contact_slaves: 2 given for 1 pairs"},
         {kAnOptAbaqus, "contact_masters=[[a],[b]], contact_slaves=[[c],[d]], contact_connection=[SINGLE]",
-         "contact_connection"},
-        {kAnOptAbaqus, "contact_masters=[[a],[b]], contact_slaves=[[c],[d]], contact_tied=[true]", "contact_tied"},
+         "contact_connection: 1 given"},
+        {kAnOptAbaqus, "contact_masters=[[a],[b]], contact_slaves=[[c],[d]], contact_tied=[true]", "contact_tied:"},
         {kAnOptAbaqus, "constraint_masters=[[a],[b]], constraint_slaves=[[c],[d]], constraint_pos_tol=[0.1]",
-         "constraint_pos_tol"},
-        {kAnOptAnsys, "contact_masters=[[a],[b]], contact_slaves=[[c],[d]], contact_keyopt_12=[1]", "contact_keyopt_12"},
-        {kAnOptAnsys, "constraint_masters=[[a],[b]], constraint_slaves=[[c]]", "constraint_slaves"},
-        {kAnOptNastran, "contact_masters=[[a],[b]], contact_slaves=[[c],[d]], contact_bctset_id=[1]", "contact_bctset_id"},
+         "constraint_pos_tol:"},
+        {kAnOptAnsys, "contact_masters=[[a],[b]], contact_slaves=[[c],[d]], contact_keyopt_12=[1]", "contact_keyopt_12:"},
+        {kAnOptAnsys, "constraint_masters=[[a],[b]], constraint_slaves=[[c]]", "constraint_slaves:"},
+        {kAnOptNastran, "contact_masters=[[a],[b]], contact_slaves=[[c],[d]], contact_bctset_id=[1]", "contact_bctset_id:"},
         // Lists the code does not read, empty lists and longer lists pass.
         {kAnOptAbaqus, "contact_masters=[[a],[b]], contact_slaves=[[c],[d]], contact_mat_id=[1]", ""},
         {kAnOptAbaqus, "contact_masters=[[a],[b]], contact_slaves=[[c],[d]], contact_type=[1,2,3]", ""},
@@ -826,7 +826,7 @@ TEST(ContactOptions, PairListsThatDoNotFitAreParameterErrorsNamingThem)
         }
         EXPECT_EQ(status, 3) << c.statement;
         EXPECT_NE(box.find("Parameter Error"), std::string::npos) << box;
-        EXPECT_NE(box.find(std::string(c.named) + ":"), std::string::npos) << box;
+        EXPECT_NE(box.find(c.named), std::string::npos) << box;
         EXPECT_EQ(f.core.abaqusOptions, nullptr);
         EXPECT_EQ(f.core.ansysOptions, nullptr);
         EXPECT_EQ(f.core.nastranOptions, nullptr);

@@ -32,7 +32,7 @@ struct Lengths {
     [[noreturn]] void Fail(const char* name, int count) const
     {
         throw SectionText::SectionReadError(
-            String::Format("%s: %d entries for %d pairs", name, count, pairs).CStr());
+            String::Format("%s: %d given for %d pairs", name, count, pairs).CStr());
     }
 };
 
