@@ -50,7 +50,10 @@ struct FlagName {
 };
 constexpr FlagName kFlagNames[] = {{0, "LINEAR"},       {1, "QUADRATIC"},     {2, "CFACE_CONTACT"},
                                    {3, "NO_CFACE_CONTACT"}, {4, "CFACE_TRACT"}, {5, "NO_CFACE_TRACT"},
-                                   {6, "QTR_POINT"},    {7, "MID_SIDE"},      {-1, nullptr}};
+                                   {6, "QTR_POINT"},    {7, "MID_SIDE"},
+                                   // Written, so that a replayed export writes the cracked model
+                                   // alone as the first did, not merged into its global model.
+                                   {18, "NO_MERGE"},    {-1, nullptr}};
 
 String FlagText(int code)
 {

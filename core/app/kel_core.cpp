@@ -12,6 +12,13 @@ namespace KCore {
 
 void KELCore::SetLoadSchedule(const KTools::String& file)
 {
+    KTools::Logger::Instance().Info("SetLoadSchedule (%s)", file.CStr());
+    // Recorded before the file is read, as the other settings are, so a replay meets the same.
+    if (recordingOn) {
+        recorder.BeginCommand("SetLoadSchedule");
+        recorder.AddFileArg("file_name", file);
+        recorder.EndCommand();
+    }
     std::ifstream in;
     OpenInputFile(in, file);
     try {

@@ -274,7 +274,12 @@ bool KELCore::SetWorkingDirectory(const String& directory)
     KTools::Logger::Instance().Info("%s", "Set Working Directory");
     if (recordingOn) {
         recorder.BeginCommand("SetWorkingDirectory");
-        recorder.AddQuotedArg("directory", directory);
+        // In single quotes, as the command's parameter takes it, unless the name cannot be
+        // carried in them.
+        if (directory.Find('\'') < 0 && directory.Find('\\') < 0 && directory.Find('\n') < 0)
+            recorder.AddRawArg("directory", "'" + directory + "'", Recorder::SQ_STRING);
+        else
+            recorder.AddQuotedArg("directory", directory);
         recorder.EndCommand();
     }
     const String previous = workingDirectory;

@@ -104,7 +104,7 @@ void KELCore::SifHistory(const List<SifHistFlags>& flags, const SifHistParams& p
         if (flags.Count() > 0) recorder.AddArg("flags", KeywordsOf(flags, kSifHistKeywords));
         RecordArgs(params);
         if (growthDataFile.Length() > 0) recorder.AddFileArg("growth_data_file", growthDataFile);
-        if (sifFiles.Count() > 0) recorder.AddWordArg("sif_files", sifFiles);
+        if (sifFiles.Count() > 0) recorder.AddFileArg("sif_files", sifFiles);
         recorder.EndCommand();
     }
     if (Holds(flags, kSifHistInteractive)) {
@@ -171,7 +171,9 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
 
     if (recordingOn) {
         recorder.BeginCommand("Submodeler");
-        if (flags.Count() > 0) recorder.AddArg("flags", KeywordsOf(flags, kSubmodelerKeywords));
+        // The range flags have no word: a list of them alone is no flags at all.
+        const List<String> words = KeywordsOf(flags, kSubmodelerKeywords);
+        if (words.Count() > 0) recorder.AddArg("flags", words);
         recorder.AddRawArg("model_type", RecordedModelTypeName(type), Recorder::STRING);
         recorder.AddFileArg("orig_file_name", origFileName);
         if (submodelFileName.Length() > 0) recorder.AddFileArg("submodel_file_name", submodelFileName);

@@ -445,7 +445,7 @@ TEST(Submodeler, RecordsTheRangesWithoutTheirFlagValues)
                       f.Path("row.inp"), f.Path("e.txt"), "", f.Path("glob.inp"), {f.Path("extra.inp")},
                       {"LEFT", "RIGHT"}, 0.0, 0.0, -1.0, 2.0, 0.0, 0.5, nullptr, nullptr);
     EXPECT_EQ(out->str(),
-              "\nSubmodeler(\n    flags=[],\n    model_type=ABAQUS,\n    orig_file_name='row.inp',\n"
+              "\nSubmodeler(\n    model_type=ABAQUS,\n    orig_file_name='row.inp',\n"
               "    submodel_file_name='sub.inp',\n    global_file_name='glob.inp',\n    x_range=[0,10])\n"
               "\nSubmodeler(\n    flags=[GLOBAL_ONLY],\n    model_type=ABAQUS,\n    orig_file_name='row.inp',\n"
               "    global_file_name='glob.inp',\n    elem_file_name='e.txt',\n    extra_files=['extra.inp'],\n"

@@ -9,6 +9,8 @@
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
 #include "kcl/traction_commands.hpp"
+#include "kcl/model_commands.hpp"
+#include "kcl/settings_commands.hpp"
 #include "kcl/write_commands.hpp"
 #include "ktools/base/except.hpp"
 #include "records/base/file_read_error.hpp"
@@ -81,36 +83,6 @@ std::unique_ptr<KclCommand> MakeIntCommand(const char* name, const char* param, 
     return std::make_unique<IntCommand<Action>>(name, param, log, action);
 }
 
-// OpenMeshModel with the two parameters a record of the mesh alone carries.
-class OpenMeshCommand : public KclCommand {
-public:
-    OpenMeshCommand(KCore::KELCore* kelCore, std::ostream* log) : KclCommand("OpenMeshModel", log), core(kelCore)
-    {
-        AddParameter(KclParamDesc("model_type", kKclString, true, KclStorageKind::EscapedString, ""));
-        AddParameter(KclParamDesc("file_name", kKclSingleQuotedString, true, KclStorageKind::VerbatimString, ""));
-        Bind("model_type", modelType);
-        Bind("file_name", fileName);
-        IndexParameters();
-    }
-    void Execute() override
-    {
-        static const struct {
-            const char* word;
-            int code;
-        } kTypes[] = {{"UNKNOWN", 0}, {"FDB", 1}, {"ANSYS", 2}, {"ABAQUS", 4}, {"NASTRAN", 8}, {"SIERRA", 16}, {"OXBOLT", 32}};
-        int code = -1;
-        for (const auto& t : kTypes)
-            if (modelType == t.word) code = t.code;
-        if (code < 0) throw KTools::ExceptBase(104, modelType);
-        core->OpenMeshModel(code, fileName, "", {}, {}, "", false, nullptr, nullptr, true, true, true);
-    }
-    void Echo(std::ostream& out) override { out << name.CStr() << "(file_name='" << fileName.CStr() << "')\n"; }
-
-    KCore::KELCore* core;
-    KTools::String modelType;
-    KTools::String fileName;
-};
-
 void Enter(CommandTable& table, std::unique_ptr<KclCommand> command)
 {
     const KTools::String name = command->name;
@@ -169,6 +141,7 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
 {
     KCore::KELCore* kel = &core;
     CommandTable table;
+    AddSettingsCommands(table, kel, log);
     Enter(table, MakeFileCommand("SetStatusFile", true, log, [kel](auto& c) { kel->SetStatusFile(c.fileName); }));
     Enter(table, MakeFileCommand("TestFail", true, log, [](auto& c) -> void { throw KCore::BadFilename(c.fileName); }));
     Enter(table, MakeIntCommand("TestOk", "stop_reasons", log, [kel](auto& c) {
@@ -190,12 +163,11 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
               throw SectionText::SectionReadError("malformed section");
           }));
     Enter(table, std::make_unique<TestTypedCommand>(log));
-    Enter(table, std::make_unique<OpenMeshCommand>(kel, log));
-    Enter(table, MakeFileCommand("ReadResponse", true, log, [kel](auto& c) { kel->ReadResponse(c.fileName, true); }));
     AddFlawInsertCommands(table, kel, log);
     AddWriteCommands(table, kel, log);
     AddFrettingCommands(table, kel, log);
     AddTractionCommands(table, kel, log);
+    AddModelCommands(table, kel, log);
     return table;
 }
 

@@ -17,14 +17,11 @@
 //   TestExit(status=n)                  the script commands' fatal exit: PrintErrorBox with
 //                                       "Parameter Error: " and "    exit test", then
 //                                       ExitWithStatus with the status
-//   OpenMeshModel(model_type=w, file_name='...')
-//                                       the core's OpenMeshModel of the mesh file alone, as the
-//                                       script commands open a mesh (geometry built, no memory
-//                                       models); the model type a word of the codes' table
-//   ReadResponse(file_name='...')       the core's ReadResponse, renumbering
-//   and the flaw insertion commands with IntegrateStep (AddFlawInsertCommands), ComputeCOD, the
+//   the settings commands (AddSettingsCommands; the SetStatusFile above in place of theirs),
+//   the flaw insertion commands with IntegrateStep (AddFlawInsertCommands), ComputeCOD, the
 //   fretting commands and Include (AddFrettingCommands), the result-writing commands
-//   (AddWriteCommands), the crack-face traction commands (AddTractionCommands)
+//   (AddWriteCommands), the crack-face traction commands (AddTractionCommands) and the model
+//   and analysis commands (AddModelCommands)
 #include <memory>
 #include <ostream>
 

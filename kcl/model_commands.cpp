@@ -1,0 +1,494 @@
+#include "kcl/model_commands.hpp"
+
+#include <string>
+#include <utility>
+
+#include "core/app/kel_core.hpp"
+#include "kcl/keyword_sets.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/base/vec.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/sif_paths/sif_hist_params.hpp"
+
+using KTools::List;
+using KTools::String;
+
+namespace {
+
+using K = KclStorageKind;
+
+// "No mesh data available for operation (%s)".
+constexpr int kNoMesh = 144;
+// The SIF history flags: "Unrecognized SIF history computation flag (%s)".
+constexpr int kUnknownSifHistFlag = 124;
+// A word of the path or start type of a SIF history outside its table.
+constexpr int kUnknownSifHistOption = 124;
+// The highest bit the model dump takes: "CPDOF".
+constexpr int kLastDumpBit = 512;
+
+// A parameter line's start: four blanks, the label padded to 18, ": ".
+std::ostream& Line(std::ostream& out, const char* label)
+{
+    std::string padded(label);
+    if (padded.size() < 18) padded.resize(18, ' ');
+    return out << "    " << padded << ": ";
+}
+
+void EchoHead(std::ostream& out, const String& name)
+{
+    const char first = name.Length() > 0 ? name.CStr()[0] : 'x';
+    const bool vowel = first == 'A' || first == 'E' || first == 'I' || first == 'O' || first == 'U';
+    out << (vowel ? "executing an " : "executing a ") << name.CStr() << " command\n";
+}
+
+void EchoText(std::ostream& out, const char* label, const String& value)
+{
+    if (value.Length() > 0) Line(out, label) << value.CStr() << '\n';
+}
+
+template <class T>
+void EchoList(std::ostream& out, const char* label, const List<T>& values)
+{
+    if (values.Count() > 0) WriteListValue(Line(out, label), values) << '\n';
+}
+
+List<KTools::FileName> FileNames(const List<String>& names)
+{
+    List<KTools::FileName> files;
+    for (const String& n : names) files.Append(KTools::FileName{n});
+    return files;
+}
+
+template <class Flag>
+List<Flag> FlagCodes(const KclKeywordSet& set, const List<String>& words)
+{
+    List<Flag> flags;
+    for (const int code : KclKeywordCodes(set, words)) flags.Append(static_cast<Flag>(code));
+    return flags;
+}
+
+struct Word {
+    const char* word;
+    int code;
+};
+
+template <std::size_t N>
+int Lookup(const Word (&table)[N], const String& word, int messageCode)
+{
+    for (const Word& w : table)
+        if (word == w.word) return w.code;
+    throw KTools::ExceptBase(messageCode, word);
+}
+
+constexpr Word kSifHistFlags[] = {{"INTERACTIVE", 1}, {"PLANE", 0}};
+constexpr Word kHistPathTypes[] = {
+    {"CONST_N", SifHistParams::CONST_N}, {"CLOSEST", SifHistParams::CLOSEST}, {"PLANE", SifHistParams::PLANE}};
+constexpr Word kHistStartTypes[] = {
+    {"NONE", SifHistParams::NONE}, {"LENGTH", SifHistParams::LENGTH}, {"POINT", SifHistParams::POINT}};
+
+}  // namespace
+
+int KclModelTypeCode(const String& word) { return KclKeywordCode(kKclModelTypes, word); }
+
+int KclModelDumpMask(const List<String>& words)
+{
+    int mask = 0;
+    for (const String& word : words) {
+        const int code = KclKeywordCode(kKclModelDumpFlags, word);
+        // The shared set goes one word further than the dump takes.
+        if (code > kLastDumpBit) throw KTools::ExceptBase(kKclModelDumpFlags.messageCode, word);
+        mask |= code;
+    }
+    return mask;
+}
+
+// ----- The single-file commands -----
+
+KclFileNameCommand::KclFileNameCommand(const char* commandName, bool required, KCore::KELCore* kelCore,
+                                       std::ostream* logStream)
+    : KclCommand(commandName, logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, required, K::VerbatimString, ""});
+    Bind("file_name", fileName);
+    IndexParameters();
+}
+
+void KclFileNameCommand::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "file_name") << fileName.CStr() << '\n';
+}
+
+PCmdReadCIData::PCmdReadCIData(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("ReadCIData", true, c, l) {}
+
+void PCmdReadCIData::Execute()
+{
+    List<KTools::Vec3D> points;
+    List<List<double>> values;
+    core->ReadCIData(fileName, points, values, true);
+}
+
+PCmdReadFullGrowthHist::PCmdReadFullGrowthHist(KCore::KELCore* c, std::ostream* l)
+    : KclFileNameCommand("ReadFullGrowthHist", false, c, l)
+{
+}
+
+void PCmdReadFullGrowthHist::Execute() { core->ReadFullGrowthHist(fileName); }
+
+PCmdReadGrowthParams::PCmdReadGrowthParams(KCore::KELCore* c, std::ostream* l)
+    : KclFileNameCommand("ReadGrowthParams", false, c, l)
+{
+}
+
+void PCmdReadGrowthParams::Execute() { core->ReadGrowthParams(fileName); }
+
+PCmdReadResponse::PCmdReadResponse(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("ReadResponse", false, c, l)
+{
+}
+
+void PCmdReadResponse::Execute() { core->ReadResponse(fileName, true); }
+
+PCmdSaveGrowthParams::PCmdSaveGrowthParams(KCore::KELCore* c, std::ostream* l)
+    : KclFileNameCommand("SaveGrowthParams", true, c, l)
+{
+}
+
+void PCmdSaveGrowthParams::Execute() { core->SaveGrowthParams(fileName); }
+
+// ----- OpenFdbModel -----
+
+PCmdOpenFdbModel::PCmdOpenFdbModel(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("OpenFdbModel", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"orig_mesh_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"extra_files", kKclSingleQuotedStringList, false, K::StringList, &extraFiles});
+    AddParameter({"mesh_file", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"resp_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"global_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    Bind("file_name", fileName);
+    Bind("orig_mesh_file", origMeshFile);
+    Bind("extra_files", extraFiles);
+    Bind("mesh_file", meshFile);
+    Bind("resp_file", respFile);
+    Bind("global_file", globalFile);
+    IndexParameters();
+}
+
+void PCmdOpenFdbModel::Execute() { core->OpenFdbModel(fileName, origMeshFile, extraFiles); }
+
+void PCmdOpenFdbModel::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "file_name") << fileName.CStr() << '\n';
+    EchoText(out, "orig_mesh_file", origMeshFile);
+    EchoList(out, "extra_files", extraFiles);
+    Line(out, "mesh_file") << meshFile.CStr() << '\n';
+    EchoText(out, "resp_file", respFile);
+    EchoText(out, "global_file", globalFile);
+}
+
+void PCmdOpenFdbModel::Reset() { extraFiles.Clear(); }
+
+// ----- OpenMeshModel -----
+
+PCmdOpenMeshModel::PCmdOpenMeshModel(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("OpenMeshModel", logStream), core(kelCore)
+{
+    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"global_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"extra_files", kKclSingleQuotedStringList, false, K::StringList, &extraFiles});
+    AddParameter({"retained_nodes", kKclNumberList, false, K::IntList, &retainedNodes});
+    AddParameter({"retained_nodes_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"retain_old_fronts", kKclBool, false, K::Bool, false});
+    AddParameter({"ansys_exe", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"ansys_lic", kKclString, false, K::EscapedString, ""});
+    AddParameter({"retain_auto_cut_surf", kKclBool, false, K::Bool, true});
+    AddParameter({"check_input_mesh", kKclNumber, false, K::Int, 0});
+    Bind("model_type", modelType);
+    Bind("file_name", fileName);
+    Bind("global_name", globalName);
+    Bind("extra_files", extraFiles);
+    Bind("retained_nodes", retainedNodes);
+    Bind("retained_nodes_file", retainedNodesFile);
+    Bind("retain_old_fronts", retainOldFronts);
+    Bind("ansys_exe", ansysExe);
+    Bind("ansys_lic", ansysLic);
+    Bind("retain_auto_cut_surf", retainAutoCutSurf);
+    Bind("check_input_mesh", checkInputMesh);
+    IndexParameters();
+}
+
+void PCmdOpenMeshModel::Execute()
+{
+    const int code = KclModelTypeCode(modelType);
+    const List<KTools::FileName> extras = FileNames(extraFiles);
+    if (modelType.ToUpper() == "ANSYS" && fileName.Extension().ToLower() == "db") {
+        KTools::Logger::Instance().Warning("%s", KTools::Translate("No longer supporting Ansys .db conversion with OpenMeshModel"));
+        fileName = String();
+        return;
+    }
+    core->OpenMeshModel(code, fileName, globalName, extras, retainedNodes, retainedNodesFile, retainOldFronts, nullptr,
+                        nullptr, retainAutoCutSurf, true, checkInputMesh != 0);
+}
+
+void PCmdOpenMeshModel::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "model_type") << modelType.CStr() << '\n';
+    Line(out, "file_name") << fileName.CStr() << '\n';
+    EchoText(out, "global_name", globalName);
+    EchoList(out, "extra_files", extraFiles);
+    EchoList(out, "retained_nodes", retainedNodes);
+    EchoText(out, "retained_nodes_file", retainedNodesFile);
+    if (retainOldFronts) Line(out, "retain_old_fronts") << 1 << '\n';
+    if (!retainAutoCutSurf) Line(out, "retain_auto_cut_surf") << 0 << '\n';
+    if (checkInputMesh != 0) Line(out, "check_input_mesh") << checkInputMesh << '\n';
+}
+
+void PCmdOpenMeshModel::Reset()
+{
+    extraFiles.Clear();
+    retainedNodes.Clear();
+}
+
+// ----- SaveFdbModel and SaveMeshModel -----
+
+PCmdSaveFdbModel::PCmdSaveFdbModel(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("SaveFdbModel", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"mesh_file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"rslt_file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"global_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"analysis_code", kKclString, true, K::EscapedString, ""});
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    Bind("file_name", fileName);
+    Bind("mesh_file_name", meshFileName);
+    Bind("rslt_file_name", rsltFileName);
+    Bind("global_file_name", globalFileName);
+    Bind("analysis_code", analysisCode);
+    Bind("flags", flags);
+    IndexParameters();
+}
+
+void PCmdSaveFdbModel::Execute()
+{
+    const int code = KclModelTypeCode(analysisCode);
+    const auto codes = FlagCodes<KCore::KELCore::AnalysisFlags>(kKclAnalysisFlags, flags);
+    core->SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, code, codes);
+}
+
+void PCmdSaveFdbModel::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "file_name") << fileName.CStr() << '\n';
+    Line(out, "mesh_file_name") << meshFileName.CStr() << '\n';
+    Line(out, "rslt_file_name") << rsltFileName.CStr() << '\n';
+    EchoText(out, "global_file_name", globalFileName);
+    Line(out, "analysis_code") << analysisCode.CStr() << '\n';
+    EchoList(out, "flags", flags);
+}
+
+void PCmdSaveFdbModel::Reset() { flags.Clear(); }
+
+PCmdSaveMeshModel::PCmdSaveMeshModel(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("SaveMeshModel", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    AddParameter({"step_info", kKclString, false, K::EscapedString, ""});
+    Bind("file_name", fileName);
+    Bind("model_type", modelType);
+    Bind("flags", flags);
+    Bind("step_info", stepInfo);
+    IndexParameters();
+}
+
+void PCmdSaveMeshModel::Execute()
+{
+    const int code = KclModelTypeCode(modelType);
+    const auto codes = FlagCodes<KCore::KELCore::AnalysisFlags>(kKclAnalysisFlags, flags);
+    core->SaveMeshModel(fileName, code, codes);
+}
+
+void PCmdSaveMeshModel::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "file_name") << fileName.CStr() << '\n';
+    Line(out, "model_type") << modelType.CStr() << '\n';
+    EchoList(out, "flags", flags);
+}
+
+void PCmdSaveMeshModel::Reset() { flags.Clear(); }
+
+// ----- Submodeler -----
+
+PCmdSubmodeler::PCmdSubmodeler(KCore::KELCore* kelCore, std::ostream* logStream, int argCount, char** argVector)
+    : KclCommand("Submodeler", logStream), core(kelCore), argc(argCount), argv(argVector)
+{
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
+    AddParameter({"orig_file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"elem_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"submodel_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"global_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"extra_files", kKclSingleQuotedStringList, false, K::StringList, &extraFiles});
+    AddParameter({"elem_groups", kKclStringList, false, K::EscapedStringList, &elemGroups});
+    AddParameter({"x_range", kKclNumberList, false, K::DoubleList, &xRange});
+    AddParameter({"y_range", kKclNumberList, false, K::DoubleList, &yRange});
+    AddParameter({"z_range", kKclNumberList, false, K::DoubleList, &zRange});
+    Bind("flags", flags);
+    Bind("model_type", modelType);
+    Bind("orig_file_name", origFileName);
+    Bind("elem_file_name", elemFileName);
+    Bind("submodel_file_name", submodelFileName);
+    Bind("global_file_name", globalFileName);
+    Bind("extra_files", extraFiles);
+    Bind("elem_groups", elemGroups);
+    Bind("x_range", xRange);
+    Bind("y_range", yRange);
+    Bind("z_range", zRange);
+    IndexParameters();
+}
+
+void PCmdSubmodeler::Execute()
+{
+    using Flag = KCore::KELCore::SubmodelerFlags;
+    List<Flag> codes = FlagCodes<Flag>(kKclSubmodelerFlags, flags);
+    const int type = KclModelTypeCode(modelType);
+    double range[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    const List<double>* given[3] = {&xRange, &yRange, &zRange};
+    const Flag rangeFlags[3] = {KCore::KELCore::kSubXRange, KCore::KELCore::kSubYRange, KCore::KELCore::kSubZRange};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (given[axis]->Count() < 2) continue;
+        codes.Append(rangeFlags[axis]);
+        range[2 * axis] = (*given[axis])[0];
+        range[2 * axis + 1] = (*given[axis])[1];
+    }
+    core->Submodeler(codes, type, origFileName, elemFileName, submodelFileName, globalFileName, extraFiles, elemGroups,
+                     range[0], range[1], range[2], range[3], range[4], range[5], nullptr, nullptr);
+}
+
+void PCmdSubmodeler::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    EchoList(out, "flags", flags);
+    Line(out, "model_type") << modelType.CStr() << '\n';
+    Line(out, "orig_file_name") << origFileName.CStr() << '\n';
+    EchoText(out, "elem_file_name", elemFileName);
+    EchoText(out, "submodel_file_name", submodelFileName);
+    EchoText(out, "global_file_name", globalFileName);
+    EchoList(out, "extra_files", extraFiles);
+    EchoList(out, "elem_groups", elemGroups);
+    EchoList(out, "x_range", xRange);
+    EchoList(out, "y_range", yRange);
+    EchoList(out, "z_range", zRange);
+}
+
+void PCmdSubmodeler::Reset()
+{
+    flags.Clear();
+    extraFiles.Clear();
+    elemGroups.Clear();
+    xRange.Clear();
+    yRange.Clear();
+    zRange.Clear();
+}
+
+// ----- SifHistory -----
+
+PCmdSifHistory::PCmdSifHistory(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("SifHistory", logStream), core(kelCore)
+{
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    SifHistParamMixin::AddParams(*this);
+    AddParameter({"growth_data_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"sif_files", kKclSingleQuotedStringList, false, K::StringList, &sifFiles});
+    Bind("flags", flags);
+    SifHistParamMixin::BindParams(*this);
+    Bind("growth_data_file", growthDataFile);
+    Bind("sif_files", sifFiles);
+    IndexParameters();
+}
+
+void PCmdSifHistory::Execute()
+{
+    using Flag = KCore::KELCore::SifHistFlags;
+    List<Flag> codes;
+    for (const String& word : flags) codes.Append(static_cast<Flag>(Lookup(kSifHistFlags, word, kUnknownSifHistFlag)));
+    // The words are coded into a copy: an empty word keeps the record's code, the one it was
+    // made with, and never the word of an earlier call.
+    SifHistParams params = record;
+    if (pathType.Length() > 0) params.path_type = Lookup(kHistPathTypes, pathType, kUnknownSifHistOption);
+    if (startType.Length() > 0) params.start_type = Lookup(kHistStartTypes, startType, kUnknownSifHistOption);
+    core->SifHistory(codes, params, growthDataFile, sifFiles, nullptr);
+}
+
+void PCmdSifHistory::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    EchoList(out, "flags", flags);
+    SifHistParamMixin::Echo(out);
+    EchoText(out, "growth_data_file", growthDataFile);
+    EchoList(out, "sif_files", sifFiles);
+}
+
+void PCmdSifHistory::Reset()
+{
+    flags.Clear();
+    sifFiles.Clear();
+}
+
+// ----- TestDumpFemModel -----
+
+PCmdTestDumpFemModel::PCmdTestDumpFemModel(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("TestDumpFemModel", logStream), core(kelCore)
+{
+    AddParameter({"flags", kKclStringList, true, K::EscapedStringList, &flags});
+    Bind("flags", flags);
+    IndexParameters();
+}
+
+void PCmdTestDumpFemModel::Execute()
+{
+    const int mask = KclModelDumpMask(flags);
+    // A dump of no model is a plain mistake of the record, not a dump of nothing.
+    if (!core->model) throw KCore::ExceptionBase(kNoMesh, String("TestDumpFemModel"));
+    core->model->DumpTestModel(mask);
+}
+
+void PCmdTestDumpFemModel::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    EchoList(out, "flags", flags);
+}
+
+void PCmdTestDumpFemModel::Reset() { flags.Clear(); }
+
+// ----- The table -----
+
+void AddModelCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log, int argc, char** argv)
+{
+    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
+        const String key = command->name;
+        table.Insert(key, std::move(command));
+    };
+    enter(std::make_unique<PCmdOpenFdbModel>(core, log));
+    enter(std::make_unique<PCmdOpenMeshModel>(core, log));
+    enter(std::make_unique<PCmdSaveFdbModel>(core, log));
+    enter(std::make_unique<PCmdSaveMeshModel>(core, log));
+    enter(std::make_unique<PCmdSubmodeler>(core, log, argc, argv));
+    enter(std::make_unique<PCmdSifHistory>(core, log));
+    enter(std::make_unique<PCmdReadCIData>(core, log));
+    enter(std::make_unique<PCmdReadResponse>(core, log));
+    enter(std::make_unique<PCmdReadFullGrowthHist>(core, log));
+    enter(std::make_unique<PCmdReadGrowthParams>(core, log));
+    enter(std::make_unique<PCmdSaveGrowthParams>(core, log));
+    enter(std::make_unique<PCmdTestDumpFemModel>(core, log));
+}

@@ -1,0 +1,514 @@
+// The model and analysis script commands: the parameters a call must give; every key the core's
+// recorder writes for them is one of their parameters, of its recorded type; a session record
+// through the core on the demo block plays back through the test table into a record equal
+// byte for byte; and the words, ranges and file names as the core receives them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/wrappers/code_wrappers.hpp"
+#include "kcl/kcl_parser.hpp"
+#include "kcl/kcl_playback.hpp"
+#include "kcl/kcl_support.hpp"
+#include "kcl/model_commands.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "records/sif_paths/sif_hist_params.hpp"
+#include "testsupport/kcl/test_commands.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/temp_current_dir.hpp"
+
+namespace {
+
+using KTools::List;
+using KTools::String;
+
+class Wrappers {
+public:
+    Wrappers() { KCore::InstallCodeWrappers(); }
+    ~Wrappers() { KCore::CodeWrapper::SetFactory(nullptr); }
+    Wrappers(const Wrappers&) = delete;
+    Wrappers& operator=(const Wrappers&) = delete;
+};
+
+class QuietErrors {
+public:
+    QuietErrors() : err_(std::cerr.rdbuf(text.rdbuf())) {}
+    ~QuietErrors() { std::cerr.rdbuf(err_); }
+    std::ostringstream text;
+
+private:
+    std::streambuf* err_;
+};
+
+std::ostringstream* Record(KCore::KELCore& core)
+{
+    auto* record = new std::ostringstream;
+    core.recorder.commandStream = record;  // the recorder owns it
+    core.recordingOn = true;
+    return record;
+}
+
+int Play(KCore::KELCore& core, const std::string& text)
+{
+    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+    std::ofstream closedLog;
+    KclPlayback engine(&table, &closedLog, &core);
+    std::istringstream in(text);
+    const KclFatalHandlerScope stopHere(&KclStopPlayback);
+    try {
+        return engine.Run(in, "record.kcl") ? 0 : -1;
+    } catch (const KclPlaybackStopped& stopped) {
+        return stopped.status;
+    }
+}
+
+// One statement bound into `command` as the playback binds it, then run and reset.
+void RunCall(KclCommand& command, const std::string& statement)
+{
+    std::istringstream in(statement);
+    KclParser parser(&in);
+    ASSERT_EQ(parser.ParseStatement(), KclParser::kCommand) << statement;
+    KclStatement s = parser.statement;
+    KclPlayback::BindParameters(command.name, s.paramNames, s.valueKinds, s.valueTexts, command.descriptors,
+                                command.index);
+    KclPlayback::ConvertValues(s.paramNames, s.valueTexts, command.descriptors, command.bindings);
+    try {
+        command.Execute();
+    } catch (...) {
+        command.Reset();
+        throw;
+    }
+    command.Reset();
+}
+
+std::vector<std::string> Texts(const List<String>& list)
+{
+    std::vector<std::string> out;
+    for (const String& s : list) out.push_back(s.CStr());
+    return out;
+}
+
+template <class T>
+std::vector<int> Codes(const List<T>& list)
+{
+    return std::vector<int>(list.begin(), list.end());
+}
+
+// A core that keeps what the commands hand it instead of acting.
+class ReceivingCore : public KCore::KELCore {
+public:
+    std::vector<std::string> calls;
+    std::vector<int> flags;
+    int modelType = -1;
+    std::vector<std::string> names;
+    std::vector<double> range;
+    std::vector<int> ints;
+    bool first = false, second = false, third = false;
+    SifHistParams hist;
+
+    void OpenFdbModel(const String& f, const String& orig, const List<String>& extra) override
+    {
+        calls.push_back("OpenFdbModel");
+        names = {f.CStr(), orig.CStr()};
+        for (const String& e : extra) names.push_back(e.CStr());
+    }
+    void OpenMeshModel(int type, const String& f, const String& global, const List<KTools::FileName>& extra,
+                       const List<int>& retained, const String& retainedFile, bool retainOld, KTools::FemModel* m,
+                       KTools::FemModel* g, bool retainCut, bool build, bool check) override
+    {
+        calls.push_back("OpenMeshModel");
+        modelType = type;
+        names = {f.CStr(), global.CStr(), retainedFile.CStr()};
+        for (const KTools::FileName& e : extra) names.push_back(e.name.CStr());
+        ints = Codes(retained);
+        first = retainOld;
+        second = retainCut;
+        third = check;
+        EXPECT_TRUE(build);
+        EXPECT_EQ(m, nullptr);
+        EXPECT_EQ(g, nullptr);
+    }
+    void ReadResponse(const String& f, bool renumber) override
+    {
+        calls.push_back("ReadResponse");
+        names = {f.CStr()};
+        first = renumber;
+    }
+    void ReadCIData(const String& f, List<KTools::Vec3D>&, List<List<double>>&, bool map) override
+    {
+        calls.push_back("ReadCIData");
+        names = {f.CStr()};
+        first = map;
+    }
+    void SaveFdbModel(const String& f, const String& mesh, const String& rslt, const String& global, int code,
+                      const List<AnalysisFlags>& given) override
+    {
+        calls.push_back("SaveFdbModel");
+        names = {f.CStr(), mesh.CStr(), rslt.CStr(), global.CStr()};
+        modelType = code;
+        flags = Codes(given);
+    }
+    void SaveMeshModel(const String& f, int code, const List<AnalysisFlags>& given) override
+    {
+        calls.push_back("SaveMeshModel");
+        names = {f.CStr()};
+        modelType = code;
+        flags = Codes(given);
+    }
+    void Submodeler(const List<SubmodelerFlags>& given, int type, const String& orig, const String& elem,
+                    const String& sub, const String& global, const List<String>& extra, const List<String>& groups,
+                    double x0, double x1, double y0, double y1, double z0, double z1, KCore::SubmodelCropSource* crop,
+                    KTools::FemModel** handed) override
+    {
+        calls.push_back("Submodeler");
+        flags = Codes(given);
+        modelType = type;
+        names = {orig.CStr(), elem.CStr(), sub.CStr(), global.CStr()};
+        for (const String& e : extra) names.push_back(e.CStr());
+        for (const String& e : groups) names.push_back(e.CStr());
+        range = {x0, x1, y0, y1, z0, z1};
+        EXPECT_EQ(crop, nullptr);
+        EXPECT_EQ(handed, nullptr);
+    }
+    void SifHistory(const List<SifHistFlags>& given, const SifHistParams& params, const String& growthFile,
+                    const List<String>& sifFiles, void* interactive) override
+    {
+        calls.push_back("SifHistory");
+        flags = Codes(given);
+        hist = params;
+        names = {growthFile.CStr()};
+        for (const String& e : sifFiles) names.push_back(e.CStr());
+        EXPECT_EQ(interactive, nullptr);
+    }
+};
+
+KclCommand& Command(KclCommandTable& table, const char* name)
+{
+    std::unique_ptr<KclCommand>* entry = table.Find(name);
+    EXPECT_NE(entry, nullptr) << name;
+    return **entry;
+}
+
+}  // namespace
+
+TEST(ModelCommands, RequiredParameters)
+{
+    KCore::KELCore core;
+    KclCommandTable table;
+    AddModelCommands(table, &core, nullptr);
+    const struct {
+        const char* command;
+        std::vector<std::string> required;
+    } cases[] = {
+        {"OpenFdbModel", {"file_name", "mesh_file"}},
+        {"OpenMeshModel", {"model_type", "file_name"}},
+        {"SaveFdbModel", {"file_name", "mesh_file_name", "rslt_file_name", "analysis_code"}},
+        {"SaveMeshModel", {"file_name", "model_type"}},
+        {"Submodeler", {"model_type", "orig_file_name"}},
+        {"SifHistory", {}},
+        {"ReadCIData", {"file_name"}},
+        {"ReadResponse", {}},
+        {"ReadFullGrowthHist", {}},
+        {"ReadGrowthParams", {}},
+        {"SaveGrowthParams", {"file_name"}},
+        {"TestDumpFemModel", {"flags"}},
+    };
+    EXPECT_EQ(table.Count(), static_cast<int>(std::size(cases)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const KclCommand& command = Command(table, c.command);
+        EXPECT_EQ(std::string(command.name.CStr()), c.command);
+        List<String> names;
+        List<KclValueType> types;
+        List<String> values;
+        std::vector<std::string> missing;
+        try {
+            KclPlayback::BindParameters(c.command, names, types, values, command.descriptors, command.index);
+        } catch (const KclPlayback::MissingRequiredParameters& e) {
+            for (const String& n : e.names) missing.push_back(n.CStr());
+        }
+        EXPECT_EQ(missing, c.required);
+    }
+}
+
+// Every key the core records for these commands binds to a parameter of the recorded type,
+// also those a plain session leaves out: global and extra files, retained nodes or their file,
+// flags, element groups and all three ranges, SIF history files and path settings.
+TEST(ModelCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
+{
+    KelTest::InTempDir here("kel_kcl_model_keys");
+    const QuietErrors quiet;
+    KCore::KELCore core;
+    std::ostringstream* record = Record(core);
+    const auto tryIt = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const KTools::ExceptBase&) {
+        }
+    };
+    using KC = KCore::KELCore;
+    tryIt([&] {
+        core.OpenMeshModel(4, "missing.inp", "global.inp", {KTools::FileName{"a.inp"}, KTools::FileName{"b.inp"}}, {3, 4},
+                           "", true, nullptr, nullptr, false, true, false);
+    });
+    tryIt([&] { core.OpenMeshModel(2, "missing.cdb", "", {}, {}, "nodes.txt", false, nullptr, nullptr, true, true, false); });
+    tryIt([&] { core.SaveFdbModel("m.fdb", "m.inp", "m.fil", "g.inp", 4, {KC::kFlagQuadratic, KC::kNoMerge}); });
+    tryIt([&] { core.SaveMeshModel("m.bdf", 8, {KC::kFlagMidSide}); });
+    tryIt([&] {
+        core.Submodeler({KC::kSubAnsys, KC::kSubGlobalOnly, KC::kSubXRange, KC::kSubYRange, KC::kSubZRange}, 2, "o.cdb",
+                        "e.txt", "s.cdb", "g.cdb", {"x1.cdb", "x2.cdb"}, {"GRP1", "GRP2"}, 0, 1, 2, 3, 4, 5, nullptr,
+                        nullptr);
+    });
+    SifHistParams hist;
+    hist.path_type = SifHistParams::PLANE;
+    hist.start_type = SifHistParams::POINT;
+    hist.start_point = KTools::Vec3D(1, 2, 3);
+    hist.const_n_dist = 0.25;
+    hist.do_smooth_Ks = true;
+    tryIt([&] { core.SifHistory({KC::kSifHistPlane}, hist, "growth.dat", {}, nullptr); });
+    tryIt([&] { core.SifHistory({}, SifHistParams(), "", {"f1.sif", "f2.sif"}, nullptr); });
+    List<KTools::Vec3D> points;
+    List<List<double>> values;
+    tryIt([&] { core.ReadCIData("ci.dat", points, values, true); });
+    tryIt([&] { core.ReadResponse("r.fil", true); });
+    tryIt([&] { core.ReadFullGrowthHist("h.txt"); });
+    tryIt([&] { core.ReadGrowthParams("g.txt"); });
+    tryIt([&] { core.SaveGrowthParams("gs.txt"); });
+    const std::string text = record->str();
+
+    KclCommandTable table;
+    AddModelCommands(table, &core, nullptr);
+    std::istringstream in(text);
+    KclParser parser(&in);
+    std::vector<std::string> seen;
+    for (int kind = parser.ParseStatement(); kind != KclParser::kEndOfInput; kind = parser.ParseStatement()) {
+        if (kind != KclParser::kCommand) continue;
+        KclStatement s = parser.statement;
+        std::unique_ptr<KclCommand>* entry = table.Find(s.commandName);
+        ASSERT_NE(entry, nullptr) << s.commandName.CStr();
+        const KclCommand& command = **entry;
+        seen.push_back(s.commandName.CStr());
+        for (int i = 0; i < s.paramNames.Count(); ++i) {
+            SCOPED_TRACE(std::string(s.commandName.CStr()) + "." + s.paramNames[i].CStr());
+            List<String> name{s.paramNames[i]};
+            List<KclValueType> type{s.valueKinds[i]};
+            List<String> value{s.valueTexts[i]};
+            try {
+                KclPlayback::BindParameters(s.commandName, name, type, value, command.descriptors, command.index);
+            } catch (const KclPlayback::InvalidParameter&) {
+                ADD_FAILURE() << "not a parameter";
+            } catch (const KclPlayback::InvalidParameterType& e) {
+                ADD_FAILURE() << "recorded as " << e.given.CStr() << ", the table takes " << e.expected.CStr();
+            } catch (const KclPlayback::MissingRequiredParameters&) {
+            }
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"OpenMeshModel", "OpenMeshModel", "SaveFdbModel", "SaveMeshModel",
+                                              "Submodeler", "SifHistory", "SifHistory", "ReadCIData", "ReadResponse",
+                                              "ReadFullGrowthHist", "ReadGrowthParams", "SaveGrowthParams"}))
+        << text;
+    for (const char* key : {"global_name", "extra_files", "retained_nodes", "retained_nodes_file", "retain_old_fronts",
+                            "retain_auto_cut_surf", "global_file_name", "flags", "elem_file_name", "elem_groups",
+                            "x_range", "y_range", "z_range", "submodel_file_name", "path_type", "start_type",
+                            "start_point", "const_n_dist", "do_smooth_Ks", "growth_data_file", "sif_files"})
+        EXPECT_NE(text.find(std::string(key) + "="), std::string::npos) << key << "\n" << text;
+}
+
+// Acceptance: a session through the core on the demo block (opened, saved as database and
+// mesh, a submodel cut by a z range, the database opened again, results read) records
+// itself; the record played through the test table records the same bytes again.
+TEST(ModelCommands, APlayedRecordRecordsItselfAgain)
+{
+    KelTest::InTempDir here("kel_kcl_model_fixed_point");
+    const Wrappers wrappers;
+    const std::string deck = KelTest::TestData("demo/block_hex20.inp");
+    const std::string results = KelTest::TestData("results/fil/two_steps.fil");
+    const auto session = [&](KCore::KELCore& core) {
+        using KC = KCore::KELCore;
+        core.OpenMeshModel(4, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
+        core.SaveFdbModel("block.fdb", "block_saved.inp", "block.fil", "", 4, {KC::kFlagQuadratic});
+        core.SaveMeshModel("block_copy.inp", 4, {KC::kNoMerge});
+        core.Submodeler({KC::kSubZRange}, 4, deck.c_str(), "", "block_sub.inp", "block_glob.inp", {}, {}, 0, 0, 0, 0, 0.0, 5.0,
+                        nullptr, nullptr);
+        core.OpenFdbModel("block.fdb", deck.c_str(), {});
+        core.OpenMeshModel(4, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
+        core.ReadResponse(results.c_str(), true);
+    };
+    std::string first;
+    {
+        KCore::KELCore core;
+        std::ostringstream* record = Record(core);
+        try {
+            session(core);
+        } catch (const KTools::ExceptBase& e) {
+            FAIL() << "the session through the core failed: " << e.Code() << " " << e.Message().CStr();
+        }
+        first = record->str();
+    }
+    for (const char* expected : {"OpenMeshModel", "SaveFdbModel", "SaveMeshModel", "flags=[NO_MERGE]", "Submodeler", "z_range=[0,5]",
+                                 "ReadResponse"})
+        ASSERT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+    // The submodel holds the elements of the block between z = 0 and 5 only.
+    ASSERT_TRUE(std::filesystem::exists("block_sub.inp"));
+
+    KCore::KELCore core;
+    std::ostringstream* again = Record(core);
+    ASSERT_EQ(Play(core, first), 0) << first;
+    EXPECT_EQ(again->str(), first);
+    ASSERT_TRUE(core.analysisMeta);
+    EXPECT_EQ(std::string(core.analysisMeta->rsltFile.CStr()), results);
+}
+
+// The words, ranges and names of a call as the core receives them; refusals before the core.
+TEST(ModelCommands, WhatTheCoreReceives)
+{
+    ReceivingCore core;
+    KclCommandTable table;
+    AddModelCommands(table, &core, nullptr);
+    using V = std::vector<std::string>;
+
+    RunCall(Command(table, "Submodeler"), "Submodeler(model_type=ABAQUS, orig_file_name='o.inp', z_range=[0,5])");
+    EXPECT_EQ(core.flags, (std::vector<int>{9}));
+    EXPECT_EQ(core.modelType, 4);
+    EXPECT_EQ(core.range, (std::vector<double>{0, 0, 0, 0, 0, 5}));
+
+    RunCall(Command(table, "Submodeler"), "Submodeler(model_type=ABAQUS, orig_file_name='o.inp', z_range=[3])");
+    EXPECT_EQ(core.flags, (std::vector<int>{}));
+    EXPECT_EQ(core.range, (std::vector<double>{0, 0, 0, 0, 0, 0}));
+
+    RunCall(Command(table, "Submodeler"),
+        "Submodeler(flags=[ANSYS,GLOBAL_ONLY], model_type=ANSYS, orig_file_name='o.cdb', elem_file_name='e.txt', "
+        "submodel_file_name='s.cdb', global_file_name='g.cdb', extra_files=['x.cdb'], elem_groups=[G1,G2], "
+        "x_range=[1,2,9], y_range=[-1,1])");
+    EXPECT_EQ(core.flags, (std::vector<int>{3, 4, 7, 8}));
+    EXPECT_EQ(core.modelType, 2);
+    EXPECT_EQ(core.range, (std::vector<double>{1, 2, -1, 1, 0, 0}));
+    EXPECT_EQ(core.names, (V{"o.cdb", "e.txt", "s.cdb", "g.cdb", "x.cdb", "G1", "G2"}));
+    // The lists went with the call: the next one without them has none.
+    RunCall(Command(table, "Submodeler"), "Submodeler(model_type=ABAQUS, orig_file_name='o.inp')");
+    EXPECT_EQ(core.flags, (std::vector<int>{}));
+    EXPECT_EQ(core.names, (V{"o.inp", "", "", ""}));
+
+    core.calls.clear();
+    try {
+        RunCall(Command(table, "SaveFdbModel"),
+            "SaveFdbModel(file_name='a.fdb', mesh_file_name='a.inp', rslt_file_name='a.fil', analysis_code=ABAQUS, "
+            "flags=[LINEAR,LINEARLY])");
+        ADD_FAILURE() << "an unknown flag word was taken";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(std::string(e.Message().CStr()), "LINEARLY");
+    }
+    EXPECT_TRUE(core.calls.empty());
+    RunCall(Command(table, "SaveFdbModel"),
+        "SaveFdbModel(file_name='a.fdb', mesh_file_name='a.inp', rslt_file_name='a.fil', global_file_name='g.inp', "
+        "analysis_code=NASTRAN, flags=[LINEAR,NO_MERGE,CONTOUR_INTEGRAL])");
+    EXPECT_EQ(core.names, (V{"a.fdb", "a.inp", "a.fil", "g.inp"}));
+    EXPECT_EQ(core.modelType, 8);
+    EXPECT_EQ(core.flags, (std::vector<int>{0, 18, 17}));
+    RunCall(Command(table, "SaveMeshModel"), "SaveMeshModel(file_name='m.inp', model_type=SIERRA, flags=[MID_SIDE])");
+    EXPECT_EQ(core.modelType, 16);
+    EXPECT_EQ(core.flags, (std::vector<int>{7}));
+    EXPECT_THROW(RunCall(Command(table, "SaveMeshModel"), "SaveMeshModel(file_name='m.inp', model_type=abaqus)"),
+                 KTools::ExceptBase);
+
+    RunCall(Command(table, "OpenMeshModel"),
+        "OpenMeshModel(model_type=OXBOLT, file_name='m.inp', global_name='g.inp', extra_files=['x1','x2'], "
+        "retained_nodes=[5,7], retained_nodes_file='r.txt', retain_old_fronts=true, retain_auto_cut_surf=false, "
+        "check_input_mesh=1, ansys_exe='ansys.exe', ansys_lic=lic)");
+    EXPECT_EQ(core.modelType, 32);
+    EXPECT_EQ(core.names, (V{"m.inp", "g.inp", "r.txt", "x1", "x2"}));
+    EXPECT_EQ(core.ints, (std::vector<int>{5, 7}));
+    EXPECT_TRUE(core.first);
+    EXPECT_FALSE(core.second);
+    EXPECT_TRUE(core.third);
+    RunCall(Command(table, "OpenMeshModel"), "OpenMeshModel(model_type=UNKNOWN, file_name='m.inp')");
+    EXPECT_EQ(core.modelType, 0);
+    EXPECT_FALSE(core.first);
+    EXPECT_TRUE(core.second);
+    EXPECT_FALSE(core.third);
+    EXPECT_TRUE(core.ints.empty());
+    // An ANSYS database is not converted any more: a warning and no call.
+    core.calls.clear();
+    RunCall(Command(table, "OpenMeshModel"), "OpenMeshModel(model_type=ANSYS, file_name='old.DB')");
+    EXPECT_TRUE(core.calls.empty());
+
+    RunCall(Command(table, "ReadResponse"), "ReadResponse()");
+    EXPECT_EQ(core.names, (V{""}));
+    EXPECT_TRUE(core.first);
+    RunCall(Command(table, "ReadCIData"), "ReadCIData(file_name='ci.dat')");
+    EXPECT_EQ(core.names, (V{"ci.dat"}));
+    EXPECT_TRUE(core.first);
+
+    RunCall(Command(table, "OpenFdbModel"),
+        "OpenFdbModel(file_name='a.fdb', orig_mesh_file='u.inp', extra_files=['e1.inp','e2.inp'], mesh_file='c.inp')");
+    EXPECT_EQ(core.names, (V{"a.fdb", "u.inp", "e1.inp", "e2.inp"}));
+
+    RunCall(Command(table, "SifHistory"),
+        "SifHistory(flags=[INTERACTIVE], path_type=PLANE, start_type=POINT, sif_files=['a.sif','b.sif'])");
+    EXPECT_EQ(core.flags, (std::vector<int>{1}));
+    EXPECT_EQ(core.hist.path_type, SifHistParams::PLANE);
+    EXPECT_EQ(core.hist.start_type, SifHistParams::POINT);
+    EXPECT_EQ(core.names, (V{"", "a.sif", "b.sif"}));
+    RunCall(Command(table, "SifHistory"), "SifHistory(flags=[PLANE], growth_data_file='g.dat')");
+    EXPECT_EQ(core.flags, (std::vector<int>{0}));
+    EXPECT_EQ(core.hist.path_type, SifHistParams().path_type);
+    EXPECT_EQ(core.names, (V{"g.dat"}));
+    EXPECT_THROW(RunCall(Command(table, "SifHistory"), "SifHistory(path_type=PLANES)"), KTools::ExceptBase);
+    EXPECT_THROW(RunCall(Command(table, "SifHistory"), "SifHistory(flags=[LINEAR])"), KTools::ExceptBase);
+}
+
+// The dump words or'ed into the mask the model dump takes; the dump of a small model written.
+TEST(ModelCommands, DumpFlagsAndTheDump)
+{
+    const struct {
+        std::vector<const char*> words;
+        int mask;
+    } cases[] = {
+        {{"CPDOF"}, 512},
+        {{"NODES", "ELEMS"}, 3},
+        {{"MATS", "BCS", "GROUPS", "SURFS", "SECTIONS", "TIES", "CRDSYS"}, 4 + 8 + 16 + 32 + 64 + 128 + 256},
+        {{"NODES", "NODES"}, 1},
+        {{}, 0},
+    };
+    for (const auto& c : cases) {
+        List<String> words;
+        for (const char* w : c.words) words.Append(w);
+        EXPECT_EQ(KclModelDumpMask(words), c.mask);
+    }
+    for (const char* bad : {"CONEQN", "nodes", ""}) {
+        try {
+            KclModelDumpMask(List<String>{String(bad)});
+            ADD_FAILURE() << bad;
+        } catch (const KTools::ExceptBase& e) {
+            EXPECT_EQ(std::string(e.Message().CStr()), bad);
+        }
+    }
+
+    KelTest::InTempDir here("kel_kcl_model_dump");
+    KCore::KELCore core;
+    KclCommandTable table;
+    AddModelCommands(table, &core, nullptr);
+    try {
+        RunCall(Command(table, "TestDumpFemModel"), "TestDumpFemModel(flags=[NODES])");
+        ADD_FAILURE() << "a dump without a model";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.Code(), 144);
+    }
+    core.model = std::make_unique<KTools::FemModel>();
+    for (int id = 1; id <= 3; ++id) core.model->AddNode(id, KTools::Vec3D(id, 0.5 * id, 0.0), 0);
+    RunCall(Command(table, "TestDumpFemModel"), "TestDumpFemModel(flags=[NODES])");
+    std::ifstream dump(KTools::FemModel::kTestDumpFileName);
+    std::string line;
+    ASSERT_TRUE(std::getline(dump, line));
+    EXPECT_EQ(line, "NODES: 3");
+}

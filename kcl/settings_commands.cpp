@@ -1,0 +1,278 @@
+#include "kcl/settings_commands.hpp"
+
+#include <string>
+#include <utility>
+
+#include "core/app/kel_core.hpp"
+#include "ktools/base/except.hpp"
+
+using KTools::List;
+using KTools::String;
+
+namespace {
+
+using K = KclStorageKind;
+
+// A flag or method word outside its table: the word is the message, no catalogue text.
+constexpr int kUnknownWord = -1;
+
+std::ostream& Line(std::ostream& out, const char* label)
+{
+    std::string padded(label);
+    if (padded.size() < 18) padded.resize(18, ' ');
+    return out << "    " << padded << ": ";
+}
+
+void EchoHead(std::ostream& out, const String& name)
+{
+    const char first = name.Length() > 0 ? name.CStr()[0] : 'x';
+    const bool vowel = first == 'A' || first == 'E' || first == 'I' || first == 'O' || first == 'U';
+    out << (vowel ? "executing an " : "executing a ") << name.CStr() << " command\n";
+}
+
+struct Word {
+    const char* word;
+    int code;
+};
+
+template <std::size_t N>
+int Lookup(const Word (&table)[N], const String& word)
+{
+    for (const Word& w : table)
+        if (word == w.word) return w.code;
+    throw KTools::ExceptBase(kUnknownWord, word);
+}
+
+template <std::size_t N>
+const char* WordOf(const Word (&table)[N], int code)
+{
+    for (const Word& w : table)
+        if (w.code == code) return w.word;
+    return table[0].word;
+}
+
+constexpr Word kVolumeMeshers[] = {
+    {"KELVANE", Msh3D::MeshParams::OWN}, {"ANSYS", Msh3D::MeshParams::ANSYS}, {"ABAQUS", Msh3D::MeshParams::ABAQUS}};
+
+using KC = KCore::KELCore;
+constexpr Word kUserExtFlags[] = {
+    {"USER_INITIALIZE", KC::USER_INITIALIZE}, {"USER_NEW_POINT", KC::USER_NEW_POINT},
+    {"USER_KINK_ANG", KC::USER_KINK_ANG},     {"USER_CYCLES_RATE", KC::USER_CYCLES_RATE},
+    {"USER_TIME_RATE", KC::USER_TIME_RATE},   {"USER_START_STEP", KC::USER_START_STEP},
+    {"USER_END_STEP", KC::USER_END_STEP}};
+
+}  // namespace
+
+// ----- SetLoadSchedule, SetStatusFile, SetWorkingDirectory -----
+
+PCmdSetLoadSchedule::PCmdSetLoadSchedule(KCore::KELCore* c, std::ostream* l)
+    : KclFileNameCommand("SetLoadSchedule", true, c, l)
+{
+}
+
+void PCmdSetLoadSchedule::Execute() { core->SetLoadSchedule(fileName); }
+
+PCmdSetStatusFile::PCmdSetStatusFile(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("SetStatusFile", true, c, l)
+{
+}
+
+void PCmdSetStatusFile::Execute() { core->SetStatusFile(fileName); }
+
+PCmdSetWorkingDirectory::PCmdSetWorkingDirectory(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("SetWorkingDirectory", logStream), core(kelCore)
+{
+    AddParameter({"directory", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    Bind("directory", directory);
+    IndexParameters();
+}
+
+// The core's answer is its warning; a record goes on in the directory it was in.
+void PCmdSetWorkingDirectory::Execute() { core->SetWorkingDirectory(directory); }
+
+void PCmdSetWorkingDirectory::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "directory") << directory.CStr() << '\n';
+}
+
+// ----- SetEdgeParameters -----
+
+PCmdSetEdgeParameters::PCmdSetEdgeParameters(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("SetEdgeParameters", logStream), core(kelCore)
+{
+    if (core != nullptr) {
+        kinkAngle = core->ConfigDouble("SetEdgeParameters.kink_angle");
+        doPlanarSeed = core->ConfigBool("SetEdgeParameters.do_planar_seed");
+        planarAngle = core->ConfigDouble("SetEdgeParameters.planar_angle");
+        planarFacets = core->ConfigInt("SetEdgeParameters.planar_facets");
+    }
+    AddParameter({"kink_angle", kKclNumber, false, K::Double, kinkAngle});
+    AddParameter({"do_planar_seed", kKclBool, false, K::Bool, doPlanarSeed});
+    AddParameter({"planar_angle", kKclNumber, false, K::Double, planarAngle});
+    AddParameter({"planar_facets", kKclNumber, false, K::Int, planarFacets});
+    AddParameter({"retain_lines", kKclNumberListList, false, K::Vec3DList, &retainLines});
+    AddParameter({"retain_infinite_extent", kKclBoolList, false, K::BoolList, &retainInfiniteExtent});
+    AddParameter({"retain_tolerance", kKclNumberList, false, K::DoubleList, &retainTolerance});
+    Bind("kink_angle", kinkAngle);
+    Bind("do_planar_seed", doPlanarSeed);
+    Bind("planar_angle", planarAngle);
+    Bind("planar_facets", planarFacets);
+    Bind("retain_lines", retainLines);
+    Bind("retain_infinite_extent", retainInfiniteExtent);
+    Bind("retain_tolerance", retainTolerance);
+    IndexParameters();
+}
+
+void PCmdSetEdgeParameters::Execute()
+{
+    core->SetEdgeParameters(kinkAngle, doPlanarSeed, planarAngle, planarFacets, retainLines, retainInfiniteExtent,
+                            retainTolerance);
+}
+
+void PCmdSetEdgeParameters::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "kink_angle") << kinkAngle << '\n';
+    Line(out, "do_planar_seed") << (doPlanarSeed ? 1 : 0) << '\n';
+    Line(out, "planar_angle") << planarAngle << '\n';
+    Line(out, "planar_facets") << planarFacets << '\n';
+    if (retainLines.Count() > 0) {
+        WriteListValue(Line(out, "retain_lines"), retainLines) << '\n';
+        WriteListValue(Line(out, "retain_infinite_extent"), retainInfiniteExtent) << '\n';
+        WriteListValue(Line(out, "retain_tolerance"), retainTolerance) << '\n';
+    }
+}
+
+void PCmdSetEdgeParameters::Reset()
+{
+    retainLines.Clear();
+    retainInfiniteExtent.Clear();
+    retainTolerance.Clear();
+}
+
+// ----- SetMeshingParameters -----
+
+PCmdSetMeshingParameters::PCmdSetMeshingParameters(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("SetMeshingParameters", logStream), core(kelCore)
+{
+    record.LoadSettings();
+    volumeMeshingMethod = WordOf(kVolumeMeshers, record.volume_meshing);
+    const Msh3D::MeshParams& d = record;
+    AddParameter({"max_vol_restarts", kKclNumber, false, K::Int, d.max_vol_restarts});
+    AddParameter({"max_gen_elems", kKclNumber, false, K::Int, d.max_generated_elems});
+    AddParameter({"all_planar_surf_meshing", kKclBool, false, K::Bool, d.do_all_planar_surf_mesh});
+    AddParameter({"do_surface_smoothing", kKclBool, false, K::Bool, d.do_3d_surface_smoothing});
+    AddParameter({"do_coarsen_crack_mouth", kKclBool, false, K::Bool, d.do_coarsen_crack_mouth});
+    AddParameter({"do_surface_refinement", kKclBool, false, K::Bool, d.do_surface_refine});
+    AddParameter({"do_not_coarsen_uncracked", kKclBool, false, K::Bool, d.do_not_coarsen_uncracked});
+    AddParameter({"do_crack_proximity_refinement", kKclBool, false, K::Bool, d.do_crack_proximity_refine});
+    AddParameter({"surf_refine_bdry_factor", kKclNumber, false, K::Double, d.surf_ref_bdry_factor});
+    AddParameter({"surf_near_bdry_factor", kKclNumber, false, K::Double, d.surf_near_bdry_factor});
+    AddParameter({"surf_max_internal_cel_ratio", kKclNumber, false, K::Double, d.surf_max_intern_ratio});
+    AddParameter({"surf_mesh_density_decay_ratio", kKclNumber, false, K::Double, d.surf_dens_decay_ratio});
+    AddParameter({"surf_curvature_refinement_factor", kKclNumber, false, K::Double, d.surf_curvature_factor});
+    AddParameter({"surf_curvature_refinement_limit", kKclNumber, false, K::Double, d.surf_curvature_limit});
+    AddParameter({"surf_crack_front_decay_ratio", kKclNumber, false, K::Double, d.surf_front_decay_ratio});
+    AddParameter({"optimal_sphere_factor", kKclNumber, false, K::Double, d.optimal_sphere_factor});
+    AddParameter({"optimal_size_factor", kKclNumber, false, K::Double, d.optimal_size_factor});
+    AddParameter({"volume_refine_factor", kKclNumber, false, K::Double, d.volume_refine_factor});
+    AddParameter({"start_node_num", kKclNumber, false, K::Int, d.start_node_num});
+    AddParameter({"start_elem_num", kKclNumber, false, K::Int, d.start_elem_num});
+    AddParameter({"volume_meshing_method", kKclString, false, K::EscapedString, volumeMeshingMethod});
+    AddParameter({"do_prompt_for_file", kKclBool, false, K::Bool, d.write_files_only});
+    AddParameter({"ansys_executable", kKclSingleQuotedString, false, K::VerbatimString, d.ansys_executable});
+    AddParameter({"ansys_license", kKclString, false, K::EscapedString, d.ansys_license});
+    AddParameter({"abaqus_executable", kKclSingleQuotedString, false, K::VerbatimString, d.abaqus_executable});
+    AddParameter({"use_new_insert_lib", kKclBool, false, K::Bool, d.use_new_insert_lib});
+    AddParameter({"inclusion_material", kKclString, false, K::EscapedString, d.inclusion_mat_name});
+    Msh3D::MeshParams& r = record;
+    Bind("max_vol_restarts", r.max_vol_restarts);
+    Bind("max_gen_elems", r.max_generated_elems);
+    Bind("all_planar_surf_meshing", r.do_all_planar_surf_mesh);
+    Bind("do_surface_smoothing", r.do_3d_surface_smoothing);
+    Bind("do_coarsen_crack_mouth", r.do_coarsen_crack_mouth);
+    Bind("do_surface_refinement", r.do_surface_refine);
+    Bind("do_not_coarsen_uncracked", r.do_not_coarsen_uncracked);
+    Bind("do_crack_proximity_refinement", r.do_crack_proximity_refine);
+    Bind("surf_refine_bdry_factor", r.surf_ref_bdry_factor);
+    Bind("surf_near_bdry_factor", r.surf_near_bdry_factor);
+    Bind("surf_max_internal_cel_ratio", r.surf_max_intern_ratio);
+    Bind("surf_mesh_density_decay_ratio", r.surf_dens_decay_ratio);
+    Bind("surf_curvature_refinement_factor", r.surf_curvature_factor);
+    Bind("surf_curvature_refinement_limit", r.surf_curvature_limit);
+    Bind("surf_crack_front_decay_ratio", r.surf_front_decay_ratio);
+    Bind("optimal_sphere_factor", r.optimal_sphere_factor);
+    Bind("optimal_size_factor", r.optimal_size_factor);
+    Bind("volume_refine_factor", r.volume_refine_factor);
+    Bind("start_node_num", r.start_node_num);
+    Bind("start_elem_num", r.start_elem_num);
+    Bind("volume_meshing_method", volumeMeshingMethod);
+    Bind("do_prompt_for_file", r.write_files_only);
+    Bind("ansys_executable", r.ansys_executable);
+    Bind("ansys_license", r.ansys_license);
+    Bind("abaqus_executable", r.abaqus_executable);
+    Bind("use_new_insert_lib", r.use_new_insert_lib);
+    Bind("inclusion_material", r.inclusion_mat_name);
+    IndexParameters();
+}
+
+// The executables are names the core keeps for display and for the record; which program an
+// outside mesher starts is the user's own setting, never a record's.
+void PCmdSetMeshingParameters::Execute()
+{
+    record.volume_meshing = Lookup(kVolumeMeshers, volumeMeshingMethod);
+    core->SetMeshingParameters(record);
+}
+
+void PCmdSetMeshingParameters::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    const Msh3D::MeshParams& r = record;
+    Line(out, "max_vol_restarts") << r.max_vol_restarts << '\n';
+    Line(out, "max_gen_elems") << r.max_generated_elems << '\n';
+    Line(out, "volume_meshing_method") << volumeMeshingMethod.CStr() << '\n';
+}
+
+// ----- SetUserExtensionsFile -----
+
+PCmdSetUserExtensionsFile::PCmdSetUserExtensionsFile(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("SetUserExtensionFile", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    Bind("file_name", fileName);
+    Bind("flags", flags);
+    IndexParameters();
+}
+
+void PCmdSetUserExtensionsFile::Execute()
+{
+    List<KCore::KELCore::UserExtFlags> codes;
+    for (const String& word : flags) codes.Append(static_cast<KCore::KELCore::UserExtFlags>(Lookup(kUserExtFlags, word)));
+    core->SetUserExtensionsFile(fileName, codes, true);
+}
+
+void PCmdSetUserExtensionsFile::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "file_name") << fileName.CStr() << '\n';
+    if (flags.Count() > 0) WriteListValue(Line(out, "flags"), flags) << '\n';
+}
+
+void PCmdSetUserExtensionsFile::Reset() { flags.Clear(); }
+
+// ----- The table -----
+
+void AddSettingsCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log)
+{
+    const auto enter = [&table](const char* key, std::unique_ptr<KclCommand> command) {
+        table.Insert(String(key), std::move(command));
+    };
+    enter("SetEdgeParameters", std::make_unique<PCmdSetEdgeParameters>(core, log));
+    enter("SetLoadSchedule", std::make_unique<PCmdSetLoadSchedule>(core, log));
+    enter("SetMeshingParameters", std::make_unique<PCmdSetMeshingParameters>(core, log));
+    enter("SetStatusFile", std::make_unique<PCmdSetStatusFile>(core, log));
+    // The object bears the older singular name, which its binding errors show.
+    enter("SetUserExtensionsFile", std::make_unique<PCmdSetUserExtensionsFile>(core, log));
+    enter("SetWorkingDirectory", std::make_unique<PCmdSetWorkingDirectory>(core, log));
+}
