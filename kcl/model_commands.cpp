@@ -178,7 +178,10 @@ PCmdOpenFdbModel::PCmdOpenFdbModel(KCore::KELCore* kelCore, std::ostream* logStr
     IndexParameters();
 }
 
-void PCmdOpenFdbModel::Execute() { core->OpenFdbModel(fileName, origMeshFile, extraFiles); }
+void PCmdOpenFdbModel::Execute()
+{
+    core->OpenFdbModel(fileName, origMeshFile, FileNames(extraFiles), meshFile, respFile, globalFile);
+}
 
 void PCmdOpenFdbModel::Echo(std::ostream& out)
 {

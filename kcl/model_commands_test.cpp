@@ -116,11 +116,12 @@ public:
     bool first = false, second = false, third = false;
     SifHistParams hist;
 
-    void OpenFdbModel(const String& f, const String& orig, const List<String>& extra) override
+    void OpenFdbModel(const String& f, const String& orig, const List<KTools::FileName>& extra, const String& mesh,
+                      const String& resp, const String& global) override
     {
         calls.push_back("OpenFdbModel");
-        names = {f.CStr(), orig.CStr()};
-        for (const String& e : extra) names.push_back(e.CStr());
+        names = {f.CStr(), orig.CStr(), mesh.CStr(), resp.CStr(), global.CStr()};
+        for (const KTools::FileName& e : extra) names.push_back(e.name.CStr());
     }
     void OpenMeshModel(int type, const String& f, const String& global, const List<KTools::FileName>& extra,
                        const List<int>& retained, const String& retainedFile, bool retainOld, KTools::FemModel* m,
@@ -262,6 +263,9 @@ TEST(ModelCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
                            "", true, nullptr, nullptr, false, true, false);
     });
     tryIt([&] { core.OpenMeshModel(2, "missing.cdb", "", {}, {}, "nodes.txt", false, nullptr, nullptr, true, true, false); });
+    tryIt([&] {
+        core.OpenFdbModel("missing.fdb", "u.inp", {KTools::FileName{"e.inp"}}, "c.inp", "c.fil", "g.inp");
+    });
     tryIt([&] { core.SaveFdbModel("m.fdb", "m.inp", "m.fil", "g.inp", 4, {KC::kFlagQuadratic, KC::kNoMerge}); });
     tryIt([&] { core.SaveMeshModel("m.bdf", 8, {KC::kFlagMidSide}); });
     tryIt([&] {
@@ -313,14 +317,15 @@ TEST(ModelCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
             }
         }
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"OpenMeshModel", "OpenMeshModel", "SaveFdbModel", "SaveMeshModel",
+    EXPECT_EQ(seen, (std::vector<std::string>{"OpenMeshModel", "OpenMeshModel", "OpenFdbModel", "SaveFdbModel", "SaveMeshModel",
                                               "Submodeler", "SifHistory", "SifHistory", "ReadCIData", "ReadResponse",
                                               "ReadFullGrowthHist", "ReadGrowthParams", "SaveGrowthParams"}))
         << text;
     for (const char* key : {"global_name", "extra_files", "retained_nodes", "retained_nodes_file", "retain_old_fronts",
                             "retain_auto_cut_surf", "global_file_name", "flags", "elem_file_name", "elem_groups",
                             "x_range", "y_range", "z_range", "submodel_file_name", "path_type", "start_type",
-                            "start_point", "const_n_dist", "do_smooth_Ks", "growth_data_file", "sif_files"})
+                            "start_point", "const_n_dist", "do_smooth_Ks", "growth_data_file", "sif_files",
+                            "orig_mesh_file", "mesh_file", "resp_file", "global_file"})
         EXPECT_NE(text.find(std::string(key) + "="), std::string::npos) << key << "\n" << text;
 }
 
@@ -340,7 +345,7 @@ TEST(ModelCommands, APlayedRecordRecordsItselfAgain)
         core.SaveMeshModel("block_copy.inp", 4, {KC::kNoMerge});
         core.Submodeler({KC::kSubZRange}, 4, deck.c_str(), "", "block_sub.inp", "block_glob.inp", {}, {}, 0, 0, 0, 0, 0.0, 5.0,
                         nullptr, nullptr);
-        core.OpenFdbModel("block.fdb", deck.c_str(), {});
+        core.OpenFdbModel("block.fdb", deck.c_str(), {}, "block_saved.inp", "", "");
         core.OpenMeshModel(4, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
         core.ReadResponse(results.c_str(), true);
     };
@@ -355,7 +360,7 @@ TEST(ModelCommands, APlayedRecordRecordsItselfAgain)
         }
         first = record->str();
     }
-    for (const char* expected : {"OpenMeshModel", "SaveFdbModel", "SaveMeshModel", "flags=[NO_MERGE]", "Submodeler", "z_range=[0,5]",
+    for (const char* expected : {"OpenMeshModel", "SaveFdbModel", "OpenFdbModel", "mesh_file='block_saved.inp'", "SaveMeshModel", "flags=[NO_MERGE]", "Submodeler", "z_range=[0,5]",
                                  "ReadResponse"})
         ASSERT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
     // The submodel holds the elements of the block between z = 0 and 5 only.
@@ -450,8 +455,11 @@ TEST(ModelCommands, WhatTheCoreReceives)
     EXPECT_TRUE(core.first);
 
     RunCall(Command(table, "OpenFdbModel"),
-        "OpenFdbModel(file_name='a.fdb', orig_mesh_file='u.inp', extra_files=['e1.inp','e2.inp'], mesh_file='c.inp')");
-    EXPECT_EQ(core.names, (V{"a.fdb", "u.inp", "e1.inp", "e2.inp"}));
+        "OpenFdbModel(file_name='a.fdb', orig_mesh_file='u.inp', extra_files=['e1.inp','e2.inp'], mesh_file='c.inp', "
+        "resp_file='c.fil', global_file='g.inp')");
+    EXPECT_EQ(core.names, (V{"a.fdb", "u.inp", "c.inp", "c.fil", "g.inp", "e1.inp", "e2.inp"}));
+    RunCall(Command(table, "OpenFdbModel"), "OpenFdbModel(file_name='a.fdb', mesh_file='c.inp')");
+    EXPECT_EQ(core.names, (V{"a.fdb", "", "c.inp", "", ""}));
 
     RunCall(Command(table, "SifHistory"),
         "SifHistory(flags=[INTERACTIVE], path_type=PLANE, start_type=POINT, sif_files=['a.sif','b.sif'])");
