@@ -1,10 +1,12 @@
 #include "kcl/model_commands.hpp"
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "core/app/kel_core.hpp"
 #include "kcl/keyword_sets.hpp"
+#include "kcl/kcl_support.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -12,6 +14,10 @@
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
+#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
+#include "translators/results/analysis_command_lines.hpp"
 
 using KTools::List;
 using KTools::String;
@@ -88,6 +94,29 @@ constexpr Word kHistPathTypes[] = {
     {"CONST_N", SifHistParams::CONST_N}, {"CLOSEST", SifHistParams::CLOSEST}, {"PLANE", SifHistParams::PLANE}};
 constexpr Word kHistStartTypes[] = {
     {"NONE", SifHistParams::NONE}, {"LENGTH", SifHistParams::LENGTH}, {"POINT", SifHistParams::POINT}};
+
+// The box "Parameter Error: " and `detail`, the status 3 and the end of the run.
+[[noreturn]] void ParameterError(KCore::KELCore* core, std::ostream* log, const String& detail)
+{
+    List<String> lines;
+    lines.Append("Parameter Error: ");
+    lines.Append(detail);
+    KclCommand::PrintErrorBox(lines, log);
+    if (core != nullptr) ExitWithStatus(*core, 3, lines);
+    KclFatalExit(3);
+}
+
+// The option record of a code's own class; a plain one for a code without its own.
+std::unique_ptr<AnalysisOptions> OptionsFor(int code)
+{
+    switch (code) {
+    case kAnOptAnsys: return std::make_unique<AnsysOutOptions>();
+    case kAnOptAbaqus: return std::make_unique<AbaqusOutOptions>();
+    case kAnOptNastran: return std::make_unique<NastranOutOptions>();
+    case kAnOptSierra: return std::make_unique<SierraOutOptions>();
+    default: return std::make_unique<AnalysisOptions>();
+    }
+}
 
 }  // namespace
 
@@ -258,6 +287,46 @@ void PCmdOpenMeshModel::Reset()
     extraFiles.Clear();
     retainedNodes.Clear();
 }
+
+// ----- RunAnalysis -----
+
+PCmdRunAnalysis::PCmdRunAnalysis(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("RunAnalysis", logStream), core(kelCore)
+{
+    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AnOptParamMixin::AddParams(*this);
+    Bind("model_type", modelType);
+    Bind("file_name", fileName);
+    AnOptParamMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdRunAnalysis::Execute()
+{
+    // Merged without a tolerance, the global and the cracked model would not join.
+    if (globalModel.Length() > 0 && mergeTol < 0.0) ParameterError(core, log, "    merge_tol not specified");
+    const int code = KclModelTypeCode(modelType);
+    std::unique_ptr<AnalysisOptions> options = OptionsFor(code);
+    AnOptParamMixin::Apply(code, *options, *core);
+    core->RunAnalysis(code, fileName, options.get());
+}
+
+void PCmdRunAnalysis::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    Line(out, "model_type") << modelType.CStr() << '\n';
+    Line(out, "file_name") << fileName.CStr() << '\n';
+    int code = 0;
+    try {
+        code = KclModelTypeCode(modelType);
+    } catch (const KTools::ExceptBase&) {
+        // Execute reports the word.
+    }
+    AnOptParamMixin::Echo(code, out);
+}
+
+void PCmdRunAnalysis::Reset() { AnOptParamMixin::Clear(); }
 
 // ----- SaveFdbModel and SaveMeshModel -----
 
@@ -484,6 +553,7 @@ void AddModelCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream
     };
     enter(std::make_unique<PCmdOpenFdbModel>(core, log));
     enter(std::make_unique<PCmdOpenMeshModel>(core, log));
+    enter(std::make_unique<PCmdRunAnalysis>(core, log));
     enter(std::make_unique<PCmdSaveFdbModel>(core, log));
     enter(std::make_unique<PCmdSaveMeshModel>(core, log));
     enter(std::make_unique<PCmdSubmodeler>(core, log, argc, argv));

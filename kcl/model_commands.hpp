@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 
+#include "kcl/analysis_options_mixin.hpp"
 #include "kcl/flaw_insert_commands.hpp"
 #include "kcl/kcl_command.hpp"
 #include "kcl/sif_path_params_mixin.hpp"
@@ -108,6 +109,22 @@ public:
     KTools::String ansysLic;  ///< accepted, not used
     bool retainAutoCutSurf = true;
     int checkInputMesh = 0;
+};
+
+/// The cracked model written for an analysis code, the code run and its results read back.
+class PCmdRunAnalysis : public KclCommand, public AnOptParamMixin {
+public:
+    PCmdRunAnalysis(KCore::KELCore* core, std::ostream* log);
+    /// A global model named without a merge tolerance is a parameter error that ends the run
+    /// (status 3); else the options of the model type's code, filled from the group, go to the
+    /// core with the type code and the file name.
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+    KTools::String modelType;
+    KTools::String fileName;
 };
 
 /// The database file and the cracked mesh, saved together.

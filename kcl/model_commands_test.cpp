@@ -23,6 +23,10 @@
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
+#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
+#include "translators/results/analysis_command_lines.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -139,6 +143,20 @@ public:
         EXPECT_EQ(m, nullptr);
         EXPECT_EQ(g, nullptr);
     }
+    const AnalysisOptions* options = nullptr;
+    std::string optionsClass, globalModel;
+    void RunAnalysis(int type, const String& f, AnalysisOptions* given) override
+    {
+        calls.push_back("RunAnalysis");
+        modelType = type;
+        names = {f.CStr()};
+        optionsClass = dynamic_cast<AbaqusOutOptions*>(given)    ? "ABAQUS"
+                       : dynamic_cast<AnsysOutOptions*>(given)   ? "ANSYS"
+                       : dynamic_cast<NastranOutOptions*>(given) ? "NASTRAN"
+                       : dynamic_cast<SierraOutOptions*>(given)  ? "SIERRA"
+                                                                 : "plain";
+        globalModel = given->global_model.CStr();
+    }
     void ReadResponse(const String& f, bool renumber) override
     {
         calls.push_back("ReadResponse");
@@ -213,6 +231,7 @@ TEST(ModelCommands, RequiredParameters)
     } cases[] = {
         {"OpenFdbModel", {"file_name", "mesh_file"}},
         {"OpenMeshModel", {"model_type", "file_name"}},
+        {"RunAnalysis", {"model_type", "file_name"}},
         {"SaveFdbModel", {"file_name", "mesh_file_name", "rslt_file_name", "analysis_code"}},
         {"SaveMeshModel", {"file_name", "model_type"}},
         {"Submodeler", {"model_type", "orig_file_name"}},
@@ -288,6 +307,19 @@ TEST(ModelCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     tryIt([&] { core.ReadFullGrowthHist("h.txt"); });
     tryIt([&] { core.ReadGrowthParams("g.txt"); });
     tryIt([&] { core.SaveGrowthParams("gs.txt"); });
+    {
+        // The wrapper records the options before it writes anything; the empty model then
+        // fails to run.
+        const Wrappers wrappers;
+        core.model = std::make_unique<KTools::FemModel>();
+        AbaqusOutOptions options;
+        options.global_model = "g.inp";
+        try {
+            core.RunAnalysis(4, "job.inp", &options);
+        } catch (...) {
+        }
+        core.model.reset();
+    }
     const std::string text = record->str();
 
     KclCommandTable table;
@@ -319,7 +351,8 @@ TEST(ModelCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"OpenMeshModel", "OpenMeshModel", "OpenFdbModel", "SaveFdbModel", "SaveMeshModel",
                                               "Submodeler", "SifHistory", "SifHistory", "ReadCIData", "ReadResponse",
-                                              "ReadFullGrowthHist", "ReadGrowthParams", "SaveGrowthParams"}))
+                                              "ReadFullGrowthHist", "ReadGrowthParams", "SaveGrowthParams",
+                                              "RunAnalysis"}))
         << text;
     for (const char* key : {"global_name", "extra_files", "retained_nodes", "retained_nodes_file", "retain_old_fronts",
                             "retain_auto_cut_surf", "global_file_name", "flags", "elem_file_name", "elem_groups",
@@ -519,4 +552,45 @@ TEST(ModelCommands, DumpFlagsAndTheDump)
     std::string line;
     ASSERT_TRUE(std::getline(dump, line));
     EXPECT_EQ(line, "NODES: 3");
+}
+
+// A global model without a merge tolerance ends the run with the parameter error before the
+// core is asked; with one, the options of the type's own class reach the core.
+TEST(ModelCommands, RunAnalysisOptionsAndTheMergeTolerance)
+{
+    ReceivingCore core;
+    KclCommandTable table;
+    std::ostringstream log;
+    AddModelCommands(table, &core, &log);
+    const QuietErrors quiet;
+    {
+        const KclFatalHandlerScope stopHere(&KclStopPlayback);
+        int status = 0;
+        try {
+            RunCall(Command(table, "RunAnalysis"), "RunAnalysis(model_type=ABAQUS, file_name='job.inp', global_model='g.inp')");
+        } catch (const KclPlaybackStopped& stopped) {
+            status = stopped.status;
+        }
+        EXPECT_EQ(status, 3);
+        EXPECT_TRUE(core.calls.empty());
+        EXPECT_NE(log.str().find("merge_tol not specified"), std::string::npos) << log.str();
+    }
+    RunCall(Command(table, "RunAnalysis"),
+            "RunAnalysis(model_type=ABAQUS, file_name='job.inp', global_model='g.inp', merge_tol=0.001)");
+    ASSERT_EQ(core.calls, (std::vector<std::string>{"RunAnalysis"}));
+    EXPECT_EQ(core.modelType, 4);
+    EXPECT_EQ(core.names, (std::vector<std::string>{"job.inp"}));
+    EXPECT_EQ(core.globalModel, "g.inp");
+    const struct {
+        const char* word;
+        int code;
+        const char* options;
+    } cases[] = {{"ABAQUS", 4, "ABAQUS"}, {"ANSYS", 2, "ANSYS"}, {"NASTRAN", 8, "NASTRAN"},
+                 {"SIERRA", 16, "SIERRA"}, {"OXBOLT", 32, "plain"}, {"UNKNOWN", 0, "plain"}};
+    for (const auto& c : cases) {
+        RunCall(Command(table, "RunAnalysis"), std::string("RunAnalysis(model_type=") + c.word + ", file_name='j')");
+        EXPECT_EQ(core.modelType, c.code) << c.word;
+        EXPECT_EQ(core.optionsClass, c.options) << c.word;
+        EXPECT_EQ(core.globalModel, "") << c.word;
+    }
 }

@@ -95,6 +95,38 @@ void PCmdSetWorkingDirectory::Echo(std::ostream& out)
     Line(out, "directory") << directory.CStr() << '\n';
 }
 
+// ----- SetGrowthParams -----
+
+PCmdSetGrowthParams::PCmdSetGrowthParams(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("SetGrowthParams", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    GrowthParamMixin::AddParams(*this);
+    GrowthVariablesMixin::AddParams(*this);
+    Bind("file_name", fileName);
+    GrowthParamMixin::BindParams(*this);
+    GrowthVariablesMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdSetGrowthParams::Execute()
+{
+    const bool fromFile = fileName.Length() > 0;
+    if (!fromFile && !GrowthParamMixin::Apply(*core, log, *this)) return;
+    GrowthVariablesMixin::Apply();
+    core->SetGrowthParams(&(GrowthParamMixin::record), GrowthVariablesMixin::record, fromFile ? &fileName : nullptr);
+}
+
+void PCmdSetGrowthParams::Echo(std::ostream& out)
+{
+    EchoHead(out, name);
+    if (fileName.Length() > 0) Line(out, "file_name") << fileName.CStr() << '\n';
+    GrowthParamMixin::Echo(out);
+    GrowthVariablesMixin::Echo(out);
+}
+
+void PCmdSetGrowthParams::Reset() { GrowthParamMixin::Clear(); }
+
 // ----- SetEdgeParameters -----
 
 PCmdSetEdgeParameters::PCmdSetEdgeParameters(KCore::KELCore* kelCore, std::ostream* logStream)
@@ -269,6 +301,7 @@ void AddSettingsCommands(KclCommandTable& table, KCore::KELCore* core, std::ostr
         table.Insert(String(key), std::move(command));
     };
     enter("SetEdgeParameters", std::make_unique<PCmdSetEdgeParameters>(core, log));
+    enter("SetGrowthParams", std::make_unique<PCmdSetGrowthParams>(core, log));
     enter("SetLoadSchedule", std::make_unique<PCmdSetLoadSchedule>(core, log));
     enter("SetMeshingParameters", std::make_unique<PCmdSetMeshingParameters>(core, log));
     enter("SetStatusFile", std::make_unique<PCmdSetStatusFile>(core, log));

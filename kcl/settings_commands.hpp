@@ -9,6 +9,8 @@
 #include <ostream>
 
 #include "kcl/flaw_insert_commands.hpp"
+#include "kcl/growth_params_mixin.hpp"
+#include "kcl/growth_plan_mixin.hpp"
 #include "kcl/kcl_command.hpp"
 #include "kcl/model_commands.hpp"
 #include "ktools/base/list.hpp"
@@ -45,6 +47,21 @@ public:
 
     KCore::KELCore* core = nullptr;
     KTools::String directory;
+};
+
+/// The growth parameters and variables, given or read from a growth parameters file.
+class PCmdSetGrowthParams : public KclCommand, public GrowthParamMixin, public GrowthVariablesMixin {
+public:
+    PCmdSetGrowthParams(KCore::KELCore* core, std::ostream* log);
+    /// Without a file the growth parameter group is applied first (its failures end the run);
+    /// with one the core reads the parameters from it and the group is not looked at. Then the
+    /// variables group, and the core.
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+    KTools::String fileName;
 };
 
 /// Edge extraction of the model surface, with lines to retain as edges.

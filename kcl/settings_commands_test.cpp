@@ -20,6 +20,8 @@
 #include "ktools/base/except.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "records/base/file_read_error.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -120,6 +122,16 @@ public:
         flags.assign(given.begin(), given.end());
         load = loadIt;
     }
+    bool growthFile = false;
+    GrowthVariables variables;
+    void SetGrowthParams(const GrowthParams* params, const GrowthVariables& given, const String* file) override
+    {
+        calls.push_back("SetGrowthParams");
+        growthFile = file != nullptr;
+        name = file != nullptr ? *file : String();
+        EXPECT_NE(params, nullptr);
+        variables = given;
+    }
     void SetLoadSchedule(const String& file) override
     {
         calls.push_back("SetLoadSchedule");
@@ -145,6 +157,7 @@ TEST(SettingsCommands, RequiredParametersAndNames)
         std::vector<std::string> required;
     } cases[] = {
         {"SetEdgeParameters", "SetEdgeParameters", {}},
+        {"SetGrowthParams", "SetGrowthParams", {}},
         {"SetLoadSchedule", "SetLoadSchedule", {"file_name"}},
         {"SetMeshingParameters", "SetMeshingParameters", {}},
         {"SetStatusFile", "SetStatusFile", {"file_name"}},
@@ -299,6 +312,13 @@ TEST(SettingsCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     core.SetMeshingParameters(abaqus);
     tryIt([&] { core.SetLoadSchedule("missing_schedule.txt"); });
     core.SetStatusFile("status.txt");
+    GrowthVariables variables;
+    variables.dist_step = 0.3;
+    variables.scale_node = 0.25;
+    GrowthParams growth;
+    core.SetGrowthParams(&growth, variables, nullptr);
+    const String growthFile("missing_growth.txt");
+    tryIt([&] { core.SetGrowthParams(&growth, variables, &growthFile); });
     core.SetUserExtensionsFile("hooks.py", {KCore::KELCore::USER_NEW_POINT, KCore::KELCore::USER_TIME_RATE}, false);
     core.SetWorkingDirectory(".");
     core.SetWorkingDirectory("no_such_folder");
@@ -332,7 +352,8 @@ TEST(SettingsCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
         }
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"SetEdgeParameters", "SetMeshingParameters", "SetMeshingParameters",
-                                              "SetLoadSchedule", "SetStatusFile", "SetUserExtensionsFile",
+                                              "SetLoadSchedule", "SetStatusFile", "SetGrowthParams", "SetGrowthParams",
+                                              "SetUserExtensionsFile",
                                               "SetWorkingDirectory", "SetWorkingDirectory"}))
         << text;
     // Every parameter of SetMeshingParameters but the method's programs for the other mesher was
@@ -409,4 +430,40 @@ TEST(SettingsCommands, AUserExtensionFileThatDoesNotImport)
     }
     RunCall(Command(table, "SetEdgeParameters"), "SetEdgeParameters(kink_angle=100)");
     EXPECT_EQ(core.edgeExtractParams.kink_angle, 100.0);
+}
+
+// A growth parameters file skips the growth parameter group: a load schedule file that does not
+// open, which ends a call without the file with status 2, is then not looked at.
+TEST(SettingsCommands, GrowthParamsFromAFileSkipTheGroup)
+{
+    ReceivingCore core;
+    KclCommandTable table;
+    std::ostringstream log;
+    AddSettingsCommands(table, &core, &log);
+    RunCall(Command(table, "SetGrowthParams"),
+            "SetGrowthParams(file_name='growth.txt', load_schedule='no_such_schedule.txt', dist_step=0.25)");
+    ASSERT_EQ(core.calls, (std::vector<std::string>{"SetGrowthParams"}));
+    EXPECT_TRUE(core.growthFile);
+    EXPECT_EQ(std::string(core.name.CStr()), "growth.txt");
+    EXPECT_EQ(core.variables.dist_step, 0.25);
+
+    core.calls.clear();
+    std::ostringstream errors;
+    std::streambuf* err = std::cerr.rdbuf(errors.rdbuf());
+    int status = 0;
+    {
+        const KclFatalHandlerScope stopHere(&KclStopPlayback);
+        try {
+            RunCall(Command(table, "SetGrowthParams"), "SetGrowthParams(load_schedule='no_such_schedule.txt')");
+        } catch (const KclPlaybackStopped& stopped) {
+            status = stopped.status;
+        }
+    }
+    std::cerr.rdbuf(err);
+    EXPECT_EQ(status, 2);
+    EXPECT_TRUE(core.calls.empty());
+
+    RunCall(Command(table, "SetGrowthParams"), "SetGrowthParams()");
+    ASSERT_EQ(core.calls, (std::vector<std::string>{"SetGrowthParams"}));
+    EXPECT_FALSE(core.growthFile);
 }
