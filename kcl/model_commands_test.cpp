@@ -396,8 +396,9 @@ TEST(ModelCommands, APlayedRecordRecordsItselfAgain)
     for (const char* expected : {"OpenMeshModel", "SaveFdbModel", "OpenFdbModel", "mesh_file='block_saved.inp'", "SaveMeshModel", "flags=[NO_MERGE]", "Submodeler", "z_range=[0,5]",
                                  "ReadResponse"})
         ASSERT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
-    // The submodel holds the elements of the block between z = 0 and 5 only.
+    // The cut was made: its submodel and global decks are there.
     ASSERT_TRUE(std::filesystem::exists("block_sub.inp"));
+    ASSERT_TRUE(std::filesystem::exists("block_glob.inp"));
 
     KCore::KELCore core;
     std::ostringstream* again = Record(core);
