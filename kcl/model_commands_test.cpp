@@ -95,13 +95,6 @@ void RunCall(KclCommand& command, const std::string& statement)
     command.Reset();
 }
 
-std::vector<std::string> Texts(const List<String>& list)
-{
-    std::vector<std::string> out;
-    for (const String& s : list) out.push_back(s.CStr());
-    return out;
-}
-
 template <class T>
 std::vector<int> Codes(const List<T>& list)
 {

@@ -181,7 +181,9 @@ TEST(SettingsCommands, RequiredParametersAndNames)
             named = e.command.CStr();
         }
         EXPECT_EQ(missing, c.required);
-        if (!c.required.empty()) EXPECT_EQ(named, c.objectName);
+        if (!c.required.empty()) {
+            EXPECT_EQ(named, c.objectName);
+        }
     }
 }
 
