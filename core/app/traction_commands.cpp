@@ -93,7 +93,8 @@ void KELCore::PlaceCrackTraction(int index, std::unique_ptr<CrackTraction> tract
         // An edit keeps where the entry sits and what it owns; an entry of another class is a
         // wrong index for this command.
         const CrackTraction& old = *list[index];
-        if (typeid(old) != typeid(*traction)) throw ExceptionBase(kBadTractionIndex, String());
+        const CrackTraction& given = *traction;
+        if (typeid(old) != typeid(given)) throw ExceptionBase(kBadTractionIndex, String());
         traction->load_case = old.load_case;
         traction->id = old.id;
         traction->new_load_case = old.new_load_case;
@@ -248,7 +249,7 @@ void KELCore::CrackTract2DRad(int index, int axis, const KTools::InterpTable& di
         for (int i = 0; i < dist.xs.Count(); ++i) {
             List<double> row;
             for (int j = 0; j < dist.ys.Count(); ++j) {
-                const double* v = dist.values.Find(KTools::InterpTable::CellKey(i, j));
+                const double* v = dist.values.Find(KTools::InterpTable::CellKey{i, j});
                 row.Append(v != nullptr ? *v : 0.0);
             }
             rows.Append(row);
