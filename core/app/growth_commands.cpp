@@ -2,12 +2,14 @@
 // through the analysis code's wrapper, its stop mask kept for Exit), the growth status of a
 // step, closing the model, the growth steps outside the automatic loop, and a debugging dump of
 // one front point's growth data.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <locale>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/flaw_insertion.hpp"
@@ -241,11 +243,16 @@ void KELCore::GrowCrackFromFile(const KTools::Dict<int, String>& frontFiles, con
     KTools::Logger::Instance().Info("Grow Crack From File");
     CheckGrowthTemplate(templates);
     if (recordingOn) {
+        // In front order: the table's own order depends on how it was filled, and a replay
+        // fills it from the record.
+        std::vector<int> keys;
+        for (auto e = frontFiles.Begin(); e.Valid(); e.Next()) keys.push_back(e.Key());
+        std::sort(keys.begin(), keys.end());
         List<String> names;
         List<int> indices;
-        for (auto e = frontFiles.Begin(); e.Valid(); e.Next()) {
-            indices.Append(e.Key());
-            names.Append(e.Value());
+        for (const int key : keys) {
+            indices.Append(key);
+            names.Append(*frontFiles.Lookup(key));
         }
         recorder.BeginCommand("GrowCrackFromFile");
         RecordArgs(sif);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/flaw_insertion.hpp"
@@ -488,6 +489,25 @@ TEST(GrowCrackFromFile, RecordsTheFilesAndTheirFrontIndicesInMapOrder)
                              "    read_files=['fronts/a.txt','b front.txt'],\n"
                              "    front_indices=[1,2],\n"
                              "    save_file='grown.crk')\n");
+}
+
+// A replay fills the table from the record in the recorded order: the record must not depend on
+// the order the table was filled in.
+TEST(GrowCrackFromFile, TheFilesAreRecordedInFrontOrderHoweverTheTableWasFilled)
+{
+    const std::vector<std::vector<int>> orders = {{1, 2, 3}, {3, 2, 1}, {2, 3, 1}};
+    for (const std::vector<int>& order : orders) {
+        KELCore core;  // no mesh: refused with 151 after the record
+        std::ostringstream* record = Record(core);
+        KTools::Dict<int, String> files;
+        for (const int front : order) files.Insert(front, String::Format("f%d.txt", front));
+        EXPECT_EQ(CodeOf([&] { core.GrowCrackFromFile(files, SifCompParams(), Templates(0.5), {}, "", nullptr); }),
+                  151);
+        EXPECT_EQ(record->str(), "\nGrowCrackFromFile(\n"
+                                 "    temp_radius=0.5,\n"
+                                 "    read_files=['f1.txt','f2.txt','f3.txt'],\n"
+                                 "    front_indices=[1,2,3])\n");
+    }
 }
 
 TEST(GrowCrackFromFile, WithoutDisplacementsItWarnsAndChangesNothing)

@@ -6,6 +6,7 @@
 #include "core/app/kel_core.hpp"
 #include "kcl/flaw_insert_commands.hpp"
 #include "kcl/fretting_commands.hpp"
+#include "kcl/growth_commands.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
 #include "kcl/traction_commands.hpp"
@@ -168,6 +169,7 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
     AddFrettingCommands(table, kel, log);
     AddTractionCommands(table, kel, log);
     AddModelCommands(table, kel, log);
+    AddGrowthCommands(table, kel, log);
     return table;
 }
 

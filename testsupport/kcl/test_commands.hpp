@@ -20,8 +20,8 @@
 //   the settings commands (AddSettingsCommands; the SetStatusFile above in place of theirs),
 //   the flaw insertion commands with IntegrateStep (AddFlawInsertCommands), ComputeCOD, the
 //   fretting commands and Include (AddFrettingCommands), the result-writing commands
-//   (AddWriteCommands), the crack-face traction commands (AddTractionCommands) and the model
-//   and analysis commands (AddModelCommands)
+//   (AddWriteCommands), the crack-face traction commands (AddTractionCommands), the model
+//   and analysis commands (AddModelCommands) and the growth commands (AddGrowthCommands)
 #include <memory>
 #include <ostream>
 
