@@ -793,3 +793,15 @@ void AnOptParamMixin::ApplySierra(SierraOutOptions& o, KCore::KELCore& core)
     if (o.sierra_flags & 1) o.composite_tets = true;
     core.SetSierraOptions(o);
 }
+
+std::unique_ptr<AnalysisOptions> AnOptRecordFor(int code)
+{
+    switch (code) {
+    case kAnOptAnsys: return std::make_unique<AnsysOutOptions>();
+    case kAnOptAbaqus: return std::make_unique<AbaqusOutOptions>();
+    case kAnOptNastran: return std::make_unique<NastranOutOptions>();
+    case kAnOptSierra: return std::make_unique<SierraOutOptions>();
+    case kAnOptOxbolt: return std::make_unique<OxboltOutOptions>();
+    default: return std::make_unique<AnalysisOptions>();
+    }
+}

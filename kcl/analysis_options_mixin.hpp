@@ -7,6 +7,7 @@
 //
 // Program and script names ("command", "executable", "python_exe", "python_script") stay texts
 // here: a code's wrapper starts programs from argument vectors, never through a shell.
+#include <memory>
 #include <ostream>
 
 #include "kcl/kcl_command.hpp"
@@ -30,6 +31,10 @@ enum AnOptCode : int {
     kAnOptSierra = 16,
     kAnOptOxbolt = 32,
 };
+
+/// A fresh option record of the class of a code's number (one of the codes above); a plain
+/// record for a code without its own.
+std::unique_ptr<AnalysisOptions> AnOptRecordFor(int code);
 
 /// The single values of one contact family: the global-local ("locglob_contact_") or the
 /// crack-face ("crack_contact_") parameters. Each code reads its own fields; "friction" serves

@@ -37,19 +37,6 @@ void EchoHead(std::ostream& out, const String& name)
     out << (vowel ? "executing an " : "executing a ") << name.CStr() << " command\n";
 }
 
-// The option record of a code's own class; a plain one for a code without its own.
-std::unique_ptr<AnalysisOptions> OptionsFor(int code)
-{
-    switch (code) {
-    case kAnOptAnsys: return std::make_unique<AnsysOutOptions>();
-    case kAnOptAbaqus: return std::make_unique<AbaqusOutOptions>();
-    case kAnOptNastran: return std::make_unique<NastranOutOptions>();
-    case kAnOptSierra: return std::make_unique<SierraOutOptions>();
-    case kAnOptOxbolt: return std::make_unique<OxboltOutOptions>();
-    default: return std::make_unique<AnalysisOptions>();
-    }
-}
-
 // The growth parameter group alone, for what a statement that gives none of its keys leaves in
 // its fields.
 class OmittedGrowthParams : public KclCommand, public GrowthParamMixin {
@@ -165,7 +152,7 @@ void PCmdAutoGrowth::Execute()
     TemplateParamsMixin::Apply(true);
     List<FitFrontParams::FitData> fits;
     FitFrontParamMixin::Apply(*core, fits);
-    const std::unique_ptr<AnalysisOptions> options = OptionsFor(code);
+    const std::unique_ptr<AnalysisOptions> options = AnOptRecordFor(code);
     AnOptParamMixin::Apply(code, *options, *core);
     if (growthGiven) {
         // The run grows with the growth parameters the statement gave, as after SetGrowthParams.

@@ -106,18 +106,6 @@ constexpr Word kHistStartTypes[] = {
     KclFatalExit(3);
 }
 
-// The option record of a code's own class; a plain one for a code without its own.
-std::unique_ptr<AnalysisOptions> OptionsFor(int code)
-{
-    switch (code) {
-    case kAnOptAnsys: return std::make_unique<AnsysOutOptions>();
-    case kAnOptAbaqus: return std::make_unique<AbaqusOutOptions>();
-    case kAnOptNastran: return std::make_unique<NastranOutOptions>();
-    case kAnOptSierra: return std::make_unique<SierraOutOptions>();
-    default: return std::make_unique<AnalysisOptions>();
-    }
-}
-
 }  // namespace
 
 int KclModelTypeCode(const String& word) { return KclKeywordCode(kKclModelTypes, word); }
@@ -307,7 +295,7 @@ void PCmdRunAnalysis::Execute()
     // Merged without a tolerance, the global and the cracked model would not join.
     if (globalModel.Length() > 0 && mergeTol < 0.0) ParameterError(core, log, "    merge_tol not specified");
     const int code = KclModelTypeCode(modelType);
-    std::unique_ptr<AnalysisOptions> options = OptionsFor(code);
+    std::unique_ptr<AnalysisOptions> options = AnOptRecordFor(code);
     AnOptParamMixin::Apply(code, *options, *core);
     core->RunAnalysis(code, fileName, options.get());
 }
