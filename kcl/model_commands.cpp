@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "core/app/kel_core.hpp"
+#include "flaws/geom_recon.hpp"
+#include "flaws/topo_recon_3d.hpp"
 #include "kcl/keyword_sets.hpp"
 #include "kcl/kcl_support.hpp"
 #include "ktools/base/except.hpp"
@@ -531,6 +533,23 @@ void PCmdTestDumpFemModel::Echo(std::ostream& out)
 
 void PCmdTestDumpFemModel::Reset() { flags.Clear(); }
 
+PCmdTestDumpReconGroups::PCmdTestDumpReconGroups(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("TestDumpReconGroups", logStream), core(kelCore)
+{
+    IndexParameters();
+}
+
+void PCmdTestDumpReconGroups::Execute()
+{
+    if (!core->model) throw KCore::ExceptionBase(kNoMesh, String("TestDumpReconGroups"));
+    if (!core->geomRecon) core->RebuildGeomRecon();
+    if (!core->geomRecon || !core->geomRecon->topo)
+        throw KCore::ExceptionBase(kNoMesh, String("TestDumpReconGroups"));
+    core->geomRecon->topo->DumpGroups();
+}
+
+void PCmdTestDumpReconGroups::Echo(std::ostream& out) { EchoHead(out, name); }
+
 // ----- The table -----
 
 void AddModelCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log, int argc, char** argv)
@@ -552,4 +571,5 @@ void AddModelCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream
     enter(std::make_unique<PCmdReadGrowthParams>(core, log));
     enter(std::make_unique<PCmdSaveGrowthParams>(core, log));
     enter(std::make_unique<PCmdTestDumpFemModel>(core, log));
+    enter(std::make_unique<PCmdTestDumpReconGroups>(core, log));
 }

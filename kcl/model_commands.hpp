@@ -211,6 +211,19 @@ public:
     KTools::List<KTools::String> flags;
 };
 
+/// No parameters: the face grouping of the current model's surface reconstruction into
+/// "test_grp.grp" in the working directory, the reconstruction made first when the core holds
+/// none. 144 without a current model.
+class PCmdTestDumpReconGroups : public KclCommand {
+public:
+    PCmdTestDumpReconGroups(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override {}
+
+    KCore::KELCore* core = nullptr;
+};
+
 /// The "NODES" 1 ... "CPDOF" 512 words of TestDumpFemModel or'ed into one mask; another word
 /// raises KTools::ExceptBase with the word.
 int KclModelDumpMask(const KTools::List<KTools::String>& words);

@@ -4,6 +4,7 @@
 // byte for byte; and the words, ranges and file names as the core receives them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "translators/results/analysis_command_lines.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {
@@ -235,6 +237,7 @@ TEST(ModelCommands, RequiredParameters)
         {"ReadGrowthParams", {}},
         {"SaveGrowthParams", {"file_name"}},
         {"TestDumpFemModel", {"flags"}},
+        {"TestDumpReconGroups", {}},
     };
     EXPECT_EQ(table.Count(), static_cast<int>(std::size(cases)));
     for (const auto& c : cases) {
@@ -546,6 +549,50 @@ TEST(ModelCommands, DumpFlagsAndTheDump)
     std::string line;
     ASSERT_TRUE(std::getline(dump, line));
     EXPECT_EQ(line, "NODES: 3");
+}
+
+// The face grouping of a box's surface: its six sides, twelve edges and eight corners, as the
+// dump file's four sections count them.
+TEST(ModelCommands, TheReconstructionGroupsOfABox)
+{
+    KelTest::InTempDir here("kel_kcl_recon_dump");
+    KCore::KELCore core;
+    KclCommandTable table;
+    AddModelCommands(table, &core, nullptr);
+    try {
+        RunCall(Command(table, "TestDumpReconGroups"), "TestDumpReconGroups()");
+        ADD_FAILURE() << "a dump without a model";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.Code(), 144);
+    }
+    EXPECT_FALSE(std::filesystem::exists("test_grp.grp"));
+    core.model = std::make_unique<KTools::FemModel>();
+    KelTest::BlockMesher(*core.model).AddBlock(KTools::Vec3D(0.0, 0.0, 0.0), KTools::Vec3D(2.0, 1.0, 1.0), 2, 1, 1,
+                                               KTools::FemModel::kBrick8);
+    RunCall(Command(table, "TestDumpReconGroups"), "TestDumpReconGroups()");
+    std::ifstream dump("test_grp.grp");
+    std::vector<std::string> headers;
+    std::vector<int> faceSizes;
+    std::string line, section;
+    while (std::getline(dump, line)) {
+        if (!line.empty() && std::isupper(static_cast<unsigned char>(line[0]))) {
+            headers.push_back(line.substr(0, line.find(':')));
+            section = headers.back();
+            const int count = std::stoi(line.substr(line.find(':') + 1));
+            for (int g = 0; g < count; ++g) {
+                std::string size, members;
+                ASSERT_TRUE(std::getline(dump, size) && std::getline(dump, members)) << section;
+                if (section == "FACES") faceSizes.push_back(std::stoi(size));
+            }
+            if (section == "EDGES") {
+                EXPECT_EQ(count, 12);
+            } else if (section == "VERTS") {
+                EXPECT_EQ(count, 8);
+            }
+        }
+    }
+    EXPECT_EQ(headers, (std::vector<std::string>{"REGIONS", "FACES", "EDGES", "VERTS"}));
+    EXPECT_EQ(faceSizes.size(), 6u);
 }
 
 // A global model without a merge tolerance ends the run with the parameter error before the
