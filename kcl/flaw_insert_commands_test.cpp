@@ -67,31 +67,6 @@ struct FlawMeshReadersEntered {
     ~FlawMeshReadersEntered() { FlawMeshReaders::Clear(); }
 };
 
-// Starts recording the core's commands into a stream the recorder owns.
-std::ostringstream* Record(KCore::KELCore& core)
-{
-    auto* record = new std::ostringstream;
-    core.recorder.commandStream = record;
-    core.recordingOn = true;
-    return record;
-}
-
-// A playback inside the test: the test table on `core`, stopped rather than ended by a failing
-// statement. The status it stopped with, 0 when it ran to its end.
-int Play(KCore::KELCore& core, const std::string& text)
-{
-    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
-    std::ofstream closedLog;
-    KclPlayback engine(&table, &closedLog, &core);
-    std::istringstream in(text);
-    const KclFatalHandlerScope stopHere(&KclStopPlayback);
-    try {
-        return engine.Run(in, "record.kcl") ? 0 : -1;
-    } catch (const KclPlaybackStopped& stopped) {
-        return stopped.status;
-    }
-}
-
 const char* const kFlawCommands[] = {"InsertFileFlaw",     "InsertMergedFlaw",   "InsertMultFileFlaw",
                                      "InsertMultParamFlaw", "InsertParamFlaw",   "InsertUserBdryFlaw",
                                      "InsertUserMeshFlaw",  "IntegrateStep"};
@@ -126,7 +101,7 @@ TemplateParams Radius(double r)
 std::string CoreSession(const std::string& deck, const std::string& results)
 {
     KCore::KELCore core;
-    std::ostringstream* record = Record(core);
+    std::ostringstream* record = KelTest::RecordCommands(core);
     const auto open = [&] { core.OpenMeshModel(4, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false); };
 
     open();
@@ -198,8 +173,8 @@ TEST(FlawInsertCommands, APlayedRecordRecordsItselfAgain)
         ASSERT_NE(first.find(command), std::string::npos) << command << "\n" << first;
 
     KCore::KELCore core;
-    std::ostringstream* again = Record(core);
-    ASSERT_EQ(Play(core, first), 0) << first;
+    std::ostringstream* again = KelTest::RecordCommands(core);
+    ASSERT_EQ(KelTest::PlayOnTestTable(core, first), 0) << first;
     EXPECT_EQ(again->str(), first);
     // The played session left what the core's own calls leave: a model with the user mesh crack
     // and the results of the file.
@@ -221,7 +196,7 @@ TEST(FlawInsertCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
         KelTest::CentredPenny(1.5)->Write(out);
     }
     KCore::KELCore core;
-    std::ostringstream* record = Record(core);
+    std::ostringstream* record = KelTest::RecordCommands(core);
     core.origModel = std::make_unique<KTools::FemModel>();  // the commands check, record, then fail to mesh
     core.model = std::make_unique<KTools::FemModel>();
     const auto tryIt = [](const std::function<void()>& run) {
@@ -426,9 +401,9 @@ TEST(FlawInsertCommands, CallsRefusedBeforeTheCore)
         SCOPED_TRACE(c.name);
         auto core = KelTest::DemoBlockCore();
         const int nodes = core->model->nodes.Count();
-        std::ostringstream* record = Record(*core);
+        std::ostringstream* record = KelTest::RecordCommands(*core);
         QuietErrors errors;
-        EXPECT_EQ(Play(*core, std::string(c.statement) + "\n"), c.status);
+        EXPECT_EQ(KelTest::PlayOnTestTable(*core, std::string(c.statement) + "\n"), c.status);
         EXPECT_NE(errors.text.str().find(c.box), std::string::npos) << errors.text.str();
         EXPECT_EQ(record->str(), "");
         EXPECT_EQ(core->model->nodes.Count(), nodes);
@@ -490,9 +465,9 @@ TEST(FlawInsertCommands, TypeWordsAndListsAsTheCoreReceivesThem)
         KCore::KELCore* core = &kel;
         core->origModel = std::make_unique<KTools::FemModel>();
         core->model = std::make_unique<KTools::FemModel>();
-        std::ostringstream* record = Record(*core);
+        std::ostringstream* record = KelTest::RecordCommands(*core);
         QuietErrors errors;
-        EXPECT_EQ(Play(*core, std::string(c.statement) + "\n"), 5);
+        EXPECT_EQ(KelTest::PlayOnTestTable(*core, std::string(c.statement) + "\n"), 5);
         std::string text;
         for (const char ch : record->str())
             if (ch != ' ' && ch != '\n') text += ch;
@@ -563,9 +538,9 @@ TEST(FlawInsertCommands, IntegrateStepPassesItsStep)
           std::pair<const char*, const char*>{"IntegrateStep(step=2)\n", "IntegrateStep(step=2)"}}) {
         SCOPED_TRACE(statement);
         KCore::KELCore core;
-        std::ostringstream* record = Record(core);
+        std::ostringstream* record = KelTest::RecordCommands(core);
         QuietErrors errors;
-        EXPECT_EQ(Play(core, statement), 5);
+        EXPECT_EQ(KelTest::PlayOnTestTable(core, statement), 5);
         EXPECT_NE(errors.text.str().find("Not all data available for crack extension"), std::string::npos);
         std::string text;
         for (const char ch : record->str())
@@ -592,7 +567,7 @@ TEST(FlawInsertCommands, UserMeshFlawTakesItsParametersAndFails)
         auto core = KelTest::DemoBlockCore();
         const int nodes = core->model->nodes.Count();
         QuietErrors errors;
-        EXPECT_NE(Play(*core, std::string(c.statement) + "\n"), 0);
+        EXPECT_NE(KelTest::PlayOnTestTable(*core, std::string(c.statement) + "\n"), 0);
         EXPECT_NE(errors.text.str().find(c.box), std::string::npos) << errors.text.str();
         EXPECT_EQ(core->model->nodes.Count(), nodes);
     }

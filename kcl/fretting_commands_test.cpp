@@ -253,15 +253,6 @@ TEST(Include, SelfInclusionAndAMissingFile)
         << quiet.text.str();
 }
 
-// Starts recording the core's commands into a stream the recorder owns.
-std::ostringstream* Record(KCore::KELCore& core)
-{
-    auto* record = new std::ostringstream;
-    core.recorder.commandStream = record;
-    core.recordingOn = true;
-    return record;
-}
-
 // Every command of the table made through the core on the hand-made contact model, recorded,
 // plays back into a record equal to the first byte for byte, and leaves the same fretting state.
 TEST(FrettingCommands, APlayedRecordRecordsItselfAgain)
@@ -286,7 +277,7 @@ TEST(FrettingCommands, APlayedRecordRecordsItselfAgain)
     List<double> fitted;
     {
         KCore::KELCore core;
-        std::ostringstream* record = Record(core);
+        std::ostringstream* record = KelTest::RecordCommands(core);
         try {
             core.FretModelImport(KCore::kModelAbaqus, "contact.inp", {"a.dtp", "b.dtp"},
                                  {ResultsId{1, 0}, ResultsId{2, 0}}, {"TOP_BASE"}, 0);
@@ -311,7 +302,7 @@ TEST(FrettingCommands, APlayedRecordRecordsItselfAgain)
     std::ostringstream* again = nullptr;
     {
         Session session(core);
-        again = Record(core);
+        again = KelTest::RecordCommands(core);
         const QuietErrors quiet;
         const int status = session.Play(first);
         KCore::CodeWrapper::SetFactory(nullptr);

@@ -65,14 +65,6 @@ public:
     Wrappers& operator=(const Wrappers&) = delete;
 };
 
-std::ostringstream* Record(KCore::KELCore& core)
-{
-    auto* record = new std::ostringstream;
-    core.recorder.commandStream = record;
-    core.recordingOn = true;
-    return record;
-}
-
 // The rate per cycle at (dK, R = 0) of the growth model the parameters make current; -1 without.
 double RateAt(const GrowthParams* params, double dK)
 {
@@ -211,22 +203,6 @@ void RunStatement(KelTest::CommandTable& table, const std::string& text)
         throw;
     }
     command.Reset();
-}
-
-// A playback of `text` inside the test: the test table on `core`, stopped rather than ended by
-// a failing statement. The status it stopped with, 0 when it ran to its end.
-int Play(KCore::KELCore& core, const std::string& text)
-{
-    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
-    std::ofstream closedLog;
-    KclPlayback engine(&table, &closedLog, &core);
-    std::istringstream in(text);
-    const KclFatalHandlerScope stopHere(&KclStopPlayback);
-    try {
-        return engine.Run(in, "record.kcl") ? 0 : -1;
-    } catch (const KclPlaybackStopped& stopped) {
-        return stopped.status;
-    }
 }
 
 std::vector<std::string> Names(const KclCommand& command)
@@ -540,7 +516,7 @@ TEST(GrowthCommands, GivenGrowthParametersAreRecordedBeforeTheGrowthStatement)
 {
     QuietErrors quiet;
     KCore::KELCore core;  // no mesh: GrowCrack records itself and refuses with 151
-    std::ostringstream* record = Record(core);
+    std::ostringstream* record = KelTest::RecordCommands(core);
     KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
     try {
         RunStatement(table, "GrowCrack(dist_step=0.1, temp_radius=0.5, growth_type=QUASI_STATIC, quasi_static_n=2.5)");
@@ -563,7 +539,7 @@ TEST(GrowthCommands, GivenGrowthParametersAreRecordedBeforeTheGrowthStatement)
 // cracked model, and the three grow commands.
 std::string CoreSession(KCore::KELCore& core)
 {
-    std::ostringstream* record = Record(core);
+    std::ostringstream* record = KelTest::RecordCommands(core);
     const auto tryIt = [](const std::function<void()>& run) {
         try {
             run();
@@ -694,10 +670,10 @@ TEST(GrowthCommands, APlayedRecordRecordsItselfAgain)
         ASSERT_NE(text.find(key), std::string::npos) << key << "\n" << text;
 
     KCore::KELCore core;
-    std::ostringstream* again = Record(core);
+    std::ostringstream* again = KelTest::RecordCommands(core);
     const std::vector<std::string> statements = Statements(text);
     EXPECT_EQ(statements.size(), 11u);
-    for (const std::string& statement : statements) Play(core, statement);
+    for (const std::string& statement : statements) KelTest::PlayOnTestTable(core, statement);
     EXPECT_EQ(again->str(), text);
 }
 

@@ -56,28 +56,6 @@ private:
     std::streambuf* err_;
 };
 
-std::ostringstream* Record(KCore::KELCore& core)
-{
-    auto* record = new std::ostringstream;
-    core.recorder.commandStream = record;  // the recorder owns it
-    core.recordingOn = true;
-    return record;
-}
-
-int Play(KCore::KELCore& core, const std::string& text)
-{
-    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
-    std::ofstream closedLog;
-    KclPlayback engine(&table, &closedLog, &core);
-    std::istringstream in(text);
-    const KclFatalHandlerScope stopHere(&KclStopPlayback);
-    try {
-        return engine.Run(in, "record.kcl") ? 0 : -1;
-    } catch (const KclPlaybackStopped& stopped) {
-        return stopped.status;
-    }
-}
-
 // One statement bound into `command` as the playback binds it, then run and reset.
 void RunCall(KclCommand& command, const std::string& statement)
 {
@@ -265,7 +243,7 @@ TEST(ModelCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     KelTest::InTempDir here("kel_kcl_model_keys");
     const QuietErrors quiet;
     KCore::KELCore core;
-    std::ostringstream* record = Record(core);
+    std::ostringstream* record = KelTest::RecordCommands(core);
     const auto tryIt = [](const std::function<void()>& run) {
         try {
             run();
@@ -381,7 +359,7 @@ TEST(ModelCommands, APlayedRecordRecordsItselfAgain)
     std::string first;
     {
         KCore::KELCore core;
-        std::ostringstream* record = Record(core);
+        std::ostringstream* record = KelTest::RecordCommands(core);
         try {
             session(core);
         } catch (const KTools::ExceptBase& e) {
@@ -397,8 +375,8 @@ TEST(ModelCommands, APlayedRecordRecordsItselfAgain)
     ASSERT_TRUE(std::filesystem::exists("block_glob.inp"));
 
     KCore::KELCore core;
-    std::ostringstream* again = Record(core);
-    ASSERT_EQ(Play(core, first), 0) << first;
+    std::ostringstream* again = KelTest::RecordCommands(core);
+    ASSERT_EQ(KelTest::PlayOnTestTable(core, first), 0) << first;
     EXPECT_EQ(again->str(), first);
     ASSERT_TRUE(core.analysisMeta);
     EXPECT_EQ(std::string(core.analysisMeta->rsltFile.CStr()), results);

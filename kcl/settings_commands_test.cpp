@@ -32,28 +32,6 @@ using KTools::List;
 using KTools::String;
 using KTools::Vec3D;
 
-std::ostringstream* Record(KCore::KELCore& core)
-{
-    auto* record = new std::ostringstream;
-    core.recorder.commandStream = record;  // the recorder owns it
-    core.recordingOn = true;
-    return record;
-}
-
-int Play(KCore::KELCore& core, const std::string& text)
-{
-    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
-    std::ofstream closedLog;
-    KclPlayback engine(&table, &closedLog, &core);
-    std::istringstream in(text);
-    const KclFatalHandlerScope stopHere(&KclStopPlayback);
-    try {
-        return engine.Run(in, "record.kcl") ? 0 : -1;
-    } catch (const KclPlaybackStopped& stopped) {
-        return stopped.status;
-    }
-}
-
 void Bind(KclCommand& command, const std::string& statement)
 {
     std::istringstream in(statement);
@@ -269,7 +247,7 @@ TEST(SettingsCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
 {
     KelTest::InTempDir here("kel_kcl_settings_keys");
     KCore::KELCore core;
-    std::ostringstream* record = Record(core);
+    std::ostringstream* record = KelTest::RecordCommands(core);
     const auto tryIt = [](const std::function<void()>& run) {
         try {
             run();
@@ -375,7 +353,7 @@ TEST(SettingsCommands, MeshingParametersReplayAlike)
     given.LoadSettings();
     {
         KCore::KELCore core;
-        std::ostringstream* record = Record(core);
+        std::ostringstream* record = KelTest::RecordCommands(core);
         core.SetMeshingParameters(given);
         EXPECT_EQ(record->str(), "");
         given.start_node_num = 5001;
@@ -389,8 +367,8 @@ TEST(SettingsCommands, MeshingParametersReplayAlike)
         first = record->str();
     }
     KCore::KELCore core;
-    std::ostringstream* again = Record(core);
-    ASSERT_EQ(Play(core, first), 0) << first;
+    std::ostringstream* again = KelTest::RecordCommands(core);
+    ASSERT_EQ(KelTest::PlayOnTestTable(core, first), 0) << first;
     EXPECT_EQ(again->str(), first);
     EXPECT_TRUE(core.meshParams == given);
     EXPECT_EQ(core.edgeExtractParams.kink_angle, 135.0);

@@ -68,30 +68,6 @@ void GiveCrackedBlock(KCore::KELCore& core)
     core.analysisMeta->analType = KCore::kModelAbaqus;
 }
 
-std::ostringstream* Record(KCore::KELCore& core)
-{
-    auto* record = new std::ostringstream;
-    core.recorder.commandStream = record;
-    core.recordingOn = true;
-    return record;
-}
-
-// A playback inside the test: the test table on `core`, stopped rather than ended by a failing
-// statement. The status it stopped with, 0 when it ran to its end.
-int Play(KCore::KELCore& core, const std::string& text)
-{
-    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
-    std::ofstream closedLog;
-    KclPlayback engine(&table, &closedLog, &core);
-    std::istringstream in(text);
-    const KclFatalHandlerScope stopHere(&KclStopPlayback);
-    try {
-        return engine.Run(in, "record.kcl") ? 0 : -1;
-    } catch (const KclPlaybackStopped& stopped) {
-        return stopped.status;
-    }
-}
-
 KTools::InterpFunc Table(std::initializer_list<KTools::UPair<double>> points, int logX, int logY)
 {
     KTools::InterpFunc f;
@@ -136,7 +112,7 @@ std::string CoreSession()
 {
     KCore::KELCore core;
     GiveCrackedBlock(core);
-    std::ostringstream* record = Record(core);
+    std::ostringstream* record = KelTest::RecordCommands(core);
     CftTemperature prior;
     prior.temperature_source = CftTemperature::kPriorLoadStep;
     core.CrackTractConst(0, 100.0, 1, Constant(150.0), "RAMP");
@@ -192,8 +168,8 @@ TEST(TractionCommands, APlayedRecordRecordsItselfAgain)
 
     KCore::KELCore core;
     GiveCrackedBlock(core);
-    std::ostringstream* again = Record(core);
-    ASSERT_EQ(Play(core, first), 0) << first;
+    std::ostringstream* again = KelTest::RecordCommands(core);
+    ASSERT_EQ(KelTest::PlayOnTestTable(core, first), 0) << first;
     EXPECT_EQ(again->str(), first);
 
     // The played tractions against the session's input, not against another record.
@@ -246,7 +222,7 @@ TEST(TractionCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     WriteFaceFile();
     KCore::KELCore core;
     GiveCrackedBlock(core);
-    std::ostringstream* record = Record(core);
+    std::ostringstream* record = KelTest::RecordCommands(core);
     CftTemperature dtp;
     dtp.temperature_source = CftTemperature::kDtpLoadStep;
     dtp.external_temp_loadstep = 4;
@@ -509,7 +485,7 @@ TEST(TractionCommands, TheArgumentsACallHandsTheCore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         SeenCore core;
-        ASSERT_EQ(Play(core, c.statement), 0);
+        ASSERT_EQ(KelTest::PlayOnTestTable(core, c.statement), 0);
         ASSERT_EQ(core.call, c.call);
         c.check(core);
     }
@@ -519,7 +495,7 @@ TEST(TractionCommands, TheArgumentsACallHandsTheCore)
 TEST(TractionCommands, AScaleDoesNotOutliveItsCall)
 {
     SeenCore core;
-    ASSERT_EQ(Play(core, "CrackTract1DRad(index=0, axis=0, offset=[0,0,0], dist=[[1,1],[2,2]], "
+    ASSERT_EQ(KelTest::PlayOnTestTable(core, "CrackTract1DRad(index=0, axis=0, offset=[0,0,0], dist=[[1,1],[2,2]], "
                          "scale=[LOGARITHMIC,LOGARITHMIC], load_case=1)\n"
                          "CrackTract1DRad(index=0, axis=0, offset=[0,0,0], dist=[[1,1],[2,2]], load_case=1)\n"),
               0);
@@ -559,7 +535,7 @@ TEST(TractionCommands, CallsRefusedBeforeTheCore)
         SCOPED_TRACE(c.statement);
         SeenCore core;
         const QuietErrors quiet;
-        EXPECT_EQ(Play(core, c.statement), c.status);
+        EXPECT_EQ(KelTest::PlayOnTestTable(core, c.statement), c.status);
         EXPECT_EQ(core.call, "");
         EXPECT_NE(quiet.text.str().find(c.box), std::string::npos) << quiet.text.str();
     }

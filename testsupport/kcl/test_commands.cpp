@@ -173,4 +173,26 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
     return table;
 }
 
+std::ostringstream* RecordCommands(KCore::KELCore& core)
+{
+    auto* record = new std::ostringstream;
+    core.recorder.commandStream = record;
+    core.recordingOn = true;
+    return record;
+}
+
+int PlayOnTestTable(KCore::KELCore& core, const std::string& text)
+{
+    CommandTable table = TestCommandTable(core, nullptr);
+    std::ofstream closedLog;
+    KclPlayback engine(&table, &closedLog, &core);
+    std::istringstream in(text);
+    const KclFatalHandlerScope stopHere(&KclStopPlayback);
+    try {
+        return engine.Run(in, "record.kcl") ? 0 : -1;
+    } catch (const KclPlaybackStopped& stopped) {
+        return stopped.status;
+    }
+}
+
 }  // namespace KelTest

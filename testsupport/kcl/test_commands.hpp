@@ -24,6 +24,8 @@
 //   and analysis commands (AddModelCommands) and the growth commands (AddGrowthCommands)
 #include <memory>
 #include <ostream>
+#include <sstream>
+#include <string>
 
 #include "kcl/kcl_command.hpp"
 #include "ktools/base/dict.hpp"
@@ -68,5 +70,12 @@ public:
 
 /// The whole table on `core`, every command writing to `log` (may be null).
 CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log = nullptr);
+
+/// Starts recording the core's commands into a stream the recorder owns; that stream.
+std::ostringstream* RecordCommands(KCore::KELCore& core);
+
+/// A playback of `text` inside the test: the test table on `core`, stopped rather than ended by
+/// a failing statement. The status it stopped with, 0 when it ran to its end.
+int PlayOnTestTable(KCore::KELCore& core, const std::string& text);
 
 }  // namespace KelTest
