@@ -30,6 +30,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "testsupport/growth_step_testing.hpp"
+#include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -279,34 +280,9 @@ TEST(FlawInsertCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     const std::string text = record->str();
 
     KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
-    std::istringstream in(text);
-    KclParser parser(&in);
-    int statements = 0;
-    std::vector<std::string> seen;
-    for (int kind = parser.ParseStatement(); kind != KclParser::kEndOfInput; kind = parser.ParseStatement()) {
-        if (kind != KclParser::kCommand) continue;
-        KclStatement s = parser.statement;
-        ASSERT_TRUE(IsFlawCommand(s.commandName)) << s.commandName.CStr();
-        const KclCommand& command = **table.Find(s.commandName);
-        ++statements;
-        seen.push_back(s.commandName.CStr());
-        for (int i = 0; i < s.paramNames.Count(); ++i) {
-            SCOPED_TRACE(std::string(s.commandName.CStr()) + "." + s.paramNames[i].CStr());
-            List<String> name{s.paramNames[i]};
-            List<KclValueType> type{s.valueKinds[i]};
-            List<String> value{s.valueTexts[i]};
-            try {
-                KclPlayback::BindParameters(s.commandName, name, type, value, command.descriptors, command.index);
-            } catch (const KclPlayback::InvalidParameter&) {
-                ADD_FAILURE() << "not a parameter";
-            } catch (const KclPlayback::InvalidParameterType& e) {
-                ADD_FAILURE() << "recorded as " << e.given.CStr() << ", the table takes " << e.expected.CStr();
-            } catch (const KclPlayback::MissingRequiredParameters&) {
-                // one parameter at a time leaves the others missing
-            }
-        }
-    }
-    EXPECT_EQ(statements, 10) << text;
+    const std::vector<std::string> seen =
+        KelTest::ExpectRecordedKeysBind(table, text, [](const KTools::String& n) { return IsFlawCommand(n); });
+    EXPECT_EQ(static_cast<int>(seen.size()), 10) << text;
     // The record holds the keys this test is for.
     for (const char* key : {"temp_radii", "temp_radius_type", "progression_ratio", "num_rings", "num_circ",
                             "max_aspect_ratio", "simple_ints_only", "front_elem_type", "use_qrtr_points",

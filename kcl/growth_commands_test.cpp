@@ -31,6 +31,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
@@ -623,33 +624,11 @@ TEST(GrowthCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     KCore::KELCore core;
     const std::string text = CoreSession(core);
     KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
-    std::istringstream in(text);
-    KclParser parser(&in);
-    std::vector<std::string> seen;
-    for (int kind = parser.ParseStatement(); kind != KclParser::kEndOfInput; kind = parser.ParseStatement()) {
-        if (kind != KclParser::kCommand) continue;
-        KclStatement s = parser.statement;
-        seen.push_back(s.commandName.CStr());
+    const std::vector<std::string> seen = KelTest::ExpectRecordedKeysBind(table, text, [](const KTools::String& n) {
         bool known = false;
-        for (const char* c : kGrowthCommands) known = known || s.commandName == c;
-        ASSERT_TRUE(known) << s.commandName.CStr();
-        const KclCommand& command = **table.Find(s.commandName);
-        for (int i = 0; i < s.paramNames.Count(); ++i) {
-            SCOPED_TRACE(std::string(s.commandName.CStr()) + "." + s.paramNames[i].CStr());
-            List<String> name{s.paramNames[i]};
-            List<KclValueType> type{s.valueKinds[i]};
-            List<String> value{s.valueTexts[i]};
-            try {
-                KclPlayback::BindParameters(s.commandName, name, type, value, command.descriptors, command.index);
-            } catch (const KclPlayback::InvalidParameter&) {
-                ADD_FAILURE() << "not a parameter";
-            } catch (const KclPlayback::InvalidParameterType& e) {
-                ADD_FAILURE() << "recorded as " << e.given.CStr() << ", the table takes " << e.expected.CStr();
-            } catch (const KclPlayback::MissingRequiredParameters&) {
-                // one parameter at a time leaves the others missing
-            }
-        }
-    }
+        for (const char* c : kGrowthCommands) known = known || n == c;
+        return known;
+    });
     const std::vector<std::string> expected = {"CheckGrowthStatus", "CheckGrowthStatus", "AutoGrowth", "AutoGrowth",
                                                "AutoGrowth",        "AutoGrowth",        "AutoGrowth", "GrowCrack",
                                                "GrowCrack",         "GrowCrackFromFile", "GrowMergeCrack"};

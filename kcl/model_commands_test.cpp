@@ -28,6 +28,7 @@
 #include "translators/ansys/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"
+#include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/structured_block.hpp"
@@ -298,31 +299,7 @@ TEST(ModelCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
 
     KclCommandTable table;
     AddModelCommands(table, &core, nullptr);
-    std::istringstream in(text);
-    KclParser parser(&in);
-    std::vector<std::string> seen;
-    for (int kind = parser.ParseStatement(); kind != KclParser::kEndOfInput; kind = parser.ParseStatement()) {
-        if (kind != KclParser::kCommand) continue;
-        KclStatement s = parser.statement;
-        std::unique_ptr<KclCommand>* entry = table.Find(s.commandName);
-        ASSERT_NE(entry, nullptr) << s.commandName.CStr();
-        const KclCommand& command = **entry;
-        seen.push_back(s.commandName.CStr());
-        for (int i = 0; i < s.paramNames.Count(); ++i) {
-            SCOPED_TRACE(std::string(s.commandName.CStr()) + "." + s.paramNames[i].CStr());
-            List<String> name{s.paramNames[i]};
-            List<KclValueType> type{s.valueKinds[i]};
-            List<String> value{s.valueTexts[i]};
-            try {
-                KclPlayback::BindParameters(s.commandName, name, type, value, command.descriptors, command.index);
-            } catch (const KclPlayback::InvalidParameter&) {
-                ADD_FAILURE() << "not a parameter";
-            } catch (const KclPlayback::InvalidParameterType& e) {
-                ADD_FAILURE() << "recorded as " << e.given.CStr() << ", the table takes " << e.expected.CStr();
-            } catch (const KclPlayback::MissingRequiredParameters&) {
-            }
-        }
-    }
+    const std::vector<std::string> seen = KelTest::ExpectRecordedKeysBind(table, text);
     EXPECT_EQ(seen, (std::vector<std::string>{"OpenMeshModel", "OpenMeshModel", "OpenFdbModel", "SaveFdbModel", "SaveMeshModel",
                                               "Submodeler", "SifHistory", "SifHistory", "ReadCIData", "ReadResponse",
                                               "ReadFullGrowthHist", "ReadGrowthParams", "SaveGrowthParams",

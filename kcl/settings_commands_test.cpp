@@ -22,6 +22,7 @@
 #include "records/base/file_read_error.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
+#include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -306,31 +307,7 @@ TEST(SettingsCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
 
     KclCommandTable table;
     AddSettingsCommands(table, &core, nullptr);
-    std::istringstream in(text);
-    KclParser parser(&in);
-    std::vector<std::string> seen;
-    for (int kind = parser.ParseStatement(); kind != KclParser::kEndOfInput; kind = parser.ParseStatement()) {
-        if (kind != KclParser::kCommand) continue;
-        KclStatement s = parser.statement;
-        std::unique_ptr<KclCommand>* entry = table.Find(s.commandName);
-        ASSERT_NE(entry, nullptr) << s.commandName.CStr();
-        const KclCommand& command = **entry;
-        seen.push_back(s.commandName.CStr());
-        for (int i = 0; i < s.paramNames.Count(); ++i) {
-            SCOPED_TRACE(std::string(s.commandName.CStr()) + "." + s.paramNames[i].CStr());
-            List<String> name{s.paramNames[i]};
-            List<KclValueType> type{s.valueKinds[i]};
-            List<String> value{s.valueTexts[i]};
-            try {
-                KclPlayback::BindParameters(s.commandName, name, type, value, command.descriptors, command.index);
-            } catch (const KclPlayback::InvalidParameter&) {
-                ADD_FAILURE() << "not a parameter";
-            } catch (const KclPlayback::InvalidParameterType& e) {
-                ADD_FAILURE() << "recorded as " << e.given.CStr() << ", the table takes " << e.expected.CStr();
-            } catch (const KclPlayback::MissingRequiredParameters&) {
-            }
-        }
-    }
+    const std::vector<std::string> seen = KelTest::ExpectRecordedKeysBind(table, text);
     EXPECT_EQ(seen, (std::vector<std::string>{"SetEdgeParameters", "SetMeshingParameters", "SetMeshingParameters",
                                               "SetLoadSchedule", "SetStatusFile", "SetGrowthParams", "SetGrowthParams",
                                               "SetUserExtensionsFile",

@@ -26,6 +26,7 @@
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
@@ -238,32 +239,9 @@ TEST(TractionCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     const std::string text = record->str();
 
     KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
-    std::istringstream in(text);
-    KclParser parser(&in);
-    int statements = 0;
-    for (int kind = parser.ParseStatement(); kind != KclParser::kEndOfInput; kind = parser.ParseStatement()) {
-        if (kind != KclParser::kCommand) continue;
-        KclStatement s = parser.statement;
-        ASSERT_TRUE(IsTractionCommand(s.commandName)) << s.commandName.CStr();
-        const KclCommand& command = **table.Find(s.commandName);
-        ++statements;
-        for (int i = 0; i < s.paramNames.Count(); ++i) {
-            SCOPED_TRACE(std::string(s.commandName.CStr()) + "." + s.paramNames[i].CStr());
-            List<String> name{s.paramNames[i]};
-            List<KclValueType> type{s.valueKinds[i]};
-            List<String> value{s.valueTexts[i]};
-            try {
-                KclPlayback::BindParameters(s.commandName, name, type, value, command.descriptors, command.index);
-            } catch (const KclPlayback::InvalidParameter&) {
-                ADD_FAILURE() << "not a parameter";
-            } catch (const KclPlayback::InvalidParameterType& e) {
-                ADD_FAILURE() << "recorded as " << e.given.CStr() << ", the table takes " << e.expected.CStr();
-            } catch (const KclPlayback::MissingRequiredParameters&) {
-                // one parameter at a time leaves the others missing
-            }
-        }
-    }
-    EXPECT_EQ(statements, 8) << text;
+    const std::vector<std::string> seen =
+        KelTest::ExpectRecordedKeysBind(table, text, [](const KTools::String& n) { return IsTractionCommand(n); });
+    EXPECT_EQ(static_cast<int>(seen.size()), 8) << text;
     // The record holds the keys this test is for.
     for (const char* key : {"scale", "second_substep", "external_substep", "stress_scale", "modal_analysis",
                             "model_type", "external_step", "temperature_source", "constant_temperature",
