@@ -627,7 +627,7 @@ public:
     /// emptied first.
     virtual void GetTemplateFrontData(const KTools::FemModel& model,
                                       KTools::List<TemplateNodes::FrontData>& fronts);
-    // Result-file writers (result_writers.cpp, special_writers.cpp). Each builds every line it
+    // Result-file writers (result_writers.cpp, data_file_writers.cpp). Each builds every line it
     // writes before it touches the file and then puts the file in place through the atomic
     // writer: a failing table, a missing datum or a file that cannot be written (BadFilename,
     // 101) leaves the old file as it was. The separator comes from the flags: TAB wins over

@@ -92,9 +92,9 @@ std::unique_ptr<KELCore> CoreWithFront()
     return core;
 }
 
-TEST(SpecialWriters, CrackGeometryListsSharedVerticesOnceInIdOrder)
+TEST(DataFileWriters, CrackGeometryListsSharedVerticesOnceInIdOrder)
 {
-    KelTest::InTempDir here("kel_special_writers");
+    KelTest::InTempDir here("kel_data_file_writers");
     KELCore core;
     EXPECT_EQ(CodeOf([&] { core.WriteCrackGeometry("geo.txt"); }), 167) << "no flaw";
     // Two patches sharing the edge 7-3: vertices 3, 5, 7, 9.
@@ -119,9 +119,9 @@ TEST(SpecialWriters, CrackGeometryListsSharedVerticesOnceInIdOrder)
               "triangles: 2\n9 7 3\n7 5 3\n");
 }
 
-TEST(SpecialWriters, GrowthParamsWritesTheChosenGroupsOfOneFront)
+TEST(DataFileWriters, GrowthParamsWritesTheChosenGroupsOfOneFront)
 {
-    KelTest::InTempDir here("kel_special_writers");
+    KelTest::InTempDir here("kel_data_file_writers");
     using F = KELCore::WriteSifFlags;
     struct Case {
         const char* name;
@@ -146,9 +146,9 @@ TEST(SpecialWriters, GrowthParamsWritesTheChosenGroupsOfOneFront)
     }
 }
 
-TEST(SpecialWriters, GrowthParamsOutsideTheHistoryWarnsAndWritesAnEmptyFile)
+TEST(DataFileWriters, GrowthParamsOutsideTheHistoryWarnsAndWritesAnEmptyFile)
 {
-    KelTest::InTempDir here("kel_special_writers");
+    KelTest::InTempDir here("kel_data_file_writers");
     EXPECT_EQ(CodeOf([] { KELCore().WriteGrowthParams("gp.txt", 0, 0, {}); }), 192);
     struct Case {
         int step;
@@ -189,9 +189,9 @@ std::unique_ptr<KELCore> CoreWithPath(int triples = 2)
     return core;
 }
 
-TEST(SpecialWriters, SifHistoryColumnsFollowTheFlagsAndThePathsValues)
+TEST(DataFileWriters, SifHistoryColumnsFollowTheFlagsAndThePathsValues)
 {
-    KelTest::InTempDir here("kel_special_writers");
+    KelTest::InTempDir here("kel_data_file_writers");
     using H = KELCore::WriteSifHistFlags;
     struct Case {
         const char* name;
@@ -219,9 +219,9 @@ TEST(SpecialWriters, SifHistoryColumnsFollowTheFlagsAndThePathsValues)
     }
 }
 
-TEST(SpecialWriters, SifHistoryWithoutAPathFailsUnlessTheExportTakesAllNodes)
+TEST(DataFileWriters, SifHistoryWithoutAPathFailsUnlessTheExportTakesAllNodes)
 {
-    KelTest::InTempDir here("kel_special_writers");
+    KelTest::InTempDir here("kel_data_file_writers");
     KELCore core;
     WriteFile("hist.txt", "old\n");
     EXPECT_EQ(CodeOf([&] { core.WriteSifHistory("hist.txt", 0, {}, ""); }), 195);
@@ -232,9 +232,9 @@ TEST(SpecialWriters, SifHistoryWithoutAPathFailsUnlessTheExportTakesAllNodes)
 
 // Isotropic elasticity: the stiffness has lambda + 2 mu on the diagonal, lambda off it and the
 // shear modulus for the engineering shears; the compliance 1/E, -nu/E and 1/G.
-TEST(SpecialWriters, InternalWritesTheMaterialMatricesAtTheTemperature)
+TEST(DataFileWriters, InternalWritesTheMaterialMatricesAtTheTemperature)
 {
-    KelTest::InTempDir here("kel_special_writers");
+    KelTest::InTempDir here("kel_data_file_writers");
     KELCore core;
     EXPECT_EQ(CodeOf([&] { core.WriteInternal("material matrices", "m.txt"); }), 144);
     core.model = std::make_unique<KTools::FemModel>();
@@ -284,9 +284,9 @@ TEST(SpecialWriters, InternalWritesTheMaterialMatricesAtTheTemperature)
     }
 }
 
-TEST(SpecialWriters, MissingDataOfTheOtherWriters)
+TEST(DataFileWriters, MissingDataOfTheOtherWriters)
 {
-    KelTest::InTempDir here("kel_special_writers");
+    KelTest::InTempDir here("kel_data_file_writers");
     KELCore core;
     WriteFile("out.txt", "old\n");
     EXPECT_EQ(CodeOf([&] { core.WriteQuillon("out.txt"); }), 145);
@@ -295,9 +295,9 @@ TEST(SpecialWriters, MissingDataOfTheOtherWriters)
     EXPECT_EQ(ReadFile("out.txt"), "old\n");
 }
 
-TEST(SpecialWriters, CrackDataFileHoldsTheHistoryBodyAndIsEmptyWithoutIt)
+TEST(DataFileWriters, CrackDataFileHoldsTheHistoryBodyAndIsEmptyWithoutIt)
 {
-    KelTest::InTempDir here("kel_special_writers");
+    KelTest::InTempDir here("kel_data_file_writers");
     auto core = CoreWithFront();
     core->modelState = KELCore::kStateDisplacements;
     core->WriteQuillon("crack.dat");
@@ -310,9 +310,9 @@ TEST(SpecialWriters, CrackDataFileHoldsTheHistoryBodyAndIsEmptyWithoutIt)
     EXPECT_EQ(ReadFile("empty.dat"), "");
 }
 
-TEST(SpecialWriters, GrowthRateFileWithoutGrowthParametersWarnsAndIsRecorded)
+TEST(DataFileWriters, GrowthRateFileWithoutGrowthParametersWarnsAndIsRecorded)
 {
-    KelTest::InTempDir here("kel_special_writers");
+    KelTest::InTempDir here("kel_data_file_writers");
     KELCore core;
     std::ostringstream record;
     core.recorder.commandStream = &record;
