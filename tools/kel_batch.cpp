@@ -1,14 +1,14 @@
 // kel_batch RECORD_FILE: plays a record file in batch, in the current directory, against the
-// test command table, and ends with the run's status as exit code (0 success, 3 a parameter
-// error, 4 a parse error or an unknown command, 5 a failed command, 2 a file that cannot be
-// opened). The log "playback.log" is written in the current directory; log lines go to
-// standard error. The record file is a path and nothing else: no text of it reaches a shell.
+// program's script commands, and ends with the run's status as exit code (0 success, 3 a
+// parameter error, 4 a parse error or an unknown command, 5 a failed command, 2 a file that
+// cannot be opened). The log "playback.log" is written in the current directory; log lines go
+// to standard error. The record file is a path and nothing else: no text of it reaches a shell.
 #include <iostream>
 
 #include "core/app/kel_core.hpp"
+#include "kcl/command_table.hpp"
 #include "kcl/kcl_batch.hpp"
 #include "ktools/io/logger.hpp"
-#include "testsupport/kcl/test_commands.hpp"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     }
     KTools::Logger::Instance().AddStdErrHandler(KTools::kLogInfo);
     KCore::KELCore core;
-    KelTest::CommandTable commands = KelTest::TestCommandTable(core);
+    KclCommandTable commands;
+    BuildCommandTable(&core, nullptr, commands, argc, argv);
     return KclPlayBatch(core, commands, argv[1]);
 }

@@ -1,6 +1,7 @@
-// kel_batch started as an outside program, from its argument vector, in a fresh folder: exit
-// codes, boxes on standard error and in playback.log, status files and the ERROR line saying
-// where a failing statement stands.
+// The batch road started as an outside program (kel_test_batch, the batch program on the test
+// command table), from its argument vector, in a fresh folder: exit codes, boxes on standard
+// error and in playback.log, status files and the ERROR line saying where a failing statement
+// stands.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,7 +26,7 @@ std::string Box(const std::vector<std::string>& lines)
     return text + kEq + "\n";
 }
 
-// Runs kel_batch on `record` (written as rec.kcl) in the current folder; standard output and
+// Runs the batch program on `record` (written as rec.kcl) in the current folder; standard output and
 // error go to out.txt.
 int Batch(const std::string& record, const std::string& name = "rec.kcl")
 {

@@ -4,15 +4,9 @@
 #include <stdexcept>
 
 #include "core/app/kel_core.hpp"
-#include "kcl/flaw_insert_commands.hpp"
-#include "kcl/fretting_commands.hpp"
-#include "kcl/growth_commands.hpp"
+#include "kcl/command_table.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
-#include "kcl/traction_commands.hpp"
-#include "kcl/model_commands.hpp"
-#include "kcl/settings_commands.hpp"
-#include "kcl/write_commands.hpp"
 #include "ktools/base/except.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/section_text.hpp"
@@ -142,7 +136,7 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
 {
     KCore::KELCore* kel = &core;
     CommandTable table;
-    AddSettingsCommands(table, kel, log);
+    BuildCommandTable(kel, log, table, 0, nullptr);
     Enter(table, MakeFileCommand("SetStatusFile", true, log, [kel](auto& c) { kel->SetStatusFile(c.fileName); }));
     Enter(table, MakeFileCommand("TestFail", true, log, [](auto& c) -> void { throw KCore::BadFilename(c.fileName); }));
     Enter(table, MakeIntCommand("TestOk", "stop_reasons", log, [kel](auto& c) {
@@ -164,12 +158,6 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
               throw SectionText::SectionReadError("malformed section");
           }));
     Enter(table, std::make_unique<TestTypedCommand>(log));
-    AddFlawInsertCommands(table, kel, log);
-    AddWriteCommands(table, kel, log);
-    AddFrettingCommands(table, kel, log);
-    AddTractionCommands(table, kel, log);
-    AddModelCommands(table, kel, log);
-    AddGrowthCommands(table, kel, log);
     return table;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A small command table for tests of the playback engine and the batch road, until the real
-// script commands come: each command calls the core or fails in one known way.
+// The program's command table with a few commands for tests of the playback engine and the
+// batch road added: each of those calls the core or fails in one known way.
 //
 //   SetStatusFile(file_name='...')      the core's SetStatusFile
 //   TestOk(stop_reasons=n)              sets the core's growth stop reasons; writes "TestOk ran"
@@ -17,11 +17,8 @@
 //   TestExit(status=n)                  the script commands' fatal exit: PrintErrorBox with
 //                                       "Parameter Error: " and "    exit test", then
 //                                       ExitWithStatus with the status
-//   the settings commands (AddSettingsCommands; the SetStatusFile above in place of theirs),
-//   the flaw insertion commands with IntegrateStep (AddFlawInsertCommands), ComputeCOD, the
-//   fretting commands and Include (AddFrettingCommands), the result-writing commands
-//   (AddWriteCommands), the crack-face traction commands (AddTractionCommands), the model
-//   and analysis commands (AddModelCommands) and the growth commands (AddGrowthCommands)
+//   and every script command of the program (BuildCommandTable), the SetStatusFile above in
+//   place of the program's
 #include <memory>
 #include <ostream>
 #include <sstream>
