@@ -1,11 +1,11 @@
 #include "kcl/traction_commands.hpp"
 
 #include <memory>
-#include <string>
 #include <utility>
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
+#include "kcl/command_echo.hpp"
 #include "kcl/keyword_sets.hpp"
 #include "kcl/kcl_support.hpp"
 #include "ktools/numeric/interp_func.hpp"
@@ -18,9 +18,15 @@ namespace {
 
 using K = KclStorageKind;
 
+// The label widths of the echo: 16 for most lines; 17 for the external traction's own lines up
+// to its load case; 12 for the polynomial traction's amplitude.
+constexpr int kWidth = 16;
+constexpr int kExternalWidth = 17;
+constexpr int kPolyAmplitudeWidth = 12;
+
 // The box "Parameter Error: " and `detail`, the status 3 and the end of the run; nothing
 // reaches the core.
-[[noreturn]] void ParameterError(KCore::KELCore* core, std::ostream* log, const char* detail)
+[[noreturn]] void ParameterError(KCore::KELCore* core, std::ostream* log, const String& detail)
 {
     List<String> lines;
     lines.Append("Parameter Error: ");
@@ -33,6 +39,10 @@ using K = KclStorageKind;
 // The amplitude name every traction command takes; `index` and `load_case` stand where each
 // command's table puts them.
 void AddAmplitude(KclDirective& c) { c.AddParameter({"amplitude", kKclString, false, K::EscapedString, ""}); }
+
+// The scale a call that names none has: linear in both variables. Its own empty list, not the
+// bound field, so that an omitted scale never carries the last call's.
+const List<String> kLinearScale;
 
 // The rows (x, y) of a table as a one-dimensional interpolation table in the given order, with
 // the interpolation of each variable from `scale` (empty: linear in both). Only the first two
@@ -53,37 +63,23 @@ KTools::InterpFunc TableOf(const List<List<double>>& rows, const List<String>& s
         table.logX = isLog(scale[0]);
         table.logY = isLog(scale[1]);
     }
-    for (const List<double>& row : rows) {
-        if (row.Count() < 2) ParameterError(core, log, "    Each row of dist needs two numbers");
+    for (int i = 0; i < rows.Count(); ++i) {
+        const List<double>& row = rows[i];
+        if (row.Count() < 2)
+            ParameterError(core, log, String::Format("    dist entry %d has fewer than 2 values", i + 1));
         table.points.Append(KTools::UPair<double>{row[0], row[1]});
     }
     return table;
 }
 
-// A parameter line's start: four blanks, the label padded to 18, ": ".
-std::ostream& Line(std::ostream& out, const char* label)
+// The lines the constant, polynomial and radial tractions end with: load case, the amplitude when
+// one is named, the temperature group.
+void EchoTail(std::ostream& out, const CftTempMixin& temperature, int loadCase, const String& amplitude,
+              int amplitudeWidth)
 {
-    std::string padded(label);
-    if (padded.size() < 18) padded.resize(18, ' ');
-    return out << "    " << padded << ": ";
-}
-
-std::ostream& Point(std::ostream& out, const KTools::Vec3D& p)
-{
-    return out << '[' << p.x << ',' << p.y << ',' << p.z << ']';
-}
-
-void EchoTail(std::ostream& out, const CftTempMixin& temperature, int loadCase, const String& amplitude)
-{
-    Line(out, "load_case") << loadCase << '\n';
-    if (!amplitude.IsEmpty()) Line(out, "amplitude") << amplitude.CStr() << '\n';
+    EchoLine(out, "load_case", kWidth, loadCase);
+    if (!amplitude.IsEmpty()) EchoLine(out, "amplitude", amplitudeWidth, amplitude);
     temperature.Echo(out);
-}
-
-void EchoHead(std::ostream& out, const String& name, int index)
-{
-    out << "executing a " << name.CStr() << " command\n";
-    Line(out, "index") << index << '\n';
 }
 
 }  // namespace
@@ -102,12 +98,12 @@ int ModelTypeFromExtension(const String& meshFile)
 PCmdCrackTract1DPoly::PCmdCrackTract1DPoly(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CrackTract1DPoly", logStream), core(kelCore)
 {
-    AddParameter({"index", kKclNumber, true, K::Int, 0});
+    AddParameter({"index", kKclNumber, true, K::Int, -1});
     AddParameter({"force_dir", kKclNumberList, true, K::Vec3D, KTools::Vec3D()});
     AddParameter({"variation_dir", kKclNumberList, true, K::Vec3D, KTools::Vec3D()});
     AddParameter({"origin", kKclNumberList, true, K::Vec3D, KTools::Vec3D()});
     AddParameter({"coefficients", kKclNumberList, true, K::DoubleList, &coefficients});
-    AddParameter({"load_case", kKclNumber, true, K::Int, 0});
+    AddParameter({"load_case", kKclNumber, true, K::Int, -1});
     AddAmplitude(*this);
     CftTempMixin::AddParams(*this);
     Bind("index", index);
@@ -123,17 +119,19 @@ PCmdCrackTract1DPoly::PCmdCrackTract1DPoly(KCore::KELCore* kelCore, std::ostream
 
 void PCmdCrackTract1DPoly::Execute()
 {
-    core->CrackTract1DPoly(index, forceDir, variationDir, origin, coefficients, loadCase, GetTemperature(), amplitude);
+    const CftTemperature temperature = GetTemperature();
+    core->CrackTract1DPoly(index, forceDir, variationDir, origin, coefficients, loadCase, temperature, amplitude);
 }
 
 void PCmdCrackTract1DPoly::Echo(std::ostream& out)
 {
-    EchoHead(out, name, index);
-    Point(Line(out, "force_dir"), forceDir) << '\n';
-    Point(Line(out, "variation_dir"), variationDir) << '\n';
-    Point(Line(out, "origin"), origin) << '\n';
-    WriteListValue(Line(out, "coefficients"), coefficients) << '\n';
-    EchoTail(out, *this, loadCase, amplitude);
+    EchoHeader(out, name);
+    EchoLine(out, "index", kWidth, index);
+    EchoLine(out, "force dir", kWidth, forceDir);
+    EchoLine(out, "vary dir", kWidth, variationDir);
+    EchoLine(out, "origin", kWidth, origin);
+    EchoLine(out, "coeffs", kWidth, coefficients);
+    EchoTail(out, *this, loadCase, amplitude, kPolyAmplitudeWidth);
 }
 
 void PCmdCrackTract1DPoly::Reset() { coefficients.Clear(); }
@@ -143,13 +141,13 @@ void PCmdCrackTract1DPoly::Reset() { coefficients.Clear(); }
 PCmdCrackTract1DRad::PCmdCrackTract1DRad(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CrackTract1DRad", logStream), core(kelCore)
 {
-    AddParameter({"index", kKclNumber, true, K::Int, 0});
-    AddParameter({"axis", kKclNumber, true, K::Int, 0});
+    AddParameter({"index", kKclNumber, true, K::Int, -1});
+    AddParameter({"axis", kKclNumber, true, K::Int, -1});
     AddParameter({"offset", kKclNumberList, true, K::Vec3D, KTools::Vec3D()});
     AddParameter({"dist", kKclNumberListList, true, K::DoubleListList, &dist});
     // The record names the interpolation of a table that is not linear in both variables.
-    AddParameter({"scale", kKclStringList, false, K::EscapedStringList, &scale});
-    AddParameter({"load_case", kKclNumber, true, K::Int, 0});
+    AddParameter({"scale", kKclStringList, false, K::EscapedStringList, &kLinearScale});
+    AddParameter({"load_case", kKclNumber, true, K::Int, -1});
     AddAmplitude(*this);
     CftTempMixin::AddParams(*this);
     Bind("index", index);
@@ -165,37 +163,34 @@ PCmdCrackTract1DRad::PCmdCrackTract1DRad(KCore::KELCore* kelCore, std::ostream* 
 
 void PCmdCrackTract1DRad::Execute()
 {
+    const CftTemperature temperature = GetTemperature();
     const KTools::InterpFunc table = TableOf(dist, scale, core, log);
-    core->CrackTract1DRad(index, axis, offset, table, loadCase, GetTemperature(), amplitude);
+    core->CrackTract1DRad(index, axis, offset, table, loadCase, temperature, amplitude);
 }
 
 void PCmdCrackTract1DRad::Echo(std::ostream& out)
 {
-    EchoHead(out, name, index);
-    Line(out, "axis") << axis << '\n';
-    Point(Line(out, "offset"), offset) << '\n';
-    WriteListValue(Line(out, "dist"), dist) << '\n';
-    if (scale.Count() > 0) WriteListValue(Line(out, "scale"), scale) << '\n';
-    EchoTail(out, *this, loadCase, amplitude);
+    EchoHeader(out, name);
+    EchoLine(out, "index", kWidth, index);
+    EchoLine(out, "axis", kWidth, axis);
+    EchoLine(out, "offset", kWidth, offset);
+    EchoLine(out, "dist", kWidth, dist);
+    EchoTail(out, *this, loadCase, amplitude, kWidth);
 }
 
-void PCmdCrackTract1DRad::Reset()
-{
-    dist.Clear();
-    scale.Clear();
-}
+void PCmdCrackTract1DRad::Reset() { dist.Clear(); }
 
 // ----- CrackTract2DRad -----
 
 PCmdCrackTract2DRad::PCmdCrackTract2DRad(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CrackTract2DRad", logStream), core(kelCore)
 {
-    AddParameter({"index", kKclNumber, true, K::Int, 0});
-    AddParameter({"axis", kKclNumber, true, K::Int, 0});
+    AddParameter({"index", kKclNumber, true, K::Int, -1});
+    AddParameter({"axis", kKclNumber, true, K::Int, -1});
     AddParameter({"axial", kKclNumberList, true, K::DoubleList, &axial});
     AddParameter({"radial", kKclNumberList, true, K::DoubleList, &radial});
     AddParameter({"dist", kKclNumberListList, true, K::DoubleListList, &dist});
-    AddParameter({"load_case", kKclNumber, true, K::Int, 0});
+    AddParameter({"load_case", kKclNumber, true, K::Int, -1});
     AddAmplitude(*this);
     CftTempMixin::AddParams(*this);
     Bind("index", index);
@@ -216,22 +211,24 @@ void PCmdCrackTract2DRad::Execute()
     for (const List<double>& row : dist)
         if (row.Count() != axial.Count())
             ParameterError(core, log, "    Number of columns in table does not match number of axial values");
+    const CftTemperature temperature = GetTemperature();
     KTools::InterpTable grid;
     grid.xs = radial;
     grid.ys = axial;
     for (int i = 0; i < dist.Count(); ++i)
         for (int j = 0; j < dist[i].Count(); ++j) grid.values.FindOrInsert(KTools::InterpTable::CellKey{i, j}) = dist[i][j];
-    core->CrackTract2DRad(index, axis, grid, loadCase, GetTemperature(), amplitude);
+    core->CrackTract2DRad(index, axis, grid, loadCase, temperature, amplitude);
 }
 
 void PCmdCrackTract2DRad::Echo(std::ostream& out)
 {
-    EchoHead(out, name, index);
-    Line(out, "axis") << axis << '\n';
-    WriteListValue(Line(out, "axial"), axial) << '\n';
-    WriteListValue(Line(out, "radial"), radial) << '\n';
-    WriteListValue(Line(out, "dist"), dist) << '\n';
-    EchoTail(out, *this, loadCase, amplitude);
+    EchoHeader(out, name);
+    EchoLine(out, "index", kWidth, index);
+    EchoLine(out, "axis", kWidth, axis);
+    EchoLine(out, "axial", kWidth, axial);
+    EchoLine(out, "radial", kWidth, radial);
+    EchoLine(out, "dist", kWidth, dist);
+    EchoTail(out, *this, loadCase, amplitude, kWidth);
 }
 
 void PCmdCrackTract2DRad::Reset()
@@ -246,9 +243,9 @@ void PCmdCrackTract2DRad::Reset()
 PCmdCrackTractConst::PCmdCrackTractConst(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CrackTractConst", logStream), core(kelCore)
 {
-    AddParameter({"index", kKclNumber, true, K::Int, 0});
+    AddParameter({"index", kKclNumber, true, K::Int, -1});
     AddParameter({"pressure", kKclNumber, true, K::Double, 0.0});
-    AddParameter({"load_case", kKclNumber, true, K::Int, 0});
+    AddParameter({"load_case", kKclNumber, true, K::Int, -1});
     AddAmplitude(*this);
     CftTempMixin::AddParams(*this);
     Bind("index", index);
@@ -261,14 +258,34 @@ PCmdCrackTractConst::PCmdCrackTractConst(KCore::KELCore* kelCore, std::ostream* 
 
 void PCmdCrackTractConst::Execute()
 {
-    core->CrackTractConst(index, pressure, loadCase, GetTemperature(), amplitude);
+    const CftTemperature temperature = GetTemperature();
+    core->CrackTractConst(index, pressure, loadCase, temperature, amplitude);
 }
 
 void PCmdCrackTractConst::Echo(std::ostream& out)
 {
-    EchoHead(out, name, index);
-    Line(out, "pressure") << pressure << '\n';
-    EchoTail(out, *this, loadCase, amplitude);
+    EchoHeader(out, name);
+    EchoLine(out, "index", kWidth, index);
+    EchoLine(out, "pressure", kWidth, pressure);
+    EchoTail(out, *this, loadCase, amplitude, kWidth);
+}
+
+// ----- CrackTractDelete -----
+
+PCmdCrackTractDelete::PCmdCrackTractDelete(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("CrackTractDelete", logStream), core(kelCore)
+{
+    AddParameter({"index", kKclNumber, true, K::Int, -1});
+    Bind("index", index);
+    IndexParameters();
+}
+
+void PCmdCrackTractDelete::Execute() { core->CrackTractDelete(index); }
+
+void PCmdCrackTractDelete::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "index", kWidth, index);
 }
 
 // ----- CrackTractExternalDist -----
@@ -277,14 +294,14 @@ PCmdCrackTractExternalDist::PCmdCrackTractExternalDist(KCore::KELCore* kelCore, 
     : KclCommand("CrackTractExternalDist", logStream), core(kelCore)
 {
     AddParameter({"model_type", kKclString, false, K::EscapedString, ""});
-    AddParameter({"index", kKclNumber, true, K::Int, 0});
+    AddParameter({"index", kKclNumber, true, K::Int, -1});
     AddParameter({"mesh_file", kKclSingleQuotedString, true, K::VerbatimString, ""});
     AddParameter({"stress_file", kKclSingleQuotedString, true, K::VerbatimString, ""});
     AddParameter({"external_case", kKclNumber, false, K::Int, 1});
     AddParameter({"external_step", kKclNumber, false, K::Int, 1});
     AddParameter({"external_substep", kKclNumber, false, K::Int, -1});
     AddParameter({"stress_scale", kKclNumber, false, K::Double, 1.0});
-    AddParameter({"load_case", kKclNumber, true, K::Int, 0});
+    AddParameter({"load_case", kKclNumber, true, K::Int, -1});
     AddAmplitude(*this);
     AddParameter({"modal_analysis", kKclBool, false, K::Bool, false});
     // The record names the second sub-step of a modal traction when it is not the first mode.
@@ -309,24 +326,30 @@ PCmdCrackTractExternalDist::PCmdCrackTractExternalDist(KCore::KELCore* kelCore, 
 void PCmdCrackTractExternalDist::Execute()
 {
     const int code = modelType.IsEmpty() ? ModelTypeFromExtension(meshFile) : KclKeywordCode(kKclModelTypes, modelType);
-    const int substep = modalAnalysis ? 0 : externalSubstep;
-    const int second = modalAnalysis ? secondSubstep : -1;
-    core->CrackTractExternalDist(index, code, meshFile, stressFile, externalStep, substep, stressScale, loadCase,
-                                 GetTemperature(), amplitude, modalAnalysis, second);
+    const CftTemperature temperature = GetTemperature();
+    int second = -1;
+    if (modalAnalysis) {
+        externalSubstep = 0;
+        second = secondSubstep;
+    }
+    core->CrackTractExternalDist(index, code, meshFile, stressFile, externalStep, externalSubstep, stressScale,
+                                 loadCase, temperature, amplitude, modalAnalysis, second);
 }
 
 void PCmdCrackTractExternalDist::Echo(std::ostream& out)
 {
-    EchoHead(out, name, index);
-    Line(out, "model_type") << modelType.CStr() << '\n';
-    Line(out, "mesh_file") << meshFile.CStr() << '\n';
-    Line(out, "stress_file") << stressFile.CStr() << '\n';
-    Line(out, "external_step") << externalStep << '\n';
-    Line(out, "external_substep") << externalSubstep << '\n';
-    Line(out, "stress_scale") << stressScale << '\n';
-    Line(out, "modal_analysis") << (modalAnalysis ? 1 : 0) << '\n';
-    if (modalAnalysis) Line(out, "second_substep") << secondSubstep << '\n';
-    EchoTail(out, *this, loadCase, amplitude);
+    EchoHeader(out, name);
+    EchoLine(out, "model_type", kExternalWidth, modelType);
+    EchoLine(out, "index", kExternalWidth, index);
+    EchoLine(out, "mesh_file", kExternalWidth, meshFile);
+    EchoLine(out, "stress_file", kExternalWidth, stressFile);
+    EchoLine(out, "external_step", kExternalWidth, externalStep);
+    EchoLine(out, "external_substep", kExternalWidth, externalSubstep);
+    EchoLine(out, "stress_scale", kExternalWidth, stressScale);
+    EchoLine(out, "load_case", kExternalWidth, loadCase);
+    if (!amplitude.IsEmpty()) EchoLine(out, "amplitude", kWidth, amplitude);
+    if (modalAnalysis) EchoLine(out, "modal_analysis", kWidth, true);
+    CftTempMixin::Echo(out);
 }
 
 // ----- CrackTractSurface -----
@@ -334,11 +357,11 @@ void PCmdCrackTractExternalDist::Echo(std::ostream& out)
 PCmdCrackTractSurface::PCmdCrackTractSurface(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CrackTractSurface", logStream), core(kelCore)
 {
-    AddParameter({"index", kKclNumber, true, K::Int, 0});
+    AddParameter({"index", kKclNumber, true, K::Int, -1});
     AddParameter({"dist", kKclNumberListList, true, K::DoubleListList, &dist});
     // The record names the interpolation of a table that is not linear in both variables.
-    AddParameter({"scale", kKclStringList, false, K::EscapedStringList, &scale});
-    AddParameter({"load_case", kKclNumber, true, K::Int, 0});
+    AddParameter({"scale", kKclStringList, false, K::EscapedStringList, &kLinearScale});
+    AddParameter({"load_case", kKclNumber, true, K::Int, -1});
     AddParameter({"file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
     AddAmplitude(*this);
     CftTempMixin::AddParams(*this);
@@ -354,24 +377,23 @@ PCmdCrackTractSurface::PCmdCrackTractSurface(KCore::KELCore* kelCore, std::ostre
 
 void PCmdCrackTractSurface::Execute()
 {
+    const CftTemperature temperature = GetTemperature();
     const KTools::InterpFunc table = TableOf(dist, scale, core, log);
-    core->CrackTractSurface(index, table, loadCase, fileName, GetTemperature(), amplitude);
+    core->CrackTractSurface(index, table, loadCase, fileName, temperature, amplitude);
 }
 
 void PCmdCrackTractSurface::Echo(std::ostream& out)
 {
-    EchoHead(out, name, index);
-    WriteListValue(Line(out, "dist"), dist) << '\n';
-    if (scale.Count() > 0) WriteListValue(Line(out, "scale"), scale) << '\n';
-    if (!fileName.IsEmpty()) Line(out, "file_name") << fileName.CStr() << '\n';
-    EchoTail(out, *this, loadCase, amplitude);
+    EchoHeader(out, name);
+    EchoLine(out, "index", kWidth, index);
+    EchoLine(out, "dist", kWidth, dist);
+    EchoLine(out, "load_case", kWidth, loadCase);
+    EchoLine(out, "file_name", kWidth, fileName);
+    if (!amplitude.IsEmpty()) EchoLine(out, "amplitude", kWidth, amplitude);
+    CftTempMixin::Echo(out);
 }
 
-void PCmdCrackTractSurface::Reset()
-{
-    dist.Clear();
-    scale.Clear();
-}
+void PCmdCrackTractSurface::Reset() { dist.Clear(); }
 
 // ----- The table -----
 
@@ -385,6 +407,7 @@ void AddTractionCommands(KclCommandTable& table, KCore::KELCore* core, std::ostr
     enter(std::make_unique<PCmdCrackTract1DRad>(core, log));
     enter(std::make_unique<PCmdCrackTract2DRad>(core, log));
     enter(std::make_unique<PCmdCrackTractConst>(core, log));
+    enter(std::make_unique<PCmdCrackTractDelete>(core, log));
     enter(std::make_unique<PCmdCrackTractExternalDist>(core, log));
     enter(std::make_unique<PCmdCrackTractSurface>(core, log));
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The script commands that put tractions on crack faces: each declares what a record file or a
-// Python call may give, and its Execute turns the bound values into the arguments of the core's
-// traction operation of the same name, the temperature group's record and the amplitude last.
-// Each command borrows the core and the log stream.
+// The script commands that put tractions on crack faces and take them off again: each declares
+// what a record file or a Python call may give, and its Execute turns the bound values into the
+// arguments of the core's traction operation of the same name, the temperature group's record
+// and the amplitude last (CrackTractDelete hands over its index only). Each command borrows the
+// core and the log stream.
 #include <ostream>
 
 #include "kcl/cft_temp_mixin.hpp"
@@ -16,7 +17,7 @@ namespace KCore {
 class KELCore;
 }
 
-/// Enters the six crack-face traction commands into `table`, each on `core` and `log`.
+/// Enters the seven crack-face traction commands into `table`, each on `core` and `log`.
 void AddTractionCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);
 
 /// The analysis code a mesh file's extension stands for: "cdb" 2, "inp" 4, "bdf" 8, any other
@@ -32,12 +33,12 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    int index = 0;
+    int index = -1;
     KTools::Vec3D forceDir;
     KTools::Vec3D variationDir;
     KTools::Vec3D origin;
     KTools::List<double> coefficients;
-    int loadCase = 0;
+    int loadCase = -1;
     KTools::String amplitude;
 };
 
@@ -50,13 +51,14 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    int index = 0;
-    int axis = 0;
+    int index = -1;
+    int axis = -1;
     KTools::Vec3D offset;
     KTools::List<KTools::List<double>> dist;
-    /// Empty, or the interpolation of the distance and of the traction: LINEAR or LOGARITHMIC.
+    /// Empty, or the interpolation of the distance and of the traction: LINEAR or LOGARITHMIC;
+    /// empty again in every call that does not name it.
     KTools::List<KTools::String> scale;
-    int loadCase = 0;
+    int loadCase = -1;
     KTools::String amplitude;
 };
 
@@ -71,12 +73,12 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    int index = 0;
-    int axis = 0;
+    int index = -1;
+    int axis = -1;
     KTools::List<double> axial;
     KTools::List<double> radial;
     KTools::List<KTools::List<double>> dist;
-    int loadCase = 0;
+    int loadCase = -1;
     KTools::String amplitude;
 };
 
@@ -88,30 +90,42 @@ public:
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    int index = 0;
+    int index = -1;
     double pressure = 0.0;
-    int loadCase = 0;
+    int loadCase = -1;
     KTools::String amplitude;
+};
+
+/// Removes the traction at `index` from the core's list.
+class PCmdCrackTractDelete : public KclCommand {
+public:
+    PCmdCrackTractDelete(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+
+    KCore::KELCore* core = nullptr;
+    int index = -1;
 };
 
 /// The stresses of an external model's results file, mapped onto the crack faces.
 class PCmdCrackTractExternalDist : public KclCommand, public CftTempMixin {
 public:
     PCmdCrackTractExternalDist(KCore::KELCore* core, std::ostream* log);
-    /// A modal analysis reads sub-step 0 with `second_substep` as the second sub-step; any
-    /// other reads `external_substep` with no second sub-step (-1).
+    /// A modal analysis reads sub-step 0 with `second_substep` as the second sub-step, and the
+    /// field external_substep is left at 0; any other reads `external_substep` with no second
+    /// sub-step (-1).
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
     KTools::String modelType;
-    int index = 0;
+    int index = -1;
     KTools::String meshFile;
     KTools::String stressFile;
     int externalStep = 1;  ///< bound by "external_case" and "external_step"
     int externalSubstep = -1;
     double stressScale = 1.0;
-    int loadCase = 0;
+    int loadCase = -1;
     KTools::String amplitude;
     bool modalAnalysis = false;
     int secondSubstep = 1;
@@ -126,11 +140,12 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    int index = 0;
+    int index = -1;
     KTools::List<KTools::List<double>> dist;
-    /// Empty, or the interpolation of x and of the traction: LINEAR or LOGARITHMIC.
+    /// Empty, or the interpolation of x and of the traction: LINEAR or LOGARITHMIC; empty
+    /// again in every call that does not name it.
     KTools::List<KTools::String> scale;
-    int loadCase = 0;
+    int loadCase = -1;
     KTools::String fileName;
     KTools::String amplitude;
 };

@@ -138,8 +138,9 @@ void WriteFaceFile()
     out << "15,face\n16,face\n";
 }
 
-const char* const kTractionCommands[] = {"CrackTract1DPoly",  "CrackTract1DRad",        "CrackTract2DRad",
-                                         "CrackTractConst",   "CrackTractExternalDist", "CrackTractSurface"};
+const char* const kTractionCommands[] = {"CrackTract1DPoly", "CrackTract1DRad",        "CrackTract2DRad",
+                                         "CrackTractConst",  "CrackTractDelete",       "CrackTractExternalDist",
+                                         "CrackTractSurface"};
 
 bool IsTractionCommand(const String& name)
 {
@@ -236,12 +237,14 @@ TEST(TractionCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     core.CrackTractExternalDist(6, KCore::kModelAbaqus, "g.inp", "g.fil", 1, 0, 1.0, 7, CftTemperature(), "", true, 1);
     // An edit of a modal traction keeps the sub-steps it is given, which a new one does not.
     core.CrackTractExternalDist(6, KCore::kModelAbaqus, "g.inp", "g.fil", 1, 3, 1.0, 7, CftTemperature(), "", true, 4);
+    core.CrackTractDelete(6);
     const std::string text = record->str();
 
     KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
     const std::vector<std::string> seen =
         KelTest::ExpectRecordedKeysBind(table, text, [](const KTools::String& n) { return IsTractionCommand(n); });
-    EXPECT_EQ(static_cast<int>(seen.size()), 8) << text;
+    EXPECT_EQ(static_cast<int>(seen.size()), 9) << text;
+    EXPECT_NE(text.find("CrackTractDelete(\n    index=6)"), std::string::npos) << text;
     // The record holds the keys this test is for.
     for (const char* key : {"scale", "second_substep", "external_substep", "stress_scale", "modal_analysis",
                             "model_type", "external_step", "temperature_source", "constant_temperature",
@@ -329,6 +332,12 @@ public:
         secondSubstep = second;
     }
 
+    void CrackTractDelete(int i) override
+    {
+        call = "Delete";
+        index = i;
+    }
+
     std::string call;
     int index = -9, axis = -9, loadCase = -9, modelType = -9, externalStep = -9, substep = -9, secondSubstep = -9;
     double pressure = -9.0, stressScale = -9.0;
@@ -408,15 +417,16 @@ TEST(TractionCommands, TheArgumentsACallHandsTheCore)
              EXPECT_EQ(c.stressScale, 1.0);
              EXPECT_FALSE(c.modal);
          }},
-        {"CrackTract1DRad(index=0, axis=2, offset=[1,2], dist=[[0,10],[1,5,99]], load_case=1)", "1DRad",
+        {"CrackTract1DRad(index=0, axis=2, offset=[1,2], dist=[[0,100],[1,80],[2,50,9]], load_case=1)", "1DRad",
          [](const SeenCore& c) {
              EXPECT_EQ(c.axis, 2);
              EXPECT_EQ(c.offset.x, 1.0);
              EXPECT_EQ(c.offset.y, 2.0);
              EXPECT_EQ(c.offset.z, 0.0);
-             ASSERT_EQ(c.table.points.Count(), 2);
-             EXPECT_EQ(c.table.points[0], (KTools::UPair<double>{0.0, 10.0}));
-             EXPECT_EQ(c.table.points[1], (KTools::UPair<double>{1.0, 5.0}));
+             ASSERT_EQ(c.table.points.Count(), 3);
+             EXPECT_EQ(c.table.points[0], (KTools::UPair<double>{0.0, 100.0}));
+             EXPECT_EQ(c.table.points[1], (KTools::UPair<double>{1.0, 80.0}));
+             EXPECT_EQ(c.table.points[2], (KTools::UPair<double>{2.0, 50.0}));  // the 9 is not read
              EXPECT_EQ(c.table.logX, 0);
              EXPECT_EQ(c.table.logY, 0);
          }},
@@ -451,6 +461,8 @@ TEST(TractionCommands, TheArgumentsACallHandsTheCore)
          "load_case=2, set_temp=0, constant_temp=55, therm_expan=0)",
          "1DPoly",
          [](const SeenCore& c) {
+             EXPECT_EQ(c.index, 2);
+             EXPECT_EQ(c.loadCase, 2);
              EXPECT_EQ(c.forceDir.z, 1.0);
              EXPECT_EQ(c.variationDir.x, 1.0);
              EXPECT_EQ(c.offset.y, 1.0);
@@ -459,6 +471,7 @@ TEST(TractionCommands, TheArgumentsACallHandsTheCore)
              EXPECT_EQ(c.temperature.constant_temperature, 55.0);
              EXPECT_FALSE(c.temperature.do_thermal_expansion);
          }},
+        {"CrackTractDelete(index=2)", "Delete", [](const SeenCore& c) { EXPECT_EQ(c.index, 2); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -500,14 +513,19 @@ TEST(TractionCommands, CallsRefusedBeforeTheCore)
         {"CrackTract2DRad(index=0, axis=1, radial=[1,2,3], axial=[0,1], dist=[[1,2,3],[4,5]], load_case=3)", 3,
          "    Number of rows in table does not match number of radial values"},
         {"CrackTract1DRad(index=0, axis=0, offset=[0,0,0], dist=[[0,10],[1]], load_case=1)", 3,
-         "    Each row of dist needs two numbers"},
-        {"CrackTractSurface(index=0, dist=[[0]], load_case=1)", 3, "    Each row of dist needs two numbers"},
+         "Parameter Error: \n    dist entry 2 has fewer than 2 values\n"},
+        {"CrackTract1DRad(index=0, axis=0, offset=[0,0,0], dist=[[0,10],[1,5],[2,4],[3]], load_case=1)", 3,
+         "    dist entry 4 has fewer than 2 values\n"},
+        {"CrackTractSurface(index=0, dist=[[0]], load_case=1)", 3,
+         "Parameter Error: \n    dist entry 1 has fewer than 2 values\n"},
         {"CrackTract1DRad(index=0, axis=0, offset=[0,0,0], dist=[[0,10]], scale=[LOGARITHMIC], load_case=1)", 3,
          "    scale takes two words, each LINEAR or LOGARITHMIC"},
         {"CrackTractSurface(index=0, dist=[[0,1]], scale=[LINEAR,LOG], load_case=1)", 3,
          "    scale takes two words, each LINEAR or LOGARITHMIC"},
         {"CrackTractExternalDist(model_type=abaqus, index=0, mesh_file='m.inp', stress_file='s.fil', load_case=1)",
          5, "Unrecognized file type (abaqus)"},
+        // refused by the playback engine before the command runs
+        {"CrackTractDelete()", 3, "The following required parameters are missing: \n    index\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -535,8 +553,9 @@ TEST(TractionCommands, RequiredParameters)
         {"CrackTractConst", {"index", "pressure", "load_case"}},
         {"CrackTractExternalDist", {"index", "mesh_file", "stress_file", "load_case"}},
         {"CrackTractSurface", {"index", "dist", "load_case"}},
+        {"CrackTractDelete", {"index"}},
     };
-    EXPECT_EQ(table.Count(), 6);
+    EXPECT_EQ(table.Count(), 7);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         const KclCommand& command = **table.Find(c.command);
@@ -550,10 +569,346 @@ TEST(TractionCommands, RequiredParameters)
             for (const String& n : e.names) missing.push_back(n.CStr());
         }
         EXPECT_EQ(missing, c.required);
+        if (std::string(c.command) == "CrackTractDelete") {
+            // The index and nothing else: no load case, amplitude or temperature.
+            EXPECT_EQ(command.descriptors.Count(), 1);
+            continue;
+        }
         // The temperature group follows the command's own parameters.
         EXPECT_NE(command.index.Lookup("temperature_source"), nullptr);
         EXPECT_NE(command.index.Lookup("filename_loadstep"), nullptr);
     }
+}
+
+// The defaults the descriptors give, from the commands' parameter tables: index, load_case and
+// axis -1 (all three required, so a default only stands in a command object never bound), the
+// external traction's step 1, sub-step -1 and stress scale 1.
+TEST(TractionCommands, DescriptorDefaults)
+{
+    KCore::KELCore core;
+    KclCommandTable table;
+    AddTractionCommands(table, &core, nullptr);
+    const struct {
+        const char* command;
+        const char* parameter;
+        double value;
+    } cases[] = {
+        {"CrackTract1DPoly", "index", -1},         {"CrackTract1DPoly", "load_case", -1},
+        {"CrackTract1DRad", "index", -1},          {"CrackTract1DRad", "axis", -1},
+        {"CrackTract1DRad", "load_case", -1},      {"CrackTract2DRad", "index", -1},
+        {"CrackTract2DRad", "axis", -1},           {"CrackTract2DRad", "load_case", -1},
+        {"CrackTractConst", "index", -1},          {"CrackTractConst", "load_case", -1},
+        {"CrackTractDelete", "index", -1},         {"CrackTractSurface", "index", -1},
+        {"CrackTractSurface", "load_case", -1},    {"CrackTractExternalDist", "index", -1},
+        {"CrackTractExternalDist", "load_case", -1}, {"CrackTractExternalDist", "external_step", 1},
+        {"CrackTractExternalDist", "external_case", 1}, {"CrackTractExternalDist", "external_substep", -1},
+        {"CrackTractExternalDist", "stress_scale", 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.parameter);
+        const KclCommand& command = **table.Find(c.command);
+        const int* at = command.index.Lookup(c.parameter);
+        ASSERT_NE(at, nullptr);
+        const KclParamDesc& d = command.descriptors[*at];
+        if (d.storage == KclStorageKind::Double)
+            EXPECT_EQ(d.DefaultDouble(), c.value);
+        else
+            EXPECT_EQ(d.DefaultInt(), static_cast<int>(c.value));
+    }
+}
+
+// The playback log of a batch run of `text` on the traction commands over a core that only
+// keeps its arguments: each statement's echo, then the empty line written after it ran.
+std::string LogOfRun(const std::string& text)
+{
+    SeenCore core;
+    KclCommandTable table;
+    std::string logged;
+    {
+        std::ofstream log("playback.log");
+        AddTractionCommands(table, &core, &log);
+        KclPlayback engine(&table, &log, &core);
+        std::istringstream in(text);
+        EXPECT_TRUE(engine.Run(in, "record.kcl")) << text;
+    }
+    std::ifstream in("playback.log");
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The temperature group's lines of a call that gives no temperature.
+const std::string kNoTemperature = "    temperature_source     : \n"
+                                   "    constant_temperature   : 0\n"
+                                   "    external_temp_loadstep : -1\n"
+                                   "    do_thermal_expansion   : 1\n";
+
+// The echo of each command as the log of a batch run holds it, typed from the echo rules: labels
+// padded to 16 (17 for the external traction's own lines, 12 for the polynomial's amplitude),
+// triples as three numbers, lists in brackets, the amplitude only when named, the modal flag
+// only when set.
+TEST(TractionCommands, TheEchoOfEachCommand)
+{
+    KelTest::InTempDir here("kel_kcl_tract_echo");
+    const struct {
+        const char* statement;
+        std::string log;
+    } cases[] = {
+        {"CrackTractDelete(index=2)", "executing a CrackTractDelete command\n"
+                                      "    index           : 2\n"
+                                      "\n"},
+        {"CrackTractConst(index=0, pressure=1.5e-06, load_case=3)",
+         "executing a CrackTractConst command\n"
+         "    index           : 0\n"
+         "    pressure        : 1.5e-06\n"
+         "    load_case       : 3\n" +
+             kNoTemperature + "\n"},
+        {"CrackTractConst(index=1, pressure=2.0, load_case=1, amplitude=\"RAMP\", temperature_source=CONSTANT, "
+         "constant_temperature=293.15, do_thermal_expansion=false)",
+         "executing a CrackTractConst command\n"
+         "    index           : 1\n"
+         "    pressure        : 2\n"
+         "    load_case       : 1\n"
+         "    amplitude       : RAMP\n"
+         "    temperature_source     : CONSTANT\n"
+         "    constant_temperature   : 293.15\n"
+         "    external_temp_loadstep : -1\n"
+         "    do_thermal_expansion   : 0\n"
+         "\n"},
+        {"CrackTract1DPoly(index=2, force_dir=[0,0,1], variation_dir=[1,0,0], origin=[0.5,-1,2], "
+         "coefficients=[3,0.25,-1], load_case=2, amplitude=\"A\")",
+         "executing a CrackTract1DPoly command\n"
+         "    index           : 2\n"
+         "    force dir       : 0 0 1\n"
+         "    vary dir        : 1 0 0\n"
+         "    origin          : 0.5 -1 2\n"
+         "    coeffs          : [3,0.25,-1]\n"
+         "    load_case       : 2\n"
+         "    amplitude   : A\n" +
+             kNoTemperature + "\n"},
+        {"CrackTract1DRad(index=0, axis=2, offset=[1,1,0], dist=[[0,100],[1,80],[2,50,9]], "
+         "scale=[LOGARITHMIC,LINEAR], load_case=1, amplitude=\"C\")",
+         "executing a CrackTract1DRad command\n"
+         "    index           : 0\n"
+         "    axis            : 2\n"
+         "    offset          : 1 1 0\n"
+         "    dist            : [[0,100],[1,80],[2,50,9]]\n"
+         "    load_case       : 1\n"
+         "    amplitude       : C\n" +
+             kNoTemperature + "\n"},
+        {"CrackTract2DRad(index=3, axis=0, radial=[0,1], axial=[0,5,10], dist=[[1,2,3],[4,5,6]], load_case=4)",
+         "executing a CrackTract2DRad command\n"
+         "    index           : 3\n"
+         "    axis            : 0\n"
+         "    axial           : [0,5,10]\n"
+         "    radial          : [0,1]\n"
+         "    dist            : [[1,2,3],[4,5,6]]\n"
+         "    load_case       : 4\n" +
+             kNoTemperature + "\n"},
+        {"CrackTractSurface(index=4, dist=[[0,200],[0.25,20]], load_case=5)",
+         "executing a CrackTractSurface command\n"
+         "    index           : 4\n"
+         "    dist            : [[0,200],[0.25,20]]\n"
+         "    load_case       : 5\n"
+         "    file_name       : \n" +
+             kNoTemperature + "\n"},
+        {"CrackTractSurface(index=4, dist=[[0,200]], load_case=5, file_name='faces.csv', amplitude=\"E\")",
+         "executing a CrackTractSurface command\n"
+         "    index           : 4\n"
+         "    dist            : [[0,200]]\n"
+         "    load_case       : 5\n"
+         "    file_name       : faces.csv\n"
+         "    amplitude       : E\n" +
+             kNoTemperature + "\n"},
+        {"CrackTractExternalDist(index=5, mesh_file='g.inp', stress_file='g.fil', load_case=6)",
+         "executing a CrackTractExternalDist command\n"
+         "    model_type       : \n"
+         "    index            : 5\n"
+         "    mesh_file        : g.inp\n"
+         "    stress_file      : g.fil\n"
+         "    external_step    : 1\n"
+         "    external_substep : -1\n"
+         "    stress_scale     : 1\n"
+         "    load_case        : 6\n" +
+             kNoTemperature + "\n"},
+        // the echo comes before the run, so a modal call shows the sub-step it was given
+        {"CrackTractExternalDist(model_type=NASTRAN, index=6, mesh_file='o.bdf', stress_file='o.op2', "
+         "external_step=3, external_substep=2, stress_scale=0.5, load_case=7, amplitude=\"F\", "
+         "modal_analysis=true, second_substep=4, temperature_source=PRIOR_LS)",
+         "executing a CrackTractExternalDist command\n"
+         "    model_type       : NASTRAN\n"
+         "    index            : 6\n"
+         "    mesh_file        : o.bdf\n"
+         "    stress_file      : o.op2\n"
+         "    external_step    : 3\n"
+         "    external_substep : 2\n"
+         "    stress_scale     : 0.5\n"
+         "    load_case        : 7\n"
+         "    amplitude       : F\n"
+         "    modal_analysis  : 1\n"
+         "    temperature_source     : PRIOR_LS\n"
+         "    constant_temperature   : 0\n"
+         "    external_temp_loadstep : -1\n"
+         "    do_thermal_expansion   : 1\n"
+         "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(LogOfRun(c.statement), c.log);
+    }
+}
+
+// What each command's reset empties, and what it leaves: a list emptied keeps its storage.
+TEST(TractionCommands, WhatResetEmpties)
+{
+    KCore::KELCore core;
+    KclCommandTable table;
+    AddTractionCommands(table, &core, nullptr);
+    const List<double> three{1.0, 2.0, 3.0};
+    const List<List<double>> rows{List<double>{0.0, 1.0}, List<double>{2.0, 3.0}};
+    const List<String> scale{"LOGARITHMIC", "LINEAR"};
+
+    auto& poly = dynamic_cast<PCmdCrackTract1DPoly&>(**table.Find("CrackTract1DPoly"));
+    poly.coefficients = three;
+    poly.origin = Vec3D(1, 2, 3);
+    poly.amplitude = "A";
+    const int polyCapacity = poly.coefficients.Capacity();
+    poly.Reset();
+    EXPECT_EQ(poly.coefficients.Count(), 0);
+    EXPECT_EQ(poly.coefficients.Capacity(), polyCapacity);
+    EXPECT_EQ(poly.origin.z, 3.0);
+    EXPECT_EQ(std::string(poly.amplitude.CStr()), "A");
+
+    for (const char* name : {"CrackTract1DRad", "CrackTractSurface"}) {
+        SCOPED_TRACE(name);
+        KclCommand& command = **table.Find(name);
+        List<List<double>>& dist = name == std::string("CrackTract1DRad")
+                                       ? dynamic_cast<PCmdCrackTract1DRad&>(command).dist
+                                       : dynamic_cast<PCmdCrackTractSurface&>(command).dist;
+        dist = rows;
+        const int capacity = dist.Capacity();
+        command.Reset();
+        EXPECT_EQ(dist.Count(), 0);
+        EXPECT_EQ(dist.Capacity(), capacity);
+    }
+    auto& surface = dynamic_cast<PCmdCrackTractSurface&>(**table.Find("CrackTractSurface"));
+    surface.fileName = "faces.csv";
+    surface.Reset();
+    EXPECT_EQ(std::string(surface.fileName.CStr()), "faces.csv");
+
+    auto& grid = dynamic_cast<PCmdCrackTract2DRad&>(**table.Find("CrackTract2DRad"));
+    grid.axial = three;
+    grid.radial = three;
+    grid.dist = rows;
+    grid.axis = 2;
+    grid.Reset();
+    EXPECT_EQ(grid.axial.Count(), 0);
+    EXPECT_EQ(grid.radial.Count(), 0);
+    EXPECT_EQ(grid.dist.Count(), 0);
+    EXPECT_EQ(grid.axis, 2);
+
+    // Reset leaves every field of these three as it was.
+    auto& constant = dynamic_cast<PCmdCrackTractConst&>(**table.Find("CrackTractConst"));
+    constant.pressure = 7.0;
+    constant.amplitude = "R";
+    constant.Reset();
+    EXPECT_EQ(constant.pressure, 7.0);
+    EXPECT_EQ(std::string(constant.amplitude.CStr()), "R");
+    auto& remove = dynamic_cast<PCmdCrackTractDelete&>(**table.Find("CrackTractDelete"));
+    remove.index = 4;
+    remove.Reset();
+    EXPECT_EQ(remove.index, 4);
+    auto& external = dynamic_cast<PCmdCrackTractExternalDist&>(**table.Find("CrackTractExternalDist"));
+    external.externalSubstep = 3;
+    external.modalAnalysis = true;
+    external.meshFile = "g.inp";
+    external.Reset();
+    EXPECT_EQ(external.externalSubstep, 3);
+    EXPECT_TRUE(external.modalAnalysis);
+    EXPECT_EQ(std::string(external.meshFile.CStr()), "g.inp");
+}
+
+// After a CrackTract2DRad ran with its lists, the next statement that leaves them out does not
+// see the old lists: the binding gives an omitted list the field it is bound to, which reset
+// emptied. The statement reaches the binding's conversion directly, since the playback engine
+// refuses it for the missing required lists first.
+TEST(TractionCommands, AnOmittedListAfterAResetIsEmpty)
+{
+    KelTest::InTempDir here("kel_kcl_tract_omitted");
+    SeenCore core;
+    KclCommandTable table;
+    AddTractionCommands(table, &core, nullptr);
+    {
+        std::ofstream log("playback.log");
+        KclPlayback engine(&table, &log, &core);
+        std::istringstream in("CrackTract2DRad(index=0, axis=1, radial=[0,1], axial=[0,5,10], "
+                              "dist=[[1,2,3],[4,5,6]], load_case=3)\n");
+        ASSERT_TRUE(engine.Run(in, "record.kcl"));
+    }
+    ASSERT_EQ(core.grid.values.Count(), 6);
+    auto& grid = dynamic_cast<PCmdCrackTract2DRad&>(**table.Find("CrackTract2DRad"));
+    const List<String> names{"index", "axis", "load_case"};
+    const List<String> texts{"1", "2", "4"};
+    KclPlayback::ConvertValues(names, texts, grid.descriptors, grid.bindings);
+    EXPECT_EQ(grid.index, 1);
+    EXPECT_EQ(grid.loadCase, 4);
+    EXPECT_EQ(grid.axial.Count(), 0);
+    EXPECT_EQ(grid.radial.Count(), 0);
+    EXPECT_EQ(grid.dist.Count(), 0);
+}
+
+// A modal external traction hands the core sub-step 0 and second sub-step 1 whatever sub-step it
+// was given, and its external_substep field reads 0 afterwards; a call that is not modal leaves
+// the field as given.
+TEST(TractionCommands, AModalCallLeavesItsSubstepAtZero)
+{
+    const struct {
+        bool modal;
+        int substep;
+        int coreSubstep;
+        int coreSecond;
+        int fieldAfter;
+    } cases[] = {
+        {true, 3, 0, 1, 0},
+        {true, -1, 0, 1, 0},
+        {false, 3, 3, -1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modal ? "modal" : "static");
+        SeenCore core;
+        PCmdCrackTractExternalDist command(&core, nullptr);
+        command.index = 0;
+        command.meshFile = "part.inp";
+        command.stressFile = "part.fil";
+        command.loadCase = 1;
+        command.modalAnalysis = c.modal;
+        command.externalSubstep = c.substep;
+        command.Execute();
+        EXPECT_EQ(core.modelType, KCore::kModelAbaqus);
+        EXPECT_EQ(core.substep, c.coreSubstep);
+        EXPECT_EQ(core.secondSubstep, c.coreSecond);
+        EXPECT_EQ(command.externalSubstep, c.fieldAfter);
+    }
+}
+
+// CrackTractDelete through the core itself: of two tractions, deleting the first leaves the
+// second, now first, with its pressure.
+TEST(TractionCommands, DeleteRemovesTheTractionAtItsIndex)
+{
+    KelTest::InTempDir here("kel_kcl_tract_delete");
+    const Wrappers wrappers;
+    KCore::KELCore core;
+    GiveCrackedBlock(core);
+    ASSERT_EQ(KelTest::PlayOnTestTable(core, "CrackTractConst(index=0, pressure=10, load_case=1)\n"
+                                             "CrackTractConst(index=1, pressure=20, load_case=1)\n"
+                                             "CrackTractDelete(index=0)\n"),
+              0);
+    ASSERT_TRUE(core.crackTractions);
+    const auto& list = core.crackTractions->tractions;
+    ASSERT_EQ(list.Count(), 1);
+    const auto* constant = dynamic_cast<const ConstantCrackTraction*>(list[0].get());
+    ASSERT_NE(constant, nullptr);
+    EXPECT_EQ(constant->pressure, 20.0);
 }
 
 }  // namespace
