@@ -9,6 +9,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
 #include "flaws/user_flaw.hpp"
+#include "kcl/command_echo.hpp"
 #include "kcl/kcl_support.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
@@ -40,6 +41,12 @@ constexpr int kUnknownCrackType = 118;
 constexpr int kUnknownFlawType = 119;
 // "Invalid flaw type": a type word whose code the catalogue builds nothing for.
 constexpr int kNoCatalogueFlaw = 176;
+// "Invalid or incomplete rotation data".
+constexpr int kBadRotationData = 177;
+// "No mesh data available for operation (%s)".
+constexpr int kNoMesh = 144;
+// The label width of these commands' own echo lines.
+constexpr int kLabelWidth = 18;
 
 template <std::size_t N>
 int Lookup(const Word (&table)[N], const String& word, int messageCode)
@@ -107,14 +114,6 @@ std::unique_ptr<FlawGeometry> FileFlawWithTemplates(const String& path, Template
     return flaw;
 }
 
-// A parameter line's start: four blanks, the label padded to 18, ": ".
-std::ostream& Line(std::ostream& out, const char* label)
-{
-    std::string padded(label);
-    if (padded.size() < 18) padded.resize(18, ' ');
-    return out << "    " << padded << ": ";
-}
-
 void EchoHead(std::ostream& out, const String& name)
 {
     const char first = name.Length() > 0 ? name.CStr()[0] : 'x';
@@ -135,6 +134,34 @@ String LegacyNotchName(const String& word)
     for (const char* legacy : {"TELLIPSE", "TTHRU", "TCENTER", "TLONG", "TCELLIPSE"})
         if (word == legacy) return String(legacy + 1);
     return word;
+}
+
+void SurfaceAxes(const Vec3D& normal, const List<double>& stress, Vec3D& xAxis, Vec3D& yAxis)
+{
+    const double length = normal.Length();
+    const Vec3D t = length > 0.0 ? Vec3D(-normal.x / length, -normal.y / length, -normal.z / length) : Vec3D();
+    const double ax = std::fabs(t.x), ay = std::fabs(t.y), az = std::fabs(t.z);
+    const Vec3D e = ax <= ay && ax <= az ? Vec3D(1.0, 0.0, 0.0) : (ay <= az ? Vec3D(0.0, 1.0, 0.0) : Vec3D(0.0, 0.0, 1.0));
+    const Vec3D a = e.Cross(t).Normalized();
+    const Vec3D b = t.Cross(a).Normalized();
+    yAxis = t;
+    if (stress.Count() == 0) {
+        xAxis = b;
+        return;
+    }
+    // The stress in the frame (b, t, a): s'(ij) = e_i . s e_j with e = b, t, a. Only the
+    // in-surface part is needed: the components along b (x) and a (z).
+    const double s[3][3] = {{stress[0], stress[3], stress[5]}, {stress[3], stress[1], stress[4]}, {stress[5], stress[4], stress[2]}};
+    const auto along = [&s](const Vec3D& u, const Vec3D& v) {
+        const double uu[3] = {u.x, u.y, u.z}, vv[3] = {v.x, v.y, v.z};
+        double sum = 0.0;
+        for (int k = 0; k < 3; ++k)
+            for (int l = 0; l < 3; ++l) sum += uu[k] * s[k][l] * vv[l];
+        return sum;
+    };
+    const double sxx = along(b, b), szz = along(a, a), szx = along(a, b);
+    const double phi = std::atan2(szx, (szz - sxx) / 2.0) / 2.0;
+    xAxis = b * std::cos(phi) - a * std::sin(phi);
 }
 
 // ----- InsertFileFlaw -----
@@ -162,8 +189,8 @@ void PCmdInsertFileFlaw::Execute()
 
 void PCmdInsertFileFlaw::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "file_name") << fileName.CStr() << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", kLabelWidth, fileName);
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -198,8 +225,8 @@ void PCmdInsertMergedFlaw::Execute()
 
 void PCmdInsertMergedFlaw::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "file_name") << fileName.CStr() << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", kLabelWidth, fileName);
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -228,8 +255,8 @@ void PCmdInsertMultFileFlaw::Execute()
 
 void PCmdInsertMultFileFlaw::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    WriteListValue(Line(out, "file_names"), fileNames) << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "file_names", kLabelWidth, fileNames);
 }
 
 void PCmdInsertMultFileFlaw::Reset() { fileNames.Clear(); }
@@ -282,56 +309,74 @@ void PCmdInsertMultParamFlaw::Execute()
 {
     TemplateParamsMixin::Apply(false);
     const int count = flawType.Count();
-    // Every per-flaw list is read by the position of its flaw: one given for some flaws only
-    // would be read past its end. Absent, it means the defaults; any other length is refused.
-    const auto checkLength = [&](int length, const char* list) {
-        if (length != 0 && length != count)
-            ParameterError(core, log,
-                           String::Format("    %s has %d entries for %d flaws", list, length, count));
-    };
-    checkLength(crackType.Count(), "crack_type");
-    checkLength(notchType.Count(), "notch_type");
-    checkLength(voidType.Count(), "void_type");
-    checkLength(flawParams.Count(), "flaw_params");
-    checkLength(rotationAxes.Count(), "rotation_axes");
-    checkLength(rotationMag.Count(), "rotation_mag");
-    checkLength(translation.Count(), "translation");
-    checkLength(localXAxis.Count(), "local_x_axis");
-    checkLength(localYAxis.Count(), "local_y_axis");
-    if (refinementLevel.Count() > count) checkLength(refinementLevel.Count(), "refinement_level");
-    if (flawParams.Count() != count)
-        ParameterError(core, log, String::Format("    flaw_params has %d entries for %d flaws", flawParams.Count(), count));
-    for (int i = 0; i < count; ++i) {
-        if (rotationAxes.Count() > 0 && rotationAxes[i].Count() > 3)
-            ParameterError(core, log, String::Format("    rotation_axes entry %d has more than 3 axes", i + 1));
-        if (rotationAxes.Count() > 0 && (rotationMag.Count() == 0 || rotationMag[i].Count() < rotationAxes[i].Count()))
-            ParameterError(core, log, String::Format("    rotation_mag entry %d has fewer angles than axes", i + 1));
-    }
     while (refinementLevel.Count() < count) refinementLevel.Append(1);
 
-    const auto typeAt = [](const List<String>& types, int i) { return types.Count() > 0 ? types[i] : String(); };
-    List<std::unique_ptr<ParametricFlaw>> flaws;
+    // Every per-flaw list is read at the position of each flaw that uses it: one too short for
+    // such a flaw is refused, naming the list and the entry (counted from 1) that is missing.
+    const auto entry = [&](int length, int i, const char* list) {
+        if (i >= length)
+            ParameterError(core, log, String::Format("    %s has no entry %d", list, i + 1));
+    };
+    // A type list left out altogether is a type word not given.
+    const auto typeAt = [&](const List<String>& types, int i, const char* list) {
+        if (types.Count() == 0) return String();
+        entry(types.Count(), i, list);
+        return types[i];
+    };
+    List<int> kinds;
+    List<String> words;
     for (int i = 0; i < count; ++i) {
         int kind = FlawKindCode(flawType[i]);
-        String crack = typeAt(crackType, i), notch = typeAt(notchType, i), hole = typeAt(voidType, i);
-        if (kind == FlawGeometry::kVoid && LegacyNotchName(hole) != hole) {
-            kind = FlawGeometry::kNotch;
-            notch = LegacyNotchName(hole);
-            hole = String();
-        }
-        if (kind == FlawGeometry::kCrack) {
-            if (crack.IsEmpty()) ParameterError(core, log, "    No crack_type specified");
-            if (crack == "EMESH") crack = "ELLIPSE";
-            flaws.Append(Built(ParametricFlaw::CreateCrack(CrackTypeCode(crack), flawParams[i], record), crack));
-        } else if (kind == FlawGeometry::kNotch) {
-            if (notch.IsEmpty()) ParameterError(core, log, "    No notch_type specified");
-            flaws.Append(Built(ParametricFlaw::CreateNotch(NotchTypeCode(notch), flawParams[i], record), notch));
+        String word;
+        if (kind == FlawGeometry::kVoid) {
+            const String hole = typeAt(voidType, i, "void_type");
+            if (LegacyNotchName(hole) != hole) {
+                kind = FlawGeometry::kNotch;
+                word = LegacyNotchName(hole);
+            } else {
+                word = hole;
+            }
         } else {
-            if (hole.IsEmpty()) ParameterError(core, log, "    No void_type specified");
-            flaws.Append(Built(ParametricFlaw::CreateVoid(VoidTypeCode(hole), flawParams[i]), hole));
+            word = kind == FlawGeometry::kCrack ? typeAt(crackType, i, "crack_type") : typeAt(notchType, i, "notch_type");
+        }
+        if (word.IsEmpty())
+            ParameterError(core, log,
+                           kind == FlawGeometry::kCrack   ? "    No crack_type specified"
+                           : kind == FlawGeometry::kNotch ? "    No notch_type specified"
+                                                          : "    No void_type specified");
+        if (kind == FlawGeometry::kCrack && word == "EMESH") word = "ELLIPSE";
+        entry(flawParams.Count(), i, "flaw_params");
+        if (kind == FlawGeometry::kVoid && word == "UMESH" && flawParams[i].Count() == 0)
+            ParameterError(core, log, String::Format("    flaw_params entry %d has no mesh scaling", i + 1));
+        kinds.Append(kind);
+        words.Append(word);
+    }
+    // The placement lists, when given at all (the session record leaves out a list that holds
+    // only defaults). The orientation has three rotation slots and one angle for each axis.
+    for (int i = 0; i < count; ++i) {
+        if (translation.Count() > 0) entry(translation.Count(), i, "translation");
+        if (localXAxis.Count() > 0) entry(localXAxis.Count(), i, "local_x_axis");
+        if (localYAxis.Count() > 0) entry(localYAxis.Count(), i, "local_y_axis");
+        if (rotationAxes.Count() == 0) continue;
+        entry(rotationAxes.Count(), i, "rotation_axes");
+        if (rotationAxes[i].Count() == 0) continue;
+        entry(rotationMag.Count(), i, "rotation_mag");
+        if (rotationAxes[i].Count() > 3 || rotationMag[i].Count() < rotationAxes[i].Count())
+            throw KCore::ExceptionBase(kBadRotationData, String());
+    }
+
+    List<std::unique_ptr<ParametricFlaw>> flaws;
+    for (int i = 0; i < count; ++i) {
+        const String& word = words[i];
+        if (kinds[i] == FlawGeometry::kCrack) {
+            flaws.Append(Built(ParametricFlaw::CreateCrack(CrackTypeCode(word), flawParams[i], record), word));
+        } else if (kinds[i] == FlawGeometry::kNotch) {
+            flaws.Append(Built(ParametricFlaw::CreateNotch(NotchTypeCode(word), flawParams[i], record), word));
+        } else {
+            flaws.Append(Built(ParametricFlaw::CreateVoid(VoidTypeCode(word), flawParams[i]), word));
             if (auto* mesh = dynamic_cast<UserMeshFlawData*>(flaws[-1].get())) {
                 mesh->mesh_file = meshFile;
-                if (flawParams[i].Count() > 0) mesh->scaling = flawParams[i][0];
+                mesh->scaling = flawParams[i][0];
             }
         }
     }
@@ -383,7 +428,7 @@ void PCmdInsertMultParamFlaw::Execute()
 
 void PCmdInsertMultParamFlaw::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
+    EchoHeader(out, name);
     // The type list of the first kind given, under its kind's word.
     const struct {
         const List<String>& types;
@@ -392,27 +437,26 @@ void PCmdInsertMultParamFlaw::Echo(std::ostream& out)
     } kinds[] = {{crackType, "CRACK", "crack_type"}, {notchType, "NOTCH", "notch_type"}, {voidType, "VOID", "void_type"}};
     for (const auto& k : kinds)
         if (k.types.Count() > 0) {
-            Line(out, "flaw_type") << k.kind << '\n';
-            WriteListValue(Line(out, k.key), k.types) << '\n';
+            EchoLine(out, "flaw_type", kLabelWidth, k.kind);
+            EchoLine(out, k.key, kLabelWidth, k.types);
             break;
         }
-    WriteListValue(Line(out, "flaw_params"), flawParams) << '\n';
-    WriteListValue(Line(out, "rotation_axes"), rotationAxes) << '\n';
-    WriteListValue(Line(out, "rotation_mag"), rotationMag) << '\n';
-    WriteListValue(Line(out, "translation"), translation) << '\n';
-    WriteListValue(Line(out, "local_x_axis"), localXAxis) << '\n';
-    WriteListValue(Line(out, "local_y_axis"), localYAxis) << '\n';
-    WriteListValue(Line(out, "refinement_level"), refinementLevel) << '\n';
+    EchoLine(out, "flaw_params", kLabelWidth, flawParams);
+    EchoLine(out, "rotation_axes", kLabelWidth, rotationAxes);
+    EchoLine(out, "rotation_mag", kLabelWidth, rotationMag);
+    EchoLine(out, "translation", kLabelWidth, translation);
+    EchoLine(out, "local_x_axis", kLabelWidth, localXAxis);
+    EchoLine(out, "local_y_axis", kLabelWidth, localYAxis);
+    EchoLine(out, "refinement_level", kLabelWidth, refinementLevel);
     TemplateParamsMixin::Echo(out);
-    if (symmetry)
-    {
-        Line(out, "symmetry_flag") << 1 << '\n';
-        Line(out, "symmetry_surf_name") << symmetrySurfName.CStr() << '\n';
-        Line(out, "symmetry_surf_type") << symmetrySurfType.CStr() << '\n';
+    if (symmetry) {
+        EchoLine(out, "symmetry_flag", kLabelWidth, true);
+        EchoLine(out, "symmetry_surf_name", kLabelWidth, symmetrySurfName);
+        EchoLine(out, "symmetry_surf_type", kLabelWidth, symmetrySurfType);
     }
     if (biMaterial) {
-        Line(out, "bi_material_flag") << 1 << '\n';
-        Line(out, "bi_material_angle") << biMaterialAngle << '\n';
+        EchoLine(out, "bi_material_flag", kLabelWidth, true);
+        EchoLine(out, "bi_material_angle", kLabelWidth, biMaterialAngle);
     }
 }
 
@@ -482,43 +526,20 @@ void PCmdInsertParamFlaw::Execute()
     CheckAxes();
     const int anchor = AnchorNode();
     if (anchor >= 0) {
+        // The surface of the current model, reconstructed first when the core holds none.
+        if (!core->model) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
+        if (!core->geomRecon) core->RebuildGeomRecon();
+        if (!core->geomRecon) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
         Vec3D p, n;
-        if (core->geomRecon == nullptr || !core->geomRecon->GetSurfaceNodeNormal(anchor, p, n))
+        if (!core->geomRecon->GetSurfaceNodeNormal(anchor, p, n))
             ParameterError(core, log, "    Specified node not a surface node");
+        if (anchorNormal && nodeStress.Count() > 0 && nodeStress.Count() != 6)
+            ParameterError(core, log, "    No stress does not have 6 components");
         flaw->anchor_nodes.Append(anchor);
         flaw->anchor_points.Append(p);
         flaw->anchor_normals.Append(anchorNormal);
         translation = p;
-        if (anchorNormal) {
-            // The flaw's y axis along the inward normal, its x axis in the surface.
-            const double length = n.Length();
-            const Vec3D t = length > 0.0 ? Vec3D(-n.x / length, -n.y / length, -n.z / length) : Vec3D(0.0, 0.0, 0.0);
-            const double ax = std::fabs(t.x), ay = std::fabs(t.y), az = std::fabs(t.z);
-            const Vec3D e = ax <= ay && ax <= az ? Vec3D(1.0, 0.0, 0.0) : (ay <= az ? Vec3D(0.0, 1.0, 0.0) : Vec3D(0.0, 0.0, 1.0));
-            const Vec3D a = e.Cross(t).Normalized();
-            const Vec3D b = t.Cross(a).Normalized();
-            localYAxis = t;
-            if (nodeStress.Count() == 0) {
-                localXAxis = b;
-            } else {
-                if (nodeStress.Count() != 6) ParameterError(core, log, "    No stress does not have 6 components");
-                // The stress in the frame (b, t, a): s' = M s M^T with the frame's vectors as
-                // the columns of M, so that s'(ij) = sum M(i,k) M(j,l) s(kl).
-                const double s[3][3] = {{nodeStress[0], nodeStress[3], nodeStress[5]},
-                                        {nodeStress[3], nodeStress[1], nodeStress[4]},
-                                        {nodeStress[5], nodeStress[4], nodeStress[2]}};
-                const double m[3][3] = {{b.x, t.x, a.x}, {b.y, t.y, a.y}, {b.z, t.z, a.z}};
-                double r[3][3] = {};
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j)
-                        for (int k = 0; k < 3; ++k)
-                            for (int l = 0; l < 3; ++l) r[i][j] += m[i][k] * m[j][l] * s[k][l];
-                const double theta = std::atan2(r[2][0], (r[2][2] - r[0][0]) / 2.0);
-                const double phi = theta / 2.0;
-                localXAxis = Vec3D(std::cos(phi) * b.x - std::sin(phi) * a.x, std::cos(phi) * b.y - std::sin(phi) * a.y,
-                                   std::cos(phi) * b.z - std::sin(phi) * a.z);
-            }
-        }
+        if (anchorNormal) SurfaceAxes(n, nodeStress, localXAxis, localYAxis);
     }
     TemplateParamsMixin::Apply(false);
     const FlawOrient orient = GetOrient(core);
@@ -539,7 +560,10 @@ void PCmdInsertParamFlaw::Execute()
         if (own.notch_radius <= 0.0 && flawParams.Count() > 0) own.notch_radius = flawParams[-1];
         own.radii = {own.notch_radius};
         own.use_templates = true;
-    } else if (kind == FlawGeometry::kCrack && own.radii.Count() > 0) {
+    } else if (kind == FlawGeometry::kCrack && own.radii.Count() < flaw->fronts.Count()) {
+        // Every front takes the first radius where the list runs out; an empty list has none.
+        if (own.radii.Count() == 0)
+            ParameterError(core, log, String::Format("    radii has no entry 1 for the %d crack fronts", flaw->fronts.Count()));
         while (own.radii.Count() < flaw->fronts.Count()) own.radii.Append(double(own.radii[0]));
     }
     flaw->template_params = own;
@@ -555,7 +579,7 @@ void PCmdInsertParamFlaw::Execute()
 
 void PCmdInsertParamFlaw::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
+    EchoHeader(out, name);
     // The type word of the first kind given, under its kind's word.
     const struct {
         const String& type;
@@ -564,11 +588,11 @@ void PCmdInsertParamFlaw::Echo(std::ostream& out)
     } kinds[] = {{crackType, "CRACK", "crack_type"}, {notchType, "NOTCH", "notch_type"}, {voidType, "VOID", "void_type"}};
     for (const auto& k : kinds)
         if (!k.type.IsEmpty()) {
-            Line(out, "flaw_type") << k.kind << '\n';
-            Line(out, k.key) << k.type.CStr() << '\n';
+            EchoLine(out, "flaw_type", kLabelWidth, k.kind);
+            EchoLine(out, k.key, kLabelWidth, k.type);
             break;
         }
-    WriteListValue(Line(out, "flaw_params"), flawParams) << '\n';
+    EchoLine(out, "flaw_params", kLabelWidth, flawParams);
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -611,11 +635,11 @@ void PCmdInsertUserBdryFlaw::Execute()
 
 void PCmdInsertUserBdryFlaw::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    WriteListValue(Line(out, "points"), points) << '\n';
-    WriteListValue(Line(out, "front_flags"), frontFlags) << '\n';
-    Line(out, "file_name") << fileName.CStr() << '\n';
-    Line(out, "num_smooth") << numSmooth << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "points", kLabelWidth, points);
+    EchoLine(out, "front_flags", kLabelWidth, frontFlags);
+    EchoLine(out, "file_name", kLabelWidth, fileName);
+    EchoLine(out, "num_smooth", kLabelWidth, numSmooth);
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -666,13 +690,13 @@ void PCmdInsertUserMeshFlaw::Execute()
 
 void PCmdInsertUserMeshFlaw::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "flaw_type") << flawType.CStr() << '\n';
-    Line(out, "mesh_file") << meshFile.CStr() << '\n';
-    if (frontGroups.Count() > 0) WriteListValue(Line(out, "front_groups"), frontGroups) << '\n';
-    if (frontPoints.Count() > 0) WriteListValue(Line(out, "front_points"), frontPoints) << '\n';
-    if (scaling != 1.0) Line(out, "scaling") << scaling << '\n';
-    if (doReverse) Line(out, "do_reverse") << 1 << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "flaw_type", kLabelWidth, flawType);
+    EchoLine(out, "mesh_file", kLabelWidth, meshFile);
+    if (frontGroups.Count() > 0) EchoLine(out, "front_groups", kLabelWidth, frontGroups);
+    if (frontPoints.Count() > 0) EchoLine(out, "front_points", kLabelWidth, frontPoints);
+    if (scaling != 1.0) EchoLine(out, "scaling", kLabelWidth, scaling);
+    if (doReverse) EchoLine(out, "do_reverse", kLabelWidth, true);
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }

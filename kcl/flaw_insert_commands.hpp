@@ -34,6 +34,14 @@ int VoidTypeCode(const KTools::String& word);
 /// as it is.
 KTools::String LegacyNotchName(const KTools::String& word);
 
+/// The local axes of a flaw anchored where the model surface has the outward normal `normal`:
+/// the y axis along the inward unit normal t, the x axis b = t x a in the surface, where
+/// a = e x t for e the global axis of t's smallest component (x before y before z on ties).
+/// Given a stress (xx, yy, zz, xy, yz, zx), the x axis turns in the surface from b towards -a
+/// onto a principal direction of the stress's part in the surface. An empty stress: b.
+void SurfaceAxes(const KTools::Vec3D& normal, const KTools::List<double>& stress, KTools::Vec3D& xAxis,
+                 KTools::Vec3D& yAxis);
+
 /// One flaw from a flaw file, with the command's templates in place of the file's.
 class PCmdInsertFileFlaw : public KclCommand, public FlawInsertMixin, public TemplateParamsMixin {
 public:
@@ -134,8 +142,6 @@ public:
 class PCmdInsertUserMeshFlaw : public KclCommand, public FlawInsertMixin, public TemplateParamsMixin {
 public:
     PCmdInsertUserMeshFlaw(KCore::KELCore* core, std::ostream* log);
-    /// Checks the kind word and applies the groups; the core operation is not in this build
-    /// yet, so the command then fails as an insertion that could not be made (165).
     void Execute() override;
     void Echo(std::ostream& out) override;
     void Reset() override;

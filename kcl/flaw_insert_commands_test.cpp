@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -355,17 +356,48 @@ TEST(FlawInsertCommands, CallsRefusedBeforeTheCore)
         {"one translation for two flaws",
          "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
          "translation=[[4,0,0]], temp_radius=0.25)",
-         3, "    translation has 1 entries for 2 flaws"},
-        {"one crack type for two flaws",
+         3, "Parameter Error: \n    translation has no entry 2\n"},
+        {"one crack type for two cracks",
          "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE], flaw_params=[[1,1],[1,1]])", 3,
-         "    crack_type has 1 entries for 2 flaws"},
-        {"three shapes for two flaws",
-         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1],[1,1]])", 3,
-         "    flaw_params has 3 entries for 2 flaws"},
-        {"three levels for two flaws",
+         "    crack_type has no entry 2\n"},
+        {"a notch type list short of its notch",
+         "InsertMultParamFlaw(flaw_type=[CRACK,NOTCH], crack_type=[ELLIPSE], notch_type=[NONE], "
+         "flaw_params=[[1,1],[2,1,0.5]], temp_radius=0.25)",
+         3, "    notch_type has no entry 2\n"},
+        {"a void type list short of its void",
+         "InsertMultParamFlaw(flaw_type=[VOID,VOID], void_type=[ELLIPSOID], flaw_params=[[1,1,1],[1,1,1]])", 3,
+         "    void_type has no entry 2\n"},
+        {"one shape for two flaws",
+         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1]])", 3,
+         "    flaw_params has no entry 2\n"},
+        {"one x axis for two flaws",
          "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
-         "refinement_level=[1,1,2])",
-         3, "    refinement_level has 3 entries for 2 flaws"},
+         "local_x_axis=[[0,1,0]], temp_radius=0.25)",
+         3, "    local_x_axis has no entry 2\n"},
+        {"one y axis for two flaws",
+         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
+         "local_y_axis=[[0,0,1]], temp_radius=0.25)",
+         3, "    local_y_axis has no entry 2\n"},
+        {"one rotation list for two flaws",
+         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
+         "rotation_axes=[[1]], rotation_mag=[[30],[0]], temp_radius=0.25)",
+         3, "    rotation_axes has no entry 2\n"},
+        {"one angle list for two rotated flaws",
+         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
+         "rotation_axes=[[1],[2]], rotation_mag=[[30]], temp_radius=0.25)",
+         3, "    rotation_mag has no entry 2\n"},
+        {"four rotation axes for one flaw",
+         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
+         "rotation_axes=[[],[1,2,3,1]], rotation_mag=[[],[10,20,30,40]], temp_radius=0.25)",
+         5, "Invalid or incomplete rotation data"},
+        {"fewer angles than axes",
+         "InsertMultParamFlaw(flaw_type=[CRACK], crack_type=[ELLIPSE], flaw_params=[[1,1]], rotation_axes=[[1,2]], "
+         "rotation_mag=[[30]], temp_radius=0.25)",
+         5, "Invalid or incomplete rotation data"},
+        {"three levels for two flaws: the core's refusal",
+         "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
+         "refinement_level=[1,1,2], temp_radius=0.25)",
+         5, "An error occurred while inserting or growing a flaw"},
         {"a void among cracks without void types",
          "InsertMultParamFlaw(flaw_type=[CRACK,VOID], crack_type=[ELLIPSE,NONE], flaw_params=[[1,1],[1,1,1]])", 3,
          "    No void_type specified"},
@@ -385,6 +417,54 @@ TEST(FlawInsertCommands, CallsRefusedBeforeTheCore)
         EXPECT_EQ(core->model->nodes.Count(), nodes);
         EXPECT_FALSE(core->flawGeometry);
         EXPECT_FALSE(std::filesystem::exists("X"));
+    }
+}
+
+// Lists a record cannot write empty ("[]" is no number list) but a caller of the commands can:
+// an empty radius list for a crack's fronts, a mesh void's shape without its scaling. Each is a
+// parameter error naming the list and its entry, before the core is asked.
+TEST(FlawInsertCommands, EmptyListsACallerGivesAreRefused)
+{
+    const struct {
+        const char* name;
+        std::function<void(KCore::KELCore&)> run;
+        const char* box;
+    } cases[] = {
+        {"an empty radius list for a crack's front",
+         [](KCore::KELCore& core) {
+             PCmdInsertParamFlaw command(&core, nullptr);
+             KclPlayback::ConvertValues({"crack_type", "flaw_params"}, {"ELLIPSE", "2,2"}, command.descriptors,
+                                        command.bindings);
+             command.record.radii.Clear();
+             command.Execute();
+         },
+         "Parameter Error: \n    radii has no entry 1 for the 1 crack fronts\n"},
+        {"a mesh void without its scaling",
+         [](KCore::KELCore& core) {
+             PCmdInsertMultParamFlaw command(&core, nullptr);
+             KclPlayback::ConvertValues({"flaw_type", "void_type", "flaw_params", "mesh_file"},
+                                        {"VOID", "UMESH", "1", "void.stl"}, command.descriptors, command.bindings);
+             command.flawParams[0].Clear();
+             command.Execute();
+         },
+         "Parameter Error: \n    flaw_params entry 1 has no mesh scaling\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = KelTest::DemoBlockCore();
+        std::ostringstream* record = KelTest::RecordCommands(*core);
+        QuietErrors errors;
+        const KclFatalHandlerScope stopHere(&KclStopPlayback);
+        int status = 0;
+        try {
+            c.run(*core);
+        } catch (const KclPlaybackStopped& stopped) {
+            status = stopped.status;
+        }
+        EXPECT_EQ(status, 3);
+        EXPECT_NE(errors.text.str().find(c.box), std::string::npos) << errors.text.str();
+        EXPECT_EQ(record->str(), "");
+        EXPECT_FALSE(core->flawGeometry);
     }
 }
 

@@ -1,23 +1,32 @@
 // The flaw placement group played through the parser and the binding: the orientation record
 // GetOrient builds, checked against rotations worked out by hand and against the model's node
-// coordinates; the refused rotation data; the symmetry surface kind; the echo; and placements
-// off their defaults through the core's session record and back.
+// coordinates; the refused rotation data; the symmetry surface kind; the echo; placements off
+// their defaults through the core's session record and back; and a flaw anchored on the model
+// surface, its axes against frames worked out by hand and, with a stress, against the principal
+// directions an eigen-solver gives for the stress in the surface.
 #include <gtest/gtest.h>
 
+#include <Eigen/Dense>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_orient.hpp"
+#include "kcl/flaw_insert_commands.hpp"
 #include "kcl/flaw_insert_mixins.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "flaws/geom_recon.hpp"
+#include "testsupport/growth_step_testing.hpp"
 #include "testsupport/kcl/param_group_testing.hpp"
+#include "testsupport/kcl/test_commands.hpp"
 
 namespace {
 
@@ -357,6 +366,205 @@ TEST(FlawPlacement, RecordedInsertOptionsPlayBackEqual)
     EXPECT_EQ(got.anchor_node, want.anchor_node);
     EXPECT_EQ(got.anchor_normal, want.anchor_normal);
     EXPECT_EQ(got.refinement_level, want.refinement_level);
+}
+
+// The frame of a flaw anchored on the surface, worked out by hand: t = -n / |n|, e the axis of
+// t's smallest component (x before y before z), a = e x t, b = t x a; x axis b, y axis t.
+TEST(FlawPlacement, SurfaceAxesFollowTheNormal)
+{
+    const double r2 = std::sqrt(2.0);
+    struct Case {
+        const char* name;
+        Vec3D normal;
+        Vec3D x, y;
+    };
+    const Case cases[] = {
+        {"up", {0, 0, 1}, {1, 0, 0}, {0, 0, -1}},
+        {"up, not of unit length", {0, 0, 5}, {1, 0, 0}, {0, 0, -1}},
+        {"along x: y comes before z", {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
+        {"down y: x comes before z", {0, -2, 0}, {1, 0, 0}, {0, 1, 0}},
+        {"oblique", {1, 2, 2}, {4 / (3 * r2), -1 / (3 * r2), -1 / (3 * r2)}, {-1.0 / 3, -2.0 / 3, -2.0 / 3}},
+        {"no normal", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Vec3D x(9, 9, 9), y(9, 9, 9);
+        SurfaceAxes(c.normal, {}, x, y);
+        ExpectNear(x, c.x, 1e-15, c.name);
+        ExpectNear(y, c.y, 1e-15, c.name);
+    }
+}
+
+// With a stress, the x axis lies in the surface and is a principal direction of the stress
+// restricted to the surface, as an eigen-solver finds it in a basis of the surface of its own.
+TEST(FlawPlacement, SurfaceAxesTurnOntoAPrincipalDirectionOfTheStress)
+{
+    struct Case {
+        const char* name;
+        Vec3D normal;
+        double stress[6];  // xx, yy, zz, xy, yz, zx
+    };
+    const Case cases[] = {
+        {"shear in the top face", {0, 0, 1}, {2, 0, 0, 1, 0, 0}},
+        {"shear only", {0, 0, 1}, {0, 0, 0, 3, 0, 0}},
+        {"shear in a side face", {1, 0, 0}, {5, -1, 2, 0.5, 1.5, -2}},
+        {"the bottom face, off-face parts too", {0, 0, -1}, {1, 4, -3, -2, 0.75, 1.25}},
+        {"an oblique face", {1, 2, 2}, {3, -1, 2, 0.5, -1.5, 0.25}},
+        {"another oblique face", {-0.3, 0.2, 0.9}, {100, 20, -50, 30, -10, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vec3D x, y;
+        SurfaceAxes(c.normal, List<double>{c.stress[0], c.stress[1], c.stress[2], c.stress[3], c.stress[4], c.stress[5]},
+                    x, y);
+        const Eigen::Vector3d n = Eigen::Vector3d(c.normal.x, c.normal.y, c.normal.z).normalized();
+        const Eigen::Vector3d gx(x.x, x.y, x.z);
+        EXPECT_NEAR(gx.norm(), 1.0, 1e-12);
+        EXPECT_NEAR(gx.dot(n), 0.0, 1e-12);  // in the surface
+        ExpectNear(y, Vec3D(-n.x(), -n.y(), -n.z()), 1e-12, c.name);
+        Eigen::Matrix3d s;
+        s << c.stress[0], c.stress[3], c.stress[5], c.stress[3], c.stress[1], c.stress[4], c.stress[5], c.stress[4],
+            c.stress[2];
+        Eigen::Matrix<double, 3, 2> q;  // an orthonormal basis of the surface
+        q.col(0) = n.unitOrthogonal();
+        q.col(1) = n.cross(q.col(0));
+        const Eigen::Matrix2d inSurface = q.transpose() * s * q;
+        const Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d> solver(inSurface);
+        ASSERT_EQ(solver.info(), Eigen::Success);
+        const double along0 = std::fabs((q * solver.eigenvectors().col(0)).dot(gx));
+        const double along1 = std::fabs((q * solver.eigenvectors().col(1)).dot(gx));
+        EXPECT_NEAR(std::max(along0, along1), 1.0, 1e-12) << along0 << " " << along1;
+        // And so the stress in the surface takes the x axis onto itself.
+        const Eigen::Vector2d v = q.transpose() * gx;
+        const Eigen::Vector2d sv = inSurface * v;
+        EXPECT_NEAR(v.x() * sv.y() - v.y() * sv.x(), 0.0, 1e-9 * (1.0 + sv.norm()));
+    }
+}
+
+// Standard error of this process kept in memory for the scope (the error boxes).
+class QuietErrors {
+public:
+    QuietErrors() : err_(std::cerr.rdbuf(text.rdbuf())) {}
+    ~QuietErrors() { std::cerr.rdbuf(err_); }
+    std::ostringstream text;
+
+private:
+    std::streambuf* err_;
+};
+
+// A vertex in the middle of the demo block's top face: its outward normal is (0, 0, 1).
+int TopFaceNode(KCore::KELCore& core, Vec3D& position)
+{
+    double top = -1e300;
+    Vec3D low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
+    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        top = std::max(top, p.z);
+        low = Vec3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Vec3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    core.RebuildGeomRecon();
+    int best = -1;
+    double bestDistance = 1e300;
+    const Vec3D middle((low.x + high.x) / 2, (low.y + high.y) / 2, top);
+    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        Vec3D at, normal;
+        if (p.z != top || !core.geomRecon->GetSurfaceNodeNormal(it.Key(), at, normal)) continue;
+        const double distance = (p - middle).Length();
+        if (distance < bestDistance) {
+            best = it.Key();
+            bestDistance = distance;
+            position = p;
+        }
+    }
+    EXPECT_GE(best, 0);
+    EXPECT_GT(position.x, low.x);
+    EXPECT_LT(position.x, high.x);
+    EXPECT_GT(position.y, low.y);
+    EXPECT_LT(position.y, high.y);
+    return best;
+}
+
+// InsertParamFlaw anchored at a node of the block's top face: the translation becomes the
+// node's position and, with anchor_normal, the axes those of the face. The core then refuses
+// (no uncracked model), so what the command gave it stays to be read.
+TEST(FlawPlacement, AnInsertAnchoredOnTheTopFace)
+{
+    const double c = std::cos(M_PI * 67.5 / 180.0), s = std::sin(M_PI * 67.5 / 180.0);
+    struct Case {
+        const char* name;
+        const char* normalFlag;
+        const char* stress;  // empty: none given
+        Vec3D x, y;
+    };
+    const Case cases[] = {
+        {"the face's axes", "true", "", {1, 0, 0}, {0, 0, -1}},
+        // s'xx 2, s'zz 0, s'zx 1: theta = atan2(1, -1) = 135 degrees, phi 67.5.
+        {"turned by the face shear", "true", "2,0,0,1,0,0", {c, -s, 0}, {0, 0, -1}},
+        {"without anchor_normal the axes stay", "false", "2,0,0,1,0,0", {0, 1, 0}, {-1, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto core = KelTest::DemoBlockCore();
+        Vec3D position;
+        const int node = TopFaceNode(*core, position);
+        core->origModel.reset();
+        PCmdInsertParamFlaw command(core.get(), nullptr);
+        List<String> names{"crack_type", "flaw_params", "temp_radius", "anchor_node", "anchor_normal",
+                           "local_x_axis", "local_y_axis", "translation"};
+        List<String> texts{"ELLIPSE", "1,1", "0.25", String(std::to_string(node).c_str()), k.normalFlag,
+                           "0,1,0", "-1,0,0", "7,7,7"};
+        if (*k.stress != '\0') {
+            names.Append("node_stress");
+            texts.Append(k.stress);
+        }
+        KclPlayback::ConvertValues(names, texts, command.descriptors, command.bindings);
+        try {
+            command.Execute();
+            ADD_FAILURE() << "inserted without the uncracked model";
+        } catch (const KTools::ExceptBase& error) {
+            EXPECT_EQ(error.Code(), 165);
+        }
+        ExpectNear(command.translation, position, 0.0, k.name);
+        ExpectNear(command.localXAxis, k.x, 1e-15, k.name);
+        ExpectNear(command.localYAxis, k.y, 0.0, k.name);
+    }
+}
+
+// What an anchored InsertParamFlaw refuses: no model (144), a node off the surface, a stress of
+// five values.
+TEST(FlawPlacement, AnchoredInsertsRefused)
+{
+    struct Case {
+        const char* name;
+        bool model;
+        const char* parameters;
+        int status;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"no model", false, "anchor_node=3", 5, "No mesh data available for operation (InsertParamFlaw)"},
+        {"no such node", true, "anchor_node=999999", 3, "Parameter Error: \n    Specified node not a surface node\n"},
+        {"five stress values", true, "anchor_node=TOP, anchor_normal=true, node_stress=[1,2,3,4,5]", 3,
+         "Parameter Error: \n    No stress does not have 6 components\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<KCore::KELCore> core = c.model ? KelTest::DemoBlockCore() : std::make_unique<KCore::KELCore>();
+        std::string parameters = c.parameters;
+        if (const auto at = parameters.find("TOP"); at != std::string::npos) {
+            Vec3D position;
+            parameters.replace(at, 3, std::to_string(TopFaceNode(*core, position)));
+        }
+        std::ostringstream* record = KelTest::RecordCommands(*core);
+        QuietErrors errors;
+        const std::string statement =
+            "InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[1,1], temp_radius=0.25, " + parameters + ")\n";
+        EXPECT_EQ(KelTest::PlayOnTestTable(*core, statement), c.status);
+        EXPECT_NE(errors.text.str().find(c.box), std::string::npos) << errors.text.str();
+        EXPECT_EQ(record->str(), "");
+        EXPECT_FALSE(core->flawGeometry);
+    }
 }
 
 }  // namespace
