@@ -672,6 +672,86 @@ TEST(FlawInsertCommands, EchoInThePlaybackLog)
          "    symmetry_flag     : 1\n"
          "    symmetry_surf_name: SYM\n"
          "    symmetry_surf_type: NODE_SET\n"},
+        {"InsertParamFlaw(flaw_type=NOTCH, notch_type=TCENTER, flaw_params=[2,1,0.5])",
+         "executing an InsertParamFlaw command\n"
+         "    flaw_type         : NOTCH\n"
+         "    notch_type        : TCENTER\n"
+         "    flaw_params       : [2,1,0.5]\n"
+         "    rotation_axes     : []\n"
+         "    rotation_mag      : []\n"
+         "    translation       : 0 0 0\n"
+         "    local_x_axis      : 1 0 0\n"
+         "    local_y_axis      : 0 1 0\n"
+         "    refinement_level  : 1\n"},
+        {"InsertParamFlaw(flaw_type=VOID, void_type=ELLIPSOID, flaw_params=[1,1,1])",
+         "executing an InsertParamFlaw command\n"
+         "    flaw_type         : VOID\n"
+         "    void_type         : ELLIPSOID\n"
+         "    flaw_params       : [1,1,1]\n"},
+        {"InsertMultParamFlaw(flaw_type=[NOTCH], notch_type=[ELLIPSE], flaw_params=[[2,1,0.5]], bi_material_flag=true, "
+         "bi_material_angle=12.5)",
+         "executing an InsertMultParamFlaw command\n"
+         "    flaw_type         : NOTCH\n"
+         "    notch_type        : [ELLIPSE]\n"
+         "    flaw_params       : [[2,1,0.5]]\n"
+         "    rotation_axes     : []\n"
+         "    rotation_mag      : []\n"
+         "    translation       : []\n"
+         "    local_x_axis      : []\n"
+         "    local_y_axis      : []\n"
+         "    refinement_level  : []\n"
+         "    bi_material_flag  : 1\n"
+         "    bi_material_angle : 12.5\n"},
+        {"InsertFileFlaw(file_name='missing.crk')",
+         "executing an InsertFileFlaw command\n"
+         "    file_name         : missing.crk\n"
+         "    rotation_axes     : []\n"
+         "    rotation_mag      : []\n"
+         "    translation       : 0 0 0\n"
+         "    local_x_axis      : 1 0 0\n"
+         "    local_y_axis      : 0 1 0\n"
+         "    refinement_level  : 1\n"},
+        {"InsertMergedFlaw(file_name='missing.crk', translation=[1,2,3])",
+         "executing an InsertMergedFlaw command\n"
+         "    file_name         : missing.crk\n"
+         "    rotation_axes     : []\n"
+         "    rotation_mag      : []\n"
+         "    translation       : 1 2 3\n"},
+        {"InsertMultFileFlaw(file_names=['a.crk','b.crk'])",
+         "executing an InsertMultFileFlaw command\n"
+         "    file_names        : [a.crk,b.crk]\n"},
+        {"InsertUserBdryFlaw(points=[[0,0,0],[1,0,0],[0,1,0]], front_flags=[1,1,0], num_smooth=2)",
+         "executing an InsertUserBdryFlaw command\n"
+         "    points            : [[0,0,0],[1,0,0],[0,1,0]]\n"
+         "    front_flags       : [1,1,0]\n"
+         "    file_name         : \n"
+         "    num_smooth        : 2\n"
+         "    rotation_axes     : []\n"
+         "    rotation_mag      : []\n"
+         "    translation       : 0 0 0\n"
+         "    local_x_axis      : 1 0 0\n"
+         "    local_y_axis      : 0 1 0\n"
+         "    refinement_level  : 1\n"},
+        {"InsertUserMeshFlaw(mesh_file='crack.inp')",
+         "executing an InsertUserMeshFlaw command\n"
+         "    flaw_type         : CRACK\n"
+         "    mesh_file         : crack.inp\n"
+         "    rotation_axes     : []\n"
+         "    rotation_mag      : []\n"
+         "    translation       : 0 0 0\n"
+         "    local_x_axis      : 1 0 0\n"
+         "    local_y_axis      : 0 1 0\n"
+         "    refinement_level  : 1\n"},
+        {"InsertUserMeshFlaw(flaw_type=VOID, mesh_file='v.stl', front_groups=[F1,F2], front_points=[[0,0,1]], "
+         "scaling=2.5, do_reverse=true)",
+         "executing an InsertUserMeshFlaw command\n"
+         "    flaw_type         : VOID\n"
+         "    mesh_file         : v.stl\n"
+         "    front_groups      : [F1,F2]\n"
+         "    front_points      : [[0,0,1]]\n"
+         "    scaling           : 2.5\n"
+         "    do_reverse        : 1\n"
+         "    rotation_axes     : []\n"},
         {"IntegrateStep(step=1)", "executing an IntegrateStep command\n"},
     };
     for (const auto& c : cases) {
@@ -693,6 +773,192 @@ TEST(FlawInsertCommands, EchoInThePlaybackLog)
         const std::string text = KelTest::ReadFile("playback.log");
         EXPECT_EQ(text.substr(0, std::string(c.echo).size()), c.echo) << text;
     }
+}
+
+// The reset of each command, on values set by a statement: what it empties and sets back, and
+// what it leaves for the binding to restore (the type words, the refinement level, mesh_file of
+// InsertMultParamFlaw, num_smooth, the temp radius type).
+TEST(FlawInsertCommands, ResetRows)
+{
+    KCore::KELCore core;
+    KclCommandTable table;
+    AddFlawInsertCommands(table, &core, nullptr);
+    // The template texts the template group's reset empties, and one it keeps.
+    const List<String> templateNames{"radius_type", "temp_radius_type", "front_elem_type", "notch_temp_param_type",
+                                     "model_output_type"};
+    const List<String> templateTexts{"RELATIVE", "VARIABLE", "TET", "NRING_AND_NARC", "TEMPLATE_ONLY"};
+    const auto templatesReset = [](const TemplateParamsMixin& t) {
+        EXPECT_STREQ(t.radiusType.CStr(), "");
+        EXPECT_STREQ(t.frontElemType.CStr(), "");
+        EXPECT_STREQ(t.notchParamType.CStr(), "");
+        EXPECT_STREQ(t.modelOutputType.CStr(), "");
+        EXPECT_STREQ(t.tempRadiusType.CStr(), "VARIABLE");
+    };
+    const List<String> placementNames{"rotation_axes", "rotation_mag", "node_stress", "translation", "local_x_axis",
+                                      "local_y_axis", "refinement_level"};
+    const List<String> placementTexts{"1,2", "10,20", "1,2,3,4,5,6", "1,2,3", "0,1,0", "-1,0,0", "3"};
+    const auto placementReset = [](const FlawInsertMixin& p) {
+        EXPECT_EQ(p.rotationAxes.Count(), 0);
+        EXPECT_EQ(p.rotationMag.Count(), 0);
+        EXPECT_EQ(p.nodeStress.Count(), 0);
+        EXPECT_EQ(p.translation, Vec3D(0, 0, 0));
+        EXPECT_EQ(p.localXAxis, Vec3D(1, 0, 0));
+        EXPECT_EQ(p.localYAxis, Vec3D(0, 1, 0));
+        EXPECT_EQ(p.refinementLevel, 3);  // not reset
+    };
+    const struct {
+        const char* command;
+        List<String> names;
+        List<String> texts;
+        bool groups;  // the template and placement groups' parameters given too
+        std::function<void(KclCommand&)> check;
+    } cases[] = {
+        {"InsertFileFlaw", {"file_name"}, {"a.crk"}, true,
+         [&](KclCommand& c) {
+             auto& f = static_cast<PCmdInsertFileFlaw&>(c);
+             EXPECT_STREQ(f.fileName.CStr(), "a.crk");
+             templatesReset(f);
+             placementReset(f);
+         }},
+        {"InsertMergedFlaw", {"file_name"}, {"b.crk"}, true,
+         [&](KclCommand& c) {
+             auto& f = static_cast<PCmdInsertMergedFlaw&>(c);
+             EXPECT_STREQ(f.fileName.CStr(), "b.crk");
+             templatesReset(f);
+             placementReset(f);
+         }},
+        {"InsertParamFlaw", {"flaw_type", "notch_type", "flaw_params"}, {"NOTCH", "ELLIPSE", "2,1,0.5"}, true,
+         [&](KclCommand& c) {
+             auto& f = static_cast<PCmdInsertParamFlaw&>(c);
+             EXPECT_EQ(f.flawParams.Count(), 0);
+             EXPECT_STREQ(f.flawType.CStr(), "NOTCH");
+             EXPECT_STREQ(f.notchType.CStr(), "ELLIPSE");
+             templatesReset(f);
+             placementReset(f);
+         }},
+        {"InsertUserBdryFlaw", {"points", "front_flags", "file_name", "num_smooth"},
+         {"[0,0,0],[1,0,0],[0,1,0]", "1,1,0", "p.txt", "2"}, true,
+         [&](KclCommand& c) {
+             auto& f = static_cast<PCmdInsertUserBdryFlaw&>(c);
+             EXPECT_EQ(f.points.Count(), 0);
+             EXPECT_EQ(f.frontFlags.Count(), 0);
+             EXPECT_STREQ(f.fileName.CStr(), "");
+             EXPECT_EQ(f.numSmooth, 2);
+             templatesReset(f);
+             placementReset(f);
+         }},
+        {"InsertUserMeshFlaw", {"flaw_type", "mesh_file", "front_groups", "front_points", "scaling", "do_reverse"},
+         {"VOID", "m.inp", "F1,F2", "[0,0,0],[1,1,1]", "2.5", "true"}, true,
+         [&](KclCommand& c) {
+             auto& f = static_cast<PCmdInsertUserMeshFlaw&>(c);
+             EXPECT_STREQ(f.meshFile.CStr(), "");
+             EXPECT_EQ(f.frontGroups.Count(), 0);
+             EXPECT_EQ(f.frontPoints.Count(), 0);
+             EXPECT_EQ(f.scaling, 1.0);
+             EXPECT_FALSE(f.doReverse);
+             EXPECT_STREQ(f.flawType.CStr(), "VOID");
+             templatesReset(f);
+             placementReset(f);
+         }},
+        {"InsertMultFileFlaw", {"file_names"}, {"a.crk,b.crk"}, false,
+         [&](KclCommand& c) { EXPECT_EQ(static_cast<PCmdInsertMultFileFlaw&>(c).fileNames.Count(), 0); }},
+        {"InsertMultParamFlaw",
+         {"flaw_type", "crack_type", "notch_type", "void_type", "flaw_params", "rotation_axes", "rotation_mag",
+          "translation", "local_x_axis", "local_y_axis", "refinement_level", "mesh_file", "radius_type",
+          "temp_radius_type", "front_elem_type", "notch_temp_param_type", "model_output_type"},
+         {"CRACK,VOID", "ELLIPSE,NONE", "NONE,NONE", "NONE,ELLIPSOID", "[1,1],[1,1,1]", "[1],[]", "[30],[]",
+          "[1,0,0],[2,0,0]", "[0,1,0],[0,1,0]", "[1,0,0],[1,0,0]", "2,3", "v.stl", "RELATIVE", "VARIABLE", "TET",
+          "NRING_AND_NARC", "TEMPLATE_ONLY"},
+         false,
+         [&](KclCommand& c) {
+             auto& f = static_cast<PCmdInsertMultParamFlaw&>(c);
+             for (int count : {f.flawType.Count(), f.crackType.Count(), f.notchType.Count(), f.voidType.Count(),
+                               f.flawParams.Count(), f.rotationAxes.Count(), f.rotationMag.Count(),
+                               f.translation.Count(), f.localXAxis.Count(), f.localYAxis.Count(),
+                               f.refinementLevel.Count()})
+                 EXPECT_EQ(count, 0);
+             EXPECT_STREQ(f.meshFile.CStr(), "v.stl");
+             templatesReset(f);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        KclCommand& command = **table.Find(c.command);
+        List<String> names = c.names, texts = c.texts;
+        if (c.groups)
+            for (int i = 0; i < templateNames.Count(); ++i) {
+                names.Append(templateNames[i]);
+                texts.Append(templateTexts[i]);
+            }
+        if (c.groups)
+            for (int i = 0; i < placementNames.Count(); ++i) {
+                names.Append(placementNames[i]);
+                texts.Append(placementTexts[i]);
+            }
+        KclPlayback::ConvertValues(names, texts, command.descriptors, command.bindings);
+        command.Reset();
+        c.check(command);
+    }
+}
+
+// A core that keeps what its file-flaw and multiple-flaw insertions were handed, and inserts
+// nothing.
+class HandedCore : public KCore::KELCore {
+public:
+    void InsertFileFlaw(const String& path, const FlawOrient& orient, const TemplateParams& params, bool symmetry,
+                        const String& surface, int surfaceType, KCore::KELCoreStatusHandler*) override
+    {
+        std::ostringstream line;
+        line << "InsertFileFlaw " << path.CStr() << " axes " << orient.axis[0] << orient.axis[1] << orient.axis[2]
+             << " angles " << orient.angle[0] << "," << orient.angle[1] << " at " << orient.translation.x << ","
+             << orient.translation.y << "," << orient.translation.z << " x " << orient.local_x_axis.x << ","
+             << orient.local_x_axis.y << "," << orient.local_x_axis.z << " radii";
+        for (const double r : params.radii) line << " " << r;
+        line << " symmetry " << symmetry << " " << surface.CStr() << " " << surfaceType;
+        calls.push_back(line.str());
+    }
+    void InsertMultParamFlaw(const List<FlawGeometry*>& flaws, const List<FlawOrient>& orients, const List<int>& levels,
+                             KCore::KELCoreStatusHandler*) override
+    {
+        std::ostringstream line;
+        line << "InsertMultParamFlaw " << flaws.Count() << " flaws, at";
+        for (const FlawOrient& o : orients) line << " " << o.translation.x << "/" << o.axis[0] << "/" << o.angle[0];
+        line << ", levels";
+        for (const int l : levels) line << " " << l;
+        calls.push_back(line.str());
+    }
+    std::vector<std::string> calls;
+};
+
+// Played one statement after another, the reset keeps a statement's lists and placement from
+// reaching the next statement of the same command, which omits them.
+TEST(FlawInsertCommands, AResetStatementLeavesNothingToTheNext)
+{
+    KelTest::InTempDir here("kel_kcl_flaw_reset");
+    {
+        std::ofstream out("penny.crk");
+        KelTest::CentredPenny(1.5)->Write(out);
+    }
+    HandedCore core;
+    const std::string statements =
+        "InsertFileFlaw(file_name='penny.crk', temp_radius=0.4, rotation_axes=[4, 2], rotation_mag=[30, 15], "
+        "translation=[1, 2, 3], local_x_axis=[0, 1, 0], local_y_axis=[-1, 0, 0], symmetry_flag=true, "
+        "symmetry_surf_name=SYM, symmetry_surf_type=SURF_SET)\n"
+        "InsertFileFlaw(file_name='penny.crk')\n"
+        "InsertMultParamFlaw(flaw_type=[CRACK, CRACK], crack_type=[ELLIPSE, ELLIPSE], flaw_params=[[1, 1], [1, 1]], "
+        "translation=[[-4, 0, 0], [4, 0, 0]], rotation_axes=[[6], []], rotation_mag=[[45], []], "
+        "refinement_level=[2, 3], temp_radius=0.25)\n"
+        "InsertMultParamFlaw(flaw_type=[CRACK, CRACK], crack_type=[ELLIPSE, ELLIPSE], flaw_params=[[1, 1], [1, 1]])\n";
+    QuietErrors errors;
+    ASSERT_EQ(KelTest::PlayOnTestTable(core, statements), 0) << errors.text.str();
+    const std::vector<std::string> want{
+        "InsertFileFlaw penny.crk axes 312 angles 30,15 at 1,2,3 x 0,1,0 radii 0.4 symmetry 1 SYM 1",
+        // No radius given: the file's own, a quarter of the penny's 1.5.
+        "InsertFileFlaw penny.crk axes 012 angles 0,0 at 0,0,0 x 1,0,0 radii 0.375 symmetry 0  1",
+        "InsertMultParamFlaw 2 flaws, at -4/5/45 4/0/0, levels 2 3",
+        "InsertMultParamFlaw 2 flaws, at 0/0/0 0/0/0, levels 1 1",
+    };
+    EXPECT_EQ(core.calls, want);
 }
 
 // The placement group against its rules.
