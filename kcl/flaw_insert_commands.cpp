@@ -323,7 +323,7 @@ void PCmdInsertMultParamFlaw::Execute()
         entry(types.Count(), i, list);
         return types[i];
     };
-    List<int> kinds;
+    List<int> kinds, codes;
     List<String> words;
     for (int i = 0; i < count; ++i) {
         int kind = FlawKindCode(flawType[i]);
@@ -345,6 +345,9 @@ void PCmdInsertMultParamFlaw::Execute()
                            : kind == FlawGeometry::kNotch ? "    No notch_type specified"
                                                           : "    No void_type specified");
         if (kind == FlawGeometry::kCrack && word == "EMESH") word = "ELLIPSE";
+        codes.Append(kind == FlawGeometry::kCrack   ? CrackTypeCode(word)
+                     : kind == FlawGeometry::kNotch ? NotchTypeCode(word)
+                                                    : VoidTypeCode(word));
         entry(flawParams.Count(), i, "flaw_params");
         if (kind == FlawGeometry::kVoid && word == "UMESH" && flawParams[i].Count() == 0)
             ParameterError(core, log, String::Format("    flaw_params entry %d has no mesh scaling", i + 1));
@@ -369,11 +372,11 @@ void PCmdInsertMultParamFlaw::Execute()
     for (int i = 0; i < count; ++i) {
         const String& word = words[i];
         if (kinds[i] == FlawGeometry::kCrack) {
-            flaws.Append(Built(ParametricFlaw::CreateCrack(CrackTypeCode(word), flawParams[i], record), word));
+            flaws.Append(Built(ParametricFlaw::CreateCrack(codes[i], flawParams[i], record), word));
         } else if (kinds[i] == FlawGeometry::kNotch) {
-            flaws.Append(Built(ParametricFlaw::CreateNotch(NotchTypeCode(word), flawParams[i], record), word));
+            flaws.Append(Built(ParametricFlaw::CreateNotch(codes[i], flawParams[i], record), word));
         } else {
-            flaws.Append(Built(ParametricFlaw::CreateVoid(VoidTypeCode(word), flawParams[i]), word));
+            flaws.Append(Built(ParametricFlaw::CreateVoid(codes[i], flawParams[i]), word));
             if (auto* mesh = dynamic_cast<UserMeshFlawData*>(flaws[-1].get())) {
                 mesh->mesh_file = meshFile;
                 mesh->scaling = flawParams[i][0];
@@ -563,7 +566,7 @@ void PCmdInsertParamFlaw::Execute()
     } else if (kind == FlawGeometry::kCrack && own.radii.Count() < flaw->fronts.Count()) {
         // Every front takes the first radius where the list runs out; an empty list has none.
         if (own.radii.Count() == 0)
-            ParameterError(core, log, String::Format("    radii has no entry 1 for the %d crack fronts", flaw->fronts.Count()));
+            ParameterError(core, log, "    radii has no entry 1");
         while (own.radii.Count() < flaw->fronts.Count()) own.radii.Append(double(own.radii[0]));
     }
     flaw->template_params = own;

@@ -78,8 +78,9 @@ public:
     KTools::List<KTools::String> fileNames;
 };
 
-/// Several catalogue flaws in one insertion, each with its own type, shape and placement: every
-/// per-flaw list holds one entry per `flaw_type` entry, or none at all for its defaults.
+/// Several catalogue flaws in one insertion, each with its own type, shape and placement: a
+/// per-flaw list reaches every flaw that reads it (a parameter error names the list and the
+/// missing entry); the placement lists may be left out for their defaults.
 class PCmdInsertMultParamFlaw : public KclCommand, public TemplateParamsMixin {
 public:
     PCmdInsertMultParamFlaw(KCore::KELCore* core, std::ostream* log);

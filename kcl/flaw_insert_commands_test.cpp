@@ -1,8 +1,9 @@
 // The flaw insertion script commands on the demo block: a session record made through the core
 // plays back through their descriptors into a record equal byte for byte; every key the recorder
 // writes is one of their parameters, of its recorded type; the errors of a call (a missing flaw
-// file, per-flaw lists of the wrong length, a kind without its type word) and the renamings of
-// the legacy type words; the placement and template groups against their rules.
+// file, per-flaw lists short of a flaw, rotation data past the slots, a kind without its type
+// word) and the renamings of the legacy type words; the echo and reset of each command; the
+// placement and template groups against their rules.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -438,7 +439,7 @@ TEST(FlawInsertCommands, EmptyListsACallerGivesAreRefused)
              command.record.radii.Clear();
              command.Execute();
          },
-         "Parameter Error: \n    radii has no entry 1 for the 1 crack fronts\n"},
+         "Parameter Error: \n    radii has no entry 1\n"},
         {"a mesh void without its scaling",
          [](KCore::KELCore& core) {
              PCmdInsertMultParamFlaw command(&core, nullptr);
@@ -490,6 +491,10 @@ TEST(FlawInsertCommands, TypeWordsAndListsAsTheCoreReceivesThem)
          "InsertMultParamFlaw(flaw_type=[CRACK,VOID], crack_type=[ELLIPSE,NONE], void_type=[NONE,ELLIPSOID], "
          "flaw_params=[[1,1],[1,1,1]], translation=[[-4,0,0],[4,0,0]], refinement_level=[2], temp_radius=0.25)",
          {"refinement_level=[2,1]", "temp_radius=0.25", "void_type=[NONE,ELLIPSOID]"}},
+        {"a crack type list need not reach a void",
+         "InsertMultParamFlaw(flaw_type=[CRACK,VOID], crack_type=[ELLIPSE], void_type=[NONE,ELLIPSOID], "
+         "flaw_params=[[1,1],[1,1,1],[5,5]], translation=[[-4,0,0],[4,0,0]], temp_radius=0.25)",
+         {"flaw_type=[CRACK,VOID]", "void_type=[NONE,ELLIPSOID]", "flaw_params=[[1,1],[1,1,1]]"}},
         {"a legacy void word in a list",
          "InsertMultParamFlaw(flaw_type=[CRACK,VOID], crack_type=[ELLIPSE,NONE], void_type=[NONE,TCENTER], "
          "flaw_params=[[1,1],[2,1,0.5]], temp_radius=0.25)",
