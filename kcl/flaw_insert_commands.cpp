@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <string>
 #include <utility>
 
 #include "core/app/kel_core.hpp"
@@ -151,7 +150,9 @@ void SurfaceAxes(const Vec3D& normal, const List<double>& stress, Vec3D& xAxis, 
     }
     // The stress in the frame (b, t, a): s'(ij) = e_i . s e_j with e = b, t, a. Only the
     // in-surface part is needed: the components along b (x) and a (z).
-    const double s[3][3] = {{stress[0], stress[3], stress[5]}, {stress[3], stress[1], stress[4]}, {stress[5], stress[4], stress[2]}};
+    const double s[3][3] = {{stress[0], stress[3], stress[5]},
+                            {stress[3], stress[1], stress[4]},
+                            {stress[5], stress[4], stress[2]}};
     const auto along = [&s](const Vec3D& u, const Vec3D& v) {
         const double uu[3] = {u.x, u.y, u.z}, vv[3] = {v.x, v.y, v.z};
         double sum = 0.0;
