@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "core/app/kel_core.hpp"
+#include "kcl/command_echo.hpp"
+#include "kcl/keyword_sets.hpp"
+#include "kcl/units_commands.hpp"
 #include "ktools/base/except.hpp"
 
 using KTools::List;
@@ -12,9 +15,6 @@ using KTools::String;
 namespace {
 
 using K = KclStorageKind;
-
-// A flag or method word outside its table: the word is the message, no catalogue text.
-constexpr int kUnknownWord = -1;
 
 std::ostream& Line(std::ostream& out, const char* label)
 {
@@ -30,36 +30,35 @@ void EchoHead(std::ostream& out, const String& name)
     out << (vowel ? "executing an " : "executing a ") << name.CStr() << " command\n";
 }
 
-struct Word {
-    const char* word;
-    int code;
-};
+// "Unrecognized volume meshing option (%s)".
+constexpr KclKeyword kVolumeMesherWords[] = {
+    {Msh3D::MeshParams::OWN, "KELVANE"}, {Msh3D::MeshParams::ANSYS, "ANSYS"}, {Msh3D::MeshParams::ABAQUS, "ABAQUS"}};
+constexpr KclKeywordSet kVolumeMeshers{kVolumeMesherWords, 3, 117};
 
-template <std::size_t N>
-int Lookup(const Word (&table)[N], const String& word)
+// The word of a volume mesher code; the first word for a code outside the set.
+const char* VolumeMesherWord(int code)
 {
-    for (const Word& w : table)
-        if (word == w.word) return w.code;
-    throw KTools::ExceptBase(kUnknownWord, word);
-}
-
-template <std::size_t N>
-const char* WordOf(const Word (&table)[N], int code)
-{
-    for (const Word& w : table)
+    for (const KclKeyword& w : kVolumeMesherWords)
         if (w.code == code) return w.word;
-    return table[0].word;
+    return kVolumeMesherWords[0].word;
 }
 
-constexpr Word kVolumeMeshers[] = {
-    {"KELVANE", Msh3D::MeshParams::OWN}, {"ANSYS", Msh3D::MeshParams::ANSYS}, {"ABAQUS", Msh3D::MeshParams::ABAQUS}};
+// The code of a volume mesher word; -1 for a word outside the set.
+int VolumeMesherCodeOr(const String& word)
+{
+    for (const KclKeyword& w : kVolumeMesherWords)
+        if (word == w.word) return w.code;
+    return -1;
+}
 
+// "Unrecognized User Extension flag (%s)".
 using KC = KCore::KELCore;
-constexpr Word kUserExtFlags[] = {
-    {"USER_INITIALIZE", KC::USER_INITIALIZE}, {"USER_NEW_POINT", KC::USER_NEW_POINT},
-    {"USER_KINK_ANG", KC::USER_KINK_ANG},     {"USER_CYCLES_RATE", KC::USER_CYCLES_RATE},
-    {"USER_TIME_RATE", KC::USER_TIME_RATE},   {"USER_START_STEP", KC::USER_START_STEP},
-    {"USER_END_STEP", KC::USER_END_STEP}};
+constexpr KclKeyword kUserExtFlagWords[] = {
+    {KC::USER_INITIALIZE, "USER_INITIALIZE"}, {KC::USER_NEW_POINT, "USER_NEW_POINT"},
+    {KC::USER_KINK_ANG, "USER_KINK_ANG"},     {KC::USER_CYCLES_RATE, "USER_CYCLES_RATE"},
+    {KC::USER_TIME_RATE, "USER_TIME_RATE"},   {KC::USER_START_STEP, "USER_START_STEP"},
+    {KC::USER_END_STEP, "USER_END_STEP"}};
+constexpr KclKeywordSet kUserExtFlags{kUserExtFlagWords, 7, 131};
 
 }  // namespace
 
@@ -163,23 +162,16 @@ void PCmdSetEdgeParameters::Execute()
 
 void PCmdSetEdgeParameters::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "kink_angle") << kinkAngle << '\n';
-    Line(out, "do_planar_seed") << (doPlanarSeed ? 1 : 0) << '\n';
-    Line(out, "planar_angle") << planarAngle << '\n';
-    Line(out, "planar_facets") << planarFacets << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "kink_angle", 18, kinkAngle);
+    EchoLine(out, "do_planar_seed", 18, doPlanarSeed);
+    EchoLine(out, "planar_angle", 18, planarAngle);
+    EchoLine(out, "planar_facets", 18, planarFacets);
     if (retainLines.Count() > 0) {
-        WriteListValue(Line(out, "retain_lines"), retainLines) << '\n';
-        WriteListValue(Line(out, "retain_infinite_extent"), retainInfiniteExtent) << '\n';
-        WriteListValue(Line(out, "retain_tolerance"), retainTolerance) << '\n';
+        EchoLine(out, "retain_lines", 23, retainLines);
+        EchoLine(out, "retain_infinite_extent", 23, retainInfiniteExtent);
+        EchoLine(out, "retain_tolerance", 23, retainTolerance);
     }
-}
-
-void PCmdSetEdgeParameters::Reset()
-{
-    retainLines.Clear();
-    retainInfiniteExtent.Clear();
-    retainTolerance.Clear();
 }
 
 // ----- SetMeshingParameters -----
@@ -188,7 +180,7 @@ PCmdSetMeshingParameters::PCmdSetMeshingParameters(KCore::KELCore* kelCore, std:
     : KclCommand("SetMeshingParameters", logStream), core(kelCore)
 {
     record.LoadSettings();
-    volumeMeshingMethod = WordOf(kVolumeMeshers, record.volume_meshing);
+    volumeMeshingMethod = VolumeMesherWord(record.volume_meshing);
     const Msh3D::MeshParams& d = record;
     AddParameter({"max_vol_restarts", kKclNumber, false, K::Int, d.max_vol_restarts});
     AddParameter({"max_gen_elems", kKclNumber, false, K::Int, d.max_generated_elems});
@@ -252,21 +244,61 @@ PCmdSetMeshingParameters::PCmdSetMeshingParameters(KCore::KELCore* kelCore, std:
 // outside mesher starts is the user's own setting, never a record's.
 void PCmdSetMeshingParameters::Execute()
 {
-    record.volume_meshing = Lookup(kVolumeMeshers, volumeMeshingMethod);
+    record.volume_meshing = KclKeywordCode(kVolumeMeshers, volumeMeshingMethod);
     core->SetMeshingParameters(record);
 }
 
+// Only what differs from the meshing parameters the settings give; the echo runs before the
+// method word is looked up, so the method is compared by its word.
 void PCmdSetMeshingParameters::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
+    constexpr int width = 32;
+    EchoHeader(out, name);
+    Msh3D::MeshParams settings;
+    settings.LoadSettings();
     const Msh3D::MeshParams& r = record;
-    Line(out, "max_vol_restarts") << r.max_vol_restarts << '\n';
-    Line(out, "max_gen_elems") << r.max_generated_elems << '\n';
-    Line(out, "volume_meshing_method") << volumeMeshingMethod.CStr() << '\n';
+    // Doubles compared exactly: a value that is not a number is never equal, so always written.
+    const auto number = [&out](const char* label, double value, double setting) {
+        if (!(value == setting)) EchoLine(out, label, width, value);
+    };
+    const auto flag = [&out](const char* label, bool value, bool setting) {
+        if (value != setting) EchoLine(out, label, width, value);
+    };
+    if (r.max_generated_elems != settings.max_generated_elems)
+        EchoLine(out, "max_gen_elems", width, r.max_generated_elems);
+    number("surf_refine_bdry_factor", r.surf_ref_bdry_factor, settings.surf_ref_bdry_factor);
+    number("surf_near_bdry_factor", r.surf_near_bdry_factor, settings.surf_near_bdry_factor);
+    flag("all_planar_surf_meshing", r.do_all_planar_surf_mesh, settings.do_all_planar_surf_mesh);
+    flag("do_surface_smoothing", r.do_3d_surface_smoothing, settings.do_3d_surface_smoothing);
+    flag("do_coarsen_crack_mouth", r.do_coarsen_crack_mouth, settings.do_coarsen_crack_mouth);
+    flag("do_surface_refinement", r.do_surface_refine, settings.do_surface_refine);
+    flag("do_not_coarsen_uncracked", r.do_not_coarsen_uncracked, settings.do_not_coarsen_uncracked);
+    if (r.max_vol_restarts != settings.max_vol_restarts) EchoLine(out, "max_vol_restarts", width, r.max_vol_restarts);
+    flag("do_crack_proximity_refinement", r.do_crack_proximity_refine, settings.do_crack_proximity_refine);
+    number("surf_max_internal_cel_ratio", r.surf_max_intern_ratio, settings.surf_max_intern_ratio);
+    number("surf_mesh_density_decay_ratio", r.surf_dens_decay_ratio, settings.surf_dens_decay_ratio);
+    number("surf_curvature_refinement_factor", r.surf_curvature_factor, settings.surf_curvature_factor);
+    number("surf_curvature_refinement_limit", r.surf_curvature_limit, settings.surf_curvature_limit);
+    number("surf_crack_front_decay_ratio", r.surf_front_decay_ratio, settings.surf_front_decay_ratio);
+    if (!(volumeMeshingMethod == VolumeMesherWord(settings.volume_meshing))) {
+        EchoLine(out, "volume_meshing_method", width, volumeMeshingMethod);
+        const int method = VolumeMesherCodeOr(volumeMeshingMethod);
+        if (method == Msh3D::MeshParams::ANSYS) {
+            EchoLine(out, "ansys_executable", width, r.ansys_executable);
+            EchoLine(out, "ansys_license", width, r.ansys_license);
+        } else if (method == Msh3D::MeshParams::ABAQUS) {
+            EchoLine(out, "abaqus_executable", width, r.abaqus_executable);
+        }
+    }
+    flag("do_prompt_for_file", r.write_files_only, settings.write_files_only);
+    if (!(r.inclusion_mat_name == settings.inclusion_mat_name))
+        EchoLine(out, "inclusion_material", width, r.inclusion_mat_name);
 }
 
 // ----- SetUserExtensionsFile -----
 
+// The object bears the older singular name, which its binding errors show; the table and the
+// echo use the registered one.
 PCmdSetUserExtensionsFile::PCmdSetUserExtensionsFile(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("SetUserExtensionFile", logStream), core(kelCore)
 {
@@ -277,21 +309,21 @@ PCmdSetUserExtensionsFile::PCmdSetUserExtensionsFile(KCore::KELCore* kelCore, st
     IndexParameters();
 }
 
+// The codes in the order given, not a mask.
 void PCmdSetUserExtensionsFile::Execute()
 {
     List<KCore::KELCore::UserExtFlags> codes;
-    for (const String& word : flags) codes.Append(static_cast<KCore::KELCore::UserExtFlags>(Lookup(kUserExtFlags, word)));
+    for (const int code : KclKeywordCodes(kUserExtFlags, flags))
+        codes.Append(static_cast<KCore::KELCore::UserExtFlags>(code));
     core->SetUserExtensionsFile(fileName, codes, true);
 }
 
 void PCmdSetUserExtensionsFile::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "file_name") << fileName.CStr() << '\n';
-    if (flags.Count() > 0) WriteListValue(Line(out, "flags"), flags) << '\n';
+    EchoHeader(out, "SetUserExtensionsFile");
+    EchoLine(out, "file_name", 18, fileName);
+    EchoLine(out, "flags", 18, flags);
 }
-
-void PCmdSetUserExtensionsFile::Reset() { flags.Clear(); }
 
 // ----- The table -----
 
@@ -308,4 +340,5 @@ void AddSettingsCommands(KclCommandTable& table, KCore::KELCore* core, std::ostr
     // The object bears the older singular name, which its binding errors show.
     enter("SetUserExtensionsFile", std::make_unique<PCmdSetUserExtensionsFile>(core, log));
     enter("SetWorkingDirectory", std::make_unique<PCmdSetWorkingDirectory>(core, log));
+    AddUnitsCommands(table, core, log);
 }

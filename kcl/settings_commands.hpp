@@ -22,7 +22,7 @@ namespace KCore {
 class KELCore;
 }
 
-/// Enters the settings commands into `table`, each on `core` and `log`.
+/// Enters the settings commands and the units commands into `table`, each on `core` and `log`.
 void AddSettingsCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);
 
 class PCmdSetLoadSchedule : public KclFileNameCommand {
@@ -64,13 +64,13 @@ public:
     KTools::String fileName;
 };
 
-/// Edge extraction of the model surface, with lines to retain as edges.
+/// Edge extraction of the model surface, with lines to retain as edges. The retained lines
+/// are settings like the others: a call that omits them hands the core those of the last call.
 class PCmdSetEdgeParameters : public KclCommand {
 public:
     PCmdSetEdgeParameters(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
-    void Reset() override;
 
     KCore::KELCore* core = nullptr;
     double kinkAngle = 150.0;
@@ -88,8 +88,9 @@ class PCmdSetMeshingParameters : public KclCommand {
 public:
     PCmdSetMeshingParameters(KCore::KELCore* core, std::ostream* log);
     /// The method word ("KELVANE" 0, "ANSYS" 1, "ABAQUS" 2, exactly) into the record, then the
-    /// whole record to the core; another word raises KTools::ExceptBase with the word.
+    /// whole record to the core; another word raises KTools::ExceptBase 117 with the word.
     void Execute() override;
+    /// The header and the fields that differ from the meshing settings, labels padded to 32.
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
@@ -98,13 +99,13 @@ public:
 };
 
 /// The user's Python extension file and the hooks it serves. The file is run by the core's
-/// user-hook host, never through a shell: a record that names one is executable content.
+/// user-hook host, never through a shell: a record that names one is executable content. A
+/// hook word outside its table raises KTools::ExceptBase 131 with the word.
 class PCmdSetUserExtensionsFile : public KclCommand {
 public:
     PCmdSetUserExtensionsFile(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
-    void Reset() override;
 
     KCore::KELCore* core = nullptr;
     KTools::String fileName;

@@ -22,6 +22,7 @@
 #include "records/base/file_read_error.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
+#include "testsupport/kcl/logged_playback.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/mutate.hpp"
@@ -142,6 +143,9 @@ TEST(SettingsCommands, RequiredParametersAndNames)
         {"SetStatusFile", "SetStatusFile", {"file_name"}},
         {"SetUserExtensionsFile", "SetUserExtensionFile", {"file_name"}},
         {"SetWorkingDirectory", "SetWorkingDirectory", {"directory"}},
+        {"SetDisplayUnits", "SetDisplayUnits", {}},
+        {"SetFemUnits", "SetFemUnits", {}},
+        {"SetUnits", "SetUnits", {}},
     };
     EXPECT_EQ(table.Count(), static_cast<int>(std::size(cases)));
     for (const auto& c : cases) {
@@ -191,9 +195,12 @@ TEST(SettingsCommands, WhatTheCoreReceives)
     EXPECT_EQ(core.lineCoords, (std::vector<double>{0, 0, 0, 1, 2, 3}));
     EXPECT_EQ(core.infinite, (std::vector<bool>{true, false}));
     EXPECT_EQ(core.tolerances, (std::vector<double>{0.01, 0.5}));
-    // The lists went with the call.
+    // The retained lines are settings: a call that omits them hands the core the last ones.
     RunCall(Command(table, "SetEdgeParameters"), "SetEdgeParameters()");
-    EXPECT_TRUE(core.lineCoords.empty());
+    EXPECT_EQ(core.kink, 150.0);
+    EXPECT_EQ(core.lineCoords, (std::vector<double>{0, 0, 0, 1, 2, 3}));
+    EXPECT_EQ(core.infinite, (std::vector<bool>{true, false}));
+    EXPECT_EQ(core.tolerances, (std::vector<double>{0.01, 0.5}));
 
     Msh3D::MeshParams settings;
     settings.LoadSettings();
@@ -219,6 +226,7 @@ TEST(SettingsCommands, WhatTheCoreReceives)
         RunCall(Command(table, "SetMeshingParameters"), "SetMeshingParameters(volume_meshing_method=ansys)");
         ADD_FAILURE() << "a method word in lower case was taken";
     } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.Code(), 117);
         EXPECT_EQ(std::string(e.Message().CStr()), "ansys");
     }
     EXPECT_TRUE(core.calls.empty());
@@ -233,6 +241,7 @@ TEST(SettingsCommands, WhatTheCoreReceives)
         RunCall(Command(table, "SetUserExtensionsFile"), "SetUserExtensionsFile(file_name='hooks.py', flags=[USER_KINK])");
         ADD_FAILURE() << "an unknown hook word was taken";
     } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.Code(), 131);
         EXPECT_EQ(std::string(e.Message().CStr()), "USER_KINK");
     }
     EXPECT_TRUE(core.calls.empty());
@@ -423,4 +432,118 @@ TEST(SettingsCommands, GrowthParamsFromAFileSkipTheGroup)
     RunCall(Command(table, "SetGrowthParams"), "SetGrowthParams()");
     ASSERT_EQ(core.calls, (std::vector<std::string>{"SetGrowthParams"}));
     EXPECT_FALSE(core.growthFile);
+}
+
+// The echo lines in the playback log, typed from the echo table: SetEdgeParameters' retained
+// lines only when there are some, with their own label width; SetUserExtensionsFile under its
+// registered name, flags always.
+TEST(SettingsCommands, EdgeAndExtensionEchoLines)
+{
+    KelTest::InTempDir here("kel_kcl_settings_echo");
+    ReceivingCore core;
+    const KelTest::LoggedPlay played = KelTest::PlayLogged(
+        core,
+        "SetEdgeParameters()\n"
+        "SetEdgeParameters(kink_angle=120.5, do_planar_seed=true, planar_facets=8, retain_lines=[[0,0,0],[1,2.5,3]],\n"
+        "  retain_infinite_extent=[true,false], retain_tolerance=[0.01,1.234e-06])\n"
+        "SetUserExtensionsFile(file_name='hooks.py', flags=[USER_KINK_ANG,USER_INITIALIZE])\n");
+    ASSERT_EQ(played.status, 0) << played.errors;
+    EXPECT_EQ(played.log,
+              "executing a SetEdgeParameters command\n"
+              "    kink_angle        : 150\n"
+              "    do_planar_seed    : 0\n"
+              "    planar_angle      : 179\n"
+              "    planar_facets     : 5\n"
+              "\n"
+              "executing a SetEdgeParameters command\n"
+              "    kink_angle        : 120.5\n"
+              "    do_planar_seed    : 1\n"
+              "    planar_angle      : 179\n"
+              "    planar_facets     : 8\n"
+              "    retain_lines           : [[0,0,0],[1,2.5,3]]\n"
+              "    retain_infinite_extent : [1,0]\n"
+              "    retain_tolerance       : [0.01,1.234e-06]\n"
+              "\n"
+              "executing a SetUserExtensionsFile command\n"
+              "    file_name         : hooks.py\n"
+              "    flags             : [USER_KINK_ANG,USER_INITIALIZE]\n"
+              "\n");
+    // The codes in the order given, not a mask.
+    EXPECT_EQ(core.flags, (std::vector<int>{8, 1}));
+}
+
+// SetMeshingParameters echoes only the fields that differ from the meshing settings, in the
+// table's order, labels padded to 32; the outside mesher's program lines follow the method.
+TEST(SettingsCommands, MeshingEchoListsOnlyTheFieldsThatDiffer)
+{
+    KelTest::InTempDir here("kel_kcl_settings_mesh_echo");
+    Msh3D::MeshParams settings;
+    settings.LoadSettings();
+    ASSERT_EQ(settings.volume_meshing, Msh3D::MeshParams::OWN) << "a settings file chose another volume mesher";
+    const std::string licence = settings.ansys_license.CStr();
+    const std::string program = settings.ansys_executable.CStr();
+    const struct {
+        const char* statement;
+        std::string lines;
+    } cases[] = {
+        {"SetMeshingParameters()", ""},
+        // Fields outside the echo list (start numbers, volume factors) are not shown.
+        {"SetMeshingParameters(start_node_num=7, optimal_size_factor=0.5, volume_refine_factor=0.25)", ""},
+        {"SetMeshingParameters(inclusion_material=steel, volume_meshing_method=ABAQUS, abaqus_executable='/opt/abq',\n"
+         "  surf_curvature_refinement_factor=0.6, do_surface_refinement=true, max_gen_elems=1234,\n"
+         "  do_surface_smoothing=true, surf_near_bdry_factor=0.35)",
+         "    max_gen_elems                   : 1234\n"
+         "    surf_near_bdry_factor           : 0.35\n"
+         "    do_surface_smoothing            : 1\n"
+         "    do_surface_refinement           : 1\n"
+         "    surf_curvature_refinement_factor: 0.6\n"
+         "    volume_meshing_method           : ABAQUS\n"
+         "    abaqus_executable               : /opt/abq\n"
+         "    inclusion_material              : steel\n"},
+        {"SetMeshingParameters(volume_meshing_method=ANSYS)",
+         "    volume_meshing_method           : ANSYS\n"
+         "    ansys_executable                : " + program + "\n"
+         "    ansys_license                   : " + licence + "\n"},
+        {"SetMeshingParameters(volume_meshing_method=KELVANE)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        ReceivingCore core;
+        const KelTest::LoggedPlay played = KelTest::PlayLogged(core, std::string(c.statement) + "\n");
+        ASSERT_EQ(played.status, 0) << played.errors;
+        EXPECT_EQ(played.log, "executing a SetMeshingParameters command\n" + c.lines + "\n");
+    }
+    // A method word in lower case: 117 with the word, the core not called.
+    ReceivingCore core;
+    const KelTest::LoggedPlay played = KelTest::PlayLogged(core, "SetMeshingParameters(volume_meshing_method=ansys)\n");
+    EXPECT_EQ(played.status, 5);
+    EXPECT_NE(played.errors.find("Unrecognized volume meshing option (ansys)"), std::string::npos) << played.errors;
+    EXPECT_TRUE(core.calls.empty());
+}
+
+// Reset leaves every field of these commands as it is (no list of theirs is emptied): a later
+// call that omits a list hands the core the list of the call before.
+TEST(SettingsCommands, ResetLeavesTheFieldsAsTheyAre)
+{
+    ReceivingCore core;
+    KclCommandTable table;
+    AddSettingsCommands(table, &core, nullptr);
+    auto& edges = dynamic_cast<PCmdSetEdgeParameters&>(Command(table, "SetEdgeParameters"));
+    Bind(edges, "SetEdgeParameters(kink_angle=90, retain_lines=[[1,1,1]], retain_infinite_extent=[true], "
+                "retain_tolerance=[0.5])");
+    edges.Reset();
+    EXPECT_EQ(edges.kinkAngle, 90.0);
+    EXPECT_EQ(edges.retainLines.Count(), 1);
+    EXPECT_EQ(edges.retainInfiniteExtent.Count(), 1);
+    EXPECT_EQ(edges.retainTolerance.Count(), 1);
+    auto& mesh = dynamic_cast<PCmdSetMeshingParameters&>(Command(table, "SetMeshingParameters"));
+    Bind(mesh, "SetMeshingParameters(max_gen_elems=55, volume_meshing_method=ABAQUS)");
+    mesh.Reset();
+    EXPECT_EQ(mesh.record.max_generated_elems, 55);
+    EXPECT_EQ(std::string(mesh.volumeMeshingMethod.CStr()), "ABAQUS");
+    auto& hooks = dynamic_cast<PCmdSetUserExtensionsFile&>(Command(table, "SetUserExtensionsFile"));
+    RunCall(hooks, "SetUserExtensionsFile(file_name='a.py', flags=[USER_END_STEP])");
+    RunCall(hooks, "SetUserExtensionsFile(file_name='b.py')");
+    EXPECT_EQ(std::string(core.name.CStr()), "b.py");
+    EXPECT_EQ(core.flags, (std::vector<int>{128}));
 }
