@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/app/kel_core.hpp"
+#include "kcl/command_echo.hpp"
 #include "kcl/keyword_sets.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
@@ -107,29 +108,18 @@ void PCmdFretModelImport::Execute()
 
 void PCmdFretModelImport::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "model_type") << modelType.CStr() << '\n';
-    Line(out, "file_name") << fileName.CStr() << '\n';
-    WriteListValue(Line(out, "results_files"), resultsFiles) << '\n';
-    Line(out, "results_lcs") << '[';
-    for (int i = 0; i < resultsLcs.Count(); ++i) {
-        if (i > 0) out << ',';
-        WriteListValue(out, resultsLcs[i]);
-    }
-    out << "]\n";
-    WriteListValue(Line(out, "contact_pair"), contactPair) << '\n';
-    Line(out, "results_option") << resultsOption << '\n';
+    constexpr int width = 19;
+    EchoHeader(out, name);
+    EchoLine(out, "model_type", width, modelType);
+    EchoLine(out, "file_name", width, fileName);
+    EchoLine(out, "results_files", width, resultsFiles);
+    EchoLine(out, "results_lcs", width, resultsLcs);
+    EchoLine(out, "contact_pair", width, contactPair);
+    if (resultsOption != 0) EchoLine(out, "results_option", width, resultsOption);
 }
 
-void PCmdFretModelImport::Reset()
-{
-    modelType = "";
-    fileName = "";
-    resultsFiles.Clear();
-    resultsLcs.Clear();
-    contactPair.Clear();
-    resultsOption = 0;
-}
+// The other fields are given at every call or take their defaults.
+void PCmdFretModelImport::Reset() { contactPair.Clear(); }
 
 // ----- FretNucleationCycles -----
 
@@ -163,32 +153,46 @@ void PCmdFretNucleationCycles::Execute()
 {
     const int modelCode = FrettingModelCode(modelType);
     const int averagingCode = FrettingAveragingCode(averaging);
+    // Names and values are paired by position: lists of two lengths pair nothing sensibly, and
+    // a run on whatever table came out would compute lives from constants nobody gave.
+    if (paramNames.Count() != paramValues.Count()) {
+        List<String> lines;
+        lines.Append("Parameter Error: ");
+        lines.Append(String::Format("    fretting_param_names (%d) and fretting_param_vals (%d) differ in length",
+                                    paramNames.Count(), paramValues.Count()));
+        KclCommand::PrintErrorBox(lines, log);
+        if (core != nullptr) ExitWithStatus(*core, 3, lines);
+        KclFatalExit(3);
+    }
+    // Each call hands the core its own constants only.
     parameters.Clear();
-    residual = KTools::InterpFunc();
-    if (paramNames.Count() == paramValues.Count())
-        for (int i = 0; i < paramNames.Count(); ++i) parameters.Insert(paramNames[i], paramValues[i]);
-    if (addResidual)
+    for (int i = 0; i < paramNames.Count(); ++i) parameters.Insert(paramNames[i], paramValues[i]);
+    if (addResidual) {
+        residual = KTools::InterpFunc();
         for (const List<double>& row : residualRows)
             if (row.Count() >= 2) residual.SetValue(row[0], row[1]);
+    }
     core->FretNucleationCycles(modelCode, parameters, averagingCode, saveFile, addResidual, residual, residualFile,
                                LoadStepOf(maxLoadStep), LoadStepOf(minLoadStep));
 }
 
 void PCmdFretNucleationCycles::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "fretting_model_type") << modelType.CStr() << '\n';
-    WriteListValue(Line(out, "fretting_param_names"), paramNames) << '\n';
-    WriteListValue(Line(out, "fretting_param_vals"), paramValues) << '\n';
-    Line(out, "do_averaging") << averaging.CStr() << '\n';
-    Line(out, "do_add_residual") << (addResidual ? "true" : "false") << '\n';
-    if (addResidual) Line(out, "rfile_name") << residualFile.CStr() << '\n';
-    if (saveFile.Length() > 0) Line(out, "save_file") << saveFile.CStr() << '\n';
-    WriteListValue(Line(out, "max_load_step"), maxLoadStep) << '\n';
-    WriteListValue(Line(out, "min_load_step"), minLoadStep) << '\n';
+    constexpr int width = 21;
+    EchoHeader(out, name);
+    EchoLine(out, "fretting_model_type", width, modelType);
+    EchoLine(out, "fretting_param_names", width, paramNames);
+    EchoLine(out, "fretting_param_vals", width, paramValues);
+    EchoLine(out, "do_averaging", width, averaging);
+    EchoLine(out, "do_add_residual", width, addResidual);
+    if (addResidual) {
+        EchoLine(out, "rdata", width, residualRows);
+        EchoLine(out, "rfile_name", width, residualFile);
+    }
+    if (saveFile.Length() > 0) EchoLine(out, "save_file", width, saveFile);
+    EchoLine(out, "max_load_step", width, maxLoadStep);
+    EchoLine(out, "min_load_step", width, minLoadStep);
 }
-
-void PCmdFretNucleationCycles::Reset() { residualRows.Clear(); }
 
 // ----- FretNucleationDataImport -----
 
@@ -208,10 +212,11 @@ void PCmdFretNucleationDataImport::Execute() { core->FretNucleationDataImport(ra
 
 void PCmdFretNucleationDataImport::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "fretting_raw_data_file") << rawDataFile.CStr() << '\n';
-    Line(out, "fretting_function_type") << functionType << '\n';
-    Line(out, "fretting_function_id") << functionId << '\n';
+    constexpr int width = 24;
+    EchoHeader(out, name);
+    EchoLine(out, "fretting_raw_data_file", width, rawDataFile);
+    EchoLine(out, "fretting_function_type", width, functionType);
+    EchoLine(out, "fretting_function_id", width, functionId);
 }
 
 // ----- Include -----

@@ -47,7 +47,7 @@ public:
     PCmdFretModelImport(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
-    /// Empties the fields, so that an omitted contact pair list is empty at the next call.
+    /// Empties contact_pair, so that an omitted contact pair list is empty at the next call.
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
@@ -62,12 +62,12 @@ public:
 class PCmdFretNucleationCycles : public KclCommand {
 public:
     PCmdFretNucleationCycles(KCore::KELCore* core, std::ostream* log);
-    /// Starts from an empty parameter table and residual table at every call: a call hands the
-    /// core only its own pairs and rows.
+    /// Starts from an empty parameter table at every call, so a call hands the core only its
+    /// own pairs; names and values of different lengths are a parameter error (status 3). The
+    /// residual distribution is rebuilt from `rdata` by a call that adds residual stress and
+    /// kept as it was by one that does not.
     void Execute() override;
     void Echo(std::ostream& out) override;
-    /// Empties the residual rows, so that a call without `rdata` has none of an earlier call's.
-    void Reset() override;
 
     KCore::KELCore* core = nullptr;
     KTools::String modelType;
@@ -82,6 +82,7 @@ public:
     KTools::List<int> minLoadStep;
     /// What the last call handed the core.
     KTools::Dict<KTools::String, double> parameters;
+    /// The residual distribution of the last call that added residual stress.
     KTools::InterpFunc residual;
 };
 

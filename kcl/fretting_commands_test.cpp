@@ -18,6 +18,7 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/numeric/interp_func.hpp"
 #include "testsupport/core/fretting_contact_model.hpp"
+#include "testsupport/kcl/logged_playback.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -133,10 +134,19 @@ TEST(FrettingCommands, EachStatementHandsTheCoreItsArguments)
          "  max_load_step=[4], min_load_step=[1,0])",
          "Cycles 3 params a=3 b=2 averaging 2 save 'out.txt' residual 1 [0,-50] [0.5,-20] file 'faces.txt' max "
          "(-1,-1) min (1,0)\n"},
-        {"FretNucleationCycles(fretting_model_type=FRET_MSWT, fretting_param_names=[a,b],\n"
+        {"FretNucleationCycles(fretting_model_type=FRET_MSWT, fretting_param_names=[a],\n"
          "  fretting_param_vals=[1], do_averaging=FRET_AVRG_NONE, do_add_residual=false,\n"
          "  rdata=[[1,2]], max_load_step=[2,0], min_load_step=[7])",
-         "Cycles 4 params averaging 0 save '' residual 0 file '' max (2,0) min (-1,-1)\n"},
+         "Cycles 4 params a=1 averaging 0 save '' residual 0 file '' max (2,0) min (-1,-1)\n"},
+        // An entry of two values is its own (load step, sub-step); any other stands for the load
+        // step of its place.
+        {"FretModelImport(model_type=ANSYS, file_name='m.cdb', results_files=['a.rst'],\n"
+         "  results_lcs=[[2,3],[5],[1,1,1]])",
+         "Import 2 m.cdb files a.rst cases (2,3) (2,0) (3,0) pairs option 0\n"},
+        {"FretNucleationCycles(fretting_model_type=FRET_GCRIT, fretting_param_names=[G],\n"
+         "  fretting_param_vals=[2], do_averaging=FRET_ELEM_CENT, do_add_residual=false,\n"
+         "  max_load_step=[4], min_load_step=[3,1,0])",
+         "Cycles 1 params G=2 averaging 1 save '' residual 0 file '' max (-1,-1) min (-1,-1)\n"},
         {"FretNucleationDataImport(fretting_raw_data_file='life.txt', fretting_function_type=1,\n"
          "  fretting_function_id=2)",
          "Data life.txt 1 2\n"},
@@ -150,9 +160,11 @@ TEST(FrettingCommands, EachStatementHandsTheCoreItsArguments)
     }
 }
 
-// A second FretNucleationCycles hands the core only its own pairs and rows: the command starts
-// each call from an empty parameter table and residual table, and omitted rows are none.
-TEST(FrettingCommands, ASecondCycleCallHandsOnlyItsOwnPairs)
+// Each FretNucleationCycles hands the core only its own pairs: the parameter table starts empty
+// at every call. The residual distribution is the command's own: a call that adds residual
+// stress builds it from rdata, whose rows stay from the call before when omitted; a call that
+// adds none leaves it as it was.
+TEST(FrettingCommands, EachCycleCallHandsItsOwnPairsAndTheHeldResidual)
 {
     KelTest::InTempDir dir("kel_fretting_commands");
     LoggingCore core;
@@ -163,14 +175,56 @@ TEST(FrettingCommands, ASecondCycleCallHandsOnlyItsOwnPairs)
                            "FretNucleationCycles(fretting_model_type=FRET_SWT, fretting_param_names=[c],\n"
                            "  fretting_param_vals=[9], do_averaging=FRET_ELEM_CENT, do_add_residual=true,\n"
                            "  max_load_step=[2,0], min_load_step=[1,0])\n"
-                           "FretNucleationCycles(fretting_model_type=FRET_SWT, fretting_param_names=[d,e],\n"
-                           "  fretting_param_vals=[9], do_averaging=FRET_ELEM_CENT, do_add_residual=false,\n"
-                           "  max_load_step=[2,0], min_load_step=[1,0])\n"),
+                           "FretNucleationCycles(fretting_model_type=FRET_SWT, fretting_param_names=[d],\n"
+                           "  fretting_param_vals=[4], do_averaging=FRET_ELEM_CENT, do_add_residual=false,\n"
+                           "  rdata=[[5,5]], max_load_step=[2,0], min_load_step=[1,0])\n"
+                           "FretNucleationCycles(fretting_model_type=FRET_SWT, fretting_param_names=[c],\n"
+                           "  fretting_param_vals=[1], do_averaging=FRET_ELEM_CENT, do_add_residual=true,\n"
+                           "  rdata=[[2,-3]], max_load_step=[2,0], min_load_step=[1,0])\n"),
               0);
     EXPECT_EQ(core.calls.str(),
               "Cycles 0 params a=1 b=2 w=3 averaging 1 save '' residual 1 [0,-10] [1,0] file '' max (2,0) min (1,0)\n"
-              "Cycles 2 params c=9 averaging 1 save '' residual 1 file '' max (2,0) min (1,0)\n"
-              "Cycles 2 params averaging 1 save '' residual 0 file '' max (2,0) min (1,0)\n");
+              "Cycles 2 params c=9 averaging 1 save '' residual 1 [0,-10] [1,0] file '' max (2,0) min (1,0)\n"
+              "Cycles 2 params d=4 averaging 1 save '' residual 0 [0,-10] [1,0] file '' max (2,0) min (1,0)\n"
+              "Cycles 2 params c=1 averaging 1 save '' residual 1 [2,-3] file '' max (2,0) min (1,0)\n");
+}
+
+// Names and values of different lengths: a parameter error naming both lists, status 3 in the
+// status file and as the stop, and the core not called; the lists are checked after the words.
+TEST(FrettingCommands, NamesAndValuesOfDifferentLengthsAreAParameterError)
+{
+    KelTest::InTempDir dir("kel_fretting_commands");
+    const struct {
+        const char* statement;
+        int status;
+        const char* detail;
+    } cases[] = {
+        {"FretNucleationCycles(fretting_model_type=FRET_MSWT, fretting_param_names=[a,b], fretting_param_vals=[1],\n"
+         "  do_averaging=FRET_AVRG_NONE, do_add_residual=false, max_load_step=[2,0], min_load_step=[1,0])",
+         3, "    fretting_param_names (2) and fretting_param_vals (1) differ in length"},
+        {"FretNucleationCycles(fretting_model_type=FRET_SEQ, fretting_param_names=[a], fretting_param_vals=[1,2,3],\n"
+         "  do_averaging=FRET_AVRG_NONE, do_add_residual=false, max_load_step=[2,0], min_load_step=[1,0])",
+         3, "    fretting_param_names (1) and fretting_param_vals (3) differ in length"},
+        {"FretNucleationCycles(fretting_model_type=FRET_SEQ, fretting_param_names=[a], fretting_param_vals=[1,2],\n"
+         "  do_averaging=MEAN, do_add_residual=false, max_load_step=[2,0], min_load_step=[1,0])",
+         5, "Unrecognized fretting nucleation averaging (MEAN)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        LoggingCore core;
+        Session session(core);
+        const QuietErrors quiet;
+        EXPECT_EQ(session.Play(std::string(c.statement) + "\n"), c.status);
+        EXPECT_EQ(core.calls.str(), "");
+        const std::string status = KelTest::ReadFile("status.txt");
+        if (c.status == 3) {
+            EXPECT_EQ(status, std::string("ERROR_PARAMETER\nParameter Error: \n") + c.detail + "\n");
+            EXPECT_NE(quiet.text.str().find(std::string("Parameter Error: \n") + c.detail + "\n"), std::string::npos)
+                << quiet.text.str();
+        } else {
+            EXPECT_NE(status.find(c.detail), std::string::npos) << status;
+        }
+    }
 }
 
 // A word outside its table stops the statement with the word in the message, before the core is
@@ -315,6 +369,78 @@ TEST(FrettingCommands, APlayedRecordRecordsItselfAgain)
     ASSERT_EQ(refitted.Count(), fitted.Count());
     for (int i = 0; i < fitted.Count(); ++i) EXPECT_EQ(refitted[i], fitted[i]) << i;
     EXPECT_TRUE(core.frettingState->life_model->add_residual);
+}
+
+// The echo lines in the playback log, typed from the echo table; the results option only when
+// not 0, the residual lines only when residual stress is added, the save file only when named.
+// The contact pairs are emptied after each call: the second import hands the core none.
+TEST(FrettingCommands, EchoLinesInThePlaybackLog)
+{
+    KelTest::InTempDir dir("kel_fretting_commands");
+    LoggingCore core;
+    const KelTest::LoggedPlay played = KelTest::PlayLogged(
+        core,
+        "FretModelImport(model_type=ABAQUS, file_name='m.inp', results_files=['a.dtp','b.dtp'],\n"
+        "  results_lcs=[[3,1],[5]], contact_pair=[P1,P2])\n"
+        "FretModelImport(model_type=NASTRAN, file_name='m.bdf', results_files=['all.dtp'], results_lcs=[[1,2,3]],\n"
+        "  results_option=1)\n"
+        "FretNucleationCycles(fretting_model_type=FRET_RUIZ, fretting_param_names=[a,b],\n"
+        "  fretting_param_vals=[1.234e-06,2.5], do_averaging=FRET_USER_DEFN, do_add_residual=true,\n"
+        "  rdata=[[0.5,-20],[0,-50]], rfile_name='faces.txt', save_file='out.txt',\n"
+        "  max_load_step=[4], min_load_step=[1,0])\n"
+        "FretNucleationCycles(fretting_model_type=FRET_SEQ, fretting_param_names=[a],\n"
+        "  fretting_param_vals=[1], do_averaging=FRET_AVRG_NONE, do_add_residual=false,\n"
+        "  rdata=[[1,2]], rfile_name='faces.txt', max_load_step=[2,0], min_load_step=[1,0])\n"
+        "FretNucleationDataImport(fretting_raw_data_file='life.txt', fretting_function_type=1,\n"
+        "  fretting_function_id=2)\n");
+    ASSERT_EQ(played.status, 0) << played.errors;
+    EXPECT_EQ(played.log,
+              "executing a FretModelImport command\n"
+              "    model_type         : ABAQUS\n"
+              "    file_name          : m.inp\n"
+              "    results_files      : [a.dtp,b.dtp]\n"
+              "    results_lcs        : [[3,1],[5]]\n"
+              "    contact_pair       : [P1,P2]\n"
+              "\n"
+              "executing a FretModelImport command\n"
+              "    model_type         : NASTRAN\n"
+              "    file_name          : m.bdf\n"
+              "    results_files      : [all.dtp]\n"
+              "    results_lcs        : [[1,2,3]]\n"
+              "    contact_pair       : []\n"
+              "    results_option     : 1\n"
+              "\n"
+              "executing a FretNucleationCycles command\n"
+              "    fretting_model_type  : FRET_RUIZ\n"
+              "    fretting_param_names : [a,b]\n"
+              "    fretting_param_vals  : [1.234e-06,2.5]\n"
+              "    do_averaging         : FRET_USER_DEFN\n"
+              "    do_add_residual      : 1\n"
+              "    rdata                : [[0.5,-20],[0,-50]]\n"
+              "    rfile_name           : faces.txt\n"
+              "    save_file            : out.txt\n"
+              "    max_load_step        : [4]\n"
+              "    min_load_step        : [1,0]\n"
+              "\n"
+              "executing a FretNucleationCycles command\n"
+              "    fretting_model_type  : FRET_SEQ\n"
+              "    fretting_param_names : [a]\n"
+              "    fretting_param_vals  : [1]\n"
+              "    do_averaging         : FRET_AVRG_NONE\n"
+              "    do_add_residual      : 0\n"
+              "    max_load_step        : [2,0]\n"
+              "    min_load_step        : [1,0]\n"
+              "\n"
+              "executing a FretNucleationDataImport command\n"
+              "    fretting_raw_data_file  : life.txt\n"
+              "    fretting_function_type  : 1\n"
+              "    fretting_function_id    : 2\n"
+              "\n");
+    const std::string calls = core.calls.str();
+    EXPECT_NE(calls.find("Import 4 m.inp files a.dtp b.dtp cases (3,1) (2,0) pairs P1 P2 option 0\n"),
+              std::string::npos)
+        << calls;
+    EXPECT_NE(calls.find("Import 8 m.bdf files all.dtp cases (1,0) pairs option 1\n"), std::string::npos) << calls;
 }
 
 }  // namespace
