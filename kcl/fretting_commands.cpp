@@ -251,8 +251,8 @@ void PCmdInclude::Execute()
 
 void PCmdInclude::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "file_name") << fileName.CStr() << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 18, fileName);
 }
 
 // ----- The table -----

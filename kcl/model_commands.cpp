@@ -1,5 +1,6 @@
 #include "kcl/model_commands.hpp"
 
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "core/app/kel_core.hpp"
 #include "flaws/geom_recon.hpp"
 #include "flaws/topo_recon_3d.hpp"
+#include "kcl/command_echo.hpp"
 #include "kcl/keyword_sets.hpp"
 #include "kcl/kcl_support.hpp"
 #include "ktools/base/except.hpp"
@@ -34,9 +36,6 @@ constexpr int kNoMesh = 144;
 constexpr int kUnknownSifHistFlag = 124;
 // A word of the path or start type of a SIF history outside its table.
 constexpr int kUnknownSifHistOption = 124;
-// The highest bit the model dump takes: "CPDOF".
-constexpr int kLastDumpBit = 512;
-
 // A parameter line's start: four blanks, the label padded to 18, ": ".
 std::ostream& Line(std::ostream& out, const char* label)
 {
@@ -62,6 +61,10 @@ void EchoList(std::ostream& out, const char* label, const List<T>& values)
 {
     if (values.Count() > 0) WriteListValue(Line(out, label), values) << '\n';
 }
+
+// The default of OpenMeshModel's retained_nodes: a statement without them retains none,
+// whatever the statement before it gave.
+const List<int> kNoRetainedNodes;
 
 List<KTools::FileName> FileNames(const List<String>& names)
 {
@@ -115,12 +118,7 @@ int KclModelTypeCode(const String& word) { return KclKeywordCode(kKclModelTypes,
 int KclModelDumpMask(const List<String>& words)
 {
     int mask = 0;
-    for (const String& word : words) {
-        const int code = KclKeywordCode(kKclModelDumpFlags, word);
-        // The shared set goes one word further than the dump takes.
-        if (code > kLastDumpBit) throw KTools::ExceptBase(kKclModelDumpFlags.messageCode, word);
-        mask |= code;
-    }
+    for (const String& word : words) mask |= KclKeywordCode(kKclModelDumpFlags, word);
     return mask;
 }
 
@@ -137,11 +135,14 @@ KclFileNameCommand::KclFileNameCommand(const char* commandName, bool required, K
 
 void KclFileNameCommand::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "file_name") << fileName.CStr() << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", labelWidth, fileName);
 }
 
-PCmdReadCIData::PCmdReadCIData(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("ReadCIData", true, c, l) {}
+PCmdReadCIData::PCmdReadCIData(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("ReadCIData", true, c, l)
+{
+    labelWidth = 19;
+}
 
 void PCmdReadCIData::Execute()
 {
@@ -166,6 +167,7 @@ void PCmdReadGrowthParams::Execute() { core->ReadGrowthParams(fileName); }
 
 PCmdReadResponse::PCmdReadResponse(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("ReadResponse", false, c, l)
 {
+    labelWidth = 19;
 }
 
 void PCmdReadResponse::Execute() { core->ReadResponse(fileName, true); }
@@ -176,6 +178,35 @@ PCmdSaveGrowthParams::PCmdSaveGrowthParams(KCore::KELCore* c, std::ostream* l)
 }
 
 void PCmdSaveGrowthParams::Execute() { core->SaveGrowthParams(fileName); }
+
+// ----- CloseModel and GetBuildInfo -----
+
+PCmdCloseModel::PCmdCloseModel(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("CloseModel", logStream), core(kelCore)
+{
+    IndexParameters();
+}
+
+void PCmdCloseModel::Execute() { core->CloseModel(); }
+
+void PCmdCloseModel::Echo(std::ostream& out) { EchoHeader(out, name); }
+
+PCmdGetBuildInfo::PCmdGetBuildInfo(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("GetBuildInfo", logStream), core(kelCore), resultStream(logStream)
+{
+    IndexParameters();
+}
+
+void PCmdGetBuildInfo::Execute()
+{
+    buildNumber = core->buildNumber;
+    buildDate = core->buildDate;
+    std::ostream& out = resultStream != nullptr ? *resultStream : std::cout;
+    out << "    build number : " << buildNumber.CStr() << std::endl;
+    out << "    build date   : " << buildDate.CStr() << std::endl;
+}
+
+void PCmdGetBuildInfo::Echo(std::ostream& out) { EchoHeader(out, name); }
 
 // ----- OpenFdbModel -----
 
@@ -204,13 +235,13 @@ void PCmdOpenFdbModel::Execute()
 
 void PCmdOpenFdbModel::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "file_name") << fileName.CStr() << '\n';
-    EchoText(out, "orig_mesh_file", origMeshFile);
-    EchoList(out, "extra_files", extraFiles);
-    Line(out, "mesh_file") << meshFile.CStr() << '\n';
-    EchoText(out, "resp_file", respFile);
-    EchoText(out, "global_file", globalFile);
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 16, fileName);
+    EchoLine(out, "orig_mesh_file", 16, origMeshFile);
+    EchoLine(out, "extra_files", 16, extraFiles);
+    EchoLine(out, "mesh_file", 16, meshFile);
+    EchoLine(out, "resp_file", 16, respFile);
+    EchoLine(out, "global_file", 16, globalFile);
 }
 
 void PCmdOpenFdbModel::Reset() { extraFiles.Clear(); }
@@ -224,7 +255,7 @@ PCmdOpenMeshModel::PCmdOpenMeshModel(KCore::KELCore* kelCore, std::ostream* logS
     AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
     AddParameter({"global_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
     AddParameter({"extra_files", kKclSingleQuotedStringList, false, K::StringList, &extraFiles});
-    AddParameter({"retained_nodes", kKclNumberList, false, K::IntList, &retainedNodes});
+    AddParameter({"retained_nodes", kKclNumberList, false, K::IntList, &kNoRetainedNodes});
     AddParameter({"retained_nodes_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
     AddParameter({"retain_old_fronts", kKclBool, false, K::Bool, false});
     AddParameter({"ansys_exe", kKclSingleQuotedString, false, K::VerbatimString, ""});
@@ -260,23 +291,17 @@ void PCmdOpenMeshModel::Execute()
 
 void PCmdOpenMeshModel::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "model_type") << modelType.CStr() << '\n';
-    Line(out, "file_name") << fileName.CStr() << '\n';
-    EchoText(out, "global_name", globalName);
-    EchoList(out, "extra_files", extraFiles);
-    EchoList(out, "retained_nodes", retainedNodes);
-    EchoText(out, "retained_nodes_file", retainedNodesFile);
-    if (retainOldFronts) Line(out, "retain_old_fronts") << 1 << '\n';
-    if (!retainAutoCutSurf) Line(out, "retain_auto_cut_surf") << 0 << '\n';
-    if (checkInputMesh != 0) Line(out, "check_input_mesh") << checkInputMesh << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "model_type", 18, modelType);
+    EchoLine(out, "file_name", 18, fileName);
+    if (globalName.Length() > 0) EchoLine(out, "global_name", 18, globalName);
+    if (extraFiles.Count() > 0) EchoLine(out, "extra_files", 18, extraFiles);
+    if (retainOldFronts) EchoLine(out, "retain_old_fronts", 18, retainOldFronts);
+    if (!retainAutoCutSurf) EchoLine(out, "retain_auto_cut_surf", 21, retainAutoCutSurf);
+    if (checkInputMesh != 0) EchoLine(out, "check_input_mesh", 17, checkInputMesh);
 }
 
-void PCmdOpenMeshModel::Reset()
-{
-    extraFiles.Clear();
-    retainedNodes.Clear();
-}
+void PCmdOpenMeshModel::Reset() { extraFiles.Clear(); }
 
 // ----- RunAnalysis -----
 
@@ -304,9 +329,9 @@ void PCmdRunAnalysis::Execute()
 
 void PCmdRunAnalysis::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "model_type") << modelType.CStr() << '\n';
-    Line(out, "file_name") << fileName.CStr() << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "model_type", 18, modelType);
+    EchoLine(out, "file_name", 18, fileName);
     int code = 0;
     try {
         code = KclModelTypeCode(modelType);
@@ -347,13 +372,13 @@ void PCmdSaveFdbModel::Execute()
 
 void PCmdSaveFdbModel::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "file_name") << fileName.CStr() << '\n';
-    Line(out, "mesh_file_name") << meshFileName.CStr() << '\n';
-    Line(out, "rslt_file_name") << rsltFileName.CStr() << '\n';
-    EchoText(out, "global_file_name", globalFileName);
-    Line(out, "analysis_code") << analysisCode.CStr() << '\n';
-    EchoList(out, "flags", flags);
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 18, fileName);
+    EchoLine(out, "mesh_file_name", 18, meshFileName);
+    EchoLine(out, "rslt_file_name", 18, rsltFileName);
+    if (globalFileName.Length() > 0) EchoLine(out, "global_file_name", 20, globalFileName);
+    EchoLine(out, "analysis_code", 18, analysisCode);
+    EchoLine(out, "flags", 18, flags);
 }
 
 void PCmdSaveFdbModel::Reset() { flags.Clear(); }
@@ -381,10 +406,10 @@ void PCmdSaveMeshModel::Execute()
 
 void PCmdSaveMeshModel::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "file_name") << fileName.CStr() << '\n';
-    Line(out, "model_type") << modelType.CStr() << '\n';
-    EchoList(out, "flags", flags);
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 18, fileName);
+    EchoLine(out, "model_type", 18, modelType);
+    EchoLine(out, "flags", 18, flags);
 }
 
 void PCmdSaveMeshModel::Reset() { flags.Clear(); }
@@ -433,24 +458,31 @@ void PCmdSubmodeler::Execute()
         range[2 * axis] = (*given[axis])[0];
         range[2 * axis + 1] = (*given[axis])[1];
     }
+    // The out-slot starts empty; a model the core leaves in it is the command's to delete, also
+    // when the core throws.
+    KTools::FemModel* slot = nullptr;
+    struct SlotGuard {
+        KTools::FemModel*& model;
+        ~SlotGuard() { delete model; }
+    } guard{slot};
     core->Submodeler(codes, type, origFileName, elemFileName, submodelFileName, globalFileName, extraFiles, elemGroups,
-                     range[0], range[1], range[2], range[3], range[4], range[5], nullptr, nullptr);
+                     range[0], range[1], range[2], range[3], range[4], range[5], nullptr, &slot);
 }
 
 void PCmdSubmodeler::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    EchoList(out, "flags", flags);
-    Line(out, "model_type") << modelType.CStr() << '\n';
-    Line(out, "orig_file_name") << origFileName.CStr() << '\n';
-    EchoText(out, "elem_file_name", elemFileName);
-    EchoText(out, "submodel_file_name", submodelFileName);
-    EchoText(out, "global_file_name", globalFileName);
-    EchoList(out, "extra_files", extraFiles);
-    EchoList(out, "elem_groups", elemGroups);
-    EchoList(out, "x_range", xRange);
-    EchoList(out, "y_range", yRange);
-    EchoList(out, "z_range", zRange);
+    EchoHeader(out, name);
+    EchoLine(out, "flags", 19, flags);
+    EchoLine(out, "model_type", 19, modelType);
+    EchoLine(out, "orig_file_name", 19, origFileName);
+    EchoLine(out, "elem_file_name", 19, elemFileName);
+    EchoLine(out, "submodel_file_name", 19, submodelFileName);
+    EchoLine(out, "global_file_name", 19, globalFileName);
+    EchoLine(out, "extra_files", 19, extraFiles);
+    EchoLine(out, "elem_groups", 19, elemGroups);
+    EchoLine(out, "x_range", 19, xRange);
+    EchoLine(out, "y_range", 19, yRange);
+    EchoLine(out, "z_range", 19, zRange);
 }
 
 void PCmdSubmodeler::Reset()
@@ -527,8 +559,8 @@ void PCmdTestDumpFemModel::Execute()
 
 void PCmdTestDumpFemModel::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    EchoList(out, "flags", flags);
+    EchoHeader(out, name);
+    EchoLine(out, "flags", 8, flags);
 }
 
 void PCmdTestDumpFemModel::Reset() { flags.Clear(); }
@@ -548,7 +580,7 @@ void PCmdTestDumpReconGroups::Execute()
     core->geomRecon->topo->DumpGroups();
 }
 
-void PCmdTestDumpReconGroups::Echo(std::ostream& out) { EchoHead(out, name); }
+void PCmdTestDumpReconGroups::Echo(std::ostream& out) { EchoHeader(out, name); }
 
 // ----- The table -----
 
@@ -558,6 +590,8 @@ void AddModelCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream
         const String key = command->name;
         table.Insert(key, std::move(command));
     };
+    enter(std::make_unique<PCmdCloseModel>(core, log));
+    enter(std::make_unique<PCmdGetBuildInfo>(core, log));
     enter(std::make_unique<PCmdOpenFdbModel>(core, log));
     enter(std::make_unique<PCmdOpenMeshModel>(core, log));
     enter(std::make_unique<PCmdRunAnalysis>(core, log));

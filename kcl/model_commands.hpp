@@ -37,6 +37,7 @@ public:
 
     KCore::KELCore* core = nullptr;
     KTools::String fileName;
+    int labelWidth = 18;  ///< the echo's label width, which differs between the commands
 };
 
 /// The contour-integral data of the analysis code; what the core reads back is not used.
@@ -69,6 +70,30 @@ class PCmdSaveGrowthParams : public KclFileNameCommand {
 public:
     PCmdSaveGrowthParams(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
+};
+
+/// No parameters: the core drops its model and returns to its state without one.
+class PCmdCloseModel : public KclCommand {
+public:
+    PCmdCloseModel(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+
+    KCore::KELCore* core = nullptr;
+};
+
+/// No parameters: the core's build number and date, kept in the command and written as two
+/// lines to the stream it was made with, or to standard output without one.
+class PCmdGetBuildInfo : public KclCommand {
+public:
+    PCmdGetBuildInfo(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+
+    KCore::KELCore* core = nullptr;
+    std::ostream* resultStream = nullptr;  ///< where the two lines go; not owned
+    KTools::String buildNumber;            ///< empty until executed
+    KTools::String buildDate;              ///< empty until executed
 };
 
 /// A model database file with the FE files it names.
@@ -163,7 +188,8 @@ public:
 class PCmdSubmodeler : public KclCommand {
 public:
     PCmdSubmodeler(KCore::KELCore* core, std::ostream* log, int argc = 0, char** argv = nullptr);
-    /// A range of at least two entries adds its flag (7, 8, 9) and gives its first two entries.
+    /// A range of at least two entries adds its flag (7, 8, 9) and gives its first two entries;
+    /// a model the core leaves in the out-slot is deleted.
     void Execute() override;
     void Echo(std::ostream& out) override;
     void Reset() override;
@@ -224,6 +250,6 @@ public:
     KCore::KELCore* core = nullptr;
 };
 
-/// The "NODES" 1 ... "CPDOF" 512 words of TestDumpFemModel or'ed into one mask; another word
-/// raises KTools::ExceptBase with the word.
+/// The "NODES" 1 ... "CONEQN" 1024 words of TestDumpFemModel or'ed into one mask, starting
+/// from 0; another word raises KTools::ExceptBase (-1) with the word.
 int KclModelDumpMask(const KTools::List<KTools::String>& words);

@@ -171,7 +171,24 @@ public:
         for (const String& e : groups) names.push_back(e.CStr());
         range = {x0, x1, y0, y1, z0, z1};
         EXPECT_EQ(crop, nullptr);
-        EXPECT_EQ(handed, nullptr);
+        // An out-slot that starts empty; a model left in it is the command's to delete (the
+        // sanitizer build's leak check sees one that is not).
+        EXPECT_NE(handed, nullptr);
+        if (handed != nullptr) {
+            EXPECT_EQ(*handed, nullptr);
+            if (leaveSubmodel) *handed = new KTools::FemModel();
+        }
+    }
+    bool leaveSubmodel = false;
+    void CloseModel() override { calls.push_back("CloseModel"); }
+    int status = 0;
+    std::vector<std::string> statusLines;
+    void WriteErrorStatus(int code, const List<String>& lines) override
+    {
+        calls.push_back("WriteErrorStatus");
+        status = code;
+        statusLines.clear();
+        for (const String& l : lines) statusLines.push_back(l.CStr());
     }
     void SifHistory(const List<SifHistFlags>& given, const SifHistParams& params, const String& growthFile,
                     const List<String>& sifFiles, void* interactive) override
@@ -203,6 +220,8 @@ TEST(ModelCommands, RequiredParameters)
         const char* command;
         std::vector<std::string> required;
     } cases[] = {
+        {"CloseModel", {}},
+        {"GetBuildInfo", {}},
         {"OpenFdbModel", {"file_name", "mesh_file"}},
         {"OpenMeshModel", {"model_type", "file_name"}},
         {"RunAnalysis", {"model_type", "file_name"}},
@@ -471,6 +490,7 @@ TEST(ModelCommands, DumpFlagsAndTheDump)
         {{"NODES", "ELEMS"}, 3},
         {{"MATS", "BCS", "GROUPS", "SURFS", "SECTIONS", "TIES", "CRDSYS"}, 4 + 8 + 16 + 32 + 64 + 128 + 256},
         {{"NODES", "NODES"}, 1},
+        {{"NODES", "CONEQN"}, 1025},
         {{}, 0},
     };
     for (const auto& c : cases) {
@@ -478,11 +498,13 @@ TEST(ModelCommands, DumpFlagsAndTheDump)
         for (const char* w : c.words) words.Append(w);
         EXPECT_EQ(KclModelDumpMask(words), c.mask);
     }
-    for (const char* bad : {"CONEQN", "nodes", ""}) {
+    for (const char* bad : {"CONEQNS", "nodes", ""}) {
         try {
-            KclModelDumpMask(List<String>{String(bad)});
+            KclModelDumpMask(List<String>{String("NODES"), String(bad)});
             ADD_FAILURE() << bad;
         } catch (const KTools::ExceptBase& e) {
+            // No catalogue text: "Unknown exception code (-1) with detail (...)".
+            EXPECT_EQ(e.Code(), -1);
             EXPECT_EQ(std::string(e.Message().CStr()), bad);
         }
     }
@@ -550,6 +572,302 @@ TEST(ModelCommands, TheReconstructionGroupsOfABox)
     EXPECT_EQ(faceSizes.size(), 6u);
 }
 
+namespace {
+
+// The echo of one statement as the playback writes it to the log: bound and converted, then
+// echoed; reset afterwards as after a run.
+std::string EchoOf(KclCommand& command, const std::string& statement)
+{
+    std::istringstream in(statement);
+    KclParser parser(&in);
+    EXPECT_EQ(parser.ParseStatement(), KclParser::kCommand) << statement;
+    KclStatement s = parser.statement;
+    KclPlayback::BindParameters(command.name, s.paramNames, s.valueKinds, s.valueTexts, command.descriptors,
+                                command.index);
+    KclPlayback::ConvertValues(s.paramNames, s.valueTexts, command.descriptors, command.bindings);
+    std::ostringstream out;
+    command.Echo(out);
+    command.Reset();
+    return out.str();
+}
+
+// Binds one statement without running it, as the playback does before the echo.
+template <class C>
+C& Bound(KclCommandTable& table, const char* name, const std::string& statement)
+{
+    KclCommand& command = Command(table, name);
+    std::istringstream in(statement);
+    KclParser parser(&in);
+    EXPECT_EQ(parser.ParseStatement(), KclParser::kCommand) << statement;
+    KclStatement s = parser.statement;
+    KclPlayback::BindParameters(command.name, s.paramNames, s.valueKinds, s.valueTexts, command.descriptors,
+                                command.index);
+    KclPlayback::ConvertValues(s.paramNames, s.valueTexts, command.descriptors, command.bindings);
+    return dynamic_cast<C&>(command);
+}
+
+}  // namespace
+
+// The playback log's lines of each command: header, labels padded to the command's width,
+// the lines a condition leaves out left out, lists in brackets.
+TEST(ModelCommands, EchoLines)
+{
+    ReceivingCore core;
+    KclCommandTable table;
+    AddModelCommands(table, &core, nullptr);
+    const struct {
+        const char* command;
+        const char* statement;
+        const char* echo;
+    } cases[] = {
+        {"CloseModel", "CloseModel()", "executing a CloseModel command\n"},
+        {"GetBuildInfo", "GetBuildInfo()", "executing a GetBuildInfo command\n"},
+        {"TestDumpReconGroups", "TestDumpReconGroups()", "executing a TestDumpReconGroups command\n"},
+        {"OpenFdbModel", "OpenFdbModel(file_name='a.fdb', mesh_file='c.inp')",
+         "executing an OpenFdbModel command\n"
+         "    file_name       : a.fdb\n"
+         "    orig_mesh_file  : \n"
+         "    extra_files     : []\n"
+         "    mesh_file       : c.inp\n"
+         "    resp_file       : \n"
+         "    global_file     : \n"},
+        {"OpenFdbModel",
+         "OpenFdbModel(file_name='a.fdb', orig_mesh_file='u.inp', extra_files=['e1.inp','e2.inp'], mesh_file='c.inp', "
+         "resp_file='c.fil', global_file='g.inp')",
+         "executing an OpenFdbModel command\n"
+         "    file_name       : a.fdb\n"
+         "    orig_mesh_file  : u.inp\n"
+         "    extra_files     : [e1.inp,e2.inp]\n"
+         "    mesh_file       : c.inp\n"
+         "    resp_file       : c.fil\n"
+         "    global_file     : g.inp\n"},
+        // Default options: the type and the file only.
+        {"OpenMeshModel", "OpenMeshModel(model_type=ABAQUS, file_name='m.inp')",
+         "executing an OpenMeshModel command\n"
+         "    model_type        : ABAQUS\n"
+         "    file_name         : m.inp\n"},
+        // Retained nodes and their file are never echoed; the three switches only when they
+        // differ from their defaults, each with its own width.
+        {"OpenMeshModel",
+         "OpenMeshModel(model_type=ANSYS, file_name='m.cdb', global_name='g.cdb', extra_files=['x1','x2'], "
+         "retained_nodes=[5,7], retained_nodes_file='r.txt', retain_old_fronts=true, retain_auto_cut_surf=false, "
+         "check_input_mesh=1)",
+         "executing an OpenMeshModel command\n"
+         "    model_type        : ANSYS\n"
+         "    file_name         : m.cdb\n"
+         "    global_name       : g.cdb\n"
+         "    extra_files       : [x1,x2]\n"
+         "    retain_old_fronts : 1\n"
+         "    retain_auto_cut_surf : 0\n"
+         "    check_input_mesh : 1\n"},
+        {"ReadCIData", "ReadCIData(file_name='ci.dat')",
+         "executing a ReadCIData command\n"
+         "    file_name          : ci.dat\n"},
+        {"ReadResponse", "ReadResponse()",
+         "executing a ReadResponse command\n"
+         "    file_name          : \n"},
+        {"SaveFdbModel",
+         "SaveFdbModel(file_name='a.fdb', mesh_file_name='a.inp', rslt_file_name='a.fil', analysis_code=ABAQUS)",
+         "executing a SaveFdbModel command\n"
+         "    file_name         : a.fdb\n"
+         "    mesh_file_name    : a.inp\n"
+         "    rslt_file_name    : a.fil\n"
+         "    analysis_code     : ABAQUS\n"
+         "    flags             : []\n"},
+        {"SaveFdbModel",
+         "SaveFdbModel(file_name='a.fdb', mesh_file_name='a.inp', rslt_file_name='a.fil', global_file_name='g.inp', "
+         "analysis_code=NASTRAN, flags=[LINEAR,NO_MERGE])",
+         "executing a SaveFdbModel command\n"
+         "    file_name         : a.fdb\n"
+         "    mesh_file_name    : a.inp\n"
+         "    rslt_file_name    : a.fil\n"
+         "    global_file_name    : g.inp\n"
+         "    analysis_code     : NASTRAN\n"
+         "    flags             : [LINEAR,NO_MERGE]\n"},
+        {"SaveMeshModel", "SaveMeshModel(file_name='m.inp', model_type=SIERRA, flags=[MID_SIDE], step_info=s1)",
+         "executing a SaveMeshModel command\n"
+         "    file_name         : m.inp\n"
+         "    model_type        : SIERRA\n"
+         "    flags             : [MID_SIDE]\n"},
+        {"Submodeler", "Submodeler(model_type=ABAQUS, orig_file_name='o.inp', x_range=[0,10,20])",
+         "executing a Submodeler command\n"
+         "    flags              : []\n"
+         "    model_type         : ABAQUS\n"
+         "    orig_file_name     : o.inp\n"
+         "    elem_file_name     : \n"
+         "    submodel_file_name : \n"
+         "    global_file_name   : \n"
+         "    extra_files        : []\n"
+         "    elem_groups        : []\n"
+         "    x_range            : [0,10,20]\n"
+         "    y_range            : []\n"
+         "    z_range            : []\n"},
+        {"Submodeler",
+         "Submodeler(flags=[ANSYS,GLOBAL_ONLY], model_type=ANSYS, orig_file_name='o.cdb', elem_file_name='e.txt', "
+         "submodel_file_name='s.cdb', global_file_name='g.cdb', extra_files=['x.cdb'], elem_groups=[G1,G2], "
+         "y_range=[-1.5,1e-06], z_range=[2])",
+         "executing a Submodeler command\n"
+         "    flags              : [ANSYS,GLOBAL_ONLY]\n"
+         "    model_type         : ANSYS\n"
+         "    orig_file_name     : o.cdb\n"
+         "    elem_file_name     : e.txt\n"
+         "    submodel_file_name : s.cdb\n"
+         "    global_file_name   : g.cdb\n"
+         "    extra_files        : [x.cdb]\n"
+         "    elem_groups        : [G1,G2]\n"
+         "    x_range            : []\n"
+         "    y_range            : [-1.5,1e-06]\n"
+         "    z_range            : [2]\n"},
+        {"TestDumpFemModel", "TestDumpFemModel(flags=[NODES,CONEQN])",
+         "executing a TestDumpFemModel command\n"
+         "    flags   : [NODES,CONEQN]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(EchoOf(Command(table, c.command), c.statement), c.echo);
+    }
+    EXPECT_TRUE(core.calls.empty());
+
+    // RunAnalysis: its two lines, then the analysis-option group of the code model_type names.
+    for (const auto& [word, code] : {std::pair{"ABAQUS", 4}, std::pair{"ANSYS", 2}}) {
+        SCOPED_TRACE(word);
+        const std::string head = std::string("executing a RunAnalysis command\n    model_type        : ") + word +
+                                 "\n    file_name         : job.inp\n";
+        std::ostringstream group;
+        AnOptParamMixin().Echo(code, group);
+        EXPECT_EQ(EchoOf(Command(table, "RunAnalysis"), std::string("RunAnalysis(model_type=") + word +
+                                                             ", file_name='job.inp')"),
+                  head + group.str());
+    }
+}
+
+// Reset after a run: the lists each command empties, and nothing else.
+TEST(ModelCommands, ResetEmptiesTheListsOfItsRow)
+{
+    ReceivingCore core;
+    KclCommandTable table;
+    AddModelCommands(table, &core, nullptr);
+
+    auto& fdb = Bound<PCmdOpenFdbModel>(table, "OpenFdbModel",
+                                        "OpenFdbModel(file_name='a.fdb', extra_files=['e.inp'], mesh_file='c.inp')");
+    fdb.Reset();
+    EXPECT_EQ(fdb.extraFiles.Count(), 0);
+    EXPECT_EQ(std::string(fdb.fileName.CStr()), "a.fdb");
+
+    auto& mesh = Bound<PCmdOpenMeshModel>(
+        table, "OpenMeshModel", "OpenMeshModel(model_type=ABAQUS, file_name='m.inp', extra_files=['x'], retained_nodes=[5,7])");
+    mesh.Reset();
+    EXPECT_EQ(mesh.extraFiles.Count(), 0);
+    EXPECT_EQ(mesh.retainedNodes.Count(), 2);
+    // The retained nodes stay in the object, but a statement without them retains none.
+    RunCall(mesh, "OpenMeshModel(model_type=ABAQUS, file_name='m.inp')");
+    EXPECT_TRUE(core.ints.empty());
+
+    for (const char* name : {"SaveFdbModel", "SaveMeshModel"}) {
+        const std::string statement =
+            std::string(name) == "SaveFdbModel"
+                ? "SaveFdbModel(file_name='a', mesh_file_name='b', rslt_file_name='c', analysis_code=ABAQUS, flags=[LINEAR])"
+                : "SaveMeshModel(file_name='a', model_type=ABAQUS, flags=[LINEAR])";
+        KclCommand& command = Command(table, name);
+        Bound<KclCommand>(table, name, statement);
+        command.Reset();
+        const auto* fdbSave = dynamic_cast<PCmdSaveFdbModel*>(&command);
+        const auto* meshSave = dynamic_cast<PCmdSaveMeshModel*>(&command);
+        EXPECT_EQ(fdbSave ? fdbSave->flags.Count() : meshSave->flags.Count(), 0) << name;
+        EXPECT_EQ(std::string(fdbSave ? fdbSave->fileName.CStr() : meshSave->fileName.CStr()), "a") << name;
+    }
+    auto& dump = Bound<PCmdTestDumpFemModel>(table, "TestDumpFemModel", "TestDumpFemModel(flags=[NODES])");
+    dump.Reset();
+    EXPECT_EQ(dump.flags.Count(), 0);
+
+    auto& sub = Bound<PCmdSubmodeler>(table, "Submodeler",
+                                      "Submodeler(flags=[ANSYS], model_type=ANSYS, orig_file_name='o', "
+                                      "elem_file_name='e', extra_files=['x'], elem_groups=[G], x_range=[0,1], "
+                                      "y_range=[0,1], z_range=[0,1])");
+    sub.Reset();
+    for (const int count : {sub.flags.Count(), sub.extraFiles.Count(), sub.elemGroups.Count(), sub.xRange.Count(),
+                            sub.yRange.Count(), sub.zRange.Count()})
+        EXPECT_EQ(count, 0);
+    EXPECT_EQ(std::string(sub.modelType.CStr()), "ANSYS");
+    EXPECT_EQ(std::string(sub.elemFileName.CStr()), "e");
+
+    auto& run = Bound<PCmdRunAnalysis>(table, "RunAnalysis",
+                                       "RunAnalysis(model_type=ABAQUS, file_name='j', global_model='g.inp', "
+                                       "merge_tol=0.5, merge_surf_labels=[A], global_surf_labels=[B])");
+    run.Reset();
+    EXPECT_EQ(run.mergeSurfLabels.Count(), 0);
+    EXPECT_EQ(run.globalSurfLabels.Count(), 0);
+    EXPECT_EQ(run.mergeTol, 0.5);
+
+    // The rows that reset nothing.
+    auto& ci = Bound<PCmdReadCIData>(table, "ReadCIData", "ReadCIData(file_name='ci.dat')");
+    ci.Reset();
+    EXPECT_EQ(std::string(ci.fileName.CStr()), "ci.dat");
+    auto& response = Bound<PCmdReadResponse>(table, "ReadResponse", "ReadResponse(file_name='r.fil')");
+    response.Reset();
+    EXPECT_EQ(std::string(response.fileName.CStr()), "r.fil");
+    core.buildNumber = "77";
+    auto& info = Bound<PCmdGetBuildInfo>(table, "GetBuildInfo", "GetBuildInfo()");
+    std::ostringstream quiet;
+    info.resultStream = &quiet;
+    info.Execute();
+    info.Reset();
+    EXPECT_EQ(std::string(info.buildNumber.CStr()), "77");
+}
+
+// CloseModel asks the core once; GetBuildInfo copies the core's build number and date and
+// writes them to its stream, or to standard output when it has none.
+TEST(ModelCommands, CloseModelAndGetBuildInfo)
+{
+    ReceivingCore core;
+    core.buildNumber = "4711";
+    core.buildDate = "Dec 20 2026 09:30:00";
+    const std::string lines = "    build number : 4711\n    build date   : Dec 20 2026 09:30:00\n";
+    {
+        std::ostringstream log;
+        KclCommandTable table;
+        AddModelCommands(table, &core, &log);
+        RunCall(Command(table, "CloseModel"), "CloseModel()");
+        EXPECT_EQ(core.calls, (std::vector<std::string>{"CloseModel"}));
+
+        std::ostringstream shown;
+        std::streambuf* const out = std::cout.rdbuf(shown.rdbuf());
+        RunCall(Command(table, "GetBuildInfo"), "GetBuildInfo()");
+        std::cout.rdbuf(out);
+        EXPECT_EQ(log.str(), lines);
+        EXPECT_EQ(shown.str(), "");
+        const auto& info = dynamic_cast<PCmdGetBuildInfo&>(Command(table, "GetBuildInfo"));
+        EXPECT_EQ(std::string(info.buildNumber.CStr()), "4711");
+        EXPECT_EQ(std::string(info.buildDate.CStr()), "Dec 20 2026 09:30:00");
+    }
+    PCmdGetBuildInfo unlogged(&core, nullptr);
+    std::ostringstream shown;
+    std::streambuf* const out = std::cout.rdbuf(shown.rdbuf());
+    unlogged.Execute();
+    std::cout.rdbuf(out);
+    EXPECT_EQ(shown.str(), lines);
+}
+
+// Acceptance: x_range [0, 10, 20] alone adds the code 7 after the given flags and passes the
+// box (0, 10, 0, 0, 0, 0); a submodel the core leaves in the out-slot is deleted.
+TEST(ModelCommands, SubmodelerRangeFlagsComeLast)
+{
+    ReceivingCore core;
+    core.leaveSubmodel = true;
+    KclCommandTable table;
+    AddModelCommands(table, &core, nullptr);
+    RunCall(Command(table, "Submodeler"),
+            "Submodeler(flags=[GLOBAL_ONLY], model_type=ABAQUS, orig_file_name='o.inp', x_range=[0,10,20])");
+    EXPECT_EQ(core.flags, (std::vector<int>{4, 7}));
+    EXPECT_EQ(core.range, (std::vector<double>{0, 10, 0, 0, 0, 0}));
+    RunCall(Command(table, "Submodeler"), "Submodeler(model_type=ABAQUS, orig_file_name='o.inp', x_range=[0,10,20])");
+    EXPECT_EQ(core.flags, (std::vector<int>{7}));
+    EXPECT_EQ(core.range, (std::vector<double>{0, 10, 0, 0, 0, 0}));
+    RunCall(Command(table, "Submodeler"), "Submodeler(model_type=ABAQUS, orig_file_name='o.inp', x_range=[5])");
+    EXPECT_EQ(core.flags, (std::vector<int>{}));
+    EXPECT_EQ(core.range, (std::vector<double>{0, 0, 0, 0, 0, 0}));
+}
+
 // A global model without a merge tolerance ends the run with the parameter error before the
 // core is asked; with one, the options of the type's own class reach the core.
 TEST(ModelCommands, RunAnalysisOptionsAndTheMergeTolerance)
@@ -568,9 +886,20 @@ TEST(ModelCommands, RunAnalysisOptionsAndTheMergeTolerance)
             status = stopped.status;
         }
         EXPECT_EQ(status, 3);
-        EXPECT_TRUE(core.calls.empty());
-        EXPECT_NE(log.str().find("merge_tol not specified"), std::string::npos) << log.str();
+        // Only the status reached the core: ERROR_PARAMETER with the box's two lines.
+        EXPECT_EQ(core.calls, (std::vector<std::string>{"WriteErrorStatus"}));
+        EXPECT_EQ(core.status, 3);
+        EXPECT_EQ(core.statusLines, (std::vector<std::string>{"Parameter Error: ", "    merge_tol not specified"}));
+        const std::string rule(77, '=');
+        const std::string box = rule + "\nParameter Error: \n    merge_tol not specified\n" + rule + "\n\n";
+        EXPECT_EQ(log.str(), box);
+        EXPECT_EQ(quiet.text.str(), box);
     }
+    core.calls.clear();
+    // A tolerance of 0 is one given.
+    RunCall(Command(table, "RunAnalysis"), "RunAnalysis(model_type=ABAQUS, file_name='job.inp', global_model='g.inp', merge_tol=0)");
+    ASSERT_EQ(core.calls, (std::vector<std::string>{"RunAnalysis"}));
+    core.calls.clear();
     RunCall(Command(table, "RunAnalysis"),
             "RunAnalysis(model_type=ABAQUS, file_name='job.inp', global_model='g.inp', merge_tol=0.001)");
     ASSERT_EQ(core.calls, (std::vector<std::string>{"RunAnalysis"}));

@@ -90,8 +90,8 @@ void PCmdSetWorkingDirectory::Execute() { core->SetWorkingDirectory(directory); 
 
 void PCmdSetWorkingDirectory::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "directory") << directory.CStr() << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "directory", 18, directory);
 }
 
 // ----- SetGrowthParams -----
