@@ -277,6 +277,28 @@ TEST(Include, NestedFilesPlayInOrder)
     EXPECT_EQ(GetPlaybackHolder()->parsers.Count(), 0);
 }
 
+// In the playback log an Include writes its header and the file name, label padded to 18, and
+// the included file's statements follow it.
+TEST(Include, EchoInThePlaybackLog)
+{
+    KelTest::InTempDir dir("kel_fretting_commands");
+    LoggingCore core;
+    KelTest::WriteFile("b.kcl", "ComputeCOD(distance=2)\n");
+    {
+        std::ofstream log("playback.log");
+        KelTest::CommandTable commands = KelTest::TestCommandTable(core, &log);
+        GetPlaybackHolder() = std::make_unique<KclPlayback>(&commands, &log, &core);
+        std::istringstream in("Include(file_name='b.kcl')\n");
+        EXPECT_TRUE(GetPlaybackHolder()->Run(in, "a.kcl"));
+        GetPlaybackHolder().reset();
+    }
+    const std::string text = KelTest::ReadFile("playback.log");
+    const std::string echo = "executing an Include command\n    file_name         : b.kcl\n";
+    EXPECT_EQ(text.substr(0, echo.size()), echo) << text;
+    EXPECT_NE(text.find("executing a ComputeCOD command\n", echo.size()), std::string::npos) << text;
+    EXPECT_EQ(core.calls.str(), "COD 2 1\n");
+}
+
 // A file including itself stops at the depth bound: status 4, the ERROR line naming the file
 // and the line of the include; a missing file ends the run with exit status 1 after the two
 // lines, error status 2 in the status file.

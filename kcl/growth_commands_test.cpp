@@ -33,6 +33,7 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
@@ -429,6 +430,8 @@ TEST(DebugDumpGrowthData, OnlyAFileNameDumpsTheFirstPointOfTheFirstFrontOfTheLas
     KCore::KELCore core;
     core.crackGrowth = std::make_unique<CrackGrowth>();
     CrackGrowth& cg = *core.crackGrowth;
+    // Both steps hold the fronts the points go into.
+    cg.EnsureFront(0, 0);
     cg.EnsureFront(1, 1);
     const auto point = [](double k) {
         FrontPoint p;
@@ -448,6 +451,22 @@ TEST(DebugDumpGrowthData, OnlyAFileNameDumpsTheFirstPointOfTheFirstFrontOfTheLas
     text << in.rdbuf();
     EXPECT_NE(text.str().find("    begin sifs\n        4 5 6\n    end sifs\n"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("    begin temps\n        40\n    end temps\n"), std::string::npos) << text.str();
+
+    // Played with the log open, the command echoes nothing, not even its header: the log holds
+    // only the empty line after the run.
+    {
+        std::ofstream log("playback.log");
+        KelTest::CommandTable logged = KelTest::TestCommandTable(core, &log);
+        KclPlayback engine(&logged, &log, &core);
+        std::istringstream record("DebugDumpGrowthData(file_name='dump2.txt', step=0)\n");
+        EXPECT_TRUE(engine.Run(record, "record.kcl"));
+    }
+    EXPECT_EQ(KelTest::ReadFile("playback.log"), "\n");
+    std::ifstream second("dump2.txt");
+    std::stringstream secondText;
+    secondText << second.rdbuf();
+    EXPECT_NE(secondText.str().find("    begin sifs\n        1 2 3\n    end sifs\n"), std::string::npos)
+        << secondText.str();
 }
 
 // The fault mended: growth parameters given to AutoGrowth or GrowCrack were bound and dropped,

@@ -170,6 +170,38 @@ TEST(SettingsCommands, RequiredParametersAndNames)
     }
 }
 
+// The echo of the two session commands: one line each, label padded to 18; reset leaves the
+// name as it was.
+TEST(SettingsCommands, StatusFileAndWorkingDirectoryEcho)
+{
+    ReceivingCore core;
+    KclCommandTable table;
+    AddSettingsCommands(table, &core, nullptr);
+    const struct {
+        const char* command;
+        const char* statement;
+        const char* echo;
+        const char* kept;
+    } cases[] = {
+        {"SetStatusFile", "SetStatusFile(file_name='run/status.txt')",
+         "executing a SetStatusFile command\n    file_name         : run/status.txt\n", "run/status.txt"},
+        {"SetWorkingDirectory", "SetWorkingDirectory(directory='../work dir')",
+         "executing a SetWorkingDirectory command\n    directory         : ../work dir\n", "../work dir"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        KclCommand& command = Command(table, c.command);
+        Bind(command, c.statement);
+        std::ostringstream out;
+        command.Echo(out);
+        EXPECT_EQ(out.str(), c.echo);
+        command.Reset();
+        const KclBinding* field = command.bindings.Find(std::string(c.command) == "SetStatusFile" ? "file_name" : "directory");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(std::string(static_cast<const String*>(field->field)->CStr()), c.kept);
+    }
+}
+
 TEST(SettingsCommands, WhatTheCoreReceives)
 {
     ReceivingCore core;
