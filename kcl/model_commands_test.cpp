@@ -919,3 +919,45 @@ TEST(ModelCommands, RunAnalysisOptionsAndTheMergeTolerance)
         EXPECT_EQ(core.globalModel, "") << c.word;
     }
 }
+
+// A word outside its set ends the command with the set's code and the word before the core is
+// asked; of two bad words the one looked up first is named (flags before the type in
+// Submodeler, the type before the flags in the save commands, the type before the ANSYS
+// database test in OpenMeshModel).
+TEST(ModelCommands, KeywordErrorsNameTheFirstBadWord)
+{
+    ReceivingCore core;
+    KclCommandTable table;
+    AddModelCommands(table, &core, nullptr);
+    const struct {
+        const char* command;
+        const char* statement;
+        int code;
+        const char* word;
+    } cases[] = {
+        {"RunAnalysis", "RunAnalysis(model_type=ansys, file_name='j.inp')", 104, "ansys"},
+        {"OpenMeshModel", "OpenMeshModel(model_type=NASTRN, file_name='m.bdf')", 104, "NASTRN"},
+        {"OpenMeshModel", "OpenMeshModel(model_type=ansys, file_name='m.db')", 104, "ansys"},
+        {"Submodeler", "Submodeler(flags=[ANSYS,GLOBAL], model_type=abaqus, orig_file_name='o')", 128, "GLOBAL"},
+        {"Submodeler", "Submodeler(flags=[ANSYS], model_type=abaqus, orig_file_name='o')", 104, "abaqus"},
+        {"SaveFdbModel",
+         "SaveFdbModel(file_name='a', mesh_file_name='b', rslt_file_name='c', analysis_code=FDBS, flags=[BAD])", 104,
+         "FDBS"},
+        {"SaveFdbModel",
+         "SaveFdbModel(file_name='a', mesh_file_name='b', rslt_file_name='c', analysis_code=FDB, flags=[LINEAR,BAD])",
+         105, "BAD"},
+        {"SaveMeshModel", "SaveMeshModel(file_name='a', model_type=ABAQUS, flags=[linear])", 105, "linear"},
+        {"TestDumpFemModel", "TestDumpFemModel(flags=[NODES,NODE])", -1, "NODE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        try {
+            RunCall(Command(table, c.command), c.statement);
+            ADD_FAILURE() << "taken";
+        } catch (const KTools::ExceptBase& e) {
+            EXPECT_EQ(e.Code(), c.code);
+            EXPECT_EQ(std::string(e.Message().CStr()), c.word);
+        }
+    }
+    EXPECT_TRUE(core.calls.empty());
+}
