@@ -30,6 +30,7 @@
 #include "translators/results/analysis_command_lines.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -960,4 +961,40 @@ TEST(ModelCommands, KeywordErrorsNameTheFirstBadWord)
         }
     }
     EXPECT_TRUE(core.calls.empty());
+}
+
+// An ANSYS database, whatever the case of its extension, is refused with the warning, opens
+// nothing and leaves the command's file name empty; other files and other types open.
+TEST(ModelCommands, AnAnsysDatabaseOnlyWarns)
+{
+    ReceivingCore core;
+    KclCommandTable table;
+    AddModelCommands(table, &core, nullptr);
+    const struct {
+        const char* statement;
+        bool opened;
+    } cases[] = {
+        {"OpenMeshModel(model_type=ANSYS, file_name='MODEL.DB')", false},
+        {"OpenMeshModel(model_type=ANSYS, file_name='dir.v2/model.db')", false},
+        {"OpenMeshModel(model_type=ANSYS, file_name='model.cdb')", true},
+        {"OpenMeshModel(model_type=ANSYS, file_name='model.db.cdb')", true},
+        {"OpenMeshModel(model_type=ABAQUS, file_name='model.db')", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        core.calls.clear();
+        KelTest::LogCapture logged;
+        RunCall(Command(table, "OpenMeshModel"), c.statement);
+        const auto& command = dynamic_cast<PCmdOpenMeshModel&>(Command(table, "OpenMeshModel"));
+        const int warned = logged.Warnings("No longer supporting Ansys .db conversion with OpenMeshModel");
+        if (c.opened) {
+            EXPECT_EQ(core.calls, (std::vector<std::string>{"OpenMeshModel"}));
+            EXPECT_EQ(warned, 0);
+            EXPECT_GT(command.fileName.Length(), 0);
+        } else {
+            EXPECT_TRUE(core.calls.empty());
+            EXPECT_EQ(warned, 1);
+            EXPECT_EQ(command.fileName.Length(), 0);
+        }
+    }
 }
