@@ -5,6 +5,8 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
+#include "kcl/command_echo.hpp"
+#include "ktools/base/except.hpp"
 #include "records/base/units.hpp"
 
 using KCore::KELCore;
@@ -15,11 +17,39 @@ namespace {
 
 using K = KclStorageKind;
 
-void EchoHead(std::ostream& out, const String& name)
+// The message codes of a flag word outside its command's set: "Unrecognized write fatigue data
+// flag (%s)", "Unrecognized write sif flag (%s)" (the write-SIF, resolved and growth-data sets
+// alike) and "Unrecognized write sif history flag (%s)".
+constexpr int kBadFatigueFlag = 133;
+constexpr int kBadWriteSifFlag = 134;
+constexpr int kBadSifHistoryFlag = 135;
+
+// The core's value of `word` in `table`; a word outside it raises the set's message code with
+// the word, so that the user reads which word of which command was refused.
+long long FlagCode(const KELCore::FlagKeyword* table, const String& word, int messageCode)
 {
-    const char first = name.Length() > 0 ? name.CStr()[0] : 'x';
-    const bool vowel = first == 'A' || first == 'E' || first == 'I' || first == 'O' || first == 'U';
-    out << (vowel ? "executing an " : "executing a ") << name.CStr() << " command\n";
+    try {
+        return KELCore::FlagValue(table, word);
+    } catch (const KTools::ExceptBase&) {
+        throw KTools::ExceptBase(messageCode, word);
+    }
+}
+
+// The or of the values of `words`, from 0; the first word outside `table` raises as FlagCode.
+std::uint32_t FlagMask(const KELCore::FlagKeyword* table, const List<String>& words, int messageCode)
+{
+    std::uint32_t mask = 0;
+    for (const String& word : words) mask |= static_cast<std::uint32_t>(FlagCode(table, word, messageCode));
+    return mask;
+}
+
+// The values of `words` in their order, duplicates kept, as the core's enumeration `Flag`.
+template <typename Flag>
+List<Flag> FlagList(const KELCore::FlagKeyword* table, const List<String>& words, int messageCode)
+{
+    List<Flag> values;
+    for (const String& word : words) values.Append(static_cast<Flag>(FlagCode(table, word, messageCode)));
+    return values;
 }
 
 // The session record names the final substep (load substep -2) by the word FINAL_SUB among the
@@ -37,14 +67,27 @@ List<String> TakeSubstepWords(const List<String>& words, int& substep)
     return rest;
 }
 
-// The options of a WriteFileMixin command, FINAL_SUB taken from its words.
-ResultFileOptions FileOptions(const WriteFileMixin& group, const KELCore::FlagKeyword* table, bool omitStep)
+// The flag mask of a WriteFileMixin command, FINAL_SUB taken from its words into `substep`.
+std::uint32_t FileFlagMask(const WriteFileMixin& group, const KELCore::FlagKeyword* table, int& substep)
 {
-    int substep = group.loadSubstep;
-    const std::uint32_t bits = KELCore::FlagBits(table, TakeSubstepWords(group.flags, substep));
-    ResultFileOptions o = group.GetOptions(bits, omitStep);
+    substep = group.loadSubstep;
+    return FlagMask(table, TakeSubstepWords(group.flags, substep), kBadWriteSifFlag);
+}
+
+// The options of a WriteFileMixin command for the mask and substep FileFlagMask gave.
+ResultFileOptions FileOptions(const WriteFileMixin& group, std::uint32_t mask, int substep, bool omitStep)
+{
+    ResultFileOptions o = group.GetOptions(mask, omitStep);
     o.load_substep = substep;
     return o;
+}
+
+// The options of a WriteFileMixin command whose words need no other step in between.
+ResultFileOptions FileOptions(const WriteFileMixin& group, const KELCore::FlagKeyword* table, bool omitStep)
+{
+    int substep = 0;
+    const std::uint32_t mask = FileFlagMask(group, table, substep);
+    return FileOptions(group, mask, substep, omitStep);
 }
 
 }  // namespace
@@ -61,8 +104,8 @@ PCmdWriteOneFile::PCmdWriteOneFile(const char* commandName, KELCore* kelCore, st
 
 void PCmdWriteOneFile::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    out << "    file_name   : " << fileName.CStr() << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 10, fileName);
 }
 
 void PCmdWriteQuillon::Execute() { core->WriteQuillon(fileName); }
@@ -87,10 +130,48 @@ void PCmdWriteInternal::Execute() { core->WriteInternal(request, fileName); }
 
 void PCmdWriteInternal::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    out << "    request     : " << request.CStr() << '\n';
-    out << "    file_name   : " << fileName.CStr() << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "request", 7, request);
+    EchoLine(out, "file_name", 9, fileName);
 }
+
+// ----- WriteCOD, WriteJInt -----
+
+PCmdWriteCOD::PCmdWriteCOD(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteCOD", logStream), core(kelCore)
+{
+    WriteFileMixin::AddParams(*this);
+    WriteFileMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteCOD::Execute() { core->WriteCOD(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true)); }
+
+void PCmdWriteCOD::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    WriteFileMixin::Echo(out);
+}
+
+void PCmdWriteCOD::Reset() { WriteFileMixin::Clear(); }
+
+PCmdWriteJInt::PCmdWriteJInt(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteJInt", logStream), core(kelCore)
+{
+    WriteFileMixin::AddParams(*this);
+    WriteFileMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteJInt::Execute() { core->WriteJInt(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true)); }
+
+void PCmdWriteJInt::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    WriteFileMixin::Echo(out);
+}
+
+void PCmdWriteJInt::Reset() { WriteFileMixin::Clear(); }
 
 // ----- WriteSif -----
 
@@ -113,12 +194,66 @@ void PCmdWriteSif::Execute()
 
 void PCmdWriteSif::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
+    EchoHeader(out, name);
     WriteFileMixin::Echo(out);
     SifCompParamsMixin::Echo(out);
 }
 
 void PCmdWriteSif::Reset() { WriteFileMixin::Clear(); }
+
+// ----- WriteResolvedSif, WriteResolvedMaxDir -----
+
+PCmdWriteResolved::PCmdWriteResolved(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteResolvedSif", logStream), core(kelCore)
+{
+    WriteFileMixin::AddParams(*this);
+    SifCompParamsMixin::AddParams(*this);
+    WriteFileMixin::BindParams(*this);
+    SifCompParamsMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteResolved::Execute()
+{
+    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
+    Apply();
+    core->WriteResolvedSif(fileName, options, record);
+}
+
+void PCmdWriteResolved::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    WriteFileMixin::Echo(out);
+    SifCompParamsMixin::Echo(out);
+}
+
+void PCmdWriteResolved::Reset() { WriteFileMixin::Clear(); }
+
+PCmdWriteResolvedMaxDir::PCmdWriteResolvedMaxDir(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteResolvedMaxDir", logStream), core(kelCore)
+{
+    WriteFileMixin::AddParams(*this);
+    SifCompParamsMixin::AddParams(*this);
+    WriteFileMixin::BindParams(*this);
+    SifCompParamsMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteResolvedMaxDir::Execute()
+{
+    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
+    Apply();
+    core->WriteResolvedMaxDir(fileName, options, record);
+}
+
+void PCmdWriteResolvedMaxDir::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    WriteFileMixin::Echo(out);
+    SifCompParamsMixin::Echo(out);
+}
+
+void PCmdWriteResolvedMaxDir::Reset() { WriteFileMixin::Clear(); }
 
 // ----- The path tables -----
 
@@ -144,7 +279,7 @@ const SifPathParams& PCmdWritePathTable::Path()
 
 void PCmdWritePathTable::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
+    EchoHeader(out, name);
     WriteFileMixin::Echo(out);
     SifPathParamMixin::Echo(out);
 }
@@ -210,7 +345,7 @@ void PCmdWriteSERR::Execute()
     o.front_id = frontId;
     o.load_step = loadStep;
     o.load_substep = loadSubstep;
-    o.flags = KELCore::FlagBits(KELCore::kWriteSifFlagWords, TakeSubstepWords(flags, o.load_substep));
+    o.flags = FlagMask(KELCore::kWriteSifFlagWords, TakeSubstepWords(flags, o.load_substep), kBadWriteSifFlag);
     Units units(0);
     if (!displayUnits.IsEmpty()) units.FromString(displayUnits);
     o.display_units = units.code;
@@ -220,15 +355,13 @@ void PCmdWriteSERR::Execute()
 
 void PCmdWriteSERR::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    out << "    file_name   : " << fileName.CStr() << '\n';
-    out << "    crack_step  : " << crackStep << '\n';
-    out << "    front_id    : " << frontId << '\n';
-    out << "    load_step   : " << loadStep << '\n';
-    out << "    load_substep: " << loadSubstep << '\n';
-    out << "    flags       : ";
-    WriteListValue(out, flags) << '\n';
-    out << "    format      : " << formatString.CStr() << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 12, fileName);
+    EchoLine(out, "crack_step", 12, crackStep);
+    EchoLine(out, "front_id", 12, frontId);
+    EchoLine(out, "load_step", 12, loadStep);
+    EchoLine(out, "load_substep", 12, loadSubstep);
+    EchoLine(out, "flags", 12, flags);
 }
 
 void PCmdWriteSERR::Reset()
@@ -256,20 +389,18 @@ PCmdWriteSifHistory::PCmdWriteSifHistory(KELCore* kelCore, std::ostream* logStre
 
 void PCmdWriteSifHistory::Execute()
 {
-    List<KELCore::WriteSifHistFlags> codes;
-    for (const String& word : flags)
-        codes.Append(static_cast<KELCore::WriteSifHistFlags>(KELCore::FlagValue(KELCore::kWriteSifHistFlagWords, word)));
+    const List<KELCore::WriteSifHistFlags> codes =
+        FlagList<KELCore::WriteSifHistFlags>(KELCore::kWriteSifHistFlagWords, flags, kBadSifHistoryFlag);
     core->WriteSifHistory(fileName, frontId, codes, geometryName);
 }
 
 void PCmdWriteSifHistory::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    out << "    file_name   : " << fileName.CStr() << '\n';
-    out << "    front_id    : " << frontId << '\n';
-    out << "    flags       : ";
-    WriteListValue(out, flags) << '\n';
-    out << "    geometry    : " << geometryName.CStr() << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 17, fileName);
+    EchoLine(out, "front_id", 17, frontId);
+    EchoLine(out, "flags", 17, flags);
+    EchoLine(out, "geometry_name", 17, geometryName);
 }
 
 void PCmdWriteSifHistory::Reset() { flags.Clear(); }
@@ -304,10 +435,11 @@ PCmdWriteFatigueData::PCmdWriteFatigueData(KELCore* kelCore, std::ostream* logSt
 
 void PCmdWriteFatigueData::Execute()
 {
-    const std::uint32_t bits = KELCore::FlagBits(KELCore::kWriteFatigueFlagWords, flags);
+    const std::uint32_t bits = FlagMask(KELCore::kWriteFatigueFlagWords, flags, kBadFatigueFlag);
     Units units(0);
     if (!displayUnits.IsEmpty()) units.FromString(displayUnits);
-    GrowthParamMixin::Apply(*core, log, *this);
+    // The growth parameters that cannot be built have said why; no file without them.
+    if (!GrowthParamMixin::Apply(*core, log, *this)) return;
     SifPathParamMixin::Apply();
     core->WriteFatigueData(fileName, bits, step, front, point, &(this->GrowthParamMixin::record), &(this->SifPathParamMixin::record),
                            nullptr, &units, nullptr, formatString);
@@ -315,13 +447,12 @@ void PCmdWriteFatigueData::Execute()
 
 void PCmdWriteFatigueData::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    out << "    file_name   : " << fileName.CStr() << '\n';
-    out << "    step        : " << step << '\n';
-    out << "    front       : " << front << '\n';
-    out << "    point       : " << point << '\n';
-    out << "    flags       : ";
-    WriteListValue(out, flags) << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 11, fileName);
+    EchoLine(out, "flags", 11, flags);
+    EchoLine(out, "step", 11, step);
+    EchoLine(out, "front", 11, front);
+    EchoLine(out, "point", 11, point);
     GrowthParamMixin::Echo(out);
     SifPathParamMixin::Echo(out);
 }
@@ -329,8 +460,7 @@ void PCmdWriteFatigueData::Echo(std::ostream& out)
 void PCmdWriteFatigueData::Reset()
 {
     flags.Clear();
-    displayUnits = String();
-    GrowthParamMixin::Clear();
+    GrowthParamMixin::record.SetDefaults();
     SifPathParamMixin::Clear();
 }
 
@@ -350,15 +480,17 @@ PCmdWriteGrowthData::PCmdWriteGrowthData(KELCore* kelCore, std::ostream* logStre
 
 void PCmdWriteGrowthData::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteGrowthFlagWords, true);
-    GrowthParamMixin::Apply(*core, log, *this);
+    int substep = 0;
+    const std::uint32_t mask = FileFlagMask(*this, KELCore::kWriteGrowthFlagWords, substep);
+    // The growth parameters that cannot be built have said why; no file without them.
+    if (!GrowthParamMixin::Apply(*core, log, *this)) return;
+    const ResultFileOptions options = FileOptions(*this, mask, substep, true);
     core->WriteGrowthData(fileName, event, options, &(this->GrowthParamMixin::record), nullptr);
 }
 
 void PCmdWriteGrowthData::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    out << "    event       : " << event << '\n';
+    EchoHeader(out, name);
     WriteFileMixin::Echo(out);
     GrowthParamMixin::Echo(out);
 }
@@ -366,7 +498,7 @@ void PCmdWriteGrowthData::Echo(std::ostream& out)
 void PCmdWriteGrowthData::Reset()
 {
     WriteFileMixin::Clear();
-    GrowthParamMixin::Clear();
+    GrowthParamMixin::record.SetDefaults();
 }
 
 // ----- WriteGrowthParams -----
@@ -388,20 +520,18 @@ PCmdWriteGrowthParams::PCmdWriteGrowthParams(KELCore* kelCore, std::ostream* log
 void PCmdWriteGrowthParams::Execute()
 {
     // The values go in the order of the words, not combined: the last separator named wins.
-    List<KELCore::WriteSifFlags> values;
-    for (const String& word : flags)
-        values.Append(static_cast<KELCore::WriteSifFlags>(KELCore::FlagValue(KELCore::kWriteSifFlagWords, word)));
+    const List<KELCore::WriteSifFlags> values =
+        FlagList<KELCore::WriteSifFlags>(KELCore::kWriteSifFlagWords, flags, kBadWriteSifFlag);
     core->WriteGrowthParams(fileName, step, frontId, values);
 }
 
 void PCmdWriteGrowthParams::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    out << "    file_name   : " << fileName.CStr() << '\n';
-    out << "    step        : " << step << '\n';
-    out << "    front_id    : " << frontId << '\n';
-    out << "    flags       : ";
-    WriteListValue(out, flags) << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 10, fileName);
+    EchoLine(out, "step", 10, step);
+    EchoLine(out, "front_id", 10, frontId);
+    EchoLine(out, "flags", 10, flags);
 }
 
 void PCmdWriteGrowthParams::Reset() { flags.Clear(); }
@@ -424,8 +554,11 @@ PCmdWriteGrowthPathData::PCmdWriteGrowthPathData(KELCore* kelCore, std::ostream*
 
 void PCmdWriteGrowthPathData::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteGrowthFlagWords, true);
-    GrowthParamMixin::Apply(*core, log, *this);
+    int substep = 0;
+    const std::uint32_t mask = FileFlagMask(*this, KELCore::kWriteGrowthFlagWords, substep);
+    // The growth parameters that cannot be built have said why; no file without them.
+    if (!GrowthParamMixin::Apply(*core, log, *this)) return;
+    const ResultFileOptions options = FileOptions(*this, mask, substep, true);
     SifPathParamMixin::Apply();
     core->WriteGrowthPathData(fileName, event, options, &(this->GrowthParamMixin::record), &(this->SifPathParamMixin::record),
                               nullptr);
@@ -433,8 +566,7 @@ void PCmdWriteGrowthPathData::Execute()
 
 void PCmdWriteGrowthPathData::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    out << "    event       : " << event << '\n';
+    EchoHeader(out, name);
     WriteFileMixin::Echo(out);
     GrowthParamMixin::Echo(out);
     SifPathParamMixin::Echo(out);
@@ -443,7 +575,7 @@ void PCmdWriteGrowthPathData::Echo(std::ostream& out)
 void PCmdWriteGrowthPathData::Reset()
 {
     WriteFileMixin::Clear();
-    GrowthParamMixin::Clear();
+    GrowthParamMixin::record.SetDefaults();
     SifPathParamMixin::Clear();
 }
 
@@ -463,9 +595,9 @@ void PCmdWriteGrowthRateFile::Execute() { core->WriteGrowthRateFile(fileName, st
 
 void PCmdWriteGrowthRateFile::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    out << "    file_name   : " << fileName.CStr() << '\n';
-    out << "    step        : " << step << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 11, fileName);
+    EchoLine(out, "step", 11, step);
 }
 
 // ----- The table -----
@@ -480,6 +612,10 @@ void AddWriteCommands(KclCommandTable& table, KELCore* core, std::ostream* log)
     enter(std::make_unique<PCmdWriteKDerivData>(core, log));
     enter(std::make_unique<PCmdWriteStdTempData>(core, log));
     enter(std::make_unique<PCmdWriteInternal>(core, log));
+    enter(std::make_unique<PCmdWriteCOD>(core, log));
+    enter(std::make_unique<PCmdWriteJInt>(core, log));
+    enter(std::make_unique<PCmdWriteResolved>(core, log));
+    enter(std::make_unique<PCmdWriteResolvedMaxDir>(core, log));
     enter(std::make_unique<PCmdWriteSif>(core, log));
     enter(std::make_unique<PCmdWriteSifPath>(core, log));
     enter(std::make_unique<PCmdWriteResolvedSifPath>(core, log));

@@ -1,11 +1,14 @@
 #pragma once
 // The script commands that write fracture results and internal data to files: the crack data,
-// K-derivative and template data files, the material matrices, the SIF tables along a front and
-// along the SIF path, the resolved path tables, the electrostatic energy release rate, the SIF
-// history, and the growth, growth-parameter, fatigue and growth-rate files. Each declares what a record file or a Python call may give; its Execute turns the
-// flag words into the core's codes (a word outside the command's table raises the utility
-// library's exception whose message is the word, before anything is written) and calls the
-// core's writer of the same name. Each command borrows the core and the log stream.
+// K-derivative and template data files, the material matrices, the SIF, J-integral and crack
+// opening tables along the fronts, the resolved SIF tables on the slip systems, the tables along
+// the SIF path, the electrostatic energy release rate, the SIF history, and the growth,
+// growth-parameter, fatigue and growth-rate files. Each declares what a record file or a Python
+// call may give; its Execute turns the flag words into the core's codes (a word outside the
+// command's set raises KTools::ExceptBase with the set's message code, 133 fatigue, 134
+// write-SIF, resolved and growth data, 135 SIF history, and the word, before anything is
+// written) and calls the core's writer of the same name. Each command borrows the core and the
+// log stream.
 #include <ostream>
 
 #include "kcl/flaw_insert_commands.hpp"
@@ -65,10 +68,54 @@ public:
     KTools::String fileName;
 };
 
+/// The crack opening displacements along the fronts.
+class PCmdWriteCOD : public KclCommand, public WriteFileMixin {
+public:
+    PCmdWriteCOD(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+};
+
+/// The J-integrals along the fronts.
+class PCmdWriteJInt : public KclCommand, public WriteFileMixin {
+public:
+    PCmdWriteJInt(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+};
+
 /// K, J and T along one front.
 class PCmdWriteSif : public KclCommand, public WriteFileMixin, public SifCompParamsMixin {
 public:
     PCmdWriteSif(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+};
+
+/// The SIFs resolved on the slip systems along the fronts (registered as "WriteResolvedSif").
+class PCmdWriteResolved : public KclCommand, public WriteFileMixin, public SifCompParamsMixin {
+public:
+    PCmdWriteResolved(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+};
+
+/// The resolved SIFs in the direction of their maximum along the fronts.
+class PCmdWriteResolvedMaxDir : public KclCommand, public WriteFileMixin, public SifCompParamsMixin {
+public:
+    PCmdWriteResolvedMaxDir(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
     void Reset() override;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
 #include "kcl/kcl_playback.hpp"
@@ -62,6 +63,18 @@ public:
     void WriteSif(const String& f, const ResultFileOptions& o, const SifCompParams& s) override
     {
         Note("WriteSif", f).options = o;
+        calls.back().sifMethod = s.sif_method;
+    }
+    void WriteCOD(const String& f, const ResultFileOptions& o) override { Note("WriteCOD", f).options = o; }
+    void WriteJInt(const String& f, const ResultFileOptions& o) override { Note("WriteJInt", f).options = o; }
+    void WriteResolvedSif(const String& f, const ResultFileOptions& o, const SifCompParams& s) override
+    {
+        Note("WriteResolvedSif", f).options = o;
+        calls.back().sifMethod = s.sif_method;
+    }
+    void WriteResolvedMaxDir(const String& f, const ResultFileOptions& o, const SifCompParams& s) override
+    {
+        Note("WriteResolvedMaxDir", f).options = o;
         calls.back().sifMethod = s.sif_method;
     }
     void WriteSifPath(const String& f, const ResultFileOptions& o, const SifPathParams& p) override { Path("WriteSifPath", f, o, p); }
@@ -125,6 +138,10 @@ public:
     }
     void WriteGrowthRateFile(const String& f, int step) override { Note("WriteGrowthRateFile", f).step = step; }
     void WriteQuillon(const String& f) override { Note("WriteQuillon", f); }
+    void WriteInternal(const String& request, const String& f) override
+    {
+        Note("WriteInternal", f).text = request.CStr();
+    }
     void WriteKDerivData(const String& f) override { Note("WriteKDerivData", f); }
     void WriteStdTempData(const String& f) override { Note("WriteStdTempData", f); }
 
@@ -163,6 +180,15 @@ TEST(WriteCommands, StatementsBecomeTheCoresArguments)
         bool omitStep;
     } cases[] = {
         {"WriteSif(file_name='k.txt', flags=[TAB,KI])", "WriteSif", 18u, false},
+        // TAB 2 + KI 16 + KII 32 + KIII 64; only WriteSif hands its crack step and front to the
+        // record.
+        {"WriteSif(file_name='k.txt', flags=[TAB,KI,KII,KIII])", "WriteSif", 114u, false},
+        {"WriteCOD(file_name='k.txt', flags=[TAB,KI,KII,KIII])", "WriteCOD", 114u, true},
+        {"WriteJInt(file_name='k.txt', flags=[COMMA,J])", "WriteJInt", 132u, true},
+        {"WriteResolvedSif(file_name='k.txt', flags=[TAB,KRSS,SSMAX])", "WriteResolvedSif", 1034u, true},
+        {"WriteResolvedMaxDir(file_name='k.txt', flags=[COMMA,MAX,M_ALPHA_SP])", "WriteResolvedMaxDir",
+         532484u, true},
+        {"WriteCOD(file_name='k.txt')", "WriteCOD", 0u, true},
         {"WriteSifPath(file_name='k.txt', flags=[TAB,KI])", "WriteSifPath", 18u, true},
         {"WriteResolvedSifPath(file_name='k.txt', flags=[KRSS])", "WriteResolvedSifPath", 8u, true},
         {"WriteResolvedMaxDirPath(file_name='k.txt', flags=[MAX,UNITS])", "WriteResolvedMaxDirPath",
@@ -254,18 +280,24 @@ TEST(WriteCommands, SifHistoryPassesTheCodesInTheWordsOrder)
     EXPECT_EQ(core.calls[1].text, "");
 }
 
-// A word outside the command's table fails with the word as the message, before the core is
-// called.
+// A word outside the command's set fails with the set's message code and the word, before the
+// core is called: 133 "Unrecognized write fatigue data flag (%s)", 134 "Unrecognized write sif
+// flag (%s)" (the write-SIF, resolved and growth-data sets), 135 "Unrecognized write sif
+// history flag (%s)".
 TEST(WriteCommands, AWordOutsideTheCommandsTableFailsBeforeAnythingIsWritten)
 {
     struct Case {
         const char* command;
         const char* word;
+        int code;
     } cases[] = {
-        {"WriteSif", "KRSS"}, {"WriteSifPath", "KRSS"}, {"WriteSERR", "KMAX"},
-        {"WriteResolvedSifPath", "KI"}, {"WriteSifHistory", "KI"}, {"WriteSif", "ki"},
-        {"WriteGrowthData", "KI"}, {"WriteGrowthPathData", "CYCLES"}, {"WriteFatigueData", "KI"},
-        {"WriteGrowthParams", "KRSS"},
+        {"WriteSif", "KRSS", 134},          {"WriteSifPath", "KRSS", 134},       {"WriteSERR", "KMAX", 134},
+        {"WriteResolvedSifPath", "KI", 134}, {"WriteSifHistory", "KI", 135},      {"WriteSif", "ki", 134},
+        {"WriteGrowthData", "KI", 134},      {"WriteGrowthPathData", "CYCLES", 134},
+        {"WriteFatigueData", "KI", 133},     {"WriteGrowthParams", "KRSS", 134},
+        {"WriteCOD", "KRSS", 134},           {"WriteJInt", "MAX", 134},
+        {"WriteResolvedSif", "KI", 134},     {"WriteResolvedMaxDir", "J", 134},
+        {"WriteResolvedMaxDirPath", "KMAX", 134},
     };
     for (const Case& c : cases) {
         SpyCore core;
@@ -294,6 +326,7 @@ TEST(WriteCommands, AWordOutsideTheCommandsTableFailsBeforeAnythingIsWritten)
             command.Execute();
             ADD_FAILURE() << c.command << " took " << c.word;
         } catch (const KTools::ExceptBase& e) {
+            EXPECT_EQ(e.code, c.code) << c.command;
             EXPECT_EQ(e.message, c.word) << c.command;
         }
         EXPECT_TRUE(core.calls.empty()) << c.command;
@@ -353,13 +386,17 @@ TEST(WriteCommands, OneFileCommandsAndTheirRequiredName)
 {
     SpyCore core;
     ASSERT_EQ(Play(core, "WriteQuillon(file_name='q.dat')\nWriteKDerivData(file_name='k.dat')\n"
-                         "WriteStdTempData(file_name='t.dat')"),
+                         "WriteStdTempData(file_name='t.dat')\n"
+                         "WriteInternal(request=\"material matrices 20\", file_name='m.txt')"),
               0);
-    ASSERT_EQ(core.calls.size(), 3u);
+    ASSERT_EQ(core.calls.size(), 4u);
     EXPECT_EQ(core.calls[0].name, "WriteQuillon");
     EXPECT_EQ(core.calls[1].name, "WriteKDerivData");
     EXPECT_EQ(core.calls[2].name, "WriteStdTempData");
     EXPECT_EQ(core.calls[2].file, "t.dat");
+    EXPECT_EQ(core.calls[3].name, "WriteInternal");
+    EXPECT_EQ(core.calls[3].text, "material matrices 20");
+    EXPECT_EQ(core.calls[3].file, "m.txt");
     for (const char* statement : {"WriteQuillon()", "WriteSif(flags=[KI])", "WriteSERR()", "WriteSifHistory()",
                                   "WriteInternal(file_name='m.txt')"}) {
         SpyCore other;
@@ -422,6 +459,274 @@ TEST(WriteCommands, ARecordedWriteSERRPlaysBackToTheSameRecord)
     std::stringstream text;
     text << again.rdbuf();
     EXPECT_EQ(text.str(), written);
+}
+
+
+// A playback of `text` on `table` with the playback log open in the current folder; the log as
+// written, or the status when the playback stopped.
+struct LoggedRun {
+    int status = 0;
+    std::string log;
+};
+
+LoggedRun PlayLogged(KelTest::CommandTable& table, KELCore& core, const std::string& text)
+{
+    LoggedRun run;
+    {
+        std::ofstream logFile("playback.log");
+        KclPlayback engine(&table, &logFile, &core);
+        std::istringstream in(text);
+        const KclFatalHandlerScope stopHere(&KclStopPlayback);
+        try {
+            run.status = engine.Run(in, "record.kcl") ? 0 : -1;
+        } catch (const KclPlaybackStopped& stopped) {
+            run.status = stopped.status;
+        }
+    }
+    std::ifstream in("playback.log");
+    std::stringstream all;
+    all << in.rdbuf();
+    run.log = all.str();
+    return run;
+}
+
+// The result-file group's lines for a statement that gives only file_name and flags.
+std::string ResultFileLines(const char* file, const char* flags)
+{
+    return std::string("    file_name   : ") + file + "\n    crack_step  : -1\n    front_id    : 0\n"
+           "    load_step   : 1\n    load_substep: -1\n    flags       : " + flags + "\n    format      : \n";
+}
+
+// The lines a group writes with every value at its default.
+template <typename Group>
+std::string DefaultGroupLines()
+{
+    Group group;
+    std::ostringstream out;
+    group.Echo(out);
+    return out.str();
+}
+
+// Each statement's echo in the playback log: the header, the command's own lines at its label
+// width, its groups in their order, and the empty line after the execution.
+TEST(WriteCommands, EachCommandEchoesItsLinesAndGroupsInOrder)
+{
+    const std::string sifGroup = DefaultGroupLines<SifCompParamsMixin>();
+    const std::string pathGroup = DefaultGroupLines<SifPathParamMixin>();
+    const std::string growthGroup = DefaultGroupLines<GrowthParamMixin>();
+    struct Case {
+        std::string statement;
+        std::string echo;
+    } cases[] = {
+        {"WriteQuillon(file_name='q.dat')", "executing a WriteQuillon command\n    file_name : q.dat\n"},
+        {"WriteKDerivData(file_name='k.dat')", "executing a WriteKDerivData command\n    file_name : k.dat\n"},
+        {"WriteStdTempData(file_name='t.dat')", "executing a WriteStdTempData command\n    file_name : t.dat\n"},
+        {"WriteInternal(request=\"material matrices 20\", file_name='m.txt')",
+         "executing a WriteInternal command\n    request: material matrices 20\n    file_name: m.txt\n"},
+        {"WriteGrowthRateFile(file_name='r.txt', step=2)",
+         "executing a WriteGrowthRateFile command\n    file_name  : r.txt\n    step       : 2\n"},
+        {"WriteGrowthParams(file_name='p.txt', step=1, front_id=2, flags=[COMMA,J])",
+         "executing a WriteGrowthParams command\n    file_name : p.txt\n    step      : 1\n"
+         "    front_id  : 2\n    flags     : [COMMA,J]\n"},
+        {"WriteSifHistory(file_name='h.txt', front_id=3, flags=[TAB,KII], geometry_name='g.flaw')",
+         "executing a WriteSifHistory command\n    file_name        : h.txt\n    front_id         : 3\n"
+         "    flags            : [TAB,KII]\n    geometry_name    : g.flaw\n"},
+        {"WriteSERR(file_name='e.txt', crack_step=1, flags=[COMMA], format_string=\"8\")",
+         "executing a WriteSERR command\n    file_name   : e.txt\n    crack_step  : 1\n    front_id    : 0\n"
+         "    load_step   : 1\n    load_substep: -1\n    flags       : [COMMA]\n"},
+        {"WriteFatigueData(file_name='f.txt', step=2, flags=[TAB,CYCLES])",
+         "executing a WriteFatigueData command\n    file_name  : f.txt\n    flags      : [TAB,CYCLES]\n"
+         "    step       : 2\n    front      : 0\n    point      : 0\n" + growthGroup + pathGroup},
+        {"WriteCOD(file_name='c.txt', flags=[TAB,KI])",
+         "executing a WriteCOD command\n" + ResultFileLines("c.txt", "[TAB,KI]")},
+        {"WriteJInt(file_name='j.txt')", "executing a WriteJInt command\n" + ResultFileLines("j.txt", "[]")},
+        {"WriteSif(file_name='k.txt', flags=[KI])",
+         "executing a WriteSif command\n" + ResultFileLines("k.txt", "[KI]") + sifGroup},
+        {"WriteResolvedSif(file_name='r.txt', flags=[KRSS])",
+         "executing a WriteResolvedSif command\n" + ResultFileLines("r.txt", "[KRSS]") + sifGroup},
+        {"WriteResolvedMaxDir(file_name='r.txt')",
+         "executing a WriteResolvedMaxDir command\n" + ResultFileLines("r.txt", "[]") + sifGroup},
+        {"WriteSifPath(file_name='p.txt')",
+         "executing a WriteSifPath command\n" + ResultFileLines("p.txt", "[]") + pathGroup},
+        {"WriteResolvedSifPath(file_name='p.txt')",
+         "executing a WriteResolvedSifPath command\n" + ResultFileLines("p.txt", "[]") + pathGroup},
+        {"WriteResolvedMaxDirPath(file_name='p.txt')",
+         "executing a WriteResolvedMaxDirPath command\n" + ResultFileLines("p.txt", "[]") + pathGroup},
+        {"WriteGrowthData(file_name='g.txt', event=2)",
+         "executing a WriteGrowthData command\n" + ResultFileLines("g.txt", "[]") + growthGroup},
+        {"WriteGrowthPathData(file_name='g.txt', event=2)",
+         "executing a WriteGrowthPathData command\n" + ResultFileLines("g.txt", "[]") + growthGroup + pathGroup},
+    };
+    KelTest::InTempDir here("kel_write_echo");
+    for (const Case& c : cases) {
+        SpyCore core;
+        KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+        const LoggedRun run = PlayLogged(table, core, c.statement);
+        ASSERT_EQ(run.status, 0) << c.statement;
+        EXPECT_EQ(run.log, c.echo + "\n") << c.statement;
+    }
+}
+
+// What each command's reset empties, and what it leaves for the next statement of the command.
+TEST(WriteCommands, EachCommandsResetEmptiesWhatItsRowNames)
+{
+    KelTest::InTempDir here("kel_write_reset");
+    const Units mm(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+    const std::string units = std::string("\"") + mm.ToString().CStr() + "\"";
+    const SifPathParams defaultPath;
+    const GrowthParams defaultGrowth;
+
+    // The result-file group: the option words and both unit texts emptied; the file name and
+    // the format stay.
+    for (const char* command : {"WriteCOD", "WriteJInt", "WriteResolvedSif", "WriteResolvedMaxDir", "WriteSif",
+                                "WriteSifPath", "WriteResolvedSifPath", "WriteResolvedMaxDirPath",
+                                "WriteGrowthData", "WriteGrowthPathData"}) {
+        SpyCore core;
+        KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+        const std::string statement = std::string(command) + "(file_name='o.txt', flags=[TAB], fem_units=" + units +
+                                      ", display_units=" + units + ", format_string=\"4\", start_front=3)";
+        const bool path = std::string(command).find("Path") != std::string::npos;
+        ASSERT_EQ(PlayLogged(table, core, path ? statement : statement.substr(0, statement.size() - 15) + ")").status,
+                  0)
+            << statement;
+        ASSERT_EQ(core.calls.size(), 1u) << command;
+        KclCommand& entry = **table.Find(command);
+        auto& group = dynamic_cast<WriteFileMixin&>(entry);
+        EXPECT_EQ(group.flags.Count(), 0) << command;
+        EXPECT_TRUE(group.displayUnits.IsEmpty()) << command;
+        EXPECT_EQ(group.fileName, "o.txt") << command;
+        EXPECT_EQ(group.formatString, "4") << command;
+        if (auto* p = dynamic_cast<SifPathParamMixin*>(&entry)) {
+            EXPECT_EQ(core.calls[0].startFront, 3) << command;
+            EXPECT_EQ(p->record.start_front, defaultPath.start_front) << command;
+        }
+        if (auto* g = dynamic_cast<GrowthParamMixin*>(&entry)) {
+            EXPECT_EQ(core.calls[0].growthFemUnits, static_cast<int>(mm.code)) << command;
+            EXPECT_EQ(g->record.fem_units, defaultGrowth.fem_units) << command << ": the record to its defaults";
+            EXPECT_EQ(g->femUnits, mm.ToString()) << command << ": the group's texts stay";
+        } else {
+            EXPECT_TRUE(group.femUnits.IsEmpty()) << command;
+        }
+    }
+
+    SpyCore core;
+    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+    ASSERT_EQ(PlayLogged(table, core,
+                         "WriteFatigueData(file_name='f.txt', flags=[TAB], fem_units=" + units + ", display_units=" +
+                             units + ", format_string=\"4\", start_front=3)\n"
+                             "WriteSERR(file_name='e.txt', flags=[TAB], fem_units=" + units + ", display_units=" +
+                             units + ", format_string=\"4\")\n"
+                             "WriteGrowthParams(file_name='p.txt', step=2, flags=[TAB])\n"
+                             "WriteSifHistory(file_name='h.txt', front_id=2, flags=[TAB], geometry_name='g')\n"
+                             "WriteQuillon(file_name='q.dat')\nWriteGrowthRateFile(file_name='r.txt', step=3)\n"
+                             "WriteInternal(request=\"none\", file_name='m.txt')\n"
+                             "WriteKDerivData(file_name='k.dat')\nWriteStdTempData(file_name='t.dat')")
+                  .status,
+              0);
+    ASSERT_EQ(core.calls.size(), 9u);
+
+    auto& fatigue = dynamic_cast<PCmdWriteFatigueData&>(**table.Find("WriteFatigueData"));
+    EXPECT_EQ(core.calls[0].units, mm.code);
+    EXPECT_EQ(fatigue.flags.Count(), 0);
+    EXPECT_EQ(fatigue.GrowthParamMixin::record.fem_units, defaultGrowth.fem_units);
+    EXPECT_EQ(fatigue.SifPathParamMixin::record.start_front, defaultPath.start_front);
+    EXPECT_EQ(fatigue.displayUnits, mm.ToString()) << "the row names no units";
+    EXPECT_EQ(fatigue.formatString, "4");
+
+    auto& serr = dynamic_cast<PCmdWriteSERR&>(**table.Find("WriteSERR"));
+    EXPECT_EQ(serr.flags.Count(), 0);
+    EXPECT_TRUE(serr.femUnits.IsEmpty());
+    EXPECT_TRUE(serr.displayUnits.IsEmpty());
+    EXPECT_EQ(serr.formatString, "4");
+
+    auto& params = dynamic_cast<PCmdWriteGrowthParams&>(**table.Find("WriteGrowthParams"));
+    EXPECT_EQ(params.flags.Count(), 0);
+    EXPECT_EQ(params.step, 2);
+    auto& history = dynamic_cast<PCmdWriteSifHistory&>(**table.Find("WriteSifHistory"));
+    EXPECT_EQ(history.flags.Count(), 0);
+    EXPECT_EQ(history.geometryName, "g");
+
+    // Nothing for the others.
+    EXPECT_EQ(dynamic_cast<PCmdWriteQuillon&>(**table.Find("WriteQuillon")).fileName, "q.dat");
+    auto& rate = dynamic_cast<PCmdWriteGrowthRateFile&>(**table.Find("WriteGrowthRateFile"));
+    EXPECT_EQ(rate.fileName, "r.txt");
+    EXPECT_EQ(rate.step, 3);
+    auto& internal = dynamic_cast<PCmdWriteInternal&>(**table.Find("WriteInternal"));
+    EXPECT_EQ(internal.request, "none");
+    EXPECT_EQ(internal.fileName, "m.txt");
+    EXPECT_EQ(dynamic_cast<PCmdWriteKDerivData&>(**table.Find("WriteKDerivData")).fileName, "k.dat");
+    EXPECT_EQ(dynamic_cast<PCmdWriteStdTempData&>(**table.Find("WriteStdTempData")).fileName, "t.dat");
+}
+
+TEST(WriteCommands, FlagListsKeepTheCodesOfTheirWordsInOrder)
+{
+    SpyCore core;
+    ASSERT_EQ(Play(core, "WriteSifHistory(file_name='h.txt', flags=[TAB,KII])\n"
+                         "WriteGrowthParams(file_name='p.txt', flags=[COMMA,J])\n"
+                         "WriteFatigueData(file_name='f.txt')"),
+              0);
+    ASSERT_EQ(core.calls.size(), 3u);
+    EXPECT_EQ(core.calls[0].codes, (std::vector<int>{1, 5}));
+    EXPECT_EQ(core.calls[1].codes, (std::vector<int>{4, 128}));
+    EXPECT_EQ(core.calls[2].units, 0u) << "no display units";
+    EXPECT_EQ(core.calls[2].bits, 0u);
+}
+
+TEST(WriteCommands, ARefusedFlagStopsThePlaybackWithTheSetsMessage)
+{
+    struct Case {
+        const char* statement;
+        int code;
+        const char* word;
+        const char* message;
+    } cases[] = {
+        {"WriteResolvedSif(file_name='r.txt', flags=[KI])", 134, "KI", "Unrecognized write sif flag (KI)"},
+        {"WriteSERR(file_name='e.txt', flags=[KRSS])", 134, "KRSS", "Unrecognized write sif flag (KRSS)"},
+        {"WriteFatigueData(file_name='f.txt', flags=[KI])", 133, "KI", "Unrecognized write fatigue data flag (KI)"},
+        {"WriteSifHistory(file_name='h.txt', flags=[J])", 135, "J", "Unrecognized write sif history flag (J)"},
+    };
+    for (const Case& c : cases) {
+        SpyCore core;
+        EXPECT_EQ(Play(core, c.statement), 5) << c.statement;  // the playback's error status
+        EXPECT_TRUE(core.calls.empty()) << c.statement;
+        // The text the user reads for the code the command raised (the refused-word table above).
+        String message;
+        GetExceptionMessages().Format(message, c.code, c.word);
+        EXPECT_EQ(message, c.message) << c.statement;
+    }
+}
+
+// A session record made by the core plays back: the recorded names find their commands.
+TEST(WriteCommands, RecordedWritersFindTheirCommands)
+{
+    KELCore recording;
+    const std::ostringstream* record = KelTest::RecordCommands(recording);
+    ResultFileOptions o;
+    o.omit_step = true;
+    o.flags = KELCore::kResTab | KELCore::kResKrss;
+    SifCompParams sif;
+    sif.sif_method = SifCompParams::DISP_CORR;
+    EXPECT_THROW(recording.WriteResolvedSif("r.txt", o, sif), KTools::ExceptBase);  // no SIFs to write
+    EXPECT_THROW(recording.WriteResolvedMaxDir("m.txt", o, sif), KTools::ExceptBase);
+    recording.WriteGrowthRateFile("g.txt", 2);  // no growth parameters: a warning, no file
+    recording.recordingOn = false;
+    const std::string text = record->str();
+
+    SpyCore core;
+    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+    EXPECT_NE(dynamic_cast<PCmdWriteResolved*>(table.Find("WriteResolvedSif")->get()), nullptr);
+    EXPECT_NE(dynamic_cast<PCmdWriteResolvedMaxDir*>(table.Find("WriteResolvedMaxDir")->get()), nullptr);
+    EXPECT_NE(dynamic_cast<PCmdWriteGrowthRateFile*>(table.Find("WriteGrowthRateFile")->get()), nullptr);
+    ASSERT_EQ(Play(core, text), 0) << text;
+    ASSERT_EQ(core.calls.size(), 3u) << text;
+    EXPECT_EQ(core.calls[0].name, "WriteResolvedSif");
+    EXPECT_EQ(core.calls[0].file, "r.txt");
+    EXPECT_EQ(core.calls[0].options.flags, 10u);  // TAB 2 + KRSS 8
+    EXPECT_EQ(core.calls[0].sifMethod, SifCompParams::DISP_CORR);
+    EXPECT_EQ(core.calls[1].name, "WriteResolvedMaxDir");
+    EXPECT_EQ(core.calls[2].name, "WriteGrowthRateFile");
+    EXPECT_EQ(core.calls[2].file, "g.txt");
+    EXPECT_EQ(core.calls[2].step, 2);
 }
 
 }  // namespace

@@ -1434,7 +1434,7 @@ public:
     /// The material matrices of the current model at a temperature for the request "material
     /// matrices [T]" (words split at single blanks); any other request writes an empty file. 144
     /// without a model. Not recorded.
-    void WriteInternal(const KTools::String& request, const KTools::String& fileName);
+    virtual void WriteInternal(const KTools::String& request, const KTools::String& fileName);
     /// The lines of a result table: `table` when handed in, else per crack step ("Crack Step:
     /// %d", the table of `make` for that step, an empty line) with `allSteps`, else the table of
     /// `make` for `crackStep`; the format string applied to every table made here.
