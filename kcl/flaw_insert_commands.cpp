@@ -113,14 +113,6 @@ std::unique_ptr<FlawGeometry> FileFlawWithTemplates(const String& path, Template
     return flaw;
 }
 
-void EchoHead(std::ostream& out, const String& name)
-{
-    const char first = name.Length() > 0 ? name.CStr()[0] : 'x';
-    const bool vowel = first == 'A' || first == 'E' || first == 'I' || first == 'O' || first == 'U';
-    out << (vowel ? "executing an " : "executing a ") << name.CStr() << " command\n";
-}
-
-
 }  // namespace
 
 int FlawKindCode(const String& word) { return Lookup(kFlawKinds, word, kUnknownFlawType); }
@@ -728,7 +720,7 @@ PCmdIntegrateStep::PCmdIntegrateStep(KCore::KELCore* kelCore, std::ostream* logS
 
 void PCmdIntegrateStep::Execute() { core->IntegrateStep(step); }
 
-void PCmdIntegrateStep::Echo(std::ostream& out) { EchoHead(out, name); }
+void PCmdIntegrateStep::Echo(std::ostream& out) { EchoHeader(out, name); }
 
 // ----- The table -----
 

@@ -69,9 +69,9 @@ void PCmdComputeCOD::Execute() { core->ComputeCOD(distance, atNodes); }
 
 void PCmdComputeCOD::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "distance") << distance << '\n';
-    Line(out, "at_nodes") << (atNodes ? "true" : "false") << '\n';
+    EchoHeader(out, name);
+    EchoLine(out, "distance", 18, distance);
+    EchoLine(out, "at_nodes", 18, atNodes);
 }
 
 // ----- FretModelImport -----

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "core/app/kel_core.hpp"
+#include "kcl/command_echo.hpp"
+#include "kcl/fracture_commands.hpp"
 #include "kcl/keyword_sets.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "records/growth/growth_variables.hpp"
@@ -23,14 +25,14 @@ namespace {
 using K = KclStorageKind;
 
 // A parameter line's start: four blanks, the label padded to 18, ": ".
-std::ostream& Line(std::ostream& out, const char* label)
+[[maybe_unused]] std::ostream& Line(std::ostream& out, const char* label)
 {
     std::string padded(label);
     if (padded.size() < 18) padded.resize(18, ' ');
     return out << "    " << padded << ": ";
 }
 
-void EchoHead(std::ostream& out, const String& name)
+[[maybe_unused]] void EchoHead(std::ostream& out, const String& name)
 {
     const char first = name.Length() > 0 ? name.CStr()[0] : 'x';
     const bool vowel = first == 'A' || first == 'E' || first == 'I' || first == 'O' || first == 'U';
@@ -144,14 +146,15 @@ PCmdAutoGrowth::PCmdAutoGrowth(KCore::KELCore* kelCore, std::ostream* logStream)
 
 void PCmdAutoGrowth::Execute()
 {
+    // Unlike RunAnalysis, a global model without a merge tolerance runs with a small one.
     if (!globalModel.IsEmpty() && mergeTol < 0.0) mergeTol = 0.0001;
-    const int code = KclKeywordCode(kKclModelTypes, modelType);
     const bool growthGiven = GivesGrowthParams(*this, *this);
     SifCompParamsMixin::Apply();
     GrowthPlanMixin::Apply();
     TemplateParamsMixin::Apply(true);
     List<FitFrontParams::FitData> fits;
     FitFrontParamMixin::Apply(*core, fits);
+    const int code = KclKeywordCode(kKclModelTypes, modelType);
     const std::unique_ptr<AnalysisOptions> options = AnOptRecordFor(code);
     AnOptParamMixin::Apply(code, *options, *core);
     if (growthGiven) {
@@ -165,12 +168,11 @@ void PCmdAutoGrowth::Execute()
 
 void PCmdAutoGrowth::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    Line(out, "model_type") << modelType.CStr() << '\n';
-    Line(out, "cur_step") << curStep << '\n';
-    Line(out, "file_name") << fileName.CStr() << '\n';
-    Line(out, "check_fit") << (checkFit ? 1 : 0) << '\n';
-    GrowthParamMixin::Echo(out);
+    EchoHeader(out, name);
+    EchoLine(out, "model_type", 19, modelType);
+    EchoLine(out, "cur_step", 19, curStep);
+    EchoLine(out, "file_name", 19, fileName);
+    if (!checkFit) EchoLine(out, "check_fit", 24, checkFit);
     SifCompParamsMixin::Echo(out);
     GrowthPlanMixin::Echo(out);
     TemplateParamsMixin::Echo(out);
@@ -186,8 +188,9 @@ void PCmdAutoGrowth::Echo(std::ostream& out)
 
 void PCmdAutoGrowth::Reset()
 {
+    // The growth parameter lists too: a later statement that gives no growth key must not
+    // seem to give this one's (they would replace the core's growth parameters again).
     GrowthParamMixin::Clear();
-    TemplateParamsMixin::Clear();
     FitFrontParamMixin::Clear();
     AnOptParamMixin::Clear();
 }
@@ -217,16 +220,9 @@ void PCmdCheckGrowthStatus::Execute()
     core->CheckGrowthStatus(fileName, step, print, sxTransition, tranLambda, debugPairsPlot);
 }
 
-void PCmdCheckGrowthStatus::Echo(std::ostream& out)
-{
-    EchoHead(out, name);
-    if (!fileName.IsEmpty()) Line(out, "file_name") << fileName.CStr() << '\n';
-    Line(out, "step") << step << '\n';
-    Line(out, "print") << (print ? 1 : 0) << '\n';
-    Line(out, "sx_transition") << (sxTransition ? 1 : 0) << '\n';
-    if (sxTransition) Line(out, "tran_lambda") << tranLambda << '\n';
-    Line(out, "debug_pairs_plot") << (debugPairsPlot ? 1 : 0) << '\n';
-}
+void PCmdCheckGrowthStatus::Echo(std::ostream& out) { EchoHeader(out, name); }
+
+void PCmdCheckGrowthStatus::Reset() { fileName = String(); }
 
 // ----- DebugDumpGrowthData -----
 
@@ -275,37 +271,35 @@ PCmdGrowCrack::PCmdGrowCrack(KCore::KELCore* kelCore, std::ostream* logStream)
 void PCmdGrowCrack::Execute()
 {
     const bool growthGiven = GivesGrowthParams(*this, *this);
+    KclInsertStatus status(log);
+    List<FitFrontParams::FitData> fits;
     SifCompParamsMixin::Apply();
     GrowthVariablesMixin::Apply();
     TemplateParamsMixin::Apply(true);
-    List<FitFrontParams::FitData> fits;
     FitFrontParamMixin::Apply(*core, fits);
     if (growthGiven) {
         // The step grows with the growth parameters the statement gave, as after SetGrowthParams.
         GrowthParamMixin::Apply(*core, log, *this);
         core->SetGrowthParams(&(GrowthParamMixin::record), GrowthVariablesMixin::record, nullptr);
     }
-    KclInsertStatus status(log);
     core->GrowCrack(SifCompParamsMixin::record, GrowthVariablesMixin::record, TemplateParamsMixin::record, fits,
                     fileName, &status, checkFit);
 }
 
 void PCmdGrowCrack::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    GrowthParamMixin::Echo(out);
-    SifCompParamsMixin::Echo(out);
+    EchoHeader(out, name);
     GrowthVariablesMixin::Echo(out);
     TemplateParamsMixin::Echo(out);
     FitFrontParamMixin::Echo(out);
-    if (!fileName.IsEmpty()) Line(out, "file_name") << fileName.CStr() << '\n';
-    Line(out, "check_fit") << (checkFit ? 1 : 0) << '\n';
+    EchoLine(out, "file_name", 24, fileName);
+    if (!checkFit) EchoLine(out, "check_fit", 24, checkFit);
 }
 
 void PCmdGrowCrack::Reset()
 {
+    // The growth parameter lists too, as AutoGrowth does.
     GrowthParamMixin::Clear();
-    TemplateParamsMixin::Clear();
     FitFrontParamMixin::Clear();
 }
 
@@ -342,31 +336,30 @@ KTools::Dict<int, String> PCmdGrowCrackFromFile::FrontFiles(const List<String>& 
 
 void PCmdGrowCrackFromFile::Execute()
 {
+    KclInsertStatus status(log);
+    List<FitFrontParams::FitData> fits;
     SifCompParamsMixin::Apply();
     TemplateParamsMixin::Apply(true);
-    List<FitFrontParams::FitData> fits;
     FitFrontParamMixin::Apply(*core, fits);
-    KclInsertStatus status(log);
     core->GrowCrackFromFile(FrontFiles(readFiles, frontIndices), SifCompParamsMixin::record,
                             TemplateParamsMixin::record, fits, saveFile, &status);
 }
 
 void PCmdGrowCrackFromFile::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    SifCompParamsMixin::Echo(out);
+    EchoHeader(out, name);
     TemplateParamsMixin::Echo(out);
     FitFrontParamMixin::Echo(out);
-    WriteListValue(Line(out, "read_files"), readFiles) << '\n';
-    WriteListValue(Line(out, "front_indices"), frontIndices) << '\n';
-    if (!saveFile.IsEmpty()) Line(out, "save_file") << saveFile.CStr() << '\n';
+    EchoLine(out, "read_files", 18, readFiles);
+    EchoLine(out, "save_file", 18, saveFile);
 }
 
 void PCmdGrowCrackFromFile::Reset()
 {
     readFiles.Clear();
     frontIndices.Clear();
-    TemplateParamsMixin::Clear();
+    // An omitted list keeps what the field holds: without this a smoothing or discard list of
+    // one statement would fit the fronts of the next.
     FitFrontParamMixin::Clear();
 }
 
@@ -410,34 +403,26 @@ PCmdGrowMergeCrack::PCmdGrowMergeCrack(KCore::KELCore* kelCore, std::ostream* lo
 
 void PCmdGrowMergeCrack::Execute()
 {
+    KclInsertStatus status(log);
+    List<FitFrontParams::FitData> fits;
     SifCompParamsMixin::Apply();
     GrowthVariablesMixin::Apply();
     TemplateParamsMixin::Apply(true);
-    List<FitFrontParams::FitData> fits;
     FitFrontParamMixin::Apply(*core, fits);
-    KclInsertStatus status(log);
     core->GrowMergeCrack(SifCompParamsMixin::record, GrowthVariablesMixin::record, TemplateParamsMixin::record, fits,
                          fileName, &status);
 }
 
 void PCmdGrowMergeCrack::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    SifCompParamsMixin::Echo(out);
+    EchoHeader(out, name);
     GrowthVariablesMixin::Echo(out);
     TemplateParamsMixin::Echo(out);
     FitFrontParamMixin::Echo(out);
-    if (!fileName.IsEmpty()) Line(out, "file_name") << fileName.CStr() << '\n';
+    EchoLine(out, "file_name", 24, fileName);
 }
 
-void PCmdGrowMergeCrack::Reset()
-{
-    mergePoints.Clear();
-    mergeIndices.Clear();
-    mergeOrders.Clear();
-    TemplateParamsMixin::Clear();
-    FitFrontParamMixin::Clear();
-}
+void PCmdGrowMergeCrack::Reset() { FitFrontParamMixin::Clear(); }
 
 // ----- The table -----
 
@@ -453,4 +438,5 @@ void AddGrowthCommands(KclCommandTable& table, KCore::KELCore* core, std::ostrea
     enter(std::make_unique<PCmdGrowCrack>(core, log));
     enter(std::make_unique<PCmdGrowCrackFromFile>(core, log));
     enter(std::make_unique<PCmdGrowMergeCrack>(core, log));
+    AddFractureCommands(table, core, log);
 }

@@ -22,7 +22,8 @@ namespace KCore {
 class KELCore;
 }
 
-/// Enters the six growth commands into `table`, each on `core` and `log`.
+/// Enters the six growth commands and the fracture computation commands (AddFractureCommands)
+/// into `table`, each on `core` and `log`.
 void AddGrowthCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);
 
 /// True when the statement just bound gave `command` a value for some key of its growth
@@ -59,7 +60,10 @@ class PCmdCheckGrowthStatus : public KclCommand {
 public:
     PCmdCheckGrowthStatus(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
+    /// The header only.
     void Echo(std::ostream& out) override;
+    /// Clears file_name.
+    void Reset() override;
 
     KCore::KELCore* core = nullptr;
     KTools::String fileName;

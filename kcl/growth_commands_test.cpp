@@ -20,7 +20,11 @@
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
+#include "kcl/fretting_commands.hpp"
+#include "kcl/front_fit_mixin.hpp"
 #include "kcl/growth_commands.hpp"
+#include "kcl/model_commands.hpp"
+#include "kcl/settings_commands.hpp"
 #include "kcl/kcl_parser.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
@@ -31,6 +35,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "records/sif_paths/sif_hist_params.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/mutate.hpp"
@@ -97,6 +102,10 @@ public:
         int growthType = -1;
         double quasiStaticN = 0.0;
         double rateAt10 = -1.0;
+        double distance = 0.0;
+        std::vector<int> flags;
+        SifHistParams hist;
+        std::vector<std::string> files;
     };
     Call last;
 
@@ -182,6 +191,39 @@ public:
         last.file = fileName.CStr();
         last.status = status != nullptr;
     }
+    void ComputeCOD(double distance, bool atNodes) override
+    {
+        last = Call();
+        last.op = "ComputeCOD";
+        last.distance = distance;
+        last.print = atNodes;
+    }
+    void IntegrateStep(int step) override
+    {
+        last = Call();
+        last.op = "IntegrateStep";
+        last.step = step;
+    }
+    void SifHistory(const List<SifHistFlags>& flags, const SifHistParams& params, const String& growthDataFile,
+                    const List<String>& sifFiles, void*) override
+    {
+        last = Call();
+        last.op = "SifHistory";
+        for (const SifHistFlags f : flags) last.flags.push_back(static_cast<int>(f));
+        last.hist = params;
+        last.file = growthDataFile.CStr();
+        for (const String& f : sifFiles) last.files.emplace_back(f.CStr());
+    }
+    void FileCall(const char* op, const String& fileName)
+    {
+        last = Call();
+        last.op = op;
+        last.file = fileName.CStr();
+    }
+    void ReadFullGrowthHist(const String& f) override { FileCall("ReadFullGrowthHist", f); }
+    void ReadGrowthParams(const String& f) override { FileCall("ReadGrowthParams", f); }
+    void SaveGrowthParams(const String& f) override { FileCall("SaveGrowthParams", f); }
+    void SetLoadSchedule(const String& f) override { FileCall("SetLoadSchedule", f); }
 };
 
 // One statement bound, converted, executed and reset on its command of the test table, the way
@@ -673,6 +715,319 @@ TEST(GrowthCommands, APlayedRecordRecordsItselfAgain)
     EXPECT_EQ(statements.size(), 11u);
     for (const std::string& statement : statements) KelTest::PlayOnTestTable(core, statement);
     EXPECT_EQ(again->str(), text);
+}
+
+// The echo of `statement` on its command of `table`: bound and converted as the playback does
+// before it echoes, not executed.
+std::string EchoOf(KelTest::CommandTable& table, const std::string& statement)
+{
+    std::istringstream in(statement);
+    KclParser parser(&in);
+    EXPECT_EQ(parser.ParseStatement(), KclParser::kCommand) << statement;
+    KclStatement s = parser.statement;
+    std::unique_ptr<KclCommand>* entry = table.Find(s.commandName);
+    if (entry == nullptr) {
+        ADD_FAILURE() << statement;
+        return std::string();
+    }
+    KclCommand& command = **entry;
+    KclPlayback::BindParameters(s.commandName, s.paramNames, s.valueKinds, s.valueTexts, command.descriptors,
+                                command.index);
+    KclPlayback::ConvertValues(s.paramNames, s.valueTexts, command.descriptors, command.bindings);
+    std::ostringstream out;
+    command.Echo(out);
+    command.Reset();  // as after its execution: the lists given do not reach the next statement
+    return out.str();
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The echo lines of the growth and growth-data commands as the echo table gives them: each
+// command's header, its own lines with their label widths and conditions, and its groups.
+TEST(GrowthCommandEcho, OwnLinesAndGroupsOfEachCommand)
+{
+    struct Case {
+        const char* statement;
+        std::string start;                // the echo begins with this
+        std::string end;                  // and ends with this ("" : not checked)
+        std::vector<const char*> has;     // lines of the groups that are written
+        std::vector<const char*> hasNot;  // labels of groups or lines that are not
+    };
+    const std::string sifLine = "\n    do_therm_terms          : 0\n";
+    const Case cases[] = {
+        {"AutoGrowth(model_type=ABAQUS, cur_step=2, file_name='run.inp', check_fit=false)",
+         "executing an AutoGrowth command\n"
+         "    model_type         : ABAQUS\n"
+         "    cur_step           : 2\n"
+         "    file_name          : run.inp\n"
+         "    check_fit               : 0\n"
+         "    sif_method              : \n",
+         "",
+         {"\n    num_steps           : ", "\n    smoothing_method        : "},
+         {"growth_type", "fcg_model"}},
+        {"AutoGrowth(model_type=ABAQUS, cur_step=2, file_name='run.inp')",
+         "executing an AutoGrowth command\n"
+         "    model_type         : ABAQUS\n"
+         "    cur_step           : 2\n"
+         "    file_name          : run.inp\n"
+         "    sif_method              : \n",
+         "", {}, {"check_fit", "growth_type"}},
+        {"CheckGrowthStatus(file_name='s.txt', step=2, print=true)", "executing a CheckGrowthStatus command\n",
+         "executing a CheckGrowthStatus command\n", {}, {}},
+        {"IntegrateStep(step=2)", "executing an IntegrateStep command\n", "executing an IntegrateStep command\n", {},
+         {}},
+        {"ComputeCOD(distance=0.000001234, at_nodes=false)",
+         "executing a ComputeCOD command\n"
+         "    distance          : 1.234e-06\n"
+         "    at_nodes          : 0\n",
+         "executing a ComputeCOD command\n"
+         "    distance          : 1.234e-06\n"
+         "    at_nodes          : 0\n",
+         {}, {}},
+        {"ComputeCOD(distance=2.0)", "executing a ComputeCOD command\n    distance          : 2\n    at_nodes          : 1\n",
+         "executing a ComputeCOD command\n    distance          : 2\n    at_nodes          : 1\n", {}, {}},
+        {"GrowCrack(file_name='s1', check_fit=false)", "executing a GrowCrack command\n    dist_step       : ",
+         "    file_name               : s1\n    check_fit               : 0\n", {"\n    smoothing_method        : "},
+         {"sif_method", "do_therm_terms", "growth_type"}},
+        {"GrowCrack()", "executing a GrowCrack command\n    dist_step       : ", "    file_name               : \n", {},
+         {"check_fit", "sif_method"}},
+        {"GrowMergeCrack(file_name='m', frt_idx=[1, 2])", "executing a GrowMergeCrack command\n    dist_step       : ",
+         "    file_name               : m\n", {"\n    smoothing_method        : "},
+         {"sif_method", "frt_idx", "growth_type"}},
+        {"GrowCrackFromFile(read_files=['a.frt', 'b.frt'], front_indices=[2, 5], save_file='g.crk')",
+         "executing a GrowCrackFromFile command\n",
+         "    read_files        : [a.frt,b.frt]\n    save_file         : g.crk\n", {"\n    smoothing_method        : "},
+         {"sif_method", "do_therm_terms", "front_indices"}},
+        {"ReadFullGrowthHist(file_name='h.txt')", "", "executing a ReadFullGrowthHist command\n    file_name          : h.txt\n",
+         {}, {}},
+        {"ReadGrowthParams(file_name='g.txt')", "", "executing a ReadGrowthParams command\n    file_name          : g.txt\n", {},
+         {}},
+        {"SaveGrowthParams(file_name='g.txt')", "", "executing a SaveGrowthParams command\n    file_name         : g.txt\n", {},
+         {}},
+        {"SetLoadSchedule(file_name='m.txt')", "", "executing a SetLoadSchedule command\n    file_name          : m.txt\n", {},
+         {}},
+        {"SetGrowthParams(file_name='g.txt', growth_type=QUASI_STATIC)",
+         "executing a SetGrowthParams command\n file_name : g.txt\n    dist_step       : ", "", {}, {"growth_type"}},
+        {"SetGrowthParams(growth_type=QUASI_STATIC)",
+         "executing a SetGrowthParams command\n    growth_type           : QUASI_STATIC\n", "", {"\n    dist_step       : "},
+         {"\n file_name : "}},
+        {"SifHistory(flags=[INTERACTIVE], sif_files=['a.sif', 'b.sif'])",
+         "executing a SifHistory command\n    flags            : [INTERACTIVE]\n    path_type         : \n",
+         "    growth_data_file : \n    sif_files        : [a.sif,b.sif]\n", {}, {}},
+        {"SifHistory()", "executing a SifHistory command\n    flags            : []\n    path_type         : \n",
+         "    growth_data_file : \n    sif_files        : []\n", {}, {}},
+    };
+    SpyCore core;
+    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const std::string echo = EchoOf(table, c.statement);
+        EXPECT_EQ(echo.compare(0, c.start.size(), c.start), 0) << echo;
+        if (!c.end.empty()) {
+            EXPECT_TRUE(EndsWith(echo, c.end)) << echo;
+        }
+        for (const char* line : c.has) EXPECT_NE(echo.find(line), std::string::npos) << line << "\n" << echo;
+        for (const char* label : c.hasNot) EXPECT_EQ(echo.find(label), std::string::npos) << label << "\n" << echo;
+    }
+    // AutoGrowth's SIF group comes right after its own lines, GrowCrack's has none.
+    EXPECT_NE(EchoOf(table, "AutoGrowth(model_type=ABAQUS, cur_step=0, file_name='r')").find(sifLine), std::string::npos);
+}
+
+// The reset of each command as the reset table gives it: what it empties, and what it leaves.
+TEST(GrowthCommandReset, EachCommandEmptiesWhatItsRowNames)
+{
+    SpyCore core;
+    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+    const auto command = [&table](const char* name) -> KclCommand& { return **table.Find(name); };
+    const char* const fit = "smoothing_method=[MOVING_POLY], polynomial_order=[3], discard=[[1, 2]], "
+                            "extrapolate=[[0.1, 0.2]], retain_all_nodes=[true], mult_poly_ratio=[2], mv_poly_range=[4], "
+                            "is_partial_fit=[true], partial_extension_tol=[0.5]";
+    const auto fitsEmpty = [](const FitFrontParamMixin& f) {
+        return f.smoothingMethods.Count() == 0 && f.polynomialOrders.Count() == 0 && f.discards.Count() == 0 &&
+               f.extrapolates.Count() == 0 && f.retainAllNodes.Count() == 0 && f.multPolyRatios.Count() == 0 &&
+               f.mvPolyRanges.Count() == 0 && f.partialFits.Count() == 0 && f.partialExtensionTols.Count() == 0;
+    };
+
+    RunStatement(table, "CheckGrowthStatus(file_name='s.txt', step=3)");
+    auto& check = dynamic_cast<PCmdCheckGrowthStatus&>(command("CheckGrowthStatus"));
+    EXPECT_TRUE(check.fileName.IsEmpty());
+    EXPECT_EQ(check.step, 3);  // left as it was
+
+    RunStatement(table, std::string("GrowCrack(file_name='g', ") + fit + ")");
+    auto& grow = dynamic_cast<PCmdGrowCrack&>(command("GrowCrack"));
+    EXPECT_TRUE(fitsEmpty(grow));
+    EXPECT_EQ(grow.fileName, "g");
+
+    RunStatement(table, std::string("GrowMergeCrack(file_name='m', ") + fit + ")");
+    auto& merge = dynamic_cast<PCmdGrowMergeCrack&>(command("GrowMergeCrack"));
+    EXPECT_TRUE(fitsEmpty(merge));
+
+    RunStatement(table, std::string("AutoGrowth(model_type=ANSYS, cur_step=1, file_name='r.inp', ") + fit +
+                             ", del_file_list=[rst, log])");
+    auto& autoGrowth = dynamic_cast<PCmdAutoGrowth&>(command("AutoGrowth"));
+    EXPECT_TRUE(fitsEmpty(autoGrowth));
+    EXPECT_EQ(autoGrowth.delFileList.Count(), 0);
+    EXPECT_EQ(autoGrowth.modelType, "ANSYS");
+
+    RunStatement(table, std::string("GrowCrackFromFile(read_files=['a.frt', 'b.frt'], front_indices=[2, 5], ") + fit +
+                             ")");
+    auto& fromFile = dynamic_cast<PCmdGrowCrackFromFile&>(command("GrowCrackFromFile"));
+    EXPECT_EQ(fromFile.readFiles.Count(), 0);
+    EXPECT_EQ(fromFile.frontIndices.Count(), 0);
+    EXPECT_TRUE(fitsEmpty(fromFile));
+
+    RunStatement(table, "SifHistory(flags=[PLANE], growth_data_file='g.dat', sif_files=['a.sif'])");
+    auto& hist = dynamic_cast<PCmdSifHistory&>(command("SifHistory"));
+    EXPECT_EQ(hist.flags.Count(), 0);
+    EXPECT_EQ(hist.sifFiles.Count(), 0);
+    EXPECT_EQ(hist.growthDataFile, "g.dat");
+
+    // The rows that reset nothing.
+    RunStatement(table, "ComputeCOD(distance=0.5, at_nodes=false)");
+    auto& cod = dynamic_cast<PCmdComputeCOD&>(command("ComputeCOD"));
+    EXPECT_EQ(cod.distance, 0.5);
+    EXPECT_FALSE(cod.atNodes);
+    RunStatement(table, "SetGrowthParams(growth_type=QUASI_STATIC, fcg_model_flags=[PARIS], "
+                        "fcg_model_props=[1e-10, 3, 5, 50])");
+    auto& set = dynamic_cast<PCmdSetGrowthParams&>(command("SetGrowthParams"));
+    EXPECT_EQ(set.growthModelKeywords.Count(), 1);
+    EXPECT_EQ(set.growthModelConstants.Count(), 4);
+    for (const char* name : {"ReadFullGrowthHist", "ReadGrowthParams", "SaveGrowthParams", "SetLoadSchedule"}) {
+        SCOPED_TRACE(name);
+        RunStatement(table, std::string(name) + "(file_name='f.txt')");
+        EXPECT_EQ(dynamic_cast<KclFileNameCommand&>(command(name)).fileName, "f.txt");
+    }
+}
+
+// The commands that copy their parameters to the core: the values given, and the defaults.
+TEST(GrowthCommands, TheCopyingCommandsHandTheCoreTheirValues)
+{
+    struct Case {
+        const char* statement;
+        const char* op;
+        int step;
+        double distance;
+        bool atNodes;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"IntegrateStep()", "IntegrateStep", -1, 0.0, false, ""},
+        {"IntegrateStep(step=4)", "IntegrateStep", 4, 0.0, false, ""},
+        {"ComputeCOD(distance=0.25)", "ComputeCOD", 0, 0.25, true, ""},
+        {"ComputeCOD(distance=3, at_nodes=false)", "ComputeCOD", 0, 3.0, false, ""},
+        {"ReadFullGrowthHist(file_name='h.txt')", "ReadFullGrowthHist", 0, 0.0, false, "h.txt"},
+        {"ReadFullGrowthHist()", "ReadFullGrowthHist", 0, 0.0, false, ""},
+        {"ReadGrowthParams()", "ReadGrowthParams", 0, 0.0, false, ""},
+        {"SaveGrowthParams(file_name='s p.txt')", "SaveGrowthParams", 0, 0.0, false, "s p.txt"},
+        {"SetLoadSchedule(file_name='mission.txt')", "SetLoadSchedule", 0, 0.0, false, "mission.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        SpyCore core;
+        KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+        RunStatement(table, c.statement);
+        EXPECT_EQ(core.last.op, c.op);
+        EXPECT_EQ(core.last.step, c.step);
+        EXPECT_EQ(core.last.distance, c.distance);
+        EXPECT_EQ(core.last.print, c.atNodes);
+        EXPECT_EQ(core.last.file, c.file);
+    }
+}
+
+// SifHistory codes its flags and its two words; an empty word keeps the record's code.
+TEST(SifHistory, CodesTheFlagsAndTheWordsAnEmptyWordKeepingTheRecordsCode)
+{
+    struct Case {
+        const char* statement;
+        std::vector<int> flags;
+        int path;
+        int start;
+    };
+    // Flags INTERACTIVE 1, PLANE 0; paths CONST_N 0, CLOSEST 1, PLANE 2; starts NONE 0,
+    // LENGTH 1, POINT 2. A fresh record: path 0, start 1.
+    const Case cases[] = {
+        {"SifHistory(start_type=POINT)", {}, 0, 2},
+        {"SifHistory(path_type=CLOSEST)", {}, 1, 1},
+        {"SifHistory(flags=[INTERACTIVE, PLANE], path_type=PLANE, start_type=NONE)", {1, 0}, 2, 0},
+        {"SifHistory(path_type=CONST_N, start_type=LENGTH)", {}, 0, 1},
+    };
+    SpyCore core;
+    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        RunStatement(table, "SifHistory(path_type=CLOSEST, start_type=POINT)");  // an earlier call's words
+        RunStatement(table, c.statement);
+        ASSERT_EQ(core.last.op, "SifHistory");
+        EXPECT_EQ(core.last.flags, c.flags);
+        EXPECT_EQ(core.last.hist.path_type, c.path);
+        EXPECT_EQ(core.last.hist.start_type, c.start);
+    }
+    // An unknown flag is keyword error 124 with the word.
+    try {
+        RunStatement(table, "SifHistory(flags=[LINEAR])");
+        ADD_FAILURE() << "no exception";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.Code(), 124);
+        EXPECT_STREQ(e.Message().CStr(), "LINEAR");
+    }
+}
+
+// The fault mended: a path or start type outside its table threw an exception without a message
+// that no report caught. It is a parameter error naming the parameter and the word; the core is
+// not called.
+TEST(SifHistory, AnUnknownPathOrStartTypeIsAParameterErrorNamingParameterAndWord)
+{
+    struct Case {
+        const char* statement;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"SifHistory(path_type=PLANES)", "    path_type: PLANES"},
+        {"SifHistory(path_type=plane)", "    path_type: plane"},
+        {"SifHistory(path_type=PLANE, start_type=LEN)", "    start_type: LEN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        KelTest::InTempDir here("kel_kcl_sif_history");
+        SpyCore core;
+        core.SetStatusFile("status.txt");
+        std::ostringstream log;
+        KelTest::CommandTable table = KelTest::TestCommandTable(core, &log);
+        QuietErrors quiet;
+        const KclFatalHandlerScope stopHere(&KclStopPlayback);
+        int status = 0;
+        try {
+            RunStatement(table, c.statement);
+        } catch (const KclPlaybackStopped& stopped) {
+            status = stopped.status;
+        }
+        EXPECT_EQ(status, 3);
+        EXPECT_EQ(core.last.op, "");
+        const std::string text = log.str() + quiet.text.str();
+        EXPECT_NE(text.find("Parameter Error: "), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+        std::ifstream statusFile("status.txt");
+        std::stringstream written;
+        written << statusFile.rdbuf();
+        EXPECT_NE(written.str().find(c.line), std::string::npos) << written.str();
+    }
+}
+
+// AutoGrowth with a global model and no merge tolerance runs with 0.0001, which the command's
+// field then holds.
+TEST(AutoGrowth, AGlobalModelWithoutMergeToleranceRunsWithTheSmallOne)
+{
+    SpyCore core;
+    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+    RunStatement(table, "AutoGrowth(model_type=ABAQUS, cur_step=1, file_name='r.inp', global_model='g.inp')");
+    ASSERT_EQ(core.last.op, "AutoGrowth");
+    ASSERT_TRUE(core.last.options);
+    EXPECT_EQ(core.last.options->merge_tol, 0.0001);
+    EXPECT_EQ(core.last.options->global_model, "g.inp");
+    EXPECT_EQ(dynamic_cast<PCmdAutoGrowth&>(**table.Find("AutoGrowth")).mergeTol, 0.0001);
 }
 
 }  // namespace

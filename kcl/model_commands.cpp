@@ -34,8 +34,6 @@ using K = KclStorageKind;
 constexpr int kNoMesh = 144;
 // The SIF history flags: "Unrecognized SIF history computation flag (%s)".
 constexpr int kUnknownSifHistFlag = 124;
-// A word of the path or start type of a SIF history outside its table.
-constexpr int kUnknownSifHistOption = 124;
 // A parameter line's start: four blanks, the label padded to 18, ": ".
 std::ostream& Line(std::ostream& out, const char* label)
 {
@@ -158,12 +156,24 @@ PCmdReadFullGrowthHist::PCmdReadFullGrowthHist(KCore::KELCore* c, std::ostream* 
 
 void PCmdReadFullGrowthHist::Execute() { core->ReadFullGrowthHist(fileName); }
 
+void PCmdReadFullGrowthHist::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 19, fileName);
+}
+
 PCmdReadGrowthParams::PCmdReadGrowthParams(KCore::KELCore* c, std::ostream* l)
     : KclFileNameCommand("ReadGrowthParams", false, c, l)
 {
 }
 
 void PCmdReadGrowthParams::Execute() { core->ReadGrowthParams(fileName); }
+
+void PCmdReadGrowthParams::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 19, fileName);
+}
 
 PCmdReadResponse::PCmdReadResponse(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("ReadResponse", false, c, l)
 {
@@ -192,7 +202,7 @@ void PCmdCloseModel::Execute() { core->CloseModel(); }
 void PCmdCloseModel::Echo(std::ostream& out) { EchoHeader(out, name); }
 
 PCmdGetBuildInfo::PCmdGetBuildInfo(KCore::KELCore* kelCore, std::ostream* logStream)
-    : KclCommand("GetBuildInfo", logStream), core(kelCore), resultStream(logStream)
+    : KclCommand("GetBuildInfo", logStream), core(kelCore)
 {
     IndexParameters();
 }
@@ -201,12 +211,18 @@ void PCmdGetBuildInfo::Execute()
 {
     buildNumber = core->buildNumber;
     buildDate = core->buildDate;
-    std::ostream& out = resultStream != nullptr ? *resultStream : std::cout;
+    std::ostream& out = log != nullptr ? *log : std::cout;
     out << "    build number : " << buildNumber.CStr() << std::endl;
     out << "    build date   : " << buildDate.CStr() << std::endl;
 }
 
 void PCmdGetBuildInfo::Echo(std::ostream& out) { EchoHeader(out, name); }
+
+void PCmdSaveGrowthParams::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 18, fileName);
+}
 
 // ----- OpenFdbModel -----
 
@@ -519,18 +535,26 @@ void PCmdSifHistory::Execute()
     // The words are coded into a copy: an empty word keeps the record's code, the one it was
     // made with, and never the word of an earlier call.
     SifHistParams params = record;
-    if (pathType.Length() > 0) params.path_type = Lookup(kHistPathTypes, pathType, kUnknownSifHistOption);
-    if (startType.Length() > 0) params.start_type = Lookup(kHistStartTypes, startType, kUnknownSifHistOption);
+    // A word outside its table is a parameter error naming the parameter and the word, so the
+    // user learns which of the two words was wrong (it is no flag, and carries no message of
+    // its own).
+    const auto code = [this](const Word(&table)[3], const char* parameter, const String& word) {
+        for (const Word& w : table)
+            if (word == w.word) return w.code;
+        ParameterError(core, log, String::Format("    %s: %s", parameter, word.CStr()));
+    };
+    if (pathType.Length() > 0) params.path_type = code(kHistPathTypes, "path_type", pathType);
+    if (startType.Length() > 0) params.start_type = code(kHistStartTypes, "start_type", startType);
     core->SifHistory(codes, params, growthDataFile, sifFiles, nullptr);
 }
 
 void PCmdSifHistory::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    EchoList(out, "flags", flags);
+    EchoHeader(out, name);
+    EchoLine(out, "flags", 17, flags);
     SifHistParamMixin::Echo(out);
-    EchoText(out, "growth_data_file", growthDataFile);
-    EchoList(out, "sif_files", sifFiles);
+    EchoLine(out, "growth_data_file", 17, growthDataFile);
+    EchoLine(out, "sif_files", 17, sifFiles);
 }
 
 void PCmdSifHistory::Reset()

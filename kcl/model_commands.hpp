@@ -51,12 +51,14 @@ class PCmdReadFullGrowthHist : public KclFileNameCommand {
 public:
     PCmdReadFullGrowthHist(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
+    void Echo(std::ostream& out) override;
 };
 
 class PCmdReadGrowthParams : public KclFileNameCommand {
 public:
     PCmdReadGrowthParams(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
+    void Echo(std::ostream& out) override;
 };
 
 /// The analysis results, renumbered through the submodel's node map.
@@ -70,6 +72,7 @@ class PCmdSaveGrowthParams : public KclFileNameCommand {
 public:
     PCmdSaveGrowthParams(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
+    void Echo(std::ostream& out) override;
 };
 
 /// No parameters: the core drops its model and returns to its state without one.
@@ -83,7 +86,8 @@ public:
 };
 
 /// No parameters: the core's build number and date, kept in the command and written as two
-/// lines to the stream it was made with, or to standard output without one.
+/// lines to the command's log as it stands when the command runs (a batch run hands the log to
+/// its commands after making them), or to standard output without one.
 class PCmdGetBuildInfo : public KclCommand {
 public:
     PCmdGetBuildInfo(KCore::KELCore* core, std::ostream* log);
@@ -91,9 +95,8 @@ public:
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    std::ostream* resultStream = nullptr;  ///< where the two lines go; not owned
-    KTools::String buildNumber;            ///< empty until executed
-    KTools::String buildDate;              ///< empty until executed
+    KTools::String buildNumber;  ///< empty until executed
+    KTools::String buildDate;    ///< empty until executed
 };
 
 /// A model database file with the FE files it names.
@@ -214,6 +217,8 @@ public:
 class PCmdSifHistory : public KclCommand, public SifHistParamMixin {
 public:
     PCmdSifHistory(KCore::KELCore* core, std::ostream* log);
+    /// A path or start type word outside its table ends the run with a parameter error (status
+    /// 3) naming the parameter and the word, as "path_type: PLANES".
     void Execute() override;
     void Echo(std::ostream& out) override;
     void Reset() override;

@@ -476,7 +476,18 @@ TEST(ModelCommands, WhatTheCoreReceives)
     EXPECT_EQ(core.flags, (std::vector<int>{0}));
     EXPECT_EQ(core.hist.path_type, SifHistParams().path_type);
     EXPECT_EQ(core.names, (V{"g.dat"}));
-    EXPECT_THROW(RunCall(Command(table, "SifHistory"), "SifHistory(path_type=PLANES)"), KTools::ExceptBase);
+    {
+        // A path type outside its table ends the run with a parameter error (status 3).
+        const QuietErrors quiet;
+        const KclFatalHandlerScope stopHere(&KclStopPlayback);
+        int status = 0;
+        try {
+            RunCall(Command(table, "SifHistory"), "SifHistory(path_type=PLANES)");
+        } catch (const KclPlaybackStopped& stopped) {
+            status = stopped.status;
+        }
+        EXPECT_EQ(status, 3);
+    }
     EXPECT_THROW(RunCall(Command(table, "SifHistory"), "SifHistory(flags=[LINEAR])"), KTools::ExceptBase);
 }
 
@@ -810,7 +821,7 @@ TEST(ModelCommands, ResetEmptiesTheListsOfItsRow)
     core.buildNumber = "77";
     auto& info = Bound<PCmdGetBuildInfo>(table, "GetBuildInfo", "GetBuildInfo()");
     std::ostringstream quiet;
-    info.resultStream = &quiet;
+    info.log = &quiet;
     info.Execute();
     info.Reset();
     EXPECT_EQ(std::string(info.buildNumber.CStr()), "77");
@@ -847,6 +858,11 @@ TEST(ModelCommands, CloseModelAndGetBuildInfo)
     unlogged.Execute();
     std::cout.rdbuf(out);
     EXPECT_EQ(shown.str(), lines);
+    // A batch run opens its log after the table is made and hands it to every command then.
+    std::ostringstream later;
+    unlogged.log = &later;
+    unlogged.Execute();
+    EXPECT_EQ(later.str(), lines);
 }
 
 // Acceptance: x_range [0, 10, 20] alone adds the code 7 after the given flags and passes the

@@ -71,6 +71,12 @@ PCmdSetLoadSchedule::PCmdSetLoadSchedule(KCore::KELCore* c, std::ostream* l)
 
 void PCmdSetLoadSchedule::Execute() { core->SetLoadSchedule(fileName); }
 
+void PCmdSetLoadSchedule::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 19, fileName);
+}
+
 PCmdSetStatusFile::PCmdSetStatusFile(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("SetStatusFile", true, c, l)
 {
 }
@@ -99,6 +105,8 @@ void PCmdSetWorkingDirectory::Echo(std::ostream& out)
 PCmdSetGrowthParams::PCmdSetGrowthParams(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("SetGrowthParams", logStream), core(kelCore)
 {
+    // The descriptors' defaults are those of the cleared group.
+    GrowthParamMixin::Clear();
     AddParameter({"file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
     GrowthParamMixin::AddParams(*this);
     GrowthVariablesMixin::AddParams(*this);
@@ -118,13 +126,13 @@ void PCmdSetGrowthParams::Execute()
 
 void PCmdSetGrowthParams::Echo(std::ostream& out)
 {
-    EchoHead(out, name);
-    if (fileName.Length() > 0) Line(out, "file_name") << fileName.CStr() << '\n';
-    GrowthParamMixin::Echo(out);
+    EchoHeader(out, name);
+    if (fileName.IsEmpty())
+        GrowthParamMixin::Echo(out);
+    else
+        out << " file_name : " << fileName.CStr() << std::endl;
     GrowthVariablesMixin::Echo(out);
 }
-
-void PCmdSetGrowthParams::Reset() { GrowthParamMixin::Clear(); }
 
 // ----- SetEdgeParameters -----
 

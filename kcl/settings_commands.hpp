@@ -29,6 +29,7 @@ class PCmdSetLoadSchedule : public KclFileNameCommand {
 public:
     PCmdSetLoadSchedule(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
+    void Echo(std::ostream& out) override;
 };
 
 class PCmdSetStatusFile : public KclFileNameCommand {
@@ -55,10 +56,10 @@ public:
     PCmdSetGrowthParams(KCore::KELCore* core, std::ostream* log);
     /// Without a file the growth parameter group is applied first (its failures end the run);
     /// with one the core reads the parameters from it and the group is not looked at. Then the
-    /// variables group, and the core.
+    /// variables group, and the core. The group's record and lists persist from one statement
+    /// to the next (a growth model built once stays), so there is no reset.
     void Execute() override;
     void Echo(std::ostream& out) override;
-    void Reset() override;
 
     KCore::KELCore* core = nullptr;
     KTools::String fileName;

@@ -960,7 +960,7 @@ public:
                             class KELCoreStatusHandler* status);
     /// Integrates one growth step over the load schedule from crack step `step` (negative: the
     /// last but one) and keeps the results and the growth status; 208 without a growth history.
-    void IntegrateStep(int step);
+    virtual void IntegrateStep(int step);
     /// Refuses an insertion without the uncracked model (warning, 165).
     void RequireUncrackedModel() const;
     /// Meshes the placed flaw into the current model; false from the meshing raises 165.
