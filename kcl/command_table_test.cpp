@@ -1,0 +1,80 @@
+// The command table: the program's 74 command names exactly, each name with its own object,
+// lookups exact and case-sensitive, a second build replacing every object.
+#include "kcl/command_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "core/app/kel_core.hpp"
+#include "kcl/write_commands.hpp"
+
+namespace {
+
+// The names of the command language, typed from the command reference.
+const char* const kNames[] = {
+    "AutoGrowth", "CheckGrowthStatus", "CloseModel", "ComputeCOD", "ComputeGrowthParams", "ComputeJRings",
+    "ComputeSif", "CrackTractConst", "CrackTractDelete", "CrackTractExternalDist", "CrackTractSurface",
+    "CrackTract1DPoly", "CrackTract1DRad", "CrackTract2DRad", "FretModelImport", "FretNucleationCycles",
+    "FretNucleationDataImport", "GetBuildInfo", "GrowCrack", "GrowCrackFromFile", "GrowMergeCrack", "Include",
+    "InsertFileFlaw", "InsertMergedFlaw", "InsertMultFileFlaw", "InsertMultParamFlaw", "InsertParamFlaw",
+    "InsertUserBdryFlaw", "InsertUserMeshFlaw", "IntegrateStep", "OpenFdbModel", "OpenMeshModel", "ReadCIData",
+    "ReadFullGrowthHist", "ReadGrowthParams", "ReadResponse", "RunAnalysis", "SaveFdbModel", "SaveGrowthParams",
+    "SaveMeshModel", "SetDisplayUnits", "SetEdgeParameters", "SetFemUnits", "SetGrowthParams", "SetLoadSchedule",
+    "SetMeshingParameters", "SetStatusFile", "SetUnits", "SetUserExtensionsFile", "SetWorkingDirectory",
+    "SifHistory", "Submodeler", "WriteCOD", "WriteQuillon", "WriteFatigueData", "WriteGrowthData",
+    "WriteGrowthPathData", "WriteGrowthParams", "WriteGrowthRateFile", "WriteJInt", "WriteResolvedSif",
+    "WriteResolvedMaxDir", "WriteResolvedSifPath", "WriteResolvedMaxDirPath", "WriteSERR", "WriteSif",
+    "WriteSifPath", "WriteSifHistory", "WriteStdTempData", "WriteKDerivData", "WriteInternal", "TestDumpFemModel",
+    "TestDumpReconGroups", "DebugDumpGrowthData"};
+
+std::set<std::string> Names(const KclCommandTable& table)
+{
+    std::set<std::string> names;
+    table.VisitInStorageOrder([&names](const KTools::String& name, const std::unique_ptr<KclCommand>& command) {
+        EXPECT_NE(command, nullptr) << name.CStr();
+        // The extensions-file command keeps the singular name its binding errors have always
+        // named; every other object answers to the name it is registered under.
+        if (command != nullptr && name != "SetUserExtensionsFile") {
+            EXPECT_EQ(std::string(command->name.CStr()), std::string(name.CStr()));
+        }
+        names.insert(name.CStr());
+    });
+    return names;
+}
+
+}  // namespace
+
+TEST(CommandTable, HoldsExactlyTheLanguagesCommands)
+{
+    KCore::KELCore core;
+    KclCommandTable table;
+    BuildCommandTable(&core, nullptr, table, 0, nullptr);
+    const std::set<std::string> expected(std::begin(kNames), std::end(kNames));
+    ASSERT_EQ(expected.size(), 74u);
+    EXPECT_EQ(Names(table), expected);
+    EXPECT_EQ(table.Count(), 74);
+    // Recorded names find their classes, including the two whose class is named otherwise.
+    EXPECT_NE(dynamic_cast<PCmdWriteResolved*>(table.Find("WriteResolvedSif")->get()), nullptr);
+    EXPECT_NE(dynamic_cast<PCmdWriteGrowthRateFile*>(table.Find("WriteGrowthRateFile")->get()), nullptr);
+    for (const char* wrong : {"writeSif", "WriteSIF", "Writesif", "WriteSif ", "WriteResolved"})
+        EXPECT_EQ(table.Find(wrong), nullptr) << wrong;
+}
+
+TEST(CommandTable, ASecondBuildReplacesEveryObject)
+{
+    // Each build hands its commands its own log, so the log a command holds tells which build
+    // made it.
+    KCore::KELCore core;
+    KclCommandTable table;
+    std::ostringstream firstLog, secondLog;
+    BuildCommandTable(&core, &firstLog, table, 0, nullptr);
+    BuildCommandTable(&core, &secondLog, table, 0, nullptr);
+    EXPECT_EQ(table.Count(), 74);
+    for (const char* name : kNames) {
+        ASSERT_NE(table.Find(name), nullptr) << name;
+        EXPECT_EQ((*table.Find(name))->log, &secondLog) << name << " kept its first object";
+    }
+}
