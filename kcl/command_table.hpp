@@ -13,8 +13,6 @@ namespace KCore {
 class KELCore;
 }
 
-using KclCommandTable = KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>;
-
 /// Enters every script command of the program into `table`, each on `core`, writing its echo
 /// and messages to `log` (may be null until a playback sets it) and, for Include and
 /// Submodeler, keeping the program's `argc` and `argv`. A name already in the table is

@@ -17,9 +17,6 @@ namespace KCore {
 class KELCore;
 }
 
-/// The command table the playback plays against: command name to command.
-using KclCommandTable = KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>;
-
 /// Enters ComputeGrowthParams, ComputeJRings and ComputeSif into `table`, each on `core` and
 /// `log`.
 void AddFractureCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);

@@ -32,21 +32,6 @@ KTools::ResultsId LoadStepOf(const List<int>& pair)
     return KTools::ResultsId{-1, -1};
 }
 
-void EchoHead(std::ostream& out, const String& name)
-{
-    const char first = name.Length() > 0 ? name.CStr()[0] : 'x';
-    const bool vowel = first == 'A' || first == 'E' || first == 'I' || first == 'O' || first == 'U';
-    out << (vowel ? "executing an " : "executing a ") << name.CStr() << " command\n";
-}
-
-// A parameter line's start: four blanks, the label padded to 18, ": ".
-std::ostream& Line(std::ostream& out, const char* label)
-{
-    std::string padded(label);
-    if (padded.size() < 18) padded.resize(18, ' ');
-    return out << "    " << padded << ": ";
-}
-
 }  // namespace
 
 int FrettingModelCode(const String& word) { return KclKeywordCode(kFretModels, word); }

@@ -17,9 +17,6 @@ namespace KCore {
 class KELCore;
 }
 
-/// The command table the playback plays against: command name to command.
-using KclCommandTable = KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>;
-
 /// Enters ComputeCOD, the three fretting commands and Include into `table`, each on `core` and
 /// `log`; Include keeps the program's argument count and vector.
 void AddFrettingCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log, int argc = 0,

@@ -24,21 +24,6 @@ namespace {
 
 using K = KclStorageKind;
 
-// A parameter line's start: four blanks, the label padded to 18, ": ".
-[[maybe_unused]] std::ostream& Line(std::ostream& out, const char* label)
-{
-    std::string padded(label);
-    if (padded.size() < 18) padded.resize(18, ' ');
-    return out << "    " << padded << ": ";
-}
-
-[[maybe_unused]] void EchoHead(std::ostream& out, const String& name)
-{
-    const char first = name.Length() > 0 ? name.CStr()[0] : 'x';
-    const bool vowel = first == 'A' || first == 'E' || first == 'I' || first == 'O' || first == 'U';
-    out << (vowel ? "executing an " : "executing a ") << name.CStr() << " command\n";
-}
-
 // The growth parameter group alone, for what a statement that gives none of its keys leaves in
 // its fields.
 class OmittedGrowthParams : public KclCommand, public GrowthParamMixin {

@@ -5,6 +5,7 @@
 // fields. The playback engine and the scripting module fill the fields through the descriptors
 // and bindings, then call Echo, Execute and Reset. A command owns its descriptors (and the text
 // defaults in them), its bindings and its fields; it borrows the core and the log stream.
+#include <memory>
 #include <ostream>
 
 #include "core/app/flaw_insertion.hpp"
@@ -193,6 +194,9 @@ public:
 private:
     void BindField(const KTools::String& paramName, KclBindingKind kind, void* field);
 };
+
+/// The command table: each command name to the one object that carries it out; it owns them.
+using KclCommandTable = KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>;
 
 /// The progress reporter Execute hands to the core's insertion and growth operations for one
 /// call: one line per reported stage on the stream (borrowed; none at all without a stream).

@@ -34,32 +34,6 @@ using K = KclStorageKind;
 constexpr int kNoMesh = 144;
 // The SIF history flags: "Unrecognized SIF history computation flag (%s)".
 constexpr int kUnknownSifHistFlag = 124;
-// A parameter line's start: four blanks, the label padded to 18, ": ".
-std::ostream& Line(std::ostream& out, const char* label)
-{
-    std::string padded(label);
-    if (padded.size() < 18) padded.resize(18, ' ');
-    return out << "    " << padded << ": ";
-}
-
-void EchoHead(std::ostream& out, const String& name)
-{
-    const char first = name.Length() > 0 ? name.CStr()[0] : 'x';
-    const bool vowel = first == 'A' || first == 'E' || first == 'I' || first == 'O' || first == 'U';
-    out << (vowel ? "executing an " : "executing a ") << name.CStr() << " command\n";
-}
-
-void EchoText(std::ostream& out, const char* label, const String& value)
-{
-    if (value.Length() > 0) Line(out, label) << value.CStr() << '\n';
-}
-
-template <class T>
-void EchoList(std::ostream& out, const char* label, const List<T>& values)
-{
-    if (values.Count() > 0) WriteListValue(Line(out, label), values) << '\n';
-}
-
 // The default of OpenMeshModel's retained_nodes: a statement without them retains none,
 // whatever the statement before it gave.
 const List<int> kNoRetainedNodes;

@@ -16,20 +16,6 @@ namespace {
 
 using K = KclStorageKind;
 
-std::ostream& Line(std::ostream& out, const char* label)
-{
-    std::string padded(label);
-    if (padded.size() < 18) padded.resize(18, ' ');
-    return out << "    " << padded << ": ";
-}
-
-void EchoHead(std::ostream& out, const String& name)
-{
-    const char first = name.Length() > 0 ? name.CStr()[0] : 'x';
-    const bool vowel = first == 'A' || first == 'E' || first == 'I' || first == 'O' || first == 'U';
-    out << (vowel ? "executing an " : "executing a ") << name.CStr() << " command\n";
-}
-
 // "Unrecognized volume meshing option (%s)".
 constexpr KclKeyword kVolumeMesherWords[] = {
     {Msh3D::MeshParams::OWN, "KELVANE"}, {Msh3D::MeshParams::ANSYS, "ANSYS"}, {Msh3D::MeshParams::ABAQUS, "ABAQUS"}};

@@ -36,7 +36,7 @@ class KELCore;
 
 namespace KelTest {
 
-using CommandTable = KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>;
+using CommandTable = KclCommandTable;
 
 /// The typed command; its fields are public so a test can see that Reset ran.
 class TestTypedCommand : public KclCommand {
