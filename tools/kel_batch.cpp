@@ -2,13 +2,17 @@
 // program's script commands, and ends with the run's status as exit code (0 success, 3 a
 // parameter error, 4 a parse error or an unknown command, 5 a failed command, 2 a file that
 // cannot be opened). The log "playback.log" is written in the current directory; log lines go
-// to standard error. The record file is a path and nothing else: no text of it reaches a shell.
+// to standard error. The settings file kelvane.ini of the profile directory (USERPROFILE, else
+// HOME) is read first, when there is one. The record file is a path and nothing else: no text
+// of it reaches a shell.
 #include <iostream>
 
 #include "core/app/kel_core.hpp"
+#include "core/wrappers/code_wrappers.hpp"
 #include "kcl/command_table.hpp"
 #include "kcl/kcl_batch.hpp"
 #include "ktools/io/logger.hpp"
+#include "ktools/io/settings.hpp"
 
 int main(int argc, char** argv)
 {
@@ -17,6 +21,14 @@ int main(int argc, char** argv)
         return 64;
     }
     KTools::Logger::Instance().AddStdErrHandler(KTools::kLogInfo);
+    // The user's settings name the analysis programs and their options, as in the main program:
+    // kelvane.ini in the profile directory; without it every reader takes its default.
+    KTools::Settings& settings = KTools::Settings::Instance();
+    settings.SetAppName("kelvane");
+    if (!settings.FilePath().IsEmpty()) settings.ReadFile(settings.FilePath());
+    // Without the wrappers every analysis code is unsupported: no model would open, no
+    // analysis would run.
+    KCore::InstallCodeWrappers();
     KCore::KELCore core;
     KclCommandTable commands;
     BuildCommandTable(&core, nullptr, commands, argc, argv);
