@@ -23,6 +23,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
 #include "core/wrappers/code_wrappers.hpp"
+#include "core/wrappers/run_options.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
@@ -62,7 +63,8 @@ struct CaseFolder {
     CaseFolder()
     {
         fs::copy_file(KelTest::TestData("demo/block_hex20.inp"), "block.inp");
-        KelTest::WriteFile("kelvane.ini", "[kel_abaqus]\nexecutable=" + KelTest::StandinPath("abaqus") + "\nversion=1\n");
+        KelTest::WriteFile("kelvane.ini",
+                           "[kel_abaqus]\nexecutable=" + KelTest::StandinPath("abaqus") + "\nversion=1\n");
     }
 
     std::string Path() const { return dir.dir.string(); }
@@ -231,7 +233,8 @@ void ExpectEchoBlocks(const std::string& log, const std::vector<std::string>& bl
         EXPECT_TRUE(gap == "\n" || (gap.size() >= 2 && gap.compare(gap.size() - 2, 2, "\n\n") == 0))
             << "after\n" << blocks[i] << "the log goes on with\n" << gap;
         for (const std::string& line : KelTest::Split(gap, '\n'))
-            EXPECT_NE(line.rfind("    ", 0), 0u) << "a line of the echo's form outside its block:\n" << line << "\n" << log;
+            EXPECT_NE(line.rfind("    ", 0), 0u)
+                << "a line of the echo's form outside its block:\n" << line << "\n" << log;
     }
 }
 
@@ -244,14 +247,17 @@ TEST(ScriptAcceptance, ThePennyInBatchLogsTheEchoOfEveryStatement)
 }
 
 // The same run made in-process through the core's operations with recording on, as the GUI
-// makes it: the ABAQUS options from the settings, no global model, the job command built from
-// the settings' executable and handed over as its text alone. The record.
+// makes it: the ABAQUS options from the settings (with the GUI's built-in delete list), no
+// global model, the job command built from the settings' executable and handed over as its
+// text alone. The record.
 std::string RunThroughTheCore()
 {
     KCore::InstallCodeWrappers();
     KTools::Settings& settings = KTools::Settings::Instance();
     settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
     settings.WriteString("kel_abaqus", "version", "1");
+    // The settings as the GUI seeds them: its built-in list of ABAQUS scratch files to delete.
+    settings.WriteString("kel_abaqus", "delete_file_list", "cid,com,mdl,stt,res,prt,sim,txt,script,sta,msg");
     KCore::KELCore core;
     std::ostringstream* record = KelTest::RecordCommands(core);
     using KC = KCore::KELCore;
@@ -266,6 +272,7 @@ std::string RunThroughTheCore()
     core.InsertParamFlaw(*penny, FlawOrient(), 1, nullptr);
     AbaqusOutOptions options;
     ReadAbaqusSettings(settings, options);
+    KCore::ReadSharedRunSettings(settings, KCore::kModelAbaqus, options);
     options.has_global_model = false;
     AbaqusJobCommand(KTools::String(), "penny", options);
     options.command_args.Clear();
