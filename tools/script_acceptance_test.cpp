@@ -101,8 +101,8 @@ std::string PennyRecord()
            "    analysis_code=ABAQUS)\n";
 }
 
-// The numbers of the data rows of a comma-separated table: every line whose first field reads
-// whole as a number.
+// The numbers of the data rows of a comma-separated table: every line whose fields all read
+// whole as numbers (heading and label lines do not).
 std::vector<std::vector<double>> CsvRows(const std::string& text)
 {
     std::vector<std::vector<double>> rows;
