@@ -32,6 +32,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "testsupport/growth_step_testing.hpp"
+#include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/log_capture.hpp"
@@ -40,20 +41,11 @@
 
 namespace {
 
+using KelTest::QuietErrors;
+
 using KTools::List;
 using KTools::String;
 using KTools::Vec3D;
-
-// Standard error of this process kept in memory for the scope (the error boxes).
-class QuietErrors {
-public:
-    QuietErrors() : err_(std::cerr.rdbuf(text.rdbuf())) {}
-    ~QuietErrors() { std::cerr.rdbuf(err_); }
-    std::ostringstream text;
-
-private:
-    std::streambuf* err_;
-};
 
 // The analysis codes' wrappers for the scope; none after it, as the other tests expect.
 class Wrappers {

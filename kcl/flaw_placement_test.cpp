@@ -18,17 +18,20 @@
 
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_orient.hpp"
+#include "flaws/geom_recon.hpp"
 #include "kcl/flaw_insert_commands.hpp"
 #include "kcl/flaw_insert_mixins.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "flaws/geom_recon.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/kcl/param_group_testing.hpp"
+#include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 
 namespace {
+
+using KelTest::QuietErrors;
 
 using KTools::List;
 using KTools::String;
@@ -439,17 +442,6 @@ TEST(FlawPlacement, SurfaceAxesTurnOntoAPrincipalDirectionOfTheStress)
         EXPECT_NEAR(v.x() * sv.y() - v.y() * sv.x(), 0.0, 1e-9 * (1.0 + sv.norm()));
     }
 }
-
-// Standard error of this process kept in memory for the scope (the error boxes).
-class QuietErrors {
-public:
-    QuietErrors() : err_(std::cerr.rdbuf(text.rdbuf())) {}
-    ~QuietErrors() { std::cerr.rdbuf(err_); }
-    std::ostringstream text;
-
-private:
-    std::streambuf* err_;
-};
 
 // A vertex in the middle of the demo block's top face: its outward normal is (0, 0, 1).
 int TopFaceNode(KCore::KELCore& core, Vec3D& position)

@@ -19,12 +19,15 @@
 #include "ktools/numeric/interp_func.hpp"
 #include "testsupport/core/fretting_contact_model.hpp"
 #include "testsupport/kcl/logged_playback.hpp"
+#include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {
+
+using KelTest::QuietErrors;
 
 using KTools::List;
 using KTools::ResultsId;
@@ -69,17 +72,6 @@ public:
         calls << "Data " << file.CStr() << ' ' << functionType << ' ' << functionId << '\n';
     }
     std::ostringstream calls;
-};
-
-// Standard error of this process kept in memory for the scope (the error boxes).
-class QuietErrors {
-public:
-    QuietErrors() : err_(std::cerr.rdbuf(text.rdbuf())) {}
-    ~QuietErrors() { std::cerr.rdbuf(err_); }
-    std::ostringstream text;
-
-private:
-    std::streambuf* err_;
 };
 
 // The test table on `core` with the running engine in the holder, as a batch run has it; a

@@ -23,11 +23,11 @@
 #include "kcl/fretting_commands.hpp"
 #include "kcl/front_fit_mixin.hpp"
 #include "kcl/growth_commands.hpp"
-#include "kcl/model_commands.hpp"
-#include "kcl/settings_commands.hpp"
 #include "kcl/kcl_parser.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
+#include "kcl/model_commands.hpp"
+#include "kcl/settings_commands.hpp"
 #include "ktools/base/except.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
@@ -36,6 +36,7 @@
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
+#include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/mutate.hpp"
@@ -47,21 +48,12 @@
 
 namespace {
 
+using KelTest::QuietErrors;
+
 using KTools::List;
 using KTools::String;
 using KTools::Vec3D;
 using GP = GrowthParams;
-
-// Standard error of this process kept in memory for the scope (the error boxes).
-class QuietErrors {
-public:
-    QuietErrors() : err_(std::cerr.rdbuf(text.rdbuf())) {}
-    ~QuietErrors() { std::cerr.rdbuf(err_); }
-    std::ostringstream text;
-
-private:
-    std::streambuf* err_;
-};
 
 // The analysis codes' wrappers for the scope; none after it, as the other tests expect.
 class Wrappers {

@@ -24,18 +24,21 @@
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
-#include "translators/nastran/nastran_out_options.hpp"
-#include "translators/results/analysis_command_lines.hpp"
+#include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
+#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
+#include "translators/results/analysis_command_lines.hpp"
 
 namespace {
+
+using KelTest::QuietErrors;
 
 using KTools::List;
 using KTools::String;
@@ -46,16 +49,6 @@ public:
     ~Wrappers() { KCore::CodeWrapper::SetFactory(nullptr); }
     Wrappers(const Wrappers&) = delete;
     Wrappers& operator=(const Wrappers&) = delete;
-};
-
-class QuietErrors {
-public:
-    QuietErrors() : err_(std::cerr.rdbuf(text.rdbuf())) {}
-    ~QuietErrors() { std::cerr.rdbuf(err_); }
-    std::ostringstream text;
-
-private:
-    std::streambuf* err_;
 };
 
 // One statement bound into `command` as the playback binds it, then run and reset.

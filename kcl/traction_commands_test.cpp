@@ -26,26 +26,18 @@
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {
 
+using KelTest::QuietErrors;
+
 using KTools::List;
 using KTools::String;
 using KTools::Vec3D;
-
-// Standard error of this process kept in memory for the scope (the error boxes).
-class QuietErrors {
-public:
-    QuietErrors() : err_(std::cerr.rdbuf(text.rdbuf())) {}
-    ~QuietErrors() { std::cerr.rdbuf(err_); }
-    std::ostringstream text;
-
-private:
-    std::streambuf* err_;
-};
 
 // Wrappers for every code but 0 and 1, as the installed factory answers; none after the scope.
 std::unique_ptr<KCore::CodeWrapper> MakeWrapper(int type)
