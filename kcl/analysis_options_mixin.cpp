@@ -257,14 +257,14 @@ void AnOptParamMixin::Clear()
 
 namespace {
 
-void Line(std::ostream& out, const char* label, const String& value) { out << label << value.CStr() << '\n'; }
-void Line(std::ostream& out, const char* label, int value) { out << label << value << '\n'; }
-void Line(std::ostream& out, const char* label, double value) { out << label << value << '\n'; }
-void Line(std::ostream& out, const char* label, bool value) { out << label << (value ? 1 : 0) << '\n'; }
+void Line(std::ostream& out, const char* label, const String& value) { out << label << value.CStr() << std::endl; }
+void Line(std::ostream& out, const char* label, int value) { out << label << value << std::endl; }
+void Line(std::ostream& out, const char* label, double value) { out << label << value << std::endl; }
+void Line(std::ostream& out, const char* label, bool value) { out << label << (value ? 1 : 0) << std::endl; }
 template <class T>
 void Line(std::ostream& out, const char* label, const List<T>& value)
 {
-    WriteListValue(out << label, value) << '\n';
+    WriteListValue(out << label, value) << std::endl;
 }
 
 }  // namespace

@@ -81,9 +81,9 @@ CftTemperature CftTempMixin::GetTemperature() const
 
 void CftTempMixin::Echo(std::ostream& out) const
 {
-    out << "    temperature_source     : " << temperatureSource.CStr() << '\n';
-    out << "    constant_temperature   : " << KTools::String::Format("%g", constantTemperature).CStr() << '\n';
-    out << "    external_temp_loadstep : " << externalTempLoadstep << '\n';
-    if (!temperatureFile.IsEmpty()) out << "    temperature_file       : " << temperatureFile.CStr() << '\n';
-    out << "    do_thermal_expansion   : " << (doThermalExpansion ? 1 : 0) << '\n';
+    out << "    temperature_source     : " << temperatureSource.CStr() << std::endl;
+    out << "    constant_temperature   : " << KTools::String::Format("%g", constantTemperature).CStr() << std::endl;
+    out << "    external_temp_loadstep : " << externalTempLoadstep << std::endl;
+    if (!temperatureFile.IsEmpty()) out << "    temperature_file       : " << temperatureFile.CStr() << std::endl;
+    out << "    do_thermal_expansion   : " << (doThermalExpansion ? 1 : 0) << std::endl;
 }

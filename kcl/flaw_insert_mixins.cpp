@@ -220,24 +220,24 @@ void TemplateParamsMixin::Echo(std::ostream& out) const
 {
     if (!record.use_templates) return;
     if (radiusType != "ABSOLUTE")
-        out << "    radius_type       : " << radiusType.CStr() << '\n';
+        out << "    radius_type       : " << radiusType.CStr() << std::endl;
     else if (tempRadiusType != "ABSOLUTE")
-        out << "    radius_type       : " << tempRadiusType.CStr() << '\n';
+        out << "    radius_type       : " << tempRadiusType.CStr() << std::endl;
     const auto pair = [&out](const char* label, auto plain, auto temp, auto current) {
         if (Differs(plain, current))
-            out << label << plain << '\n';
+            out << label << plain << std::endl;
         else if (Differs(temp, current))
-            out << label << temp << '\n';
+            out << label << temp << std::endl;
     };
     pair("    progression_ratio : ", progRatio, tempProgRatio, record.prog_ratio);
     pair("    num_rings         : ", numRings, tempNumRings, record.num_rings);
     pair("    num_circ          : ", numCirc, tempNumCirc, record.num_circ);
     pair("    max_aspect_ratio  : ", aspectRatio, tempAspectRatio, record.max_aspect);
     if (Differs(simpleInts, record.simp_int))
-        out << "    simple_ints_only  : " << (simpleInts ? 1 : 0) << '\n';
+        out << "    simple_ints_only  : " << (simpleInts ? 1 : 0) << std::endl;
     else if (Differs(tempSimpleInts, record.simp_int))
-        out << "    simple_ints_only  : " << (tempSimpleInts ? 1 : 0) << '\n';
-    if (record.tet_elems) out << "    tet_elements: 1\n";
+        out << "    simple_ints_only  : " << (tempSimpleInts ? 1 : 0) << std::endl;
+    if (record.tet_elems) out << "    tet_elements: 1" << std::endl;
 }
 
 // ----- FlawInsertMixin -----
@@ -347,17 +347,25 @@ void FlawInsertMixin::Clear()
 
 void FlawInsertMixin::Echo(std::ostream& out) const
 {
-    WriteListValue(out << "    rotation_axes     : ", rotationAxes) << '\n';
-    WriteListValue(out << "    rotation_mag      : ", rotationMag) << '\n';
-    Point(out << "    translation       : ", translation) << '\n';
-    Point(out << "    local_x_axis      : ", localXAxis) << '\n';
-    Point(out << "    local_y_axis      : ", localYAxis) << '\n';
-    out << "    refinement_level  : " << refinementLevel << '\n';
-    if (biMaterial) out << "    bi_material_flag  : 1\n    bi_material_angle : " << biMaterialAngle << '\n';
-    if (symmetry)
-        out << "    symmetry_flag     : 1\n    symmetry_surf_name: " << symmetrySurfName.CStr()
-            << "\n    symmetry_surf_type: " << symmetrySurfType.CStr() << '\n';
-    if (nodeStress.Count() > 0) WriteListValue(out << "    node_stress       : ", nodeStress) << '\n';
+    WriteListValue(out << "    rotation_axes     : ", rotationAxes) << std::endl;
+    WriteListValue(out << "    rotation_mag      : ", rotationMag) << std::endl;
+    Point(out << "    translation       : ", translation) << std::endl;
+    Point(out << "    local_x_axis      : ", localXAxis) << std::endl;
+    Point(out << "    local_y_axis      : ", localYAxis) << std::endl;
+    out << "    refinement_level  : " << refinementLevel << std::endl;
+    if (biMaterial) {
+        out << "    bi_material_flag  : 1" << std::endl;
+        out << "    bi_material_angle : " << biMaterialAngle << std::endl;
+    }
+    if (symmetry) {
+        out << "    symmetry_flag     : 1" << std::endl;
+        out << "    symmetry_surf_name: " << symmetrySurfName.CStr() << std::endl;
+        out << "    symmetry_surf_type: " << symmetrySurfType.CStr() << std::endl;
+    }
+    if (nodeStress.Count() > 0) WriteListValue(out << "    node_stress       : ", nodeStress) << std::endl;
     const int anchor = AnchorNode();
-    if (anchor > 0) out << "    anchor_node       : " << anchor << "\n    anchor_normal     : " << (anchorNormal ? 1 : 0) << '\n';
+    if (anchor > 0) {
+        out << "    anchor_node       : " << anchor << std::endl;
+        out << "    anchor_normal     : " << (anchorNormal ? 1 : 0) << std::endl;
+    }
 }

@@ -77,12 +77,12 @@ void FitFrontParamMixin::Clear()
 
 void FitFrontParamMixin::Echo(std::ostream& out) const
 {
-    WriteListValue(out << "    smoothing_method        : ", smoothingMethods) << '\n';
-    WriteListValue(out << "    polynomial_order        : ", polynomialOrders) << '\n';
-    WriteListValue(out << "    discard                 : ", discards) << '\n';
-    WriteListValue(out << "    extrapolate             : ", extrapolates) << '\n';
-    WriteListValue(out << "    mult_poly_ratio         : ", multPolyRatios) << '\n';
-    WriteListValue(out << "    mv_poly_range           : ", mvPolyRanges) << '\n';
-    WriteListValue(out << "    retain_all_nodes        : ", retainAllNodes) << '\n';
-    out << "    auto_adjust_fit         : " << (autoAdjustFit ? 1 : 0) << '\n';
+    WriteListValue(out << "    smoothing_method        : ", smoothingMethods) << std::endl;
+    WriteListValue(out << "    polynomial_order        : ", polynomialOrders) << std::endl;
+    WriteListValue(out << "    discard                 : ", discards) << std::endl;
+    WriteListValue(out << "    extrapolate             : ", extrapolates) << std::endl;
+    WriteListValue(out << "    mult_poly_ratio         : ", multPolyRatios) << std::endl;
+    WriteListValue(out << "    mv_poly_range           : ", mvPolyRanges) << std::endl;
+    WriteListValue(out << "    retain_all_nodes        : ", retainAllNodes) << std::endl;
+    out << "    auto_adjust_fit         : " << (autoAdjustFit ? 1 : 0) << std::endl;
 }

@@ -64,7 +64,7 @@ std::unique_ptr<LoadStepMap> ReadLoadStepMap(const List<String>& lines)
 void WriteEchoList(std::ostream& out, const char* label, const List<String>& list)
 {
     out << label;
-    WriteListValue(out, list) << '\n';
+    WriteListValue(out, list) << std::endl;
 }
 
 }  // namespace
@@ -344,28 +344,28 @@ void GrowthParamMixin::BuildModelFromKeywords(KCore::KELCore& core, std::ostream
 void GrowthParamMixin::Echo(std::ostream& out) const
 {
     const GrowthParams& r = record;
-    out << "    growth_type           : " << growthType.CStr() << '\n';
-    out << "    fem_units             : " << femUnits.CStr() << '\n';
-    out << "    SERR_equiv_sign       : " << serrEquivSign.CStr() << '\n';
-    out << "    gamma_II              : " << r.gamma_II << '\n';
-    out << "    gamma_III             : " << r.gamma_III << '\n';
-    out << "    closure_flag          : " << (r.closure_flag ? 1 : 0) << '\n';
-    out << "    accelerate            : " << (r.accelerate ? 1 : 0) << '\n';
-    out << "    constant_time_k       : " << (r.constant_time_k ? 1 : 0) << '\n';
-    out << "    extension_type        : " << extensionType.CStr() << '\n';
-    out << "    eta_II                : " << r.eta_II << '\n';
-    out << "    eta_III               : " << r.eta_III << '\n';
+    out << "    growth_type           : " << growthType.CStr() << std::endl;
+    out << "    fem_units             : " << femUnits.CStr() << std::endl;
+    out << "    SERR_equiv_sign       : " << serrEquivSign.CStr() << std::endl;
+    out << "    gamma_II              : " << r.gamma_II << std::endl;
+    out << "    gamma_III             : " << r.gamma_III << std::endl;
+    out << "    closure_flag          : " << (r.closure_flag ? 1 : 0) << std::endl;
+    out << "    accelerate            : " << (r.accelerate ? 1 : 0) << std::endl;
+    out << "    constant_time_k       : " << (r.constant_time_k ? 1 : 0) << std::endl;
+    out << "    extension_type        : " << extensionType.CStr() << std::endl;
+    out << "    eta_II                : " << r.eta_II << std::endl;
+    out << "    eta_III               : " << r.eta_III << std::endl;
     WriteEchoList(out, "    load_schedule_data    : ", loadScheduleData);
     WriteEchoList(out, "    growth_model          : ", growthModel);
     WriteEchoList(out, "    load_step_map         : ", loadStepMap);
-    out << "    load_sequence_alg     : " << loadSequenceAlg.CStr() << '\n';
-    out << "    kink_angle_strategy   : " << kinkStrategy.CStr() << '\n';
-    out << "    kink_angle_parameter  : " << kinkParameter.CStr() << '\n';
-    if (r.max_kink_angle > -1.0) out << "    max_kink_angle        : " << r.max_kink_angle << '\n';
-    out << "    quasi_static_n        : " << r.quasi_static_n << '\n';
+    out << "    load_sequence_alg     : " << loadSequenceAlg.CStr() << std::endl;
+    out << "    kink_angle_strategy   : " << kinkStrategy.CStr() << std::endl;
+    out << "    kink_angle_parameter  : " << kinkParameter.CStr() << std::endl;
+    if (r.max_kink_angle > -1.0) out << "    max_kink_angle        : " << r.max_kink_angle << std::endl;
+    out << "    quasi_static_n        : " << r.quasi_static_n << std::endl;
     WriteEchoList(out, "    quasi_static_loads    : ", quasiStaticLoads);
-    out << "    user_py_file          : " << r.user_py_file.CStr() << '\n';
+    out << "    user_py_file          : " << r.user_py_file.CStr() << std::endl;
     out << "    aniso_tough_params    : ";
-    WriteListValue(out, r.aniso_tough_params) << '\n';
-    out << "    saved_file_name       : " << r.saved_file_name.CStr() << '\n';
+    WriteListValue(out, r.aniso_tough_params) << std::endl;
+    out << "    saved_file_name       : " << r.saved_file_name.CStr() << std::endl;
 }

@@ -85,21 +85,21 @@ void GrowthPlanMixin::Apply()
 void GrowthPlanMixin::Echo(std::ostream& out) const
 {
     const GrowthPlan& p = record;
-    out << "    num_steps           : " << p.numSteps << '\n';
-    out << "    step_type           : " << stepType.CStr() << '\n';
-    out << "    const_step_size     : " << p.constStepSize << '\n';
-    out << "    lin_step_start      : " << p.linStepStart << '\n';
-    out << "    lin_step_inc        : " << p.linStepInc << '\n';
+    out << "    num_steps           : " << p.numSteps << std::endl;
+    out << "    step_type           : " << stepType.CStr() << std::endl;
+    out << "    const_step_size     : " << p.constStepSize << std::endl;
+    out << "    lin_step_start      : " << p.linStepStart << std::endl;
+    out << "    lin_step_inc        : " << p.linStepInc << std::endl;
     out << "    user_step           : ";
-    WriteListValue(out, p.userSteps) << '\n';
-    out << "    check_growth_fail   : " << (checkGrowthFail ? 1 : 0) << '\n';
-    out << "    check_Kc            : " << (checkKc ? 1 : 0) << '\n';
-    out << "    check_DKth          : " << (checkDKth ? 1 : 0) << '\n';
-    out << "    maximum_steps       : " << p.maximumSteps << '\n';
-    out << "    maximum_cycles      : " << p.maximumCycles << '\n';
-    out << "    maximum_time        : " << p.maximumTime << '\n';
-    out << "    maximum_depth       : " << p.maximumDepth << '\n';
-    out << "    check_HCF_threshold : " << checkHcfThreshold << '\n';
+    WriteListValue(out, p.userSteps) << std::endl;
+    out << "    check_growth_fail   : " << (checkGrowthFail ? 1 : 0) << std::endl;
+    out << "    check_Kc            : " << (checkKc ? 1 : 0) << std::endl;
+    out << "    check_DKth          : " << (checkDKth ? 1 : 0) << std::endl;
+    out << "    maximum_steps       : " << p.maximumSteps << std::endl;
+    out << "    maximum_cycles      : " << p.maximumCycles << std::endl;
+    out << "    maximum_time        : " << p.maximumTime << std::endl;
+    out << "    maximum_depth       : " << p.maximumDepth << std::endl;
+    out << "    check_HCF_threshold : " << checkHcfThreshold << std::endl;
 }
 
 // ----- GrowthVariablesMixin -----
@@ -149,13 +149,13 @@ void GrowthVariablesMixin::Echo(std::ostream& out) const
 {
     const GrowthVariables& v = record;
     const double distStep = v.dist_step == 0.0 && medianStep != 0.0 ? medianStep : v.dist_step;
-    out << "    dist_step       : " << distStep << '\n';
-    out << "    scale_node      : " << v.scale_node << '\n';
-    out << "    cycles_step     : " << v.cycles_step << '\n';
-    out << "    time_step       : " << v.time_step << '\n';
-    out << "    passes_step     : " << v.passes_step << '\n';
-    out << "    start_cycle     : " << v.start_cycle << '\n';
-    out << "    start_time      : " << v.start_time << '\n';
+    out << "    dist_step       : " << distStep << std::endl;
+    out << "    scale_node      : " << v.scale_node << std::endl;
+    out << "    cycles_step     : " << v.cycles_step << std::endl;
+    out << "    time_step       : " << v.time_step << std::endl;
+    out << "    passes_step     : " << v.passes_step << std::endl;
+    out << "    start_cycle     : " << v.start_cycle << std::endl;
+    out << "    start_time      : " << v.start_time << std::endl;
     out << "    front_mult      : ";
-    WriteListValue(out, v.front_mult) << '\n';
+    WriteListValue(out, v.front_mult) << std::endl;
 }

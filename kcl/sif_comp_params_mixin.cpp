@@ -96,22 +96,22 @@ void SifCompParamsMixin::Apply()
 void SifCompParamsMixin::Echo(std::ostream& out) const
 {
     const SifCompParams& r = record;
-    out << "    sif_method              : " << sifMethod.CStr() << '\n';
-    out << "    do_therm_terms          : " << (r.do_therm_terms ? 1 : 0) << '\n';
-    if (r.ref_temp != SifCompParams::kNoRefTemp) out << "    ref_temp                : " << r.ref_temp << '\n';
-    if (r.do_press_terms) out << "    do_press_terms          : 1\n";
-    if (r.do_crack_face_contact) out << "    do_crack_face_contact   : 1\n";
-    if (r.correct_mid_side) out << "    correct_mid_side        : 1\n";
-    if (r.large_rotations) out << "    large_rotations         : 1\n";
+    out << "    sif_method              : " << sifMethod.CStr() << std::endl;
+    out << "    do_therm_terms          : " << (r.do_therm_terms ? 1 : 0) << std::endl;
+    if (r.ref_temp != SifCompParams::kNoRefTemp) out << "    ref_temp                : " << r.ref_temp << std::endl;
+    if (r.do_press_terms) out << "    do_press_terms          : 1" << std::endl;
+    if (r.do_crack_face_contact) out << "    do_crack_face_contact   : 1" << std::endl;
+    if (r.correct_mid_side) out << "    correct_mid_side        : 1" << std::endl;
+    if (r.large_rotations) out << "    large_rotations         : 1" << std::endl;
     if (r.init_stress) {
-        out << "    initial_model_type         : " << r.initial_model_type << '\n';
-        out << "    initial_mesh_file          : " << r.initial_mesh_file.CStr() << '\n';
-        out << "    initial_stress_file        : " << r.initial_stress_file.CStr() << '\n';
-        out << "    initial_stress_step        : " << r.initial_stress_step << '\n';
-        out << "    initial_stress_substep     : " << r.initial_stress_substep << '\n';
-        out << "    initial_stress_scale       : " << r.initial_stress_scale << '\n';
+        out << "    initial_model_type         : " << r.initial_model_type << std::endl;
+        out << "    initial_mesh_file          : " << r.initial_mesh_file.CStr() << std::endl;
+        out << "    initial_stress_file        : " << r.initial_stress_file.CStr() << std::endl;
+        out << "    initial_stress_step        : " << r.initial_stress_step << std::endl;
+        out << "    initial_stress_substep     : " << r.initial_stress_substep << std::endl;
+        out << "    initial_stress_scale       : " << r.initial_stress_scale << std::endl;
     }
-    if (r.do_epj) out << "    do_epj   : 1\n";
-    if (r.finite_strains) out << "    finite_strains : 1\n";
-    if (r.do_initial_strain) out << "    do_initial_strain : 1\n";
+    if (r.do_epj) out << "    do_epj   : 1" << std::endl;
+    if (r.finite_strains) out << "    finite_strains : 1" << std::endl;
+    if (r.do_initial_strain) out << "    do_initial_strain : 1" << std::endl;
 }

@@ -108,26 +108,26 @@ void SifPathParamMixin::Clear() { record.SetDefaults(); }
 void SifPathParamMixin::Echo(std::ostream& out) const
 {
     const SifPathParams& r = record;
-    out << "    start_step        : " << r.start_step << '\n';
-    out << "    start_front       : " << StartFront() << '\n';
-    out << "    final_step        : " << r.final_step << '\n';
-    out << "    final_front       : " << r.final_front << '\n';
-    out << "    reverse_dir       : " << (r.reverse_dir ? 1 : 0) << '\n';
-    out << "    path_type         : " << pathType.CStr() << '\n';
-    out << "    const_n_dist      : " << r.const_n_dist << '\n';
-    out << "    near_n_dist       : " << r.near_n_dist << '\n';
-    out << "    min_n_dist        : " << r.min_n_dist << '\n';
-    out << "    max_n_dist        : " << r.max_n_dist << '\n';
-    out << "    do_smooth         : " << (r.do_smooth ? 1 : 0) << '\n';
-    out << "    poly_order        : " << r.poly_order << '\n';
-    out << "    min_smooth_n_dist : " << r.min_smooth_n_dist << '\n';
-    out << "    max_smooth_n_dist : " << r.max_smooth_n_dist << '\n';
-    Point(out << "    plane_normal      : ", r.plane_normal) << '\n';
-    out << "    plane_D           : " << r.plane_D << '\n';
-    Point(out << "    plane_point       : ", r.plane_point) << '\n';
-    out << "    start_type        : " << startType.CStr() << '\n';
-    Point(out << "    start_point       : ", r.start_point) << '\n';
-    out << "    start_length      : " << r.start_length << '\n';
+    out << "    start_step        : " << r.start_step << std::endl;
+    out << "    start_front       : " << StartFront() << std::endl;
+    out << "    final_step        : " << r.final_step << std::endl;
+    out << "    final_front       : " << r.final_front << std::endl;
+    out << "    reverse_dir       : " << (r.reverse_dir ? 1 : 0) << std::endl;
+    out << "    path_type         : " << pathType.CStr() << std::endl;
+    out << "    const_n_dist      : " << r.const_n_dist << std::endl;
+    out << "    near_n_dist       : " << r.near_n_dist << std::endl;
+    out << "    min_n_dist        : " << r.min_n_dist << std::endl;
+    out << "    max_n_dist        : " << r.max_n_dist << std::endl;
+    out << "    do_smooth         : " << (r.do_smooth ? 1 : 0) << std::endl;
+    out << "    poly_order        : " << r.poly_order << std::endl;
+    out << "    min_smooth_n_dist : " << r.min_smooth_n_dist << std::endl;
+    out << "    max_smooth_n_dist : " << r.max_smooth_n_dist << std::endl;
+    Point(out << "    plane_normal      : ", r.plane_normal) << std::endl;
+    out << "    plane_D           : " << r.plane_D << std::endl;
+    Point(out << "    plane_point       : ", r.plane_point) << std::endl;
+    out << "    start_type        : " << startType.CStr() << std::endl;
+    Point(out << "    start_point       : ", r.start_point) << std::endl;
+    out << "    start_length      : " << r.start_length << std::endl;
 }
 
 // ----- SifHistParamMixin -----
@@ -181,22 +181,22 @@ void SifHistParamMixin::BindParams(KclCommand& c)
 void SifHistParamMixin::Echo(std::ostream& out) const
 {
     const SifHistParams& r = record;
-    out << "    path_type         : " << pathType.CStr() << '\n';
-    out << "    const_n_dist      : " << r.const_n_dist << '\n';
-    out << "    near_n_dist       : " << r.near_n_dist << '\n';
-    out << "    do_smooth_Ks      : " << (r.do_smooth_Ks ? 1 : 0) << '\n';
-    out << "    Ks_poly_order     : " << r.Ks_poly_order << '\n';
-    out << "    do_least_squares  : " << (r.do_least_squares ? 1 : 0) << '\n';
-    out << "    poly_order        : " << r.poly_order << '\n';
-    out << "    min_n_dist        : " << r.min_n_dist << '\n';
-    out << "    max_n_dist        : " << r.max_n_dist << '\n';
-    out << "    min_smooth_n_dist : " << r.min_smooth_n_dist << '\n';
-    out << "    max_smooth_n_dist : " << r.max_smooth_n_dist << '\n';
-    Point(out << "    plane_normal      : ", r.plane_normal) << '\n';
-    Point(out << "    plane_point       : ", r.plane_point) << '\n';
-    out << "    start_type        : " << startType.CStr() << '\n';
-    Point(out << "    start_point       : ", r.start_point) << '\n';
-    out << "    start_length      : " << r.start_length << '\n';
-    out << "    start_step        : " << r.start_step << '\n';
-    out << "    start_front       : " << r.start_front << '\n';
+    out << "    path_type         : " << pathType.CStr() << std::endl;
+    out << "    const_n_dist      : " << r.const_n_dist << std::endl;
+    out << "    near_n_dist       : " << r.near_n_dist << std::endl;
+    out << "    do_smooth_Ks      : " << (r.do_smooth_Ks ? 1 : 0) << std::endl;
+    out << "    Ks_poly_order     : " << r.Ks_poly_order << std::endl;
+    out << "    do_least_squares  : " << (r.do_least_squares ? 1 : 0) << std::endl;
+    out << "    poly_order        : " << r.poly_order << std::endl;
+    out << "    min_n_dist        : " << r.min_n_dist << std::endl;
+    out << "    max_n_dist        : " << r.max_n_dist << std::endl;
+    out << "    min_smooth_n_dist : " << r.min_smooth_n_dist << std::endl;
+    out << "    max_smooth_n_dist : " << r.max_smooth_n_dist << std::endl;
+    Point(out << "    plane_normal      : ", r.plane_normal) << std::endl;
+    Point(out << "    plane_point       : ", r.plane_point) << std::endl;
+    out << "    start_type        : " << startType.CStr() << std::endl;
+    Point(out << "    start_point       : ", r.start_point) << std::endl;
+    out << "    start_length      : " << r.start_length << std::endl;
+    out << "    start_step        : " << r.start_step << std::endl;
+    out << "    start_front       : " << r.start_front << std::endl;
 }

@@ -99,12 +99,12 @@ void WriteFileMixin::Clear()
 
 void WriteFileMixin::Echo(std::ostream& out) const
 {
-    out << "    file_name   : " << fileName.CStr() << '\n';
-    out << "    crack_step  : " << crackStep << '\n';
-    out << "    front_id    : " << frontId << '\n';
-    out << "    load_step   : " << loadStep << '\n';
-    out << "    load_substep: " << loadSubstep << '\n';
+    out << "    file_name   : " << fileName.CStr() << std::endl;
+    out << "    crack_step  : " << crackStep << std::endl;
+    out << "    front_id    : " << frontId << std::endl;
+    out << "    load_step   : " << loadStep << std::endl;
+    out << "    load_substep: " << loadSubstep << std::endl;
     out << "    flags       : ";
-    WriteListValue(out, flags) << '\n';
-    out << "    format      : " << formatString.CStr() << '\n';
+    WriteListValue(out, flags) << std::endl;
+    out << "    format      : " << formatString.CStr() << std::endl;
 }
