@@ -24,6 +24,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
+#include "testsupport/kcl/bind_statement.hpp"
 #include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
@@ -54,13 +55,7 @@ public:
 // One statement bound into `command` as the playback binds it, then run and reset.
 void RunCall(KclCommand& command, const std::string& statement)
 {
-    std::istringstream in(statement);
-    KclParser parser(&in);
-    ASSERT_EQ(parser.ParseStatement(), KclParser::kCommand) << statement;
-    KclStatement s = parser.statement;
-    KclPlayback::BindParameters(command.name, s.paramNames, s.valueKinds, s.valueTexts, command.descriptors,
-                                command.index);
-    KclPlayback::ConvertValues(s.paramNames, s.valueTexts, command.descriptors, command.bindings);
+    ASSERT_TRUE(KelTest::BindStatement(command, statement));
     try {
         command.Execute();
     } catch (...) {
@@ -583,13 +578,7 @@ namespace {
 // echoed; reset afterwards as after a run.
 std::string EchoOf(KclCommand& command, const std::string& statement)
 {
-    std::istringstream in(statement);
-    KclParser parser(&in);
-    EXPECT_EQ(parser.ParseStatement(), KclParser::kCommand) << statement;
-    KclStatement s = parser.statement;
-    KclPlayback::BindParameters(command.name, s.paramNames, s.valueKinds, s.valueTexts, command.descriptors,
-                                command.index);
-    KclPlayback::ConvertValues(s.paramNames, s.valueTexts, command.descriptors, command.bindings);
+    KelTest::BindStatement(command, statement);
     std::ostringstream out;
     command.Echo(out);
     command.Reset();
@@ -601,13 +590,7 @@ template <class C>
 C& Bound(KclCommandTable& table, const char* name, const std::string& statement)
 {
     KclCommand& command = Command(table, name);
-    std::istringstream in(statement);
-    KclParser parser(&in);
-    EXPECT_EQ(parser.ParseStatement(), KclParser::kCommand) << statement;
-    KclStatement s = parser.statement;
-    KclPlayback::BindParameters(command.name, s.paramNames, s.valueKinds, s.valueTexts, command.descriptors,
-                                command.index);
-    KclPlayback::ConvertValues(s.paramNames, s.valueTexts, command.descriptors, command.bindings);
+    KelTest::BindStatement(command, statement);
     return dynamic_cast<C&>(command);
 }
 

@@ -22,6 +22,7 @@
 #include "records/base/file_read_error.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
+#include "testsupport/kcl/bind_statement.hpp"
 #include "testsupport/kcl/logged_playback.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
@@ -34,16 +35,7 @@ using KTools::List;
 using KTools::String;
 using KTools::Vec3D;
 
-void Bind(KclCommand& command, const std::string& statement)
-{
-    std::istringstream in(statement);
-    KclParser parser(&in);
-    ASSERT_EQ(parser.ParseStatement(), KclParser::kCommand) << statement;
-    KclStatement s = parser.statement;
-    KclPlayback::BindParameters(command.name, s.paramNames, s.valueKinds, s.valueTexts, command.descriptors,
-                                command.index);
-    KclPlayback::ConvertValues(s.paramNames, s.valueTexts, command.descriptors, command.bindings);
-}
+void Bind(KclCommand& command, const std::string& statement) { KelTest::BindStatement(command, statement); }
 
 void RunCall(KclCommand& command, const std::string& statement)
 {
