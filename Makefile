@@ -11,7 +11,8 @@ FUZZ_SECONDS ?= 60
 DEB_PACKAGES = build-essential cmake ninja-build ccache pkg-config \
                libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev gettext python3-dev \
                calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio admesh zlib1g-dev \
-               clang libclang-rt-14-dev libqhull-dev libxml2-dev libxml2-utils locales python3-pytest
+               clang libclang-rt-14-dev libqhull-dev libxml2-dev libxml2-utils locales python3-pytest \
+               libfox-1.6-dev xvfb xauth
 # A locale with a decimal comma: the number tests check that a user's locale changes no number.
 TEST_LOCALE_SOURCE = de_DE
 TEST_LOCALE        = de_DE.UTF-8
@@ -41,9 +42,11 @@ configure: deps
 build: configure
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
+# The tests that need an X display (label gui) find one: the whole run goes inside one virtual
+# X server.
 test: build
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=OFF -DKEL_BENCH=ON
