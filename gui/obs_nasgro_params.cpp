@@ -12,7 +12,7 @@ template <class Params, class Record>
 void ObsNasgroParams<Params, Record>::ObserveMembers()
 {
     Params& self = static_cast<Params&>(*this);
-    label.AddObserver(static_cast<StringObserver*>(this), -1);
+    label.AddObserver(static_cast<StringObserver*>(this));
     for (const Field& field : Params::Fields())
         std::visit([&](const auto& f) { (self.*f.first).AddObserver(this, -1); }, field);
 }
