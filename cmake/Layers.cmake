@@ -15,6 +15,7 @@ set(KEL_LAYERS
   coupling fracture/fretting
   core/app core/wrappers
   kcl
+  python/pykel
   gui
   testsupport testsupport/standins
   tools tools/verify tools/jobs
