@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ktools/io/file_iterator.hpp"
 #include "python/pykel/crack_data_types.hpp"
 #include "testsupport/log_capture.hpp"
 
@@ -506,6 +508,47 @@ assert q.NumLoadSteps() == 6 and q.NumSubSteps(4) == 1
 p0 = q.Step[0].Front[0].Point[0]
 assert [p0.J(n) for n in range(1, 7)] == [100.0 + i for i in range(6)]
 assert p0.K(4) == Vec3D(31, 32, 33) and p0.K(4, 1) is None
+)PY"));
+}
+
+TEST_F(CrackDataTypesTest, HistoryReadFromAGrowthFileShowsWhatTheFileHolds)
+{
+    LoadVec3D();
+    Register("Vec3D");
+    std::ifstream in(KEL_TESTDATA_DIR "/records/crack_growth.fcg");
+    ASSERT_TRUE(in.is_open());
+    CrackGrowth g;
+    KTools::FileIterator it(in, 0);
+    g.Read(it);
+    ASSERT_TRUE(Bind(globals_, "q", KELMod::NewQuillon(g))) << TakeError();
+    // The values as the file's lines give them; NO_DBL is the largest double. Its first map gives
+    // each of two load steps the one sub-step 1; its second map (from crack step 1 on) gives load
+    // step 2 no sub-step range.
+    EXPECT_TRUE(RunPython(globals_, R"PY(
+import sys
+NO_DBL = sys.float_info.max
+assert (q.StartPoint, q.StartLength) == (Vec3D(0, 0, 0.5), 0.05)
+s0, s1 = q.Step
+assert (s0.Name, s0.ExtensionType, s0.ExtensionCycles, s0.ExtensionTime, s0.ExtensionFraction) == \
+    ('initial crack', 'DIST', 0, 0.0, 1.0)
+assert (s1.Name, s1.ExtensionType, s1.ExtensionCycles, s1.ExtensionTime) == ('second step', 'CYCLES', 25000, None)
+f0, f1 = s0.Front
+assert (f0.Id, f0.StartPoint, f0.StopPoint, f0.ExtensionMult) == (1, Vec3D(0, 0.05, 0), Vec3D(0.05, 0, 0), 1.0)
+assert f0.FitFront == (Vec3D(0, 0.06, 0), Vec3D(0.042426407, 0.042426407, 0), Vec3D(0.06, 0, 0))
+assert f0.FitOldFront == (Vec3D(0, 0.05, 0), Vec3D(0.035355339, 0.035355339, 0), Vec3D(0.05, 0, 0))
+assert f0.FitExtensions == (0.01, 0.0105, 0.011)
+assert (f1.Id, f1.StartPoint, f1.FitFront, f1.ExtensionMult, len(f1.Point)) == (2, None, None, None, 1)
+p0, p1, p2 = f0.Point
+assert p0.K() == p0.K(1) == p0.K(1, 0) == Vec3D(120.5, 3.25, NO_DBL) and p0.K(1, 1) is None
+assert p0.K(2) == Vec3D(130.25, 3.5, 0.125) and p0.G(2) == Vec3D(0.08, 0, 0) and p0.COD(2) == Vec3D(0.0011, 0, 0)
+assert (p0.J(1), p0.J(2), p0.T(1), p0.T(2), p0.Temp(1), p0.Temp(2)) == (0.07, NO_DBL, -12.5, -13.0, 20.0, 21.0)
+assert p0.Axes == (Vec3D(0, 1, 0), Vec3D(-1, 0, 0), Vec3D(0, 0, 1)) and p0.Coord == Vec3D(0, 0.05, 0)
+assert (p0.NPos, p0.KinkAngle, p0.Extension, p0.NodeId, p0.SectId) == (0.0, 0.0, 0.01, 101, (1, 2))
+# "SectId: 1" is the pair (1, 0) whose 0 the writer left out: a second id that is not negative.
+assert (p1.NPos, p1.SectId, p1.KinkAngle, p1.J(), p1.T()) == (0.5, (1, 0), -0.0125, None, None)
+assert (p2.Axes, p2.SectId, p2.KinkAngle, p2.NodeId, p2.K(2)) == (None, None, 0.0125, 103, Vec3D(128, -2.75, 0))
+assert s1.Front[0].Point[0].K(2) == Vec3D(150, 3.5, 0) and s1.Front[0].Point[0].K(2, 0) == Vec3D(150, 3.5, 0)
+assert (q.NumLoadSteps(), q.NumSubSteps(1), q.NumSubSteps(2)) == (2, 1, 1)
 )PY"));
 }
 
