@@ -100,7 +100,9 @@ void WriteGiven(const KclParamDesc& desc, const String& v, void* field)
     case KclStorageKind::DoubleListList:
         *static_cast<List<List<double>>*>(field) = KclPlayback::ParseDoubleListList(v);
         break;
-    case KclStorageKind::Unconverted: break;
+    case KclStorageKind::Unconverted:
+    case KclStorageKind::FemModelHolder:
+    case KclStorageKind::FemResultsHolder: break;
     }
 }
 
@@ -125,15 +127,22 @@ void WriteDefault(const KclParamDesc& desc, void* field)
     case KclStorageKind::StringListList: CopyDefaultList<List<List<String>>>(desc, field); break;
     case KclStorageKind::IntListList: CopyDefaultList<List<List<int>>>(desc, field); break;
     case KclStorageKind::DoubleListList: CopyDefaultList<List<List<double>>>(desc, field); break;
-    case KclStorageKind::Unconverted: break;
+    case KclStorageKind::Unconverted:
+    case KclStorageKind::FemModelHolder:
+    case KclStorageKind::FemResultsHolder: break;
     }
 }
 
+// The holders of in-memory objects are filled by their owner, never from a value text: an
+// omitted holder keeps what it holds.
 bool IsConverted(KclStorageKind storage)
 {
     const int code = static_cast<int>(storage);
     return code >= 0 && code <= static_cast<int>(KclStorageKind::DoubleListList) && storage != KclStorageKind::Unconverted;
 }
+
+// An FE model or results object in memory has no form in the command language.
+bool IsInMemoryType(KclValueType type) { return type == kKclFemModel || type == kKclFemResults; }
 
 String WithoutFirstAndLast(const String& text) { return text.Substring(1, text.Length() - 1); }
 
@@ -150,6 +159,8 @@ void KclPlayback::BindParameters(const String& commandName, const List<String>& 
         const int* at = index.Lookup(paramNames[i]);
         if (!at) throw InvalidParameter{commandName, paramNames[i]};
         const KclParamDesc& d = descriptors[*at];
+        // No statement can give one; refused by name rather than as a value of a nameless type.
+        if (IsInMemoryType(d.type)) throw InvalidParameter{commandName, paramNames[i]};
         KclValueType& t = valueTypes[i];
         String& v = valueTexts[i];
         if (t == kKclQuotedString && d.type == kKclString) {

@@ -144,6 +144,8 @@ bool KclBindingServes(KclBindingKind kind, KclStorageKind storage)
     case KclStorageKind::StringListList: return kind == KclBindingKind::StringListList;
     case KclStorageKind::IntListList: return kind == KclBindingKind::IntListList;
     case KclStorageKind::DoubleListList: return kind == KclBindingKind::DoubleListList;
+    case KclStorageKind::FemModelHolder: return kind == KclBindingKind::FemModelHolder;
+    case KclStorageKind::FemResultsHolder: return kind == KclBindingKind::FemResultsHolder;
     case KclStorageKind::Unconverted: return true;  // nothing is written
     }
     return true;  // codes outside the table write nothing either
@@ -211,6 +213,14 @@ void KclCommand::Bind(const String& paramName, List<List<int>>& field)
 void KclCommand::Bind(const String& paramName, List<List<double>>& field)
 {
     BindField(paramName, KclBindingKind::DoubleListList, &field);
+}
+void KclCommand::Bind(const String& paramName, std::unique_ptr<KTools::FemModel>& holder)
+{
+    BindField(paramName, KclBindingKind::FemModelHolder, &holder);
+}
+void KclCommand::Bind(const String& paramName, std::unique_ptr<KTools::FemResults>& holder)
+{
+    BindField(paramName, KclBindingKind::FemResultsHolder, &holder);
 }
 
 // ----- KclInsertStatus -----

@@ -16,6 +16,11 @@
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
 
+namespace KTools {
+class FemModel;
+class FemResults;
+}  // namespace KTools
+
 /// How a given value text is converted and which field type receives it.
 enum class KclStorageKind : int {
     EscapedString = 0,     ///< String: backslash escapes processed
@@ -35,6 +40,8 @@ enum class KclStorageKind : int {
     StringListList = 14,   ///< List<List<String>>: inner lists by ":", elements by ","
     IntListList = 15,      ///< List<List<int>>
     DoubleListList = 16,   ///< List<List<double>>
+    FemModelHolder = 17,   ///< std::unique_ptr<FemModel>: an FE model in memory; no text converts to it
+    FemResultsHolder = 18, ///< std::unique_ptr<FemResults>: FE results in memory; no text converts to it
 };
 
 /// The descriptor of one parameter: name, accepted value type, required flag, storage kind and
@@ -126,6 +133,8 @@ enum class KclBindingKind : int {
     IntListList = 14,
     DoubleListList = 15,
     DoubleCheckList = 16,
+    FemModelHolder = 17,     ///< FemModelHolder
+    FemResultsHolder = 18,   ///< FemResultsHolder
 };
 
 /// One entry of a command's binding dictionary: the type and address of the receiving field.
@@ -186,6 +195,9 @@ public:
     void Bind(const KTools::String& paramName, KTools::List<KTools::List<KTools::String>>& field);
     void Bind(const KTools::String& paramName, KTools::List<KTools::List<int>>& field);
     void Bind(const KTools::String& paramName, KTools::List<KTools::List<double>>& field);
+    /// The holders of the in-memory objects of the scripting module's commands.
+    void Bind(const KTools::String& paramName, std::unique_ptr<KTools::FemModel>& holder);
+    void Bind(const KTools::String& paramName, std::unique_ptr<KTools::FemResults>& holder);
 
     KTools::String name;                                  ///< as in the command table
     KTools::Dict<KTools::String, KclBinding> bindings;     ///< parameter name to field

@@ -1596,6 +1596,27 @@ public:
     /// model: clears kStateFlawPatches, rebuilds the surface reconstruction and drops the
     /// crack-front ids. Without an uncracked model raises ExceptionBase 144 and changes nothing.
     void RestoreOriginalModel();
+    /// Starts a new analysis from the FE model in `holder`, which the core takes (the holder is
+    /// left empty) as the current model, named `name` with code `modelType`, and keeps a copy
+    /// of as the uncracked model; `retainedNodes` become the retained nodes. The model is then
+    /// set up as one read from a mesh file (OpenMeshModel): point queries, load-step list and the
+    /// boundary reconstruction (codes 1024 and 8192 from the surface elements). Recorded first,
+    /// without the model. An empty holder or a model without elements raises 144, a failed
+    /// reconstruction 147; any failure leaves the core reset (model state 0).
+    void OpenMeshMemModel(std::unique_ptr<KTools::FemModel>& holder, const KTools::String& name, int modelType,
+                          const KTools::List<int>& retainedNodes);
+    /// Makes the FE results in `holder` the current results, taking them (the holder is left
+    /// empty; an empty holder leaves the core without results), and rebuilds the point queries
+    /// over the uncracked model with them. The analysis metadata takes the model type when it
+    /// has none. Recorded first, without the results. Answers true.
+    bool ReadMemResponse(std::unique_ptr<KTools::FemResults>& holder);
+    /// The steps that make the just-read current model an opened analysis (OpenMeshModel,
+    /// OpenMeshMemModel): the retained marks, the names and type of the current and uncracked
+    /// model, the uncracked copy and its point queries, kStateMeshLoaded, empty crack-front ids,
+    /// new analysis metadata with the load-step list and, with `buildGeometry`, the boundary
+    /// reconstruction (147 when it fails). The current model must exist.
+    void SetUpOpenedModel(int modelType, const KTools::String& name, const KTools::String& origName,
+                          const KTools::String& globalName, bool retainAutoCutSurf, bool buildGeometry);
 
     // ----- The state the database file carries -----
     // The core's members, most of them here, the others with their topics above (configuration

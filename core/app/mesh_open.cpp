@@ -183,52 +183,107 @@ void KELCore::OpenMeshModel(int modelType, const String& fileName, const String&
             wrapper->TransferLoadSteps(globalModel.get(), model.get());
         }
 
-        ApplyRetainedMarks(*model, retainAutoCutSurf);
-
-        modelName = fileName.BaseName();
-        origModelName = fileName;
-        origModelType = modelType;
-        model->RefreshFaceTables();
-
-        origModel = std::make_unique<FemModel>(*model);
-        // The point queries answer for the uncracked model; they hold on to the copy that stays.
-        origModelQueries = std::make_unique<KTools::MeshTools>(*origModel);
-        modelState |= kStateMeshLoaded;
-        crackFrontIds = std::make_unique<CrackFrontIds>();
-
-        analysisMeta = std::make_unique<AnalysisMeta>();
-        analysisMeta->analType = modelType;
-        analysisMeta->globalFile = globalName;
-        analysisMeta->SetExtraModelFiles(extraModelFiles);
-        BuildLoadStepList(*model, globalModel.get());
-
-        if (buildGeometry) {
-            auto recon = std::make_unique<GeomRecon>();
-            try {
-                if (modelType == kSurfaceModelA || modelType == kSurfaceModelB) {
-                    GeomReconFromSurfFemModel(*model, *recon);
-                } else {
-                    const bool byAttributePairs =
-                        modelType != kModelAbaqus && modelType != kModelSierra && modelType != kModelOxbolt;
-                    GeomReconFromFemModel(*model, *recon, byAttributePairs, -1, false);
-                }
-            } catch (...) {
-                throw ExceptionBase(kBadMeshData, String());
-            }
-            recon->SetKinkAngle(edgeExtractParams.kink_angle);
-            recon->SetPlanarSeed(edgeExtractParams.do_planar_seed, edgeExtractParams.planar_angle,
-                                 edgeExtractParams.planar_facets);
-            geomRecon = std::move(recon);
-            MarkRetainLineNodes(edgeExtractParams.retain_lines, edgeExtractParams.retain_infinite_extent,
-                                edgeExtractParams.retain_tolerance);
-            geomRecon->Reconstruct(false);
-        }
+        SetUpOpenedModel(modelType, fileName.BaseName(), fileName, globalName, retainAutoCutSurf, buildGeometry);
     } catch (...) {
         // A half-opened model would pass for a loaded one: nothing of it stays.
         ResetState();
         modelState = 0;
         throw;
     }
+}
+
+void KELCore::SetUpOpenedModel(int modelType, const String& name, const String& origName, const String& globalName,
+                               bool retainAutoCutSurf, bool buildGeometry)
+{
+    this->modelType = modelType;
+    ApplyRetainedMarks(*model, retainAutoCutSurf);
+
+    modelName = name;
+    origModelName = origName;
+    origModelType = modelType;
+    model->RefreshFaceTables();
+
+    origModel = std::make_unique<FemModel>(*model);
+    // The point queries answer for the uncracked model; they hold on to the copy that stays.
+    origModelQueries = std::make_unique<KTools::MeshTools>(*origModel);
+    modelState |= kStateMeshLoaded;
+    crackFrontIds = std::make_unique<CrackFrontIds>();
+
+    analysisMeta = std::make_unique<AnalysisMeta>();
+    analysisMeta->analType = modelType;
+    analysisMeta->globalFile = globalName;
+    analysisMeta->SetExtraModelFiles(extraModelFiles);
+    BuildLoadStepList(*model, globalModel.get());
+
+    if (buildGeometry) {
+        auto recon = std::make_unique<GeomRecon>();
+        try {
+            if (modelType == kSurfaceModelA || modelType == kSurfaceModelB) {
+                GeomReconFromSurfFemModel(*model, *recon);
+            } else {
+                const bool byAttributePairs =
+                    modelType != kModelAbaqus && modelType != kModelSierra && modelType != kModelOxbolt;
+                GeomReconFromFemModel(*model, *recon, byAttributePairs, -1, false);
+            }
+        } catch (...) {
+            throw ExceptionBase(kBadMeshData, String());
+        }
+        recon->SetKinkAngle(edgeExtractParams.kink_angle);
+        recon->SetPlanarSeed(edgeExtractParams.do_planar_seed, edgeExtractParams.planar_angle,
+                             edgeExtractParams.planar_facets);
+        geomRecon = std::move(recon);
+        MarkRetainLineNodes(edgeExtractParams.retain_lines, edgeExtractParams.retain_infinite_extent,
+                            edgeExtractParams.retain_tolerance);
+        geomRecon->Reconstruct(false);
+    }
+}
+
+void KELCore::OpenMeshMemModel(std::unique_ptr<FemModel>& holder, const String& name, int modelType,
+                               const List<int>& retainedNodesIn)
+{
+    ScopedTimer timer("Read mesh model");
+    KTools::Logger::Instance().Info("OpenMeshMemModel (%s)", name.CStr());
+    if (recordingOn) {
+        // The model itself has no form in the record; its name and type say what was opened.
+        recorder.BeginCommand("OpenMeshMemModel");
+        recorder.AddWordArg("model_name", name);
+        recorder.AddRawArg("model_type", RecordedModelTypeName(modelType), Recorder::STRING);
+        if (retainedNodesIn.Count() > 0) recorder.AddArg("retained_nodes", retainedNodesIn);
+        recorder.EndCommand();
+    }
+    ResetState();
+    modelState = 0;
+    try {
+        retainedNodes = retainedNodesIn;
+        model = std::move(holder);
+        if (model && model->elems.Count() < 1) model.reset();
+        if (!model) throw ExceptionBase(kNoMeshData, String());
+        SetUpOpenedModel(modelType, name, name, String(), true, true);
+    } catch (...) {
+        // The model was handed over: a half-opened one must not pass for a loaded one.
+        ResetState();
+        modelState = 0;
+        throw;
+    }
+}
+
+bool KELCore::ReadMemResponse(std::unique_ptr<KTools::FemResults>& holder)
+{
+    KTools::Logger::Instance().Info("%s", "Read in-memory response");
+    if (recordingOn) {
+        recorder.BeginCommand("ReadMemResponse");
+        recorder.EndCommand();
+    }
+    if (!analysisMeta) analysisMeta = std::make_unique<AnalysisMeta>();
+    if (analysisMeta->analType == 0) analysisMeta->analType = modelType;
+    // The point queries must not keep the address of results about to be destroyed.
+    if (origModelQueries) origModelQueries->results = nullptr;
+    results = std::move(holder);
+    // The result bits say that results are there to be read; without results none may stay.
+    modelState &= ~kStateResultBits;
+    if (results) modelState |= kStateDisplacements;
+    if (origModel) origModelQueries = std::make_unique<KTools::MeshTools>(*origModel, results.get());
+    return true;
 }
 
 void KELCore::ReadResponse(const String& fileName, bool renumber)
