@@ -148,6 +148,8 @@ String WithoutFirstAndLast(const String& text) { return text.Substring(1, text.L
 
 }  // namespace
 
+void KclWriteDefault(const KclParamDesc& desc, void* field) { WriteDefault(desc, field); }
+
 void KclPlayback::BindParameters(const String& commandName, const List<String>& paramNames,
                                  List<KclValueType>& valueTypes, List<String>& valueTexts,
                                  const List<KclParamDesc>& descriptors, const Dict<String, int>& index)

@@ -146,6 +146,11 @@ struct KclBinding {
 /// True when a field of binding kind `kind` receives values of storage kind `storage`.
 bool KclBindingServes(KclBindingKind kind, KclStorageKind storage);
 
+/// Writes the descriptor's default into `field` (of the storage kind's field type): a copy of
+/// the default text or value, a copy of the default list unless that list is the field itself;
+/// an Unconverted field is left alone. What every parameter not given in a call receives.
+void KclWriteDefault(const KclParamDesc& desc, void* field);
+
 /// The descriptor list and the name index every command embeds.
 class KclDirective {
 public:

@@ -61,6 +61,16 @@ enum class Abscissa { kSteps, kSurface, kPath, kArea };
 
 }  // namespace
 
+KTools::List<IntegrationData> KELCore::IntegrateWorkingCopy(CrackGrowth& work, GrowthParams& growth) const
+{
+    const KTools::FemModel empty;
+    KTools::MaterialTable materials(model != nullptr ? *model : empty);
+    KTools::List<IntegrationData> records;
+    StepIntegrationInput input{&work, &growth, &materials, -1.0};
+    RunStepIntegration(input, 0, 0.075, 0.925, records, nullptr);
+    return records;
+}
+
 std::unique_ptr<FileOutputTable> KELCore::GetFatigueDataTable(int step, int front, int point, unsigned flags,
                                                               const GrowthParams& growth, const SifPathParams& pathParams,
                                                               const CrackGrowth& history, Units modelUnits,
@@ -77,11 +87,7 @@ std::unique_ptr<FileOutputTable> KELCore::GetFatigueDataTable(int step, int fron
     CrackGrowth work(history);
     GrowthParams gp(growth);
     if (gp.load_step_map == nullptr) gp.load_step_map = std::make_unique<LoadStepMap>(work.GetLoadStepMap(0));
-    const KTools::FemModel empty;
-    KTools::MaterialTable materials(model != nullptr ? *model : empty);
-    KTools::List<IntegrationData> data;
-    StepIntegrationInput input{&work, &gp, &materials, -1.0};
-    RunStepIntegration(input, 0, 0.075, 0.925, data, nullptr);
+    const KTools::List<IntegrationData> data = IntegrateWorkingCopy(work, gp);
     const int n = data.Count();
     const GrowthLists lists;
 

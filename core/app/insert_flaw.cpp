@@ -58,28 +58,6 @@ constexpr int kSurfaceModelTypes[] = {1024, 8192};
 constexpr int kAnsysCode = 2;
 constexpr int kAbaqusCode = 4;
 
-// An output stream over a C file, so that the region's trace goes into a file the safe opener
-// made (a regular file, no link followed). Numbers in the "C" locale.
-class FileBuf : public std::streambuf {
-public:
-    explicit FileBuf(std::FILE* file) : file_(file) {}
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        return std::fputc(traits_type::to_char_type(c), file_) == EOF ? traits_type::eof() : c;
-    }
-    std::streamsize xsputn(const char* text, std::streamsize count) override
-    {
-        return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(count), file_));
-    }
-    int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
-
-private:
-    std::FILE* file_;
-};
-
 // "debug.tst" in the current directory, emptied at every insertion, as the region's trace while
 // it is open. A file that cannot be made (a link, a folder of that name) leaves tracing off.
 class TraceFile {
@@ -87,7 +65,7 @@ public:
     void Attach(Msh3D::CrackRegion3D& region)
     {
         if (!file_.Open("debug.tst")) return;
-        buf_ = std::make_unique<FileBuf>(file_.Handle());
+        buf_ = std::make_unique<Msh3D::FileStreamBuf>(file_.Handle());
         stream_ = std::make_unique<std::ostream>(buf_.get());
         stream_->imbue(std::locale::classic());
         region.trace = stream_.get();
@@ -110,7 +88,7 @@ public:
 
 private:
     Msh3D::DebugLogFile file_;
-    std::unique_ptr<FileBuf> buf_;
+    std::unique_ptr<Msh3D::FileStreamBuf> buf_;
     std::unique_ptr<std::ostream> stream_;
     Msh3D::CrackRegion3D* region_ = nullptr;
 };
@@ -190,7 +168,7 @@ bool WriteSurfaceMesh(const char* name, FemModel& surface, bool abaqus, const Ms
 {
     Msh3D::DebugLogFile file;
     if (!file.Open(name)) return false;
-    FileBuf buf(file.Handle());
+    Msh3D::FileStreamBuf buf(file.Handle());
     std::ostream out(&buf);
     out.imbue(std::locale::classic());
     if (abaqus) {

@@ -416,6 +416,12 @@ public:
                                                                  const GrowthParams& growth, const SifPathParams& path,
                                                                  const CrackGrowth& history, Units modelUnits,
                                                                  Units outputUnits);
+    /// The life integration of `work` (a copy of the history the caller made for it, which the
+    /// integration changes) from crack step 0 with `growth` (holding its load-step map), the
+    /// current model's materials, no depth bound and the front bounds 0.075 and 0.925: one record
+    /// per integrated growth step, in step order. What the integrator throws
+    /// (StepIntegrator::MissingData among it) passes.
+    KTools::List<IntegrationData> IntegrateWorkingCopy(CrackGrowth& work, GrowthParams& growth) const;
     /// The blocks of GetGrowthDataTable along the SIF path, first column "Length"; under
     /// REVERSE the length is measured from the path's last entry. A path of fewer than two
     /// entries raises ExceptionBase 192.

@@ -1,6 +1,7 @@
 #include "msh3d/base/debug_log_file.hpp"
 
 #include <fcntl.h>
+#include <locale>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,42 @@ void DebugLogFile::Close()
 {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
+}
+
+FileStreamBuf::int_type FileStreamBuf::overflow(int_type c)
+{
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (file_ == nullptr) return traits_type::eof();
+    return std::fputc(traits_type::to_char_type(c), file_) == EOF ? traits_type::eof() : c;
+}
+
+std::streamsize FileStreamBuf::xsputn(const char* text, std::streamsize count)
+{
+    if (file_ == nullptr) return 0;
+    return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(count), file_));
+}
+
+int FileStreamBuf::sync() { return file_ != nullptr && std::fflush(file_) == 0 ? 0 : -1; }
+
+DebugLogStream::DebugLogStream() : std::ostream(nullptr) { imbue(std::locale::classic()); }
+
+DebugLogStream::~DebugLogStream()
+{
+    if (rdbuf() != nullptr) flush();
+    rdbuf(nullptr);
+}
+
+bool DebugLogStream::Open(const char* fileName)
+{
+    rdbuf(nullptr);
+    buf_.SetFile(nullptr);
+    if (!file_.Open(fileName)) {
+        setstate(std::ios::badbit);
+        return false;
+    }
+    buf_.SetFile(file_.Handle());
+    rdbuf(&buf_);  // clears the state
+    return true;
 }
 
 }  // namespace Msh3D
