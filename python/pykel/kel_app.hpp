@@ -1,0 +1,61 @@
+#pragma once
+// KELApp, the working type of the scripting module: each object owns one analysis core and its
+// own table of script commands, and its methods bind their keyword arguments to those commands
+// and run them. Everything runs on the calling Python thread with the interpreter lock held.
+#include <Python.h>
+
+#include <ostream>
+
+#include "core/app/kel_core.hpp"
+#include "kcl/kcl_command.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+
+namespace KELMod {
+
+/// The module's analysis core. It also keeps the lines of the last error status a command
+/// handed it on its way to the fatal exit, so that the method can raise them to the script
+/// instead of the process ending.
+class ModuleCore : public KCore::KELCore {
+public:
+    void WriteErrorStatus(int code, const KTools::List<KTools::String>& messages) override;
+
+    KTools::List<KTools::String> lastErrorLines;  ///< of the last WriteErrorStatus
+};
+
+/// The instance layout. The generic allocation leaves every field empty; initialisation fills
+/// them.
+struct KELAppObject {
+    PyObject_HEAD
+    ModuleCore* core;          ///< owned
+    KclCommandTable* commands;  ///< owned, with the commands
+    std::ostream* commandLog;   ///< borrowed; always null: the module's commands echo nowhere
+    int running;                ///< calls in progress: a command's own script may not re-initialise
+};
+
+/// Readies the type KELApp with its method table; false with Python's error set.
+bool ReadyKELAppType();
+/// The type object (borrowed).
+PyObject* KELAppTypeObject();
+
+/// The method table: the 73 methods in their fixed order, then the sentinel.
+PyMethodDef* KELAppMethodTable();
+
+/// True when the object has been initialised; else RuntimeError is set.
+bool IsInitialised(const KELAppObject* self);
+
+/// A command method: binds the keywords of the call to the command `name` of the object's table
+/// and runs it. None, or null with TypeError (positional arguments, keyword errors),
+/// RuntimeError (an unknown command, a failing command) or MemoryError set. The command is reset
+/// after every call that got past the keyword check, failed or not.
+PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObject* keywords);
+
+/// Inside a catch clause: the exception being handled as a Python error. The system's
+/// exceptions give RuntimeError with their formatted message, std::bad_alloc MemoryError, any
+/// other RuntimeError.
+void SetErrorFromCaught();
+
+/// RuntimeError with `text` (bytes that are not UTF-8 replaced).
+void SetRuntimeError(const KTools::String& text);
+
+}  // namespace KELMod

@@ -1,0 +1,215 @@
+// The 73 methods of KELApp: 66 command methods, each bound to the script command of its own
+// name, and the seven extras (build information, a user setting, the crack-growth history and
+// the last integration as Python objects, the growth status, the session record and a
+// fatigue-cycle integration over a copy of the growth history).
+#include <array>
+#include <cstddef>
+#include <iostream>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "core/app/exception_messages.hpp"
+#include "fracture/growth/step_integrator.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "ktools/io/settings.hpp"
+#include "msh3d/base/debug_log_file.hpp"
+#include "python/pykel/crack_data_types.hpp"
+#include "python/pykel/kel_app.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/history/crack_growth.hpp"
+
+using KTools::List;
+using KTools::String;
+
+namespace KELMod {
+namespace {
+
+KELAppObject* App(PyObject* self) { return reinterpret_cast<KELAppObject*>(self); }
+
+// ----- The extras -----
+
+PyObject* GetBuildInfo(PyObject* self, PyObject* /*args*/, PyObject* /*keywords*/)
+{
+    if (!IsInitialised(App(self))) return nullptr;
+    const KCore::KELCore& core = *App(self)->core;
+    return PyUnicode_FromFormat("Build Number:%s  Build Date:%s", core.buildNumber.CStr(), core.buildDate.CStr());
+}
+
+PyObject* SetPreference(PyObject* self, PyObject* args, PyObject* /*keywords*/)
+{
+    if (!IsInitialised(App(self))) return nullptr;
+    const char* section = nullptr;
+    const char* key = nullptr;
+    const char* value = nullptr;
+    if (!PyArg_ParseTuple(args, "sss", &section, &key, &value)) return nullptr;
+    try {
+        const String given(value);
+        const String upper = given.ToUpper();
+        const String text = upper == "TRUE" ? String("true") : upper == "FALSE" ? String("false") : given;
+        KTools::Settings::Instance().WriteString(section, key, text);
+        std::cerr << "registry setting for " << key << " in " << section << " is " << value << std::endl;
+    } catch (...) {
+        SetErrorFromCaught();
+        return nullptr;
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* GetQuillon(PyObject* self, PyObject* /*unused*/)
+{
+    if (!IsInitialised(App(self))) return nullptr;
+    try {
+        return NewQuillon(App(self)->core->GetCrackGrowth());
+    } catch (...) {
+        SetErrorFromCaught();
+        return nullptr;
+    }
+}
+
+PyObject* GetIntegrationResults(PyObject* self, PyObject* /*unused*/)
+{
+    if (!IsInitialised(App(self))) return nullptr;
+    return NewIntResults(App(self)->core->lastIntegration);
+}
+
+PyObject* GetGrowthStatus(PyObject* self, PyObject* /*unused*/)
+{
+    if (!IsInitialised(App(self))) return nullptr;
+    switch (App(self)->core->growthStatus) {
+    case KCore::KELCore::kGrowthCritical: return PyUnicode_FromString("CRITICAL");
+    case KCore::KELCore::kGrowthThreshold: return PyUnicode_FromString("THRESHOLD");
+    case KCore::KELCore::kGrowthFrontFailed: return PyUnicode_FromString("FRONT_FAILED");
+    case KCore::KELCore::kGrowthSxTransition: return PyUnicode_FromString("SX_TRANSITION");
+    default: return PyUnicode_FromString("NORMAL");
+    }
+}
+
+// The session record: "py_session.log" in the current directory, opened as a regular file only
+// (a link in its place is not followed), replacing the record open before. A file that cannot
+// be opened raises and leaves the record open before in place.
+PyObject* StartRecording(PyObject* self, PyObject* /*unused*/)
+{
+    if (!IsInitialised(App(self))) return nullptr;
+    static const char* const kRecordName = "py_session.log";
+    try {
+        auto stream = std::make_unique<Msh3D::DebugLogStream>();
+        if (!stream->Open(kRecordName)) {
+            String text;
+            SetRuntimeError(GetExceptionMessages().Format(text, 101, kRecordName));
+            return nullptr;
+        }
+        KCore::KELCore& core = *App(self)->core;
+        delete core.recorder.commandStream;
+        core.recorder.commandStream = stream.release();
+        core.recordingOn = true;
+        core.sessionLogName = kRecordName;
+    } catch (...) {
+        SetErrorFromCaught();
+        return nullptr;
+    }
+    Py_RETURN_NONE;
+}
+
+// The fatigue cycles of every growth step, integrated over a copy of the growth history. The
+// core keeps the growth parameters and load-step map made for it when it had none.
+PyObject* Cycles(PyObject* self, PyObject* /*unused*/)
+{
+    if (!IsInitialised(App(self))) return nullptr;
+    KCore::KELCore& core = *App(self)->core;
+    List<IntegrationData> records;
+    try {
+        CrackGrowth work(core.GetCrackGrowth());
+        GrowthParams& growth = core.GetGrowthParams();
+        if (growth.load_step_map == nullptr) growth.load_step_map = std::make_unique<LoadStepMap>(work.GetLoadStepMap(0));
+        records = core.IntegrateWorkingCopy(work, growth);
+    } catch (const StepIntegrator::MissingData&) {
+        PyErr_SetString(PyExc_RuntimeError, "Cycles: a growth step lacks the front data the integration needs");
+        return nullptr;
+    } catch (...) {
+        SetErrorFromCaught();
+        return nullptr;
+    }
+    PyObject* list = PyList_New(records.Count());
+    if (list == nullptr) return nullptr;
+    for (int i = 0; i < records.Count(); ++i) {
+        PyObject* cycles = PyLong_FromLongLong(records[i].stepCycles);
+        if (cycles == nullptr) {
+            Py_DECREF(list);
+            return nullptr;
+        }
+        PyList_SET_ITEM(list, i, cycles);
+    }
+    return list;
+}
+
+// ----- The method table -----
+
+// The methods in their fixed order; an empty name marks where an extra stands.
+constexpr std::array<const char*, 73> kMethodNames = {
+    "GetBuildInfo", "AutoGrowth", "ComputeCOD", "ComputeGrowthParams", "ComputeJRings", "ComputeSif",
+    "CheckGrowthStatus", "CloseModel", "CrackTractConst", "CrackTractDelete", "CrackTractExternalDist",
+    "CrackTractSurface", "CrackTract1DPoly", "CrackTract1DRad", "CrackTract2DRad", "Exit", "FatigueLife",
+    "FretModelImport", "FretNucleationCycles", "FretNucleationDataImport", "GrowCrack", "GrowCrackFromFile",
+    "InsertFileFlaw", "InsertMultFileFlaw", "InsertMultParamFlaw", "InsertParamFlaw", "InsertUserBdryFlaw",
+    "InsertUserMeshFlaw", "IntegrateStep", "OpenFdbModel", "OpenMeshModel", "ReadResponse", "ReadFullGrowthHist",
+    "ReadGrowthParams", "RunAnalysis", "SaveFdbModel", "SaveMeshModel", "SetDisplayUnits", "SetEdgeParameters",
+    "SetFemUnits", "SetGrowthParams", "SetMaterial", "SetMeshingParameters", "SetWorkingDirectory", "SetUnits",
+    "SetUserExtensionsFile", "SifHistory", "Submodeler", "WriteCOD", "WriteQuillon", "WriteCrackGeometry",
+    "WriteFatigueData", "WriteGrowthData", "WriteGrowthParams", "WriteGrowthRateFile", "WriteJInt",
+    "WriteResolvedSif", "WriteResolvedMaxDir", "WriteSERR", "WriteSif", "WriteSifPath", "WriteSifHistory",
+    "WriteStdTempData", "TestDumpFemModel", "TestDumpReconGroups", "SetPreference", "GetQuillon",
+    "GetIntegrationResults", "GetGrowthStatus", "OpenMeshMemModel", "ReadMemResponse", "StartRecording", "Cycles",
+};
+
+template <std::size_t I>
+PyObject* CommandMethod(PyObject* self, PyObject* args, PyObject* keywords)
+{
+    return RunCommand(App(self), kMethodNames[I], args, keywords);
+}
+
+template <std::size_t I>
+constexpr PyMethodDef CommandEntry()
+{
+    return {kMethodNames[I], reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&CommandMethod<I>)),
+            METH_VARARGS | METH_KEYWORDS, nullptr};
+}
+
+PyMethodDef WithKeywords(const char* name, PyObject* (*function)(PyObject*, PyObject*, PyObject*))
+{
+    return {name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(function)), METH_VARARGS | METH_KEYWORDS,
+            nullptr};
+}
+
+PyMethodDef NoArguments(const char* name, PyCFunction function) { return {name, function, METH_NOARGS, nullptr}; }
+
+// An extra in place of its command entry.
+PyMethodDef Extra(std::string_view name, PyMethodDef commandEntry)
+{
+    if (name == "GetBuildInfo") return WithKeywords(commandEntry.ml_name, &GetBuildInfo);
+    if (name == "SetPreference") return WithKeywords(commandEntry.ml_name, &SetPreference);
+    if (name == "GetQuillon") return NoArguments(commandEntry.ml_name, &GetQuillon);
+    if (name == "GetIntegrationResults") return NoArguments(commandEntry.ml_name, &GetIntegrationResults);
+    if (name == "GetGrowthStatus") return NoArguments(commandEntry.ml_name, &GetGrowthStatus);
+    if (name == "StartRecording") return NoArguments(commandEntry.ml_name, &StartRecording);
+    if (name == "Cycles") return NoArguments(commandEntry.ml_name, &Cycles);
+    return commandEntry;
+}
+
+template <std::size_t... I>
+std::array<PyMethodDef, sizeof...(I) + 1> BuildTable(std::index_sequence<I...>)
+{
+    return {Extra(kMethodNames[I], CommandEntry<I>())..., PyMethodDef{nullptr, nullptr, 0, nullptr}};
+}
+
+}  // namespace
+
+PyMethodDef* KELAppMethodTable()
+{
+    static std::array<PyMethodDef, 74> table = BuildTable(std::make_index_sequence<73>());
+    return table.data();
+}
+
+}  // namespace KELMod

@@ -1,0 +1,395 @@
+#include "python/pykel/keyword_binding.hpp"
+
+#include <climits>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ktools/base/checklist.hpp"
+#include "ktools/base/vec.hpp"
+
+using KTools::CheckList;
+using KTools::Dict;
+using KTools::List;
+using KTools::String;
+using KTools::Vec3D;
+
+namespace KELMod {
+namespace {
+
+// ----- What a value may be -----
+
+bool IsNumber(PyObject* value) { return PyLong_Check(value) || PyFloat_Check(value); }
+bool IsExactBool(PyObject* value) { return value == Py_True || value == Py_False; }
+
+enum class Element { kText, kNumber, kBool };
+
+// The Python form a value type accepts: the element kind, the nesting depth (0 scalar, 1 list,
+// 2 list of lists) and the refusal text. False for the types a script cannot give.
+struct Form {
+    Element element;
+    int depth;
+    const char* refusal;
+};
+
+bool FormOf(int valueType, Form& form)
+{
+    switch (valueType) {
+    case kKclString:
+    case kKclQuotedString:
+    case kKclSingleQuotedString: form = {Element::kText, 0, "%s keyword expects a string type"}; return true;
+    case kKclNumber: form = {Element::kNumber, 0, "%s keyword expects a number type"}; return true;
+    case kKclBool: form = {Element::kBool, 0, "%s keyword expects a bool type"}; return true;
+    case kKclStringList:
+    case kKclQuotedStringList:
+    case kKclSingleQuotedStringList: form = {Element::kText, 1, "%s keyword expects a list of strings"}; return true;
+    case kKclNumberList: form = {Element::kNumber, 1, "%s keyword expects a list of numbers"}; return true;
+    case kKclBoolList: form = {Element::kBool, 1, "%s keyword expects a list of bools"}; return true;
+    case kKclStringListList:
+    case kKclQuotedStringListList:
+        form = {Element::kText, 2, "%s keyword expects a list of lists of strings"};
+        return true;
+    case kKclNumberListList: form = {Element::kNumber, 2, "%s keyword expects a list of lists of numbers"}; return true;
+    case kKclBoolListList: form = {Element::kBool, 2, "%s keyword expects a list of lists of booleans"}; return true;
+    default: return false;
+    }
+}
+
+// What a number becomes in its field: the int fields take 32 bits, the real fields a double.
+enum class Target { kAny, kInt, kDouble };
+
+Target TargetOf(KclStorageKind storage, int depth, int position)
+{
+    switch (storage) {
+    case KclStorageKind::Int:
+    case KclStorageKind::IntList:
+    case KclStorageKind::IntListList: return Target::kInt;
+    case KclStorageKind::Double:
+    case KclStorageKind::DoubleList:
+    case KclStorageKind::DoubleListList:
+    case KclStorageKind::Vec3D:
+    case KclStorageKind::Vec3DList: return Target::kDouble;
+    // A check-list entry is (flag, value): only the value is a real.
+    case KclStorageKind::DoubleCheckList: return depth == 2 && position == 1 ? Target::kDouble : Target::kAny;
+    default: return Target::kAny;
+    }
+}
+
+// A float goes into an int field truncated toward zero; it must then lie in 32 bits.
+bool TruncatedFits(double value, int& out)
+{
+    if (!std::isfinite(value)) return false;
+    const double t = std::trunc(value);
+    if (t < static_cast<double>(INT_MIN) || t > static_cast<double>(INT_MAX)) return false;
+    out = static_cast<int>(t);
+    return true;
+}
+
+// The number as an int of 32 bits; false (no Python error left) when it does not fit.
+bool NumberToInt(PyObject* value, int& out)
+{
+    if (PyFloat_Check(value)) return TruncatedFits(PyFloat_AsDouble(value), out);
+    int overflow = 0;
+    const long long v = PyLong_AsLongLongAndOverflow(value, &overflow);
+    if (overflow != 0 || (v == -1 && PyErr_Occurred()) || v < INT_MIN || v > INT_MAX) {
+        PyErr_Clear();
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+// The number as a double: an int is widened exactly as far as a double carries it; false (no
+// Python error left) for an int beyond the range of a double.
+bool NumberToDouble(PyObject* value, double& out)
+{
+    out = PyLong_Check(value) ? PyLong_AsDouble(value) : PyFloat_AsDouble(value);
+    if (out == -1.0 && PyErr_Occurred()) {
+        PyErr_Clear();
+        return false;
+    }
+    return true;
+}
+
+bool NumberToBool(PyObject* value) { return PyLong_Check(value) ? PyObject_IsTrue(value) == 1 : value == Py_True; }
+
+bool ToText(PyObject* value, String& out)
+{
+    Py_ssize_t size = 0;
+    const char* text = PyUnicode_Check(value) ? PyUnicode_AsUTF8AndSize(value, &size) : nullptr;
+    if (text == nullptr) return false;
+    out = String(text, size);
+    return true;
+}
+
+// ----- The check -----
+
+enum class Verdict { kOk, kWrongType, kOverflow };
+
+Verdict CheckElement(PyObject* value, const Form& form, KclStorageKind storage, int depth, int position)
+{
+    switch (form.element) {
+    case Element::kText: {
+        if (!PyUnicode_Check(value)) return Verdict::kWrongType;
+        // A str that has no UTF-8 form (a lone surrogate) has no text either.
+        if (PyUnicode_AsUTF8AndSize(value, nullptr) == nullptr) {
+            PyErr_Clear();
+            return Verdict::kWrongType;
+        }
+        return Verdict::kOk;
+    }
+    case Element::kBool: return IsExactBool(value) ? Verdict::kOk : Verdict::kWrongType;
+    case Element::kNumber: {
+        if (!IsNumber(value)) return Verdict::kWrongType;
+        int i = 0;
+        double d = 0.0;
+        switch (TargetOf(storage, depth, position)) {
+        case Target::kInt: return NumberToInt(value, i) ? Verdict::kOk : Verdict::kOverflow;
+        case Target::kDouble: return NumberToDouble(value, d) ? Verdict::kOk : Verdict::kOverflow;
+        case Target::kAny: return Verdict::kOk;
+        }
+    }
+    }
+    return Verdict::kWrongType;
+}
+
+Verdict CheckValue(PyObject* value, const Form& form, KclStorageKind storage, int level, int position)
+{
+    if (level == form.depth) return CheckElement(value, form, storage, level, position);
+    if (!PySequence_Check(value)) return Verdict::kWrongType;
+    PyObject* items = PySequence_Fast(value, "");
+    if (items == nullptr) {
+        PyErr_Clear();
+        return Verdict::kWrongType;
+    }
+    Verdict verdict = Verdict::kOk;
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(items);
+    for (Py_ssize_t i = 0; i < n && verdict == Verdict::kOk; ++i)
+        verdict = CheckValue(PySequence_Fast_GET_ITEM(items, i), form, storage, level + 1, static_cast<int>(i));
+    Py_DECREF(items);
+    return verdict;
+}
+
+void SetKeywordError(PyObject* type, const char* format, std::string_view name)
+{
+    PyErr_Format(type, format, std::string(name).c_str());
+}
+
+std::string_view KeyName(PyObject* key)
+{
+    Py_ssize_t size = 0;
+    const char* text = PyUnicode_Check(key) ? PyUnicode_AsUTF8AndSize(key, &size) : nullptr;
+    if (text == nullptr) return {};
+    return {text, static_cast<std::size_t>(size)};
+}
+
+// ----- The conversion -----
+
+// A value the check let through that its field still cannot take: a descriptor whose value type
+// and storage kind disagree.
+class FieldMismatch {};
+
+int ToIntField(PyObject* value)
+{
+    int out = 0;
+    if (!IsNumber(value) || !NumberToInt(value, out)) throw FieldMismatch();
+    return out;
+}
+
+double ToDoubleField(PyObject* value)
+{
+    double out = 0.0;
+    if (!IsNumber(value) || !NumberToDouble(value, out)) throw FieldMismatch();
+    return out;
+}
+
+bool ToBoolField(PyObject* value) { return NumberToBool(value); }
+
+String ToTextField(PyObject* value)
+{
+    String out;
+    if (!ToText(value, out)) throw FieldMismatch();
+    return out;
+}
+
+// The elements of a sequence, held for the scope.
+class Items {
+public:
+    explicit Items(PyObject* value)
+    {
+        if (PySequence_Check(value)) items_ = PySequence_Fast(value, "");
+        if (items_ == nullptr) {
+            PyErr_Clear();
+            throw FieldMismatch();
+        }
+    }
+    ~Items() { Py_DECREF(items_); }
+    Items(const Items&) = delete;
+    Items& operator=(const Items&) = delete;
+    int Count() const { return static_cast<int>(PySequence_Fast_GET_SIZE(items_)); }
+    PyObject* operator[](int i) const { return PySequence_Fast_GET_ITEM(items_, i); }
+
+private:
+    PyObject* items_ = nullptr;
+};
+
+Vec3D ToPoint(PyObject* value)
+{
+    const Items items(value);
+    if (items.Count() != 3) throw InvalidVec3D();
+    return Vec3D(ToDoubleField(items[0]), ToDoubleField(items[1]), ToDoubleField(items[2]));
+}
+
+template <class T, class Convert>
+List<T> ToList(PyObject* value, Convert convert)
+{
+    const Items items(value);
+    List<T> out;
+    for (int i = 0; i < items.Count(); ++i) out.Append(convert(items[i]));
+    return out;
+}
+
+CheckList<double> ToCheckList(PyObject* value)
+{
+    const Items items(value);
+    CheckList<double> out;
+    for (int i = 0; i < items.Count(); ++i) {
+        const Items entry(items[i]);
+        if (entry.Count() != 2) throw InvalidCheckItem();
+        const bool flag = ToBoolField(entry[0]);
+        out.Append(ToDoubleField(entry[1]), flag);
+    }
+    return out;
+}
+
+// Converts the whole value first, so that a failing one leaves its field as it was.
+void WriteGiven(KclStorageKind storage, PyObject* value, void* field)
+{
+    switch (storage) {
+    case KclStorageKind::EscapedString:
+    case KclStorageKind::VerbatimString: *static_cast<String*>(field) = ToTextField(value); break;
+    case KclStorageKind::Int: *static_cast<int*>(field) = ToIntField(value); break;
+    case KclStorageKind::Double: *static_cast<double*>(field) = ToDoubleField(value); break;
+    case KclStorageKind::Bool: *static_cast<bool*>(field) = ToBoolField(value); break;
+    case KclStorageKind::Vec3D: *static_cast<Vec3D*>(field) = ToPoint(value); break;
+    case KclStorageKind::EscapedStringList:
+    case KclStorageKind::StringList: *static_cast<List<String>*>(field) = ToList<String>(value, ToTextField); break;
+    case KclStorageKind::IntList: *static_cast<List<int>*>(field) = ToList<int>(value, ToIntField); break;
+    case KclStorageKind::DoubleList: *static_cast<List<double>*>(field) = ToList<double>(value, ToDoubleField); break;
+    case KclStorageKind::BoolList: *static_cast<List<bool>*>(field) = ToList<bool>(value, ToBoolField); break;
+    case KclStorageKind::Vec3DList: *static_cast<List<Vec3D>*>(field) = ToList<Vec3D>(value, ToPoint); break;
+    case KclStorageKind::DoubleCheckList: *static_cast<CheckList<double>*>(field) = ToCheckList(value); break;
+    case KclStorageKind::StringListList:
+        *static_cast<List<List<String>>*>(field) =
+            ToList<List<String>>(value, [](PyObject* inner) { return ToList<String>(inner, ToTextField); });
+        break;
+    case KclStorageKind::IntListList:
+        *static_cast<List<List<int>>*>(field) =
+            ToList<List<int>>(value, [](PyObject* inner) { return ToList<int>(inner, ToIntField); });
+        break;
+    case KclStorageKind::DoubleListList:
+        *static_cast<List<List<double>>*>(field) =
+            ToList<List<double>>(value, [](PyObject* inner) { return ToList<double>(inner, ToDoubleField); });
+        break;
+    case KclStorageKind::Unconverted: break;
+    }
+}
+
+// The storage kinds the binding writes; the in-memory holders and Unconverted stay untouched.
+bool IsWritten(KclStorageKind storage)
+{
+    const int code = static_cast<int>(storage);
+    return code >= 0 && code <= static_cast<int>(KclStorageKind::DoubleListList) && storage != KclStorageKind::Unconverted;
+}
+
+}  // namespace
+
+bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, int>& index, PyObject* keywords)
+{
+    std::vector<bool> given(static_cast<std::size_t>(descriptors.Count()), false);
+    if (keywords != nullptr) {
+        Py_ssize_t pos = 0;
+        PyObject* key = nullptr;
+        PyObject* value = nullptr;
+        while (PyDict_Next(keywords, &pos, &key, &value)) {
+            const std::string_view name = KeyName(key);
+            if (name.data() == nullptr) {
+                PyErr_Clear();
+                PyErr_SetString(PyExc_TypeError, "keywords must be strings");
+                return false;
+            }
+            const int* at = index.Lookup(String(name.data(), name.size()));
+            if (at == nullptr) {
+                SetKeywordError(PyExc_TypeError, "invalid keyword (%s)", name);
+                return false;
+            }
+            const KclParamDesc& desc = descriptors[*at];
+            Form form{};
+            if (!FormOf(desc.type, form)) {
+                SetKeywordError(PyExc_TypeError, "%s keyword takes no value from Python", name);
+                return false;
+            }
+            switch (CheckValue(value, form, desc.storage, 0, 0)) {
+            case Verdict::kOk: break;
+            case Verdict::kWrongType: SetKeywordError(PyExc_TypeError, form.refusal, name); return false;
+            case Verdict::kOverflow:
+                SetKeywordError(PyExc_OverflowError, "%s keyword value is out of range", name);
+                return false;
+            }
+            given[static_cast<std::size_t>(*at)] = true;
+        }
+    }
+    const KclParamDesc* missing = nullptr;
+    for (int i = 0; i < descriptors.Count(); ++i)
+        if (descriptors[i].required && !given[static_cast<std::size_t>(i)]) missing = &descriptors[i];
+    if (missing != nullptr) {
+        PyErr_Format(PyExc_TypeError, "missing required keyword (%s)", missing->name.CStr());
+        return false;
+    }
+    return true;
+}
+
+bool ConvertKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, KclBinding>& bindings,
+                        PyObject* keywords)
+{
+    std::vector<std::pair<std::string_view, PyObject*>> given;
+    if (keywords != nullptr) {
+        Py_ssize_t pos = 0;
+        PyObject* key = nullptr;
+        PyObject* value = nullptr;
+        while (PyDict_Next(keywords, &pos, &key, &value)) given.emplace_back(KeyName(key), value);
+    }
+    for (const KclParamDesc& desc : descriptors) {
+        if (!IsWritten(desc.storage)) continue;
+        const KclBinding* binding = bindings.Lookup(desc.name);
+        if (binding == nullptr || binding->field == nullptr || !KclBindingServes(binding->kind, desc.storage)) {
+            PyErr_Format(PyExc_TypeError, "%s keyword has no field to receive it", desc.name.CStr());
+            return false;
+        }
+        const std::string_view name(desc.name.CStr(), static_cast<std::size_t>(desc.name.Length()));
+        PyObject* value = nullptr;
+        for (const auto& [key, v] : given)
+            if (key == name) value = v;
+        if (value == nullptr) {
+            KclWriteDefault(desc, binding->field);
+            continue;
+        }
+        try {
+            WriteGiven(desc.storage, value, binding->field);
+        } catch (const InvalidVec3D&) {
+            PyErr_SetString(PyExc_TypeError, "Vec3D objects should have 3 elements");
+            return false;
+        } catch (const InvalidCheckItem&) {
+            PyErr_SetString(PyExc_TypeError, "Check objects should have 2 elements");
+            return false;
+        } catch (const FieldMismatch&) {
+            PyErr_Format(PyExc_TypeError, "%s keyword has a value its field cannot take", desc.name.CStr());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace KELMod

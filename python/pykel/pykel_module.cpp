@@ -1,0 +1,124 @@
+// The extension module PyKEL: the type KELApp and the crack-data result types, whose points are
+// instances of the class Vec3D of the Python module Vec3D. That module is taken from the loaded
+// modules or else loaded from the file Vec3D.py beside this module, never searched for on the
+// module path, so that no stray Vec3D.py of the script's folder is run in its place.
+#include <Python.h>
+#include <dlfcn.h>
+
+#include <string>
+
+#include "python/pykel/crack_data_types.hpp"
+#include "python/pykel/kel_app.hpp"
+
+namespace {
+
+PyModuleDef gModule = {
+    PyModuleDef_HEAD_INIT, "PyKEL", "Python interface to KEL objects", -1, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+// Kept for the rest of the process.
+PyObject* gVec3DClass = nullptr;
+
+// The folder of this shared object, with its trailing '/'; empty when the loader cannot say.
+std::string OwnFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&OwnFolder), &info) == 0 || info.dli_fname == nullptr) return {};
+    const std::string path = info.dli_fname;
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+// The module Vec3D loaded from `path` under its own name (entered in sys.modules, as an import
+// would); new reference, or null with ImportError set.
+PyObject* LoadVec3DFrom(const std::string& path)
+{
+    PyObject* util = PyImport_ImportModule("importlib.util");
+    if (util == nullptr) return nullptr;
+    PyObject* spec = PyObject_CallMethod(util, "spec_from_file_location", "ss", "Vec3D", path.c_str());
+    PyObject* module = nullptr;
+    if (spec != nullptr && spec != Py_None) module = PyObject_CallMethod(util, "module_from_spec", "O", spec);
+    bool ok = module != nullptr;
+    if (ok) {
+        PyObject* modules = PyImport_GetModuleDict();  // borrowed
+        ok = PyDict_SetItemString(modules, "Vec3D", module) == 0;
+        PyObject* loader = ok ? PyObject_GetAttrString(spec, "loader") : nullptr;
+        PyObject* done = loader != nullptr ? PyObject_CallMethod(loader, "exec_module", "O", module) : nullptr;
+        ok = done != nullptr;
+        Py_XDECREF(done);
+        Py_XDECREF(loader);
+        if (!ok) {
+            // A half-run module must not stay behind for a later import to find.
+            PyObject *type, *value, *traceback;
+            PyErr_Fetch(&type, &value, &traceback);
+            PyDict_DelItemString(modules, "Vec3D");
+            PyErr_Clear();
+            PyErr_Restore(type, value, traceback);
+        }
+    }
+    if (!ok && !PyErr_Occurred())
+        PyErr_Format(PyExc_ImportError, "PyKEL needs the module Vec3D: %s cannot be loaded", path.c_str());
+    Py_XDECREF(spec);
+    Py_DECREF(util);
+    if (!ok) {
+        Py_XDECREF(module);
+        return nullptr;
+    }
+    return module;
+}
+
+// The class Vec3D, new reference; null with ImportError set when there is none.
+PyObject* FindVec3DClass()
+{
+    PyObject* modules = PyImport_GetModuleDict();  // borrowed
+    PyObject* module = PyDict_GetItemString(modules, "Vec3D");  // borrowed
+    if (module != nullptr) {
+        Py_INCREF(module);
+    } else {
+        const std::string path = OwnFolder() + "Vec3D.py";
+        module = LoadVec3DFrom(path);
+        if (module == nullptr) {
+            // Whatever went wrong, the import of PyKEL fails as an import.
+            PyObject *type, *value, *traceback;
+            PyErr_Fetch(&type, &value, &traceback);
+            PyErr_NormalizeException(&type, &value, &traceback);
+            PyErr_Format(PyExc_ImportError, "PyKEL needs the module Vec3D (%s): %S", path.c_str(),
+                         value != nullptr ? value : Py_None);
+            Py_XDECREF(type);
+            Py_XDECREF(value);
+            Py_XDECREF(traceback);
+            return nullptr;
+        }
+    }
+    PyObject* vec3d = PyObject_GetAttrString(module, "Vec3D");
+    Py_DECREF(module);
+    if (vec3d == nullptr || !PyCallable_Check(vec3d)) {
+        Py_XDECREF(vec3d);
+        PyErr_Clear();
+        PyErr_SetString(PyExc_ImportError, "PyKEL needs the class Vec3D of the module Vec3D");
+        return nullptr;
+    }
+    return vec3d;
+}
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit_PyKEL()
+{
+    if (!KELMod::ReadyKELAppType()) return nullptr;
+    PyObject* module = PyModule_Create(&gModule);
+    if (module == nullptr) return nullptr;
+    PyObject* type = KELMod::KELAppTypeObject();
+    Py_INCREF(type);
+    if (PyModule_AddObject(module, "KELApp", type) != 0) {
+        Py_DECREF(type);
+        Py_DECREF(module);
+        return nullptr;
+    }
+    if (gVec3DClass == nullptr) gVec3DClass = FindVec3DClass();
+    if (gVec3DClass == nullptr || !KELMod::AddCrackDataTypes(module, gVec3DClass)) {
+        Py_DECREF(module);
+        return nullptr;
+    }
+    return module;
+}
