@@ -293,7 +293,10 @@ void WriteGiven(KclStorageKind storage, PyObject* value, void* field)
         *static_cast<List<List<double>>*>(field) =
             ToList<List<double>>(value, [](PyObject* inner) { return ToList<double>(inner, ToDoubleField); });
         break;
-    case KclStorageKind::Unconverted: break;
+    // The check refuses the in-memory holders; nothing is written into them.
+    case KclStorageKind::Unconverted:
+    case KclStorageKind::FemModelHolder:
+    case KclStorageKind::FemResultsHolder: break;
     }
 }
 

@@ -55,5 +55,8 @@ def test_no_growth_and_no_references_kept(tmp_path, monkeypatch, capfd):
     grown = tracemalloc.get_traced_memory()[0] - baseline
     tracemalloc.stop()
     assert grown < 64 * 1024, grown
-    assert [sys.getrefcount(a) for a in args] == before
-    assert sys.getrefcount(Vec3D.Vec3D) == vec3dBefore
+    # Counted outside the asserts: the assertion rewriting holds the values it shows.
+    after = [sys.getrefcount(a) for a in args]
+    vec3dAfter = sys.getrefcount(Vec3D.Vec3D)
+    assert after == before
+    assert vec3dAfter == vec3dBefore

@@ -1,0 +1,154 @@
+"""Keyword arguments checked and converted into the script commands' fields. What a command
+received is read back from the core's session record, an independent view of the values the
+command ran with; the commands used need no model."""
+import atexit
+import os
+import shutil
+import tempfile
+
+_HOME = tempfile.mkdtemp(prefix="pykel_home_")
+atexit.register(shutil.rmtree, _HOME, True)
+os.environ["HOME"] = _HOME
+os.environ.pop("USERPROFILE", None)
+
+import pytest  # noqa: E402
+
+import PyKEL  # noqa: E402
+
+
+class F(float):
+    pass
+
+
+@pytest.fixture
+def kel(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    app = PyKEL.KELApp()
+    app.StartRecording()
+    return app
+
+
+def records():
+    """The commands recorded so far, each as its list of 'key=value' lines."""
+    with open("py_session.log") as f:
+        blocks = [b.strip() for b in f.read().split("\n\n") if b.strip()]
+    out = []
+    for block in blocks:
+        lines = [line.strip().rstrip(",").rstrip(")") for line in block.splitlines()]
+        out.append((lines[0].rstrip("("), [line for line in lines[1:] if line]))
+    return out
+
+
+# Every Python kind of value, by name.
+KINDS = {
+    "str": "IN", "int": 2, "bool": True, "float": 2.5, "float subclass": F(2.5), "list": [1.0, 2.0],
+    "tuple": (1.0, 2.0), "list of lists": [[1.0, 2.0, 3.0]], "None": None, "dict": {"a": 1},
+}
+
+# (method, keyword, value type, kinds accepted); every other kind is refused with the text.
+CHECKS = [
+    ("SetDisplayUnits", "model_length", "%s keyword expects a string type", {"str"}),
+    ("SetEdgeParameters", "kink_angle", "%s keyword expects a number type", {"int", "bool", "float", "float subclass"}),
+    ("SetEdgeParameters", "do_planar_seed", "%s keyword expects a bool type", {"bool"}),
+    ("SetEdgeParameters", "retain_tolerance", "%s keyword expects a list of numbers", {"list", "tuple"}),
+    ("SetEdgeParameters", "retain_infinite_extent", "%s keyword expects a list of bools", set()),
+    ("SetEdgeParameters", "retain_lines", "%s keyword expects a list of lists of numbers", {"list of lists"}),
+]
+
+
+@pytest.mark.parametrize("method,keyword,text,accepted", CHECKS)
+@pytest.mark.parametrize("kind", list(KINDS))
+def test_value_check_table(kel, method, keyword, text, accepted, kind):
+    call = getattr(kel, method)
+    value = KINDS[kind]
+    if kind in accepted:
+        call(**{keyword: value})
+    else:
+        with pytest.raises(TypeError) as caught:
+            call(**{keyword: value})
+        assert str(caught.value) == text % keyword
+    # Either way the object goes on working.
+    kel.SetDisplayUnits(model_length="MM")
+
+
+def test_list_checks_of_elements(kel):
+    kel.SetEdgeParameters(retain_infinite_extent=[True, False])
+    kel.SetEdgeParameters(retain_infinite_extent=())
+    with pytest.raises(TypeError, match="retain_infinite_extent keyword expects a list of bools"):
+        kel.SetEdgeParameters(retain_infinite_extent=[True, 1])
+    with pytest.raises(TypeError, match="retain_lines keyword expects a list of lists of numbers"):
+        kel.SetEdgeParameters(retain_lines=[[0.0, 0.0, "0"]])
+
+
+def test_numbers_reach_the_fields(kel):
+    kel.SetEdgeParameters(kink_angle=True, do_planar_seed=True, planar_angle=7, planar_facets=2.9,
+                          retain_lines=[(0, 0, 0), [1.5, 2, F(3.25)]], retain_infinite_extent=(True, False),
+                          retain_tolerance=[0.125])
+    kel.SetEdgeParameters(kink_angle=F(-0.5), do_planar_seed=True, planar_facets=-2.9)
+    first, second = [r for name, r in records()]
+    assert first == ["kink_angle=1", "do_planar_seed=true", "planar_angle=7", "planar_facets=2",
+                     "retain_lines=[[0,0,0],[1.5,2,3.25]]", "retain_infinite_extent=[true,false]",
+                     "retain_tolerance=[0.125]"]
+    assert second[:3] == ["kink_angle=-0.5", "do_planar_seed=true", "planar_angle=179"]
+    assert second[3] == "planar_facets=-2"
+
+
+def test_unknown_missing_and_positional(kel):
+    with pytest.raises(TypeError) as caught:
+        kel.WriteSif(file_name="a.txt", FILE_NAME="b.txt")
+    assert str(caught.value) == "invalid keyword (FILE_NAME)"
+    with pytest.raises(TypeError) as caught:
+        kel.CrackTractDelete()
+    assert str(caught.value) == "missing required keyword (index)"
+    with pytest.raises(TypeError) as caught:
+        kel.RunAnalysis(global_model="g")
+    # Both model_type and file_name are missing: the later one is named.
+    assert str(caught.value) == "missing required keyword (file_name)"
+    with pytest.raises(TypeError):
+        kel.SetEdgeParameters(5.0)
+    # None of these ran.
+    assert records() == []
+
+
+def test_a_refused_call_changes_no_field(kel):
+    # The first keywords are good, the last one is refused: nothing of the call stays.
+    with pytest.raises(TypeError):
+        kel.SetEdgeParameters(kink_angle=5.0, do_planar_seed=True, planar_facets="3")
+    with pytest.raises(OverflowError):
+        kel.SetEdgeParameters(kink_angle=5.0, do_planar_seed=True, planar_facets=2 ** 31)
+    with pytest.raises(OverflowError):
+        kel.SetEdgeParameters(kink_angle=5.0, do_planar_seed=True, planar_facets=-2 ** 31 - 1)
+    with pytest.raises(OverflowError):
+        kel.SetEdgeParameters(do_planar_seed=True, planar_facets=float("nan"))
+    kel.SetEdgeParameters(do_planar_seed=True, planar_facets=2 ** 31 - 1)
+    kel.SetEdgeParameters()
+    (n1, first), (n2, second) = records()
+    assert first[:4] == ["kink_angle=150", "do_planar_seed=true", "planar_angle=179", "planar_facets=2147483647"]
+    assert second == ["kink_angle=150"]
+
+
+def test_point_and_check_entry_counts(kel):
+    with pytest.raises(TypeError) as caught:
+        kel.SetEdgeParameters(retain_lines=[[0, 0, 0], [1, 2]])
+    assert str(caught.value) == "Vec3D objects should have 3 elements"
+    # The failed call ran nothing; the next call starts from the fields' defaults.
+    kel.SetEdgeParameters()
+    assert records() == [("SetEdgeParameters", ["kink_angle=150"])]
+
+
+def test_str_to_a_string_list_is_split_into_characters(kel):
+    # A str is a sequence of one-character strs: it passes as a string list.
+    with pytest.raises(RuntimeError):
+        kel.WriteSif(file_name="a.txt", flags="KI")
+    with pytest.raises(TypeError, match="flags keyword expects a list of strings"):
+        kel.WriteSif(file_name="a.txt", flags=["KI", 1])
+
+
+def test_failing_commands_raise_and_the_next_call_is_fresh(kel):
+    with pytest.raises(RuntimeError):
+        kel.ComputeSif(sif_method="bogus")
+    with pytest.raises(RuntimeError) as caught:
+        kel.RunAnalysis(model_type="ABAQUS", file_name="x.inp", global_model="g.inp")
+    assert "merge_tol not specified" in str(caught.value)
+    kel.SetDisplayUnits(model_length="IN", model_stress="KSI")
+    assert records()[-1] == ("SetDisplayUnits", ["model_length=INCH", "model_stress=KSI", "temperature=UNKNOWN"])
