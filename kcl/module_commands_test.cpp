@@ -17,6 +17,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
+#include "flaws/geom_recon.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "kcl/model_commands.hpp"
 #include "kcl/write_commands.hpp"
@@ -73,13 +74,21 @@ std::vector<std::string> WalkOrder(const KTools::Dict<String, int>& dict)
     return names;
 }
 
-// A brick block of nx x ny x nz cells: (nx + 1)(ny + 1)(nz + 1) nodes.
-std::unique_ptr<FemModel> Block(int nx, int ny, int nz)
+// A brick block of nx x ny x nz cells, linear unless asked otherwise.
+std::unique_ptr<FemModel> Block(int nx, int ny, int nz, FemModel::ElemType type = FemModel::kBrick8)
 {
     auto model = std::make_unique<FemModel>();
     KelTest::BlockMesher mesher(*model);
-    mesher.AddBlock({0, 0, 0}, {2.0, 1.0, 1.0}, nx, ny, nz, FemModel::kBrick8);
+    mesher.AddBlock({0, 0, 0}, {2.0, 1.0, 1.0}, nx, ny, nz, type);
     return model;
+}
+
+// The nodes of a 20-node brick block: the cell corners and one node on every cell edge.
+int QuadraticBlockNodes(int nx, int ny, int nz)
+{
+    const int corners = (nx + 1) * (ny + 1) * (nz + 1);
+    const int edges = nx * (ny + 1) * (nz + 1) + (nx + 1) * ny * (nz + 1) + (nx + 1) * (ny + 1) * nz;
+    return corners + edges;
 }
 
 int CodeOf(const std::function<void()>& run)
@@ -130,8 +139,9 @@ TEST(ModuleCommandTable, HoldsTheModulesSixtyFiveCommandsInItsOrder)
         EXPECT_EQ((*found)->log, nullptr) << e.name;
         // The extensions-file command answers to the singular name its errors have always used;
         // WriteResolvedSif is the class PCmdWriteResolved.
-        if (std::string(e.name) != "SetUserExtensionsFile")
+        if (std::string(e.name) != "SetUserExtensionsFile") {
             EXPECT_EQ(std::string((*found)->name.CStr()), e.name);
+        }
     }
     EXPECT_NE(dynamic_cast<PCmdWriteResolved*>(table.Find("WriteResolvedSif")->get()), nullptr);
     EXPECT_NE(dynamic_cast<PCmdSubmodeler*>(table.Find("Submodeler")->get()), nullptr);
@@ -248,7 +258,7 @@ TEST(OpenMeshMemModel, HandsTheModelToTheCoreAsCurrentAndUncrackedModel)
 {
     KELCore core;
     PCmdOpenMeshMemModel open(&core, nullptr);
-    open.model = Block(4, 2, 2);
+    open.model = Block(4, 2, 2, FemModel::kBrick20);
     const FemModel* given = open.model.get();
     open.modelName = "block";
     open.modelType = "ANSYS";
@@ -258,7 +268,7 @@ TEST(OpenMeshMemModel, HandsTheModelToTheCoreAsCurrentAndUncrackedModel)
     EXPECT_EQ(open.model, nullptr) << "the core takes the model";
     ASSERT_TRUE(core.model);
     EXPECT_EQ(core.model.get(), given) << "taken over, not copied";
-    EXPECT_EQ(core.model->nodes.Count(), 5 * 3 * 3);
+    EXPECT_EQ(core.model->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
     EXPECT_EQ(core.model->elems.Count(), 4 * 2 * 2);
     EXPECT_EQ(std::string(core.modelName.CStr()), "block");
     EXPECT_EQ(std::string(core.origModelName.CStr()), "block");
@@ -266,7 +276,7 @@ TEST(OpenMeshMemModel, HandsTheModelToTheCoreAsCurrentAndUncrackedModel)
     EXPECT_EQ(core.origModelType, 2);
     ASSERT_TRUE(core.origModel);
     EXPECT_NE(core.origModel.get(), core.model.get());
-    EXPECT_EQ(core.origModel->nodes.Count(), 45);
+    EXPECT_EQ(core.origModel->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
     EXPECT_TRUE(core.origModelQueries);
     ASSERT_TRUE(core.geomRecon);
     EXPECT_GT(core.geomRecon->patches.Count(), 0);
@@ -274,6 +284,11 @@ TEST(OpenMeshMemModel, HandsTheModelToTheCoreAsCurrentAndUncrackedModel)
     EXPECT_EQ(std::vector<int>(core.retainedNodes.begin(), core.retainedNodes.end()), (std::vector<int>{1, 45}));
     const List<int> marked = core.GetRetainedNodeIds();
     EXPECT_EQ(std::vector<int>(marked.begin(), marked.end()), (std::vector<int>{1, 45}));
+
+    // A linear model comes up quadratic for the crack work, as a mesh file's does.
+    open.model = Block(4, 2, 2);
+    open.Execute();
+    EXPECT_EQ(core.model->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
 }
 
 TEST(OpenMeshMemModel, AnUnknownModelTypeRaises104AndLeavesTheModelHeldUntilTheReset)
@@ -417,4 +432,28 @@ TEST(Exit, WithoutAStatusFileWritesNothingAndCanBeCalledAgain)
     core.statusFileName = "status.txt";
     exitCommand.Execute();
     EXPECT_EQ(ReadFile("status.txt"), "SUCCESS\n");
+}
+
+TEST(FatigueLife, AppliesTheGrowthParametersWithoutACoreCommandAndKeepsListsAcrossCalls)
+{
+    KELCore core;
+    PCmdFatigueLife life(&core, nullptr);
+    ASSERT_TRUE(KelTest::BindStatement(
+        life, "FatigueLife(fcg_model_flags=[PARIS], fcg_model_props=[1e-10,3,0,100], path_file_name='life path.txt')"));
+    life.Execute();
+    // The apply step built the Paris model in the command's own record; the core got nothing.
+    EXPECT_NE(life.GrowthParamMixin::record.current_growth_model, nullptr);
+    EXPECT_FALSE(core.growthParams);
+    EXPECT_FALSE(core.crackGrowth);
+    EXPECT_FALSE(core.model);
+    EXPECT_EQ(core.modelState & KELCore::kStateGrowthParams, 0);
+    EXPECT_EQ(std::string(life.pathFileName.CStr()), "life path.txt");
+
+    // No reset of its own: a later call that omits the lists keeps them; the text goes back to
+    // its default.
+    life.Reset();
+    ASSERT_TRUE(KelTest::BindStatement(life, "FatigueLife()"));
+    EXPECT_EQ(life.growthModelKeywords.Count(), 1);
+    EXPECT_EQ(life.growthModelConstants.Count(), 4);
+    EXPECT_TRUE(life.pathFileName.IsEmpty());
 }
