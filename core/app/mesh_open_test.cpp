@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "coupling/mesh_tools.hpp"
 #include "flaws/geom_recon.hpp"
 #include "fracture/fatigue/mission_file.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -26,6 +27,7 @@
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/structured_block.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 namespace {
@@ -393,6 +395,108 @@ TEST(ResultReaders, RecordTheirFileNames)
               "\nReadCIData(\n    file_name='r.dat')\n"
               "\nReadFullGrowthHist(\n    file_name='r.dat')\n"
               "\nReadGrowthParams(\n    file_name='r.dat')\n");
+}
+
+// A block of nx x ny x nz 20-node bricks built in memory.
+std::unique_ptr<FemModel> MemBlock(int nx, int ny, int nz)
+{
+    auto model = std::make_unique<FemModel>();
+    KelTest::BlockMesher(*model).AddBlock({0, 0, 0}, {3, 1, 1}, nx, ny, nz, FemModel::kBrick20);
+    return model;
+}
+
+TEST(OpenMeshMemModel, ReplacesTheAnalysisByTheModelTakenFromTheHolder)
+{
+    Fixture f;
+    f.Open(f.File("brick.inp", BrickDeck(kSteel)), {}, "", true);
+    f.core.results = std::make_unique<KTools::FemResults>();
+    std::unique_ptr<FemModel> holder = MemBlock(3, 1, 1);
+    f.core.OpenMeshMemModel(holder, "beam", KCore::kModelNastran, {2, 16});
+    EXPECT_EQ(holder, nullptr);
+    ASSERT_TRUE(f.core.model);
+    // 16 cell corners and a node on each of the 28 cell edges.
+    EXPECT_EQ(f.core.model->nodes.Count(), 16 + 28);
+    EXPECT_EQ(f.core.model->elems.Count(), 3);
+    ASSERT_TRUE(f.core.origModel);
+    EXPECT_EQ(f.core.origModel->nodes.Count(), 16 + 28);
+    // The state of the deck opened before is gone: only the mesh bit.
+    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
+    EXPECT_EQ(std::string(f.core.modelName.CStr()), "beam");
+    EXPECT_EQ(std::string(f.core.origModelName.CStr()), "beam");
+    EXPECT_EQ(f.core.modelType, KCore::kModelNastran);
+    EXPECT_EQ(f.core.origModelType, KCore::kModelNastran);
+    ASSERT_TRUE(f.core.analysisMeta);
+    EXPECT_EQ(f.core.analysisMeta->analType, KCore::kModelNastran);
+    EXPECT_TRUE(f.core.origModelQueries);
+    EXPECT_TRUE(f.core.crackFrontIds);
+    ASSERT_TRUE(f.core.geomRecon);
+    EXPECT_GT(f.core.geomRecon->patches.Count(), 0);
+    const List<int> marked = f.core.GetRetainedNodeIds();
+    EXPECT_EQ(std::vector<int>(marked.begin(), marked.end()), (std::vector<int>{2, 16}));
+    EXPECT_EQ(std::vector<int>(f.core.retainedNodes.begin(), f.core.retainedNodes.end()), (std::vector<int>{2, 16}));
+}
+
+TEST(OpenMeshMemModel, NoModelOrNoElementsRaises144WithTheCoreReset)
+{
+    Fixture f;
+    for (const bool withModel : {false, true}) {
+        f.Open(f.File("brick.inp", BrickDeck(kSteel)));
+        std::unique_ptr<FemModel> holder;
+        if (withModel) {
+            holder = std::make_unique<FemModel>();
+            holder->AddNode(1, KTools::Vec3D(0, 0, 0), 0);
+        }
+        EXPECT_EQ(CodeOf([&] { f.core.OpenMeshMemModel(holder, "none", KCore::kModelAbaqus, {}); }), 144);
+        EXPECT_EQ(holder, nullptr);
+        EXPECT_FALSE(f.core.model);
+        EXPECT_FALSE(f.core.origModel);
+        EXPECT_EQ(f.core.modelState, 0);
+        EXPECT_EQ(f.core.modelType, 0);
+    }
+}
+
+TEST(ReadMemResponse, TakesTheResultsOrLeavesNoneAndKeepsNoResultBitsWithoutThem)
+{
+    Fixture f;
+    std::unique_ptr<FemModel> model = MemBlock(1, 1, 1);
+    f.core.OpenMeshMemModel(model, "cube", KCore::kModelAnsys, {});
+    f.core.analysisMeta->analType = 0;
+    auto holder = std::make_unique<KTools::FemResults>();
+    const KTools::FemResults* given = holder.get();
+    EXPECT_TRUE(f.core.ReadMemResponse(holder));
+    EXPECT_EQ(holder, nullptr);
+    EXPECT_EQ(f.core.results.get(), given);
+    EXPECT_EQ(f.core.analysisMeta->analType, KCore::kModelAnsys) << "an untyped record takes the model type";
+    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
+    ASSERT_TRUE(f.core.origModelQueries);
+    EXPECT_EQ(f.core.origModelQueries->results, given);
+
+    // A typed record keeps its type; an empty holder drops the results and their bits.
+    f.core.analysisMeta->analType = KCore::kModelAbaqus;
+    f.core.modelState |= KELCore::kStateTemperatures;
+    std::unique_ptr<KTools::FemResults> empty;
+    EXPECT_TRUE(f.core.ReadMemResponse(empty));
+    EXPECT_FALSE(f.core.results);
+    EXPECT_EQ(f.core.analysisMeta->analType, KCore::kModelAbaqus);
+    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
+    ASSERT_TRUE(f.core.origModelQueries);
+    EXPECT_EQ(f.core.origModelQueries->results, nullptr);
+}
+
+TEST(InMemoryReaders, RecordTheirNamesAndTypesButNoObject)
+{
+    Fixture f;
+    std::ostringstream* out = f.Record();
+    std::unique_ptr<FemModel> model = MemBlock(1, 1, 1);
+    f.core.OpenMeshMemModel(model, "wing box", KCore::kModelAbaqus, {});
+    model = MemBlock(1, 1, 1);
+    f.core.OpenMeshMemModel(model, "cube", KCore::kModelSierra, {3, 1});
+    std::unique_ptr<KTools::FemResults> results;
+    f.core.ReadMemResponse(results);
+    EXPECT_EQ(out->str(),
+              "\nOpenMeshMemModel(\n    model_name=\"wing box\",\n    model_type=ABAQUS)\n"
+              "\nOpenMeshMemModel(\n    model_name=cube,\n    model_type=SIERRA,\n    retained_nodes=[3,1])\n"
+              "\nReadMemResponse()\n");
 }
 
 TEST(ReadCIData, FillsTheListsOrRaisesOnWrapperFailureOrWarnsWithoutWrapper)
