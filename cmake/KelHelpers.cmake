@@ -43,10 +43,10 @@ function(kel_header_check)
   endforeach()
   if(sources)
     add_library(kel_header_check OBJECT ${sources})
+    # The libraries' usage requirements: our include folders, and those of outside packages
+    # (imported targets such as the GUI toolkit's) as system folders, whose warnings are not ours.
     get_property(libs GLOBAL PROPERTY KEL_ALL_LIBS)
-    foreach(lib IN LISTS libs)
-      target_include_directories(kel_header_check PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
-    endforeach()
+    target_link_libraries(kel_header_check PRIVATE ${libs})
   endif()
 endfunction()
 

@@ -16,7 +16,7 @@ set(KEL_LAYERS
   core/app core/wrappers
   kcl
   python/pykel
-  gui
+  gui gui/app
   testsupport testsupport/standins
   tools tools/verify tools/jobs
   bench fuzz)

@@ -1,0 +1,382 @@
+// Every GUI class of the program declares itself to the toolkit with its own name, its direct
+// toolkit base and its message map. The table below lists the classes of the widget kit and of
+// the start-up and main window with their toolkit base and their number of map entries; every
+// one of them that the source tree defines must be registered so. The classes not built yet are
+// listed when the test runs; the table grows with the classes of the other GUI subsystems.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kui_command.hpp"
+#include "gui/app/message_types.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct KnownClass {
+    const char* name;
+    const char* toolkitBase;
+    int mapEntries;
+};
+
+const KnownClass kGuiClasses[] = {
+    {"FileContentBox", "FXCanvas", 1},
+    {"FileDataFrame", "FXPacker", 1},
+    {"FileDataOutline", "FXPacker", 1},
+    {"FilePickHeader", "FXHorizontalFrame", 1},
+    {"FilePickListBox", "FXListBox", 0},
+    {"FloatTable", "FXTable", 1},
+    {"FloatTableItem", "FXTableItem", 0},
+    {"KELAdjCanvas", "FXPacker", 4},
+    {"KELCanvas", "FXGLCanvas", 11},
+    {"KELCheckButton", "FXCheckButton", 1},
+    {"KELCheckButtonObs", "KELCheckButton", 1},
+    {"KELCheckGroupBox", "FXGroupBox", 1},
+    {"KELCheckTableItem", "FXTableItem", 0},
+    {"KELChkFloatList", "FXVerticalFrame", 2},
+    {"KELChkFloatListCore", "KELFloatTable", 12},
+    {"KELColorSwatch", "FXCanvas", 2},
+    {"KELDialogBox", "FXDialogBox", 5},
+    {"KELDialogContainer", "FXVerticalFrame", 0},
+    {"KELDialogPanel", "FXHorizontalFrame", 1},
+    {"KELEqnCheckButtonObs", "FXHorizontalFrame", 6},
+    {"KELEqnIcon", "FXIcon", 0},
+    {"KELEqnRadioButtonObs", "FXHorizontalFrame", 6},
+    {"KELEqnTabItem", "FXTabItem", 0},
+    {"KELEquation", "FXLabel", 0},
+    {"KELFileContent", "FXScrollArea", 0},
+    {"KELFilePanel", "KELDialogPanel", 16},
+    {"KELFloatFieldObs", "FXTextField", 6},
+    {"KELFloatTable", "FXTable", 0},
+    {"KELFloatTableDialog", "KELMenuedDialog", 5},
+    {"KELFloatTableItem", "FXTableItem", 0},
+    {"KELFloatTableTable", "KELObsgFloatTable", 0},
+    {"KELFloatTableTableItem", "FXTableItem", 0},
+    {"KELForm", "FXPacker", 5},
+    {"KELGIFIcon", "FXGIFIcon", 0},
+    {"KELGlDialogPanel", "KELDialogPanel", 0},
+    {"KELGlWizard", "KELWizard", 0},
+    {"KELGlWizardPanel", "KELWizardPanel", 1},
+    {"KELHorizontalFrameObs", "FXHorizontalFrame", 0},
+    {"KELIntComboBoxObs", "FXComboBox", 1},
+    {"KELIntComboBoxRawObs", "FXComboBox", 1},
+    {"KELIntFieldObs", "FXTextField", 6},
+    {"KELIntListBoxObs", "FXListBox", 1},
+    {"KELIntListObs", "FXList", 0},
+    {"KELIntSpinnerObs", "FXSpinner", 0},
+    {"KELInterpFunc", "FXHorizontalFrame", 3},
+    {"KELInterpFunc2D", "KELMenuedDialog", 8},
+    {"KELInterpFunc2DView", "FXHorizontalFrame", 1},
+    {"KELInterpTable", "FXHorizontalFrame", 3},
+    {"KELLabelGroupBox", "FXGroupBox", 0},
+    {"KELLabelObs", "FXLabel", 0},
+    {"KELMenuedDialog", "FXDialogBox", 0},
+    {"KELMessageBox", "FXDialogBox", 2},
+    {"KELMixedBoolTableItem", "KELMixedTableItem", 0},
+    {"KELMixedFloatTableItem", "KELMixedTableItem", 0},
+    {"KELMixedFloatTableTableItem", "KELMixedTableItem", 0},
+    {"KELMixedIntTableItem", "KELMixedTableItem", 0},
+    {"KELMixedStringTableItem", "KELMixedTableItem", 0},
+    {"KELMixedTable", "FXTable", 1},
+    {"KELMixedTableItem", "FXTableItem", 0},
+    {"KELMixedTablePointerItem", "KELMixedTableItem", 0},
+    {"KELMixedTblTextField", "FXTextField", 3},
+    {"KELModalTopLevel", "FXDialogBox", 1},
+    {"KELMXYPlot", "FXCanvas", 1},
+    {"KELObsgFloatFixedSizeTable", "KELFloatTable", 3},
+    {"KELObsgFloatTable", "KELFloatTable", 1},
+    {"KELObsgInterpFunc2DCombo", "FXComboBox", 1},
+    {"KELObsgInterpFunc2DPlot", "KELMXYPlot", 0},
+    {"KELObsgInterpFunc2DTbl", "KELFloatTable", 1},
+    {"KELObsgInterpFuncPlot", "KELMXYPlot", 0},
+    {"KELObsgInterpFuncTbl", "KELFloatTable", 1},
+    {"KELObsgInterpTablePlot", "KELMXYPlot", 0},
+    {"KELObsgInterpTableTbl", "KELFloatTable", 1},
+    {"KELObsgScalarTbl", "KELFloatTable", 1},
+    {"KELObsgScatterFuncPlot", "KELMXYPlot", 0},
+    {"KELObsgScatterFuncTbl", "KELFloatTable", 1},
+    {"KELOutputTable", "FXTable", 1},
+    {"KELPickColumns", "FXScrollArea", 0},
+    {"KELPNGIcon", "FXPNGIcon", 0},
+    {"KELPopupFrame", "FXDialogBox", 0},
+    {"KELPopupNonModal", "KELTopLevel", 1},
+    {"KELProgressDialog", "FXDialogBox", 1},
+    {"KELRadioButton", "FXRadioButton", 1},
+    {"KELRadioButtonObs", "KELRadioButton", 1},
+    {"KELRadioGroupBox", "FXGroupBox", 1},
+    {"KELRadioIconObs", "KELRadioButton", 1},
+    {"KELRadioList", "FXIconList", 2},
+    {"KELRButtonObs", "FXButton", 1},
+    {"KELRealSliderObs", "FXRealSlider", 1},
+    {"KELRleIcon", "FXIcon", 0},
+    {"KELScalarFunc", "KELMenuedDialog", 5},
+    {"KELScatterFunc", "KELMenuedDialog", 12},
+    {"KELScrollToggleList", "FXList", 2},
+    {"KELSlider", "FXSlider", 1},
+    {"KELSolidIcon", "FXIcon", 0},
+    {"KELStatusMessage", "FXDialogBox", 1},
+    {"KELStringFieldObs", "FXTextField", 6},
+    {"KELStringListObs", "FXPacker", 1},
+    {"KELTblTextField", "FXTextField", 3},
+    {"KELTextAndEqn", "FXLabel", 0},
+    {"KELTextAndEqnCheckButtonObs", "FXHorizontalFrame", 6},
+    {"KELTextAndEqnRadioButtonObs", "FXHorizontalFrame", 6},
+    {"KELTextBox", "FXVerticalFrame", 0},
+    {"KELToggleButtonObs", "FXButton", 1},
+    {"KELToggleList", "FXIconList", 2},
+    {"KELTopLevel", "FXTopWindow", 0},
+    {"KELVsContainer", "FXVerticalFrame", 1},
+    {"KELWizard", "FXDialogBox", 6},
+    {"KELWizardDBox", "FXDialogBox", 4},
+    {"KELWizardPanel", "KELDialogPanel", 1},
+    {"KELAboutKEL", "FXDialogBox", 0},
+    {"KELLanguage", "FXDialogBox", 1},
+    {"KELMainWindow", "FXMainWindow", 3},
+    {"KELMovieCntrl", "FXMainWindow", 6},
+    {"KELMovieDisplay", "FXMainWindow", 1},
+    {"KELTranslator", "FXTranslator", 0},
+    {"KELViewOptPanel", "FXVerticalFrame", 12},
+};
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One finding of the source check: a class of the table that the tree defines, and what its
+// registration lacks (empty when it is registered as the table says).
+struct Finding {
+    std::string name;
+    std::string fault;
+};
+
+// Source files of the program under `root` (tests left out: their classes are not the program's).
+std::vector<fs::path> ProgramSources(const fs::path& root)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().filename().string();
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".hpp" && ext != ".cpp" && ext != ".h") continue;
+        if (name.size() > 9 && name.compare(name.size() - 9, 9, "_test.cpp") == 0) continue;
+        files.push_back(entry.path());
+    }
+    return files;
+}
+
+// Checks every class of `known` defined under `root`: its class body holds FXDECLARE(name), a
+// source file holds FXIMPLEMENT(name, base, map, count) with the table's base, and the map has
+// the table's number of entries (none and a null map for 0).
+std::vector<Finding> CheckRegistrations(const fs::path& root, const std::vector<KnownClass>& known)
+{
+    std::map<std::string, std::string> texts;
+    for (const fs::path& file : ProgramSources(root)) texts[file.string()] = ReadText(file);
+
+    std::vector<Finding> findings;
+    for (const KnownClass& k : known) {
+        const std::string n = k.name;
+        const std::regex definition("(^|\\n)[ \\t]*class[ \\t]+" + n + "\\b[^;{]*\\{");
+        const std::regex declare("FXDECLARE(_ABSTRACT)?\\(\\s*" + n + "\\s*\\)");
+        const std::regex implement("FXIMPLEMENT(_ABSTRACT)?\\(\\s*" + n +
+                                   "\\s*,\\s*(?:FX::)?(\\w+)\\s*,\\s*([\\w:]+)\\s*,\\s*([^)]*\\)?)\\s*\\)");
+        bool defined = false, declared = false;
+        std::smatch impl;
+        std::string implText;
+        for (const auto& [path, text] : texts) {
+            if (text.find(n) == std::string::npos) continue;  // the regexes are slow; most files lack the name
+            std::smatch def;
+            if (std::regex_search(text, def, definition)) {
+                defined = true;
+                // FXDECLARE belongs in the class body: between the definition and the next class.
+                const std::string rest = text.substr(def.position(0));
+                const std::size_t next = rest.find("\nclass ", 1);
+                if (std::regex_search(rest.substr(0, next), declare)) declared = true;
+            }
+            std::smatch m;
+            if (std::regex_search(text, m, implement)) {
+                impl = m;
+                implText = text;
+            }
+        }
+        if (!defined) continue;
+        Finding f{n, ""};
+        if (!declared) f.fault = "no FXDECLARE in its class body";
+        else if (impl.empty()) f.fault = "no FXIMPLEMENT";
+        else if (impl[2].str() != k.toolkitBase)
+            f.fault = "registered on " + impl[2].str() + ", not " + k.toolkitBase;
+        else if (k.mapEntries == 0 && impl[3].str() != "nullptr" && impl[3].str() != "NULL")
+            f.fault = "a map where the class has none";
+        else if (k.mapEntries > 0) {
+            const std::string mapName = impl[3].str();
+            const std::size_t at = implText.find(mapName + "[]");
+            const std::size_t end = at == std::string::npos ? at : implText.find("};", at);
+            int entries = -1;
+            if (end != std::string::npos) {
+                const std::string body = implText.substr(at, end - at);
+                const std::regex entry("FXMAPFUNCS?\\(");
+                entries = static_cast<int>(std::distance(std::sregex_iterator(body.begin(), body.end(), entry),
+                                                         std::sregex_iterator()));
+            }
+            if (entries != k.mapEntries)
+                f.fault = "map " + mapName + " has " + std::to_string(entries) + " entries, not " +
+                          std::to_string(k.mapEntries);
+        }
+        findings.push_back(f);
+    }
+    return findings;
+}
+
+TEST(ClassRegistrationTest, EveryBuiltGuiClassIsRegisteredOnItsToolkitBase)
+{
+    const std::vector<KnownClass> known(std::begin(kGuiClasses), std::end(kGuiClasses));
+    const std::vector<Finding> findings = CheckRegistrations(fs::path(KEL_SOURCE_DIR) / "gui", known);
+    std::set<std::string> built;
+    for (const Finding& f : findings) {
+        built.insert(f.name);
+        EXPECT_EQ(f.fault, "") << f.name;
+    }
+    // The scan must see the classes this library builds, or it proves nothing.
+    EXPECT_TRUE(built.count("KELMainWindow")) << "the source scan found no main window";
+    std::string toCome;
+    for (const KnownClass& k : known) {
+        if (!built.count(k.name)) toCome += std::string(" ") + k.name;
+    }
+    std::cout << built.size() << " of " << known.size() << " GUI classes built; still to come:" << toCome << "\n";
+}
+
+TEST(ClassRegistrationTest, SourceCheckCatchesAMissingOrWrongRegistration)
+{
+    // A small tree with one correct class and one fault of each kind the check looks for.
+    const fs::path root = fs::temp_directory_path() / ("kel_registration_" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    std::ofstream(root / "classes.hpp") << "class KELTopLevel : public FX::FXTopWindow {\n  FXDECLARE(KELTopLevel)\n};\n"
+                                           "class KELSlider : public FX::FXSlider {\n};\n"
+                                           "class KELEquation : public FX::FXLabel {\n  FXDECLARE(KELEquation)\n};\n"
+                                           "class KELMessageBox : public FX::FXDialogBox {\n  FXDECLARE(KELMessageBox)\n};\n"
+                                           "class KELRleIcon : public FX::FXIcon {\n  FXDECLARE(KELRleIcon)\n};\n";
+    std::ofstream(root / "classes.cpp") << "FXIMPLEMENT(KELTopLevel, FXTopWindow, nullptr, 0)\n"
+                                           "FXIMPLEMENT(KELSlider, FXSlider, nullptr, 0)\n"
+                                           "FXIMPLEMENT(KELEquation, FXFrame, nullptr, 0)\n"
+                                           "FXDEFMAP(KELMessageBox) KELMessageBoxMap[] = {\n"
+                                           "  FXMAPFUNCS(SEL_COMMAND, 62, 69, KELMessageBox::onCmd),\n};\n"
+                                           "FXIMPLEMENT(KELMessageBox, FXDialogBox, KELMessageBoxMap, 1)\n";
+    const std::vector<KnownClass> known = {{"KELTopLevel", "FXTopWindow", 0}, {"KELSlider", "FXSlider", 1},
+                                           {"KELEquation", "FXLabel", 0},     {"KELMessageBox", "FXDialogBox", 2},
+                                           {"KELRleIcon", "FXIcon", 0},       {"KELTextBox", "FXVerticalFrame", 0}};
+    std::map<std::string, std::string> faults;
+    for (const Finding& f : CheckRegistrations(root, known)) faults[f.name] = f.fault;
+    fs::remove_all(root);
+    EXPECT_EQ(faults.size(), 5u);  // KELTextBox is not defined: still to come, not a fault
+    EXPECT_EQ(faults["KELTopLevel"], "");
+    EXPECT_EQ(faults["KELSlider"], "no FXDECLARE in its class body");
+    EXPECT_EQ(faults["KELEquation"], "registered on FXFrame, not FXLabel");
+    EXPECT_EQ(faults["KELMessageBox"], "map KELMessageBoxMap has 1 entries, not 2");
+    EXPECT_EQ(faults["KELRleIcon"], "no FXIMPLEMENT");
+}
+
+TEST(ClassRegistrationTest, MainWindowIsInTheToolkitsClassTableBeforeTheEntry)
+{
+    const FX::FXMetaClass* meta = FX::FXMetaClass::getMetaClassFromName("KELMainWindow");
+    ASSERT_EQ(meta, &KELMainWindow::metaClass);
+    EXPECT_STREQ(meta->getClassName(), "KELMainWindow");
+    EXPECT_EQ(meta->getBaseClass(), &FX::FXMainWindow::metaClass);
+}
+
+TEST(ClassRegistrationTest, ProgramMessageTypeFollowsTheToolkitsLast)
+{
+    EXPECT_EQ(SEL_PICKED_POINT, 82u);
+    EXPECT_EQ(SEL_PICKED_POINT, static_cast<FX::FXuint>(FX::SEL_LAST) + 1);
+}
+
+// A command that counts its runs.
+class CountingCommand : public Kui::KuiCommand {
+public:
+    explicit CountingCommand(const char* name) : KuiCommand(name, false, false) {}
+    Kui::KuiStateToken* Execute() override
+    {
+        ++runs;
+        return nullptr;
+    }
+    int runs = 0;
+};
+
+// Dispatch through the main window's map, without a display: the objects are made, not created.
+class MainWindowDispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = new FX::FXApp("kel_dispatch_test", "test");
+        window = new KELMainWindow(app, "test", nullptr, nullptr, nullptr, nullptr, 400, 300);
+        window->SetCommandHistory(&history);
+        window->SetCommandRegistry(&commands);
+    }
+    void TearDown() override
+    {
+        delete app;  // destroys the window with it
+    }
+    long Send(FX::FXuint type, int id) { return window->handle(nullptr, FXSEL(type, id), nullptr); }
+
+    FX::FXApp* app = nullptr;
+    KELMainWindow* window = nullptr;
+    Kui::KuiCommandHistory history;
+    Kui::KuiCommandRegistry commands;
+};
+
+TEST_F(MainWindowDispatchTest, MenuRangeCoversIds1000To2000)
+{
+    struct Case {
+        int id;
+        long result;
+    };
+    // Inside the range an unbound id is handled (ignored); outside it no map of the window's
+    // chain covers a command message and the toolkit's default answers 0.
+    for (const Case& c : {Case{1000, 1}, Case{1500, 1}, Case{2000, 1}, Case{999, 0}, Case{2001, 0}}) {
+        EXPECT_EQ(Send(FX::SEL_COMMAND, c.id), c.result) << c.id;
+    }
+}
+
+TEST_F(MainWindowDispatchTest, MenuIdRunsTheCommandItsRowNames)
+{
+    auto* open = new CountingCommand("CmdOpenFile");
+    auto* quit = new CountingCommand("CmdQuit");
+    commands.Insert(open);
+    commands.Insert(quit);
+    static const KelApp::MenuRow kRows[] = {
+        {"Open...", "Ctl-O", "Open a file.", nullptr, "CmdOpenFile"},
+        {KelApp::kSeparatorLabel, nullptr, nullptr, nullptr, nullptr},
+        {"Close", nullptr, "Close a file.", nullptr, "CmdCloseFile"},  // not registered
+        {"Quit", "Ctl-Q", "Quit the application.", nullptr, "CmdQuit"},
+    };
+    KTools::List<KelApp::MenuEntry> menus;
+    menus.Append({"File", kRows, 4});
+    menus.Append({nullptr, nullptr, 0});
+    window->BuildContents(menus, commands, "KELVANE\nVersion 9.0.0");
+
+    // Separators take no id: Open 1000, Close 1001 (no command), Quit 1002.
+    EXPECT_EQ(window->CommandOfId(1000), open);
+    EXPECT_EQ(window->CommandOfId(1001), nullptr);
+    EXPECT_EQ(window->CommandOfId(1002), quit);
+    EXPECT_EQ(Send(FX::SEL_COMMAND, 1002), 1);
+    EXPECT_EQ(Send(FX::SEL_COMMAND, 1001), 1);
+    EXPECT_EQ(quit->runs, 1);
+    EXPECT_EQ(open->runs, 0);
+    EXPECT_EQ(open->InvokerCount(), 1);
+}
+
+}  // namespace

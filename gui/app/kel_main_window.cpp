@@ -1,0 +1,125 @@
+#include "gui/app/kel_main_window.hpp"
+
+#include <cstring>
+
+#include "gui/app/fox_invoker.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+using namespace FX;
+
+static_assert(static_cast<int>(KELMainWindow::ID_CHORE_UPDATE) >= static_cast<int>(FXMainWindow::ID_LAST),
+              "the window's own ids continue after its toolkit base's");
+
+// First matching entry wins: the single ids before the range.
+FXDEFMAP(KELMainWindow) KELMainWindowMap[] = {
+    FXMAPFUNC(SEL_CHORE, KELMainWindow::ID_CHORE_UPDATE, KELMainWindow::onChoreUpdate),
+    FXMAPFUNC(SEL_COMMAND, KELMainWindow::ID_DISPLAY_INFO, KELMainWindow::onCmdDisplayInfo),
+    FXMAPFUNCS(SEL_COMMAND, KELMainWindow::ID_MENU_FIRST, KELMainWindow::ID_MENU_LAST, KELMainWindow::onCmdMenu),
+};
+
+FXIMPLEMENT(KELMainWindow, FXMainWindow, KELMainWindowMap, ARRAYNUMBER(KELMainWindowMap))
+
+KELMainWindow::KELMainWindow(FXApp* app, const char* title, MeshOnOffHandler* meshHandler,
+                             NodeCoordHandler* nodeCoordHandler, CrackFrontOnOffHandler* frontHandler,
+                             TemplateOnOffHandler* templateHandler, int width, int height)
+    : FXMainWindow(app, title, nullptr, nullptr, DECOR_ALL, 0, 0, width, height),
+      meshHandler_(meshHandler),
+      nodeCoordHandler_(nodeCoordHandler),
+      frontHandler_(frontHandler),
+      templateHandler_(templateHandler)
+{
+}
+
+KELMainWindow::~KELMainWindow()
+{
+    // Menu panes are popups of the root window, not children of this one: ours to delete.
+    for (FXMenuPane* pane : panes_) delete pane;
+    panes_.Clear();
+}
+
+void KELMainWindow::BuildContents(const KTools::List<KelApp::MenuEntry>& menus, Kui::KuiCommandRegistry& commands,
+                                  const KTools::String& productLabel)
+{
+    using KTools::Translate;
+    menuBar_ = new FXMenuBar(this, LAYOUT_SIDE_TOP | LAYOUT_FILL_X, 0, 0, 0, 0, 3, 3, 2, 2, 4, 0);
+    statusBar_ = new FXStatusBar(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | STATUSBAR_WITH_DRAGCORNER);
+    statusBar_->getStatusLine()->setNormalText(Translate("Ready."));
+
+    int nextId = ID_MENU_FIRST;
+    for (const KelApp::MenuEntry& menu : menus) {
+        if (menu.title == nullptr) break;  // the table's end
+        FXMenuPane* pane = new FXMenuPane(this);
+        panes_.Append(pane);
+        for (int r = 0; r < menu.rowCount; ++r) {
+            const KelApp::MenuRow& row = menu.rows[r];
+            if (KelApp::IsSeparator(row)) {
+                new FXMenuSeparator(pane);
+                continue;
+            }
+            FXString text(Translate(row.label));
+            text += '\t';
+            if (row.accelerator != nullptr) text += row.accelerator;
+            text += '\t';
+            text += Translate(row.help);
+            KEL_ASSERT(nextId <= ID_MENU_LAST);
+            FXMenuCommand* item = new FXMenuCommand(pane, text, nullptr, this, nextId);
+            if (Kui::KuiCommand* command = commands.Find(row.command)) {
+                idTable_.Insert(nextId, command);
+                command->AddInvoker(new FoxInvoker(item));
+                if (!command->Enabled()) item->disable();
+            } else {
+                item->disable();  // its command is not part of this build yet
+            }
+            ++nextId;
+        }
+        const FXuint titleOptions = std::strcmp(menu.title, "Help") == 0 ? LAYOUT_RIGHT : 0;
+        new FXMenuTitle(menuBar_, Translate(menu.title), nullptr, pane, titleOptions);
+    }
+
+    FXHorizontalFrame* body =
+        new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+    canvasFrame_ = new FXVerticalFrame(body, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0,
+                                       0, 0, 4, 4, 4, 4, 4, 4);
+    // The 3-D view comes with the display; until then an empty area holds its place.
+    new FXFrame(canvasFrame_, static_cast<FXuint>(FRAME_NONE) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    sideFrame_ = new FXVerticalFrame(body, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    if (!productLabel.IsEmpty()) {
+        new FXButton(sideFrame_, productLabel.CStr(), nullptr, this, ID_DISPLAY_INFO,
+                     FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
+    }
+}
+
+void KELMainWindow::create()
+{
+    FXMainWindow::create();
+    show(PLACEMENT_SCREEN);
+}
+
+Kui::KuiCommand* KELMainWindow::CommandOfId(int id) const
+{
+    Kui::KuiCommand* const* found = idTable_.Lookup(id);
+    return found != nullptr ? *found : nullptr;
+}
+
+long KELMainWindow::onChoreUpdate(FXObject*, FXSelector, void*)
+{
+    if (history_ == nullptr || commands_ == nullptr) return 1;
+    for (auto it = commands_->Begin(); it.Valid(); it.Next()) history_->RefreshCommand(*it.Value());
+    return 1;
+}
+
+long KELMainWindow::onCmdDisplayInfo(FXObject*, FXSelector, void*)
+{
+    // The text names the OpenGL back end chosen at the first drawing; this window draws no
+    // 3-D view yet, so there is nothing to tell.
+    return 1;
+}
+
+long KELMainWindow::onCmdMenu(FXObject*, FXSelector sel, void*)
+{
+    Kui::KuiCommand* command = CommandOfId(FXSELID(sel));
+    if (command == nullptr || history_ == nullptr) return 1;  // an id without a command is ignored
+    history_->Execute(*command);
+    getApp()->addChore(this, ID_CHORE_UPDATE);
+    return 1;
+}

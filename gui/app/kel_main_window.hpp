@@ -1,0 +1,71 @@
+#pragma once
+// The program's main window: a menu bar built from the filtered menu table, each row bound by
+// name to a registered command, a canvas area on the left, a side frame with the product label
+// on the right and a status bar. Runs a chosen menu command through the command history and
+// refreshes every command's availability at the next idle moment. The toolkit application
+// destroys it; it owns its menu panes, not the commands, the history or the handlers.
+#include <fx.h>
+
+#include "gui/app/display_handlers.hpp"
+#include "gui/app/kui_command.hpp"
+#include "gui/app/main_menu.hpp"
+#include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+
+class KELMainWindow : public FX::FXMainWindow {
+    FXDECLARE(KELMainWindow)
+
+public:
+    enum {
+        ID_CHORE_UPDATE = 63,  ///< the availability refresh after a menu command
+        ID_DISPLAY_INFO = 65,  ///< the product-label button
+        ID_MENU_FIRST = 1000,  ///< menu command rows, in table order
+        ID_MENU_LAST = 2000,
+    };
+
+    KELMainWindow(FX::FXApp* app, const char* title, MeshOnOffHandler* meshHandler,
+                  NodeCoordHandler* nodeCoordHandler, CrackFrontOnOffHandler* frontHandler,
+                  TemplateOnOffHandler* templateHandler, int width, int height);
+    ~KELMainWindow() override;
+
+    /// Set by the owner right after construction; not owned.
+    void SetCommandHistory(Kui::KuiCommandHistory* history) { history_ = history; }
+    void SetCommandRegistry(Kui::KuiCommandRegistry* commands) { commands_ = commands; }
+
+    /// Builds the menu bar from `menus` (ended by an empty entry), the status bar ("Ready."), the
+    /// canvas area and the side frame with `productLabel` on its button. Each command row gets
+    /// the next id from 1000; a row whose command `commands` holds gets an invoker on that
+    /// command, a row whose command is not registered yet is shown disabled. Called once.
+    void BuildContents(const KTools::List<KelApp::MenuEntry>& menus, Kui::KuiCommandRegistry& commands,
+                       const KTools::String& productLabel);
+
+    /// Creates the window and shows it centred on the screen.
+    void create() override;
+
+    long onChoreUpdate(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onCmdDisplayInfo(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onCmdMenu(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+    FX::FXMenuBar* MenuBar() const { return menuBar_; }
+    FX::FXStatusBar* StatusBar() const { return statusBar_; }
+    /// The command a menu id runs, or null.
+    Kui::KuiCommand* CommandOfId(int id) const;
+
+protected:
+    KELMainWindow() = default;  // for the toolkit's maker only
+
+private:
+    MeshOnOffHandler* meshHandler_ = nullptr;            // not owned
+    NodeCoordHandler* nodeCoordHandler_ = nullptr;       // not owned
+    CrackFrontOnOffHandler* frontHandler_ = nullptr;     // not owned
+    TemplateOnOffHandler* templateHandler_ = nullptr;    // not owned
+    Kui::KuiCommandHistory* history_ = nullptr;          // not owned
+    Kui::KuiCommandRegistry* commands_ = nullptr;        // not owned
+    KTools::Dict<int, Kui::KuiCommand*> idTable_;        // menu id -> command, not owned
+    KTools::List<FX::FXMenuPane*> panes_;                // owned
+    FX::FXMenuBar* menuBar_ = nullptr;
+    FX::FXStatusBar* statusBar_ = nullptr;
+    FX::FXVerticalFrame* canvasFrame_ = nullptr;
+    FX::FXVerticalFrame* sideFrame_ = nullptr;
+};

@@ -1,0 +1,194 @@
+// The main window on a display (ctest label gui, run under xvfb-run): the menus the flags select,
+// read from the window tree, the rows bound or greyed, and what is drawn, from a capture of the
+// window kept as PNG in the test's working folder.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <FXPNGImage.h>
+#include <gtest/gtest.h>
+
+#include "core/app/kel_core.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/start_gui.hpp"
+#include "ktools/io/settings.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The toolkit's font lookup keeps one fontconfig pattern until the process ends: the system
+// library's, not a leak of ours.
+extern "C" const char* __lsan_default_options() { return "suppressions=" KEL_TOOLKIT_LEAKS; }
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainWindowDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A gate that cannot run fails: without a display there is nothing to look at.
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(display != nullptr && *display != '\0') << "no DISPLAY: run under xvfb-run";
+        // A home of its own, so that neither the toolkit's nor the program's settings of the
+        // person running the tests are read or written.
+        char pattern[] = "/tmp/kel_gui_home_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        home = pattern;
+        ::setenv("HOME", pattern, 1);
+        ::setenv("USERPROFILE", pattern, 1);
+    }
+    void TearDown() override
+    {
+        delete appObject;  // the program's order: application object, toolkit application, core
+        delete app;
+        delete core;
+        if (!home.empty()) fs::remove_all(home);
+    }
+
+    void Start(bool fretting)
+    {
+        KTools::Settings::Instance().WriteString("prog_defs", "fretting", fretting ? "true" : "false");
+        app = new FX::FXApp("kelvane", "test");
+        core = new KCore::KELCore();
+        static char name[] = "kel_gui_app_display_tests";
+        char* argv[] = {name, nullptr};
+        ASSERT_EQ(StartGui(1, argv, core, app, appObject), 0);
+        ASSERT_NE(appObject, nullptr);
+        ASSERT_NE(appObject->mainWindow, nullptr);
+        // Let the window map, lay out and paint.
+        for (int i = 0; i < 20; ++i) {
+            app->runWhileEvents();
+            appObject->mainWindow->repaint();
+            app->flush(true);
+            ::usleep(20000);
+        }
+    }
+
+    KELMainWindow* Window() const { return appObject->mainWindow; }
+
+    std::vector<FX::FXMenuTitle*> Titles() const
+    {
+        std::vector<FX::FXMenuTitle*> titles;
+        for (FX::FXWindow* w = Window()->MenuBar()->getFirst(); w != nullptr; w = w->getNext()) {
+            if (w->isMemberOf(FXMETACLASS(FX::FXMenuTitle))) titles.push_back(static_cast<FX::FXMenuTitle*>(w));
+        }
+        return titles;
+    }
+
+    std::vector<std::string> TitleTexts() const
+    {
+        std::vector<std::string> texts;
+        for (FX::FXMenuTitle* t : Titles()) texts.push_back(t->getText().text());
+        return texts;
+    }
+
+    // Captures the window's pixels into `image` and keeps them as PNG under `file`.
+    void Capture(FX::FXPNGImage& image, const std::string& file)
+    {
+        const int w = Window()->getWidth(), h = Window()->getHeight();
+        image.create();
+        {
+            FX::FXDCWindow dc(&image);
+            dc.clipChildren(false);  // the child windows' pixels too, not only the frame's own
+            dc.drawArea(Window(), 0, 0, w, h, 0, 0);
+        }
+        image.restore();
+        FX::FXFileStream out;
+        ASSERT_TRUE(out.open(file.c_str(), FX::FXStreamSave));
+        ASSERT_TRUE(image.savePixels(out));
+        out.close();
+        std::cout << "capture kept as " << fs::absolute(file).string() << "\n";
+    }
+
+    // Whether the rectangle of `widget` in the capture holds a pixel darker than the base
+    // colour by far: its text or frame has been drawn.
+    bool HasDarkPixel(const FX::FXPNGImage& image, const FX::FXWindow* widget) const
+    {
+        int x0 = 0, y0 = 0;
+        widget->translateCoordinatesTo(x0, y0, Window(), 0, 0);
+        for (int y = y0; y < y0 + widget->getHeight(); ++y) {
+            for (int x = x0; x < x0 + widget->getWidth(); ++x) {
+                const FX::FXColor c = image.getPixel(x, y);
+                if (FXREDVAL(c) + FXGREENVAL(c) + FXBLUEVAL(c) < 3 * 80) return true;
+            }
+        }
+        return false;
+    }
+
+    std::string home;
+    FX::FXApp* app = nullptr;
+    KCore::KELCore* core = nullptr;
+    KelvaneObject* appObject = nullptr;
+};
+
+TEST_F(MainWindowDisplayTest, WithoutFrettingFlagTheFrettingMenuIsAbsent)
+{
+    Start(false);
+    EXPECT_EQ(TitleTexts(), (std::vector<std::string>{"File", "Edit", "Cracks", "Loads", "Analysis", "Fatigue",
+                                                      "Display", "Advanced", "Help"}));
+    EXPECT_TRUE(Window()->shown());
+    EXPECT_EQ(Window()->getWidth(), 900);
+    EXPECT_EQ(Window()->getHeight(), 675);
+    EXPECT_STREQ(Window()->getTitle().text(), "KELVANE Version 9.0.0");
+    EXPECT_STREQ(Window()->StatusBar()->getStatusLine()->getNormalText().text(), "Ready.");
+
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
+    Capture(image, "main_window_fretting_off.png");
+    // Every title is drawn, and Help sits at the right end of the bar, the others left to right.
+    const std::vector<FX::FXMenuTitle*> titles = Titles();
+    for (FX::FXMenuTitle* t : titles) EXPECT_TRUE(HasDarkPixel(image, t)) << t->getText().text();
+    for (std::size_t i = 1; i + 1 < titles.size(); ++i) EXPECT_GT(titles[i]->getX(), titles[i - 1]->getX());
+    FX::FXMenuTitle* help = titles.back();
+    EXPECT_GT(help->getX(), titles[titles.size() - 2]->getX() + titles[titles.size() - 2]->getWidth());
+    EXPECT_NEAR(help->getX() + help->getWidth(), Window()->MenuBar()->getWidth(), 8);
+    // Away from the widgets the window shows the base colour.
+    const FX::FXColor base = app->getBaseColor();
+    const FX::FXColor mid = image.getPixel(Window()->getWidth() / 3, Window()->getHeight() / 2);
+    EXPECT_NEAR(FXREDVAL(mid), FXREDVAL(base), 8);
+    EXPECT_NEAR(FXGREENVAL(mid), FXGREENVAL(base), 8);
+    EXPECT_NEAR(FXBLUEVAL(mid), FXBLUEVAL(base), 8);
+}
+
+TEST_F(MainWindowDisplayTest, WithFrettingFlagTheFrettingMenuFollowsFatigue)
+{
+    Start(true);
+    EXPECT_EQ(TitleTexts(), (std::vector<std::string>{"File", "Edit", "Cracks", "Loads", "Analysis", "Fatigue",
+                                                      "Fretting", "Display", "Advanced", "Help"}));
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
+    Capture(image, "main_window_fretting_on.png");
+    for (FX::FXMenuTitle* t : Titles()) EXPECT_TRUE(HasDarkPixel(image, t)) << t->getText().text();
+}
+
+TEST_F(MainWindowDisplayTest, RowsShowTheirTextsAndUnregisteredCommandsAreGreyed)
+{
+    Start(false);
+    FX::FXMenuTitle* file = Titles().front();
+    ASSERT_STREQ(file->getText().text(), "File");
+    std::vector<FX::FXMenuCommand*> items;
+    int separators = 0;
+    for (FX::FXWindow* w = file->getMenu()->getFirst(); w != nullptr; w = w->getNext()) {
+        if (w->isMemberOf(FXMETACLASS(FX::FXMenuCommand))) items.push_back(static_cast<FX::FXMenuCommand*>(w));
+        else if (w->isMemberOf(FXMETACLASS(FX::FXMenuSeparator))) ++separators;
+    }
+    ASSERT_EQ(items.size(), 9u);
+    EXPECT_EQ(separators, 4);
+    EXPECT_STREQ(items[0]->getText().text(), "Open...");
+    EXPECT_STREQ(items[0]->getAccelText().text(), "Ctl-O");
+    EXPECT_STREQ(items[0]->getHelpText().text(), "Open a file.");
+    EXPECT_STREQ(items[8]->getText().text(), "Quit");
+    EXPECT_STREQ(items[8]->getAccelText().text(), "Ctl-Q");
+    // The file commands are not part of this build yet: their rows are greyed and bound to no command.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_FALSE(items[i]->isEnabled()) << items[i]->getText().text();
+        EXPECT_EQ(items[i]->getSelector(), static_cast<FX::FXSelector>(KELMainWindow::ID_MENU_FIRST + i));
+        EXPECT_EQ(Window()->CommandOfId(KELMainWindow::ID_MENU_FIRST + static_cast<int>(i)), nullptr);
+    }
+    EXPECT_NE(appObject->commands.Find("KuiUndo"), nullptr);
+    EXPECT_NE(appObject->commands.Find("KuiRedo"), nullptr);
+    EXPECT_EQ(appObject->availableCodes, 2 | 4 | 8);
+}
+
+}  // namespace
