@@ -1,0 +1,181 @@
+// The main program as a person runs it: started from its argument vector in a fresh folder that
+// is also its profile directory (HOME and USERPROFILE), with no display. Batch mode's exit codes,
+// playback.log with its error boxes and the status file; the command-line refusals that make
+// nothing; the settings file migrated from the older file once.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testsupport/mutate.hpp"
+#include "testsupport/run_program.hpp"
+#include "testsupport/temp_current_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRule = std::string(77, '=') + "\n";
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct Folder {
+    KelTest::InTempDir dir{"kelvane_program"};
+
+    Folder() { ::unsetenv("DISPLAY"); }
+
+    std::string Path(const std::string& name = "") const { return name.empty() ? dir.dir.string() : (dir.dir / name).string(); }
+
+    // kelvane with `args` in this folder; standard output and error go to out.txt (outside the
+    // folder's listing checks: they look at everything else).
+    int Run(const std::vector<std::string>& args) const
+    {
+        std::vector<std::string> argv{KELVANE_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return KelTest::RunProgram(argv, Path(), Path("out.txt"), {"HOME=" + Path(), "USERPROFILE=" + Path()});
+    }
+    std::string Out() const { return KelTest::ReadFile(Path("out.txt")); }
+
+    // The names in the folder besides out.txt and the given ones.
+    std::vector<std::string> Others(const std::vector<std::string>& known = {}) const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.dir)) {
+            const std::string name = e.path().filename().string();
+            bool listed = name == "out.txt";
+            for (const std::string& k : known) listed = listed || k == name;
+            if (!listed) names.push_back(name);
+        }
+        return names;
+    }
+};
+
+TEST(KelvaneProgram, BatchRecordsAndTheirExitCodes)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* record;  // written as run.kcl (and x.log) when not null
+        int code;
+        const char* box;     // a line of the error box in playback.log, when one is expected
+        const char* status;  // the status file's first line, "" when none is written
+    };
+    const Case cases[] = {
+        {"a good record", {"-b", "run.kcl"}, "SetStatusFile(file_name='run.status')\n", 0, nullptr, "SUCCESS"},
+        {"-batch spelled out", {"-batch", "run.kcl"}, "SetStatusFile(file_name='run.status')\n", 0, nullptr, "SUCCESS"},
+        {"-bogus x.log", {"-bogus", "x.log"}, "SetStatusFile(file_name='run.status')\n", 0, nullptr, "SUCCESS"},
+        {"an OpenGL option in batch", {"-glv1", "-b", "run.kcl", "-glv4"}, "SetStatusFile(file_name='run.status')\n", 0,
+         nullptr, "SUCCESS"},
+        {"a command not in the table", {"-b", "run.kcl"}, "SetStatusFile(file_name='run.status')\nBogus(a=1)\n", 4,
+         "Invalid Command Error: (Bogus)", "ERROR_PARSE"},
+        {"a statement that does not parse", {"-b", "run.kcl"},
+         "SetStatusFile(file_name='run.status')\nSetStatusFile(file_name='x'\n", 4, nullptr, "ERROR_PARSE"},
+        {"a failing command", {"-b", "run.kcl"},
+         "SetStatusFile(file_name='run.status')\nOpenMeshModel(model_type=ABAQUS, file_name='gone.inp')\n", 5, "gone.inp",
+         "ERROR_STATUS"},
+        {"a missing record", {"-b", "missing.kcl"}, nullptr, 1, nullptr, ""},
+        {"a folder as record", {"-b", "."}, nullptr, 1, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder here;
+        if (c.record != nullptr) {
+            KelTest::WriteFile(here.Path("run.kcl"), c.record);
+            KelTest::WriteFile(here.Path("x.log"), c.record);
+        }
+        EXPECT_EQ(here.Run(c.args), c.code) << here.Out();
+        ASSERT_TRUE(fs::exists(here.Path("playback.log"))) << here.Out();
+        const std::string log = KelTest::ReadFile(here.Path("playback.log"));
+        if (c.code == 0) {
+            EXPECT_TRUE(Has(log, "executing a SetStatusFile command\n")) << log;
+            EXPECT_FALSE(Has(log, kRule)) << log;
+        }
+        if (c.code >= 3) {
+            // The box is in the file although the process ended inside the playback.
+            EXPECT_TRUE(Has(log, kRule)) << log;
+            if (c.box != nullptr) {
+                EXPECT_TRUE(Has(log, c.box)) << log;
+            }
+        }
+        if (c.code == 1) {
+            EXPECT_EQ(log, "");
+            EXPECT_TRUE(Has(here.Out(), "File Error: cannot open " + c.args[1])) << here.Out();
+        }
+        if (*c.status == '\0') {
+            EXPECT_FALSE(fs::exists(here.Path("run.status")));
+        } else {
+            const std::string status = KelTest::ReadFile(here.Path("run.status"));
+            EXPECT_EQ(status.substr(0, status.find('\n')), c.status) << status;
+        }
+    }
+}
+
+TEST(KelvaneProgram, RefusedCommandLinesMakeNothing)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"-b"}, "No batch file name given"},
+        {{"-l", "chinese", "-batch"}, "No batch file name given"},
+        {{"-language"}, "No language specified"},
+        {{"run.kcl"}, "Unknown command line argument: run.kcl"},
+        {{"-b", "run.kcl", "--help"}, "Unknown command line argument: --help"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Folder here;
+        KelTest::WriteFile(here.Path("run.kcl"), "SetStatusFile(file_name='run.status')\n");
+        EXPECT_EQ(here.Run(c.args), 1);
+        EXPECT_TRUE(Has(here.Out(), c.message)) << here.Out();
+        // No settings file, no playback.log, no status: nothing was made.
+        EXPECT_EQ(here.Others({"run.kcl"}), std::vector<std::string>{});
+    }
+}
+
+TEST(KelvaneProgram, PlaybackLogThatCannotBeOpened)
+{
+    Folder here;
+    KelTest::WriteFile(here.Path("run.kcl"), "SetStatusFile(file_name='run.status')\n");
+    fs::create_directory(here.Path("playback.log"));
+    EXPECT_EQ(here.Run({"-b", "run.kcl"}), 1);
+    EXPECT_TRUE(Has(here.Out(), "File Error: cannot open playback.log")) << here.Out();
+    EXPECT_FALSE(fs::exists(here.Path("run.status")));
+}
+
+TEST(KelvaneProgram, SettingsMigratedFromTheOlderFileOnce)
+{
+    Folder here;
+    const std::string olderText = "[prog_defs]\nlanguage=english\n\n[kel_abaqus]\nversion=1\n";
+    fs::create_directories(here.Path("foxrc/BRN"));
+    const std::string older = here.Path("foxrc/BRN/Kelvane.ini");
+    const std::string newer = here.Path("kelvane.ini");
+    KelTest::WriteFile(older, olderText);
+    KelTest::WriteFile(here.Path("run.kcl"), "SetStatusFile(file_name='run.status')\n");
+
+    EXPECT_EQ(here.Run({"-b", "run.kcl"}), 0) << here.Out();
+    EXPECT_TRUE(Has(here.Out(), "Preference file moved from " + older + " to " + newer)) << here.Out();
+    ASSERT_TRUE(fs::exists(newer));
+    EXPECT_EQ(KelTest::ReadFile(older), olderText);
+    const std::string bytes = KelTest::ReadFile(newer);
+    EXPECT_TRUE(Has(bytes, "version=1")) << bytes;
+    const fs::file_time_type written = fs::last_write_time(newer);
+
+    EXPECT_EQ(here.Run({"-b", "run.kcl"}), 0) << here.Out();
+    EXPECT_FALSE(Has(here.Out(), "Preference file moved")) << here.Out();
+    EXPECT_EQ(KelTest::ReadFile(newer), bytes);
+    EXPECT_EQ(fs::last_write_time(newer), written);
+}
+
+TEST(KelvaneProgram, NoSettingsFileIsMadeWithoutAnOlderOne)
+{
+    Folder here;
+    KelTest::WriteFile(here.Path("run.kcl"), "SetStatusFile(file_name='run.status')\n");
+    EXPECT_EQ(here.Run({"-l", "chinese", "-b", "run.kcl"}), 0) << here.Out();
+    EXPECT_FALSE(fs::exists(here.Path("kelvane.ini")));
+}
+
+}  // namespace
