@@ -2,7 +2,7 @@
 // The main job on one case, stage by stage: read an uncracked block, insert a centred penny
 // crack, write the cracked model as an ABAQUS deck, solve it through the ABAQUS wrapper, read the
 // results back and compute the fracture parameters along the front. Each stage is a function that
-// leaves by StageError naming the stage; the demo program and its test share them.
+// leaves by StageError naming the stage; the verification table, the jobs, the benchmarks and its test share them.
 #include <exception>
 #include <functional>
 #include <memory>
