@@ -6,9 +6,10 @@
 //   kel_demo_report KELVANE RECORD DECK SETTINGS OUTPUT_FOLDER
 //
 // The folder receives the deck (as block_hex20.inp, the name the record opens), the record and
-// the settings file kelvane.ini made from SETTINGS (the analysis code's path made absolute, the
-// batch timing report switched on); it is the run's profile directory and working directory.
-// kelvane's output goes to kelvane.out there.
+// the settings file kelvane.ini made from SETTINGS (the batch timing report switched on); it is
+// the run's profile directory and working directory. The record runs "abaqus" from the search
+// path, as a user's record does: the folder of the analysis code SETTINGS names
+// (kel_abaqus / executable) goes first on the run's PATH. kelvane's output goes to kelvane.out.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -126,11 +127,14 @@ int main(int argc, char** argv)
     KTools::Settings settings;
     if (!settings.ReadFile(argv[4])) return Fail(std::string("cannot read the settings file ") + argv[4]);
     // A relative path of the analysis code means the folder the demo starts in; the run itself
-    // starts in the output folder. A bare name is left to the search path.
+    // starts in the output folder.
     const fs::path analysisCode(settings.ReadString("kel_abaqus", "executable", "").CStr());
-    if (analysisCode.empty()) return Fail("the settings name no analysis code (kel_abaqus / executable)");
-    if (analysisCode.is_relative() && analysisCode.has_parent_path())
-        settings.WriteString("kel_abaqus", "executable", fs::absolute(analysisCode).string().c_str());
+    if (analysisCode.filename() != "abaqus" || !analysisCode.has_parent_path())
+        return Fail("the settings name no analysis code \"abaqus\" with its folder (kel_abaqus / executable)");
+    const std::string codeFolder = fs::absolute(analysisCode).parent_path().string();
+    settings.WriteString("kel_abaqus", "executable", fs::absolute(analysisCode).string().c_str());
+    const char* path = std::getenv("PATH");
+    const std::string searchPath = "PATH=" + codeFolder + (path != nullptr && *path != '\0' ? ":" + std::string(path) : "");
     settings.WriteString("prog_defs", "file_timing_info", "true");
     if (!settings.WriteFile((folder / "kelvane.ini").string().c_str()))
         return Fail("cannot write " + (folder / "kelvane.ini").string());
@@ -140,7 +144,7 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     const int status = KelTest::RunProgram({kelvane.string(), "-b", "penny.kcl"}, folder.string(),
                                           (folder / "kelvane.out").string(),
-                                          {"HOME=" + folder.string(), "USERPROFILE=" + folder.string()});
+                                          {"HOME=" + folder.string(), "USERPROFILE=" + folder.string(), searchPath});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status != 0) {
         std::ifstream out(folder / "kelvane.out");
