@@ -53,14 +53,17 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/kel_bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
-# The main job: a penny crack inserted into the block deck, the cracked deck solved through the
-# ABAQUS wrapper on ccx, K along the front printed against the closed form with the wall time of
-# each stage. The test support is configured too: the analysis code the settings file names is
-# the ABAQUS stand-in it generates (build/release/standins/abaqus).
+# The main job through the product's own batch road: kelvane -b plays the penny record of
+# testdata/demo (the block deck opened, a centred penny inserted with its templates, the cracked
+# deck solved through the ABAQUS wrapper on ccx, the SIFs computed and written), then the report
+# reads the SIF table and prints K_I along the front against the closed form with the stage
+# times. The test support is configured too: the analysis code the settings file names is the
+# ABAQUS stand-in it generates (build/release/standins/abaqus).
 demo: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=ON
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target kel_penny_demo
-	$(RELEASE_DIR)/tools/kel_penny_demo testdata/demo/block_hex20.inp $(RELEASE_DIR)/demo tools/demo/penny_settings.ini
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target kelvane kel_demo_report
+	$(RELEASE_DIR)/tools/kel_demo_report $(RELEASE_DIR)/gui/app/kelvane testdata/demo/penny.kcl \
+	  testdata/demo/block_hex20.inp tools/demo/penny_settings.ini $(RELEASE_DIR)/demo
 
 # The verification table: the cases with closed forms run in a Release build, docs/verification.md
 # rewritten. The test support is configured too: the penny job solves through the ABAQUS stand-in
