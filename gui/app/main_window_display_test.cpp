@@ -58,13 +58,34 @@ protected:
         ASSERT_EQ(StartGui(1, argv, core, app, appObject), 0);
         ASSERT_NE(appObject, nullptr);
         ASSERT_NE(appObject->mainWindow, nullptr);
-        // Let the window map, lay out and paint.
-        for (int i = 0; i < 20; ++i) {
+        // Let the window map, lay out and paint. A busy machine (the whole suite running) can
+        // take a while to map it: the events are pumped until the server shows the window's own
+        // base colour in the middle of its client area, for at most ten seconds. A window that
+        // never paints then fails the pixel checks below.
+        for (int i = 0; i < 500; ++i) {
             app->runWhileEvents();
             appObject->mainWindow->repaint();
             app->flush(true);
             ::usleep(20000);
+            if (i >= 20 && ShowsBaseColour()) break;
         }
+    }
+
+    // Whether the server shows the base colour at the point the checks look at.
+    bool ShowsBaseColour() const
+    {
+        FX::FXImage probe(app, nullptr, FX::IMAGE_KEEP, 1, 1);
+        probe.create();
+        {
+            FX::FXDCWindow dc(&probe);
+            dc.clipChildren(false);
+            dc.drawArea(Window(), Window()->getWidth() / 3, Window()->getHeight() / 2, 1, 1, 0, 0);
+        }
+        probe.restore();
+        const FX::FXColor c = probe.getPixel(0, 0), base = app->getBaseColor();
+        return std::abs(int(FXREDVAL(c)) - int(FXREDVAL(base))) <= 8 &&
+               std::abs(int(FXGREENVAL(c)) - int(FXGREENVAL(base))) <= 8 &&
+               std::abs(int(FXBLUEVAL(c)) - int(FXBLUEVAL(base))) <= 8;
     }
 
     KELMainWindow* Window() const { return appObject->mainWindow; }
