@@ -89,15 +89,42 @@ TemplateParams Radius(double r)
     return t;
 }
 
+// The second half of the session: see CoreSession.
+template <class Open>
+void SecondHalfOfTheSession(KCore::KELCore& core, const Open& open, const std::string& results)
+{
+    open();
+    List<Vec3D> octagon;
+    List<int> flags;
+    for (int k = 0; k < 8; ++k) {
+        const double phi = k * M_PI / 4.0;
+        octagon.Append(Vec3D(1.5 * std::cos(phi), 1.5 * std::sin(phi), 0.0));
+        flags.Append(1);
+    }
+    core.InsertUserBdryFlaw(octagon, flags, "", 0, At(Vec3D(0.0, 1.0, 0.0)), FlawInsertOptions(), Radius(0.3), nullptr);
+
+    open();
+    const std::string mesh = KelTest::TestData("flaws/umesh_unit_dodecagon.stl");
+    core.InsertUserMeshFlaw(0, mesh.c_str(), {}, {}, 2.0, false, At(Vec3D(0.0, 0.0, 0.0)), FlawInsertOptions(),
+                            Radius(0.2), nullptr);
+
+    core.ReadResponse(results.c_str(), true);
+}
+
 // The record of a session through the core: the block opened before every insertion, so that
-// each flaw goes into the uncracked block; a penny by the catalogue, a turned and moved penny
-// from a flaw file, a penny and a spherical void in one call, an octagon of boundary points, and
-// a results file read last.
-std::string CoreSession(const std::string& deck, const std::string& results)
+// each flaw goes into the uncracked block. The first half: a penny by the catalogue, a turned
+// and moved penny from a flaw file, a penny and a spherical void in one call; the second: an
+// octagon of boundary points, a user mesh crack and a results file read last. Two halves, so that
+// each session and its replay stay a few insertions long.
+std::string CoreSession(const std::string& deck, const std::string& results, int half)
 {
     KCore::KELCore core;
     std::ostringstream* record = KelTest::RecordCommands(core);
     const auto open = [&] { core.OpenMeshModel(4, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false); };
+    if (half == 1) {
+        SecondHalfOfTheSession(core, open, results);
+        return record->str();
+    }
 
     open();
     TemplateParams quarter = Radius(0.5);
@@ -122,30 +149,13 @@ std::string CoreSession(const std::string& deck, const std::string& results)
     hole->template_params.radii.Clear();  // a void has no front to carry a radius
     core.InsertMultParamFlaw({crack.get(), hole.get()}, {At(Vec3D(-4.0, 0.0, 0.0)), At(Vec3D(4.0, 0.0, 0.0))},
                              {1, 1}, nullptr);
-
-    open();
-    List<Vec3D> octagon;
-    List<int> flags;
-    for (int k = 0; k < 8; ++k) {
-        const double phi = k * M_PI / 4.0;
-        octagon.Append(Vec3D(1.5 * std::cos(phi), 1.5 * std::sin(phi), 0.0));
-        flags.Append(1);
-    }
-    core.InsertUserBdryFlaw(octagon, flags, "", 0, At(Vec3D(0.0, 1.0, 0.0)), FlawInsertOptions(), Radius(0.3), nullptr);
-
-    open();
-    const std::string mesh = KelTest::TestData("flaws/umesh_unit_dodecagon.stl");
-    core.InsertUserMeshFlaw(0, mesh.c_str(), {}, {}, 2.0, false, At(Vec3D(0.0, 0.0, 0.0)), FlawInsertOptions(),
-                            Radius(0.2), nullptr);
-
-    core.ReadResponse(results.c_str(), true);
     return record->str();
 }
 
 // Acceptance: a record made through the core plays back through the commands' descriptors into
 // a record equal to it byte for byte; OpenMeshModel and ReadResponse play through the test
-// table's commands of the same names.
-TEST(FlawInsertCommands, APlayedRecordRecordsItselfAgain)
+// table's commands of the same names. One half of the session at a time.
+void ExpectTheRecordRecordsItselfAgain(int half, const std::vector<const char*>& commands)
 {
     KelTest::InTempDir here("kel_kcl_flaw_fixed_point");
     const Wrappers wrappers;
@@ -158,19 +168,17 @@ TEST(FlawInsertCommands, APlayedRecordRecordsItselfAgain)
     const std::string results = KelTest::TestData("results/fil/two_steps.fil");
     std::string first;
     try {
-        first = CoreSession(deck, results);
+        first = CoreSession(deck, results, half);
     } catch (const KTools::ExceptBase& e) {
         FAIL() << "the session through the core failed: " << e.Code() << " " << e.Message().CStr();
     }
-    for (const char* command : {"OpenMeshModel", "InsertParamFlaw", "InsertFileFlaw", "InsertMultParamFlaw",
-                                "InsertUserBdryFlaw", "InsertUserMeshFlaw", "ReadResponse",
-                                "void_type=[NONE,ELLIPSOID]"})
-        ASSERT_NE(first.find(command), std::string::npos) << command << "\n" << first;
+    for (const char* command : commands) ASSERT_NE(first.find(command), std::string::npos) << command << "\n" << first;
 
     KCore::KELCore core;
     std::ostringstream* again = KelTest::RecordCommands(core);
     ASSERT_EQ(KelTest::PlayOnTestTable(core, first), 0) << first;
     EXPECT_EQ(again->str(), first);
+    if (half == 0) return;
     // The played session left what the core's own calls leave: a model with the user mesh crack
     // and the results of the file.
     ASSERT_TRUE(core.model);
@@ -178,6 +186,17 @@ TEST(FlawInsertCommands, APlayedRecordRecordsItselfAgain)
     EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
     ASSERT_TRUE(core.analysisMeta);
     EXPECT_EQ(std::string(core.analysisMeta->rsltFile.CStr()), results);
+}
+
+TEST(FlawInsertCommands, APlayedRecordRecordsItselfAgain)
+{
+    ExpectTheRecordRecordsItselfAgain(0, {"OpenMeshModel", "InsertParamFlaw", "InsertFileFlaw", "InsertMultParamFlaw",
+                                          "void_type=[NONE,ELLIPSOID]"});
+}
+
+TEST(FlawInsertCommands, APlayedRecordOfUserFlawsAndResultsRecordsItselfAgain)
+{
+    ExpectTheRecordRecordsItselfAgain(1, {"OpenMeshModel", "InsertUserBdryFlaw", "InsertUserMeshFlaw", "ReadResponse"});
 }
 
 // Every key the recorder writes for these commands is a parameter of the command's table and of
