@@ -25,6 +25,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "testsupport/kcl/bind_statement.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
@@ -398,21 +399,10 @@ TEST(WriteCrackGeometry, WritesTheCurrentFlawsVerticesAndTriangles)
     EXPECT_EQ(CodeOf([&] { write.Execute(); }), 167) << "no flaw";
     EXPECT_FALSE(fs::exists("crack.txt"));
 
-    // A square of four vertices (ids 2, 4, 6, 8) split into two triangles along 2-6.
+    // A square of four vertices (ids 2, 4, 6, 8) split into two flat triangles along 2-6.
     auto flaw = std::make_unique<FlawGeometry>();
-    auto patch = [](int v0, int v1, int v2, const KTools::Vec3D& p0, const KTools::Vec3D& p6,
-                    const KTools::Vec3D& p9) {
-        FlawGeometry::Patch p;
-        p.vertex0 = v0;
-        p.vertex1 = v1;
-        p.vertex2 = v2;
-        p.surface.SetControlPoint(0, p0);
-        p.surface.SetControlPoint(6, p6);
-        p.surface.SetControlPoint(9, p9);
-        return p;
-    };
-    flaw->patches.Append(patch(2, 4, 6, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}));
-    flaw->patches.Append(patch(2, 6, 8, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}));
+    flaw->AddPatch(2, 4, 6, FlawTesting::FlatPatch({0, 0, 0}, {1, 0, 0}, {1, 1, 0}));
+    flaw->AddPatch(2, 6, 8, FlawTesting::FlatPatch({0, 0, 0}, {1, 1, 0}, {0, 1, 0}));
     core.flawGeometry = std::move(flaw);
     write.Execute();
     EXPECT_EQ(ReadFile("crack.txt"),
