@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/wrappers/code_wrappers.hpp"
 #include "python/pykel/crack_data_types.hpp"
 #include "python/pykel/kel_app.hpp"
 
@@ -105,6 +106,9 @@ PyObject* FindVec3DClass()
 
 PyMODINIT_FUNC PyInit_PyKEL()
 {
+    // The core reaches the analysis codes only through the wrappers a program installs at its
+    // start; the module is the start of a script's program: without them no model opens.
+    KCore::InstallCodeWrappers();
     if (!KELMod::ReadyKELAppType()) return nullptr;
     PyObject* module = PyModule_Create(&gModule);
     if (module == nullptr) return nullptr;
