@@ -199,3 +199,74 @@ def test_import_without_vec3d_fails_with_import_error(tmp_path):
     assert result.returncode != 0
     assert "ImportError" in result.stderr and "Vec3D" in result.stderr
     assert "the module path was searched" not in result.stderr
+
+
+# The module file as the build leaves it: what an interpreter of this system needs to load it,
+# and nothing of ours shown to the process beyond its one entry.
+
+def test_module_file_carries_the_interpreters_extension_suffix():
+    import sysconfig
+    assert os.path.basename(PyKEL.__file__) == "PyKEL" + sysconfig.get_config_var("EXT_SUFFIX")
+
+
+def test_module_links_no_libpython():
+    # The interpreter that loads the module brings libpython; a module naming it would load a
+    # second one into a statically linked interpreter.
+    needed = subprocess.run(["readelf", "-d", "-W", PyKEL.__file__], capture_output=True, text=True, check=True)
+    entries = [line for line in needed.stdout.splitlines() if "(NEEDED)" in line]
+    assert entries, needed.stdout
+    assert not [line for line in entries if "libpython" in line], entries
+    resolved = subprocess.run(["ldd", PyKEL.__file__], capture_output=True, text=True, check=True)
+    assert "libpython" not in resolved.stdout, resolved.stdout
+    assert "not found" not in resolved.stdout, resolved.stdout
+
+
+def test_module_exports_only_its_initialisation_function():
+    listed = subprocess.run(["nm", "-D", "--defined-only", PyKEL.__file__], capture_output=True, text=True,
+                            check=True)
+    names = [line.split()[-1] for line in listed.stdout.splitlines() if line.strip()]
+    assert names == ["PyInit_PyKEL"], names
+
+
+def test_a_fresh_interpreter_with_an_empty_home_imports_it_and_makes_a_kelapp(tmp_path):
+    home = tmp_path / "home"
+    home.mkdir()
+    # Only what the interpreter needs: the module's own folder, the empty home, and the
+    # sanitizer runtimes of a sanitized build.
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(home),
+           "PYTHONPATH": os.path.dirname(PyKEL.__file__), "PYTHONDONTWRITEBYTECODE": "1"}
+    for name in ("LD_PRELOAD", "ASAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    code = ("import PyKEL\n"
+            "kel = PyKEL.KELApp()\n"
+            "print(len([n for n, v in vars(PyKEL.KELApp).items() if not n.startswith('__') and callable(v)]))\n"
+            "print(kel.GetGrowthStatus())\n")
+    result = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == "73\nNORMAL\n", result.stdout + result.stderr
+    assert os.listdir(home) == []
+
+
+def test_a_user_extensions_file_runs_in_this_interpreter(in_tmp):
+    import builtins
+    # The file's own code leaves a mark where only this interpreter can see it, and a hook the
+    # growth would call.
+    (in_tmp / "hooks.py").write_text(
+        "import builtins\n"
+        "builtins.kel_hooks_loaded = getattr(builtins, 'kel_hooks_loaded', 0) + 1\n"
+        "def on_kink_angle(*args):\n"
+        "    return 0.0\n")
+    kel = PyKEL.KELApp()
+    kel.SetUserExtensionsFile(file_name="hooks.py", flags=["USER_KINK_ANG"])
+    assert getattr(builtins, "kel_hooks_loaded", 0) >= 1
+    # The interpreter goes on, the object and a second one work.
+    assert kel.GetGrowthStatus() == "NORMAL"
+    other = PyKEL.KELApp()
+    other.SetDisplayUnits(model_length="MM", model_stress="MPA")
+    assert other.GetGrowthStatus() == "NORMAL" and other.Cycles() == []
+    # A file that does not import raises, and the interpreter still goes on.
+    (in_tmp / "broken.py").write_text("def on_kink_angle(:\n")
+    with pytest.raises(RuntimeError):
+        other.SetUserExtensionsFile(file_name="broken.py", flags=["USER_KINK_ANG"])
+    assert PyKEL.KELApp().GetGrowthStatus() == "NORMAL"
