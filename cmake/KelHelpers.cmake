@@ -156,15 +156,19 @@ endfunction()
 # kel_python_sanitizer_env(out): what the system python3 needs in its environment to load an
 # extension module of this build. The interpreter itself is not instrumented, so in a sanitizer
 # build the sanitizer runtimes must come first (LD_PRELOAD), and the interpreter's own
-# allocations at exit are not ours to report. Empty otherwise.
+# allocations at exit are not ours to report. Empty otherwise. `${out}_PRELOAD` is the runtimes'
+# list alone, for a test that starts the interpreter itself.
 function(kel_python_sanitizer_env out)
   set(env "")
+  set(preload "")
   if(KEL_SANITIZE)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE asan
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so OUTPUT_VARIABLE ubsan
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
-    set(env "LD_PRELOAD=${asan}:${ubsan}" "ASAN_OPTIONS=detect_leaks=0")
+    set(preload "${asan}:${ubsan}")
+    set(env "LD_PRELOAD=${preload}" "ASAN_OPTIONS=detect_leaks=0")
   endif()
   set(${out} "${env}" PARENT_SCOPE)
+  set(${out}_PRELOAD "${preload}" PARENT_SCOPE)
 endfunction()

@@ -249,8 +249,13 @@ TEST(ScriptAcceptance, ThePennyInBatchLogsTheEchoOfEveryStatement)
 // The same run made in-process through the core's operations with recording on, as the GUI
 // makes it: the ABAQUS options from the settings (with the GUI's built-in delete list), no
 // global model, the job command built from the settings' executable and handed over as its
-// text alone. The record.
-std::string RunThroughTheCore()
+// text alone. The record in the command language and, recorded at the same time, in Python.
+struct CoreRun {
+    std::string record;
+    std::string python;
+};
+
+CoreRun RunThroughTheCore()
 {
     KCore::InstallCodeWrappers();
     KTools::Settings& settings = KTools::Settings::Instance();
@@ -260,6 +265,10 @@ std::string RunThroughTheCore()
     settings.WriteString("kel_abaqus", "delete_file_list", "cid,com,mdl,stt,res,prt,sim,txt,script,sta,msg");
     KCore::KELCore core;
     std::ostringstream* record = KelTest::RecordCommands(core);
+    // The recorder owns its Python stream as it owns the command stream.
+    auto* python = new std::ostringstream;
+    core.recorder.pythonStream = python;
+    core.recorder.WritePythonHeader();
     using KC = KCore::KELCore;
     core.SetStatusFile("run.status");
     core.OpenMeshModel(KCore::kModelAbaqus, "block.inp", "", {}, {}, "", false, nullptr, nullptr, true, true, false);
@@ -283,8 +292,27 @@ std::string RunThroughTheCore()
     write.flags = KC::FlagBits(KC::kWriteSifFlagWords, {"COMMA", "KI", "KII", "KIII"});
     core.WriteSif("k.csv", write, SifCompParams());
     core.SaveFdbModel("saved.fdb", "saved.inp", "penny.dtp", "", KCore::kModelAbaqus, {});
+    core.recorder.EndPythonScript();
     core.Exit();
-    return record->str();
+    return {record->str(), python->str()};
+}
+
+// The Python script as recorded, made to run under the scripting module: its SetStatusFile
+// statement goes, since the module has no such command (a script's status is its exit status
+// and the errors it raises), and the checks of the penny are appended, which the script makes
+// on the history of its own core.
+std::string PennyScript(const std::string& recorded)
+{
+    std::string script = recorded;
+    const std::string statement = "\nkel.SetStatusFile(";
+    const std::size_t at = script.find(statement);
+    if (at == std::string::npos) return std::string();
+    const std::size_t end = script.find(")\n", at);
+    if (end == std::string::npos) return std::string();
+    script.replace(at, end + 2 - at,
+                   "\n# SetStatusFile left out: the scripting module has no such command, a script's status is\n"
+                   "# its exit status.\n");
+    return script + KelTest::ReadFile(KelTest::TestData("pykel/penny_checks.py"));
 }
 
 // A file's text without its lines that begin with `prefix` (the date of a database's history
@@ -313,18 +341,21 @@ std::vector<std::string> Outputs()
 // played by kel_batch in the same folder gives the same databases (but the date of their
 // history summary), the same SIF table and status. The batch program keeps no record of its
 // own, so the record is played once more through the program's commands in this process with
-// recording on: it records itself again, byte for byte.
+// recording on: it records itself again, byte for byte. Python equals interactive too: the
+// Python form recorded with it, run by the system interpreter on the scripting module in the
+// same folder, gives the same databases and SIF table, and checks K_I of its history itself.
 TEST(ScriptAcceptance, TheRecordOfARunThroughTheCorePlaysToTheSameFiles)
 {
     if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     CaseFolder here;
     ::setenv("OMP_NUM_THREADS", "1", 1);
-    std::string record;
+    CoreRun run;
     try {
-        record = RunThroughTheCore();
+        run = RunThroughTheCore();
     } catch (const KTools::ExceptBase& e) {
         FAIL() << "the run through the core failed: " << e.Code() << " " << e.Message().CStr();
     }
+    const std::string& record = run.record;
     for (const char* command : {"SetStatusFile", "OpenMeshModel", "InsertParamFlaw", "RunAnalysis", "ComputeSif",
                                 "WriteSif", "SaveFdbModel"})
         ASSERT_TRUE(Has(record, command)) << command << "\n" << record;
@@ -363,6 +394,33 @@ TEST(ScriptAcceptance, TheRecordOfARunThroughTheCorePlaysToTheSameFiles)
         }
     }
     EXPECT_EQ(replayed->str(), record);
+
+    // The Python form, in the same folder with the batch run's outputs moved aside too.
+    const std::string script = PennyScript(run.python);
+    ASSERT_FALSE(script.empty()) << run.python;
+    KelTest::WriteFile("penny.py", script);
+    fs::create_directory("batch");
+    for (const std::string& name : outputs) fs::rename(name, "batch/" + name);
+    std::vector<std::string> environment = {"HOME=" + here.Path(), "USERPROFILE=" + here.Path(), "OMP_NUM_THREADS=1",
+                                            "PYTHONPATH=" KEL_PYKEL_DIR, "PYTHONDONTWRITEBYTECODE=1"};
+    // The interpreter is not instrumented: a sanitized module needs the runtimes loaded first.
+    if (std::string(KEL_PYTHON_PRELOAD).size() > 0) {
+        environment.push_back("LD_PRELOAD=" KEL_PYTHON_PRELOAD);
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    }
+    const int status = KelTest::RunProgram({KEL_SYSTEM_PYTHON3, "penny.py"}, here.Path(), "python_out.txt", environment);
+    ASSERT_EQ(status, 0) << script << "\n" << KelTest::ReadFile("python_out.txt");
+    EXPECT_TRUE(Has(KelTest::ReadFile("python_out.txt"), "penny checks passed")) << KelTest::ReadFile("python_out.txt");
+    EXPECT_FALSE(fs::exists("run.status"));
+    for (const std::string& name : outputs) {
+        if (name == "run.status") continue;
+        ASSERT_TRUE(fs::exists(name)) << name << "\n" << KelTest::ReadFile("python_out.txt");
+        const std::string first = KelTest::ReadFile("first/" + name), again = KelTest::ReadFile(name);
+        if (fs::path(name).extension() == ".fdb")
+            EXPECT_EQ(Without(again, "DATE_TIME: "), Without(first, "DATE_TIME: ")) << name;
+        else
+            EXPECT_EQ(again, first) << name;
+    }
 }
 
 // Statements that cannot run. Each ends the run with its status and its box, exactly
