@@ -43,6 +43,8 @@ kel.CloseModel()
 check_front(front_ks(history), ROWS, "after CloseModel")
 if front_ks(history) != before:
     raise SystemExit("the history taken changed with CloseModel")
-if kel.GetQuillon().Step != ():
-    raise SystemExit("after CloseModel the core still has a history: %r" % (kel.GetQuillon().Step,))
+# GetQuillon then gives the empty history of a fresh core: no steps, no start, no load steps.
+empty = kel.GetQuillon()
+if (empty.Step, empty.StartPoint, empty.StartLength, empty.NumLoadSteps()) != ((), None, None, 0):
+    raise SystemExit("after CloseModel the core still has a history: %r" % (empty.Step,))
 print("penny checks passed: %d points" % len(before))
