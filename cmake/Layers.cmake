@@ -18,7 +18,7 @@ set(KEL_LAYERS
   python/pykel
   gui gui/app
   testsupport testsupport/standins
-  tools tools/verify tools/jobs
+  tools tools/record2py tools/verify tools/jobs
   bench fuzz)
 # From this layer on, the index rule alone: the test support and the programs built on everything.
 set(KEL_LAYERS_OPEN_FROM testsupport)

@@ -1,0 +1,32 @@
+// libFuzzer target of the record-file converter: any record ends in a script and a count of the
+// statements left out, and the script is UTF-8 made only of the header, comment lines, call
+// lines and parameter lines (what a Python reader is then given).
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tools/record2py/python_literal.hpp"
+#include "tools/record2py/record_converter.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    // The boxes are not what is tested here; a stream without a buffer drops them.
+    static std::streambuf* const kept = std::cerr.rdbuf(nullptr);
+    (void)kept;
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    std::ostringstream out;
+    const int dropped = Record2Py::ConvertRecordFile(in, out, "kel", "");
+    if (dropped < 0) std::abort();
+    const std::string script = out.str();
+    const std::string header = "\nimport PyKEL\n\nkel = PyKEL.KELApp()\n\n";
+    if (script.rfind(header, 0) != 0 || !Record2Py::IsValidUtf8(script)) std::abort();
+    std::istringstream lines(script.substr(header.size()));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find('\r') != std::string::npos) std::abort();
+        if (line.empty() || line[0] == '#' || line.rfind("kel.", 0) == 0) continue;
+        if (line.rfind("    ", 0) != 0 || line.find('=') == std::string::npos) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,87 @@
+"""CPython's own reading of converted scripts. For each script given: the module must parse, open
+with `import PyKEL` and `kel = PyKEL.KELApp()`, and hold nothing else but expression statements
+that call a method of `kel` with keyword arguments only, each value a literal (ast.literal_eval)
+and each string value one string literal of its own. Prints one line per call, the values in a
+form a test can compare bytes with: strings as 's' and the hex of their UTF-8 bytes, ints as 'i'
+and the number, floats as 'f' and repr, bools and None by name, lists in brackets. A script that
+breaks a rule ends the run with status 1 and the reason."""
+import ast
+import io
+import sys
+import tokenize
+
+
+def fail(path, why):
+    sys.stderr.write("%s: %s\n" % (path, why))
+    sys.exit(1)
+
+
+def shown(value):
+    if isinstance(value, bool) or value is None:
+        return repr(value)
+    if isinstance(value, str):
+        return "s" + value.encode("utf-8").hex()
+    if isinstance(value, int):
+        return "i%d" % value
+    if isinstance(value, float):
+        return "f" + repr(value)
+    if isinstance(value, list):
+        return "[" + ",".join(shown(v) for v in value) + "]"
+    raise ValueError("a %s value" % type(value).__name__)
+
+
+def string_nodes(node):
+    return [n for n in ast.walk(node) if isinstance(n, ast.Constant) and isinstance(n.value, str)]
+
+
+def judge(path):
+    with open(path, "rb") as f:
+        source = f.read()
+    try:
+        text = source.decode("utf-8")
+        tree = ast.parse(source, filename=path)
+    except (SyntaxError, ValueError, UnicodeDecodeError) as e:
+        fail(path, "does not parse: %s" % e)
+    body = tree.body
+    if len(body) < 2 or ast.dump(body[0]) != ast.dump(ast.parse("import PyKEL").body[0]):
+        fail(path, "does not open with import PyKEL")
+    if ast.dump(body[1]) != ast.dump(ast.parse("kel = PyKEL.KELApp()").body[0]):
+        fail(path, "does not make kel = PyKEL.KELApp()")
+    lines = []
+    for node in body[2:]:
+        call = node.value if isinstance(node, ast.Expr) else None
+        if not isinstance(call, ast.Call) or not isinstance(call.func, ast.Attribute) \
+                or not isinstance(call.func.value, ast.Name) or call.func.value.id != "kel":
+            fail(path, "line %d is no call of a method of kel" % node.lineno)
+        if call.args:
+            fail(path, "line %d has positional arguments" % node.lineno)
+        shown_args = []
+        for keyword in call.keywords:
+            if keyword.arg is None:
+                fail(path, "line %d unpacks a mapping" % node.lineno)
+            try:
+                value = ast.literal_eval(keyword.value)
+            except (ValueError, TypeError, SyntaxError, MemoryError, RecursionError) as e:
+                fail(path, "line %d: %s is no literal (%s)" % (node.lineno, keyword.arg, e))
+            # Each string value is one string token: no concatenation, no f-string.
+            for s in string_nodes(keyword.value):
+                segment = ast.get_source_segment(text, s)
+                tokens = [t for t in tokenize.generate_tokens(io.StringIO(segment).readline)
+                          if t.type == tokenize.STRING]
+                if len(tokens) != 1 or tokens[0].string != segment:
+                    fail(path, "line %d: %s is not one string literal" % (node.lineno, keyword.arg))
+            shown_args.append("%s=%s" % (keyword.arg, shown(value)))
+        lines.append("%s(%s)" % (call.func.attr, ",".join(shown_args)))
+    return lines
+
+
+def main():
+    for path in sys.argv[1:]:
+        lines = judge(path)
+        if len(sys.argv) == 2:
+            sys.stdout.write("".join(line + "\n" for line in lines))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

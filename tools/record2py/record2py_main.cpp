@@ -1,0 +1,67 @@
+// record2py <record file>: the command-language record written as a Python script on standard
+// output, messages on standard error. Exit status 0 after a whole conversion, 2 when any
+// statement was left out (the script lacks it), 1 for a missing argument or a record that
+// cannot be read (then nothing is written on standard output).
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tools/record2py/record_converter.hpp"
+
+namespace {
+
+// The whole file, or false when it cannot be opened or read. Read before anything is written,
+// so that a read failing halfway leaves no partial script. A FIFO without a writer reads as
+// empty instead of blocking the open.
+bool ReadWholeFile(const char* path, std::string& text)
+{
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    if (ok) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    }
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0) break;
+        else if (errno != EINTR) ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        const char* self = argc > 0 && argv[0] != nullptr ? argv[0] : "record2py";
+        std::cerr << "Usage: " << '\n' << "    " << self << " <record file>" << '\n';
+        return 1;
+    }
+    std::string text;
+    if (!ReadWholeFile(argv[1], text)) {
+        Record2Py::PrintBoxedMessages({"File Error: ", std::string("    Cannot open file (") + argv[1] + ")"}, {},
+                                      std::cerr);
+        return 1;
+    }
+    std::istringstream input(text);
+    const int dropped = Record2Py::ConvertRecordFile(input, std::cout, "kel", "");
+    std::cout.flush();
+    if (!std::cout) {
+        // A script that did not reach its reader is no conversion.
+        Record2Py::PrintBoxedMessages({"File Error: ", "    Cannot write the script to standard output"}, {},
+                                      std::cerr);
+        return 1;
+    }
+    return dropped > 0 ? 2 : 0;
+}

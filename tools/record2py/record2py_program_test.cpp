@@ -1,0 +1,356 @@
+// The built program run from its argument vector, and CPython (python3, an outside program) as
+// the judge of what it writes: the exit statuses and messages, the values CPython reads from the
+// scripts, mutated records, and the agreement of a record played by "kelvane -b" with its
+// script run by python3 with PyKEL.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testsupport/mutate.hpp"
+#include "testsupport/run_program.hpp"
+#include "tools/record2py/python_literal.hpp"
+#include "tools/record2py/record_converter.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHeader = "\nimport PyKEL\n\nkel = PyKEL.KELApp()\n\n";
+
+struct Finished {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `args` in `workDir` (when not empty) with `environment` put over this process's, its
+// standard output and error kept apart.
+Finished Spawn(const std::vector<std::string>& args, const std::string& workDir = std::string(),
+             const std::vector<std::string>& environment = {})
+{
+    static int serial = 0;
+    const std::string dir = KelTest::TempDir("record2py_runs");
+    const std::string outFile = dir + "/out" + std::to_string(serial), errFile = dir + "/err" + std::to_string(serial);
+    ++serial;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> entries;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        bool replaced = false;
+        for (const std::string& given : environment)
+            replaced = replaced || given.substr(0, given.find('=')) == entry.substr(0, entry.find('='));
+        if (!replaced) entries.push_back(entry);
+    }
+    entries.insert(entries.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& e : entries) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    Finished f;
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return f;
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) f.status = WEXITSTATUS(status);
+    f.out = KelTest::ReadFile(outFile);
+    f.err = KelTest::ReadFile(errFile);
+    return f;
+}
+
+std::string Box(const std::string& message, const std::string& details)
+{
+    const std::string heavy(77, '='), light(77, '-');
+    return heavy + "\n" + message + "\n\n" + light + "\n" + details + heavy + "\n\n";
+}
+
+// The hex of the UTF-8 bytes, as the judge shows a string.
+std::string S(const std::string& value)
+{
+    static const char* const kDigits = "0123456789abcdef";
+    std::string out = "s";
+    for (const unsigned char c : value) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+// What CPython reads from a script: one line per call (see the judge), or the reason it failed.
+Finished Judge(const std::vector<std::string>& scripts)
+{
+    std::vector<std::string> args = {KEL_PYTHON3, KelTest::TestData("record2py/judge.py")};
+    args.insert(args.end(), scripts.begin(), scripts.end());
+    return Spawn(args);
+}
+
+std::string Write(const std::string& dir, const std::string& name, const std::string& text)
+{
+    const std::string path = dir + "/" + name;
+    KelTest::WriteFile(path, text);
+    return path;
+}
+
+// The record converted by the program, then judged: the calls CPython reads.
+struct Judged {
+    Finished conversion;
+    Finished judge;
+};
+
+Judged ConvertAndJudge(const std::string& record)
+{
+    static int serial = 0;
+    const std::string dir = KelTest::TempDir("record2py_judged");
+    const std::string name = "case" + std::to_string(serial++);
+    Judged j;
+    j.conversion = Spawn({RECORD2PY_EXE, Write(dir, name + ".kcl", record)});
+    j.judge = Judge({Write(dir, name + ".py", j.conversion.out)});
+    return j;
+}
+
+// True when `err` is nothing but error boxes, each written twice in a row; `count` of them.
+bool OnlyBoxesTwice(const std::string& err, int& count)
+{
+    const std::string heavy(77, '='), light(77, '-');
+    count = 0;
+    std::size_t at = 0;
+    while (at < err.size()) {
+        // One box: heavy rule, messages, empty line, light rule, details, heavy rule, empty line.
+        if (err.compare(at, heavy.size() + 1, heavy + "\n") != 0) return false;
+        const std::size_t middle = err.find("\n\n" + light + "\n", at);
+        if (middle == std::string::npos) return false;
+        const std::size_t end = err.find("\n" + heavy + "\n\n", middle + light.size() + 2);
+        if (end == std::string::npos) return false;
+        const std::size_t length = end + heavy.size() + 3 - at;
+        if (err.compare(at + length, length, err, at, length) != 0) return false;
+        at += 2 * length;
+        ++count;
+    }
+    return true;
+}
+
+TEST(Record2PyProgram, WithoutAnArgumentItPrintsTheUsageAndExitsOne)
+{
+    const Finished f = Spawn({RECORD2PY_EXE});
+    EXPECT_EQ(f.status, 1);
+    EXPECT_EQ(f.err, std::string("Usage: \n    ") + RECORD2PY_EXE + " <record file>\n");
+    EXPECT_EQ(f.out, "");
+}
+
+TEST(Record2PyProgram, ARecordThatCannotBeReadGivesTheFileErrorBoxAndExitsOne)
+{
+    const std::string dir = KelTest::TempDir("record2py_unreadable");
+    fs::create_directory(dir + "/folder.kcl");
+    for (const std::string& path : {dir + "/missing.kcl", dir + "/folder.kcl"}) {
+        const Finished f = Spawn({RECORD2PY_EXE, path});
+        EXPECT_EQ(f.status, 1) << path;
+        const std::string box = Box("File Error: \n    Cannot open file (" + path + ")", "");
+        EXPECT_EQ(f.err, box + box) << path;
+        EXPECT_EQ(f.out, "") << path;
+    }
+}
+
+TEST(Record2PyProgram, ASyntaxErrorInTheMiddleIsBoxedTwiceTheRestConvertedAndItExitsTwo)
+{
+    const Judged j = ConvertAndJudge("First(a=1)\nBroken(a=1 b=2)\nLast(c=[1, 2])\n");
+    EXPECT_EQ(j.conversion.status, 2);
+    int boxes = 0;
+    EXPECT_TRUE(OnlyBoxesTwice(j.conversion.err, boxes)) << j.conversion.err;
+    EXPECT_EQ(boxes, 1);
+    EXPECT_NE(j.conversion.err.find("Parse Error: \n    Expecting \",\" or \")\" : b\n"), std::string::npos);
+    EXPECT_EQ(j.judge.status, 0) << j.judge.err;
+    EXPECT_EQ(j.judge.out, "First(a=i1)\nLast(c=[i1,i2])\n");
+}
+
+TEST(Record2PyProgram, CPythonReadsTheRecordFormsAsTheRecordMeansThem)
+{
+    const Judged j = ConvertAndJudge(
+        "# step 2\n"
+        "WriteSif()\n"
+        "InsertParamFlaw(flaw_type=ELLIPSE, a=true, b=TRUE, c=True, d=false, e=False, f=FALSE, g=[true, FALSE])\n"
+        "Lists(s=[a, b], n=[1, 2.5], m=[[1,2],[3,4]], p='C:/cases/model.cdb', q=None, e=[])\n");
+    EXPECT_EQ(j.conversion.status, 0) << j.conversion.err;
+    EXPECT_EQ(j.conversion.err, "");
+    ASSERT_EQ(j.judge.status, 0) << j.judge.err;
+    EXPECT_EQ(j.judge.out, "WriteSif()\n"
+                           "InsertParamFlaw(flaw_type=" + S("ELLIPSE") +
+                               ",a=True,b=True,c=True,d=False,e=False,f=False,g=[True,False])\n"
+                               "Lists(s=[" + S("a") + "," + S("b") + "],n=[i1,f2.5],m=[[i1,i2],[i3,i4]],p=" +
+                               S("C:/cases/model.cdb") + ",q=None,e=[])\n");
+    // The hand-written lines of the script itself.
+    EXPECT_NE(j.conversion.out.find("# step 2\n\n\nkel.WriteSif()\nkel.InsertParamFlaw(\n    flaw_type=\"ELLIPSE\",\n"),
+              std::string::npos);
+}
+
+TEST(Record2PyProgram, AnEmptyRecordGivesExactlyTheFiveHeaderLines)
+{
+    const Judged j = ConvertAndJudge("");
+    EXPECT_EQ(j.conversion.status, 0);
+    EXPECT_EQ(j.conversion.out, kHeader);
+    EXPECT_EQ(j.judge.status, 0) << j.judge.err;
+    EXPECT_EQ(j.judge.out, "");
+}
+
+// A record cannot smuggle Python into the script: the quote the parser keeps escaped stays
+// inside the string, which holds exactly what the record's value means.
+TEST(Record2PyProgram, AnInjectedCallStaysOneStringLiteral)
+{
+    const Judged j = ConvertAndJudge("Cmd(p=\"x\\\", q=__import__('os').system('id'), r=1)#\\\"\")\n");
+    EXPECT_EQ(j.conversion.status, 0) << j.conversion.err;
+    ASSERT_EQ(j.judge.status, 0) << j.judge.err << j.conversion.out;
+    EXPECT_EQ(j.judge.out, "Cmd(p=" + S("x\", q=__import__('os').system('id'), r=1)#\"") + ")\n");
+}
+
+TEST(Record2PyProgram, QuotesBackslashesLineEndsTabsAndAccentsKeepTheirValues)
+{
+    // The record's forms: \" \' \n \r \t escapes in double quotes, a raw accent, the quote of
+    // the other kind inside single quotes, and a backslash in a single-quoted path, which the
+    // parser turns into "/".
+    const Judged j = ConvertAndJudge(
+        "Cmd(a=\"it's\", b=\"say \\\"hi\\\"\", c=\"l1\\nl2\\rl3\\tt\", d=\"caf\xc3\xa9\", e='a \"b\" c', "
+        "f='C:\\dir\\file', g=[[\"x,\\\"y\", 'z:w']], h=[[\"\\t\"], ['\xc3\xa9']])\n");
+    EXPECT_EQ(j.conversion.status, 0) << j.conversion.err;
+    ASSERT_EQ(j.judge.status, 0) << j.judge.err << j.conversion.out;
+    EXPECT_EQ(j.judge.out, "Cmd(a=" + S("it's") + ",b=" + S("say \"hi\"") + ",c=" + S("l1\nl2\rl3\tt") +
+                               ",d=" + S("caf\xc3\xa9") + ",e=" + S("a \"b\" c") + ",f=" + S("C:/dir/file") +
+                               ",g=[[" + S("x,\"y") + "," + S("z:w") + "]],h=[[" + S("\t") + "],[" +
+                               S("\xc3\xa9") + "]])\n");
+}
+
+// The encoder alone against CPython for every kind of character: each control, both quotes,
+// the backslash, DEL, the C1 controls, the Unicode line ends and characters of two, three and
+// four bytes, in both quote styles.
+TEST(Record2PyProgram, CPythonReadsEveryStringLiteralBackToItsText)
+{
+    std::vector<std::string> texts;
+    for (int c = 1; c < 0x80; ++c) texts.emplace_back(1, static_cast<char>(c));
+    for (const char* t : {"\xc2\x80", "\xc2\x85", "\xc2\x9f", "\xc2\xa0", "\xc3\xa9", "\xe2\x80\xa8", "\xe2\x80\xa9",
+                          "\xef\xbb\xbf", "\xf0\x9f\x98\x80", "\\\"", "\\'", "'''", "\"\"\"", "\\\n\\", "a\\"})
+        texts.emplace_back(t);
+    std::string script = kHeader, expected;
+    for (const std::string& t : texts) {
+        script += "kel.Cmd(d=" + Record2Py::PythonString(t) + ", s=" + Record2Py::PythonString(t, '\'') + ")\n";
+        expected += "Cmd(d=" + S(t) + ",s=" + S(t) + ")\n";
+    }
+    const std::string dir = KelTest::TempDir("record2py_strings");
+    const Finished f = Judge({Write(dir, "strings.py", script)});
+    ASSERT_EQ(f.status, 0) << f.err;
+    EXPECT_EQ(f.out, expected);
+}
+
+// Mutated and truncated records end in boxes and statuses, never in a crash, a hang or a script
+// CPython cannot read.
+TEST(Record2PyProgram, MutatedRecordsEndInBoxesAndScriptsCPythonReads)
+{
+    const std::string record = KelTest::ReadFile(KelTest::TestData("record2py/session.kcl"));
+    std::vector<KelTest::Mutation> cases = KelTest::Mutations(record, 300, 2027);
+    for (KelTest::Mutation& cut : KelTest::Cuts(record)) cases.push_back(std::move(cut));
+    const std::string dir = KelTest::TempDir("record2py_mutated");
+    std::vector<std::string> scripts;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::istringstream in(cases[i].text);
+        std::ostringstream out;
+        testing::internal::CaptureStderr();
+        const int dropped = Record2Py::ConvertRecordFile(in, out, "kel", "");
+        const std::string err = testing::internal::GetCapturedStderr();
+        int boxes = 0;
+        EXPECT_TRUE(OnlyBoxesTwice(err, boxes)) << cases[i].what;
+        EXPECT_EQ(boxes, dropped) << cases[i].what;
+        EXPECT_EQ(out.str().rfind(kHeader, 0), 0u) << cases[i].what;
+        scripts.push_back(Write(dir, "m" + std::to_string(i) + ".py", out.str()));
+    }
+    const Finished f = Judge(scripts);
+    EXPECT_EQ(f.status, 0) << f.err;
+
+    // The files every reader of outside files must end cleanly, through the program.
+    for (const KelTest::BadInput& bad : KelTest::BadInputFiles(dir, "record.kcl", record)) {
+        const Finished run = Spawn({RECORD2PY_EXE, bad.path});
+        int boxes = 0;
+        EXPECT_TRUE(OnlyBoxesTwice(run.err, boxes)) << bad.what;
+        if (fs::is_directory(bad.path)) {
+            EXPECT_EQ(run.status, 1) << bad.what;
+            EXPECT_EQ(run.out, "") << bad.what;
+            continue;
+        }
+        EXPECT_EQ(run.status, boxes > 0 ? 2 : 0) << bad.what;
+        EXPECT_EQ(run.out.rfind(kHeader, 0), 0u) << bad.what;
+        const Finished judged = Judge({Write(dir, "bad.py", run.out)});
+        EXPECT_EQ(judged.status, 0) << bad.what << "\n" << judged.err;
+    }
+}
+
+// The same record two ways in two fresh folders: played by "kelvane -b", and converted by
+// record2py and run by python3 with PyKEL. The databases are the same bytes but for the date
+// of their history summary.
+TEST(Record2PyProgram, BatchAndPythonWriteTheSameDatabase)
+{
+    const std::string record =
+        "OpenMeshModel(model_type=ABAQUS, file_name='block_hex20.inp')\n"
+        "InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[2, 2], temp_radius=0.5)\n"
+        "SaveFdbModel(file_name='penny.fdb', mesh_file_name='penny.inp', rslt_file_name='penny.dtp', "
+        "analysis_code=ABAQUS)\n";
+    const std::string root = KelTest::TempDir("record2py_agree");
+    const std::string batch = root + "/batch", python = root + "/python";
+    for (const std::string& folder : {batch, python}) {
+        fs::create_directory(folder);
+        fs::copy_file(KelTest::TestData("demo/block_hex20.inp"), folder + "/block_hex20.inp");
+    }
+    Write(batch, "record.kcl", record);
+    const Finished played =
+        Spawn({KELVANE_EXE, "-b", "record.kcl"}, batch, {"HOME=" + batch, "OMP_NUM_THREADS=1"});
+    ASSERT_EQ(played.status, 0) << played.out << played.err;
+
+    const Finished converted = Spawn({RECORD2PY_EXE, Write(python, "record.kcl", record)});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    Write(python, "record.py", converted.out);
+    std::vector<std::string> environment = {"HOME=" + python, "PYTHONPATH=" KEL_PYTHON_DIR,
+                                            "PYTHONDONTWRITEBYTECODE=1", "OMP_NUM_THREADS=1"};
+    if (std::string(KEL_PYTHON_PRELOAD) != "") {
+        // The interpreter is not instrumented: the sanitizer runtimes come first.
+        environment.push_back("LD_PRELOAD=" KEL_PYTHON_PRELOAD);
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    }
+    const Finished ran = Spawn({KEL_PYTHON3, "record.py"}, python, environment);
+    ASSERT_EQ(ran.status, 0) << ran.out << ran.err << converted.out;
+
+    const auto databases = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".fdb") names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> names = databases(batch);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(databases(python), names);
+    const auto withoutDate = [](const std::string& text) {
+        std::string kept;
+        for (const std::string& line : KelTest::Split(text, '\n'))
+            if (line.rfind("DATE_TIME: ", 0) != 0) kept += line + "\n";
+        return kept;
+    };
+    for (const std::string& name : names) {
+        const std::string fromBatch = KelTest::ReadFile(batch + "/" + name);
+        const std::string fromPython = KelTest::ReadFile(python + "/" + name);
+        EXPECT_NE(fromBatch.find("DATE_TIME: "), std::string::npos) << name;
+        EXPECT_EQ(withoutDate(fromPython), withoutDate(fromBatch)) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The record-file converter: a command-language record read statement by statement with the
+// system's parser and written as a Python script that drives the scripting module through one
+// object, each recorded command one call of its method with the same keyword arguments. A
+// statement that cannot be written faithfully is left out with a boxed "Parse Error: " report;
+// the caller learns how many were left out.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "kcl/kcl_parser.hpp"
+
+namespace Record2Py {
+
+/// Writes the error box to standard error and then, in the same form, to `log`: a rule of 77
+/// "=", the message lines, an empty line, a rule of 77 "-", the detail lines, a rule of 77 "=",
+/// an empty line.
+void PrintBoxedMessages(const std::vector<std::string>& messages, const std::vector<std::string>& details,
+                        std::ostream& log);
+
+/// Writes the command call of `statement` (its command name and parameters): "<indent><object>.<Name>()" for a call without parameters, else the
+/// opening line, one line per parameter ("    name=value," and "    name=value)" for the last)
+/// and an empty line. Writes nothing and throws LiteralError when a name is no Python
+/// identifier, a parameter is given twice or a value has no faithful literal.
+void WritePythonCall(const KclStatement& statement, std::ostream& output, const std::string& objectName,
+                     const std::string& indent);
+
+/// Converts a whole record from `input` to `output`: the five header lines, then each command
+/// call and comment in order (assignments write nothing). Every statement left out, for a
+/// syntax error or for having no faithful form, gets its "Parse Error: " box on standard error
+/// (written twice, the log being standard error too). Answers the number left out.
+int ConvertRecordFile(std::istream& input, std::ostream& output, const std::string& objectName,
+                      const std::string& indent);
+
+}  // namespace Record2Py
