@@ -259,6 +259,12 @@ TEST(Record2PyProgram, CPythonReadsEveryStringLiteralBackToItsText)
 TEST(Record2PyProgram, MutatedRecordsEndInBoxesAndScriptsCPythonReads)
 {
     const std::string record = KelTest::ReadFile(KelTest::TestData("record2py/session.kcl"));
+    {
+        // Unharmed, the record converts whole.
+        std::istringstream in(record);
+        std::ostringstream out;
+        EXPECT_EQ(Record2Py::ConvertRecordFile(in, out, "kel", ""), 0);
+    }
     std::vector<KelTest::Mutation> cases = KelTest::Mutations(record, 300, 2027);
     for (KelTest::Mutation& cut : KelTest::Cuts(record)) cases.push_back(std::move(cut));
     const std::string dir = KelTest::TempDir("record2py_mutated");
