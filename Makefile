@@ -109,6 +109,7 @@ fuzz: deps
 	    kel_fuzz_fret_raw_data) seeds=testdata/fretting ;; \
 	    kel_fuzz_kcl_parser) seeds=testdata/kcl/records ;; \
 	    kel_fuzz_kcl_binding) seeds=testdata/kcl/binding ;; \
+	    kel_fuzz_record2py) seeds=testdata/record2py ;; \
 	    kel_fuzz_resid_faces) seeds=testdata/fretting ;; \
 	    *) seeds=testdata/records ;; \
 	  esac; \
