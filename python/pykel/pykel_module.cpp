@@ -5,6 +5,8 @@
 #include <Python.h>
 #include <dlfcn.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/wrappers/code_wrappers.hpp"
@@ -31,40 +33,25 @@ std::string OwnFolder()
 }
 
 // The module Vec3D loaded from `path` under its own name (entered in sys.modules, as an import
-// would); new reference, or null with ImportError set.
+// would; the interpreter takes a module that fails to run out again); new reference, or null
+// with ImportError set.
 PyObject* LoadVec3DFrom(const std::string& path)
 {
-    PyObject* util = PyImport_ImportModule("importlib.util");
-    if (util == nullptr) return nullptr;
-    PyObject* spec = PyObject_CallMethod(util, "spec_from_file_location", "ss", "Vec3D", path.c_str());
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream source;
+    if (in) source << in.rdbuf();
     PyObject* module = nullptr;
-    if (spec != nullptr && spec != Py_None) module = PyObject_CallMethod(util, "module_from_spec", "O", spec);
-    bool ok = module != nullptr;
-    if (ok) {
-        PyObject* modules = PyImport_GetModuleDict();  // borrowed
-        ok = PyDict_SetItemString(modules, "Vec3D", module) == 0;
-        PyObject* loader = ok ? PyObject_GetAttrString(spec, "loader") : nullptr;
-        PyObject* done = loader != nullptr ? PyObject_CallMethod(loader, "exec_module", "O", module) : nullptr;
-        ok = done != nullptr;
-        Py_XDECREF(done);
-        Py_XDECREF(loader);
-        if (!ok) {
-            // A half-run module must not stay behind for a later import to find.
-            PyObject *type, *value, *traceback;
-            PyErr_Fetch(&type, &value, &traceback);
-            PyDict_DelItemString(modules, "Vec3D");
-            PyErr_Clear();
-            PyErr_Restore(type, value, traceback);
-        }
+    if (in) {
+        PyObject* code = Py_CompileString(source.str().c_str(), path.c_str(), Py_file_input);
+        PyObject* name = code != nullptr ? PyUnicode_FromString("Vec3D") : nullptr;
+        PyObject* file = name != nullptr ? PyUnicode_DecodeFSDefault(path.c_str()) : nullptr;
+        if (file != nullptr) module = PyImport_ExecCodeModuleObject(name, code, file, nullptr);
+        Py_XDECREF(file);
+        Py_XDECREF(name);
+        Py_XDECREF(code);
     }
-    if (!ok && !PyErr_Occurred())
+    if (module == nullptr && !PyErr_Occurred())
         PyErr_Format(PyExc_ImportError, "PyKEL needs the module Vec3D: %s cannot be loaded", path.c_str());
-    Py_XDECREF(spec);
-    Py_DECREF(util);
-    if (!ok) {
-        Py_XDECREF(module);
-        return nullptr;
-    }
     return module;
 }
 
