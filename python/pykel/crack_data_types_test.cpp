@@ -199,14 +199,13 @@ CrackGrowth HistoryRecord()
 /// Python code that loads the system's point class from its file into `Vec3D`, by path.
 std::string LoadVec3DCode()
 {
-    return std::string("import importlib.util\n"
-                       "_spec = importlib.util.spec_from_file_location('Vec3D', r'") +
+    return std::string("_ns = {'__name__': 'Vec3D'}\n"
+                       "with open(r'") +
            KEL_VEC3D_FILE +
-           "')\n"
-           "_mod = importlib.util.module_from_spec(_spec)\n"
-           "_spec.loader.exec_module(_mod)\n"
-           "Vec3D = _mod.Vec3D\n"
-           "del _spec, _mod\n";
+           "', encoding='utf-8') as _f:\n"
+           "    exec(compile(_f.read(), _f.name, 'exec'), _ns)\n"
+           "Vec3D = _ns['Vec3D']\n"
+           "del _ns, _f\n";
 }
 
 /// A fresh Quillon of HistoryRecord() on each call, for the churn checks.

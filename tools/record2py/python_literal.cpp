@@ -137,11 +137,11 @@ std::string ElementLiteral(std::string_view t, Element form)
     Refuse("Not a value: ", t);
 }
 
-// The pieces of `text` between `separator`s that stand outside quotes. A double-quoted piece
+// The fields of `text` between `separator`s that stand outside quotes. A double-quoted field
 // takes each backslash pair whole; a single-quoted one ends at the next single quote.
 std::vector<std::string_view> SplitOutsideQuotes(std::string_view text, char separator)
 {
-    std::vector<std::string_view> pieces;
+    std::vector<std::string_view> fields;
     std::size_t start = 0;
     char quote = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -154,13 +154,13 @@ std::vector<std::string_view> SplitOutsideQuotes(std::string_view text, char sep
         } else if (c == '"' || c == '\'') {
             quote = c;
         } else if (c == separator) {
-            pieces.push_back(text.substr(start, i - start));
+            fields.push_back(text.substr(start, i - start));
             start = i + 1;
         }
     }
     if (quote != 0) Refuse("Unterminated string in a list: ", text);
-    pieces.push_back(text.substr(start));
-    return pieces;
+    fields.push_back(text.substr(start));
+    return fields;
 }
 
 std::string ListLiteral(std::string_view text, Element form)

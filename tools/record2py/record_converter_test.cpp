@@ -38,10 +38,10 @@ std::string Box(const std::string& message, const std::string& detail)
     return heavy + "\n" + message + "\n\n" + light + "\n" + detail + heavy + "\n\n";
 }
 
-int Count(const std::string& text, const std::string& piece)
+int Count(const std::string& text, const std::string& fragment)
 {
     int n = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
     return n;
 }
 
