@@ -16,6 +16,7 @@ set(KEL_LAYERS
   core/app core/wrappers
   kcl
   python/pykel
+  display/math display
   gui gui/app
   testsupport testsupport/standins
   tools tools/record2py tools/verify tools/jobs
