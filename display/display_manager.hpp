@@ -9,6 +9,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
+#include "records/views/camera.hpp"  // KELView::Camera, shared with the saved views
 
 class DisplayObject;
 
@@ -31,9 +32,6 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-/// The camera of a view; copied by value. The defaults are those of a new display.
-struct Camera {
-    KTools::Vec3D eye{0.0, 0.0, 1.0};
     KTools::Vec3D centre{0.0, 0.0, 0.0};
     KTools::Vec3D up{0.0, 1.0, 0.0};
     double fieldOfView = 35.0;  ///< full vertical field of view in degrees (perspective only)
