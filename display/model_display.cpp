@@ -1,0 +1,361 @@
+#include "display/model_display.hpp"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "core/app/kel_core.hpp"
+#include "display/display_object.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/geom_recon.hpp"
+#include "flaws/mesh_boundary_3d.hpp"
+#include "flaws/topo_recon_3d.hpp"
+#include "fracture/params/fracture_params.hpp"
+#include "fracture/params/layer_iterator_factory.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/spatial/search_tree_poly.hpp"
+#include "ktools/spatial/search_tree_spline.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/fronts/template_nodes.hpp"
+#include "records/history/crack_growth.hpp"
+
+using KTools::CubicBezSurf;
+using KTools::List;
+using KTools::Vec3D;
+
+namespace {
+
+// The group names the main window and its toggles address.
+constexpr const char* kSolidGroup = "solid";
+constexpr const char* kMeshGroup = "mesh";
+constexpr const char* kFrontsGroup = "fronts";
+constexpr const char* kTemplateGroup = "template";
+
+// The picking trees of one build, stored in the caller's slots only when the build succeeded:
+// a caller whose rebuild fails keeps its old display, which still refers to the old trees.
+struct PickTrees {
+    std::unique_ptr<KTools::SearchTreeSpline> surface;
+    std::unique_ptr<KTools::SearchTreePoly> facets;
+
+    void Commit(std::unique_ptr<KTools::SearchTreeSpline>& surfaceSlot,
+                std::unique_ptr<KTools::SearchTreePoly>& facetSlot)
+    {
+        surfaceSlot = std::move(surface);
+        facetSlot = std::move(facets);
+    }
+};
+
+const Vec3D& NodePoint(const GeomRecon& recon, int nodeId)
+{
+    const Vec3D* point = recon.nodes.Lookup(nodeId);
+    if (point == nullptr) throw GeomRecon::UnknownNodeId(nodeId);
+    return *point;
+}
+
+// The face groups on the two sides of a reconstructed face (-1 the outside of the model).
+void FaceSides(const GeomRecon& recon, int faceId, int& first, int& second)
+{
+    first = second = -1;
+    if (recon.topo) recon.topo->FacetRegions(faceId, first, second);
+}
+
+// The region number of a face group: the region of the solid elements it was grouped from, or,
+// for a reconstruction from surface facets, the region the facets name on that side (there the
+// side numbers are the regions themselves). -1 when there is none.
+int RegionOfFaceGroup(const GeomRecon& recon, int group)
+{
+    if (group < 0) return -1;
+    if (!recon.from_volume_mesh) return group;
+    if (!recon.boundary) return -1;
+    const int* region = recon.boundary->group_region.Lookup(group);
+    return region != nullptr ? *region : -1;
+}
+
+// One face of a set: nine triangles while the set is within the subdivision limit, else the
+// flat triangle through its corners.
+void AddFace(DisplayObject& display, const CubicBezSurf& face, bool flat)
+{
+    if (flat)
+        display.AddTriangle(face.ControlPoint(0), face.ControlPoint(6), face.ControlPoint(9));
+    else
+        AddBezierTriangle(display, face);
+}
+
+void AddEdges(DisplayObject& display, const GeomRecon& recon)
+{
+    for (auto it = recon.edges.Begin(); it.Valid(); it.Next()) {
+        const KTools::BSpline3D* curve = it.Value().curve.get();
+        if (curve == nullptr) continue;  // an edge without a curve has no segments
+        const int s = curve->SpanCount();
+        if (s <= 0) continue;
+        const int steps = 2 * s;
+        for (int j = 0; j < steps; ++j)
+            display.AddVector(curve->Evaluate(double(j) / steps), curve->Evaluate(double(j + 1) / steps));
+    }
+}
+
+void AddRetainedNodes(DisplayObject& display, const GeomRecon& recon)
+{
+    for (auto it = recon.nodes.Begin(); it.Valid(); it.Next()) {
+        const int* flags = recon.node_flags.Lookup(it.Key());
+        if (flags != nullptr && (*flags & GeomRecon::kRetainedNode) != 0) display.AddMarker(it.Value());
+    }
+}
+
+void AddSurface(DisplayObject& display, const GeomRecon& recon, bool colorByRegion)
+{
+    if (!colorByRegion) {
+        const bool flat = recon.patches.Count() > kSurfaceSubdivisionLimit;
+        for (auto it = recon.patches.Begin(); it.Valid(); it.Next())
+            if (it.Value()) AddFace(display, *it.Value(), flat);
+        return;
+    }
+    // Every face group on a side of some face, the outside excepted, in ascending order so that
+    // the same reconstruction always draws the same way.
+    std::set<int> groups;
+    for (auto it = recon.patches.Begin(); it.Valid(); it.Next()) {
+        int first = -1, second = -1;
+        FaceSides(recon, it.Key(), first, second);
+        if (first != -1) groups.insert(first);
+        if (second != -1) groups.insert(second);
+    }
+    std::set<int> regions;
+    for (const int g : groups) regions.insert(RegionOfFaceGroup(recon, g));
+    const bool push = regions.size() > 1;
+    for (const int g : groups) {
+        const int region = RegionOfFaceGroup(recon, g);
+        // A group without a region number has no table entry: it keeps the current colour.
+        const bool pushed = push && region >= 0;
+        if (pushed) display.PushPolyColor(RegionColorTable()[static_cast<std::size_t>(region % kRegionColorCount)]);
+        const GeomRecon::RegionPatches faces = recon.GetRegionPatches(g);
+        const bool flat = faces.Count() > kSurfaceSubdivisionLimit;
+        for (auto it = faces.patches.Begin(); it.Valid(); it.Next()) AddFace(display, it.Value(), flat);
+        if (pushed) display.PopPolyColor();
+    }
+}
+
+std::unique_ptr<KTools::SearchTreeSpline> BuildSurfaceTree(const GeomRecon& recon)
+{
+    auto tree = std::make_unique<KTools::SearchTreeSpline>();
+    const GeomRecon::RegionPatches exterior = recon.GetRegionPatches(-1);
+    for (auto it = recon.patches.Begin(); it.Valid(); it.Next()) {
+        const CubicBezSurf* face = exterior.patches.Lookup(it.Key());
+        if (face == nullptr) continue;
+        tree->ids.Append(it.Key());
+        tree->patches.Insert(it.Key(), *face);
+    }
+    tree->Rebuild();
+    return tree;
+}
+
+void AddMesh(DisplayObject& display, const GeomRecon& recon, const KTools::Dict<int, List<int>>& facets)
+{
+    std::set<std::pair<int, int>> edges;  // an edge two facets share is drawn once
+    for (auto it = facets.Begin(); it.Valid(); it.Next()) {
+        const List<int>& c = it.Value();
+        const int n = c.Count();
+        if (n < 3) continue;
+        for (int k = 0; k < n; ++k) {
+            const int a = c[k], b = c[(k + 1) % n];
+            edges.insert({std::min(a, b), std::max(a, b)});
+        }
+        if (n == 4)
+            display.AddQuad(NodePoint(recon, c[0]), NodePoint(recon, c[1]), NodePoint(recon, c[2]),
+                            NodePoint(recon, c[3]));
+        else
+            display.AddTriangle(NodePoint(recon, c[0]), NodePoint(recon, c[1]), NodePoint(recon, c[2]));
+    }
+    for (const auto& [a, b] : edges) display.AddVector(NodePoint(recon, a), NodePoint(recon, b));
+}
+
+std::unique_ptr<KTools::SearchTreePoly> BuildFacetTree(const GeomRecon& recon,
+                                                       const KTools::Dict<int, List<int>>& facets)
+{
+    auto tree = std::make_unique<KTools::SearchTreePoly>();
+    int number = 0;
+    for (auto it = facets.Begin(); it.Valid(); it.Next()) {
+        const List<int>& c = it.Value();
+        for (const int id : c) tree->vertices.Insert(id, NodePoint(recon, id));
+        tree->AddPolygon(number++, c);
+    }
+    tree->Rebuild();
+    return tree;
+}
+
+void AddFronts(DisplayObject& display, const CrackGrowth& history)
+{
+    for (const CrackStep& step : history.steps) {
+        for (const CrackFront& front : step.fronts) {
+            const List<FrontPoint>& p = front.points;
+            const int n = p.Count();
+            // A front without points is drawn through the origin.
+            const Vec3D first = n > 0 ? p[0].Coord : Vec3D();
+            const Vec3D last = n > 0 ? p[n - 1].Coord : Vec3D();
+            display.AddVector(front.Start, first);
+            for (int k = 0; k + 1 < n; ++k) display.AddVector(p[k].Coord, p[k + 1].Coord);
+            display.AddVector(last, front.Stop);
+        }
+    }
+}
+
+std::unique_ptr<DisplayObject> BuildModel(GeomRecon& recon, const CrackGrowth* history, bool colorByRegion,
+                                          PickTrees& trees)
+{
+    auto display = std::make_unique<DisplayObject>();
+    display->BeginGroup(kSolidGroup);
+    AddEdges(*display, recon);
+    AddRetainedNodes(*display, recon);
+    AddSurface(*display, recon, colorByRegion);
+    display->EndGroup();
+
+    trees.surface = BuildSurfaceTree(recon);
+    display->SetSurfaceSearchTree(trees.surface.get());
+    display->SetPickMode(2);  // picks hit the smooth model surface
+
+    const KTools::Dict<int, List<int>>& facets = recon.GetOriginalFaces();
+    display->BeginGroup(kMeshGroup);
+    AddMesh(*display, recon, facets);
+    display->EndGroup();
+
+    trees.facets = BuildFacetTree(recon, facets);
+    display->SetFacetSearchTree(trees.facets.get());
+
+    if (history != nullptr) {
+        display->BeginGroup(kFrontsGroup);
+        AddFronts(*display, *history);
+        display->EndGroup();
+    }
+
+    display->SetGroupVisible(kSolidGroup, true);
+    display->SetGroupVisible(kMeshGroup, false);
+    display->SetGroupVisible(kFrontsGroup, false);
+    return display;
+}
+
+// The outer faces of the outermost ring of one template, as outlines and filled faces.
+void AddTemplateFront(DisplayObject& display, const TemplateParams& coreParams, const TemplateNodes::FrontData& front,
+                      KTools::FemModel& model, int flags)
+{
+    TemplateParams params = coreParams;
+    if (params.temp_type == TemplateParams::CRACK) {
+        params.num_rings = front.rings;
+        params.num_circ = front.circ;
+    }
+    const int rings = params.temp_type == TemplateParams::NOTCH ? params.notch_num_rings : params.num_rings;
+    std::unique_ptr<FractureParams::FrontLayerIterator> layers =
+        FractureParams::MakeTemplateGeometryIterator(params, front, model, flags);
+    if (!layers) return;  // a template kind without a walk of its layers
+    for (layers->First(); layers->More(); layers->Next()) {
+        // The rings the layer holds: the outermost wanted is never beyond the last of them.
+        int available = 0;
+        {
+            std::unique_ptr<FractureParams::RingIterator> count(layers->MakeRingIterator());
+            for (count->First(); count->More(); count->Next()) ++available;
+        }
+        const int steps = std::min(rings, available) - 1;
+        if (steps < 0) continue;
+        std::unique_ptr<FractureParams::RingIterator> ring(layers->MakeRingIterator());
+        ring->First();
+        for (int k = 0; k < steps; ++k) ring->Next();
+        std::unique_ptr<FractureParams::OuterIterator> outer(ring->MakeOuterIterator());
+        if (!outer) continue;
+        std::vector<Vec3D> q(static_cast<std::size_t>(std::max(outer->NodeMap().count, 0)));
+        for (outer->First(); outer->More(); outer->Next()) {
+            const int count = outer->Coordinates(q.data());
+            const int n = count / 2;  // corners first, then as many mid-side points
+            if (n < 3) continue;
+            for (int i = 0; i < n; ++i) display.AddVector(q[i], q[(i + 1) % n]);
+            if (n == 3)
+                display.AddTriangle(q[0], q[1], q[2]);
+            else
+                display.AddQuad(q[0], q[1], q[2], q[3]);
+        }
+    }
+}
+
+}  // namespace
+
+const std::array<KELView::Color, kRegionColorCount>& RegionColorTable()
+{
+    static const std::array<KELView::Color, kRegionColorCount> table = {{
+        {0.0f, 0.0f, 1.0f, 1.0f},
+        {0.0f, 1.0f, 0.0f, 1.0f},
+        {1.0f, 0.0f, 0.0f, 1.0f},
+        {1.0f, 1.0f, 0.0f, 1.0f},
+        {1.0f, 0.0f, 1.0f, 1.0f},
+        {0.0f, 1.0f, 1.0f, 1.0f},
+        {1.0f, 0.5f, 0.0f, 1.0f},
+        {1.0f, 0.5f, 0.5f, 1.0f},
+        {0.5f, 1.0f, 0.5f, 1.0f},
+        {0.5f, 0.0f, 1.0f, 1.0f},
+        {0.0f, 0.5f, 0.5f, 1.0f},
+        {0.0f, 0.5f, 1.0f, 1.0f},
+        {0.0f, 1.0f, 0.5f, 1.0f},
+        {0.0f, 1.0f, 0.5f, 1.0f},  // the same as entry 12
+    }};
+    return table;
+}
+
+void AddBezierTriangle(KELView::DisplayManager& display, const CubicBezSurf& face)
+{
+    // The parameter grid of thirds, held at four decimals.
+    static constexpr double kUV[10][2] = {
+        {0.0, 1.0},    {0.0, 0.6667},    {0.3333, 0.6667}, {0.0, 0.3333}, {0.3333, 0.3333},
+        {0.6667, 0.3333}, {0.0, 0.0},    {0.3333, 0.0},    {0.6667, 0.0}, {1.0, 0.0},
+    };
+    static constexpr int kTriangles[9][3] = {
+        {0, 1, 2}, {1, 3, 4}, {4, 2, 1}, {2, 4, 5}, {3, 6, 7}, {7, 4, 3}, {4, 7, 8}, {8, 5, 4}, {5, 8, 9},
+    };
+    Vec3D p[10];
+    for (int k = 0; k < 10; ++k) p[k] = face.Evaluate(kUV[k][0], kUV[k][1]);
+    for (const auto& t : kTriangles) display.AddTriangle(p[t[0]], p[t[1]], p[t[2]]);
+}
+
+std::unique_ptr<DisplayObject> BuildModelDisplay(GeomRecon& recon, const CrackGrowth* history,
+                                                 std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
+                                                 std::unique_ptr<KTools::SearchTreePoly>& facetTree)
+{
+    return BuildModelDisplay(recon, history, surfaceTree, facetTree, false);
+}
+
+std::unique_ptr<DisplayObject> BuildModelDisplay(GeomRecon& recon, const CrackGrowth* history,
+                                                 std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
+                                                 std::unique_ptr<KTools::SearchTreePoly>& facetTree,
+                                                 bool colorByRegion)
+{
+    PickTrees trees;
+    std::unique_ptr<DisplayObject> display = BuildModel(recon, history, colorByRegion, trees);
+    trees.Commit(surfaceTree, facetTree);
+    return display;
+}
+
+std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
+                                                    std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
+                                                    std::unique_ptr<KTools::SearchTreePoly>& facetTree)
+{
+    if (!core.crackGrowth) core.crackGrowth = std::make_unique<CrackGrowth>();
+    if (!core.geomRecon) throw std::logic_error("BuildTemplateDisplay: the core holds no model-surface reconstruction");
+    PickTrees trees;
+    std::unique_ptr<DisplayObject> display = BuildModel(*core.geomRecon, core.crackGrowth.get(), false, trees);
+
+    if (!core.templateParams) {
+        auto defaults = std::make_unique<TemplateParams>();
+        defaults->SetDefaults();
+        core.templateParams = std::move(defaults);
+    }
+    if (core.flawGeometry && core.templateParams && core.model) {
+        const TemplateParams& params = *core.templateParams;
+        int flags = 0;
+        if (core.flawGeometry->symmetric) flags += FractureParams::kSymmetric;
+        if (params.tet_elems) flags += FractureParams::kTetElements;
+        List<TemplateNodes::FrontData> fronts;
+        core.GetTemplateFrontData(*core.model, fronts);
+        display->BeginGroup(kTemplateGroup);
+        for (const TemplateNodes::FrontData& front : fronts) AddTemplateFront(*display, params, front, *core.model, flags);
+        display->EndGroup();
+    }
+    trees.Commit(surfaceTree, facetTree);
+    return display;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The builders of the main 3-D view's model display: the FE model drawn from its model-surface
+// reconstruction (edges, retained nodes, the smooth surface, the boundary facets) with the crack
+// fronts of the growth history, and, from the application core, the outer faces of every
+// crack-front template. Each call makes a new display (owned by the caller) and two new picking
+// trees, which go into slots the caller owns; the display only refers to the trees. Model units.
+#include <array>
+#include <memory>
+
+#include "display/display_manager.hpp"
+
+class CrackGrowth;
+class DisplayObject;
+class GeomRecon;
+
+namespace KCore {
+class KELCore;
+}
+namespace KTools {
+class CubicBezSurf;
+class SearchTreePoly;
+class SearchTreeSpline;
+}  // namespace KTools
+
+/// Faces of one set above this many are drawn as one flat triangle each, else as nine.
+inline constexpr int kSurfaceSubdivisionLimit = 10000;
+/// Entries of the region colour table (a region number picks entry region mod this).
+inline constexpr int kRegionColorCount = 14;
+
+/// The region colour table: red, green, blue, alpha for region numbers 0 to 13.
+const std::array<KELView::Color, kRegionColorCount>& RegionColorTable();
+
+/// The model display with colour by region off. `recon` is only read, except that its boundary
+/// facet table is built on first use. `history` may be null (no "fronts" group then). The trees
+/// in the two slots are replaced when the whole build succeeds; on an exception the display is
+/// destroyed and both slots keep the trees they held.
+std::unique_ptr<DisplayObject> BuildModelDisplay(GeomRecon& recon, const CrackGrowth* history,
+                                                 std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
+                                                 std::unique_ptr<KTools::SearchTreePoly>& facetTree);
+/// The same with colour by region as given: each face group is drawn in its region's colour
+/// when the face groups carry more than one distinct region number. A face group without a
+/// region number takes the display's current polygon colour.
+std::unique_ptr<DisplayObject> BuildModelDisplay(GeomRecon& recon, const CrackGrowth* history,
+                                                 std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
+                                                 std::unique_ptr<KTools::SearchTreePoly>& facetTree,
+                                                 bool colorByRegion);
+
+/// The model display of the core's state plus the group "template" with the outer faces of the
+/// outermost element ring of every crack-front template of the current model. Gives the core an
+/// empty growth history and default template parameters when it holds none. The core must hold
+/// its model-surface reconstruction (std::logic_error otherwise). Slots as BuildModelDisplay.
+std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
+                                                    std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
+                                                    std::unique_ptr<KTools::SearchTreePoly>& facetTree);
+
+/// Adds the face to the current group of `display` as nine flat triangles over the parameter
+/// grid of thirds, each with the orientation of the corner triangle (control points 0, 6, 9).
+void AddBezierTriangle(KELView::DisplayManager& display, const KTools::CubicBezSurf& face);
