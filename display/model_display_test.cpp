@@ -181,6 +181,25 @@ TEST(ModelDisplayTest, RetainedNodesAreMarkedAndRebuildsReplaceTheTrees)
     EXPECT_EQ(facets->polygons.Count(), 6);
 }
 
+// A build that fails (here a facet corner missing from the node table, found after the surface
+// tree is made) leaves both slots with the trees they held: the caller's old display still
+// refers to them.
+TEST(ModelDisplayTest, FailedBuildKeepsTheTreesInTheSlots)
+{
+    auto recon = PlainBlock(1, 1, 1);
+    SurfaceSlot surface;
+    FacetSlot facets;
+    auto old = BuildModelDisplay(*recon, nullptr, surface, facets);
+    const KTools::SearchTreeSpline* oldSurface = surface.get();
+    const KTools::SearchTreePoly* oldFacets = facets.get();
+    recon->GetOriginalFaces();
+    recon->nodes.Remove(1);
+    EXPECT_THROW(BuildModelDisplay(*recon, nullptr, surface, facets), GeomRecon::UnknownNodeId);
+    EXPECT_EQ(surface.get(), oldSurface);
+    EXPECT_EQ(facets.get(), oldFacets);
+    EXPECT_EQ(surface->ids.Count(), 12);
+}
+
 // --- Surface subdivision ---------------------------------------------------------------------
 
 // Flat faces on the plane z = 0: face k is the triangle a, b, c moved by k along x.
