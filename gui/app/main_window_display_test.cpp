@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
+#include "display/gl_choice.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/start_gui.hpp"
 #include "ktools/io/settings.hpp"
@@ -58,6 +59,8 @@ protected:
         ASSERT_EQ(StartGui(1, argv, core, app, appObject), 0);
         ASSERT_NE(appObject, nullptr);
         ASSERT_NE(appObject->mainWindow, nullptr);
+        // Start-up names the display font before any view draws: fontconfig's Arial here.
+        EXPECT_NE(std::string(KELView::GLTextFontPath().CStr()).find("LiberationSans-Regular"), std::string::npos);
         // Let the window map, lay out and paint. A busy machine (the whole suite running) can
         // take a while to map it: the events are pumped until the server shows the window's own
         // base colour in the middle of its client area, for at most ten seconds. A window that
