@@ -4,6 +4,7 @@
 // 8192, and an index. `DevIndBitmap` is one frame; `AviWriter` borrows the caller's frames.
 #include <cstdint>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "ktools/base/list.hpp"
