@@ -32,16 +32,6 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-    KTools::Vec3D centre{0.0, 0.0, 0.0};
-    KTools::Vec3D up{0.0, 1.0, 0.0};
-    double fieldOfView = 35.0;  ///< full vertical field of view in degrees (perspective only)
-    double nearDist = 0.2;      ///< distance of the near plane from the eye
-    double farDist = 1.8;       ///< distance of the far plane from the eye
-    bool perspective = true;    ///< false: orthographic
-
-    bool operator==(const Camera&) const = default;
-};
-
 /// The pick region under the mouse: the frustum of a cone around the segment from nearPoint to
 /// farPoint whose radius grows linearly from nearRadius to farRadius.
 struct PickRay {
