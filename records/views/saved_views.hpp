@@ -12,7 +12,10 @@
 //             each), field of view, near distance, far distance, perspective flag (1 or 0)
 //   DEFAULT: <index>     (only when there are views and the default is not the reset view)
 //   }
-// Numbers are written with six significant digits in the "C" locale.
+// Numbers are written with six significant digits in the "C" locale. Files of views come from other
+// users: every number read must be one whole, finite token of its line ("1.5x", "nan", "inf" and
+// an overflowing "1e999" are format errors), and the view count sizes nothing before its views
+// have been read.
 #include <iosfwd>
 
 #include "ktools/base/list.hpp"
@@ -35,6 +38,8 @@ struct ViewList {
 /// "(reset) (d)" when the block says the reset view is the default); a first view of that name
 /// gives the reset view its camera. A name is rebuilt from the tokens of its line joined by single
 /// blanks; a NAME: line without a name reads as the empty name.
+/// A DEFAULT: index that names no view read (a hand-edited or damaged file) is logged as a
+/// warning and the reset view becomes the default; a negative view count is a format error.
 /// Throws ViewMngrBase::FormatException, ViewMngrBase::VersionException or
 /// KTools::FileIterator::NumValuesExc; the list then holds the views read so far, at least the
 /// reset view.
@@ -42,5 +47,16 @@ void ReadSavedViews(ViewList& views, KTools::FileIterator& it);
 
 /// Writes the block of `views`, every name as held. Leaves the stream's format state as it was.
 void WriteSavedViews(const ViewList& views, std::ostream& out);
+
+/// Reads the seven lines of one camera from the iterator's next lines: eye, centre and up with
+/// three numbers each, then field of view, near distance, far distance and the flag of a central
+/// projection (a whole integer, non-zero meaning on) with one each. A line with another number of tokens, a
+/// token that is not a whole finite number, or the end of the input throws
+/// ViewMngrBase::FormatException. An iterator that keeps blank lines makes a blank line an error.
+Camera ReadCameraBlock(KTools::FileIterator& it);
+
+/// Writes the seven lines of the camera, values on a line separated by single blanks, numbers with
+/// six significant digits in the "C" locale. Leaves the stream's format state as it was.
+void WriteCameraBlock(std::ostream& out, const Camera& camera);
 
 }  // namespace KELView

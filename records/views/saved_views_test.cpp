@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/views/view_mngr_base.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -241,6 +242,32 @@ TEST(SavedViews, TheReaderGivesEachCaseItsResult)
         {"the end of the input after the views", Block(1, "NAME: a\n" + other, ""), Outcome::Format,
          {"(reset)", "a"}, 0},
         {"an empty input", "", Outcome::Format, {"(reset)"}, 0},
+        // Numbers from other users' files: whole finite tokens only.
+        {"a coordinate with trailing text", Block(1, "NAME: v\n1.5x 2 3\n4 5 6\n0 0 1\n50\n0.1\n10\n0\n"),
+         Outcome::Format, {"(reset)"}, 0},
+        {"a NaN coordinate", Block(1, "NAME: v\n1 nan 3\n4 5 6\n0 0 1\n50\n0.1\n10\n0\n"), Outcome::Format,
+         {"(reset)"}, 0},
+        {"an infinite near distance", Block(1, "NAME: v\n1 2 3\n4 5 6\n0 0 1\n50\ninf\n10\n0\n"), Outcome::Format,
+         {"(reset)"}, 0},
+        {"a far distance that overflows", Block(1, "NAME: v\n1 2 3\n4 5 6\n0 0 1\n50\n0.1\n1e999\n0\n"),
+         Outcome::Format, {"(reset)"}, 0},
+        {"a projection flag of 1.0", Block(1, "NAME: v\n1 2 3\n4 5 6\n0 0 1\n50\n0.1\n10\n1.0\n"),
+         Outcome::Format, {"(reset)"}, 0},
+        {"a version of 1x", "SAVED_VIEWS\n{\nVERSION: 1x\nNUM_VIEWS: 0\n}\n", Outcome::Format, {"(reset)"}, 0},
+        {"a negative view count", Block(-1, ""), Outcome::Format, {"(reset)"}, 0},
+        {"a view count of 10^9 over one view", Block(1000000000, "NAME: a\n" + other), Outcome::Format,
+         {"(reset)", "a"}, 0},
+        {"a view count beyond int", "SAVED_VIEWS\n{\nVERSION: 1\nNUM_VIEWS: 99999999999999\n}\n", Outcome::Format,
+         {"(reset)"}, 0},
+        {"a default index of 2.5", Block(1, "NAME: a\n" + other, "DEFAULT: 2.5\n}\n"), Outcome::Format,
+         {"(reset)", "a"}, 0},
+        // A default index that names no view read: the reset view is the default (and marked).
+        {"a default index past the views", Block(1, "NAME: a (d)\n" + other, "DEFAULT: 2\n}\n"), Outcome::Read,
+         {"(reset) (d)", "a (d)"}, 0},
+        {"a negative default index", Block(1, "NAME: a\n" + other, "DEFAULT: -1\n}\n"), Outcome::Read,
+         {"(reset) (d)", "a"}, 0},
+        {"a default index on the last view", Block(1, "NAME: a (d)\n" + other, "DEFAULT: 1\n}\n"), Outcome::Read,
+         {"(reset)", "a (d)"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,6 +280,21 @@ TEST(SavedViews, TheReaderGivesEachCaseItsResult)
         EXPECT_EQ(views.cameras.Count(), views.names.Count());
         EXPECT_EQ(views.defaultIndex, c.defaultIndex);
     }
+}
+
+TEST(SavedViews, ADefaultIndexNamingNoViewIsAWarningWithThePlaceOfTheLine)
+{
+    const std::string other = "1 2 3\n4 5 6\n0 0 1\n50\n0.1\n10\n0\n";
+    std::istringstream in(Block(1, "NAME: a\n" + other, "DEFAULT: 9\n}\n"));
+    KTools::FileIterator it(in, 0);
+    it.SetFileName("views.ava");
+    ViewList views;
+    KelTest::LogCapture log;
+    KELView::ReadSavedViews(views, it);
+    EXPECT_EQ(views.defaultIndex, 0);
+    EXPECT_EQ(log.Warnings("views.ava, line 13: default view 9 of the saved views names no view; the reset view "
+                           "is the default"),
+              1);
 }
 
 TEST(SavedViews, TheCamerasReadAreTheNumbersOfTheirLines)
