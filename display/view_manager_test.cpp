@@ -20,22 +20,21 @@ using KTools::String;
 // A view controller that shows what it is given and answers a camera of its own.
 class FakeController : public KELView::ViewController {
 public:
-    void AttachDisplay(KELView::DisplayManager*) override {}
     void SetCamera(const Camera& camera) override { shown.push_back(camera); }
-    void CameraChanged() override {}
-    Camera GetCamera() const override { return current; }
+    ViewCameraSet* GetViewState() override { state.current = current; return &state; }
     void ApplyView(const ViewCameraSet&) override {}
-    Camera GetCameraForSave() const override { return current; }
-    void BeginInteraction() override {}
-    void EndInteraction() override {}
+    ViewCameraSet* GetViewStateForSave() override { return GetViewState(); }
+    void SetPerspective() override {}
+    void SetParallel() override {}
     void SetStandardView(int) override {}
     void Resize(int, int, KELView::Canvas*) override {}
     void Redraw(KELView::Canvas*) override {}
-    void MousePress(int, int, int, int, KELView::Canvas*) override {}
-    void MouseMotion(int, int, int, int, int, int, KELView::Canvas*) override {}
-    void MouseRelease(int, int, int, int, KELView::Canvas*) override {}
-    void KeyPress(int, int, KELView::Canvas*) override {}
+    void MousePress(int, unsigned int, int, int, KELView::Canvas*) override {}
+    void MouseMotion(int, unsigned int, int, int, int, int, KELView::Canvas*) override {}
+    void MouseRelease(int, unsigned int, int, int, KELView::Canvas*) override {}
+    void KeyPress(int, unsigned int, KELView::Canvas*) override {}
 
+    ViewCameraSet state;
     Camera current;
     std::vector<Camera> shown;
 };

@@ -11,7 +11,7 @@
 // the record having reached the display already.
 #include "gui/obs_values.hpp"
 #include "gui/overlay_handlers.hpp"
-#include "gui/view_camera_set.hpp"
+#include "records/views/view_camera_set.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
 
