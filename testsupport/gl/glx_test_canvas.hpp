@@ -1,7 +1,7 @@
 #pragma once
 // A drawing surface for tests that render: its own X window of a given size with a double-buffered
 // OpenGL context, either the 4.5 core profile the back ends draw with or a compatibility context
-// in which the fixed-function matrix calls (gluPerspective, gluLookAt, glOrtho) can be compared.
+// in which the fixed-function matrix calls of GLU and glOrtho can be compared.
 // It stands in for the toolkit's canvas; a test that cannot open it must fail, never skip.
 #include <string>
 
