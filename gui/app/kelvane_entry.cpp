@@ -10,6 +10,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
+#include "display/gl_choice.hpp"
 #include "kel_build_stamp.hpp"
 #include "gui/app/entry_options.hpp"
 #include "gui/app/kelvane_object.hpp"
@@ -77,6 +78,8 @@ int RunBatch(KCore::KELCore& core, const KTools::String& recordFile, int argc, c
 int RunGui(KCore::KELCore* core, int glOption, int argc, char** argv)
 {
     KelProcess::RequestedGlVersion() = RequestedGlVersion(glOption, KTools::Settings::Instance());
+    // The display chooses its back end from this at its first render.
+    KELView::SetGlRequest(KelProcess::RequestedGlVersion() == 1 ? KELView::kGlV1 : KELView::kGlV45);
     auto* app = new FX::FXApp("", "");
     KelvaneObject* appObject = nullptr;
     StartGui(argc, argv, core, app, appObject);
