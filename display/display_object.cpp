@@ -6,6 +6,8 @@
 
 #include "display/display_backend.hpp"
 #include "display/display_settings.hpp"
+#include "display/font_faces.hpp"
+#include "display/gl_choice.hpp"
 #include "ktools/geometry/line3d.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
@@ -102,7 +104,15 @@ bool PickSegment(const KELView::PickRay& ray, const Vec3D& tail, const Vec3D& he
 
 DisplayObject::DisplayObject()
 {
-    (void)KELView::ProcessDisplaySettings();  // read once per process, by the first display
+    // Once per process, by the first display: the settings, and the display font's face (8 points
+    // at 144 dots per inch). Without a font file named at start-up (batch runs) there is no face.
+    static const bool firstDisplay = [] {
+        (void)KELView::ProcessDisplaySettings();
+        const KTools::String& fontPath = KELView::GLTextFontPath();
+        if (fontPath.Length() > 0) DisplayFontFaceIndex() = KTools::LoadFontFace(KTools::FontFaces(), fontPath, 8, 144);
+        return true;
+    }();
+    (void)firstDisplay;
     PushDefaults();
 }
 

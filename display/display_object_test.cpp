@@ -8,6 +8,7 @@
 
 #include "display/display_settings.hpp"
 #include "ktools/io/settings.hpp"
+#include "ktools/spatial/search_tree_poly.hpp"
 
 namespace {
 
@@ -450,6 +451,34 @@ TEST(DisplayObject, CaptureWithoutBackendIsBlank)
     EXPECT_EQ(image.width, 4);
     EXPECT_EQ(image.height, 3);
     EXPECT_EQ(image(2, 3), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Pick mode 1 asks the facet tree with the ray's radii as its tolerances: a corner hit reports
+// the vertex id, a face hit the point only.
+TEST(DisplayObject, PickThroughTheFacetTree)
+{
+    KTools::SearchTreePoly tree;
+    tree.vertices.Insert(11, Vec3D(0, 0, 0));
+    tree.vertices.Insert(12, Vec3D(2, 0, 0));
+    tree.vertices.Insert(13, Vec3D(0, 2, 0));
+    tree.AddPolygon(7, List<int>{11, 12, 13});
+    tree.Rebuild();
+    DisplayObject d;
+    d.SetFacetSearchTree(&tree);
+    d.SetPickMode(1);
+    Vec3D point;
+    int id = 0;
+    ASSERT_TRUE(d.PickPoint(RayDown(0.5, 0.01, 0.5), point, id));
+    EXPECT_EQ(id, -1);
+    ExpectVec(point, Vec3D(0.5, 0.5, 0), "face hit", 1e-9);
+    ASSERT_TRUE(d.PickPoint(RayDown(1.98, 0.05, 0.01), point, id));
+    EXPECT_EQ(id, 12);
+    EXPECT_FALSE(d.PickPoint(RayDown(5.0, 0.05, 5.0), point, id));
+    EXPECT_EQ(id, -1);
 }
 
 }  // namespace
