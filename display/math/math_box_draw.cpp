@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "display/math/math_font_context.hpp"
 #include "display/math/math_tree.hpp"
 
 namespace {
@@ -58,6 +59,31 @@ void Box::DrawOutline(int px, int py, CoverageMap& map) const
 void Box::Draw(int px, int py, MathFontContext&, CoverageMap& map, bool outline)
 {
     if (outline) DrawOutline(px, py, map);
+}
+
+void SymbolBox::Draw(int px, int py, MathFontContext& fonts, CoverageMap& map, bool outline)
+{
+    const MathGlyph& glyph = fonts.GetGlyph(font, code, sizeIndex);
+    const Len col0 = (Len{px} + x + left + shift) >> 6;
+    const Len row0 = (Len{py} + y - height) >> 6;
+    // Only the rows and columns of the bitmap that land inside the map are read and written.
+    // A bitmap shorter than its stated size is read only as far as it goes.
+    const Len w = std::max(glyph.bitmapWidth, 0);
+    const Len rowsHeld = w == 0 ? 0 : static_cast<Len>(glyph.bitmap.size()) / w;
+    const Len h = std::min<Len>(std::max(glyph.bitmapRows, 0), rowsHeld);
+    const Len r0 = std::max<Len>(0, -row0), r1 = std::min<Len>(h, map.height - row0);
+    const Len c0 = std::max<Len>(0, -col0), c1 = std::min<Len>(w, map.width - col0);
+    for (Len r = r0; r < r1; ++r) {
+        const std::uint8_t* source = glyph.bitmap.data() + r * w;
+        for (Len c = c0; c < c1; ++c) map.At(static_cast<int>(row0 + r), static_cast<int>(col0 + c)) = source[c];
+    }
+    if (!outline) return;
+    const Len bx = (Len{px} + x) >> 6;
+    const Len by = (Len{py} + y) >> 6;
+    const Len column = bx + (glyph.italic >> 6) + (right >> 6) + (width >> 6) + (left >> 6);
+    const Len markEnd = std::min<Len>(by + (depth >> 6), map.height);
+    for (Len r = std::max<Len>(by - (height >> 6), 0); r < markEnd; ++r) Put(map, r, column, 100);
+    DrawOutline(px, py, map);
 }
 
 void RuleBox::Draw(int px, int py, MathFontContext&, CoverageMap& map, bool)

@@ -1,5 +1,4 @@
-// Stand-ins for the item and field layouts and the glyph drawing until the font context and
-// the layout land: each gives no box or draws nothing. The layout's commit removes this file
+// Stand-ins for the item and field layouts until the layout lands: each gives no box. The layout's commit removes this file
 // and its line in CMakeLists.txt.
 #include "display/math/math_tree.hpp"
 
@@ -21,4 +20,3 @@ std::unique_ptr<Box> SymbolField::ToBox(int, MathFontContext&) { return nullptr;
 std::unique_ptr<Box> ListField::ToBox(int, MathFontContext&) { return nullptr; }
 std::unique_ptr<Box> DelimField::ToBox(int, MathFontContext&) { return nullptr; }
 std::unique_ptr<Box> BoxField::ToBox(int, MathFontContext&) { return nullptr; }
-void SymbolBox::Draw(int, int, MathFontContext&, CoverageMap&, bool) {}
