@@ -114,6 +114,7 @@ fuzz: deps
 	    kel_fuzz_record2py) seeds=testdata/record2py ;; \
 	    kel_fuzz_resid_faces) seeds=testdata/fretting ;; \
 	    kel_fuzz_view_archive|kel_fuzz_camera_file) seeds=testdata/display/views ;; \
+	    kel_fuzz_math_text) seeds=testdata/mathtext/seeds ;; \
 	    *) seeds=testdata/records ;; \
 	  esac; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$name; \
