@@ -2,6 +2,7 @@
 // (rounded to whole pixels plus the margin on every side) and draw the box into it.
 #include "display/math/math_text_engine.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -51,9 +52,11 @@ void MathTextEngine::Render(const KTools::String& text, int size, int margin, Co
     int style = 7;
     std::unique_ptr<ListField> root = parser->Parse(text, style);
     std::unique_ptr<Box> box = root->ToBox(style, *fonts);
-    const int boxWidth = box ? Round64(box->width) : 0;
-    const int boxHeight = box ? Round64(box->height) : 0;
-    const int boxDepth = box ? Round64(box->depth) : 0;
+    // A box whose ink width is negative (a lone combining mark reaches back over the glyph it
+    // would sit on) or whose extents are negative gives no pixels, never fewer than the margins.
+    const int boxWidth = box ? std::max(Round64(box->width), 0) : 0;
+    const int boxHeight = box ? std::max(Round64(box->height), 0) : 0;
+    const int boxDepth = box ? std::max(Round64(box->depth), 0) : 0;
     const long long width = static_cast<long long>(boxWidth) + 2LL * margin;
     const long long height = static_cast<long long>(boxHeight) + boxDepth + 2LL * margin;
     if (width > kMaxSide || height > kMaxSide) {

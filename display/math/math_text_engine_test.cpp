@@ -103,6 +103,10 @@ TEST(EqnRenderer, GeometryFromTheBox)
     EXPECT_NEAR(H.baseline - 1, h.yMax * scale, 1.0);
     EXPECT_EQ(H.height, H.baseline + 1);
     EXPECT_NEAR(H.width - 2, (h.xMax - h.xMin) * scale, 1.0);
+    // A lone combining mark has a negative ink width: the map keeps its margins.
+    const CoverageMap mark = Coverage("\xCC\xAC");
+    EXPECT_EQ(mark.width, 2);
+    EXPECT_EQ(mark.baseline, 1);
     // A label far too large to draw gives the margins alone, with a message.
     std::string wide;
     for (int i = 0; i < 1100; ++i) wide += "\\qquad";
