@@ -3,6 +3,10 @@
 // italic corrections, glyph order, character map, vertical variants and assemblies, advances and
 // ink boxes. Written by testdata/math_font/dump_math_table.py, run by the system python3 from its
 // argument vector. Header-only.
+#include <unistd.h>
+
+#include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -95,6 +99,22 @@ inline MathFontTable ReadMathFontTable(const std::string& fontFile, const std::s
         }
     }
     if (table.unitsPerEm == 0 || table.constants.empty()) table.error = "no MATH table in the dump " + out;
+    return table;
+}
+
+/// fontTools' reading of a font held in memory: the bytes are written to a folder of this
+/// process's own (ctest runs the tests of one folder in parallel processes, which must not
+/// share a file) and dumped there.
+inline MathFontTable ReadMathFontTableOfBytes(const unsigned char* data, std::size_t size)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kel_math_font_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "math_font.otf").string();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    MathFontTable table = ReadMathFontTable(file, dir.string());
+    std::error_code ignored;
+    if (table.error.empty()) std::filesystem::remove_all(dir, ignored);
     return table;
 }
 

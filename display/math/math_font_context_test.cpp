@@ -19,13 +19,7 @@ namespace {
 /// fontTools' reading of the embedded bytes, written out to the test's folder once.
 const KelTest::MathFontTable& FontTable()
 {
-    static const KelTest::MathFontTable table = [] {
-        const std::string dir = std::filesystem::current_path().string();
-        const std::string file = dir + "/embedded_math_font.otf";
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(kMathFontData),
-                                                     static_cast<std::streamsize>(kMathFontSize));
-        return KelTest::ReadMathFontTable(file, dir);
-    }();
+    static const KelTest::MathFontTable table = KelTest::ReadMathFontTableOfBytes(kMathFontData, kMathFontSize);
     return table;
 }
 
