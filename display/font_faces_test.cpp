@@ -1,5 +1,7 @@
 #include "display/font_faces.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -81,7 +83,7 @@ std::vector<double> WidthsFromFontTools(const std::vector<std::string>& texts, i
         "        width = pen + lsb + box\n"
         "        pen += advance\n"
         "    print(repr(width * scale))\n";
-    const std::string out = (std::filesystem::temp_directory_path() / "kel_font_widths.txt").string();
+    const std::string out = (std::filesystem::temp_directory_path() / ("kel_font_widths_" + std::to_string(::getpid()) + ".txt")).string();
     std::vector<std::string> args{kPython, "-c", script, FontFile().CStr(), std::to_string(pixelsPerEm)};
     args.insert(args.end(), texts.begin(), texts.end());
     std::vector<double> widths;
@@ -126,7 +128,7 @@ struct OwnFace {
 
 TEST(FontLookup, ArialIsWhatFontconfigMatchesAndALiberationSansFace)
 {
-    const std::string log = (std::filesystem::temp_directory_path() / "kel_fc_match.txt").string();
+    const std::string log = (std::filesystem::temp_directory_path() / ("kel_fc_match_" + std::to_string(::getpid()) + ".txt")).string();
     ASSERT_EQ(KelTest::RunProgram({"fc-match", "-f", "%{file}", "Arial"}, std::string(), log), 0);
     const std::string expected = ReadWhole(log);
     std::filesystem::remove(log);

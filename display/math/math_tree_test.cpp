@@ -3,6 +3,8 @@
 // own MATH table as python3-fonttools reads it.
 #include "display/math/math_tree.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,7 +90,7 @@ TEST(MathTree, DelimiterItemsTakeTheTableCodeOrNone)
 // list the same glyphs in the same order.
 TEST(MathTree, DelimiterTableMatchesTheFontsVariants)
 {
-    const std::filesystem::path out = std::filesystem::path(testing::TempDir()) / "delimiter_variants.txt";
+    const std::filesystem::path out = std::filesystem::path(testing::TempDir()) / ("delimiter_variants_" + std::to_string(::getpid()) + ".txt");
     const int status = KelTest::RunProgram(
         {"/usr/bin/python3", std::string(KEL_TESTDATA_DIR) + "/mathtext/delimiter_variants.py", KEL_TEST_MATH_FONT},
         "", out.string());
