@@ -17,7 +17,7 @@ set(KEL_LAYERS
   kcl
   python/pykel
   display/math display
-  gui gui/app
+  gui gui/kit gui/app
   testsupport testsupport/standins
   tools tools/record2py tools/verify tools/jobs
   bench fuzz)
