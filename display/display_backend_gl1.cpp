@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/font_faces.hpp"
 #include "display/math/coverage_map.hpp"
 
 namespace {
@@ -34,8 +35,9 @@ bool IsMathText(const KTools::String& text) { return text.CStr()[0] == '$'; }
 /// Plain text through the display font, rows bottom first; empty when the font did not load.
 CoverageMap PlainTextImage(const KTools::String& text)
 {
-    (void)text;
-    return CoverageMap();
+    const int face = DisplayObject::DisplayFontFace();
+    if (face < 0) return CoverageMap();  // the display font did not load: plain texts draw nothing
+    return KTools::RenderTextImage(KTools::FontFaces(), face, text.CStr(), true);
 }
 
 /// Math text through the equation renderer at 1.5 x the display font's size, rows top first.
