@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "display/display_backend_gl4_shaders.hpp"
+#include "display/font_faces.hpp"
 #include "display/math/coverage_map.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -110,18 +111,22 @@ constexpr int kMarkerTableBytes = 18 * 8;
 // Offset given to a marker whose type has no bitmap: past the table, so it draws nothing.
 constexpr GLuint kNoMarker = 0xffffffffu;
 
-// Plain texts through the display font's face (none when the font failed to load).
+// Plain texts through the display font's face; a display whose font failed to load (index -1)
+// draws them as nothing, without asking the face list.
 bool MeasurePlainText(const KTools::String& text, int& width, int& ascent, int& depth)
 {
-    (void)text;
     width = ascent = depth = 0;
-    return false;
+    const int face = DisplayObject::DisplayFontFace();
+    if (face < 0) return false;
+    int bytes = 0;
+    KTools::MeasureText(KTools::FontFaces(), face, text.CStr(), width, ascent, depth, bytes);
+    return bytes > 0;
 }
 
 void RenderPlainText(const KTools::String& text, unsigned char* pixels)
 {
-    (void)text;
-    (void)pixels;
+    const int face = DisplayObject::DisplayFontFace();
+    if (face >= 0) KTools::RenderText(KTools::FontFaces(), face, text.CStr(), pixels, true);
 }
 
 // Math texts through the equation renderer at 1.5 times the display font's 8 points.

@@ -7,9 +7,12 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/display_backend.hpp"
 #include "display/display_object.hpp"
+#include "display/font_faces.hpp"
+#include "display/font_lookup.hpp"
 #include "display/gl_choice.hpp"
 #include "testsupport/gl/glx_test_canvas.hpp"
 #include "testsupport/gl/image_files.hpp"
@@ -93,6 +96,8 @@ protected:
     void SetUp() override
     {
         KELView::SetGlRequest(KELView::kGlV45);
+        // The display font is loaded by the first display of the process, as start-up sets it.
+        if (KELView::GLTextFontPath().Length() == 0) KELView::SetGLTextFontPath(KELView::FindDisplayFontFile());
         canvas_ = std::make_unique<KelTest::GlxTestCanvas>(kSize, kSize);
         ASSERT_TRUE(canvas_->IsOpen()) << canvas_->Error();
         display_ = std::make_unique<DisplayObject>();
@@ -387,6 +392,53 @@ TEST_F(GlV4Pixels, CalloutWithArrowhead)
     EXPECT_PIXEL(image, 145, 102, kBlue);
     EXPECT_PIXEL(image, 145, 98, kBlue);
     EXPECT_PIXEL(image, 145, 108, background_);
+}
+
+// A plain text's image lies with its baseline on the anchor's pixel row and its left edge on the
+// anchor's column: the rows below the baseline (the depth of "g" and "y") lie below that row. The
+// image is the font faces' rendering of the same text, black at alpha coverage / 255 over the
+// background; around it only the background shows. Model and screen-fixed texts alike.
+TEST_F(GlV4Pixels, PlainTextSitsOnItsBaseline)
+{
+    const int face = DisplayObject::DisplayFontFace();
+    ASSERT_GE(face, 0) << "display font " << KELView::GLTextFontPath().CStr();
+    struct Probe {
+        const char* text;
+        int col;
+        int row;
+        bool screen;
+    };
+    const Probe probes[] = {{"gy", 60, 120, false}, {"Jg", 120, 60, true}};
+    for (const Probe& p : probes) {
+        if (p.screen) {
+            display_->AddScreenText(Vec2D(p.col + 0.5, p.row + 0.5), KTools::String(p.text));
+        } else {
+            display_->AddText(PixelCentre(p.col, p.row), KTools::String(p.text));
+        }
+    }
+    const Array2D<unsigned> image = Capture("gl4_texts");
+    const Color ink(0.0f, 0.0f, 0.0f);
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.text);
+        int width = 0, ascent = 0, depth = 0, bytes = 0;
+        KTools::MeasureText(KTools::FontFaces(), face, p.text, width, ascent, depth, bytes);
+        ASSERT_GT(depth, 0);
+        ASSERT_GT(bytes, 0);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bytes), 0);
+        KTools::RenderText(KTools::FontFaces(), face, p.text, pixels.data(), true);
+        int wrong = 0, inked = 0;
+        for (int dy = -2; dy < ascent + depth + 2; ++dy) {
+            for (int dx = -2; dx < width + 2; ++dx) {
+                const bool inside = dx >= 0 && dx < width && dy >= 0 && dy < ascent + depth;
+                const int v = inside ? pixels[static_cast<std::size_t>(dy * width + dx)] : 0;
+                inked += v > 0 ? 1 : 0;
+                const Color want = v == 0 ? background_ : Blend(ink, v / 255.0, background_);
+                if (!KelTest::PixelNear(KelTest::PixelAt(image, p.col + dx, p.row - depth + dy), want)) ++wrong;
+            }
+        }
+        EXPECT_GT(inked, 0);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 }  // namespace
