@@ -10,6 +10,7 @@
 #include "display/display_backend_gl4_shaders.hpp"
 #include "display/font_faces.hpp"
 #include "display/math/coverage_map.hpp"
+#include "display/math/eqn_renderer.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -132,9 +133,11 @@ void RenderPlainText(const KTools::String& text, unsigned char* pixels)
 // Math texts through the equation renderer at 1.5 times the display font's 8 points.
 bool RenderMathCoverage(const KTools::String& text, CoverageMap& map)
 {
-    (void)text;
-    map = CoverageMap();
-    return false;
+    EqnRenderer& renderer = EqnRenderer::Instance();
+    renderer.PushSize(12);
+    renderer.RenderCoverage(text, map);
+    renderer.PopSize();
+    return !map.Empty() && map.pixels.size() == static_cast<std::size_t>(map.width) * map.height;
 }
 
 // A buffer of immutable storage, mapped write-only and filled by `fill` (at least one byte, as

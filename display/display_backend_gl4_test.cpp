@@ -13,6 +13,7 @@
 #include "display/display_object.hpp"
 #include "display/font_faces.hpp"
 #include "display/font_lookup.hpp"
+#include "display/math/eqn_renderer.hpp"
 #include "display/gl_choice.hpp"
 #include "testsupport/gl/glx_test_canvas.hpp"
 #include "testsupport/gl/image_files.hpp"
@@ -394,11 +395,12 @@ TEST_F(GlV4Pixels, CalloutWithArrowhead)
     EXPECT_PIXEL(image, 145, 108, background_);
 }
 
-// A plain text's image lies with its baseline on the anchor's pixel row and its left edge on the
+// A text's image lies with its baseline on the anchor's pixel row and its left edge on the
 // anchor's column: the rows below the baseline (the depth of "g" and "y") lie below that row. The
-// image is the font faces' rendering of the same text, black at alpha coverage / 255 over the
-// background; around it only the background shows. Model and screen-fixed texts alike.
-TEST_F(GlV4Pixels, PlainTextSitsOnItsBaseline)
+// image is what the font faces (plain texts) or the equation renderer at 12 points (texts that
+// begin with "$") give for the same text, black at alpha coverage / 255 over the background;
+// around it only the background shows. Model and screen-fixed texts alike.
+TEST_F(GlV4Pixels, TextsSitOnTheirBaseline)
 {
     const int face = DisplayObject::DisplayFontFace();
     ASSERT_GE(face, 0) << "display font " << KELView::GLTextFontPath().CStr();
@@ -408,7 +410,8 @@ TEST_F(GlV4Pixels, PlainTextSitsOnItsBaseline)
         int row;
         bool screen;
     };
-    const Probe probes[] = {{"gy", 60, 120, false}, {"Jg", 120, 60, true}};
+    const Probe probes[] = {{"gy", 60, 120, false}, {"Jg", 120, 60, true}, {"$x_1^2$", 30, 40, false},
+                            {"$\\sqrt{m}$", 130, 150, true}};
     for (const Probe& p : probes) {
         if (p.screen) {
             display_->AddScreenText(Vec2D(p.col + 0.5, p.row + 0.5), KTools::String(p.text));
@@ -420,12 +423,28 @@ TEST_F(GlV4Pixels, PlainTextSitsOnItsBaseline)
     const Color ink(0.0f, 0.0f, 0.0f);
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.text);
-        int width = 0, ascent = 0, depth = 0, bytes = 0;
-        KTools::MeasureText(KTools::FontFaces(), face, p.text, width, ascent, depth, bytes);
+        // The reference image, rows from the bottom.
+        int width = 0, ascent = 0, depth = 0;
+        std::vector<std::uint8_t> pixels;
+        if (p.text[0] == '$') {
+            CoverageMap map;
+            EqnRenderer::Instance().PushSize(12);
+            EqnRenderer::Instance().RenderCoverage(KTools::String(p.text), map);
+            EqnRenderer::Instance().PopSize();
+            width = map.width;
+            ascent = map.baseline;
+            depth = map.height - map.baseline;
+            for (int r = map.height - 1; r >= 0; --r) {
+                for (int c = 0; c < map.width; ++c) pixels.push_back(map.At(r, c));
+            }
+        } else {
+            int bytes = 0;
+            KTools::MeasureText(KTools::FontFaces(), face, p.text, width, ascent, depth, bytes);
+            pixels.assign(static_cast<std::size_t>(bytes), 0);
+            KTools::RenderText(KTools::FontFaces(), face, p.text, pixels.data(), true);
+        }
+        ASSERT_GT(width, 0);
         ASSERT_GT(depth, 0);
-        ASSERT_GT(bytes, 0);
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bytes), 0);
-        KTools::RenderText(KTools::FontFaces(), face, p.text, pixels.data(), true);
         int wrong = 0, inked = 0;
         for (int dy = -2; dy < ascent + depth + 2; ++dy) {
             for (int dx = -2; dx < width + 2; ++dx) {
