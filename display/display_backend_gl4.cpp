@@ -1,6 +1,7 @@
 #include "display/display_backend_gl4.hpp"
 
 #include <GL/glew.h>
+#include <GL/glx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -392,6 +393,7 @@ DisplayBackendGlV4::DisplayBackendGlV4(DisplayObject* display)
 
 DisplayBackendGlV4::~DisplayBackendGlV4()
 {
+    if (context_ == nullptr || glXGetCurrentContext() != static_cast<GLXContext>(context_)) return;
     for (Program& p : programs_) DeleteProgram(p.name);
     GlNames statics[] = {{0, {markerBuffer_, 0, 0}, markerTexture_},
                          {sphereArray_, {sphereVertexBuffer_, sphereIndexBuffer_, 0}, 0},
@@ -583,6 +585,7 @@ DisplayBackendGlV4::GroupRecord& DisplayBackendGlV4::RecordOf(Group& group)
 
 void DisplayBackendGlV4::Update()
 {
+    context_ = glXGetCurrentContext();
     FlushTrash();
     if (axesArray_ == 0) BuildAxes();
 
@@ -774,6 +777,7 @@ void DisplayBackendGlV4::DrawTransparent(const Program& program)
 
 void DisplayBackendGlV4::Draw()
 {
+    context_ = glXGetCurrentContext();
     FlushTrash();
     const DisplayObject& d = *display_;
     if (!initialised_) {

@@ -4,6 +4,7 @@
 // camera move uploads nothing but the re-sorted transparent triangles. Owns its programs and
 // static arrays; the per-group buffers live in the groups' records and go back to the back end
 // for deletion when a group discards them (the context is current only inside Update and Draw).
+// Linux: the context is a GLX one.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -123,4 +124,9 @@ private:
     std::vector<const LineRecord*> callouts_;
 
     std::shared_ptr<Trash> trash_;
+    /// The OpenGL context current at the last Update or Draw: the one every name above belongs
+    /// to. The destructor deletes them only while that context is current; in any other (or
+    /// none) the same numbers could name another view's objects, so they are left to the
+    /// context's own end.
+    void* context_ = nullptr;
 };
