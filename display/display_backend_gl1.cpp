@@ -7,6 +7,7 @@
 
 #include "display/font_faces.hpp"
 #include "display/math/coverage_map.hpp"
+#include "display/math/eqn_renderer.hpp"
 
 namespace {
 
@@ -43,8 +44,20 @@ CoverageMap PlainTextImage(const KTools::String& text)
 /// Math text through the equation renderer at 1.5 x the display font's size, rows top first.
 CoverageMap MathTextImage(const KTools::String& text)
 {
-    (void)text;
-    return CoverageMap();
+    constexpr int kDisplayFontPoints = 8;
+    EqnRenderer& renderer = EqnRenderer::Instance();
+    renderer.PushSize(static_cast<int>(1.5 * kDisplayFontPoints));
+    CoverageMap map;
+    renderer.RenderCoverage(text, map);
+    renderer.PopSize();
+    return map;
+}
+
+/// Only a map whose pixels fill its size is drawn.
+bool Drawable(const CoverageMap& map)
+{
+    return !map.Empty() &&
+           map.pixels.size() == static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
 }
 
 /// One image ready for glDrawPixels: words bottom row first.
@@ -60,7 +73,7 @@ TextPixels TextImage(const DisplayObject::Text& text, bool mathAware)
     if (mathAware && IsMathText(text.text)) {
         // The renderer's rows run from the top; glDrawPixels wants the bottom row first.
         const CoverageMap map = MathTextImage(text.text);
-        if (map.Empty()) return out;
+        if (!Drawable(map)) return out;
         std::vector<std::uint8_t> flipped(map.pixels.size());
         for (int r = 0; r < map.height; ++r) {
             std::copy_n(map.pixels.begin() + static_cast<std::ptrdiff_t>(map.height - 1 - r) * map.width,
@@ -73,7 +86,7 @@ TextPixels TextImage(const DisplayObject::Text& text, bool mathAware)
         return out;
     }
     const CoverageMap map = PlainTextImage(text.text);
-    if (map.Empty()) return out;
+    if (!Drawable(map)) return out;
     out.width = map.width;
     out.height = map.height;
     out.words = DisplayBackendGlV1::TextWords(map.pixels.data(), map.width, map.height, text.color);

@@ -14,6 +14,7 @@
 #include "display/font_faces.hpp"
 #include "display/font_lookup.hpp"
 #include "display/gl_choice.hpp"
+#include "display/math/eqn_renderer.hpp"
 #include "testsupport/gl/glx_test_canvas.hpp"
 #include "testsupport/gl/image_files.hpp"
 
@@ -341,13 +342,11 @@ TEST_F(GlV1Pixels, CalloutBehindTheEyeIsNotDrawnAtAll)
 // Every pixel of a text's box is the text colour blended over the background by the coverage
 // that the font faces give for that text, the image's lowest row on the anchor's row; the ring
 // around the box is background.
-void ExpectTextImage(const Array2D<unsigned>& image, const char* text, int anchorCol, int anchorRow, const Color& colour,
-                     const Color& background)
+// `map` holds the coverage rows bottom first.
+void ExpectTextImage(const Array2D<unsigned>& image, const CoverageMap& map, const char* text, int anchorCol,
+                     int anchorRow, const Color& colour, const Color& background)
 {
-    const int face = DisplayObject::DisplayFontFace();
-    ASSERT_GE(face, 0) << "the display font did not load";
-    const CoverageMap map = KTools::RenderTextImage(KTools::FontFaces(), face, text, true);
-    ASSERT_FALSE(map.Empty());
+    ASSERT_FALSE(map.Empty()) << text;
     int inked = 0;
     for (int r = -1; r <= map.height; ++r) {
         for (int c = -1; c <= map.width; ++c) {
@@ -371,8 +370,31 @@ TEST_F(GlV1Pixels, PlainTextsInTheirColourLowestRowOnTheAnchor)
     display_->AddScreenText(Vec2D(120.0, 140.0), "$x");
     display_->PopTextColor();
     const Array2D<unsigned> image = Capture("plain_texts");
-    ExpectTextImage(image, "gH", 30, 60, kRed, background_);
-    ExpectTextImage(image, "$x", 120, 140, kRed, background_);
+    const int face = DisplayObject::DisplayFontFace();
+    ASSERT_GE(face, 0) << "the display font did not load";
+    ExpectTextImage(image, KTools::RenderTextImage(KTools::FontFaces(), face, "gH", true), "gH", 30, 60, kRed,
+                    background_);
+    ExpectTextImage(image, KTools::RenderTextImage(KTools::FontFaces(), face, "$x", true), "$x", 120, 140, kRed,
+                    background_);
+}
+
+TEST_F(GlV1Pixels, MathTextInRedIsDrawnBlack)
+{
+    const char* const text = "$\\frac{a}{b}";
+    display_->PushTextColor(kRed);
+    display_->AddText(PixelCorner(40, 70), text);
+    display_->PopTextColor();
+    const Array2D<unsigned> image = Capture("math_text");
+    // The equation renderer's map at 1.5 x the display font's 8 points, rows turned bottom first.
+    CoverageMap top;
+    EqnRenderer::Instance().PushSize(12);
+    EqnRenderer::Instance().RenderCoverage(text, top);
+    EqnRenderer::Instance().PopSize();
+    CoverageMap bottomUp(top.width, top.height, top.baseline);
+    for (int r = 0; r < top.height; ++r) {
+        for (int c = 0; c < top.width; ++c) bottomUp.At(r, c) = top.At(top.height - 1 - r, c);
+    }
+    ExpectTextImage(image, bottomUp, text, 40, 70, Color(0.0f, 0.0f, 0.0f), background_);
 }
 
 }  // namespace
