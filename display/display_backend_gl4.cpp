@@ -802,6 +802,7 @@ void DisplayBackendGlV4::Draw()
         glEnable(GL_CLIP_DISTANCE0 + static_cast<GLenum>(i));
         clip[static_cast<std::size_t>(i)] = static_cast<float>(d.ClipValues()[static_cast<std::size_t>(i)]);
         if ((d.ClipBits() & (1u << (i + 4))) != 0) flags |= 1 << i;
+        flags |= 1 << (i + 4);  // the shaders pass planes that are off
     }
     clip[3] = static_cast<float>(flags);
     const DisplayObject::Matrix& trans = d.TransMatrix();

@@ -47,10 +47,13 @@ void main()
 #ifdef MODEL
     dvec4 c = trans_mtx * dvec4(position, 1.0);
     gl_Position = vec4(c);
+    // Bit i of the flags: plane i keeps the side below its value; bit i + 4: plane i is on. A
+    // plane that is off gets a positive distance: some drivers clip with every distance the
+    // shader writes, whether or not that plane was enabled.
     int flags = int(clip_planes.w);
     for (int i = 0; i < 3; ++i) {
         float d = clip_planes[i] - position[i];
-        gl_ClipDistance[i] = ((flags >> i) & 1) != 0 ? d : -d;
+        gl_ClipDistance[i] = ((flags >> (i + 4)) & 1) == 0 ? 1.0 : (((flags >> i) & 1) != 0 ? d : -d);
     }
 #if defined(MARKER) || defined(TEXT)
     v_front = c.w > 0.0 ? 1.0 : 0.0;
