@@ -206,6 +206,35 @@ TEST_F(GlV1Pixels, EachMarkerBitmapBitForBit)
     }
 }
 
+TEST_F(GlV1Pixels, MarkersAndVectorsKeepTheirColourFromAnObliqueView)
+{
+    // Colours that lighting would change (no channel saturates) seen from off the axes: markers
+    // and lines are unlit, as in the 4.5 back end.
+    KELView::Camera camera = AxisCamera();
+    camera.eye = Vec3D(5.0, 4.0, 8.0);
+    display_->SetCamera(camera);
+    const Color olive(0.4f, 0.6f, 0.2f);
+    const Color slate(0.3f, 0.35f, 0.5f);
+    const Vec3D markerAt(0.5, 0.5, 0.0);
+    display_->PushMarkerColor(olive);
+    display_->PushMarkerType(0);
+    display_->AddMarker(markerAt);
+    display_->PopMarkerType();
+    display_->PopMarkerColor();
+    const Vec3D tail(-1.5, -1.0, 0.0), head(0.0, -1.0, 0.0);
+    display_->PushVectorColor(slate);
+    display_->PushLineWidth(3.0);
+    display_->AddVector(tail, head);
+    display_->PopLineWidth();
+    display_->PopVectorColor();
+    const Array2D<unsigned> image = Capture("oblique_marker_vector");
+    int x = 0, y = 0;
+    display_->ProjectToScreen(markerAt, x, y);
+    EXPECT_PIXEL(image, x, kSize - y, olive);
+    display_->ProjectToScreen((tail + head) * 0.5, x, y);
+    EXPECT_PIXEL(image, x, kSize - y, slate);
+}
+
 TEST_F(GlV1Pixels, ClipPlaneLeavesTheCutHalfBackground)
 {
     // A red square over the middle of the view, cut by one plane at a time.
