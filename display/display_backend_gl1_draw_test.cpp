@@ -3,6 +3,7 @@
 // the blending equation, the coverage image the font faces give for a text), never against an
 // earlier run. Each test runs in its own process under ctest, since the back end is chosen once
 // per process. Each capture is kept as PNG beside the test for review.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -233,6 +234,39 @@ TEST_F(GlV1Pixels, MarkersAndVectorsKeepTheirColourFromAnObliqueView)
     EXPECT_PIXEL(image, x, kSize - y, olive);
     display_->ProjectToScreen((tail + head) * 0.5, x, y);
     EXPECT_PIXEL(image, x, kSize - y, slate);
+}
+
+TEST_F(GlV1Pixels, DisplayListsOfRebuiltAndClearedKindsAreGivenBack)
+{
+    auto listsInUse = [&] {
+        EXPECT_TRUE(canvas_->MakeCurrent());
+        int count = 0;
+        for (GLuint name = 1; name < 4096; ++name) count += glIsList(name) == GL_TRUE ? 1 : 0;
+        canvas_->MakeNonCurrent();
+        return count;
+    };
+    display_->BeginGroup("a");
+    display_->AddMarker(Vec3D(0.0, 0.0, 0.0));
+    display_->AddVector(Vec3D(0.0, 0.0, 0.0), Vec3D(10.0, 0.0, 0.0));
+    display_->AddTriangle(Vec3D(0.0, 0.0, 0.0), Vec3D(10.0, 0.0, 0.0), Vec3D(0.0, 10.0, 0.0));
+    display_->AddFixed(Vec3D(-50.0, 0.0, 0.0), 0.1);
+    display_->AddFixed(Vec3D(50.0, 0.0, 0.0), 0.1);
+    display_->EndGroup();
+    Capture("lists_first");
+    const int first = listsInUse();
+    // The clear, lighting and axes lists, and one per kind and fixed item of the group.
+    EXPECT_EQ(first, 3 + 3 + 2);
+
+    // A third fixed item: the kind is rebuilt with three lists in place of the two.
+    display_->BeginGroup("a");
+    display_->AddFixed(Vec3D(0.0, 50.0, 0.0), 0.1);
+    display_->EndGroup();
+    Capture("lists_rebuilt");
+    EXPECT_EQ(listsInUse(), first + 1);
+
+    display_->ClearGroup("a");
+    Capture("lists_cleared");
+    EXPECT_EQ(listsInUse(), 3);
 }
 
 TEST_F(GlV1Pixels, ClipPlaneLeavesTheCutHalfBackground)
