@@ -24,6 +24,9 @@ flat out uvec4 v_param;
 out dvec3 v_pixel;
 out float v_front;
 #endif
+#ifdef LIT
+out vec3 frag_clip;
+#endif
 #ifdef HAS_GS
 out COLOR_T v_color;
 #define OUT_COLOR v_color
@@ -47,6 +50,9 @@ void main()
 #ifdef MODEL
     dvec4 c = trans_mtx * dvec4(position, 1.0);
     gl_Position = vec4(c);
+#ifdef LIT
+    frag_clip = vec3(c.xyz);
+#endif
     // Bit i of the flags: plane i keeps the side below its value; bit i + 4: plane i is on. A
     // plane that is off gets a positive distance: some drivers clip with every distance the
     // shader writes, whether or not that plane was enabled.
@@ -187,20 +193,16 @@ void main()
 }
 )";
 
-// Model triangles: lit per triangle from its clip-space normal, each vertex keeping its alpha.
-constexpr const char* kTriangleGeometry = R"(
-layout(triangles) in;
-layout(triangle_strip, max_vertices = 3) out;
-in gl_PerVertex {
-    vec4 gl_Position;
-    float gl_ClipDistance[3];
-} gl_in[];
-out gl_PerVertex {
-    vec4 gl_Position;
-    float gl_ClipDistance[3];
-};
-in vec4 v_color[];
-out vec4 frag_color;
+// Model triangles: lit from the triangle's clip-space normal n = unit((P2 - P0) x (P1 - P0)).
+// The fragment shader finds it from the screen derivatives of the interpolated clip position,
+// two vectors in the triangle's plane whose cross product is parallel to (P1 - P0) x (P2 - P0)
+// and points the same way exactly when the triangle faces front (counter-clockwise in the
+// window). This lights every fragment as the triangle's one normal would, without a geometry
+// stage, which costs a software rasteriser more than the whole rest of the frame.
+constexpr const char* kTriangleFragment = R"(
+in vec4 frag_color;
+in vec3 frag_clip;
+layout(location = 0) out vec4 out_color;
 uniform int diff_face_sides;
 
 const vec3 L0 = vec3(0.0, -0.707106781, -0.707106781);
@@ -209,24 +211,14 @@ const vec3 L2 = vec3(-0.577350269, 0.577350269, -0.577350269);
 
 void main()
 {
-    vec3 p0 = gl_in[0].gl_Position.xyz;
-    vec3 p1 = gl_in[1].gl_Position.xyz;
-    vec3 p2 = gl_in[2].gl_Position.xyz;
-    vec3 c = cross(p2 - p0, p1 - p0);
+    vec3 c = cross(dFdx(frag_clip), dFdy(frag_clip));
     float len = length(c);
     // A triangle degenerate in clip space has no normal: it takes the ambient part only.
-    vec3 n = len > 0.0 ? c / len : vec3(0.0);
-    vec3 base = v_color[0].rgb;
+    vec3 n = len > 0.0 ? (gl_FrontFacing ? -c : c) / len : vec3(0.0);
+    vec3 base = frag_color.rgb;
     if (diff_face_sides != 0 && n.z > 0.0) base *= 0.5;
     float s = abs(dot(n, L0) + dot(n, L1) + dot(n, L2));
-    vec3 lit = clamp(0.70 * base + 0.25 * s * base, 0.0, 1.0);
-    for (int k = 0; k < 3; ++k) {
-        gl_Position = gl_in[k].gl_Position;
-        for (int i = 0; i < 3; ++i) gl_ClipDistance[i] = gl_in[k].gl_ClipDistance[i];
-        frag_color = vec4(lit, v_color[k].a);
-        EmitVertex();
-    }
-    EndPrimitive();
+    out_color = vec4(clamp(0.70 * base + 0.25 * s * base, 0.0, 1.0), frag_color.a);
 }
 )";
 
@@ -373,8 +365,8 @@ ProgramSource SourceOf(int kind)
         return {Stage(d, kPrimitiveVertex), std::string(), Stage(d, kColorFragment)};
     }
     case B::kModelTriangleProgram: {
-        const char* d = "#define MODEL\n#define HAS_GS\n#define COLOR4\n#define COLOR_T vec4\n";
-        return {Stage(d, kPrimitiveVertex), Stage(d, kTriangleGeometry), Stage(d, kColorFragment)};
+        const char* d = "#define MODEL\n#define LIT\n#define COLOR4\n#define COLOR_T vec4\n";
+        return {Stage(d, kPrimitiveVertex), std::string(), Stage(d, kTriangleFragment)};
     }
     case B::kScreenTriangleProgram: {
         const char* d = "#define COLOR4\n#define COLOR_T vec4\n";

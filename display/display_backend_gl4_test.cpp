@@ -168,6 +168,29 @@ TEST_F(GlV4Pixels, RedTriangleAtItsProjectedCentroid)
     EXPECT_PIXEL(image, kSize - 5, kSize - 5, background_);
 }
 
+// Lighting by closed form: a triangle in the plane z = 0 of the pixel camera has the clip-space
+// normal (0, 0, -1) when it runs counter-clockwise in the window and (0, 0, 1) when clockwise, so
+// |n . (L0 + L1 + L2)| = 0.707106781 + 2 * 0.577350269 and the colour is (0.70 + 0.25 * that) times
+// the base; with the face sides told apart the clockwise one (n.z > 0) starts from half the base.
+TEST_F(GlV4Pixels, TrianglesLitByTheirClipSpaceNormal)
+{
+    const double lit = 0.70 + 0.25 * (0.707106781 + 2.0 * 0.577350269);
+    const Color grey = Color::FromBytes(128, 128, 128, 255);
+    display_->PushPolyColor(grey);
+    display_->AddTriangle(Vec3D(-80, -20, 0), Vec3D(-20, -20, 0), Vec3D(-50, 40, 0));  // counter-clockwise
+    display_->AddTriangle(Vec3D(20, -20, 0), Vec3D(50, 40, 0), Vec3D(80, -20, 0));     // clockwise
+    display_->PopPolyColor();
+    const float front = static_cast<float>(grey.r * lit);
+    const float back = static_cast<float>(0.5 * grey.r * lit);
+    for (int diff = 0; diff < 2; ++diff) {
+        SCOPED_TRACE(diff == 0 ? "sides alike" : "sides told apart");
+        display_->SetDiffFaceSides(diff == 1);
+        const Array2D<unsigned> image = Capture("gl4_lighting_" + std::to_string(diff));
+        EXPECT_PIXEL(image, 50, 100, Color(front, front, front));
+        EXPECT_PIXEL(image, 150, 100, diff == 1 ? Color(back, back, back) : Color(front, front, front));
+    }
+}
+
 // Every marker type shows its 8 x 8 bitmap bit for bit with column 3, row 3 on the point's pixel;
 // nothing lies outside the bitmap, and a type without a bitmap draws nothing.
 TEST_F(GlV4Pixels, EachMarkerBitmapBitForBit)
