@@ -30,31 +30,17 @@ constexpr int kSize = 200;
 // (x, y, 0) lands on window position (x + 100, y + 100) of the 200 x 200 view.
 KELView::Camera PixelCamera()
 {
-    KELView::Camera c;
-    c.eye = Vec3D(0.0, 0.0, 312.5);
-    c.centre = Vec3D(0.0, 0.0, 0.0);
-    c.up = Vec3D(0.0, 1.0, 0.0);
-    c.nearDist = 1.0;
-    c.farDist = 1000.0;
-    c.perspective = false;
-    return c;
+    // eye, centre, up, field of view, near, far, orthographic
+    return KELView::Camera{Vec3D(0.0, 0.0, 312.5), Vec3D(0.0, 0.0, 0.0), Vec3D(0.0, 1.0, 0.0), 35.0, 1.0, 1000.0, false};
 }
 
 // The model point at the centre of window pixel (col, row), row from the bottom.
 Vec3D PixelCentre(int col, int row) { return Vec3D(col + 0.5 - 100.0, row + 0.5 - 100.0, 0.0); }
 
-// A perspective camera on the z axis: eye (0, 0, 10) looking at the origin, 35 degrees.
+// A camera with a 35-degree field of view on the z axis: eye (0, 0, 10) looking at the origin.
 KELView::Camera AxisCamera()
 {
-    KELView::Camera c;
-    c.eye = Vec3D(0.0, 0.0, 10.0);
-    c.centre = Vec3D(0.0, 0.0, 0.0);
-    c.up = Vec3D(0.0, 1.0, 0.0);
-    c.fieldOfView = 35.0;
-    c.nearDist = 1.0;
-    c.farDist = 100.0;
-    c.perspective = true;
-    return c;
+    return KELView::Camera{Vec3D(0.0, 0.0, 10.0), Vec3D(0.0, 0.0, 0.0), Vec3D(0.0, 1.0, 0.0), 35.0, 1.0, 100.0, true};
 }
 
 // Window position of a model point seen by AxisCamera on a square view: x_ndc = x / (-z_eye) / f
