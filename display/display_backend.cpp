@@ -18,48 +18,6 @@ KELView::GlBackend& ChosenBackend()
     return chosen;
 }
 
-// Every entry point the 4.5 back end calls beyond OpenGL 1.1. A driver may announce 4.5 and
-// still leave one unresolved; drawing through it would call a null pointer.
-bool GlV45EntryPointsPresent()
-{
-    const void* const entries[] = {
-        reinterpret_cast<const void*>(glCreateBuffers),
-        reinterpret_cast<const void*>(glNamedBufferData),
-        reinterpret_cast<const void*>(glNamedBufferSubData),
-        reinterpret_cast<const void*>(glCreateVertexArrays),
-        reinterpret_cast<const void*>(glVertexArrayVertexBuffer),
-        reinterpret_cast<const void*>(glVertexArrayAttribFormat),
-        reinterpret_cast<const void*>(glVertexArrayAttribBinding),
-        reinterpret_cast<const void*>(glEnableVertexArrayAttrib),
-        reinterpret_cast<const void*>(glBindVertexArray),
-        reinterpret_cast<const void*>(glDeleteVertexArrays),
-        reinterpret_cast<const void*>(glDeleteBuffers),
-        reinterpret_cast<const void*>(glCreateTextures),
-        reinterpret_cast<const void*>(glTextureBuffer),
-        reinterpret_cast<const void*>(glBindTextureUnit),
-        reinterpret_cast<const void*>(glCreateShader),
-        reinterpret_cast<const void*>(glShaderSource),
-        reinterpret_cast<const void*>(glCompileShader),
-        reinterpret_cast<const void*>(glGetShaderiv),
-        reinterpret_cast<const void*>(glGetShaderInfoLog),
-        reinterpret_cast<const void*>(glDeleteShader),
-        reinterpret_cast<const void*>(glCreateProgram),
-        reinterpret_cast<const void*>(glAttachShader),
-        reinterpret_cast<const void*>(glLinkProgram),
-        reinterpret_cast<const void*>(glGetProgramiv),
-        reinterpret_cast<const void*>(glGetProgramInfoLog),
-        reinterpret_cast<const void*>(glUseProgram),
-        reinterpret_cast<const void*>(glDeleteProgram),
-        reinterpret_cast<const void*>(glGetUniformLocation),
-        reinterpret_cast<const void*>(glUniformMatrix4fv),
-        reinterpret_cast<const void*>(glUniform1i),
-        reinterpret_cast<const void*>(glUniform1f),
-        reinterpret_cast<const void*>(glUniform4fv),
-        reinterpret_cast<const void*>(glBlendFuncSeparate),
-    };
-    return std::all_of(std::begin(entries), std::end(entries), [](const void* p) { return p != nullptr; });
-}
-
 // The corners of the stored sphere triangles turned outwards.
 constexpr std::array<std::array<int, 3>, 60> OutwardSphereTriangles()
 {
@@ -113,7 +71,7 @@ std::unique_ptr<DisplayBackend> CreateDisplayBackend(DisplayObject* display)
         if (request != KELView::kGlV1 && loaded) {
             version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         }
-        chosen = KELView::ChooseGlBackend(request, loaded && GlV45EntryPointsPresent(), version);
+        chosen = KELView::ChooseGlBackend(request, loaded && DisplayBackendGlV4::EntryPointsPresent(), version);
         if (chosen == KELView::kGlBackendV1 && request == KELView::kGlV45) {
             std::cerr << "OpenGL version 4.5 not available on\n" << "this hardware, using OpenGL version 1.1\n";
         }

@@ -386,6 +386,53 @@ DisplayObject::Matrix AxesMatrix(const KELView::Camera& camera)
 
 }  // namespace
 
+bool DisplayBackendGlV4::EntryPointsPresent()
+{
+    // Every entry point of this file beyond OpenGL 1.1: the loader leaves the missing ones null.
+    const void* const entries[] = {
+        reinterpret_cast<const void*>(glCreateShader),
+        reinterpret_cast<const void*>(glShaderSource),
+        reinterpret_cast<const void*>(glCompileShader),
+        reinterpret_cast<const void*>(glGetShaderiv),
+        reinterpret_cast<const void*>(glGetShaderInfoLog),
+        reinterpret_cast<const void*>(glDeleteShader),
+        reinterpret_cast<const void*>(glCreateProgram),
+        reinterpret_cast<const void*>(glAttachShader),
+        reinterpret_cast<const void*>(glLinkProgram),
+        reinterpret_cast<const void*>(glGetProgramiv),
+        reinterpret_cast<const void*>(glGetProgramInfoLog),
+        reinterpret_cast<const void*>(glDetachShader),
+        reinterpret_cast<const void*>(glDeleteProgram),
+        reinterpret_cast<const void*>(glUseProgram),
+        reinterpret_cast<const void*>(glGetUniformLocation),
+        reinterpret_cast<const void*>(glUniform1i),
+        reinterpret_cast<const void*>(glUniform3f),
+        reinterpret_cast<const void*>(glUniform4f),
+        reinterpret_cast<const void*>(glUniformMatrix4dv),
+        reinterpret_cast<const void*>(glCreateVertexArrays),
+        reinterpret_cast<const void*>(glDeleteVertexArrays),
+        reinterpret_cast<const void*>(glBindVertexArray),
+        reinterpret_cast<const void*>(glCreateBuffers),
+        reinterpret_cast<const void*>(glDeleteBuffers),
+        reinterpret_cast<const void*>(glNamedBufferStorage),
+        reinterpret_cast<const void*>(glMapNamedBuffer),
+        reinterpret_cast<const void*>(glUnmapNamedBuffer),
+        reinterpret_cast<const void*>(glVertexArrayVertexBuffer),
+        reinterpret_cast<const void*>(glVertexArrayElementBuffer),
+        reinterpret_cast<const void*>(glVertexArrayAttribFormat),
+        reinterpret_cast<const void*>(glVertexArrayAttribIFormat),
+        reinterpret_cast<const void*>(glVertexArrayAttribBinding),
+        reinterpret_cast<const void*>(glEnableVertexArrayAttrib),
+        reinterpret_cast<const void*>(glCreateTextures),
+        reinterpret_cast<const void*>(glTextureBuffer),
+        reinterpret_cast<const void*>(glBindTextureUnit),
+    };
+    for (const void* p : entries) {
+        if (p == nullptr) return false;
+    }
+    return true;
+}
+
 DisplayBackendGlV4::DisplayBackendGlV4(DisplayObject* display)
     : DisplayBackend(display), trash_(std::make_shared<Trash>())
 {

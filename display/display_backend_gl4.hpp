@@ -14,22 +14,9 @@
 
 class DisplayBackendGlV4 : public DisplayBackend {
 public:
-    /// The entry points beyond OpenGL 1.1 this back end calls. The back-end choice takes 1.1
-    /// when the loader leaves any of them null.
-    static constexpr std::array<const char*, 36> kRequiredEntryPoints = {
-        "glCreateShader", "glShaderSource", "glCompileShader",
-        "glGetShaderiv", "glGetShaderInfoLog", "glDeleteShader",
-        "glCreateProgram", "glAttachShader", "glLinkProgram",
-        "glGetProgramiv", "glGetProgramInfoLog", "glDetachShader",
-        "glDeleteProgram", "glUseProgram", "glGetUniformLocation",
-        "glUniform1i", "glUniform3f", "glUniform4f",
-        "glUniformMatrix4dv", "glCreateVertexArrays", "glDeleteVertexArrays",
-        "glBindVertexArray", "glCreateBuffers", "glDeleteBuffers",
-        "glNamedBufferStorage", "glMapNamedBuffer", "glUnmapNamedBuffer",
-        "glVertexArrayVertexBuffer", "glVertexArrayElementBuffer", "glVertexArrayAttribFormat",
-        "glVertexArrayAttribIFormat", "glVertexArrayAttribBinding", "glEnableVertexArrayAttrib",
-        "glCreateTextures", "glTextureBuffer", "glBindTextureUnit",
-    };
+    /// Whether the loader found every entry point beyond OpenGL 1.1 this back end calls; the
+    /// back-end choice takes 1.1 when it did not. Needs a current context and the loader run.
+    static bool EntryPointsPresent();
 
     explicit DisplayBackendGlV4(DisplayObject* display);
     ~DisplayBackendGlV4() override;
