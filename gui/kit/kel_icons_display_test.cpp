@@ -2,7 +2,10 @@
 // and colour, the once-per-class reading of "doublesize", and a capture of the icons shown.
 #include "gui/kit/kel_icons.hpp"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <FXPNGImage.h>
@@ -69,6 +72,29 @@ TEST_F(KELIconsDisplay, RunLengthAndSolidIconsAndTheDoubleSizeSetting)
     };
     EXPECT_EQ(Holds(solidLabel, FXRGB(200, 30, 40)), 20 * 12);
     EXPECT_GE(Holds(rleLabel, FXRGB(0, 0, 255)), 250);
+}
+
+}  // namespace
+
+namespace {
+
+// A 3 x 2 GIF (made with ImageMagick: red, a blue pixel at (0, 0), a green one at (2, 1)),
+// decoded by the toolkit and doubled: every source pixel a 2 x 2 block of the 6 x 4 icon.
+TEST_F(KELIconsDisplay, GifIconIsDoubledInBlocks)
+{
+    std::ifstream in(KEL_TESTDATA_DIR "/gui_kit/three_by_two.gif", std::ios::binary);
+    ASSERT_TRUE(in) << "fixture missing";
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    KTools::Settings::Instance().WriteString("SETTINGS", "doublesize", "true");
+    std::unique_ptr<KELGIFIcon> icon(new KELGIFIcon(app, bytes.data()));
+    ASSERT_TRUE(KELGIFIcon::DoubleSize());
+    ASSERT_EQ(icon->getWidth(), 6);
+    ASSERT_EQ(icon->getHeight(), 4);
+    const FX::FXColor red = FXRGB(255, 0, 0), blue = FXRGB(0, 0, 255), green = FXRGB(0, 255, 0);
+    const FX::FXColor source[2][3] = {{blue, red, red}, {red, red, green}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(icon->getData()[y * 6 + x] & 0xffffff, source[y / 2][x / 2] & 0xffffff) << x << "," << y;
 }
 
 }  // namespace
