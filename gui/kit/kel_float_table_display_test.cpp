@@ -9,6 +9,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
+#include "ktools/io/settings.hpp"
 #include "testsupport/kit_display_window.hpp"
 
 namespace {
@@ -68,6 +69,8 @@ TEST_F(KELFloatTableDisplay, ShowsTheObservedValuesFormatted)
     EXPECT_EQ(std::string(table->getItemText(1, 0).text()), Expected("%12.6e", 0.000000123));
     EXPECT_EQ(std::string(table->getItemText(1, 2).text()), Expected("%12.6e", 1e6));
     EXPECT_TRUE(table->IsComplete());
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
+    Capture(image, "kel_float_table.png");
     // A change of the observed value shows; one outside the grid is not shown and harms nothing.
     observed.SetValue(1, 1, 999999.9);
     EXPECT_EQ(std::string(table->getItemText(1, 1).text()), Expected("%12.6f", 999999.9));
@@ -83,8 +86,6 @@ TEST_F(KELFloatTableDisplay, ShowsTheObservedValuesFormatted)
     observed.Clear();
     EXPECT_EQ(std::string(table->getItemText(0, 0).text()), "");
     EXPECT_FALSE(table->IsComplete());
-    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
-    Capture(image, "kel_float_table.png");
 }
 
 TEST_F(KELFloatTableDisplay, TypingReachesTheObservedTableAfterThePause)
@@ -131,6 +132,24 @@ TEST_F(KELFloatTableDisplay, AcceptRightAfterTypingStoresTheNumberPrefix)
     observed.SetValue(1, 2, 4.0);
     PumpUntil([] { return false; }, 1000);
     EXPECT_EQ(observed.GetValue(1, 2), 4.0);
+}
+
+TEST_F(KELFloatTableDisplay, DoubleSizeDoublesTheDefaultCells)
+{
+    // The class reads the setting at its first construction in the process: alone in its process
+    // (as ctest runs it) this table is the first and is doubled.
+    KTools::Settings::Instance().WriteString("SETTINGS", "doublesize", "true");
+    KELFloatTable* table = new KELFloatTable(window);
+    FX::FXTable* plain = new FX::FXTable(window);
+    const int factor = KELFloatTable::DoubleSize() ? 2 : 1;
+    EXPECT_EQ(table->getDefColumnWidth(), factor * plain->getDefColumnWidth());
+    EXPECT_EQ(table->getDefRowHeight(), factor * plain->getDefRowHeight());
+    EXPECT_EQ(table->getColumnHeaderHeight(), table->getDefRowHeight() + (factor == 2 ? 0 : 1));
+    // Enabled cells are white, disabled ones the base colour.
+    table->disable();
+    EXPECT_EQ(table->getCellColor(1, 1), app->getBaseColor());
+    table->enable();
+    EXPECT_EQ(table->getCellColor(0, 1), FXRGB(255, 255, 255));
 }
 
 TEST_F(KELFloatTableDisplay, MovesWrapAroundTheGrid)
