@@ -152,6 +152,21 @@ TEST_F(KELFloatTableDisplay, DoubleSizeDoublesTheDefaultCells)
     EXPECT_EQ(table->getCellColor(0, 1), FXRGB(255, 255, 255));
 }
 
+TEST_F(KELFloatTableDisplay, AnEmptyCellUnderAnEditorWithTextCountsAsFilled)
+{
+    KELObsgFloatFixedSizeTable* table = MakeTable();
+    Show();
+    table->setItemText(1, 1, "");
+    EXPECT_FALSE(table->IsComplete());
+    table->startInput(1, 1);
+    ASSERT_NE(Editor(table), nullptr);
+    EXPECT_FALSE(table->IsComplete());  // the editor is empty too
+    Editor(table)->handle(app, FXSEL(FX::SEL_COMMAND, FX::FXTextField::ID_INSERT_STRING), (void*)"5");
+    EXPECT_TRUE(table->IsComplete());
+    table->cancelInput();
+    EXPECT_FALSE(table->IsComplete());
+}
+
 TEST_F(KELFloatTableDisplay, MovesWrapAroundTheGrid)
 {
     KELObsgFloatFixedSizeTable* table = MakeTable();
