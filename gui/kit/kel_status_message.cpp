@@ -1,0 +1,97 @@
+// The status pop-up of long core operations.
+#include "gui/kit/kel_status_message.hpp"
+
+#include "ktools/io/message_catalog.hpp"
+
+using namespace FX;
+
+namespace {
+
+// The toolkit keeps the window holding the mouse grab to itself: it is looked for in the window
+// tree and released. Answers whether one was found.
+bool UngrabIn(FXWindow* window)
+{
+    for (FXWindow* child = window->getFirst(); child != nullptr; child = child->getNext()) {
+        if (child->grabbed()) {
+            child->ungrab();
+            return true;
+        }
+        if (UngrabIn(child)) return true;
+    }
+    return false;
+}
+
+void ReleaseMouseGrab(FXApp* app) { UngrabIn(app->getRootWindow()); }
+
+}  // namespace
+
+FXDEFMAP(KELStatusMessage) KELStatusMessageMap[] = {
+    FXMAPFUNC(SEL_COMMAND, KELStatusMessage::ID_CANCEL_STATUS, KELStatusMessage::onCmdCancel),
+};
+
+FXIMPLEMENT(KELStatusMessage, FXDialogBox, KELStatusMessageMap, ARRAYNUMBER(KELStatusMessageMap))
+
+KELStatusMessage::KELStatusMessage(FXWindow* owner, const char* title)
+    : FXDialogBox(owner, title, DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4)
+{
+    FXVerticalFrame* content = new FXVerticalFrame(this, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+    labelArea = new FXVerticalFrame(content, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+    new FXHorizontalSeparator(content, FXuint(SEPARATOR_GROOVE) | LAYOUT_FILL_X);
+    FXHorizontalFrame* row = new FXHorizontalFrame(content, PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT | LAYOUT_FILL_X,
+                                                   0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    new FXButton(row, KTools::Translate("Cancel"), nullptr, this, ID_CANCEL_STATUS,
+                 FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_Y | LAYOUT_CENTER_X, 0, 0, 0, 0, 12, 12, 2, 2);
+}
+
+FXLabel* KELStatusMessage::AddLine(const FXString& text)
+{
+    FXLabel* line = new FXLabel(labelArea, text, nullptr, ICON_BEFORE_TEXT, 0, 0, 0, 0, 2, 2, 2, 2);
+    // A line added after the windows exist must be created too, or it never shows.
+    if (created) line->create();
+    lines.Append(line);
+    return line;
+}
+
+void KELStatusMessage::CreateOnce()
+{
+    if (created) return;
+    create();
+    created = true;
+}
+
+void KELStatusMessage::GrowToFit()
+{
+    // A longer or added line would otherwise be cut off, and the Cancel button with it.
+    const FXint w = FXMAX(getWidth(), getDefaultWidth()), h = FXMAX(getHeight(), getDefaultHeight());
+    if (w != getWidth() || h != getHeight()) resize(w, h);
+}
+
+bool KELStatusMessage::Show(bool changed)
+{
+    FXApp* app = getApp();
+    if (changed) {
+        raise();
+        if (created) GrowToFit();
+        layout();
+        repaint();
+        if (cancelled) return false;
+        CreateOnce();
+        app->runModalWhileEvents(this);
+        ReleaseMouseGrab(app);  // a grab left behind would keep the GUI from the user
+        app->flush();
+        return !cancelled;
+    }
+    if (cancelled) return false;
+    CreateOnce();
+    GrowToFit();
+    while (app->peekEvent()) app->runOneEvent(false);
+    app->flush();
+    return true;
+}
+
+long KELStatusMessage::onCmdCancel(FXObject*, FXSelector, void*)
+{
+    ReleaseMouseGrab(getApp());
+    cancelled = true;
+    return 1;
+}
