@@ -1,6 +1,8 @@
 // The message box, its three built-in icons and the shortcuts that show them.
 #include "gui/kit/kel_message_box.hpp"
 
+#include <memory>
+
 #include "display/math/eqn_renderer.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -204,12 +206,18 @@ long KELMessageBox::onCmdCancel(FXObject*, FXSelector, void*)
 
 namespace {
 
+FXApp* AppOf(FXWindow* owner) { return owner != nullptr ? owner->getApp() : FXApp::instance(); }
+
 FXuint ShowWithIcon(FXWindow* owner, FXIcon* icon, const KTools::String& caption, const FXString& text)
 {
     FXuint result;
     {
-        KELMessageBox box(owner, caption, text, icon, false, MBOX_OK);
-        result = box.execute(PLACEMENT_SCREEN);
+        // Without an owner window (an error before the main window exists) the box belongs to
+        // the application.
+        std::unique_ptr<KELMessageBox> box =
+            owner != nullptr ? std::make_unique<KELMessageBox>(owner, caption, text, icon, false, MBOX_OK)
+                             : std::make_unique<KELMessageBox>(AppOf(owner), caption, text, icon, false, MBOX_OK);
+        result = box->execute(PLACEMENT_SCREEN);
     }
     delete icon;
     return result;
@@ -219,17 +227,17 @@ FXuint ShowWithIcon(FXWindow* owner, FXIcon* icon, const KTools::String& caption
 
 FXuint KELMessageBox::ShowError(FXWindow* owner, const KTools::String& caption, const FXString& text)
 {
-    return ShowWithIcon(owner, MakeErrorIcon(owner->getApp()), caption, text);
+    return ShowWithIcon(owner, MakeErrorIcon(AppOf(owner)), caption, text);
 }
 
 FXuint KELMessageBox::ShowInfo(FXWindow* owner, const KTools::String& caption, const FXString& text)
 {
-    return ShowWithIcon(owner, MakeInfoIcon(owner->getApp()), caption, text);
+    return ShowWithIcon(owner, MakeInfoIcon(AppOf(owner)), caption, text);
 }
 
 FXuint KELMessageBox::ShowWarning(FXWindow* owner, const KTools::String& caption, const FXString& text)
 {
-    return ShowWithIcon(owner, MakeWarningIcon(owner->getApp()), caption, text);
+    return ShowWithIcon(owner, MakeWarningIcon(AppOf(owner)), caption, text);
 }
 
 FXIcon* KELMessageBox::MakeErrorIcon(FXApp* app) { return new FXGIFIcon(app, k_errorGif, kTransparentGrey); }

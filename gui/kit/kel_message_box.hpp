@@ -41,6 +41,7 @@ public:
 
     /// Boxes with the error, information or warning icon and an OK button, centred on the
     /// screen; the box and the icon are destroyed when it returns. Answer the modal result.
+    /// A null `owner` is allowed: the box then belongs to the application.
     static FX::FXuint ShowError(FX::FXWindow* owner, const KTools::String& caption, const FX::FXString& text);
     static FX::FXuint ShowInfo(FX::FXWindow* owner, const KTools::String& caption, const FX::FXString& text);
     static FX::FXuint ShowWarning(FX::FXWindow* owner, const KTools::String& caption, const FX::FXString& text);

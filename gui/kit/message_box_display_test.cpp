@@ -344,6 +344,8 @@ TEST_F(MessageBoxDisplayTest, ShortcutsShowTheirIconAndAnswerOk)
         TimedAction guard(EndModalLoop);
         app->addTimeout(&guard, TimedAction::ID_RUN, 5000);
         EXPECT_EQ(c.show(owner, "Caption", "A message"), 64u);
+        app->addTimeout(&action, TimedAction::ID_RUN, 30);  // again, before any window exists
+        EXPECT_EQ(c.show(nullptr, "Caption", "No owner"), 64u);
         app->removeTimeout(&guard, TimedAction::ID_RUN);
         EXPECT_TRUE(action.ran);
     }
