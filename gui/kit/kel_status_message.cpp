@@ -56,6 +56,8 @@ void KELStatusMessage::CreateOnce()
 {
     if (created) return;
     create();
+    // Raising alone never maps a window: without this the pop-up, and its Cancel, would stay unseen.
+    show(PLACEMENT_OWNER);
     created = true;
 }
 

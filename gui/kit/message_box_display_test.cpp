@@ -387,7 +387,9 @@ TEST_F(MessageBoxDisplayTest, StatusPopupAnswersFalseOnceCancelledAndHandlesNoEv
     ASSERT_EQ(status.lines.Count(), 2);
     EXPECT_EQ(status.lines[0], first);
     EXPECT_EQ(status.lines[1], second);
+    EXPECT_FALSE(status.shown());
     EXPECT_TRUE(status.Show(false));
+    EXPECT_TRUE(status.shown()) << "the first Show puts the pop-up on the screen";
     ShowAndPaint(&status);
     first->setText("Meshing the crack front: done");
     EXPECT_TRUE(status.Show(true));
