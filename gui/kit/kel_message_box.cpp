@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "display/math/eqn_renderer.hpp"
+#include "gui/kit/kel_equation.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -98,12 +98,7 @@ KELMessageBox::KELMessageBox(FXApp* app, const KTools::String& caption, const FX
     Build(text, icon, mathText, options);
 }
 
-KELMessageBox::~KELMessageBox()
-{
-    // The label goes with the window tree; its icon is ours and must not be drawn once gone.
-    if (message != nullptr && mathIcon != nullptr) message->setIcon(nullptr);
-    delete mathIcon;
-}
+KELMessageBox::~KELMessageBox() = default;
 
 void KELMessageBox::Build(const FXString& text, FXIcon* icon, bool mathText, FXuint options)
 {
@@ -112,16 +107,7 @@ void KELMessageBox::Build(const FXString& text, FXIcon* icon, bool mathText, FXu
     new FXLabel(info, FXString::null, icon, FXuint(ICON_BEFORE_TEXT) | LAYOUT_FILL, 0, 0, 0, 0, 2, 2, 2, 2);
     const FXuint labelOptions = FXuint(ICON_BEFORE_TEXT) | JUSTIFY_LEFT | LAYOUT_FILL;
     if (mathText) {
-        // The math text is drawn into an image shown as the label's icon, black on the label's
-        // own background, at the renderer's current size.
-        message = new FXLabel(info, FXString::null, nullptr, labelOptions, 0, 0, 0, 0, 2, 2, 2, 2);
-        MathImage image;
-        EqnRenderer::Instance().RenderImage(KTools::String(text.text()), message->getBackColor(), image);
-        if (image.width > 0 && image.height > 0 && image.pixels) {
-            mathIcon = new FXIcon(getApp(), image.pixels.get(), 0xffffffff, IMAGE_OPAQUE, image.width, image.height);
-            mathIcon->create();  // uploads the pixels; the icon keeps no copy of the buffer
-            message->setIcon(mathIcon);
-        }
+        message = new KELEquation(info, KTools::String(text.text()), nullptr, 0, labelOptions, 0, 0, 0, 0, 2, 2, 2, 2);
     } else {
         message = new FXLabel(info, text, nullptr, labelOptions, 0, 0, 0, 0, 2, 2, 2, 2);
     }

@@ -62,5 +62,4 @@ private:
     void Build(const FX::FXString& text, FX::FXIcon* icon, bool mathText, FX::FXuint options);
 
     FX::FXLabel* message = nullptr;
-    FX::FXIcon* mathIcon = nullptr;  // owned: the rendered math text
 };
