@@ -1,0 +1,110 @@
+#pragma once
+// Helpers of the widget-kit tests on a display: a toolkit application with a main window in a
+// home folder of its own, event pumping that runs the toolkit's timers, and captures of a
+// widget's pixels (kept as PNG in the test's working folder). Header only; the test links FOX.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include <unistd.h>
+
+#include <fx.h>
+#include <FXPNGImage.h>
+#include <gtest/gtest.h>
+
+namespace KelTest {
+
+class KitWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A gate that cannot run fails: without a display there is nothing to look at.
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(display != nullptr && *display != '\0') << "no DISPLAY: run under xvfb-run";
+        char pattern[] = "/tmp/kel_kit_home_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        home = pattern;
+        ::setenv("HOME", pattern, 1);
+        ::setenv("USERPROFILE", pattern, 1);
+        app = new FX::FXApp("kel_kit_test", "test");
+        static char name[] = "kel_gui_kit_display_tests";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        app->init(argc, argv);
+        window = new FX::FXMainWindow(app, "kit test", nullptr, nullptr, FX::DECOR_ALL, 0, 0, 420, 320);
+    }
+    void TearDown() override
+    {
+        delete app;  // destroys the window and its widgets
+        if (!home.empty()) std::filesystem::remove_all(home);
+    }
+
+    /// Creates and shows the window, then lets it map and paint.
+    void Show()
+    {
+        app->create();
+        window->show(FX::PLACEMENT_SCREEN);
+        PumpFor(150);
+    }
+
+    /// Runs the toolkit's events and timers for `ms` milliseconds.
+    void PumpFor(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            app->runWhileEvents();
+            app->flush(true);
+            ::usleep(2000);
+        }
+        app->runWhileEvents();
+    }
+
+    /// Runs events and timers until `done` holds, for at most `maxMs`; whether it came to hold.
+    bool PumpUntil(const std::function<bool()>& done, int maxMs = 3000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            app->runWhileEvents();
+            app->flush(true);
+            ::usleep(1000);
+        }
+        return true;
+    }
+
+    /// The pixels of `widget` as the server shows them.
+    void Capture(FX::FXImage& image, FX::FXWindow* widget)
+    {
+        widget->repaint();
+        app->flush(true);
+        image.create();
+        {
+            FX::FXDCWindow dc(&image);
+            dc.clipChildren(false);
+            dc.drawArea(widget, 0, 0, widget->getWidth(), widget->getHeight(), 0, 0);
+        }
+        image.restore();
+    }
+
+    /// Captures the whole window and keeps it as `file` (PNG) in the working folder.
+    void Screenshot(const std::string& file)
+    {
+        PumpFor(50);
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
+        Capture(image, window);
+        FX::FXFileStream out;
+        ASSERT_TRUE(out.open(file.c_str(), FX::FXStreamSave));
+        ASSERT_TRUE(image.savePixels(out));
+        out.close();
+        std::cout << "screenshot kept as " << std::filesystem::absolute(file).string() << "\n";
+    }
+
+    std::string home;
+    FX::FXApp* app = nullptr;
+    FX::FXMainWindow* window = nullptr;
+};
+
+}  // namespace KelTest
