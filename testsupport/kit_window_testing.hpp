@@ -15,6 +15,15 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__) && defined(KEL_TOOLKIT_LEAKS)
+// The toolkit's font lookup keeps one fontconfig pattern until the process ends: the system
+// library's, not a leak of ours. Weak, so that every test file of one program may hold it.
+extern "C" __attribute__((weak)) const char* __lsan_default_options()
+{
+    return "suppressions=" KEL_TOOLKIT_LEAKS;
+}
+#endif
+
 namespace KelTest {
 
 class KitWindowTest : public ::testing::Test {

@@ -1,0 +1,356 @@
+// Controls bound to observed values on a display, driven by the toolkit's messages with its
+// timers run by the test: typed numbers reach the value 200 ms after the last edit, or at once
+// when the owner flushes (Accept, Finish), the field loses the focus or goes; controls on one
+// value stay in step; the guard keeps a number being typed. Each test keeps a screenshot.
+#include "gui/kit/bound_controls.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/kit_window_testing.hpp"
+
+namespace {
+
+using namespace FX;
+using Clock = std::chrono::steady_clock;
+
+// Counts what a value tells its observers and keeps the last value.
+template <class Observer, class T>
+class Recorder : public Observer {
+public:
+    void Update(T value, int) override
+    {
+        last = value;
+        ++calls;
+    }
+    T last{};
+    int calls = 0;
+};
+using DoubleRecorder = Recorder<DoubleObserver, double>;
+using IntRecorder = Recorder<IntObserver, int>;
+using BoolRecorder = Recorder<BoolObserver, bool>;
+
+// Types the text into the field as the keyboard does: one insert command per character.
+void Type(FXTextField* field, const std::string& text)
+{
+    for (char c : text) {
+        const char one[2] = {c, '\0'};
+        field->handle(field, FXSEL(SEL_COMMAND, FXTextField::ID_INSERT_STRING), (void*)one);
+    }
+}
+
+void Backspace(FXTextField* field)
+{
+    field->handle(field, FXSEL(SEL_COMMAND, FXTextField::ID_BACKSPACE), nullptr);
+}
+
+class BoundControlsDisplayTest : public KelTest::KitWindowTest {
+protected:
+    FXVerticalFrame* Column() { return new FXVerticalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y); }
+};
+
+TEST_F(BoundControlsDisplayTest, TypedRealReachesTheValue200msAfterTheLastEditAsStrtodReadsIt)
+{
+    ObsDouble value(1.0);
+    DoubleRecorder seen;
+    value.AddObserver(&seen);
+    auto* field = new KELFloatFieldObs(&value, Column(), 12);
+    Show();
+    EXPECT_STREQ(field->getText().text(), "1");  // shown at once, as "%g"
+
+    struct Case {
+        const char* typed;
+    };
+    for (const Case& c : {Case{"2.5e-3"}, Case{"-0.125"}, Case{"1e5"}, Case{"7."}}) {
+        field->setText("");
+        seen.calls = 0;
+        const auto start = Clock::now();
+        Type(field, c.typed);
+        EXPECT_EQ(seen.calls, 0) << c.typed;  // nothing before the pause
+        ASSERT_TRUE(PumpUntil([&] { return seen.calls > 0; })) << c.typed;
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200)) << c.typed;
+        PumpFor(250);
+        EXPECT_EQ(seen.calls, 1) << c.typed;  // one write per pause
+        EXPECT_EQ(value.Get(), std::strtod(c.typed, nullptr)) << c.typed;
+        // The guard keeps the text as typed: "7." stays, not "7".
+        EXPECT_STREQ(field->getText().text(), c.typed);
+    }
+    Screenshot("bound_real_field.png");
+}
+
+TEST_F(BoundControlsDisplayTest, AcceptRightAfterTypingWritesThePendingNumbers)
+{
+    ObsDouble real(0.0);
+    ObsInt whole(0);
+    DoubleRecorder seen;
+    real.AddObserver(&seen);
+    FXVerticalFrame* column = Column();
+    auto* realField = new KELFloatFieldObs(&real, column, 12);
+    auto* intField = new KELIntFieldObs(&whole, column, 12);
+    Show();
+    realField->setText("");
+    intField->setText("");
+    Type(realField, "3.75");
+    Type(intField, "42");
+    // What the dialog's Accept does before it reads its values.
+    KelKit::FlushPendingEdits(window);
+    EXPECT_EQ(real.Get(), 3.75);
+    EXPECT_EQ(whole.Get(), 42);
+    EXPECT_EQ(seen.calls, 1);
+    PumpFor(300);
+    EXPECT_EQ(seen.calls, 1);  // the timer went with the flush: no second write
+    // Nothing pending: a flush writes nothing.
+    KelKit::FlushPendingEdits(window);
+    EXPECT_EQ(seen.calls, 1);
+    Screenshot("bound_fields_accept.png");
+}
+
+TEST_F(BoundControlsDisplayTest, FieldDestroyedRightAfterTypingWritesFirstAndNeverToAValueGone)
+{
+    ObsDouble kept(0.0);
+    auto* lasting = new ObsDouble(0.0);
+    FXVerticalFrame* column = Column();
+    auto* field = new KELFloatFieldObs(&kept, column, 12);
+    auto* orphan = new KELIntFieldObs(nullptr, column, 12);  // bound to nothing: harmless
+    auto* late = new KELFloatFieldObs(lasting, column, 12);
+    Show();
+    Screenshot("bound_fields_destroyed.png");
+    field->setText("");
+    Type(field, "6.5");
+    delete field;
+    EXPECT_EQ(kept.Get(), 6.5);
+    EXPECT_TRUE(kept.observers.Count() == 0);  // deregistered
+
+    Type(orphan, "9");
+    delete orphan;
+
+    // The owner's value goes before its field (a panel's member before the toolkit's children):
+    // the pending edit has nowhere to go and must not be written.
+    Type(late, "1");
+    delete lasting;
+    delete late;
+    PumpFor(250);
+}
+
+TEST_F(BoundControlsDisplayTest, FocusLeavingAFieldWritesItsPendingEdit)
+{
+    ObsDouble a(0.0), b(0.0);
+    FXVerticalFrame* column = Column();
+    auto* first = new KELFloatFieldObs(&a, column, 12);
+    auto* second = new KELFloatFieldObs(&b, column, 12);
+    Show();
+    first->setFocus();
+    first->setText("");
+    Type(first, "0.5");
+    second->setFocus();
+    EXPECT_EQ(a.Get(), 0.5);
+    Screenshot("bound_fields_focus.png");
+}
+
+TEST_F(BoundControlsDisplayTest, IntegerFieldWritesOnceAfterAPauseAndShowsTheNumberAtoiReads)
+{
+    ObsInt value(5);
+    IntRecorder seen;
+    value.AddObserver(&seen);
+    auto* field = new KELIntFieldObs(&value, Column(), 8);
+    Show();
+    EXPECT_STREQ(field->getText().text(), "5");
+
+    // 1 and 2 typed quickly: one write, 12.
+    field->setText("");
+    Type(field, "1");
+    PumpFor(50);
+    Type(field, "2");
+    ASSERT_TRUE(PumpUntil([&] { return seen.calls > 0; }));
+    PumpFor(250);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(value.Get(), 12);
+
+    // 1, a pause, then 2: 1 and then 12.
+    field->setText("");
+    seen.calls = 0;
+    Type(field, "1");
+    ASSERT_TRUE(PumpUntil([&] { return seen.calls == 1; }));
+    EXPECT_EQ(value.Get(), 1);
+    Type(field, "2");
+    ASSERT_TRUE(PumpUntil([&] { return seen.calls == 2; }));
+    EXPECT_EQ(value.Get(), 12);
+
+    struct Case {
+        const char* typed;
+        int value;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"007", 7, "7"}, Case{"-", 0, "0"}, Case{"-31", -31, "-31"}}) {
+        field->setText("");
+        Type(field, c.typed);
+        KelKit::FlushPendingEdits(field);
+        EXPECT_EQ(value.Get(), c.value) << c.typed;
+        EXPECT_STREQ(field->getText().text(), c.shown) << c.typed;
+        EXPECT_EQ(field->getCursorPos(), field->getText().length()) << c.typed;
+    }
+    Screenshot("bound_int_field.png");
+}
+
+TEST_F(BoundControlsDisplayTest, RealFieldKeepsALoneMinusAndHoldsZero)
+{
+    ObsDouble value(4.0);
+    auto* field = new KELFloatFieldObs(&value, Column(), 8);
+    Show();
+    field->setText("");
+    Type(field, "-");
+    ASSERT_TRUE(PumpUntil([&] { return value.Get() == 0.0; }));
+    EXPECT_STREQ(field->getText().text(), "-");
+    Backspace(field);
+    Type(field, "2");
+    KelKit::FlushPendingEdits(field);
+    EXPECT_EQ(value.Get(), 2.0);
+}
+
+TEST_F(BoundControlsDisplayTest, TwoControlsOnOneValueStayInStepWhileTheTypedTextIsKept)
+{
+    ObsDouble shared(1.0);
+    ObsBool flag(false);
+    FXVerticalFrame* column = Column();
+    auto* a = new KELFloatFieldObs(&shared, column, 12);
+    auto* b = new KELFloatFieldObs(&shared, column, 12);
+    auto* checkA = new KELCheckButtonObs(&flag, column, "First");
+    auto* checkB = new KELCheckButtonObs(&flag, column, "Second");
+    auto* toggle = new KELToggleButtonObs(&flag, column, "Toggle");
+    Show();
+
+    a->setText("");
+    Type(a, "2.");
+    ASSERT_TRUE(PumpUntil([&] { return shared.Get() == 2.0; }));
+    // The field being typed in keeps "2." (the user is not done); the other shows the value.
+    EXPECT_STREQ(a->getText().text(), "2.");
+    EXPECT_STREQ(b->getText().text(), "2");
+    Type(a, "5");
+    ASSERT_TRUE(PumpUntil([&] { return shared.Get() == 2.5; }));
+    EXPECT_STREQ(a->getText().text(), "2.5");
+    EXPECT_STREQ(b->getText().text(), "2.5");
+    // A change from elsewhere reaches both.
+    shared.Set(0.001);
+    EXPECT_STREQ(a->getText().text(), "0.001");
+    EXPECT_STREQ(b->getText().text(), "0.001");
+
+    // A click on one check button (the toolkit notifies its target, the bound control itself).
+    checkA->setCheck(TRUE, TRUE);
+    EXPECT_TRUE(flag.Get());
+    EXPECT_EQ(checkB->getCheck(), TRUE);
+    EXPECT_EQ(toggle->getState(), STATE_DOWN);
+    checkB->setCheck(MAYBE, TRUE);  // the third state writes false
+    EXPECT_FALSE(flag.Get());
+    EXPECT_EQ(checkA->getCheck(), FALSE);
+    EXPECT_EQ(toggle->getState(), STATE_UP);
+    Screenshot("bound_controls_in_step.png");
+}
+
+TEST_F(BoundControlsDisplayTest, ToggleClickedTwiceRestoresTheValueNotifyingBothTimes)
+{
+    ObsBool flag(true);
+    BoolRecorder seen;
+    flag.AddObserver(&seen);
+    auto* toggle = new KELToggleButtonObs(&flag, Column(), "Toggle");
+    Show();
+    for (int i = 0; i < 2; ++i) toggle->handle(toggle, FXSEL(SEL_COMMAND, kBoundCommandId), nullptr);
+    EXPECT_TRUE(flag.Get());
+    EXPECT_EQ(seen.calls, 2);
+}
+
+TEST_F(BoundControlsDisplayTest, RangeRulesColourTheRealField)
+{
+    ObsDouble value(1.0);
+    auto* field = new KELFloatFieldObs(&value, Column(), 8);
+    field->SetMin(0.0);
+    field->SetWarnMax(0.0);
+    Show();
+    struct Case {
+        double value;
+        FXColor colour;
+        bool valid;
+    };
+    for (const Case& c : {Case{-1.0, FXRGB(255, 50, 0), false}, Case{0.0, FXRGB(255, 230, 0), true},
+                          Case{0.5, FXRGB(255, 255, 255), true}}) {
+        value.Set(c.value);
+        EXPECT_EQ(field->getBackColor(), c.colour) << c.value;
+        EXPECT_EQ(field->IsValid(), c.valid) << c.value;
+    }
+    value.Set(-1.0);
+    Screenshot("bound_real_field_error.png");
+}
+
+TEST_F(BoundControlsDisplayTest, IndexAndChoiceControlsFollowTheValueWithinTheirItems)
+{
+    ObsInt mode(0), index(0), choice(1);
+    ObsString unit(KTools::String("mm"));
+    FXVerticalFrame* column = Column();
+    KTools::List<int> choices;
+    choices.Append(10);
+    choices.Append(20);
+    KTools::List<KTools::String> labels;
+    labels.Append(KTools::String("Ten"));
+    auto* combo = new KELIntComboBoxObs(&mode, choices, labels, column, 10);
+    auto* listBox = new KELIntListBoxObs(&index, column);
+    listBox->appendItem("zero");
+    listBox->appendItem("one");
+    KTools::List<KTools::String> units;
+    units.Append(KTools::String("mm"));
+    units.Append(KTools::String("in"));
+    auto* unitList = new KELStringListObs(&unit, column, units, true);
+    auto* radio1 = new KELRadioButtonObs(&choice, 1, column, "One");
+    auto* radio2 = new KELRadioButtonObs(&choice, 2, column, "Two");
+    auto* spinner = new KELIntSpinnerObs(&index, column, 4);
+    spinner->setRange(-5, 5);
+    Show();
+
+    // Items: the label where there is one, else " %d".
+    EXPECT_STREQ(combo->getItemText(0).text(), "Ten");
+    EXPECT_STREQ(combo->getItemText(1).text(), " 20");
+    mode.Set(20);
+    EXPECT_STREQ(combo->getText().text(), " 20");
+    mode.Set(15);  // not a choice: unchanged
+    EXPECT_STREQ(combo->getText().text(), " 20");
+    // The list's click writes the clicked choice.
+    combo->handle(combo, FXSEL(SEL_CLICKED, FXComboBox::ID_LIST), (void*)(FXival)0);
+    EXPECT_EQ(mode.Get(), 10);
+
+    index.Set(1);
+    EXPECT_EQ(listBox->getCurrentItem(), 1);
+    index.Set(2);  // beyond the items
+    EXPECT_EQ(listBox->getCurrentItem(), 1);
+    index.Set(-1);
+    EXPECT_EQ(listBox->getCurrentItem(), 1);
+    EXPECT_EQ(spinner->getValue(), -1);  // the spinner on the same value follows
+    spinner->setValue(3, TRUE);           // arrows and typing go through setValue
+    EXPECT_EQ(index.Get(), 3);
+
+    // Radio buttons: the one of the value's choice is checked; a click writes its choice.
+    EXPECT_EQ(radio1->getCheck(), TRUE);
+    radio2->handle(radio2, FXSEL(SEL_COMMAND, kBoundCommandId), nullptr);
+    EXPECT_EQ(choice.Get(), 2);
+    EXPECT_EQ(radio1->getCheck(), FALSE);
+    EXPECT_EQ(radio2->getCheck(), TRUE);
+
+    // A unit that is not a choice becomes one (before the free-entry item) and is selected.
+    FXListBox* units2 = unitList->ListBox();
+    EXPECT_EQ(units2->getNumItems(), 3);
+    unit.Set(KTools::String("cm"));
+    EXPECT_EQ(units2->getNumItems(), 4);
+    EXPECT_STREQ(units2->getItemText(2).text(), "cm");
+    EXPECT_STREQ(units2->getItemText(3).text(), "< enter... >");
+    EXPECT_EQ(units2->getCurrentItem(), 2);
+    unit.Set(KTools::String("in"));  // an existing choice: only selected
+    EXPECT_EQ(units2->getNumItems(), 4);
+    EXPECT_EQ(units2->getCurrentItem(), 1);
+    // Choosing an item writes it.
+    units2->setCurrentItem(0);
+    unitList->handle(units2, FXSEL(SEL_COMMAND, 56), nullptr);
+    EXPECT_EQ(unit.Get(), KTools::String("mm"));
+    Screenshot("bound_choice_controls.png");
+}
+
+}  // namespace

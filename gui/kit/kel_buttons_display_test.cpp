@@ -12,12 +12,6 @@
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The toolkit's font lookup keeps one fontconfig pattern until the process ends: the system
-// library's, not a leak of ours.
-extern "C" const char* __lsan_default_options() { return "suppressions=" KEL_TOOLKIT_LEAKS; }
-#endif
-
 namespace {
 
 using namespace FX;
