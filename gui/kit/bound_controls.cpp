@@ -157,15 +157,14 @@ long KELRButtonObs::onCmd(FXObject*, FXSelector, void*)
 // ---------------------------------------------------------------------------------------------
 // Text fields. Each editing command restarts the write-back timer around the toolkit's own edit.
 
-#define KEL_FIELD_EDITS(Class)                                                   \
-    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_DELETE_SEL, Class::onCmdEdit),        \
-        FXMAPFUNC(SEL_COMMAND, FXTextField::ID_OVERST_STRING, Class::onCmdEdit), \
-        FXMAPFUNC(SEL_COMMAND, FXTextField::ID_INSERT_STRING, Class::onCmdEdit), \
-        FXMAPFUNC(SEL_COMMAND, FXTextField::ID_BACKSPACE, Class::onCmdEdit),     \
-        FXMAPFUNC(SEL_COMMAND, FXTextField::ID_DELETE, Class::onCmdEdit),        \
-        FXMAPFUNC(SEL_TIMEOUT, kFieldTimerId, Class::onTimeout)
-
-FXDEFMAP(KELIntFieldObs) KELIntFieldObsMap[] = {KEL_FIELD_EDITS(KELIntFieldObs)};
+FXDEFMAP(KELIntFieldObs) KELIntFieldObsMap[] = {
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_DELETE_SEL, KELIntFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_OVERST_STRING, KELIntFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_INSERT_STRING, KELIntFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_BACKSPACE, KELIntFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_DELETE, KELIntFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_TIMEOUT, kFieldTimerId, KELIntFieldObs::onTimeout),
+};
 FXIMPLEMENT(KELIntFieldObs, FXTextField, KELIntFieldObsMap, ARRAYNUMBER(KELIntFieldObsMap))
 
 KELIntFieldObs::KELIntFieldObs(ObsInt* value, FXComposite* parent, FXint columns, FXObject* target, FXSelector message,
@@ -227,7 +226,14 @@ void KELIntFieldObs::killFocus()
     FXTextField::killFocus();
 }
 
-FXDEFMAP(KELFloatFieldObs) KELFloatFieldObsMap[] = {KEL_FIELD_EDITS(KELFloatFieldObs)};
+FXDEFMAP(KELFloatFieldObs) KELFloatFieldObsMap[] = {
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_DELETE_SEL, KELFloatFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_OVERST_STRING, KELFloatFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_INSERT_STRING, KELFloatFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_BACKSPACE, KELFloatFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_DELETE, KELFloatFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_TIMEOUT, kFieldTimerId, KELFloatFieldObs::onTimeout),
+};
 FXIMPLEMENT(KELFloatFieldObs, FXTextField, KELFloatFieldObsMap, ARRAYNUMBER(KELFloatFieldObsMap))
 
 KELFloatFieldObs::KELFloatFieldObs(ObsDouble* value, FXComposite* parent, FXint columns, FXObject* target,
@@ -324,7 +330,14 @@ void KELFloatFieldObs::killFocus()
     FXTextField::killFocus();
 }
 
-FXDEFMAP(KELStringFieldObs) KELStringFieldObsMap[] = {KEL_FIELD_EDITS(KELStringFieldObs)};
+FXDEFMAP(KELStringFieldObs) KELStringFieldObsMap[] = {
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_DELETE_SEL, KELStringFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_OVERST_STRING, KELStringFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_INSERT_STRING, KELStringFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_BACKSPACE, KELStringFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_COMMAND, FXTextField::ID_DELETE, KELStringFieldObs::onCmdEdit),
+    FXMAPFUNC(SEL_TIMEOUT, kFieldTimerId, KELStringFieldObs::onTimeout),
+};
 FXIMPLEMENT(KELStringFieldObs, FXTextField, KELStringFieldObsMap, ARRAYNUMBER(KELStringFieldObsMap))
 
 KELStringFieldObs::KELStringFieldObs(ObsString* value, FXComposite* parent, FXint columns, FXObject* target,

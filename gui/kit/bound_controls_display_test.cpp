@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -351,6 +352,161 @@ TEST_F(BoundControlsDisplayTest, IndexAndChoiceControlsFollowTheValueWithinTheir
     unitList->handle(units2, FXSEL(SEL_COMMAND, 56), nullptr);
     EXPECT_EQ(unit.Get(), KTools::String("mm"));
     Screenshot("bound_choice_controls.png");
+}
+
+// Answers the toolkit's modal input dialog once it runs: types the answer into its text field
+// and accepts, or cancels when there is no answer. A plain toolkit object driven by a timer.
+class ModalAnswer : public FXObject {
+public:
+    ModalAnswer(FXApp* app, const char* answer) : app_(app), answer_(answer) { app_->addTimeout(this, 1, 20); }
+    long handle(FXObject*, FXSelector, void*) override
+    {
+        FXWindow* dialog = app_->getModalWindow();
+        if (dialog == nullptr) {
+            app_->addTimeout(this, 1, 20);
+            return 1;
+        }
+        caption = dialog->isMemberOf(FXMETACLASS(FXTopWindow)) ? static_cast<FXTopWindow*>(dialog)->getTitle() : "";
+        if (answer_ != nullptr) {
+            if (FXTextField* field = FindField(dialog)) field->setText(answer_);
+            dialog->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+        } else {
+            dialog->handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        }
+        return 1;
+    }
+    FXString caption;
+
+private:
+    static FXTextField* FindField(FXWindow* w)
+    {
+        if (w->isMemberOf(FXMETACLASS(FXTextField))) return static_cast<FXTextField*>(w);
+        for (FXWindow* c = w->getFirst(); c != nullptr; c = c->getNext())
+            if (FXTextField* f = FindField(c)) return f;
+        return nullptr;
+    }
+    FXApp* app_;
+    const char* answer_;
+};
+
+TEST_F(BoundControlsDisplayTest, FreeEntryAsksForTheTextAndCancelSelectsTheFirstItem)
+{
+    ObsString unit(KTools::String("mm"));
+    KTools::List<KTools::String> units;
+    units.Append(KTools::String("mm"));
+    units.Append(KTools::String("in"));
+    auto* list = new KELStringListObs(&unit, Column(), units, true);
+    Show();
+    FXListBox* box = list->ListBox();
+    {
+        ModalAnswer answer(app, "kN");
+        box->setCurrentItem(2);  // "< enter... >"
+        list->handle(box, FXSEL(SEL_COMMAND, 56), nullptr);
+        EXPECT_STREQ(answer.caption.text(), "Group Units:");
+    }
+    EXPECT_EQ(unit.Get(), KTools::String("kN"));
+    EXPECT_EQ(box->getNumItems(), 4);
+    EXPECT_STREQ(box->getItemText(2).text(), "kN");
+    EXPECT_EQ(box->getCurrentItem(), 2);
+    {
+        ModalAnswer cancel(app, nullptr);
+        box->setCurrentItem(3);
+        list->handle(box, FXSEL(SEL_COMMAND, 56), nullptr);
+    }
+    EXPECT_EQ(unit.Get(), KTools::String("kN"));
+    EXPECT_EQ(box->getCurrentItem(), 0);
+    EXPECT_EQ(box->getNumItems(), 4);
+    Screenshot("bound_string_list.png");
+}
+
+// Hears what a control tells its target.
+class TargetRecorder : public FXObject {
+public:
+    long handle(FXObject*, FXSelector sel, void* ptr) override
+    {
+        // Everything else unhandled: an answer to SEL_VERIFY would refuse the edit.
+        if (FXSELTYPE(sel) != SEL_TIMEOUT) return 0;
+        ++pauses;
+        message = FXSELID(sel);
+        text = static_cast<const char*>(ptr);
+        return 1;
+    }
+    int pauses = 0;
+    FXSelector message = 0;
+    std::string text;
+};
+
+TEST_F(BoundControlsDisplayTest, StringFieldWritesEveryEditAndTellsItsTargetOfThePause)
+{
+    ObsString name(KTools::String("ab"));
+    TargetRecorder owner;
+    auto* field = new KELStringFieldObs(&name, Column(), 12, &owner, 321);
+    Show();
+    EXPECT_STREQ(field->getText().text(), "ab");
+    field->setCursorPos(2);
+    Type(field, "c");
+    EXPECT_EQ(name.Get(), KTools::String("abc"));  // at once
+    Backspace(field);
+    EXPECT_EQ(name.Get(), KTools::String("ab"));
+    EXPECT_EQ(owner.pauses, 0);
+    ASSERT_TRUE(PumpUntil([&] { return owner.pauses > 0; }));
+    PumpFor(250);
+    EXPECT_EQ(owner.pauses, 1);
+    EXPECT_EQ(owner.message, 321u);
+    EXPECT_EQ(owner.text, "ab");
+    name.Set(KTools::String("xyz"));  // from elsewhere: shown
+    EXPECT_STREQ(field->getText().text(), "xyz");
+}
+
+TEST_F(BoundControlsDisplayTest, ListSliderAndButtonFormsFollowAndWriteTheirValue)
+{
+    ObsInt index(0), pick(3);
+    ObsDouble level(0.25);
+    FXVerticalFrame* column = Column();
+    auto* list = new KELIntListObs(&index, column, nullptr, 0, FXuint(LIST_NORMAL) | LAYOUT_FIX_HEIGHT, 0, 0, 0, 60);
+    for (const char* item : {"first", "second", "third"}) list->appendItem(item);
+    auto* slider = new KELRealSliderObs(&level, 0.0, 2.0, column, nullptr, 0,
+                                        FXuint(REALSLIDER_NORMAL) | LAYOUT_FIX_WIDTH, 0, 0, 150, 0);
+    auto* raw = new KELIntComboBoxRawObs(&index, column, 8);
+    raw->AppendItem("r0");
+    raw->AppendItem("r1");
+    std::vector<FXColor> pixels(8 * 8, FXRGB(0, 128, 0));
+    FXIcon icon(app, pixels.data(), 0, IMAGE_OPAQUE, 8, 8);
+    auto* iconRadio = new KELRadioIconObs(&pick, 3, column, &icon);
+    auto* rbutton = new KELRButtonObs(&pick, 4, column, "Four", nullptr);
+    icon.create();
+    Show();
+
+    EXPECT_EQ(raw->getNumVisible(), 2);
+    list->setCurrentItem(2, TRUE);  // what the toolkit list calls on a selection
+    EXPECT_EQ(index.Get(), 2);
+    EXPECT_EQ(list->getCurrentItem(), 2);
+    index.Set(1);
+    EXPECT_EQ(list->getCurrentItem(), 1);
+    EXPECT_STREQ(raw->getText().text(), "r1");
+    index.Set(3);  // beyond both lists
+    EXPECT_EQ(list->getCurrentItem(), 1);
+    EXPECT_STREQ(raw->getText().text(), "r1");
+    list->disable();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(list->isItemEnabled(i));
+    list->enable();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(list->isItemEnabled(i));
+
+    EXPECT_DOUBLE_EQ(slider->getValue(), 0.25);
+    level.Set(1.5);
+    EXPECT_DOUBLE_EQ(slider->getValue(), 1.5);
+    slider->setValue(0.75);
+    slider->handle(slider, FXSEL(SEL_COMMAND, 79), nullptr);  // a committed move
+    EXPECT_DOUBLE_EQ(level.Get(), 0.75);
+
+    EXPECT_EQ(iconRadio->getCheck(), TRUE);
+    EXPECT_EQ(rbutton->getState(), 0u);
+    rbutton->handle(rbutton, FXSEL(SEL_COMMAND, kBoundCommandId), nullptr);
+    EXPECT_EQ(pick.Get(), 4);
+    EXPECT_EQ(rbutton->getState(), 1u);
+    EXPECT_EQ(iconRadio->getCheck(), FALSE);
+    EXPECT_TRUE((rbutton->getFrameStyle() & (FRAME_RAISED | FRAME_THICK)) == (FRAME_RAISED | FRAME_THICK));
+    Screenshot("bound_list_slider_buttons.png");
 }
 
 }  // namespace
