@@ -372,10 +372,21 @@ private:
     bool guard_ = false;
 };
 
+/// A frame whose border turns red while its observed value equals its choice. It keeps no
+/// pointer to the value: its owner registers it and removes it again before it goes.
 class KELHorizontalFrameObs : public FX::FXHorizontalFrame, public IntObserver {
     FXDECLARE(KELHorizontalFrameObs)
-public:
+protected:
     KELHorizontalFrameObs() = default;
+
+public:
+    KELHorizontalFrameObs(FX::FXComposite* parent, int choice, FX::FXuint opts = 0, FX::FXint x = 0, FX::FXint y = 0,
+                          FX::FXint w = 0, FX::FXint h = 0, FX::FXint pl = FX::DEFAULT_SPACING,
+                          FX::FXint pr = FX::DEFAULT_SPACING, FX::FXint pt = FX::DEFAULT_SPACING,
+                          FX::FXint pb = FX::DEFAULT_SPACING)
+        : FX::FXHorizontalFrame(parent, opts, x, y, w, h, pl, pr, pt, pb), choice_(choice)
+    {
+    }
     void SetChoice(int choice) { choice_ = choice; }
     void Update(int value, int tag) override;
 
@@ -383,10 +394,20 @@ private:
     int choice_ = 0;
 };
 
+/// A label enabled while its observed value equals its choice; registered by its owner as above.
 class KELLabelObs : public FX::FXLabel, public IntObserver {
     FXDECLARE(KELLabelObs)
-public:
+protected:
     KELLabelObs() = default;
+
+public:
+    KELLabelObs(FX::FXComposite* parent, const FX::FXString& text, int choice, FX::FXIcon* icon = nullptr,
+                FX::FXuint opts = FX::LABEL_NORMAL, FX::FXint x = 0, FX::FXint y = 0, FX::FXint w = 0,
+                FX::FXint h = 0, FX::FXint pl = FX::DEFAULT_PAD, FX::FXint pr = FX::DEFAULT_PAD,
+                FX::FXint pt = FX::DEFAULT_PAD, FX::FXint pb = FX::DEFAULT_PAD)
+        : FX::FXLabel(parent, text, icon, opts, x, y, w, h, pl, pr, pt, pb), choice_(choice)
+    {
+    }
     void SetChoice(int choice) { choice_ = choice; }
     void Update(int value, int tag) override;
 

@@ -53,6 +53,49 @@ protected:
     FXVerticalFrame* Column() { return new FXVerticalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y); }
 };
 
+// A value that outlives the toolkit application: what its field still holds when the
+// application goes (closing the program with the user typing) must reach it.
+class FieldAtExitTest : public BoundControlsDisplayTest {
+protected:
+    void TearDown() override
+    {
+        BoundControlsDisplayTest::TearDown();
+        EXPECT_EQ(outlives.Get(), 8.25);
+        EXPECT_EQ(outlives.observers.Count(), 0);
+    }
+    ObsDouble outlives{0.0};
+};
+
+TEST_F(FieldAtExitTest, EditPendingWhenTheApplicationGoesIsWritten)
+{
+    auto* field = new KELFloatFieldObs(&outlives, Column(), 12);
+    Show();
+    field->setText("");
+    Type(field, "8.25");
+    EXPECT_EQ(outlives.Get(), 0.0);
+}
+
+TEST_F(BoundControlsDisplayTest, FrameAndLabelMarkTheirChoice)
+{
+    ObsInt mode(0);
+    FXVerticalFrame* column = Column();
+    auto* frame = new KELHorizontalFrameObs(column, 1, FRAME_LINE);
+    auto* label = new KELLabelObs(frame, "Second", 1);
+    label->SetChoice(2);
+    mode.AddObserver(label);
+    mode.AddObserver(frame);
+    Show();
+    mode.Set(2);
+    EXPECT_TRUE(label->isEnabled());
+    EXPECT_EQ(frame->getBorderColor(), frame->getBaseColor());
+    mode.Set(1);
+    EXPECT_FALSE(label->isEnabled());
+    EXPECT_EQ(frame->getBorderColor(), 0xff0000ffu);  // red
+    Screenshot("bound_frame_and_label.png");
+    mode.RemoveObserver(label);
+    mode.RemoveObserver(frame);
+}
+
 TEST_F(BoundControlsDisplayTest, TypedRealReachesTheValue200msAfterTheLastEditAsStrtodReadsIt)
 {
     ObsDouble value(1.0);
@@ -328,6 +371,9 @@ TEST_F(BoundControlsDisplayTest, IndexAndChoiceControlsFollowTheValueWithinTheir
     EXPECT_EQ(spinner->getValue(), -1);  // the spinner on the same value follows
     spinner->setValue(3, TRUE);           // arrows and typing go through setValue
     EXPECT_EQ(index.Get(), 3);
+    spinner->setValue(99, TRUE);  // beyond the range: the value is what the spinner shows
+    EXPECT_EQ(spinner->getValue(), 5);
+    EXPECT_EQ(index.Get(), 5);
 
     // Radio buttons: the one of the value's choice is checked; a click writes its choice.
     EXPECT_EQ(radio1->getCheck(), TRUE);
