@@ -172,7 +172,13 @@ TEST_F(KelButtonsDisplayTest, WithDoubleSizeTheFiguresAre26Pixels)
     auto* on = new KELCheckButton(row, FXString());
     auto* radio = new KELRadioButton(row, FXString());
     auto* labelled = new KELRadioButton(row, "Radio");
-    for (KELCheckButton* b : {off, on}) PaintCheck(b);
+    const FXuint plusStyle = FXuint(CHECKBUTTON_NORMAL) | CHECKBUTTON_PLUS;
+    auto* plus = new KELCheckButton(row, FXString(), nullptr, 0, plusStyle);
+    auto* minus = new KELCheckButton(row, FXString(), nullptr, 0, plusStyle);
+    const FXColor kOutline = FXRGB(90, 0, 90);
+    for (KELCheckButton* b : {off, on, plus, minus}) PaintCheck(b);
+    for (KELCheckButton* b : {plus, minus}) b->setTextColor(kOutline);
+    minus->setCheck(TRUE);
     for (KELRadioButton* b : {radio, labelled}) PaintRadio(b);
     on->setCheck(TRUE);
     radio->setCheck(TRUE);
@@ -223,6 +229,26 @@ TEST_F(KelButtonsDisplayTest, WithDoubleSizeTheFiguresAre26Pixels)
     EXPECT_EQ(lower.y1 - outer.y0 + 1, 24);
     EXPECT_EQ(dot.count, 4 * (2 + 8 + 2));  // the dot's three rectangles, each doubled both ways
     EXPECT_EQ(dot.x0 - outer.x0, 8);
+
+    // The plus style: a 16-pixel outline in the text colour at (4, 3) of the box; unchecked a
+    // plus of two 2-pixel bars 10 long, checked the horizontal bar alone (a minus).
+    struct PlusCase {
+        KELCheckButton* button;
+        int markCount, markY0, markY1;
+    };
+    for (const PlusCase& pc : {PlusCase{plus, 20 + 20 - 4, 4, 13}, PlusCase{minus, 20, 8, 9}}) {
+        FXImage d(app, nullptr, IMAGE_KEEP, pc.button->getWidth(), pc.button->getHeight());
+        Capture(d, pc.button);
+        const Box outline = Find(d, kOutline), mark = Find(d, kMark);
+        EXPECT_EQ(outline.x1 - outline.x0, 16);
+        EXPECT_EQ(outline.y1 - outline.y0, 16);
+        EXPECT_EQ(Find(d, kShadow).count, 0);  // no sunken border in this style
+        EXPECT_EQ(mark.count, pc.markCount);
+        EXPECT_EQ(mark.x0 - outline.x0, 3);
+        EXPECT_EQ(mark.x1 - outline.x0, 12);
+        EXPECT_EQ(mark.y0 - outline.y0, pc.markY0);
+        EXPECT_EQ(mark.y1 - outline.y0, pc.markY1);
+    }
 }
 
 TEST_F(KelButtonsDisplayTest, RadioButtonWithAnIconShowsItAndGreysItWhenDisabled)
