@@ -1,7 +1,10 @@
 #pragma once
-// Helpers of the widget-kit tests on a display: a toolkit application with a main window in a
-// home folder of its own, event pumping that runs the toolkit's timers, and captures of a
-// widget's pixels (kept as PNG in the test's working folder). Header only; the test links FOX.
+// The fixture of the widget-kit tests on a display (run under xvfb-run): a toolkit application
+// with a main window in a home folder of its own, showing a top window and pumping events until
+// it is mapped and painted, event pumping that runs the toolkit's timers, captures of a widget's
+// pixels, kept as PNG in the test's working folder, and a count of the ink in a capture.
+// Header only; the test links FOX.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +39,7 @@ protected:
         char pattern[] = "/tmp/kel_kit_home_XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         home = pattern;
+        // Neither the toolkit's settings nor the user's are touched.
         ::setenv("HOME", pattern, 1);
         ::setenv("USERPROFILE", pattern, 1);
         app = new FX::FXApp("kel_kit_test", "test");
@@ -51,11 +55,21 @@ protected:
         if (!home.empty()) std::filesystem::remove_all(home);
     }
 
-    /// Creates and shows the window, then lets it map and paint.
+    /// Creates and shows the main window, then lets it map and paint.
     void Show()
     {
         app->create();
-        window->show(FX::PLACEMENT_SCREEN);
+        Show(window);
+    }
+
+    /// Creates and shows `top` (the main window or another top window: a dialog, a pop-up)
+    /// without a modal loop, then runs events until it is mapped and painted.
+    void Show(FX::FXTopWindow* top)
+    {
+        top->create();  // widgets made after the application was created
+        top->recalc();
+        top->show(FX::PLACEMENT_SCREEN);
+        PumpUntil([top] { return top->shown() && top->getWidth() > 1; }, 5000);
         PumpFor(150);
     }
 
@@ -84,7 +98,7 @@ protected:
         return true;
     }
 
-    /// The pixels of `widget` as the server shows them.
+    /// The pixels of `widget` as the server shows them, its child windows' pixels too.
     void Capture(FX::FXImage& image, FX::FXWindow* widget)
     {
         widget->repaint();
@@ -98,17 +112,37 @@ protected:
         image.restore();
     }
 
-    /// Captures the whole window and keeps it as `file` (PNG) in the working folder.
+    /// Keeps the pixels of `image` as `file` (PNG) in the working folder.
+    void Keep(FX::FXPNGImage& image, const std::string& file)
+    {
+        FX::FXFileStream out;
+        ASSERT_TRUE(out.open(file.c_str(), FX::FXStreamSave)) << file;
+        ASSERT_TRUE(image.savePixels(out)) << file;
+        out.close();
+        std::cout << "capture kept as " << std::filesystem::absolute(file).string() << "\n";
+    }
+
+    /// Captures the whole main window and keeps it as `file` (PNG) in the working folder.
     void Screenshot(const std::string& file)
     {
         PumpFor(50);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
         Capture(image, window);
-        FX::FXFileStream out;
-        ASSERT_TRUE(out.open(file.c_str(), FX::FXStreamSave));
-        ASSERT_TRUE(image.savePixels(out));
-        out.close();
-        std::cout << "screenshot kept as " << std::filesystem::absolute(file).string() << "\n";
+        Keep(image, file);
+    }
+
+    /// Number of dark (ink) pixels inside `widget`'s rectangle of `image`, a capture of `top`
+    /// (the main window when null): far darker than any base colour, so text, icon or frame.
+    int DarkPixels(const FX::FXImage& image, const FX::FXWindow* widget, const FX::FXWindow* top = nullptr) const
+    {
+        int x0 = 0, y0 = 0, count = 0;
+        widget->translateCoordinatesTo(x0, y0, top != nullptr ? top : window, 0, 0);
+        for (int y = std::max(y0, 0); y < std::min(y0 + widget->getHeight(), image.getHeight()); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x0 + widget->getWidth(), image.getWidth()); ++x) {
+                const FX::FXColor c = image.getPixel(x, y);
+                if (FXREDVAL(c) + FXGREENVAL(c) + FXBLUEVAL(c) < 3 * 80) ++count;
+            }
+        return count;
     }
 
     std::string home;

@@ -8,11 +8,11 @@
 
 #include "display/math/eqn_renderer.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_display_window.hpp"
+#include "testsupport/kit_window_testing.hpp"
 
 namespace {
 
-class KELEquationDisplay : public KelTest::KitDisplayWindow {};
+class KELEquationDisplay : public KelTest::KitWindowTest {};
 
 TEST_F(KELEquationDisplay, LabelsShowTheRenderedMath)
 {
@@ -42,7 +42,8 @@ TEST_F(KELEquationDisplay, LabelsShowTheRenderedMath)
     EXPECT_GE(mixed->EquationIcon()->getHeight(), font->getFontHeight());
 
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
-    Capture(image, "kel_equation_labels.png");
+    Capture(image, window);
+    Keep(image, "kel_equation_labels.png");
     EXPECT_GT(DarkPixels(image, eq), 20);
     EXPECT_GT(DarkPixels(image, mixed), 20);
     EXPECT_GT(DarkPixels(image, tab), 5);
@@ -94,7 +95,8 @@ TEST_F(KELEquationDisplay, SharedBaselineAndEtchedWhenDisabled)
     eq->disable();
     Show();
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
-    Capture(image, "kel_equation_disabled.png");
+    Capture(image, window);
+    Keep(image, "kel_equation_disabled.png");
     // Disabled, the strokes are drawn etched in the highlight and shadow colours: lighter pixels
     // than the base appear and no black ink is left.
     int light = 0;

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_display_window.hpp"
+#include "testsupport/kit_window_testing.hpp"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct CellLog : FloatTableObserver {
     }
 };
 
-class KELFloatTableDisplay : public KelTest::KitDisplayWindow {
+class KELFloatTableDisplay : public KelTest::KitWindowTest {
 protected:
     KELObsgFloatFixedSizeTable* MakeTable()
     {
@@ -70,7 +70,8 @@ TEST_F(KELFloatTableDisplay, ShowsTheObservedValuesFormatted)
     EXPECT_EQ(std::string(table->getItemText(1, 2).text()), Expected("%12.6e", 1e6));
     EXPECT_TRUE(table->IsComplete());
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
-    Capture(image, "kel_float_table.png");
+    Capture(image, window);
+    Keep(image, "kel_float_table.png");
     // A change of the observed value shows; one outside the grid is not shown and harms nothing.
     observed.SetValue(1, 1, 999999.9);
     EXPECT_EQ(std::string(table->getItemText(1, 1).text()), Expected("%12.6f", 999999.9));

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_display_window.hpp"
+#include "testsupport/kit_window_testing.hpp"
 
 namespace {
 
@@ -20,7 +20,7 @@ namespace {
 const unsigned char kPicture[] = {0, 17, 16, 8, 255, 255, 255, 0, 1, 26, 22, 4, 255,
                                   255, 0, 0, 255, 255, 8, 0, 0, 255, 255};
 
-class KELIconsDisplay : public KelTest::KitDisplayWindow {};
+class KELIconsDisplay : public KelTest::KitWindowTest {};
 
 TEST_F(KELIconsDisplay, RunLengthAndSolidIconsAndTheDoubleSizeSetting)
 {
@@ -60,7 +60,8 @@ TEST_F(KELIconsDisplay, RunLengthAndSolidIconsAndTheDoubleSizeSetting)
     new FX::FXLabel(row, "", again);
     Show();
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
-    Capture(image, "kel_icons.png");
+    Capture(image, window);
+    Keep(image, "kel_icons.png");
     // The swatch's colour and the picture's blue are on screen inside their labels.
     auto Holds = [&](FX::FXWindow* w, FX::FXColor colour) {
         int x0 = 0, y0 = 0, n = 0;

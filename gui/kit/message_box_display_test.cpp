@@ -21,13 +21,8 @@
 #include "gui/kit/kel_status_message.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "testsupport/kit_window_testing.hpp"
 #include "testsupport/run_program.hpp"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The toolkit's font lookup keeps one fontconfig pattern until the process ends: the system
-// library's, not a leak of ours.
-extern "C" const char* __lsan_default_options() { return "suppressions=" KEL_TOOLKIT_LEAKS; }
-#endif
 
 namespace {
 
@@ -124,85 +119,26 @@ const std::vector<ButtonSet>& Sets()
     return sets;
 }
 
-class MessageBoxDisplayTest : public ::testing::Test {
+// The boxes' owner is the fixture's main window, created but never shown.
+class MessageBoxDisplayTest : public KelTest::KitWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') return;  // SetUp fails every test
-        char pattern[] = "/tmp/kel_gui_kit_home_XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) return;
-        home = pattern;
-        ::setenv("HOME", pattern, 1);  // neither the toolkit's settings nor the user's are touched
-        app = new FXApp("kel_gui_kit_display_tests", "test");
-        static int argc = 1;
-        static char name[] = "kel_gui_kit_display_tests";
-        static char* argv[] = {name, nullptr};
-        app->init(argc, argv);
-        owner = new FXMainWindow(app, "owner", nullptr, nullptr, DECOR_ALL, 0, 0, 200, 100);
-        app->create();
-    }
-    static void TearDownTestSuite()
-    {
-        delete app;  // with the owner window
-        app = nullptr;
-        if (!home.empty()) fs::remove_all(home);
-    }
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display != nullptr && *display != '\0') << "no DISPLAY: run under xvfb-run";
-        ASSERT_NE(app, nullptr);
-    }
-
-    // Shows `window` without a modal loop and pumps events until it is mapped and painted.
-    static void ShowAndPaint(FXTopWindow* window)
-    {
-        window->create();
-        window->show(PLACEMENT_SCREEN);
-        for (int i = 0; i < 100; ++i) {
-            app->runWhileEvents();
-            window->repaint();
-            app->flush(true);
-            if (i >= 10 && window->shown()) break;
-            ::usleep(20000);
-        }
-    }
-
-    // Captures the window's pixels into `image` and keeps them as PNG under `file`.
-    static void Capture(FXWindow* window, FXPNGImage& image, const std::string& file)
-    {
-        image.create();
-        {
-            FXDCWindow dc(&image);
-            dc.clipChildren(false);  // the child windows' pixels too
-            dc.drawArea(window, 0, 0, window->getWidth(), window->getHeight(), 0, 0);
-        }
-        image.restore();
-        FXFileStream out;
-        ASSERT_TRUE(out.open(file.c_str(), FXStreamSave));
-        ASSERT_TRUE(image.savePixels(out));
-        out.close();
-        std::cout << "capture kept as " << fs::absolute(file).string() << "\n";
+        KitWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        owner = window;
+        app->create();
     }
 
     // Whether the rectangle of `widget` in the capture of `top` holds a pixel far darker than
     // the base colour: its text, icon or frame has been drawn.
-    static bool HasDarkPixel(const FXImage& image, const FXWindow* top, const FXWindow* widget)
+    bool HasDarkPixel(const FXImage& image, const FXWindow* top, const FXWindow* widget) const
     {
-        int x0 = 0, y0 = 0;
-        widget->translateCoordinatesTo(x0, y0, top, 0, 0);
-        for (int y = std::max(y0, 0); y < std::min(y0 + widget->getHeight(), image.getHeight()); ++y) {
-            for (int x = std::max(x0, 0); x < std::min(x0 + widget->getWidth(), image.getWidth()); ++x) {
-                const FXColor c = image.getPixel(x, y);
-                if (FXREDVAL(c) + FXGREENVAL(c) + FXBLUEVAL(c) < 3 * 80) return true;
-            }
-        }
-        return false;
+        return DarkPixels(image, widget, top) > 0;
     }
 
     // Runs `box` modally; `during` runs from a timer inside the loop. Answers the modal result.
-    static FXuint ExecuteWith(KELMessageBox& box, std::function<void()> during)
+    FXuint ExecuteWith(KELMessageBox& box, std::function<void()> during)
     {
         TimedAction action(std::move(during));
         app->addTimeout(&action, TimedAction::ID_RUN, 30);
@@ -217,9 +153,7 @@ protected:
         return result;
     }
 
-    static inline FXApp* app = nullptr;
-    static inline FXMainWindow* owner = nullptr;
-    static inline std::string home;
+    FXMainWindow* owner = nullptr;
 };
 
 TEST_F(MessageBoxDisplayTest, EachButtonSetShowsItsButtonsAndEachPressAnswersItsId)
@@ -229,7 +163,7 @@ TEST_F(MessageBoxDisplayTest, EachButtonSetShowsItsButtonsAndEachPressAnswersIts
         SCOPED_TRACE(set.name);
         {
             KELMessageBox box(owner, "Question", "Do you want to go on?", icon.get(), false, set.options);
-            ShowAndPaint(&box);
+            Show(&box);
             const std::vector<FXButton*> buttons = Buttons(&box);
             std::vector<std::string> labels;
             for (FXButton* b : buttons) labels.push_back(b->getText().text());
@@ -249,7 +183,8 @@ TEST_F(MessageBoxDisplayTest, EachButtonSetShowsItsButtonsAndEachPressAnswersIts
             }
             EXPECT_EQ(FocusLeaf(&box), buttons[set.initial]);
             FXPNGImage image(app, nullptr, IMAGE_KEEP, box.getWidth(), box.getHeight());
-            Capture(&box, image, std::string("message_box_") + set.name + ".png");
+            Capture(image, &box);
+            Keep(image, std::string("message_box_") + set.name + ".png");
             for (FXButton* b : buttons) EXPECT_TRUE(HasDarkPixel(image, &box, b)) << b->getText().text();
             EXPECT_TRUE(HasDarkPixel(image, &box, box.MessageLabel()));
             box.hide();
@@ -264,9 +199,9 @@ TEST_F(MessageBoxDisplayTest, EachButtonSetShowsItsButtonsAndEachPressAnswersIts
     // In the save set the Don't Save button stands at the left, Cancel and Save together at the
     // right: seen in a box made wider than its buttons need.
     KELMessageBox box(owner, "Save", "Save the changes?", nullptr, false, MBOX_SAVE_CANCEL_DONTSAVE);
-    ShowAndPaint(&box);
+    Show(&box);
     box.resize(600, box.getHeight());
-    ShowAndPaint(&box);
+    Show(&box);
     ASSERT_EQ(box.getWidth(), 600);
     const std::vector<FXButton*> buttons = Buttons(&box);
     int xDont = 0, xCancel = 0, xSave = 0, y = 0;
@@ -309,14 +244,15 @@ TEST_F(MessageBoxDisplayTest, MathTextIsDrawnIntoTheBoxByTheRenderer)
 {
     std::unique_ptr<FXIcon> icon(KELMessageBox::MakeInfoIcon(app));
     KELMessageBox box(owner, "Stress intensity", "$K_I = \\sigma\\sqrt{\\pi a}$", icon.get(), true, MBOX_OK);
-    ShowAndPaint(&box);
+    Show(&box);
     FXLabel* label = box.MessageLabel();
     EXPECT_STREQ(label->getText().text(), "") << "math text is shown as an image, never as its source";
     ASSERT_NE(label->getIcon(), nullptr);
     EXPECT_GT(label->getIcon()->getWidth(), 20);
     EXPECT_GT(label->getIcon()->getHeight(), 8);
     FXPNGImage image(app, nullptr, IMAGE_KEEP, box.getWidth(), box.getHeight());
-    Capture(&box, image, "message_box_math.png");
+    Capture(image, &box);
+    Keep(image, "message_box_math.png");
     EXPECT_TRUE(HasDarkPixel(image, &box, label)) << "the rendered math shows ink inside the box";
     box.hide();
 }
@@ -332,7 +268,7 @@ TEST_F(MessageBoxDisplayTest, ShortcutsShowTheirIconAndAnswerOk)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The shortcut's box is found as the modal window while its loop runs.
-        TimedAction action([] {
+        TimedAction action([this] {
             FXWindow* modal = app->getModalWindow();
             ASSERT_NE(modal, nullptr);
             std::vector<FXButton*> buttons = Buttons(modal);
@@ -362,7 +298,7 @@ TEST_F(MessageBoxDisplayTest, ShortcutsShowTheirIconAndAnswerOk)
 TEST_F(MessageBoxDisplayTest, ProductionPrompterShowsTheBoxOfTheKindAndAnswersThePressedButton)
 {
     UiPrompter& prompter = UiPrompter::Current();
-    TimedAction action([] {
+    TimedAction action([this] {
         FXWindow* modal = app->getModalWindow();
         ASSERT_NE(modal, nullptr);
         ASSERT_TRUE(modal->isMemberOf(FXMETACLASS(KELMessageBox)));
@@ -390,14 +326,15 @@ TEST_F(MessageBoxDisplayTest, StatusPopupAnswersFalseOnceCancelledAndHandlesNoEv
     EXPECT_FALSE(status.shown());
     EXPECT_TRUE(status.Show(false));
     EXPECT_TRUE(status.shown()) << "the first Show puts the pop-up on the screen";
-    ShowAndPaint(&status);
+    Show(&status);
     first->setText("Meshing the crack front: done");
     EXPECT_TRUE(status.Show(true));
     FXLabel* third = status.AddLine("Writing the model");  // added after the windows exist
     EXPECT_TRUE(third->id() != 0) << "a late line is created with the pop-up";
     EXPECT_TRUE(status.Show(true));
     FXPNGImage image(app, nullptr, IMAGE_KEEP, status.getWidth(), status.getHeight());
-    Capture(&status, image, "status_message.png");
+    Capture(image, &status);
+    Keep(image, "status_message.png");
     for (int i = 0; i < status.lines.Count(); ++i) EXPECT_TRUE(HasDarkPixel(image, &status, status.lines[i]));
     // The pop-up grows to show the longer line and the added one whole, the Cancel button too.
     EXPECT_GE(status.getWidth(), status.getDefaultWidth());
@@ -437,9 +374,10 @@ TEST_F(MessageBoxDisplayTest, ProgressDialogFollowsTheBarAndReportsCancelUntilSt
     EXPECT_EQ(progress.Bar()->getTotal(), 100u);
     EXPECT_TRUE(progress.SetProgress(40));
     EXPECT_EQ(progress.Bar()->getProgress(), 40u);
-    ShowAndPaint(&progress);
+    Show(&progress);
     FXPNGImage image(app, nullptr, IMAGE_KEEP, progress.getWidth(), progress.getHeight());
-    Capture(&progress, image, "progress_dialog.png");
+    Capture(image, &progress);
+    Keep(image, "progress_dialog.png");
     // The bar is filled 40 % of its inner width with the bar colour, from the left.
     FXProgressBar* bar = progress.Bar();
     int x0 = 0, y0 = 0;
@@ -489,13 +427,14 @@ TEST_F(MessageBoxDisplayTest, ButtonLabelsAndCallerTextsComeFromTheCatalogue)
 
     KELMessageBox box(owner, "Overwrite", KTools::Translate("Overwrite the file?"), nullptr, false,
                       MBOX_YES_NO_CANCEL);
-    ShowAndPaint(&box);
+    Show(&box);
     std::vector<std::string> labels;
     for (FXButton* b : Buttons(&box)) labels.push_back(b->getText().text());
     EXPECT_EQ(labels, (std::vector<std::string>{"Jawohl", "No", "Cancel"})) << "a label without an entry stays";
     EXPECT_STREQ(box.MessageLabel()->getText().text(), "Die Datei ueberschreiben?");
     FXPNGImage image(app, nullptr, IMAGE_KEEP, box.getWidth(), box.getHeight());
-    Capture(&box, image, "message_box_catalogue.png");
+    Capture(image, &box);
+    Keep(image, "message_box_catalogue.png");
     EXPECT_TRUE(HasDarkPixel(image, &box, Buttons(&box)[0]));
     box.hide();
 }
