@@ -128,7 +128,9 @@ void ComputeLinearAxis(PlotAxisTicks& a, PlotSettings& s, AxisFields f, bool use
     if (fixedStep) {
         a.majorStep = step;
         a.firstTick = std::floor(lo / step) * step;
-        a.lastTick = a.firstTick + static_cast<double>(Trunc(std::ceil((hi - lo) / step))) * step;
+        const long long intervals = Trunc(std::ceil((hi - lo) / step));
+        // Data of no width still get one interval, so the axis has a width to map.
+        a.lastTick = a.firstTick + static_cast<double>(intervals > 0 ? intervals : 1) * step;
     } else {
         const PlotTickRange r = PlotNiceRange(lo, hi);
         a.firstTick = r.first;

@@ -205,6 +205,16 @@ TEST(PlotTicks, FixedStepIsUsed)
     EXPECT_EQ(s.xMajorStep, 0.25);
 }
 
+TEST(PlotTicks, FixedStepOverEqualValuesKeepsOneInterval)
+{
+    PlotSettings s;
+    s.flags |= PlotFlag::kFixedXStep;
+    s.xMajorStep = 1.0;
+    const PlotTicks t = ComputePlotTicks(XCurve({5.0, 5.0}), s);
+    ExpectNear(Values(t.x.majors), {5.0, 6.0});
+    EXPECT_LT(t.x.visMin, t.x.visMax);
+}
+
 // Values of 0 or less cannot sit on a logarithmic axis: they are left out of the range, and
 // the plot says so in its second title line.
 TEST(PlotTicks, NonPositiveValuesAreLeftOutOfALogarithmicAxis)
