@@ -109,4 +109,7 @@ void PlotManager::BuildMenus(FXWindow* window, unsigned mask)
         for (int i = 0; i < panes_.Count(); ++i) panes_[i]->create();
         window->recalc();
     }
+    // The bar goes above whatever the window already holds (a created bar moves only once
+    // made on the display).
+    if (holder->getFirst() != menuBar_) menuBar_->reparent(holder, holder->getFirst());
 }

@@ -95,6 +95,20 @@ TEST_F(PlotManagerDisplay, ItemsSendTheirCommandToTheManager)
     EXPECT_EQ(item->getSelector(), static_cast<FXSelector>(PlotManager::ID_FORMAT_X));
 }
 
+TEST_F(PlotManagerDisplay, TheBarGoesAboveTheWindowsContentAndASecondBuildReplacesIt)
+{
+    new FXLabel(window, "plot area");
+    PlotManager manager;
+    manager.BuildMenus(window, 0x10000);
+    Show();
+    manager.BuildMenus(window, 0x20000);
+    EXPECT_EQ(window->getFirst(), manager.MenuBar());
+    EXPECT_EQ(window->numChildren(), 2);
+    const MenuTree got = ReadMenus(manager.MenuBar());
+    ASSERT_EQ(got.items.size(), 2u);
+    EXPECT_EQ(got.items[1], std::vector<std::string>{"Format Y Axis...|Format Y axis."});
+}
+
 TEST_F(PlotManagerDisplay, MaskZeroBuildsNoMenus)
 {
     PlotManager manager;
