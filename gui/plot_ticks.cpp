@@ -316,6 +316,23 @@ KTools::List<KTools::String> PlotTitleLines(const PlotSettings& settings, const 
     return lines;
 }
 
+KTools::List<KTools::String> PlotLegendTexts(const KTools::List<PlotCurve>& curves)
+{
+    KTools::List<KTools::String> rows;
+    for (int i = 0; i < curves.Count(); ++i)
+        rows.Append(curves[i].name.Length() > 0 ? curves[i].name
+                                                : KTools::String::Format("curve %d", i + 1));
+    return rows;
+}
+
+KTools::List<KTools::String> PlotInfoTexts(const PlotSettings& settings)
+{
+    KTools::List<KTools::String> rows;
+    for (int i = 0; i < settings.infoLines.Count(); ++i)
+        if (settings.infoLines[i].Length() > 0) rows.Append(settings.infoLines[i]);
+    return rows;
+}
+
 bool PlotAxisShows(const PlotAxisTicks& axis, double value)
 {
     return std::isfinite(value) && (!axis.log || value > 0.0);

@@ -42,6 +42,11 @@ PlotTicks ComputePlotTicks(const KTools::List<PlotCurve>& curves, PlotSettings& 
 /// first line; first when there is none) when values were left out of a logarithmic axis.
 KTools::List<KTools::String> PlotTitleLines(const PlotSettings& settings, const PlotTicks& ticks);
 
+/// The legend rows: each curve's name, or "curve %d" (1-based) when it has none.
+KTools::List<KTools::String> PlotLegendTexts(const KTools::List<PlotCurve>& curves);
+/// The information box rows: the settings' info lines that are not empty.
+KTools::List<KTools::String> PlotInfoTexts(const PlotSettings& settings);
+
 /// True when the axis can show the value (finite, and positive on a logarithmic axis).
 bool PlotAxisShows(const PlotAxisTicks& axis, double value);
 /// The value in the axis's own units (log10 on a logarithmic axis), to map from visMin..visMax.

@@ -303,4 +303,20 @@ TEST(PlotTicks, FixedEndsAreUsed)
     ExpectNear(Values(t.x.majors), Arith(0.0, 0.5, 5));
 }
 
+TEST(PlotTicks, LegendAndInformationRows)
+{
+    KTools::List<PlotCurve> curves;
+    curves.AppendDefault();
+    curves.AppendDefault();
+    curves[1].name = "$da/dN$";
+    curves.AppendDefault();
+    EXPECT_EQ(Texts(PlotLegendTexts(curves)),
+              (std::vector<std::string>{"curve 1", "$da/dN$", "curve 3"}));
+    PlotSettings s;
+    s.infoLines.Append("R = 0.1");
+    s.infoLines.Append("");
+    s.infoLines.Append("$K_{max}$");
+    EXPECT_EQ(Texts(PlotInfoTexts(s)), (std::vector<std::string>{"R = 0.1", "$K_{max}$"}));
+}
+
 }  // namespace
