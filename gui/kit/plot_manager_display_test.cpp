@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/plot_manager.hpp"
-#include "testsupport/kit_display_window.hpp"
+#include "testsupport/kit_window_testing.hpp"
 
 namespace {
 
@@ -35,7 +35,7 @@ MenuTree ReadMenus(FXMenuBar* bar)
     return tree;
 }
 
-class PlotManagerDisplay : public KelTest::KitDisplayWindow {};
+class PlotManagerDisplay : public KelTest::KitWindowTest {};
 
 TEST_F(PlotManagerDisplay, AddPlotAnswersTheIndexOfTheNewEntry)
 {
