@@ -232,6 +232,83 @@ TEST_F(MXYPlotDisplay, CurveLeavingTheRangeIsDrawnAsClippedPieces)
     EXPECT_EQ(cornerInk, 0) << "a segment outside a corner draws nothing";
 }
 
+TEST_F(MXYPlotDisplay, LogarithmicAxisMapsExponentsAndLeavesOutValuesOfZeroOrLess)
+{
+    // x from 1 to 1000 on a logarithmic axis (exponents 0 to 3) with two values it cannot show.
+    PlotSettings settings = FixedRanges();
+    settings.flags = 0x1 | 0x400 | 0x800 | 0x2000;  // x logarithmic, y fixed 0..10 by 2
+    settings.referenceLines.Append(500.0);
+    KTools::List<KELMXYPlot::Curve> curves;
+    curves.Append(MarkerCurve({{1.0, 5.0}, {0.0, 5.0}, {500.0, 5.0}, {-3.0, 2.0}, {1000.0, 8.0}}));
+    auto* plot = new KELMXYPlot(window, settings, curves, nullptr, 0, FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT, 0, 0,
+                                400, 300);
+    Show();
+    FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
+    Capture(shot, "mxy_plot_log_axis.png");
+    EXPECT_DOUBLE_EQ(plot->XAxis().visMin, 0.0);
+    EXPECT_DOUBLE_EQ(plot->XAxis().visMax, 3.0);
+    const int left = plot->AreaLeft(), width = plot->AreaWidth(), top = plot->AreaTop(), height = plot->AreaHeight();
+    const int x500 = int(std::log10(500.0) * (width / 3.0) + 0.5 + left);
+    const int y5 = int(height + top + 1 - (5.0 * (height / 10.0) + 0.5));
+    auto rgb = [&](int x, int y) {
+        const FX::FXColor c = shot.getPixel(x, y);
+        return Rgb{int(FXREDVAL(c)), int(FXGREENVAL(c)), int(FXBLUEVAL(c))};
+    };
+    EXPECT_EQ(rgb(x500, y5), (Rgb{0, 113, 188})) << "marker of x = 500 at log10(500)";
+    EXPECT_EQ(rgb(x500, top + height / 4), (Rgb{50, 50, 50})) << "reference line at x = 500";
+    // The values left out are said in a title line above the plot area.
+    int titleInk = 0;
+    for (int y = 0; y < top - 2; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const Rgb c = rgb(x, y);
+            if (c.r + c.g + c.b < 3 * 80) ++titleInk;
+        }
+    EXPECT_GT(titleInk, 20);
+}
+
+TEST_F(MXYPlotDisplay, LegendKeepsTwoMarginsFromTheFrameAndShowsEachStyle)
+{
+    PlotSettings settings = FixedRanges();
+    settings.flags |= 0x40;  // legend, at the default right bottom
+    KTools::List<KELMXYPlot::Curve> curves;
+    curves.Append(MarkerCurve({{0.5, 5.0}}));  // style 2: the row shows only the square
+    KELMXYPlot::Curve line;
+    line.points.Append({0.0, 9.0});
+    line.points.Append({0.1, 9.5});
+    line.name = "line";
+    curves.Append(line);
+    auto* plot = new KELMXYPlot(window, settings, curves, nullptr, 0, FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT, 0, 0,
+                                400, 300);
+    Show();
+    FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
+    Capture(shot, "mxy_plot_legend.png");
+    const int right = plot->AreaLeft() + plot->AreaWidth(), bottom = plot->AreaTop() + plot->AreaHeight();
+    const int m = 5;
+    // The box border: black at right - 2m and bottom - 2m, white between it and the frame.
+    auto dark = [&](int x, int y) {
+        const FX::FXColor c = shot.getPixel(x, y);
+        return FXREDVAL(c) + FXGREENVAL(c) + FXBLUEVAL(c) < 3 * 80;
+    };
+    int boxRight = -1, boxBottom = -1;
+    for (int x = right - 1; x > right - 40 && boxRight < 0; --x)
+        if (dark(x, bottom - 2 * m - 3)) boxRight = x;
+    for (int y = bottom - 1; y > bottom - 40 && boxBottom < 0; --y)
+        if (dark(right - 2 * m - 3, y)) boxBottom = y;
+    EXPECT_EQ(boxRight, right - 2 * m);
+    EXPECT_EQ(boxBottom, bottom - 2 * m);
+    // Row colours: a square in the first curve's colour, a line in the second's.
+    int blue = 0, orange = 0;
+    for (int y = bottom - 80; y < bottom; ++y)
+        for (int x = right - 150; x < right; ++x) {
+            const FX::FXColor c = shot.getPixel(x, y);
+            const Rgb v{int(FXREDVAL(c)), int(FXGREENVAL(c)), int(FXBLUEVAL(c))};
+            if (v == Rgb{0, 113, 188}) ++blue;
+            if (v == Rgb{216, 82, 24}) ++orange;
+        }
+    EXPECT_EQ(blue, 36) << "only the 6 x 6 square of the markers-only row";
+    EXPECT_EQ(orange, 2 * 22) << "the 22-pixel sample line at width 2";
+}
+
 Rgb ColourOf(const KELMXYPlot::Curve& c) { return {int(FXREDVAL(c.color)), int(FXGREENVAL(c.color)), int(FXBLUEVAL(c.color))}; }
 
 KTools::List<KELMXYPlot::Curve> LineCurves(int count)
