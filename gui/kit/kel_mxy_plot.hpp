@@ -84,6 +84,8 @@ public:
     int AreaWidth() const { return width_; }
     int AreaHeight() const { return height_; }
     const Axis& XAxis() const { return x_; }
+    const KTools::List<Label>& XTickLabels() const { return xTickLabels_; }
+    const Label& YTitleLabel() const { return yTitle_; }
     const Axis& YAxis() const { return y_; }
 
     KTools::List<Curve> curves;

@@ -309,6 +309,48 @@ TEST_F(MXYPlotDisplay, LegendKeepsTwoMarginsFromTheFrameAndShowsEachStyle)
     EXPECT_EQ(orange, 2 * 22) << "the 22-pixel sample line at width 2";
 }
 
+TEST_F(MXYPlotDisplay, MathTickLabelsAreRenderedOnceAndCentredOnTheirTicks)
+{
+    // 1 to 1e14 on a logarithmic x axis: major step 4, label step 3, labels at exponents 0, 3,
+    // ..., 12, all math text.
+    PlotSettings settings = FixedRanges();
+    settings.flags = 0x1 | 0x400 | 0x800 | 0x2000;
+    settings.yTitle = "Stress range";
+    KTools::List<KELMXYPlot::Curve> curves;
+    curves.Append(MarkerCurve({{1.0, 1.0}, {1e14, 9.0}}));
+    auto* plot = new KELMXYPlot(window, settings, curves, nullptr, 0, FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT, 0, 0,
+                                400, 300);
+    Show();
+    const KTools::List<KELMXYPlot::Label>& labels = plot->XTickLabels();
+    ASSERT_EQ(labels.Count(), 5);
+    std::vector<const FX::FXImage*> images;
+    for (int i = 0; i < labels.Count(); ++i) {
+        SCOPED_TRACE(labels[i].text.CStr());
+        EXPECT_EQ(labels[i].text.CStr()[0], '$');
+        ASSERT_NE(labels[i].image, nullptr);
+        EXPECT_EQ(labels[i].width, labels[i].image->getWidth());
+        const int tick = int((3.0 * i) * (plot->AreaWidth() / 14.0) + 0.5 + plot->AreaLeft());
+        EXPECT_NEAR(labels[i].x + labels[i].width / 2.0, tick, 1.0);
+        images.push_back(labels[i].image);
+    }
+    // Repainting draws the stored images: none is made again.
+    for (int k = 0; k < 3; ++k) {
+        plot->update();
+        PumpUntil([] { return false; }, 50);
+    }
+    for (int i = 0; i < labels.Count(); ++i) EXPECT_EQ(labels[i].image, images[std::size_t(i)]);
+    FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
+    Capture(shot, "mxy_plot_math_labels.png");
+
+    // The plain y-axis title is turned by 90 degrees: its label is as wide as the text is high.
+    FX::FXFont axisFont(app, "Times New Roman", 12, FX::FXFont::Normal, FX::FXFont::Straight, FX::FONTENCODING_DEFAULT,
+                        FX::FXFont::NonExpanded);
+    axisFont.create();
+    ASSERT_NE(plot->YTitleLabel().image, nullptr);
+    EXPECT_EQ(plot->YTitleLabel().width, axisFont.getTextHeight("Stress range", 12));
+    EXPECT_EQ(plot->YTitleLabel().height, axisFont.getTextWidth("Stress range", 12));
+}
+
 Rgb ColourOf(const KELMXYPlot::Curve& c) { return {int(FXREDVAL(c.color)), int(FXGREENVAL(c.color)), int(FXBLUEVAL(c.color))}; }
 
 KTools::List<KELMXYPlot::Curve> LineCurves(int count)
