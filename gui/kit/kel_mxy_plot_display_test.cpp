@@ -351,6 +351,52 @@ TEST_F(MXYPlotDisplay, MathTickLabelsAreRenderedOnceAndCentredOnTheirTicks)
     EXPECT_EQ(plot->YTitleLabel().height, axisFont.getTextWidth("Stress range", 12));
 }
 
+TEST_F(MXYPlotDisplay, ExtraXLabelsTakeARowOfTheirOwnAndStayOutOfTheExport)
+{
+    PlotSettings settings = FixedRanges();
+    KTools::List<KELMXYPlot::Curve> curves;
+    curves.Append(MarkerCurve({{0.5, 5.0}}));
+    auto* plain = new KELMXYPlot(window, settings, curves, nullptr, 0, FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT, 0, 0,
+                                 400, 300);
+    settings.extraXLabels.Append({0.5, KTools::String("Weld toe")});
+    auto* extra = new KELMXYPlot(window, settings, curves, nullptr, 0, FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT, 0,
+                                 0, 400, 300);
+    Show();
+    FX::FXFont labelFont(app, "Times New Roman", 10, FX::FXFont::Normal, FX::FXFont::Straight, FX::FONTENCODING_DEFAULT,
+                         FX::FXFont::NonExpanded);
+    labelFont.create();
+    const int m = 5;
+    EXPECT_EQ(plain->AreaHeight() - extra->AreaHeight(), m + labelFont.getTextHeight("Weld toe", 8));
+
+    // The export reserves and draws no extra row: the frame's bottom edge lies where the layout
+    // without the row puts it, and below the tick labels the image stays background.
+    FX::FXImage image(app, nullptr, FX::IMAGE_KEEP, 800, 600);
+    image.create();
+    {
+        FX::FXDCWindow dc(&image);
+        extra->DrawForExport(dc);
+    }
+    image.restore();
+    FX::FXFont exportFont(app, "Times New Roman", 20, FX::FXFont::Normal, FX::FXFont::Straight, FX::FONTENCODING_DEFAULT,
+                          FX::FXFont::NonExpanded);
+    exportFont.create();
+    const int exportBottom = 600 - 2 * (2 * m) - exportFont.getTextHeight("0.0", 3);  // area bottom without the row
+    int ink = 0;
+    for (int y = exportBottom + 2 * m + exportFont.getTextHeight("0.0", 3) + 2; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const FX::FXColor c = image.getPixel(x, y);
+            if (FXREDVAL(c) + FXGREENVAL(c) + FXBLUEVAL(c) < 3 * 80) ++ink;
+        }
+    EXPECT_EQ(ink, 0);
+    int frameInk = 0;
+    for (int x = 300; x < 500; ++x) {
+        const FX::FXColor c = image.getPixel(x, exportBottom);
+        if (FXREDVAL(c) + FXGREENVAL(c) + FXBLUEVAL(c) < 3 * 80) ++frameInk;
+    }
+    EXPECT_EQ(frameInk, 200) << "bottom edge at row " << exportBottom;
+    EXPECT_EQ(extra->Settings().extraXLabels.Count(), 1) << "the extra labels are put back after the export";
+}
+
 Rgb ColourOf(const KELMXYPlot::Curve& c) { return {int(FXREDVAL(c.color)), int(FXGREENVAL(c.color)), int(FXBLUEVAL(c.color))}; }
 
 KTools::List<KELMXYPlot::Curve> LineCurves(int count)
