@@ -338,25 +338,8 @@ void KELMXYPlot::ComputeLayout()
     MakeLabel(xTitle_, settings_.xTitle, kAxis, axisSize_);
     MakeRotatedLabel(yTitle_, settings_.yTitle, kAxis, axisSize_);
     AssignCurveColors();
-    if ((settings_.flags & 0x40) != 0) {
-        KTools::List<KTools::String> names;
-        for (int i = 0; i < curves.Count(); ++i) {
-            if (curves[i].name.Length() > 0) {
-                names.Append(curves[i].name);
-                continue;
-            }
-            char text[32];
-            std::snprintf(text, sizeof text, "curve %d", i + 1);
-            names.Append(KTools::String(text));
-        }
-        MakeLabels(legendLabels_, names, kLabel, labelSize_);
-    }
-    if ((settings_.flags & 0x80) != 0) {
-        KTools::List<KTools::String> lines;
-        for (int i = 0; i < settings_.infoLines.Count(); ++i)
-            if (settings_.infoLines[i].Length() > 0) lines.Append(settings_.infoLines[i]);
-        MakeLabels(infoLabels_, lines, kLabel, labelSize_);
-    }
+    if ((settings_.flags & 0x40) != 0) MakeLabels(legendLabels_, PlotLegendTexts(curves), kLabel, labelSize_);
+    if ((settings_.flags & 0x80) != 0) MakeLabels(infoLabels_, PlotInfoTexts(settings_), kLabel, labelSize_);
     for (int c = 0; c < pointLabels_.Count(); ++c) ClearLabels(pointLabels_[c]);
     pointLabels_.Clear();
     for (int c = 0; c < curves.Count(); ++c) {
