@@ -1,14 +1,10 @@
 #include "gui/kit/kel_mxy_plot.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <cstdio>
-#include <memory>
 #include <utility>
 
 #include "display/math/eqn_renderer.hpp"
-#include "gui/plot_ticks.hpp"
 #include "display/math/math_text_engine.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
