@@ -397,6 +397,38 @@ TEST_F(MXYPlotDisplay, ExtraXLabelsTakeARowOfTheirOwnAndStayOutOfTheExport)
     EXPECT_EQ(extra->Settings().extraXLabels.Count(), 1) << "the extra labels are put back after the export";
 }
 
+TEST_F(MXYPlotDisplay, PointLabelStandsHalfAnEmRightOfItsPointOnTheBaseline)
+{
+    KTools::List<KELMXYPlot::Curve> curves;
+    KELMXYPlot::Curve c = MarkerCurve({{0.2, 2.0}});
+    c.labels.Append({0.5, 5.0, KTools::String("crack A")});
+    curves.Append(c);
+    auto* plot = new KELMXYPlot(window, FixedRanges(), curves, nullptr, 0, FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT,
+                                0, 0, 400, 300);
+    Show();
+    FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
+    Capture(shot, "mxy_plot_point_label.png");
+    FX::FXFont axisFont(app, "Times New Roman", 12, FX::FXFont::Normal, FX::FXFont::Straight, FX::FONTENCODING_DEFAULT,
+                        FX::FXFont::NonExpanded);
+    axisFont.create();
+    const int px = int(0.5 * (plot->AreaWidth() / 1.0) + 0.5 + plot->AreaLeft());
+    const int py = int(plot->AreaHeight() + plot->AreaTop() + 1 - (5.0 * (plot->AreaHeight() / 10.0) + 0.5));
+    const int x0 = px + axisFont.getTextWidth("M", 1) / 2;
+    int inkLeft = 1 << 30, inkRight = -1, inkBottom = -1;
+    for (int y = py - 30; y < py + 30; ++y)
+        for (int x = px - 40; x < px + 120; ++x) {
+            const FX::FXColor v = shot.getPixel(x, y);
+            if (FXREDVAL(v) + FXGREENVAL(v) + FXBLUEVAL(v) >= 3 * 80) continue;
+            inkLeft = std::min(inkLeft, x);
+            inkRight = std::max(inkRight, x);
+            inkBottom = std::max(inkBottom, y);
+        }
+    ASSERT_GE(inkRight, 0) << "no label drawn";
+    EXPECT_NEAR(inkLeft, x0, 2);  // a glyph's left bearing is a pixel or so
+    EXPECT_LE(inkRight, x0 + axisFont.getTextWidth("crack A", 7));
+    EXPECT_NEAR(inkBottom, py - 1, 1) << "no descender in the text: the ink ends on the baseline";
+}
+
 Rgb ColourOf(const KELMXYPlot::Curve& c) { return {int(FXREDVAL(c.color)), int(FXGREENVAL(c.color)), int(FXBLUEVAL(c.color))}; }
 
 KTools::List<KELMXYPlot::Curve> LineCurves(int count)
