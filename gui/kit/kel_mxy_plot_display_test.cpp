@@ -15,7 +15,7 @@
 
 
 #include "gui/kit/kel_mxy_plot.hpp"
-#include "testsupport/kit_display_window.hpp"  // brings the PNG image class
+#include "testsupport/kit_window_testing.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {
@@ -63,7 +63,7 @@ private:
     std::vector<Rgb> pixels;
 };
 
-class MXYPlotDisplay : public KelTest::KitDisplayWindow {};
+class MXYPlotDisplay : public KelTest::KitWindowTest {};
 
 KELMXYPlot::Curve MarkerCurve(const std::vector<std::pair<double, double>>& points)
 {
@@ -97,7 +97,8 @@ TEST_F(MXYPlotDisplay, ExportPutsEveryMarkerWhereTheLinearMapSays)
     plot->update();
     PumpUntil([] { return false; }, 200);
     FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
-    Capture(shot, "mxy_plot_window.png");
+    Capture(shot, window);
+    Keep(shot, "mxy_plot_window.png");
 
     const int leftBefore = plot->AreaLeft(), topBefore = plot->AreaTop();
     const int widthBefore = plot->AreaWidth(), heightBefore = plot->AreaHeight();
@@ -244,7 +245,8 @@ TEST_F(MXYPlotDisplay, LogarithmicAxisMapsExponentsAndLeavesOutValuesOfZeroOrLes
                                 400, 300);
     Show();
     FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
-    Capture(shot, "mxy_plot_log_axis.png");
+    Capture(shot, window);
+    Keep(shot, "mxy_plot_log_axis.png");
     EXPECT_DOUBLE_EQ(plot->XAxis().visMin, 0.0);
     EXPECT_DOUBLE_EQ(plot->XAxis().visMax, 3.0);
     const int left = plot->AreaLeft(), width = plot->AreaWidth(), top = plot->AreaTop(), height = plot->AreaHeight();
@@ -281,7 +283,8 @@ TEST_F(MXYPlotDisplay, LegendKeepsTwoMarginsFromTheFrameAndShowsEachStyle)
                                 400, 300);
     Show();
     FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
-    Capture(shot, "mxy_plot_legend.png");
+    Capture(shot, window);
+    Keep(shot, "mxy_plot_legend.png");
     const int right = plot->AreaLeft() + plot->AreaWidth(), bottom = plot->AreaTop() + plot->AreaHeight();
     const int m = 5;
     // The box border: black at right - 2m and bottom - 2m, white between it and the frame.
@@ -340,7 +343,8 @@ TEST_F(MXYPlotDisplay, MathTickLabelsAreRenderedOnceAndCentredOnTheirTicks)
     }
     for (int i = 0; i < labels.Count(); ++i) EXPECT_EQ(labels[i].image, images[std::size_t(i)]);
     FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
-    Capture(shot, "mxy_plot_math_labels.png");
+    Capture(shot, window);
+    Keep(shot, "mxy_plot_math_labels.png");
 
     // The plain y-axis title is turned by 90 degrees: its label is as wide as the text is high.
     FX::FXFont axisFont(app, "Times New Roman", 12, FX::FXFont::Normal, FX::FXFont::Straight, FX::FONTENCODING_DEFAULT,
@@ -407,7 +411,8 @@ TEST_F(MXYPlotDisplay, PointLabelStandsHalfAnEmRightOfItsPointOnTheBaseline)
                                 0, 0, 400, 300);
     Show();
     FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
-    Capture(shot, "mxy_plot_point_label.png");
+    Capture(shot, window);
+    Keep(shot, "mxy_plot_point_label.png");
     FX::FXFont axisFont(app, "Times New Roman", 12, FX::FXFont::Normal, FX::FXFont::Straight, FX::FONTENCODING_DEFAULT,
                         FX::FXFont::NonExpanded);
     axisFont.create();
@@ -474,7 +479,8 @@ TEST_F(MXYPlotDisplay, PlotWithoutCurvesShowsTheNoDataTextCentred)
     plot->UpdateTransform();
     Show();
     FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
-    Capture(shot, "mxy_plot_no_data.png");
+    Capture(shot, window);
+    Keep(shot, "mxy_plot_no_data.png");
     // Ink only in a band around the middle row, roughly centred left to right.
     int inkTop = 1 << 30, inkBottom = -1, inkLeft = 1 << 30, inkRight = -1;
     for (int y = 0; y < 300; ++y)
