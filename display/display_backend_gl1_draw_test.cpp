@@ -16,12 +16,14 @@
 #include "display/font_lookup.hpp"
 #include "display/gl_choice.hpp"
 #include "display/math/eqn_renderer.hpp"
+#include "testsupport/gl/pixel_scene.hpp"
 #include "testsupport/gl/glx_test_canvas.hpp"
 #include "testsupport/gl/image_files.hpp"
 
 namespace {
 
 using KELView::Color;
+using namespace KelTest;
 using KTools::Vec2D;
 using KTools::Vec3D;
 
@@ -47,54 +49,6 @@ Vec3D PixelCentre(int col, int row) { return Vec3D(col + 0.5 - 100.0, row + 0.5 
 // anchored there starts without a rounding question.
 Vec3D PixelCorner(int col, int row) { return Vec3D(col - 100.0, row - 100.0, 0.0); }
 
-// A perspective camera on the z axis: eye (0, 0, 10) looking at the origin, 35 degrees.
-KELView::Camera AxisCamera()
-{
-    KELView::Camera c;
-    c.eye = Vec3D(0.0, 0.0, 10.0);
-    c.centre = Vec3D(0.0, 0.0, 0.0);
-    c.up = Vec3D(0.0, 1.0, 0.0);
-    c.fieldOfView = 35.0;
-    c.nearDist = 1.0;
-    c.farDist = 100.0;
-    c.perspective = true;
-    return c;
-}
-
-// Window position of a model point seen by AxisCamera on the square view: x_ndc = x / (-z_eye) / f
-// with f the tangent of half the field of view.
-void AxisProject(const Vec3D& p, double& wx, double& wy)
-{
-    const double f = std::tan(35.0 * M_PI / 360.0);
-    const double ze = p.z - 10.0;
-    wx = (p.x / -ze / f + 1.0) * 0.5 * kSize;
-    wy = (p.y / -ze / f + 1.0) * 0.5 * kSize;
-}
-
-// The 18 marker bitmaps as the display's documentation tables them: rows from the bottom, the
-// top bit the leftmost column.
-constexpr unsigned char kMarkerRows[18][8] = {
-    {0xfe, 0xfe, 0xfe, 0xfe, 0xfe, 0xfe, 0xfe, 0x00}, {0x00, 0x7c, 0x7c, 0x7c, 0x7c, 0x7c, 0x00, 0x00},
-    {0x00, 0x00, 0x38, 0x38, 0x38, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00},
-    {0x38, 0x7c, 0xfe, 0xfe, 0xfe, 0x7c, 0x38, 0x00}, {0x00, 0x38, 0x7c, 0x7c, 0x7c, 0x38, 0x00, 0x00},
-    {0x00, 0x00, 0x10, 0x38, 0x10, 0x00, 0x00, 0x00}, {0x10, 0x38, 0x7c, 0xfe, 0x7c, 0x38, 0x10, 0x00},
-    {0x00, 0x10, 0x38, 0x7c, 0x38, 0x10, 0x00, 0x00}, {0x00, 0x00, 0x10, 0x38, 0x10, 0x00, 0x00, 0x00},
-    {0xfe, 0x82, 0x82, 0x82, 0x82, 0x82, 0xfe, 0x00}, {0x00, 0x7c, 0x44, 0x44, 0x44, 0x7c, 0x00, 0x00},
-    {0x00, 0x00, 0x38, 0x28, 0x38, 0x00, 0x00, 0x00}, {0x38, 0x44, 0x82, 0x82, 0x82, 0x44, 0x38, 0x00},
-    {0x00, 0x38, 0x44, 0x44, 0x44, 0x38, 0x00, 0x00}, {0x00, 0x00, 0x10, 0x28, 0x10, 0x00, 0x00, 0x00},
-    {0x10, 0x28, 0x44, 0x82, 0x44, 0x28, 0x10, 0x00}, {0x00, 0x10, 0x28, 0x44, 0x28, 0x10, 0x00, 0x00},
-};
-
-Color Blend(const Color& src, double alpha, const Color& dst)
-{
-    return Color(static_cast<float>(alpha * src.r + (1.0 - alpha) * dst.r),
-                 static_cast<float>(alpha * src.g + (1.0 - alpha) * dst.g),
-                 static_cast<float>(alpha * src.b + (1.0 - alpha) * dst.b));
-}
-
-const Color kRed(1.0f, 0.0f, 0.0f);
-const Color kGreen(0.0f, 1.0f, 0.0f);
-const Color kBlue(0.0f, 0.0f, 1.0f);
 const Color kMagenta(1.0f, 0.0f, 1.0f);
 
 class GlV1Pixels : public ::testing::Test {
@@ -156,7 +110,7 @@ TEST_F(GlV1Pixels, RedTriangleAtItsProjectedCentroid)
 
     const Vec3D centroid = (p0 + p1 + p2) * (1.0 / 3.0);
     double wx = 0.0, wy = 0.0;
-    AxisProject(centroid, wx, wy);
+    AxisProject(centroid, kSize, wx, wy);
     int px = 0, py = 0;
     display_->ProjectToScreen(centroid, px, py);
     EXPECT_NEAR(px, wx, 1.0);

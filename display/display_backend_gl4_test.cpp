@@ -15,12 +15,14 @@
 #include "display/font_lookup.hpp"
 #include "display/math/eqn_renderer.hpp"
 #include "display/gl_choice.hpp"
+#include "testsupport/gl/pixel_scene.hpp"
 #include "testsupport/gl/glx_test_canvas.hpp"
 #include "testsupport/gl/image_files.hpp"
 
 namespace {
 
 using KELView::Color;
+using namespace KelTest;
 using KTools::Vec2D;
 using KTools::Vec3D;
 
@@ -37,46 +39,6 @@ KELView::Camera PixelCamera()
 // The model point at the centre of window pixel (col, row), row from the bottom.
 Vec3D PixelCentre(int col, int row) { return Vec3D(col + 0.5 - 100.0, row + 0.5 - 100.0, 0.0); }
 
-// A camera with a 35-degree field of view on the z axis: eye (0, 0, 10) looking at the origin.
-KELView::Camera AxisCamera()
-{
-    return KELView::Camera{Vec3D(0.0, 0.0, 10.0), Vec3D(0.0, 0.0, 0.0), Vec3D(0.0, 1.0, 0.0), 35.0, 1.0, 100.0, true};
-}
-
-// Window position of a model point seen by AxisCamera on a square view: x_ndc = x / (-z_eye) / f
-// with f = tan of half the field of view.
-void AxisProject(const Vec3D& p, double& wx, double& wy)
-{
-    const double f = std::tan(35.0 * M_PI / 360.0);
-    const double ze = p.z - 10.0;
-    wx = (p.x / -ze / f + 1.0) * 0.5 * kSize;
-    wy = (p.y / -ze / f + 1.0) * 0.5 * kSize;
-}
-
-// The 18 marker bitmaps as the table of the display's documentation gives them, rows from the
-// bottom, the top bit the leftmost column.
-constexpr unsigned char kMarkerRows[18][8] = {
-    {0xfe, 0xfe, 0xfe, 0xfe, 0xfe, 0xfe, 0xfe, 0x00}, {0x00, 0x7c, 0x7c, 0x7c, 0x7c, 0x7c, 0x00, 0x00},
-    {0x00, 0x00, 0x38, 0x38, 0x38, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00},
-    {0x38, 0x7c, 0xfe, 0xfe, 0xfe, 0x7c, 0x38, 0x00}, {0x00, 0x38, 0x7c, 0x7c, 0x7c, 0x38, 0x00, 0x00},
-    {0x00, 0x00, 0x10, 0x38, 0x10, 0x00, 0x00, 0x00}, {0x10, 0x38, 0x7c, 0xfe, 0x7c, 0x38, 0x10, 0x00},
-    {0x00, 0x10, 0x38, 0x7c, 0x38, 0x10, 0x00, 0x00}, {0x00, 0x00, 0x10, 0x38, 0x10, 0x00, 0x00, 0x00},
-    {0xfe, 0x82, 0x82, 0x82, 0x82, 0x82, 0xfe, 0x00}, {0x00, 0x7c, 0x44, 0x44, 0x44, 0x7c, 0x00, 0x00},
-    {0x00, 0x00, 0x38, 0x28, 0x38, 0x00, 0x00, 0x00}, {0x38, 0x44, 0x82, 0x82, 0x82, 0x44, 0x38, 0x00},
-    {0x00, 0x38, 0x44, 0x44, 0x44, 0x38, 0x00, 0x00}, {0x00, 0x00, 0x10, 0x28, 0x10, 0x00, 0x00, 0x00},
-    {0x10, 0x28, 0x44, 0x82, 0x44, 0x28, 0x10, 0x00}, {0x00, 0x10, 0x28, 0x44, 0x28, 0x10, 0x00, 0x00},
-};
-
-Color Blend(const Color& src, double alpha, const Color& dst)
-{
-    return Color(static_cast<float>(alpha * src.r + (1.0 - alpha) * dst.r),
-                 static_cast<float>(alpha * src.g + (1.0 - alpha) * dst.g),
-                 static_cast<float>(alpha * src.b + (1.0 - alpha) * dst.b));
-}
-
-const Color kRed(1.0f, 0.0f, 0.0f);
-const Color kGreen(0.0f, 1.0f, 0.0f);
-const Color kBlue(0.0f, 0.0f, 1.0f);
 
 class GlV4Pixels : public ::testing::Test {
 protected:
@@ -141,7 +103,7 @@ TEST_F(GlV4Pixels, RedTriangleAtItsProjectedCentroid)
 
     const Vec3D centroid((p0.x + p1.x + p2.x) / 3.0, (p0.y + p1.y + p2.y) / 3.0, 0.0);
     double wx = 0.0, wy = 0.0;
-    AxisProject(centroid, wx, wy);
+    AxisProject(centroid, kSize, wx, wy);
     const int col = static_cast<int>(std::floor(wx));
     const int row = static_cast<int>(std::floor(wy));
     EXPECT_PIXEL(image, col, row, kRed);
@@ -299,7 +261,7 @@ TEST_F(GlV4Pixels, TransparentTrianglesBlendFarthestFirst)
         }
         const Array2D<unsigned> image = Capture("gl4_transparent_" + std::to_string(order));
         double wx = 0.0, wy = 0.0;
-        AxisProject(Vec3D(0.0, 0.2, 5.0), wx, wy);
+        AxisProject(Vec3D(0.0, 0.2, 5.0), kSize, wx, wy);
         EXPECT_PIXEL(image, static_cast<int>(wx), static_cast<int>(wy), expected);
     }
 }
