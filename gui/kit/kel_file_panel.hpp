@@ -5,7 +5,7 @@
 // settings registry (section "SETTINGS", history under "Visited Directories").
 #include <fx.h>
 
-#include "gui/kit/kel_dialog_panel.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
 #include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -98,6 +98,7 @@ private:
     FX::FXIcon* leftArrow = nullptr;
     FX::FXIcon* rightArrow = nullptr;
     FX::FXFileDict* fileDict = nullptr;
+    FX::FXVerticalFrame* content = nullptr;  // the one child frame holding every widget
     FX::FXDirBox* dirBox = nullptr;
     FX::FXButton* viewButton = nullptr;
     FX::FXSplitter* splitter = nullptr;

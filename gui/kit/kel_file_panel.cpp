@@ -1,0 +1,593 @@
+#include "gui/kit/kel_file_panel.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include <FXInputDialog.h>
+
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_icons.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+using namespace FX;
+
+namespace {
+
+// The toolbar and folder pictures, run-length data (width, height, then count-colour runs).
+const unsigned char kLeftArrow[] = {
+    0, 16, 16, 55, 0, 0, 0, 0, 2, 40, 80, 170, 255, 13, 0, 0, 0, 0, 3, 40,
+    80, 170, 255, 12, 0, 0, 0, 0, 4, 40, 80, 170, 255, 11, 0, 0, 0, 0, 10, 40,
+    80, 170, 255, 5, 0, 0, 0, 0, 11, 40, 80, 170, 255, 5, 0, 0, 0, 0, 11, 40,
+    80, 170, 255, 6, 0, 0, 0, 0, 10, 40, 80, 170, 255, 7, 0, 0, 0, 0, 4, 40,
+    80, 170, 255, 13, 0, 0, 0, 0, 3, 40, 80, 170, 255, 14, 0, 0, 0, 0, 2, 40,
+    80, 170, 255, 55, 0, 0, 0, 0,
+};
+const unsigned char kRightArrow[] = {
+    0, 16, 16, 55, 0, 0, 0, 0, 2, 40, 80, 170, 255, 14, 0, 0, 0, 0, 3, 40,
+    80, 170, 255, 13, 0, 0, 0, 0, 4, 40, 80, 170, 255, 7, 0, 0, 0, 0, 10, 40,
+    80, 170, 255, 6, 0, 0, 0, 0, 11, 40, 80, 170, 255, 5, 0, 0, 0, 0, 11, 40,
+    80, 170, 255, 5, 0, 0, 0, 0, 10, 40, 80, 170, 255, 11, 0, 0, 0, 0, 4, 40,
+    80, 170, 255, 12, 0, 0, 0, 0, 3, 40, 80, 170, 255, 13, 0, 0, 0, 0, 2, 40,
+    80, 170, 255, 55, 0, 0, 0, 0,
+};
+const unsigned char kClosePane[] = {
+    0, 16, 16, 35, 0, 0, 0, 0, 1, 0, 0, 0, 255, 15, 0, 0, 0, 0, 2, 0,
+    0, 0, 255, 7, 0, 0, 0, 0, 1, 0, 0, 0, 255, 7, 0, 0, 0, 0, 2, 0,
+    0, 0, 255, 5, 0, 0, 0, 0, 1, 0, 0, 0, 255, 9, 0, 0, 0, 0, 2, 0,
+    0, 0, 255, 3, 0, 0, 0, 0, 1, 0, 0, 0, 255, 11, 0, 0, 0, 0, 2, 0,
+    0, 0, 255, 1, 0, 0, 0, 0, 1, 0, 0, 0, 255, 13, 0, 0, 0, 0, 2, 0,
+    0, 0, 255, 14, 0, 0, 0, 0, 3, 0, 0, 0, 255, 12, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 2, 0, 0, 0, 0, 2, 0, 0, 0, 255, 10, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 4, 0, 0, 0, 0, 2, 0, 0, 0, 255, 8, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 6, 0, 0, 0, 0, 2, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 8, 0, 0, 0, 0, 1, 0, 0, 0, 255, 51, 0, 0, 0, 0,
+};
+const unsigned char kSmallIcons[] = {
+    0, 16, 16, 33, 0, 0, 0, 0, 3, 40, 80, 170, 255, 5, 0, 0, 0, 0, 3, 40,
+    80, 170, 255, 5, 0, 0, 0, 0, 3, 40, 80, 170, 255, 1, 0, 0, 0, 0, 3, 0,
+    0, 0, 255, 1, 0, 0, 0, 0, 3, 40, 80, 170, 255, 1, 0, 0, 0, 0, 3, 0,
+    0, 0, 255, 1, 0, 0, 0, 0, 3, 40, 80, 170, 255, 5, 0, 0, 0, 0, 3, 40,
+    80, 170, 255, 37, 0, 0, 0, 0, 3, 40, 80, 170, 255, 5, 0, 0, 0, 0, 3, 40,
+    80, 170, 255, 5, 0, 0, 0, 0, 3, 40, 80, 170, 255, 1, 0, 0, 0, 0, 3, 0,
+    0, 0, 255, 1, 0, 0, 0, 0, 3, 40, 80, 170, 255, 1, 0, 0, 0, 0, 3, 0,
+    0, 0, 255, 1, 0, 0, 0, 0, 3, 40, 80, 170, 255, 5, 0, 0, 0, 0, 3, 40,
+    80, 170, 255, 37, 0, 0, 0, 0, 3, 40, 80, 170, 255, 5, 0, 0, 0, 0, 3, 40,
+    80, 170, 255, 5, 0, 0, 0, 0, 3, 40, 80, 170, 255, 1, 0, 0, 0, 0, 3, 0,
+    0, 0, 255, 1, 0, 0, 0, 0, 3, 40, 80, 170, 255, 1, 0, 0, 0, 0, 3, 0,
+    0, 0, 255, 1, 0, 0, 0, 0, 3, 40, 80, 170, 255, 5, 0, 0, 0, 0, 3, 40,
+    80, 170, 255, 20, 0, 0, 0, 0,
+};
+const unsigned char kBigIcons[] = {
+    0, 16, 16, 17, 0, 0, 0, 0, 6, 40, 80, 170, 255, 2, 0, 0, 0, 0, 6, 40,
+    80, 170, 255, 2, 0, 0, 0, 0, 6, 40, 80, 170, 255, 2, 0, 0, 0, 0, 6, 40,
+    80, 170, 255, 2, 0, 0, 0, 0, 6, 40, 80, 170, 255, 2, 0, 0, 0, 0, 6, 40,
+    80, 170, 255, 2, 0, 0, 0, 0, 6, 40, 80, 170, 255, 2, 0, 0, 0, 0, 6, 40,
+    80, 170, 255, 2, 0, 0, 0, 0, 6, 40, 80, 170, 255, 2, 0, 0, 0, 0, 6, 40,
+    80, 170, 255, 50, 0, 0, 0, 0, 6, 40, 80, 170, 255, 2, 0, 0, 0, 0, 6, 40,
+    80, 170, 255, 2, 0, 0, 0, 0, 6, 40, 80, 170, 255, 2, 0, 0, 0, 0, 6, 40,
+    80, 170, 255, 2, 0, 0, 0, 0, 6, 40, 80, 170, 255, 2, 0, 0, 0, 0, 6, 40,
+    80, 170, 255, 2, 0, 0, 0, 0, 6, 40, 80, 170, 255, 2, 0, 0, 0, 0, 6, 40,
+    80, 170, 255, 2, 0, 0, 0, 0, 6, 40, 80, 170, 255, 2, 0, 0, 0, 0, 6, 40,
+    80, 170, 255, 33, 0, 0, 0, 0,
+};
+const unsigned char kDetails[] = {
+    0, 16, 16, 33, 0, 0, 0, 0, 2, 40, 80, 170, 255, 1, 0, 0, 0, 0, 11, 0,
+    0, 0, 255, 50, 0, 0, 0, 0, 2, 40, 80, 170, 255, 1, 0, 0, 0, 0, 11, 0,
+    0, 0, 255, 50, 0, 0, 0, 0, 2, 40, 80, 170, 255, 1, 0, 0, 0, 0, 11, 0,
+    0, 0, 255, 50, 0, 0, 0, 0, 2, 40, 80, 170, 255, 1, 0, 0, 0, 0, 11, 0,
+    0, 0, 255, 17, 0, 0, 0, 0,
+};
+const unsigned char kFolder[] = {
+    0, 32, 32, 163, 0, 0, 0, 0, 11, 0, 0, 0, 255, 21, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 9, 230, 190, 60, 255, 1, 0, 0, 0, 255, 21, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 9, 230, 190, 60, 255, 1, 0, 0, 0, 255, 21, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 9, 230, 190, 60, 255, 16, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 1, 0,
+    0, 0, 255, 24, 230, 190, 60, 255, 1, 0, 0, 0, 255, 6, 0, 0, 0, 0, 26, 0,
+    0, 0, 255, 163, 0, 0, 0, 0,
+};
+
+
+constexpr FXuint kViewBits = FXuint(ICONLIST_MINI_ICONS) | ICONLIST_BIG_ICONS | ICONLIST_AUTOSIZE | ICONLIST_COLUMNS;
+constexpr FXuint kSelectBits = 0x300000;
+constexpr FXuint kMiniView = FXuint(ICONLIST_MINI_ICONS) | ICONLIST_AUTOSIZE;
+constexpr const char* kSection = "SETTINGS";
+constexpr const char* kHistorySection = "Visited Directories";
+const char* const kHeaderKeys[6] = {"nameheader", "typeheader", "sizeheader", "dateheader", "userheader", "attrheader"};
+const FXint kHeaderDefaults[6] = {200, 100, 60, 150, 50, 60};
+
+FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
+
+// A descending order is the exact reverse of its ascending one, directories included.
+template <FXint (*Ascending)(const FXIconItem*, const FXIconItem*)>
+FXint Reversed(const FXIconItem* a, const FXIconItem* b)
+{
+    return Ascending(b, a);
+}
+
+const FXIconListSortFunc kSortOrders[14] = {
+    FXFileList::ascendingCase,  Reversed<FXFileList::ascendingCase>,
+    FXFileList::ascending,      Reversed<FXFileList::ascending>,
+    FXFileList::ascendingType,  Reversed<FXFileList::ascendingType>,
+    FXFileList::ascendingSize,  Reversed<FXFileList::ascendingSize>,
+    FXFileList::ascendingTime,  Reversed<FXFileList::ascendingTime>,
+    FXFileList::ascendingUser,  Reversed<FXFileList::ascendingUser>,
+    FXFileList::ascendingGroup, Reversed<FXFileList::ascendingGroup>,
+};
+
+bool IsDotEntry(const FXString& name) { return name == "." || name == ".."; }
+
+KTools::String ToKString(const FXString& text) { return KTools::String(text.text()); }
+
+}  // namespace
+
+// clang-format off
+FXDEFMAP(KELFilePanel) KELFilePanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_VIEW_MODE, KELFilePanel::onCmdViewMode),
+    FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_DIR_TREE, KELFilePanel::onCmdDirTree),
+    FXMAPFUNC(SEL_UPDATE, KELFilePanel::ID_FILES_LABEL, KELFilePanel::onUpdFilesLabel),
+    FXMAPFUNC(SEL_SELECTED, KELFilePanel::ID_FILE_LIST, KELFilePanel::onSelFileList),
+    FXMAPFUNC(SEL_DOUBLECLICKED, KELFilePanel::ID_FILE_LIST, KELFilePanel::onDblFileList),
+    FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_FILE_TYPE, KELFilePanel::onCmdFileType),
+    FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_DIR_BOX, KELFilePanel::onCmdDirBox),
+    FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_DIR_UP, KELFilePanel::onCmdDirUp),
+    FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_OPEN_CURRENT, KELFilePanel::onCmdOpenCurrent),
+    FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_BACK, KELFilePanel::onCmdBack),
+    FXMAPFUNC(SEL_UPDATE, KELFilePanel::ID_BACK, KELFilePanel::onUpdBack),
+    FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_FORWARD, KELFilePanel::onCmdForward),
+    FXMAPFUNC(SEL_UPDATE, KELFilePanel::ID_FORWARD, KELFilePanel::onUpdForward),
+    FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_FILE_NAME, KELFilePanel::onCmdFileName),
+    FXMAPFUNC(SEL_VERIFY, KELFilePanel::ID_FILE_NAME, KELFilePanel::onVerifyFileName),
+    FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_NEW_DIR, KELFilePanel::onCmdNewDir),
+};
+// clang-format on
+
+FXIMPLEMENT(KELFilePanel, KELDialogPanel, KELFilePanelMap, ARRAYNUMBER(KELFilePanelMap))
+
+KELFilePanel::KELFilePanel() = default;
+
+KELFilePanel::KELFilePanel(FXComposite* parent, const KTools::String& patterns, int panelMode, FXuint opts,
+                           FXint x, FXint y, FXint w, FXint /*h: the panel's height is fixed*/, FXint pl, FXint pr,
+                           FXint pt, FXint pb, FXint hs, FXint vs)
+    : KELDialogPanel(parent, nullptr, opts | LAYOUT_FILL_X | LAYOUT_FILL_Y | LAYOUT_FIX_HEIGHT, x, y, w, 500, pl, pr,
+                     pt, pb, hs, vs),
+      mode(std::clamp(panelMode, int(OPEN_FILE), int(SELECT_DIR)))
+{
+    FXApp* a = getApp();
+    bigIcons = new KELRleIcon(a, kBigIcons);
+    closePane = new KELRleIcon(a, kClosePane);
+    smallIcons = new KELRleIcon(a, kSmallIcons);
+    details = new KELRleIcon(a, kDetails);
+    leftArrow = new KELRleIcon(a, kLeftArrow);
+    rightArrow = new KELRleIcon(a, kRightArrow);
+    fileDict = new FXFileDict(a);
+
+    content = new FXVerticalFrame(this, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+
+    FXHorizontalFrame* nav = new FXHorizontalFrame(content, LAYOUT_FILL_X, 0, 0, 0, 0, DEFAULT_SPACING,
+                                                   DEFAULT_SPACING, DEFAULT_SPACING, DEFAULT_SPACING, 4, 4);
+    new FXButton(nav, FXString::null, leftArrow, this, ID_BACK, FXuint(BUTTON_TOOLBAR) | FRAME_RAISED, 0, 0, 0, 0, 2, 2, 2,
+                 2);
+    new FXButton(nav, FXString::null, rightArrow, this, ID_FORWARD, FXuint(BUTTON_TOOLBAR) | FRAME_RAISED, 0, 0, 0, 0, 2, 2,
+                 2, 2);
+    dirBox = new FXDirBox(nav, this, ID_DIR_BOX,
+                          FXuint(DIRBOX_NO_OWN_ASSOC) | FRAME_SUNKEN | FRAME_THICK | LAYOUT_FIX_WIDTH | LAYOUT_CENTER_Y, 0, 0,
+                          180, 0);
+    if (mode != OPEN_FILE)
+        new FXButton(nav, Tr("New directory"), nullptr, this, ID_NEW_DIR,
+                     FXuint(BUTTON_TOOLBAR) | FRAME_RAISED | LAYOUT_CENTER_Y, 0, 0, 0, 0, 12, 12, 2, 2);
+    viewButton = new FXButton(nav, FXString::null, smallIcons, this, ID_VIEW_MODE,
+                              FXuint(BUTTON_TOOLBAR) | FRAME_RAISED | LAYOUT_CENTER_Y | LAYOUT_RIGHT, 0, 0, 0, 0, 2, 2, 2, 2);
+
+    FXHorizontalFrame* area =
+        new FXHorizontalFrame(content, FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2, 2, 0, 0);
+    FXComposite* fileParent = area;
+    if (!a->reg().readBoolEntry("prog_defs", "suppress_dir_box", FALSE)) {
+        splitter = new FXSplitter(area, FXuint(SPLITTER_TRACKING) | FRAME_RAISED | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        dirPane = new FXVerticalFrame(splitter, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FIX_WIDTH | LAYOUT_FILL_Y, 0, 0,
+                                      180, 0, 0, 0, 0, 0, 0, 0);
+        FXHorizontalFrame* head =
+            new FXHorizontalFrame(dirPane, FXuint(FRAME_RAISED) | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
+        new FXLabel(head, Tr("Directories"), nullptr, FXuint(JUSTIFY_LEFT) | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
+        new FXButton(head, FXString::null, closePane, dirPane, FXWindow::ID_HIDE, FXuint(BUTTON_TOOLBAR) | FRAME_RAISED, 0,
+                     0, 0, 0, 0, 0, 0, 0);
+        dirList = new FXDirList(dirPane, this, ID_DIR_TREE,
+                                FXuint(DIRLIST_NO_OWN_ASSOC) | TREELIST_SHOWS_BOXES | TREELIST_BROWSESELECT | LAYOUT_FILL_X |
+                                    FXuint(LAYOUT_FILL_Y) | LAYOUT_RIGHT);
+        dirList->dropEnable();
+        fileParent = splitter;
+    }
+    filePane = new FXVerticalFrame(fileParent, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    FXHorizontalFrame* fileHead =
+        new FXHorizontalFrame(filePane, FXuint(FRAME_RAISED) | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
+    filesLabel = new FXLabel(fileHead, Tr("Files in: "), nullptr, FXuint(JUSTIFY_LEFT) | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2,
+                             2);
+    filesLabel->setTarget(this);
+    filesLabel->setSelector(ID_FILES_LABEL);
+    FXuint listOpts = FXuint(FILELIST_NO_OWN_ASSOC) | ICONLIST_MINI_ICONS | ICONLIST_AUTOSIZE | LAYOUT_FILL_X | LAYOUT_FILL_Y;
+    if (mode != OPEN_FILES) listOpts |= ICONLIST_BROWSESELECT;
+    if (mode == SELECT_DIR) listOpts |= FILELIST_SHOWDIRS;
+    fileList = new FXFileList(filePane, this, ID_FILE_LIST, listOpts);
+    fileList->dropEnable();
+
+    FXHorizontalFrame* entry = new FXHorizontalFrame(content, LAYOUT_FILL_X, 0, 0, 0, 0, DEFAULT_SPACING,
+                                                     DEFAULT_SPACING, DEFAULT_SPACING, DEFAULT_SPACING, 4, 4);
+    if (mode == SELECT_DIR) {
+        new FXLabel(entry, Tr("Directory name: "), nullptr, JUSTIFY_LEFT, 0, 0, 0, 0, 2, 2, 2, 2);
+        nameField = new KELStringFieldObs(&path, entry, 60, nullptr, 0, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X,
+                                          0, 0, 0, 0, 2, 2, 2, 2);
+    } else {
+        new FXLabel(entry, Tr("File name: "), nullptr, JUSTIFY_LEFT, 0, 0, 0, 0, 2, 2, 2, 2);
+        const bool readOnly = mode == OPEN_FILE;
+        nameField = new KELStringFieldObs(
+            &fileName, entry, 60, this, readOnly ? ID_FILE_NAME_RO : ID_FILE_NAME,
+            FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | (readOnly ? TEXTFIELD_READONLY : 0), 0, 0, 0, 0, 2, 2, 2, 2);
+        if (!readOnly) nameField->setFocus();
+        fileType = new FXComboBox(entry, 25, this, ID_FILE_TYPE,
+                                  FXuint(COMBOBOX_STATIC) | FRAME_SUNKEN | FRAME_THICK | LAYOUT_FIX_WIDTH | LAYOUT_RIGHT, 0, 0,
+                                  250, 0, 0, 0, 1, 1);
+        new FXLabel(entry, Tr("File type: "), nullptr, FXuint(LAYOUT_CENTER_Y) | LAYOUT_RIGHT, 0, 0, 0, 0, 2, 2, 2, 2);
+
+        // One filter per line; the first one applies from the start.
+        const FXString all(patterns.CStr());
+        for (FXint i = 0, n = all.contains('\n') + 1; i < n; ++i) {
+            const FXString line = all.section('\n', i);
+            if (!line.empty()) fileType->appendItem(line);
+        }
+        fileType->setNumVisible(std::min(fileType->getNumItems(), 6));
+        if (fileType->getNumItems() > 0) {
+            fileType->setCurrentItem(0);
+            fileList->setPattern(FXFileSelector::patternFromText(fileType->getItemText(0)));
+        }
+    }
+
+    dirBox->setAssociations(fileDict);
+    if (dirList) dirList->setAssociations(fileDict);
+    fileList->setAssociations(fileDict);
+}
+
+KELFilePanel::~KELFilePanel()
+{
+    // The widgets go first: they still point at the shared file dictionary and the icons.
+    delete content;
+    delete bigIcons;
+    delete closePane;
+    delete smallIcons;
+    delete details;
+    delete leftArrow;
+    delete rightArrow;
+    delete fileDict;
+}
+
+void KELFilePanel::create()
+{
+    ReadSettings();
+    KELDialogPanel::create();
+    for (FXIcon* icon : {bigIcons, closePane, smallIcons, details, leftArrow, rightArrow}) icon->create();
+}
+
+bool KELFilePanel::IsValid()
+{
+    switch (mode) {
+    case OPEN_FILES:
+        for (FXint i = 0; i < fileList->getNumItems(); ++i)
+            if (fileList->isItemSelected(i) && !IsDotEntry(fileList->getItemFilename(i))) return true;
+        return false;
+    case SELECT_DIR:
+        return path.Get().Length() > 0;
+    default:
+        return fileName.Get().Length() > 0;
+    }
+}
+
+void KELFilePanel::Apply() { WriteSettings(); }
+
+KTools::String& KELFilePanel::GetFileName(KTools::String& out) const
+{
+    if (mode == OPEN_FILE || mode == SELECT_DIR) {
+        out = path.Get();
+        return out;
+    }
+    FXString name(path.Get().CStr());
+    if (name.empty() || name[name.length() - 1] != PATHSEP) name += PATHSEP;
+    const FXString typed(fileName.Get().CStr());
+    name += typed;
+    // The current filter's first extension is added when the name does not end in it already.
+    const FXString ext = FXFileSelector::extensionFromPattern(fileList->getPattern());
+    if (!ext.empty()) {
+        const FXint dot = typed.rfind('.');
+        const FXString own = dot < 0 ? FXString() : typed.mid(dot + 1, typed.length() - dot - 1);
+        if (comparecase(own, ext) != 0) name += "." + ext;
+    }
+    out = ToKString(name);
+    return out;
+}
+
+KTools::List<KTools::String>& KELFilePanel::GetFileNames(KTools::List<KTools::String>& out) const
+{
+    out.Clear();
+    if (mode != OPEN_FILES) {
+        KTools::String one;
+        out.Append(GetFileName(one));
+    }
+    for (FXint i = 0; i < fileList->getNumItems(); ++i)
+        if (fileList->isItemSelected(i) && !IsDotEntry(fileList->getItemFilename(i)))
+            out.Append(ToKString(fileList->getItemPathname(i)));
+    return out;
+}
+
+KTools::String& KELFilePanel::GetDirectory(KTools::String& out) const
+{
+    out = ToKString(fileList->getDirectory());
+    return out;
+}
+
+void KELFilePanel::SetDirectory(const KTools::String& dir, bool visit)
+{
+    GoToDirectory(FXPath::absolute(fileList->getDirectory(), FXString(dir.CStr())), visit);
+}
+
+bool KELFilePanel::NameAllowed(const char* text)
+{
+    // On this platform only the path separator cannot stand in a file name (a NUL ends the text).
+    return text != nullptr && std::strchr(text, '/') == nullptr;
+}
+
+void KELFilePanel::GoToDirectory(const FXString& dir, bool visit)
+{
+    getApp()->reg().writeStringEntry(kSection, "directory", dir.text());
+    fileList->setDirectory(dir);
+    dirBox->setDirectory(dir);
+    if (dirList) dirList->setDirectory(dir, FALSE);
+    path.Set(ToKString(dir));
+    if (visit) {
+        if (visiting > 0) {
+            // Going somewhere new from an older place drops the newer places.
+            const int v = visiting;
+            for (int i = 1; i <= kHistorySize - v; ++i) visited[i] = visited[v + i - 1];
+            for (int i = kHistorySize - v + 1; i < kHistorySize; ++i) visited[i] = FXString::null;
+        } else {
+            for (int i = kHistorySize - 1; i > 0; --i) visited[i] = visited[i - 1];
+        }
+        visited[0] = dir;
+        visiting = 0;
+    }
+    dirBox->setNumVisible(std::min(dirBox->getNumItems() + 1, 10));
+}
+
+void KELFilePanel::ReadSettings()
+{
+    FXSettings& reg = getApp()->reg();
+    const FXString dir = FXPath::expand(reg.readStringEntry(kSection, "directory", "~"));
+    SetDirectory(ToKString(dir), true);
+
+    FXuint style = FXuint(reg.readIntEntry(kSection, "iconview", FXint(kMiniView))) & kViewBits;
+    if (mode != OPEN_FILES) style |= ICONLIST_BROWSESELECT;
+    fileList->setListStyle(style);
+    fileList->setItemSpace(std::max(1, reg.readIntEntry(kSection, "itemspace", 200)));
+
+    setX(reg.readIntEntry(kSection, "x", 100));
+    setY(reg.readIntEntry(kSection, "y", 100));
+    setWidth(reg.readIntEntry(kSection, "width", 800));
+    setHeight(reg.readIntEntry(kSection, "height", 500));
+    if (splitter) dirPane->setWidth(reg.readIntEntry(kSection, "dirwidth", 200));
+    for (int c = 0; c < 6; ++c) fileList->setHeaderSize(c, reg.readIntEntry(kSection, kHeaderKeys[c], kHeaderDefaults[c]));
+
+    for (int i = 0; i < kHistorySize; ++i)
+        visited[i] = reg.readStringEntry(kHistorySection, FXStringVal(i).text(), "");
+    // A stored place outside the ten would index outside the history: the nearest place is taken.
+    visiting = std::clamp(reg.readIntEntry(kHistorySection, "visiting", 0), 0, kHistorySize - 1);
+    if (visited[visiting] != dir) visited[visiting] = dir;
+
+    const FXint sorting = reg.readIntEntry(kSection, "sorting", 0);
+    fileList->setSortFunc(kSortOrders[sorting >= 0 && sorting < 14 ? sorting : 0]);
+    fileList->sortItems();
+    SetViewButtonIcon();
+}
+
+void KELFilePanel::WriteSettings()
+{
+    FXSettings& reg = getApp()->reg();
+    reg.writeStringEntry(kSection, "directory", fileList->getDirectory().text());
+    reg.writeIntEntry(kSection, "iconview", FXint(fileList->getListStyle() & ~kSelectBits));
+    reg.writeIntEntry(kSection, "itemspace", fileList->getItemSpace());
+    reg.writeIntEntry(kSection, "x", getX());
+    reg.writeIntEntry(kSection, "y", getY());
+    reg.writeIntEntry(kSection, "width", getWidth());
+    reg.writeIntEntry(kSection, "height", getHeight());
+    if (splitter) reg.writeIntEntry(kSection, "dirwidth", dirPane->getWidth());
+    for (int c = 0; c < 6; ++c) reg.writeIntEntry(kSection, kHeaderKeys[c], fileList->getHeaderSize(c));
+    for (int i = 0; i < kHistorySize; ++i)
+        reg.writeStringEntry(kHistorySection, FXStringVal(i).text(), visited[i].text());
+    reg.writeIntEntry(kHistorySection, "visiting", visiting);
+    reg.writeIntEntry(kSection, "sorting", 0);
+}
+
+void KELFilePanel::SendAccept()
+{
+    if (acceptTarget) acceptTarget->handle(acceptSender, FXSEL(SEL_COMMAND, acceptMessage), reinterpret_cast<void*>(1));
+}
+
+void KELFilePanel::SetViewButtonIcon()
+{
+    const FXuint view = fileList->getListStyle() & kViewBits;
+    viewButton->setIcon(view == kMiniView ? smallIcons : view == 0 ? details : view == ICONLIST_BIG_ICONS ? bigIcons
+                                                                                                         : smallIcons);
+}
+
+long KELFilePanel::onCmdViewMode(FXObject*, FXSelector, void*)
+{
+    const FXuint style = fileList->getListStyle();
+    const FXuint view = style & kViewBits;
+    const FXuint next = view == kMiniView ? 0u : view == 0 ? FXuint(ICONLIST_BIG_ICONS) : kMiniView;
+    fileList->setListStyle((style & ~kViewBits) | next);
+    SetViewButtonIcon();
+    return 1;
+}
+
+long KELFilePanel::onCmdDirTree(FXObject*, FXSelector, void* ptr)
+{
+    if (dirList && ptr) GoToDirectory(dirList->getItemPathname(static_cast<FXTreeItem*>(ptr)), true);
+    return 1;
+}
+
+long KELFilePanel::onUpdFilesLabel(FXObject*, FXSelector, void*)
+{
+    filesLabel->setText(Tr("Files in ") + fileList->getDirectory());
+    return 1;
+}
+
+long KELFilePanel::onSelFileList(FXObject*, FXSelector, void* ptr)
+{
+    if (grabbed()) ungrab();
+    const FXint index = FXint(reinterpret_cast<FXival>(ptr));
+    if (index < 0 || index >= fileList->getNumItems() || !fileList->isItemFile(index)) return 1;
+    switch (mode) {
+    case OPEN_FILE:
+        fileName.Set(ToKString(fileList->getItemFilename(index)));
+        path.Set(ToKString(fileList->getItemPathname(index)));
+        break;
+    case SAVE_FILE:
+        fileName.Set(ToKString(fileList->getItemFilename(index)));
+        path.Set(ToKString(FXPath::directory(fileList->getItemPathname(index))));
+        break;
+    case SELECT_DIR:
+        path.Set(ToKString(fileList->getItemPathname(index)));
+        break;
+    case OPEN_FILES: {
+        FXString text, first;
+        int taken = 0;
+        for (FXint i = 0; i < fileList->getNumItems(); ++i) {
+            if (!fileList->isItemSelected(i) || IsDotEntry(fileList->getItemFilename(i))) continue;
+            if (++taken == 4) {
+                text += ",...";
+                break;
+            }
+            if (taken == 1) first = fileList->getItemPathname(i);
+            else text += ",";
+            text += fileList->getItemFilename(i);
+        }
+        if (!text.empty()) {
+            fileName.Set(ToKString(text));
+            path.Set(ToKString(first));
+        }
+        return 1;
+    }
+    }
+    getApp()->reg().writeStringEntry(kSection, "directory", fileList->getDirectory().text());
+    return 1;
+}
+
+long KELFilePanel::onDblFileList(FXObject*, FXSelector, void* ptr)
+{
+    const FXint index = FXint(reinterpret_cast<FXival>(ptr));
+    if (index < 0 || index >= fileList->getNumItems()) return 1;
+    if (fileList->isItemDirectory(index)) GoToDirectory(fileList->getItemPathname(index), true);
+    else SendAccept();
+    return 1;
+}
+
+long KELFilePanel::onCmdFileType(FXObject*, FXSelector, void*)
+{
+    if (fileType && fileType->getCurrentItem() >= 0)
+        fileList->setPattern(FXFileSelector::patternFromText(fileType->getItemText(fileType->getCurrentItem())));
+    return 1;
+}
+
+long KELFilePanel::onCmdDirBox(FXObject*, FXSelector, void*)
+{
+    GoToDirectory(dirBox->getDirectory(), true);
+    return 1;
+}
+
+long KELFilePanel::onCmdDirUp(FXObject*, FXSelector, void*)
+{
+    GoToDirectory(FXPath::absolute(FXPath::upLevel(fileList->getDirectory())), true);
+    return 1;
+}
+
+long KELFilePanel::onCmdOpenCurrent(FXObject*, FXSelector, void*)
+{
+    const FXint index = fileList->getCurrentItem();
+    if (index < 0) return 1;
+    if (fileList->isItemDirectory(index)) GoToDirectory(fileList->getItemPathname(index), true);
+    else fileName.Set(ToKString(fileList->getItemFilename(index)));
+    return 1;
+}
+
+long KELFilePanel::onCmdBack(FXObject*, FXSelector, void*)
+{
+    if (visiting < kHistorySize - 1 && !visited[visiting + 1].empty()) {
+        ++visiting;
+        SetDirectory(ToKString(visited[visiting]), false);
+    }
+    return 1;
+}
+
+long KELFilePanel::onUpdBack(FXObject* sender, FXSelector, void*)
+{
+    const bool can = visiting < kHistorySize - 1 && !visited[visiting + 1].empty();
+    sender->handle(this, FXSEL(SEL_COMMAND, can ? ID_ENABLE : ID_DISABLE), nullptr);
+    return 1;
+}
+
+long KELFilePanel::onCmdForward(FXObject*, FXSelector, void*)
+{
+    if (visiting > 0) {
+        --visiting;
+        SetDirectory(ToKString(visited[visiting]), false);
+    }
+    return 1;
+}
+
+long KELFilePanel::onUpdForward(FXObject* sender, FXSelector, void*)
+{
+    sender->handle(this, FXSEL(SEL_COMMAND, visiting > 0 ? ID_ENABLE : ID_DISABLE), nullptr);
+    return 1;
+}
+
+long KELFilePanel::onCmdFileName(FXObject*, FXSelector, void*)
+{
+    SendAccept();
+    return 1;
+}
+
+long KELFilePanel::onVerifyFileName(FXObject*, FXSelector, void* ptr)
+{
+    // Non-zero refuses the text: names can be typed, but no path.
+    return NameAllowed(static_cast<const char*>(ptr)) ? 0 : 1;
+}
+
+long KELFilePanel::onCmdNewDir(FXObject*, FXSelector, void*)
+{
+    FXString name("directory");
+    KELRleIcon folder(getApp(), kFolder);
+    folder.create();
+    if (!FXInputDialog::getString(name, this, Tr("Create new directory"), Tr("Create new directory with name: "),
+                                  &folder))
+        return 1;
+    const FXString dir = FXPath::absolute(fileList->getDirectory(), name);
+    if (FXStat::exists(dir)) {
+        FXMessageBox::error(this, MBOX_OK, Tr("Already Exists").text(),
+                            Tr("File or directory %s already exists.\n").text(), dir.text());
+    } else if (!FXDir::create(dir, 0777)) {
+        FXMessageBox::error(this, MBOX_OK, Tr("Cannot Create").text(), Tr("Cannot create directory %s.\n").text(),
+                            dir.text());
+    }
+    return 1;
+}
