@@ -1,0 +1,199 @@
+// The file chooser page on a display, over a small tree of files made by each test: the names and
+// paths it returns per mode, the history, the stored settings and the name field's rule.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "gui/kit/kel_file_panel.hpp"
+#include "testsupport/kit_window_testing.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilePanelTest : public KelTest::KitWindowTest {
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        tree = fs::path(home) / "tree";
+        fs::create_directories(tree / "sub");
+        fs::create_directories(tree / "other");
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}) std::ofstream(tree / name) << name;
+        window->resize(900, 600);
+    }
+
+    KELFilePanel* Make(int mode, const char* patterns = "All Files (*)")
+    {
+        auto* panel = new KELFilePanel(window, patterns, mode, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+        return panel;
+    }
+
+    /// The list index of the item called `name`, -1 when it is not listed.
+    static int IndexOf(KELFilePanel* panel, const std::string& name)
+    {
+        FX::FXFileList* list = panel->GetFileList();
+        for (int i = 0; i < list->getNumItems(); ++i)
+            if (name == list->getItemFilename(i).text()) return i;
+        return -1;
+    }
+
+    /// Selects the items as a click would, telling the panel after each.
+    static void Select(KELFilePanel* panel, const std::vector<std::string>& names)
+    {
+        FX::FXFileList* list = panel->GetFileList();
+        for (const std::string& name : names) {
+            const int i = IndexOf(panel, name);
+            ASSERT_GE(i, 0) << name;
+            list->selectItem(i);
+            panel->handle(list, FXSEL(FX::SEL_SELECTED, KELFilePanel::ID_FILE_LIST), reinterpret_cast<void*>(FX::FXival(i)));
+        }
+    }
+
+    std::string Reg(const char* section, const char* key)
+    {
+        return app->reg().readStringEntry(section, key, "<none>");
+    }
+
+    fs::path tree;
+};
+
+TEST_F(FilePanelTest, OpenSeveralReturnsTheSelectedFullPathsInListOrder)
+{
+    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    KELFilePanel* panel = Make(KELFilePanel::OPEN_FILES);
+    Show();
+    ASSERT_GE(IndexOf(panel, "a.txt"), 0);
+    EXPECT_EQ(IndexOf(panel, "."), -1);
+    EXPECT_FALSE(panel->IsValid());
+
+    // Picked out of order, directory included: returned in the list's order (directories first,
+    // then names ignoring case).
+    Select(panel, {"d.txt", "sub", "b.txt", "e.txt", "a.txt"});
+    KTools::List<KTools::String> names;
+    panel->GetFileNames(names);
+    const std::vector<std::string> expected = {(tree / "sub").string(), (tree / "a.txt").string(),
+                                               (tree / "b.txt").string(), (tree / "d.txt").string(),
+                                               (tree / "e.txt").string()};
+    ASSERT_EQ(names.Count(), int(expected.size()));
+    for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(std::string(names[i].CStr()), expected[i]) << i;
+    // The field shows three names, then marks the rest; the path is the first one's.
+    EXPECT_STREQ(panel->fileName.Get().CStr(), "sub,a.txt,b.txt,...");
+    EXPECT_EQ(std::string(panel->path.Get().CStr()), (tree / "sub").string());
+    EXPECT_TRUE(panel->IsValid());
+    PumpFor(100);
+    Screenshot("file_panel_open_several.png");
+}
+
+TEST_F(FilePanelTest, DirectoryModeReturnsTheDirectoryAndStoresDirectoryAndHistory)
+{
+    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    KELFilePanel* panel = Make(KELFilePanel::SELECT_DIR);
+    Show();
+    EXPECT_EQ(IndexOf(panel, "a.txt"), -1) << "directory mode lists directories only";
+    EXPECT_GE(IndexOf(panel, "sub"), 0);
+
+    const int sub = IndexOf(panel, "sub");
+    panel->handle(panel->GetFileList(), FXSEL(FX::SEL_DOUBLECLICKED, KELFilePanel::ID_FILE_LIST),
+                  reinterpret_cast<void*>(FX::FXival(sub)));
+    KTools::String chosen;
+    EXPECT_EQ(std::string(panel->GetFileName(chosen).CStr()), (tree / "sub").string());
+    EXPECT_TRUE(panel->IsValid());
+
+    panel->Apply();
+    EXPECT_EQ(Reg("SETTINGS", "directory"), (tree / "sub").string());
+    EXPECT_EQ(Reg("Visited Directories", "0"), (tree / "sub").string());
+    EXPECT_EQ(Reg("Visited Directories", "1"), tree.string());
+    EXPECT_EQ(Reg("Visited Directories", "2"), "");
+    EXPECT_EQ(Reg("Visited Directories", "visiting"), "0");
+    EXPECT_EQ(Reg("SETTINGS", "sorting"), "0");
+    EXPECT_EQ(Reg("SETTINGS", "iconview"), std::to_string(FX::ICONLIST_MINI_ICONS | FX::ICONLIST_AUTOSIZE));
+    PumpFor(100);
+    Screenshot("file_panel_directory.png");
+}
+
+TEST_F(FilePanelTest, StoredHistoryPlaceBeyondTheTenIsTakenAsTheLastPlace)
+{
+    FX::FXSettings& reg = app->reg();
+    reg.writeStringEntry("SETTINGS", "directory", tree.c_str());
+    for (int i = 0; i < 10; ++i)
+        reg.writeStringEntry("Visited Directories", FX::FXStringVal(i).text(), (tree / ("h" + std::to_string(i))).c_str());
+    reg.writeIntEntry("Visited Directories", "visiting", 12);
+    KELFilePanel* panel = Make(KELFilePanel::OPEN_FILE);
+    Show();
+    EXPECT_EQ(panel->GetVisiting(), 9);
+    EXPECT_EQ(std::string(panel->GetVisited(9).text()), tree.string()) << "the place shown holds the directory";
+    EXPECT_EQ(std::string(panel->GetVisited(8).text()), (tree / "h8").string());
+    // Back from the last place goes nowhere; Forward steps to the newer place.
+    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELFilePanel::ID_BACK), nullptr);
+    EXPECT_EQ(panel->GetVisiting(), 9);
+    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELFilePanel::ID_FORWARD), nullptr);
+    EXPECT_EQ(panel->GetVisiting(), 8);
+    EXPECT_EQ(std::string(panel->path.Get().CStr()), (tree / "h8").string());
+    panel->Apply();
+    EXPECT_EQ(Reg("Visited Directories", "visiting"), "8");
+    Screenshot("file_panel_open.png");
+}
+
+TEST_F(FilePanelTest, HistoryDropsTheNewerPlacesWhenGoingSomewhereNewFromAnOlderOne)
+{
+    const fs::path a = tree, b = tree / "sub", c = tree / "other", d = tree / "sub";
+    app->reg().writeStringEntry("SETTINGS", "directory", a.c_str());
+    KELFilePanel* panel = Make(KELFilePanel::SAVE_FILE);
+    Show();
+    // Only the directory itself in the history: nothing to go back to.
+    EXPECT_TRUE(panel->GetVisited(1).empty());
+    panel->SetDirectory("sub", true);
+    panel->SetDirectory(c.c_str(), true);
+    EXPECT_EQ(std::string(panel->GetVisited(0).text()), c.string());
+    EXPECT_EQ(std::string(panel->GetVisited(1).text()), b.string());
+    EXPECT_EQ(std::string(panel->GetVisited(2).text()), a.string());
+    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELFilePanel::ID_BACK), nullptr);
+    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELFilePanel::ID_BACK), nullptr);
+    EXPECT_EQ(panel->GetVisiting(), 2);
+    KTools::String shown;
+    EXPECT_EQ(std::string(panel->GetDirectory(shown).CStr()), a.string());
+    panel->SetDirectory(d.c_str(), true);
+    EXPECT_EQ(panel->GetVisiting(), 0);
+    EXPECT_EQ(std::string(panel->GetVisited(0).text()), d.string());
+    EXPECT_EQ(std::string(panel->GetVisited(1).text()), a.string());
+    for (int i = 2; i < KELFilePanel::kHistorySize; ++i) EXPECT_TRUE(panel->GetVisited(i).empty()) << i;
+}
+
+TEST_F(FilePanelTest, SaveNameTakesTheFilterExtensionUnlessItHasIt)
+{
+    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    KELFilePanel* panel = Make(KELFilePanel::SAVE_FILE, "Crack Files (*.cdb,*.CDB)\nAll Files (*)");
+    Show();
+    struct Case {
+        const char* typed;
+        const char* expected;
+    };
+    const Case withFilter[] = {{"crack", "crack.cdb"}, {"crack.CDB", "crack.CDB"}, {"crack.inp", "crack.inp.cdb"}};
+    KTools::String out;
+    for (const Case& c : withFilter) {
+        panel->fileName.Set(c.typed);
+        EXPECT_EQ(std::string(panel->GetFileName(out).CStr()), (tree / c.expected).string()) << c.typed;
+    }
+    panel->GetFileList()->setPattern("*");
+    panel->fileName.Set("crack");
+    EXPECT_EQ(std::string(panel->GetFileName(out).CStr()), (tree / "crack").string());
+}
+
+TEST_F(FilePanelTest, NameFieldRefusesOnlyTheSeparator)
+{
+    struct Case {
+        const char* text;
+        bool allowed;
+    };
+    const Case cases[] = {{"crack.cdb", true}, {"a b-c_d", true}, {"back\\slash", true},
+                          {"c:colon", true},   {"dir/name", false}, {"/", false}};
+    for (const Case& c : cases) EXPECT_EQ(KELFilePanel::NameAllowed(c.text), c.allowed) << c.text;
+    EXPECT_FALSE(KELFilePanel::NameAllowed(nullptr));
+}
+
+}  // namespace
