@@ -237,7 +237,6 @@ KELFilePanel::KELFilePanel(FXComposite* parent, const KTools::String& patterns, 
         nameField = new KELStringFieldObs(
             &fileName, entry, 60, this, readOnly ? ID_FILE_NAME_RO : ID_FILE_NAME,
             FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | (readOnly ? TEXTFIELD_READONLY : 0), 0, 0, 0, 0, 2, 2, 2, 2);
-        if (!readOnly) nameField->setFocus();
         fileType = new FXComboBox(entry, 25, this, ID_FILE_TYPE,
                                   FXuint(COMBOBOX_STATIC) | FRAME_SUNKEN | FRAME_THICK | LAYOUT_FIX_WIDTH | LAYOUT_RIGHT, 0, 0,
                                   250, 0, 0, 0, 1, 1);
@@ -279,6 +278,8 @@ void KELFilePanel::create()
     ReadSettings();
     KELDialogPanel::create();
     for (FXIcon* icon : {bigIcons, closePane, smallIcons, details, leftArrow, rightArrow}) icon->create();
+    // The editable name field takes the keyboard focus; only a created field can hold it.
+    if (mode == OPEN_FILES || mode == SAVE_FILE) nameField->setFocus();
 }
 
 bool KELFilePanel::IsValid()
