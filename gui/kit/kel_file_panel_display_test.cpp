@@ -184,6 +184,40 @@ TEST_F(FilePanelTest, SaveNameTakesTheFilterExtensionUnlessItHasIt)
     EXPECT_EQ(std::string(panel->GetFileName(out).CStr()), (tree / "crack").string());
 }
 
+TEST_F(FilePanelTest, StoredSortOrderStartsTheListAndIsStoredAsNameOrder)
+{
+    // Sizes 300, 20, 4000 bytes: by size descending the big file leads and directories come last.
+    std::ofstream(tree / "a.txt") << std::string(300, 'x');
+    std::ofstream(tree / "b.txt") << std::string(20, 'x');
+    std::ofstream(tree / "c.txt") << std::string(4000, 'x');
+    fs::remove(tree / "d.txt");
+    fs::remove(tree / "e.txt");
+    fs::remove_all(tree / "other");
+    struct Case {
+        int stored;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {{7, {"c.txt", "a.txt", "b.txt", "sub", ".."}},
+                          {6, {"..", "sub", "b.txt", "a.txt", "c.txt"}},
+                          {14, {"..", "sub", "a.txt", "b.txt", "c.txt"}},
+                          {-1, {"..", "sub", "a.txt", "b.txt", "c.txt"}}};
+    Show();
+    for (const Case& c : cases) {
+        app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+        app->reg().writeIntEntry("SETTINGS", "sorting", c.stored);
+        auto* top = new FX::FXDialogBox(window, "sorted", FX::DECOR_ALL, 0, 0, 800, 560);
+        KELFilePanel* panel = new KELFilePanel(top, "All Files (*)", KELFilePanel::OPEN_FILE);
+        Show(top);
+        FX::FXFileList* list = panel->GetFileList();
+        std::vector<std::string> shown;
+        for (int i = 0; i < list->getNumItems(); ++i) shown.push_back(list->getItemFilename(i).text());
+        EXPECT_EQ(shown, c.order) << "sorting " << c.stored;
+        panel->Apply();
+        EXPECT_EQ(Reg("SETTINGS", "sorting"), "0");
+        delete top;
+    }
+}
+
 TEST_F(FilePanelTest, NameFieldRefusesOnlyTheSeparator)
 {
     struct Case {
