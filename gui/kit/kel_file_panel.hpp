@@ -18,8 +18,9 @@ protected:
 public:
     enum Mode { OPEN_FILE = 0, OPEN_FILES = 1, SAVE_FILE = 2, SELECT_DIR = 3 };
 
+    // The message numbers are fixed; they stay clear of the page's own.
     enum {
-        ID_VIEW_MODE = KELDialogPanel::ID_LAST,
+        ID_VIEW_MODE = 56,
         ID_DIR_TREE,
         ID_FILES_LABEL,
         ID_FILE_LIST = ID_FILES_LABEL + 2,
@@ -34,6 +35,7 @@ public:
         ID_NEW_DIR,
         ID_LAST
     };
+    static_assert(int(ID_VIEW_MODE) >= int(KELDialogPanel::ID_LAST), "ids collide with the page's own");
 
     static constexpr int kHistorySize = 10;
 
