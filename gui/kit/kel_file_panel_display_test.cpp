@@ -164,6 +164,38 @@ TEST_F(FilePanelTest, HistoryDropsTheNewerPlacesWhenGoingSomewhereNewFromAnOlder
     for (int i = 2; i < KELFilePanel::kHistorySize; ++i) EXPECT_TRUE(panel->GetVisited(i).empty()) << i;
 }
 
+TEST_F(FilePanelTest, TenVisitsInARowKeepOnlyTheLastTen)
+{
+    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    KELFilePanel* panel = Make(KELFilePanel::OPEN_FILE);
+    Show();
+    for (int i = 0; i < 12; ++i) panel->SetDirectory((tree / ("v" + std::to_string(i))).c_str(), true);
+    for (int place = 0; place < KELFilePanel::kHistorySize; ++place)
+        EXPECT_EQ(std::string(panel->GetVisited(place).text()), (tree / ("v" + std::to_string(11 - place))).string())
+            << place;
+    // A directory that does not exist shows its nearest parent while the path keeps the text.
+    KTools::String shown;
+    EXPECT_EQ(std::string(panel->GetDirectory(shown).CStr()), tree.string());
+    EXPECT_EQ(std::string(panel->path.Get().CStr()), (tree / "v11").string());
+}
+
+TEST_F(FilePanelTest, ClickingADirectoryInOpenOrSaveModeChangesNeitherNameNorPath)
+{
+    for (int mode : {int(KELFilePanel::OPEN_FILE), int(KELFilePanel::SAVE_FILE)}) {
+        app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+        KELFilePanel* panel = Make(mode);
+        Show();
+        Select(panel, {"a.txt"});
+        const std::string name = panel->fileName.Get().CStr(), where = panel->path.Get().CStr();
+        EXPECT_EQ(name, "a.txt") << mode;
+        EXPECT_EQ(where, mode == KELFilePanel::OPEN_FILE ? (tree / "a.txt").string() : tree.string()) << mode;
+        Select(panel, {"sub"});
+        EXPECT_EQ(std::string(panel->fileName.Get().CStr()), name) << mode;
+        EXPECT_EQ(std::string(panel->path.Get().CStr()), where) << mode;
+        delete panel;
+    }
+}
+
 TEST_F(FilePanelTest, SaveNameTakesTheFilterExtensionUnlessItHasIt)
 {
     app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
