@@ -149,7 +149,7 @@ TEST_F(WizardTest, NavigationCallsThePagesInTheOrderOfTheRules)
     // Start page: Next shown, disabled while the page is incomplete; Finish hidden; Back off.
     p.start->valid = false;
     EXPECT_EQ(Update(wizard, wizard->nextButton, 62), std::make_pair(true, false));
-    EXPECT_EQ(Update(wizard, wizard->finishButton, 61), std::make_pair(false, false));
+    EXPECT_FALSE(Update(wizard, wizard->finishButton, 61).first) << "Finish is hidden on a page with successors";
     EXPECT_FALSE(Update(wizard, wizard->backButton, 63).second);
     p.start->valid = true;
     EXPECT_EQ(Update(wizard, wizard->nextButton, 62), std::make_pair(true, true));
@@ -188,6 +188,10 @@ TEST_F(WizardTest, NavigationCallsThePagesInTheOrderOfTheRules)
 
     QuietPages(p, false);
     Press(wizard, 62);
+    app->forceRefresh();  // the toolkit's own update cycle asks the buttons' targets
+    EXPECT_TRUE(wizard->nextButton->shown() && wizard->nextButton->isEnabled());
+    EXPECT_TRUE(wizard->backButton->isEnabled());
+    EXPECT_FALSE(wizard->finishButton->shown());
     PumpFor(200);
     FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
     Capture(image, wizard);
@@ -286,12 +290,18 @@ TEST_F(WizardTest, ReRegisteringANameReplacesItsRecordButNotTheHistoryCopy)
     Trace trace;
     auto* wizard = new KELWizard(window, "Wizard");
     auto* start = new TracePage(wizard->switcher, "start", trace, wizard);
-    wizard->AddPage(start, "start", "second");
-    wizard->AddPage(start, "start", "");
-    ASSERT_NE(wizard->pages.Lookup("start"), nullptr);
-    EXPECT_TRUE(wizard->pages.Lookup("start")->successors[0].IsEmpty());
-    ASSERT_EQ(wizard->history.Count(), 1);
-    EXPECT_EQ(std::string(wizard->history[0].successors[0].CStr()), "second");
+    wizard->AddPage(start, "start", "mid");
+    auto* mid = new TracePage(wizard->switcher, "mid", trace, wizard);
+    wizard->AddPage(mid, "mid", "");
+    start->recordValid = mid->recordValid = false;
+    Show(wizard);
+    Press(wizard, 62);
+    wizard->AddPage(mid, "mid", "other");
+    ASSERT_NE(wizard->pages.Lookup("mid"), nullptr);
+    EXPECT_EQ(std::string(wizard->pages.Lookup("mid")->successors[0].CStr()), "other");
+    ASSERT_EQ(wizard->history.Count(), 2);
+    EXPECT_TRUE(wizard->history[1].successors[0].IsEmpty()) << "the history keeps the copy it holds";
+    EXPECT_TRUE(Update(wizard, wizard->finishButton, 61).first) << "and the current page is still a last page";
     delete wizard;
 }
 
