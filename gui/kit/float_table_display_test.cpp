@@ -6,6 +6,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
+#include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {
@@ -141,4 +142,21 @@ TEST_F(FloatTableDisplay, TheEditorTakesOnlyRealNumbersAndItsChangeReachesTheTar
     EXPECT_EQ(listener.got, FXSEL(FX::SEL_CHANGED, 77));
     EXPECT_EQ(listener.text, "12.5");
     table->cancelInput();
+}
+
+TEST_F(FloatTableDisplay, DoubleSizeDoublesEveryTableOfTheRun)
+{
+    // Read by the first table of the process (ctest runs this test alone in its process), kept
+    // for the second although the setting has changed in between.
+    KTools::Settings::Instance().WriteString("SETTINGS", "doublesize", "true");
+    FloatTable* first = new FloatTable(window);
+    KTools::Settings::Instance().WriteString("SETTINGS", "doublesize", "false");
+    FloatTable* second = new FloatTable(window);
+    FX::FXTable* plain = new FX::FXTable(window);
+    ASSERT_TRUE(FloatTable::DoubleSize());
+    for (FloatTable* t : {first, second}) {
+        EXPECT_EQ(t->getDefColumnWidth(), 2 * plain->getDefColumnWidth());
+        EXPECT_EQ(t->getDefRowHeight(), 2 * plain->getDefRowHeight());
+        EXPECT_EQ(t->getColumnHeaderHeight(), t->getDefRowHeight());
+    }
 }
