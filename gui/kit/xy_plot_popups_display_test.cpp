@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
 #include "gui/kit/kel_mxy_plot.hpp"
@@ -24,7 +25,8 @@ struct Inspector : FX::FXObject {
     FXDECLARE(Inspector)
 public:
     FX::FXApp* app = nullptr;
-    std::function<void(const std::string&)> screenshot;
+    std::function<int(const std::string&, FX::FXWindow*, FX::FXWindow*)> screenshot;
+    int ink = 0;
     std::string shot;
     std::string title;
     int curves = -1;
@@ -40,8 +42,8 @@ public:
         if (KELMXYPlot* plot = FindPlot(modal)) {
             curves = plot->curves.Count();
             titleLines = plot->Settings().titleLines.Count();
+            ink = screenshot(shot, modal, plot);
         }
-        screenshot(shot);
         modal->handle(this, FXSEL(FX::SEL_COMMAND, FX::FXDialogBox::ID_ACCEPT), nullptr);
         return 1;
     }
@@ -60,9 +62,12 @@ TEST_F(XYPlotPopupDisplay, OneCurveWithoutTitleAndTwoCurvesWithTitle)
     const KelKit::XYPoints second{{1, 2}, {2, 3}, {3, 5}};
     Inspector one;
     one.app = app;
-    one.screenshot = [this](const std::string& file) {
+    one.screenshot = [this](const std::string& file, FX::FXWindow* top, FX::FXWindow* plot) {
         PumpFor(200);
-        Screenshot(file);
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, top->getWidth(), top->getHeight());
+        Capture(image, top);
+        Keep(image, file);
+        return DarkPixels(image, plot, top);
     };
     one.shot = "xy_plot_one_curve.png";
     app->addTimeout(&one, 1, 50);
@@ -70,12 +75,16 @@ TEST_F(XYPlotPopupDisplay, OneCurveWithoutTitleAndTwoCurvesWithTitle)
     EXPECT_EQ(one.title, "XY Plot");
     EXPECT_EQ(one.curves, 1);
     EXPECT_EQ(one.titleLines, 0);
+    EXPECT_GT(one.ink, 0);  // axes and curve drawn
 
     Inspector two;
     two.app = app;
-    two.screenshot = [this](const std::string& file) {
+    two.screenshot = [this](const std::string& file, FX::FXWindow* top, FX::FXWindow* plot) {
         PumpFor(200);
-        Screenshot(file);
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, top->getWidth(), top->getHeight());
+        Capture(image, top);
+        Keep(image, file);
+        return DarkPixels(image, plot, top);
     };
     two.shot = "xy_plot_two_curves.png";
     app->addTimeout(&two, 1, 50);
