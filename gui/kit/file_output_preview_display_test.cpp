@@ -61,7 +61,7 @@ FXSpinner* SpinnerBeside(FXWindow* root, const char* text)
     return nullptr;
 }
 
-void Click(FXRadioButton* radio) { radio->handle(radio, FXSEL(SEL_COMMAND, KelKit::kBoundCommandId), nullptr); }
+void Click(FXRadioButton* radio) { radio->handle(radio, FXSEL(SEL_COMMAND, kBoundCommandId), nullptr); }
 
 class FileOutputPreviewDisplay : public KelTest::KitWindowTest {
 protected:
