@@ -78,7 +78,7 @@ protected:
             t.SetCell(r, 0, kValues[r]);
             t.SetCell(r, 1, kInts[r]);
             t.SetCell(r, 2, r % 2 == 0 ? "even" : "odd");
-            t.SetCell(r, 3, kValues[r] * 0.5);
+            t.SetCell(r, 3, kValues[r] * 100);
         }
     }
     std::vector<std::string> Column(FXTable* grid, int c)
@@ -138,7 +138,7 @@ TEST_F(FileOutputPreviewDisplay, ScientificColumnShowsAndWritesThreeDecimalsOthe
 
     EXPECT_EQ(std::string(grid->getItemText(0, 3).text()), "mm");
     for (int r = 0; r < kRows; ++r)
-        EXPECT_EQ(std::string(grid->getItemText(r + 1, 3).text()), Printed("%.3e", kValues[r] * 0.5)) << r;
+        EXPECT_EQ(std::string(grid->getItemText(r + 1, 3).text()), Printed("%.3e", kValues[r] * 100)) << r;
     EXPECT_EQ(Column(grid, 0), before0);
     EXPECT_EQ(Column(grid, 1), before1);
     EXPECT_EQ(Column(grid, 2), before2);
@@ -169,7 +169,7 @@ TEST_F(FileOutputPreviewDisplay, ScientificColumnShowsAndWritesThreeDecimalsOthe
             EXPECT_EQ(lines[r + 1][c], grid->getItemText(r, c).text()) << r << "," << c;
         }
     }
-    EXPECT_EQ(lines[2][3], Printed("%.3e", kValues[0] * 0.5));
+    EXPECT_EQ(lines[2][3], Printed("%.3e", kValues[0] * 100));
 }
 
 TEST_F(FileOutputPreviewDisplay, SelectionExtendsWithShiftAndAPressClearsIt)
@@ -250,7 +250,6 @@ TEST_F(FileOutputPreviewDisplay, FortyRowsShowThirtyNumberedAsFileLines)
         for (int r = 0; r < 40; ++r) table.SetCell(r, 0, r);
         if (units) table.SetColumnUnits(0, "mm");
         auto* page = new FileOutputPreview(window, &table);
-        page->create();
         FilePreviewTable* grid = page->PreviewTable();
         const int rows = units ? 41 : 40;
         ASSERT_EQ(grid->getNumRows(), rows);
