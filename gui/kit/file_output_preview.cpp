@@ -236,12 +236,27 @@ void FileOutputPreview::Build(const KTools::String& selectorLabel, const KTools:
     columnSelected.Set(false);
     refreshEnabled = true;
 
-    charWidth = previewTable->getFont()->getTextWidth("0", 1);
     SizeTable();
-    previewTable->setVisibleColumns(charWidth * 83 / 101 + 1);
-    previewTable->setRowHeaderWidth((DecimalDigitsOf(previewTable->getNumRows()) + 1) * charWidth);
+    MeasureCharWidth();
     previewTable->getCornerButton()->setText("1");
     tableIndex.Set(0);
+}
+
+void FileOutputPreview::MeasureCharWidth()
+{
+    charWidth = previewTable->getFont()->getTextWidth("0", 1);
+    previewTable->setVisibleColumns(charWidth * 83 / 101 + 1);
+    previewTable->setRowHeaderWidth((DecimalDigitsOf(previewTable->getNumRows()) + 1) * charWidth);
+}
+
+void FileOutputPreview::create()
+{
+    KELDialogPanel::create();
+    // A font measures nothing before it exists: a page built before its window measures again
+    // now, or every column would be a few pixels wide.
+    const int before = charWidth;
+    MeasureCharWidth();
+    if (charWidth != before && current != nullptr) RefreshColumns(0, current->LastColumn());
 }
 
 void FileOutputPreview::SizeTable()

@@ -72,6 +72,9 @@ public:
     FileOutputPreview(FX::FXComposite* parent, FileOutputTable* table);
     ~FileOutputPreview() override;
 
+    /// Measures the table font once it exists and sizes the grid's columns by it.
+    void create() override;
+
     /// The reactions to the page's own observed values (tags 0..5); ignored while refreshEnabled
     /// is false.
     void Update(int value, int tag) override;
@@ -91,6 +94,8 @@ public:
 
 private:
     void Build(const KTools::String& selectorLabel, const KTools::List<KTools::String>& tableNames);
+    /// Measures "0" in the grid's font and sets the sizes that follow from it.
+    void MeasureCharWidth();
     /// Sizes the grid for `current` (rows, columns, visible rows).
     void SizeTable();
     /// Renumbers the rows and shows columns first..last of `current`.

@@ -139,6 +139,10 @@ TEST_F(FileOutputPreviewDisplay, ScientificColumnShowsAndWritesThreeDecimalsOthe
     EXPECT_EQ(std::string(grid->getItemText(0, 3).text()), "mm");
     for (int r = 0; r < kRows; ++r)
         EXPECT_EQ(std::string(grid->getItemText(r + 1, 3).text()), Printed("%.3e", kValues[r] * 100)) << r;
+    // Each column is its longest text plus one character wide, measured in the shown font.
+    const int w = grid->getFont()->getTextWidth("0", 1);
+    EXPECT_EQ(grid->getColumnWidth(3), 10 * w);  // "1.235e+02"
+    EXPECT_EQ(grid->getColumnWidth(1), 7 * w);   // "123456"
     EXPECT_EQ(Column(grid, 0), before0);
     EXPECT_EQ(Column(grid, 1), before1);
     EXPECT_EQ(Column(grid, 2), before2);
