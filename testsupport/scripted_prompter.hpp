@@ -1,7 +1,8 @@
 #pragma once
 // A prompter for tests: made current for its lifetime (the one before comes back when it goes),
-// it answers every message and modal dialog from a queue of button ids or modal results and
-// records what was asked. A question nobody scripted an answer for fails the test and answers
+// it answers every message, modal dialog and file dialog from one queue (button ids, modal
+// results, chosen paths or a cancelled file dialog, in the order they will be asked) and records
+// what was asked. A question nobody scripted an answer for fails the test and answers
 // Cancel (65), so that a missing script never passes for a pressed button. Header-only; the
 // test links kel_gui_kit.
 #include <deque>
@@ -16,12 +17,15 @@ namespace KelTest {
 
 class ScriptedPrompter : public UiPrompter {
 public:
+    enum class Dialog { None, OpenFile, OpenFiles, SaveFile };
     struct Asked {
         MessageKind kind;
         std::string title;
-        std::string text;
+        std::string text;    // for a file dialog: its file-type list
         FX::FXuint buttons;  // the button set shown; 0 for a modal dialog
-        bool modal;          // RunModal rather than Message
+        bool modal;          // RunModal or a file dialog rather than Message
+        Dialog dialog;       // which file dialog; None for the others
+        FileQuestion question;
     };
 
     ScriptedPrompter() : before(UiPrompter::Install(this)) {}
@@ -34,36 +38,83 @@ public:
     ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
 
     /// Queues the answer of the next message or modal dialog.
-    void Answer(FX::FXuint id) { answers.push_back(id); }
+    void Answer(FX::FXuint id) { answers.push_back({id, false, {}, false}); }
+    /// Queues the paths the next file dialog chooses (Accept).
+    void AnswerFiles(const KTools::List<KTools::String>& paths) { answers.push_back({0, true, paths, false}); }
+    void AnswerFile(const KTools::String& path) { AnswerFiles(KTools::List<KTools::String>{path}); }
+    /// Queues a Cancel of the next file dialog.
+    void CancelFile() { answers.push_back({0, false, {}, true}); }
 
     FX::FXuint Message(MessageKind kind, FX::FXWindow*, const KTools::String& title, const FX::FXString& text,
                        FX::FXuint buttons = 0) override
     {
-        asked.push_back({kind, title.CStr(), text.text(), UiPrompter::ButtonSet(kind, buttons), false});
-        return Next();
+        asked.push_back({kind, title.CStr(), text.text(), UiPrompter::ButtonSet(kind, buttons), false, Dialog::None, {}});
+        return Next().id;
     }
 
     FX::FXuint RunModal(FX::FXDialogBox& dialog) override
     {
-        asked.push_back({MessageKind::Information, dialog.getTitle().text(), "", 0, true});
-        return Next();
+        asked.push_back({MessageKind::Information, dialog.getTitle().text(), "", 0, true, Dialog::None, {}});
+        return Next().id;
+    }
+
+    bool OpenFile(FX::FXWindow*, const FileQuestion& question, KTools::String& path) override
+    {
+        KTools::List<KTools::String> paths;
+        if (!File(Dialog::OpenFile, question, paths)) return false;
+        if (paths.Count() != 1) ADD_FAILURE() << paths.Count() << " paths scripted for one file";
+        if (paths.Count() > 0) path = paths[0];
+        return paths.Count() > 0;
+    }
+    bool OpenFiles(FX::FXWindow*, const FileQuestion& question, KTools::List<KTools::String>& paths) override
+    {
+        return File(Dialog::OpenFiles, question, paths);
+    }
+    bool SaveFile(FX::FXWindow*, const FileQuestion& question, KTools::String& path) override
+    {
+        KTools::List<KTools::String> paths;
+        if (!File(Dialog::SaveFile, question, paths)) return false;
+        if (paths.Count() != 1) ADD_FAILURE() << paths.Count() << " paths scripted for one file";
+        if (paths.Count() > 0) path = paths[0];
+        return paths.Count() > 0;
     }
 
     std::vector<Asked> asked;
 
 private:
-    FX::FXuint Next()
+    struct Scripted {
+        FX::FXuint id;
+        bool files;  // a file dialog's Accept with `paths`
+        KTools::List<KTools::String> paths;
+        bool fileCancel = false;
+    };
+
+    Scripted Next()
     {
         if (answers.empty()) {
             ADD_FAILURE() << "no scripted answer for \"" << asked.back().title << "\": \"" << asked.back().text << "\"";
-            return 65;  // KELMessageBox::ID_CLICKED_CANCEL
+            return {65, false, {}, true};  // KELMessageBox::ID_CLICKED_CANCEL
         }
-        const FX::FXuint id = answers.front();
+        Scripted next = answers.front();
         answers.pop_front();
-        return id;
+        const bool fileAsked = asked.back().dialog != Dialog::None;
+        if (fileAsked != (next.files || next.fileCancel))
+            ADD_FAILURE() << "the answer scripted for \"" << asked.back().title << "\" is for "
+                          << (fileAsked ? "a message" : "a file dialog");
+        return next;
     }
 
-    std::deque<FX::FXuint> answers;
+    bool File(Dialog dialog, const FileQuestion& question, KTools::List<KTools::String>& paths)
+    {
+        asked.push_back({MessageKind::Information, question.title.CStr(), question.patterns.CStr(), 0, true, dialog,
+                         question});
+        const Scripted next = Next();
+        if (!next.files) return false;
+        paths = next.paths;
+        return true;
+    }
+
+    std::deque<Scripted> answers;
     UiPrompter* before;
 };
 

@@ -7,9 +7,20 @@
 // prompter is borrowed: whoever installs one keeps it alive while it is current.
 #include <fx.h>
 
+#include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
 enum class MessageKind { Error, Warning, Information, Question };
+
+/// What a file dialog shows. The title and texts come translated from the caller.
+struct FileQuestion {
+    KTools::String title;
+    KTools::String patterns;      ///< the file-type list: one type a line, "All Files (*)" last
+    KTools::String directory;     ///< where the chooser opens; empty: where it was last
+    KTools::String proposedName;  ///< put into the file-name field; empty: left as the chooser has it
+    KTools::String extraButton;   ///< label of a further button that closes as Cancel does; empty: none
+    bool directoryOnly = false;   ///< OpenFile chooses a directory instead of a file
+};
 
 class UiPrompter {
 public:
@@ -22,7 +33,12 @@ public:
                                const FX::FXString& text, FX::FXuint buttons = 0) = 0;
     /// Runs `dialog` modally and answers its modal result.
     virtual FX::FXuint RunModal(FX::FXDialogBox& dialog) = 0;
-    // The file dialogs (open one, open several, save) join here.
+    /// The file dialogs, run modally over `owner`. Each answers true on Accept with the full
+    /// path(s) chosen, and false on Cancel (or the extra button) with the outputs unchanged.
+    /// Nothing is opened or saved here: the callers do that.
+    virtual bool OpenFile(FX::FXWindow* owner, const FileQuestion& question, KTools::String& path) = 0;
+    virtual bool OpenFiles(FX::FXWindow* owner, const FileQuestion& question, KTools::List<KTools::String>& paths) = 0;
+    virtual bool SaveFile(FX::FXWindow* owner, const FileQuestion& question, KTools::String& path) = 0;
 
     /// The current prompter: the installed one, else the production prompter.
     static UiPrompter& Current();
@@ -41,4 +57,8 @@ public:
     FX::FXuint Message(MessageKind kind, FX::FXWindow* owner, const KTools::String& title, const FX::FXString& text,
                        FX::FXuint buttons = 0) override;
     FX::FXuint RunModal(FX::FXDialogBox& dialog) override;
+    /// The dialog box with the program's file chooser page in the mode of the call.
+    bool OpenFile(FX::FXWindow* owner, const FileQuestion& question, KTools::String& path) override;
+    bool OpenFiles(FX::FXWindow* owner, const FileQuestion& question, KTools::List<KTools::String>& paths) override;
+    bool SaveFile(FX::FXWindow* owner, const FileQuestion& question, KTools::String& path) override;
 };
