@@ -1,0 +1,182 @@
+// The file questions on a display, with the real chooser page in its dialog: what comes back to
+// the caller when the user picks in it, and the overwrite question that follows (scripted).
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "gui/kit/ask_file.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_file_panel.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KTools::String;
+
+// Runs `step` once from a toolkit timer (inside the dialog's modal loop).
+class Timed : public FX::FXObject {
+public:
+    explicit Timed(std::function<void()> s) : step(std::move(s)) {}
+    long handle(FX::FXObject*, FX::FXSelector, void*) override
+    {
+        step();
+        return 1;
+    }
+    std::function<void()> step;
+};
+
+// The message boxes scripted, the file dialogs the production ones.
+class RealDialogs : public KelTest::ScriptedPrompter {
+public:
+    bool OpenFile(FX::FXWindow* o, const FileQuestion& q, String& p) override { return real.OpenFile(o, q, p); }
+    bool OpenFiles(FX::FXWindow* o, const FileQuestion& q, KTools::List<String>& p) override
+    {
+        return real.OpenFiles(o, q, p);
+    }
+    bool SaveFile(FX::FXWindow* o, const FileQuestion& q, String& p) override { return real.SaveFile(o, q, p); }
+    MessageBoxPrompter real;
+};
+
+class AskFileDisplayTest : public KelTest::KitWindowTest {
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        tree = fs::path(home) / "tree";
+        fs::create_directories(tree / "sub");
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::ofstream(tree / name) << name;
+        Show();
+    }
+
+    /// The dialog running modally now with its chooser page; fails the test when there is none.
+    KELFilePanel* Chooser(KELDialogBox*& dialog)
+    {
+        dialog = dynamic_cast<KELDialogBox*>(app->getModalWindow());
+        EXPECT_NE(dialog, nullptr) << "no page dialog is running";
+        return dialog != nullptr ? dynamic_cast<KELFilePanel*>(dialog->Page()) : nullptr;
+    }
+
+    void KeepDialog(FX::FXWindow* dialog, const std::string& file)
+    {
+        PumpFor(50);
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
+        Capture(image, dialog);
+        Keep(image, file);
+    }
+
+    static void Select(KELFilePanel* panel, const std::string& name)
+    {
+        FX::FXFileList* list = panel->GetFileList();
+        for (int i = 0; i < list->getNumItems(); ++i) {
+            if (name != list->getItemFilename(i).text()) continue;
+            list->selectItem(i);
+            panel->handle(list, FXSEL(FX::SEL_SELECTED, KELFilePanel::ID_FILE_LIST), reinterpret_cast<void*>(FX::FXival(i)));
+            return;
+        }
+        ADD_FAILURE() << name << " is not listed";
+    }
+
+    static void Accept(KELDialogBox* dialog)
+    {
+        dialog->handle(dialog->acceptButton, FXSEL(FX::SEL_COMMAND, KELDialogBox::ID_ACCEPT_PAGE), nullptr);
+    }
+
+    // Runs `step` in the modal loop soon, and closes any dialog still open after five seconds.
+    void During(std::function<void()> step)
+    {
+        action = std::make_unique<Timed>(std::move(step));
+        guard = std::make_unique<Timed>([this] {
+            if (FX::FXWindow* modal = app->getModalWindow()) app->stopModal(modal, 0);
+            ADD_FAILURE() << "the dialog was still open after five seconds";
+        });
+        app->addTimeout(action.get(), 1, 200);
+        app->addTimeout(guard.get(), 1, 5000);
+    }
+    void TearDown() override
+    {
+        if (action) app->removeTimeout(action.get(), 1);
+        if (guard) app->removeTimeout(guard.get(), 1);
+        KitWindowTest::TearDown();
+    }
+
+    fs::path tree;
+    std::unique_ptr<Timed> action;
+    std::unique_ptr<Timed> guard;
+};
+
+TEST_F(AskFileDisplayTest, SaveOntoAnExistingFileDeclinedInTheRealDialogLeavesItByteIdentical)
+{
+    const fs::path target = tree / "b.txt";
+    RealDialogs prompter;
+    prompter.Answer(KELMessageBox::ID_CLICKED_CANCEL);  // the overwrite question
+    std::string shownTitle;
+    During([&] {
+        KELDialogBox* dialog = nullptr;
+        KELFilePanel* panel = Chooser(dialog);
+        if (panel == nullptr) return;
+        shownTitle = dialog->getTitle().text();
+        EXPECT_EQ(panel->GetMode(), KELFilePanel::SAVE_FILE);
+        KeepDialog(dialog, "ask_save_file.png");
+        Accept(dialog);  // the proposed name, in the directory of the caller's path
+    });
+    std::ofstream out;
+    String path = (tree / "old.txt").c_str();
+    EXPECT_FALSE(AskSaveFile(window, "txt", "Text", out, path, "b.txt"));
+    EXPECT_EQ(shownTitle, "Save File As");
+    EXPECT_FALSE(out.is_open());
+    EXPECT_EQ(std::string(path.CStr()), (tree / "old.txt").string());
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "b.txt");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "File (" + target.string() + ") exists. Overwrite?");
+}
+
+TEST_F(AskFileDisplayTest, OpenedFileInTheRealDialogIsReadThroughTheCallersStream)
+{
+    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    RealDialogs prompter;
+    std::string shownTitle;
+    During([&] {
+        KELDialogBox* dialog = nullptr;
+        KELFilePanel* panel = Chooser(dialog);
+        if (panel == nullptr) return;
+        shownTitle = dialog->getTitle().text();
+        Select(panel, "c.txt");
+        KeepDialog(dialog, "ask_open_file.png");
+        Accept(dialog);
+    });
+    std::ifstream in;
+    String path = "before";
+    ASSERT_TRUE(AskOpenFile(window, "txt", "Text", in, path, "Read camera"));
+    EXPECT_EQ(shownTitle, "Read camera");
+    EXPECT_EQ(std::string(path.CStr()), (tree / "c.txt").string());
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "c.txt");
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(AskFileDisplayTest, CancelInTheRealDialogChangesNoOutput)
+{
+    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    RealDialogs prompter;
+    During([&] {
+        KELDialogBox* dialog = nullptr;
+        if (Chooser(dialog) == nullptr) return;
+        KeepDialog(dialog, "ask_directory.png");
+        dialog->handle(dialog->cancelButton, FXSEL(FX::SEL_COMMAND, KELDialogBox::ID_CANCEL_PAGE), nullptr);
+    });
+    String directory = "/kept";
+    EXPECT_FALSE(AskDirectory(window, directory));
+    EXPECT_EQ(directory, String("/kept"));
+}
+
+}  // namespace
