@@ -164,6 +164,28 @@ TEST_F(AskFileDisplayTest, OpenedFileInTheRealDialogIsReadThroughTheCallersStrea
     EXPECT_TRUE(prompter.asked.empty());
 }
 
+TEST_F(AskFileDisplayTest, SeveralFilesPickedInTheRealDialogComeBackInListOrder)
+{
+    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    RealDialogs prompter;
+    During([&] {
+        KELDialogBox* dialog = nullptr;
+        KELFilePanel* panel = Chooser(dialog);
+        if (panel == nullptr) return;
+        EXPECT_EQ(std::string(dialog->getTitle().text()), "Open File(s)");
+        EXPECT_EQ(panel->GetMode(), KELFilePanel::OPEN_FILES);
+        Select(panel, "c.txt");
+        Select(panel, "a.txt");
+        KeepDialog(dialog, "ask_open_files.png");
+        Accept(dialog);
+    });
+    KelStrings paths{"stale"};
+    ASSERT_TRUE(AskOpenFiles(window, "txt", "Text", paths));
+    ASSERT_EQ(paths.Count(), 2);
+    EXPECT_EQ(std::string(paths[0].CStr()), (tree / "a.txt").string());
+    EXPECT_EQ(std::string(paths[1].CStr()), (tree / "c.txt").string());
+}
+
 TEST_F(AskFileDisplayTest, CancelInTheRealDialogChangesNoOutput)
 {
     app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
