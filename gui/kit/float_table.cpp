@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "gui/kit/kel_float_table.hpp"
 #include "ktools/io/settings.hpp"
 
 FXDEFMAP(FloatTable) FloatTableMap[] = {
@@ -140,20 +141,6 @@ FX::FXWindow* FloatTableItem::getControlFor(FX::FXTable* table)
         new FX::FXTextField(table, 1, nullptr, 0, FX::TEXTFIELD_REAL | FX::TEXTFIELD_ENTER_ONLY, 0, 0, 0, 0,
                             table->getMarginLeft(), table->getMarginRight(), table->getMarginTop(),
                             table->getMarginBottom());
-    field->create();
-    const FX::FXuint justify = getJustify();
-    FX::FXuint mode = 0;
-    if (justify & FX::FXTableItem::LEFT) mode |= FX::JUSTIFY_LEFT;
-    if (justify & FX::FXTableItem::RIGHT) mode |= FX::JUSTIFY_RIGHT;
-    if (justify & FX::FXTableItem::TOP) mode |= FX::JUSTIFY_TOP;
-    if (justify & FX::FXTableItem::BOTTOM) mode |= FX::JUSTIFY_BOTTOM;
-    field->setJustify(mode);
-    field->setFont(table->getFont());
-    field->setBackColor(table->getBackColor());
-    field->setTextColor(table->getTextColor());
-    field->setSelBackColor(table->getSelBackColor());
-    field->setSelTextColor(table->getSelTextColor());
-    field->setText(getText());
-    field->selectAll();
+    DressCellEditor(field, table, getJustify(), getText());
     return field;
 }

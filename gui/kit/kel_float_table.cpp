@@ -136,27 +136,31 @@ void KELFloatTable::SetBlankMode(bool on, double value)
 
 // ---------------------------------------------------------------------------------------------
 
-FX::FXWindow* KELFloatTableItem::getControlFor(FX::FXTable* table)
+void DressCellEditor(FX::FXTextField* field, FX::FXTable* table, FX::FXuint itemJustify, const FX::FXString& text)
 {
-    KELTblTextField* field =
-        new KELTblTextField(table, 1, nullptr, 0, FX::TEXTFIELD_ENTER_ONLY | FX::TEXTFIELD_REAL, 0, 0, 0, 0,
-                            table->getMarginLeft(), table->getMarginRight(), table->getMarginTop(),
-                            table->getMarginBottom());
     field->create();
-    const FX::FXuint justify = getJustify();
     FX::FXuint mode = 0;
-    if (justify & FX::FXTableItem::LEFT) mode |= FX::JUSTIFY_LEFT;
-    if (justify & FX::FXTableItem::RIGHT) mode |= FX::JUSTIFY_RIGHT;
-    if (justify & FX::FXTableItem::TOP) mode |= FX::JUSTIFY_TOP;
-    if (justify & FX::FXTableItem::BOTTOM) mode |= FX::JUSTIFY_BOTTOM;
+    if (itemJustify & FX::FXTableItem::LEFT) mode |= FX::JUSTIFY_LEFT;
+    if (itemJustify & FX::FXTableItem::RIGHT) mode |= FX::JUSTIFY_RIGHT;
+    if (itemJustify & FX::FXTableItem::TOP) mode |= FX::JUSTIFY_TOP;
+    if (itemJustify & FX::FXTableItem::BOTTOM) mode |= FX::JUSTIFY_BOTTOM;
     field->setJustify(mode);
     field->setFont(table->getFont());
     field->setBackColor(table->getBackColor());
     field->setTextColor(table->getTextColor());
     field->setSelBackColor(table->getSelBackColor());
     field->setSelTextColor(table->getSelTextColor());
-    field->setText(getText());
+    field->setText(text);
     field->selectAll();
+}
+
+FX::FXWindow* KELFloatTableItem::getControlFor(FX::FXTable* table)
+{
+    KELTblTextField* field =
+        new KELTblTextField(table, 1, nullptr, 0, FX::TEXTFIELD_ENTER_ONLY | FX::TEXTFIELD_REAL, 0, 0, 0, 0,
+                            table->getMarginLeft(), table->getMarginRight(), table->getMarginTop(),
+                            table->getMarginBottom());
+    DressCellEditor(field, table, getJustify(), getText());
     return field;
 }
 

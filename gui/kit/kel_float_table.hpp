@@ -63,6 +63,10 @@ protected:
     double blankValue = 0.0;
 };
 
+/// Makes a cell editor of a table of numbers look and start as the cell it edits: created, the
+/// item's justification, the table's font and colours, the cell's text selected.
+void DressCellEditor(FX::FXTextField* field, FX::FXTable* table, FX::FXuint itemJustify, const FX::FXString& text);
+
 class KELFloatTableItem : public FX::FXTableItem {
     FXDECLARE(KELFloatTableItem)
 public:
