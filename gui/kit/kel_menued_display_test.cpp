@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <fx.h>
+#include <fxkeys.h>
 #include <gtest/gtest.h>
 
 #include "gui/kit/kel_menued.hpp"
@@ -176,7 +177,7 @@ TEST_F(MenuedTest, AcceleratorKeyInTheWindowReachesTheTarget)
     menus.BuildMenuBar(window, &target, kTable);
     FXEvent key;
     key.type = SEL_KEYPRESS;
-    key.code = KEY_s;
+    key.code = FX::KEY_s;
     key.state = CONTROLMASK;
     window->handle(window, FXSEL(SEL_KEYPRESS, 0), &key);
     const std::vector<FXuint> sent = {ID_SAVE};
