@@ -16,6 +16,7 @@
 #include "gui/kit/kel_canvas.hpp"
 #include "testsupport/gl/image_files.hpp"
 #include "testsupport/gl/pixel_scene.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {
@@ -84,6 +85,12 @@ public:
     void KeepImage(FX::FXPNGImage& image, const std::string& file) { Keep(image, file); }
 
 protected:
+    void TearDown() override
+    {
+        // The GL driver goes with the display the fixture closes: keep it loaded for the leak check.
+        KelTest::PinLoadedLibraries();
+        KitWindowTest::TearDown();
+    }
     Display* Dpy() const { return static_cast<Display*>(app->getDisplay()); }
 
     // A button press or release as the X server sends it: `state` is the X state before the event.
