@@ -13,7 +13,7 @@ namespace KelTest {
 /// The path of the interpreter the csv checks run.
 inline const char* PythonPath() { return "/usr/bin/python3"; }
 
-/// The rows of `path` as Python's csv.reader sees them with `delimiter` (',' or '\t'), an empty
+/// The rows of `path` as Python's csv.reader sees them with `delimiter` (',', '\t' or ' '), an empty
 /// line an empty row. `ok` is false when the interpreter did not run or failed; the rows are
 /// then empty. `scratch` names a file the fields are handed back through.
 inline std::vector<std::vector<std::string>> ReadCsvWithPython(const std::string& path, char delimiter,
@@ -22,13 +22,13 @@ inline std::vector<std::vector<std::string>> ReadCsvWithPython(const std::string
     // The fields of a row go back joined by the unit separator, one row a line.
     static const char* const script =
         "import csv, sys\n"
-        "delim = '\\t' if sys.argv[2] == 'tab' else ','\n"
+        "delim = {'tab': '\\t', 'space': ' '}.get(sys.argv[2], ',')\n"
         "with open(sys.argv[1], newline='') as f, open(sys.argv[3], 'w') as out:\n"
         "    for row in csv.reader(f, delimiter=delim):\n"
         "        out.write('\\x1f'.join(row) + '\\n')\n";
     std::vector<std::vector<std::string>> rows;
     const int status =
-        RunProgram({PythonPath(), "-c", script, path, delimiter == '\t' ? "tab" : "comma", scratch}, "", scratch + ".log");
+        RunProgram({PythonPath(), "-c", script, path, delimiter == '\t' ? "tab" : delimiter == ' ' ? "space" : "comma", scratch}, "", scratch + ".log");
     ok = status == 0;
     if (!ok) return rows;
     std::ifstream in(scratch);
