@@ -62,6 +62,21 @@ protected:
         }
     }
 
+    /// Types `text` into cell (row, col) through the table's own cell editor and commits it, as
+    /// Enter does: the table reports the edit once the cell holds the new text.
+    void Edit(int row, int col, const char* text)
+    {
+        FX::FXTable* table = editor->Table();
+        table->setCurrentItem(row, col);
+        table->startInput(row, col);
+        FX::FXTextField* field = nullptr;
+        for (FX::FXWindow* w = table->getFirst(); w != nullptr; w = w->getNext())
+            if (auto* f = dynamic_cast<FX::FXTextField*>(w)) field = f;
+        ASSERT_NE(field, nullptr) << "no cell editor";
+        field->setText(text);
+        table->acceptInput(TRUE);
+    }
+
     std::string TempFile(const std::string& name, const std::string& text)
     {
         const std::string path = (fs::path(home) / name).string();
@@ -198,7 +213,7 @@ TEST_F(InterpFuncDisplayTest, EditOutOfOrderReordersTheFilledRows)
     SetRow(4, "7", "70");
     KelTest::ScriptedPrompter script;
     script.Answer(KELMessageBox::ID_CLICKED_OK);
-    editor->Table()->setItemText(2, 0, "2", TRUE);  // row 3 below row 2: a committed edit, told to the editor
+    Edit(2, 0, "2");  // row 3 below row 2
     ASSERT_EQ(script.asked.size(), 1u);
     EXPECT_EQ(script.asked[0].kind, MessageKind::Information);
     EXPECT_EQ(script.asked[0].title, "Data Will Be Reordered");
@@ -216,7 +231,7 @@ TEST_F(InterpFuncDisplayTest, EditOutOfOrderReordersTheFilledRows)
     EXPECT_EQ(shown[4].first, 7);
 
     // An edit that keeps the order asks nothing.
-    editor->Table()->setItemText(4, 0, "8", TRUE);
+    Edit(4, 0, "8");
     EXPECT_EQ(script.asked.size(), 1u);
     EXPECT_EQ(editor->Plot()->curves[0].points[4].first, 8);
 }
