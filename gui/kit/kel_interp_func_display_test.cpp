@@ -31,6 +31,8 @@ protected:
         KitWindowTest::SetUp();
         editor = new KELInterpFunc(window, "Distance", "Pressure", "Radial pressure",
                                    FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+        window->setWidth(760);
+        window->setHeight(560);
         Show();
     }
 
@@ -84,6 +86,17 @@ protected:
         return path;
     }
 
+    /// Lets the new layout settle and paint, then keeps a picture of the window.
+    void KeepPicture(const std::string& file)
+    {
+        window->layout();
+        app->forceRefresh();
+        PumpFor(300);
+        window->update();
+        PumpFor(100);
+        Screenshot(file);
+    }
+
     KELInterpFunc* editor = nullptr;
 };
 
@@ -118,7 +131,7 @@ TEST_F(InterpFuncDisplayTest, HandWrittenFilesReadAsTheirPoints)
         EXPECT_EQ(editor->Table()->getCellColor(0, 0), FXRGB(240, 240, 240));
         EXPECT_EQ(editor->Table()->getCellColor(1, 1), FXRGB(240, 240, 240));
     }
-    Screenshot("interp_func_read.png");
+    KeepPicture("interp_func_read.png");
 }
 
 TEST_F(InterpFuncDisplayTest, ShortFilesGiveTwoPoints)
@@ -296,7 +309,7 @@ TEST_F(InterpFuncDisplayTest, ReadOnlyGreysAndFreesTheTable)
     EXPECT_FALSE(editor->NumberField()->isEnabled());
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c) EXPECT_EQ(editor->Table()->getCellColor(r, c), FXRGB(240, 240, 240));
-    Screenshot("interp_func_read_only.png");
+    KeepPicture("interp_func_read_only.png");
     editor->ReadOnly().Set(false);
     EXPECT_TRUE(editor->Table()->isEnabled());
     EXPECT_TRUE(editor->NumberField()->isEnabled());
