@@ -27,8 +27,8 @@ inline std::vector<std::vector<std::string>> ReadCsvWithPython(const std::string
         "    for row in csv.reader(f, delimiter=delim):\n"
         "        out.write('\\x1f'.join(row) + '\\n')\n";
     std::vector<std::vector<std::string>> rows;
-    const int status =
-        RunProgram({PythonPath(), "-c", script, path, delimiter == '\t' ? "tab" : delimiter == ' ' ? "space" : "comma", scratch}, "", scratch + ".log");
+    const char* const name = delimiter == '\t' ? "tab" : delimiter == ' ' ? "space" : "comma";
+    const int status = RunProgram({PythonPath(), "-c", script, path, name, scratch}, "", scratch + ".log");
     ok = status == 0;
     if (!ok) return rows;
     std::ifstream in(scratch);
