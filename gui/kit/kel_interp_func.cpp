@@ -116,8 +116,9 @@ KELInterpFunc::KELInterpFunc(FX::FXComposite* parent, const String& xLabelText, 
     settings.xTitle = xLabel;
     settings.yTitle = yLabel;
     settings.titleLines.Append(legend);
-    if ((opts & 0x1) != 0) settings.flags |= PlotFlag::kLogX;
-    if ((opts & 0x2) != 0) settings.flags |= PlotFlag::kLogY;
+    if ((opts & 0x1) != 0) logAxes |= PlotFlag::kLogX;
+    if ((opts & 0x2) != 0) logAxes |= PlotFlag::kLogY;
+    settings.flags |= logAxes;
     KELMXYPlot::Curve curve;
     curve.points = points;
     plot = new KELMXYPlot(plotFrame, settings, curve, nullptr, 0,
@@ -218,6 +219,13 @@ void KELInterpFunc::UpdatePlot()
     KTools::List<Point>& shown = plot->curves[0].points;
     shown.Clear();
     for (int i = 0; i < filledRows && i < points.Count(); ++i) shown.Append(points[i]);
+    // The plot makes an axis linear while it has nothing positive to show (the starting (0, 0)
+    // points, an empty row); the axis asked for comes back with the next points.
+    if ((plot->Settings().flags & logAxes) != logAxes) {
+        PlotSettings settings = plot->Settings();
+        settings.flags |= logAxes;
+        plot->SetSettings(settings);
+    }
     plot->ComputeLayout();
     plot->UpdateTransform();
     plot->update();

@@ -90,6 +90,7 @@ private:
     KTools::String xLabel;
     KTools::String yLabel;
     int maxVisibleRows = kMaxVisibleRows;
+    unsigned logAxes = 0;  ///< the plot's logarithmic-axis bits the options asked for
     KELFloatTable* table = nullptr;
     KELMXYPlot* plot = nullptr;
     FX::FXWindow* numberField = nullptr;

@@ -318,3 +318,28 @@ TEST_F(InterpFuncDisplayTest, ReadOnlyGreysAndFreesTheTable)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InterpFuncDisplayTest, OptionBitsMakeThePlotAxesLogarithmic)
+{
+    struct Case {
+        FX::FXuint opts;
+        bool logX, logY;
+    };
+    for (const Case c : {Case{0x0, false, false}, Case{0x1, true, false}, Case{0x2, false, true}, Case{0x3, true, true}}) {
+        SCOPED_TRACE(c.opts);
+        auto* logEditor = new KELInterpFunc(window, "a", "b", "", c.opts);
+        logEditor->create();
+        KTools::InterpFunc f;
+        f.points.Append({1, 10});
+        f.points.Append({100, 1000});
+        logEditor->SetFunction(f);
+        const unsigned flags = logEditor->Plot()->Settings().flags;
+        EXPECT_EQ((flags & PlotFlag::kLogX) != 0, c.logX);
+        EXPECT_EQ((flags & PlotFlag::kLogY) != 0, c.logY);
+        delete logEditor;
+    }
+}
+
+}  // namespace
