@@ -168,6 +168,19 @@ void KELInterpTable::UpdatePlot()
     plot_->update();
 }
 
+// The plot places its drawing only when told: without this a resized plot keeps the area of
+// its first size and cuts its curves off or leaves space unused.
+void KELInterpTable::layout()
+{
+    FX::FXHorizontalFrame::layout();
+    if (plot_ == nullptr) return;
+    if (plot_->getWidth() == plotWidth_ && plot_->getHeight() == plotHeight_) return;
+    plotWidth_ = plot_->getWidth();
+    plotHeight_ = plot_->getHeight();
+    plot_->UpdateTransform();
+    plot_->update();
+}
+
 void KELInterpTable::ReadTable(std::istream& in)
 {
     bool csv = false;

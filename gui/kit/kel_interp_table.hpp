@@ -64,6 +64,9 @@ public:
     /// beyond the columns are ignored.
     void ReadTable(std::istream& in);
 
+    /// Lays out the children and places the plot's drawing in the plot's new size.
+    void layout() override;
+
     KELFloatTable* Table() const { return table_; }
     KELMXYPlot* Plot() const { return plot_; }
     const KTools::List<double>& RowValues() const { return rowValues_; }
@@ -91,4 +94,5 @@ private:
     KTools::List<double> rowValues_;
     KTools::List<double> columnValues_;
     KTools::List<KTools::List<KTools::UPair<double>>> curvePoints_;
+    FX::FXint plotWidth_ = -1, plotHeight_ = -1;  // the plot's size its transform was made for
 };

@@ -116,6 +116,12 @@ TEST_F(KELInterpTableDisplay, ShowsTheTableSetInAndGivesItBackToSixDigits)
     ASSERT_EQ(got.Count(), 3);
     EXPECT_EQ(got[2][3], *back.values.Lookup({2, 3}));
     PumpFor(100);
+    // The drawing follows the plot's size on screen, not the size it was built with.
+    KELMXYPlot* plot = t->Plot();
+    EXPECT_LE(plot->AreaLeft() + plot->AreaWidth(), plot->getWidth());
+    EXPECT_LE(plot->AreaTop() + plot->AreaHeight(), plot->getHeight());
+    EXPECT_GT(plot->AreaWidth(), plot->getWidth() / 2);
+    EXPECT_GT(plot->AreaHeight(), plot->getHeight() / 2);
     Screenshot("kel_interp_table.png");
 }
 
