@@ -7,8 +7,7 @@
 // their slots with the data object itself as the first argument; there are no tags. The data must
 // outlive every observer registered with it; an observer removes itself when it goes
 // (RemoveObserver takes out the first entry pointing to it, later entries keep their order).
-// Observers are read afresh before every call, so one that removes itself while being told does
-// not make the others miss their call or be told twice.
+// An observer must not register or remove observers of the same data while it is being told.
 //
 // A point is passed as a pointer to its (x, y) pair.
 #include "ktools/base/dict.hpp"
