@@ -209,6 +209,10 @@ TEST_F(KELInterpTableDisplay, ALongTableScrollsAndAShorterFileLeavesOnlyItsCurve
     EXPECT_TRUE(t->Table()->getScrollStyle() & FX::VSCROLLER_NEVER);
     EXPECT_EQ(t->Table()->getItemText(0, 1).text(), std::string("7"));
     EXPECT_TRUE(std::isnan(t->Plot()->curves[1].points[1].second));
+    const KTools::InterpTable back = t->GetTable();  // the gap stays a gap, never a made-up 0
+    ASSERT_NE(back.values.Lookup({1, 1}), nullptr);
+    EXPECT_TRUE(std::isnan(*back.values.Lookup({1, 1})));
+    EXPECT_EQ(*back.values.Lookup({1, 0}), 9);
 }
 
 TEST_F(KELInterpTableDisplay, AWriteThatFailsIsReported)
