@@ -1,6 +1,7 @@
 #include "gui/scatter_points_file.hpp"
 
 #include <cctype>
+#include <cmath>
 #include <exception>
 #include <locale>
 #include <memory>
@@ -14,7 +15,13 @@ namespace ScatterFile {
 
 namespace {
 
-double Number(const KTools::String& text) { return KTools::AtofC(std::string_view(text.CStr())); }
+// atof's rule in the "C" locale; "nan" is no point to plot or fit and reads as 0, as other
+// text that is not a number does.
+double Number(const KTools::String& text)
+{
+    const double value = KTools::AtofC(std::string_view(text.CStr()));
+    return std::isnan(value) ? 0.0 : value;
+}
 
 }  // namespace
 

@@ -39,6 +39,7 @@ TEST(ScatterPointsFile, ReadsBothFormatsAndPassesOverHeaders)
         {"CRLF and CR line ends", "1 2\r\n3 4\r5 6", {{1, 2}, {3, 4}, {5, 6}}},
         {"blank lines passed over", "1 2\n\n   \n3 4\n", {{1, 2}, {3, 4}}},
         {"comma decided by the first line only", "1,2\n3 4\n", {{1, 2}, {3, 0}}},  // "3 4" is one field
+        {"nan reads as 0", "nan 2\n", {{0, 2}}},
         {"empty file", "", {}},
     };
     for (const Case& c : cases) {
