@@ -19,7 +19,7 @@ FXMenuBar* BuildBar(FXComposite* parent, FXWindow* paneOwner, FXObject* target, 
                     KTools::List<FXMenuTitle*>* titles, KTools::List<FXMenuPane*>& panes,
                     KTools::List<FXMenuCommand*>& commands)
 {
-    FXMenuBar* bar = new FXMenuBar(parent, FRAME_RAISED | LAYOUT_FILL_X, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
+    FXMenuBar* bar = new FXMenuBar(parent, FXuint(FRAME_RAISED) | LAYOUT_FILL_X, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
     for (const KELMenuedMixin::MenuList* menu = table; menu != nullptr && menu->title != nullptr; ++menu) {
         FXMenuPane* pane = new FXMenuPane(paneOwner);
         panes.Append(pane);
@@ -96,13 +96,13 @@ KELMenuedDialog::KELMenuedDialog(FXWindow* owner, const KELMenuedMixin::MenuList
     FXVerticalFrame* body = new FXVerticalFrame(outer, LAYOUT_FILL, 0, 0, 0, 0, pl, pr, pt, pb, hs, vs);
     contentFrame = new FXVerticalFrame(body, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     innerFrame = new FXVerticalFrame(contentFrame, LAYOUT_FILL, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-    new FXHorizontalSeparator(body, SEPARATOR_GROOVE | LAYOUT_FILL_X, 0, 0, 0, 0, 1, 1, 0, 0);
+    new FXHorizontalSeparator(body, FXuint(SEPARATOR_GROOVE) | LAYOUT_FILL_X, 0, 0, 0, 0, 1, 1, 0, 0);
     buttonRow = new FXHorizontalFrame(body, PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT | LAYOUT_FILL_X, 0, 0, 0, 0, 0,
                                       0, 0, 0, 4, 4);
     acceptButton = new FXButton(buttonRow, KTools::Translate("&Accept"), nullptr, this, FXDialogBox::ID_ACCEPT,
                                 FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_Y | LAYOUT_RIGHT, 0, 0, 0, 0, 12, 12, 2, 2);
     cancelButton = new FXButton(buttonRow, KTools::Translate("&Cancel"), nullptr, this, FXDialogBox::ID_CANCEL,
-                                BUTTON_DEFAULT | FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_Y, 0, 0, 0, 0, 12, 12, 2, 2);
+                                FXuint(BUTTON_DEFAULT) | FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_Y, 0, 0, 0, 0, 12, 12, 2, 2);
 }
 
 KELMenuedDialog::~KELMenuedDialog()
