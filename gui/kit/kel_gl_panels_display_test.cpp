@@ -1,0 +1,317 @@
+// Pages with their own 3-D view on a display (label gui, under xvfb-run). A dialog page draws one
+// red triangle: the pixel where the test's own look-at and perspective maps put the triangle's
+// centroid is red and the view's corners show the background; a resize reaches the view
+// controller. Two pages of a 3-D wizard hand a view record on with Next and back with Back, field
+// by field. The display toggles of both page kinds are checked on the display's groups.
+#include <cmath>
+#include <string>
+
+#include <fx.h>
+#include <FXPNGImage.h>
+#include <gtest/gtest.h>
+
+#include "gui/kit/kel_gl_panels.hpp"
+#include "testsupport/kit_window_testing.hpp"
+
+namespace {
+
+using namespace FX;
+
+const KTools::Vec3D kCorner0(-1.0, -1.0, 0.0);
+const KTools::Vec3D kCorner1(2.0, -0.5, 0.5);
+const KTools::Vec3D kCorner2(0.0, 1.5, -0.5);
+
+// A dialog page that draws one red triangle when its display is built.
+class TrianglePage : public KELGlDialogPanel {
+    FXDECLARE(TrianglePage)
+protected:
+    TrianglePage() = default;
+
+public:
+    TrianglePage(FXComposite* parent, const ViewCameraSet& record) : KELGlDialogPanel(parent, nullptr, record)
+    {
+        new FXLabel(this, "Controls", nullptr, LAYOUT_LEFT);
+    }
+    void BuildDisplay() override
+    {
+        ++builds;
+        display->PushPolyColor(KELView::Color(1.0f, 0.0f, 0.0f));
+        display->BeginGroup("triangle");
+        display->AddTriangle(kCorner0, kCorner1, kCorner2);
+        display->EndGroup();
+        display->PopPolyColor();
+    }
+    long onPagePaint(FXObject* sender, FXSelector sel, void* ptr)
+    {
+        return KELGlDialogPanel::onPaint(sender, sel, ptr);
+    }
+    int builds = 0;
+};
+
+FXDEFMAP(TrianglePage) TrianglePageMap[] = {FXMAPFUNC(SEL_PAINT, 0, TrianglePage::onPagePaint)};
+FXIMPLEMENT(TrianglePage, KELGlDialogPanel, TrianglePageMap, ARRAYNUMBER(TrianglePageMap))
+
+// Where `camera` puts `p` in a view of width x height pixels: x from the left, y from the top.
+// The eye's frame from the look-at rule, then the central projection of the vertical field.
+void Project(const KELView::Camera& camera, const KTools::Vec3D& p, int width, int height, double& x, double& y)
+{
+    const KTools::Vec3D forward = (camera.centre - camera.eye) * (1.0 / (camera.centre - camera.eye).Length());
+    KTools::Vec3D side = forward.Cross(camera.up);
+    side = side * (1.0 / side.Length());
+    const KTools::Vec3D up = side.Cross(forward);
+    const KTools::Vec3D d = p - camera.eye;
+    const double depth = d.Dot(forward);
+    const double f = std::tan(camera.fieldOfView * M_PI / 360.0);
+    const double aspect = static_cast<double>(width) / height;
+    const double ndcX = d.Dot(side) / depth / (f * aspect);
+    const double ndcY = d.Dot(up) / depth / f;
+    x = (ndcX + 1.0) * 0.5 * width;
+    y = (1.0 - ndcY) * 0.5 * height;
+}
+
+bool Near(FXColor pixel, const KELView::Color& c)
+{
+    const auto close = [](int channel, float want) { return std::abs(channel - want * 255.0f) <= 8.0f; };
+    return close(FXREDVAL(pixel), c.r) && close(FXGREENVAL(pixel), c.g) && close(FXBLUEVAL(pixel), c.b);
+}
+
+std::string Describe(FXColor pixel)
+{
+    return "(" + std::to_string(FXREDVAL(pixel)) + ", " + std::to_string(FXGREENVAL(pixel)) + ", " +
+           std::to_string(FXBLUEVAL(pixel)) + ")";
+}
+
+class GlPanelTest : public KelTest::KitWindowTest {};
+
+TEST_F(GlPanelTest, DialogPageShowsItsTriangleWhereTheCameraPutsIt)
+{
+    window->setWidth(760);
+    window->setHeight(520);
+    auto* page = new TrianglePage(window, ViewCameraSet());
+    Show();
+    ASSERT_TRUE(PumpUntil([page] { return page->displayBuilt; }, 5000)) << "the page was never painted";
+    PumpFor(200);
+    EXPECT_EQ(page->builds, 1) << "the display is built once, at the first paint";
+    ASSERT_GT(page->canvas->getWidth(), 1);
+    EXPECT_EQ(page->viewOpt->width, page->canvas->getWidth());
+    EXPECT_EQ(page->viewOpt->height, page->canvas->getHeight());
+    EXPECT_EQ(page->display->ViewportWidth(), page->canvas->getWidth());
+
+    // A resize reaches the controller with the new size.
+    const int oldWidth = page->canvas->getWidth();
+    window->resize(900, 600);
+    ASSERT_TRUE(PumpUntil([&] { return page->canvas->getWidth() != oldWidth &&
+                                       page->viewOpt->width == page->canvas->getWidth() &&
+                                       page->viewOpt->height == page->canvas->getHeight(); }, 5000))
+        << "controller " << page->viewOpt->width << " x " << page->viewOpt->height << ", canvas "
+        << page->canvas->getWidth() << " x " << page->canvas->getHeight();
+    PumpFor(200);
+    EXPECT_EQ(page->builds, 1) << "later paints render, they do not build again";
+
+    const int w = page->canvas->getWidth(), h = page->canvas->getHeight();
+    page->display->Render();
+    app->flush(true);
+    PumpFor(100);
+    FXPNGImage image(app, nullptr, IMAGE_KEEP, w, h);
+    Capture(image, page->canvas);
+    Keep(image, "gl_dialog_page_canvas.png");
+
+    const KELView::Camera camera = page->viewOpt->GetView().current;
+    double cx = 0.0, cy = 0.0;
+    Project(camera, (kCorner0 + kCorner1 + kCorner2) * (1.0 / 3.0), w, h, cx, cy);
+    ASSERT_TRUE(cx > 0 && cx < w && cy > 0 && cy < h) << cx << ", " << cy;
+    const FXColor centre = image.getPixel(static_cast<int>(cx), static_cast<int>(cy));
+    EXPECT_TRUE(Near(centre, KELView::Color(1.0f, 0.0f, 0.0f))) << "centroid pixel " << Describe(centre);
+
+    const KELView::Color background = DisplayObject::BackgroundColor();
+    const int probes[4][2] = {{3, 3}, {w - 4, 3}, {3, h - 4}, {w - 4, h - 4}};
+    for (const auto& p : probes) {
+        const FXColor pixel = image.getPixel(p[0], p[1]);
+        EXPECT_TRUE(Near(pixel, background)) << "at " << p[0] << ", " << p[1] << ": " << Describe(pixel);
+    }
+    // The corners of the triangle lie inside the view: the fitted camera sees all of it.
+    for (const KTools::Vec3D& corner : {kCorner0, kCorner1, kCorner2}) {
+        double x = 0.0, y = 0.0;
+        Project(camera, corner, w, h, x, y);
+        EXPECT_TRUE(x >= 0 && x <= w && y >= 0 && y <= h) << x << ", " << y;
+    }
+    Screenshot("gl_dialog_page.png");
+}
+
+TEST_F(GlPanelTest, UnpaintedDialogPageNeverBuildsItsDisplay)
+{
+    app->create();
+    auto* page = new TrianglePage(window, ViewCameraSet());
+    PumpFor(50);
+    EXPECT_EQ(page->builds, 0);
+    EXPECT_FALSE(page->displayBuilt);
+    EXPECT_TRUE(page->ownDisplay != nullptr) << "a page made without a display owns its own";
+}
+
+TEST_F(GlPanelTest, CallersDisplayOutlivesThePageWithoutItsCanvas)
+{
+    app->create();
+    DisplayObject callers;
+    auto* page = new KELGlDialogPanel(window, nullptr, &callers, ViewCameraSet());
+    EXPECT_EQ(callers.GetCanvasPtr(), static_cast<KELView::Canvas*>(page->canvas));
+    EXPECT_EQ(page->ownDisplay, nullptr);
+    delete page;
+    EXPECT_EQ(callers.GetCanvasPtr(), nullptr) << "the display would draw into a destroyed window";
+}
+
+// One display with the four model groups, each visible.
+void FillModelGroups(DisplayObject& display)
+{
+    for (const char* name : {"mesh", "solid", "fronts", "template"}) {
+        display.BeginGroup(name);
+        display.AddMarker(KTools::Vec3D(0.0, 0.0, 0.0));
+        display.EndGroup();
+    }
+}
+
+TEST_F(GlPanelTest, ToggleTableOfBothPageKinds)
+{
+    app->create();
+    ViewCameraSet start;
+    auto* wizard = new KELGlWizard(window, "View wizard", start);
+    DisplayObject shared, callers;
+    FillModelGroups(shared);
+    FillModelGroups(callers);
+    auto* wizardPage = new KELGlWizardPanel(wizard->switcher, &shared, wizard, nullptr);
+    wizard->AddPage(wizardPage, "only", "");
+    auto* dialogPage = new KELGlDialogPanel(window, nullptr, &callers, ViewCameraSet());
+    callers.SetPickMode(7);
+
+    struct Case {
+        int toggle;  // 4 mesh, 5 fronts, 6 template
+        bool on;
+        bool mesh, solid, fronts, templ;  // the groups' visibility afterwards
+        int wizardPick;                   // the shared display's pick mode afterwards
+    };
+    // Attaching pushed the record's overlays: mesh, fronts and template off (the dialog page
+    // has no template handler, so its template group stays shown).
+    const Case cases[] = {
+        {4, true, true, false, false, false, 1},  {4, false, false, true, false, false, 2},
+        {5, true, false, true, true, false, 2},   {5, false, false, true, false, false, 2},
+        {6, true, false, true, false, true, 2},   {6, false, false, true, false, false, 2},
+        {4, true, true, false, false, false, 1},
+    };
+    const auto toggle = [](KELPageViewController& c, int i) -> ObsBool& {
+        return i == 4 ? c.showMesh : i == 5 ? c.showFronts : c.showTemplate;
+    };
+    bool recordedTemplate = false;
+    for (const Case& k : cases) {
+        toggle(*wizardPage->viewOpt, k.toggle).Set(k.on);
+        toggle(*dialogPage->viewOpt, k.toggle).Set(k.on);
+        const std::string at = "toggle " + std::to_string(k.toggle) + (k.on ? " on" : " off");
+        EXPECT_EQ(shared.IsGroupVisible("mesh"), k.mesh) << at;
+        EXPECT_EQ(shared.IsGroupVisible("solid"), k.solid) << at;
+        EXPECT_EQ(shared.IsGroupVisible("fronts"), k.fronts) << at;
+        EXPECT_EQ(shared.IsGroupVisible("template"), k.templ) << at;
+        EXPECT_EQ(shared.PickMode(), k.wizardPick) << at;
+        // The dialog page: the same mesh and fronts, its Template toggle changes nothing, the
+        // pick mode stays.
+        EXPECT_EQ(callers.IsGroupVisible("mesh"), k.mesh) << at;
+        EXPECT_EQ(callers.IsGroupVisible("solid"), k.solid) << at;
+        EXPECT_EQ(callers.IsGroupVisible("fronts"), k.fronts) << at;
+        EXPECT_TRUE(callers.IsGroupVisible("template")) << at;
+        EXPECT_EQ(callers.PickMode(), 7) << at;
+        if (k.toggle == 6) recordedTemplate = k.on;
+        EXPECT_EQ(dialogPage->viewOpt->GetView().showTemplate, recordedTemplate) << at << ": the toggle records its state";
+    }
+    delete dialogPage;
+    delete wizard;
+}
+
+// A record whose every field differs from the defaults.
+void ExpectSameRecord(const ViewCameraSet& got, const ViewCameraSet& want, const std::string& where)
+{
+    EXPECT_EQ(got.current, want.current) << where << ": current camera";
+    EXPECT_EQ(got.reference, want.reference) << where << ": reference camera";
+    EXPECT_EQ(got.third, want.third) << where << ": third camera";
+    EXPECT_EQ(got.showMarkers, want.showMarkers) << where;
+    EXPECT_EQ(got.showVectors, want.showVectors) << where;
+    EXPECT_EQ(got.showPolygons, want.showPolygons) << where;
+    EXPECT_EQ(got.showText, want.showText) << where;
+    EXPECT_EQ(got.showMesh, want.showMesh) << where;
+    EXPECT_EQ(got.showFronts, want.showFronts) << where;
+    EXPECT_EQ(got.showTemplate, want.showTemplate) << where;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(got.clipEnabled[i], want.clipEnabled[i]) << where << ": plane " << i;
+        EXPECT_EQ(got.clipSide[i], want.clipSide[i]) << where << ": plane " << i;
+        EXPECT_EQ(got.clipPosition[i], want.clipPosition[i]) << where << ": plane " << i;
+    }
+}
+
+TEST_F(GlPanelTest, WizardPagesHandTheViewRecordOnAndBack)
+{
+    window->setWidth(900);
+    window->setHeight(600);
+    app->create();
+    auto* wizard = new KELGlWizard(window, "View wizard", ViewCameraSet(), DECOR_ALL, 0, 0, 900, 600);
+    DisplayObject shared;
+    FillModelGroups(shared);
+    auto* first = new KELGlWizardPanel(wizard->switcher, &shared, wizard, nullptr);
+    new FXLabel(first, "First page", nullptr, LAYOUT_LEFT);
+    wizard->AddPage(first, "first", "second");
+    auto* second = new KELGlWizardPanel(wizard->switcher, &shared, wizard, nullptr);
+    new FXLabel(second, "Second page", nullptr, LAYOUT_LEFT);
+    wizard->AddPage(second, "second", "");
+    Show(wizard);
+    PumpFor(150);
+
+    // What the user does on the first page: turns the view, switches toggles, cuts the model.
+    KELView::Camera turned;
+    turned.eye = KTools::Vec3D(4.0, 3.0, 2.0);
+    turned.centre = KTools::Vec3D(0.5, -0.5, 0.25);
+    turned.up = KTools::Vec3D(0.0, 0.0, 1.0);
+    turned.fieldOfView = 22.5;
+    turned.nearDist = 0.75;
+    turned.farDist = 12.0;
+    turned.perspective = false;
+    KELPageViewController& view1 = *first->viewOpt;
+    view1.SetCamera(turned);
+    view1.CameraChanged(turned);
+    view1.showMarkers.Set(false);
+    view1.showText.Set(false);
+    view1.showMesh.Set(true);
+    view1.showTemplate.Set(true);
+    view1.GetViewState()->clipEnabled[1] = true;
+    view1.GetViewState()->clipSide[1] = 1;
+    view1.GetViewState()->clipPosition[1] = -0.375;
+    view1.GetViewState()->clipPosition[2] = 2.5;
+
+    ViewCameraSet want;
+    want.current = turned;
+    want.reference = turned;
+    want.showMarkers = false;
+    want.showText = false;
+    want.showMesh = true;
+    want.showTemplate = true;
+    want.clipEnabled[1] = true;
+    want.clipSide[1] = 1;
+    want.clipPosition[1] = -0.375;
+    want.clipPosition[2] = 2.5;
+
+    wizard->handle(nullptr, FXSEL(SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
+    PumpFor(100);
+    ASSERT_EQ(wizard->GetCurrentPage(), second->pageIndex);
+    ExpectSameRecord(wizard->view, want, "the wizard after Next");
+    ExpectSameRecord(second->viewOpt->GetView(), want, "the second page");
+    EXPECT_FALSE(second->viewOpt->showMarkers.value) << "the second page's toggles follow the record";
+    EXPECT_TRUE(second->viewOpt->showMesh.value);
+    EXPECT_EQ(shared.PickMode(), 1) << "the mesh shown on the shared display";
+    EXPECT_EQ(shared.GetCanvasPtr(), static_cast<KELView::Canvas*>(second->canvas))
+        << "the shared display draws into the page shown";
+    Screenshot("gl_wizard_second_page.png");
+
+    // Back: the second page stores its record, which the first page shows again.
+    wizard->handle(nullptr, FXSEL(SEL_COMMAND, KELWizard::ID_BACK), nullptr);
+    PumpFor(100);
+    ASSERT_EQ(wizard->GetCurrentPage(), first->pageIndex);
+    ExpectSameRecord(wizard->view, want, "the wizard after Back");
+    ExpectSameRecord(first->viewOpt->GetView(), want, "the first page after Back");
+    delete wizard;
+}
+
+}  // namespace
