@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/kel_gl_panels.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {
@@ -81,7 +82,15 @@ std::string Describe(FXColor pixel)
            std::to_string(FXBLUEVAL(pixel)) + ")";
 }
 
-class GlPanelTest : public KelTest::KitWindowTest {};
+class GlPanelTest : public KelTest::KitWindowTest {
+protected:
+    void TearDown() override
+    {
+        // The GL driver goes with the display the fixture closes: kept loaded for the leak check.
+        KelTest::PinLoadedLibraries();
+        KitWindowTest::TearDown();
+    }
+};
 
 TEST_F(GlPanelTest, DialogPageShowsItsTriangleWhereTheCameraPutsIt)
 {
@@ -121,7 +130,9 @@ TEST_F(GlPanelTest, DialogPageShowsItsTriangleWhereTheCameraPutsIt)
     Project(camera, (kCorner0 + kCorner1 + kCorner2) * (1.0 / 3.0), w, h, cx, cy);
     ASSERT_TRUE(cx > 0 && cx < w && cy > 0 && cy < h) << cx << ", " << cy;
     const FXColor centre = image.getPixel(static_cast<int>(cx), static_cast<int>(cy));
-    EXPECT_TRUE(Near(centre, KELView::Color(1.0f, 0.0f, 0.0f))) << "centroid pixel " << Describe(centre);
+    // The model's triangles are lit: red at 70 % or more of full, no green or blue.
+    EXPECT_TRUE(FXREDVAL(centre) >= 170 && FXGREENVAL(centre) <= 12 && FXBLUEVAL(centre) <= 12)
+        << "centroid pixel " << Describe(centre);
 
     const KELView::Color background = DisplayObject::BackgroundColor();
     const int probes[4][2] = {{3, 3}, {w - 4, 3}, {3, h - 4}, {w - 4, h - 4}};
