@@ -88,6 +88,13 @@ void FileOutputTable::SetCell(int row, int column, std::int64_t value)
     cell.value.asInt64 = value;
 }
 
+void FileOutputTable::SetCell(int row, int column, bool value)
+{
+    Cell& cell = Store(row, column);
+    cell.type = kBoolCell;
+    cell.value.asBool = value;
+}
+
 void FileOutputTable::SetCell(int row, int column, const String& text)
 {
     Cell& cell = Store(row, column);

@@ -34,7 +34,7 @@ public:
         kNoCell = 0,
         kIntCell = 1,     ///< 32-bit integer, printed with "%d"
         kDoubleCell = 2,  ///< double, printed with the column's format
-        kBoolCell = 3,    ///< "true" or "false" (no setter makes one)
+        kBoolCell = 3,    ///< printed "true" or "false"
         kTextCell = 4,    ///< text, printed as it is
         kInt64Cell = 5,   ///< 64-bit integer, printed with "%lld"
     };
@@ -83,6 +83,8 @@ public:
     void SetCell(int row, int column, int value);
     void SetCell(int row, int column, double value);
     void SetCell(int row, int column, std::int64_t value);
+    /// A yes/no cell, printed "true" or "false" and read as 1 or 0.
+    void SetCell(int row, int column, bool value);
     void SetCell(int row, int column, const KTools::String& text);
     void SetCell(int row, int column, const char* text) { SetCell(row, column, KTools::String(text)); }
     /// x, y, z as doubles in columns c, c+1, c+2 of the row.

@@ -159,6 +159,27 @@ TEST(FileOutputTable, CellValuesByType)
     EXPECT_EQ(table.LastColumn(), 3);
 }
 
+TEST(FileOutputTable, BoolCellsPrintTrueOrFalseAndReadAsOneOrZero)
+{
+    FileOutputTable table;
+    table.SetCell(0, 0, true);
+    table.SetCell(1, 0, false);
+    table.SetCell(0, 1, 2.5);
+    table.SetCell(1, 1, 1.5);
+    table.SetCell(2, 0, 7);
+    table.SetCell(2, 0, true);  // replacing an int: type and value change together
+    EXPECT_EQ(table.GetCellValue(0, 0), 1.0);
+    EXPECT_EQ(table.GetCellValue(1, 0), 0.0);
+    EXPECT_EQ(table.GetCellValue(2, 0), 1.0);
+    EXPECT_EQ(Lines(table.Format(FileOutputTable::kCommas)),
+              (std::vector<std::string>{"true,2.50000", "false,1.50000", "true,"}));
+    // Right-aligned like the numbers.
+    EXPECT_EQ(Lines(table.Format(FileOutputTable::kFixedWidth)),
+              (std::vector<std::string>{" true 2.50000", "false 1.50000", " true       -"}));
+    EXPECT_EQ(table.GetCellText(1, 0), "false");
+    EXPECT_EQ(table.ColumnWidth(0), 5);
+}
+
 // A row of a double, a text and an int, and a row with its double absent.
 FileOutputTable& MixedTable(FileOutputTable& table)
 {

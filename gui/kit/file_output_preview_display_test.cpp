@@ -1,6 +1,7 @@
 // The file output preview on a display, driven through its own controls: the grid shows a table
 // as it will be written, a column switched to scientific notation shows and writes "%.3e" of the
-// values the test made while the other columns keep their texts, the grid numbers the lines of
+// values the test made while the other columns keep their texts (ints "%d", bools "true" and
+// "false"), the grid numbers the lines of
 // the file, the selector lists the tables, and the enable groups follow the column selection.
 #include "gui/kit/file_output_preview.hpp"
 
@@ -24,6 +25,7 @@ using namespace FX;
 // Values of one decade, none near a rounding tie at three decimals.
 const double kValues[] = {1.23456789, 2.71828183, 3.14159265, 9.87654321, 5.55123456};
 const int kInts[] = {7, -42, 0, 123456, 99};
+const bool kBools[] = {true, false, false, true, false};
 constexpr int kRows = 5;
 
 std::string Printed(const char* format, double v)
@@ -65,11 +67,11 @@ void Click(FXRadioButton* radio) { radio->handle(radio, FXSEL(SEL_COMMAND, kBoun
 
 class FileOutputPreviewDisplay : public KelTest::KitWindowTest {
 protected:
-    // Column 0 doubles, 1 ints, 2 texts, 3 doubles; names on all, units on the doubles.
+    // Column 0 doubles, 1 ints, 2 texts, 3 doubles, 4 bools; names on all, units on the doubles.
     void Fill(FileOutputTable& t, bool units)
     {
-        const char* names[] = {"Stress", "Cycles", "Name", "Length"};
-        for (int c = 0; c < 4; ++c) t.SetColumnLabel(c, names[c]);
+        const char* names[] = {"Stress", "Cycles", "Name", "Length", "Cracked"};
+        for (int c = 0; c < 5; ++c) t.SetColumnLabel(c, names[c]);
         if (units) {
             t.SetColumnUnits(0, "MPa");
             t.SetColumnUnits(3, "mm");
@@ -79,6 +81,7 @@ protected:
             t.SetCell(r, 1, kInts[r]);
             t.SetCell(r, 2, r % 2 == 0 ? "even" : "odd");
             t.SetCell(r, 3, kValues[r] * 100);
+            t.SetCell(r, 4, kBools[r]);
         }
     }
     std::vector<std::string> Column(FXTable* grid, int c)
@@ -100,7 +103,7 @@ TEST_F(FileOutputPreviewDisplay, ScientificColumnShowsAndWritesThreeDecimalsOthe
 
     // Unit line first, then the rows; lines of the file from 2 on under a corner "1".
     ASSERT_EQ(grid->getNumRows(), kRows + 1);
-    ASSERT_EQ(grid->getNumColumns(), 4);
+    ASSERT_EQ(grid->getNumColumns(), 5);
     EXPECT_EQ(std::string(grid->getCornerButton()->getText().text()), "1");
     EXPECT_EQ(std::string(grid->getRowText(0).text()), "2");
     EXPECT_EQ(std::string(grid->getRowText(1).text()), "3");
@@ -110,10 +113,12 @@ TEST_F(FileOutputPreviewDisplay, ScientificColumnShowsAndWritesThreeDecimalsOthe
     for (int r = 0; r < kRows; ++r) {
         EXPECT_EQ(std::string(grid->getItemText(r + 1, 1).text()), Printed("%d", kInts[r]));
         EXPECT_EQ(std::string(grid->getItemText(r + 1, 2).text()), r % 2 == 0 ? "even" : "odd");
+        EXPECT_EQ(std::string(grid->getItemText(r + 1, 4).text()), kBools[r] ? "true" : "false") << r;
     }
     const std::vector<std::string> before0 = Column(grid, 0);
     const std::vector<std::string> before1 = Column(grid, 1);
     const std::vector<std::string> before2 = Column(grid, 2);
+    const std::vector<std::string> before4 = Column(grid, 4);
 
     FXRadioButton* scientific = FindByText<FXRadioButton>(page, "Scientific notation");
     FXSpinner* decimals = SpinnerBeside(page, "Decimal digits: ");
@@ -146,6 +151,7 @@ TEST_F(FileOutputPreviewDisplay, ScientificColumnShowsAndWritesThreeDecimalsOthe
     EXPECT_EQ(Column(grid, 0), before0);
     EXPECT_EQ(Column(grid, 1), before1);
     EXPECT_EQ(Column(grid, 2), before2);
+    EXPECT_EQ(Column(grid, 4), before4);
 
     // The embedding dialog writes with the chosen delimiter: the file holds the shown texts.
     Click(FindByText<FXRadioButton>(page, "Commas"));
@@ -165,15 +171,16 @@ TEST_F(FileOutputPreviewDisplay, ScientificColumnShowsAndWritesThreeDecimalsOthe
         lines.push_back(fields);
     }
     ASSERT_EQ(lines.size(), static_cast<size_t>(kRows + 2));  // names, units, rows
-    for (int c = 0; c < 4; ++c) {
-        ASSERT_EQ(lines[0].size(), 4u);
+    for (int c = 0; c < 5; ++c) {
+        ASSERT_EQ(lines[0].size(), 5u);
         EXPECT_EQ(lines[0][c], grid->getColumnText(c).text());
         for (int r = 0; r <= kRows; ++r) {
-            ASSERT_EQ(lines[r + 1].size(), 4u) << r;
+            ASSERT_EQ(lines[r + 1].size(), 5u) << r;
             EXPECT_EQ(lines[r + 1][c], grid->getItemText(r, c).text()) << r << "," << c;
         }
     }
     EXPECT_EQ(lines[2][3], Printed("%.3e", kValues[0] * 100));
+    for (int r = 0; r < kRows; ++r) EXPECT_EQ(lines[r + 2][4], kBools[r] ? "true" : "false") << r;
 }
 
 TEST_F(FileOutputPreviewDisplay, SelectionExtendsWithShiftAndAPressClearsIt)
