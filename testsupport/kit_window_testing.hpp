@@ -1,6 +1,6 @@
 #pragma once
 // The fixture of the widget-kit tests on a display (run under xvfb-run): a toolkit application
-// with a main window in a home folder of its own, showing a top window and pumping events until
+// with a main window in a home folder of its own and empty system settings, showing a top window and pumping events until
 // it is mapped and painted, event pumping that runs the toolkit's timers, captures of a widget's
 // pixels, kept as PNG in the test's working folder, and a count of the ink in a capture.
 // Header only; the test links FOX.
@@ -17,6 +17,8 @@
 #include <fx.h>
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
+
+#include "ktools/io/settings.hpp"
 
 #if defined(__SANITIZE_ADDRESS__) && defined(KEL_TOOLKIT_LEAKS)
 // The toolkit's font lookup keeps one fontconfig pattern until the process ends: the system
@@ -42,6 +44,9 @@ protected:
         // Neither the toolkit's settings nor the user's are touched.
         ::setenv("HOME", pattern, 1);
         ::setenv("USERPROFILE", pattern, 1);
+        // Every test starts from empty system settings whose file lies in that home.
+        KTools::Settings::Instance() = KTools::Settings();
+        KTools::Settings::Instance().SetAppName("kel_kit_test");
         app = new FX::FXApp("kel_kit_test", "test");
         static char name[] = "kel_gui_kit_display_tests";
         static char* argv[] = {name, nullptr};

@@ -13,6 +13,7 @@
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_file_panel.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -141,7 +142,7 @@ TEST_F(AskFileDisplayTest, SaveOntoAnExistingFileDeclinedInTheRealDialogLeavesIt
 
 TEST_F(AskFileDisplayTest, OpenedFileInTheRealDialogIsReadThroughTheCallersStream)
 {
-    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    KTools::Settings::Instance().WriteString("SETTINGS", "directory", tree.c_str());
     RealDialogs prompter;
     std::string shownTitle;
     During([&] {
@@ -166,7 +167,7 @@ TEST_F(AskFileDisplayTest, OpenedFileInTheRealDialogIsReadThroughTheCallersStrea
 
 TEST_F(AskFileDisplayTest, SeveralFilesPickedInTheRealDialogComeBackInListOrder)
 {
-    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    KTools::Settings::Instance().WriteString("SETTINGS", "directory", tree.c_str());
     RealDialogs prompter;
     During([&] {
         KELDialogBox* dialog = nullptr;
@@ -188,7 +189,7 @@ TEST_F(AskFileDisplayTest, SeveralFilesPickedInTheRealDialogComeBackInListOrder)
 
 TEST_F(AskFileDisplayTest, CancelInTheRealDialogChangesNoOutput)
 {
-    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    KTools::Settings::Instance().WriteString("SETTINGS", "directory", tree.c_str());
     RealDialogs prompter;
     During([&] {
         KELDialogBox* dialog = nullptr;

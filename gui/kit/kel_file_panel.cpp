@@ -8,6 +8,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
 
 using namespace FX;
 
@@ -134,6 +135,26 @@ bool IsDotEntry(const FXString& name) { return name == "." || name == ".."; }
 
 KTools::String ToKString(const FXString& text) { return KTools::String(text.text()); }
 
+// The chooser keeps its state in the system's settings, which the file questions save to disk.
+KTools::Settings& Store() { return KTools::Settings::Instance(); }
+
+FXString ReadText(const char* section, const char* key, const char* fallback)
+{
+    return FXString(Store().ReadString(section, key, fallback).CStr());
+}
+
+int ReadNumber(const char* section, const char* key, int fallback) { return Store().ReadInt(section, key, fallback); }
+
+void WriteText(const char* section, const char* key, const FXString& value)
+{
+    Store().WriteString(section, key, KTools::String(value.text()));
+}
+
+void WriteNumber(const char* section, const char* key, int value)
+{
+    Store().WriteString(section, key, KTools::String::Format("%d", value));
+}
+
 }  // namespace
 
 // clang-format off
@@ -197,7 +218,7 @@ KELFilePanel::KELFilePanel(FXComposite* parent, const KTools::String& patterns, 
     FXHorizontalFrame* area =
         new FXHorizontalFrame(content, FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2, 2, 0, 0);
     FXComposite* fileParent = area;
-    if (!a->reg().readBoolEntry("prog_defs", "suppress_dir_box", FALSE)) {
+    if (!Store().ReadBool("prog_defs", "suppress_dir_box", false)) {
         splitter = new FXSplitter(area, FXuint(SPLITTER_TRACKING) | FRAME_RAISED | LAYOUT_FILL_X | LAYOUT_FILL_Y);
         dirPane = new FXVerticalFrame(splitter, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FIX_WIDTH | LAYOUT_FILL_Y, 0, 0,
                                       180, 0, 0, 0, 0, 0, 0, 0);
@@ -351,7 +372,7 @@ bool KELFilePanel::NameAllowed(const char* text)
 
 void KELFilePanel::GoToDirectory(const FXString& dir, bool visit)
 {
-    getApp()->reg().writeStringEntry(kSection, "directory", dir.text());
+    WriteText(kSection, "directory", dir);
     fileList->setDirectory(dir);
     dirBox->setDirectory(dir);
     if (dirList) dirList->setDirectory(dir, FALSE);
@@ -373,29 +394,28 @@ void KELFilePanel::GoToDirectory(const FXString& dir, bool visit)
 
 void KELFilePanel::ReadSettings()
 {
-    FXSettings& reg = getApp()->reg();
-    const FXString dir = FXPath::expand(reg.readStringEntry(kSection, "directory", "~"));
+    const FXString dir = FXPath::expand(ReadText(kSection, "directory", "~"));
     SetDirectory(ToKString(dir), true);
 
-    FXuint style = FXuint(reg.readIntEntry(kSection, "iconview", FXint(kMiniView))) & kViewBits;
+    FXuint style = FXuint(ReadNumber(kSection, "iconview", FXint(kMiniView))) & kViewBits;
     if (mode != OPEN_FILES) style |= ICONLIST_BROWSESELECT;
     fileList->setListStyle(style);
-    fileList->setItemSpace(std::max(1, reg.readIntEntry(kSection, "itemspace", 200)));
+    fileList->setItemSpace(std::max(1, ReadNumber(kSection, "itemspace", 200)));
 
-    setX(reg.readIntEntry(kSection, "x", 100));
-    setY(reg.readIntEntry(kSection, "y", 100));
-    setWidth(reg.readIntEntry(kSection, "width", 800));
-    setHeight(reg.readIntEntry(kSection, "height", 500));
-    if (splitter) dirPane->setWidth(reg.readIntEntry(kSection, "dirwidth", 200));
-    for (int c = 0; c < 6; ++c) fileList->setHeaderSize(c, reg.readIntEntry(kSection, kHeaderKeys[c], kHeaderDefaults[c]));
+    setX(ReadNumber(kSection, "x", 100));
+    setY(ReadNumber(kSection, "y", 100));
+    setWidth(ReadNumber(kSection, "width", 800));
+    setHeight(ReadNumber(kSection, "height", 500));
+    if (splitter) dirPane->setWidth(ReadNumber(kSection, "dirwidth", 200));
+    for (int c = 0; c < 6; ++c) fileList->setHeaderSize(c, ReadNumber(kSection, kHeaderKeys[c], kHeaderDefaults[c]));
 
     for (int i = 0; i < kHistorySize; ++i)
-        visited[i] = reg.readStringEntry(kHistorySection, FXStringVal(i).text(), "");
+        visited[i] = ReadText(kHistorySection, FXStringVal(i).text(), "");
     // A stored place outside the ten would index outside the history: the nearest place is taken.
-    visiting = std::clamp(reg.readIntEntry(kHistorySection, "visiting", 0), 0, kHistorySize - 1);
+    visiting = std::clamp(ReadNumber(kHistorySection, "visiting", 0), 0, kHistorySize - 1);
     if (visited[visiting] != dir) visited[visiting] = dir;
 
-    const FXint sorting = reg.readIntEntry(kSection, "sorting", 0);
+    const FXint sorting = ReadNumber(kSection, "sorting", 0);
     fileList->setSortFunc(kSortOrders[sorting >= 0 && sorting < 14 ? sorting : 0]);
     fileList->sortItems();
     SetViewButtonIcon();
@@ -403,20 +423,19 @@ void KELFilePanel::ReadSettings()
 
 void KELFilePanel::WriteSettings()
 {
-    FXSettings& reg = getApp()->reg();
-    reg.writeStringEntry(kSection, "directory", fileList->getDirectory().text());
-    reg.writeIntEntry(kSection, "iconview", FXint(fileList->getListStyle() & ~kSelectBits));
-    reg.writeIntEntry(kSection, "itemspace", fileList->getItemSpace());
-    reg.writeIntEntry(kSection, "x", getX());
-    reg.writeIntEntry(kSection, "y", getY());
-    reg.writeIntEntry(kSection, "width", getWidth());
-    reg.writeIntEntry(kSection, "height", getHeight());
-    if (splitter) reg.writeIntEntry(kSection, "dirwidth", dirPane->getWidth());
-    for (int c = 0; c < 6; ++c) reg.writeIntEntry(kSection, kHeaderKeys[c], fileList->getHeaderSize(c));
+    WriteText(kSection, "directory", fileList->getDirectory());
+    WriteNumber(kSection, "iconview", FXint(fileList->getListStyle() & ~kSelectBits));
+    WriteNumber(kSection, "itemspace", fileList->getItemSpace());
+    WriteNumber(kSection, "x", getX());
+    WriteNumber(kSection, "y", getY());
+    WriteNumber(kSection, "width", getWidth());
+    WriteNumber(kSection, "height", getHeight());
+    if (splitter) WriteNumber(kSection, "dirwidth", dirPane->getWidth());
+    for (int c = 0; c < 6; ++c) WriteNumber(kSection, kHeaderKeys[c], fileList->getHeaderSize(c));
     for (int i = 0; i < kHistorySize; ++i)
-        reg.writeStringEntry(kHistorySection, FXStringVal(i).text(), visited[i].text());
-    reg.writeIntEntry(kHistorySection, "visiting", visiting);
-    reg.writeIntEntry(kSection, "sorting", 0);
+        WriteText(kHistorySection, FXStringVal(i).text(), visited[i]);
+    WriteNumber(kHistorySection, "visiting", visiting);
+    WriteNumber(kSection, "sorting", 0);
 }
 
 void KELFilePanel::SendAccept()
@@ -490,7 +509,7 @@ long KELFilePanel::onSelFileList(FXObject*, FXSelector, void* ptr)
         return 1;
     }
     }
-    getApp()->reg().writeStringEntry(kSection, "directory", fileList->getDirectory().text());
+    WriteText(kSection, "directory", fileList->getDirectory());
     return 1;
 }
 

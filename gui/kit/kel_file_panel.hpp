@@ -2,7 +2,7 @@
 // The system's own file chooser: a dialog page with a directory box, a directory tree, a file
 // list, a file-type box and a name field. It keeps the chosen name and path in two observed
 // strings, remembers the last directory and ten visited directories, and keeps its layout in the
-// settings registry (section "SETTINGS", history under "Visited Directories").
+// system's settings (section "SETTINGS", history under "Visited Directories").
 #include <fx.h>
 
 #include "gui/kit/kel_dialog_box.hpp"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/kel_file_panel.hpp"
+#include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {
@@ -54,9 +55,10 @@ protected:
         }
     }
 
-    std::string Reg(const char* section, const char* key)
+    /// The entry as the system's settings hold it now.
+    static std::string Reg(const char* section, const char* key)
     {
-        return app->reg().readStringEntry(section, key, "<none>");
+        return KTools::Settings::Instance().ReadString(section, key, "<none>").CStr();
     }
 
     fs::path tree;
@@ -64,7 +66,7 @@ protected:
 
 TEST_F(FilePanelTest, OpenSeveralReturnsTheSelectedFullPathsInListOrder)
 {
-    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    KTools::Settings::Instance().WriteString("SETTINGS", "directory", tree.c_str());
     KELFilePanel* panel = Make(KELFilePanel::OPEN_FILES);
     Show();
     ASSERT_GE(IndexOf(panel, "a.txt"), 0);
@@ -91,7 +93,7 @@ TEST_F(FilePanelTest, OpenSeveralReturnsTheSelectedFullPathsInListOrder)
 
 TEST_F(FilePanelTest, DirectoryModeReturnsTheDirectoryAndStoresDirectoryAndHistory)
 {
-    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    KTools::Settings::Instance().WriteString("SETTINGS", "directory", tree.c_str());
     KELFilePanel* panel = Make(KELFilePanel::SELECT_DIR);
     Show();
     EXPECT_EQ(IndexOf(panel, "a.txt"), -1) << "directory mode lists directories only";
@@ -105,24 +107,44 @@ TEST_F(FilePanelTest, DirectoryModeReturnsTheDirectoryAndStoresDirectoryAndHisto
     EXPECT_TRUE(panel->IsValid());
 
     panel->Apply();
-    EXPECT_EQ(Reg("SETTINGS", "directory"), (tree / "sub").string());
-    EXPECT_EQ(Reg("Visited Directories", "0"), (tree / "sub").string());
-    EXPECT_EQ(Reg("Visited Directories", "1"), tree.string());
-    EXPECT_EQ(Reg("Visited Directories", "2"), "");
-    EXPECT_EQ(Reg("Visited Directories", "visiting"), "0");
-    EXPECT_EQ(Reg("SETTINGS", "sorting"), "0");
-    EXPECT_EQ(Reg("SETTINGS", "iconview"), std::to_string(FX::ICONLIST_MINI_ICONS | FX::ICONLIST_AUTOSIZE));
+    // What the file questions save after an accepted choice, read back from the file on disk.
+    KTools::Settings& settings = KTools::Settings::Instance();
+    const std::string file = settings.FilePath().CStr();
+    ASSERT_EQ(fs::path(file).parent_path(), fs::path(home));
+    ASSERT_TRUE(settings.Save());
+    KTools::Settings saved;
+    ASSERT_TRUE(saved.ReadFile(file.c_str()));
+    const auto stored = [&saved](const char* section, const char* key) {
+        return std::string(saved.ReadString(section, key, "<none>").CStr());
+    };
+    EXPECT_EQ(stored("SETTINGS", "directory"), (tree / "sub").string());
+    EXPECT_EQ(stored("Visited Directories", "0"), (tree / "sub").string());
+    EXPECT_EQ(stored("Visited Directories", "1"), tree.string());
+    EXPECT_EQ(stored("Visited Directories", "2"), "");
+    EXPECT_EQ(stored("Visited Directories", "9"), "");
+    EXPECT_EQ(stored("Visited Directories", "visiting"), "0");
+    EXPECT_EQ(stored("SETTINGS", "sorting"), "0");
+    EXPECT_EQ(stored("SETTINGS", "iconview"), std::to_string(FX::ICONLIST_MINI_ICONS | FX::ICONLIST_AUTOSIZE));
+    // Nothing of the chooser goes to the toolkit's own registry.
+    EXPECT_STREQ(app->reg().readStringEntry("SETTINGS", "directory", "<none>"), "<none>");
     PumpFor(100);
     Screenshot("file_panel_directory.png");
 }
 
 TEST_F(FilePanelTest, StoredHistoryPlaceBeyondTheTenIsTakenAsTheLastPlace)
 {
-    FX::FXSettings& reg = app->reg();
-    reg.writeStringEntry("SETTINGS", "directory", tree.c_str());
-    for (int i = 0; i < 10; ++i)
-        reg.writeStringEntry("Visited Directories", FX::FXStringVal(i).text(), (tree / ("h" + std::to_string(i))).c_str());
-    reg.writeIntEntry("Visited Directories", "visiting", 12);
+    // Stored as a settings file in the home, read the way the program reads it at start.
+    {
+        KTools::Settings written;
+        written.WriteString("SETTINGS", "directory", tree.c_str());
+        for (int i = 0; i < 10; ++i)
+            written.WriteString("Visited Directories", std::to_string(i).c_str(),
+                                (tree / ("h" + std::to_string(i))).c_str());
+        written.WriteString("Visited Directories", "visiting", "12");
+        const std::string file = (fs::path(home) / "stored.ini").string();
+        ASSERT_TRUE(written.WriteFile(file.c_str()));
+        ASSERT_TRUE(KTools::Settings::Instance().ReadFile(file.c_str()));
+    }
     KELFilePanel* panel = Make(KELFilePanel::OPEN_FILE);
     Show();
     EXPECT_EQ(panel->GetVisiting(), 9);
@@ -142,7 +164,7 @@ TEST_F(FilePanelTest, StoredHistoryPlaceBeyondTheTenIsTakenAsTheLastPlace)
 TEST_F(FilePanelTest, HistoryDropsTheNewerPlacesWhenGoingSomewhereNewFromAnOlderOne)
 {
     const fs::path a = tree, b = tree / "sub", c = tree / "other", d = tree / "sub";
-    app->reg().writeStringEntry("SETTINGS", "directory", a.c_str());
+    KTools::Settings::Instance().WriteString("SETTINGS", "directory", a.c_str());
     KELFilePanel* panel = Make(KELFilePanel::SAVE_FILE);
     Show();
     // Only the directory itself in the history: nothing to go back to.
@@ -166,7 +188,7 @@ TEST_F(FilePanelTest, HistoryDropsTheNewerPlacesWhenGoingSomewhereNewFromAnOlder
 
 TEST_F(FilePanelTest, TenVisitsInARowKeepOnlyTheLastTen)
 {
-    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    KTools::Settings::Instance().WriteString("SETTINGS", "directory", tree.c_str());
     KELFilePanel* panel = Make(KELFilePanel::OPEN_FILE);
     Show();
     for (int i = 0; i < 12; ++i) panel->SetDirectory((tree / ("v" + std::to_string(i))).c_str(), true);
@@ -182,7 +204,7 @@ TEST_F(FilePanelTest, TenVisitsInARowKeepOnlyTheLastTen)
 TEST_F(FilePanelTest, ClickingADirectoryInOpenOrSaveModeChangesNeitherNameNorPath)
 {
     for (int mode : {int(KELFilePanel::OPEN_FILE), int(KELFilePanel::SAVE_FILE)}) {
-        app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+        KTools::Settings::Instance().WriteString("SETTINGS", "directory", tree.c_str());
         KELFilePanel* panel = Make(mode);
         Show();
         Select(panel, {"a.txt"});
@@ -198,7 +220,7 @@ TEST_F(FilePanelTest, ClickingADirectoryInOpenOrSaveModeChangesNeitherNameNorPat
 
 TEST_F(FilePanelTest, SaveNameTakesTheFilterExtensionUnlessItHasIt)
 {
-    app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
+    KTools::Settings::Instance().WriteString("SETTINGS", "directory", tree.c_str());
     KELFilePanel* panel = Make(KELFilePanel::SAVE_FILE, "Crack Files (*.cdb,*.CDB)\nAll Files (*)");
     Show();
     struct Case {
@@ -235,8 +257,8 @@ TEST_F(FilePanelTest, StoredSortOrderStartsTheListAndIsStoredAsNameOrder)
                           {-1, {"..", "sub", "a.txt", "b.txt", "c.txt"}}};
     Show();
     for (const Case& c : cases) {
-        app->reg().writeStringEntry("SETTINGS", "directory", tree.c_str());
-        app->reg().writeIntEntry("SETTINGS", "sorting", c.stored);
+        KTools::Settings::Instance().WriteString("SETTINGS", "directory", tree.c_str());
+        KTools::Settings::Instance().WriteString("SETTINGS", "sorting", std::to_string(c.stored).c_str());
         auto* top = new FX::FXDialogBox(window, "sorted", FX::DECOR_ALL, 0, 0, 800, 560);
         KELFilePanel* panel = new KELFilePanel(top, "All Files (*)", KELFilePanel::OPEN_FILE);
         Show(top);
