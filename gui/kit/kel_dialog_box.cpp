@@ -29,6 +29,121 @@ void* KELDataMixin::DataOfKind(const KTools::String& name, std::int32_t kind) co
     return entry != nullptr && entry->kind == kind ? entry->address : nullptr;
 }
 
+namespace {
+
+// A plain list takes the values at once; an observed one is emptied and filled element by
+// element so that its observers follow every step. The values are copied first: the caller may
+// pass the very list that is entered.
+template <class T>
+void AssignList(const KELTypedRef* entry, std::int32_t plainKind, std::int32_t observedKind,
+                const KTools::List<T>& values)
+{
+    if (entry == nullptr) return;
+    if (entry->kind == plainKind) {
+        *static_cast<KTools::List<T>*>(entry->address) = values;
+    } else if (entry->kind == observedKind) {
+        const KTools::List<T> copy = values;
+        auto* list = static_cast<ObsList<T>*>(entry->address);
+        list->Clear();
+        for (int i = 0; i < copy.Count(); ++i) list->Append(&copy[i]);
+    }
+}
+
+}  // namespace
+
+int KELDataMixin::GetInt(const KTools::String& name) const
+{
+    const KELTypedRef* entry = data.Lookup(name);
+    if (entry == nullptr) return 0;
+    switch (entry->kind) {
+    case kInt: return *static_cast<const int*>(entry->address);
+    case kObsInt: return static_cast<const ObsInt*>(entry->address)->Get();
+    default: return 0;
+    }
+}
+
+double KELDataMixin::GetDouble(const KTools::String& name) const
+{
+    const KELTypedRef* entry = data.Lookup(name);
+    if (entry == nullptr) return 0.0;
+    switch (entry->kind) {
+    case kDouble: return *static_cast<const double*>(entry->address);
+    case kObsDouble: return static_cast<const ObsDouble*>(entry->address)->Get();
+    default: return 0.0;
+    }
+}
+
+KTools::String KELDataMixin::GetText(const KTools::String& name) const
+{
+    const KELTypedRef* entry = data.Lookup(name);
+    if (entry == nullptr) return KTools::String();
+    switch (entry->kind) {
+    case kString: return *static_cast<const KTools::String*>(entry->address);
+    case kObsString: return static_cast<const ObsString*>(entry->address)->Get();
+    case kFxString: return KTools::String(static_cast<const FXString*>(entry->address)->text());
+    default: return KTools::String();
+    }
+}
+
+bool KELDataMixin::GetBool(const KTools::String& name, bool fallback) const
+{
+    const KELTypedRef* entry = data.Lookup(name);
+    if (entry == nullptr) return fallback;
+    switch (entry->kind) {
+    case kBool: return *static_cast<const bool*>(entry->address);
+    case kObsBool: return static_cast<const ObsBool*>(entry->address)->Get();
+    default: return fallback;
+    }
+}
+
+void KELDataMixin::SetInt(const KTools::String& name, int value)
+{
+    const KELTypedRef* entry = data.Lookup(name);
+    if (entry == nullptr) return;
+    if (entry->kind == kInt) *static_cast<int*>(entry->address) = value;
+    else if (entry->kind == kObsInt) static_cast<ObsInt*>(entry->address)->Set(value);
+}
+
+void KELDataMixin::SetDouble(const KTools::String& name, double value)
+{
+    const KELTypedRef* entry = data.Lookup(name);
+    if (entry == nullptr) return;
+    if (entry->kind == kDouble) *static_cast<double*>(entry->address) = value;
+    else if (entry->kind == kObsDouble) static_cast<ObsDouble*>(entry->address)->Set(value);
+}
+
+void KELDataMixin::SetText(const KTools::String& name, const KTools::String& value)
+{
+    const KELTypedRef* entry = data.Lookup(name);
+    if (entry == nullptr) return;
+    if (entry->kind == kString) *static_cast<KTools::String*>(entry->address) = value;
+    else if (entry->kind == kObsString) static_cast<ObsString*>(entry->address)->Set(value);
+    else if (entry->kind == kFxString) *static_cast<FXString*>(entry->address) = value.CStr();
+}
+
+void KELDataMixin::SetBool(const KTools::String& name, bool value)
+{
+    const KELTypedRef* entry = data.Lookup(name);
+    if (entry == nullptr) return;
+    if (entry->kind == kBool) *static_cast<bool*>(entry->address) = value;
+    else if (entry->kind == kObsBool) static_cast<ObsBool*>(entry->address)->Set(value);
+}
+
+void KELDataMixin::SetDoubles(const KTools::String& name, const KTools::List<double>& values)
+{
+    AssignList(data.Lookup(name), kDoubleList, kObsDoubleList, values);
+}
+
+void KELDataMixin::SetBools(const KTools::String& name, const KTools::List<bool>& values)
+{
+    AssignList(data.Lookup(name), kBoolList, kObsBoolList, values);
+}
+
+void KELDataMixin::SetVectors(const KTools::String& name, const KTools::List<KTools::Vec3D>& values)
+{
+    AssignList(data.Lookup(name), kVec3List, kObsVec3List, values);
+}
+
 // ---------------------------------------------------------------------------------------------
 // KELDialogContainer
 

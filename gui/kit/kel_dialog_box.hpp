@@ -15,6 +15,7 @@
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "ktools/base/vec.hpp"
 
 /// A shared value of a dialog: a kind code agreed by the pages that share it, and its address
 /// (owned by a page or the dialog, never by the mixin).
@@ -24,15 +25,30 @@ struct KELTypedRef {
 };
 
 /// Named values the pages of one dialog share. The mixin neither owns nor interprets them; a
-/// reader checks the kind before it casts the address.
+/// reader checks the kind before it casts the address. The typed getters and setters accept the
+/// plain and the observed form of their type (observed ones through Set, so their observers
+/// hear of it); an entry of another kind, or no entry, gives the getter's default and is left
+/// alone by a setter.
 class KELDataMixin {
 public:
     enum Kind : std::int32_t {
-        kInt = 1,          ///< an int
-        kObsFloatTable = 9,
-        kObsInt = 10,
-        kObsDouble = 11,
-        kObsBool = 14,
+        kInt = 1,             ///< int
+        kDouble = 2,          ///< double
+        kString = 3,          ///< KTools::String
+        kFxString = 4,        ///< FX::FXString
+        kDoubleList = 6,      ///< KTools::List<double>
+        kBoolList = 7,        ///< KTools::List<bool>
+        kStringList = 8,      ///< KTools::List<KTools::String>
+        kObsFloatTable = 9,   ///< ObsFloatTable, or another object its readers agree on
+        kObsInt = 10,         ///< ObsInt
+        kObsDouble = 11,      ///< ObsDouble
+        kObsString = 12,      ///< ObsString
+        kBool = 13,           ///< bool
+        kObsBool = 14,        ///< ObsBool
+        kObsDoubleList = 15,  ///< ObsList<double>
+        kVec3List = 16,       ///< KTools::List<KTools::Vec3D>
+        kObsVec3List = 17,    ///< ObsList<KTools::Vec3D>
+        kObsBoolList = 18,    ///< ObsList<bool>
     };
 
     virtual ~KELDataMixin() = default;
@@ -43,6 +59,29 @@ public:
     const KELTypedRef* LookupData(const KTools::String& name) const;
     /// The address under `name` when its kind is `kind`, else null.
     void* DataOfKind(const KTools::String& name, std::int32_t kind) const;
+
+    /// Kinds 1 and 10; else 0.
+    int GetInt(const KTools::String& name) const;
+    /// Kinds 2 and 11; else 0.
+    double GetDouble(const KTools::String& name) const;
+    /// Kinds 3, 12 and 4, copied; else the empty text.
+    KTools::String GetText(const KTools::String& name) const;
+    /// Kinds 13 and 14; else `fallback` (a flag nobody entered counts as set).
+    bool GetBool(const KTools::String& name, bool fallback = true) const;
+
+    /// Kinds 1 and 10.
+    void SetInt(const KTools::String& name, int value);
+    /// Kinds 2 and 11.
+    void SetDouble(const KTools::String& name, double value);
+    /// Kinds 3, 12 and 4.
+    void SetText(const KTools::String& name, const KTools::String& value);
+    /// Kinds 13 and 14.
+    void SetBool(const KTools::String& name, bool value);
+    /// A plain list (kind 6, 7, 16) is assigned; an observed one (15, 18, 17) is cleared and the
+    /// values appended one by one, its observers told of each step.
+    void SetDoubles(const KTools::String& name, const KTools::List<double>& values);
+    void SetBools(const KTools::String& name, const KTools::List<bool>& values);
+    void SetVectors(const KTools::String& name, const KTools::List<KTools::Vec3D>& values);
 
     KTools::Dict<KTools::String, KELTypedRef> data;
 };
