@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the widget-kit tests on a display (run under xvfb-run): a toolkit application
 // with a main window in a home folder of its own and empty system settings, showing a top window and pumping events until
-// it is mapped and painted, event pumping that runs the toolkit's timers, captures of a widget's
+// it is mapped and painted, actions run from a timer inside a modal loop, event pumping that runs the toolkit's timers, captures of a widget's
 // pixels, kept as PNG in the test's working folder, and a count of the ink in a capture.
 // Header only; the test links FOX.
 #include <algorithm>
@@ -30,6 +30,25 @@ extern "C" __attribute__((weak)) const char* __lsan_default_options()
 #endif
 
 namespace KelTest {
+
+/// Runs one action from a toolkit timer (add it with ID_RUN), that is from inside whatever
+/// modal loop runs at that time; `ran` tells whether the timer fired. Header-safe: it answers
+/// the timer in its own handle, without a message map.
+class TimedAction : public FX::FXObject {
+public:
+    enum { ID_RUN = 1 };
+    TimedAction() = default;
+    explicit TimedAction(std::function<void()> run) : action(std::move(run)) {}
+    long handle(FX::FXObject* sender, FX::FXSelector sel, void* ptr) override
+    {
+        if (FXSELTYPE(sel) != FX::SEL_TIMEOUT || FXSELID(sel) != ID_RUN) return FX::FXObject::handle(sender, sel, ptr);
+        ran = true;
+        if (action) action();
+        return 1;
+    }
+    std::function<void()> action;
+    bool ran = false;
+};
 
 class KitWindowTest : public ::testing::Test {
 protected:

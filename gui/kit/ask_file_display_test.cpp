@@ -22,17 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using KTools::String;
 
-// Runs `step` once from a toolkit timer (inside the dialog's modal loop).
-class Timed : public FX::FXObject {
-public:
-    explicit Timed(std::function<void()> s) : step(std::move(s)) {}
-    long handle(FX::FXObject*, FX::FXSelector, void*) override
-    {
-        step();
-        return 1;
-    }
-    std::function<void()> step;
-};
+using KelTest::TimedAction;
 
 // The message boxes scripted, the file dialogs the production ones.
 class RealDialogs : public KelTest::ScriptedPrompter {
@@ -93,24 +83,24 @@ protected:
     // Runs `step` in the modal loop soon, and closes any dialog still open after five seconds.
     void During(std::function<void()> step)
     {
-        action = std::make_unique<Timed>(std::move(step));
-        guard = std::make_unique<Timed>([this] {
+        action = std::make_unique<TimedAction>(std::move(step));
+        guard = std::make_unique<TimedAction>([this] {
             if (FX::FXWindow* modal = app->getModalWindow()) app->stopModal(modal, 0);
             ADD_FAILURE() << "the dialog was still open after five seconds";
         });
-        app->addTimeout(action.get(), 1, 200);
-        app->addTimeout(guard.get(), 1, 5000);
+        app->addTimeout(action.get(), TimedAction::ID_RUN, 200);
+        app->addTimeout(guard.get(), TimedAction::ID_RUN, 5000);
     }
     void TearDown() override
     {
-        if (action) app->removeTimeout(action.get(), 1);
-        if (guard) app->removeTimeout(guard.get(), 1);
+        if (action) app->removeTimeout(action.get(), TimedAction::ID_RUN);
+        if (guard) app->removeTimeout(guard.get(), TimedAction::ID_RUN);
         KitWindowTest::TearDown();
     }
 
     fs::path tree;
-    std::unique_ptr<Timed> action;
-    std::unique_ptr<Timed> guard;
+    std::unique_ptr<TimedAction> action;
+    std::unique_ptr<TimedAction> guard;
 };
 
 TEST_F(AskFileDisplayTest, SaveOntoAnExistingFileDeclinedInTheRealDialogLeavesItByteIdentical)

@@ -19,26 +19,7 @@ namespace {
 
 using namespace FX;
 
-// Runs one action from the toolkit's timer, that is from inside a modal loop.
-class DialogStep : public FXObject {
-    FXDECLARE(DialogStep)
-
-public:
-    enum { ID_RUN = 1 };
-    DialogStep() = default;
-    explicit DialogStep(std::function<void()> run) : action(std::move(run)) {}
-    long onTimeout(FXObject*, FXSelector, void*)
-    {
-        ran = true;
-        action();
-        return 1;
-    }
-    std::function<void()> action;
-    bool ran = false;
-};
-
-FXDEFMAP(DialogStep) DialogStepMap[] = {FXMAPFUNC(SEL_TIMEOUT, DialogStep::ID_RUN, DialogStep::onTimeout)};
-FXIMPLEMENT(DialogStep, FXObject, DialogStepMap, ARRAYNUMBER(DialogStepMap))
+using KelTest::TimedAction;
 
 // A page that records every question of its host and answers as told.
 class RecordingPage : public KELDialogPanel {
@@ -110,18 +91,18 @@ protected:
     // after the events of the one before). Answers the modal result.
     FXuint ExecuteWith(FXDialogBox& dialog, std::vector<std::function<void()>> steps)
     {
-        std::vector<std::unique_ptr<DialogStep>> timed;
+        std::vector<std::unique_ptr<TimedAction>> timed;
         int at = 30;
         for (auto& s : steps) {
-            timed.push_back(std::make_unique<DialogStep>(std::move(s)));
-            app->addTimeout(timed.back().get(), DialogStep::ID_RUN, at);
+            timed.push_back(std::make_unique<TimedAction>(std::move(s)));
+            app->addTimeout(timed.back().get(), TimedAction::ID_RUN, at);
             at += 60;
         }
-        DialogStep guard(EndModalLoop);
-        app->addTimeout(&guard, DialogStep::ID_RUN, 8000);
+        TimedAction guard(EndModalLoop);
+        app->addTimeout(&guard, TimedAction::ID_RUN, 8000);
         const FXuint result = dialog.execute(PLACEMENT_SCREEN);
-        for (auto& t : timed) app->removeTimeout(t.get(), DialogStep::ID_RUN);
-        app->removeTimeout(&guard, DialogStep::ID_RUN);
+        for (auto& t : timed) app->removeTimeout(t.get(), TimedAction::ID_RUN);
+        app->removeTimeout(&guard, TimedAction::ID_RUN);
         EXPECT_FALSE(dialog.shown()) << "the dialog hides when it ends";
         return result;
     }

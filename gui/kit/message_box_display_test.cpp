@@ -29,26 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace FX;
 
-// Runs one action from the toolkit's timer, that is from inside the modal loop of the box.
-class TimedAction : public FXObject {
-    FXDECLARE(TimedAction)
-
-public:
-    enum { ID_RUN = 1 };
-    TimedAction() = default;
-    explicit TimedAction(std::function<void()> run) : action(std::move(run)) {}
-    long onTimeout(FXObject*, FXSelector, void*)
-    {
-        ran = true;
-        action();
-        return 1;
-    }
-    std::function<void()> action;
-    bool ran = false;
-};
-
-FXDEFMAP(TimedAction) TimedActionMap[] = {FXMAPFUNC(SEL_TIMEOUT, TimedAction::ID_RUN, TimedAction::onTimeout)};
-FXIMPLEMENT(TimedAction, FXObject, TimedActionMap, ARRAYNUMBER(TimedActionMap))
+using KelTest::TimedAction;
 
 // A label as the toolkit shows it: the '&' marking the hot key is taken out of the text.
 std::string Shown(const std::string& label)
