@@ -27,75 +27,19 @@ using namespace KelTest;
 using KTools::Vec2D;
 using KTools::Vec3D;
 
-constexpr int kSize = 200;
+constexpr int kSize = kSceneSize;
 
-// An orthographic camera in which one model unit is one pixel: h = 0.32 * 312.5 = 100, so model
-// (x, y, 0) lands on window position (x + 100, y + 100) of the 200 x 200 view.
-KELView::Camera PixelCamera()
-{
-    KELView::Camera c;
-    c.eye = Vec3D(0.0, 0.0, 312.5);
-    c.centre = Vec3D(0.0, 0.0, 0.0);
-    c.up = Vec3D(0.0, 1.0, 0.0);
-    c.nearDist = 1.0;
-    c.farDist = 1000.0;
-    c.perspective = false;
-    return c;
-}
-
-// The model point (z = 0) at the centre of window pixel (col, row), row from the bottom.
-Vec3D PixelCentre(int col, int row) { return Vec3D(col + 0.5 - 100.0, row + 0.5 - 100.0, 0.0); }
 // The model point (z = 0) at the lower left corner of window pixel (col, row): where an image
 // anchored there starts without a rounding question.
 Vec3D PixelCorner(int col, int row) { return Vec3D(col - 100.0, row - 100.0, 0.0); }
 
 const Color kMagenta(1.0f, 0.0f, 1.0f);
 
-class GlV1Pixels : public ::testing::Test {
+// The 1.1 back end runs in a compatibility context.
+class GlV1Pixels : public GlPixelTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Before the first display: it loads the display font from this path.
-        KELView::SetGLTextFontPath(KELView::FindDisplayFontFile());
-        KELView::SetGlRequest(KELView::kGlV1);
-    }
-    void SetUp() override
-    {
-        canvas_ = std::make_unique<KelTest::GlxTestCanvas>(kSize, kSize, KelTest::GlxTestCanvas::Profile::kCompatibility);
-        ASSERT_TRUE(canvas_->IsOpen()) << canvas_->Error();
-        display_ = std::make_unique<DisplayObject>();
-        display_->SetCanvas(canvas_.get());
-        display_->SetViewportSize(kSize, kSize);
-        display_->SetShowAxes(false);
-        display_->SetCamera(PixelCamera());
-        background_ = DisplayObject::BackgroundColor();
-    }
-    void TearDown() override
-    {
-        display_.reset();
-        canvas_.reset();
-    }
-
-    // Renders, checks that the 1.1 back end drew it and keeps the capture as `name`.png.
-    Array2D<unsigned> Capture(const std::string& name)
-    {
-        display_->Render();
-        EXPECT_EQ(KELView::GLBackendInUse(), KELView::kGlBackendV1);
-        Array2D<unsigned> image = display_->CaptureImage();
-        EXPECT_EQ(image.width, kSize);
-        EXPECT_EQ(image.height, kSize);
-        EXPECT_TRUE(KelTest::WritePng(image, "gl1_" + name + ".png"));
-        return image;
-    }
-
-    std::unique_ptr<KelTest::GlxTestCanvas> canvas_;
-    std::unique_ptr<DisplayObject> display_;
-    Color background_;
+    GlV1Pixels() : GlPixelTest({KELView::kGlV1, GlxTestCanvas::Profile::kCompatibility, KELView::kGlBackendV1, "gl1_"}) {}
 };
-
-#define EXPECT_PIXEL(image, x, y, color)                                                                   \
-    EXPECT_TRUE(KelTest::PixelNear(KelTest::PixelAt(image, x, y), color))                                  \
-        << "pixel (" << (x) << ", " << (y) << ") is " << KelTest::PixelText(KelTest::PixelAt(image, x, y))
 
 TEST_F(GlV1Pixels, RedTriangleAtItsProjectedCentroid)
 {

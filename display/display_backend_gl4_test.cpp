@@ -26,53 +26,11 @@ using namespace KelTest;
 using KTools::Vec2D;
 using KTools::Vec3D;
 
-constexpr int kSize = 200;
+constexpr int kSize = kSceneSize;
 
-// An orthographic camera in which one model unit is one pixel: h = 0.32 * 312.5 = 100, so model
-// (x, y, 0) lands on window position (x + 100, y + 100) of the 200 x 200 view.
-KELView::Camera PixelCamera()
-{
-    // eye, centre, up, field of view, near, far, orthographic
-    return KELView::Camera{Vec3D(0.0, 0.0, 312.5), Vec3D(0.0, 0.0, 0.0), Vec3D(0.0, 1.0, 0.0), 35.0, 1.0, 1000.0, false};
-}
-
-// The model point at the centre of window pixel (col, row), row from the bottom.
-Vec3D PixelCentre(int col, int row) { return Vec3D(col + 0.5 - 100.0, row + 0.5 - 100.0, 0.0); }
-
-
-class GlV4Pixels : public ::testing::Test {
+class GlV4Pixels : public GlPixelTest {
 protected:
-    void SetUp() override
-    {
-        KELView::SetGlRequest(KELView::kGlV45);
-        // The display font is loaded by the first display of the process, as start-up sets it.
-        if (KELView::GLTextFontPath().Length() == 0) KELView::SetGLTextFontPath(KELView::FindDisplayFontFile());
-        canvas_ = std::make_unique<KelTest::GlxTestCanvas>(kSize, kSize);
-        ASSERT_TRUE(canvas_->IsOpen()) << canvas_->Error();
-        display_ = std::make_unique<DisplayObject>();
-        display_->SetCanvas(canvas_.get());
-        display_->SetViewportSize(kSize, kSize);
-        display_->SetShowAxes(false);
-        display_->SetCamera(PixelCamera());
-        background_ = DisplayObject::BackgroundColor();
-    }
-    void TearDown() override
-    {
-        display_.reset();
-        canvas_.reset();
-    }
-
-    // Renders, checks that the 4.5 back end drew it and keeps the capture as `name`.png.
-    Array2D<unsigned> Capture(const std::string& name)
-    {
-        display_->Render();
-        EXPECT_EQ(KELView::GLBackendInUse(), KELView::kGlBackendV45);
-        Array2D<unsigned> image = display_->CaptureImage();
-        EXPECT_EQ(image.width, kSize);
-        EXPECT_EQ(image.height, kSize);
-        EXPECT_TRUE(KelTest::WritePng(image, name + ".png"));
-        return image;
-    }
+    GlV4Pixels() : GlPixelTest({KELView::kGlV45, GlxTestCanvas::Profile::kCore45, KELView::kGlBackendV45, ""}) {}
 
     // A square of side 2 * half in the plane z, centred on (x, y), as two triangles.
     void Square(double x, double y, double z, double half)
@@ -80,15 +38,7 @@ protected:
         display_->AddQuad(Vec3D(x - half, y - half, z), Vec3D(x + half, y - half, z), Vec3D(x + half, y + half, z),
                           Vec3D(x - half, y + half, z));
     }
-
-    std::unique_ptr<KelTest::GlxTestCanvas> canvas_;
-    std::unique_ptr<DisplayObject> display_;
-    Color background_;
 };
-
-#define EXPECT_PIXEL(image, x, y, color)                                                              \
-    EXPECT_TRUE(KelTest::PixelNear(KelTest::PixelAt(image, x, y), color))                             \
-        << "pixel (" << (x) << ", " << (y) << ") is " << KelTest::PixelText(KelTest::PixelAt(image, x, y))
 
 // A triangle facing the eye is lit with |n . (L0 + L1 + L2)| = 1.8618, so 0.70 + 0.25 * 1.8618 > 1:
 // the pure red of its colour, at the pixel of its projected centroid.
