@@ -81,12 +81,12 @@ TEST(KELDataMixin, GettersReadBothFormsOfTheirTypeAndDefaultOtherwise)
 // Records what an observed value tells.
 struct Heard : IntObserver, DoubleObserver, BoolObserver, StringObserver {
     std::vector<std::string> told;
-    void Update(const int& v, int tag) override { told.push_back("int " + std::to_string(v) + " " + std::to_string(tag)); }
-    void Update(const double& v, int tag) override
+    void Update(int v, int tag) override { told.push_back("int " + std::to_string(v) + " " + std::to_string(tag)); }
+    void Update(double v, int tag) override
     {
         told.push_back("double " + std::to_string(v) + " " + std::to_string(tag));
     }
-    void Update(const bool& v, int tag) override { told.push_back(std::string("bool ") + (v ? "1 " : "0 ") + std::to_string(tag)); }
+    void Update(bool v, int tag) override { told.push_back(std::string("bool ") + (v ? "1 " : "0 ") + std::to_string(tag)); }
     void Update(const String& v, int tag) override { told.push_back("text " + std::string(v.CStr()) + " " + std::to_string(tag)); }
 };
 
