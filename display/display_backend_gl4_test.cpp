@@ -382,3 +382,28 @@ TEST_F(GlV4Pixels, TextsSitOnTheirBaseline)
 }
 
 }  // namespace
+
+namespace {
+
+// Every canvas has its own context, and the back end's buffers and vertex arrays are names in
+// the context that made them: a display moved to another canvas must draw there all the same,
+// and again after it comes back.
+TEST_F(GlV4Pixels, DisplayMovedToAnotherCanvasDrawsThere)
+{
+    display_->PushPolyColor(kRed);
+    Square(0.0, 0.0, 0.0, 30.0);
+    display_->PopPolyColor();
+    EXPECT_PIXEL(Capture("gl4_first_canvas"), 100, 100, kRed);
+
+    GlxTestCanvas other(kSize, kSize, GlxTestCanvas::Profile::kCore45);
+    ASSERT_TRUE(other.IsOpen()) << other.Error();
+    display_->SetCanvas(&other);
+    const Array2D<unsigned> moved = Capture("gl4_moved_canvas");
+    EXPECT_PIXEL(moved, 100, 100, kRed);
+    EXPECT_PIXEL(moved, 10, 10, background_);
+
+    display_->SetCanvas(canvas_.get());
+    EXPECT_PIXEL(Capture("gl4_back_on_first_canvas"), 100, 100, kRed);
+}
+
+}  // namespace

@@ -231,7 +231,29 @@ void DisplayObject::ClearAll()
 // ---------------------------------------------------------------------------------------------
 // Canvas, camera, rendering
 
-void DisplayObject::SetCanvas(KELView::Canvas* canvas) { canvas_ = canvas; }
+void DisplayObject::SetCanvas(KELView::Canvas* canvas)
+{
+    if (canvas == canvas_) return;
+    // The back end's buffers and programs belong to the context they were made in; another
+    // canvas has its own context, where those names mean nothing (or another object). They are
+    // released in their own context and made again in the new one at the next render.
+    if (backend_) {
+        const bool current = canvas_ != nullptr && canvas_->MakeCurrent();
+        // The groups' records hold names of that context too; the back end, released after
+        // them, deletes what they give back. Every group is then drawn from its lists again.
+        constexpr std::uint32_t kEveryList = kMarkersBit | kVectorsBit | kTextsBit | kTrianglesBit |
+                                             kScreenMarkersBit | kScreenVectorsBit | kScreenTextsBit |
+                                             kScreenTrianglesBit | kFixedsBit | kCalloutsBit | kTransTrianglesBit;
+        for (auto it = groups_.Begin(); it.Valid(); it.Next()) {
+            it.Value().dispData.reset();
+            it.Value().changeBits |= kEveryList;
+        }
+        backend_.reset();
+        if (current) canvas_->MakeNonCurrent();
+        changed_ = true;
+    }
+    canvas_ = canvas;
+}
 
 void DisplayObject::SetViewportSize(int width, int height)
 {
