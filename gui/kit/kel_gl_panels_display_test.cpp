@@ -314,7 +314,14 @@ TEST_F(GlPanelTest, WizardPagesHandTheViewRecordOnAndBack)
     EXPECT_EQ(shared.PickMode(), 1) << "the mesh shown on the shared display";
     EXPECT_EQ(shared.GetCanvasPtr(), static_cast<KELView::Canvas*>(second->canvas))
         << "the shared display draws into the page shown";
-    Screenshot("gl_wizard_second_page.png");
+    {
+        // The wizard is a window of its own: its picture, not the main window's.
+        shared.Render();
+        PumpFor(50);
+        FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
+        Capture(image, wizard);
+        Keep(image, "gl_wizard_second_page.png");
+    }
 
     // Back: the second page stores its record, which the first page shows again.
     wizard->handle(nullptr, FXSEL(SEL_COMMAND, KELWizard::ID_BACK), nullptr);
