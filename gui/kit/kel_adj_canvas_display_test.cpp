@@ -303,9 +303,13 @@ TEST_F(KelAdjCanvasTest, SettersPlaceTheHandlesAndLayoutResetsThem)
     Release(frame, 70, kRowCentre);
     EXPECT_EQ(handler_.moves, (Moves{{"side", 49}, {"left", 70}}));
 
-    // The frame keeps its size in a larger window: its layout runs when it is marked for one.
+    // The frame keeps its size in a larger window: its layout runs when it is marked for one,
+    // as the window's idle-time layout would do.
     window->resize(520, 420);
+    PumpFor(100);
     frame->recalc();
+    window->layout();
+    frame->update();
     PumpFor(200);
     EXPECT_TRUE(RedAt(frame, 4, kRowCentre));
     EXPECT_TRUE(RedAt(frame, 295, kRowCentre));
