@@ -48,6 +48,13 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return String(path.string().c_str());
     }
+    void KeepDialog(FX::FXTopWindow* dialog, const std::string& file)
+    {
+        PumpFor(50);
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
+        Capture(image, dialog);
+        Keep(image, file);
+    }
     String PathOf(const std::string& name) const { return String((dir / name).string().c_str()); }
     static std::string Read(const String& path)
     {
@@ -118,7 +125,7 @@ TEST_F(FuncDialogsDisplayTest, FamilyFileWrittenBySaveHoldsTheFormatAndReadsBack
     // the table shows the selected curve of what was read
     EXPECT_EQ(reader->table->getNumRows(), 3);
     EXPECT_EQ(std::atof(reader->table->getItemText(1, 1).text()), 1.0);
-    Screenshot("func_family_editor.png");
+    KeepDialog(reader, "func_family_editor.png");
 }
 
 TEST_F(FuncDialogsDisplayTest, MalformedFamilyFilesAreRefusedAndTheDataStays)
@@ -235,7 +242,7 @@ TEST_F(FuncDialogsDisplayTest, ScalarListReadsOneValuePerLineAndSavesTheValues)
     Command(dialog, KELScalarFunc::ID_TOGGLE_EDIT);
     EXPECT_FALSE(dialog->table->isEnabled());
     EXPECT_EQ(dialog->table->getCellColor(1, 0), FXRGB(240, 240, 240));
-    Screenshot("scalar_list_editor.png");
+    KeepDialog(dialog, "scalar_list_editor.png");
 }
 
 TEST_F(FuncDialogsDisplayTest, AcceptAfterAChangeAsksToSave)

@@ -311,12 +311,14 @@ TEST_F(ObsgFuncsDisplayTest, FamilyTableFollowsTheSelectedCurveAndEditsIt)
     ObsInterpFunc2D& data = family;
     data = TwoCurves().ToInterpFunc2D();
     ObsInt selected(1);
-    auto* table = new KELObsgInterpFunc2DTbl(window, nullptr, 0, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+    auto* row = new FX::FXHorizontalFrame(window, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+    auto* table = new KELObsgInterpFunc2DTbl(row, nullptr, 0, FX::LAYOUT_FILL_Y | FX::LAYOUT_FIX_WIDTH, 0, 0, 280);
     table->Attach(&data, &selected, "x", "y", "R");
-    auto* plot = new KELObsgInterpFunc2DPlot(window, nullptr, 0, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+    auto* plot = new KELObsgInterpFunc2DPlot(row, nullptr, 0, FX::FXuint(FX::FRAME_NORMAL) | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
     plot->Attach(&data, &selected);
     Func2DRecorder other;
     data.AddObserver(&other);
+    window->setWidth(760);
     Show();
 
     ExpectRows(table, {{0, 0}, {1, 2}, {2, 8}});
