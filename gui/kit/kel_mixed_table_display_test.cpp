@@ -6,13 +6,65 @@
 // restores them.
 #include "gui/kit/kel_mixed_table.hpp"
 
+#include <functional>
 #include <string>
 
 #include <FXPNGImage.h>
 #include <fxkeys.h>
 #include <gtest/gtest.h>
 
+#include "gui/kit/kel_dialog_box.hpp"
 #include "testsupport/kit_window_testing.hpp"
+
+namespace {
+
+// Runs an action from a timer inside a modal loop.
+class MixedCellStep : public FX::FXObject {
+    FXDECLARE(MixedCellStep)
+public:
+    enum { ID_RUN = 1 };
+    MixedCellStep() = default;
+    explicit MixedCellStep(std::function<void()> run) : action(std::move(run)) {}
+    long onTimeout(FX::FXObject*, FX::FXSelector, void*)
+    {
+        action();
+        return 1;
+    }
+    std::function<void()> action;
+};
+
+// An object for pointer cells.
+struct Tag : ObsMixedTable::CellObject {
+    int id;
+    explicit Tag(int i) : id(i) {}
+    CellObject* Copy() const override { return new Tag(id); }
+};
+
+// Builds a plain page and answers a pointer entry holding Tag(answer); notes the entry it got.
+struct TagFactory : KELMixedTable::CellEditorFactory {
+    int answer = 5;
+    int* seenKind;
+    explicit TagFactory(int* seen) : seenKind(seen) {}
+    CellEditorFactory* Copy() const override { return new TagFactory(*this); }
+    KELMixedTable::CellPage* BuildPage(KELDialogBox* dialog, FX::FXComposite* parent,
+                                       const ObsMixedTable::MixedTableEntry& entry) override
+    {
+        *seenKind = entry.kind;
+        new KELDialogPanel(parent, dialog);
+        struct Page : KELMixedTable::CellPage {
+            int answer;
+            explicit Page(int a) : answer(a) {}
+            ObsMixedTable::MixedTableEntry* Result() override { return new ObsMixedTable::PointerEntry(new Tag(answer)); }
+        };
+        return new Page(answer);
+    }
+};
+
+}  // namespace
+
+FXDEFMAP(MixedCellStep) MixedCellStepMap[] = {
+    FXMAPFUNC(FX::SEL_TIMEOUT, MixedCellStep::ID_RUN, MixedCellStep::onTimeout)};
+FXIMPLEMENT(MixedCellStep, FX::FXObject, MixedCellStepMap, ARRAYNUMBER(MixedCellStepMap))
 
 namespace {
 
@@ -246,6 +298,40 @@ TEST_F(KELMixedTableDisplay, DisablingGreysTheCellsAndEnablingRestoresThem)
     table->enable();
     EXPECT_EQ(table->getCellColor(0, 1), FXRGB(200, 220, 240));
     EXPECT_EQ(table->getCellColor(1, 0), before);
+}
+
+TEST_F(KELMixedTableDisplay, APointerCellIsEditedInItsDialog)
+{
+    int seenKind = -1;
+    grid.SetSize(1, 1);
+    KELMixedTable* table = new KELMixedTable(window, &grid, nullptr, 0, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+    table->setTableSize(1, 1);
+    table->columns[0].title = "object";
+    table->columns[0].caption = "(edit)";
+    table->columns[0].kind = KELMixedTable::kPointer;
+    table->columns[0].factory.reset(new TagFactory(&seenKind));
+    Show();
+    std::string title;
+    MixedCellStep accept([&] {
+        auto* box = dynamic_cast<KELDialogBox*>(app->getModalWindow());
+        if (box == nullptr) {
+            app->stopModal(app->getModalWindow(), 0);
+            return;
+        }
+        title = box->getTitle().text();
+        box->handle(box, FXSEL(FX::SEL_COMMAND, KELDialogBox::ID_ACCEPT_PAGE), nullptr);
+    });
+    app->addTimeout(&accept, MixedCellStep::ID_RUN, 200);
+    table->startInput(0, 0);
+    app->removeTimeout(&accept, MixedCellStep::ID_RUN);
+    EXPECT_EQ(title, "Material Table");
+    EXPECT_EQ(seenKind, 0);  // the empty cell's entry went to the page
+    EXPECT_EQ(Editor(table), nullptr);  // no inline editor
+    const ObsMixedTable::MixedTableEntry* e = grid.GetEntry(0, 0);
+    ASSERT_TRUE(e != nullptr && e->kind == 14);
+    EXPECT_EQ(static_cast<const Tag*>(static_cast<const ObsMixedTable::PointerEntry*>(e)->value)->id, 5);
+    EXPECT_EQ(Text(table, 0, 0), "(edit)");
+    EXPECT_EQ(table->getItemStipple(0, 0), FX::STIPPLE_NONE);
 }
 
 TEST_F(KELMixedTableDisplay, LeavesTheGridsObserversWhenDestroyed)
