@@ -140,32 +140,89 @@ protected:
     KELMixedTableItem() {}
 };
 
-#define KEL_MIXED_ITEM(Name)                                                                   \
-    class Name : public KELMixedTableItem {                                                    \
-        FXDECLARE(Name)                                                                        \
-    public:                                                                                    \
-        Name(const FX::FXString& text, FX::FXIcon* icon = nullptr, void* ptr = nullptr)        \
-            : KELMixedTableItem(text, icon, ptr)                                               \
-        {                                                                                      \
-        }                                                                                      \
-        FX::FXWindow* getControlFor(FX::FXTable* table) override;                              \
-                                                                                               \
-    protected:                                                                                 \
-        Name() {}                                                                              \
-    };
 /// Integer cells: an integer-only editor.
-KEL_MIXED_ITEM(KELMixedIntTableItem)
+class KELMixedIntTableItem : public KELMixedTableItem {
+    FXDECLARE(KELMixedIntTableItem)
+public:
+    KELMixedIntTableItem(const FX::FXString& text, FX::FXIcon* icon = nullptr, void* ptr = nullptr)
+        : KELMixedTableItem(text, icon, ptr)
+    {
+    }
+    FX::FXWindow* getControlFor(FX::FXTable* table) override;
+
+protected:
+    KELMixedIntTableItem() {}
+};
+
 /// Boolean cells: the integer-only editor; "1" or "true" store true.
-KEL_MIXED_ITEM(KELMixedBoolTableItem)
+class KELMixedBoolTableItem : public KELMixedTableItem {
+    FXDECLARE(KELMixedBoolTableItem)
+public:
+    KELMixedBoolTableItem(const FX::FXString& text, FX::FXIcon* icon = nullptr, void* ptr = nullptr)
+        : KELMixedTableItem(text, icon, ptr)
+    {
+    }
+    FX::FXWindow* getControlFor(FX::FXTable* table) override;
+
+protected:
+    KELMixedBoolTableItem() {}
+};
+
 /// Real cells: a real-number editor.
-KEL_MIXED_ITEM(KELMixedFloatTableItem)
+class KELMixedFloatTableItem : public KELMixedTableItem {
+    FXDECLARE(KELMixedFloatTableItem)
+public:
+    KELMixedFloatTableItem(const FX::FXString& text, FX::FXIcon* icon = nullptr, void* ptr = nullptr)
+        : KELMixedTableItem(text, icon, ptr)
+    {
+    }
+    FX::FXWindow* getControlFor(FX::FXTable* table) override;
+
+protected:
+    KELMixedFloatTableItem() {}
+};
+
 /// Text cells: a free-text editor.
-KEL_MIXED_ITEM(KELMixedStringTableItem)
+class KELMixedStringTableItem : public KELMixedTableItem {
+    FXDECLARE(KELMixedStringTableItem)
+public:
+    KELMixedStringTableItem(const FX::FXString& text, FX::FXIcon* icon = nullptr, void* ptr = nullptr)
+        : KELMixedTableItem(text, icon, ptr)
+    {
+    }
+    FX::FXWindow* getControlFor(FX::FXTable* table) override;
+
+protected:
+    KELMixedStringTableItem() {}
+};
+
 /// Nested-grid cells: the cell dialog built by the column's factory; no inline editor.
-KEL_MIXED_ITEM(KELMixedFloatTableTableItem)
+class KELMixedFloatTableTableItem : public KELMixedTableItem {
+    FXDECLARE(KELMixedFloatTableTableItem)
+public:
+    KELMixedFloatTableTableItem(const FX::FXString& text, FX::FXIcon* icon = nullptr, void* ptr = nullptr)
+        : KELMixedTableItem(text, icon, ptr)
+    {
+    }
+    FX::FXWindow* getControlFor(FX::FXTable* table) override;
+
+protected:
+    KELMixedFloatTableTableItem() {}
+};
+
 /// Pointer cells: the cell dialog built by the column's factory; no inline editor.
-KEL_MIXED_ITEM(KELMixedTablePointerItem)
-#undef KEL_MIXED_ITEM
+class KELMixedTablePointerItem : public KELMixedTableItem {
+    FXDECLARE(KELMixedTablePointerItem)
+public:
+    KELMixedTablePointerItem(const FX::FXString& text, FX::FXIcon* icon = nullptr, void* ptr = nullptr)
+        : KELMixedTableItem(text, icon, ptr)
+    {
+    }
+    FX::FXWindow* getControlFor(FX::FXTable* table) override;
+
+protected:
+    KELMixedTablePointerItem() {}
+};
 
 /// The inline cell editor: tells its target, 800 ms after the last keystroke, SEL_TIMEOUT with its
 /// own selector (the table's accept-input id) and its current text as data.
