@@ -12,6 +12,7 @@
 bool ReadFloatRows(std::istream& in, const KTools::String& fileName, FloatRows& rows)
 {
     rows.Clear();
+    if (!in.good()) return false;
     try {
         bool commas = false;
         {

@@ -41,7 +41,8 @@ TEST(FloatRows, ReadAsTheFirstLineTells)
         {"blanks", "1 2\n3\n", {{1, 2}, {3}}},
         {"tabs and blank lines", "1\t2.5\n\n   \n-3e2 4\n", {{1, 2.5}, {-300, 4}}},
         {"commas", "1,2\n3,4,5\n", {{1, 2}, {3, 4, 5}}},
-        {"comma only after the first value", "1 2,5\n7,8\n", {{1, 2}, {7, 8}}},
+        // Comma-separated fields keep their blanks: "1 2" reads as atof does, 1.
+        {"comma after a blank", "1 2,5\n7,8\n", {{1, 5}, {7, 8}}},
         // The first line decides: later commas are parts of blank-separated fields.
         {"no comma in the first line", "1 2\n3,4 5\n", {{1, 2}, {3, 5}}},
         {"CR LF and lone CR", "1 2\r\n3 4\r5 6", {{1, 2}, {3, 4}, {5, 6}}},

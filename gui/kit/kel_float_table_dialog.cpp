@@ -96,6 +96,7 @@ KELFloatTableDialog::KELFloatTableDialog(FX::FXWindow* owner, ObsFloatTable* obs
     if (!startEditable) onCmdToggleEdit(nullptr, 0, nullptr);
 }
 
+KELFloatTableDialog::KELFloatTableDialog() = default;
 KELFloatTableDialog::~KELFloatTableDialog() = default;
 
 bool KELFloatTableDialog::Modified() const { return modified != nullptr && modified->set; }

@@ -43,7 +43,7 @@ public:
     bool Modified() const;
 
 protected:
-    KELFloatTableDialog() {}
+    KELFloatTableDialog();
 
 private:
     class ModifiedMark;

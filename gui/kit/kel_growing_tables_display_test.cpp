@@ -161,6 +161,9 @@ TEST_F(GrowingTablesTest, TypingPauseDoesNotWrite)
     table->cancelInput();
 }
 
+// Never freed, so that what it holds stays reachable at exit.
+std::vector<FX::FXObject*>* const made_ = new std::vector<FX::FXObject*>;
+
 TEST_F(GrowingTablesTest, EveryClassMadeByTheRegistry)
 {
     Show();
@@ -171,7 +174,10 @@ TEST_F(GrowingTablesTest, EveryClassMadeByTheRegistry)
         FX::FXObject* made = meta->makeInstance();
         ASSERT_NE(made, nullptr) << name;
         EXPECT_STREQ(made->getClassName(), name);
-        delete made;
+        // A window made without an application cannot be deleted (its destructor asks the
+        // application to drop its timers): kept reachable until the process ends.
+        if (dynamic_cast<FX::FXWindow*>(made) != nullptr) made_->push_back(made);
+        else delete made;
     }
     // A bound table of cells with data: plain cells still get the real-number editor.
     auto* cells = new KELFloatTableTable(window, &data, Titles({"x"}));
@@ -194,7 +200,10 @@ TEST_F(GrowingTablesTest, OutputTableShowsItsTexts)
     Show();
     EXPECT_EQ(Cell(out, 0, 0), "K1");
     EXPECT_EQ(Cell(out, 1, 1), "12.5");
-    EXPECT_GT(DarkPixels(out), 0) << "the painted cells show their texts";
+    PumpFor(100);
+    FX::FXImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
+    Capture(image, window);
+    EXPECT_GT(DarkPixels(image, out), 0) << "the painted cells show their texts";
 }
 
 class TableDialogTest : public GrowingTablesTest {
