@@ -103,7 +103,7 @@ bool KELFloatTableDialog::Modified() const { return modified != nullptr && modif
 
 long KELFloatTableDialog::onCmdClose(FX::FXObject* sender, FX::FXSelector sel, void* ptr)
 {
-    table->acceptInput(FALSE);
+    if (table != nullptr) table->acceptInput(FALSE);
     if (Modified()) {
         const FX::FXuint answer = UiPrompter::Current().Message(
             MessageKind::Question, this, Translate("Save File"), FX::FXString(Translate("Save data to a file before closing?")),
@@ -116,6 +116,7 @@ long KELFloatTableDialog::onCmdClose(FX::FXObject* sender, FX::FXSelector sel, v
 
 long KELFloatTableDialog::onCmdOpen(FX::FXObject*, FX::FXSelector, void*)
 {
+    if (table == nullptr) return 1;  // made by the registry: no data to work on
     std::ifstream in;
     String path;
     if (!AskOpenFile(this, String("txt"), String(Translate("Text")), in, path)) return 1;
@@ -168,6 +169,7 @@ void KELFloatTableDialog::ShowWriteError(const String& path)
 
 long KELFloatTableDialog::onCmdSave(FX::FXObject* sender, FX::FXSelector, void* ptr)
 {
+    if (table == nullptr) return 1;  // made by the registry: no data to work on
     if (fileName.IsEmpty()) return onCmdSaveAs(sender, FXSEL(FX::SEL_COMMAND, ID_SAVE_AS), ptr);
     std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
     if (!out.is_open() || !WriteRows(out)) ShowWriteError(fileName);
@@ -176,6 +178,7 @@ long KELFloatTableDialog::onCmdSave(FX::FXObject* sender, FX::FXSelector, void* 
 
 long KELFloatTableDialog::onCmdSaveAs(FX::FXObject*, FX::FXSelector, void*)
 {
+    if (table == nullptr) return 1;  // made by the registry: no data to work on
     std::ofstream out;
     String path;
     if (!AskSaveFile(this, String("txt"), String(Translate("Text")), out, path)) return 1;
@@ -185,6 +188,7 @@ long KELFloatTableDialog::onCmdSaveAs(FX::FXObject*, FX::FXSelector, void*)
 
 long KELFloatTableDialog::onCmdToggleEdit(FX::FXObject*, FX::FXSelector, void*)
 {
+    if (table == nullptr) return 1;  // made by the registry: no data to work on
     if (editable) {
         table->disable();
         PaintCells(table, FXRGB(240, 240, 240));

@@ -176,6 +176,12 @@ TEST_F(GrowingTablesTest, EveryClassMadeByTheRegistry)
         EXPECT_STREQ(made->getClassName(), name);
         // A window made without an application cannot be deleted (its destructor asks the
         // application to drop its timers): kept reachable until the process ends.
+        if (auto* dialog = dynamic_cast<KELFloatTableDialog*>(made)) {
+            // Without data its commands do nothing, and closing it asks nothing.
+            KelTest::ScriptedPrompter script;
+            for (FX::FXSelector id : {64, 65, 66, 67}) EXPECT_EQ(dialog->handle(nullptr, FXSEL(FX::SEL_COMMAND, id), nullptr), 1);
+            EXPECT_FALSE(dialog->Modified());
+        }
         if (dynamic_cast<FX::FXWindow*>(made) != nullptr) made_->push_back(made);
         else delete made;
     }
@@ -249,6 +255,9 @@ TEST_F(TableDialogTest, FileRowsCompletedToTheColumns)
     Open("1,2,3\n\n4,5\n");
     EXPECT_EQ(RowsOf(data), (Rows{{1, 2, 3}, {4, 5}}));
     EXPECT_EQ(dialog->Table()->getNumRows(), 3);
+    dialog->layout();
+    app->forceRefresh();
+    PumpFor(300);
     FX::FXPNGImage png(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
     Capture(png, dialog);
     Keep(png, "float_table_dialog.png");
