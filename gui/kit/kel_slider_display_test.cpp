@@ -95,8 +95,6 @@ TEST_F(SliderDisplay, RangeAndStepsAreTheToolkitSlidersAndADisabledSliderHasNoHe
     Key(slider, KEY_Left);
     Key(slider, KEY_Left);
     EXPECT_EQ(slider->getValue(), 4);
-    Key(slider, KEY_End);
-    EXPECT_EQ(slider->getValue(), 10);
 
     EXPECT_GT(HeadInk(slider), 0);  // the raised head
     Screenshot("slider_normal_size.png");

@@ -311,8 +311,11 @@ FXint KELScrollToggleList::getDefaultHeight()
     return getNumItems() > 0 ? visible_ * getItemHeight(0) : 0;
 }
 
+// The toolkit's own content size places the items (after a change of items); the size itself is
+// taken from the items.
 FXint KELScrollToggleList::getContentWidth()
 {
+    FXList::getContentWidth();
     FXint w = 0;
     for (int i = 0; i < getNumItems(); ++i) w = std::max(w, getItemWidth(i));
     return w;
@@ -320,6 +323,7 @@ FXint KELScrollToggleList::getContentWidth()
 
 FXint KELScrollToggleList::getContentHeight()
 {
+    FXList::getContentHeight();
     FXint h = 0;
     for (int i = 0; i < getNumItems(); ++i) h += getItemHeight(i);
     return h;
