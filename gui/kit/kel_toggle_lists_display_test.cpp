@@ -288,18 +288,20 @@ TEST_F(ToggleListsDisplay, ScreenshotOfTheListsAndTheSlider)
     ObsList<bool> flags = Flags({true, false, true});
     ObsList<bool> steps = Flags({false, true, false, false, true, false, false, false});
     ObsInt chosen;
+    auto* slider = new KELSlider(window, nullptr, 0, FXuint(SLIDER_NORMAL) | LAYOUT_FILL_X);
+    slider->setRange(0, 10);
+    slider->setValue(4);
     FXHorizontalFrame* row = new FXHorizontalFrame(window, LAYOUT_FILL);
     new KELToggleList(&flags, Labels(3), new FXVerticalFrame(row, LAYOUT_FILL));
     new KELScrollToggleList(&steps, Labels(8), 5, new FXVerticalFrame(row, LAYOUT_FILL));
     auto* radio = new KELRadioList(&chosen, Labels(4), new FXVerticalFrame(row, LAYOUT_FILL));
-    auto* slider = new KELSlider(window, nullptr, 0, FXuint(SLIDER_NORMAL) | LAYOUT_FILL_X);
-    slider->setRange(0, 10);
-    slider->setValue(4);
     Show();
     chosen.Set(2);
+    PumpFor(100);
     FXPNGImage image(app, nullptr, IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);
     EXPECT_GT(DarkPixels(image, radio), 0);
+    EXPECT_GT(DarkPixels(image, slider), 0);
     Keep(image, "toggle_lists_and_slider.png");
 }
 
