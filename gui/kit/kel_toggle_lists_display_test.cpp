@@ -244,6 +244,21 @@ TEST_F(ToggleListsDisplay, ScrollingListShowsAtMostTheVisibleRows)
     EXPECT_EQ(few.Count(), 0);
 }
 
+TEST_F(ToggleListsDisplay, ScrollingListShorterThanItsLabelsIsNeverReadPastItsEnd)
+{
+    ObsList<bool> one = Flags({true});
+    auto* list = new KELScrollToggleList(&one, Labels(3), 5, Frame());
+    Show();
+    ASSERT_EQ(list->getNumItems(), 3);
+    EXPECT_EQ(list->getItemIcon(0), list->OnIcon());
+    EXPECT_EQ(list->getItemIcon(2), list->OffIcon());
+    Click(list, 2);  // no element to toggle: nothing written, nothing appended
+    EXPECT_EQ(one.Count(), 1);
+    EXPECT_EQ(list->getItemIcon(2), list->OffIcon());
+    Click(list, 0);
+    EXPECT_FALSE(Element(one, 0));
+}
+
 TEST_F(ToggleListsDisplay, RadioListChoosesOneIndexOfItsValue)
 {
     ObsInt chosen(3);
