@@ -220,7 +220,7 @@ long FileDataOutline::onPaint(FXObject* sender, FXSelector sel, void* ptr)
 FXIMPLEMENT(FilePickListBox, FXListBox, nullptr, 0)
 
 FilePickListBox::FilePickListBox(FXComposite* parent, FXObject* target, FXSelector id)
-    : FXListBox(parent, target, id, FRAME_SUNKEN | LAYOUT_FIX_X | LAYOUT_FIX_Y | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT,
+    : FXListBox(parent, target, id, static_cast<FXuint>(FRAME_SUNKEN) | LAYOUT_FIX_X | LAYOUT_FIX_Y | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT,
                 0, 0, 0, 0, 2, 2, 2, 2)
 {
     field->setJustify(JUSTIFY_RIGHT | JUSTIFY_CENTER_Y);
