@@ -432,6 +432,15 @@ void PlaceBars(FXScrollBar* hbar, FXScrollBar* vbar, FXScrollCorner* corner, int
     }
 }
 
+// Height that shows `visible` rows of `fontHeight`; a file of no more rows shows whole: the
+// character-measured box gives each row one pixel more than the font, so it would not fit in
+// the rows' font height and would get a scroll bar it does not need.
+int VisibleHeight(int count, int visible, int fontHeight, int contentHeight)
+{
+    const int h = std::min(count, visible) * fontHeight + 2;
+    return count <= visible ? std::max(h, contentHeight) : h;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -505,7 +514,7 @@ FXint KELFileContent::getDefaultWidth()
 FXint KELFileContent::getDefaultHeight()
 {
     if (rows == nullptr || rows->Count() == 0 || !box->Font()->id()) return 10;
-    int h = std::min(rows->Count(), visibleRows) * box->Font()->getFontHeight() + 2;
+    int h = VisibleHeight(rows->Count(), visibleRows, box->Font()->getFontHeight(), getContentHeight());
     if (getContentWidth() > maxWidth) h += horizontal->getDefaultHeight();
     return h;
 }
@@ -634,7 +643,8 @@ FXint KELPickColumns::getDefaultWidth()
 FXint KELPickColumns::getDefaultHeight()
 {
     if (rows == nullptr || rows->Count() == 0 || !box->Font()->id()) return 10;
-    int h = std::min(rows->Count(), visibleRows) * box->Font()->getFontHeight() + 2 + HeaderHeight();
+    int h = VisibleHeight(rows->Count(), visibleRows, box->Font()->getFontHeight(), getContentHeight()) +
+            HeaderHeight();
     if (getContentWidth() > maxWidth) h += horizontal->getDefaultHeight();
     return h;
 }

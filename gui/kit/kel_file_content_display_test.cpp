@@ -133,6 +133,10 @@ TEST_F(FileContentTest, FixedPitchColumnsAreWidestFieldOfEachColumnAsPythonCsvCo
     FileContentBox* box = view->Box();
     const int c = box->ZeroWidth();
     ASSERT_GT(c, 0);
+    // The "courier" request gives a fixed-pitch face: every character as wide as "0".
+    EXPECT_EQ(box->Font()->getTextWidth("W", 1), c);
+    EXPECT_EQ(box->Font()->getTextWidth("i", 1), c);
+    EXPECT_EQ(box->Font()->getTextWidth(".", 1), c);
     const KTools::List<int>& p = box->Positions();
     ASSERT_EQ(p.Count(), 6);
     EXPECT_EQ(p[0], 1);
@@ -151,7 +155,30 @@ TEST_F(FileContentTest, FixedPitchColumnsAreWidestFieldOfEachColumnAsPythonCsvCo
 
     window->resize(std::max(view->getDefaultWidth(), picker->getDefaultWidth()) + 20, 420);
     PumpFor(200);
+    // A file that fits shows no scroll bars.
+    EXPECT_FALSE(view->verticalScrollBar()->shown());
+    EXPECT_FALSE(view->horizontalScrollBar()->shown());
+    EXPECT_FALSE(picker->verticalScrollBar()->shown());
+    EXPECT_FALSE(picker->horizontalScrollBar()->shown());
     Screenshot("file_content_and_picker.png");
+}
+
+TEST_F(FileContentTest, DoubleSizeDoublesTheFixedPitchFont)
+{
+    const FileRows rows = ReadRows(kLoads);
+    auto* normal = new KELFileContent(window);
+    KTools::Settings::Instance().WriteString("SETTINGS", "doublesize", "true");
+    auto* doubled = new KELFileContent(window);
+    KTools::Settings::Instance().WriteString("SETTINGS", "doublesize", "false");
+    Show();
+    normal->SetRowsFixedPitch(rows);
+    doubled->SetRowsFixedPitch(rows);
+    // Size 20 against size 10 of the same face: each character cell about twice as wide and high.
+    const double wide = double(doubled->Box()->ZeroWidth()) / normal->Box()->ZeroWidth();
+    const double high = double(doubled->Box()->Font()->getFontHeight()) / normal->Box()->Font()->getFontHeight();
+    EXPECT_NEAR(wide, 2.0, 0.3);
+    EXPECT_NEAR(high, 2.0, 0.3);
+    EXPECT_NEAR(double(doubled->getDefaultHeight()) / normal->getDefaultHeight(), 2.0, 0.3);
 }
 
 TEST_F(FileContentTest, ChoicesGiveRolesColoursAndWarnings)
