@@ -260,6 +260,12 @@ void FilePickHeader::create()
     FXHorizontalFrame::create();
     warningIcon->create();
     created = true;
+    // The box shown before rows are set needs the fonts to be measured: sized now.
+    if (boxX.Count() == 0 && boxes.Count() == 1) {
+        setWidth(boxes[0]->getDefaultWidth() + 1);
+        setHeight(boxes[0]->getDefaultHeight());
+        recalc();
+    }
 }
 
 void FilePickHeader::DeleteBoxes()

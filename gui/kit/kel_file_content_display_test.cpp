@@ -188,6 +188,12 @@ TEST_F(FileContentTest, ChoicesGiveRolesColoursAndWarnings)
     const PickRoles roles = LoadRoles();
     auto* picker = new KELPickColumns(roles, result, window, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
     Show();
+    // Before rows are set one box offers every role, for no column: choosing in it changes nothing.
+    ASSERT_EQ(picker->Header()->Boxes().Count(), 1);
+    EXPECT_EQ(picker->Header()->Boxes()[0]->getNumItems(), 4);
+    EXPECT_GE(picker->Header()->getWidth(), picker->Header()->Boxes()[0]->getDefaultWidth());
+    Choose(*picker, 0, 2);
+    EXPECT_EQ(RoleColumns(*picker), (std::vector<int>{-1, -1, -1}));
     picker->SetRows(rows);
     PumpFor(50);
     ASSERT_EQ(picker->Header()->Boxes().Count(), 5);
@@ -232,6 +238,10 @@ TEST_F(FileContentTest, ChoicesGiveRolesColoursAndWarnings)
             EXPECT_EQ(box->getItemIcon(3), nullptr);
         }
     }
+
+    window->resize(picker->getDefaultWidth() + 20, 300);
+    PumpFor(150);
+    Screenshot("column_picker_shared_roles.png");
 
     // New rows start the assignment afresh.
     picker->SetRowsEqual(rows);
