@@ -10,6 +10,7 @@
 
 #include "gui/rle_decoder.hpp"
 #include "kel_file_panel_pictures.hpp"
+#include "kel_pick_warning.hpp"
 #include "kel_wizard_arrows.hpp"
 
 namespace {
@@ -38,6 +39,7 @@ TEST(KitPictures, DecodedArraysEqualTheirPngPixels)
         Of("new_folder.png", kFilePanelFolder),
         Of("wizard_next.png", kWizardNextArrow),
         Of("wizard_back.png", kWizardBackArrow),
+        Of("pick_warning.png", kPickWarning),
     };
     for (const Picture& p : pictures) {
         const std::string path = std::string(KEL_KIT_PICTURES_DIR) + "/" + p.file;
