@@ -23,23 +23,6 @@ void CheckSameLength(int extensions, int descriptions)
                                     std::to_string(descriptions) + " descriptions");
 }
 
-// "%s" of a translated message replaced by the path; done by hand so that a translation with
-// other conversions can never read arguments that are not there.
-FX::FXString WithPath(const char* message, const String& path)
-{
-    const String text(message);
-    const int at = text.Find(String("%s"));
-    if (at < 0) return FX::FXString(text.CStr());
-    const String filled = text.Substring(0, at) + path + text.Substring(at + 2, text.Length());
-    return FX::FXString(filled.CStr());
-}
-
-void Warn(FX::FXWindow* parent, const char* title, const char* message, const String& path)
-{
-    UiPrompter::Current().Message(MessageKind::Warning, parent, Translate(title), WithPath(Translate(message), path),
-                                  FX::MBOX_OK);
-}
-
 bool IsDirectory(const String& path)
 {
     std::error_code error;
@@ -136,7 +119,7 @@ bool AskOpenFile(FX::FXWindow* parent, const String& patterns, std::ifstream& in
         return false;
     }
     if (!OpenForReading(in, chosen)) {
-        Warn(parent, "File read Error", "Error opening file (%s)", chosen);
+        ShowOpenError(parent, chosen, MessageKind::Warning);
         return false;
     }
     SaveSettings();
@@ -193,12 +176,12 @@ bool AskSaveFile(FX::FXWindow* parent, const KelStrings& extensions, const KelSt
     if (!UiPrompter::Current().SaveFile(parent, question, chosen)) return false;
     if (Readable(chosen)) {
         const FX::FXuint answer = UiPrompter::Current().Message(MessageKind::Question, parent, Translate("File Exists"),
-                                                                WithPath(Translate("File (%s) exists. Overwrite?"), chosen),
+                                                                WithPath("File (%s) exists. Overwrite?", chosen),
                                                                 FX::MBOX_OK_CANCEL);
         if (answer != KELMessageBox::ID_CLICKED_OK) return false;
     }
     if (!OpenForWriting(out, chosen)) {
-        Warn(parent, "File Save Error", "Error writing file (%s)", chosen);
+        ShowWriteError(parent, chosen, MessageKind::Warning);
         return false;
     }
     SaveSettings();
@@ -217,7 +200,7 @@ bool OpenOutputFile(FX::FXWindow* parent, const KelStrings& extensions, const Ke
 {
     if (path.IsEmpty()) return AskSaveFile(parent, extensions, descriptions, out, path, proposedName);
     if (OpenForWriting(out, path)) return true;
-    Warn(parent, "File Save Error", "Error writing file (%s)", path);
+    ShowWriteError(parent, path, MessageKind::Warning);
     return false;
 }
 
@@ -225,4 +208,39 @@ bool OpenOutputFile(FX::FXWindow* parent, const String& extension, const String&
                     String& path, const String& proposedName)
 {
     return OpenOutputFile(parent, One(extension), One(description), out, path, proposedName);
+}
+
+FX::FXString WithPath(const char* message, const String& path)
+{
+    const String text(Translate(message));
+    const int at = text.Find(String("%s"));
+    if (at < 0) return FX::FXString(text.CStr());
+    return FX::FXString((text.Substring(0, at) + path + text.Substring(at + 2, text.Length())).CStr());
+}
+
+void ShowOpenError(FX::FXWindow* owner, const String& path, MessageKind kind)
+{
+    UiPrompter::Current().Message(kind, owner, Translate("File read Error"), WithPath("Error opening file (%s)", path),
+                                  FX::MBOX_OK);
+}
+
+void ShowWriteError(FX::FXWindow* owner, const String& path, MessageKind kind)
+{
+    UiPrompter::Current().Message(kind, owner, Translate("File Save Error"), WithPath("Error writing file (%s)", path),
+                                  FX::MBOX_OK);
+}
+
+bool CloseWritten(std::ofstream& out)
+{
+    out.flush();
+    const bool written = out.good();
+    out.close();
+    return written && !out.fail();
+}
+
+bool FinishWrite(FX::FXWindow* owner, std::ofstream& out, const String& path, MessageKind kind)
+{
+    if (CloseWritten(out)) return true;
+    ShowWriteError(owner, path, kind);
+    return false;
 }

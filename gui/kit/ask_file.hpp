@@ -9,6 +9,7 @@
 
 #include <fx.h>
 
+#include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
@@ -54,3 +55,18 @@ bool OpenOutputFile(FX::FXWindow* parent, const KelStrings& extensions, const Ke
                     std::ofstream& out, KTools::String& path, const KTools::String& proposedName = "");
 bool OpenOutputFile(FX::FXWindow* parent, const KTools::String& extension, const KTools::String& description,
                     std::ofstream& out, KTools::String& path, const KTools::String& proposedName = "");
+
+/// The translation of `message` with its first "%s" replaced by `path` (or any other text); done
+/// by hand so that a translation with other conversions never reads arguments that are not there.
+FX::FXString WithPath(const char* message, const KTools::String& path);
+/// The box "Error opening file (%s)" titled "File read Error" over `owner`.
+void ShowOpenError(FX::FXWindow* owner, const KTools::String& path, MessageKind kind = MessageKind::Error);
+/// The box "Error writing file (%s)" titled "File Save Error" over `owner`.
+void ShowWriteError(FX::FXWindow* owner, const KTools::String& path, MessageKind kind = MessageKind::Error);
+/// Closes a file just written; true when every line reached it. A full disk shows only when the
+/// buffered lines reach it: checked after the last write and again after closing, so that a
+/// cut-short file is never taken for saved.
+bool CloseWritten(std::ofstream& out);
+/// CloseWritten, and the write error box over `owner` when it fails.
+bool FinishWrite(FX::FXWindow* owner, std::ofstream& out, const KTools::String& path,
+                 MessageKind kind = MessageKind::Error);

@@ -254,3 +254,49 @@ TEST_F(AskFile, OutputFileWithAPathNeverAsksAndReplaces)
 }
 
 }  // namespace
+
+TEST(WithPath, OnlyTheFirstConversionTakesThePath)
+{
+    struct Case {
+        const char* message;
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"Error writing file (%s)", "/tmp/a b.txt", "Error writing file (/tmp/a b.txt)"},
+        {"%d rows of (%s)", "/x", "%d rows of (/x)"},  // another conversion is left as text
+        {"(%s) and (%s)", "/p%s", "(/p%s) and (%s)"},  // a "%s" in the path is never filled again
+        {"No path here", "/x", "No path here"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(WithPath(c.message, c.path).text(), c.shown) << c.message;
+}
+
+TEST_F(AskFile, FinishWriteTellsAFullDiskAndOnlyThat)
+{
+    struct Case {
+        std::string path;
+        MessageKind kind;
+        bool written;
+    } cases[] = {
+        {dir + "/rows.txt", MessageKind::Error, true},
+        {"/dev/full", MessageKind::Error, false},
+        {"/dev/full", MessageKind::Warning, false},
+    };
+    for (const Case& c : cases) {
+        KelTest::ScriptedPrompter inner;
+        if (!c.written) inner.Answer(KELMessageBox::ID_CLICKED_OK);
+        std::ofstream out(c.path, std::ios::binary | std::ios::trunc);
+        ASSERT_TRUE(out.is_open()) << c.path;
+        out << "1 2\n3 4\n";  // small enough to stay in the buffer until the flush
+        EXPECT_EQ(FinishWrite(nullptr, out, c.path.c_str(), c.kind), c.written) << c.path;
+        EXPECT_FALSE(out.is_open());
+        if (c.written) {
+            EXPECT_TRUE(inner.asked.empty());
+            EXPECT_EQ(Read(c.path), "1 2\n3 4\n");
+        } else {
+            ASSERT_EQ(inner.asked.size(), 1u);
+            EXPECT_EQ(inner.asked[0].kind, c.kind);
+            EXPECT_EQ(inner.asked[0].title, "File Save Error");
+            EXPECT_EQ(inner.asked[0].text, "Error writing file (/dev/full)");
+        }
+    }
+}

@@ -38,16 +38,6 @@ const Item kEditItems[] = {
 };
 const Menu kMenus[] = {{"&File", kFileItems}, {"&Edit", kEditItems}, {nullptr, nullptr}};
 
-// "%s" of a translated message replaced by the path by hand, so that a translation with other
-// conversions never reads arguments that are not there.
-FX::FXString WithPath(const char* message, const String& path)
-{
-    const String text(Translate(message));
-    const int at = text.Find(String("%s"));
-    if (at < 0) return FX::FXString(text.CStr());
-    return FX::FXString((text.Substring(0, at) + path + text.Substring(at + 2, text.Length())).CStr());
-}
-
 void PaintCells(FX::FXTable* table, FX::FXColor color)
 {
     for (int r = 0; r < 2; ++r)
@@ -123,8 +113,7 @@ long KELFloatTableDialog::onCmdOpen(FX::FXObject*, FX::FXSelector, void*)
     FloatRows rows;
     if (!ReadFloatRows(in, path, rows)) {
         // What was read may be cut short: the table keeps what it holds.
-        UiPrompter::Current().Message(MessageKind::Warning, this, Translate("File read Error"),
-                                      WithPath("Error opening file (%s)", path), FX::MBOX_OK);
+        ShowOpenError(this, path, MessageKind::Warning);
         return 1;
     }
     CompleteFloatRows(rows, table->Titles());
@@ -151,20 +140,9 @@ bool KELFloatTableDialog::WriteRows(std::ofstream& out)
         }
         out << '\n';
     }
-    // A full disk shows only when the buffered lines reach it: checked after the last write and
-    // again after closing, so a cut-short file is never taken for saved.
-    out.flush();
-    bool written = out.good();
-    out.close();
-    written = written && !out.fail();
+    const bool written = CloseWritten(out);
     if (written) modified->set = false;
     return written;
-}
-
-void KELFloatTableDialog::ShowWriteError(const String& path)
-{
-    UiPrompter::Current().Message(MessageKind::Error, this, Translate("File Save Error"),
-                                  WithPath("Error writing file (%s)", path), FX::MBOX_OK);
 }
 
 long KELFloatTableDialog::onCmdSave(FX::FXObject* sender, FX::FXSelector, void* ptr)
@@ -172,7 +150,7 @@ long KELFloatTableDialog::onCmdSave(FX::FXObject* sender, FX::FXSelector, void* 
     if (table == nullptr) return 1;  // made by the registry: no data to work on
     if (fileName.IsEmpty()) return onCmdSaveAs(sender, FXSEL(FX::SEL_COMMAND, ID_SAVE_AS), ptr);
     std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
-    if (!out.is_open() || !WriteRows(out)) ShowWriteError(fileName);
+    if (!out.is_open() || !WriteRows(out)) ShowWriteError(this, fileName);
     return 1;
 }
 
@@ -182,7 +160,7 @@ long KELFloatTableDialog::onCmdSaveAs(FX::FXObject*, FX::FXSelector, void*)
     std::ofstream out;
     String path;
     if (!AskSaveFile(this, String("txt"), String(Translate("Text")), out, path)) return 1;
-    if (!WriteRows(out)) ShowWriteError(path);
+    if (!WriteRows(out)) ShowWriteError(this, path);
     return 1;
 }
 

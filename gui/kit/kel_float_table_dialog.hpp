@@ -49,7 +49,6 @@ private:
     class ModifiedMark;
     /// Writes every row into `out`; false when the file did not take all of it.
     bool WriteRows(std::ofstream& out);
-    void ShowWriteError(const KTools::String& path);
 
     ObsFloatTable* observed = nullptr;
     bool editable = false;

@@ -61,16 +61,6 @@ FXString Tr(const char* text) { return FXString(Translate(text)); }
 
 double Number(const String& text) { return KTools::AtofC(std::string_view(text.CStr(), text.Length())); }
 
-// "%s" of a translated message replaced by the path by hand, so that a translation with other
-// conversions never reads arguments that are not there.
-FXString WithPath(const char* message, const String& path)
-{
-    const String text(Translate(message));
-    const int at = text.Find(String("%s"));
-    if (at < 0) return FXString(text.CStr());
-    return FXString((text.Substring(0, at) + path + text.Substring(at + 2, text.Length())).CStr());
-}
-
 // The shortest text that reads back as the same double.
 void PutNumber(std::ostream& out, double value)
 {
@@ -79,25 +69,11 @@ void PutNumber(std::ostream& out, double value)
     out.write(buffer, result.ptr - buffer);
 }
 
-// A full disk shows only when the buffered lines reach it: checked after the last write and
-// again after closing, so a cut-short file is never taken for saved.
-void FinishWrite(FX::FXWindow* owner, std::ofstream& out, const String& path)
-{
-    out.flush();
-    bool written = out.good();
-    out.close();
-    written = written && !out.fail();
-    if (!written)
-        UiPrompter::Current().Message(MessageKind::Error, owner, Translate("File Save Error"),
-                                      WithPath("Error writing file (%s)", path), FX::MBOX_OK);
-}
-
 bool OpenNamed(FX::FXWindow* owner, std::ofstream& out, const String& path)
 {
     out.open(path.CStr(), std::ios::binary | std::ios::trunc);
     if (out.is_open()) return true;
-    UiPrompter::Current().Message(MessageKind::Error, owner, Translate("File Save Error"),
-                                  WithPath("Error writing file (%s)", path), FX::MBOX_OK);
+    ShowWriteError(owner, path);
     return false;
 }
 
@@ -246,8 +222,7 @@ long KELScalarFunc::onCmdOpen(FX::FXObject*, FX::FXSelector, void*)
     }
     if (!readOk) {
         // What was read may be cut short: the list keeps what it holds.
-        UiPrompter::Current().Message(MessageKind::Error, this, Translate("File read Error"),
-                                      WithPath("Error opening file (%s)", path), FX::MBOX_OK);
+        ShowOpenError(this, path);
         return 1;
     }
     data->NotifyBeginUpdate();
@@ -485,8 +460,7 @@ long KELInterpFunc2D::onCmdOpenTable(FX::FXObject*, FX::FXSelector, void*)
             }
         }
     } catch (const std::exception&) {
-        UiPrompter::Current().Message(MessageKind::Error, this, Translate("File read Error"),
-                                      WithPath("Error opening file (%s)", path), FX::MBOX_OK);
+        ShowOpenError(this, path);
     }
     if (monitor) monitor->changed = false;
     data->EndUpdate();

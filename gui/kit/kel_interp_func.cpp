@@ -47,16 +47,6 @@ double Number(const String& text) { return Number(std::string_view(text.CStr(), 
 
 FXString Printed(double value) { return FXString(String::Format("%g", value).CStr()); }
 
-// "%s" of a translated message replaced by the path by hand, so that a translation with other
-// conversions never reads arguments that are not there.
-FXString WithPath(const char* message, const String& path)
-{
-    const String text(Translate(message));
-    const int at = text.Find(String("%s"));
-    if (at < 0) return FXString(text.CStr());
-    return FXString((text.Substring(0, at) + path + text.Substring(at + 2, text.Length())).CStr());
-}
-
 void PadTo(KTools::List<Point>& points, int count)
 {
     while (points.Count() < count) points.Append(Point{0.0, 0.0});
@@ -311,8 +301,7 @@ long KELInterpFunc::onCmdReadFile(FX::FXObject*, FX::FXSelector, void*)
     }
     if (!readOk) {
         // What was read may be cut short: the editor keeps what it shows.
-        UiPrompter::Current().Message(MessageKind::Warning, this, Translate("File read Error"),
-                                      WithPath("Error opening file (%s)", path), FX::MBOX_OK);
+        ShowOpenError(this, path, MessageKind::Warning);
         return 1;
     }
     if (read.Count() < 2) read.Append(Point{0.0, 0.0});
@@ -330,14 +319,6 @@ long KELInterpFunc::onCmdSaveFile(FX::FXObject*, FX::FXSelector, void*)
     ReadTable();
     for (int i = 0; i < numPoints.Get() && i < points.Count(); ++i)
         out << points[i].first << ' ' << points[i].second << '\n';
-    // A full disk shows only when the buffered lines reach it: checked after the last write and
-    // again after closing, so a cut-short file is never taken for saved.
-    out.flush();
-    bool written = out.good();
-    out.close();
-    written = written && !out.fail();
-    if (!written)
-        UiPrompter::Current().Message(MessageKind::Warning, this, Translate("File Save Error"),
-                                      WithPath("Error writing file (%s)", path), FX::MBOX_OK);
+    FinishWrite(this, out, path, MessageKind::Warning);
     return 1;
 }

@@ -40,15 +40,6 @@ String ExtensionOf(const String& path)
     return String(ext.empty() ? "" : ext.c_str() + 1);
 }
 
-void ReportWriteError(FX::FXWindow* owner, const String& path)
-{
-    const String message = KTools::Translate("Error writing file (%s)");
-    const int at = message.Find(String("%s"));
-    const String text = at < 0 ? message : message.Substring(0, at) + path + message.Substring(at + 2, message.Length());
-    UiPrompter::Current().Message(MessageKind::Error, owner, KTools::Translate("File Save Error"),
-                                  FX::FXString(text.CStr()), FX::MBOX_OK);
-}
-
 }  // namespace
 
 KELInterpTable::KELInterpTable(FX::FXComposite* parent, const String& columnAxisName, const String& rowAxisName,
@@ -256,15 +247,7 @@ bool KELInterpTable::WriteFile(std::ofstream& out, const String& path, char sepa
 {
     out.imbue(std::locale::classic());
     WriteTable(out, separator);
-    out.flush();
-    const bool written = out.good();
-    out.close();
-    // A full disk shows only here: the file would be cut short while the user believes it saved.
-    if (!written || out.fail()) {
-        ReportWriteError(this, path);
-        return false;
-    }
-    return true;
+    return FinishWrite(this, out, path);
 }
 
 long KELInterpTable::SaveFileAs(FX::FXObject*, FX::FXSelector, void*)
@@ -283,7 +266,7 @@ long KELInterpTable::SaveFile(FX::FXObject* sender, FX::FXSelector sel, void* pt
     if (fileName_.IsEmpty()) return SaveFileAs(sender, sel, ptr);
     std::ofstream out(fileName_.CStr(), std::ios::out | std::ios::trunc);
     if (!out) {
-        ReportWriteError(this, fileName_);
+        ShowWriteError(this, fileName_);
         return 1;
     }
     const bool csv = fileExtension_ == String("csv") || fileExtension_ == String("CSV");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "gui/kit/ask_file.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -95,16 +96,6 @@ void Redraw(KELMXYPlot& plot)
     plot.ComputeLayout();
     plot.UpdateTransform();
     plot.update();
-}
-
-// "%s" of a translated text replaced by `name` by hand, so that a translation with other
-// conversions never reads arguments that are not there.
-String WithName(const char* text, const String& name)
-{
-    const String translated(KTools::Translate(text));
-    const int at = translated.Find(String("%s"));
-    if (at < 0) return translated;
-    return translated.Substring(0, at) + name + translated.Substring(at + 2, translated.Length());
 }
 
 }  // namespace
@@ -772,7 +763,7 @@ void KELObsgInterpFunc2DCombo::FillList()
     }
     if (addAllowed) {
         setNumVisible(n + 1);
-        appendItem(FXString(WithName("Add new %s", parameterName).CStr()));
+        appendItem(WithPath("Add new %s", parameterName));
     }
 }
 
@@ -802,7 +793,7 @@ void KELObsgInterpFunc2DCombo::Update(bool value, int)
     addAllowed = value;
     if (value) {
         setNumVisible(getNumVisible() + 1);
-        appendItem(FXString(WithName("Add new %s ...", parameterName).CStr()));
+        appendItem(WithPath("Add new %s ...", parameterName));
     } else {
         setNumVisible(std::max(getNumVisible() - 1, 0));
         if (getNumItems() > 0) removeItem(getNumItems() - 1);
@@ -815,7 +806,7 @@ long KELObsgInterpFunc2DCombo::onListClicked(FX::FXObject*, FX::FXSelector, void
     const int index = int(reinterpret_cast<FX::FXival>(ptr));
     if (addAllowed && index == getNumItems() - 1) {
         if (parameterName.Length() > 26) parameterName = parameterName.Substring(0, 26);
-        const FXString question(WithName("Enter the new %s value", parameterName).CStr());
+        const FXString question(WithPath("Enter the new %s value", parameterName));
         FX::FXInputDialog dialog(this, question, question, nullptr, FX::INPUTDIALOG_REAL);
         dialog.setLimits(-1.797693134862315e308, 1.797693134862315e308);
         if (UiPrompter::Current().RunModal(dialog)) {

@@ -35,16 +35,6 @@ double CellNumber(const FXString& text)
 
 FXString RowNumber(int row) { return FXString(String::Format("%d", row + 1).CStr()); }
 
-// "%s" of a translated message replaced by the path by hand, so that a translation with other
-// conversions never reads arguments that are not there.
-FXString WithPath(const char* message, const String& path)
-{
-    const String text(Translate(message));
-    const int at = text.Find(String("%s"));
-    if (at < 0) return FXString(text.CStr());
-    return FXString((text.Substring(0, at) + path + text.Substring(at + 2, text.Length())).CStr());
-}
-
 constexpr FX::FXColor kReadOnlyColour = FXRGB(240, 240, 240);
 constexpr FX::FXColor kEditableColour = FXRGB(255, 255, 255);
 
@@ -475,8 +465,7 @@ long KELScatterFunc::onCmdOpen(FX::FXObject*, FX::FXSelector, void*)
     KTools::List<Point> read;
     if (!ScatterFile::ReadPoints(in, read)) {
         // What was read may be cut short: the editor keeps the data it has.
-        UiPrompter::Current().Message(MessageKind::Error, this, Translate("File read Error"),
-                                      WithPath("Error opening file (%s)", path), FX::MBOX_OK);
+        ShowOpenError(this, path);
         return 1;
     }
     for (int i = 0; i < data->observers.Count(); ++i) data->observers[i]->BeginUpdate(data);
@@ -491,14 +480,8 @@ long KELScatterFunc::onCmdOpen(FX::FXObject*, FX::FXSelector, void*)
 
 void KELScatterFunc::WritePoints(std::ofstream& out, const String& path)
 {
-    // A full disk shows only when the buffered lines reach it: checked after the last write
-    // and again after closing, so that a cut-short file is never taken for saved.
-    bool written = ScatterFile::WritePoints(out, data->points);
-    out.close();
-    written = written && !out.fail();
-    if (!written)
-        UiPrompter::Current().Message(MessageKind::Error, this, Translate("File Save Error"),
-                                      WithPath("Error writing file (%s)", path), FX::MBOX_OK);
+    const bool written = ScatterFile::WritePoints(out, data->points);
+    if (!CloseWritten(out) || !written) ShowWriteError(this, path);
 }
 
 long KELScatterFunc::onCmdSave(FX::FXObject* sender, FX::FXSelector sel, void* ptr)
@@ -506,8 +489,7 @@ long KELScatterFunc::onCmdSave(FX::FXObject* sender, FX::FXSelector sel, void* p
     if (currentFile.Length() == 0) return onCmdSaveAs(sender, sel, ptr);
     std::ofstream out(currentFile.CStr());
     if (!out.is_open()) {
-        UiPrompter::Current().Message(MessageKind::Error, this, Translate("File Save Error"),
-                                      WithPath("Error writing file (%s)", currentFile), FX::MBOX_OK);
+        ShowWriteError(this, currentFile);
         return 1;
     }
     WritePoints(out, currentFile);
