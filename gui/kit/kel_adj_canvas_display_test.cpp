@@ -75,7 +75,7 @@ constexpr int kSideCentre = kWidth + 2 + 4;
 }  // namespace
 
 // After the helpers: Xlib's event macros would rename the controller's operations.
-#include <X11/Xlib.h>
+#include "testsupport/kit_x_events.hpp"
 
 namespace {
 
@@ -108,41 +108,21 @@ protected:
         return frame;
     }
 
-    Display* Dpy() const { return static_cast<Display*>(app->getDisplay()); }
-
-    void Send(FX::FXWindow* w, int type, int x, int y, unsigned state)
+    void Press(FX::FXWindow* w, int x, int y)
     {
-        XEvent ev{};
-        ev.type = type;
-        if (type == MotionNotify) {
-            ev.xmotion.display = Dpy();
-            ev.xmotion.window = w->id();
-            ev.xmotion.root = DefaultRootWindow(Dpy());
-            ev.xmotion.time = CurrentTime;
-            ev.xmotion.x = x;
-            ev.xmotion.y = y;
-            ev.xmotion.state = state;
-            ev.xmotion.same_screen = True;
-        } else {
-            ev.xbutton.display = Dpy();
-            ev.xbutton.window = w->id();
-            ev.xbutton.root = DefaultRootWindow(Dpy());
-            ev.xbutton.time = CurrentTime;
-            ev.xbutton.x = x;
-            ev.xbutton.y = y;
-            ev.xbutton.state = state;
-            ev.xbutton.button = Button1;
-            ev.xbutton.same_screen = True;
-        }
-        const long mask = type == MotionNotify ? PointerMotionMask
-                          : type == ButtonPress ? ButtonPressMask
-                                                : ButtonReleaseMask;
-        ASSERT_NE(XSendEvent(Dpy(), w->id(), True, mask, &ev), 0);
+        ASSERT_TRUE(KelTest::SendXButton(w, true, Button1, x, y, 0));
         PumpFor(40);
     }
-    void Press(FX::FXWindow* w, int x, int y) { Send(w, ButtonPress, x, y, 0); }
-    void Drag(FX::FXWindow* w, int x, int y) { Send(w, MotionNotify, x, y, Button1Mask); }
-    void Release(FX::FXWindow* w, int x, int y) { Send(w, ButtonRelease, x, y, Button1Mask); }
+    void Drag(FX::FXWindow* w, int x, int y)
+    {
+        ASSERT_TRUE(KelTest::SendXMotion(w, x, y, Button1Mask));
+        PumpFor(40);
+    }
+    void Release(FX::FXWindow* w, int x, int y)
+    {
+        ASSERT_TRUE(KelTest::SendXButton(w, false, Button1, x, y, Button1Mask));
+        PumpFor(40);
+    }
 
     // Whether the pixel at (x, y) of the frame, as the screen shows it, is the handles' red.
     bool RedAt(KELAdjCanvas* frame, int x, int y)

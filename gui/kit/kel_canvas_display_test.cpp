@@ -72,8 +72,9 @@ private:
 }  // namespace
 
 // After the controller: Xlib's event macros (KeyPress and the like) would rename its operations.
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
+
+#include "testsupport/kit_x_events.hpp"
 
 namespace {
 
@@ -96,47 +97,17 @@ protected:
     // A button press or release as the X server sends it: `state` is the X state before the event.
     void SendButton(FX::FXWindow* w, bool press, unsigned button, int x, int y, unsigned state)
     {
-        XEvent ev{};
-        ev.xbutton.type = press ? ButtonPress : ButtonRelease;
-        ev.xbutton.display = Dpy();
-        ev.xbutton.window = w->id();
-        ev.xbutton.root = DefaultRootWindow(Dpy());
-        ev.xbutton.time = CurrentTime;
-        ev.xbutton.x = x;
-        ev.xbutton.y = y;
-        ev.xbutton.state = state;
-        ev.xbutton.button = button;
-        ev.xbutton.same_screen = True;
-        ASSERT_NE(XSendEvent(Dpy(), w->id(), True, press ? ButtonPressMask : ButtonReleaseMask, &ev), 0);
+        ASSERT_TRUE(KelTest::SendXButton(w, press, button, x, y, state));
         PumpFor(60);
     }
     void SendMotion(FX::FXWindow* w, int x, int y, unsigned state)
     {
-        XEvent ev{};
-        ev.xmotion.type = MotionNotify;
-        ev.xmotion.display = Dpy();
-        ev.xmotion.window = w->id();
-        ev.xmotion.root = DefaultRootWindow(Dpy());
-        ev.xmotion.time = CurrentTime;
-        ev.xmotion.x = x;
-        ev.xmotion.y = y;
-        ev.xmotion.state = state;
-        ev.xmotion.same_screen = True;
-        ASSERT_NE(XSendEvent(Dpy(), w->id(), True, PointerMotionMask, &ev), 0);
+        ASSERT_TRUE(KelTest::SendXMotion(w, x, y, state));
         PumpFor(60);
     }
     void SendKey(FX::FXWindow* w, KeySym sym, unsigned state)
     {
-        XEvent ev{};
-        ev.xkey.type = KeyPress;
-        ev.xkey.display = Dpy();
-        ev.xkey.window = w->id();
-        ev.xkey.root = DefaultRootWindow(Dpy());
-        ev.xkey.time = CurrentTime;
-        ev.xkey.state = state;
-        ev.xkey.keycode = XKeysymToKeycode(Dpy(), sym);
-        ev.xkey.same_screen = True;
-        ASSERT_NE(XSendEvent(Dpy(), w->id(), True, KeyPressMask, &ev), 0);
+        ASSERT_TRUE(KelTest::SendXKey(w, sym, state));
         PumpFor(60);
     }
     // The size of `w` as the X server has it.
