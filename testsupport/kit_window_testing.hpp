@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -167,6 +168,28 @@ protected:
                 if (FXREDVAL(c) + FXGREENVAL(c) + FXBLUEVAL(c) < 3 * 80) ++count;
             }
         return count;
+    }
+
+    /// Writes `text` byte for byte as the file `name` of the test's home and answers its path.
+    std::string HomeFile(const std::string& name, const std::string& text) const
+    {
+        const std::string path = (std::filesystem::path(home) / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    /// Types `text` into cell (row, col) of `table` through the table's own cell editor and
+    /// commits it, as Enter does: the table reports the edit once the cell holds the new text.
+    static void EditCell(FX::FXTable* table, int row, int col, const char* text)
+    {
+        table->setCurrentItem(row, col);
+        table->startInput(row, col);
+        FX::FXTextField* field = nullptr;
+        for (FX::FXWindow* w = table->getFirst(); w != nullptr; w = w->getNext())
+            if (auto* f = dynamic_cast<FX::FXTextField*>(w)) field = f;
+        ASSERT_NE(field, nullptr) << "no cell editor";
+        field->setText(text);
+        table->acceptInput(TRUE);
     }
 
     std::string home;

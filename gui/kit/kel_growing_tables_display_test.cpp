@@ -63,26 +63,6 @@ protected:
     std::string Cell(FX::FXTable* t, int r, int c) const { return t->getItemText(r, c).text(); }
     std::string RowHeader(FX::FXTable* t, int r) const { return t->getRowText(r).text(); }
 
-    /// Types `text` into cell (row, col) through the table's own cell editor and commits it.
-    void Edit(FX::FXTable* table, int row, int col, const char* text)
-    {
-        table->setCurrentItem(row, col);
-        table->startInput(row, col);
-        FX::FXTextField* field = nullptr;
-        for (FX::FXWindow* w = table->getFirst(); w != nullptr; w = w->getNext())
-            if (auto* f = dynamic_cast<FX::FXTextField*>(w)) field = f;
-        ASSERT_NE(field, nullptr) << "no cell editor";
-        field->setText(text);
-        table->acceptInput(TRUE);
-    }
-
-    std::string TempFile(const std::string& name, const std::string& text)
-    {
-        const std::string path = (fs::path(home) / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
     ObsFloatTable data;
 };
 
@@ -99,7 +79,7 @@ TEST_F(GrowingTablesTest, TypingIntoTheEntryRowAppendsARow)
     EXPECT_EQ(Cell(table, 1, 0), Fixed(3));
     EXPECT_EQ(Cell(table, 2, 0), "");
 
-    Edit(table, 2, 0, "5.5");
+    EditCell(table, 2, 0, "5.5");
     EXPECT_EQ(RowsOf(data), (Rows{{1, 2}, {3, 4}, {5.5}}));
     ASSERT_EQ(table->getNumRows(), 4);
     EXPECT_EQ(RowHeader(table, 2), "3");
@@ -110,8 +90,8 @@ TEST_F(GrowingTablesTest, TypingIntoTheEntryRowAppendsARow)
 
     // An edit of a data row reaches its value; one in the entry row's second column gives a
     // row whose first value is shown and held as 0.
-    Edit(table, 0, 1, "-7");
-    Edit(table, 3, 1, "8");
+    EditCell(table, 0, 1, "-7");
+    EditCell(table, 3, 1, "8");
     EXPECT_EQ(RowsOf(data), (Rows{{1, -7}, {3, 4}, {5.5}, {0, 8}}));
     ASSERT_EQ(table->getNumRows(), 5);
     EXPECT_EQ(Cell(table, 3, 0), Fixed(0));
@@ -225,7 +205,7 @@ protected:
     void Open(const std::string& text)
     {
         KelTest::ScriptedPrompter script;
-        script.AnswerFile(String(TempFile("in" + std::to_string(files++) + ".txt", text).c_str()));
+        script.AnswerFile(String(HomeFile("in" + std::to_string(files++) + ".txt", text).c_str()));
         Command(KELFloatTableDialog::ID_OPEN);
     }
     KELFloatTableDialog* dialog = nullptr;
@@ -286,7 +266,7 @@ TEST_F(TableDialogTest, CancelledOpenChangesNothing)
 TEST_F(TableDialogTest, ClosingAfterEditsAnsweredNoWritesNothing)
 {
     MakeDialog({"x", "y"});
-    Edit(dialog->Table(), 0, 0, "4");
+    EditCell(dialog->Table(), 0, 0, "4");
     EXPECT_TRUE(dialog->Modified());
     KelTest::ScriptedPrompter script;
     script.Answer(KELMessageBox::ID_CLICKED_NO);
@@ -312,7 +292,7 @@ TEST_F(TableDialogTest, ClosingAnsweredYesSavesRowsReadableByPython)
     const Rows values = {{-2.5, 1e-7}, {123456.789, 3.14159265}, {42}};
     Fill(data, values);
     MakeDialog({"x", "y"});
-    Edit(dialog->Table(), 3, 0, "0.5");  // the entry row: a fourth row
+    EditCell(dialog->Table(), 3, 0, "0.5");  // the entry row: a fourth row
     const std::string path = (fs::path(home) / "saved.txt").string();
     {
         KelTest::ScriptedPrompter script;

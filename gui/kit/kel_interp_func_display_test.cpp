@@ -66,25 +66,7 @@ protected:
 
     /// Types `text` into cell (row, col) through the table's own cell editor and commits it, as
     /// Enter does: the table reports the edit once the cell holds the new text.
-    void Edit(int row, int col, const char* text)
-    {
-        FX::FXTable* table = editor->Table();
-        table->setCurrentItem(row, col);
-        table->startInput(row, col);
-        FX::FXTextField* field = nullptr;
-        for (FX::FXWindow* w = table->getFirst(); w != nullptr; w = w->getNext())
-            if (auto* f = dynamic_cast<FX::FXTextField*>(w)) field = f;
-        ASSERT_NE(field, nullptr) << "no cell editor";
-        field->setText(text);
-        table->acceptInput(TRUE);
-    }
-
-    std::string TempFile(const std::string& name, const std::string& text)
-    {
-        const std::string path = (fs::path(home) / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
+    void Edit(int row, int col, const char* text) { EditCell(editor->Table(), row, col, text); }
 
     /// Lets the new layout settle and paint, then keeps a picture of the window.
     void KeepPicture(const std::string& file)
@@ -147,7 +129,7 @@ TEST_F(InterpFuncDisplayTest, ShortFilesGiveTwoPoints)
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
         KelTest::ScriptedPrompter script;
-        script.AnswerFile(String(TempFile("short" + std::to_string(n++) + ".txt", text).c_str()));
+        script.AnswerFile(String(HomeFile("short" + std::to_string(n++) + ".txt", text).c_str()));
         Command(KELInterpFunc::ID_READ_FILE);
         ExpectPoints(expected);
         EXPECT_TRUE(editor->ReadOnly().Get());

@@ -46,12 +46,6 @@ protected:
             for (int j = 0; j < int(cols.size()); ++j) t.values.Insert({i, j}, V(rows[i], cols[j]));
         return t;
     }
-    std::string File(const std::string& name, const std::string& text)
-    {
-        const std::string path = home + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
     // Reads the file through the widget's own ReadFile, the file dialog answered with `path`.
     void Read(KELInterpTable* table, const std::string& path)
     {
@@ -141,7 +135,7 @@ TEST_F(KELInterpTableDisplay, ReadsHandWrittenFilesOfEitherSeparator)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Read(t, File(c.name, c.text));
+        Read(t, HomeFile(c.name, c.text));
         ExpectShows(t, rows, cols, cells);
     }
 }
@@ -193,7 +187,7 @@ TEST_F(KELInterpTableDisplay, ALongTableScrollsAndAShorterFileLeavesOnlyItsCurve
     Show();
     std::string text = "\t1\t2\t3\n";
     for (int r = 0; r < 20; ++r) text += std::to_string(r) + "\t1\t2\t3\n";
-    Read(t, File("long.txt", text));
+    Read(t, HomeFile("long.txt", text));
     EXPECT_EQ(t->Table()->getNumRows(), 20);
     EXPECT_EQ(t->Table()->getVisibleRows(), 17);
     EXPECT_EQ(t->Table()->getVisibleColumns(), 3);
@@ -203,7 +197,7 @@ TEST_F(KELInterpTableDisplay, ALongTableScrollsAndAShorterFileLeavesOnlyItsCurve
     EXPECT_TRUE(style & FX::HSCROLLER_NEVER);
     EXPECT_EQ(t->Plot()->curves.Count(), 20);
 
-    Read(t, File("short.txt", "\t1\t2\n5\t6\t7\n8\t9\n"));  // the last row lacks a cell: a gap
+    Read(t, HomeFile("short.txt", "\t1\t2\n5\t6\t7\n8\t9\n"));  // the last row lacks a cell: a gap
     ASSERT_EQ(t->Plot()->curves.Count(), 2);
     EXPECT_EQ(t->Table()->getVisibleRows(), 2);
     EXPECT_TRUE(t->Table()->getScrollStyle() & FX::VSCROLLER_NEVER);

@@ -76,18 +76,6 @@ public:
 
 class ObsgFuncsDisplayTest : public KelTest::KitWindowTest {
 protected:
-    /// Types `text` into cell (row, col) through the table's own cell editor and commits it.
-    static void Edit(FX::FXTable* table, int row, int col, const char* text)
-    {
-        table->setCurrentItem(row, col);
-        table->startInput(row, col);
-        FX::FXTextField* field = nullptr;
-        for (FX::FXWindow* w = table->getFirst(); w != nullptr; w = w->getNext())
-            if (auto* f = dynamic_cast<FX::FXTextField*>(w)) field = f;
-        ASSERT_NE(field, nullptr) << "no cell editor";
-        field->setText(text);
-        table->acceptInput(TRUE);
-    }
     static double CellOf(FX::FXTable* table, int row, int col) { return std::atof(table->getItemText(row, col).text()); }
     static std::string Text(FX::FXTable* table, int row, int col) { return table->getItemText(row, col).text(); }
 
@@ -138,10 +126,10 @@ TEST_F(ObsgFuncsDisplayTest, FunctionTableWritesEditsBackAndOthersAreToldInOrder
 
     // three points, four rows; x then y in the entry row adds a fourth point and a fifth row
     ExpectRows(table, {{1, 10}, {2, 20}, {3, 30}});
-    Edit(table, 3, 0, "4");
+    EditCell(table, 3, 0, "4");
     EXPECT_EQ(table->EntryState(), 1);
     EXPECT_TRUE(other.trace.empty());
-    Edit(table, 3, 1, "40");
+    EditCell(table, 3, 1, "40");
     ExpectPoints(data, {{1, 10}, {2, 20}, {3, 30}, {4, 40}});
     ExpectRows(table, {{1, 10}, {2, 20}, {3, 30}, {4, 40}});
     EXPECT_EQ(other.trace, (Trace{"added 4 40"}));
@@ -149,13 +137,13 @@ TEST_F(ObsgFuncsDisplayTest, FunctionTableWritesEditsBackAndOthersAreToldInOrder
 
     // y of a point
     other.trace.clear();
-    Edit(table, 1, 1, "25");
+    EditCell(table, 1, 1, "25");
     ExpectPoints(data, {{1, 10}, {2, 25}, {3, 30}, {4, 40}});
     EXPECT_EQ(other.trace, (Trace{"changed 1 2 25"}));
 
     // x moved past its neighbour: removed, added in order, then the full refresh
     other.trace.clear();
-    Edit(table, 0, 0, "2.5");
+    EditCell(table, 0, 0, "2.5");
     ExpectPoints(data, {{2, 25}, {2.5, 10}, {3, 30}, {4, 40}});
     ExpectRows(table, {{2, 25}, {2.5, 10}, {3, 30}, {4, 40}});
     EXPECT_EQ(other.trace, (Trace{"added 2.5 10", "begin", "changed 0 2 25", "changed 1 2.5 10", "changed 2 3 30",
@@ -163,7 +151,7 @@ TEST_F(ObsgFuncsDisplayTest, FunctionTableWritesEditsBackAndOthersAreToldInOrder
 
     // x moved onto another point's x: the two merge and the table is a row shorter
     other.trace.clear();
-    Edit(table, 3, 0, "3");
+    EditCell(table, 3, 0, "3");
     ExpectPoints(data, {{2, 25}, {2.5, 10}, {3, 40}});
     ExpectRows(table, {{2, 25}, {2.5, 10}, {3, 40}});
     EXPECT_EQ(other.trace,
@@ -171,9 +159,9 @@ TEST_F(ObsgFuncsDisplayTest, FunctionTableWritesEditsBackAndOthersAreToldInOrder
 
     // a new point, y first, at an x that exists: that point's y changes, no row is added
     other.trace.clear();
-    Edit(table, 3, 1, "7");
+    EditCell(table, 3, 1, "7");
     EXPECT_EQ(table->EntryState(), 2);
-    Edit(table, 3, 0, "2");
+    EditCell(table, 3, 0, "2");
     ExpectPoints(data, {{2, 7}, {2.5, 10}, {3, 40}});
     ExpectRows(table, {{2, 7}, {2.5, 10}, {3, 40}});
     EXPECT_EQ(other.trace, (Trace{"changed 0 2 7"}));
@@ -181,7 +169,7 @@ TEST_F(ObsgFuncsDisplayTest, FunctionTableWritesEditsBackAndOthersAreToldInOrder
 
     // a NaN x has no place: the point stays as it was and nobody is told
     other.trace.clear();
-    Edit(table, 1, 0, "nan");
+    EditCell(table, 1, 0, "nan");
     ExpectPoints(data, {{2, 7}, {2.5, 10}, {3, 40}});
     ExpectRows(table, {{2, 7}, {2.5, 10}, {3, 40}});
     EXPECT_TRUE(other.trace.empty());
@@ -204,12 +192,12 @@ TEST_F(ObsgFuncsDisplayTest, ScalarTableKeepsPositionsAsX)
     ASSERT_EQ(table->getNumRows(), 3);
     ASSERT_EQ(table->getNumColumns(), 1);
     EXPECT_EQ(CellOf(table, 1, 0), 6.0);
-    Edit(table, 2, 0, "7.5");
+    EditCell(table, 2, 0, "7.5");
     ExpectPoints(data, {{0, 5}, {1, 6}, {2, 7.5}});
     ASSERT_EQ(table->getNumRows(), 4);
     EXPECT_EQ(CellOf(table, 2, 0), 7.5);
     EXPECT_EQ(std::string(table->getRowText(2).text()), "3");
-    Edit(table, 0, 0, "-1");
+    EditCell(table, 0, 0, "-1");
     ExpectPoints(data, {{0, -1}, {1, 6}, {2, 7.5}});
     EXPECT_EQ(other.trace, (Trace{"added 2 7.5", "changed 0 0 -1"}));
     data.RemoveObserver(&other);
@@ -247,7 +235,7 @@ TEST_F(ObsgFuncsDisplayTest, InterpTableShowsCellsAndStoresEdits)
     EXPECT_EQ(plot->curves[2].points[0].first, 1.5);
     EXPECT_EQ(plot->curves[2].points[0].second, 6.0);
 
-    Edit(table, 0, 2, "4.25");
+    EditCell(table, 0, 2, "4.25");
     ASSERT_NE(data.Cell(0, 2), nullptr);
     EXPECT_EQ(*data.Cell(0, 2), 4.25);
     EXPECT_EQ(other.trace, (Trace{"cell 0 2 4.25"}));
@@ -331,18 +319,18 @@ TEST_F(ObsgFuncsDisplayTest, FamilyTableFollowsTheSelectedCurveAndEditsIt)
     ExpectRows(table, {{0, 0}, {1, 2}, {2, 8}});
 
     // y of a point: set on the selected curve, then everyone hears the whole family
-    Edit(table, 1, 1, "3");
+    EditCell(table, 1, 1, "3");
     EXPECT_EQ(data.curves[1].points[1].second, 3.0);
     EXPECT_EQ(other.trace, (Trace{"begin", "cleared", "changed 0 0 0 1 0", "changed 0 1 1 1 1", "changed 1 0 0 2 0",
                                   "changed 1 1 1 2 3", "changed 1 2 2 2 8", "end"}));
     ExpectRows(table, {{0, 0}, {1, 3}, {2, 8}});
 
     // x of a point: its y entered at the new x, the old point stays
-    Edit(table, 2, 0, "4");
+    EditCell(table, 2, 0, "4");
     ExpectRows(table, {{0, 0}, {1, 3}, {2, 8}, {4, 8}});
     // a new point through the entry row
-    Edit(table, 4, 0, "5");
-    Edit(table, 4, 1, "9");
+    EditCell(table, 4, 0, "5");
+    EditCell(table, 4, 1, "9");
     ExpectRows(table, {{0, 0}, {1, 3}, {2, 8}, {4, 8}, {5, 9}});
     EXPECT_EQ(data.curves[0].points.Count(), 2) << "the other curve is untouched";
     ASSERT_EQ(plot->curves[1].points.Count(), 5);

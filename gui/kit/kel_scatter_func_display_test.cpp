@@ -72,13 +72,6 @@ protected:
         }
     }
 
-    std::string TempFile(const std::string& name, const std::string& text)
-    {
-        const std::string path = (fs::path(home) / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
     static std::string FileText(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -158,7 +151,7 @@ TEST_F(ScatterFuncDisplayTest, AFileReadMakesTheTableReadOnlyAndAcceptAsksToSave
 {
     Open();
     // A header of words, a real (0, 0), a skipped negative zero, tabs, CRLF.
-    const std::string in = TempFile("nucleation.txt", "Stress Cycles\r\n0 0\r\n-0 0\r\n2 1e5\r\n3.5\t2e4\r\n");
+    const std::string in = HomeFile("nucleation.txt", "Stress Cycles\r\n0 0\r\n-0 0\r\n2 1e5\r\n3.5\t2e4\r\n");
     const std::string out = (fs::path(home) / "saved.txt").string();
     KelTest::ScriptedPrompter script;
     script.AnswerFile(String(in.c_str()));
