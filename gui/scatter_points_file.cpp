@@ -25,22 +25,28 @@ double Number(const KTools::String& text)
 
 }  // namespace
 
+std::unique_ptr<KTools::FileIterator> OpenLines(std::istream& in, const KTools::String& path)
+{
+    const std::streampos start = in.tellg();
+    bool commas = false;
+    {
+        KTools::FileIterator probe(in, 0);
+        probe.NextLine();
+        commas = probe.NumValues() > 0 && probe[0].Find(',') >= 0;
+    }
+    in.clear();
+    in.seekg(start == std::streampos(-1) ? std::streampos(0) : start);
+    std::unique_ptr<KTools::FileIterator> lines;
+    if (commas) lines = std::make_unique<KTools::FileIteratorCsv>(in, 0);
+    else lines = std::make_unique<KTools::FileIterator>(in, 0);
+    if (path.Length() > 0) lines->SetFileName(path);
+    return lines;
+}
+
 bool ReadPoints(std::istream& in, KTools::List<Point>& points)
 {
     try {
-        const std::streampos start = in.tellg();
-        bool commas = false;
-        {
-            // The first value of the first line, split at blanks and tabs, decides the format.
-            KTools::FileIterator probe(in, 0);
-            probe.NextLine();
-            commas = probe.NumValues() > 0 && probe[0].Find(',') >= 0;
-        }
-        in.clear();
-        in.seekg(start == std::streampos(-1) ? std::streampos(0) : start);
-        std::unique_ptr<KTools::FileIterator> lines;
-        if (commas) lines = std::make_unique<KTools::FileIteratorCsv>(in, 0);
-        else lines = std::make_unique<KTools::FileIterator>(in, 0);
+        const std::unique_ptr<KTools::FileIterator> lines = OpenLines(in);
         for (;;) {
             lines->NextLine();
             const int values = lines->NumValues();

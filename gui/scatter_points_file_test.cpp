@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ktools/io/file_iterator_csv.hpp"
+
 namespace {
 
 using ScatterFile::Point;
@@ -52,6 +54,33 @@ TEST(ScatterPointsFile, ReadsBothFormatsAndPassesOverHeaders)
             EXPECT_EQ(points[i].first, c.points[i].first) << i;
             EXPECT_EQ(points[i].second, c.points[i].second) << i;
         }
+    }
+}
+
+TEST(ScatterPointsFile, TheFirstValueOfTheFirstLineChoosesTheReaderFromWhereTheStreamStands)
+{
+    struct Case {
+        const char* skipped;  // read by the caller before the reader is made
+        const char* text;
+        bool csv;
+        const char* firstValue;
+        int values;
+    } cases[] = {
+        {"", "1.5,2\n3,4\n", true, "1.5", 2},
+        {"", "1.5 2,5\n", false, "1.5", 2},        // a comma after the first value is part of a field
+        {"", "\n\n7\t8\n", false, "7", 2},      // lines without values are passed over
+        {"header\n", "9,10,11\n", true, "9", 3},  // the reader starts where the caller stopped
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(std::string(c.skipped) + c.text);
+        std::string skipped;
+        if (*c.skipped != '\0') std::getline(in, skipped);
+        const std::unique_ptr<KTools::FileIterator> lines = ScatterFile::OpenLines(in, "points.txt");
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(dynamic_cast<KTools::FileIteratorCsv*>(lines.get()) != nullptr, c.csv) << c.text;
+        lines->NextLine();
+        ASSERT_EQ(lines->NumValues(), c.values) << c.text;
+        EXPECT_STREQ((*lines)[0].CStr(), c.firstValue) << c.text;
     }
 }
 

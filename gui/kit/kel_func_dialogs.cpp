@@ -14,6 +14,7 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_obsg_funcs.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/scatter_points_file.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/file_iterator_csv.hpp"
@@ -75,25 +76,6 @@ bool OpenNamed(FX::FXWindow* owner, std::ofstream& out, const String& path)
     if (out.is_open()) return true;
     ShowWriteError(owner, path);
     return false;
-}
-
-// The first value of the first line tells the format: a comma in it means comma-separated. The
-// stream is put back at its start.
-std::unique_ptr<KTools::FileIterator> LineReader(std::ifstream& in, const String& path)
-{
-    bool commas = false;
-    {
-        KTools::FileIterator probe(in, 0);
-        probe.NextLine();
-        commas = probe.NumValues() > 0 && probe[0].Find(',') >= 0;
-    }
-    in.clear();
-    in.seekg(0);
-    std::unique_ptr<KTools::FileIterator> lines;
-    if (commas) lines = std::make_unique<KTools::FileIteratorCsv>(in, 0);
-    else lines = std::make_unique<KTools::FileIterator>(in, 0);
-    lines->SetFileName(path);
-    return lines;
 }
 
 bool IsCsv(const KTools::FileIterator& lines) { return dynamic_cast<const KTools::FileIteratorCsv*>(&lines) != nullptr; }
@@ -209,7 +191,7 @@ long KELScalarFunc::onCmdOpen(FX::FXObject*, FX::FXSelector, void*)
     KTools::List<double> values;
     bool readOk = true;
     try {
-        std::unique_ptr<KTools::FileIterator> lines = LineReader(in, path);
+        std::unique_ptr<KTools::FileIterator> lines = ScatterFile::OpenLines(in, path);
         for (;;) {
             lines->NextLine();
             const int n = lines->NumValues();
@@ -369,7 +351,7 @@ long KELInterpFunc2D::onCmdOpenCsv(FX::FXObject*, FX::FXSelector, void*)
     copy.parameters.Clear();
     bool refused = false;
     try {
-        std::unique_ptr<KTools::FileIterator> lines = LineReader(in, path);
+        std::unique_ptr<KTools::FileIterator> lines = ScatterFile::OpenLines(in, path);
         if (IsCsv(*lines)) {
             lines->NextLine();
             const int width = lines->NumValues();
@@ -437,7 +419,7 @@ long KELInterpFunc2D::onCmdOpenTable(FX::FXObject*, FX::FXSelector, void*)
     data->curves.Clear();
     data->parameters.Clear();
     try {
-        std::unique_ptr<KTools::FileIterator> lines = LineReader(in, path);
+        std::unique_ptr<KTools::FileIterator> lines = ScatterFile::OpenLines(in, path);
         lines->NextLine();
         KTools::List<double> parameters;
         for (int k = 1; k < lines->NumValues(); ++k) {

@@ -14,9 +14,9 @@
 #include "gui/kit/kel_float_table.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/scatter_points_file.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/io/file_iterator.hpp"
-#include "ktools/io/file_iterator_csv.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using FX::FXString;
@@ -274,19 +274,7 @@ long KELInterpFunc::onCmdReadFile(FX::FXObject*, FX::FXSelector, void*)
     bool readOk = true;
     try {
         // The first value of the first line tells the format: a comma in it means comma-separated.
-        bool commas = false;
-        {
-            KTools::FileIterator probe(in, 0);
-            probe.NextLine();
-            commas = probe.NumValues() > 0 && probe[0].Find(',') >= 0;
-            probe.Rewind();
-        }
-        in.clear();
-        in.seekg(0);
-        std::unique_ptr<KTools::FileIterator> lines;
-        if (commas) lines = std::make_unique<KTools::FileIteratorCsv>(in, 0);
-        else lines = std::make_unique<KTools::FileIterator>(in, 0);
-        lines->SetFileName(path);
+        const std::unique_ptr<KTools::FileIterator> lines = ScatterFile::OpenLines(in, path);
         for (;;) {
             lines->NextLine();
             const int values = lines->NumValues();
