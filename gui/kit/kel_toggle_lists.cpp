@@ -1,10 +1,30 @@
 #include "gui/kit/kel_toggle_lists.hpp"
 
 #include <algorithm>
+#include <limits>
 
 using namespace FX;
 
 namespace {
+
+// A click is a press and a release over one item. The press notes the item under the pointer.
+template <class ItemList>
+void NotePress(ItemList& list, const FXEvent* ev, int& pressed)
+{
+    const int item = list.getItemAt(ev->win_x, ev->win_y);
+    if (item >= 0) pressed = item;
+}
+
+// The release over the pressed item, when it is below `limit`, answers that item and forgets the
+// press; any other release answers -1 and keeps it.
+template <class ItemList>
+int ClickedItem(ItemList& list, const FXEvent* ev, int& pressed, int limit)
+{
+    if (pressed == -1 || list.getItemAt(ev->win_x, ev->win_y) != pressed || pressed >= limit) return -1;
+    const int index = pressed;
+    pressed = -1;
+    return index;
+}
 
 // The pictures, as GIF data: a check box on and off (16 x 16) and a radio mark on and off
 // (12 x 12), the grey 192, 192, 192 around them transparent.
@@ -226,9 +246,7 @@ void KELToggleList::Update(ObsList<bool>* list, int kind, int index, bool* value
 
 long KELToggleList::onLeftBtnPress(FXObject*, FXSelector, void* ptr)
 {
-    const FXEvent* ev = static_cast<const FXEvent*>(ptr);
-    const int item = getItemAt(ev->win_x, ev->win_y);
-    if (item >= 0) pressed_ = item;
+    NotePress(*this, static_cast<const FXEvent*>(ptr), pressed_);
     return 1;
 }
 
@@ -244,10 +262,9 @@ long KELToggleList::onLeftBtnRelease(FXObject*, FXSelector, void* ptr)
         }
         for (int i = 0; i < getNumItems(); ++i) setItemMiniIcon(i, Created(off_));
     }
-    if (pressed_ != -1 && getItemAt(ev->win_x, ev->win_y) == pressed_ && pressed_ < list->Count()) {
-        bool state = !(*list)[pressed_];
-        const int index = pressed_;
-        pressed_ = -1;
+    const int index = ClickedItem(*this, ev, pressed_, list->Count());
+    if (index != -1) {
+        bool state = !(*list)[index];
         list->SetAt(index, &state);  // this control's own Update shows the new picture
     }
     return 1;
@@ -360,9 +377,7 @@ void KELScrollToggleList::Update(ObsList<bool>* list, int kind, int index, bool*
 
 long KELScrollToggleList::onLeftBtnPress(FXObject*, FXSelector, void* ptr)
 {
-    const FXEvent* ev = static_cast<const FXEvent*>(ptr);
-    const int item = getItemAt(ev->win_x, ev->win_y);
-    if (item >= 0) pressed_ = item;
+    NotePress(*this, static_cast<const FXEvent*>(ptr), pressed_);
     return 1;
 }
 
@@ -371,10 +386,9 @@ long KELScrollToggleList::onLeftBtnRelease(FXObject*, FXSelector, void* ptr)
     const FXEvent* ev = static_cast<const FXEvent*>(ptr);
     ObsList<bool>* list = Bound();
     if (list == nullptr) return 1;
-    if (pressed_ != -1 && getItemAt(ev->win_x, ev->win_y) == pressed_ && pressed_ < list->Count()) {
-        bool state = !(*list)[pressed_];
-        const int index = pressed_;
-        pressed_ = -1;
+    const int index = ClickedItem(*this, ev, pressed_, list->Count());
+    if (index != -1) {
+        bool state = !(*list)[index];
         list->SetAt(index, &state);
     }
     return 1;
@@ -432,18 +446,15 @@ void KELRadioList::Update(int value, int)
 
 long KELRadioList::onLeftBtnPress(FXObject*, FXSelector, void* ptr)
 {
-    const FXEvent* ev = static_cast<const FXEvent*>(ptr);
-    const int item = getItemAt(ev->win_x, ev->win_y);
-    if (item >= 0) pressed_ = item;
+    NotePress(*this, static_cast<const FXEvent*>(ptr), pressed_);
     return 1;
 }
 
 long KELRadioList::onLeftBtnRelease(FXObject*, FXSelector, void* ptr)
 {
     const FXEvent* ev = static_cast<const FXEvent*>(ptr);
-    if (pressed_ != -1 && getItemAt(ev->win_x, ev->win_y) == pressed_) {
-        const int index = pressed_;
-        pressed_ = -1;
+    const int index = ClickedItem(*this, ev, pressed_, std::numeric_limits<int>::max());
+    if (index != -1) {
         if (value_ != nullptr && !alive_.expired()) value_->Set(index);  // Update shows it
         current_ = index;
     }
