@@ -17,6 +17,7 @@
 #include "gui/kit/kel_adj_canvas.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/gl/pixel_scene.hpp"
+#include "testsupport/idle_view_controller.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {
@@ -41,26 +42,14 @@ private:
 };
 
 // Draws the display on every paint and sizes it with the canvas.
-class DrawingController : public KELView::ViewController {
+class DrawingController : public KelTest::IdleViewController {
 public:
     explicit DrawingController(DisplayObject& display) : display_(display) {}
-    void SetCamera(const KELView::Camera&) override {}
-    ViewCameraSet* GetViewState() override { return &state_; }
-    void ApplyView(const ViewCameraSet&) override {}
-    ViewCameraSet* GetViewStateForSave() override { return &state_; }
-    void SetPerspective() override {}
-    void SetParallel() override {}
-    void SetStandardView(int) override {}
     void Resize(int w, int h, KELView::Canvas*) override { display_.SetViewportSize(w, h); }
     void Redraw(KELView::Canvas*) override { display_.Render(); }
-    void MousePress(int, unsigned, int, int, KELView::Canvas*) override {}
-    void MouseMotion(int, unsigned, int, int, int, int, KELView::Canvas*) override {}
-    void MouseRelease(int, unsigned, int, int, KELView::Canvas*) override {}
-    void KeyPress(int, unsigned, KELView::Canvas*) override {}
 
 private:
     DisplayObject& display_;
-    ViewCameraSet state_;
 };
 
 using Moves = std::vector<std::pair<std::string, int>>;

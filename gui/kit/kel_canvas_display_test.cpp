@@ -17,6 +17,7 @@
 #include "testsupport/gl/image_files.hpp"
 #include "testsupport/gl/pixel_scene.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/idle_view_controller.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {
@@ -29,16 +30,8 @@ struct Call {
     KELView::Canvas* canvas = nullptr;
 };
 
-class RecordingController : public KELView::ViewController {
+class RecordingController : public KelTest::IdleViewController {
 public:
-    void SetCamera(const KELView::Camera&) override {}
-    ViewCameraSet* GetViewState() override { return &state_; }
-    void ApplyView(const ViewCameraSet&) override {}
-    ViewCameraSet* GetViewStateForSave() override { return &state_; }
-    void SetPerspective() override {}
-    void SetParallel() override {}
-    void SetStandardView(int) override {}
-
     void Resize(int w, int h, KELView::Canvas* c) override { calls.push_back({"Resize", {w, h}, 0, c}); }
     void Redraw(KELView::Canvas* c) override { calls.push_back({"Redraw", {}, 0, c}); }
     void MousePress(int b, unsigned s, int x, int y, KELView::Canvas* c) override
@@ -64,9 +57,6 @@ public:
         return out;
     }
     std::vector<Call> calls;
-
-private:
-    ViewCameraSet state_;
 };
 
 }  // namespace
