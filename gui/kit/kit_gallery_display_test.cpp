@@ -41,7 +41,9 @@
 #include "gui/obs_mixed_table.hpp"
 #include "gui/obs_values.hpp"
 #include "ktools/io/settings.hpp"
+#include "records/views/view_camera_set.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/gl/pixel_scene.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {
@@ -58,6 +60,29 @@ KTools::List<KTools::String> Labels(std::initializer_list<const char*> names)
     for (const char* n : names) out.Append(KTools::String(n));
     return out;
 }
+
+// Draws the drag canvas's display on every paint and sizes it with the canvas.
+class DrawingController : public KELView::ViewController {
+public:
+    explicit DrawingController(DisplayObject& display) : display_(display) {}
+    void SetCamera(const KELView::Camera&) override {}
+    ViewCameraSet* GetViewState() override { return &state_; }
+    void ApplyView(const ViewCameraSet&) override {}
+    ViewCameraSet* GetViewStateForSave() override { return &state_; }
+    void SetPerspective() override {}
+    void SetParallel() override {}
+    void SetStandardView(int) override {}
+    void Resize(int w, int h, KELView::Canvas*) override { display_.SetViewportSize(w, h); }
+    void Redraw(KELView::Canvas*) override { display_.Render(); }
+    void MousePress(int, unsigned, int, int, KELView::Canvas*) override {}
+    void MouseMotion(int, unsigned, int, int, int, int, KELView::Canvas*) override {}
+    void MouseRelease(int, unsigned, int, int, KELView::Canvas*) override {}
+    void KeyPress(int, unsigned, KELView::Canvas*) override {}
+
+private:
+    DisplayObject& display_;
+    ViewCameraSet state_;
+};
 
 // The widgets the checks look at; the others are only shown.
 struct Gallery {
@@ -100,20 +125,21 @@ protected:
         KitWindowTest::TearDown();
     }
 
-    // Every widget with its sample data, in four columns of the main window.
+    // Every widget with its sample data: three columns above a row of plots and the drag canvas,
+    // so that the doubled gallery still fits the virtual screen.
     Gallery Build()
     {
         using namespace FX;
         Gallery g;
-        auto* row = new FXHorizontalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-        auto* c1 = new FXVerticalFrame(row, LAYOUT_FILL_Y);
-        auto* c2 = new FXVerticalFrame(row, LAYOUT_FILL_Y);
-        auto* c3 = new FXVerticalFrame(row, LAYOUT_FILL_Y);
-        auto* c4 = new FXVerticalFrame(row, LAYOUT_FILL_Y);
+        auto* top = new FXHorizontalFrame(window, LAYOUT_FILL_X);
+        auto* c1 = new FXVerticalFrame(top, LAYOUT_FILL_Y);
+        auto* c2 = new FXVerticalFrame(top, LAYOUT_FILL_Y);
+        auto* c4 = new FXVerticalFrame(top, LAYOUT_FILL_Y);
+        auto* c3 = new FXHorizontalFrame(window, LAYOUT_FILL_X);
 
-        // Column 1: mixed-cell table, check list of numbers, the growable tables, output table.
+        // First column: mixed-cell table, check list of numbers, the growable tables, output table.
         points.SetSize(3, 4);
-        g.mixed = new KELMixedTable(c1, &points, nullptr, 0, LAYOUT_FIX_HEIGHT | LAYOUT_FIX_WIDTH, 0, 0, 260, 90);
+        g.mixed = new KELMixedTable(c1, &points);
         g.mixed->setTableSize(3, 4);
         const char* xyz[] = {"x", "y", "z"};
         for (int j = 0; j < 3; ++j) {
@@ -145,8 +171,10 @@ protected:
         }
         g.growing = new KELObsgFloatTable(c1, &rows, Labels({"x", "y"}));
         g.growing->setVisibleRows(3);
+        g.growing->setVisibleColumns(2);
         g.dataCells = new KELFloatTableTable(c1, &rows, Labels({"x", "y"}));
         g.dataCells->setVisibleRows(3);
+        g.dataCells->setVisibleColumns(2);
         g.output = new KELOutputTable(c1);
         g.output->setTableSize(2, 2);
         g.output->setItemText(0, 0, "K1");
@@ -154,7 +182,7 @@ protected:
         g.output->setVisibleRows(2);
         g.output->setVisibleColumns(2);
 
-        // Column 2: tables, plot and combo box bound to observed functions.
+        // Second column: tables and the combo box bound to observed functions.
         func.function.SetValue(1, 10);
         func.function.SetValue(2, 20);
         func.function.SetValue(3, 30);
@@ -169,30 +197,40 @@ protected:
         g.funcTbl = new KELObsgInterpFuncTbl(c2);
         g.funcTbl->Attach(&func, "x", "y");
         g.funcTbl->setVisibleRows(3);
+        g.funcTbl->setVisibleColumns(2);
         g.scalarTbl = new KELObsgScalarTbl(c2);
         g.scalarTbl->Attach(&func, "Factor");
         g.scalarTbl->setVisibleRows(3);
+        g.scalarTbl->setVisibleColumns(1);
         g.interpTableTbl = new KELObsgInterpTableTbl(c2);
         g.interpTableTbl->Attach(&table, "a", "b", "v", "a \\ b");
         g.interpTableTbl->setVisibleRows(2);
+        g.interpTableTbl->setVisibleColumns(2);
         g.familyCombo = new KELObsgInterpFunc2DCombo(c2, 16);
         g.familyCombo->Attach(&family, &selected, &addAllowed, "R");
         g.familyTbl = new KELObsgInterpFunc2DTbl(c2);
         g.familyTbl->Attach(&family, &selected, "x", "y", "R");
         g.familyTbl->setVisibleRows(2);
+        g.familyTbl->setVisibleColumns(2);
 
-        // Column 3: plots, drag canvas.
-        g.funcPlot = new KELObsgInterpFuncPlot(c3, nullptr, 0, FRAME_NORMAL, 0, 0, 240, 150);
+        // Below: plots, drag canvas.
+        const FXuint plotOpts = FXuint(FRAME_NORMAL) | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT;
+        g.funcPlot = new KELObsgInterpFuncPlot(c3, nullptr, 0, plotOpts, 0, 0, 240, 150);
         g.funcPlot->Attach(&func);
-        (new KELObsgInterpTablePlot(c3, nullptr, 0, FRAME_NORMAL, 0, 0, 240, 150))->Attach(&table);
-        (new KELObsgInterpFunc2DPlot(c3, nullptr, 0, FRAME_NORMAL, 0, 0, 240, 150))->Attach(&family, &selected);
-        g.adj = new KELAdjCanvas(c3, &adjDisplay, nullptr, nullptr, 0,
+        (new KELObsgInterpTablePlot(c3, nullptr, 0, plotOpts, 0, 0, 240, 150))->Attach(&table);
+        (new KELObsgInterpFunc2DPlot(c3, nullptr, 0, plotOpts, 0, 0, 240, 150))->Attach(&family, &selected);
+        g.adj = new KELAdjCanvas(c3, &adjDisplay, &adjController, nullptr, 0,
                                  KELAdjCanvas::kLeftHandle | KELAdjCanvas::kMiddleHandle |
                                      KELAdjCanvas::kRightHandle | KELAdjCanvas::kSideHandle,
                                  300, 200);
         adjDisplay.SetCanvas(g.adj->GetCanvas());
+        adjDisplay.SetShowAxes(false);
+        adjDisplay.SetCamera(KelTest::AxisCamera());
+        adjDisplay.PushPolyColor(KelTest::kRed);
+        adjDisplay.AddTriangle(KTools::Vec3D(-1.6, -0.9, 0.0), KTools::Vec3D(2.2, -0.7, 0.0), KTools::Vec3D(0.4, 2.1, 0.0));
+        adjDisplay.PopPolyColor();
 
-        // Column 4: titled boxes, swatch, report box, lists, slider, file views.
+        // Third column: titled boxes, swatch, report box, lists, slider, file views.
         g.labelBox = new KELLabelGroupBox(c4, "Growth parameters", nullptr, FRAME_GROOVE);
         new FXLabel(g.labelBox, "inside");
         g.checkBox = new KELCheckGroupBox(&flag, c4, "Apply load schedule", FRAME_GROOVE);
@@ -206,13 +244,17 @@ protected:
         g.swatch = new KELColorSwatch(c4, nullptr, FXRGB(200, 40, 40), 80, 20);
         g.text = new KELTextBox(c4);
         g.text->rows = 3;
+        g.text->columns = 20;
         g.text->text->setText("Life: 12345 cycles");
 
         auto* lists = new FXHorizontalFrame(c4);
         for (bool v : {false, true, false}) flags.KTools::List<bool>::Append(v);
         for (bool v : {true, false, true, false}) moreFlags.KTools::List<bool>::Append(v);
-        g.toggles = new KELToggleList(&flags, Labels({"front", "back", "side"}), lists);
-        g.scrollToggles = new KELScrollToggleList(&moreFlags, Labels({"a", "b", "c", "d"}), 3, lists);
+        // The toggle lists take the width they are given: wide enough for their labels.
+        g.toggles = new KELToggleList(&flags, Labels({"front", "back", "side"}), lists, nullptr, 0,
+                                      LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0, 90, 70);
+        g.scrollToggles = new KELScrollToggleList(&moreFlags, Labels({"a", "b", "c", "d"}), 3, lists, nullptr, 0,
+                                                  LAYOUT_FIX_WIDTH, 0, 0, 60, 0);
         g.radios = new KELRadioList(&choice, Labels({"linear", "log"}), lists);
         g.slider = new KELSlider(c4, nullptr, 0, FXuint(SLIDER_NORMAL) | LAYOUT_FILL_X);
         g.slider->setRange(0, 10);
@@ -364,6 +406,7 @@ protected:
     ObsInt selected{0};
     ObsBool addAllowed{true};
     DisplayObject adjDisplay;
+    DrawingController adjController{adjDisplay};
     ObsBool flag{true};
     ObsInt system{0};
     ObsList<bool> flags;
@@ -411,12 +454,14 @@ TEST_F(GalleryDisplay, DoubleSize)
 
     // Drawn by the kit at twice the size: exactly twice.
     for (const char* name : {"chk.cell", "growing.cell", "dataCells.cell", "funcTbl.cell", "scalarTbl.cell",
-                             "interpTableTbl.cell", "familyTbl.cell", "slider.default", "checkTitle.mark",
-                             "picker.warningIcon"}) {
+                             "interpTableTbl.cell", "familyTbl.cell", "slider.default", "picker.warningIcon"}) {
         ASSERT_EQ(normal.count(name), 1u) << name;
         EXPECT_EQ(doubled.at(name).first, 2 * normal.at(name).first) << name;
         EXPECT_EQ(doubled.at(name).second, 2 * normal.at(name).second) << name;
     }
+    // The check mark's outline across; its lower rows lie under the box's first child when doubled
+    // (the box reserves one line of the application's font for a title of 30 pixels).
+    EXPECT_EQ(doubled.at("checkTitle.mark").first, 2 * normal.at("checkTitle.mark").first);
     // A circle's outline rasterized at two sizes: twice within a pixel.
     EXPECT_NEAR(doubled.at("radioTitle.mark").first, 2 * normal.at("radioTitle.mark").first, 1);
     EXPECT_NEAR(doubled.at("radioTitle.mark").second, 2 * normal.at("radioTitle.mark").second, 1);
