@@ -27,6 +27,8 @@
 #include "gui/kit/kel_chk_float_list.hpp"
 #include "gui/kit/kel_file_content.hpp"
 #include "gui/kit/kel_float_table.hpp"
+#include "gui/kit/kel_float_table_dialog.hpp"
+#include "gui/kit/kel_func_dialogs.hpp"
 #include "gui/kit/kel_growing_tables.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "gui/kit/kel_mixed_table.hpp"
@@ -380,6 +382,27 @@ protected:
         EXPECT_EQ(std::string(table->getItemText(0, 3).text()), "true");
     }
 
+    // The editors are top-level dialogs: each shown beside the gallery window and kept as a
+    // picture of its own, `prefix` + its name + `suffix`.
+    void ShowDialogs(const std::string& prefix, const std::string& suffix)
+    {
+        auto* scalars = new KELScalarFunc(window, "Scale factors", "Factor");
+        scalars->Attach(&func);
+        auto* curves = new KELInterpFunc2D(window, "Curves", "R", "a", "da/dN");
+        curves->Attach(&family);
+        auto* rowsDialog = new KELFloatTableDialog(window, &rows, Labels({"x", "y"}), "Rows");
+        for (const auto& [top, name] : {std::pair<FX::FXTopWindow*, const char*>{scalars, "scalar_list"},
+                                        {curves, "curve_family"}, {rowsDialog, "table_dialog"}}) {
+            Show(top);
+            PumpFor(50);
+            FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, top->getWidth(), top->getHeight());
+            Capture(image, top);
+            EXPECT_GT(DarkPixels(image, top, top), 0) << name;  // not a blank capture
+            Keep(image, prefix + name + suffix);
+            top->hide();
+        }
+    }
+
     // Builds, shows and checks the gallery, keeps its screenshot; the measured sizes.
     Sizes Run(const std::string& screenshot)
     {
@@ -391,6 +414,7 @@ protected:
         Sizes sizes = Measure(g);
         EditBoolCellWithOne(g.mixed);
         Screenshot(screenshot);
+        ShowDialogs("gallery_", screenshot.substr(screenshot.find('_')));
         for (const auto& [name, size] : sizes)
             std::cout << name << " " << size.first << " x " << size.second << "\n";
         return sizes;
