@@ -307,7 +307,7 @@ TEST(ClassRegistrationTest, ProgramMessageTypeFollowsTheToolkitsLast)
 // A command that counts its runs.
 class CountingCommand : public Kui::KuiCommand {
 public:
-    explicit CountingCommand(const char* name) : KuiCommand(name, false, false) {}
+    explicit CountingCommand(const char* name) : KuiCommand(name, false) {}
     Kui::KuiStateToken* Execute() override
     {
         ++runs;
@@ -334,7 +334,7 @@ protected:
 
     FX::FXApp* app = nullptr;
     KELMainWindow* window = nullptr;
-    Kui::KuiCommandHistory history;
+    Kui::KuiHistory history;
     Kui::KuiCommandRegistry commands;
 };
 

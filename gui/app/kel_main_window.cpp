@@ -104,7 +104,7 @@ Kui::KuiCommand* KELMainWindow::CommandOfId(int id) const
 long KELMainWindow::onChoreUpdate(FXObject*, FXSelector, void*)
 {
     if (history_ == nullptr || commands_ == nullptr) return 1;
-    for (auto it = commands_->Begin(); it.Valid(); it.Next()) history_->RefreshCommand(*it.Value());
+    for (auto it = commands_->Begin(); it.Valid(); it.Next()) history_->Refresh(*it.Value());
     return 1;
 }
 

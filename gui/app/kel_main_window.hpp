@@ -30,7 +30,7 @@ public:
     ~KELMainWindow() override;
 
     /// Set by the owner right after construction; not owned.
-    void SetCommandHistory(Kui::KuiCommandHistory* history) { history_ = history; }
+    void SetCommandHistory(Kui::KuiHistory* history) { history_ = history; }
     void SetCommandRegistry(Kui::KuiCommandRegistry* commands) { commands_ = commands; }
 
     /// Builds the menu bar from `menus` (ended by an empty entry), the status bar ("Ready."), the
@@ -60,7 +60,7 @@ private:
     NodeCoordHandler* nodeCoordHandler_ = nullptr;       // not owned
     CrackFrontOnOffHandler* frontHandler_ = nullptr;     // not owned
     TemplateOnOffHandler* templateHandler_ = nullptr;    // not owned
-    Kui::KuiCommandHistory* history_ = nullptr;          // not owned
+    Kui::KuiHistory* history_ = nullptr;          // not owned
     Kui::KuiCommandRegistry* commands_ = nullptr;        // not owned
     KTools::Dict<int, Kui::KuiCommand*> idTable_;        // menu id -> command, not owned
     KTools::List<FX::FXMenuPane*> panes_;                // owned

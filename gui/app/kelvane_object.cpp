@@ -44,7 +44,7 @@ KelvaneObject::KelvaneObject(KCore::KELCore* coreArg, FX::FXApp* app, const KToo
     mainWindow->SetCommandRegistry(&commands);
     mainWindow->BuildContents(menus, commands, productLabel);
 
-    for (auto it = commands.Begin(); it.Valid(); it.Next()) history.RefreshCommand(*it.Value());
+    for (auto it = commands.Begin(); it.Valid(); it.Next()) history.Refresh(*it.Value());
 }
 
 KelvaneObject::~KelvaneObject() = default;

@@ -60,7 +60,7 @@ public:
     std::unique_ptr<KTools::SearchTreeSpline> splineTree;
     std::unique_ptr<KTools::SearchTreePoly> polyTree;
     Kui::KuiCommandRegistry commands;
-    Kui::KuiCommandHistory history;
+    Kui::KuiHistory history;
 
 private:
     void RegisterCommands();

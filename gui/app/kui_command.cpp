@@ -2,8 +2,7 @@
 
 namespace Kui {
 
-KuiCommand::KuiCommand(const KTools::String& name, bool flag, bool undoable)
-    : name_(name), flag_(flag), undoable_(undoable)
+KuiCommand::KuiCommand(const KTools::String& name, bool undoable) : name_(name), undoable_(undoable)
 {
 }
 
@@ -18,9 +17,9 @@ void KuiCommand::AddInvoker(KuiInvoker* invoker)
     invokers_.Append(invoker);
 }
 
-KuiCommandHistory::~KuiCommandHistory() { Clear(); }
+KuiHistory::~KuiHistory() { Clear(); }
 
-void KuiCommandHistory::Clear()
+void KuiHistory::Clear()
 {
     for (KuiStateToken* token : tokens_) delete token;
     tokens_.Clear();
@@ -28,7 +27,7 @@ void KuiCommandHistory::Clear()
     position_ = 0;
 }
 
-void KuiCommandHistory::Execute(KuiCommand& command)
+void KuiHistory::Execute(KuiCommand& command)
 {
     KuiStateToken* token = command.Execute();
     if (!command.Undoable()) {
@@ -48,7 +47,7 @@ void KuiCommandHistory::Execute(KuiCommand& command)
     position_ = commands_.Count();
 }
 
-void KuiCommandHistory::RefreshCommand(KuiCommand& command)
+void KuiHistory::Refresh(KuiCommand& command)
 {
     const bool enabled = command.IsEnabled();
     if (enabled == command.enabled_) return;
@@ -56,7 +55,7 @@ void KuiCommandHistory::RefreshCommand(KuiCommand& command)
     for (KuiInvoker* invoker : command.invokers_) invoker->SetEnabled(enabled);
 }
 
-KuiUndo::KuiUndo(KuiCommandHistory* history) : KuiCommand("KuiUndo", false, true), history_(history) {}
+KuiUndo::KuiUndo(KuiHistory* history) : KuiCommand("KuiUndo", true), history_(history) {}
 
 bool KuiUndo::IsEnabled()
 {
@@ -64,7 +63,7 @@ bool KuiUndo::IsEnabled()
     return position > 0 && history_->Count() > 0 && history_->CommandAt(position - 1)->Undoable();
 }
 
-KuiRedo::KuiRedo(KuiCommandHistory* history) : KuiCommand("KuiRedo", false, true), history_(history) {}
+KuiRedo::KuiRedo(KuiHistory* history) : KuiCommand("KuiRedo", true), history_(history) {}
 
 bool KuiRedo::IsEnabled()
 {

@@ -25,9 +25,8 @@ public:
 /// A named GUI command. Owns its invokers; enabled until a refresh finds otherwise.
 class KuiCommand {
 public:
-    /// `flag` is kept for the command classes (every command of the program passes false);
     /// `undoable` commands are kept in the history after they ran, any other clears it.
-    KuiCommand(const KTools::String& name, bool flag, bool undoable);
+    KuiCommand(const KTools::String& name, bool undoable);
     KuiCommand(const KuiCommand&) = delete;
     KuiCommand& operator=(const KuiCommand&) = delete;
     virtual ~KuiCommand();
@@ -40,7 +39,6 @@ public:
     virtual void Redo(KuiStateToken* token) { (void)token; }
 
     const KTools::String& Name() const { return name_; }
-    bool Flag() const { return flag_; }
     bool Undoable() const { return undoable_; }
     /// The availability last published to the invokers.
     bool Enabled() const { return enabled_; }
@@ -50,29 +48,28 @@ public:
     int InvokerCount() const { return invokers_.Count(); }
 
 private:
-    friend class KuiCommandHistory;
+    friend class KuiHistory;
 
     KTools::String name_;
-    bool flag_;
     bool undoable_;
     bool enabled_ = true;
     KTools::List<KuiInvoker*> invokers_;  // owned
 };
 
 /// Runs commands and keeps the record of the undoable ones run since the last other command.
-class KuiCommandHistory {
+class KuiHistory {
 public:
-    KuiCommandHistory() = default;
-    KuiCommandHistory(const KuiCommandHistory&) = delete;
-    KuiCommandHistory& operator=(const KuiCommandHistory&) = delete;
-    ~KuiCommandHistory();
+    KuiHistory() = default;
+    KuiHistory(const KuiHistory&) = delete;
+    KuiHistory& operator=(const KuiHistory&) = delete;
+    ~KuiHistory();
 
     /// Runs the command. An undoable one is appended with its token; any other empties the
     /// record. An exception from the command passes through and leaves the record unchanged.
     void Execute(KuiCommand& command);
     /// Asks the command whether it is enabled; on a change stores the answer and tells every
     /// invoker, in the order they were added. No change: no invoker is called.
-    void RefreshCommand(KuiCommand& command);
+    void Refresh(KuiCommand& command);
 
     /// Deletes the kept tokens and empties the record.
     void Clear();
@@ -90,21 +87,21 @@ private:
 /// Undo: available when the command just before the position is undoable.
 class KuiUndo : public KuiCommand {
 public:
-    explicit KuiUndo(KuiCommandHistory* history);
+    explicit KuiUndo(KuiHistory* history);
     bool IsEnabled() override;
 
 private:
-    KuiCommandHistory* history_;  // not owned
+    KuiHistory* history_;  // not owned
 };
 
 /// Redo: available when the command at the position is undoable.
 class KuiRedo : public KuiCommand {
 public:
-    explicit KuiRedo(KuiCommandHistory* history);
+    explicit KuiRedo(KuiHistory* history);
     bool IsEnabled() override;
 
 private:
-    KuiCommandHistory* history_;  // not owned
+    KuiHistory* history_;  // not owned
 };
 
 /// Every GUI command under its exact, case-sensitive name; owns them. Iterates in the table's

@@ -10,7 +10,7 @@
 namespace {
 
 using Kui::KuiCommand;
-using Kui::KuiCommandHistory;
+using Kui::KuiHistory;
 using Kui::KuiCommandRegistry;
 
 // An invoker that writes "<tag>:<0|1>" to a shared log for every SetEnabled.
@@ -28,7 +28,7 @@ private:
 class ProbeCommand : public KuiCommand {
 public:
     ProbeCommand(const char* name, bool undoable, int* deleted = nullptr)
-        : KuiCommand(name, false, undoable), deleted_(deleted)
+        : KuiCommand(name, undoable), deleted_(deleted)
     {
     }
     ~ProbeCommand() override
@@ -66,11 +66,10 @@ private:
     int& deleted_;
 };
 
-TEST(KuiCommandTest, NewCommandIsEnabledWithItsNameAndFlags)
+TEST(KuiCommandTest, NewCommandIsEnabledWithItsNameAndUndoFlag)
 {
     ProbeCommand quit("CmdQuit", true);
     EXPECT_STREQ(quit.Name().CStr(), "CmdQuit");
-    EXPECT_FALSE(quit.Flag());
     EXPECT_TRUE(quit.Undoable());
     EXPECT_TRUE(quit.Enabled());
     EXPECT_EQ(quit.InvokerCount(), 0);
@@ -82,22 +81,22 @@ TEST(KuiCommandTest, RefreshCallsInvokersOnlyOnAChangeInTheirOrder)
     ProbeCommand command("CmdCloseFile", false);
     command.AddInvoker(new LogInvoker(log, "a"));
     command.AddInvoker(new LogInvoker(log, "b"));
-    KuiCommandHistory history;
+    KuiHistory history;
 
-    history.RefreshCommand(command);  // still available: nothing published
+    history.Refresh(command);  // still available: nothing published
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(command.asked, 1);
 
     command.available = false;
-    history.RefreshCommand(command);
+    history.Refresh(command);
     EXPECT_EQ(log, (std::vector<std::string>{"a:0", "b:0"}));
     EXPECT_FALSE(command.Enabled());
 
-    history.RefreshCommand(command);  // unchanged again
+    history.Refresh(command);  // unchanged again
     EXPECT_EQ(log.size(), 2u);
 
     command.available = true;
-    history.RefreshCommand(command);
+    history.Refresh(command);
     EXPECT_EQ(log, (std::vector<std::string>{"a:0", "b:0", "a:1", "b:1"}));
 }
 
@@ -105,14 +104,14 @@ TEST(KuiCommandTest, RefreshUpdatesACommandWithoutInvokers)
 {
     ProbeCommand command("KuiRedo", true);
     command.available = false;
-    KuiCommandHistory history;
-    history.RefreshCommand(command);
+    KuiHistory history;
+    history.Refresh(command);
     EXPECT_FALSE(command.Enabled());
 }
 
-TEST(KuiCommandHistoryTest, NonUndoableRunOnEmptyRecordLeavesItEmpty)
+TEST(KuiHistoryTest, NonUndoableRunOnEmptyRecordLeavesItEmpty)
 {
-    KuiCommandHistory history;
+    KuiHistory history;
     ProbeCommand open("CmdOpenFile", false);
     history.Execute(open);
     EXPECT_EQ(open.runs, 1);
@@ -120,9 +119,9 @@ TEST(KuiCommandHistoryTest, NonUndoableRunOnEmptyRecordLeavesItEmpty)
     EXPECT_EQ(history.Position(), 0);
 }
 
-TEST(KuiCommandHistoryTest, CancelledQuitMakesUndoAvailableUntilAnotherCommandRuns)
+TEST(KuiHistoryTest, CancelledQuitMakesUndoAvailableUntilAnotherCommandRuns)
 {
-    KuiCommandHistory history;
+    KuiHistory history;
     Kui::KuiUndo undo(&history);
     Kui::KuiRedo redo(&history);
     ProbeCommand quit("CmdQuit", true);
@@ -143,9 +142,9 @@ TEST(KuiCommandHistoryTest, CancelledQuitMakesUndoAvailableUntilAnotherCommandRu
     EXPECT_FALSE(undo.IsEnabled());
 }
 
-TEST(KuiCommandHistoryTest, SevenUndoableRunsAreKeptInOrderPastTheInlinePlaces)
+TEST(KuiHistoryTest, SevenUndoableRunsAreKeptInOrderPastTheInlinePlaces)
 {
-    KuiCommandHistory history;
+    KuiHistory history;
     std::vector<std::unique_ptr<ProbeCommand>> runs;
     for (int i = 0; i < 7; ++i) {
         runs.push_back(std::make_unique<ProbeCommand>("CmdQuit", true));
@@ -156,13 +155,13 @@ TEST(KuiCommandHistoryTest, SevenUndoableRunsAreKeptInOrderPastTheInlinePlaces)
     for (int i = 0; i < 7; ++i) EXPECT_EQ(history.CommandAt(i), runs[i].get()) << i;
 }
 
-TEST(KuiCommandHistoryTest, TokensAreDeletedWhenTheRecordIsClearedOrDestroyed)
+TEST(KuiHistoryTest, TokensAreDeletedWhenTheRecordIsClearedOrDestroyed)
 {
     int deleted = 0;
     ProbeCommand quit("CmdQuit", true);
     ProbeCommand open("CmdOpenFile", false);
     {
-        KuiCommandHistory history;
+        KuiHistory history;
         quit.token = new CountedToken(deleted);
         history.Execute(quit);
         quit.token = nullptr;
@@ -179,9 +178,9 @@ TEST(KuiCommandHistoryTest, TokensAreDeletedWhenTheRecordIsClearedOrDestroyed)
     EXPECT_EQ(deleted, 3);
 }
 
-TEST(KuiCommandHistoryTest, FailingCommandLeavesTheRecordAsItWas)
+TEST(KuiHistoryTest, FailingCommandLeavesTheRecordAsItWas)
 {
-    KuiCommandHistory history;
+    KuiHistory history;
     ProbeCommand quit("CmdQuit", true);
     ProbeCommand broken("CmdOpenFile", false);
     broken.fail = true;
