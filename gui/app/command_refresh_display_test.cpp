@@ -95,6 +95,13 @@ protected:
         }
         return items;
     }
+    // Runs what the loop has queued: the toolkit runs at most one chore each time it finds no
+    // event waiting, and runWhileEvents() returns once a turn dispatched nothing, so a single
+    // call may end before the chore ran. Several turns let every queued chore run.
+    void RunQueued()
+    {
+        for (int turn = 0; turn < 20; ++turn) app->runWhileEvents();
+    }
     // What choosing the item does: its command message to its target, the window.
     static void Choose(FX::FXMenuCommand* item)
     {
@@ -134,7 +141,7 @@ TEST_F(CommandRefreshDisplayTest, TwoSelectionsBeforeTheLoopRunsGiveOneRefreshAn
     save->AddInvoker(new LogInvoker(board, "save"));
     close->AddInvoker(new LogInvoker(board, "close"));
     app->create();
-    app->runWhileEvents();  // whatever start-up queued is done before the count starts
+    RunQueued();  // whatever start-up queued is done before the count starts
     const int askedBefore[] = {open->asked, save->asked, close->asked};
 
     const std::vector<FX::FXMenuCommand*> items = MenuItems();
@@ -147,7 +154,7 @@ TEST_F(CommandRefreshDisplayTest, TwoSelectionsBeforeTheLoopRunsGiveOneRefreshAn
     EXPECT_EQ(save->asked, askedBefore[1]);
     EXPECT_TRUE(items[1]->isEnabled());
 
-    app->runWhileEvents();
+    RunQueued();
     EXPECT_EQ(open->asked, askedBefore[0] + 1);
     EXPECT_EQ(save->asked, askedBefore[1] + 1);
     EXPECT_EQ(close->asked, askedBefore[2] + 1);
@@ -159,7 +166,7 @@ TEST_F(CommandRefreshDisplayTest, TwoSelectionsBeforeTheLoopRunsGiveOneRefreshAn
 
     // A further selection refreshes once more; nothing has changed, so no invoker is called.
     Choose(items[0]);
-    app->runWhileEvents();
+    RunQueued();
     EXPECT_EQ(open->asked, askedBefore[0] + 2);
     EXPECT_EQ(save->asked, askedBefore[1] + 2);
     EXPECT_EQ(board.published.size(), 1u);
