@@ -47,6 +47,7 @@ public:
     const KelApp::StartupSettings& StartupValues() const { return startup_; }
 
     // Members in the order their release at destruction needs (the reverse of this).
+    std::unique_ptr<FX::FXFont> languageFont;  ///< the toolkit's normal font for the run's language
     KTools::String title;          ///< "KELVANE " + translated "Version" + " " + version
     KTools::String productLabel;   ///< "KELVANE\n" + translated "Version" + " " + version
     KELMainWindow* mainWindow = nullptr;  ///< not owned

@@ -1,14 +1,135 @@
 #include "gui/app/start_gui.hpp"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/app/kel_core.hpp"
 #include "display/font_lookup.hpp"
 #include "display/gl_choice.hpp"
+#include "display/math/eqn_renderer.hpp"
 #include "gui/app/kel_main_window.hpp"
+#include "gui/app/startup_settings.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/units.hpp"
+
+namespace {
+
+// The face used for Chinese texts, both by the toolkit and by the math-text renderer.
+constexpr const char* kChineseFace = "WenQuanYi Micro Hei";
+
+// Styles of the command line that this build does not offer: named, then ignored.
+void WarnDisabledStyles(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == nullptr) continue;
+        if (std::strncmp(argv[i], "-zidodi_style", 13) == 0) {
+            KTools::Logger::Instance().Warning("-zidodi_style is currently disabled");
+        } else if (std::strncmp(argv[i], "-abaqus_style", 13) == 0) {
+            KTools::Logger::Instance().Warning("-abaqus_style is currently disabled");
+        }
+    }
+}
+
+// The toolkit reads its colours and font from its own registry when it is initialised.
+void CopyToolkitSection(const KTools::Settings& settings, FX::FXRegistry& registry)
+{
+    const KTools::Settings::Section* section = settings.FindSection("SETTINGS");
+    if (section == nullptr) return;
+    for (auto it = section->Begin(); it.Valid(); it.Next()) {
+        registry.writeStringEntry("SETTINGS", it.Key().CStr(), it.Value().CStr());
+    }
+}
+
+KTools::String CurrentDirectory()
+{
+    char buffer[1025] = {};
+    if (::getcwd(buffer, sizeof buffer - 1) == nullptr) return ".";
+    return buffer;
+}
+
+KTools::String EnvText(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? KTools::String(value) : KTools::String();
+}
+
+// Loads the language's catalogue; for Chinese also makes the toolkit font and the math-text
+// face. Returns the font made (null when none was).
+std::unique_ptr<FX::FXFont> InstallLanguage(FX::FXApp* app, KTools::Settings& settings,
+                                            const KTools::String& language)
+{
+    if (language.IsEmpty() || language == "english") {
+        settings.RemoveEntry("prog_defs", "plot font");
+        return nullptr;
+    }
+    const KTools::String catalogue = EnvText("KELVANE_PATH") + "/" + language;
+    if (!KTools::MessageCatalog::Instance().Load(catalogue) || !(language == "chinese")) return nullptr;
+    auto font = std::make_unique<FX::FXFont>(app, kChineseFace, 10, FX::FXFont::Normal, FX::FXFont::Straight,
+                                             FX::FONTENCODING_DEFAULT, FX::FXFont::NonExpanded);
+    app->setNormalFont(font.get());
+    settings.WriteString("prog_defs", "plot font", kChineseFace);
+    EqnRenderer::Instance().engine.LoadFont(KELView::MatchFontFile(kChineseFace));
+    return font;
+}
+
+}  // namespace
+
+void SeedSettingsDefaults(FX::FXApp* /*app*/)
+{
+    KTools::Settings& settings = KTools::Settings::Instance();
+    EqnRenderer& renderer = EqnRenderer::Instance();
+    renderer.PushSize(KelApp::SeedSettingsRows(settings));
+    renderer.gammaCorrect = settings.ReadBool("SETTINGS", "eqn_gamma_correct", false);
+}
 
 int StartGui(int argc, char** argv, KCore::KELCore* core, FX::FXApp* app, KelvaneObject*& appObject)
 {
-    app->init(argc, argv);
+    KTools::Settings& settings = KTools::Settings::Instance();
+    WarnDisabledStyles(argc, argv);
+    app->reg().setAsciiMode(true);
+    // An unusable font text is mended before the toolkit sees it, so the toolkit and the
+    // math-text size agree on the fallback.
+    if (settings.HasSection("SETTINGS")) {
+        const KTools::String font = settings.ReadString("SETTINGS", "normalfont", "");
+        if (!font.IsEmpty() && !(KelApp::UsableNormalFont(font) == font)) {
+            settings.WriteString("SETTINGS", "normalfont", KelApp::UsableNormalFont(font));
+        }
+    }
+    CopyToolkitSection(settings, app->reg());
+    app->init(argc, argv, true);
+    SeedSettingsDefaults(app);
+
+    const KTools::String units = settings.ReadString("prog_defs", "default_display_units", "");
+    if (!units.IsEmpty()) {
+        Units parsed;
+        parsed.FromString(units);
+        core->SetDisplayUnits(static_cast<int>(parsed.code));
+    }
+    TemplateParams templateDefaults;
+    templateDefaults.SetDefaults();
+    KelApp::ReadTemplateSettings(settings, templateDefaults);
+    core->SetTemplateDefaults(templateDefaults);
+
+    const KTools::String startDir = KelApp::ChooseStartDirectory(
+        settings, KelApp::StartedFromCommandPrompt(), CurrentDirectory(), EnvText("HOME"));
     KELView::SetGLTextFontPath(KELView::FindDisplayFontFile());  // before any display is made
+    settings.WriteString("SETTINGS", "directory", startDir);
+    app->reg().writeStringEntry("SETTINGS", "directory", startDir.CStr());
+
+    const KTools::String language = KelApp::ChooseLanguage(settings);
+    std::unique_ptr<FX::FXFont> languageFont = InstallLanguage(app, settings, language);
+    settings.WriteString("runtime_only", "language", language);
+
+    delete appObject;
     appObject = new KelvaneObject(core, app);
+    if (languageFont) appObject->languageFont = std::move(languageFont);
     app->create();  // the main window shows itself, centred, when it is created
+    appObject->mainWindow->show();
     return 0;
 }

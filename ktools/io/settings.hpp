@@ -74,8 +74,10 @@ public:
     /// The inverse of EncodeValue for a raw value read from the file.
     static String DecodeValue(const String& raw);
 
-private:
+    /// The section of exactly that name, for a read-only walk over its keys; null when missing.
     const Section* FindSection(const String& section) const;
+
+private:
     const String* FindValue(const String& section, const String& key) const;
 
     String appName_;
