@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "core/app/flaw_insertion.hpp"
+#include "display/gl_choice.hpp"
 #include "gui/app/fox_invoker.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -110,16 +114,76 @@ long KELMainWindow::onChoreUpdate(FXObject*, FXSelector, void*)
 
 long KELMainWindow::onCmdDisplayInfo(FXObject*, FXSelector, void*)
 {
-    // The text names the OpenGL back end chosen at the first drawing; this window draws no
-    // 3-D view yet, so there is nothing to tell.
+    // The text names the OpenGL back end chosen at the first drawing; before it there is
+    // nothing to tell.
+    const char* text = nullptr;
+    switch (KELView::GLBackendInUse()) {
+    case KELView::kGlBackendV1: text = "using OpenGL version 1.1"; break;
+    case KELView::kGlBackendV45: text = "using OpenGL version 4.5"; break;
+    case KELView::kGlNone: return 1;
+    }
+    UiPrompter::Current().Message(MessageKind::Information, this, KTools::Translate("Display Information"),
+                                  KTools::Translate(text), MBOX_OK);
     return 1;
 }
+
+namespace {
+
+// The text of the exception being handled, for the user: a core error through the core's
+// message table, anything else as the log would name it.
+KTools::String EscapedErrorText()
+{
+    try {
+        throw;
+    } catch (const KCore::ExceptionBase& e) {
+        return KCore::ExceptionMessage(e);
+    } catch (...) {
+        return KTools::CaughtText();
+    }
+}
+
+}  // namespace
 
 long KELMainWindow::onCmdMenu(FXObject*, FXSelector sel, void*)
 {
     Kui::KuiCommand* command = CommandOfId(FXSELID(sel));
     if (command == nullptr || history_ == nullptr) return 1;  // an id without a command is ignored
-    history_->Execute(*command);
+    // Commands report their own failures. One that lets an exception escape must not end the
+    // event loop: the error is shown, the history has kept its record, and the status line and
+    // its remembered texts go back to what they were before the command began.
+    const int depth = statusStack_.Count();
+    const FXString shown = statusBar_ != nullptr ? statusBar_->getStatusLine()->getNormalText() : FXString();
+    try {
+        history_->Execute(*command);
+    } catch (...) {
+        const KTools::String message = EscapedErrorText();
+        while (statusStack_.Count() > depth) statusStack_.Remove(statusStack_.Count() - 1);
+        if (statusBar_ != nullptr) statusBar_->getStatusLine()->setNormalText(shown);
+        FXString text;
+        text.format(KTools::Translate("Error: \n%s"), message.CStr());
+        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("KELVANE Error"), text, MBOX_OK);
+    }
     getApp()->addChore(this, ID_CHORE_UPDATE);
     return 1;
+}
+
+void KELMainWindow::SetStatusText(const KTools::String& text)
+{
+    if (statusBar_ == nullptr) return;
+    FXStatusLine* line = statusBar_->getStatusLine();
+    const KTools::String current(line->getNormalText().text());
+    if (statusStack_.Count() == 0 || !(statusStack_[statusStack_.Count() - 1] == current)) statusStack_.Append(current);
+    line->setNormalText(text.CStr());
+}
+
+void KELMainWindow::ClearStatusText()
+{
+    if (statusBar_ == nullptr || statusStack_.Count() == 0) return;
+    statusBar_->getStatusLine()->setNormalText(statusStack_[statusStack_.Count() - 1].CStr());
+    statusStack_.Remove(statusStack_.Count() - 1);
+}
+
+void KELMainWindow::ShowStatusText(const KTools::String& text)
+{
+    if (statusBar_ != nullptr) statusBar_->getStatusLine()->setNormalText(text.CStr());
 }

@@ -45,7 +45,20 @@ public:
 
     long onChoreUpdate(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onCmdDisplayInfo(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    /// Runs the command of the id through the history, then schedules the availability refresh.
+    /// A command reports its own failures; one that lets an exception escape still must not end
+    /// the event loop: the error is shown and the status line is put back as it was.
     long onCmdMenu(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+    /// Shows `text` in the status line and remembers the text it replaces (once, when it is the
+    /// one remembered last). Long command work calls it before and ClearStatusText after.
+    void SetStatusText(const KTools::String& text);
+    /// Brings back the text remembered last; with nothing remembered nothing changes.
+    void ClearStatusText();
+    /// Shows `text` in the status line without remembering anything.
+    void ShowStatusText(const KTools::String& text);
+    /// How many texts are remembered.
+    int StatusDepth() const { return statusStack_.Count(); }
 
     FX::FXMenuBar* MenuBar() const { return menuBar_; }
     FX::FXStatusBar* StatusBar() const { return statusBar_; }
@@ -68,4 +81,5 @@ private:
     FX::FXStatusBar* statusBar_ = nullptr;
     FX::FXVerticalFrame* canvasFrame_ = nullptr;
     FX::FXVerticalFrame* sideFrame_ = nullptr;
+    KTools::List<KTools::String> statusStack_;           // most recent last
 };

@@ -3,6 +3,7 @@
 // window kept as PNG in the test's working folder.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,17 @@
 #include "gui/app/start_gui.hpp"
 #include "ktools/io/settings.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
+#include <stdexcept>
+
+#include "core/app/exception_messages.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/app/main_menu.hpp"
+#include "records/base/file_read_error.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
 // The toolkit's font lookup keeps one fontconfig pattern until the process ends: the system
-// library's, not a leak of ours.
-extern "C" const char* __lsan_default_options() { return "suppressions=" KEL_TOOLKIT_LEAKS; }
-#endif
+// library's, not a leak of ours. The kit test header names the suppressions for the sanitizer.
 
 namespace {
 
@@ -213,6 +220,270 @@ TEST_F(MainWindowDisplayTest, RowsShowTheirTextsAndUnregisteredCommandsAreGreyed
     EXPECT_NE(appObject->commands.Find("KuiUndo"), nullptr);
     EXPECT_NE(appObject->commands.Find("KuiRedo"), nullptr);
     EXPECT_EQ(appObject->availableCodes, 2 | 4 | 8);
+}
+
+// ---- A window built from the whole table, every row bound to a stand-in command ----
+
+// A command that records its runs and availability questions; it may show status texts while it
+// works, and may throw instead of reporting its own failure.
+class StubCommand : public Kui::KuiCommand {
+public:
+    explicit StubCommand(const char* name, bool undoable = false) : Kui::KuiCommand(name, false, undoable) {}
+    Kui::KuiStateToken* Execute() override;
+    bool IsEnabled() override
+    {
+        ++asked;
+        return enabled;
+    }
+
+    int runs = 0;
+    int asked = 0;
+    bool enabled = true;
+    std::function<void()> work;  // what Execute does
+};
+
+class MenuWindowTest : public KelTest::KitWindowTest {
+protected:
+    void Build(bool fretting)
+    {
+        for (const KelApp::MenuEntry* m = KelApp::MainMenuTable(); m->title != nullptr; ++m) {
+            for (int r = 0; r < m->rowCount; ++r) {
+                if (!KelApp::IsSeparator(m->rows[r])) commands.Insert(new StubCommand(m->rows[r].command));
+            }
+        }
+        win = new KELMainWindow(app, "menus", nullptr, nullptr, nullptr, nullptr, 900, 675);
+        win->SetCommandHistory(&history);
+        win->SetCommandRegistry(&commands);
+        win->BuildContents(KelApp::FilterMenus(KelApp::MainMenuTable(), {false, fretting, false}), commands,
+                           "KELVANE\nVersion 9.0.0");
+        if (!app->getRootWindow()->id()) app->create();
+        Show(win);
+    }
+
+    StubCommand& Stub(const char* name) { return *static_cast<StubCommand*>(commands.Find(name)); }
+
+    // The menu command rows from the window tree, menus in the bar's order, rows in pane order.
+    std::vector<FX::FXMenuCommand*> Items() const
+    {
+        std::vector<FX::FXMenuCommand*> items;
+        for (FX::FXWindow* t = win->MenuBar()->getFirst(); t != nullptr; t = t->getNext()) {
+            if (!t->isMemberOf(FXMETACLASS(FX::FXMenuTitle))) continue;
+            for (FX::FXWindow* w = static_cast<FX::FXMenuTitle*>(t)->getMenu()->getFirst(); w != nullptr;
+                 w = w->getNext()) {
+                if (w->isMemberOf(FXMETACLASS(FX::FXMenuCommand))) items.push_back(static_cast<FX::FXMenuCommand*>(w));
+            }
+        }
+        return items;
+    }
+
+    FX::FXMenuCommand* Item(const char* label) const
+    {
+        for (FX::FXMenuCommand* item : Items()) {
+            if (item->getText() == label) return item;
+        }
+        ADD_FAILURE() << "no menu row " << label;
+        return nullptr;
+    }
+
+    // Selects a row as the toolkit does: the item's command message to its target.
+    void Select(const char* label)
+    {
+        FX::FXMenuCommand* item = Item(label);
+        ASSERT_NE(item, nullptr);
+        item->getTarget()->handle(item, FXSEL(FX::SEL_COMMAND, item->getSelector()), nullptr);
+    }
+
+    std::string Status() const { return win->StatusBar()->getStatusLine()->getNormalText().text(); }
+
+public:
+    KELMainWindow* win = nullptr;
+    Kui::KuiCommandRegistry commands;
+    Kui::KuiCommandHistory history;
+};
+
+Kui::KuiStateToken* StubCommand::Execute()
+{
+    ++runs;
+    if (work) work();
+    return nullptr;
+}
+
+TEST_F(MenuWindowTest, IdsRunFromThousandOverTheCommandRowsOfTheMenusShown)
+{
+    struct Case {
+        bool fretting;
+        int viewResponseId;  // the Display menu's first row: 31 command rows before it, 35 with Fretting
+        int aboutId;         // the last row of all: 52 or 56 command rows in all
+    };
+    for (const Case c : {Case{false, 1031, 1051}, Case{true, 1035, 1055}}) {
+        SCOPED_TRACE(c.fretting ? "fretting" : "no fretting");
+        Build(c.fretting);
+        const std::vector<FX::FXMenuCommand*> items = Items();
+        std::vector<const KelApp::MenuRow*> rows;
+        for (const KelApp::MenuEntry& m : KelApp::FilterMenus(KelApp::MainMenuTable(), {false, c.fretting, false})) {
+            for (int r = 0; m.title != nullptr && r < m.rowCount; ++r) {
+                if (!KelApp::IsSeparator(m.rows[r])) rows.push_back(&m.rows[r]);
+            }
+        }
+        ASSERT_EQ(items.size(), rows.size());
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const int id = KELMainWindow::ID_MENU_FIRST + static_cast<int>(k);
+            EXPECT_EQ(items[k]->getText(), rows[k]->label);
+            EXPECT_EQ(items[k]->getSelector(), static_cast<FX::FXSelector>(id)) << rows[k]->label;
+            EXPECT_EQ(items[k]->getTarget(), win);
+            ASSERT_NE(win->CommandOfId(id), nullptr) << rows[k]->label;
+            EXPECT_EQ(std::string(win->CommandOfId(id)->Name().CStr()), rows[k]->command);
+            EXPECT_EQ(win->CommandOfId(id)->InvokerCount(), 1);
+        }
+        EXPECT_EQ(Item("View Response...")->getSelector(), static_cast<FX::FXSelector>(c.viewResponseId));
+        EXPECT_EQ(Item("About...")->getSelector(), static_cast<FX::FXSelector>(c.aboutId));
+        EXPECT_EQ(win->CommandOfId(c.aboutId + 1), nullptr);
+        delete win;  // the next case builds its own window
+        win = nullptr;
+        commands.Clear();
+    }
+}
+
+TEST_F(MenuWindowTest, AcceleratorsAndHelpTextsShowOnTheirRows)
+{
+    Build(false);
+    struct Case {
+        const char* label;
+        const char* accelerator;
+        const char* help;
+    };
+    for (const Case c : {Case{"Open...", "Ctl-O", "Open a file."}, Case{"Quit", "Ctl-Q", "Quit the application."},
+                         Case{"Reference", "F1", "KELVANE Reference"},
+                         Case{"Close", "", "Close a file."}}) {
+        FX::FXMenuCommand* item = Item(c.label);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->getAccelText(), c.accelerator) << c.label;
+        EXPECT_EQ(item->getHelpText(), c.help) << c.label;
+    }
+}
+
+TEST_F(MenuWindowTest, AfterACommandAndAfterAThrowingOneTheStatusLineReadsReady)
+{
+    FillCoreExceptionMessages();
+    Build(false);
+    KelTest::ScriptedPrompter prompter;
+    std::vector<std::string> seen;
+    Stub("CmdOpenFile").work = [&] {
+        win->SetStatusText("Opening file...");
+        seen.push_back(Status());
+        win->ClearStatusText();
+    };
+    Stub("CmdSIFWizard").work = [&] {
+        win->SetStatusText("Computing...");
+        win->SetStatusText("Reading results...");
+        throw KCore::ExceptionBase(151, "");
+    };
+    Stub("CmdReadResults").work = [&] {
+        win->SetStatusText("Reading results...");
+        throw std::runtime_error("disk full");
+    };
+
+    Select("Open...");
+    EXPECT_EQ(seen, std::vector<std::string>{"Opening file..."});
+    EXPECT_EQ(Status(), "Ready.");
+    EXPECT_TRUE(prompter.asked.empty());
+
+    // Two failures, each answered by OK: the error boxes are recorded, the status line and its
+    // remembered texts are as before the command, and the event loop goes on.
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    Select("Compute SIF's...");
+    Select("Read Results...");
+    EXPECT_EQ(Status(), "Ready.");
+    EXPECT_EQ(win->StatusDepth(), 0);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
+    EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
+    EXPECT_EQ(prompter.asked[0].text, "Error: \nCannot compute SIF's because there is no mesh data");
+    EXPECT_EQ(prompter.asked[1].title, "KELVANE Error");
+    EXPECT_EQ(prompter.asked[1].text, "Error: \ndisk full");
+    EXPECT_EQ(Stub("CmdSIFWizard").runs, 1);
+
+    // The refresh still follows the failed commands at the next idle moment.
+    const int asked = Stub("CmdQuit").asked;
+    PumpFor(100);
+    EXPECT_EQ(Stub("CmdQuit").asked, asked + 1);
+}
+
+TEST_F(MenuWindowTest, AThrowingCommandLeavesTheHistoryAndAnOuterStatusTextAsTheyWere)
+{
+    Build(false);
+    KelTest::ScriptedPrompter prompter;
+    // An undoable command in the record; a plain one that had succeeded would empty it.
+    StubCommand undoable("CmdUndoableStandIn", true);
+    history.Execute(undoable);
+    ASSERT_EQ(history.Count(), 1);
+    Stub("CmdCloseFile").work = [] { throw KCore::FileReadError("model.fdb"); };
+    win->SetStatusText("Long job...");
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    Select("Close");
+    EXPECT_EQ(Status(), "Long job...");
+    EXPECT_EQ(win->StatusDepth(), 1);
+    win->ClearStatusText();
+    EXPECT_EQ(Status(), "Ready.");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(history.Count(), 1);
+    EXPECT_EQ(history.CommandAt(0), &undoable);
+    history.Clear();
+}
+
+TEST_F(MenuWindowTest, RowsFollowTheModelOnceTheLoopIsIdleNotDuringTheCommand)
+{
+    Build(false);
+    bool open = false;
+    StubCommand& close = Stub("CmdCloseFile");
+    close.enabled = false;
+    PumpFor(50);
+    Select("Quit");  // any command: the refresh after it greys Close
+    PumpFor(100);
+    EXPECT_FALSE(Item("Close")->isEnabled());
+    Stub("CmdOpenFile").work = [&] { open = true; close.enabled = true; };
+    Select("Open...");
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(Item("Close")->isEnabled());
+    PumpFor(100);
+    EXPECT_TRUE(Item("Close")->isEnabled());
+}
+
+TEST_F(MenuWindowTest, StatusTextsComeBackInReverseOrder)
+{
+    Build(false);
+    win->SetStatusText("first");
+    win->SetStatusText("second");
+    EXPECT_EQ(Status(), "second");
+    win->ClearStatusText();
+    EXPECT_EQ(Status(), "first");
+    win->ClearStatusText();
+    EXPECT_EQ(Status(), "Ready.");
+    win->ClearStatusText();  // nothing remembered: nothing changes
+    EXPECT_EQ(Status(), "Ready.");
+
+    // The text already shown, set and cleared again, leaves the line as it was.
+    win->SetStatusText("Ready.");
+    win->SetStatusText("Ready.");
+    EXPECT_EQ(win->StatusDepth(), 1);
+    win->ClearStatusText();
+    EXPECT_EQ(Status(), "Ready.");
+    EXPECT_EQ(win->StatusDepth(), 0);
+
+    win->ShowStatusText("shown only");
+    EXPECT_EQ(win->StatusDepth(), 0);
+    win->ClearStatusText();
+    EXPECT_EQ(Status(), "shown only");
+}
+
+TEST_F(MenuWindowTest, DisplayInformationBeforeAnyDrawingShowsNothing)
+{
+    Build(false);
+    KelTest::ScriptedPrompter prompter;  // a box asked for would fail: no answer is scripted
+    ASSERT_EQ(KELView::GLBackendInUse(), KELView::kGlNone);
+    win->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELMainWindow::ID_DISPLAY_INFO), nullptr);
+    EXPECT_TRUE(prompter.asked.empty());
 }
 
 }  // namespace
