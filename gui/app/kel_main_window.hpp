@@ -73,7 +73,7 @@ private:
     NodeCoordHandler* nodeCoordHandler_ = nullptr;       // not owned
     CrackFrontOnOffHandler* frontHandler_ = nullptr;     // not owned
     TemplateOnOffHandler* templateHandler_ = nullptr;    // not owned
-    Kui::KuiHistory* history_ = nullptr;          // not owned
+    Kui::KuiHistory* history_ = nullptr;                 // not owned
     Kui::KuiCommandRegistry* commands_ = nullptr;        // not owned
     KTools::Dict<int, Kui::KuiCommand*> idTable_;        // menu id -> command, not owned
     KTools::List<FX::FXMenuPane*> panes_;                // owned

@@ -228,7 +228,7 @@ TEST_F(MainWindowDisplayTest, RowsShowTheirTextsAndUnregisteredCommandsAreGreyed
 // works, and may throw instead of reporting its own failure.
 class StubCommand : public Kui::KuiCommand {
 public:
-    explicit StubCommand(const char* name, bool undoable = false) : Kui::KuiCommand(name, false, undoable) {}
+    explicit StubCommand(const char* name, bool undoable = false) : Kui::KuiCommand(name, undoable) {}
     Kui::KuiStateToken* Execute() override;
     bool IsEnabled() override
     {
@@ -298,7 +298,7 @@ protected:
 public:
     KELMainWindow* win = nullptr;
     Kui::KuiCommandRegistry commands;
-    Kui::KuiCommandHistory history;
+    Kui::KuiHistory history;
 };
 
 Kui::KuiStateToken* StubCommand::Execute()
