@@ -20,10 +20,12 @@ using KTools::String;
 // A view controller that shows what it is given and answers a camera of its own.
 class FakeController : public KELView::ViewController {
 public:
+    void AttachDisplay(DisplayObject*, bool) override {}
     void SetCamera(const Camera& camera) override { shown.push_back(camera); }
-    ViewCameraSet* GetViewState() override { state.current = current; return &state; }
+    void CameraChanged(const Camera&) override {}
+    const ViewCameraSet* GetViewRecord() const override { state.current = current; return &state; }
     void ApplyView(const ViewCameraSet&) override {}
-    ViewCameraSet* GetViewStateForSave() override { return GetViewState(); }
+    ViewCameraSet* GetViewRecord() override { state.current = current; return &state; }
     void SetPerspective() override {}
     void SetParallel() override {}
     void SetStandardView(int) override {}
@@ -34,7 +36,7 @@ public:
     void MouseRelease(int, unsigned int, int, int, KELView::Canvas*) override {}
     void KeyPress(int, unsigned int, KELView::Canvas*) override {}
 
-    ViewCameraSet state;
+    mutable ViewCameraSet state;
     Camera current;
     std::vector<Camera> shown;
 };

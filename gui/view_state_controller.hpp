@@ -60,9 +60,9 @@ public:
     ~ViewStateController() override;
 
     void SetCamera(const Camera& camera) override;
-    ViewCameraSet* GetViewState() override { return &state; }
+    const ViewCameraSet* GetViewRecord() const override { return &state; }
     void ApplyView(const ViewCameraSet& record) override;
-    ViewCameraSet* GetViewStateForSave() override { return &state; }
+    ViewCameraSet* GetViewRecord() override { return &state; }
     void SetPerspective() override;
     void SetParallel() override;
 
@@ -75,7 +75,7 @@ public:
 
     /// A camera the user moved the view to: it becomes the reference camera and is stored for
     /// this controller.
-    void CameraChanged(const Camera& camera);
+    void CameraChanged(const Camera& camera) override;
 
     /// A change of toggle `tag` (0 to 6, the record's toggle order).
     void Update(bool value, int tag) override;

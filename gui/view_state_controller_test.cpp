@@ -69,6 +69,8 @@ struct FakeController : KELView::ViewStateController {
         : ViewStateController(handlers, handlers, handlers), log(sink)
     {
     }
+    using ViewStateController::AttachDisplay;
+    void AttachDisplay(DisplayObject*, bool) override {}
     void SetStandardView(int) override {}
     void Resize(int, int, KELView::Canvas*) override {}
     void Redraw(KELView::Canvas*) override {}
@@ -168,7 +170,7 @@ TEST(ViewStateController, OnlyTheOverlaysThatChangeCallTheirHandlers)
                 handlerCalls.push_back(s);
         EXPECT_EQ(handlerCalls, c.handlerCalls) << c.mesh << c.fronts << c.templ;
         EXPECT_EQ(f.controller.showFronts.value, c.fronts);
-        EXPECT_EQ(f.controller.GetViewState()->showMesh, c.mesh);
+        EXPECT_EQ(f.controller.GetViewRecord()->showMesh, c.mesh);
 
         // The same record again: every overlay already holds its value.
         f.log.clear();
@@ -238,7 +240,7 @@ TEST(ViewStateController, WithoutADisplayTheReferenceIsStoredAndTheTogglesAreSet
     const Calls expected = {"store reference fov 20", "fronts 11", "button text 0", "button fronts 1",
                             "selector parallel"};
     EXPECT_EQ(f.log, expected);
-    EXPECT_FALSE(f.controller.GetViewState()->current.perspective);
+    EXPECT_FALSE(f.controller.GetViewRecord()->current.perspective);
 }
 
 TEST(ViewStateController, AChangedToggleReachesRecordDisplayOrHandlerAndRenders)
@@ -251,15 +253,15 @@ TEST(ViewStateController, AChangedToggleReachesRecordDisplayOrHandlerAndRenders)
     f.controller.showTemplate.Set(true);  // told again, acted on again
     const Calls expected = {"polygons 0", "render", "template 11", "render", "template 11", "render"};
     EXPECT_EQ(f.log, expected);
-    EXPECT_FALSE(f.controller.GetViewState()->showPolygons);
-    EXPECT_TRUE(f.controller.GetViewStateForSave()->showTemplate);
+    EXPECT_FALSE(f.controller.GetViewRecord()->showPolygons);
+    EXPECT_TRUE(f.controller.GetViewRecord()->showTemplate);
 }
 
 TEST(ViewStateController, AttachingCallsEveryOverlayHandlerAndRendersOnlyWhenAsked)
 {
     for (bool redraw : {false, true}) {
         Fixture f;
-        f.controller.GetViewState()->showMesh = true;
+        f.controller.GetViewRecord()->showMesh = true;
         f.controller.AttachDisplay(&f.display, redraw);
         Calls tail(f.log.begin() + 10, f.log.end());
         Calls expected = {"mesh 1" + Flag(redraw), "fronts 0" + Flag(redraw), "template 0" + Flag(redraw),
@@ -287,7 +289,7 @@ TEST(ViewStateController, ProjectionAndCameraChanges)
                             "store reference fov 50"};
     EXPECT_EQ(f.log, expected);
     EXPECT_EQ(f.controller.GetCamera().eye, KTools::Vec3D(3, 0, 0));
-    EXPECT_EQ(f.controller.GetViewState()->reference.fieldOfView, 50.0);
+    EXPECT_EQ(f.controller.GetViewRecord()->reference.fieldOfView, 50.0);
 }
 
 TEST(ViewStateController, ARecordSavedOnOneControllerCarriesItsViewToAnother)
@@ -300,24 +302,24 @@ TEST(ViewStateController, ARecordSavedOnOneControllerCarriesItsViewToAnother)
     moved.up = {0, 0, 1};
     page1.controller.SetCamera(moved);
     page1.controller.showVectors.Set(false);
-    shared = *page1.controller.GetViewStateForSave();
+    shared = *page1.controller.GetViewRecord();
     page2.controller.ApplyView(shared);
     EXPECT_EQ(page2.controller.GetCamera().eye, KTools::Vec3D(0, -4, 0));
     EXPECT_EQ(page2.controller.GetCamera().up, KTools::Vec3D(0, 0, 1));
     EXPECT_FALSE(page2.controller.showVectors.value);
-    EXPECT_FALSE(page2.controller.GetViewState()->showVectors);
+    EXPECT_FALSE(page2.controller.GetViewRecord()->showVectors);
 }
 
 TEST(ViewStateController, ApplyingItsOwnRecordKeepsIt)
 {
     Fixture f;
-    f.controller.GetViewState()->clipEnabled[2] = true;
-    f.controller.GetViewState()->clipPosition[2] = 0.5;
+    f.controller.GetViewRecord()->clipEnabled[2] = true;
+    f.controller.GetViewRecord()->clipPosition[2] = 0.5;
     f.controller.AttachDisplay(&f.display, false);
     f.log.clear();
-    f.controller.ApplyView(*f.controller.GetViewState());
+    f.controller.ApplyView(*f.controller.GetViewRecord());
     EXPECT_EQ(f.log[9], "clip 2 1 0.5");
-    EXPECT_TRUE(f.controller.GetViewState()->clipEnabled[2]);
+    EXPECT_TRUE(f.controller.GetViewRecord()->clipEnabled[2]);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@ namespace KelTest {
 
 class IdleViewController : public KELView::ViewController {
 public:
+    void AttachDisplay(DisplayObject*, bool) override {}
     void SetCamera(const KELView::Camera&) override {}
-    ViewCameraSet* GetViewState() override { return &state_; }
+    void CameraChanged(const KELView::Camera&) override {}
+    const ViewCameraSet* GetViewRecord() const override { return &state_; }
     void ApplyView(const ViewCameraSet&) override {}
-    ViewCameraSet* GetViewStateForSave() override { return &state_; }
+    ViewCameraSet* GetViewRecord() override { return &state_; }
     void SetPerspective() override {}
     void SetParallel() override {}
     void SetStandardView(int) override {}

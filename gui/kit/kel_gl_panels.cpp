@@ -36,7 +36,7 @@ KELPageViewController::~KELPageViewController()
     canvas_->SetViewController(nullptr);
     // A caller's display outlives the page: it must not keep drawing into the page's canvas.
     if (display_ != nullptr && display_->GetCanvasPtr() == canvas_) display_->SetCanvas(nullptr);
-    AttachDisplay(nullptr, false);
+    AttachDisplay(static_cast<KELView::ViewStateDisplay*>(nullptr), false);
 }
 
 void KELPageViewController::AttachPageDisplay(DisplayObject* display, bool redraw)

@@ -75,9 +75,12 @@ public:
     /// when `store` is set, and redraws. Nothing without a display.
     void ResetView(bool store);
     /// The view record the controller holds now.
-    const ViewCameraSet& GetView() { return *GetViewStateForSave(); }
+    const ViewCameraSet& GetView() { return *GetViewRecord(); }
 
     // KELView::ViewController
+    using KELView::ViewStateController::AttachDisplay;
+    /// As AttachPageDisplay.
+    void AttachDisplay(DisplayObject* display, bool redraw) override { AttachPageDisplay(display, redraw); }
     /// Directions 0 to 5 look along -x, +x, +y, -y, +z, -z at the look-at point from the eye's
     /// present distance; any other direction changes nothing.
     void SetStandardView(int direction) override;

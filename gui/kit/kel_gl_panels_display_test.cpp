@@ -287,10 +287,10 @@ TEST_F(GlPanelTest, WizardPagesHandTheViewRecordOnAndBack)
     view1.showText.Set(false);
     view1.showMesh.Set(true);
     view1.showTemplate.Set(true);
-    view1.GetViewState()->clipEnabled[1] = true;
-    view1.GetViewState()->clipSide[1] = 1;
-    view1.GetViewState()->clipPosition[1] = -0.375;
-    view1.GetViewState()->clipPosition[2] = 2.5;
+    view1.GetViewRecord()->clipEnabled[1] = true;
+    view1.GetViewRecord()->clipSide[1] = 1;
+    view1.GetViewRecord()->clipPosition[1] = -0.375;
+    view1.GetViewRecord()->clipPosition[2] = 2.5;
 
     ViewCameraSet want;
     want.current = turned;

@@ -67,10 +67,12 @@ KTools::List<KTools::String> Labels(std::initializer_list<const char*> names)
 class DrawingController : public KELView::ViewController {
 public:
     explicit DrawingController(DisplayObject& display) : display_(display) {}
+    void AttachDisplay(DisplayObject*, bool) override {}
     void SetCamera(const KELView::Camera&) override {}
-    ViewCameraSet* GetViewState() override { return &state_; }
+    void CameraChanged(const KELView::Camera&) override {}
+    const ViewCameraSet* GetViewRecord() const override { return &state_; }
     void ApplyView(const ViewCameraSet&) override {}
-    ViewCameraSet* GetViewStateForSave() override { return &state_; }
+    ViewCameraSet* GetViewRecord() override { return &state_; }
     void SetPerspective() override {}
     void SetParallel() override {}
     void SetStandardView(int) override {}
