@@ -1,0 +1,162 @@
+// The binding tables as the user's settings make them, and how events find their action.
+#include "gui/commands/logic/mouse_bindings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ktools/io/settings.hpp"
+
+namespace {
+
+using KelMouse::ViewAction;
+using KTools::String;
+
+// Left, middle, right press and drag codes as the canvas produces them.
+constexpr unsigned int kShiftState = 0x01, kCtrlState = 0x04, kAltState = 0x08;
+
+ViewAction At(const KelMouse::BindingTable& table, int code)
+{
+    const ViewAction* a = table.Find(code);
+    return a != nullptr ? *a : static_cast<ViewAction>(-1);
+}
+constexpr auto kUnbound = static_cast<ViewAction>(-1);
+
+TEST(MouseBindings, EventCodesAddTheModifierBits)
+{
+    struct Case {
+        int button;
+        unsigned int state;
+        int code;
+    };
+    for (const Case& c : {Case{1, 0, 1}, Case{1, kShiftState, 17}, Case{1, kShiftState | kCtrlState, 49},
+                          Case{4, kAltState, 68}, Case{3, kCtrlState, 35}, Case{8 + 2, kShiftState, 26},
+                          Case{2, 0x02 /* caps lock */, 2}})
+        EXPECT_EQ(KelMouse::EventCode(c.button, c.state), c.code) << c.button << " " << c.state;
+}
+
+TEST(MouseBindings, TheDefaultTablesOfTheSidePanel)
+{
+    const KelMouse::BindingTables t = KelMouse::PanelBindings(KelMouse::kDefaultBindings);
+    EXPECT_EQ(At(t.motion, 1), ViewAction::Rotate);
+    EXPECT_EQ(At(t.motion, 2), ViewAction::Pan);
+    EXPECT_EQ(At(t.motion, 4), ViewAction::ZoomSpin);  // right drag: zoom and spin share it
+    EXPECT_EQ(At(t.motion, 49), ViewAction::None);     // group select: swallowed
+    EXPECT_EQ(At(t.motion, 18), ViewAction::FrontClip);
+    EXPECT_EQ(At(t.motion, 20), ViewAction::BackClip);
+    EXPECT_EQ(At(t.motion, 8), kUnbound);  // the wheel does nothing by default
+    EXPECT_EQ(t.motion.Count(), 6);
+    EXPECT_EQ(At(t.press, 17), ViewAction::None);  // select: swallowed
+    EXPECT_EQ(At(t.press, 33), ViewAction::PickCentre);
+    EXPECT_EQ(At(t.press, 1), kUnbound);
+    EXPECT_EQ(t.press.Count(), 2);
+}
+
+TEST(MouseBindings, ReverseBitsLaterSlotsAndSplitZoomAndSpin)
+{
+    struct Case {
+        const char* what;
+        KelMouse::Bindings codes;
+        std::vector<std::pair<int, ViewAction>> motion;
+    };
+    const std::vector<Case> cases = {
+        {"reversed zoom sharing spin's code", {1, 2, 4 + 128, 4, 17, 49, 18, 20},
+         {{4, ViewAction::ZoomSpinReversed}, {132, kUnbound}}},
+        {"zoom on the wheel, spin apart", {1, 2, 8, 4, 17, 49, 18, 20},
+         {{8, ViewAction::Zoom}, {4, ViewAction::Spin}}},
+        {"reversed clips under the plain code", {1, 2, 4, 4, 17, 49, 18 + 128, 20 + 128},
+         {{18, ViewAction::FrontClipReversed}, {20, ViewAction::BackClipReversed}, {146, kUnbound}}},
+        {"a reversed rotate binds no event", {1 + 128, 2, 4, 4, 17, 49, 18, 20},
+         {{1, kUnbound}, {129, ViewAction::Rotate}}},
+        {"pan on rotate's code wins, back clip on pan's wins", {1, 1, 4, 4, 17, 49, 18, 1},
+         {{1, ViewAction::BackClip}, {2, kUnbound}}},
+        {"spin on zoom's code reversed still combines", {1, 2, 4, 4 + 128, 17, 49, 18, 20},
+         {{4, ViewAction::ZoomSpin}}},
+    };
+    for (const Case& c : cases) {
+        const KelMouse::BindingTables t = KelMouse::PanelBindings(c.codes);
+        for (const auto& [code, action] : c.motion) EXPECT_EQ(At(t.motion, code), action) << c.what << " code " << code;
+    }
+}
+
+TEST(MouseBindings, TheFlatViewsBindOnlyPanZoomAndClips)
+{
+    const KelMouse::BindingTable t = KelMouse::FlatBindings(KelMouse::kDefaultBindings);
+    EXPECT_EQ(At(t, 2), ViewAction::Pan);
+    EXPECT_EQ(At(t, 4), ViewAction::Zoom);
+    EXPECT_EQ(At(t, 18), ViewAction::FrontClip);
+    EXPECT_EQ(At(t, 20), ViewAction::BackClip);
+    EXPECT_EQ(At(t, 1), kUnbound);
+    EXPECT_EQ(t.Count(), 4);
+    KelMouse::Bindings reversed = KelMouse::kDefaultBindings;
+    reversed[KelMouse::kZoom] = 4 + 128;
+    EXPECT_EQ(At(KelMouse::FlatBindings(reversed), 4), ViewAction::ZoomReversed);
+}
+
+TEST(MouseBindings, SettingsOutsideTheCodeRangeFallBackToTheDefaults)
+{
+    KTools::Settings settings;
+    const std::vector<std::pair<const char*, const char*>> stored = {
+        {"Rotate", "300"},      // above the reverse bit
+        {"Pan", "0"},           // no button
+        {"Zoom", "16"},         // a modifier without a button
+        {"Spin", "-4"},         // negative
+        {"Select", "abc"},      // no digits
+        {"Group Select", "33"}, // valid: Ctrl + left
+        {"Front Clip", "146"},  // valid: Shift + middle, reversed
+        {"Back Clip", "8"},     // valid: the wheel
+    };
+    for (const auto& [key, value] : stored) settings.WriteString(String("kel_3d_view_func"), String(key), String(value));
+    const KelMouse::Bindings expected = {1, 2, 4, 4, 17, 33, 146, 8};
+    EXPECT_EQ(KelMouse::ReadBindings(settings), expected);
+    EXPECT_EQ(KelMouse::ReadBindings(KTools::Settings()), KelMouse::kDefaultBindings);
+}
+
+TEST(MouseBindings, TheDispatchCacheRemembersTheLastCodeAndWhatItFound)
+{
+    KelMouse::BindingTable table;
+    table.Insert(1, ViewAction::Rotate);
+    KelMouse::DispatchCache cache;
+    ASSERT_NE(cache.Find(table, 1), nullptr);
+    EXPECT_EQ(*cache.Find(table, 1), ViewAction::Rotate);
+    *table.Find(1) = ViewAction::Pan;  // the table is not consulted again for the same code
+    EXPECT_EQ(*cache.Find(table, 1), ViewAction::Rotate);
+    EXPECT_EQ(cache.Find(table, 2), nullptr);
+    table.Insert(2, ViewAction::Zoom);
+    EXPECT_EQ(cache.Find(table, 2), nullptr);  // "nothing" is cached as well
+    EXPECT_EQ(*cache.Find(table, 1), ViewAction::Pan);
+}
+
+TEST(MouseBindings, ZoomSpinSpinsMostlySidewaysDragsAndZoomsTheRest)
+{
+    const KelCameraMotion::MotionGains gains;
+    struct Case {
+        int dx, dy;
+        bool spins;
+    };
+    for (const Case& c : {Case{10, 2, true}, Case{-10, 9, true}, Case{3, 3, false}, Case{2, -10, false}, Case{0, 5, false}}) {
+        KELView::Camera cam;
+        cam.eye = {0, 0, 10};
+        ASSERT_TRUE(KelMouse::RunMotion(ViewAction::ZoomSpin, cam, gains, 0.01, c.dx, c.dy));
+        const double d = (cam.eye - cam.centre).Length();
+        if (c.spins) {
+            EXPECT_EQ(d, 10.0) << c.dx << "," << c.dy;
+            EXPECT_NE(cam.up.x, 0.0);
+        } else {
+            // Upward drags (dy > 0) come nearer.
+            EXPECT_NEAR(d, 10.0 - 10.0 * 0.01 * c.dy, 1e-12) << c.dx << "," << c.dy;
+            EXPECT_EQ(cam.up, KTools::Vec3D(0, 1, 0));
+        }
+    }
+    KELView::Camera rev;
+    rev.eye = {0, 0, 10};
+    KelMouse::RunMotion(ViewAction::ZoomSpinReversed, rev, gains, 0.01, 0, 5);
+    EXPECT_NEAR((rev.eye - rev.centre).Length(), 10.5, 1e-12);
+    KELView::Camera same;
+    EXPECT_FALSE(KelMouse::RunMotion(ViewAction::None, same, gains, 0.01, 3, 4));
+    EXPECT_FALSE(KelMouse::RunMotion(ViewAction::PickCentre, same, gains, 0.01, 3, 4));
+    EXPECT_EQ(same, KELView::Camera());
+}
+
+}  // namespace
