@@ -11,7 +11,9 @@ struct ViewCameraSet {
     KELView::Camera current;    ///< the camera the view draws with
     KELView::Camera reference;  ///< the camera last reported to the view manager for this view
     KELView::Camera third;      ///< carried and copied with the record
-    double extra[4] = {0.0, 0.0, 0.0, 0.0};  ///< carried and copied with the record
+    /// The mouse gains rotate, pan, zoom and spin (-1 to 1; 0 the default speed), carried and
+    /// copied with the record.
+    double extra[4] = {0.0, 0.0, 0.0, 0.0};
 
     // The seven display toggles of the side panel, in its order.
     bool showMarkers = true;
