@@ -80,6 +80,17 @@ TEST(MouseBindings, ReverseBitsLaterSlotsAndSplitZoomAndSpin)
     }
 }
 
+// The right button presses as 3 but drags as 4: a press binding for it is stored with 3.
+TEST(MouseBindings, RightButtonPressesAndDragsHaveDifferentCodes)
+{
+    KelMouse::Bindings codes = KelMouse::kDefaultBindings;
+    codes[KelMouse::kSelect] = 3 + 16;  // Shift + right press
+    const KelMouse::BindingTables t = KelMouse::PanelBindings(codes);
+    EXPECT_EQ(At(t.press, KelMouse::EventCode(3, kShiftState)), ViewAction::None);
+    EXPECT_EQ(At(t.motion, KelMouse::EventCode(4, kShiftState)), ViewAction::BackClip);
+    EXPECT_EQ(At(t.press, KelMouse::EventCode(1, kCtrlState)), ViewAction::PickCentre);
+}
+
 TEST(MouseBindings, TheFlatViewsBindOnlyPanZoomAndClips)
 {
     const KelMouse::BindingTable t = KelMouse::FlatBindings(KelMouse::kDefaultBindings);
