@@ -3,12 +3,19 @@
 #include <cstring>
 
 #include "core/app/kel_core.hpp"
+#include "display/display_object.hpp"
+#include "flaws/geom_recon.hpp"
 #include "gui/app/command_names.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/main_menu.hpp"
+#include "gui/commands/logic/open_url.hpp"
+#include "gui/kit/ui_prompter.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
 #include "ktools/io/settings.hpp"
+#include "records/base/analysis_meta.hpp"
 
 namespace {
 
@@ -61,16 +68,221 @@ void KelvaneObject::RegisterCommands()
     }
 }
 
-// The display groups come with the main view's display; the main window has none yet.
-void KelvaneObject::SetMeshOn(bool, bool) {}
-void KelvaneObject::SetFrontsOn(bool, bool) {}
-void KelvaneObject::SetTemplateOn(bool, bool) {}
+// ---- Display of the model ----
+
+void KelvaneObject::SetMeshOn(bool on, bool redraw)
+{
+    if (!modelDisplay) return;
+    modelDisplay->SetGroupVisible("mesh", on);
+    modelDisplay->SetGroupVisible("solid", !on);
+    if (redraw) modelDisplay->Render();
+}
+
+void KelvaneObject::SetFrontsOn(bool on, bool redraw)
+{
+    if (!modelDisplay) return;
+    modelDisplay->SetGroupVisible("fronts", on);
+    if (redraw) modelDisplay->Render();
+}
+
+void KelvaneObject::SetTemplateOn(bool on, bool redraw)
+{
+    if (!modelDisplay) return;
+    modelDisplay->SetGroupVisible("template", on);
+    if (redraw) modelDisplay->Render();
+}
+
+// ---- Geometric queries ----
 
 bool KelvaneObject::GetNodeCoord(int nodeId, KTools::Vec3D& point)
 {
-    if (core == nullptr || core->model == nullptr) return false;
-    const KTools::FemModel::Node* node = core->model->FindNode(nodeId);
+    KTools::FemModel* model = GetModel();
+    if (model == nullptr) return false;
+    const KTools::FemModel::Node* node = model->FindNode(nodeId);
     if (node == nullptr) return false;
     point = node->position;
     return true;
+}
+
+bool KelvaneObject::GetNodeNormal(int nodeId, KTools::Vec3D& point, KTools::Vec3D& normal)
+{
+    if (!HasSurface()) return false;
+    return core->GetGeomRecon().GetSurfaceNodeNormal(nodeId, point, normal);
+}
+
+bool KelvaneObject::ClosestSurfacePoint(double& distance, const KTools::Vec3D& point, KTools::Vec3D& closest,
+                                        KTools::Vec3D& normal)
+{
+    KTools::GeoSearchTree* tree = polyTree ? static_cast<KTools::GeoSearchTree*>(polyTree.get())
+                                           : static_cast<KTools::GeoSearchTree*>(splineTree.get());
+    if (tree == nullptr) return false;
+    KTools::List<KTools::Vec3D> normals;
+    if (!tree->FindClosestPoints(point, closest, normals)) return false;
+    normal = normals.Count() > 0 ? normals[0] : KTools::Vec3D();
+    distance = (closest - point).Length();
+    return true;
+}
+
+KTools::List<NodeCoordHandler::CornerNode> KelvaneObject::GetCornerNodes()
+{
+    KTools::List<CornerNode> corners;
+    if (!HasSurface()) return corners;
+    const GeomRecon& recon = core->GetGeomRecon();
+    for (auto it = recon.nodes.Begin(); it.Valid(); it.Next()) corners.Append(CornerNode(it.Key(), it.Value()));
+    return corners;
+}
+
+// The core builds its surface reconstruction from the uncracked model on first use.
+bool KelvaneObject::HasSurface() const
+{
+    return core != nullptr && (core->origGeomRecon || core->origModel);
+}
+
+KTools::FemModel* KelvaneObject::GetModel()
+{
+    return core == nullptr ? nullptr : core->model.get();
+}
+
+// ---- Messages and the window title ----
+
+FX::FXuint KelvaneObject::ShowError(const KTools::String& message)
+{
+    const KTools::String text = KTools::String::Format(KTools::Translate("Error: \n%s"), message.CStr());
+    return UiPrompter::Current().Message(MessageKind::Information, mainWindow, KTools::Translate("KELVANE Error"),
+                                         FX::FXString(text.CStr()), FX::MBOX_OK);
+}
+
+KTools::String KelvaneObject::WindowTitle() const
+{
+    const KTools::String base = core == nullptr ? KTools::String() : core->modelName.StripExtension();
+    if (base.IsEmpty()) return title;
+    const KTools::String results = core->analysisMeta ? core->analysisMeta->rsltFile : KTools::String();
+    if (results.IsEmpty()) return KTools::String::Format("KELVANE: %s", base.FileName().CStr());
+    return KTools::String::Format("KELVANE: %s.fdb/%s", base.FileName().CStr(), results.FileName().CStr());
+}
+
+void KelvaneObject::UpdateWindowTitle()
+{
+    if (mainWindow != nullptr) mainWindow->setTitle(WindowTitle().CStr());
+}
+
+// ---- Directories, log, help ----
+
+bool KelvaneObject::SetWorkingDirectory(const KTools::String& directory)
+{
+    if (core == nullptr || !core->SetWorkingDirectory(directory)) return false;
+    workingDirSet = true;
+    KTools::Settings::Instance().WriteString("SETTINGS", "directory", directory);
+    if (mainWindow != nullptr) mainWindow->getApp()->reg().writeStringEntry("SETTINGS", "directory", directory.CStr());
+    return true;
+}
+
+void KelvaneObject::SetLogDirectory(const KTools::String& directory)
+{
+    SetLogDirectory(directory, KTools::Settings::Instance());
+}
+
+void KelvaneObject::SetLogDirectory(const KTools::String& directory, const KTools::Settings& settings)
+{
+    const bool logOn = settings.ReadBool("prog_defs", "log_warn_err_messages", true);
+    const std::string installation = KTools::GetEnv("KELVANE_PATH");
+    const std::string dir = directory.CStr();
+    // Never into the installation folder, and never into a folder named only by "." or a root.
+    const bool fileLog = logOn && !dir.empty() && dir != installation && dir != "." && dir != "\\" && dir != "/";
+
+    KTools::Logger& logger = KTools::Logger::Instance();
+    logger.CloseHandlers();
+    if (fileLog) {
+        try {
+            logger.AddFileHandler(KTools::String(KTools::JoinPath(dir, "kel_warn_err.txt").c_str()));
+            logger.SetLevel(KTools::kLogWarning);
+            return;
+        } catch (const KTools::LogFileError&) {
+            // no file there: standard error below
+        }
+    }
+    logger.AddStdErrHandler(KTools::kLogWarning);
+}
+
+KTools::String KelvaneObject::HelpDirectory(const KTools::Settings& settings)
+{
+    std::string dir = settings.ReadString("prog_defs", "help_dir", ".").CStr();
+    const std::size_t n = dir.size();
+    if (n >= 3 && ((dir[n - 1] == '\\' && dir[n - 2] == '\\') || (dir[n - 1] == '/' && dir[n - 2] == '/')))
+        dir.pop_back();
+    return KTools::String(dir.c_str());
+}
+
+KTools::String KelvaneObject::HelpDirectory() const
+{
+    return HelpDirectory(KTools::Settings::Instance());
+}
+
+void KelvaneObject::EscapeSpaces(KTools::String& text)
+{
+    std::string out;
+    for (const char c : std::string(text.CStr())) {
+        if (c == ' ') out += "%20";
+        else out += c;
+    }
+    text = KTools::String(out.c_str());
+}
+
+bool KelvaneObject::StartBrowser(const KTools::String& document)
+{
+    const std::string url = KelLogic::DocumentUrl(document.CStr());
+    const KelLogic::OpenUrlOutcome outcome = KelLogic::OpenUrl(url);
+    if (outcome.started) return true;
+    const std::string commandLine = outcome.program + " " + url;
+    KTools::Logger::Instance().Warning(KTools::Translate("Failed to start browser with: %s"), commandLine.c_str());
+    return false;
+}
+
+// ---- File types ----
+
+namespace {
+
+struct FileType {
+    int bit;  // 0: always
+    const char* extensions;
+    const char* name;
+};
+
+constexpr FileType kFileTypes[] = {
+    {0, "fdb", "KELVANE Database"},
+    {KelApp::kCodeAnsys, "cdb,*.db", "ANSYS"},
+    {KelApp::kCodeAbaqus, "inp", "ABAQUS"},
+    {KelApp::kCodeNastran, "bdf,*.dat,*.nas", "NASTRAN"},
+    {KelApp::kCodeSierra, "fi", "SIERRA"},
+    {KelApp::kCodeOxbolt, "h5", "OxBOLT"},
+};
+
+KTools::List<KTools::String> FileTypeColumn(int availableCodes, bool names)
+{
+    KTools::List<KTools::String> column;
+    for (const FileType& type : kFileTypes) {
+        if (type.bit == 0 || (availableCodes & type.bit) != 0) column.Append(KTools::String(names ? type.name : type.extensions));
+    }
+    return column;
+}
+
+}  // namespace
+
+KTools::List<KTools::String> KelvaneObject::FileTypeExtensions(int availableCodesArg)
+{
+    return FileTypeColumn(availableCodesArg, false);
+}
+
+KTools::List<KTools::String> KelvaneObject::FileTypeNames(int availableCodesArg)
+{
+    return FileTypeColumn(availableCodesArg, true);
+}
+
+// ---- Cracks ----
+
+FlawGeometry::LocalSegmentOrientList* KelvaneObject::UpdateCrackFrames()
+{
+    if (core == nullptr || !core->flawGeometry) return nullptr;
+    segmentOrientations = core->flawGeometry->GetLocalSegmentOrients();
+    return &segmentOrientations;
 }

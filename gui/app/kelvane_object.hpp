@@ -18,6 +18,7 @@
 namespace KCore {
 class KELCore;
 }
+class DisplayObject;
 class KELMainWindow;
 
 /// The program's version text.
@@ -38,10 +39,62 @@ public:
     KelvaneObject& operator=(const KelvaneObject&) = delete;
     ~KelvaneObject() override;
 
+    // ---- Display of the model: its groups "mesh", "solid", "fronts" and "template" ----
+    /// Mesh on: group "mesh" shown and "solid" hidden; off: the other way. Renders when
+    /// `redraw`. Without a model display nothing happens (so for the two below).
     void SetMeshOn(bool on, bool redraw) override;
-    bool GetNodeCoord(int nodeId, KTools::Vec3D& point) override;
     void SetFrontsOn(bool on, bool redraw) override;
     void SetTemplateOn(bool on, bool redraw) override;
+
+    // ---- Geometric queries on the current model (the node-coordinate interface) ----
+    bool GetNodeCoord(int nodeId, KTools::Vec3D& point) override;
+    /// Asks the core's model-surface reconstruction.
+    bool GetNodeNormal(int nodeId, KTools::Vec3D& point, KTools::Vec3D& normal) override;
+    /// Through the surface search structure kept with the model display (the polygon one when
+    /// both are there).
+    bool ClosestSurfacePoint(double& distance, const KTools::Vec3D& point, KTools::Vec3D& closest,
+                             KTools::Vec3D& normal) override;
+    /// The corner nodes of the core's model-surface reconstruction; none without a model.
+    KTools::List<CornerNode> GetCornerNodes() override;
+    KTools::FemModel* GetModel() override;
+
+    // ---- Messages and the window title ----
+    /// The error box over the main window (through the kit's prompter): title "KELVANE Error",
+    /// text "Error: \n" and the message, both translated; answers the box's answer.
+    FX::FXuint ShowError(const KTools::String& message);
+    /// The version title without a model; "KELVANE: <name>" with one, and
+    /// "KELVANE: <name>.fdb/<results file>" when the analysis names its results file.
+    KTools::String WindowTitle() const;
+    void UpdateWindowTitle();
+
+    // ---- Directories, the warning and error log, help documents ----
+    /// False, and nothing changed, when the core refuses the directory; else the flag, the
+    /// settings' and the toolkit registry's SETTINGS/directory are set, and true.
+    bool SetWorkingDirectory(const KTools::String& directory);
+    /// Restarts the process log: warnings and errors into "kel_warn_err.txt" (emptied) in
+    /// `directory`, or onto standard error when the log is off, the directory is empty, ".",
+    /// "/", "\\", KELVANE_PATH itself, or the file cannot be made.
+    static void SetLogDirectory(const KTools::String& directory);
+    /// As above with the settings given.
+    static void SetLogDirectory(const KTools::String& directory, const KTools::Settings& settings);
+    /// prog_defs/help_dir (default "."), one of two trailing separators dropped.
+    static KTools::String HelpDirectory(const KTools::Settings& settings);
+    KTools::String HelpDirectory() const;
+    /// Every blank replaced by "%20", in place: the form shown to the user.
+    static void EscapeSpaces(KTools::String& text);
+    /// Opens a help document (a path, or a URL with its scheme) in the user's browser, started
+    /// from an argument vector and never through a shell. A start that fails is logged as a
+    /// warning; answers whether the browser started.
+    static bool StartBrowser(const KTools::String& document);
+
+    // ---- File types of the open, import and export dialogs ----
+    /// The database first, then each code of `availableCodes` (KelApp::AnalysisCodeBits).
+    static KTools::List<KTools::String> FileTypeExtensions(int availableCodes);
+    static KTools::List<KTools::String> FileTypeNames(int availableCodes);
+
+    // ---- Cracks ----
+    /// Null without a flaw; else the stored local frames replaced by the flaw's and returned.
+    FlawGeometry::LocalSegmentOrientList* UpdateCrackFrames();
 
     /// The settings the constructor read (size after its limits, codes, menus, projection).
     const KelApp::StartupSettings& StartupValues() const { return startup_; }
@@ -60,11 +113,15 @@ public:
     std::unique_ptr<FX::FXFont> plotFont;
     std::unique_ptr<KTools::SearchTreeSpline> splineTree;
     std::unique_ptr<KTools::SearchTreePoly> polyTree;
+    /// The model display, null until a model is shown; it picks through the two surface search
+    /// structures above, built with it, so it goes first.
+    std::unique_ptr<DisplayObject> modelDisplay;
     Kui::KuiCommandRegistry commands;
     Kui::KuiHistory history;
 
 private:
     void RegisterCommands();
+    bool HasSurface() const;
 
     KelApp::StartupSettings startup_;
 };
