@@ -1,13 +1,25 @@
 #include "gui/app/kelvane_object.hpp"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fx.h>
 #include <gtest/gtest.h>
 
+#include "display/display_object.hpp"
 #include "gui/app/kel_main_window.hpp"
+#include "gui/app/kel_object_get_node.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/temp_current_dir.hpp"
 
 namespace {
 
@@ -19,10 +31,10 @@ protected:
         delete appObject;  // before the toolkit application, which destroys the main window
         delete app;
     }
-    void Make()
+    void Make(KCore::KELCore* core = nullptr)
     {
         app = new FX::FXApp("kelvane", "test");
-        appObject = new KelvaneObject(nullptr, app, settings);
+        appObject = new KelvaneObject(core, app, settings);
     }
     std::vector<std::string> Titles() const
     {
@@ -89,6 +101,287 @@ TEST_F(KelvaneObjectTest, SettingsShapeTheWindowAndItsMenus)
                                                   "Display", "SingleCrystal", "Electrical", "Advanced", "Help"}));
     // File's "Open..." takes the first menu id; its command is not built yet, so no command is bound.
     EXPECT_EQ(appObject->mainWindow->CommandOfId(KELMainWindow::ID_MENU_FIRST), nullptr);
+}
+
+// ---- Application services ----
+
+std::vector<std::string> Texts(const KTools::List<KTools::String>& list)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.Count(); ++i) texts.push_back(list[i].CStr());
+    return texts;
+}
+
+TEST(KelvaneObjectFileTypes, TheDatabaseAlwaysThenTheAvailableCodesInTableOrder)
+{
+    using V = std::vector<std::string>;
+    struct Case {
+        int codes;
+        V extensions;
+        V names;
+    };
+    const Case cases[] = {
+        {0, {"fdb"}, {"KELVANE Database"}},
+        {2 | 8, {"fdb", "cdb,*.db", "bdf,*.dat,*.nas"}, {"KELVANE Database", "ANSYS", "NASTRAN"}},
+        {32 | 4, {"fdb", "inp", "h5"}, {"KELVANE Database", "ABAQUS", "OxBOLT"}},
+        {2 | 4 | 8 | 16 | 32, {"fdb", "cdb,*.db", "inp", "bdf,*.dat,*.nas", "fi", "h5"},
+         {"KELVANE Database", "ANSYS", "ABAQUS", "NASTRAN", "SIERRA", "OxBOLT"}},
+        {1 | 64, {"fdb"}, {"KELVANE Database"}},  // bits that name no code add nothing
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Texts(KelvaneObject::FileTypeExtensions(c.codes)), c.extensions) << c.codes;
+        EXPECT_EQ(Texts(KelvaneObject::FileTypeNames(c.codes)), c.names) << c.codes;
+    }
+}
+
+TEST(KelvaneObjectHelpDirectory, OneOfTwoTrailingSeparatorsIsDropped)
+{
+    struct Case {
+        const char* setting;  // null: not set
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, "."},
+        {".", "."},
+        {"C:\\docs\\\\", "C:\\docs\\"},
+        {"C:\\docs\\", "C:\\docs\\"},
+        {"/opt/help//", "/opt/help/"},
+        {"/opt/help/", "/opt/help/"},
+        {"//", "//"},  // fewer than three characters stay
+        {"/a\\/", "/a\\/"},  // mixed separators are not two of a kind
+    };
+    for (const Case& c : cases) {
+        KTools::Settings settings;
+        if (c.setting != nullptr) settings.WriteString("prog_defs", "help_dir", c.setting);
+        EXPECT_STREQ(KelvaneObject::HelpDirectory(settings).CStr(), c.expected) << (c.setting ? c.setting : "unset");
+    }
+}
+
+TEST(KelvaneObjectEscapeSpaces, EveryBlankBecomesPercentTwenty)
+{
+    KTools::String text("C:/Program Files/a b.pdf");
+    KelvaneObject::EscapeSpaces(text);
+    EXPECT_STREQ(text.CStr(), "C:/Program%20Files/a%20b.pdf");
+    KTools::String blanks("  ");
+    KelvaneObject::EscapeSpaces(blanks);
+    EXPECT_STREQ(blanks.CStr(), "%20%20");
+}
+
+TEST_F(KelvaneObjectTest, TitleNamesTheModelAndItsResultsFile)
+{
+    KelTest::FakeCore core;
+    Make(&core);
+    ASSERT_NE(core.analysisMeta, nullptr);
+    EXPECT_STREQ(appObject->WindowTitle().CStr(), "KELVANE Version 9.0.0");
+
+    struct Case {
+        const char* model;
+        const char* results;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"m.fdb", "r.rst", "KELVANE: m.fdb/r.rst"},
+        {"/work/runs/m.fdb", "/work/runs/out/r.rst", "KELVANE: m.fdb/r.rst"},
+        {"C:\\runs\\plate.fdb", "", "KELVANE: plate"},
+        {"", "r.rst", "KELVANE Version 9.0.0"},
+    };
+    for (const Case& c : cases) {
+        core.modelName = c.model;
+        core.analysisMeta->rsltFile = c.results;
+        EXPECT_STREQ(appObject->WindowTitle().CStr(), c.title) << c.model;
+    }
+    core.modelName = "m.fdb";
+    core.analysisMeta.reset();
+    EXPECT_STREQ(appObject->WindowTitle().CStr(), "KELVANE: m");
+    appObject->UpdateWindowTitle();
+    EXPECT_STREQ(appObject->mainWindow->getTitle().text(), "KELVANE: m");
+}
+
+TEST_F(KelvaneObjectTest, ShowErrorAsksAnInformationBoxWithOkOnly)
+{
+    Make();
+    KelTest::ScriptedPrompter prompter;
+    UiPrompter* before = UiPrompter::Install(&prompter);
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    const FX::FXuint answer = appObject->ShowError("node 12 not found");
+    UiPrompter::Install(before);
+    EXPECT_EQ(answer, static_cast<FX::FXuint>(FX::MBOX_CLICKED_OK));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].kind, MessageKind::Information);
+    EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
+    EXPECT_EQ(prompter.asked[0].text, "Error: \nnode 12 not found");
+    EXPECT_EQ(prompter.asked[0].buttons, static_cast<FX::FXuint>(FX::MBOX_OK));
+}
+
+TEST_F(KelvaneObjectTest, AWorkingDirectoryTheCoreRefusesChangesNothing)
+{
+    KelTest::FakeCore core;
+    Make(&core);
+    KTools::Settings& global = KTools::Settings::Instance();
+    const KTools::String before = global.ReadString("SETTINGS", "directory", "");
+    global.WriteString("SETTINGS", "directory", "/before");
+
+    core.SetResult("SetWorkingDirectory", 0);
+    EXPECT_FALSE(appObject->SetWorkingDirectory("/refused"));
+    EXPECT_FALSE(appObject->workingDirSet);
+    EXPECT_STREQ(global.ReadString("SETTINGS", "directory", "").CStr(), "/before");
+    EXPECT_EQ(app->reg().readStringEntry("SETTINGS", "directory", nullptr), nullptr);
+
+    core.SetResult("SetWorkingDirectory", 1);
+    EXPECT_TRUE(appObject->SetWorkingDirectory("/work/runs"));
+    EXPECT_TRUE(appObject->workingDirSet);
+    EXPECT_STREQ(global.ReadString("SETTINGS", "directory", "").CStr(), "/work/runs");
+    EXPECT_STREQ(app->reg().readStringEntry("SETTINGS", "directory", ""), "/work/runs");
+    ASSERT_EQ(core.calls.size(), 2u);
+    EXPECT_EQ(core.calls[1].op, "SetWorkingDirectory");
+    EXPECT_EQ(core.calls[1].args, std::vector<std::string>{"/work/runs"});
+    global.WriteString("SETTINGS", "directory", before);
+}
+
+// The process log after SetLogDirectory: the file's text, or none when there is no file.
+class LogDirectoryTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        KTools::Logger::Instance().CloseHandlers();
+        KTools::Logger::Instance().SetLevel(KTools::kLogInfo);
+        if (hadPath_) ::setenv("KELVANE_PATH", oldPath_.c_str(), 1);
+        else ::unsetenv("KELVANE_PATH");
+    }
+    void SetUp() override
+    {
+        const char* old = std::getenv("KELVANE_PATH");
+        hadPath_ = old != nullptr;
+        if (hadPath_) oldPath_ = old;
+        ::unsetenv("KELVANE_PATH");
+    }
+    // Logs one warning after pointing the log at `dir`, then closes the log.
+    void LogInto(const std::string& dir)
+    {
+        KelvaneObject::SetLogDirectory(dir.c_str(), settings);
+        KTools::Logger::Instance().Warning("pressure %d", 7);
+        KTools::Logger::Instance().CloseHandlers();
+    }
+    static std::string Read(const std::filesystem::path& file)
+    {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    KTools::Settings settings;
+    bool hadPath_ = false;
+    std::string oldPath_;
+};
+
+TEST_F(LogDirectoryTest, WarningsGoToTheEmptiedFileOfTheWorkingDirectory)
+{
+    KelTest::InTempDir here("kel_log");
+    const std::filesystem::path file = here.dir / "kel_warn_err.txt";
+    std::ofstream(file) << "left from an earlier run\n";
+    LogInto(here.dir.string());
+    const std::string text = Read(file);
+    EXPECT_EQ(text.find("left from an earlier run"), std::string::npos) << text;
+    EXPECT_NE(text.find("pressure 7"), std::string::npos) << text;
+    EXPECT_EQ(KTools::Logger::Instance().Level(), KTools::kLogWarning);
+}
+
+TEST_F(LogDirectoryTest, NoFileForTheInstallationFolderOrWhenTheLogIsOff)
+{
+    KelTest::InTempDir here("kel_log");
+    const std::filesystem::path file = here.dir / "kel_warn_err.txt";
+    ::setenv("KELVANE_PATH", here.dir.string().c_str(), 1);
+    KelvaneObject::SetLogDirectory(here.dir.string().c_str(), settings);
+    EXPECT_EQ(KTools::Logger::Instance().HandlerCount(), 1);
+    LogInto(here.dir.string());
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    ::unsetenv("KELVANE_PATH");
+    settings.WriteString("prog_defs", "log_warn_err_messages", "false");
+    LogInto(here.dir.string());
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    settings.WriteString("prog_defs", "log_warn_err_messages", "true");
+    for (const char* dir : {"", ".", "/", "\\"}) {
+        KelvaneObject::SetLogDirectory(dir, settings);
+        EXPECT_EQ(KTools::Logger::Instance().HandlerCount(), 1) << dir;
+        KTools::Logger::Instance().CloseHandlers();
+        EXPECT_FALSE(std::filesystem::exists(file)) << dir;
+        EXPECT_FALSE(std::filesystem::exists("kel_warn_err.txt")) << dir;
+    }
+    // A folder that is not there: standard error instead.
+    LogInto((here.dir / "missing").string());
+    EXPECT_FALSE(std::filesystem::exists(here.dir / "missing"));
+}
+
+// A display whose renders are counted instead of drawn.
+class CountingDisplay : public DisplayObject {
+public:
+    CountingDisplay()
+    {
+        for (const char* name : {"mesh", "solid", "fronts", "template"}) {
+            BeginGroup(name);
+            EndGroup();
+        }
+    }
+    void Render() override { ++renders; }
+    int renders = 0;
+};
+
+TEST_F(KelvaneObjectTest, SwitchesShowAndHideTheirGroupsAndDrawOnlyWhenAsked)
+{
+    Make();
+    appObject->SetMeshOn(false, true);  // no display yet: nothing, no crash
+    auto owned = std::make_unique<CountingDisplay>();
+    CountingDisplay* display = owned.get();
+    appObject->modelDisplay = std::move(owned);
+
+    appObject->SetMeshOn(true, false);
+    EXPECT_TRUE(display->IsGroupVisible("mesh"));
+    EXPECT_FALSE(display->IsGroupVisible("solid"));
+    EXPECT_EQ(display->renders, 0);
+    appObject->SetMeshOn(false, true);
+    EXPECT_FALSE(display->IsGroupVisible("mesh"));
+    EXPECT_TRUE(display->IsGroupVisible("solid"));
+    EXPECT_EQ(display->renders, 1);
+
+    appObject->SetFrontsOn(false, false);
+    EXPECT_FALSE(display->IsGroupVisible("fronts"));
+    appObject->SetTemplateOn(false, true);
+    EXPECT_FALSE(display->IsGroupVisible("template"));
+    EXPECT_EQ(display->renders, 2);
+    appObject->SetFrontsOn(true, true);
+    appObject->SetTemplateOn(true, false);
+    EXPECT_TRUE(display->IsGroupVisible("fronts"));
+    EXPECT_TRUE(display->IsGroupVisible("template"));
+    EXPECT_TRUE(display->IsGroupVisible("solid"));  // the other switches leave the mesh alone
+    EXPECT_EQ(display->renders, 3);
+}
+
+TEST_F(KelvaneObjectTest, TheAdapterLooksNodesUpInTheCoresModel)
+{
+    KelTest::FakeCore core;
+    Make(&core);
+    KELObjectGetNode nodes(appObject);
+    KTools::Vec3D point(9, 9, 9);
+    EXPECT_FALSE(nodes.GetNodeCoord(1, point));  // no model
+    EXPECT_EQ(nodes.GetModel(), nullptr);
+    EXPECT_EQ(nodes.GetCornerNodes().Count(), 0);
+    KTools::Vec3D normal;
+    EXPECT_FALSE(nodes.GetNodeNormal(1, point, normal));
+    double distance = -1;
+    KTools::Vec3D closest;
+    EXPECT_FALSE(nodes.ClosestSurfacePoint(distance, KTools::Vec3D(0, 0, 0), closest, normal));
+
+    core.model = std::make_unique<KTools::FemModel>();
+    core.model->AddNode(7, KTools::Vec3D(1.5, -2, 3), 0);
+    EXPECT_EQ(nodes.GetModel(), core.model.get());
+    ASSERT_TRUE(nodes.GetNodeCoord(7, point));
+    EXPECT_EQ(point.x, 1.5);
+    EXPECT_EQ(point.y, -2.0);
+    EXPECT_EQ(point.z, 3.0);
+    EXPECT_FALSE(nodes.GetNodeCoord(8, point));
 }
 
 }  // namespace
