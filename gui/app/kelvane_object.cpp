@@ -1,6 +1,7 @@
 #include "gui/app/kelvane_object.hpp"
 
 #include <cstring>
+#include <string>
 
 #include "core/app/kel_core.hpp"
 #include "display/display_object.hpp"
@@ -16,6 +17,7 @@
 #include "ktools/io/platform.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/analysis_meta.hpp"
+#include "records/views/view_mngr_base.hpp"
 
 namespace {
 
@@ -285,4 +287,22 @@ FlawGeometry::LocalSegmentOrientList* KelvaneObject::UpdateCrackFrames()
     if (core == nullptr || !core->flawGeometry) return nullptr;
     segmentOrientations = core->flawGeometry->GetLocalSegmentOrients();
     return &segmentOrientations;
+}
+
+void KelvaneObject::ReplaceCrackNamedViews(ViewMngrBase& views, const KTools::List<KELView::Camera>& cameras)
+{
+    KTools::String prefix("(");
+    prefix += KTools::Translate("crack");
+    const std::string head = prefix.CStr();
+    KTools::List<KTools::String> names;
+    views.GetViewNames(names);
+    // From the last view to the first, so that the indices still to visit stay valid.
+    for (int i = names.Count() - 1; i > 0; --i) {
+        if (std::string(names[i].CStr()).rfind(head, 0) == 0) views.RemoveView(i);
+    }
+    for (int i = 0; i < cameras.Count(); ++i) {
+        KTools::String name(prefix);
+        name += cameras.Count() == 1 ? KTools::String(")") : KTools::String::Format("_%d)", i + 1);
+        views.AddView(name, cameras[i]);
+    }
 }

@@ -12,6 +12,7 @@
 #include "gui/app/kui_command.hpp"
 #include "gui/app/startup_settings.hpp"
 #include "ktools/base/string.hpp"
+#include "records/views/camera.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 
@@ -20,6 +21,7 @@ class KELCore;
 }
 class DisplayObject;
 class KELMainWindow;
+class ViewMngrBase;
 
 /// The program's version text.
 inline constexpr const char* kKelvaneVersion = "9.0.0";
@@ -95,6 +97,10 @@ public:
     // ---- Cracks ----
     /// Null without a flaw; else the stored local frames replaced by the flaw's and returned.
     FlawGeometry::LocalSegmentOrientList* UpdateCrackFrames();
+    /// The named views of the cracks: every view of `views` whose name begins with "(" and the
+    /// translated "crack" is removed, then one view per camera is added in order, named
+    /// "(crack)" when there is one and "(crack_1)", "(crack_2)", ... when there are several.
+    static void ReplaceCrackNamedViews(ViewMngrBase& views, const KTools::List<KELView::Camera>& cameras);
 
     /// The settings the constructor read (size after its limits, codes, menus, projection).
     const KelApp::StartupSettings& StartupValues() const { return startup_; }

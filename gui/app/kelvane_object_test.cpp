@@ -17,6 +17,7 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/analysis_meta.hpp"
+#include "records/views/view_mngr_base.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -382,6 +383,48 @@ TEST_F(KelvaneObjectTest, TheAdapterLooksNodesUpInTheCoresModel)
     EXPECT_EQ(point.y, -2.0);
     EXPECT_EQ(point.z, 3.0);
     EXPECT_FALSE(nodes.GetNodeCoord(8, point));
+}
+
+std::vector<std::string> ViewNames(const ViewMngrBase& views)
+{
+    KTools::List<KTools::String> names;
+    views.GetViewNames(names);
+    return Texts(names);
+}
+
+KELView::Camera CameraAt(double x)
+{
+    KELView::Camera camera;
+    camera.eye = KTools::Vec3D(x, 0, 5);
+    camera.centre = KTools::Vec3D(x, 0, 0);
+    return camera;
+}
+
+TEST(KelvaneObjectCrackViews, ThreeFramesReplaceEveryEarlierCrackView)
+{
+    ViewMngrBase views;
+    views.AddView("(crack)", CameraAt(9));
+    views.AddView("side", CameraAt(8));
+    views.AddView("(crack_1)", CameraAt(7));
+    views.AddView("(cracked top)", CameraAt(6));  // begins with "(crack" too
+    views.AddView("my (crack)", CameraAt(5));     // does not
+    const std::vector<std::string> before = ViewNames(views);
+    ASSERT_EQ(before.size(), 6u);
+
+    KelvaneObject::ReplaceCrackNamedViews(views, {CameraAt(1), CameraAt(2), CameraAt(3)});
+    EXPECT_EQ(ViewNames(views), (std::vector<std::string>{before[0], "side", "my (crack)", "(crack_1)", "(crack_2)",
+                                                           "(crack_3)"}));
+    KELView::Camera camera;
+    ASSERT_TRUE(views.GetViewCamera("(crack_2)", camera));
+    EXPECT_EQ(camera, CameraAt(2));
+
+    KelvaneObject::ReplaceCrackNamedViews(views, {CameraAt(4)});
+    EXPECT_EQ(ViewNames(views), (std::vector<std::string>{before[0], "side", "my (crack)", "(crack)"}));
+    ASSERT_TRUE(views.GetViewCamera("(crack)", camera));
+    EXPECT_EQ(camera, CameraAt(4));
+
+    KelvaneObject::ReplaceCrackNamedViews(views, {});
+    EXPECT_EQ(ViewNames(views), (std::vector<std::string>{before[0], "side", "my (crack)"}));
 }
 
 }  // namespace
