@@ -1,6 +1,9 @@
 #include "gui/app/kelvane_object.hpp"
 
+#include <cmath>
 #include <cstdlib>
+#include <set>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
+#include "display/model_display.hpp"
+#include "flaws/geom_recon.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_object_get_node.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -20,6 +25,7 @@
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/scripted_prompter.hpp"
+#include "testsupport/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {
@@ -425,6 +431,72 @@ TEST(KelvaneObjectCrackViews, ThreeFramesReplaceEveryEarlierCrackView)
 
     KelvaneObject::ReplaceCrackNamedViews(views, {});
     EXPECT_EQ(ViewNames(views), (std::vector<std::string>{before[0], "side", "my (crack)"}));
+}
+
+// The unit cube [0, 1]^3 as one brick: the core's current model and its surface reconstruction.
+void GiveCoreAUnitCube(KelTest::FakeCore& core)
+{
+    core.model = std::make_unique<KTools::FemModel>();
+    KelTest::BlockMesher(*core.model).AddBlock(KTools::Vec3D(0, 0, 0), KTools::Vec3D(1, 1, 1), 1, 1, 1,
+                                               KTools::FemModel::kBrick8);
+    auto recon = std::make_unique<GeomRecon>();
+    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value().position;
+        recon->AddNode(it.Key(), p.x, p.y, p.z, false);
+    }
+    for (auto it = core.model->elems.Begin(); it.Valid(); it.Next())
+        recon->AddElement(it.Key(), 1, GeomRecon::kBrick, 0, it.Value().nodes);
+    recon->Reconstruct(false);
+    core.origGeomRecon = std::move(recon);
+}
+
+TEST_F(KelvaneObjectTest, SurfaceQueriesOnAUnitCube)
+{
+    KelTest::FakeCore core;
+    GiveCoreAUnitCube(core);
+    Make(&core);
+    KELObjectGetNode nodes(appObject);
+
+    // Every corner of the cube is a surface corner, each once, at its mesh position.
+    const KTools::List<NodeCoordHandler::CornerNode> corners = nodes.GetCornerNodes();
+    ASSERT_EQ(corners.Count(), 8);
+    std::set<std::tuple<double, double, double>> seen;
+    for (int i = 0; i < corners.Count(); ++i) {
+        KTools::Vec3D p;
+        ASSERT_TRUE(nodes.GetNodeCoord(corners[i].first, p));
+        EXPECT_EQ(p.x, corners[i].second.x);
+        EXPECT_EQ(p.y, corners[i].second.y);
+        EXPECT_EQ(p.z, corners[i].second.z);
+        seen.insert({p.x, p.y, p.z});
+    }
+    EXPECT_EQ(seen.size(), 8u);
+
+    // At the corner (0, 0, 0) three equal faces meet: the mean normal points along -(1, 1, 1).
+    int origin = 0;
+    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value().position;
+        if (p.x == 0.0 && p.y == 0.0 && p.z == 0.0) origin = it.Key();
+    }
+    ASSERT_NE(origin, 0);
+    KTools::Vec3D point, normal;
+    ASSERT_TRUE(nodes.GetNodeNormal(origin, point, normal));
+    EXPECT_NEAR(point.x, 0.0, 1e-12);
+    const double length = normal.Length();
+    ASSERT_GT(length, 0.0);
+    for (const double c : {normal.x, normal.y, normal.z}) EXPECT_NEAR(c / length, -1.0 / std::sqrt(3.0), 1e-9);
+
+    // The nearest surface point through the trees kept with the display: straight below a
+    // point above the top face, at the distance between them, on the face's outward normal.
+    appObject->modelDisplay =
+        BuildModelDisplay(*core.origGeomRecon, nullptr, appObject->splineTree, appObject->polyTree);
+    double distance = -1;
+    KTools::Vec3D closest;
+    ASSERT_TRUE(nodes.ClosestSurfacePoint(distance, KTools::Vec3D(0.25, 0.5, 4.0), closest, normal));
+    EXPECT_NEAR(closest.x, 0.25, 1e-9);
+    EXPECT_NEAR(closest.y, 0.5, 1e-9);
+    EXPECT_NEAR(closest.z, 1.0, 1e-9);
+    EXPECT_NEAR(distance, 3.0, 1e-9);
+    EXPECT_NEAR(normal.z, 1.0, 1e-9);
 }
 
 }  // namespace
