@@ -24,6 +24,7 @@
 #include "records/base/analysis_meta.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -497,6 +498,28 @@ TEST_F(KelvaneObjectTest, SurfaceQueriesOnAUnitCube)
     EXPECT_NEAR(closest.z, 1.0, 1e-9);
     EXPECT_NEAR(distance, 3.0, 1e-9);
     EXPECT_NEAR(normal.z, 1.0, 1e-9);
+}
+
+// A browser that cannot be started is only logged, with the program and the URL it was given.
+TEST(KelvaneObjectBrowser, AFailedStartIsLoggedAsAWarning)
+{
+    const char* old = std::getenv("BROWSER");
+    const std::string oldValue = old != nullptr ? old : "";
+    ::setenv("BROWSER", "/nonexistent/kel_browser", 1);
+    bool started = true;
+    std::string text;
+    {
+        KelTest::LogCapture log;
+        started = KelvaneObject::StartBrowser("/help dir/index.htm");
+        text = log.Text();
+    }
+    if (old != nullptr) ::setenv("BROWSER", oldValue.c_str(), 1);
+    else ::unsetenv("BROWSER");
+    EXPECT_FALSE(started);
+    EXPECT_NE(text.find("WARNING"), std::string::npos) << text;
+    EXPECT_NE(text.find("Failed to start browser with: /nonexistent/kel_browser file:///help%20dir/index.htm"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace
