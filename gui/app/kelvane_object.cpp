@@ -9,6 +9,7 @@
 #include "gui/app/command_names.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/main_menu.hpp"
+#include "gui/commands/logic/camera_motions.hpp"
 #include "gui/commands/logic/open_url.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -305,4 +306,35 @@ void KelvaneObject::ReplaceCrackNamedViews(ViewMngrBase& views, const KTools::Li
         name += cameras.Count() == 1 ? KTools::String(")") : KTools::String::Format("_%d)", i + 1);
         views.AddView(name, cameras[i]);
     }
+}
+
+KELView::Camera KelvaneObject::FrameCamera(const FlawGeometry::LocalSegmentOrient& frame, bool projection)
+{
+    return KelCameraMotion::BoxCamera(frame.center, 0.5 * frame.size, frame.axis1, frame.axis2, 35.0, projection);
+}
+
+KELView::Camera KelvaneObject::CrackCamera(bool projection)
+{
+    const FlawGeometry::LocalSegmentOrientList* frames = UpdateCrackFrames();
+    if (frames == nullptr || frames->orients.Count() == 0) {
+        KELView::Camera camera;  // (0, 0, 1) at (0, 0, 0), up (0, 1, 0), 35 degrees, 0.2 to 1.8
+        camera.perspective = true;
+        return camera;
+    }
+    return FrameCamera(frames->orients[0], projection);
+}
+
+void KelvaneObject::MakeCrackNamedViews(bool projection)
+{
+    MakeCrackNamedViews(projection, ViewMngrBase::Instance());
+}
+
+void KelvaneObject::MakeCrackNamedViews(bool projection, ViewMngrBase& views)
+{
+    if (core == nullptr || (core->modelState & KCore::KELCore::kStateFlawPatches) == 0) return;
+    KTools::List<KELView::Camera> cameras;
+    if (const FlawGeometry::LocalSegmentOrientList* frames = UpdateCrackFrames()) {
+        for (int i = 0; i < frames->orients.Count(); ++i) cameras.Append(FrameCamera(frames->orients[i], projection));
+    }
+    ReplaceCrackNamedViews(views, cameras);
 }

@@ -101,6 +101,15 @@ public:
     /// translated "crack" is removed, then one view per camera is added in order, named
     /// "(crack)" when there is one and "(crack_1)", "(crack_2)", ... when there are several.
     static void ReplaceCrackNamedViews(ViewMngrBase& views, const KTools::List<KELView::Camera>& cameras);
+    /// The camera framing one local frame of the flaw: its box of half the frame's extents seen
+    /// along its third axis, the first as side and the second as up, field of view 35 degrees.
+    static KELView::Camera FrameCamera(const FlawGeometry::LocalSegmentOrient& frame, bool projection);
+    /// The camera of the flaw's first local frame; without a flaw (or frames) the default camera.
+    KELView::Camera CrackCamera(bool projection);
+    /// Only with a cracked model: the crack views of the view manager made again from the
+    /// flaw's local frames (ReplaceCrackNamedViews).
+    void MakeCrackNamedViews(bool projection);
+    void MakeCrackNamedViews(bool projection, ViewMngrBase& views);
 
     /// The settings the constructor read (size after its limits, codes, menus, projection).
     const KelApp::StartupSettings& StartupValues() const { return startup_; }

@@ -522,4 +522,53 @@ TEST(KelvaneObjectBrowser, AFailedStartIsLoggedAsAWarning)
         << text;
 }
 
+TEST(KelvaneObjectCrackViews, AFrameIsSeenFaceOnAlongItsThirdAxis)
+{
+    FlawGeometry::LocalSegmentOrient frame;
+    frame.center = KTools::Vec3D(1, 2, 3);
+    frame.size = KTools::Vec3D(4, 2, 1);  // half-sizes 2, 1, 0.5
+    frame.axis1 = KTools::Vec3D(0, 1, 0);
+    frame.axis2 = KTools::Vec3D(0, 0, 1);
+    frame.axis3 = KTools::Vec3D(1, 0, 0);
+    // Distance that shows 1.1 times the larger half-size within half the 35-degree field.
+    const double d = 1.1 * 2.0 / std::tan(17.5 * M_PI / 180.0);
+    const double c = 0.5;  // max(depth 0.5, 2 / 5)
+    for (const bool projection : {true, false}) {
+        const KELView::Camera camera = KelvaneObject::FrameCamera(frame, projection);
+        EXPECT_NEAR(camera.eye.x, 1.0 + d + 0.5, 1e-9);
+        EXPECT_NEAR(camera.eye.y, 2.0, 1e-12);
+        EXPECT_NEAR(camera.eye.z, 3.0, 1e-12);
+        EXPECT_EQ(camera.centre.x, 1.0);
+        EXPECT_EQ(camera.up.z, 1.0);
+        EXPECT_EQ(camera.fieldOfView, 35.0);
+        EXPECT_NEAR(camera.nearDist, d + c - 1.75 * c, 1e-9);
+        EXPECT_NEAR(camera.farDist, d + c + 1.75 * c, 1e-9);
+        EXPECT_EQ(camera.perspective, projection);
+    }
+}
+
+TEST_F(KelvaneObjectTest, WithoutAFlawTheCrackCameraIsTheDefaultAndOnlyACrackedModelRemakesViews)
+{
+    KelTest::FakeCore core;
+    Make(&core);
+    const KELView::Camera camera = appObject->CrackCamera(false);
+    EXPECT_EQ(camera.eye.z, 1.0);
+    EXPECT_EQ(camera.centre.z, 0.0);
+    EXPECT_EQ(camera.up.y, 1.0);
+    EXPECT_EQ(camera.fieldOfView, 35.0);
+    EXPECT_EQ(camera.nearDist, 0.2);
+    EXPECT_EQ(camera.farDist, 1.8);
+    EXPECT_TRUE(camera.perspective);
+    EXPECT_EQ(appObject->UpdateCrackFrames(), nullptr);
+
+    ViewMngrBase views;
+    views.AddView("(crack_1)", CameraAt(1));
+    core.SetState(KCore::KELCore::kStateMeshLoaded);
+    appObject->MakeCrackNamedViews(true, views);
+    EXPECT_EQ(ViewNames(views).size(), 2u);  // uncracked: nothing touched
+    core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches);
+    appObject->MakeCrackNamedViews(true, views);
+    EXPECT_EQ(ViewNames(views).size(), 1u);  // cracked, no frames: the old crack view goes
+}
+
 }  // namespace
