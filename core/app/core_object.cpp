@@ -105,6 +105,9 @@ void KELCore::ResetFitDataList() { frontFitData = std::make_unique<KTools::List<
 SifCompParams& KELCore::GetSifCompParams()
 {
     SifCompParams& params = GetOrCreate(sifCompParams);
+    // Contact and pressure terms need the mid-side displacement correction; the analysis
+    // metadata, when there is one, knows better whether the mid-side nodes sit at quarter points.
+    if (params.do_crack_face_contact || params.do_press_terms) params.do_midside_dc = true;
     if (analysisMeta) params.do_midside_dc = analysisMeta->notQuarterPoint;
     if (ansysInitialStrain && !ansysInitialStrain->coordFile.IsEmpty() && !ansysInitialStrain->strainFile.IsEmpty())
         params.do_initial_strain = true;
@@ -116,12 +119,14 @@ TemplateParams& KELCore::GetTemplateParams() { return GetOrCreate(templateParams
 LoadStepMap& KELCore::GetLoadStepMap()
 {
     if (!loadStepMap) return RebuildLoadStepMap();
+    loadStepMap->NumSteps();  // brings the consecutive step count up to date
     return *loadStepMap;
 }
 
 LoadStepMap& KELCore::RebuildLoadStepMap()
 {
     loadStepMap = model ? BuildLoadStepMap(*model, results.get()) : std::make_unique<LoadStepMap>();
+    loadStepMap->NumSteps();  // brings the consecutive step count up to date
     return *loadStepMap;
 }
 

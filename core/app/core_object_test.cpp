@@ -208,6 +208,8 @@ TEST(CoreObject, TheSifParametersFollowTheQuarterPointMarkAndTheInitialStrainFil
         bool storedMidside;
         bool wantMidside;
         bool wantInitialStrain;
+        bool pressure = false;
+        bool contact = false;
     };
     const Case cases[] = {
         {true, true, nullptr, nullptr, false, true, false},
@@ -216,6 +218,10 @@ TEST(CoreObject, TheSifParametersFollowTheQuarterPointMarkAndTheInitialStrainFil
         {true, false, "c.txt", "s.txt", false, false, true},
         {true, false, "c.txt", "", false, false, false},
         {true, false, "", "s.txt", false, false, false},
+        // Pressure or contact terms switch the correction on; metadata still overrides it.
+        {false, false, nullptr, nullptr, false, true, false, true, false},
+        {false, false, nullptr, nullptr, false, true, false, false, true},
+        {true, false, nullptr, nullptr, false, false, false, true, true},
     };
     for (const Case& c : cases) {
         KELCore core;
@@ -229,6 +235,8 @@ TEST(CoreObject, TheSifParametersFollowTheQuarterPointMarkAndTheInitialStrainFil
         }
         core.sifCompParams = std::make_unique<SifCompParams>();
         core.sifCompParams->do_midside_dc = c.storedMidside;
+        core.sifCompParams->do_press_terms = c.pressure;
+        core.sifCompParams->do_crack_face_contact = c.contact;
         const SifCompParams& params = core.GetSifCompParams();
         EXPECT_EQ(params.do_midside_dc, c.wantMidside) << c.meta << c.notQuarterPoint;
         EXPECT_EQ(params.do_initial_strain, c.wantInitialStrain) << (c.coordFile ? c.coordFile : "-");
