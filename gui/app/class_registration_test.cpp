@@ -148,6 +148,7 @@ const KnownClass kGuiClasses[] = {
     {"KELMovieDisplay", "FXMainWindow", 1},
     {"KELTranslator", "FXTranslator", 0},
     {"KELViewOptPanel", "FXVerticalFrame", 12},
+    {"SifsPanel", "KELDialogPanel", 0},
 };
 
 std::string ReadText(const fs::path& path)

@@ -11,8 +11,10 @@
 #include "gui/app/display_handlers.hpp"
 #include "gui/app/kui_command.hpp"
 #include "gui/app/startup_settings.hpp"
+#include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "records/views/camera.hpp"
+#include "ktools/base/tuples.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 
@@ -22,6 +24,13 @@ class KELCore;
 class DisplayObject;
 class KELMainWindow;
 class ViewMngrBase;
+class SifCompParams;
+class CrackGrowth;
+class GrowthParams;
+class LoadEvent;
+namespace KTools {
+class MaterialTable;
+}
 
 /// The program's version text.
 inline constexpr const char* kKelvaneVersion = "9.0.0";
@@ -110,6 +119,22 @@ public:
     /// flaw's local frames (ReplaceCrackNamedViews).
     void MakeCrackNamedViews(bool projection);
     void MakeCrackNamedViews(bool projection, ViewMngrBase& views);
+    // ---- SIF computation and the growth displays' preparation (kelvane_object_sifs.cpp) ----
+
+    /// Fills `options` from what the current model and its results hold.
+    void DefaultSifOptions(SifCompParams& options);
+    /// The "Compute SIFs" dialog and the computation: true when SIFs were computed; false after
+    /// a refusal or a core error the dialog explains in a box, or on Cancel. Other core errors
+    /// are thrown on.
+    bool ComputeSifs();
+    /// Gets the growth history ready for a growth display (its load-step map, SIFs of its last
+    /// crack step), the growth parameters with the leaf events of their load schedule, and a
+    /// new material table over the current model in place of `materials` (deleted). False,
+    /// after a box, when no growth display can be built.
+    bool PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KTools::Pair<int, const LoadEvent*>>& events,
+                              GrowthParams*& params, KTools::MaterialTable*& materials);
+
+    // ---- end of the SIF block ----
 
     /// The settings the constructor read (size after its limits, codes, menus, projection).
     const KelApp::StartupSettings& StartupValues() const { return startup_; }

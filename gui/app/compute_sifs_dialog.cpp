@@ -1,0 +1,17 @@
+#include "gui/app/compute_sifs_dialog.hpp"
+
+#include "gui/app/sifs_panel.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+bool RunComputeSifsDialog(FX::FXWindow* owner, SifCompParams& options, const TemplateParams* templates)
+{
+    KELDialogBox dialog(owner, KTools::Translate("Compute SIFs"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10, 10,
+                        10);
+    SifsPanel* panel = new SifsPanel(dialog.container, &dialog);
+    panel->SetOptions(options, templates);
+    if (UiPrompter::Current().RunModal(dialog) == 0) return false;
+    panel->GetOptions(options);
+    return true;
+}

@@ -1,0 +1,182 @@
+// The application object's SIF computation with its dialog and warning boxes, and the
+// preparation every growth display runs first.
+#include <memory>
+
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "gui/app/compute_sifs_dialog.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/logic/sif_options.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/material_table.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/load_event.hpp"
+#include "records/history/crack_growth.hpp"
+
+namespace {
+
+// Every box here is an information box with OK, whatever its title says.
+void InformationBox(FX::FXWindow* owner, const char* title, const char* text)
+{
+    UiPrompter::Current().Message(MessageKind::Information, owner, KTools::Translate(title),
+                                  FX::FXString(KTools::Translate(text)), FX::MBOX_OK);
+}
+
+// A core error the growth display cannot go on after, shown as the application object shows
+// every core error: "KELVANE Error" over "Error: " and the message.
+void ShowCoreError(FX::FXWindow* owner, const KTools::String& message)
+{
+    FX::FXString text;
+    text.format(KTools::Translate("Error: \n%s"), message.CStr());
+    UiPrompter::Current().Message(MessageKind::Information, owner, KTools::Translate("KELVANE Error"), text, FX::MBOX_OK);
+}
+
+void Warn(const char* text) { KTools::Logger::Instance().Warning(KTools::Translate(text)); }
+
+// The status line shows `text` until the scope ends, however it ends.
+class StatusText {
+public:
+    StatusText(KELMainWindow* window, const char* text) : window_(window)
+    {
+        if (window_ != nullptr) window_->SetStatusText(KTools::Translate(text));
+    }
+    ~StatusText()
+    {
+        if (window_ != nullptr) window_->ClearStatusText();
+    }
+    StatusText(const StatusText&) = delete;
+    StatusText& operator=(const StatusText&) = delete;
+
+private:
+    KELMainWindow* window_;
+};
+
+// The history has a map in force at crack step 0 when a pair starts there (or before).
+bool HasStepZeroMap(const CrackGrowth& growth)
+{
+    for (int i = 0; i < growth.loadStepMaps.Count(); ++i) {
+        if (growth.loadStepMaps[i].first <= 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void KelvaneObject::DefaultSifOptions(SifCompParams& options)
+{
+    KelLogic::DefaultSifOptions(KelLogic::SifModelFactsOf(*core), options);
+}
+
+bool KelvaneObject::ComputeSifs()
+{
+    KCore::KELCore& c = *core;
+    SifCompParams options = KelLogic::StartingSifOptions(c);
+    const SifCompParams before = options;
+
+    if (options.do_therm_terms && (c.modelState & KCore::KELCore::kStateTemperatures) == 0) {
+        options.do_therm_terms = false;
+        Warn("Turning off thermal term as there are no temperatures.");
+    }
+    if (options.sif_method == SifCompParams::DISP_CORR || options.do_crack_face_contact || options.do_press_terms)
+        options.do_midside_dc = true;
+    if (c.HasElasticPlasticJData()) {
+        options.have_epj_data = true;
+        options.do_epj = true;
+    }
+
+    bool notch = false;
+    if (c.templateParams) {
+        const TemplateParams& templates = *c.templateParams;
+        if (!templates.use_templates) {
+            options.sif_method = SifCompParams::DISP_CORR;
+            options.do_midside_dc = true;
+        }
+        notch = templates.temp_type == TemplateParams::NOTCH;
+        if (!notch && templates.front_elem_type == TemplateParams::COLLAPSED_BRICK && !templates.constrained_front) {
+            InformationBox(mainWindow, "SIFs cannot be computed", "SIFs cannot be computed \nwith 'blunt' brick elements.");
+            return false;
+        }
+    }
+    if (c.flawGeometry && c.flawGeometry->kind == FlawGeometry::kVoid) options.flaw_mark = true;
+
+    if (!RunComputeSifsDialog(mainWindow, options, c.templateParams.get())) return false;
+
+    if (notch && (options.sif_method == SifCompParams::DISP_CORR || options.sif_method == SifCompParams::VCCT)) {
+        InformationBox(mainWindow, "SIFs cannot be computed", "Not available for notches.");
+        return false;
+    }
+
+    options.do_epj = false;
+    // SIFs of other options than those they were computed with are no longer the model's.
+    if (options != before) c.ClearStepFrontPoints(-1);
+    if (before.do_crack_face_contact && !options.do_crack_face_contact)
+        Warn("Turning off crack face contact might give incorrect SIFs");
+    if (before.init_stress) KelLogic::CopyInitialStress(before, options, false);
+
+    try {
+        StatusText status(mainWindow, "Computing SIFs ...");
+        c.ComputeSif(options, true);
+    } catch (const KCore::ExceptionBase& error) {
+        const KelLogic::SifErrorBox* box = KelLogic::SifErrorBoxOf(error.Code());
+        if (box == nullptr) throw;
+        InformationBox(mainWindow, box->title, box->text);
+        return false;
+    }
+    return true;
+}
+
+bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KTools::Pair<int, const LoadEvent*>>& events,
+                                         GrowthParams*& params, KTools::MaterialTable*& materials)
+{
+    KCore::KELCore& c = *core;
+    growth = &c.GetCrackGrowth();
+    if (!HasStepZeroMap(*growth)) c.RebuildGrowthLoadStepMap();
+
+    if (!growth->LastStepHasSifs()) {
+        SifCompParams options = KelLogic::StartingSifOptions(c);
+        if ((c.modelState & KCore::KELCore::kStateSifParams) == 0 &&
+            !RunComputeSifsDialog(mainWindow, options, c.templateParams.get()))
+            return false;
+        options.do_epj = false;
+        try {
+            c.ComputeSif(options, true);
+        } catch (const KCore::ExceptionBase& error) {
+            KTools::String message;
+            GetExceptionMessages().Format(message, error.Code(), error.Message());
+            ShowCoreError(mainWindow, message);
+            return false;
+        }
+        growth = &c.GetCrackGrowth();
+    }
+
+    params = &c.GetGrowthParams();
+    events.Clear();
+    if (params->load_schedule_data) events = params->load_schedule_data->GetLeafEvents();
+    for (int i = 0; i < events.Count(); ++i) {
+        const int type = events[i].second->typeBit;
+        if (type == LoadEvent::kSpectrum) {
+            InformationBox(mainWindow, "Spectrum Event Information",
+                           "Growth display currently not available for spectrum events.");
+            return false;
+        }
+        if (type == LoadEvent::kDynamicPair) {
+            InformationBox(mainWindow, "Dynamic Pairing Event Information",
+                           "Growth display currently not available for dynamic pairing events.");
+            return false;
+        }
+    }
+
+    delete materials;
+    materials = nullptr;
+    // The table reads the model's materials and keeps pointing at it: no model, no table.
+    if (!c.model) return false;
+    materials = new KTools::MaterialTable(*c.model);
+    return true;
+}
