@@ -1,0 +1,67 @@
+// The "Compute SIFs" dialog as the user sees it: created and shown on the virtual screen from
+// inside the prompter's modal step, captured, then cancelled.
+#include <functional>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "gui/app/compute_sifs_dialog.hpp"
+#include "gui/app/sifs_panel.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+// Runs `onModal` on the dialog before giving the scripted answer.
+class LookingPrompter : public KelTest::ScriptedPrompter {
+public:
+    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
+    {
+        if (onModal) onModal(dialog);
+        return ScriptedPrompter::RunModal(dialog);
+    }
+    std::function<void(FX::FXDialogBox&)> onModal;
+};
+
+class ComputeSifsDialogTest : public KelTest::KitWindowTest {};
+
+TEST_F(ComputeSifsDialogTest, ShowsTheMethodsAndCancelLeavesTheOptions)
+{
+    Show();
+    LookingPrompter prompter;
+    int ink[3] = {0, 0, 0};
+    bool vcctOffered = true;
+    int width = 0;
+    prompter.onModal = [&](FX::FXDialogBox& dialog) {
+        Show(&dialog);
+        auto* page = dynamic_cast<SifsPanel*>(static_cast<KELDialogBox&>(dialog).Page());
+        ASSERT_NE(page, nullptr);
+        width = dialog.getWidth();
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
+        Capture(image, &dialog);
+        Keep(image, "compute_sifs_dialog.png");
+        for (int i = 0; i < 3; ++i) ink[i] = DarkPixels(image, page->methodButton[i], &dialog);
+        vcctOffered = page->methodButton[SifCompParams::VCCT]->isEnabled() != 0;
+        dialog.hide();
+    };
+    prompter.Answer(0);
+    SifCompParams options;
+    options.sif_method = SifCompParams::DISP_CORR;
+    options.have_press_data = true;
+    TemplateParams templates;
+    templates.front_elem_type = TemplateParams::COLLAPSED_BRICK;
+    EXPECT_FALSE(RunComputeSifsDialog(window, options, &templates));
+    EXPECT_EQ(options.sif_method, SifCompParams::DISP_CORR);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Compute SIFs");
+    EXPECT_GT(ink[0], 100) << "the M-integral shows no label";
+    EXPECT_GT(ink[1], 100) << "displacement correlation shows no label";
+    // VCCT is greyed out for collapsed-brick fronts: its label is drawn light, hardly any ink.
+    EXPECT_FALSE(vcctOffered);
+    EXPECT_LT(ink[2], ink[1] / 4);
+    EXPECT_GT(width, 200);
+}
+
+}  // namespace
