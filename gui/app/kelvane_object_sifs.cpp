@@ -29,15 +29,6 @@ void InformationBox(FX::FXWindow* owner, const char* title, const char* text)
                                   FX::FXString(KTools::Translate(text)), FX::MBOX_OK);
 }
 
-// A core error the growth display cannot go on after, shown as the application object shows
-// every core error: "KELVANE Error" over "Error: " and the message.
-void ShowCoreError(FX::FXWindow* owner, const KTools::String& message)
-{
-    FX::FXString text;
-    text.format(KTools::Translate("Error: \n%s"), message.CStr());
-    UiPrompter::Current().Message(MessageKind::Information, owner, KTools::Translate("KELVANE Error"), text, FX::MBOX_OK);
-}
-
 void Warn(const char* text) { KTools::Logger::Instance().Warning(KTools::Translate(text)); }
 
 // The status line shows `text` until the scope ends, however it ends.
@@ -150,7 +141,7 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
         } catch (const KCore::ExceptionBase& error) {
             KTools::String message;
             GetExceptionMessages().Format(message, error.Code(), error.Message());
-            ShowCoreError(mainWindow, message);
+            ShowError(message);
             return false;
         }
         growth = &c.GetCrackGrowth();
