@@ -7,6 +7,7 @@
 #include "display/display_object.hpp"
 #include "flaws/geom_recon.hpp"
 #include "gui/app/command_names.hpp"
+#include "gui/app/command_set_hook.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/main_menu.hpp"
 #include "gui/commands/logic/camera_motions.hpp"
@@ -61,6 +62,7 @@ KelvaneObject::~KelvaneObject() = default;
 
 void KelvaneObject::RegisterCommands()
 {
+    if (KelApp::InstalledCommandSet() != nullptr) return KelApp::InstalledCommandSet()(*this, commands);
     // Every key of the registration list, in its order, whose command class is part of this
     // build; the others come with their classes.
     for (const char* name : KelApp::kCommandRegistrationOrder) {

@@ -1,0 +1,378 @@
+#pragma once
+// The main program's command set: one class per command, each holding the application object
+// and applying its availability rule in IsEnabled. The application object registers them in the
+// order below, each under its class name (the menu table names them so). Execute does nothing
+// yet: each command's work arrives with its own change.
+#include <memory>
+#include <vector>
+
+#include "gui/app/kelvane_object.hpp"
+#include "gui/app/kui_command.hpp"
+#include "gui/commands/logic/command_availability.hpp"
+#include "gui/obs_values.hpp"
+
+/// A command of the main program: holds the application object (not owned) and is available
+/// when its rule holds for the application object's core.
+class KelAppCommand : public Kui::KuiCommand {
+public:
+    KelAppCommand(const KTools::String& name, bool undoable, KelvaneObject* app, KelCmd::Rule rule);
+
+    /// The rule over the core; false for every rule but "always" while there is no core.
+    bool IsEnabled() override;
+
+    KelvaneObject* App() const { return app_; }
+    KelCmd::Rule AvailabilityRule() const { return rule_; }
+
+private:
+    KelvaneObject* app_;  // not owned
+    KelCmd::Rule rule_;
+};
+
+/// What opening and importing a model share.
+class CmdOpenFileBase : public KelAppCommand {
+public:
+    CmdOpenFileBase(const KTools::String& name, KelvaneObject* app, KelCmd::Rule rule);
+};
+
+/// What the help commands share.
+class CmdHelpBase : public KelAppCommand {
+public:
+    CmdHelpBase(const KTools::String& name, KelvaneObject* app, KelCmd::Rule rule);
+};
+
+class CmdOpenFile : public CmdOpenFileBase {
+public:
+    explicit CmdOpenFile(KelvaneObject* app);
+};
+
+class CmdWorkingDir : public KelAppCommand {
+public:
+    explicit CmdWorkingDir(KelvaneObject* app);
+};
+
+class CmdCloseFile : public KelAppCommand {
+public:
+    explicit CmdCloseFile(KelvaneObject* app);
+};
+
+class CmdSaveAsFile : public KelAppCommand {
+public:
+    explicit CmdSaveAsFile(KelvaneObject* app);
+};
+
+class CmdImportFile : public CmdOpenFileBase {
+public:
+    explicit CmdImportFile(KelvaneObject* app);
+};
+
+class CmdExportFile : public KelAppCommand {
+public:
+    explicit CmdExportFile(KelvaneObject* app);
+};
+
+class CmdReadResults : public KelAppCommand {
+public:
+    explicit CmdReadResults(KelvaneObject* app);
+};
+
+class CmdPlayback : public KelAppCommand {
+public:
+    explicit CmdPlayback(KelvaneObject* app);
+};
+
+class CmdQuit : public KelAppCommand {
+public:
+    explicit CmdQuit(KelvaneObject* app);
+};
+
+class CmdPreferences : public KelAppCommand {
+public:
+    explicit CmdPreferences(KelvaneObject* app);
+};
+
+class CmdConvUnits : public KelAppCommand {
+public:
+    explicit CmdConvUnits(KelvaneObject* app);
+};
+
+class CmdFlawWizard : public KelAppCommand {
+public:
+    explicit CmdFlawWizard(KelvaneObject* app);
+};
+
+class CmdFlawFromFile : public KelAppCommand {
+public:
+    explicit CmdFlawFromFile(KelvaneObject* app);
+};
+
+class CmdMultipleFlawDialog : public KelAppCommand {
+public:
+    explicit CmdMultipleFlawDialog(KelvaneObject* app);
+};
+
+class CmdSIFWizard : public KelAppCommand {
+public:
+    explicit CmdSIFWizard(KelvaneObject* app);
+};
+
+class CmdGrowCrackWizard : public KelAppCommand {
+public:
+    explicit CmdGrowCrackWizard(KelvaneObject* app);
+};
+
+class CmdReadCrackGrowthWizard : public KelAppCommand {
+public:
+    explicit CmdReadCrackGrowthWizard(KelvaneObject* app);
+};
+
+class CmdMergeCrackWizard : public KelAppCommand {
+public:
+    explicit CmdMergeCrackWizard(KelvaneObject* app);
+};
+
+class CmdEditCrackGeomDialog : public KelAppCommand {
+public:
+    explicit CmdEditCrackGeomDialog(KelvaneObject* app);
+};
+
+class CmdSIFPath : public KelAppCommand {
+public:
+    explicit CmdSIFPath(KelvaneObject* app);
+};
+
+class CmdSIFAll : public KelAppCommand {
+public:
+    explicit CmdSIFAll(KelvaneObject* app);
+};
+
+class CmdJRings : public KelAppCommand {
+public:
+    explicit CmdJRings(KelvaneObject* app);
+};
+
+class CmdStaticAnalysis : public KelAppCommand {
+public:
+    explicit CmdStaticAnalysis(KelvaneObject* app);
+};
+
+class CmdGrowthAnalysis : public KelAppCommand {
+public:
+    explicit CmdGrowthAnalysis(KelvaneObject* app);
+};
+
+class CmdEdgeWizard : public KelAppCommand {
+public:
+    explicit CmdEdgeWizard(KelvaneObject* app);
+};
+
+class CmdWriteCODData : public KelAppCommand {
+public:
+    explicit CmdWriteCODData(KelvaneObject* app);
+};
+
+class CmdWriteStdTempData : public KelAppCommand {
+public:
+    explicit CmdWriteStdTempData(KelvaneObject* app);
+};
+
+class CmdCrackGrowthMovie : public KelAppCommand, public IntObserver {
+public:
+    explicit CmdCrackGrowthMovie(KelvaneObject* app);
+    void Update(int value, int tag) override;
+};
+
+class CmdCrackTractionDialog : public KelAppCommand {
+public:
+    explicit CmdCrackTractionDialog(KelvaneObject* app);
+};
+
+class CmdLifePrediction : public KelAppCommand {
+public:
+    explicit CmdLifePrediction(KelvaneObject* app);
+};
+
+class CmdGrowthParams : public KelAppCommand {
+public:
+    explicit CmdGrowthParams(KelvaneObject* app);
+};
+
+class CmdGrowthData : public KelAppCommand {
+public:
+    explicit CmdGrowthData(KelvaneObject* app);
+};
+
+class CmdGrowthDataPath : public KelAppCommand {
+public:
+    explicit CmdGrowthDataPath(KelvaneObject* app);
+};
+
+class CmdGrowthRateFile : public KelAppCommand {
+public:
+    explicit CmdGrowthRateFile(KelvaneObject* app);
+};
+
+class CmdViewResponse : public KelAppCommand {
+public:
+    explicit CmdViewResponse(KelvaneObject* app);
+};
+
+class CmdCreateAnimation : public KelAppCommand {
+public:
+    explicit CmdCreateAnimation(KelvaneObject* app);
+};
+
+class CmdGrowthHist : public KelAppCommand {
+public:
+    explicit CmdGrowthHist(KelvaneObject* app);
+};
+
+class CmdExportQuillon : public KelAppCommand {
+public:
+    explicit CmdExportQuillon(KelvaneObject* app);
+};
+
+class CmdInitStressFile : public KelAppCommand {
+public:
+    explicit CmdInitStressFile(KelvaneObject* app);
+};
+
+class CmdInitStrainFile : public KelAppCommand {
+public:
+    explicit CmdInitStrainFile(KelvaneObject* app);
+};
+
+class CmdPlotCFTStressFile : public KelAppCommand {
+public:
+    explicit CmdPlotCFTStressFile(KelvaneObject* app);
+};
+
+class CmdEditRetained : public KelAppCommand {
+public:
+    explicit CmdEditRetained(KelvaneObject* app);
+};
+
+class CmdViewBCs : public KelAppCommand {
+public:
+    explicit CmdViewBCs(KelvaneObject* app);
+};
+
+class CmdAContourIntegral : public KelAppCommand {
+public:
+    explicit CmdAContourIntegral(KelvaneObject* app);
+};
+
+class CmdUserExtension : public KelAppCommand {
+public:
+    explicit CmdUserExtension(KelvaneObject* app);
+};
+
+class CmdResolvedSlipSysKs : public KelAppCommand {
+public:
+    explicit CmdResolvedSlipSysKs(KelvaneObject* app);
+};
+
+class CmdResolvedSIFPath : public KelAppCommand {
+public:
+    explicit CmdResolvedSIFPath(KelvaneObject* app);
+};
+
+class CmdResolvedMaxDirKs : public KelAppCommand {
+public:
+    explicit CmdResolvedMaxDirKs(KelvaneObject* app);
+};
+
+class CmdResolvedMaxDirPath : public KelAppCommand {
+public:
+    explicit CmdResolvedMaxDirPath(KelvaneObject* app);
+};
+
+class CmdCrystalOrient : public KelAppCommand {
+public:
+    explicit CmdCrystalOrient(KelvaneObject* app);
+};
+
+class CmdFrettingModelRead : public KelAppCommand {
+public:
+    explicit CmdFrettingModelRead(KelvaneObject* app);
+};
+
+class CmdFrettingDataRead : public KelAppCommand {
+public:
+    explicit CmdFrettingDataRead(KelvaneObject* app);
+};
+
+class CmdFrettingNucleation : public KelAppCommand {
+public:
+    explicit CmdFrettingNucleation(KelvaneObject* app);
+};
+
+class CmdFrettingRegionColor : public KelAppCommand {
+public:
+    explicit CmdFrettingRegionColor(KelvaneObject* app);
+};
+
+class CmdElectrostaticERR : public KelAppCommand {
+public:
+    explicit CmdElectrostaticERR(KelvaneObject* app);
+};
+
+class CmdHelpReference : public CmdHelpBase {
+public:
+    explicit CmdHelpReference(KelvaneObject* app);
+};
+
+class CmdHelpCommandPython : public CmdHelpBase {
+public:
+    explicit CmdHelpCommandPython(KelvaneObject* app);
+};
+
+class CmdHelpAnsysTutorial : public CmdHelpBase {
+public:
+    explicit CmdHelpAnsysTutorial(KelvaneObject* app);
+};
+
+class CmdHelpAbaqusTutorial : public CmdHelpBase {
+public:
+    explicit CmdHelpAbaqusTutorial(KelvaneObject* app);
+};
+
+class CmdHelpNastranTutorial : public CmdHelpBase {
+public:
+    explicit CmdHelpNastranTutorial(KelvaneObject* app);
+};
+
+class CmdHelpTutorials : public CmdHelpBase {
+public:
+    explicit CmdHelpTutorials(KelvaneObject* app);
+};
+
+class CmdHelpBenchmark : public CmdHelpBase {
+public:
+    explicit CmdHelpBenchmark(KelvaneObject* app);
+};
+
+class CmdHelpUserGuide : public CmdHelpBase {
+public:
+    explicit CmdHelpUserGuide(KelvaneObject* app);
+};
+
+class CmdHelpOnline : public CmdHelpBase {
+public:
+    explicit CmdHelpOnline(KelvaneObject* app);
+};
+
+class CmdAboutKEL : public KelAppCommand {
+public:
+    explicit CmdAboutKEL(KelvaneObject* app);
+};
+
+namespace KelCmd {
+
+/// Every command of the set in the registration order: KuiUndo and KuiRedo on the application
+/// object's history, then the 65 commands of the main program on the application object.
+std::vector<std::unique_ptr<Kui::KuiCommand>> MakeCommandSet(KelvaneObject& app);
+
+/// Hands every command of MakeCommandSet to `commands`, in its order.
+void InstallCommandSet(KelvaneObject& app, Kui::KuiCommandRegistry& commands);
+
+}  // namespace KelCmd
