@@ -29,63 +29,105 @@ CmdHelpBase::CmdHelpBase(const KTools::String& name, KelvaneObject* app, KelCmd:
 CmdOpenFile::CmdOpenFile(KelvaneObject* app) : CmdOpenFileBase("CmdOpenFile", app, Rule::kAlways) {}
 CmdWorkingDir::CmdWorkingDir(KelvaneObject* app) : KelAppCommand("CmdWorkingDir", false, app, Rule::kAlways) {}
 CmdCloseFile::CmdCloseFile(KelvaneObject* app) : KelAppCommand("CmdCloseFile", false, app, Rule::kAlways) {}
-CmdSaveAsFile::CmdSaveAsFile(KelvaneObject* app) : KelAppCommand("CmdSaveAsFile", false, app, Rule::kModelNotGrowthRun) {}
+CmdSaveAsFile::CmdSaveAsFile(KelvaneObject* app)
+    : KelAppCommand("CmdSaveAsFile", false, app, Rule::kModelNotGrowthRun) {}
 CmdImportFile::CmdImportFile(KelvaneObject* app) : CmdOpenFileBase("CmdImportFile", app, Rule::kNoModel) {}
-CmdExportFile::CmdExportFile(KelvaneObject* app) : KelAppCommand("CmdExportFile", false, app, Rule::kModelNotGrowthRun) {}
-CmdReadResults::CmdReadResults(KelvaneObject* app) : KelAppCommand("CmdReadResults", false, app, Rule::kSavedLoaded) {}
+CmdExportFile::CmdExportFile(KelvaneObject* app)
+    : KelAppCommand("CmdExportFile", false, app, Rule::kModelNotGrowthRun) {}
+CmdReadResults::CmdReadResults(KelvaneObject* app)
+    : KelAppCommand("CmdReadResults", false, app, Rule::kSavedLoaded) {}
 CmdPlayback::CmdPlayback(KelvaneObject* app) : KelAppCommand("CmdPlayback", false, app, Rule::kAlways) {}
 CmdQuit::CmdQuit(KelvaneObject* app) : KelAppCommand("CmdQuit", true, app, Rule::kAlways) {}
 CmdPreferences::CmdPreferences(KelvaneObject* app) : KelAppCommand("CmdPreferences", false, app, Rule::kAlways) {}
 CmdConvUnits::CmdConvUnits(KelvaneObject* app) : KelAppCommand("CmdConvUnits", false, app, Rule::kAlways) {}
-CmdFlawWizard::CmdFlawWizard(KelvaneObject* app) : KelAppCommand("CmdFlawWizard", false, app, Rule::kLoadedNotGrowthRun) {}
-CmdFlawFromFile::CmdFlawFromFile(KelvaneObject* app) : KelAppCommand("CmdFlawFromFile", false, app, Rule::kLoadedNotGrowthRun) {}
-CmdMultipleFlawDialog::CmdMultipleFlawDialog(KelvaneObject* app) : KelAppCommand("CmdMultipleFlawDialog", false, app, Rule::kLoadedNotGrowthRun) {}
+CmdFlawWizard::CmdFlawWizard(KelvaneObject* app)
+    : KelAppCommand("CmdFlawWizard", false, app, Rule::kLoadedNotGrowthRun) {}
+CmdFlawFromFile::CmdFlawFromFile(KelvaneObject* app)
+    : KelAppCommand("CmdFlawFromFile", false, app, Rule::kLoadedNotGrowthRun) {}
+CmdMultipleFlawDialog::CmdMultipleFlawDialog(KelvaneObject* app)
+    : KelAppCommand("CmdMultipleFlawDialog", false, app, Rule::kLoadedNotGrowthRun) {}
 CmdSIFWizard::CmdSIFWizard(KelvaneObject* app) : KelAppCommand("CmdSIFWizard", false, app, Rule::kSifCompute) {}
-CmdGrowCrackWizard::CmdGrowCrackWizard(KelvaneObject* app) : KelAppCommand("CmdGrowCrackWizard", false, app, Rule::kGrowCrack) {}
-CmdReadCrackGrowthWizard::CmdReadCrackGrowthWizard(KelvaneObject* app) : KelAppCommand("CmdReadCrackGrowthWizard", false, app, Rule::kReadCrackGrowth) {}
-CmdMergeCrackWizard::CmdMergeCrackWizard(KelvaneObject* app) : KelAppCommand("CmdMergeCrackWizard", false, app, Rule::kMergeCrack) {}
-CmdEditCrackGeomDialog::CmdEditCrackGeomDialog(KelvaneObject* app) : KelAppCommand("CmdEditCrackGeomDialog", false, app, Rule::kLoadedCracked) {}
+CmdGrowCrackWizard::CmdGrowCrackWizard(KelvaneObject* app)
+    : KelAppCommand("CmdGrowCrackWizard", false, app, Rule::kGrowCrack) {}
+CmdReadCrackGrowthWizard::CmdReadCrackGrowthWizard(KelvaneObject* app)
+    : KelAppCommand("CmdReadCrackGrowthWizard", false, app, Rule::kReadCrackGrowth) {}
+CmdMergeCrackWizard::CmdMergeCrackWizard(KelvaneObject* app)
+    : KelAppCommand("CmdMergeCrackWizard", false, app, Rule::kMergeCrack) {}
+CmdEditCrackGeomDialog::CmdEditCrackGeomDialog(KelvaneObject* app)
+    : KelAppCommand("CmdEditCrackGeomDialog", false, app, Rule::kLoadedCracked) {}
 CmdSIFPath::CmdSIFPath(KelvaneObject* app) : KelAppCommand("CmdSIFPath", false, app, Rule::kHistoryTwoSteps) {}
 CmdSIFAll::CmdSIFAll(KelvaneObject* app) : KelAppCommand("CmdSIFAll", false, app, Rule::kHistoryTwoSteps) {}
 CmdJRings::CmdJRings(KelvaneObject* app) : KelAppCommand("CmdJRings", false, app, Rule::kSavedLoadedCrackedResults) {}
-CmdStaticAnalysis::CmdStaticAnalysis(KelvaneObject* app) : KelAppCommand("CmdStaticAnalysis", false, app, Rule::kLoadedNotGrowthRun) {}
-CmdGrowthAnalysis::CmdGrowthAnalysis(KelvaneObject* app) : KelAppCommand("CmdGrowthAnalysis", false, app, Rule::kLoadedCrackedNotGrowthRun) {}
+CmdStaticAnalysis::CmdStaticAnalysis(KelvaneObject* app)
+    : KelAppCommand("CmdStaticAnalysis", false, app, Rule::kLoadedNotGrowthRun) {}
+CmdGrowthAnalysis::CmdGrowthAnalysis(KelvaneObject* app)
+    : KelAppCommand("CmdGrowthAnalysis", false, app, Rule::kLoadedCrackedNotGrowthRun) {}
 CmdEdgeWizard::CmdEdgeWizard(KelvaneObject* app) : KelAppCommand("CmdEdgeWizard", false, app, Rule::kLoaded) {}
 CmdWriteCODData::CmdWriteCODData(KelvaneObject* app) : KelAppCommand("CmdWriteCODData", false, app, Rule::kCodData) {}
-CmdWriteStdTempData::CmdWriteStdTempData(KelvaneObject* app) : KelAppCommand("CmdWriteStdTempData", false, app, Rule::kLoadedCrackedResults) {}
-CmdCrackGrowthMovie::CmdCrackGrowthMovie(KelvaneObject* app) : KelAppCommand("CmdCrackGrowthMovie", false, app, Rule::kLoaded) {}
-CmdCrackTractionDialog::CmdCrackTractionDialog(KelvaneObject* app) : KelAppCommand("CmdCrackTractionDialog", false, app, Rule::kLoadedCrackedNotGrowthRun) {}
-CmdLifePrediction::CmdLifePrediction(KelvaneObject* app) : KelAppCommand("CmdLifePrediction", false, app, Rule::kLifePrediction) {}
+CmdWriteStdTempData::CmdWriteStdTempData(KelvaneObject* app)
+    : KelAppCommand("CmdWriteStdTempData", false, app, Rule::kLoadedCrackedResults) {}
+CmdCrackGrowthMovie::CmdCrackGrowthMovie(KelvaneObject* app)
+    : KelAppCommand("CmdCrackGrowthMovie", false, app, Rule::kLoaded) {}
+CmdCrackTractionDialog::CmdCrackTractionDialog(KelvaneObject* app)
+    : KelAppCommand("CmdCrackTractionDialog", false, app, Rule::kLoadedCrackedNotGrowthRun) {}
+CmdLifePrediction::CmdLifePrediction(KelvaneObject* app)
+    : KelAppCommand("CmdLifePrediction", false, app, Rule::kLifePrediction) {}
 CmdGrowthParams::CmdGrowthParams(KelvaneObject* app) : KelAppCommand("CmdGrowthParams", false, app, Rule::kLoaded) {}
-CmdGrowthData::CmdGrowthData(KelvaneObject* app) : KelAppCommand("CmdGrowthData", false, app, Rule::kSubcriticalData) {}
-CmdGrowthDataPath::CmdGrowthDataPath(KelvaneObject* app) : KelAppCommand("CmdGrowthDataPath", false, app, Rule::kSubcriticalData) {}
-CmdGrowthRateFile::CmdGrowthRateFile(KelvaneObject* app) : KelAppCommand("CmdGrowthRateFile", false, app, Rule::kSubcriticalData) {}
-CmdViewResponse::CmdViewResponse(KelvaneObject* app) : KelAppCommand("CmdViewResponse", false, app, Rule::kLoadedResults) {}
-CmdCreateAnimation::CmdCreateAnimation(KelvaneObject* app) : KelAppCommand("CmdCreateAnimation", false, app, Rule::kAlways) {}
+CmdGrowthData::CmdGrowthData(KelvaneObject* app)
+    : KelAppCommand("CmdGrowthData", false, app, Rule::kSubcriticalData) {}
+CmdGrowthDataPath::CmdGrowthDataPath(KelvaneObject* app)
+    : KelAppCommand("CmdGrowthDataPath", false, app, Rule::kSubcriticalData) {}
+CmdGrowthRateFile::CmdGrowthRateFile(KelvaneObject* app)
+    : KelAppCommand("CmdGrowthRateFile", false, app, Rule::kSubcriticalData) {}
+CmdViewResponse::CmdViewResponse(KelvaneObject* app)
+    : KelAppCommand("CmdViewResponse", false, app, Rule::kLoadedResults) {}
+CmdCreateAnimation::CmdCreateAnimation(KelvaneObject* app)
+    : KelAppCommand("CmdCreateAnimation", false, app, Rule::kAlways) {}
 CmdGrowthHist::CmdGrowthHist(KelvaneObject* app) : KelAppCommand("CmdGrowthHist", false, app, Rule::kGrowthHistory) {}
-CmdExportQuillon::CmdExportQuillon(KelvaneObject* app) : KelAppCommand("CmdExportQuillon", false, app, Rule::kCrackDataExport) {}
-CmdInitStressFile::CmdInitStressFile(KelvaneObject* app) : KelAppCommand("CmdInitStressFile", false, app, Rule::kModel) {}
-CmdInitStrainFile::CmdInitStrainFile(KelvaneObject* app) : KelAppCommand("CmdInitStrainFile", false, app, Rule::kModel) {}
-CmdPlotCFTStressFile::CmdPlotCFTStressFile(KelvaneObject* app) : KelAppCommand("CmdPlotCFTStressFile", false, app, Rule::kModel) {}
-CmdEditRetained::CmdEditRetained(KelvaneObject* app) : KelAppCommand("CmdEditRetained", false, app, Rule::kSavedModel) {}
+CmdExportQuillon::CmdExportQuillon(KelvaneObject* app)
+    : KelAppCommand("CmdExportQuillon", false, app, Rule::kCrackDataExport) {}
+CmdInitStressFile::CmdInitStressFile(KelvaneObject* app)
+    : KelAppCommand("CmdInitStressFile", false, app, Rule::kModel) {}
+CmdInitStrainFile::CmdInitStrainFile(KelvaneObject* app)
+    : KelAppCommand("CmdInitStrainFile", false, app, Rule::kModel) {}
+CmdPlotCFTStressFile::CmdPlotCFTStressFile(KelvaneObject* app)
+    : KelAppCommand("CmdPlotCFTStressFile", false, app, Rule::kModel) {}
+CmdEditRetained::CmdEditRetained(KelvaneObject* app)
+    : KelAppCommand("CmdEditRetained", false, app, Rule::kSavedModel) {}
 CmdViewBCs::CmdViewBCs(KelvaneObject* app) : KelAppCommand("CmdViewBCs", false, app, Rule::kSavedModel) {}
-CmdAContourIntegral::CmdAContourIntegral(KelvaneObject* app) : KelAppCommand("CmdAContourIntegral", false, app, Rule::kSavedModel) {}
-CmdUserExtension::CmdUserExtension(KelvaneObject* app) : KelAppCommand("CmdUserExtension", false, app, Rule::kAlways) {}
-CmdResolvedSlipSysKs::CmdResolvedSlipSysKs(KelvaneObject* app) : KelAppCommand("CmdResolvedSlipSysKs", false, app, Rule::kLoadedCrackedResults) {}
-CmdResolvedSIFPath::CmdResolvedSIFPath(KelvaneObject* app) : KelAppCommand("CmdResolvedSIFPath", false, app, Rule::kHistoryTwoSteps) {}
-CmdResolvedMaxDirKs::CmdResolvedMaxDirKs(KelvaneObject* app) : KelAppCommand("CmdResolvedMaxDirKs", false, app, Rule::kLoadedCrackedResults) {}
-CmdResolvedMaxDirPath::CmdResolvedMaxDirPath(KelvaneObject* app) : KelAppCommand("CmdResolvedMaxDirPath", false, app, Rule::kHistoryTwoSteps) {}
-CmdCrystalOrient::CmdCrystalOrient(KelvaneObject* app) : KelAppCommand("CmdCrystalOrient", false, app, Rule::kLoaded) {}
-CmdFrettingModelRead::CmdFrettingModelRead(KelvaneObject* app) : KelAppCommand("CmdFrettingModelRead", false, app, Rule::kNoModel) {}
-CmdFrettingDataRead::CmdFrettingDataRead(KelvaneObject* app) : KelAppCommand("CmdFrettingDataRead", false, app, Rule::kFrettingResults) {}
-CmdFrettingNucleation::CmdFrettingNucleation(KelvaneObject* app) : KelAppCommand("CmdFrettingNucleation", false, app, Rule::kFrettingResults) {}
-CmdFrettingRegionColor::CmdFrettingRegionColor(KelvaneObject* app) : KelAppCommand("CmdFrettingRegionColor", false, app, Rule::kFrettingLoaded) {}
-CmdElectrostaticERR::CmdElectrostaticERR(KelvaneObject* app) : KelAppCommand("CmdElectrostaticERR", false, app, Rule::kElectrostaticRates) {}
+CmdAContourIntegral::CmdAContourIntegral(KelvaneObject* app)
+    : KelAppCommand("CmdAContourIntegral", false, app, Rule::kSavedModel) {}
+CmdUserExtension::CmdUserExtension(KelvaneObject* app)
+    : KelAppCommand("CmdUserExtension", false, app, Rule::kAlways) {}
+CmdResolvedSlipSysKs::CmdResolvedSlipSysKs(KelvaneObject* app)
+    : KelAppCommand("CmdResolvedSlipSysKs", false, app, Rule::kLoadedCrackedResults) {}
+CmdResolvedSIFPath::CmdResolvedSIFPath(KelvaneObject* app)
+    : KelAppCommand("CmdResolvedSIFPath", false, app, Rule::kHistoryTwoSteps) {}
+CmdResolvedMaxDirKs::CmdResolvedMaxDirKs(KelvaneObject* app)
+    : KelAppCommand("CmdResolvedMaxDirKs", false, app, Rule::kLoadedCrackedResults) {}
+CmdResolvedMaxDirPath::CmdResolvedMaxDirPath(KelvaneObject* app)
+    : KelAppCommand("CmdResolvedMaxDirPath", false, app, Rule::kHistoryTwoSteps) {}
+CmdCrystalOrient::CmdCrystalOrient(KelvaneObject* app)
+    : KelAppCommand("CmdCrystalOrient", false, app, Rule::kLoaded) {}
+CmdFrettingModelRead::CmdFrettingModelRead(KelvaneObject* app)
+    : KelAppCommand("CmdFrettingModelRead", false, app, Rule::kNoModel) {}
+CmdFrettingDataRead::CmdFrettingDataRead(KelvaneObject* app)
+    : KelAppCommand("CmdFrettingDataRead", false, app, Rule::kFrettingResults) {}
+CmdFrettingNucleation::CmdFrettingNucleation(KelvaneObject* app)
+    : KelAppCommand("CmdFrettingNucleation", false, app, Rule::kFrettingResults) {}
+CmdFrettingRegionColor::CmdFrettingRegionColor(KelvaneObject* app)
+    : KelAppCommand("CmdFrettingRegionColor", false, app, Rule::kFrettingLoaded) {}
+CmdElectrostaticERR::CmdElectrostaticERR(KelvaneObject* app)
+    : KelAppCommand("CmdElectrostaticERR", false, app, Rule::kElectrostaticRates) {}
 CmdHelpReference::CmdHelpReference(KelvaneObject* app) : CmdHelpBase("CmdHelpReference", app, Rule::kAlways) {}
-CmdHelpCommandPython::CmdHelpCommandPython(KelvaneObject* app) : CmdHelpBase("CmdHelpCommandPython", app, Rule::kAlways) {}
-CmdHelpAnsysTutorial::CmdHelpAnsysTutorial(KelvaneObject* app) : CmdHelpBase("CmdHelpAnsysTutorial", app, Rule::kAlways) {}
-CmdHelpAbaqusTutorial::CmdHelpAbaqusTutorial(KelvaneObject* app) : CmdHelpBase("CmdHelpAbaqusTutorial", app, Rule::kAlways) {}
-CmdHelpNastranTutorial::CmdHelpNastranTutorial(KelvaneObject* app) : CmdHelpBase("CmdHelpNastranTutorial", app, Rule::kAlways) {}
+CmdHelpCommandPython::CmdHelpCommandPython(KelvaneObject* app)
+    : CmdHelpBase("CmdHelpCommandPython", app, Rule::kAlways) {}
+CmdHelpAnsysTutorial::CmdHelpAnsysTutorial(KelvaneObject* app)
+    : CmdHelpBase("CmdHelpAnsysTutorial", app, Rule::kAlways) {}
+CmdHelpAbaqusTutorial::CmdHelpAbaqusTutorial(KelvaneObject* app)
+    : CmdHelpBase("CmdHelpAbaqusTutorial", app, Rule::kAlways) {}
+CmdHelpNastranTutorial::CmdHelpNastranTutorial(KelvaneObject* app)
+    : CmdHelpBase("CmdHelpNastranTutorial", app, Rule::kAlways) {}
 CmdHelpTutorials::CmdHelpTutorials(KelvaneObject* app) : CmdHelpBase("CmdHelpTutorials", app, Rule::kAlways) {}
 CmdHelpBenchmark::CmdHelpBenchmark(KelvaneObject* app) : CmdHelpBase("CmdHelpBenchmark", app, Rule::kAlways) {}
 CmdHelpUserGuide::CmdHelpUserGuide(KelvaneObject* app) : CmdHelpBase("CmdHelpUserGuide", app, Rule::kAlways) {}
