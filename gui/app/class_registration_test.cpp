@@ -149,6 +149,7 @@ const KnownClass kGuiClasses[] = {
     {"KELTranslator", "FXTranslator", 0},
     {"KELViewOptPanel", "FXVerticalFrame", 12},
     {"SifsPanel", "KELDialogPanel", 0},
+    {"LogFilePathPanel", "KELDialogPanel", 1},
 };
 
 std::string ReadText(const fs::path& path)

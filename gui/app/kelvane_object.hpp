@@ -139,6 +139,25 @@ public:
     /// The settings the constructor read (size after its limits, codes, menus, projection).
     const KelApp::StartupSettings& StartupValues() const { return startup_; }
 
+    // ---- Session and Python recording (kelvane_object_recording.cpp) ----
+    /// The user's Cancel in a progress window: a status handler's Stage throws it through the
+    /// core's meshing, which ends the operation. Carries nothing; not a KTools::ExceptBase.
+    class CancelException {};
+
+    /// Opens the run's session record and hands it to the core's recorder, once per run: in
+    /// the core's working directory once one was set, else in the directory of `path` (the
+    /// file just opened). When no file can be made there the user picks another directory or
+    /// declines recording for the rest of the run. Does nothing while a record is open or after
+    /// the user declined.
+    void StartSessionLog(const KTools::String& path);
+    /// With prog_defs/python_rerun on, opens the Python script beside the model file `path`
+    /// (or, when that cannot be made, in a directory the user picks) as the recorder's Python
+    /// stream, in place of the one before. Declining here holds for this model only.
+    void StartPythonRecording(const KTools::String& path);
+    /// Ends the recorder's Python script with an empty line and closes it; nothing without one.
+    void StopPythonRecording();
+    // ---- end of session and Python recording ----
+
     // Members in the order their release at destruction needs (the reverse of this).
     std::unique_ptr<FX::FXFont> languageFont;  ///< the toolkit's normal font for the run's language
     KTools::String title;          ///< "KELVANE " + translated "Version" + " " + version

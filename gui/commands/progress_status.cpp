@@ -1,0 +1,187 @@
+#include "gui/commands/progress_status.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "core/app/kel_core.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/kit/kel_status_message.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+namespace {
+
+const char* const kInsertionLines[] = {"Doing geometric intersections...", "Surface meshing...", "Volume meshing..."};
+
+// The conversions of a printf format, in order ("dd" for two %d); "%%" is none.
+std::string Conversions(const char* format)
+{
+    std::string found;
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        while (*p != '\0' && std::string("-+ #0123456789.lh").find(*p) != std::string::npos) ++p;
+        if (*p == '\0') break;
+        found += *p;
+    }
+    return found;
+}
+
+// The translated format filled with the numbers. A catalogue entry whose conversions differ
+// from the original's would read arguments that are not there: the original is used instead.
+FX::FXString FormatTranslated(const char* format, int a, int b = 0)
+{
+    const char* translated = KTools::Translate(format);
+    if (Conversions(translated) != Conversions(format)) translated = format;
+    char text[512];
+    std::snprintf(text, sizeof text, translated, a, b);
+    return FX::FXString(text);
+}
+
+KELStatusMessage* MakeWindow(KELMainWindow* owner, const char* title, const char* const* lines, int count)
+{
+    auto* window = new KELStatusMessage(owner, KTools::Translate(title));
+    for (int i = 0; i < count; ++i) window->AddLine(KTools::Translate(lines[i]))->disable();
+    return window;
+}
+
+// The constructors' first refresh or poll makes the windows; the window stays hidden until the
+// core's Show.
+void CreateHidden(KELStatusMessage* window, bool modal)
+{
+    window->Show(modal);
+    window->hide();
+}
+
+// The line a meshing stage lights: 1 the intersections, 4 the surface meshes, 5 a volume region.
+int StageLine(int stage)
+{
+    switch (stage) {
+    case 1: return 0;
+    case 4: return 1;
+    case 5: return 2;
+    default: return -1;
+    }
+}
+
+// One stage report of a meshing: the line lit, events taken (modal refresh after a lit line
+// when `modal`, else a poll), Cancel turned into the exception, then the status line.
+void ReportStage(KELMainWindow* mainWindow, KELStatusMessage* window, int stage, bool modal)
+{
+    // A press before this report ends the operation here, leaving the window as it was.
+    if (window->Cancelled()) throw KelvaneObject::CancelException();
+    const int line = StageLine(stage);
+    if (line >= 0) window->lines[line]->enable();
+    if (!window->Show(modal && line >= 0)) throw KelvaneObject::CancelException();
+    if (mainWindow != nullptr) mainWindow->ShowStatusText(KTools::Translate("Please wait ..."));
+}
+
+void GreyLines(KELStatusMessage* window)
+{
+    for (int i = 0; i < 3 && i < window->lines.Count(); ++i) window->lines[i]->disable();
+}
+
+void ShowCentred(KELStatusMessage* window) { window->show(FX::PLACEMENT_SCREEN); }
+
+void HideAndTakeEvents(KELStatusMessage* window, bool modal)
+{
+    window->hide();
+    window->Show(modal);  // repaints the main window now that the status window is gone
+}
+
+}  // namespace
+
+// ---- InsertStatus ----
+
+InsertStatus::InsertStatus(KELMainWindow* owner)
+    : mainWindow(owner), window(MakeWindow(owner, "Flaw Insertion Status", kInsertionLines, 3))
+{
+    CreateHidden(window, true);
+}
+
+InsertStatus::~InsertStatus() { delete window; }
+
+void InsertStatus::Stage(int stage, int) { ReportStage(mainWindow, window, stage, true); }
+void InsertStatus::Show() { ShowCentred(window); }
+void InsertStatus::Hide() { HideAndTakeEvents(window, true); }
+void InsertStatus::ResetStages(const ::FlawGeometry&) { GreyLines(window); }
+
+// ---- GrowStatus ----
+
+GrowStatus::GrowStatus(KELMainWindow* owner)
+    : mainWindow(owner), window(MakeWindow(owner, "Flaw Extension Status", kInsertionLines, 3))
+{
+    CreateHidden(window, true);
+}
+
+GrowStatus::~GrowStatus() { delete window; }
+
+void GrowStatus::Stage(int stage, int) { ReportStage(mainWindow, window, stage, true); }
+void GrowStatus::Show() { ShowCentred(window); }
+void GrowStatus::Hide() { HideAndTakeEvents(window, true); }
+void GrowStatus::ResetStages(const ::FlawGeometry&) { GreyLines(window); }
+
+// ---- AutoGrowInsStatus ----
+
+AutoGrowInsStatus::AutoGrowInsStatus(KELMainWindow* owner)
+    : mainWindow(owner), window(MakeWindow(owner, "Flaw Extension Status", kInsertionLines, 3))
+{
+    CreateHidden(window, false);
+}
+
+AutoGrowInsStatus::~AutoGrowInsStatus() { delete window; }
+
+void AutoGrowInsStatus::Stage(int stage, int) { ReportStage(mainWindow, window, stage, false); }
+void AutoGrowInsStatus::Show() { ShowCentred(window); }
+void AutoGrowInsStatus::Hide() { HideAndTakeEvents(window, false); }
+void AutoGrowInsStatus::ResetStages(const ::FlawGeometry&) { GreyLines(window); }
+
+// ---- AutoGrowthStatus ----
+
+AutoGrowthStatus::AutoGrowthStatus(KELMainWindow* owner, int planned)
+    : plannedSteps(planned), mainWindow(owner), window(new KELStatusMessage(owner, KTools::Translate("Automatic crack growth status")))
+{
+    const FX::FXString first = plannedSteps > 0 ? FormatTranslated("    Crack growth step  1 of %d     ", plannedSteps)
+                                                : FX::FXString(KTools::Translate("    Crack growth step  1           "));
+    window->AddLine(first)->disable();
+    window->AddLine(KTools::Translate("        Doing FEM Analysis..."))->disable();
+    window->AddLine(KTools::Translate("        Doing Growth/Remesh..."))->disable();
+}
+
+AutoGrowthStatus::~AutoGrowthStatus() { delete window; }
+
+void AutoGrowthStatus::Step(int step, int stage)
+{
+    if (window->Cancelled()) throw KCore::KELCore::CancelException();
+    const FX::FXString text = plannedSteps > 0 ? FormatTranslated("    Crack growth step %d of %d ", step, plannedSteps)
+                                               : FormatTranslated("    Crack growth step  %d      ", step);
+    window->lines[0]->setText(text);
+    window->lines[0]->enable();
+    switch (stage) {
+    case 0:
+        window->lines[1]->disable();
+        window->lines[2]->disable();
+        break;
+    case 1:
+        window->lines[1]->enable();
+        window->lines[2]->disable();
+        break;
+    case 2:
+        window->lines[1]->disable();
+        window->lines[2]->enable();
+        break;
+    default: break;
+    }
+    if (!window->Show(false)) throw KCore::KELCore::CancelException();
+    if (mainWindow != nullptr) mainWindow->ShowStatusText(KTools::Translate("Please wait ..."));
+}
+
+void AutoGrowthStatus::Show()
+{
+    window->Show(false);
+    ShowCentred(window);
+}
+
+void AutoGrowthStatus::Hide() { HideAndTakeEvents(window, false); }
+void AutoGrowthStatus::Reset() { GreyLines(window); }
