@@ -19,7 +19,7 @@ LogFilePathPanel::LogFilePathPanel(FXComposite* parent, KELDataMixin* dialog, co
     new FXLabel(column, directory.CStr(), nullptr, JUSTIFY_LEFT);
     new FXLabel(column, KTools::Translate("please select a new directory"), nullptr, JUSTIFY_LEFT);
     FXHorizontalFrame* row = new FXHorizontalFrame(column, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-    pathField = new FXTextField(row, 40, nullptr, 0, TEXTFIELD_NORMAL | LAYOUT_FILL_X);
+    pathField = new FXTextField(row, 40, nullptr, 0, FXuint(TEXTFIELD_NORMAL) | LAYOUT_FILL_X);
     pathField->setText(directory.CStr());
     new FXButton(row, KTools::Translate("Browse..."), nullptr, this, ID_BROWSE, BUTTON_NORMAL);
     if (data != nullptr) data->InsertData("path_name", KELDataMixin::kString, &pathName);
