@@ -53,6 +53,12 @@ public:
 
 class KitWindowTest : public ::testing::Test {
 protected:
+    KitWindowTest() = default;
+    /// With `makesToolkit` false SetUp prepares the home and the settings only: `app` and
+    /// `window` stay null for a test whose code under test initialises the toolkit itself (it
+    /// sets them; TearDown deletes `app`).
+    explicit KitWindowTest(bool makesToolkit) : makesToolkit_(makesToolkit) {}
+
     void SetUp() override
     {
         // A gate that cannot run fails: without a display there is nothing to look at.
@@ -67,6 +73,7 @@ protected:
         // Every test starts from empty system settings whose file lies in that home.
         KTools::Settings::Instance() = KTools::Settings();
         KTools::Settings::Instance().SetAppName("kel_kit_test");
+        if (!makesToolkit_) return;
         app = new FX::FXApp("kel_kit_test", "test");
         static char name[] = "kel_gui_kit_display_tests";
         static char* argv[] = {name, nullptr};
@@ -77,6 +84,8 @@ protected:
     void TearDown() override
     {
         delete app;  // destroys the window and its widgets
+        app = nullptr;
+        window = nullptr;
         if (!home.empty()) std::filesystem::remove_all(home);
     }
 
@@ -195,6 +204,9 @@ protected:
     std::string home;
     FX::FXApp* app = nullptr;
     FX::FXMainWindow* window = nullptr;
+
+private:
+    bool makesToolkit_ = true;
 };
 
 }  // namespace KelTest

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "core/app/flaw_insertion.hpp"
+#include "display/display_object.hpp"
 #include "display/gl_choice.hpp"
 #include "gui/app/fox_invoker.hpp"
+#include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -23,11 +25,11 @@ FXDEFMAP(KELMainWindow) KELMainWindowMap[] = {
 
 FXIMPLEMENT(KELMainWindow, FXMainWindow, KELMainWindowMap, ARRAYNUMBER(KELMainWindowMap))
 
-KELMainWindow::KELMainWindow(FXApp* app, const char* title, MeshOnOffHandler* meshHandler,
+KELMainWindow::KELMainWindow(FXApp* app, const char* title, KelvaneObject* appObject,
                              NodeCoordHandler* nodeCoordHandler, CrackFrontOnOffHandler* frontHandler,
                              TemplateOnOffHandler* templateHandler, int width, int height)
     : FXMainWindow(app, title, nullptr, nullptr, DECOR_ALL, 0, 0, width, height),
-      meshHandler_(meshHandler),
+      appObject_(appObject),
       nodeCoordHandler_(nodeCoordHandler),
       frontHandler_(frontHandler),
       templateHandler_(templateHandler)
@@ -39,6 +41,12 @@ KELMainWindow::~KELMainWindow()
     // Menu panes are popups of the root window, not children of this one: ours to delete.
     for (FXMenuPane* pane : panes_) delete pane;
     panes_.Clear();
+    for (FXGIFIcon* icon : icons_) delete icon;
+    icons_.Clear();
+    // The display releases its GL objects in the canvas's context: before the toolkit
+    // destroys the canvas with the other children.
+    currentDisplay_ = nullptr;
+    mainDisplay_.reset();
 }
 
 void KELMainWindow::BuildContents(const KTools::List<KelApp::MenuEntry>& menus, Kui::KuiCommandRegistry& commands,
@@ -66,7 +74,12 @@ void KELMainWindow::BuildContents(const KTools::List<KelApp::MenuEntry>& menus, 
             text += '\t';
             text += Translate(row.help);
             KEL_ASSERT(nextId <= ID_MENU_LAST);
-            FXMenuCommand* item = new FXMenuCommand(pane, text, nullptr, this, nextId);
+            FXGIFIcon* icon = nullptr;
+            if (row.icon != nullptr) {
+                icon = new FXGIFIcon(getApp(), row.icon, FXRGB(192, 192, 192));
+                icons_.Append(icon);
+            }
+            FXMenuCommand* item = new FXMenuCommand(pane, text, icon, this, nextId);
             if (Kui::KuiCommand* command = commands.Find(row.command)) {
                 idTable_.Insert(nextId, command);
                 command->AddInvoker(new FoxInvoker(item));
@@ -84,13 +97,30 @@ void KELMainWindow::BuildContents(const KTools::List<KelApp::MenuEntry>& menus, 
         new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     canvasFrame_ = new FXVerticalFrame(body, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0,
                                        0, 0, 4, 4, 4, 4, 4, 4);
-    // The 3-D view comes with the display; until then an empty area holds its place.
-    new FXFrame(canvasFrame_, static_cast<FXuint>(FRAME_NONE) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    FXVerticalFrame* canvasHolder =
+        new FXVerticalFrame(canvasFrame_, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    canvas_ = new KELCanvas(canvasHolder, getApp(), this, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     sideFrame_ = new FXVerticalFrame(body, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
     if (!productLabel.IsEmpty()) {
         new FXButton(sideFrame_, productLabel.CStr(), nullptr, this, ID_DISPLAY_INFO,
                      FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
     }
+    mainDisplay_ = std::make_unique<DisplayObject>();
+    SetDisplay(mainDisplay_.get());
+    // The view's side panel (its view controller drives the canvas) is made here, below the
+    // product label, with the canvas, the current display, the application object and the
+    // handlers; until it is built the side frame holds the label alone.
+}
+
+void KELMainWindow::SetDisplay(DisplayObject* display)
+{
+    currentDisplay_ = display;
+    if (display != nullptr && canvas_ != nullptr) display->SetCanvas(canvas_);
+}
+
+void KELMainWindow::ClearDisplay()
+{
+    currentDisplay_ = nullptr;
 }
 
 void KELMainWindow::create()

@@ -1,9 +1,12 @@
 #pragma once
 // The program's main window: a menu bar built from the filtered menu table, each row bound by
-// name to a registered command, a canvas area on the left, a side frame with the product label
-// on the right and a status bar. Runs a chosen menu command through the command history and
-// refreshes every command's availability at the next idle moment. The toolkit application
-// destroys it; it owns its menu panes, not the commands, the history or the handlers.
+// name to a registered command, the 3-D view (a GL canvas drawing the current display) on the
+// left, a side frame with the product label and the view's side panel on the right and a status
+// bar. Runs a chosen menu command through the command history and refreshes every command's
+// availability at the next idle moment. The toolkit application destroys it; it owns its menu
+// panes and icons and the main display, not the commands, the history or the handlers.
+#include <memory>
+
 #include <fx.h>
 
 #include "gui/app/display_handlers.hpp"
@@ -12,6 +15,11 @@
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+
+class DisplayObject;
+class KELCanvas;
+class KELViewOptPanel;
+class KelvaneObject;
 
 class KELMainWindow : public FX::FXMainWindow {
     FXDECLARE(KELMainWindow)
@@ -24,9 +32,11 @@ public:
         ID_MENU_LAST = 2000,
     };
 
-    KELMainWindow(FX::FXApp* app, const char* title, MeshOnOffHandler* meshHandler,
-                  NodeCoordHandler* nodeCoordHandler, CrackFrontOnOffHandler* frontHandler,
-                  TemplateOnOffHandler* templateHandler, int width, int height);
+    /// At (0, 0) with the given size, every decoration. `appObject` and the handlers are not
+    /// owned and may be null (a window without an application object).
+    KELMainWindow(FX::FXApp* app, const char* title, KelvaneObject* appObject, NodeCoordHandler* nodeCoordHandler,
+                  CrackFrontOnOffHandler* frontHandler, TemplateOnOffHandler* templateHandler, int width,
+                  int height);
     ~KELMainWindow() override;
 
     /// Set by the owner right after construction; not owned.
@@ -34,9 +44,10 @@ public:
     void SetCommandRegistry(Kui::KuiCommandRegistry* commands) { commands_ = commands; }
 
     /// Builds the menu bar from `menus` (ended by an empty entry), the status bar ("Ready."), the
-    /// canvas area and the side frame with `productLabel` on its button. Each command row gets
-    /// the next id from 1000; a row whose command `commands` holds gets an invoker on that
-    /// command, a row whose command is not registered yet is shown disabled. Called once.
+    /// 3-D view with the main display current and the side frame with `productLabel` on its
+    /// button. Each command row gets the next id from 1000; a row whose command `commands`
+    /// holds gets an invoker on that command, a row whose command is not registered yet is
+    /// shown disabled; a row with GIF data gets its icon. Called once.
     void BuildContents(const KTools::List<KelApp::MenuEntry>& menus, Kui::KuiCommandRegistry& commands,
                        const KTools::String& productLabel);
 
@@ -60,6 +71,19 @@ public:
     /// How many texts are remembered.
     int StatusDepth() const { return statusStack_.Count(); }
 
+    /// Makes `display` current (not owned; null leaves no current display). A display is drawn
+    /// in the main view's canvas from then on.
+    void SetDisplay(DisplayObject* display);
+    /// No current display; the side panel's view forgets its camera and picking state.
+    void ClearDisplay();
+    DisplayObject* CurrentDisplay() const { return currentDisplay_; }
+    /// The display made with the window, drawn until another is made current.
+    DisplayObject* MainDisplay() const { return mainDisplay_.get(); }
+    KELCanvas* Canvas() const { return canvas_; }
+    /// The frame on the right of the view: the product label, then the view's side panel.
+    FX::FXVerticalFrame* SideFrame() const { return sideFrame_; }
+    KelvaneObject* AppObject() const { return appObject_; }
+
     FX::FXMenuBar* MenuBar() const { return menuBar_; }
     FX::FXStatusBar* StatusBar() const { return statusBar_; }
     /// The command a menu id runs, or null.
@@ -69,7 +93,7 @@ protected:
     KELMainWindow() = default;  // for the toolkit's maker only
 
 private:
-    MeshOnOffHandler* meshHandler_ = nullptr;            // not owned
+    KelvaneObject* appObject_ = nullptr;                 // not owned
     NodeCoordHandler* nodeCoordHandler_ = nullptr;       // not owned
     CrackFrontOnOffHandler* frontHandler_ = nullptr;     // not owned
     TemplateOnOffHandler* templateHandler_ = nullptr;    // not owned
@@ -77,9 +101,14 @@ private:
     Kui::KuiCommandRegistry* commands_ = nullptr;        // not owned
     KTools::Dict<int, Kui::KuiCommand*> idTable_;        // menu id -> command, not owned
     KTools::List<FX::FXMenuPane*> panes_;                // owned
+    KTools::List<FX::FXGIFIcon*> icons_;                 // owned
     FX::FXMenuBar* menuBar_ = nullptr;
     FX::FXStatusBar* statusBar_ = nullptr;
     FX::FXVerticalFrame* canvasFrame_ = nullptr;
     FX::FXVerticalFrame* sideFrame_ = nullptr;
+    KELCanvas* canvas_ = nullptr;
+    KELViewOptPanel* sidePanel_ = nullptr;  // made in the side frame with the panel's build
+    DisplayObject* currentDisplay_ = nullptr;           // not owned
+    std::unique_ptr<DisplayObject> mainDisplay_;
     KTools::List<KTools::String> statusStack_;           // most recent last
 };

@@ -10,7 +10,9 @@
 #include "display/font_lookup.hpp"
 #include "display/gl_choice.hpp"
 #include "display/math/eqn_renderer.hpp"
+#include "gui/app/kel_language.hpp"
 #include "gui/app/kel_main_window.hpp"
+#include "gui/app/kel_translator.hpp"
 #include "gui/app/startup_settings.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -59,8 +61,56 @@ KTools::String EnvText(const char* name)
     return value != nullptr ? KTools::String(value) : KTools::String();
 }
 
-// Loads the language's catalogue; for Chinese also makes the toolkit font and the math-text
-// face. Returns the font made (null when none was).
+// The toolkit's own dialog texts and their Chinese forms; a loaded catalogue's translation of
+// one of them takes precedence.
+struct ToolkitText {
+    const char* text;
+    const char* chinese;
+};
+constexpr ToolkitText kToolkitTexts[] = {
+    {"&OK", "确定"},          {"&Cancel", "取消"},   {"&Yes", "是"},          {"&No", "否"},
+    {"&Accept", "接受"},      {"&Family:", "字体:"}, {"&Weight:", "粗细:"},   {"&Style:", "样式:"},
+    {"Si&ze:", "字号:"},      {"Character Set", "字符集:"}, {"Set Width:", "字宽:"},
+    {"Pitch:", "字宽模式:"},  {"Preview:", "预览:"}, {"Scalable:", "可缩放:"},
+};
+
+void InstallChineseTranslator(FX::FXApp* app)
+{
+    auto* translator = new KELTranslator(app);
+    for (const ToolkitText& entry : kToolkitTexts) {
+        const KTools::String fromCatalogue(KTools::Translate(entry.text));
+        translator->AddTranslation(entry.text, fromCatalogue == entry.text ? KTools::String(entry.chinese)
+                                                                           : fromCatalogue);
+    }
+    InstallTranslator(app, translator);  // the toolkit application owns it from here on
+}
+
+// On the first run, when a Chinese catalogue lies beside the program, the user picks the
+// language before anything else is shown. The settings file is saved at once, whatever was
+// chosen. Answers the language chosen: "chinese" or empty.
+KTools::String AskFirstRunLanguage(FX::FXApp* app, KTools::Settings& settings)
+{
+    const std::string catalogue = std::string(EnvText("KELVANE_PATH").CStr()) + "/chinese.mo";
+    if (::access(catalogue.c_str(), R_OK) != 0) return "";
+    KTools::List<KTools::String> names;
+    names.Append("English");
+    names.Append("Chinese");
+    KTools::String language;
+    {
+        auto dialog = std::make_unique<KELLanguage>(app, names);
+        app->create();
+        dialog->execute(FX::PLACEMENT_SCREEN);
+        if (dialog->chosen.Get() == 1) {
+            language = "chinese";
+            settings.WriteString("prog_defs", "language", language);
+        }
+    }
+    settings.Save();
+    return language;
+}
+
+// Loads the language's catalogue; for Chinese also makes the toolkit font, the math-text face
+// and the toolkit's translator. Returns the font made (null when none was).
 std::unique_ptr<FX::FXFont> InstallLanguage(FX::FXApp* app, KTools::Settings& settings,
                                             const KTools::String& language)
 {
@@ -75,6 +125,7 @@ std::unique_ptr<FX::FXFont> InstallLanguage(FX::FXApp* app, KTools::Settings& se
     app->setNormalFont(font.get());
     settings.WriteString("prog_defs", "plot font", kChineseFace);
     EqnRenderer::Instance().engine.LoadFont(KELView::MatchFontFile(kChineseFace));
+    InstallChineseTranslator(app);
     return font;
 }
 
@@ -122,12 +173,16 @@ int StartGui(int argc, char** argv, KCore::KELCore* core, FX::FXApp* app, Kelvan
     settings.WriteString("SETTINGS", "directory", startDir);
     app->reg().writeStringEntry("SETTINGS", "directory", startDir.CStr());
 
-    const KTools::String language = KelApp::ChooseLanguage(settings);
+    KTools::String language = KelApp::ChooseLanguage(settings);
+    if (language.IsEmpty() && settings.ReadBool("runtime_only", "new_registry_file", false)) {
+        language = AskFirstRunLanguage(app, settings);
+    }
     std::unique_ptr<FX::FXFont> languageFont = InstallLanguage(app, settings, language);
     settings.WriteString("runtime_only", "language", language);
 
     delete appObject;
     appObject = new KelvaneObject(core, app);
+    // The run's language font lives as long as the application object; one it held is released.
     if (languageFont) appObject->languageFont = std::move(languageFont);
     app->create();  // the main window shows itself, centred, when it is created
     appObject->mainWindow->show();

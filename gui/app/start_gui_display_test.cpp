@@ -14,35 +14,30 @@
 
 #include "core/app/kel_core.hpp"
 #include "display/math/eqn_renderer.hpp"
+#include "gui/app/kel_language.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kel_translator.hpp"
 #include "gui/app/start_gui.hpp"
 #include "ktools/io/settings.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/kit_window_testing.hpp"
 #include "testsupport/run_program.hpp"
-
-// The leak suppressions of the toolkit's font lookup come with the main window tests, which
-// share this executable.
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class StartGuiDisplayTest : public ::testing::Test {
+// A private home and empty settings from the kit fixture; StartGui initialises the toolkit.
+class StartGuiDisplayTest : public KelTest::KitWindowTest {
 protected:
-    void SetUp() override
-    {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display != nullptr && *display != '\0') << "no DISPLAY: run under xvfb-run";
-        char pattern[] = "/tmp/kel_start_home_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home = pattern;
-        ::setenv("HOME", pattern, 1);
-        ::setenv("USERPROFILE", pattern, 1);
-    }
+    StartGuiDisplayTest() : KelTest::KitWindowTest(false) {}
     void TearDown() override
     {
-        delete appObject;
-        delete app;
+        delete appObject;  // the program's order: application object, toolkit application, core
+        appObject = nullptr;
+        KelTest::PinLoadedLibraries();  // the main view's GL driver stays loaded past the display
+        KelTest::KitWindowTest::TearDown();
         delete core;
-        if (!home.empty()) fs::remove_all(home);
     }
 
     // Writes the settings file, reads it as the entry does, starts the GUI and saves.
@@ -60,6 +55,7 @@ protected:
         char* argv[] = {name, nullptr};
         ASSERT_EQ(StartGui(1, argv, core, app, appObject), 0);
         ASSERT_NE(appObject, nullptr);
+        window = appObject->mainWindow;
         app->runWhileEvents();
         // Save writes only a modified registry: seeding must have marked it.
         ASSERT_TRUE(settings.Modified());
@@ -79,8 +75,7 @@ protected:
         return code;
     }
 
-    std::string home, savedFile;
-    FX::FXApp* app = nullptr;
+    std::string savedFile;
     KCore::KELCore* core = nullptr;
     KelvaneObject* appObject = nullptr;
 };
@@ -107,6 +102,89 @@ TEST_F(StartGuiDisplayTest, FontWithoutSizeFallsBackToTheDefault)
     std::string log;
     EXPECT_EQ(CheckWithPython({"SETTINGS/normalfont=helvetica,90,normal"}, log), 0) << log;
     EXPECT_EQ(EqnRenderer::Instance().CurrentSize(), 10);  // floor(9 x 1.15)
+}
+
+// The folder of the compiled test catalogue: the program's folder as KELVANE_PATH names it.
+std::string CatalogueFolder()
+{
+    return fs::path(KEL_TEST_CATALOGUE).parent_path().string();
+}
+
+// A saved Chinese language: the catalogue answers a toolkit text, the texts it lacks get their
+// built-in Chinese form, and the toolkit's normal font is the Chinese face.
+TEST_F(StartGuiDisplayTest, ChineseLanguageInstallsTheTranslatorAndTheChineseFont)
+{
+    ::setenv("KELVANE_PATH", CatalogueFolder().c_str(), 1);
+    StartWith("[prog_defs]\nlanguage=chinese\n");
+    ::unsetenv("KELVANE_PATH");
+    FX::FXTranslator* translator = app->getTranslator();
+    ASSERT_NE(translator, nullptr);
+    struct Case {
+        const char* text;
+        const char* expected;  // UTF-8
+    };
+    const Case cases[] = {
+        {"&OK", "\xE7\xA1\xAE\xE5\xAE\x9A"},      // from the .po fixture
+        {"&Cancel", "\xE5\x8F\x96\xE6\xB6\x88"},  // from the .po fixture
+        {"&Yes", "\xE6\x98\xAF"},                    // not in the fixture: the built-in form
+        {"Ready.", "Ready."},                           // not a toolkit text
+    };
+    for (const Case& c : cases) EXPECT_STREQ(translator->tr("FXMessageBox", c.text), c.expected) << c.text;
+    ASSERT_NE(app->getNormalFont(), nullptr);
+    EXPECT_EQ(std::string(app->getNormalFont()->getName().text()), "WenQuanYi Micro Hei");
+    EXPECT_EQ(appObject->languageFont.get(), app->getNormalFont()) << "the application object owns the font";
+    EXPECT_EQ(std::string(KTools::Settings::Instance().ReadString("runtime_only", "language", "").CStr()), "chinese");
+    EXPECT_EQ(std::string(KTools::Settings::Instance().ReadString("prog_defs", "plot font", "none").CStr()),
+              "WenQuanYi Micro Hei");
+}
+
+// English (no language saved, not a first run): no translator of ours, the toolkit's own font,
+// and the plot font is left to the plots.
+TEST_F(StartGuiDisplayTest, EnglishKeepsTheToolkitTextsAndDropsThePlotFont)
+{
+    ::setenv("KELVANE_PATH", CatalogueFolder().c_str(), 1);
+    StartWith("[prog_defs]\nplot font=Some Face\n");
+    ::unsetenv("KELVANE_PATH");
+    const char* ok = "&OK";
+    EXPECT_EQ(app->getTranslator()->tr("FXMessageBox", ok), ok);
+    EXPECT_EQ(appObject->languageFont, nullptr);
+    EXPECT_EQ(std::string(KTools::Settings::Instance().ReadString("prog_defs", "plot font", "none").CStr()), "none");
+}
+
+// The first run with a Chinese catalogue beside the program: the language dialog comes before
+// the main window; choosing Chinese saves the choice in the settings file at once.
+TEST_F(StartGuiDisplayTest, FirstRunAsksForTheLanguageBeforeTheMainWindow)
+{
+    ::setenv("KELVANE_PATH", CatalogueFolder().c_str(), 1);
+    KTools::Settings& settings = KTools::Settings::Instance();
+    settings.SetAppName("kelvane");
+    settings.WriteString("runtime_only", "new_registry_file", "true");
+    app = new FX::FXApp("kelvane", "test");
+    core = new KCore::KELCore();
+    bool mainWindowBefore = true;
+    KelTest::TimedAction pick([&] {
+        KELLanguage* dialog = nullptr;
+        for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext())
+            if (auto* d = dynamic_cast<KELLanguage*>(w); d != nullptr && d->shown()) dialog = d;
+        ASSERT_NE(dialog, nullptr) << "no language dialog shown";
+        mainWindowBefore = appObject != nullptr;
+        dialog->chosen.Set(1);
+        dialog->handle(dialog->saveButton, FXSEL(FX::SEL_COMMAND, KELLanguage::ID_SAVE), nullptr);
+    });
+    app->addTimeout(&pick, KelTest::TimedAction::ID_RUN, 300);
+    static char name[] = "kel_gui_app_display_tests";
+    char* argv[] = {name, nullptr};
+    ASSERT_EQ(StartGui(1, argv, core, app, appObject), 0);
+    ::unsetenv("KELVANE_PATH");
+    window = appObject->mainWindow;
+    ASSERT_TRUE(pick.ran);
+    EXPECT_FALSE(mainWindowBefore);
+    EXPECT_EQ(std::string(settings.ReadString("runtime_only", "language", "").CStr()), "chinese");
+    // Saved before the main window existed: the file holds the choice.
+    std::ifstream in(settings.FilePath().CStr());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("language=chinese"), std::string::npos) << text;
+    EXPECT_EQ(std::string(app->getNormalFont()->getName().text()), "WenQuanYi Micro Hei");
 }
 
 }  // namespace

@@ -173,32 +173,19 @@ KELTblTextField::KELTblTextField(FX::FXComposite* parent, FX::FXint columns, FX:
 {
 }
 
-KELTblTextField::~KELTblTextField() { getApp()->removeTimeout(this, ID_TYPING); }
+KELTblTextField::~KELTblTextField() { KelTableTyping::StopPause(this, ID_TYPING); }
 
 long KELTblTextField::onCmdOverstString(FX::FXObject* sender, FX::FXSelector sel, void* ptr)
 {
-    getApp()->removeTimeout(this, ID_TYPING);
-    const long handled = FX::FXTextField::onCmdOverstString(sender, sel, ptr);
-    getApp()->addTimeout(this, ID_TYPING, kTypingPause);
-    return handled;
+    return KelTableTyping::Typed(this, ID_TYPING, [&] { return FX::FXTextField::onCmdOverstString(sender, sel, ptr); });
 }
 
 long KELTblTextField::onCmdInsertString(FX::FXObject* sender, FX::FXSelector sel, void* ptr)
 {
-    getApp()->removeTimeout(this, ID_TYPING);
-    const long handled = FX::FXTextField::onCmdInsertString(sender, sel, ptr);
-    getApp()->addTimeout(this, ID_TYPING, kTypingPause);
-    return handled;
+    return KelTableTyping::Typed(this, ID_TYPING, [&] { return FX::FXTextField::onCmdInsertString(sender, sel, ptr); });
 }
 
-long KELTblTextField::onTypingPause(FX::FXObject*, FX::FXSelector, void*)
-{
-    if (target != nullptr) {
-        const FX::FXString text = getText();
-        target->tryHandle(this, FXSEL(FX::SEL_TIMEOUT, message), (void*)text.text());
-    }
-    return 1;
-}
+long KELTblTextField::onTypingPause(FX::FXObject*, FX::FXSelector, void*) { return KelTableTyping::ReportPause(this); }
 
 // ---------------------------------------------------------------------------------------------
 

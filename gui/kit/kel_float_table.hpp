@@ -5,6 +5,7 @@
 // ObsFloatTable in a grid of fixed size with titled rows and columns and writes edits back into
 // it, also while the user is still typing. Text is read as a number by atof's rule (the longest
 // leading number, else 0) in the "C" locale.
+#include "gui/kit/kel_table_typing.hpp"
 #include <map>
 #include <memory>
 
@@ -86,7 +87,7 @@ class KELTblTextField : public FX::FXTextField {
     FXDECLARE(KELTblTextField)
 public:
     enum { ID_TYPING = FX::FXTextField::ID_LAST, ID_LAST };
-    static constexpr FX::FXuint kTypingPause = 800;
+    static constexpr FX::FXuint kTypingPause = KelTableTyping::kTypingPause;
 
     KELTblTextField(FX::FXComposite* parent, FX::FXint columns, FX::FXObject* target = nullptr,
                     FX::FXSelector sel = 0, FX::FXuint opts = FX::TEXTFIELD_NORMAL, FX::FXint x = 0,

@@ -460,29 +460,16 @@ KELMixedTblTextField::KELMixedTblTextField(FX::FXComposite* parent, FX::FXint co
 {
 }
 
-KELMixedTblTextField::~KELMixedTblTextField() { getApp()->removeTimeout(this, ID_TYPING); }
+KELMixedTblTextField::~KELMixedTblTextField() { KelTableTyping::StopPause(this, ID_TYPING); }
 
 long KELMixedTblTextField::onCmdOverstString(FX::FXObject* sender, FX::FXSelector sel, void* ptr)
 {
-    getApp()->removeTimeout(this, ID_TYPING);
-    const long handled = FX::FXTextField::onCmdOverstString(sender, sel, ptr);
-    getApp()->addTimeout(this, ID_TYPING, kTypingPause);
-    return handled;
+    return KelTableTyping::Typed(this, ID_TYPING, [&] { return FX::FXTextField::onCmdOverstString(sender, sel, ptr); });
 }
 
 long KELMixedTblTextField::onCmdInsertString(FX::FXObject* sender, FX::FXSelector sel, void* ptr)
 {
-    getApp()->removeTimeout(this, ID_TYPING);
-    const long handled = FX::FXTextField::onCmdInsertString(sender, sel, ptr);
-    getApp()->addTimeout(this, ID_TYPING, kTypingPause);
-    return handled;
+    return KelTableTyping::Typed(this, ID_TYPING, [&] { return FX::FXTextField::onCmdInsertString(sender, sel, ptr); });
 }
 
-long KELMixedTblTextField::onTypingPause(FX::FXObject*, FX::FXSelector, void*)
-{
-    if (target != nullptr) {
-        const FX::FXString text = getText();
-        target->tryHandle(this, FXSEL(FX::SEL_TIMEOUT, message), (void*)text.text());
-    }
-    return 1;
-}
+long KELMixedTblTextField::onTypingPause(FX::FXObject*, FX::FXSelector, void*) { return KelTableTyping::ReportPause(this); }

@@ -7,6 +7,7 @@
 //
 // The caller sizes the grid and the table (ObsMixedTable::SetSize, then setTableSize), fills the
 // columns and then creates the table. The grid must outlive the table.
+#include "gui/kit/kel_table_typing.hpp"
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,7 +231,7 @@ class KELMixedTblTextField : public FX::FXTextField {
     FXDECLARE(KELMixedTblTextField)
 public:
     enum { ID_TYPING = FX::FXTextField::ID_LAST, ID_LAST };
-    static constexpr FX::FXuint kTypingPause = 800;
+    static constexpr FX::FXuint kTypingPause = KelTableTyping::kTypingPause;
 
     KELMixedTblTextField(FX::FXComposite* parent, FX::FXint columns, FX::FXObject* target = nullptr,
                          FX::FXSelector sel = 0, FX::FXuint opts = FX::TEXTFIELD_NORMAL, FX::FXint x = 0,
