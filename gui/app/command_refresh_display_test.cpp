@@ -11,10 +11,11 @@
 
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kui_command.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/kit_window_testing.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // The shared state the stub commands answer from, and what the refresh asked and published.
 struct Board {
@@ -60,33 +61,20 @@ private:
     void (*effect_)(Board&);
 };
 
-class CommandRefreshDisplayTest : public ::testing::Test {
+// A private home, empty settings and an initialised toolkit from the kit fixture.
+class CommandRefreshDisplayTest : public KelTest::KitWindowTest {
 protected:
-    void SetUp() override
-    {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display != nullptr && *display != '\0') << "no DISPLAY: run under xvfb-run";
-        char pattern[] = "/tmp/kel_gui_home_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home = pattern;
-        ::setenv("HOME", pattern, 1);
-        app = new FX::FXApp("kel_refresh_test", "test");
-        static char name[] = "kel_gui_app_display_tests";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        app->init(argc, argv);
-    }
     void TearDown() override
     {
-        delete app;  // destroys the window
-        if (!home.empty()) fs::remove_all(home);
+        KelTest::PinLoadedLibraries();  // the main view's GL driver stays loaded past the display
+        KelTest::KitWindowTest::TearDown();  // destroys the main window with the application
     }
 
     // The menu items of the window in menu order, read from its menu bar.
     std::vector<FX::FXMenuCommand*> MenuItems() const
     {
         std::vector<FX::FXMenuCommand*> items;
-        for (FX::FXWindow* w = window->MenuBar()->getFirst(); w != nullptr; w = w->getNext()) {
+        for (FX::FXWindow* w = mainWindow->MenuBar()->getFirst(); w != nullptr; w = w->getNext()) {
             auto* title = dynamic_cast<FX::FXMenuTitle*>(w);
             if (title == nullptr) continue;
             for (FX::FXWindow* row = title->getMenu()->getFirst(); row != nullptr; row = row->getNext()) {
@@ -108,9 +96,7 @@ protected:
         item->getTarget()->handle(item, FXSEL(FX::SEL_COMMAND, item->getSelector()), nullptr);
     }
 
-    std::string home;
-    FX::FXApp* app = nullptr;
-    KELMainWindow* window = nullptr;
+    KELMainWindow* mainWindow = nullptr;
     Kui::KuiHistory history;
     Kui::KuiCommandRegistry commands;
 };
@@ -133,10 +119,10 @@ TEST_F(CommandRefreshDisplayTest, TwoSelectionsBeforeTheLoopRunsGiveOneRefreshAn
     KTools::List<KelApp::MenuEntry> menus;
     menus.Append({"File", kRows, 3});
     menus.Append({nullptr, nullptr, 0});
-    window = new KELMainWindow(app, "refresh test", nullptr, nullptr, nullptr, nullptr, 400, 300);
-    window->SetCommandHistory(&history);
-    window->SetCommandRegistry(&commands);
-    window->BuildContents(menus, commands, "KELVANE\nVersion 9.0.0");
+    mainWindow = new KELMainWindow(app, "refresh test", nullptr, nullptr, nullptr, nullptr, 400, 300);
+    mainWindow->SetCommandHistory(&history);
+    mainWindow->SetCommandRegistry(&commands);
+    mainWindow->BuildContents(menus, commands, "KELVANE\nVersion 9.0.0");
     open->AddInvoker(new LogInvoker(board, "open"));
     save->AddInvoker(new LogInvoker(board, "save"));
     close->AddInvoker(new LogInvoker(board, "close"));

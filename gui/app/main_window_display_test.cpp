@@ -13,7 +13,9 @@
 
 #include "core/app/kel_core.hpp"
 #include "display/gl_choice.hpp"
+#include "display/display_object.hpp"
 #include "gui/app/kel_main_window.hpp"
+#include "gui/kit/kel_canvas.hpp"
 #include "gui/app/start_gui.hpp"
 #include "ktools/io/settings.hpp"
 
@@ -23,6 +25,8 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/app/main_menu.hpp"
 #include "records/base/file_read_error.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/gl/pixel_scene.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -33,27 +37,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainWindowDisplayTest : public ::testing::Test {
+// A private home and empty settings from the kit fixture; StartGui initialises the toolkit.
+class MainWindowDisplayTest : public KelTest::KitWindowTest {
 protected:
-    void SetUp() override
-    {
-        // A gate that cannot run fails: without a display there is nothing to look at.
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display != nullptr && *display != '\0') << "no DISPLAY: run under xvfb-run";
-        // A home of its own, so that neither the toolkit's nor the program's settings of the
-        // person running the tests are read or written.
-        char pattern[] = "/tmp/kel_gui_home_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home = pattern;
-        ::setenv("HOME", pattern, 1);
-        ::setenv("USERPROFILE", pattern, 1);
-    }
+    MainWindowDisplayTest() : KelTest::KitWindowTest(false) {}
     void TearDown() override
     {
         delete appObject;  // the program's order: application object, toolkit application, core
-        delete app;
+        appObject = nullptr;
+        KelTest::PinLoadedLibraries();  // the main view's GL driver stays loaded past the display
+        KelTest::KitWindowTest::TearDown();
         delete core;
-        if (!home.empty()) fs::remove_all(home);
     }
 
     void Start(bool fretting)
@@ -66,6 +60,7 @@ protected:
         ASSERT_EQ(StartGui(1, argv, core, app, appObject), 0);
         ASSERT_NE(appObject, nullptr);
         ASSERT_NE(appObject->mainWindow, nullptr);
+        window = appObject->mainWindow;
         // Start-up names the display font before any view draws: fontconfig's Arial here.
         EXPECT_NE(std::string(KELView::GLTextFontPath().CStr()).find("LiberationSans-Regular"), std::string::npos);
         // Let the window map, lay out and paint. A busy machine (the whole suite running) can
@@ -81,15 +76,25 @@ protected:
         }
     }
 
+    // A point of the side frame below the product label: nothing is drawn there but the
+    // window's base colour (the middle of the window is the 3-D view).
+    void BasePoint(int& x, int& y) const
+    {
+        FX::FXWindow* side = Window()->SideFrame();
+        side->translateCoordinatesTo(x, y, Window(), side->getWidth() / 2, side->getHeight() * 3 / 4);
+    }
+
     // Whether the server shows the base colour at the point the checks look at.
     bool ShowsBaseColour() const
     {
+        int x = 0, y = 0;
+        BasePoint(x, y);
         FX::FXImage probe(app, nullptr, FX::IMAGE_KEEP, 1, 1);
         probe.create();
         {
             FX::FXDCWindow dc(&probe);
             dc.clipChildren(false);
-            dc.drawArea(Window(), Window()->getWidth() / 3, Window()->getHeight() / 2, 1, 1, 0, 0);
+            dc.drawArea(Window(), x, y, 1, 1, 0, 0);
         }
         probe.restore();
         const FX::FXColor c = probe.getPixel(0, 0), base = app->getBaseColor();
@@ -117,40 +122,19 @@ protected:
     }
 
     // Captures the window's pixels into `image` and keeps them as PNG under `file`.
-    void Capture(FX::FXPNGImage& image, const std::string& file)
+    void CaptureWindow(FX::FXPNGImage& image, const std::string& file)
     {
-        const int w = Window()->getWidth(), h = Window()->getHeight();
-        image.create();
-        {
-            FX::FXDCWindow dc(&image);
-            dc.clipChildren(false);  // the child windows' pixels too, not only the frame's own
-            dc.drawArea(Window(), 0, 0, w, h, 0, 0);
-        }
-        image.restore();
-        FX::FXFileStream out;
-        ASSERT_TRUE(out.open(file.c_str(), FX::FXStreamSave));
-        ASSERT_TRUE(image.savePixels(out));
-        out.close();
-        std::cout << "capture kept as " << fs::absolute(file).string() << "\n";
+        Capture(image, Window());
+        Keep(image, file);
     }
 
     // Whether the rectangle of `widget` in the capture holds a pixel darker than the base
     // colour by far: its text or frame has been drawn.
     bool HasDarkPixel(const FX::FXPNGImage& image, const FX::FXWindow* widget) const
     {
-        int x0 = 0, y0 = 0;
-        widget->translateCoordinatesTo(x0, y0, Window(), 0, 0);
-        for (int y = y0; y < y0 + widget->getHeight(); ++y) {
-            for (int x = x0; x < x0 + widget->getWidth(); ++x) {
-                const FX::FXColor c = image.getPixel(x, y);
-                if (FXREDVAL(c) + FXGREENVAL(c) + FXBLUEVAL(c) < 3 * 80) return true;
-            }
-        }
-        return false;
+        return DarkPixels(image, widget, Window()) > 0;
     }
 
-    std::string home;
-    FX::FXApp* app = nullptr;
     KCore::KELCore* core = nullptr;
     KelvaneObject* appObject = nullptr;
 };
@@ -167,7 +151,7 @@ TEST_F(MainWindowDisplayTest, WithoutFrettingFlagTheFrettingMenuIsAbsent)
     EXPECT_STREQ(Window()->StatusBar()->getStatusLine()->getNormalText().text(), "Ready.");
 
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
-    Capture(image, "main_window_fretting_off.png");
+    CaptureWindow(image, "main_window_fretting_off.png");
     // Every title is drawn, and Help sits at the right end of the bar, the others left to right.
     const std::vector<FX::FXMenuTitle*> titles = Titles();
     for (FX::FXMenuTitle* t : titles) EXPECT_TRUE(HasDarkPixel(image, t)) << t->getText().text();
@@ -177,7 +161,9 @@ TEST_F(MainWindowDisplayTest, WithoutFrettingFlagTheFrettingMenuIsAbsent)
     EXPECT_NEAR(help->getX() + help->getWidth(), Window()->MenuBar()->getWidth(), 8);
     // Away from the widgets the window shows the base colour.
     const FX::FXColor base = app->getBaseColor();
-    const FX::FXColor mid = image.getPixel(Window()->getWidth() / 3, Window()->getHeight() / 2);
+    int bx = 0, by = 0;
+    BasePoint(bx, by);
+    const FX::FXColor mid = image.getPixel(bx, by);
     EXPECT_NEAR(FXREDVAL(mid), FXREDVAL(base), 8);
     EXPECT_NEAR(FXGREENVAL(mid), FXGREENVAL(base), 8);
     EXPECT_NEAR(FXBLUEVAL(mid), FXBLUEVAL(base), 8);
@@ -189,7 +175,7 @@ TEST_F(MainWindowDisplayTest, WithFrettingFlagTheFrettingMenuFollowsFatigue)
     EXPECT_EQ(TitleTexts(), (std::vector<std::string>{"File", "Edit", "Cracks", "Loads", "Analysis", "Fatigue",
                                                       "Fretting", "Display", "Advanced", "Help"}));
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
-    Capture(image, "main_window_fretting_on.png");
+    CaptureWindow(image, "main_window_fretting_on.png");
     for (FX::FXMenuTitle* t : Titles()) EXPECT_TRUE(HasDarkPixel(image, t)) << t->getText().text();
 }
 
@@ -222,6 +208,48 @@ TEST_F(MainWindowDisplayTest, RowsShowTheirTextsAndUnregisteredCommandsAreGreyed
     EXPECT_EQ(appObject->availableCodes, 2 | 4 | 8);
 }
 
+// The 3-D view: the main display is current and drawn in the window's canvas; a square in the
+// middle of the view comes out in the capture where the camera puts it, the view's corner shows
+// the background. ClearDisplay leaves no display current, SetDisplay makes one current again.
+TEST_F(MainWindowDisplayTest, MainDisplayIsDrawnInTheViewCanvas)
+{
+    Start(false);
+    DisplayObject* display = Window()->MainDisplay();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(Window()->CurrentDisplay(), display);
+    KELCanvas* canvas = Window()->Canvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_GT(canvas->getWidth(), 100);
+    ASSERT_GT(canvas->getHeight(), 100);
+    // Left of the side frame, filling the window's body.
+    int cx = 0, cy = 0, sx = 0, sy = 0;
+    canvas->translateCoordinatesTo(cx, cy, Window(), 0, 0);
+    Window()->SideFrame()->translateCoordinatesTo(sx, sy, Window(), 0, 0);
+    EXPECT_LT(cx + canvas->getWidth(), sx);
+    EXPECT_GT(canvas->getWidth(), Window()->getWidth() / 2);
+
+    display->AddQuad(KTools::Vec3D(-1.0, -1.0, 0.0), KTools::Vec3D(1.0, -1.0, 0.0), KTools::Vec3D(1.0, 1.0, 0.0),
+                     KTools::Vec3D(-1.0, 1.0, 0.0));
+    display->SetViewportSize(canvas->getWidth(), canvas->getHeight());
+    display->SetCamera(KelTest::AxisCamera());
+    display->Render();
+    PumpFor(100);
+    display->Render();
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
+    CaptureWindow(image, "main_window_display.png");
+    const FX::FXColor centre = image.getPixel(cx + canvas->getWidth() / 2, cy + canvas->getHeight() / 2);
+    const FX::FXColor corner = image.getPixel(cx + 5, cy + 5);
+    EXPECT_NE(centre, corner) << "the square is drawn in the middle of the view";
+    // The background is the settings' white; the square's grey (lit or not) is darker.
+    EXPECT_EQ(corner, FXRGB(255, 255, 255));
+    EXPECT_LT(FXREDVAL(centre) + FXGREENVAL(centre) + FXBLUEVAL(centre), 3 * 240);
+
+    Window()->ClearDisplay();
+    EXPECT_EQ(Window()->CurrentDisplay(), nullptr);
+    Window()->SetDisplay(display);
+    EXPECT_EQ(Window()->CurrentDisplay(), display);
+}
+
 // ---- A window built from the whole table, every row bound to a stand-in command ----
 
 // A command that records its runs and availability questions; it may show status texts while it
@@ -244,6 +272,12 @@ public:
 
 class MenuWindowTest : public KelTest::KitWindowTest {
 protected:
+    void TearDown() override
+    {
+        KelTest::PinLoadedLibraries();  // the main view's GL driver stays loaded past the display
+        KelTest::KitWindowTest::TearDown();
+    }
+
     void Build(bool fretting)
     {
         for (const KelApp::MenuEntry* m = KelApp::MainMenuTable(); m->title != nullptr; ++m) {
