@@ -1,6 +1,8 @@
 // The availability refresh after menu commands, through the toolkit's real event loop (ctest
 // label gui, run under xvfb-run): menu selections sent before the loop runs give one refresh at
 // the next idle moment, and a menu item changes only when its command's answer does.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -88,7 +90,15 @@ protected:
     // call may end before the chore ran. Several turns let every queued chore run.
     void RunQueued()
     {
+        // A busy display may keep the loop dispatching events for longer: the turns go on
+        // until the window's refresh chore has run (for at most a few seconds).
         for (int turn = 0; turn < 20; ++turn) app->runWhileEvents();
+        for (int turn = 0; turn < 3000 && mainWindow != nullptr &&
+                           app->hasChore(mainWindow, KELMainWindow::ID_CHORE_UPDATE);
+             ++turn) {
+            app->runWhileEvents();
+            ::usleep(1000);
+        }
     }
     // What choosing the item does: its command message to its target, the window.
     static void Choose(FX::FXMenuCommand* item)

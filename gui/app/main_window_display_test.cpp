@@ -1,6 +1,7 @@
 // The main window on a display (ctest label gui, run under xvfb-run): the menus the flags select,
 // read from the window tree, the rows bound or greyed, and what is drawn, from a capture of the
 // window kept as PNG in the test's working folder.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -243,6 +244,19 @@ TEST_F(MainWindowDisplayTest, MainDisplayIsDrawnInTheViewCanvas)
     // The background is the settings' white; the square's grey (lit or not) is darker.
     EXPECT_EQ(corner, FXRGB(255, 255, 255));
     EXPECT_LT(FXREDVAL(centre) + FXGREENVAL(centre) + FXBLUEVAL(centre), 3 * 240);
+
+    // The camera's 35-degree field spans the view's height: the square's half side of 1 at a
+    // distance of 10 covers 1 / (10 tan 17.5 deg) of the half height, in both directions.
+    const double half = 0.5 * canvas->getHeight() / (10.0 * std::tan(17.5 * M_PI / 180.0));
+    const int mx = cx + canvas->getWidth() / 2, my = cy + canvas->getHeight() / 2;
+    for (const double f : {0.8, 1.2}) {
+        const int d = static_cast<int>(f * half);
+        for (const FX::FXColor c : {image.getPixel(mx + d, my), image.getPixel(mx - d, my), image.getPixel(mx, my + d),
+                                    image.getPixel(mx, my - d)}) {
+            if (f < 1.0) EXPECT_EQ(c, centre) << "inside the square, at " << f << " of its half side";
+            else EXPECT_EQ(c, corner) << "outside the square, at " << f << " of its half side";
+        }
+    }
 
     Window()->ClearDisplay();
     EXPECT_EQ(Window()->CurrentDisplay(), nullptr);
@@ -509,6 +523,49 @@ TEST_F(MenuWindowTest, StatusTextsComeBackInReverseOrder)
     EXPECT_EQ(win->StatusDepth(), 0);
     win->ClearStatusText();
     EXPECT_EQ(Status(), "shown only");
+}
+
+// A row that carries GIF data shows its icon, made from that data, in front of its text; a
+// row without data has none. The GIF is made here by the toolkit's own writer.
+TEST_F(MenuWindowTest, RowWithImageDataShowsItsIcon)
+{
+    FX::FXGIFIcon source(app, nullptr, FXRGB(192, 192, 192), FX::IMAGE_KEEP | FX::IMAGE_OWNED, 16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) source.setPixel(x, y, x < 8 ? FXRGB(0, 0, 0) : FXRGB(192, 192, 192));
+    FX::FXMemoryStream out;
+    ASSERT_TRUE(out.open(FX::FXStreamSave, nullptr));
+    ASSERT_TRUE(source.savePixels(out));
+    FX::FXuchar* gif = nullptr;
+    FX::FXuval size = 0;
+    out.takeBuffer(gif, size);
+    out.close();
+    ASSERT_GT(size, 6u);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(gif), 3), "GIF");
+
+    commands.Insert(new StubCommand("CmdOpenFile"));
+    commands.Insert(new StubCommand("CmdCloseFile"));
+    const KelApp::MenuRow rows[] = {
+        {"Open...", "Ctl-O", "Open a file.", gif, "CmdOpenFile"},
+        {"Close", nullptr, "Close a file.", nullptr, "CmdCloseFile"},
+    };
+    KTools::List<KelApp::MenuEntry> menus;
+    menus.Append({"File", rows, 2});
+    menus.Append({nullptr, nullptr, 0});
+    win = new KELMainWindow(app, "icons", nullptr, nullptr, nullptr, nullptr, 400, 300);
+    win->SetCommandHistory(&history);
+    win->SetCommandRegistry(&commands);
+    win->BuildContents(menus, commands, "");
+    FX::fxfree(reinterpret_cast<void**>(&gif));  // the icon keeps its own pixels
+    app->create();
+    Show(win);
+    FX::FXMenuCommand* open = Item("Open...");
+    FX::FXMenuCommand* close = Item("Close");
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(open->getIcon(), nullptr);
+    EXPECT_EQ(open->getIcon()->getWidth(), 16);
+    EXPECT_EQ(open->getIcon()->getHeight(), 16);
+    EXPECT_EQ(close->getIcon(), nullptr);
 }
 
 TEST_F(MenuWindowTest, DisplayInformationBeforeAnyDrawingShowsNothing)
