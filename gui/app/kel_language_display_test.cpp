@@ -11,6 +11,7 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
+#include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {
@@ -19,6 +20,12 @@ using KelTest::TimedAction;
 
 class LanguageDialogTest : public KelTest::KitWindowTest {
 protected:
+    void TearDown() override
+    {
+        KelTest::PinLoadedLibraries();  // as every window test of the program: the GL driver stays loaded
+        KelTest::KitWindowTest::TearDown();
+    }
+
     // Runs the dialog modally; `step` runs inside the loop, then Save is pressed the way a click
     // reaches it. A guard ends a loop that Save failed to end.
     struct Run {
