@@ -182,6 +182,7 @@ int StartGui(int argc, char** argv, KCore::KELCore* core, FX::FXApp* app, Kelvan
 
     delete appObject;
     appObject = new KelvaneObject(core, app);
+    KelvaneObject::SetLogDirectory(startDir);
     // The run's language font lives as long as the application object; one it held is released.
     if (languageFont) appObject->languageFont = std::move(languageFont);
     app->create();  // the main window shows itself, centred, when it is created

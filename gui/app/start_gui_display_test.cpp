@@ -104,6 +104,21 @@ TEST_F(StartGuiDisplayTest, FontWithoutSizeFallsBackToTheDefault)
     EXPECT_EQ(EqnRenderer::Instance().CurrentSize(), 10);  // floor(9 x 1.15)
 }
 
+// The warning and error log is restarted in the start directory the start-up chose: a remembered
+// folder that exists.
+TEST_F(StartGuiDisplayTest, WarningAndErrorLogGoesToTheStartDirectory)
+{
+    const fs::path work = fs::path(home) / "work";
+    fs::create_directory(work);
+    StartWith("[SETTINGS]\ndirectory=" + work.string() + "\n\n[prog_defs]\nlog_warn_err_messages=true\n");
+    // (Started from a terminal the start directory is the current one instead: the log follows.)
+    const std::string dir = KTools::Settings::Instance().ReadString("SETTINGS", "directory", "").CStr();
+    if (::isatty(STDIN_FILENO) == 0 && ::isatty(STDOUT_FILENO) == 0) {
+        EXPECT_EQ(dir, work.string());
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::path(dir) / "kel_warn_err.txt")) << dir;
+}
+
 // The folder of the compiled test catalogue: the program's folder as KELVANE_PATH names it.
 std::string CatalogueFolder()
 {
