@@ -1,10 +1,13 @@
 #pragma once
 // The GUI start-up: hands the stored colours and font to the toolkit, initialises it with the
 // program's arguments, seeds the settings defaults, gives the core its display units and
-// template defaults, chooses the working directory and the language (catalogue and, for
-// Chinese, the fonts), makes the application object (which builds the main window with its
-// menus), creates the toolkit's windows and shows the main window. The caller runs the event loop afterwards and at exit
-// deletes the application object, then the toolkit application, then the core.
+// template defaults, chooses the working directory and the language (on a first run with a
+// Chinese catalogue beside the program the user is asked; the catalogue and, for Chinese, the
+// fonts and the toolkit's translator), makes the application object (which builds the main
+// window with its menus and its 3-D view), restarts the warning and error log in the working
+// directory, creates the toolkit's windows and shows the main window. The caller runs the event
+// loop afterwards and at exit deletes the application object, then the toolkit application,
+// then the core.
 #include <fx.h>
 
 #include "gui/app/kelvane_object.hpp"
