@@ -103,7 +103,7 @@ struct Fixture {
 TEST(ViewCameraSet, DefaultsAreThoseOfANewView)
 {
     const ViewCameraSet set;
-    for (const Camera* c : {&set.current, &set.reference, &set.third}) {
+    for (const Camera* c : {&set.current, &set.reference, &set.saved}) {
         EXPECT_EQ(c->eye, KTools::Vec3D(0, 0, 1));
         EXPECT_EQ(c->centre, KTools::Vec3D(0, 0, 0));
         EXPECT_EQ(c->up, KTools::Vec3D(0, 1, 0));

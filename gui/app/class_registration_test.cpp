@@ -147,7 +147,9 @@ const KnownClass kGuiClasses[] = {
     {"KELMovieCntrl", "FXMainWindow", 6},
     {"KELMovieDisplay", "FXMainWindow", 1},
     {"KELTranslator", "FXTranslator", 0},
-    {"KELViewOptPanel", "FXVerticalFrame", 12},
+    {"KELViewOptPanel", "FXVerticalFrame", 7},
+    {"KELNamedViews", "FXVerticalFrame", 3},
+    {"ViewExtraOptionsPanel", "FXVerticalFrame", 4},
     {"SifsPanel", "KELDialogPanel", 0},
     {"LogFilePathPanel", "KELDialogPanel", 1},
 };

@@ -239,7 +239,7 @@ void ExpectSameRecord(const ViewCameraSet& got, const ViewCameraSet& want, const
 {
     EXPECT_EQ(got.current, want.current) << where << ": current camera";
     EXPECT_EQ(got.reference, want.reference) << where << ": reference camera";
-    EXPECT_EQ(got.third, want.third) << where << ": third camera";
+    EXPECT_EQ(got.saved, want.saved) << where << ": saved camera";
     EXPECT_EQ(got.showMarkers, want.showMarkers) << where;
     EXPECT_EQ(got.showVectors, want.showVectors) << where;
     EXPECT_EQ(got.showPolygons, want.showPolygons) << where;

@@ -10,7 +10,7 @@
 struct ViewCameraSet {
     KELView::Camera current;    ///< the camera the view draws with
     KELView::Camera reference;  ///< the camera last reported to the view manager for this view
-    KELView::Camera third;      ///< carried and copied with the record
+    KELView::Camera saved;      ///< the camera from before the rotation centre was set
     /// The mouse gains rotate, pan, zoom and spin (-1 to 1; 0 the default speed), carried and
     /// copied with the record.
     double extra[4] = {0.0, 0.0, 0.0, 0.0};
