@@ -6,6 +6,8 @@
 #include "display/display_object.hpp"
 #include "display/gl_choice.hpp"
 #include "gui/app/fox_invoker.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/app/kelvane_object.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/except.hpp"
@@ -45,6 +47,7 @@ KELMainWindow::~KELMainWindow()
     icons_.Clear();
     // The display releases its GL objects in the canvas's context: before the toolkit
     // destroys the canvas with the other children.
+    if (sidePanel_ != nullptr) sidePanel_->AttachDisplay(nullptr, false);
     currentDisplay_ = nullptr;
     mainDisplay_.reset();
 }
@@ -107,19 +110,26 @@ void KELMainWindow::BuildContents(const KTools::List<KelApp::MenuEntry>& menus, 
     }
     mainDisplay_ = std::make_unique<DisplayObject>();
     SetDisplay(mainDisplay_.get());
-    // The view's side panel (its view controller drives the canvas) is made here, below the
-    // product label, with the canvas, the current display, the application object and the
-    // handlers; until it is built the side frame holds the label alone.
+    // The side panel is the view's controller: the canvas hands it every event from now on.
+    sidePanel_ = new KELViewOptPanel(sideFrame_, canvas_, ViewCameraSet(), currentDisplay_, appObject_,
+                                     nodeCoordHandler_, frontHandler_, templateHandler_,
+                                     KELViewOptPanel::kAllParts | LAYOUT_FILL_Y);
 }
 
 void KELMainWindow::SetDisplay(DisplayObject* display)
 {
     currentDisplay_ = display;
     if (display != nullptr && canvas_ != nullptr) display->SetCanvas(canvas_);
+    if (display != nullptr && sidePanel_ != nullptr) sidePanel_->AttachDisplay(display, true);
 }
 
 void KELMainWindow::ClearDisplay()
 {
+    if (sidePanel_ != nullptr) {
+        sidePanel_->ApplyView(ViewCameraSet());
+        sidePanel_->ClearCameraSaved();
+        sidePanel_->AttachDisplay(nullptr, false);
+    }
     currentDisplay_ = nullptr;
 }
 

@@ -80,6 +80,8 @@ public:
     /// The display made with the window, drawn until another is made current.
     DisplayObject* MainDisplay() const { return mainDisplay_.get(); }
     KELCanvas* Canvas() const { return canvas_; }
+    /// The view's side panel, the controller of the main view (made by BuildContents).
+    KELViewOptPanel* SidePanel() const { return sidePanel_; }
     /// The frame on the right of the view: the product label, then the view's side panel.
     FX::FXVerticalFrame* SideFrame() const { return sideFrame_; }
     KelvaneObject* AppObject() const { return appObject_; }
@@ -107,7 +109,7 @@ private:
     FX::FXVerticalFrame* canvasFrame_ = nullptr;
     FX::FXVerticalFrame* sideFrame_ = nullptr;
     KELCanvas* canvas_ = nullptr;
-    KELViewOptPanel* sidePanel_ = nullptr;  // made in the side frame with the panel's build
+    KELViewOptPanel* sidePanel_ = nullptr;  // a child of the side frame
     DisplayObject* currentDisplay_ = nullptr;           // not owned
     std::unique_ptr<DisplayObject> mainDisplay_;
     KTools::List<KTools::String> statusStack_;           // most recent last

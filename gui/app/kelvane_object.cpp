@@ -5,10 +5,12 @@
 
 #include "core/app/kel_core.hpp"
 #include "display/display_object.hpp"
+#include "display/model_display.hpp"
 #include "flaws/geom_recon.hpp"
 #include "gui/app/command_names.hpp"
 #include "gui/app/command_set_hook.hpp"
 #include "gui/app/kel_main_window.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/app/main_menu.hpp"
 #include "gui/commands/logic/camera_motions.hpp"
 #include "gui/commands/logic/open_url.hpp"
@@ -74,6 +76,37 @@ void KelvaneObject::RegisterCommands()
 }
 
 // ---- Display of the model ----
+
+void KelvaneObject::ReplaceModelDisplay()
+{
+    // Built first: a build that throws leaves the shown display and its search trees as they were.
+    std::unique_ptr<DisplayObject> display =
+        BuildModelDisplay(core->GetGeomRecon(), &core->GetCrackGrowth(), splineTree, polyTree);
+    KELViewOptPanel* panel = mainWindow != nullptr ? mainWindow->SidePanel() : nullptr;
+    const bool haveCamera = panel != nullptr;
+    const KELView::Camera camera = haveCamera ? panel->GetCamera() : KELView::Camera();
+    if (mainWindow != nullptr) mainWindow->SetDisplay(display.get());
+    modelDisplay = std::move(display);  // the old display goes after the window let go of it
+    if (haveCamera) panel->SetCamera(camera);
+}
+
+void KelvaneObject::RebuildDisplay()
+{
+    ReplaceModelDisplay();
+    modelDisplay->Render();
+}
+
+void KelvaneObject::RebuildDisplayAndResetView()
+{
+    ReplaceModelDisplay();
+    if (mainWindow != nullptr && mainWindow->CurrentDisplay() != nullptr && mainWindow->SidePanel() != nullptr)
+        mainWindow->SidePanel()->ResetView(true);
+}
+
+CrackGrowth* KelvaneObject::GetCrackGrowth()
+{
+    return &core->GetCrackGrowth();
+}
 
 void KelvaneObject::SetMeshOn(bool on, bool redraw)
 {

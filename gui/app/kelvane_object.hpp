@@ -57,6 +57,16 @@ public:
     void SetFrontsOn(bool on, bool redraw) override;
     void SetTemplateOn(bool on, bool redraw) override;
 
+    // ---- The model display ----
+    /// A new display of the core's model (with its two surface search structures) replaces the
+    /// old one and is made current in the main window; the view keeps its camera; rendered.
+    void RebuildDisplay();
+    /// The same without the render; then the side panel fits the camera to the model, keeps it
+    /// as the reset view and redraws.
+    void RebuildDisplayAndResetView();
+    /// The core's crack-growth record (made on first use).
+    CrackGrowth* GetCrackGrowth();
+
     // ---- Geometric queries on the current model (the node-coordinate interface) ----
     bool GetNodeCoord(int nodeId, KTools::Vec3D& point) override;
     /// Asks the core's model-surface reconstruction.
@@ -180,6 +190,7 @@ public:
 
 private:
     void RegisterCommands();
+    void ReplaceModelDisplay();
     bool HasSurface() const;
 
     KelApp::StartupSettings startup_;
