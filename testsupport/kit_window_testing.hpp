@@ -3,7 +3,7 @@
 // with a main window in a home folder of its own and empty system settings, showing a top window and pumping events until
 // it is mapped and painted, actions run from a timer inside a modal loop, event pumping that runs the toolkit's timers, captures of a widget's
 // pixels, kept as PNG in the test's working folder, and a count of the ink in a capture.
-// Header only; the test links FOX.
+// Header only; the test links FOX and kel_testsupport_gl (the libraries pinned at tear-down).
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "ktools/io/settings.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
 
 #if defined(__SANITIZE_ADDRESS__) && defined(KEL_TOOLKIT_LEAKS)
 // The toolkit's font lookup keeps one fontconfig pattern until the process ends: the system
@@ -83,6 +84,9 @@ protected:
     }
     void TearDown() override
     {
+        // Windows with a GL view load the GL driver with the display and unload it when the
+        // display closes: kept loaded, what it set up once is not reported as a leak.
+        PinLoadedLibraries();
         delete app;  // destroys the window and its widgets
         app = nullptr;
         window = nullptr;

@@ -13,6 +13,8 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
+#include "testsupport/gl/pin_libraries.hpp"
+
 #include "flaws/flaw_geometry.hpp"
 #include "gui/app/command_set_hook.hpp"
 #include "gui/app/kel_main_window.hpp"
@@ -107,6 +109,7 @@ protected:
     }
     void TearDown() override
     {
+        KelTest::PinLoadedLibraries();  // the main view's GL driver stays loaded past the display
         delete appObject;  // the program's order: application object, toolkit application, core
         delete app;
         delete core;
@@ -194,8 +197,16 @@ protected:
         ASSERT_NE(target, nullptr);
         target->getTarget()->handle(target, FXSEL(FX::SEL_COMMAND, target->getSelector()), nullptr);
         // The refresh is a chore: it runs once the loop finds no event waiting, and
-        // runWhileEvents() returns after a turn that dispatched nothing, so a few turns.
+        // runWhileEvents() returns after a turn that dispatched nothing, so a few turns; a busy
+        // display (the main view paints) may keep the loop dispatching for longer: the turns go
+        // on until the window's refresh chore has run (for at most a few seconds).
         for (int turn = 0; turn < 20; ++turn) app->runWhileEvents();
+        KELMainWindow* window = appObject->mainWindow;
+        for (int turn = 0; turn < 3000 && app->hasChore(window, KELMainWindow::ID_CHORE_UPDATE); ++turn) {
+            app->runWhileEvents();
+            ::usleep(1000);
+        }
+        ASSERT_FALSE(app->hasChore(window, KELMainWindow::ID_CHORE_UPDATE)) << "the refresh never ran";
     }
 
     void ExpectEnabled(const Rows& expected, const char* situation)
