@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_draw_arrays.hpp"
 #include "display/display_backend.hpp"
 #include "display/display_object.hpp"
 #include "display/gl_choice.hpp"
@@ -86,88 +87,6 @@ Scene& TheScene()
     return scene;
 }
 
-// The bare program: the same transform and colour, no lighting, no clip distances.
-struct BareProgram {
-    GLuint program = 0;
-    GLuint array = 0;
-    GLuint buffer = 0;
-    GLint mvp = -1;
-    int vertexCount = 0;
-
-    static GLuint Stage(GLenum type, const char* text)
-    {
-        const GLuint s = glCreateShader(type);
-        glShaderSource(s, 1, &text, nullptr);
-        glCompileShader(s);
-        return s;
-    }
-
-    explicit BareProgram(const DisplayObject& display)
-    {
-        const char* vs = "#version 450 core\n"
-                         "layout(location = 0) in vec3 position;\n"
-                         "layout(location = 1) in vec4 color;\n"
-                         "uniform dmat4 trans_mtx;\n"
-                         "out vec4 frag_color;\n"
-                         "void main() { gl_Position = vec4(trans_mtx * dvec4(position, 1.0)); frag_color = color; }\n";
-        const char* fs = "#version 450 core\n"
-                         "in vec4 frag_color;\n"
-                         "layout(location = 0) out vec4 out_color;\n"
-                         "void main() { out_color = frag_color; }\n";
-        program = glCreateProgram();
-        const GLuint v = Stage(GL_VERTEX_SHADER, vs);
-        const GLuint f = Stage(GL_FRAGMENT_SHADER, fs);
-        glAttachShader(program, v);
-        glAttachShader(program, f);
-        glLinkProgram(program);
-        glDeleteShader(v);
-        glDeleteShader(f);
-        mvp = glGetUniformLocation(program, "trans_mtx");
-
-        // The triangles' vertex data in the back end's layout: all positions, then all colours.
-        std::vector<float> data;
-        const DisplayObject::Group* solid = display.Groups().Lookup(KTools::String("solid"));
-        const int n = solid != nullptr && solid->triangles ? solid->triangles->Count() : 0;
-        data.reserve(static_cast<std::size_t>(n) * 21);
-        for (int i = 0; i < n; ++i) {
-            for (const KTools::Vec3D& p : (*solid->triangles)[i].pts) {
-                data.push_back(static_cast<float>(p.x));
-                data.push_back(static_cast<float>(p.y));
-                data.push_back(static_cast<float>(p.z));
-            }
-        }
-        for (int i = 0; i < n; ++i) {
-            const KELView::Color& c = (*solid->triangles)[i].color;
-            for (int k = 0; k < 3; ++k) data.insert(data.end(), {c.r, c.g, c.b, 1.0f});
-        }
-        vertexCount = 3 * n;
-        glCreateBuffers(1, &buffer);
-        glNamedBufferStorage(buffer, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), 0);
-        glCreateVertexArrays(1, &array);
-        glVertexArrayVertexBuffer(array, 0, buffer, 0, 12);
-        glVertexArrayAttribFormat(array, 0, 3, GL_FLOAT, GL_FALSE, 0);
-        glVertexArrayAttribBinding(array, 0, 0);
-        glEnableVertexArrayAttrib(array, 0);
-        glVertexArrayVertexBuffer(array, 1, buffer, static_cast<GLintptr>(12) * vertexCount, 16);
-        glVertexArrayAttribFormat(array, 1, 4, GL_FLOAT, GL_FALSE, 0);
-        glVertexArrayAttribBinding(array, 1, 1);
-        glEnableVertexArrayAttrib(array, 1);
-    }
-
-    void Draw(const DisplayObject::Matrix& m)
-    {
-        glViewport(0, 0, kWindow, kWindow);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glUseProgram(program);
-        glUniformMatrix4dv(mvp, 1, GL_FALSE, m.data());
-        glBindVertexArray(array);
-        glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-        glBindVertexArray(0);
-        glUseProgram(0);
-    }
-};
-
 // Seconds per iteration of each benchmark, for the closing ratio.
 struct Timings {
     double redraw = 0.0;
@@ -180,18 +99,6 @@ struct Timings {
     }
 } timings;
 
-template <class Body>
-double Timed(benchmark::State& state, Body body)
-{
-    double total = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    return total / static_cast<double>(state.iterations());
-}
-
 void BM_Update(benchmark::State& state)
 {
     Scene& scene = TheScene();
@@ -200,7 +107,7 @@ void BM_Update(benchmark::State& state)
         return;
     }
     DisplayObject::Group* solid = scene.display->Groups().Lookup(KTools::String("solid"));
-    Timed(state, [&] {
+    KelBench::Timed(state, [&] {
         solid->changeBits |= DisplayObject::kTrianglesBit;
         scene.canvas->MakeCurrent();
         scene.display->Backend()->Update();
@@ -218,7 +125,7 @@ void BM_CameraRedraw(benchmark::State& state)
         return;
     }
     double angle = 0.0;
-    timings.redraw = Timed(state, [&] {
+    timings.redraw = KelBench::Timed(state, [&] {
         angle += 0.01;
         scene.display->SetCamera(Scene::CameraAt(angle));
         scene.display->Render();
@@ -235,15 +142,19 @@ void BM_BareDrawArrays(benchmark::State& state)
         return;
     }
     scene.canvas->MakeCurrent();
-    BareProgram bare(*scene.display);
+    KelBench::BareDrawArrays bare(*scene.display, "solid");
     scene.canvas->MakeNonCurrent();
+    if (!bare.Ok()) {
+        state.SkipWithError("the bare GLSL 4.50 program did not link");
+        return;
+    }
     if (timings.matrices.empty()) timings.matrices.push_back(scene.display->TransMatrix());
     std::size_t frame = 0;
-    timings.bare = Timed(state, [&] {
+    timings.bare = KelBench::Timed(state, [&] {
         // The camera path of the redraw, frame by frame.
         const DisplayObject::Matrix& m = timings.matrices[frame++ % timings.matrices.size()];
         scene.canvas->MakeCurrent();
-        bare.Draw(m);
+        bare.Draw(m, kWindow, kWindow);
         scene.canvas->SwapBuffers();
         glFinish();
         scene.canvas->MakeNonCurrent();
