@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <fx.h>
+#include <FXPNGImage.h>
 
 #include "bench/bare_draw_arrays.hpp"
 #include "display/display_object.hpp"
@@ -169,6 +170,29 @@ struct MainView {
         canvas->MakeNonCurrent();
     }
 
+    // The share of the canvas's pixels, as the X server shows them, that differ from its corner
+    // pixel. Built with KEL_LOOK the capture is also kept as `file` (PNG) in the working folder.
+    double ModelPixels([[maybe_unused]] const std::string& file)
+    {
+        const int w = canvas->getWidth(), h = canvas->getHeight();
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, w, h);
+        image.create();
+        {
+            FX::FXDCWindow dc(&image);
+            dc.clipChildren(false);
+            dc.drawArea(canvas, 0, 0, w, h, 0, 0);
+        }
+        image.restore();
+        long covered = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) covered += image.getPixel(x, y) != image.getPixel(0, 0);
+#ifdef KEL_LOOK
+        FX::FXFileStream out;
+        if (out.open(file.c_str(), FX::FXStreamSave)) image.savePixels(out);
+#endif
+        return static_cast<double>(covered) / (static_cast<double>(w) * h);
+    }
+
     // One step of a left-button drag to the right and a little up, as the toolkit delivers it.
     void DragStep(int step)
     {
@@ -238,7 +262,16 @@ void BM_MainViewRotate(benchmark::State& state)
         state.SkipWithError("the drag did not turn the camera");
         return;
     }
+    // The model must be what was drawn: the share of the canvas's pixels on the screen that are
+    // not background (the corner pixel; the fitted cube lies well inside the view).
+    const double covered = view.ModelPixels("main_view_render_" + std::to_string(state.range(0)) + ".png");
+    if (covered == 0) {
+        t.mainView = 0.0;
+        state.SkipWithError("the model is not in view");
+        return;
+    }
     state.counters["faces"] = t.faces;
+    state.counters["model_pixels"] = covered;
 }
 
 void BM_BareDrawArrays(benchmark::State& state)
