@@ -7,6 +7,7 @@
 // report their closing ratios from. Header only: include GL/glew.h first and link the display.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <vector>
@@ -135,6 +136,35 @@ double Timed(benchmark::State& state, Body body)
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     return state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0.0;
+}
+
+/// The mean and the median seconds of a loop's iterations; the median stands for the frame when
+/// other work on the machine stalls some frames.
+struct FrameTimes {
+    double mean = 0.0;
+    double median = 0.0;
+};
+
+/// Runs `warmUp` untimed calls of `body` (the driver builds its programs on first use), then the
+/// benchmark's loop over it, each iteration timed by the wall clock around the body alone.
+template <class Body>
+FrameTimes TimedFrames(benchmark::State& state, int warmUp, Body body)
+{
+    for (int i = 0; i < warmUp; ++i) body();
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    FrameTimes t;
+    if (seconds.empty()) return t;
+    for (const double s : seconds) t.mean += s;
+    t.mean /= static_cast<double>(seconds.size());
+    std::sort(seconds.begin(), seconds.end());
+    const std::size_t n = seconds.size();
+    t.median = n % 2 == 1 ? seconds[n / 2] : 0.5 * (seconds[n / 2 - 1] + seconds[n / 2]);
+    return t;
 }
 
 }  // namespace KelBench

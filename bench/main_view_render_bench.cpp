@@ -8,8 +8,9 @@
 // glFinish. The model is the closed boundary of a cube tiled with triangles, about 10^5 and about
 // 10^6 boundary faces, each face colour per cube side as a model surface shows. Against each, a
 // bare GLSL program draws the same vertex data with one glDrawArrays in the same context,
-// replaying the drag's transforms frame by frame. Goal: the main view within 1.5x of the bare
-// frame time; the ratio per size is printed at the end.
+// replaying the drag's transforms frame by frame. Both loops start after a few untimed frames.
+// Goal: the main view within 1.5x of the bare frame time; the ratio of the median frame times
+// per size (the means beside it) is printed at the end.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,8 @@ namespace {
 constexpr int kWindowWidth = 1100;
 constexpr int kWindowHeight = 860;
 constexpr const char* kModelGroup = "model";
+// Untimed frames before each loop: the driver compiles its programs on first use.
+constexpr int kWarmUpFrames = 5;
 
 // The boundary of the unit cube centred at the origin, n x n cells per side, two triangles a
 // cell: 12 n^2 faces.
@@ -218,8 +221,8 @@ MainView& TheMainView()
 // Per size: seconds per frame of each side, the drag's transforms for the bare replay, and the
 // faces drawn. Printed when the process ends.
 struct SizeTimings {
-    double mainView = 0.0;
-    double bare = 0.0;
+    KelBench::FrameTimes mainView;
+    KelBench::FrameTimes bare;
     int faces = 0;
     std::vector<DisplayObject::Matrix> matrices;
 };
@@ -229,11 +232,13 @@ struct Timings {
     {
         bool any = false;
         for (const auto& [requested, t] : sizes) {
-            if (t.mainView <= 0.0 || t.bare <= 0.0) continue;
-            if (!any) std::printf("\nmain view rotate + Render / bare glDrawArrays frame time (goal <= 1.50):\n");
+            if (t.mainView.median <= 0.0 || t.bare.median <= 0.0) continue;
+            if (!any)
+                std::printf("\nmain view rotate + Render / bare glDrawArrays, median frame time (goal <= 1.50):\n");
             any = true;
-            std::printf("  %8d faces: %8.2f ms / %8.2f ms = %.2f\n", t.faces, 1e3 * t.mainView, 1e3 * t.bare,
-                        t.mainView / t.bare);
+            std::printf("  %8d faces: %8.2f ms / %8.2f ms = %.2f   (means %.2f ms / %.2f ms = %.2f)\n", t.faces,
+                        1e3 * t.mainView.median, 1e3 * t.bare.median, t.mainView.median / t.bare.median,
+                        1e3 * t.mainView.mean, 1e3 * t.bare.mean, t.mainView.mean / t.bare.mean);
         }
     }
 } timings;
@@ -251,14 +256,14 @@ void BM_MainViewRotate(benchmark::State& state)
     t.matrices.clear();
     const KELView::Camera before = view.panel->GetViewRecord()->current;
     int step = 0;
-    t.mainView = KelBench::Timed(state, [&] {
+    t.mainView = KelBench::TimedFrames(state, kWarmUpFrames, [&] {
         view.DragStep(step++);
         view.Finish();
         t.matrices.push_back(model->TransMatrix());
     });
     // A drag that turned nothing measured nothing.
     if ((view.panel->GetViewRecord()->current.eye - before.eye).Length() < 1e-9) {
-        t.mainView = 0.0;
+        t.mainView = {};
         state.SkipWithError("the drag did not turn the camera");
         return;
     }
@@ -266,7 +271,7 @@ void BM_MainViewRotate(benchmark::State& state)
     // not background (the corner pixel; the fitted cube lies well inside the view).
     const double covered = view.ModelPixels("main_view_render_" + std::to_string(state.range(0)) + ".png");
     if (covered == 0) {
-        t.mainView = 0.0;
+        t.mainView = {};
         state.SkipWithError("the model is not in view");
         return;
     }
@@ -293,7 +298,7 @@ void BM_BareDrawArrays(benchmark::State& state)
         return;
     }
     std::size_t frame = 0;
-    t.bare = KelBench::Timed(state, [&] {
+    t.bare = KelBench::TimedFrames(state, kWarmUpFrames, [&] {
         const DisplayObject::Matrix& m = t.matrices[frame++ % t.matrices.size()];
         view.canvas->MakeCurrent();
         bare.Draw(m, width, height);
