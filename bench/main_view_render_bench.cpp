@@ -9,11 +9,14 @@
 // 10^6 boundary faces, each face colour per cube side as a model surface shows. Against each, a
 // bare GLSL program draws the same vertex data with one glDrawArrays in the same context,
 // replaying the drag's transforms frame by frame. Both loops start after a few untimed frames.
+// A last loop per size pairs the two frame by frame (a main-view frame, then the bare program
+// with its transform), so that both see the same load on a shared machine.
 // Goal: the main view within 1.5x of the bare frame time; the ratio of the median frame times
-// per size (the means beside it) is printed at the end.
+// per size (the means beside it, and the paired medians) is printed at the end.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,8 +45,9 @@ namespace {
 constexpr int kWindowWidth = 1100;
 constexpr int kWindowHeight = 860;
 constexpr const char* kModelGroup = "model";
-// Untimed frames before each loop: the driver compiles its programs on first use.
-constexpr int kWarmUpFrames = 5;
+// Untimed frames before each loop: the first frames of a process run slower (the driver builds
+// its programs and caches), a few dozen of them in the first loop under llvmpipe.
+constexpr int kWarmUpFrames = 30;
 
 // The boundary of the unit cube centred at the origin, n x n cells per side, two triangles a
 // cell: 12 n^2 faces.
@@ -225,7 +229,19 @@ struct SizeTimings {
     KelBench::FrameTimes bare;
     int faces = 0;
     std::vector<DisplayObject::Matrix> matrices;
+    // The paired loop: a main-view frame and a bare frame of the same transform one after the
+    // other, so that both see the same load on the machine.
+    double pairedMain = 0.0;
+    double pairedBare = 0.0;
 };
+
+double Median(std::vector<double> v)
+{
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
 struct Timings {
     std::map<int, SizeTimings> sizes;
     ~Timings()
@@ -239,6 +255,9 @@ struct Timings {
             std::printf("  %8d faces: %8.2f ms / %8.2f ms = %.2f   (means %.2f ms / %.2f ms = %.2f)\n", t.faces,
                         1e3 * t.mainView.median, 1e3 * t.bare.median, t.mainView.median / t.bare.median,
                         1e3 * t.mainView.mean, 1e3 * t.bare.mean, t.mainView.mean / t.bare.mean);
+            if (t.pairedMain > 0.0 && t.pairedBare > 0.0)
+                std::printf("  %8d faces, paired frames: %8.2f ms / %8.2f ms = %.2f\n", t.faces, 1e3 * t.pairedMain,
+                            1e3 * t.pairedBare, t.pairedMain / t.pairedBare);
         }
     }
 } timings;
@@ -312,6 +331,49 @@ void BM_BareDrawArrays(benchmark::State& state)
     state.counters["faces"] = bare.VertexCount() / 3;
 }
 
+void BM_PairedFrames(benchmark::State& state)
+{
+    MainView& view = TheMainView();
+    DisplayObject* model = view.Attach(static_cast<int>(state.range(0)));
+    if (model == nullptr) {
+        state.SkipWithError(view.error.c_str());
+        return;
+    }
+    SizeTimings& t = timings.sizes[static_cast<int>(state.range(0))];
+    view.canvas->MakeCurrent();
+    KelBench::BareDrawArrays bare(*model, kModelGroup);
+    view.canvas->MakeNonCurrent();
+    if (!bare.Ok()) {
+        state.SkipWithError("the bare GLSL 4.50 program did not link");
+        return;
+    }
+    std::vector<double> mainSeconds, bareSeconds;
+    int step = 0;
+    auto pair = [&](bool timed) {
+        const auto start = std::chrono::steady_clock::now();
+        view.DragStep(step++);
+        view.Finish();
+        const auto middle = std::chrono::steady_clock::now();
+        view.canvas->MakeCurrent();
+        bare.Draw(model->TransMatrix(), model->ViewportWidth(), model->ViewportHeight());
+        view.canvas->SwapBuffers();
+        glFinish();
+        view.canvas->MakeNonCurrent();
+        if (!timed) return;
+        mainSeconds.push_back(std::chrono::duration<double>(middle - start).count());
+        bareSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - middle).count());
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) pair(false);
+    for (auto _ : state) pair(true);
+    view.canvas->MakeCurrent();
+    bare.Release();
+    view.canvas->MakeNonCurrent();
+    t.pairedMain = Median(mainSeconds);
+    t.pairedBare = Median(bareSeconds);
+    state.counters["main_ms"] = 1e3 * t.pairedMain;
+    state.counters["bare_ms"] = 1e3 * t.pairedBare;
+}
+
 }  // namespace
 
 // Each size: the main view, then the baseline replaying its drag.
@@ -319,3 +381,6 @@ BENCHMARK(BM_MainViewRotate)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_BareDrawArrays)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_MainViewRotate)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_BareDrawArrays)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(30);
+// Then both sides frame by frame in one loop, per size.
+BENCHMARK(BM_PairedFrames)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_PairedFrames)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
