@@ -169,7 +169,9 @@ TEST(RunOptions, GlobalModelInTheWorkingDirectoryIsItsBareName)
         f.Load();
         for (const AnalysisOptions* options : f.All()) {
             EXPECT_EQ(options->has_global_model, c.expected != nullptr);
-            if (c.expected != nullptr) EXPECT_STREQ(options->global_model.CStr(), c.expected);
+            if (c.expected != nullptr) {
+                EXPECT_STREQ(options->global_model.CStr(), c.expected);
+            }
         }
     }
 }
