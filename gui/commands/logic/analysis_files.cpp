@@ -13,7 +13,10 @@
 #include "records/base/analysis_meta.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "translators/abaqus/abaqus_out_options.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
+#include "translators/results/analysis_command_lines.hpp"
 
 namespace KelLogic {
 
@@ -97,6 +100,16 @@ const char* AnalysisDeckExtension(int modelType)
     }
 }
 
+int AnalysisCodeOf(const AnalysisOptions& options)
+{
+    if (dynamic_cast<const AnsysOutOptions*>(&options) != nullptr) return KCore::kModelAnsys;
+    if (dynamic_cast<const AbaqusOutOptions*>(&options) != nullptr) return KCore::kModelAbaqus;
+    if (dynamic_cast<const NastranOutOptions*>(&options) != nullptr) return KCore::kModelNastran;
+    if (dynamic_cast<const SierraOutOptions*>(&options) != nullptr) return KCore::kModelSierra;
+    if (dynamic_cast<const OxboltOutOptions*>(&options) != nullptr) return KCore::kModelOxbolt;
+    return 0;
+}
+
 bool CanWriteWithoutTruncating(const KTools::String& path)
 {
     if (path.IsEmpty()) return false;
@@ -143,6 +156,18 @@ bool CheckAnalysisFiles(int modelType, AnalysisOptions& options, const KTools::S
 
     if (options.crack_face_tractions) CheckExternalTractionFiles(core, notice);
     return true;
+}
+
+bool CheckAnalysisFiles(AnalysisOptions& options, const KTools::String& base_name, const KCore::KELCore& core,
+                        const AnalysisFileNotice& notice)
+{
+    const int code = AnalysisCodeOf(options);
+    if (code == 0) {
+        // No deck could be named: the analysis cannot start.
+        notice({kAnalysisFileErrorTitle, kCannotOpenAnalysisFile, base_name});
+        return false;
+    }
+    return CheckAnalysisFiles(code, options, base_name, core, notice);
 }
 
 bool CheckExternalTractionFiles(const KCore::KELCore& core, const AnalysisFileNotice& notice)

@@ -41,6 +41,10 @@ inline constexpr const char* kSearchingTractionFile = "Searching for crack tract
 /// ".bdf" NASTRAN, ".i" SIERRA, ".h5" OxBOLT; empty for another code.
 const char* AnalysisDeckExtension(int modelType);
 
+/// The analysis code (KCore model type) of a code's record by its class; 0 for a record of
+/// none of the five.
+int AnalysisCodeOf(const AnalysisOptions& options);
+
 /// Whether `path` can be opened for writing, found without changing it: an existing file is
 /// opened without truncation and left as it was; a file the test had to create is removed.
 bool CanWriteWithoutTruncating(const KTools::String& path);
@@ -59,6 +63,11 @@ KTools::String OpenDatabaseName(const KCore::KELCore& core);
 /// of, which does not change the answer. No existing file is changed.
 bool CheckAnalysisFiles(int modelType, AnalysisOptions& options, const KTools::String& base_name,
                         const KCore::KELCore& core, const AnalysisFileNotice& notice);
+
+/// The same for the code of the record's class; a record of no code is refused with the
+/// deck box naming the base name.
+bool CheckAnalysisFiles(AnalysisOptions& options, const KTools::String& base_name, const KCore::KELCore& core,
+                        const AnalysisFileNotice& notice);
 
 /// Walks the core's crack-face tractions in order and warns of the first external stress
 /// distribution whose model file or stress file does not exist, naming its model file; false

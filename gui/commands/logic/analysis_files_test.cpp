@@ -63,6 +63,45 @@ TEST(AnalysisFiles, DeckExtensionPerCode)
     EXPECT_STREQ(KelLogic::AnalysisDeckExtension(KCore::kModelOxbolt), ".h5");
 }
 
+// The record's class names its code: a base name case.inp with an ANSYS record is checked as
+// case.cdb and case.fdb (both exist here, so they are the ones opened); a bare record is refused.
+TEST(AnalysisFiles, RecordClassNamesTheCode)
+{
+    KelTest::InTempDir temp("kel_analysis_files");
+    KELCore core;
+    AnsysOutOptions ansys;
+    ansys.has_global_model = false;
+    AbaqusOutOptions abaqus;
+    NastranOutOptions nastran;
+    SierraOutOptions sierra;
+    OxboltOutOptions oxbolt;
+    AnalysisOptions bare;
+    EXPECT_EQ(KelLogic::AnalysisCodeOf(ansys), KCore::kModelAnsys);
+    EXPECT_EQ(KelLogic::AnalysisCodeOf(abaqus), KCore::kModelAbaqus);
+    EXPECT_EQ(KelLogic::AnalysisCodeOf(nastran), KCore::kModelNastran);
+    EXPECT_EQ(KelLogic::AnalysisCodeOf(sierra), KCore::kModelSierra);
+    EXPECT_EQ(KelLogic::AnalysisCodeOf(oxbolt), KCore::kModelOxbolt);
+    EXPECT_EQ(KelLogic::AnalysisCodeOf(bare), 0);
+
+    // A deck that exists but cannot be opened for writing shows which name was checked.
+    fs::create_directory(temp.dir / "case.cdb");
+    Boxes boxes;
+    EXPECT_FALSE(KelLogic::CheckAnalysisFiles(ansys, Path(temp, "case.inp"), core, boxes.Notice()));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].name, InDir(temp, "case.cdb"));
+    fs::remove(temp.dir / "case.cdb");
+    fs::create_directory(temp.dir / "case.fdb");
+    boxes.shown.clear();
+    EXPECT_FALSE(KelLogic::CheckAnalysisFiles(ansys, Path(temp, "case.inp"), core, boxes.Notice()));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].name, InDir(temp, "case.fdb"));
+    EXPECT_FALSE(fs::exists(temp.dir / "case.cdb"));  // the deck made for the test is gone again
+
+    boxes.shown.clear();
+    EXPECT_FALSE(KelLogic::CheckAnalysisFiles(bare, Path(temp, "plain"), core, boxes.Notice()));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
 // The step numbering of analysis file names: at least three digits, the extension kept.
 TEST(AnalysisFiles, StepNumbersInFileNames)
 {
