@@ -32,6 +32,10 @@ private:
 class CmdOpenFileBase : public KelAppCommand {
 public:
     CmdOpenFileBase(const KTools::String& name, KelvaneObject* app, KelCmd::Rule rule);
+
+    /// The main window after a model was opened from `fileName`: a new display of the core's
+    /// model with the camera fitted to it, the crack views and the window title.
+    void ShowOpenedModel(const KTools::String& fileName);
 };
 
 /// What the help commands share.
@@ -43,6 +47,17 @@ public:
 class CmdOpenFile : public CmdOpenFileBase {
 public:
     explicit CmdOpenFile(KelvaneObject* app);
+
+    /// Asks for a database file, settles the working directory and the records, opens it.
+    Kui::KuiStateToken* Execute() override;
+    /// Scans the header of `fileName`, finds its companion files (asking for moved ones) and
+    /// hands them to the core; true when the core opened the model.
+    bool OpenFdbFile(const KTools::String& fileName);
+    /// Finds the file `name`: as named, by its file name in `directory`, else by the user's
+    /// pick. The texts come translated; an empty `buttonText` adds no button.
+    void LocateFile(KTools::String& name, KTools::String& directory, const KTools::String& caption,
+                    const KTools::String& message, const KTools::String& patternName, bool& found,
+                    const KTools::String& buttonText);
 };
 
 class CmdWorkingDir : public KelAppCommand {

@@ -40,6 +40,10 @@ public:
     /// Every operation called, in order (a call that throws is recorded too).
     std::vector<Call> calls;
 
+    // ----- the open command's extra model files -----
+    /// The extra model files of the last OpenFdbModel call, in order (its call records them "-").
+    std::vector<std::string> openFdbExtraFiles;
+
     /// Sets the model state word (KELCore::ModelStateBit bits).
     void SetState(std::int32_t state) { modelState = state; }
     /// The next call of `op` throws KCore::ExceptionBase(code, detail) after being recorded;
@@ -121,7 +125,11 @@ public:
     void MapStateGlobal() override
     { Enter("MapStateGlobal"); }
     void OpenFdbModel(const KTools::String& fileName, const KTools::String& origMeshFile, const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile, const KTools::String& respFile, const KTools::String& globalFile) override
-    { Enter("OpenFdbModel", fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile); }
+    {
+        openFdbExtraFiles.clear();
+        for (int i = 0; i < extraFiles.Count(); ++i) openFdbExtraFiles.push_back(extraFiles[i].name.CStr());
+        Enter("OpenFdbModel", fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile);
+    }
     void OpenMeshModel(int modelType, const KTools::String& fileName, const KTools::String& globalName, const KTools::List<KTools::FileName>& extraFiles, const KTools::List<int>& retainedNodes, const KTools::String& retainedNodesFile, bool retainOldFronts, KTools::FemModel* model, KTools::FemModel* globalModel, bool retainAutoCutSurf, bool buildGeometry, bool checkInputMesh) override
     { Enter("OpenMeshModel", modelType, fileName, globalName, extraFiles, retainedNodes, retainedNodesFile, retainOldFronts, model, globalModel, retainAutoCutSurf, buildGeometry, checkInputMesh); }
     std::unique_ptr<FileOutputTable> GetCODTable(int crackStep, int front, int loadStep, int substep, int flags, Units femUnits, Units displayUnits) override

@@ -1,0 +1,219 @@
+// The File menu's "Open...": a database file chosen, its header scanned for the FE files that
+// belong to it, each of those found again (asking for the ones that moved), the core opening
+// the model, and the main window showing it.
+#include <fstream>
+
+#include <fx.h>
+
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/wrappers/sierra_wrapper.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/logic/fdb_header_scan.hpp"
+#include "gui/kit/ask_file.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/base/vec.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+namespace {
+
+using KTools::Translate;
+
+// The core's code for a database without its submodel node map: the model is still usable.
+constexpr int kNoSubmodelNodeMap = 159;
+
+KTools::String ExceptionText(int code, const KTools::String& detail)
+{
+    KTools::String message;
+    GetExceptionMessages().Format(message, code, detail);
+    return message;
+}
+
+}  // namespace
+
+void CmdOpenFileBase::ShowOpenedModel(const KTools::String& fileName)
+{
+    KelvaneObject* app = App();
+    app->core->modelName = fileName.BaseName();
+    KELMainWindow* window = app->mainWindow;
+    if (window != nullptr) window->ClearDisplay();
+    // The projection is read before the view is reset, so the crack views keep the user's choice.
+    bool perspective = true;
+    if (window != nullptr && window->SidePanel() != nullptr) perspective = window->SidePanel()->GetCamera().perspective;
+    app->RebuildDisplayAndResetView();
+    app->MakeCrackNamedViews(perspective);
+    app->UpdateWindowTitle();
+}
+
+Kui::KuiStateToken* CmdOpenFile::Execute()
+{
+    KelvaneObject* app = App();
+    KTools::String path;
+    {
+        std::ifstream in;
+        if (!AskOpenFile(app->mainWindow, "fdb", "KELVANE", in, path, Translate("Restart file"))) return nullptr;
+        // Only the name is needed here: the scan and the core open the file themselves.
+    }
+    const KTools::String dir = path.DirName();
+
+    bool setDirectory = false;
+    switch (KelOpen::WorkingDirectoryStep(app->workingDirSet, app->core->workingDirectory, dir)) {
+    case KelOpen::WorkDirStep::Set:
+        setDirectory = true;
+        break;
+    case KelOpen::WorkDirStep::Keep:
+        break;
+    case KelOpen::WorkDirStep::Ask: {
+        FX::FXString text;
+        text.format(Translate("The current working directory is:\n\n%s\n\nWould you like to change it to:\n\n%s"),
+                    app->core->workingDirectory.CStr(), dir.CStr());
+        setDirectory = UiPrompter::Current().Message(MessageKind::Question, app->mainWindow,
+                                                     Translate("Working Directory"), text, FX::MBOX_YES_NO) ==
+                       KELMessageBox::ID_CLICKED_YES;
+        break;
+    }
+    }
+    if (setDirectory) {
+        app->StartSessionLog(path);
+        app->SetWorkingDirectory(dir);
+    }
+    app->StartPythonRecording(path);
+    // The closed dialogs vanish and the window repaints before the long read.
+    if (app->mainWindow != nullptr && app->mainWindow->id() != 0) app->mainWindow->getApp()->runWhileEvents();
+
+    if (OpenFdbFile(path)) ShowOpenedModel(path);
+    return nullptr;
+}
+
+void CmdOpenFile::LocateFile(KTools::String& name, KTools::String& directory, const KTools::String& caption,
+                             const KTools::String& message, const KTools::String& patternName, bool& found,
+                             const KTools::String& buttonText)
+{
+    if (KelOpen::LocateWithoutAsking(name, directory, found)) return;
+    KelvaneObject* app = App();
+    KelStrings extensions;
+    KelStrings names;
+    const KTools::String extension = name.Extension();
+    if (!extension.IsEmpty()) {
+        extensions.Append(extension.ToLower());
+        names.Append(patternName);
+    } else {
+        extensions = KelvaneObject::FileTypeExtensions(app->availableCodes);
+        names = KelvaneObject::FileTypeNames(app->availableCodes);
+    }
+    const KTools::String title = KTools::String::Format(Translate("Locate the file %s"), name.FileName().CStr());
+    KTools::String chosen;
+    std::ifstream in;
+    if (AskOpenFile(app->mainWindow, extensions, names, in, chosen, title, buttonText)) {
+        found = true;
+        name = chosen;
+        directory = chosen.DirName();
+        return;
+    }
+    name = KTools::String();
+    found = false;
+    UiPrompter::Current().Message(MessageKind::Information, app->mainWindow, caption, message.CStr(), FX::MBOX_OK);
+}
+
+bool CmdOpenFile::OpenFdbFile(const KTools::String& fileName)
+{
+    KelvaneObject* app = App();
+    KelOpen::FdbHeader header;
+    if (!KelOpen::ScanFdbHeader(fileName, header)) {
+        app->ShowError(ExceptionText(0, Translate("Empty fdb file")));
+        return false;
+    }
+
+    const KTools::String suffix = KelOpen::DropFullSuffix(header.meshFile);
+    if (!suffix.IsEmpty()) {
+        KTools::Logger::Instance().Warning(Translate("MESH_FILE in fdb refers to %s;"), suffix.CStr());
+        KTools::Logger::Instance().Warning("%s", Translate("Checking for correct file"));
+    }
+
+    // Directory A leads the search for the model, mesh and results files, B for the global and
+    // extra files; each file found elsewhere moves its group's search there.
+    KTools::String dirA = fileName.DirName();
+    KTools::String dirB = dirA;
+    bool found = false;
+    LocateFile(header.origModel, dirA, Translate("Missing uncracked mesh"),
+               Translate("Without original uncracked mesh, crack growth is not possible"), Translate("Mesh"), found,
+               Translate("No Uncracked Mesh Available"));
+    LocateFile(header.meshFile, dirA, Translate("Missing cracked mesh"),
+               Translate("Without cracked mesh file, this model cannot be opened"), Translate("Mesh"), found,
+               Translate("No Cracked Mesh Available"));
+    if (!found) return false;
+    LocateFile(header.resultsFile, dirA, Translate("Missing response file"),
+               Translate("Without response file, crack growth is not possible"), Translate("Results"), found,
+               Translate("No Results Available"));
+
+    if (!header.globalFile.IsEmpty()) {
+        bool globalFound = false;
+        LocateFile(header.globalFile, dirB, Translate("Missing global mesh"),
+                   Translate("Without original global model, further analysis is not possible"), Translate("Mesh"),
+                   globalFound, Translate("No Global Mesh Available"));
+    } else if (header.version < 7.0) {
+        if (UiPrompter::Current().Message(MessageKind::Question, app->mainWindow, Translate("Global Model?"),
+                                          Translate("Is this a submodel with an associated global model?"),
+                                          FX::MBOX_YES_NO) == KELMessageBox::ID_CLICKED_YES) {
+            const KTools::String extension = header.origModel.Extension();
+            KTools::String chosen;
+            std::ifstream in;
+            if (AskOpenFile(app->mainWindow, KelStrings{extension}, KelStrings{KelOpen::ModelCodeName(extension)}, in,
+                            chosen, Translate("Select the global model file")))
+                header.globalFile = chosen;
+        }
+    }
+
+    KTools::List<KTools::FileName> extraFiles;
+    for (int i = 0; i < header.extraFiles.Count(); ++i) {
+        KTools::String extra = header.extraFiles[i];
+        LocateFile(extra, dirB, Translate("Missing extra load step file"), KTools::String(), Translate("Loadstep"),
+                   found, KTools::String());
+        extraFiles.Append(KTools::FileName{extra});
+    }
+
+    app->StartSessionLog(fileName);
+    KELMainWindow* window = app->mainWindow;
+    if (window != nullptr)
+        window->SetStatusText(KTools::String::Format(Translate("Reading File (%s) ..."), fileName.FileName().CStr()));
+    // Whichever way the core call ends, the status text goes and the growth-run bit is cleared.
+    struct AfterCoreCall {
+        KelvaneObject* app;
+        ~AfterCoreCall()
+        {
+            if (app->mainWindow != nullptr) app->mainWindow->ClearStatusText();
+            app->core->modelState &= ~KCore::KELCore::kStateGrowthAnalysis;
+        }
+    } after{app};
+    bool opened = true;
+    try {
+        app->core->OpenFdbModel(fileName, header.origModel, extraFiles, header.meshFile, header.resultsFile,
+                                header.globalFile);
+    } catch (const KCore::SierraWrapper::SierraLibError& error) {
+        FX::FXString text;
+        text.format("Error loading the Sierra plugin shared library\ndlopen() returned the message\n%s\n\n"
+                    "possibly neither the KELVANE_PATH or LD_LIBRARY_PATH\npoint to the directory containing "
+                    "libKELSierra.so\nor the .so file is corrupted.\n\nAlso, make sure there are links to "
+                    "libexodus.so and \nlibnetcdf.so and that the versions are correct.\n",
+                    error.Message().CStr());
+        UiPrompter::Current().Message(MessageKind::Error, window, "File Read Error", text, FX::MBOX_OK);
+        opened = false;
+    } catch (const KTools::ExceptBase& error) {
+        if (error.Code() == kNoSubmodelNodeMap) {
+            UiPrompter::Current().Message(
+                MessageKind::Information, window, Translate("No Node Map"),
+                Translate("The SUBMODEL_NODE_MAP data is not in the fdb file; \nSIFs cannot be computed correctly."),
+                FX::MBOX_OK);
+        } else {
+            app->ShowError(ExceptionText(error.Code(), error.Message()));
+            opened = false;
+        }
+    }
+    return opened;
+}

@@ -1,0 +1,220 @@
+// The open command's database open without a display: the names handed to the core for a
+// header whose files moved next to it (worked out by hand below), and its failure boxes.
+#include <cstdlib>
+#include <string>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/kel_core.hpp"
+#include "gui/app/command_set_hook.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "ktools/io/settings.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+class OpenCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The file questions save the settings: into a home of the test's own, never the user's.
+        dir = KelTest::TempDir("open_command");
+        const std::string home = KelTest::TempDir("open_command_home");
+        ::setenv("HOME", home.c_str(), 1);
+        KTools::Settings::Instance() = KTools::Settings();
+        KTools::Settings::Instance().SetAppName("kel_open_test");
+        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
+        app = new FX::FXApp("kelvane", "test");
+        appObject = new KelvaneObject(&core, app, settings);
+        appObject->offerSessionLog = false;  // no session record files in these runs
+        command = dynamic_cast<CmdOpenFile*>(appObject->commands.Find("CmdOpenFile"));
+        ASSERT_NE(command, nullptr);
+    }
+    void TearDown() override
+    {
+        delete appObject;
+        delete app;
+        KelApp::InstalledCommandSet() = nullptr;
+    }
+    std::string Put(const std::string& name, const std::string& text = "x\n")
+    {
+        KelTest::WriteFile(dir + "/" + name, text);
+        return dir + "/" + name;
+    }
+
+    KelTest::FakeCore core;
+    KTools::Settings settings;
+    FX::FXApp* app = nullptr;
+    KelvaneObject* appObject = nullptr;
+    CmdOpenFile* command = nullptr;
+    std::string dir;
+};
+
+TEST_F(OpenCommandTest, MovedCompanionsAreFoundBesideTheDatabase)
+{
+    // Every file was written under /gone and now lies beside the database; the mesh name has
+    // the full-model suffix in capitals and two names hold two blanks.
+    const std::string fdb = Put("model.fdb",
+                                "KEL_V6.1\n"
+                                "ORIG_MODEL_NAME: /gone/orig  model.cdb\n"
+                                "STATICMETA (\n"
+                                "  MESH_FILE: /gone/plate_FULL.CDB\n"
+                                "  RSLT_FILE: /gone/plate.rst\n"
+                                "  GLOBAL_FILE: /gone/global.cdb\n"
+                                ")\n"
+                                "EXTRA_MODEL_FILES: 1\n"
+                                "/gone/old.cdb\n"
+                                "EXTRA_MODEL_FILES: 2\n"
+                                "/gone/ls  2.cdb\n"
+                                "/gone/ls3.cdb\n");
+    for (const char* name : {"orig  model.cdb", "plate.CDB", "plate.rst", "global.cdb", "ls  2.cdb", "ls3.cdb", "old.cdb"})
+        Put(name);
+    core.SetState(KCore::KELCore::kStateGrowthAnalysis | KCore::KELCore::kStateMeshLoaded);
+
+    KelTest::ScriptedPrompter prompter;
+    EXPECT_TRUE(command->OpenFdbFile(fdb.c_str()));
+    EXPECT_TRUE(prompter.asked.empty());  // nothing asked: every file was beside the database
+
+    ASSERT_EQ(core.CountOf("OpenFdbModel"), 1);
+    const auto& call = core.LastCall("OpenFdbModel");
+    ASSERT_EQ(call.args.size(), 6u);
+    EXPECT_EQ(call.args[0], fdb);
+    EXPECT_EQ(call.args[1], dir + "/orig  model.cdb");
+    EXPECT_EQ(call.args[3], dir + "/plate.CDB");  // "_FULL" dropped, the rest's case kept
+    EXPECT_EQ(call.args[4], dir + "/plate.rst");
+    EXPECT_EQ(call.args[5], dir + "/global.cdb");
+    EXPECT_EQ(core.openFdbExtraFiles, (std::vector<std::string>{dir + "/ls  2.cdb", dir + "/ls3.cdb"}));
+    EXPECT_EQ(core.modelState & KCore::KELCore::kStateGrowthAnalysis, 0);
+    EXPECT_NE(core.modelState & KCore::KELCore::kStateMeshLoaded, 0);
+}
+
+TEST_F(OpenCommandTest, OldDatabaseWithoutGlobalFileAsksAboutIt)
+{
+    Put("m.cdb");
+    const std::string fdb = Put("old.fdb", "KEL_V6.1\nORIG_MODEL_NAME: m.cdb\nSTATICMETA\nMESH_FILE: " + dir + "/m.cdb\n)\n");
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(KELMessageBox::ID_CLICKED_NO);
+    EXPECT_TRUE(command->OpenFdbFile(fdb.c_str()));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Global Model?");
+    EXPECT_EQ(prompter.asked[0].text, "Is this a submodel with an associated global model?");
+    EXPECT_EQ(core.LastCall("OpenFdbModel").args[5], "");
+
+    // From version 7 on an empty global file is no question.
+    const std::string newer = Put("new.fdb", "KEL_V9.0\nORIG_MODEL_NAME: \nSTATICMETA\nMESH_FILE: " + dir + "/m.cdb\n)\n");
+    KelTest::ScriptedPrompter quiet;
+    EXPECT_TRUE(command->OpenFdbFile(newer.c_str()));
+    EXPECT_TRUE(quiet.asked.empty());
+}
+
+TEST_F(OpenCommandTest, MissingMeshNotLocatedEndsTheOpen)
+{
+    const std::string fdb = Put("lost.fdb", "KEL_V9.0\nORIG_MODEL_NAME: \nSTATICMETA\nMESH_FILE: /gone/lost.cdb\n)\n");
+    KelTest::ScriptedPrompter prompter;
+    prompter.CancelFile();
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    EXPECT_FALSE(command->OpenFdbFile(fdb.c_str()));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].question.title, "Locate the file lost.cdb");
+    EXPECT_EQ(prompter.asked[0].question.extraButton, "No Cracked Mesh Available");
+    EXPECT_EQ(prompter.asked[0].text.find("Mesh Files (*.cdb,*.CDB)"), 0u);
+    EXPECT_EQ(prompter.asked[1].title, "Missing cracked mesh");
+    EXPECT_EQ(prompter.asked[1].text, "Without cracked mesh file, this model cannot be opened");
+    EXPECT_EQ(core.CountOf("OpenFdbModel"), 0);
+
+    // No model and no mesh named: no question, no message, no open.
+    const std::string bare = Put("bare.fdb", "KEL_V9.0\nORIG_MODEL_NAME: \nSTATICMETA\n)\n");
+    KelTest::ScriptedPrompter quiet;
+    EXPECT_FALSE(command->OpenFdbFile(bare.c_str()));
+    EXPECT_TRUE(quiet.asked.empty());
+}
+
+TEST_F(OpenCommandTest, EmptyDatabaseAndCoreFailures)
+{
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    EXPECT_FALSE(command->OpenFdbFile(Put("empty.fdb", "\n  \n").c_str()));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
+    EXPECT_EQ(prompter.asked[0].text, "Error: \nUnknown exception code (0) with detail (Empty fdb file)");
+    EXPECT_EQ(core.CountOf("OpenFdbModel"), 0);
+
+    Put("m.cdb");
+    const std::string fdb = Put("ok.fdb", "KEL_V9.0\nORIG_MODEL_NAME: \nSTATICMETA\nMESH_FILE: " + dir + "/m.cdb\n)\n");
+    struct Case {
+        int code;
+        bool opened;
+        const char* title;
+    };
+    for (const Case& c : {Case{KelTest::FakeCore::kNoSubmodelNodeMap, true, "No Node Map"},
+                          Case{KelTest::FakeCore::kFlawInsertOrGrowError, false, "KELVANE Error"}}) {
+        KelTest::ScriptedPrompter boxes;
+        boxes.Answer(KELMessageBox::ID_CLICKED_OK);
+        core.SetState(KCore::KELCore::kStateGrowthAnalysis);
+        core.ThrowOn("OpenFdbModel", c.code, "detail");
+        EXPECT_EQ(command->OpenFdbFile(fdb.c_str()), c.opened) << c.code;
+        ASSERT_EQ(boxes.asked.size(), 1u) << c.code;
+        EXPECT_EQ(boxes.asked[0].title, c.title);
+        EXPECT_EQ(core.modelState & KCore::KELCore::kStateGrowthAnalysis, 0) << c.code;
+    }
+}
+
+TEST_F(OpenCommandTest, ExecuteAsksBeforeMovingTheWorkingDirectory)
+{
+    Put("m.cdb");
+    const std::string fdb = Put("run.fdb", "KEL_V9.0\nORIG_MODEL_NAME: \nSTATICMETA\nMESH_FILE: " + dir + "/m.cdb\n)\n");
+    struct Case {
+        FX::FXuint answer;
+        int directoryCalls;
+    };
+    for (const Case& c : {Case{KELMessageBox::ID_CLICKED_NO, 0}, Case{KELMessageBox::ID_CLICKED_YES, 1}}) {
+        core.calls.clear();
+        appObject->workingDirSet = true;
+        core.workingDirectory = "/elsewhere";
+        core.ThrowOn("OpenFdbModel", KelTest::FakeCore::kFlawInsertOrGrowError);  // no display is built
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile(fdb.c_str());
+        prompter.Answer(c.answer);
+        prompter.Answer(KELMessageBox::ID_CLICKED_OK);  // the core's error
+        command->Execute();
+        ASSERT_EQ(prompter.asked.size(), 3u);
+        EXPECT_EQ(prompter.asked[0].question.title, "Restart file");
+        EXPECT_EQ(prompter.asked[0].text.find("KELVANE Files (*.fdb,*.FDB)"), 0u);
+        EXPECT_EQ(prompter.asked[1].title, "Working Directory");
+        EXPECT_EQ(prompter.asked[1].text, "The current working directory is:\n\n/elsewhere\n\nWould you like to change "
+                                          "it to:\n\n" + dir);
+        EXPECT_EQ(core.CountOf("SetWorkingDirectory"), c.directoryCalls);
+        if (c.directoryCalls == 1) {
+            EXPECT_EQ(core.LastCall("SetWorkingDirectory").args[0], dir);
+        }
+        EXPECT_EQ(core.CountOf("OpenFdbModel"), 1);
+    }
+
+    // The working directory already is the file's: nothing asked about it, nothing moved.
+    core.calls.clear();
+    core.workingDirectory = dir.c_str();
+    core.ThrowOn("OpenFdbModel", KelTest::FakeCore::kFlawInsertOrGrowError);
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile(fdb.c_str());
+        prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+        command->Execute();
+        ASSERT_EQ(prompter.asked.size(), 2u);
+        EXPECT_EQ(prompter.asked[1].title, "KELVANE Error");
+        EXPECT_EQ(core.CountOf("SetWorkingDirectory"), 0);
+    }
+
+    // A cancelled file question ends the command with nothing done.
+    core.calls.clear();
+    KelTest::ScriptedPrompter prompter;
+    prompter.CancelFile();
+    command->Execute();
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(core.calls.empty());
+}
+
+}  // namespace
