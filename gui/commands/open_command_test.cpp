@@ -1,7 +1,9 @@
 // The open command's database open without a display: the names handed to the core for a
 // header whose files moved next to it (worked out by hand below), and its failure boxes.
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <fx.h>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -76,8 +79,11 @@ TEST_F(OpenCommandTest, MovedCompanionsAreFoundBesideTheDatabase)
     core.SetState(KCore::KELCore::kStateGrowthAnalysis | KCore::KELCore::kStateMeshLoaded);
 
     KelTest::ScriptedPrompter prompter;
+    KelTest::LogCapture log;
     EXPECT_TRUE(command->OpenFdbFile(fdb.c_str()));
     EXPECT_TRUE(prompter.asked.empty());  // nothing asked: every file was beside the database
+    EXPECT_EQ(log.Count("MESH_FILE in fdb refers to _full.cdb;"), 1);
+    EXPECT_EQ(log.Count("Checking for correct file"), 1);
 
     ASSERT_EQ(core.CountOf("OpenFdbModel"), 1);
     const auto& call = core.LastCall("OpenFdbModel");
@@ -215,6 +221,76 @@ TEST_F(OpenCommandTest, ExecuteAsksBeforeMovingTheWorkingDirectory)
     command->Execute();
     EXPECT_EQ(prompter.asked.size(), 1u);
     EXPECT_TRUE(core.calls.empty());
+}
+
+// Answers every question with No and every file dialog with Cancel, keeping the titles.
+class DecliningPrompter : public UiPrompter {
+public:
+    DecliningPrompter() : before_(UiPrompter::Install(this)) {}
+    ~DecliningPrompter() override { UiPrompter::Install(before_); }
+    DecliningPrompter(const DecliningPrompter&) = delete;
+    DecliningPrompter& operator=(const DecliningPrompter&) = delete;
+
+    FX::FXuint Message(MessageKind, FX::FXWindow*, const KTools::String& title, const FX::FXString& text,
+                       FX::FXuint = 0) override
+    {
+        titles.push_back(title.CStr());
+        texts.push_back(text.text());
+        return KELMessageBox::ID_CLICKED_NO;
+    }
+    FX::FXuint RunModal(FX::FXDialogBox&) override
+    {
+        titles.push_back("(modal dialog)");
+        return 0;
+    }
+    bool OpenFile(FX::FXWindow*, const FileQuestion& question, KTools::String&) override
+    {
+        titles.push_back(question.title.CStr());
+        return false;
+    }
+    bool OpenFiles(FX::FXWindow*, const FileQuestion& question, KTools::List<KTools::String>&) override
+    {
+        titles.push_back(question.title.CStr());
+        return false;
+    }
+    bool SaveFile(FX::FXWindow*, const FileQuestion& question, KTools::String&) override
+    {
+        titles.push_back(question.title.CStr());
+        return false;
+    }
+
+    std::vector<std::string> titles;
+    std::vector<std::string> texts;
+
+private:
+    UiPrompter* before_;
+};
+
+TEST_F(OpenCommandTest, CutAndGarbledHeadersShowOnlyTheOpensOwnBoxes)
+{
+    const std::string header = "KEL_V6.1\nORIG_MODEL_NAME: /gone/orig.cdb\nSTATICMETA\n(\n  MESH_FILE: " + dir +
+                               "/plate_FULL.CDB\n  RSLT_FILE: /gone/plate.rst\n  GLOBAL_FILE: g.cdb\n)\n"
+                               "EXTRA_MODEL_FILES: 2\n/gone/a.cdb\nb.cdb\n";
+    Put("plate.CDB");
+    const std::set<std::string> boxes = {"KELVANE Error",        "Global Model?",         "Missing uncracked mesh",
+                                         "Missing cracked mesh", "Missing response file", "Missing global mesh",
+                                         "Missing extra load step file", "Select the global model file"};
+    std::vector<KelTest::Mutation> variants = KelTest::Mutations(header, 150);
+    for (KelTest::Mutation& cut : KelTest::Cuts(header)) variants.push_back(cut);
+    for (const KelTest::Mutation& variant : variants) {
+        DecliningPrompter prompter;
+        const std::string fdb = Put("bad.fdb", variant.text);
+        EXPECT_NO_THROW(command->OpenFdbFile(fdb.c_str())) << variant.what;
+        for (size_t i = 0; i < prompter.titles.size(); ++i) {
+            const std::string& title = prompter.titles[i];
+            EXPECT_TRUE(boxes.count(title) == 1 || title.rfind("Locate the file ", 0) == 0)
+                << variant.what << ": " << title;
+            if (title == "KELVANE Error") {
+                EXPECT_EQ(prompter.texts[i], "Error: \nUnknown exception code (0) with detail (Empty fdb file)")
+                    << variant.what;
+            }
+        }
+    }
 }
 
 }  // namespace
