@@ -152,6 +152,11 @@ const KnownClass kGuiClasses[] = {
     {"ViewExtraOptionsPanel", "FXVerticalFrame", 4},
     {"SifsPanel", "KELDialogPanel", 0},
     {"LogFilePathPanel", "KELDialogPanel", 1},
+    {"JStressesPanel", "KELDialogPanel", 0},
+    {"KsDialog", "FXVerticalFrame", 0},
+    {"KsPathDialog", "FXVerticalFrame", 0},
+    {"KsAllDialog", "FXVerticalFrame", 0},
+    {"JsDialog", "FXVerticalFrame", 0},
 };
 
 std::string ReadText(const fs::path& path)

@@ -128,6 +128,7 @@ public:
 class CmdSIFWizard : public KelAppCommand {
 public:
     explicit CmdSIFWizard(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdGrowCrackWizard : public KelAppCommand {
@@ -153,16 +154,19 @@ public:
 class CmdSIFPath : public KelAppCommand {
 public:
     explicit CmdSIFPath(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdSIFAll : public KelAppCommand {
 public:
     explicit CmdSIFAll(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdJRings : public KelAppCommand {
 public:
     explicit CmdJRings(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdStaticAnalysis : public KelAppCommand {

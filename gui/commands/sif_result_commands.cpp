@@ -1,0 +1,254 @@
+// The Cracks menu's result commands: SIFs of the current step, SIFs along a path and for all
+// fronts over the growth steps, and J-integrals by element rings. Each computes what is missing
+// and opens a result window of its own; the command returns while the window stays open.
+#include "gui/commands/sif_result_commands.hpp"
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "display/display_object.hpp"
+#include "gui/app/compute_sifs_dialog.hpp"
+#include "gui/app/j_stresses_panel.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/logic/command_availability.hpp"
+#include "gui/commands/logic/sif_options.hpp"
+#include "gui/commands/result_dialogs.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_top_levels.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/history/crack_growth.hpp"
+
+using namespace FX;
+
+KTools::String SifWindowTitle(int method)
+{
+    KTools::String title = KTools::Translate("Stress intensity factors");
+    switch (method) {
+    case SifCompParams::M_INTEGRAL: title += KTools::Translate(" (interaction / M-integral)"); break;
+    case SifCompParams::DISP_CORR: title += KTools::Translate(" (displacement correlation)"); break;
+    // The names of these three methods read the same in every language.
+    case SifCompParams::VCCT: title += " (VCCT)"; break;
+    case SifCompParams::VCE: title += " (VCE)"; break;
+    case SifCompParams::EDI_J: title += " (EDI-J)"; break;
+    default: break;
+    }
+    return title;
+}
+
+int FrontSetCount(const KTools::FemModel& model)
+{
+    KTools::List<KTools::String> names;
+    model.GetNodeSetNames(names);
+    int count = 0;
+    for (const KTools::String& name : names) {
+        if (KelCmd::IsFrontNodeSetName(name)) ++count;
+    }
+    return count;
+}
+
+namespace {
+
+void InformationBox(KelvaneObject& app, const char* title, const char* text)
+{
+    UiPrompter::Current().Message(MessageKind::Information, app.mainWindow, KTools::Translate(title),
+                                  FXString(KTools::Translate(text)), MBOX_OK);
+}
+
+// A core error of a computation in the error box; the command then ends without a window.
+void ShowCoreError(KelvaneObject& app, const KCore::ExceptionBase& error)
+{
+    KTools::String message;
+    GetExceptionMessages().Format(message, error.Code(), error.Message());
+    app.ShowError(message);
+}
+
+KELView::Camera MainViewCamera(KelvaneObject& app)
+{
+    const DisplayObject* display = app.mainWindow != nullptr ? app.mainWindow->CurrentDisplay() : nullptr;
+    return display != nullptr ? display->GetCamera() : KELView::Camera();
+}
+
+// The main view's camera with its view replaced by the one aimed at the first crack; the
+// projection stays the main view's.
+KELView::Camera FirstCrackCamera(KelvaneObject& app)
+{
+    const KELView::Camera current = MainViewCamera(app);
+    KELView::Camera camera = app.CrackCamera(current.perspective);
+    camera.perspective = current.perspective;
+    return camera;
+}
+
+// The history holds a map in force at crack step 0 when a pair starts there (or before); the
+// growth displays ask the same before they rebuild it.
+bool HasStepZeroMap(const CrackGrowth& growth)
+{
+    for (int i = 0; i < growth.loadStepMaps.Count(); ++i) {
+        if (growth.loadStepMaps[i].first <= 0) return true;
+    }
+    return false;
+}
+
+// A new result window owned by the application (not the main window), titled `title`, holding
+// the dialog `make` builds in its content frame; created, shown centred on the screen and left
+// to the user, who closes it (the toolkit then deletes it).
+template <class Make>
+void OpenResultWindow(KelvaneObject& app, const KTools::String& title, Make make)
+{
+    FXApp* toolkit = app.mainWindow->getApp();
+    auto* window = new KELTopLevel(toolkit, FXString(title.CStr()), DECOR_ALL, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    make(window->frame, window);
+    window->create();
+    window->show(PLACEMENT_SCREEN);
+}
+
+// The SIF options the growth-step commands compute missing SIFs with: the core's stored ones,
+// or the model's defaults as the user adjusts them in "Compute SIFs". False on Cancel.
+bool GrowthStepSifOptions(KelvaneObject& app, SifCompParams& options)
+{
+    KCore::KELCore& core = *app.core;
+    options = KelLogic::StartingSifOptions(core);
+    if ((core.modelState & KCore::KELCore::kStateSifParams) != 0) return true;
+    return RunComputeSifsDialog(app.mainWindow, options, core.templateParams.get());
+}
+
+// The steps the SIF-path and all-fronts commands share: SIFs of the last crack step computed
+// when they are missing (and results are there), the load-step map of a path rebuilt when it is
+// missing. Null when the user cancelled or the core failed (after the error box).
+CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath)
+{
+    KCore::KELCore& core = *app.core;
+    if (!core.model) return &core.GetCrackGrowth();
+
+    const int fronts = FrontSetCount(*core.model);
+    CrackGrowth* growth = &core.GetCrackGrowth();
+    bool computed = false;
+    if (fronts > 0 && !growth->LastStepHasSifs() && (core.modelState & KCore::KELCore::kStateDisplacements) != 0) {
+        SifCompParams options;
+        if (!GrowthStepSifOptions(app, options)) return nullptr;
+        options.do_epj = false;
+        try {
+            core.ComputeSif(options, true);
+        } catch (const KCore::ExceptionBase& error) {
+            ShowCoreError(app, error);
+            return nullptr;
+        }
+        growth = &core.GetCrackGrowth();
+        computed = true;
+    }
+    if (forPath && fronts > 0 && !computed && !HasStepZeroMap(*growth)) core.RebuildGrowthLoadStepMap();
+    return growth;
+}
+
+constexpr FXuint kDialogSpace = 10;
+
+// The J options after "J-Integral Stresses": the stresses J is computed from and, for the
+// nonlinear ones, finite strains. False on Cancel.
+bool AskJStresses(KelvaneObject& app, SifCompParams& options, bool haveEpjData)
+{
+    KELDialogBox dialog(app.mainWindow, KTools::Translate("J-Integral Stresses"), DECOR_TITLE, 0, 0, 0, 0,
+                        kDialogSpace, kDialogSpace, kDialogSpace, kDialogSpace, kDialogSpace, kDialogSpace);
+    JStressesPanel* panel = new JStressesPanel(dialog.container, &dialog);
+    panel->stressChoice.Set(options.do_epj ? JStressesPanel::kNonlinear : JStressesPanel::kLinearElastic);
+    panel->finiteStrains.Set(options.do_epj && options.finite_strains);
+    if (!haveEpjData) panel->nonlinearButton->disable();
+    if (UiPrompter::Current().RunModal(dialog) == 0) return false;
+    options.do_epj = panel->stressChoice.Get() == JStressesPanel::kNonlinear;
+    options.finite_strains = panel->finiteStrains.Get();
+    return true;
+}
+
+}  // namespace
+
+Kui::KuiStateToken* CmdSIFWizard::Execute()
+{
+    KelvaneObject& app = *App();
+    if (!app.ComputeSifs()) return nullptr;
+    KCore::KELCore& core = *app.core;
+    core.GetGrowthParams();
+    CrackGrowth& growth = core.GetCrackGrowth();
+    if (growth.steps.Count() == 0 || growth.steps[growth.steps.Count() - 1].fronts.Count() == 0) {
+        InformationBox(app, "SIFs cannot be computed", "SIFs cannot be computed.\nThere are no crack fronts defined.");
+        return nullptr;
+    }
+    SifCompParams& options = core.GetSifCompParams();
+    const KELView::Camera camera = MainViewCamera(app);
+    OpenResultWindow(app, SifWindowTitle(options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
+        new KsDialog(frame, window, camera, &growth, &options, &core.femUnits, &core.displayUnits,
+                     app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
+    });
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdSIFAll::Execute()
+{
+    KelvaneObject& app = *App();
+    CrackGrowth* growth = GrowthStepSifs(app, false);
+    if (growth == nullptr) return nullptr;
+    KCore::KELCore& core = *app.core;
+    const KELView::Camera camera = FirstCrackCamera(app);
+    OpenResultWindow(app, KTools::Translate("Stress Intensity Factors"), [&](FXComposite* frame, FXTopWindow* window) {
+        new KsAllDialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.femUnits, &core.displayUnits,
+                        app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
+    });
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdSIFPath::Execute()
+{
+    KelvaneObject& app = *App();
+    CrackGrowth* growth = GrowthStepSifs(app, true);
+    if (growth == nullptr) return nullptr;
+    KCore::KELCore& core = *app.core;
+    const KELView::Camera camera = FirstCrackCamera(app);
+    OpenResultWindow(app, KTools::Translate("Stress intensity factors"), [&](FXComposite* frame, FXTopWindow* window) {
+        new KsPathDialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.femUnits,
+                         &core.displayUnits, app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
+    });
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdJRings::Execute()
+{
+    KelvaneObject& app = *App();
+    KCore::KELCore& core = *app.core;
+    const char* refusal = nullptr;
+    if (!core.templateParams || !core.templateParams->use_templates)
+        refusal = "Cannot compute J without a template.";
+    else if (!core.model || FrontSetCount(*core.model) == 0)
+        refusal = "Cannot compute J without a front template.";
+    if (refusal != nullptr) {
+        InformationBox(app, "Cannot compute J", refusal);
+        return nullptr;
+    }
+
+    CrackGrowth* growth = &core.GetCrackGrowth();
+    if ((core.modelState & KCore::KELCore::kStateDisplacements) != 0) {
+        SifCompParams options = core.GetSifCompParams();
+        app.DefaultSifOptions(options);
+        const bool haveEpjData = core.HasElasticPlasticJData();
+        if (!haveEpjData) options.do_epj = false;
+        if (core.analysisMeta && core.analysisMeta->analType == KCore::kModelSierra) options.finite_strains = true;
+        if (!AskJStresses(app, options, haveEpjData)) return nullptr;
+        try {
+            core.ComputeJRings(options, true);
+        } catch (const KCore::ExceptionBase& error) {
+            ShowCoreError(app, error);
+            return nullptr;
+        }
+        growth = &core.GetCrackGrowth();
+    }
+
+    const KELView::Camera camera = FirstCrackCamera(app);
+    OpenResultWindow(app, KTools::Translate("J-integral by Element Rings"), [&](FXComposite* frame, FXTopWindow* window) {
+        new JsDialog(frame, window, camera, growth, &core.femUnits, &core.displayUnits, app.UpdateCrackFrames(),
+                     app.modelDisplay.get(), &core);
+    });
+    return nullptr;
+}
