@@ -22,6 +22,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
+#include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 

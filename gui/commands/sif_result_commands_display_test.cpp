@@ -24,6 +24,7 @@
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -68,6 +69,7 @@ protected:
     {
         delete appObject;  // before the toolkit application, which destroys the windows
         appObject = nullptr;
+        KelTest::PinLoadedLibraries();  // the main view's GL driver stays loaded past the display
         KelTest::KitWindowTest::TearDown();
     }
 

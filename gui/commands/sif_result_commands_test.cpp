@@ -25,6 +25,7 @@
 #include "msh3d/base/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/scripted_prompter.hpp"
