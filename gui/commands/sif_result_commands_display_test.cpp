@@ -133,7 +133,8 @@ private:
 
 // The three SIF commands: the all-fronts one on a last step that has SIFs asks and computes
 // nothing; the path one with stored options computes without a dialog; the current-step one
-// names the stored method in its title. Each run adds a window; the earlier ones stay.
+// names the stored method in its title. Each run adds a window; the earlier ones stay. With
+// SIFs but no load-step map, only the path command rebuilds it.
 TEST_F(SifResultWindowsTest, SifCommandsOpenTheirWindows)
 {
     Cracked(true);
@@ -174,6 +175,19 @@ TEST_F(SifResultWindowsTest, SifCommandsOpenTheirWindows)
     EXPECT_EQ(prompter.asked[0].title, "Compute SIFs");
     EXPECT_EQ(dialog->inputs.camera, mainCamera);  // a copy of the main view's
     EXPECT_EQ(ResultWindows().size(), 3u);
+
+    // SIFs there but no load-step map: the path command rebuilds the map in force at step 0,
+    // the all-fronts command leaves the record as it is.
+    Cracked(true);
+    const std::size_t computed = core.sifs.size();
+    KsAllDialog* unmapped = RunAndFind<KsAllDialog>(all, "Stress Intensity Factors");
+    ASSERT_NE(unmapped, nullptr);
+    EXPECT_EQ(core.crackGrowth->loadStepMaps.Count(), 0);
+    KsPathDialog* mapped = RunAndFind<KsPathDialog>(path, "Stress intensity factors");
+    ASSERT_NE(mapped, nullptr);
+    ASSERT_EQ(core.crackGrowth->loadStepMaps.Count(), 1);
+    EXPECT_EQ(core.crackGrowth->loadStepMaps[0].first, 0);
+    EXPECT_EQ(core.sifs.size(), computed);  // nothing computed for either
     PumpFor(100);
     FX::FXWindow* shot = ResultWindows().back();
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, shot->getWidth(), shot->getHeight());
