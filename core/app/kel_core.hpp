@@ -936,7 +936,7 @@ public:
     /// 1e-8 is dropped from `flaw` with two warnings. Refusals (nothing recorded): 165 without the
     /// uncracked model, 188 for a crack or notch template without a positive first radius or a
     /// crack without templates. A failed meshing raises 165 after recording and changes nothing.
-    void InsertParamFlaw(FlawGeometry& flaw, const FlawOrient& orient, int refinementLevel,
+    virtual void InsertParamFlaw(FlawGeometry& flaw, const FlawOrient& orient, int refinementLevel,
                          class KELCoreStatusHandler* status);
     /// Inserts the flaws of several files, combined by CombineFlawFiles, as they were written;
     /// a model that already holds a flaw is first replaced by a fresh copy of the uncracked one,
@@ -949,7 +949,7 @@ public:
     /// times, with the options' symmetry, bi-material and anchor node. 165 without the uncracked
     /// model and 188 for templates without a positive first radius, before the record;
     /// BadFilename or FileReadError (a line of fewer than four values) for the file after it.
-    void InsertUserBdryFlaw(const KTools::List<KTools::Vec3D>& points, const KTools::List<int>& frontFlags,
+    virtual void InsertUserBdryFlaw(const KTools::List<KTools::Vec3D>& points, const KTools::List<int>& frontFlags,
                             const KTools::String& pointsFile, int numSmooth, const FlawOrient& orient,
                             const FlawInsertOptions& options, const TemplateParams& params,
                             class KELCoreStatusHandler* status);
@@ -960,7 +960,7 @@ public:
     /// over when `reverse`. 165 without the uncracked model and 188 for crack templates without
     /// a positive first radius, before the record; after it BadFilename for a mesh file that is
     /// no regular file, FileReadError when nothing can be read from it (the log names the line).
-    void InsertUserMeshFlaw(int kind, const KTools::String& meshFile, const KTools::List<KTools::String>& frontGroups,
+    virtual void InsertUserMeshFlaw(int kind, const KTools::String& meshFile, const KTools::List<KTools::String>& frontGroups,
                             const KTools::List<KTools::Vec3D>& frontPoints, double scaling, bool reverse,
                             const FlawOrient& orient, const FlawInsertOptions& options, const TemplateParams& params,
                             class KELCoreStatusHandler* status);
@@ -1601,7 +1601,7 @@ public:
     /// Makes the current model a copy of the uncracked one before a new flaw goes into a cracked
     /// model: clears kStateFlawPatches, rebuilds the surface reconstruction and drops the
     /// crack-front ids. Without an uncracked model raises ExceptionBase 144 and changes nothing.
-    void RestoreOriginalModel();
+    virtual void RestoreOriginalModel();
     /// Starts a new analysis from the FE model in `holder`, which the core takes (the holder is
     /// left empty) as the current model, named `name` with code `modelType`, and keeps a copy
     /// of as the uncracked model; `retainedNodes` become the retained nodes. The model is then

@@ -20,6 +20,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
 #include "ktools/io/settings.hpp"
+#include "msh3d/base/mesh_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/views/view_mngr_base.hpp"
 
@@ -106,6 +107,13 @@ void KelvaneObject::RebuildDisplayAndResetView()
 CrackGrowth* KelvaneObject::GetCrackGrowth()
 {
     return &core->GetCrackGrowth();
+}
+
+void KelvaneObject::ResetMeshingParameters()
+{
+    Msh3D::MeshParams params;
+    params.LoadSettings();
+    core->meshParams = params;
 }
 
 void KelvaneObject::SetMeshOn(bool on, bool redraw)

@@ -66,6 +66,9 @@ public:
     void RebuildDisplayAndResetView();
     /// The core's crack-growth record (made on first use).
     CrackGrowth* GetCrackGrowth();
+    /// The core's meshing parameters set again from the preferences (the settings registry), so
+    /// that an insertion dialog starts from them and not from an earlier insertion's.
+    void ResetMeshingParameters();
 
     // ---- Geometric queries on the current model (the node-coordinate interface) ----
     bool GetNodeCoord(int nodeId, KTools::Vec3D& point) override;

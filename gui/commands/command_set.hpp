@@ -113,16 +113,19 @@ public:
 class CmdFlawWizard : public KelAppCommand {
 public:
     explicit CmdFlawWizard(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdFlawFromFile : public KelAppCommand {
 public:
     explicit CmdFlawFromFile(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdMultipleFlawDialog : public KelAppCommand {
 public:
     explicit CmdMultipleFlawDialog(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdSIFWizard : public KelAppCommand {

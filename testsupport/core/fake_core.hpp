@@ -259,6 +259,21 @@ public:
     void WriteInternal(const KTools::String& request, const KTools::String& fileName) override
     { Enter("WriteInternal", request, fileName); }
 
+    // ----- flaw insertion: the catalogue and user-described flaws, and the way back -----
+    void InsertParamFlaw(FlawGeometry& flaw, const FlawOrient& orient, int refinementLevel, KCore::KELCoreStatusHandler* status) override
+    { Enter("InsertParamFlaw", flaw, orient, refinementLevel, status); }
+    void InsertUserBdryFlaw(const KTools::List<KTools::Vec3D>& points, const KTools::List<int>& frontFlags, const KTools::String& pointsFile, int numSmooth, const FlawOrient& orient, const FlawInsertOptions& options, const TemplateParams& params, KCore::KELCoreStatusHandler* status) override
+    { Enter("InsertUserBdryFlaw", points, frontFlags, pointsFile, numSmooth, orient, options, params, status); }
+    void InsertUserMeshFlaw(int kind, const KTools::String& meshFile, const KTools::List<KTools::String>& frontGroups, const KTools::List<KTools::Vec3D>& frontPoints, double scaling, bool reverse, const FlawOrient& orient, const FlawInsertOptions& options, const TemplateParams& params, KCore::KELCoreStatusHandler* status) override
+    { Enter("InsertUserMeshFlaw", kind, meshFile, frontGroups, frontPoints, scaling, reverse, orient, options, params, status); }
+    /// Recorded; then, as the real operation does, the cracked bit is cleared (the model
+    /// itself is left as the test set it).
+    void RestoreOriginalModel() override
+    {
+        Enter("RestoreOriginalModel");
+        modelState &= ~static_cast<std::int32_t>(kStateFlawPatches);
+    }
+
 private:
     template <class T>
     static std::string ArgText(const T& value)

@@ -1,0 +1,113 @@
+#pragma once
+// The dialogs the flaw insertion commands open: the flaw wizard, the two orientation wizards
+// of a flaw read from a file, and the multiple crack dialog. Here they are only what the
+// commands hand in and take out, run through the kit's prompter (tests fill the outputs from
+// their prompter); their pages come with the flaw insertion GUI. Each is a modal dialog box
+// over the main window, accepted (non-zero answer) or cancelled (zero).
+#include <memory>
+#include <vector>
+
+#include <fx.h>
+
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/flaw_orient.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "ktools/base/vec.hpp"
+#include "msh3d/base/mesh_params.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/views/camera.hpp"
+
+class DisplayObject;
+class GeomRecon;
+class NodeCoordHandler;
+namespace KTools {
+class FemModel;
+class GeoSearchTree;
+}  // namespace KTools
+
+/// What every insertion dialog is built over: the main window, the view's camera, the model
+/// display, the model-surface reconstruction, the surface search tree, the node lookup and the
+/// current model (all borrowed; any may be null when the program has no such thing yet).
+struct FlawDialogContext {
+    FX::FXWindow* owner = nullptr;
+    KELView::Camera camera;
+    DisplayObject* display = nullptr;
+    GeomRecon* recon = nullptr;
+    KTools::GeoSearchTree* searchTree = nullptr;
+    NodeCoordHandler* nodes = nullptr;  ///< the node lookup (KELObjectGetNode)
+    KTools::FemModel* model = nullptr;
+};
+
+/// Where the flaw wizard's flaw goes besides the model.
+enum FlawToFile : int { kFlawNoFile = 0, kFlawSaveAndAdd = 1, kFlawSaveOnly = 2 };
+
+/// The least body every insertion dialog shares: the title, an Accept and a Cancel button.
+class FlawInsertDialogBase : public FX::FXDialogBox {
+public:
+    FlawInsertDialogBase(const FlawDialogContext& context, const KTools::String& title);
+    FlawDialogContext context;
+};
+
+/// "Flaw insertion": describes a new flaw and its placement.
+class FlawWizard : public FlawInsertDialogBase {
+public:
+    FlawWizard(const FlawDialogContext& context, const KTools::String& title, bool newFlaw);
+    /// The starting meshing parameters and template parameters.
+    void Load(const Msh3D::MeshParams& meshing, const TemplateParams& templates);
+
+    bool newFlaw = true;
+    // Outputs (the inputs until the user changes them).
+    std::unique_ptr<FlawGeometry> flaw;  ///< in its own frame; null when none was described
+    FlawOrient placement;
+    Msh3D::MeshParams meshParams;
+    TemplateParams templateParams;
+    int refinementLevel = 1;
+    int flawToFile = kFlawNoFile;
+    KTools::String symmetrySurface;  ///< the plane chosen for a symmetry crack
+    int symmetrySurfaceKind = 0;
+};
+
+/// "Orient user flaw": places a flaw read from a file.
+class FlawOrientWizard : public FlawInsertDialogBase {
+public:
+    FlawOrientWizard(const FlawDialogContext& context, const KTools::String& title, const FlawGeometry* flaw);
+    void Load(const Msh3D::MeshParams& meshing, const TemplateParams& templates);
+
+    const FlawGeometry* flaw;  ///< borrowed
+    FlawOrient placement;
+    Msh3D::MeshParams meshParams;
+    TemplateParams templateParams;
+};
+
+/// The symmetry plane a symmetric file flaw is placed on.
+struct SymmetryPlaneChoice {
+    KTools::List<int> nodeIds;
+    KTools::String name;
+    int kind = 0;  ///< 0 a node set, 2 a surface set
+    KTools::Vec3D normal;
+    double offset = 0.0;  ///< minus the normal's dot product with a node of the plane
+};
+
+/// "Orient file flaw": places a symmetric flaw read from a file on its symmetry plane.
+class SymFlawOrientWizard : public FlawOrientWizard {
+public:
+    SymFlawOrientWizard(const FlawDialogContext& context, const KTools::String& title, const FlawGeometry* flaw,
+                        const SymmetryPlaneChoice& plane);
+
+    SymmetryPlaneChoice plane;  ///< the plane found; its name and kind are outputs too
+};
+
+/// "Multiple crack definition": several parametric cracks, each with its placement and level.
+class MultipleCrackDialog : public FlawInsertDialogBase {
+public:
+    MultipleCrackDialog(const FlawDialogContext& context, const KTools::String& title);
+    void Load(const Msh3D::MeshParams& meshing, const TemplateParams& templates);
+
+    std::vector<std::unique_ptr<FlawGeometry>> flaws;  ///< each in its own frame
+    KTools::List<FlawOrient> placements;
+    KTools::List<int> refinementLevels;
+    Msh3D::MeshParams meshParams;
+    TemplateParams templateParams;
+    int fileChoice = kFlawNoFile;  ///< 0 "Add w/o save", 1 "Add / save", 2 "Save only"
+};
