@@ -103,7 +103,8 @@ public:
         if (Window() != nullptr && Window()->SidePanel() != nullptr)
             c.camera = Window()->SidePanel()->GetViewRecord()->current;
         c.display = app_->modelDisplay.get();
-        if (core_->model != nullptr || core_->origModel != nullptr) c.recon = &core_->GetGeomRecon();
+        // The reconstruction the model display was built from; none before a model is shown.
+        if (app_->modelDisplay != nullptr) c.recon = &core_->GetGeomRecon();
         c.searchTree = app_->polyTree ? static_cast<KTools::GeoSearchTree*>(app_->polyTree.get())
                                       : static_cast<KTools::GeoSearchTree*>(app_->splineTree.get());
         nodes_ = std::make_unique<KELObjectGetNode>(app_);

@@ -1,0 +1,81 @@
+// The flaw wizard command end to end on a display: the real core over the demo block (20 mm
+// across, centred on the origin), the wizard's record filled with the catalogue's ellipse of
+// equal axes a = b = 2 mm (a tenth of the block) at the centre. Every front node of the
+// cracked model then lies on the circle of radius a about the centre, in the plane z = 0.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/kel_core.hpp"
+#include "gui/app/command_set_hook.hpp"
+#include "gui/app/start_gui.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/flaw_insert_dialogs.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FillingPrompter : public KelTest::ScriptedPrompter {
+public:
+    double radius = 0.0;
+    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
+    {
+        if (auto* wizard = dynamic_cast<FlawWizard*>(&dialog)) {
+            wizard->flaw = KelTest::CentredPenny(radius);
+            wizard->flawToFile = kFlawNoFile;
+            wizard->refinementLevel = 1;
+        }
+        return KelTest::ScriptedPrompter::RunModal(dialog);
+    }
+};
+
+TEST(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
+{
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display != nullptr && *display != '\0') << "no DISPLAY: run under xvfb-run";
+    KelTest::PinLoadedLibraries();
+    KelTest::InTempDir here("kel_flaw_wizard_e2e");
+    ::setenv("HOME", fs::current_path().c_str(), 1);
+    KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
+    auto* app = new FX::FXApp("kelvane", "test");
+    std::unique_ptr<KCore::KELCore> core = KelTest::DemoBlockCore();
+    core->modelState = KCore::KELCore::kStateMeshLoaded;
+    KelvaneObject* appObject = nullptr;
+    static char name[] = "kel_gui_commands_display_tests";
+    char* argv[] = {name, nullptr};
+    ASSERT_EQ(StartGui(1, argv, core.get(), app, appObject), 0);
+    for (int i = 0; i < 10; ++i) app->runWhileEvents();
+    appObject->RebuildDisplayAndResetView();  // the surface search trees the front check uses
+
+    constexpr double a = 2.0;
+    {
+        FillingPrompter prompter;
+        prompter.radius = a;
+        prompter.Answer(1);
+        delete appObject->commands.Find("CmdFlawWizard")->Execute();
+    }
+    EXPECT_NE(core->modelState & KCore::KELCore::kStateFlawPatches, 0);
+    KTools::List<KTools::List<int>> fronts;
+    core->model->GetFrontNodeLists(fronts);
+    ASSERT_EQ(fronts.Count(), 1);
+    ASSERT_GE(fronts[0].Count(), 9);
+    for (int k = 0; k < fronts[0].Count(); ++k) {
+        const KTools::Vec3D p = core->model->nodes.Lookup(fronts[0][k])->position;
+        EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), a, 1e-6 * a) << "front node " << k;
+        EXPECT_NEAR(p.z, 0.0, 1e-6 * a) << "front node " << k;
+    }
+    delete appObject;
+    delete app;
+    KelApp::InstalledCommandSet() = nullptr;
+}
+
+}  // namespace
