@@ -5,6 +5,7 @@
 #include "gui/commands/flaw_insert_commands.hpp"
 
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -131,7 +132,11 @@ public:
             return false;
         FlawGeometry copy(flaw);
         for (int i = 0; i < refinements; ++i) copy.RefinePatches(false, KTools::Vec3D());
-        copy.Write(out);
+        try {
+            copy.Write(out);
+        } catch (const std::exception&) {
+            out.setstate(std::ios::badbit);  // reported by FinishWrite below
+        }
         return FinishWrite(Window(), out, path);
     }
 
@@ -270,9 +275,14 @@ bool SaveTempFlawFile(const FlawGeometry& flaw, const KTools::String& fileName, 
     std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
     bool written = static_cast<bool>(out);
     if (written) {
-        flaw.Write(out);
-        // A full disk shows only once the buffered lines reach it: checked after the close.
-        written = CloseWritten(out);
+        try {
+            flaw.Write(out);
+            // A full disk shows only once the buffered lines reach it: checked after the close.
+            written = CloseWritten(out);
+        } catch (const std::exception&) {
+            // A stream that fails part way may also throw from the writer's formatting.
+            written = false;
+        }
     }
     if (!written) InsertError(app->mainWindow, "Unable to save temporary .crk file.");
     return written;

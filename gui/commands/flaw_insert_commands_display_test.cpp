@@ -24,6 +24,7 @@
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
@@ -77,6 +78,8 @@ protected:
         ASSERT_EQ(StartGui(1, argv, core, app, appObject), 0);
         ASSERT_NE(appObject, nullptr);
         for (int i = 0; i < 10; ++i) app->runWhileEvents();
+        // The shown main view has loaded the GL driver: kept loaded, its set-up is no leak.
+        KelTest::PinLoadedLibraries();
         core->SetState(KELCore::kStateMeshLoaded);
         core->model = std::make_unique<KTools::FemModel>();
         core->origModel = std::make_unique<KTools::FemModel>();

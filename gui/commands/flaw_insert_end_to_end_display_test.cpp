@@ -1,7 +1,8 @@
 // The flaw wizard command end to end on a display: the real core over the demo block (20 mm
 // across, centred on the origin), the wizard's record filled with the catalogue's ellipse of
 // equal axes a = b = 2 mm (a tenth of the block) at the centre. Every front node of the
-// cracked model then lies on the circle of radius a about the centre, in the plane z = 0.
+// cracked model then lies in the plane z = 0, its corners on the circle of radius a about the
+// centre.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -42,7 +43,6 @@ TEST(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
 {
     const char* display = std::getenv("DISPLAY");
     ASSERT_TRUE(display != nullptr && *display != '\0') << "no DISPLAY: run under xvfb-run";
-    KelTest::PinLoadedLibraries();
     KelTest::InTempDir here("kel_flaw_wizard_e2e");
     ::setenv("HOME", fs::current_path().c_str(), 1);
     KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
@@ -54,6 +54,7 @@ TEST(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
     char* argv[] = {name, nullptr};
     ASSERT_EQ(StartGui(1, argv, core.get(), app, appObject), 0);
     for (int i = 0; i < 10; ++i) app->runWhileEvents();
+    KelTest::PinLoadedLibraries();  // the shown main view has loaded the GL driver
     appObject->RebuildDisplayAndResetView();  // the surface search trees the front check uses
 
     constexpr double a = 2.0;
@@ -68,10 +69,18 @@ TEST(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
     core->model->GetFrontNodeLists(fronts);
     ASSERT_EQ(fronts.Count(), 1);
     ASSERT_GE(fronts[0].Count(), 9);
+    // The quadratic front: corner nodes (even places) on the circle, each mid-side node on the
+    // chord between its two corners (the mesher keeps front edges straight).
+    const auto at = [&](int k) { return core->model->nodes.Lookup(fronts[0][k])->position; };
     for (int k = 0; k < fronts[0].Count(); ++k) {
-        const KTools::Vec3D p = core->model->nodes.Lookup(fronts[0][k])->position;
-        EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), a, 1e-6 * a) << "front node " << k;
+        const KTools::Vec3D p = at(k);
         EXPECT_NEAR(p.z, 0.0, 1e-6 * a) << "front node " << k;
+        if (k % 2 == 0) {
+            EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y), a, 1e-6 * a) << "front corner " << k;
+        } else if (k + 1 < fronts[0].Count()) {
+            const KTools::Vec3D mid = (at(k - 1) + at(k + 1)) * 0.5;
+            EXPECT_NEAR((p - mid).Length(), 0.0, 1e-6 * a) << "front mid-side node " << k;
+        }
     }
     delete appObject;
     delete app;
