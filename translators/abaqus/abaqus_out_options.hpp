@@ -39,10 +39,16 @@ public:
     bool ask_delete = true;
     int output_frequency = 0;        ///< 1 all frames, 2 user frames, else the last frame
     int output_nset = 1;             ///< 0 full, 1 local, 2 template output
+    bool abaqus_flag_a = false;      ///< carried with the record; set by the analysis set-up wizard
+    bool abaqus_flag_b = false;      ///< as abaqus_flag_a
     bool nodal_strain = false;
     bool write_restart = false;
     bool deform_state = false;
     bool equilibrate = false;
+    // The mapped deformed state (with write_restart, deform_state and equilibrate above).
+    KTools::String restart_from;        ///< restart source of the mapped state
+    KTools::String map_global_model;    ///< global model file of the mapped state
+    KTools::String map_global_results;  ///< global results file of the mapped state
     int contour_integral_types = 0;  ///< bits: J 2, C 4, K 8, T 16
     bool template_material_flag = false;
     KTools::String template_material;

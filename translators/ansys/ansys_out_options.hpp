@@ -25,12 +25,15 @@ public:
     /// A new copy of the whole record.
     virtual std::unique_ptr<AnalysisOptions> Clone() const { return std::make_unique<AnalysisOptions>(*this); }
 
-    int elem_order = 2;                 ///< 1 linear, 2 quadratic
+    /// Mid-side handling of the written model: 1 writes linear elements (the writers first
+    /// collect the mid-side node ids to drop them), 2 keeps the quadratic elements.
+    int elem_order = 2;
     int front_elem_type = 0;            ///< 0 wedge, 1 brick, 2 tetrahedron
     bool quarter_point = true;          ///< "QTR_POINT"; false is "MID_SIDE"
     bool constrained = true;
     bool crack_face_tractions = false;  ///< "CFACE_TRACT"
     bool crack_face_contact = false;    ///< "CFACE_CNTCT"
+    bool aux_flag = true;               ///< carried with the record for the model writers and the set-up wizard
     bool file_only = false;             ///< "FILE_ONLY"
     bool include_path = false;          ///< keep directories in derived file names
     bool del_anal_files = true;
@@ -44,7 +47,8 @@ public:
     KTools::String python_exe = "python3";  ///< Python program of the pre-processing script
     KTools::String python_script;       ///< pre-processing script run on the deck before the code
     KTools::String model_name;          ///< the job's base name, set by each run
-    bool has_global_model = true;
+    /// A global model is given: the fillers set it exactly when `global_model` is non-empty.
+    bool has_global_model = false;
     KTools::String global_model;
     double merge_tol = 0.0001;
     int connection_type = 0;            ///< 0 MERGE, 1 CONSTRAIN, 2 CONTACT, 3 SHELL_SOLID, 4 NONE
@@ -56,6 +60,8 @@ public:
     bool contour_integral = false;      ///< "CONTOUR_INTEGRAL"
     bool cint_symmetry = false;
     int num_contours = 4;               ///< template ring count
+    /// Set by the ANSYS wrapper during a run from a property of the current flaw.
+    bool ansys_flaw_flag = false;
     bool initial_strain = false;        ///< initial strain given
     bool has_initial_stress = false;    ///< the first load step starts from an initial stress
     bool composite_tets = false;        ///< SIERRA: crack-front tetrahedra as composite tetrahedra
@@ -79,7 +85,8 @@ struct AnsysContactOpts {
     int KeyOpt_9 = 0;
     int KeyOpt_10 = 0;
     int KeyOpt_12 = 0;
-    /// Substep counts of the load steps while this contact is in force.
+    /// Substep counts of the load steps while this contact is in force (no script key; they
+    /// travel with the record).
     int NumSubsteps = 4;
     int MaxSubsteps = 10;
     int MinSubsteps = 1;

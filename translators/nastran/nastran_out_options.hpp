@@ -45,9 +45,6 @@ public:
     bool keep_midside = true;                ///< "Apply RBE3 to midsides:"
     int output_type = kFullModel;            ///< the output region
     int output_nset = 0;                     ///< the output node set option
-    KTools::String model_name;               ///< the job's base name, set by the wrapper
-    KTools::String python_exe;               ///< optional user script run on the deck before the analysis
-    KTools::String python_script;
     NastranContactOpts crack_contact;        ///< crack-face contact
     NastranContactOpts locglob_contact;      ///< global/local contact
     int locglob_constraint_bgset_id = 701;

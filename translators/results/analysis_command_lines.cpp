@@ -89,3 +89,10 @@ void BuildSierraCommand(const String& globalModel, const String& modelPath, Sier
     options.command = Quoted(options.executable) + "  -j " + processes + " adagio -i " + input + ".i";
     options.command_args = List<String>{Program(options.executable), "-j", processes, "adagio", "-i", input + ".i"};
 }
+
+void ResetSierraRunOptions(SierraOutOptions& options)
+{
+    options.num_procs = 1;
+    options.sierra_flags = 0x101;
+    options.translate_program = String();
+}

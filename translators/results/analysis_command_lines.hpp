@@ -10,13 +10,22 @@
 #include "ktools/base/string.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
 
-/// SIERRA run options: the process count and the SIERRA flag word.
+/// SIERRA run options: the process count, the SIERRA flag word (bits: 1 COMPOSITE_TETS,
+/// 2 STRONG_OBJ, 4 CUB_DEG_3, 8 VOLUME_AVG_OFF, 16 JAC_ANALYTIC, 32 INITIAL_DEF_GRAD,
+/// 64 COHESIVE_ELEMS, 256 EXTRAPOLATE_STRESS) and the texts of the analysis set-up wizard.
 class SierraOutOptions : public AnalysisOptions {
 public:
     std::unique_ptr<AnalysisOptions> Clone() const override { return std::make_unique<SierraOutOptions>(*this); }
     int num_procs = 1;
     int sierra_flags = 0x101;
+    KTools::String sierra_text_a;       ///< carried with the record for the set-up wizard
+    KTools::String sierra_text_b;       ///< as sierra_text_a
+    KTools::String translate_program;   ///< the translate program named in the set-up wizard
 };
+
+/// Puts the SIERRA run values a script sets back to their defaults before the script's own
+/// are applied: one process, flags 257 (hexadecimal 101), no translate program.
+void ResetSierraRunOptions(SierraOutOptions& options);
 
 /// OxBOLT run options: nothing beyond the shared ones.
 class OxboltOutOptions : public AnalysisOptions {
