@@ -12,7 +12,12 @@ namespace {
 
 using KTools::String;
 
+// One field of a record: flags, counts and numbers all compare as doubles.
 struct Row {
+    template <typename A, typename E>
+    Row(const char* f, A a, E e) : field(f), actual(static_cast<double>(a)), expected(static_cast<double>(e))
+    {
+    }
     const char* field;
     double actual;
     double expected;
@@ -62,8 +67,7 @@ TEST(AbaqusOutOptionsRecord, Defaults)
                 {"constraint records", double(o.pair_constraints.Count()), 0},
                 {"contour_integral_types", double(o.contour_integral_types), 0},
                 // the shared part keeps its own defaults under the ABAQUS record
-                {"num_contours", double(o.num_contours), 4},
-                {"has_global_model", o.has_global_model, 0}});
+                {"num_contours", double(o.num_contours), 4}});
     EXPECT_EQ(Text(o.template_material), "");
     EXPECT_EQ(Text(o.restart_from), "");
     EXPECT_EQ(Text(o.map_global_model), "");

@@ -18,7 +18,7 @@ void ReadAnsysSettings(const KTools::Settings& settings, AnsysOutOptions& option
     flag("include_path", options.include_path);
     flag("delete_files", options.del_anal_files);
     text("delete_file_list", options.del_file_list);
-    integer("output_frequency", options.output_frequency);
+    integer("output_frequency", options.all_frames);
     integer("output_nset", options.output_nset);
     flag("use_mpi", options.use_mpi);
     integer("mpi_lib", options.mpi_lib);

@@ -47,8 +47,9 @@ public:
     KTools::String python_exe = "python3";  ///< Python program of the pre-processing script
     KTools::String python_script;       ///< pre-processing script run on the deck before the code
     KTools::String model_name;          ///< the job's base name, set by each run
-    /// A global model is given: the fillers set it exactly when `global_model` is non-empty.
-    bool has_global_model = false;
+    /// A global model is given: the fillers set it exactly when `global_model` is non-empty; a
+    /// record built in code keeps the global-model options on until told otherwise.
+    bool has_global_model = true;
     KTools::String global_model;
     double merge_tol = 0.0001;
     int connection_type = 0;            ///< 0 MERGE, 1 CONSTRAIN, 2 CONTACT, 3 SHELL_SOLID, 4 NONE
@@ -128,8 +129,10 @@ public:
     bool add_usercmd = false;
     KTools::String usercmd;
     // Output
-    int all_frames = 0;                 ///< 0 default, 1 "ALL_FRAMES", 2 "USER_FRAMES"
-    int output_frequency = 1;           ///< 1 = every substep
+    /// Result output frequency, settings key "output_frequency": 0 the last substep, 1 every
+    /// substep ("ALL_FRAMES"). One field for the deck's output requests, the results macro and
+    /// the session record, so a script flag and the settings key mean the same run.
+    int all_frames = 0;
     int output_nset = 1;                ///< 0 whole model, 1 local model, 2 templates
     int output_type = 1;
     bool drop_all_constraints = false;

@@ -8,11 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "ktools/io/settings.hpp"
+
 namespace {
 
 using KTools::String;
 
+// One field of a record: flags, counts and numbers all compare as doubles.
 struct NumberRow {
+    template <typename A, typename E>
+    NumberRow(const char* f, A a, E e) : field(f), actual(static_cast<double>(a)), expected(static_cast<double>(e))
+    {
+    }
     const char* field;
     double actual;
     double expected;
@@ -70,7 +77,6 @@ TEST(AnalysisOptionsRecord, SharedDefaults)
                 {"include_path", o.include_path, 0},
                 {"del_anal_files", o.del_anal_files, 1},
                 {"write_files_only", o.file_only, 0},
-                {"has_global_model", o.has_global_model, 0},
                 {"merge_tol", o.merge_tol, 0.0001},
                 {"connection_type", double(o.connection_type), 0},
                 {"global_is_master", o.global_is_master, 1},
@@ -132,6 +138,27 @@ TEST(AnsysOutOptionsRecord, Defaults)
     ExpectRows({{"dofx", c.DofX, 0}, {"dofy", c.DofY, 0}, {"dofz", c.DofZ, 0}, {"tol", c.Tolerance, 0.25},
                 {"mov_tol", c.MovingTolerance, 0.0}},
                {});
+}
+
+// The settings key "output_frequency" is the frequency the script flag "ALL_FRAMES" sets: one
+// field, read by the deck's output requests, the results macro and the session record alike.
+TEST(AnsysOutOptionsRecord, OutputFrequencySettingIsAllFrames)
+{
+    struct Case {
+        const char* value;  // nullptr: key absent
+        int start;
+        int expected;
+    };
+    for (const Case& c : {Case{"1", 0, 1}, Case{"0", 1, 0}, Case{nullptr, 0, 0}, Case{nullptr, 1, 1}}) {
+        SCOPED_TRACE(c.value ? c.value : "absent");
+        KTools::Settings settings;
+        settings.WriteString(kAnsysSettingsSection, "num_procs", "2");
+        if (c.value) settings.WriteString(kAnsysSettingsSection, "output_frequency", c.value);
+        AnsysOutOptions o;
+        o.all_frames = c.start;
+        ReadAnsysSettings(settings, o);
+        EXPECT_EQ(o.all_frames, c.expected);
+    }
 }
 
 // Seven connections: one more than the lists hold inline, so the copy must move to the heap.

@@ -74,7 +74,7 @@ void AnsysModelWriter::WriteResultsMacro()
     int analysisType = 0;
     for (int i = 1; i <= stepCount && analysisType == 0; ++i)
         analysisType = IntValueOr(model->loadSteps[i].values, Names::kAnalysisType, 0);
-    const bool substeps = options->output_frequency == 1 || analysisType == kAnsysTransient;
+    const bool substeps = options->all_frames == 1 || analysisType == kAnsysTransient;
     if (substeps) {
         WriteLines(out, {"  *get,cnt_nss,active,0,solu,ncmss", "  *do,subcnt,1,cnt_nss",
                          "    *vwrite,'SUBS','TEP ',' %subcnt%  '", "    (3(A4))", "    set,cnt,subcnt"});

@@ -150,7 +150,7 @@ void CrackedBlockWithSteps(FemModel& model, int steps)
 AnsysOutOptions BaseOptions()
 {
     AnsysOutOptions options;
-    options.output_frequency = 0;
+    options.all_frames = 0;
     return options;
 }
 
@@ -195,7 +195,7 @@ TEST(AnsysResultsMacro, CrackedBlockWithContactIsTheWholeBlock)
     CrackedBlockWithSteps(model, 1);
     AnsysOutOptions options;
     options.crack_face_contact = true;
-    options.output_frequency = 1;  // every substep
+    options.all_frames = 1;  // every substep
     Expect e;
     e.contact = true;
     e.substeps = true;
@@ -233,7 +233,7 @@ TEST(AnsysResultsMacro, SwitchesAddTheirBlocks)
         options.crack_contact.RealId = c.realId;
         options.initial_strain = c.initialStrain;
         options.contour_integral = c.contour;
-        if (c.everySubstep) options.output_frequency = 1;
+        if (c.everySubstep) options.all_frames = 1;
         Expect e;
         e.contact = c.contact;
         e.realId = c.realId;
@@ -292,7 +292,7 @@ TEST(AnsysResultsMacro, SubstepLoopByOutputFrequencyAndFirstAnalysisType)
         // Step 0 is not a result set: its type never counts.
         FemModel::SetIntValue(StepValues(model, 0), "analysis_type", 4);
         AnsysOutOptions options = BaseOptions();
-        options.output_frequency = c.outputFrequency;
+        options.all_frames = c.outputFrequency;
         Expect e;
         e.numLs = static_cast<int>(c.analysisTypes.size());
         e.substeps = c.substeps;

@@ -10,7 +10,12 @@
 
 namespace {
 
+// One field of a record: flags, counts and numbers all compare as doubles.
 struct Row {
+    template <typename A, typename E>
+    Row(const char* f, A a, E e) : field(f), actual(static_cast<double>(a)), expected(static_cast<double>(e))
+    {
+    }
     const char* field;
     double actual;
     double expected;
