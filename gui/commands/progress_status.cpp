@@ -48,11 +48,7 @@ KELStatusMessage* MakeWindow(KELMainWindow* owner, const char* title, const char
 
 // The constructors' first refresh or poll makes the windows; the window stays hidden until the
 // core's Show.
-void CreateHidden(KELStatusMessage* window, bool modal)
-{
-    window->Show(modal);
-    window->hide();
-}
+void CreateHidden(KELStatusMessage* window, bool modal) { window->Show(modal); }
 
 // The line a meshing stage lights: 1 the intersections, 4 the surface meshes, 5 a volume region.
 int StageLine(int stage)

@@ -55,9 +55,9 @@ FXLabel* KELStatusMessage::AddLine(const FXString& text)
 void KELStatusMessage::CreateOnce()
 {
     if (created) return;
+    // The windows only: the pop-up stays hidden until its owner shows it, so an operation that
+    // makes its status pop-up ahead of the work flashes nothing on the screen.
     create();
-    // Raising alone never maps a window: without this the pop-up, and its Cancel, would stay unseen.
-    show(PLACEMENT_OWNER);
     created = true;
 }
 

@@ -21,7 +21,8 @@ public:
     /// With `changed` true (a line has changed) raises and repaints the pop-up and handles the
     /// pending events of the pop-up only; with false handles every pending event of the
     /// application. Answers false once the user has pressed Cancel (then no event is handled).
-    /// The first call that handles events makes the windows and shows the pop-up over its owner.
+    /// The first call that handles events makes the windows; the pop-up stays hidden until its
+    /// owner shows it (`show`).
     bool Show(bool changed);
 
     long onCmdCancel(FX::FXObject*, FX::FXSelector, void*);

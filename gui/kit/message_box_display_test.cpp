@@ -306,7 +306,10 @@ TEST_F(MessageBoxDisplayTest, StatusPopupAnswersFalseOnceCancelledAndHandlesNoEv
     EXPECT_EQ(status.lines[1], second);
     EXPECT_FALSE(status.shown());
     EXPECT_TRUE(status.Show(false));
-    EXPECT_TRUE(status.shown()) << "the first Show puts the pop-up on the screen";
+    EXPECT_TRUE(status.id() != 0) << "the first Show makes the windows";
+    EXPECT_FALSE(status.shown()) << "made hidden: only its owner puts it on the screen";
+    EXPECT_TRUE(status.Show(true));
+    EXPECT_FALSE(status.shown()) << "a refresh does not show a hidden pop-up either";
     Show(&status);
     first->setText("Meshing the crack front: done");
     EXPECT_TRUE(status.Show(true));
