@@ -130,6 +130,15 @@ protected:
         ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, x, y, Button1Mask | modifiers));
         PumpFor(60);
     }
+    // Ctrl + left pressed and released through the X server, as the server reports them: the
+    // press's state holds the modifier only (the button goes down with this very event).
+    void CtrlLeftClick(int x, int y)
+    {
+        ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button1, x, y, ControlMask));
+        PumpFor(40);
+        ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, x, y, Button1Mask | ControlMask));
+        PumpFor(40);
+    }
     int OverlayLineCount() const
     {
         int n = 0;
@@ -294,7 +303,7 @@ TEST_F(ViewPanelToolsTest, ZoomBoxOfNoSizeLeavesTheViewAlone)
     EXPECT_EQ(display->GetCamera(), before);
 }
 
-TEST_F(ViewPanelToolsTest, CentrePickedOnThePlateAndPickedAgainRestoresTheView)
+TEST_F(ViewPanelToolsTest, CtrlLeftPicksTheCentreOnThePlateAndPickingItAgainRestoresTheView)
 {
     const KELView::Camera before = panel->GetCamera();
     int x = 0, y = 0;
@@ -302,8 +311,7 @@ TEST_F(ViewPanelToolsTest, CentrePickedOnThePlateAndPickedAgainRestoresTheView)
     const Vec3D picked = OnPlate(x, y);
     PickTarget target;
     panel->setTarget(&target);
-    panel->PickCentre(x, y);
-    PumpFor(40);
+    CtrlLeftClick(x, y);
     ASSERT_TRUE(CentreMarkerShown());
     EXPECT_TRUE(panel->GetViewRecord()->showCenter);
     const KELView::Camera centred = panel->GetCamera();
@@ -315,16 +323,14 @@ TEST_F(ViewPanelToolsTest, CentrePickedOnThePlateAndPickedAgainRestoresTheView)
     // Another point of the plate moves the centre there; the view from before stays saved.
     PixelOf(Vec3D(-0.5, -0.25, 0), x, y);
     const Vec3D other = OnPlate(x, y);
-    panel->PickCentre(x, y);
-    PumpFor(40);
+    CtrlLeftClick(x, y);
     ASSERT_TRUE(CentreMarkerShown());
     EXPECT_NEAR((panel->GetCamera().centre - other).Length(), 0.0, 1e-6);
 
     // The centre is the target, so the pixel whose ray runs along the view's axis shows it:
     // x = w / 2 and, y counted downwards from the top row, h / 2 - 1. A click there takes it
     // away and brings back the view from before the first pick.
-    panel->PickCentre(canvas->getWidth() / 2, canvas->getHeight() / 2 - 1);
-    PumpFor(40);
+    CtrlLeftClick(canvas->getWidth() / 2, canvas->getHeight() / 2 - 1);
     EXPECT_FALSE(CentreMarkerShown());
     EXPECT_FALSE(panel->GetViewRecord()->showCenter);
     EXPECT_EQ(panel->GetCamera(), before);
