@@ -120,7 +120,9 @@ void KELMainWindow::SetDisplay(DisplayObject* display)
 {
     currentDisplay_ = display;
     if (display != nullptr && canvas_ != nullptr) display->SetCanvas(canvas_);
-    if (display != nullptr && sidePanel_ != nullptr) sidePanel_->AttachDisplay(display, true);
+    // No display: the panel lets go too, or the view would go on drawing and moving the one
+    // before, which its owner may be about to delete.
+    if (sidePanel_ != nullptr) sidePanel_->AttachDisplay(display, display != nullptr);
 }
 
 void KELMainWindow::ClearDisplay()

@@ -61,7 +61,13 @@ KelvaneObject::KelvaneObject(KCore::KELCore* coreArg, FX::FXApp* app, const KToo
     for (auto it = commands.Begin(); it.Valid(); it.Next()) history.Refresh(*it.Value());
 }
 
-KelvaneObject::~KelvaneObject() = default;
+KelvaneObject::~KelvaneObject()
+{
+    // The toolkit application deletes the main window after this object: the window and its
+    // view must not keep drawing the model display that goes with it.
+    if (mainWindow != nullptr && modelDisplay && mainWindow->CurrentDisplay() == modelDisplay.get())
+        mainWindow->SetDisplay(nullptr);
+}
 
 void KelvaneObject::RegisterCommands()
 {

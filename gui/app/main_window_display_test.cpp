@@ -1,6 +1,7 @@
 // The main window on a display (ctest label gui, run under xvfb-run): the menus the flags select,
 // read from the window tree, the rows bound or greyed, and what is drawn, from a capture of the
 // window kept as PNG in the test's working folder.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,12 @@
 #include "testsupport/gl/pixel_scene.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
+#include "flaws/geom_recon.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/structured_block.hpp"
 
 // The toolkit's font lookup keeps one fontconfig pattern until the process ends: the system
 // library's, not a leak of ours. The kit test header names the suppressions for the sanitizer.
@@ -51,11 +58,12 @@ protected:
         delete core;
     }
 
-    void Start(bool fretting)
+    /// `givenCore` (taken over; a recording core with a model, say) or a core of its own.
+    void Start(bool fretting, KCore::KELCore* givenCore = nullptr)
     {
         KTools::Settings::Instance().WriteString("prog_defs", "fretting", fretting ? "true" : "false");
         app = new FX::FXApp("kelvane", "test");
-        core = new KCore::KELCore();
+        core = givenCore != nullptr ? givenCore : new KCore::KELCore();
         static char name[] = "kel_gui_app_display_tests";
         char* argv[] = {name, nullptr};
         ASSERT_EQ(StartGui(1, argv, core, app, appObject), 0);
@@ -575,6 +583,203 @@ TEST_F(MenuWindowTest, DisplayInformationBeforeAnyDrawingShowsNothing)
     ASSERT_EQ(KELView::GLBackendInUse(), KELView::kGlNone);
     win->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELMainWindow::ID_DISPLAY_INFO), nullptr);
     EXPECT_TRUE(prompter.asked.empty());
+}
+
+}  // namespace
+
+// After the window and panel headers: Xlib's event macros (KeyPress and the like) would rename
+// their operations.
+#include <X11/X.h>
+
+#include "testsupport/kit_x_events.hpp"
+
+namespace {
+
+// ---- The model display in the main view ----
+
+// A block [2, 5] x [-1, 1] x [0, 1] of 3 x 2 x 1 bricks, off the origin so that a view fitted to
+// the origin would miss it: the recording core's current model and its surface reconstruction.
+KelTest::FakeCore* CoreWithBlock()
+{
+    auto* core = new KelTest::FakeCore();
+    core->model = std::make_unique<KTools::FemModel>();
+    KelTest::BlockMesher(*core->model).AddBlock(KTools::Vec3D(2, -1, 0), KTools::Vec3D(3, 2, 1), 3, 2, 1,
+                                                KTools::FemModel::kBrick8);
+    auto recon = std::make_unique<GeomRecon>();
+    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value().position;
+        recon->AddNode(it.Key(), p.x, p.y, p.z, false);
+    }
+    for (auto it = core->model->elems.Begin(); it.Valid(); it.Next())
+        recon->AddElement(it.Key(), 1, GeomRecon::kBrick, 0, it.Value().nodes);
+    recon->Reconstruct(false);
+    core->origGeomRecon = std::move(recon);
+    return core;
+}
+
+std::vector<KTools::Vec3D> NodePositions(const KTools::FemModel& model)
+{
+    std::vector<KTools::Vec3D> points;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) points.push_back(it.Value().position);
+    return points;
+}
+
+// The camera keeps every point in view: the sphere about the points' box centre through its
+// farthest point fits the 35-degree field and lies between the clipping planes, and each point
+// lies in front of the eye, between the planes and within the half field of the view's axis.
+void ExpectInView(const KELView::Camera& camera, const std::vector<KTools::Vec3D>& points)
+{
+    ASSERT_FALSE(points.empty());
+    KTools::Vec3D lo = points[0], hi = points[0];
+    for (const KTools::Vec3D& p : points) {
+        lo = KTools::Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = KTools::Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const KTools::Vec3D centre = 0.5 * (lo + hi);
+    double r = 0.0;
+    for (const KTools::Vec3D& p : points) r = std::max(r, (p - centre).Length());
+    const double d = (camera.eye - centre).Length();
+    const double half = 17.5 * M_PI / 180.0;
+    EXPECT_GE(d * std::sin(half), r * (1 - 1e-9)) << "the model's sphere fits the field";
+    EXPECT_LE(camera.nearDist, d - r);
+    EXPECT_GE(camera.farDist, d + r);
+    const KTools::Vec3D axis = (camera.centre - camera.eye) * (1.0 / (camera.centre - camera.eye).Length());
+    for (const KTools::Vec3D& p : points) {
+        const KTools::Vec3D toPoint = p - camera.eye;
+        const double depth = toPoint.x * axis.x + toPoint.y * axis.y + toPoint.z * axis.z;
+        EXPECT_GE(depth, camera.nearDist);
+        EXPECT_LE(depth, camera.farDist);
+        EXPECT_LE(std::acos(std::min(1.0, depth / toPoint.Length())), half + 1e-9);
+    }
+}
+
+KELView::Camera ChosenCamera()
+{
+    KELView::Camera camera;
+    camera.eye = KTools::Vec3D(3.5, -20.0, 4.0);
+    camera.centre = KTools::Vec3D(3.5, 0.0, 0.5);
+    camera.up = KTools::Vec3D(0.0, 0.0, 1.0);
+    camera.nearDist = 2.0;
+    camera.farDist = 60.0;
+    return camera;
+}
+
+TEST_F(MainWindowDisplayTest, ResetViewMakesTheModelCurrentAndFramesItsNodes)
+{
+    KelTest::FakeCore* fake = CoreWithBlock();
+    Start(false, fake);
+    KELViewOptPanel* panel = Window()->SidePanel();
+    ASSERT_NE(panel, nullptr);
+    appObject->RebuildDisplayAndResetView();
+    DisplayObject* model = appObject->modelDisplay.get();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(Window()->CurrentDisplay(), model);
+    EXPECT_EQ(panel->GetDisplay(), model) << "the panel drives the model's display";
+    const KELView::Camera fitted = panel->GetCamera();
+    ExpectInView(fitted, NodePositions(*fake->model));
+    EXPECT_EQ(model->GetCamera(), fitted);
+    EXPECT_EQ(panel->GetViewRecord()->reference, fitted) << "kept as the reset view";
+
+    PumpFor(200);
+    model->Render();
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
+    CaptureWindow(image, "main_window_model.png");
+    // The block sits in the middle of the view, drawn over the settings' white background.
+    KELCanvas* canvas = Window()->Canvas();
+    int cx = 0, cy = 0;
+    canvas->translateCoordinatesTo(cx, cy, Window(), 0, 0);
+    EXPECT_EQ(image.getPixel(cx + 5, cy + 5), FXRGB(255, 255, 255));
+    EXPECT_NE(image.getPixel(cx + canvas->getWidth() / 2, cy + canvas->getHeight() / 2), FXRGB(255, 255, 255));
+    EXPECT_TRUE(HasDarkPixel(image, panel)) << "the side panel is drawn beside the view";
+}
+
+TEST_F(MainWindowDisplayTest, RebuildingTheDisplayKeepsTheCameraTheUserHad)
+{
+    KelTest::FakeCore* fake = CoreWithBlock();
+    Start(false, fake);
+    KELViewOptPanel* panel = Window()->SidePanel();
+    appObject->RebuildDisplayAndResetView();
+    const KELView::Camera chosen = ChosenCamera();
+    panel->SetCamera(chosen);
+    appObject->RebuildDisplay();
+    DisplayObject* model = appObject->modelDisplay.get();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(Window()->CurrentDisplay(), model);
+    EXPECT_EQ(panel->GetDisplay(), model);
+    EXPECT_EQ(panel->GetCamera(), chosen);
+    EXPECT_EQ(model->GetCamera(), chosen) << "the new display is drawn with the camera kept";
+    PumpFor(50);
+    // The growth record the display's fronts come from is the core's own, the same every time.
+    CrackGrowth* growth = appObject->GetCrackGrowth();
+    EXPECT_EQ(growth, &fake->GetCrackGrowth());
+    EXPECT_EQ(appObject->GetCrackGrowth(), growth);
+}
+
+TEST_F(MainWindowDisplayTest, ALeftDragInTheViewTurnsTheCameraAboutItsTarget)
+{
+    KelTest::FakeCore* fake = CoreWithBlock();
+    Start(false, fake);
+    KELViewOptPanel* panel = Window()->SidePanel();
+    appObject->RebuildDisplayAndResetView();
+    PumpFor(100);
+    const KELView::Camera before = panel->GetCamera();
+    KELCanvas* canvas = Window()->Canvas();
+    const int x0 = canvas->getWidth() / 2, y0 = canvas->getHeight() / 2;
+    ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button1, x0, y0, 0));
+    PumpFor(30);
+    for (int k = 1; k <= 4; ++k) {
+        ASSERT_TRUE(KelTest::SendXMotion(canvas, x0 + 15 * k, y0 + 5 * k, Button1Mask));
+        PumpFor(30);
+    }
+    ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, x0 + 60, y0 + 20, Button1Mask));
+    PumpFor(60);
+    const KELView::Camera after = panel->GetCamera();
+    EXPECT_GT((after.eye - before.eye).Length(), 1e-3) << "the eye has moved";
+    EXPECT_EQ(after.centre, before.centre) << "about the target";
+    EXPECT_NEAR((after.eye - after.centre).Length(), (before.eye - before.centre).Length(),
+                1e-9 * (before.eye - before.centre).Length());
+    EXPECT_EQ(appObject->modelDisplay->GetCamera(), after) << "the view draws the turned camera";
+}
+
+TEST_F(MainWindowDisplayTest, ClearingTheDisplayLeavesNoneCurrentAndTheViewInert)
+{
+    KelTest::FakeCore* fake = CoreWithBlock();
+    Start(false, fake);
+    KELViewOptPanel* panel = Window()->SidePanel();
+    appObject->RebuildDisplayAndResetView();
+    PumpFor(50);
+    Window()->ClearDisplay();
+    EXPECT_EQ(Window()->CurrentDisplay(), nullptr);
+    EXPECT_EQ(panel->GetDisplay(), nullptr);
+    // Drags and repaints of the view find nothing to draw or move.
+    KELCanvas* canvas = Window()->Canvas();
+    ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button1, 50, 50, 0));
+    ASSERT_TRUE(KelTest::SendXMotion(canvas, 80, 60, Button1Mask));
+    ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, 80, 60, Button1Mask));
+    canvas->update();
+    PumpFor(60);
+    EXPECT_EQ(Window()->CurrentDisplay(), nullptr);
+    // A later rebuild makes the model current again.
+    appObject->RebuildDisplay();
+    EXPECT_EQ(Window()->CurrentDisplay(), appObject->modelDisplay.get());
+    EXPECT_EQ(panel->GetDisplay(), appObject->modelDisplay.get());
+}
+
+TEST_F(MainWindowDisplayTest, TheApplicationObjectLetsGoOfItsDisplayBeforeItGoes)
+{
+    KelTest::FakeCore* fake = CoreWithBlock();
+    Start(false, fake);
+    KELMainWindow* window = Window();
+    appObject->RebuildDisplayAndResetView();
+    PumpFor(50);
+    delete appObject;  // the window lives on until the toolkit application goes
+    appObject = nullptr;
+    EXPECT_EQ(window->CurrentDisplay(), nullptr);
+    EXPECT_EQ(window->SidePanel()->GetDisplay(), nullptr);
+    // A repaint of the view now draws nothing rather than a display that is gone.
+    window->Canvas()->update();
+    window->SidePanel()->Redraw(window->Canvas());
+    PumpFor(60);
 }
 
 }  // namespace
