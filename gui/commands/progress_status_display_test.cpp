@@ -16,6 +16,7 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/app/main_menu.hpp"
 #include "gui/kit/kel_status_message.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {
@@ -52,6 +53,12 @@ protected:
         app->create();
         Show(main);
         main->ShowStatusText("Ready.");
+    }
+    void TearDown() override
+    {
+        // The main window's 3-D view loads the GL driver: it stays loaded past the window.
+        KelTest::PinLoadedLibraries();
+        KelTest::KitWindowTest::TearDown();
     }
 
     std::string Status() const { return main->StatusBar()->getStatusLine()->getNormalText().text(); }
