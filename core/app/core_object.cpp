@@ -102,6 +102,18 @@ KTools::List<FitFrontParams::FitData>& KELCore::GetFitDataList() { return GetOrC
 
 void KELCore::ResetFitDataList() { frontFitData = std::make_unique<KTools::List<FitFrontParams::FitData>>(); }
 
+FitFrontParams& KELCore::GetFitFrontParams() { return GetOrCreate(fitFrontParams); }
+
+void KELCore::ResetFitFrontParams() { fitFrontParams = std::make_unique<FitFrontParams>(); }
+
+void KELCore::ClearLastStepResults()
+{
+    if (crackGrowth == nullptr || crackGrowth->steps.Count() == 0) return;
+    CrackStep& last = crackGrowth->steps[crackGrowth->steps.Count() - 1];
+    for (int f = 0; f < last.fronts.Count(); ++f)
+        for (int p = 0; p < last.fronts[f].points.Count(); ++p) last.fronts[f].points[p].ClearResults();
+}
+
 SifCompParams& KELCore::GetSifCompParams()
 {
     SifCompParams& params = GetOrCreate(sifCompParams);

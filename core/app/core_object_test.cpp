@@ -582,3 +582,45 @@ TEST(CoreObject, TheCommandOperationsAreVirtualAndTheEmptySlotsDoNothing)
 }
 
 }  // namespace
+
+// A failed growth step drops the fracture results of the last crack step only: its points keep
+// their coordinates, the earlier step keeps its SIFs.
+TEST(CoreObject, ClearingTheLastStepResultsLeavesEarlierStepsAndGeometry)
+{
+    KCore::KELCore core;
+    core.ClearLastStepResults();  // no history: nothing to do
+    EXPECT_EQ(core.crackGrowth, nullptr);
+    core.GetCrackGrowth().steps.Append(CrackStep());
+    core.ClearLastStepResults();  // a step without fronts
+    for (int s = 0; s < 2; ++s) {
+        if (s == 1) core.crackGrowth->steps.Append(CrackStep());
+        CrackStep& step = core.crackGrowth->steps[s];
+        step.fronts.Clear();
+        for (int f = 0; f < 2; ++f) {
+            CrackFront front;
+            FrontPoint point;
+            point.mask = FrontPoint::kKs;
+            point.Ks.Append(KTools::Vec3D(1.0, 2.0, 3.0));
+            point.Coord = KTools::Vec3D(f, s, 0.5);
+            front.points.Append(point);
+            front.points.Append(point);
+            step.fronts.Append(front);
+        }
+    }
+    core.ClearLastStepResults();
+    const CrackStep& first = core.crackGrowth->steps[0];
+    const CrackStep& last = core.crackGrowth->steps[1];
+    for (int f = 0; f < 2; ++f)
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_EQ(first.fronts[f].points[p].mask & FrontPoint::kKs, FrontPoint::kKs);
+            EXPECT_EQ(first.fronts[f].points[p].Ks.Count(), 1);
+            EXPECT_EQ(last.fronts[f].points[p].mask & FrontPoint::kKs, 0);
+            EXPECT_EQ(last.fronts[f].points[p].Ks.Count(), 0);
+            EXPECT_EQ(last.fronts[f].points[p].Coord.x, static_cast<double>(f));
+        }
+    // The fitting parameters are made once and replaced by defaults on request.
+    FitFrontParams* made = &core.GetFitFrontParams();
+    EXPECT_EQ(&core.GetFitFrontParams(), made);
+    core.ResetFitFrontParams();
+    EXPECT_NE(core.fitFrontParams, nullptr);
+}

@@ -718,6 +718,14 @@ public:
     KTools::List<FitFrontParams::FitData>& GetFitDataList();
     /// Replaces the front fit data by an empty list.
     void ResetFitDataList();
+    /// The front-fitting parameters, made with their defaults on first use.
+    FitFrontParams& GetFitFrontParams();
+    /// Replaces the front-fitting parameters by default ones.
+    void ResetFitFrontParams();
+    /// Drops the fracture results of every point of every front of the last crack step (a
+    /// history without steps, or whose last step has no fronts, is left alone). A failed growth
+    /// step calls it so that the next attempt computes the SIFs again.
+    void ClearLastStepResults();
     /// The SIF computation parameters, brought in line with the model on every call: the
     /// mid-side displacement correlation follows the analysis metadata's not-quarter-point mark
     /// when there is metadata, and the initial strain is switched on when the ANSYS

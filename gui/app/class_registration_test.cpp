@@ -68,6 +68,7 @@ const KnownClass kGuiClasses[] = {
     {"KELGIFIcon", "FXGIFIcon", 0},
     {"KELGlDialogPanel", "KELDialogPanel", 0},
     {"KELGlWizard", "KELWizard", 0},
+    {"GrowNowWizard", "KELWizard", 0},
     {"KELGlWizardPanel", "KELWizardPanel", 1},
     {"KELHorizontalFrameObs", "FXHorizontalFrame", 0},
     {"KELIntComboBoxObs", "FXComboBox", 1},

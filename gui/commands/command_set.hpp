@@ -137,6 +137,8 @@ public:
 class CmdGrowCrackWizard : public KelAppCommand {
 public:
     explicit CmdGrowCrackWizard(KelvaneObject* app);
+    /// One growth step; not undoable (no state token).
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdReadCrackGrowthWizard : public KelAppCommand {

@@ -1,0 +1,483 @@
+// The grow crack command on a display with a recording core: the scripted prompter answers every
+// box and wizard; the core's growth step succeeds, throws, is cancelled or returns without a new
+// mesh, and the model, flaw and results are checked against the ones the test set before.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/grow_wizards.hpp"
+#include "gui/commands/progress_status.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/kel_status_message.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/settings.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+using KCore::KELCore;
+constexpr FX::FXuint kFinish = 1;
+constexpr FX::FXuint kCancelDialog = 0;
+constexpr FX::FXuint kOk = KELMessageBox::ID_CLICKED_OK;
+constexpr FX::FXuint kYes = KELMessageBox::ID_CLICKED_YES;
+constexpr FX::FXuint kNo = KELMessageBox::ID_CLICKED_NO;
+
+// The recording core that also keeps what the growth step was handed and what the status line
+// showed meanwhile, and runs the test's stand-in for the core's step before its own recording.
+class GrowCore : public KelTest::FakeCore {
+public:
+    void GrowCrack(const SifCompParams& sif, const GrowthVariables& variables, const TemplateParams& templates,
+                   const KTools::List<FitFrontParams::FitData>& fits, const KTools::String& fileName,
+                   KCore::KELCoreStatusHandler* status, bool checkFit) override
+    {
+        grownRadii = templates.radii;
+        grownFits = fits;
+        grownDistStep = variables.dist_step;
+        statusHandler = status;
+        if (window != nullptr) statusDuring = window->StatusBar()->getStatusLine()->getNormalText().text();
+        if (step) step();
+        FakeCore::GrowCrack(sif, variables, templates, fits, fileName, status, checkFit);
+    }
+    void SetTemplateDefaults(const TemplateParams& params) override
+    {
+        storedRadii.push_back(params.radii);
+        FakeCore::SetTemplateDefaults(params);
+    }
+    std::function<void()> step;
+    KELMainWindow* window = nullptr;
+    std::string statusDuring;
+    KCore::KELCoreStatusHandler* statusHandler = nullptr;
+    KTools::List<double> grownRadii;
+    KTools::List<FitFrontParams::FitData> grownFits;
+    double grownDistStep = -99.0;
+    std::vector<KTools::List<double>> storedRadii;
+};
+
+// A prompter that lets the test change the grow wizard's records when it runs.
+class WizardPrompter : public KelTest::ScriptedPrompter {
+public:
+    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
+    {
+        if (auto* wizard = dynamic_cast<GrowNowWizard*>(&dialog)) {
+            wizardsSeen++;
+            if (change) change(*wizard);
+        }
+        return ScriptedPrompter::RunModal(dialog);
+    }
+    std::function<void(GrowNowWizard&)> change;
+    int wizardsSeen = 0;
+};
+
+std::vector<std::string> Titles(const KelTest::ScriptedPrompter& prompter)
+{
+    std::vector<std::string> titles;
+    for (const auto& a : prompter.asked) titles.push_back(a.title);
+    return titles;
+}
+
+FrontPoint SifPoint(double x, int loadSteps)
+{
+    FrontPoint p;
+    p.mask = FrontPoint::kKs;
+    for (int i = 0; i < loadSteps; ++i) p.Ks.Append(KTools::Vec3D(10.0, 0.0, 0.0));
+    p.Coord = KTools::Vec3D(x, 0.0, 0.0);
+    return p;
+}
+
+CrackStep SifStep(int fronts, int loadSteps)
+{
+    CrackStep step;
+    for (int f = 0; f < fronts; ++f) {
+        CrackFront front;
+        for (int i = 0; i < 3; ++i) front.points.Append(SifPoint(0.1 * i, loadSteps));
+        step.fronts.Append(front);
+    }
+    return step;
+}
+
+FlawGeometry FlawWithFronts(int fronts)
+{
+    FlawGeometry flaw;
+    for (int f = 0; f < fronts; ++f) flaw.fronts.Append(KTools::List<int>{10 * f + 1, 10 * f + 2, 10 * f + 3});
+    flaw.template_params.radii = {0.02};
+    return flaw;
+}
+
+class GrowCrackCommandTest : public KelTest::KitWindowTest {
+protected:
+    void SetUp() override
+    {
+        KelTest::KitWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        FillCoreExceptionMessages();
+        appObject = new KelvaneObject(&core, app, KTools::Settings::Instance());
+        core.window = appObject->mainWindow;
+        app->create();
+        appObject->mainWindow->ShowStatusText("Ready.");
+        command = std::make_unique<CmdGrowCrackWizard>(appObject);
+        Arrange();
+    }
+    // An analysed, cracked model: one front with SIFs for one load step, complete
+    // quasi-static growth parameters, absolute templates of radius 0.1. Run again, it puts the
+    // core back to that for the next case of a table.
+    void Arrange()
+    {
+        core.calls.clear();
+        core.step = nullptr;
+        core.statusHandler = nullptr;
+        core.storedRadii.clear();
+        core.sifCompParams.reset();
+        core.femUnits = Units(0);
+        core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements |
+                      KELCore::kStateTemperatures | KELCore::kStateSifParams | KELCore::kStateGrowthParams);
+        core.model = std::make_unique<KTools::FemModel>();
+        core.model->AddNode(1, KTools::Vec3D(0.0, 0.0, 0.0), 0);
+        core.results = std::make_unique<KTools::FemResults>();
+        core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(1));
+        core.crackGrowth = std::make_unique<CrackGrowth>();
+        core.crackGrowth->steps.Append(SifStep(1, 1));
+        core.growthParams = std::make_unique<GrowthParams>();
+        core.growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+        core.growthParams->quasi_static_n = 1.0;
+        core.growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+        core.growthVariables = std::make_unique<GrowthVariables>();
+        core.growthVariables->dist_step = 0.05;
+        core.templateParams = std::make_unique<TemplateParams>();
+        core.templateParams->use_templates = true;
+        core.templateParams->radius_type = TemplateParams::ABSOLUTE;
+        core.templateParams->radii = {0.1};
+        appObject->mainWindow->ShowStatusText("Ready.");
+    }
+    void TearDown() override
+    {
+        command.reset();
+        delete appObject;
+        appObject = nullptr;
+        KelTest::KitWindowTest::TearDown();
+    }
+
+    std::string Status() const
+    {
+        return appObject->mainWindow->StatusBar()->getStatusLine()->getNormalText().text();
+    }
+    // A successful core step: a new flaw of two fronts, a model with a second node, the new
+    // flaw mesh reported.
+    void StepSucceeds()
+    {
+        core.step = [this] {
+            core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(2));
+            core.model->AddNode(2, KTools::Vec3D(1.0, 0.0, 0.0), 0);
+            core.modelState |= KELCore::kGrowthStepMeshed;
+        };
+    }
+    static std::vector<std::string> Without(std::vector<std::string> ops, const char* op)
+    {
+        std::erase(ops, std::string(op));
+        return ops;
+    }
+
+    GrowCore core;
+    KelvaneObject* appObject = nullptr;
+    std::unique_ptr<CmdGrowCrackWizard> command;
+};
+
+// The main road: SIFs and complete parameters present, so only the grow wizard is asked; the
+// core gets the wizard's records in order, the step runs under the progress window with the
+// status line set, and afterwards the results are gone and the model counts as changed.
+TEST_F(GrowCrackCommandTest, ASuccessfulStepStoresTheWizardsRecordsThenGrowsAndDropsTheResults)
+{
+    StepSucceeds();
+    WizardPrompter prompter;
+    prompter.Answer(kFinish);
+    EXPECT_EQ(command->Execute(), nullptr);
+
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Crack growth"}));
+    EXPECT_EQ(Without(core.Ops(), "GetFrontNodeLists"),
+              (std::vector<std::string>{"SetMeshingParameters", "SetTemplateDefaults", "SetGrowthParams", "GrowCrack"}));
+    EXPECT_EQ(core.CountOf("GetFrontNodeLists"), 1);
+    EXPECT_EQ(core.CountOf("ComputeSif"), 0);
+    const KelTest::FakeCore::Call& grow = core.LastCall("GrowCrack");
+    ASSERT_EQ(grow.args.size(), 7u);
+    EXPECT_EQ(grow.args[4], "");       // "do_file" off: no flaw file
+    EXPECT_EQ(grow.args[5], "set");    // the progress window
+    EXPECT_EQ(grow.args[6], "false");  // no fit check
+    EXPECT_EQ(core.statusDuring, "Growing the crack ...");
+    EXPECT_NE(dynamic_cast<GrowStatus*>(core.statusHandler), nullptr);
+    EXPECT_DOUBLE_EQ(core.grownDistStep, 0.05);  // a stored step length goes through unchanged
+
+    EXPECT_EQ(core.results, nullptr);
+    EXPECT_EQ(core.modelState & KELCore::kStateResultBits, 0);
+    EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
+    ASSERT_NE(core.flawGeometry, nullptr);
+    EXPECT_EQ(core.flawGeometry->fronts.Count(), 2);  // the grown flaw stays
+    EXPECT_TRUE(core.model->HasNode(2));
+    EXPECT_EQ(Status(), "Ready.");
+    EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
+}
+
+// Every way the core's step can fail puts back the model, flaw and results of before the step,
+// restores the result kinds that were set (displacements always), leaves the model unchanged in
+// the saved sense, drops the newest step's fracture results and says so in the box.
+TEST_F(GrowCrackCommandTest, AFailedStepRestoresModelFlawAndResults)
+{
+    struct Case {
+        const char* what;
+        std::function<void(GrowCore&)> arm;
+        bool errorBox;
+    };
+    const std::vector<Case> cases = {
+        {"core error", [](GrowCore& c) { c.ThrowOn("GrowCrack", KelTest::FakeCore::kFlawInsertOrGrowError, "x"); },
+         true},
+        {"cancel in the progress window",
+         [](GrowCore& c) {
+             auto before = c.step;
+             c.step = [before] {
+                 before();
+                 throw KelvaneObject::CancelException();
+             };
+         },
+         false},
+        {"no new mesh", [](GrowCore& c) { c.step = [&c] { c.model->AddNode(2, KTools::Vec3D(), 0); }; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arrange();
+        core.modelState |= KELCore::kStateVoltages;
+        core.modelState &= ~KELCore::kStateChanged;
+        StepSucceeds();
+        // The core's step spoils what it holds before it fails.
+        auto spoil = core.step;
+        core.step = [this, spoil] {
+            spoil();
+            core.results.reset();
+            core.modelState &= ~(KELCore::kStateResultBits);
+            core.modelState |= KELCore::kStateChanged;
+        };
+        c.arm(core);
+        WizardPrompter prompter;
+        prompter.Answer(kFinish);
+        if (c.errorBox) prompter.Answer(kOk);
+        prompter.Answer(kOk);
+        command->Execute();
+
+        std::vector<std::string> expected = {"Crack growth"};
+        if (c.errorBox) expected.push_back("KELVANE Error");
+        expected.push_back("Crack growth failed!");
+        EXPECT_EQ(Titles(prompter), expected);
+        if (c.errorBox) {
+            KTools::String message;
+            GetExceptionMessages().Format(message, KelTest::FakeCore::kFlawInsertOrGrowError, "x");
+            EXPECT_EQ(prompter.asked[1].text, std::string("Error: \n") + message.CStr());
+        }
+        EXPECT_EQ(prompter.asked.back().text, "You can try again with different growth or fitting settings.");
+        ASSERT_NE(core.model, nullptr);
+        EXPECT_FALSE(core.model->HasNode(2));
+        EXPECT_TRUE(core.model->HasNode(1));
+        ASSERT_NE(core.flawGeometry, nullptr);
+        EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
+        EXPECT_NE(core.results, nullptr);
+        EXPECT_EQ(core.modelState & (KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages),
+                  KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages);
+        EXPECT_EQ(core.modelState & (KELCore::kStateCrackFacePressures | KELCore::kStateContactPressures), 0);
+        EXPECT_EQ(core.modelState & (KELCore::kStateChanged | KELCore::kGrowthStepMeshed), 0);
+        const FrontPoint& p = core.crackGrowth->steps[0].fronts[0].points[0];
+        EXPECT_EQ(p.mask & FrontPoint::kKs, 0);
+        EXPECT_EQ(p.Ks.Count(), 0);
+        EXPECT_EQ(Status(), "Ready.");
+        EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
+    }
+}
+
+// Before the step: each refusal ends the command with nothing stored in the core.
+TEST_F(GrowCrackCommandTest, RefusalsBeforeTheStepStoreNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void(GrowCore&)> arrange;
+        std::vector<std::pair<std::string, FX::FXuint>> boxes;  // title asked, answer
+        std::string lastText;
+    };
+    const std::vector<Case> cases = {
+        {"no SIFs, options set, the computation fails",
+         [](GrowCore& k) {
+             k.crackGrowth->steps[0] = CrackStep();
+             k.ThrowOn("ComputeSif", KelTest::FakeCore::kSifError);
+         },
+         {{"No SIFs", kOk}},
+         "SIFs could not be computed."},
+        {"no SIFs, options not set, the dialog cancelled",
+         [](GrowCore& k) {
+             k.crackGrowth->steps[0].fronts[0].points[0].mask = 0;
+             k.modelState &= ~KELCore::kStateSifParams;
+         },
+         {{"Compute SIFs", kCancelDialog}},
+         ""},
+        {"no SIFs with blunt bricks",
+         [](GrowCore& k) {
+             k.crackGrowth->steps[0].fronts[0].points[0].mask = 0;
+             k.templateParams->front_elem_type = TemplateParams::COLLAPSED_BRICK;
+             k.templateParams->constrained_front = false;
+         },
+         {{"SIFs cannot be computed", kOk}},
+         "SIFs cannot be computed \nwith 'blunt' brick elements."},
+        {"SIFs computed but none stored",
+         [](GrowCore& k) { k.crackGrowth->steps[0].fronts[0].points[0].mask = 0; },
+         {{"No SIFs", kOk}},
+         "Growth cannot be computed."},
+        {"inconsistent load steps declined",
+         [](GrowCore& k) { k.crackGrowth->steps.Append(SifStep(1, 2)); },
+         {{"Inconsistent loads", kNo}},
+         "Inconsistent number of load steps/substeps amoung crack steps.\nComputed crack growth will probably be "
+         "invalid. \nContinue ?"},
+        {"incomplete parameters, their wizard cancelled",
+         [](GrowCore& k) { k.growthParams->kink_angle_strategy = 0; },
+         {{"Growth Parameters", kCancelDialog}},
+         ""},
+        {"grow wizard cancelled", [](GrowCore&) {}, {{"Crack growth", kCancelDialog}}, ""},
+        {"grow wizard without templates",
+         [](GrowCore& k) { k.templateParams->use_templates = false; },
+         {{"Crack growth", kFinish}, {"Crack growth failed!", kOk}},
+         "Cracks without templates no longer supported."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arrange();
+        c.arrange(core);
+        WizardPrompter prompter;
+        for (const auto& box : c.boxes) prompter.Answer(box.second);
+        command->Execute();
+        std::vector<std::string> titles;
+        for (const auto& box : c.boxes) titles.push_back(box.first);
+        EXPECT_EQ(Titles(prompter), titles);
+        if (!c.lastText.empty() && !prompter.asked.empty()) {
+            EXPECT_EQ(prompter.asked.back().text, c.lastText);
+        }
+        for (const char* op : {"SetMeshingParameters", "SetTemplateDefaults", "SetGrowthParams", "SetUnits", "GrowCrack"})
+            EXPECT_EQ(core.CountOf(op), 0) << op;
+        EXPECT_EQ(Status(), "Ready.");
+        EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
+    }
+}
+
+// SIFs missing with stored options: computed without elastic-plastic J and with errors raised,
+// then the step goes on; a newest step with SIFs never computes them, whatever 0x400 says.
+TEST_F(GrowCrackCommandTest, SifsAreComputedOnlyWhenTheNewestStepLacksThem)
+{
+    StepSucceeds();
+    core.crackGrowth->steps[0].fronts[0].points[0].mask = 0;
+    core.sifCompParams = std::make_unique<SifCompParams>();
+    core.sifCompParams->do_epj = true;
+    {
+        WizardPrompter prompter;
+        prompter.Answer(kOk);  // "Growth cannot be computed.": the fake computation stores none
+        command->Execute();
+        EXPECT_EQ(core.CountOf("ComputeSif"), 1);
+        EXPECT_EQ(core.LastCall("ComputeSif").args.back(), "true");
+        EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"No SIFs"}));
+    }
+    core.crackGrowth->steps[0].fronts[0].points[0].mask = FrontPoint::kKs;
+    core.modelState &= ~KELCore::kStateSifParams;
+    WizardPrompter prompter;
+    prompter.Answer(kFinish);
+    command->Execute();
+    EXPECT_EQ(core.CountOf("ComputeSif"), 1);  // not again
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Crack growth"}));
+}
+
+// A flaw that became one front while the newest step has two: the fitting restarts with two
+// reset entries, absolute radii go to the step at 0.75 and are stored doubled after it (net
+// 1.5); a step length of exactly 0 starts at 1.5 times the flaw's own first radius.
+TEST_F(GrowCrackCommandTest, ASplitFrontResetsTheFittingAndScalesTheRadiiAroundTheStep)
+{
+    StepSucceeds();
+    core.crackGrowth->steps[0] = SifStep(2, 1);
+    core.growthVariables->dist_step = 0.0;
+    core.growthVariables->front_mult = {3.0};
+    KelTest::LogCapture log;
+    WizardPrompter prompter;
+    KTools::List<double> wizardMultipliers;
+    prompter.change = [&](GrowNowWizard& w) { wizardMultipliers = w.variables.front_mult; };
+    prompter.Answer(kFinish);
+    command->Execute();
+
+    ASSERT_EQ(core.grownFits.Count(), 2);
+    EXPECT_EQ(core.grownFits[0].discardStart, 1);
+    EXPECT_EQ(core.grownFits[1].mvPolyRange, 15);
+    ASSERT_EQ(core.grownRadii.Count(), 1);
+    EXPECT_NEAR(core.grownRadii[0], 0.075, 1e-15);
+    ASSERT_EQ(core.storedRadii.size(), 2u);  // before the step, then doubled after it
+    EXPECT_NEAR(core.storedRadii[0][0], 0.075, 1e-15);
+    EXPECT_NEAR(core.storedRadii[1][0], 0.15, 1e-15);
+    EXPECT_NEAR(core.grownDistStep, 0.03, 1e-15);
+    ASSERT_EQ(wizardMultipliers.Count(), 1);
+    EXPECT_EQ(wizardMultipliers[0], 1.0);
+    EXPECT_EQ(log.WarningsContaining("Reset fitting and extension for split front"), 1);
+}
+
+// "do_file" on: the flaw file is asked for, made at once and named to the core; declined, the
+// core gets no name.
+TEST_F(GrowCrackCommandTest, TheFlawFileIsAskedForOnlyWithDoFile)
+{
+    StepSucceeds();
+    const std::string path = home + "/grown.crk";
+    {
+        WizardPrompter prompter;
+        prompter.change = [](GrowNowWizard& w) { w.SetBool("do_file", true); };
+        prompter.Answer(kFinish);
+        prompter.AnswerFile(path.c_str());
+        command->Execute();
+        ASSERT_EQ(prompter.asked.size(), 2u);
+        EXPECT_EQ(prompter.asked[1].dialog, KelTest::ScriptedPrompter::Dialog::SaveFile);
+        EXPECT_EQ(core.LastCall("GrowCrack").args[4], path);
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+    core.results = std::make_unique<KTools::FemResults>();
+    core.modelState |= KELCore::kStateDisplacements;
+    KTools::Settings::Instance().WriteString("prog_defs", "save_crk_file", "true");
+    WizardPrompter prompter;
+    prompter.Answer(kFinish);
+    prompter.CancelFile();
+    command->Execute();
+    EXPECT_EQ(core.LastCall("GrowCrack").args[4], "");
+}
+
+// Incomplete stored parameters run their wizard, whose parameters take the core's upper unit
+// field; declining to save them writes nothing, and they reach the core only with the step.
+TEST_F(GrowCrackCommandTest, IncompleteParametersRunTheirWizardAndReachTheCoreWithTheStep)
+{
+    StepSucceeds();
+    core.growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;  // no units, no schedule
+    core.femUnits = Units(0x200000 | 0x3);
+    WizardPrompter prompter;
+    prompter.Answer(kFinish);  // the growth-parameter wizard
+    prompter.Answer(kNo);      // "Save growth parameters to a file?"
+    prompter.Answer(kFinish);  // the grow wizard
+    command->Execute();
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Growth Parameters", "Save Parameters", "Crack growth"}));
+    EXPECT_EQ(core.CountOf("SetGrowthParams"), 1);
+    EXPECT_EQ(core.CountOf("SetUnits"), 0);  // the wizard kept the core's units
+    EXPECT_EQ(core.CountOf("GrowCrack"), 1);
+}
+
+}  // namespace
