@@ -83,11 +83,7 @@ void OfferToSaveGrowthParams(KelvaneObject& app, const GrowthParams& params)
     if (!AskSaveFile(app.mainWindow, "txt", KTools::Translate("growth parameters"), out, path)) return;
     params.Write(out, "");
     out.close();
-    if (!out) {
-        KTools::String message(KTools::Translate("Could not write file: "));
-        message += path;
-        app.ShowError(message);
-    }
+    if (!out) ShowWriteError(app.mainWindow, path);
 }
 
 // The core's model, flaw and results as they were before the step, and its state word.

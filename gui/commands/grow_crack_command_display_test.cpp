@@ -14,6 +14,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
+#include "flaws/geom_recon.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
@@ -30,6 +31,7 @@
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -55,6 +57,7 @@ public:
         grownFits = fits;
         grownDistStep = variables.dist_step;
         statusHandler = status;
+        growStatus = dynamic_cast<GrowStatus*>(status) != nullptr;
         if (window != nullptr) statusDuring = window->StatusBar()->getStatusLine()->getNormalText().text();
         if (step) step();
         FakeCore::GrowCrack(sif, variables, templates, fits, fileName, status, checkFit);
@@ -67,7 +70,8 @@ public:
     std::function<void()> step;
     KELMainWindow* window = nullptr;
     std::string statusDuring;
-    KCore::KELCoreStatusHandler* statusHandler = nullptr;
+    KCore::KELCoreStatusHandler* statusHandler = nullptr;  // gone once the command returns
+    bool growStatus = false;
     KTools::List<double> grownRadii;
     KTools::List<FitFrontParams::FitData> grownFits;
     double grownDistStep = -99.0;
@@ -154,6 +158,9 @@ protected:
         core.model = std::make_unique<KTools::FemModel>();
         core.model->AddNode(1, KTools::Vec3D(0.0, 0.0, 0.0), 0);
         core.results = std::make_unique<KTools::FemResults>();
+        // The model display a successful step rebuilds asks for the uncracked surface.
+        core.origModel = std::make_unique<KTools::FemModel>(*core.model);
+        core.origGeomRecon = std::make_unique<GeomRecon>();
         core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(1));
         core.crackGrowth = std::make_unique<CrackGrowth>();
         core.crackGrowth->steps.Append(SifStep(1, 1));
@@ -172,6 +179,7 @@ protected:
     void TearDown() override
     {
         command.reset();
+        KelTest::PinLoadedLibraries();  // the rebuilt model display loaded the GL driver
         delete appObject;
         appObject = nullptr;
         KelTest::KitWindowTest::TearDown();
@@ -223,7 +231,7 @@ TEST_F(GrowCrackCommandTest, ASuccessfulStepStoresTheWizardsRecordsThenGrowsAndD
     EXPECT_EQ(grow.args[5], "set");    // the progress window
     EXPECT_EQ(grow.args[6], "false");  // no fit check
     EXPECT_EQ(core.statusDuring, "Growing the crack ...");
-    EXPECT_NE(dynamic_cast<GrowStatus*>(core.statusHandler), nullptr);
+    EXPECT_TRUE(core.growStatus);
     EXPECT_DOUBLE_EQ(core.grownDistStep, 0.05);  // a stored step length goes through unchanged
 
     EXPECT_EQ(core.results, nullptr);
@@ -477,6 +485,30 @@ TEST_F(GrowCrackCommandTest, IncompleteParametersRunTheirWizardAndReachTheCoreWi
     EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Growth Parameters", "Save Parameters", "Crack growth"}));
     EXPECT_EQ(core.CountOf("SetGrowthParams"), 1);
     EXPECT_EQ(core.CountOf("SetUnits"), 0);  // the wizard kept the core's units
+    EXPECT_EQ(core.CountOf("GrowCrack"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Saving the parameters the wizard gave writes them as one GROWTH_PARAMS block to the chosen
+// file; the name is not kept in the parameters.
+TEST_F(GrowCrackCommandTest, ParametersFromTheirWizardCanBeSavedAsAGrowthParamsBlock)
+{
+    StepSucceeds();
+    core.growthParams->kink_angle_strategy = 0;  // incomplete
+    const std::string path = home + "/growth.txt";
+    WizardPrompter prompter;
+    prompter.Answer(kFinish);
+    prompter.Answer(kYes);
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(kFinish);
+    command->Execute();
+    std::ifstream in(path);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.rfind("GROWTH_PARAMS", 0), 0u) << first;
     EXPECT_EQ(core.CountOf("GrowCrack"), 1);
 }
 

@@ -184,7 +184,7 @@ TEST(GrowStepSetup, ASplitFrontResetsTheFitsAndShrinksAbsoluteRadii)
     }
     EXPECT_DOUBLE_EQ(templates.radii[0], 0.03);
     EXPECT_DOUBLE_EQ(templates.radii[1], 0.06);
-    EXPECT_EQ(log.WarningsContaining("Reset fitting and extension for split front"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("Reset fitting and extension for split front"), 1);
 
     // Relative radii are fractions: a split leaves them, and nothing is to be doubled later.
     templates.radius_type = TemplateParams::RELATIVE;
