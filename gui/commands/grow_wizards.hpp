@@ -9,18 +9,18 @@
 #include <fx.h>
 
 #include "core/app/front_fit_context.hpp"
+#include "flaws/flaw_geometry.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
 #include "records/history/fit_front_params.hpp"
 #include "records/views/view_camera_set.hpp"
 
-class CrackGrowth;
 class DisplayObject;
-class FlawGeometry;
 class GeomRecon;
 class KelvaneObject;
 class LoadStepMap;
