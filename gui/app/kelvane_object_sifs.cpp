@@ -49,15 +49,6 @@ private:
     KELMainWindow* window_;
 };
 
-// The history has a map in force at crack step 0 when a pair starts there (or before).
-bool HasStepZeroMap(const CrackGrowth& growth)
-{
-    for (int i = 0; i < growth.loadStepMaps.Count(); ++i) {
-        if (growth.loadStepMaps[i].first <= 0) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void KelvaneObject::DefaultSifOptions(SifCompParams& options)
@@ -128,7 +119,7 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
 {
     KCore::KELCore& c = *core;
     growth = &c.GetCrackGrowth();
-    if (!HasStepZeroMap(*growth)) c.RebuildGrowthLoadStepMap();
+    if (!KelLogic::HasStepZeroMap(*growth)) c.RebuildGrowthLoadStepMap();
 
     if (!growth->LastStepHasSifs()) {
         SifCompParams options = KelLogic::StartingSifOptions(c);

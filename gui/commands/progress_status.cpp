@@ -88,50 +88,24 @@ void HideAndTakeEvents(KELStatusMessage* window, bool modal)
 
 }  // namespace
 
-// ---- InsertStatus ----
+// ---- the meshing stages: InsertStatus, GrowStatus, AutoGrowInsStatus ----
 
-InsertStatus::InsertStatus(KELMainWindow* owner)
-    : mainWindow(owner), window(MakeWindow(owner, "Flaw Insertion Status", kInsertionLines, 3))
+MeshingStageStatus::MeshingStageStatus(KELMainWindow* owner, const char* title, bool modal)
+    : mainWindow(owner), window(MakeWindow(owner, title, kInsertionLines, 3)), modal_(modal)
 {
-    CreateHidden(window, true);
+    CreateHidden(window, modal_);
 }
 
-InsertStatus::~InsertStatus() { delete window; }
+MeshingStageStatus::~MeshingStageStatus() { delete window; }
 
-void InsertStatus::Stage(int stage, int) { ReportStage(mainWindow, window, stage, true); }
-void InsertStatus::Show() { ShowCentred(window); }
-void InsertStatus::Hide() { HideAndTakeEvents(window, true); }
-void InsertStatus::ResetStages(const ::FlawGeometry&) { GreyLines(window); }
+void MeshingStageStatus::Stage(int stage, int) { ReportStage(mainWindow, window, stage, modal_); }
+void MeshingStageStatus::Show() { ShowCentred(window); }
+void MeshingStageStatus::Hide() { HideAndTakeEvents(window, modal_); }
+void MeshingStageStatus::ResetStages(const ::FlawGeometry&) { GreyLines(window); }
 
-// ---- GrowStatus ----
-
-GrowStatus::GrowStatus(KELMainWindow* owner)
-    : mainWindow(owner), window(MakeWindow(owner, "Flaw Extension Status", kInsertionLines, 3))
-{
-    CreateHidden(window, true);
-}
-
-GrowStatus::~GrowStatus() { delete window; }
-
-void GrowStatus::Stage(int stage, int) { ReportStage(mainWindow, window, stage, true); }
-void GrowStatus::Show() { ShowCentred(window); }
-void GrowStatus::Hide() { HideAndTakeEvents(window, true); }
-void GrowStatus::ResetStages(const ::FlawGeometry&) { GreyLines(window); }
-
-// ---- AutoGrowInsStatus ----
-
-AutoGrowInsStatus::AutoGrowInsStatus(KELMainWindow* owner)
-    : mainWindow(owner), window(MakeWindow(owner, "Flaw Extension Status", kInsertionLines, 3))
-{
-    CreateHidden(window, false);
-}
-
-AutoGrowInsStatus::~AutoGrowInsStatus() { delete window; }
-
-void AutoGrowInsStatus::Stage(int stage, int) { ReportStage(mainWindow, window, stage, false); }
-void AutoGrowInsStatus::Show() { ShowCentred(window); }
-void AutoGrowInsStatus::Hide() { HideAndTakeEvents(window, false); }
-void AutoGrowInsStatus::ResetStages(const ::FlawGeometry&) { GreyLines(window); }
+InsertStatus::InsertStatus(KELMainWindow* owner) : MeshingStageStatus(owner, "Flaw Insertion Status", true) {}
+GrowStatus::GrowStatus(KELMainWindow* owner) : MeshingStageStatus(owner, "Flaw Extension Status", true) {}
+AutoGrowInsStatus::AutoGrowInsStatus(KELMainWindow* owner) : MeshingStageStatus(owner, "Flaw Extension Status", false) {}
 
 // ---- AutoGrowthStatus ----
 

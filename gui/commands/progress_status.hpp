@@ -11,14 +11,14 @@
 class KELMainWindow;
 class KELStatusMessage;
 
-/// Flaw insertion: "Flaw Insertion Status", its three meshing stages, refreshed modally so
-/// that only the status window takes input while the mesher runs.
-class InsertStatus : public KCore::KELCoreStatusHandler {
+/// The status of one meshing (insertion or the remeshing of a growth step): a window of the
+/// three meshing stages, greyed until the core reports them. The three handlers below differ
+/// only in their title and in how the window takes events while the mesher runs.
+class MeshingStageStatus : public KCore::KELCoreStatusHandler {
 public:
-    explicit InsertStatus(KELMainWindow* owner);
-    ~InsertStatus() override;
-    InsertStatus(const InsertStatus&) = delete;
-    InsertStatus& operator=(const InsertStatus&) = delete;
+    ~MeshingStageStatus() override;
+    MeshingStageStatus(const MeshingStageStatus&) = delete;
+    MeshingStageStatus& operator=(const MeshingStageStatus&) = delete;
 
     /// Lights the stage's line (1, 4 and 5 have one), lets the window take events and sets
     /// "Please wait ...". Throws KelvaneObject::CancelException once Cancel has been pressed.
@@ -29,42 +29,33 @@ public:
 
     KELMainWindow* mainWindow;  ///< not owned
     KELStatusMessage* window;   ///< owned
+
+protected:
+    /// `modal`: refreshed modally, so that only the status window takes input; else polled.
+    MeshingStageStatus(KELMainWindow* owner, const char* title, bool modal);
+
+private:
+    bool modal_;
+};
+
+/// Flaw insertion: "Flaw Insertion Status", refreshed modally.
+class InsertStatus : public MeshingStageStatus {
+public:
+    explicit InsertStatus(KELMainWindow* owner);
 };
 
 /// The remeshing of a crack growth step (grow, merge, read a step): "Flaw Extension Status",
-/// otherwise as InsertStatus.
-class GrowStatus : public KCore::KELCoreStatusHandler {
+/// refreshed modally.
+class GrowStatus : public MeshingStageStatus {
 public:
     explicit GrowStatus(KELMainWindow* owner);
-    ~GrowStatus() override;
-    GrowStatus(const GrowStatus&) = delete;
-    GrowStatus& operator=(const GrowStatus&) = delete;
-
-    void Stage(int stage, int count) override;
-    void Show() override;
-    void Hide() override;
-    void ResetStages(const ::FlawGeometry& flaw) override;
-
-    KELMainWindow* mainWindow;  ///< not owned
-    KELStatusMessage* window;   ///< owned
 };
 
 /// The remeshing inside each step of an automatic growth run: "Flaw Extension Status"; its
 /// events are polled, not modal, since the run's own window stays up beside it.
-class AutoGrowInsStatus : public KCore::KELCoreStatusHandler {
+class AutoGrowInsStatus : public MeshingStageStatus {
 public:
     explicit AutoGrowInsStatus(KELMainWindow* owner);
-    ~AutoGrowInsStatus() override;
-    AutoGrowInsStatus(const AutoGrowInsStatus&) = delete;
-    AutoGrowInsStatus& operator=(const AutoGrowInsStatus&) = delete;
-
-    void Stage(int stage, int count) override;
-    void Show() override;
-    void Hide() override;
-    void ResetStages(const ::FlawGeometry& flaw) override;
-
-    KELMainWindow* mainWindow;  ///< not owned
-    KELStatusMessage* window;   ///< owned
 };
 
 /// The step loop of an automatic growth run: "Automatic crack growth status", the step line

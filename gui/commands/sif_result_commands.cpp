@@ -86,16 +86,6 @@ KELView::Camera FirstCrackCamera(KelvaneObject& app)
     return camera;
 }
 
-// The history holds a map in force at crack step 0 when a pair starts there (or before); the
-// growth displays ask the same before they rebuild it.
-bool HasStepZeroMap(const CrackGrowth& growth)
-{
-    for (int i = 0; i < growth.loadStepMaps.Count(); ++i) {
-        if (growth.loadStepMaps[i].first <= 0) return true;
-    }
-    return false;
-}
-
 // A new result window owned by the application (not the main window), titled `title`, holding
 // the dialog `make` builds in its content frame; created, shown centred on the screen and left
 // to the user, who closes it (the toolkit then deletes it).
@@ -143,7 +133,7 @@ CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath)
         growth = &core.GetCrackGrowth();
         computed = true;
     }
-    if (forPath && fronts > 0 && !computed && !HasStepZeroMap(*growth)) core.RebuildGrowthLoadStepMap();
+    if (forPath && fronts > 0 && !computed && !KelLogic::HasStepZeroMap(*growth)) core.RebuildGrowthLoadStepMap();
     return growth;
 }
 

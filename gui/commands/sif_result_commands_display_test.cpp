@@ -24,6 +24,7 @@
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/core/sif_recording_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -32,21 +33,7 @@ namespace {
 
 constexpr FX::FXuint kAccept = 1;
 
-class ResultCore : public KelTest::FakeCore {
-public:
-    void ComputeSif(const SifCompParams& params, bool raiseErrors) override
-    {
-        sifs.push_back(params);
-        FakeCore::ComputeSif(params, raiseErrors);
-    }
-    void ComputeJRings(const SifCompParams& params, bool raiseErrors) override
-    {
-        js.push_back(params);
-        FakeCore::ComputeJRings(params, raiseErrors);
-    }
-    std::vector<SifCompParams> sifs;
-    std::vector<SifCompParams> js;
-};
+using ResultCore = KelTest::SifRecordingCore;
 
 class SifResultWindowsTest : public KelTest::KitWindowTest {
 protected:

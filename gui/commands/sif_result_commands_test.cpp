@@ -28,6 +28,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/core/sif_recording_core.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
@@ -37,21 +38,7 @@ constexpr FX::FXuint kCancel = 0;
 constexpr FX::FXuint kOk = 61;  // any answer closes an information box
 
 // The recording core, keeping the options of every SIF and J computation.
-class ResultCore : public KelTest::FakeCore {
-public:
-    void ComputeSif(const SifCompParams& params, bool raiseErrors) override
-    {
-        sifs.push_back(params);
-        FakeCore::ComputeSif(params, raiseErrors);
-    }
-    void ComputeJRings(const SifCompParams& params, bool raiseErrors) override
-    {
-        js.push_back(params);
-        FakeCore::ComputeJRings(params, raiseErrors);
-    }
-    std::vector<SifCompParams> sifs;
-    std::vector<SifCompParams> js;
-};
+using ResultCore = KelTest::SifRecordingCore;
 
 // The scripted prompter that reads the "J-Integral Stresses" page when it runs and may change
 // it before the scripted answer is given.

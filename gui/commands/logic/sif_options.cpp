@@ -2,6 +2,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "records/history/crack_growth.hpp"
 
 namespace KelLogic {
 
@@ -80,6 +81,14 @@ const SifErrorBox* SifErrorBoxOf(int code)
         if (row.code == code) return &row.box;
     }
     return nullptr;
+}
+
+bool HasStepZeroMap(const CrackGrowth& growth)
+{
+    for (int i = 0; i < growth.loadStepMaps.Count(); ++i) {
+        if (growth.loadStepMaps[i].first <= 0) return true;
+    }
+    return false;
 }
 
 }  // namespace KelLogic

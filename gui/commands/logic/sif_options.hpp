@@ -7,6 +7,8 @@
 #include "ktools/base/string.hpp"
 #include "records/base/sif_comp_params.hpp"
 
+class CrackGrowth;
+
 namespace KCore {
 class KELCore;
 }
@@ -49,5 +51,9 @@ struct SifErrorBox {
 
 /// The box of a core error code, or null for a code that is passed on to the caller.
 const SifErrorBox* SifErrorBoxOf(int code);
+
+/// Whether the growth history holds a load-step map of step 0 (or earlier): the map the SIF
+/// computations of every step read their load steps from.
+bool HasStepZeroMap(const CrackGrowth& growth);
 
 }  // namespace KelLogic

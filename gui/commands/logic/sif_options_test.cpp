@@ -1,8 +1,11 @@
 #include "gui/commands/logic/sif_options.hpp"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
+#include "records/history/crack_growth.hpp"
 
 namespace {
 
@@ -118,3 +121,24 @@ TEST(SifOptions, RefusalBoxesCoverTheListedCodesOnly)
 }
 
 }  // namespace
+
+// A map in force from crack step 0 (or before) is there when some pair starts at or below 0.
+TEST(SifOptions, StepZeroMapIsFoundFromAnyPairStartingAtOrBelowZero)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> starts;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"no maps", {}, false},
+        {"later steps only", {1, 3}, false},
+        {"step 0 after a later one", {2, 0}, true},
+        {"a start before step 0", {-1}, true},
+    };
+    for (const Case& c : cases) {
+        CrackGrowth growth;
+        for (int start : c.starts) growth.loadStepMaps.Append(LoadStepMapPair(start, LoadStepMap()));
+        EXPECT_EQ(KelLogic::HasStepZeroMap(growth), c.expected) << c.name;
+    }
+}
