@@ -29,6 +29,19 @@ function(kel_add_tests lib)
                        PROPERTIES TIMEOUT 300)
 endfunction()
 
+# kel_window_tests(target): registers the tests of a program that opens windows (label gui; run
+# under xvfb-run), one window test at a time (lock x_display), each in its own process, with the
+# software rasterizer's threads kept few. Each runs through tracer_crash_retry.sh, which repeats
+# a run only when the leak checker's own tracer crashed after the test.
+function(kel_window_tests target)
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+                        "${PROJECT_SOURCE_DIR}/cmake/tracer_crash_retry.sh")
+  include(GoogleTest)
+  gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                       DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 120 LABELS gui RESOURCE_LOCK x_display ENVIRONMENT "LP_NUM_THREADS=2")
+endfunction()
+
 # Every header compiles on its own: stops include-order bugs.
 function(kel_header_check)
   get_property(headers GLOBAL PROPERTY KEL_ALL_HEADERS)
