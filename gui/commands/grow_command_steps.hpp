@@ -1,0 +1,116 @@
+#pragma once
+// The steps the interactive growth commands (grow, grow-and-merge, read growth) have in common:
+// making sure SIFs and growth parameters exist, the front-fitting context their wizards work
+// with, the flaw file question, and the growth step itself under its progress window with the
+// model, flaw (and results) of before the step to go back to when it fails.
+#include <functional>
+#include <memory>
+
+#include <fx.h>
+
+#include "core/app/front_fit_context.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "msh3d/base/mesh_params.hpp"
+#include "records/history/fit_front_params.hpp"
+#include "records/views/view_camera_set.hpp"
+
+class CrackGrowth;
+class FlawGeometry;
+class GrowthParams;
+class GrowthVariables;
+class KELMainWindow;
+class KelvaneObject;
+class SifCompParams;
+class TemplateParams;
+namespace KCore {
+class KELCore;
+class KELCoreStatusHandler;
+}
+namespace KTools {
+class ExceptBase;
+class SearchTreeSpline;
+}
+
+namespace KelCmd {
+
+/// A message box on `owner` through the prompter, title and text translated.
+FX::FXuint GrowthBox(MessageKind kind, FX::FXWindow* owner, const char* title, const char* text, FX::FXuint buttons);
+
+/// The message text of a caught core exception (its code and detail formatted).
+KTools::String CoreMessage(const KTools::ExceptBase& error);
+
+/// The newest crack step has a front, that front a point, and the point SIF values.
+bool NewestStepHasSifs(const CrackGrowth* growth);
+
+/// The SIF options a growth command starts from: the core's when they were set (state bit
+/// 0x400), else the application's defaults.
+void ChooseSifOptions(KelvaneObject& app, SifCompParams& sif);
+
+/// The history fetched and the load-step map rebuilt, then SIFs made sure of for the newest
+/// crack step: computed (after the "Compute SIFs" dialog when no options are set) when it has
+/// none, refused with blunt brick templates, and checked afterwards. False when the command
+/// ends (every box already shown); `growth` is the history to go on with.
+bool MakeSureOfSifs(KelvaneObject& app, CrackGrowth*& growth, SifCompParams& sif);
+
+/// The number of load steps, the same in every crack step or accepted by the user after the
+/// "Inconsistent loads" warning (then made positive). False when the user declines.
+bool CheckLoadSteps(KelvaneObject& app, const CrackGrowth& growth, int& loadSteps);
+
+/// The stored growth parameters and variables when complete, else the parameters from their
+/// wizard (upper unit field the core's, offered to be saved when from no file). False when the
+/// wizard is cancelled. Nothing is stored in the core.
+bool MakeSureOfGrowthParams(KelvaneObject& app, const CrackGrowth* growth, GrowthParams& params,
+                            GrowthVariables& variables);
+
+/// The fitting context a growth wizard works with: a search tree over the model surface (kept
+/// here and freed with it), a length tolerance of a hundredth of the flaw's patch size and, with
+/// ABSOLUTE template radii, the first radius.
+class GrowthFitting {
+public:
+    GrowthFitting(KCore::KELCore& core, const FlawGeometry& flaw, const TemplateParams& templates);
+    ~GrowthFitting();
+    GrowthFitting(const GrowthFitting&) = delete;
+    GrowthFitting& operator=(const GrowthFitting&) = delete;
+
+    FrontFitContext context;
+
+private:
+    std::unique_ptr<KTools::SearchTreeSpline> surfaceTree_;
+};
+
+/// The core's fitting and meshing records a growth wizard starts from, with the fronts' closed
+/// flags; the core is made to hold fitting parameters and a fit-data list.
+struct GrowthWizardInputs {
+    KTools::List<FitFrontParams::FitData> fits;
+    Msh3D::MeshParams mesh;
+    int units = 0;
+    KTools::List<bool> closed;
+};
+GrowthWizardInputs LoadGrowthWizardInputs(KCore::KELCore& core);
+
+/// The 3-D canvas's current view record (an empty one without a canvas or view).
+ViewCameraSet CurrentViewRecord(KELMainWindow* window);
+
+/// When `wanted`, asks for a flaw file (".crk"); a chosen file is made at once and its name
+/// answered. Empty without a choice.
+KTools::String AskFlawFile(FX::FXWindow* owner, bool wanted);
+
+/// How a growth step differs between the commands.
+struct GrowthStepRoad {
+    const char* statusText;  ///< pushed onto the status line while the core works
+    bool withResults;        ///< the FE results are backed up and restored with their bits
+};
+
+/// The growth step: the progress window, the status line, the backups, the core's step
+/// (`grow`, handed the progress window). A step counts as made when the core reports the new
+/// flaw mesh: the display is rebuilt, `afterRebuild` runs, the results are discarded, the
+/// title updated. Otherwise (a core error shown, a cancel, no new mesh) the backups go back to
+/// the core, the newest step's fracture results are cleared, the model counts as unchanged and
+/// "Crack growth failed!" is shown. The status line is popped either way. True when made.
+bool RunGrowthStep(KelvaneObject& app, const GrowthStepRoad& road,
+                   const std::function<void(KCore::KELCoreStatusHandler*)>& grow,
+                   const std::function<void()>& afterRebuild = {});
+
+}  // namespace KelCmd
