@@ -2,6 +2,7 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/history/crack_growth.hpp"
 
@@ -83,4 +84,147 @@ void GrowNowWizard::CollectResults(KTools::List<FitFrontParams::FitData>& fitDat
     meshParams = mesh;
     templateParams = templates;
     unitsWord = units;
+}
+
+// ---- GrowMergeWizard ----
+
+FXIMPLEMENT(GrowMergeWizard, KELWizard, nullptr, 0)
+
+GrowMergeWizard::GrowMergeWizard(FX::FXWindow* owner, const FX::FXString& title, DisplayObject* displayObject,
+                                 const ViewCameraSet& viewRecord, NodeCoordHandler* nodeHandler,
+                                 const GeomRecon* surfaceGeometry, const KTools::FemModel* femModel,
+                                 const KTools::FemResults* femResults, const CrackGrowth* growthHistory,
+                                 const FrontFitContext& fitContext, KelvaneObject* application,
+                                 GrowMergeData* mergeRecord)
+    : KELWizard(owner, title),
+      display(displayObject),
+      view(viewRecord),
+      nodes(nodeHandler),
+      surface(surfaceGeometry),
+      model(femModel),
+      results(femResults),
+      history(growthHistory != nullptr ? std::make_unique<CrackGrowth>(*growthHistory) : nullptr),
+      context(std::make_unique<FrontFitContext>(fitContext)),
+      app(application),
+      merge(mergeRecord)
+{
+    InsertData("do_file", KELDataMixin::kBool, &doFile);
+}
+
+GrowMergeWizard::~GrowMergeWizard() = default;
+
+void GrowMergeWizard::SetInputs(const GrowthParams& growthParams, const GrowthVariables& growthVariables,
+                                const Msh3D::MeshParams& meshParams, const TemplateParams& templateParams)
+{
+    stepKind = growthParams.extension_type == GrowthParams::ExtensionType::CYCLES ? 1 : 0;
+    factors = growthVariables.front_mult;
+    chosen.Clear();
+    for (int i = 0; i < factors.Count(); ++i) chosen.Append(true);
+    mesh = meshParams;
+    templates = templateParams;
+}
+
+void GrowMergeWizard::SetFlaw(const FlawGeometry& source) { flaw = std::make_unique<FlawGeometry>(source); }
+
+void GrowMergeWizard::GetResults(int& kind, double& distance, double& cycles,
+                                 KTools::List<FitFrontParams::FitData>& fitData, Msh3D::MeshParams& meshParams,
+                                 TemplateParams& templateParams, KTools::List<double>& frontFactors) const
+{
+    kind = stepKind;
+    distance = distStep;
+    cycles = cyclesStep;
+    fitData.Clear();
+    FitFrontParams::FitData all = fit;
+    all.multPolyRatio = 5;
+    all.mvPolyRange = 5;
+    all.retainAllNodes = false;
+    all.autoAdjustFit = false;
+    all.isPartialFit = false;
+    all.partialExtensionTol = 0.0;
+    fitData.Append(all);
+    meshParams = mesh;
+    templateParams = templates;
+    frontFactors.Clear();
+    for (int i = 0; i < factors.Count(); ++i) {
+        const bool grows = i >= chosen.Count() || chosen[i];
+        if (grows && factors[i] == 0.0)
+            KTools::Logger::Instance().Warning("%s", KTools::Translate("Crack growth flag is true, but factor = 0.0"));
+        frontFactors.Append(grows ? factors[i] : 0.0);
+    }
+}
+
+// ---- ReadCrackGrowthWizard ----
+
+FXIMPLEMENT(ReadCrackGrowthWizard, KELWizard, nullptr, 0)
+
+ReadCrackGrowthWizard::ReadCrackGrowthWizard(FX::FXWindow* owner, const FX::FXString& title,
+                                             const ViewCameraSet& viewRecord, NodeCoordHandler* nodeHandler,
+                                             DisplayObject* displayObject, const FrontFitContext& fitContext)
+    : KELWizard(owner, title),
+      view(viewRecord),
+      nodes(nodeHandler),
+      display(displayObject),
+      context(std::make_unique<FrontFitContext>(fitContext))
+{
+    InsertData("read_do_file", KELDataMixin::kBool, &readDoFile);
+    InsertData("auto_adjust", KELDataMixin::kBool, &autoAdjust);
+}
+
+ReadCrackGrowthWizard::~ReadCrackGrowthWizard() = default;
+
+void ReadCrackGrowthWizard::SetMeshParams(const Msh3D::MeshParams& params) { mesh = params; }
+
+void ReadCrackGrowthWizard::SetFitParams(const KTools::List<FitFrontParams::FitData>& params) { fits = params; }
+
+void ReadCrackGrowthWizard::SetTemplateParams(const TemplateParams& params) { templates = params; }
+
+void ReadCrackGrowthWizard::SetFlawGeometry(const FlawGeometry* source) { flaw = source; }
+
+Msh3D::MeshParams& ReadCrackGrowthWizard::GetMeshParams() { return mesh; }
+
+KTools::List<FitFrontParams::FitData>& ReadCrackGrowthWizard::GetFitParams() { return fits; }
+
+TemplateParams& ReadCrackGrowthWizard::GetTemplateParams() { return templates; }
+
+void ReadCrackGrowthWizard::GetFrontFiles(KTools::Dict<int, KTools::String>& files) const
+{
+    files.Clear();
+    files = frontFiles;
+}
+
+// ---- FitTempWizard ----
+
+FXIMPLEMENT(FitTempWizard, KELWizard, nullptr, 0)
+
+FitTempWizard::FitTempWizard(FX::FXWindow* owner, const FX::FXString& title, const CrackGrowth* growthHistory)
+    : KELWizard(owner, title),
+      history(growthHistory != nullptr ? std::make_unique<CrackGrowth>(*growthHistory) : nullptr)
+{
+}
+
+FitTempWizard::~FitTempWizard() = default;
+
+void FitTempWizard::SetInputs(const GrowthParams& growthParams, const KTools::List<FitFrontParams::FitData>& fitData,
+                              const Msh3D::MeshParams& meshParams, const TemplateParams& templateParams,
+                              int extension, double scale, const KTools::List<double>& frontFactors)
+{
+    growth = growthParams;
+    fits = fitData;
+    mesh = meshParams;
+    templates = templateParams;
+    extensionType = extension;
+    scaleNode = scale;
+    factors = frontFactors;
+}
+
+void FitTempWizard::GetResults(KTools::List<FitFrontParams::FitData>& fitData, Msh3D::MeshParams& meshParams,
+                               TemplateParams& templateParams, int& extension, double& scale,
+                               KTools::List<double>& frontFactors) const
+{
+    fitData = fits;
+    meshParams = mesh;
+    templateParams = templates;
+    extension = extensionType;
+    scale = scaleNode;
+    frontFactors = factors;
 }

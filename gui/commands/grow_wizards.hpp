@@ -11,7 +11,9 @@
 #include "core/app/front_fit_context.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "gui/kit/kel_wizard.hpp"
+#include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/growth/growth_params.hpp"
@@ -105,4 +107,127 @@ public:
     TemplateParams templates;
     int units = 0;
     KTools::List<bool> closed;
+};
+
+// ---- The grow-and-merge, read-growth and fitting-and-template wizards ----
+// Like the two above, they hold what they are given and hand it back; the pages come later.
+
+struct GrowMergeData;
+
+/// The grow-and-merge wizard: one growth step in which grown fronts that meet are merged. Its
+/// observed value "do_file" (bool) asks for the flaw and front files to be written.
+class GrowMergeWizard : public KELWizard {
+    FXDECLARE(GrowMergeWizard)
+protected:
+    GrowMergeWizard() {}
+
+public:
+    /// Keeps its own copies of the history and the fitting context; the merge record stays the
+    /// caller's (filled while fronts are merged); the rest stays the caller's too.
+    GrowMergeWizard(FX::FXWindow* owner, const FX::FXString& title, DisplayObject* display, const ViewCameraSet& view,
+                    NodeCoordHandler* nodes, const GeomRecon* surface, const KTools::FemModel* model,
+                    const KTools::FemResults* results, const CrackGrowth* history, const FrontFitContext& context,
+                    KelvaneObject* app, GrowMergeData* merge);
+    ~GrowMergeWizard() override;
+
+    /// Loads the pages: the step kind from the parameters' extension type, the growth factors
+    /// from the front multipliers. The growth computation raises the core's exceptions.
+    void SetInputs(const GrowthParams& growth, const GrowthVariables& variables, const Msh3D::MeshParams& mesh,
+                   const TemplateParams& templates);
+    /// A copy of `flaw` becomes the wizard's.
+    void SetFlaw(const FlawGeometry& flaw);
+    /// Step kind (0 distance, 1 cycles), distance and cycles per step, one fitting entry for all
+    /// fronts, meshing and template records, one factor per front (0 for a front not chosen;
+    /// a chosen front with factor 0 is logged). Every output is overwritten.
+    void GetResults(int& stepKind, double& distStep, double& cyclesStep, KTools::List<FitFrontParams::FitData>& fits,
+                    Msh3D::MeshParams& mesh, TemplateParams& templates, KTools::List<double>& factors) const;
+
+    DisplayObject* display = nullptr;  ///< not owned
+    ViewCameraSet view;
+    NodeCoordHandler* nodes = nullptr;   ///< not owned
+    const GeomRecon* surface = nullptr;  ///< not owned
+    const KTools::FemModel* model = nullptr;
+    const KTools::FemResults* results = nullptr;
+    std::unique_ptr<CrackGrowth> history;
+    std::unique_ptr<FrontFitContext> context;
+    std::unique_ptr<FlawGeometry> flaw;
+    KelvaneObject* app = nullptr;    ///< not owned
+    GrowMergeData* merge = nullptr;  ///< not owned
+
+    bool doFile = false;  ///< observed as "do_file"
+    int stepKind = 0;
+    double distStep = 0.01;
+    double cyclesStep = 1000.0;
+    FitFrontParams::FitData fit;  ///< the one fitting of all fronts
+    Msh3D::MeshParams mesh;
+    TemplateParams templates;
+    KTools::List<double> factors;
+    KTools::List<bool> chosen;  ///< per front: grows in this step
+};
+
+/// The read-growth wizard: one growth step whose new front points come from files, one file of
+/// all fronts (key 0) or one per front (keys from 1). Its observed values "read_do_file" (bool)
+/// ask for a flaw file to be written and "auto_adjust" (bool) allow the fit to adjust itself.
+class ReadCrackGrowthWizard : public KELWizard {
+    FXDECLARE(ReadCrackGrowthWizard)
+protected:
+    ReadCrackGrowthWizard() {}
+
+public:
+    /// Keeps its own copy of the fitting context; the rest stays the caller's.
+    ReadCrackGrowthWizard(FX::FXWindow* owner, const FX::FXString& title, const ViewCameraSet& view,
+                          NodeCoordHandler* nodes, DisplayObject* display, const FrontFitContext& context);
+    ~ReadCrackGrowthWizard() override;
+
+    void SetMeshParams(const Msh3D::MeshParams& params);
+    void SetFitParams(const KTools::List<FitFrontParams::FitData>& params);
+    void SetTemplateParams(const TemplateParams& params);
+    /// The caller's flaw, shown in the preview; not owned.
+    void SetFlawGeometry(const FlawGeometry* flaw);
+    Msh3D::MeshParams& GetMeshParams();
+    KTools::List<FitFrontParams::FitData>& GetFitParams();
+    TemplateParams& GetTemplateParams();
+    /// `files` emptied, then a copy of the front-file dictionary.
+    void GetFrontFiles(KTools::Dict<int, KTools::String>& files) const;
+
+    ViewCameraSet view;
+    NodeCoordHandler* nodes = nullptr;  ///< not owned
+    DisplayObject* display = nullptr;   ///< not owned
+    std::unique_ptr<FrontFitContext> context;
+    const FlawGeometry* flaw = nullptr;  ///< not owned
+
+    bool readDoFile = false;  ///< observed as "read_do_file"
+    bool autoAdjust = true;   ///< observed as "auto_adjust"
+    Msh3D::MeshParams mesh;
+    KTools::List<FitFrontParams::FitData> fits;
+    TemplateParams templates;
+    KTools::Dict<int, KTools::String> frontFiles;
+};
+
+/// The fitting-and-template step of an automatic growth run: the front fitting of every front,
+/// the template options, the extension type, the scale node and the front multipliers.
+class FitTempWizard : public KELWizard {
+    FXDECLARE(FitTempWizard)
+protected:
+    FitTempWizard() {}
+
+public:
+    /// Keeps its own copy of the history.
+    FitTempWizard(FX::FXWindow* owner, const FX::FXString& title, const CrackGrowth* history);
+    ~FitTempWizard() override;
+
+    void SetInputs(const GrowthParams& growth, const KTools::List<FitFrontParams::FitData>& fits,
+                   const Msh3D::MeshParams& mesh, const TemplateParams& templates, int extensionType, double scaleNode,
+                   const KTools::List<double>& factors);
+    void GetResults(KTools::List<FitFrontParams::FitData>& fits, Msh3D::MeshParams& mesh, TemplateParams& templates,
+                    int& extensionType, double& scaleNode, KTools::List<double>& factors) const;
+
+    std::unique_ptr<CrackGrowth> history;
+    GrowthParams growth;
+    KTools::List<FitFrontParams::FitData> fits;
+    Msh3D::MeshParams mesh;
+    TemplateParams templates;
+    int extensionType = 0;
+    double scaleNode = 0.5;
+    KTools::List<double> factors;
 };
