@@ -144,11 +144,15 @@ public:
 class CmdReadCrackGrowthWizard : public KelAppCommand {
 public:
     explicit CmdReadCrackGrowthWizard(KelvaneObject* app);
+    /// One growth step; not undoable (no state token).
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdMergeCrackWizard : public KelAppCommand {
 public:
     explicit CmdMergeCrackWizard(KelvaneObject* app);
+    /// One growth step; not undoable (no state token).
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdEditCrackGeomDialog : public KelAppCommand {

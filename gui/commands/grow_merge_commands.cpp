@@ -1,0 +1,154 @@
+// The grow-and-merge and read-growth commands: one growth step each, on the skeleton of the grow
+// crack command. Grow-and-merge grows the fronts from SIFs and merges those that meet (meant for
+// nearly coplanar surface cracks); read growth takes the new front points from files, so it
+// needs no SIFs and no growth parameters.
+#include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/grow_merge_data.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/grow_command_steps.hpp"
+#include "gui/commands/grow_wizards.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/base/dict.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
+#include "msh3d/base/mesh_params.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+
+namespace {
+
+using KCore::KELCore;
+
+void GrowAndMerge(KelvaneObject* app)
+{
+    KELCore* core = app->core;
+    KELMainWindow* window = app->mainWindow;
+    if (core == nullptr) return;
+    KelCmd::GrowthBox(MessageKind::Information, window, "Caution!", "Caution: Use with near-coplanar surface cracks.",
+                      FX::MBOX_OK);
+
+    CrackGrowth* growth = nullptr;
+    SifCompParams sif;
+    if (!KelCmd::MakeSureOfSifs(*app, growth, sif)) return;
+    // The load-step count only decides whether the user is warned; the wizard does not take it.
+    int loadSteps = 0;
+    if (!KelCmd::CheckLoadSteps(*app, *growth, loadSteps)) return;
+    GrowthParams params;
+    GrowthVariables variables;
+    if (!KelCmd::MakeSureOfGrowthParams(*app, growth, params, variables)) return;
+
+    // The wizard's set-up: the radii, the step length and the fitting go in as the core has them.
+    FlawGeometry* flaw = core->flawGeometry.get();
+    if (flaw == nullptr) return;  // not cracked: the command is not offered then
+    TemplateParams templates = core->GetTemplateParams();
+    KelCmd::GrowthFitting fitting(*core, *flaw, templates);
+    GrowMergeData merge;
+    GrowMergeWizard wizard(window, FX::FXString(KTools::Translate("Crack growth & merge")), window->CurrentDisplay(),
+                           KelCmd::CurrentViewRecord(window), app, core->geomRecon.get(), core->model.get(),
+                           core->results.get(), growth, fitting.context, app, &merge);
+    wizard.doFile = KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file", false);
+    wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
+    const KelCmd::GrowthWizardInputs inputs = KelCmd::LoadGrowthWizardInputs(*core);
+    try {
+        wizard.SetInputs(params, variables, inputs.mesh, templates);
+        wizard.SetFlaw(*flaw);
+    } catch (const KTools::ExceptBase& error) {
+        app->ShowError(KelCmd::CoreMessage(error));
+        return;
+    }
+    if (UiPrompter::Current().RunModal(wizard) == 0) {
+        app->UpdateWindowTitle();
+        return;
+    }
+
+    // What the wizard chose goes to the core; the other growth variables stay as stored.
+    int stepKind = 0;
+    double distStep = 0.01;
+    double cyclesStep = 1000.0;
+    KTools::List<double> factors;
+    TemplateParams stepTemplates;
+    KTools::List<FitFrontParams::FitData> stepFits;
+    Msh3D::MeshParams stepMesh;
+    stepMesh.LoadSettings();
+    wizard.GetResults(stepKind, distStep, cyclesStep, stepFits, stepMesh, stepTemplates, factors);
+    core->SetMeshingParameters(stepMesh);
+    core->SetTemplateDefaults(stepTemplates);
+    variables.dist_step = distStep;
+    variables.cycles_step = cyclesStep;
+    variables.front_mult = factors;
+    params.extension_type = stepKind == 1 ? GrowthParams::ExtensionType::CYCLES : GrowthParams::ExtensionType::DIST;
+    core->SetGrowthParams(&params, variables, nullptr);
+
+    const KTools::String flawFile = KelCmd::AskFlawFile(window, wizard.GetBool("do_file", true));
+    KelCmd::RunGrowthStep(*app, {"Growing/merging the cracks ...", true}, [&](KCore::KELCoreStatusHandler* status) {
+        core->GrowMergeCrack(sif, variables, stepTemplates, stepFits, flawFile, status);
+    });
+}
+
+void ReadGrowth(KelvaneObject* app)
+{
+    KELCore* core = app->core;
+    KELMainWindow* window = app->mainWindow;
+    if (core == nullptr) return;
+
+    // The new fronts come from files: no SIFs are computed and none are needed.
+    app->GetCrackGrowth();  // the history, made when the core has none
+    core->RebuildLoadStepMap();
+    SifCompParams sif;
+    KelCmd::ChooseSifOptions(*app, sif);
+
+    FlawGeometry* flaw = core->flawGeometry.get();
+    if (flaw == nullptr) return;  // not cracked: the command is not offered then
+    const TemplateParams& coreTemplates = core->GetTemplateParams();
+    KelCmd::GrowthFitting fitting(*core, *flaw, coreTemplates);
+    const Msh3D::MeshParams mesh = core->meshParams;
+    const KTools::List<FitFrontParams::FitData> noFits;
+
+    ReadCrackGrowthWizard wizard(window, FX::FXString(KTools::Translate("Read Crack Growth")),
+                                 KelCmd::CurrentViewRecord(window), app, window->CurrentDisplay(), fitting.context);
+    wizard.SetMeshParams(mesh);
+    wizard.SetFitParams(noFits);
+    wizard.SetTemplateParams(coreTemplates);
+    wizard.SetFlawGeometry(flaw);
+    if (UiPrompter::Current().RunModal(wizard) == 0) {
+        app->UpdateWindowTitle();
+        return;
+    }
+
+    core->SetMeshingParameters(wizard.GetMeshParams());
+    const KTools::List<FitFrontParams::FitData> fits = wizard.GetFitParams();
+    const TemplateParams templates = wizard.GetTemplateParams();
+    if (!templates.use_templates) {
+        KelCmd::GrowthBox(MessageKind::Information, window, "Crack growth failed!",
+                          "Cracks without templates no longer supported.", FX::MBOX_OK_CANCEL);
+        return;
+    }
+    core->SetTemplateDefaults(templates);
+    const KTools::String flawFile = KelCmd::AskFlawFile(window, wizard.GetBool("read_do_file", true));
+    KTools::Dict<int, KTools::String> frontFiles;
+    wizard.GetFrontFiles(frontFiles);
+
+    // The results are the core's to keep or drop: a failed step gives back model and flaw only.
+    KelCmd::RunGrowthStep(*app, {"Growing the crack ...", false}, [&](KCore::KELCoreStatusHandler* status) {
+        core->GrowCrackFromFile(frontFiles, sif, templates, fits, flawFile, status);
+    });
+}
+
+}  // namespace
+
+Kui::KuiStateToken* CmdMergeCrackWizard::Execute()
+{
+    GrowAndMerge(App());
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdReadCrackGrowthWizard::Execute()
+{
+    ReadGrowth(App());
+    return nullptr;
+}

@@ -1,0 +1,701 @@
+// The grow-and-merge and read-growth commands on a display with a recording core: the scripted
+// prompter answers every box and wizard; the core's step succeeds, throws, is cancelled or
+// returns without a new mesh, and what the core holds afterwards is checked against what the
+// test set before.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/geom_recon.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/grow_wizards.hpp"
+#include "gui/commands/progress_status.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/kel_status_message.hpp"
+#include "ktools/base/dict.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/settings.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+using KCore::KELCore;
+constexpr FX::FXuint kFinish = 1;
+constexpr FX::FXuint kCancelDialog = 0;
+constexpr FX::FXuint kOk = KELMessageBox::ID_CLICKED_OK;
+constexpr FX::FXuint kYes = KELMessageBox::ID_CLICKED_YES;
+constexpr FX::FXuint kNo = KELMessageBox::ID_CLICKED_NO;
+
+// The recording core that also keeps what the growth steps and the parameter store were handed
+// and what the status line showed meanwhile, and runs the test's stand-in for the core's step.
+class StepCore : public KelTest::FakeCore {
+public:
+    void GrowMergeCrack(const SifCompParams& sif, const GrowthVariables& variables, const TemplateParams& templates,
+                        const KTools::List<FitFrontParams::FitData>& fits, const KTools::String& fileName,
+                        KCore::KELCoreStatusHandler* status) override
+    {
+        Seen(sif, templates, fits, status);
+        grownVariables = variables;
+        if (step) step();
+        FakeCore::GrowMergeCrack(sif, variables, templates, fits, fileName, status);
+    }
+    void GrowCrackFromFile(const KTools::Dict<int, KTools::String>& files, const SifCompParams& sif,
+                           const TemplateParams& templates, const KTools::List<FitFrontParams::FitData>& fits,
+                           const KTools::String& saveFile, KCore::KELCoreStatusHandler* status) override
+    {
+        Seen(sif, templates, fits, status);
+        frontFiles = files;
+        if (step) step();
+        FakeCore::GrowCrackFromFile(files, sif, templates, fits, saveFile, status);
+    }
+    void SetGrowthParams(const GrowthParams* params, const GrowthVariables& variables,
+                         const KTools::String* file) override
+    {
+        if (params != nullptr) storedExtensionType = params->extension_type;
+        storedVariables = variables;
+        FakeCore::SetGrowthParams(params, variables, file);
+    }
+    void Seen(const SifCompParams& sif, const TemplateParams& templates,
+              const KTools::List<FitFrontParams::FitData>& fits, KCore::KELCoreStatusHandler* status)
+    {
+        grownSifMethod = sif.sif_method;
+        grownRadii = templates.radii;
+        grownFits = fits;
+        growStatus = dynamic_cast<GrowStatus*>(status) != nullptr;
+        if (window != nullptr) statusDuring = window->StatusBar()->getStatusLine()->getNormalText().text();
+    }
+    std::function<void()> step;
+    KELMainWindow* window = nullptr;
+    std::string statusDuring;
+    bool growStatus = false;
+    int grownSifMethod = -1;
+    KTools::List<double> grownRadii;
+    KTools::List<FitFrontParams::FitData> grownFits;
+    GrowthVariables grownVariables;
+    KTools::Dict<int, KTools::String> frontFiles;
+    int storedExtensionType = -1;
+    GrowthVariables storedVariables;
+};
+
+// A prompter that lets the test look at and change a wizard's records when it runs.
+class WizardPrompter : public KelTest::ScriptedPrompter {
+public:
+    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
+    {
+        if (auto* wizard = dynamic_cast<GrowMergeWizard*>(&dialog)) {
+            if (merge) merge(*wizard);
+        }
+        if (auto* wizard = dynamic_cast<ReadCrackGrowthWizard*>(&dialog)) {
+            if (read) read(*wizard);
+        }
+        return ScriptedPrompter::RunModal(dialog);
+    }
+    std::function<void(GrowMergeWizard&)> merge;
+    std::function<void(ReadCrackGrowthWizard&)> read;
+};
+
+std::vector<std::string> Titles(const KelTest::ScriptedPrompter& prompter)
+{
+    std::vector<std::string> titles;
+    for (const auto& a : prompter.asked) titles.push_back(a.title);
+    return titles;
+}
+
+std::vector<std::string> Without(std::vector<std::string> ops, const char* op)
+{
+    std::erase(ops, std::string(op));
+    return ops;
+}
+
+FrontPoint SifPoint(double x, int loadSteps)
+{
+    FrontPoint p;
+    p.mask = FrontPoint::kKs;
+    for (int i = 0; i < loadSteps; ++i) p.Ks.Append(KTools::Vec3D(10.0, 0.0, 0.0));
+    p.Coord = KTools::Vec3D(x, 0.0, 0.0);
+    return p;
+}
+
+CrackStep SifStep(int fronts, int loadSteps)
+{
+    CrackStep step;
+    for (int f = 0; f < fronts; ++f) {
+        CrackFront front;
+        for (int i = 0; i < 3; ++i) front.points.Append(SifPoint(0.1 * i, loadSteps));
+        step.fronts.Append(front);
+    }
+    return step;
+}
+
+FlawGeometry FlawWithFronts(int fronts)
+{
+    FlawGeometry flaw;
+    for (int f = 0; f < fronts; ++f) flaw.fronts.Append(KTools::List<int>{10 * f + 1, 10 * f + 2, 10 * f + 3});
+    flaw.template_params.radii = {0.02};
+    return flaw;
+}
+
+const char* const kCaution = "Caution: Use with near-coplanar surface cracks.";
+const char* const kTryAgain = "You can try again with different growth or fitting settings.";
+
+class GrowMergeCommandsTest : public KelTest::KitWindowTest {
+protected:
+    void SetUp() override
+    {
+        KelTest::KitWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        FillCoreExceptionMessages();
+        appObject = new KelvaneObject(&core, app, KTools::Settings::Instance());
+        core.window = appObject->mainWindow;
+        app->create();
+        merge = std::make_unique<CmdMergeCrackWizard>(appObject);
+        read = std::make_unique<CmdReadCrackGrowthWizard>(appObject);
+        Arrange();
+    }
+    // An analysed, cracked model with two fronts, SIFs for one load step in the newest crack
+    // step, complete quasi-static growth parameters, three absolute template radii (more than
+    // the fronts) and a stored step length of exactly 0. Run again, it puts the core back.
+    void Arrange()
+    {
+        core.calls.clear();
+        core.step = nullptr;
+        core.sifCompParams.reset();
+        core.femUnits = Units(0);
+        core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements |
+                      KELCore::kStateTemperatures | KELCore::kStateSifParams | KELCore::kStateGrowthParams);
+        core.model = std::make_unique<KTools::FemModel>();
+        core.model->AddNode(1, KTools::Vec3D(0.0, 0.0, 0.0), 0);
+        core.results = std::make_unique<KTools::FemResults>();
+        // The model display a successful step rebuilds asks for the uncracked surface.
+        core.origModel = std::make_unique<KTools::FemModel>(*core.model);
+        core.origGeomRecon = std::make_unique<GeomRecon>();
+        core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(2));
+        core.crackGrowth = std::make_unique<CrackGrowth>();
+        core.crackGrowth->steps.Append(SifStep(2, 1));
+        core.growthParams = std::make_unique<GrowthParams>();
+        core.growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+        core.growthParams->quasi_static_n = 1.0;
+        core.growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+        core.growthParams->extension_type = GrowthParams::ExtensionType::TIME;
+        core.growthVariables = std::make_unique<GrowthVariables>();
+        core.growthVariables->dist_step = 0.0;
+        core.growthVariables->scale_node = 0.7;
+        core.growthVariables->time_step = 4.5;
+        core.growthVariables->front_mult = {1.0, 2.0};
+        core.templateParams = std::make_unique<TemplateParams>();
+        core.templateParams->use_templates = true;
+        core.templateParams->radius_type = TemplateParams::ABSOLUTE;
+        core.templateParams->radii = {0.1, 0.2, 0.3};
+        appObject->mainWindow->ShowStatusText("Ready.");
+    }
+    void TearDown() override
+    {
+        merge.reset();
+        read.reset();
+        KelTest::PinLoadedLibraries();  // the rebuilt model display loaded the GL driver
+        delete appObject;
+        appObject = nullptr;
+        KelTest::KitWindowTest::TearDown();
+    }
+
+    std::string Status() const
+    {
+        return appObject->mainWindow->StatusBar()->getStatusLine()->getNormalText().text();
+    }
+    // A successful core step: a new flaw of one front, a model with a second node, the new
+    // flaw mesh reported.
+    void StepSucceeds()
+    {
+        core.step = [this] {
+            core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(1));
+            core.model->AddNode(2, KTools::Vec3D(1.0, 0.0, 0.0), 0);
+            core.modelState |= KELCore::kGrowthStepMeshed;
+        };
+    }
+    // The ways a core step fails, each after spoiling what the core holds.
+    struct Failure {
+        const char* what;
+        std::function<void(StepCore&, const char* op)> arm;
+        bool errorBox;
+    };
+    static std::vector<Failure> Failures()
+    {
+        return {
+            {"core error",
+             [](StepCore& c, const char* op) { c.ThrowOn(op, KelTest::FakeCore::kFlawInsertOrGrowError, "x"); }, true},
+            {"cancel in the progress window",
+             [](StepCore& c, const char*) {
+                 auto before = c.step;
+                 c.step = [before] {
+                     before();
+                     throw KelvaneObject::CancelException();
+                 };
+             },
+             false},
+            {"no new mesh",
+             [](StepCore& c, const char*) {
+                 auto before = c.step;
+                 c.step = [before, &c] {
+                     before();
+                     c.modelState &= ~KELCore::kGrowthStepMeshed;
+                 };
+             },
+             false},
+        };
+    }
+    void SpoilingStep()
+    {
+        StepSucceeds();
+        auto spoil = core.step;
+        core.step = [this, spoil] {
+            spoil();
+            core.results.reset();
+            core.modelState &= ~(KELCore::kStateResultBits);
+            core.modelState |= KELCore::kStateChanged;
+        };
+    }
+    void ExpectModelAndFlawOfBefore()
+    {
+        ASSERT_NE(core.model, nullptr);
+        EXPECT_FALSE(core.model->HasNode(2));
+        EXPECT_TRUE(core.model->HasNode(1));
+        ASSERT_NE(core.flawGeometry, nullptr);
+        EXPECT_EQ(core.flawGeometry->fronts.Count(), 2);
+        const FrontPoint& p = core.crackGrowth->steps[0].fronts[0].points[0];
+        EXPECT_EQ(p.mask & FrontPoint::kKs, 0);  // the newest step's fracture results are gone
+        EXPECT_EQ(p.Ks.Count(), 0);
+        EXPECT_EQ(core.modelState & (KELCore::kStateChanged | KELCore::kGrowthStepMeshed), 0);
+        EXPECT_EQ(Status(), "Ready.");
+        EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
+    }
+
+    StepCore core;
+    KelvaneObject* appObject = nullptr;
+    std::unique_ptr<CmdMergeCrackWizard> merge;
+    std::unique_ptr<CmdReadCrackGrowthWizard> read;
+};
+
+// ---- grow and merge ----
+
+// The main road: the caution first, then only the wizard; it gets the radii, the step length
+// and the fitting as the core has them (nothing trimmed, defaulted or reset), and the core
+// gets the wizard's records in order, then the step under the progress window.
+TEST_F(GrowMergeCommandsTest, MergeWarnsThenStoresTheWizardsRecordsAndGrows)
+{
+    StepSucceeds();
+    WizardPrompter prompter;
+    int wizardRadii = -1;
+    double contextRadius = -1.0;
+    bool wizardHasFlaw = false;
+    prompter.merge = [&](GrowMergeWizard& w) {
+        wizardRadii = w.templates.radii.Count();
+        contextRadius = w.context->templateRadius;
+        wizardHasFlaw = w.flaw != nullptr && w.flaw->fronts.Count() == 2;
+        w.distStep = 0.04;
+        w.factors = {1.5, 0.5};
+    };
+    prompter.Answer(kOk);
+    prompter.Answer(kFinish);
+    EXPECT_EQ(merge->Execute(), nullptr);
+
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Caution!", "Crack growth & merge"}));
+    EXPECT_EQ(prompter.asked[0].text, kCaution);
+    EXPECT_EQ(wizardRadii, 3);
+    EXPECT_DOUBLE_EQ(contextRadius, 0.1);
+    EXPECT_TRUE(wizardHasFlaw);
+    EXPECT_EQ(Without(core.Ops(), "GetFrontNodeLists"),
+              (std::vector<std::string>{"SetMeshingParameters", "SetTemplateDefaults", "SetGrowthParams",
+                                        "GrowMergeCrack"}));
+    EXPECT_EQ(core.CountOf("ComputeSif"), 0);
+    EXPECT_EQ(core.CountOf("SetUnits"), 0);
+    const KelTest::FakeCore::Call& grow = core.LastCall("GrowMergeCrack");
+    ASSERT_EQ(grow.args.size(), 6u);  // no fit-check flag
+    EXPECT_EQ(grow.args[4], "");      // "do_file" off: no flaw file
+    EXPECT_EQ(grow.args[5], "set");   // the progress window
+    EXPECT_TRUE(core.growStatus);
+    EXPECT_EQ(core.statusDuring, "Growing/merging the cracks ...");
+    ASSERT_EQ(core.grownRadii.Count(), 3);  // not doubled, not trimmed
+    EXPECT_EQ(core.grownFits.Count(), 1);   // one fitting for all fronts
+    EXPECT_DOUBLE_EQ(core.grownVariables.dist_step, 0.04);
+    ASSERT_EQ(core.grownVariables.front_mult.Count(), 2);
+    EXPECT_EQ(core.grownVariables.front_mult[0], 1.5);
+    EXPECT_EQ(core.grownVariables.front_mult[1], 0.5);
+
+    EXPECT_EQ(core.results, nullptr);
+    EXPECT_EQ(core.modelState & KELCore::kStateResultBits, 0);
+    EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
+    ASSERT_NE(core.flawGeometry, nullptr);
+    EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
+    EXPECT_EQ(Status(), "Ready.");
+    EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
+}
+
+// The wizard's step kind decides the stored extension type (cycles for 1, distance for
+// anything else); its distance and cycles go in as DIST_STEP and CYCLES_STEP (1000 when the
+// wizard leaves it), the other growth variables stay as stored.
+TEST_F(GrowMergeCommandsTest, MergeStoresTheStepKindAndStepSizesOfTheWizard)
+{
+    struct Case {
+        int kind;
+        double cycles;  // < 0: the wizard leaves its own
+        int extension;
+        double storedCycles;
+    };
+    const std::vector<Case> cases = {
+        {1, -1.0, GrowthParams::ExtensionType::CYCLES, 1000.0},
+        {1, 250.0, GrowthParams::ExtensionType::CYCLES, 250.0},
+        {0, 500.0, GrowthParams::ExtensionType::DIST, 500.0},
+        {2, -1.0, GrowthParams::ExtensionType::DIST, 1000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.cycles);
+        Arrange();
+        StepSucceeds();
+        WizardPrompter prompter;
+        prompter.merge = [&](GrowMergeWizard& w) {
+            w.stepKind = c.kind;
+            if (c.cycles >= 0.0) w.cyclesStep = c.cycles;
+        };
+        prompter.Answer(kOk);
+        prompter.Answer(kFinish);
+        merge->Execute();
+        EXPECT_EQ(core.storedExtensionType, c.extension);
+        EXPECT_DOUBLE_EQ(core.storedVariables.cycles_step, c.storedCycles);
+        EXPECT_DOUBLE_EQ(core.storedVariables.dist_step, 0.01);  // the wizard's own start
+        EXPECT_DOUBLE_EQ(core.storedVariables.scale_node, 0.7);
+        EXPECT_DOUBLE_EQ(core.storedVariables.time_step, 4.5);
+        EXPECT_EQ(core.CountOf("GrowMergeCrack"), 1);
+    }
+}
+
+// A front the user leaves out grows by 0; a chosen front with factor 0 is logged (and passed on).
+TEST_F(GrowMergeCommandsTest, MergeHandsTheFrontFactorsOnAndLogsAChosenZero)
+{
+    StepSucceeds();
+    KelTest::LogCapture log;
+    WizardPrompter prompter;
+    prompter.merge = [](GrowMergeWizard& w) {
+        w.factors = {0.0, 3.0};
+        w.chosen = {true, false};
+    };
+    prompter.Answer(kOk);
+    prompter.Answer(kFinish);
+    merge->Execute();
+    ASSERT_EQ(core.grownVariables.front_mult.Count(), 2);
+    EXPECT_EQ(core.grownVariables.front_mult[0], 0.0);
+    EXPECT_EQ(core.grownVariables.front_mult[1], 0.0);
+    EXPECT_EQ(log.WarningsContaining("Crack growth flag is true, but factor = 0.0"), 1);
+}
+
+// Yes to the inconsistent loads goes on to the wizard and the step; templates without
+// templates are not refused here (the core's own check decides).
+TEST_F(GrowMergeCommandsTest, MergeGoesOnAfterYesToInconsistentLoadsAndDoesNotCheckTemplates)
+{
+    StepSucceeds();
+    core.crackGrowth->steps.Append(SifStep(2, 2));
+    core.templateParams->use_templates = false;
+    WizardPrompter prompter;
+    prompter.merge = [](GrowMergeWizard& w) { w.templates.use_templates = false; };
+    prompter.Answer(kOk);
+    prompter.Answer(kYes);
+    prompter.Answer(kFinish);
+    merge->Execute();
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Caution!", "Inconsistent loads", "Crack growth & merge"}));
+    EXPECT_EQ(core.CountOf("GrowMergeCrack"), 1);
+}
+
+// Before the step: the caution comes first on every run, and each refusal ends the command
+// with nothing stored in the core.
+TEST_F(GrowMergeCommandsTest, MergeRefusalsBeforeTheStepStoreNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void(StepCore&)> arrange;
+        std::vector<std::pair<std::string, FX::FXuint>> boxes;  // after the caution: title asked, answer
+        std::string lastText;
+    };
+    const std::vector<Case> cases = {
+        {"no SIFs, options set, the computation fails",
+         [](StepCore& k) {
+             k.crackGrowth->steps[0] = CrackStep();
+             k.ThrowOn("ComputeSif", KelTest::FakeCore::kSifError);
+         },
+         {{"No SIFs", kOk}},
+         "SIFs could not be computed."},
+        {"no SIFs, options not set, the dialog cancelled",
+         [](StepCore& k) {
+             k.crackGrowth->steps[0].fronts[0].points[0].mask = 0;
+             k.modelState &= ~KELCore::kStateSifParams;
+         },
+         {{"Compute SIFs", kCancelDialog}},
+         ""},
+        {"no SIFs with blunt bricks",
+         [](StepCore& k) {
+             k.crackGrowth->steps[0].fronts[0].points[0].mask = 0;
+             k.templateParams->front_elem_type = TemplateParams::COLLAPSED_BRICK;
+             k.templateParams->constrained_front = false;
+         },
+         {{"SIFs cannot be computed", kOk}},
+         "SIFs cannot be computed \nwith 'blunt' brick elements."},
+        {"SIFs computed but none stored",
+         [](StepCore& k) { k.crackGrowth->steps[0].fronts[0].points[0].mask = 0; },
+         {{"No SIFs", kOk}},
+         "Growth cannot be computed."},
+        {"inconsistent load steps declined",
+         [](StepCore& k) { k.crackGrowth->steps.Append(SifStep(2, 2)); },
+         {{"Inconsistent loads", kNo}},
+         "Inconsistent number of load steps/substeps amoung crack steps.\nComputed crack growth will probably be "
+         "invalid. \nContinue ?"},
+        {"incomplete parameters, their wizard cancelled",
+         [](StepCore& k) { k.growthParams->kink_angle_strategy = 0; },
+         {{"Growth Parameters", kCancelDialog}},
+         ""},
+        {"merge wizard cancelled", [](StepCore&) {}, {{"Crack growth & merge", kCancelDialog}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arrange();
+        c.arrange(core);
+        WizardPrompter prompter;
+        prompter.Answer(kOk);
+        for (const auto& box : c.boxes) prompter.Answer(box.second);
+        merge->Execute();
+        std::vector<std::string> titles = {"Caution!"};
+        for (const auto& box : c.boxes) titles.push_back(box.first);
+        EXPECT_EQ(Titles(prompter), titles);
+        EXPECT_EQ(prompter.asked[0].text, kCaution);
+        if (!c.lastText.empty()) {
+            EXPECT_EQ(prompter.asked.back().text, c.lastText);
+        }
+        for (const char* op : {"SetMeshingParameters", "SetTemplateDefaults", "SetGrowthParams", "SetUnits",
+                               "GrowMergeCrack"})
+            EXPECT_EQ(core.CountOf(op), 0) << op;
+        EXPECT_EQ(Status(), "Ready.");
+        EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
+    }
+}
+
+// Every way the merge step can fail puts back the model, flaw and results of before it with
+// their result kinds (displacements always), and says so after any error box.
+TEST_F(GrowMergeCommandsTest, AFailedMergeStepRestoresModelFlawAndResults)
+{
+    for (const Failure& f : Failures()) {
+        SCOPED_TRACE(f.what);
+        Arrange();
+        core.modelState |= KELCore::kStateVoltages;
+        core.modelState &= ~KELCore::kStateChanged;
+        SpoilingStep();
+        f.arm(core, "GrowMergeCrack");
+        WizardPrompter prompter;
+        prompter.Answer(kOk);
+        prompter.Answer(kFinish);
+        if (f.errorBox) prompter.Answer(kOk);
+        prompter.Answer(kOk);
+        merge->Execute();
+
+        std::vector<std::string> expected = {"Caution!", "Crack growth & merge"};
+        if (f.errorBox) expected.push_back("KELVANE Error");
+        expected.push_back("Crack growth failed!");
+        EXPECT_EQ(Titles(prompter), expected);
+        if (f.errorBox) {
+            KTools::String message;
+            GetExceptionMessages().Format(message, KelTest::FakeCore::kFlawInsertOrGrowError, "x");
+            EXPECT_EQ(prompter.asked[2].text, std::string("Error: \n") + message.CStr());
+        }
+        EXPECT_EQ(prompter.asked.back().text, kTryAgain);
+        ExpectModelAndFlawOfBefore();
+        EXPECT_NE(core.results, nullptr);
+        EXPECT_EQ(core.modelState & (KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages),
+                  KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages);
+        EXPECT_EQ(core.modelState & (KELCore::kStateCrackFacePressures | KELCore::kStateContactPressures), 0);
+    }
+}
+
+// "do_file" from the settings: the flaw file is asked for, made at once and named to the core.
+TEST_F(GrowMergeCommandsTest, MergeAsksForTheFlawFileWithDoFile)
+{
+    StepSucceeds();
+    KTools::Settings::Instance().WriteString("prog_defs", "save_crk_file", "true");
+    const std::string path = home + "/merged.crk";
+    WizardPrompter prompter;
+    bool doFileSeen = false;
+    prompter.merge = [&](GrowMergeWizard& w) { doFileSeen = w.GetBool("do_file", false); };
+    prompter.Answer(kOk);
+    prompter.Answer(kFinish);
+    prompter.AnswerFile(path.c_str());
+    merge->Execute();
+    EXPECT_TRUE(doFileSeen);
+    ASSERT_EQ(prompter.asked.size(), 3u);
+    EXPECT_EQ(prompter.asked[2].dialog, KelTest::ScriptedPrompter::Dialog::SaveFile);
+    EXPECT_EQ(core.LastCall("GrowMergeCrack").args[4], path);
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// ---- read growth ----
+
+// The main road on a newest step without SIFs: no SIF dialog and no computation; the wizard's
+// meshing and template records and its front files go to the core, with the core's SIF
+// options when they are set; the flaw file name stays empty with "read_do_file" off.
+TEST_F(GrowMergeCommandsTest, ReadGrowthNeedsNoSifsAndHandsTheFrontFilesOn)
+{
+    StepSucceeds();
+    core.crackGrowth->steps[0].fronts[0].points[0].mask = 0;
+    core.sifCompParams = std::make_unique<SifCompParams>();
+    core.sifCompParams->sif_method = SifCompParams::VCCT;
+    WizardPrompter prompter;
+    int wizardRadii = -1;
+    double contextRadius = -1.0;
+    prompter.read = [&](ReadCrackGrowthWizard& w) {
+        wizardRadii = w.templates.radii.Count();
+        contextRadius = w.context->templateRadius;
+        w.frontFiles.Insert(1, "front one.txt");
+        w.frontFiles.Insert(2, "front_two.txt");
+        w.templates.radii = {0.25};
+    };
+    prompter.Answer(kFinish);
+    EXPECT_EQ(read->Execute(), nullptr);
+
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Read Crack Growth"}));
+    EXPECT_EQ(wizardRadii, 3);
+    EXPECT_DOUBLE_EQ(contextRadius, 0.1);
+    EXPECT_EQ(core.Ops(),
+              (std::vector<std::string>{"SetMeshingParameters", "SetTemplateDefaults", "GrowCrackFromFile"}));
+    const KelTest::FakeCore::Call& grow = core.LastCall("GrowCrackFromFile");
+    ASSERT_EQ(grow.args.size(), 6u);
+    EXPECT_EQ(grow.args[4], "");
+    EXPECT_EQ(grow.args[5], "set");
+    EXPECT_TRUE(core.growStatus);
+    EXPECT_EQ(core.statusDuring, "Growing the crack ...");
+    EXPECT_EQ(core.grownSifMethod, SifCompParams::VCCT);
+    ASSERT_EQ(core.grownRadii.Count(), 1);
+    EXPECT_EQ(core.grownRadii[0], 0.25);
+    ASSERT_EQ(core.frontFiles.Count(), 2);
+    ASSERT_NE(core.frontFiles.Lookup(1), nullptr);
+    EXPECT_EQ(std::string(core.frontFiles.Lookup(1)->CStr()), "front one.txt");
+    ASSERT_NE(core.frontFiles.Lookup(2), nullptr);
+    EXPECT_EQ(std::string(core.frontFiles.Lookup(2)->CStr()), "front_two.txt");
+
+    EXPECT_EQ(core.results, nullptr);
+    EXPECT_EQ(core.modelState & KELCore::kStateResultBits, 0);
+    EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
+    EXPECT_EQ(Status(), "Ready.");
+    EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
+}
+
+// SIF options not set: the application's defaults go to the core, not the stale stored ones.
+TEST_F(GrowMergeCommandsTest, ReadGrowthTakesDefaultSifOptionsWhenNoneAreSet)
+{
+    StepSucceeds();
+    core.modelState &= ~KELCore::kStateSifParams;
+    core.sifCompParams = std::make_unique<SifCompParams>();
+    core.sifCompParams->sif_method = SifCompParams::VCCT;
+    WizardPrompter prompter;
+    prompter.Answer(kFinish);
+    read->Execute();
+    EXPECT_EQ(core.CountOf("GrowCrackFromFile"), 1);
+    EXPECT_NE(core.grownSifMethod, SifCompParams::VCCT);
+    EXPECT_EQ(core.CountOf("ComputeSif"), 0);
+}
+
+// A failed read step puts back model and flaw only: the results and their bits stay as the
+// core left them; the newest step's fracture results are cleared.
+TEST_F(GrowMergeCommandsTest, AFailedReadStepRestoresModelAndFlawButNotResults)
+{
+    for (const Failure& f : Failures()) {
+        SCOPED_TRACE(f.what);
+        Arrange();
+        core.modelState &= ~KELCore::kStateChanged;
+        SpoilingStep();
+        f.arm(core, "GrowCrackFromFile");
+        WizardPrompter prompter;
+        prompter.Answer(kFinish);
+        if (f.errorBox) prompter.Answer(kOk);
+        prompter.Answer(kOk);
+        read->Execute();
+
+        std::vector<std::string> expected = {"Read Crack Growth"};
+        if (f.errorBox) expected.push_back("KELVANE Error");
+        expected.push_back("Crack growth failed!");
+        EXPECT_EQ(Titles(prompter), expected);
+        EXPECT_EQ(prompter.asked.back().text, kTryAgain);
+        ExpectModelAndFlawOfBefore();
+        // The spoiling step dropped the results and their bits; they stay dropped.
+        EXPECT_EQ(core.results, nullptr);
+        EXPECT_EQ(core.modelState & KELCore::kStateResultBits, 0);
+    }
+}
+
+// Wizard declined, or its templates switched off: the command ends; without templates it says
+// so after the meshing parameters were stored, and nothing else reaches the core.
+TEST_F(GrowMergeCommandsTest, ReadGrowthEndsOnCancelAndWithoutTemplates)
+{
+    {
+        WizardPrompter prompter;
+        prompter.Answer(kCancelDialog);
+        read->Execute();
+        EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Read Crack Growth"}));
+        EXPECT_TRUE(core.Ops().empty());
+    }
+    WizardPrompter prompter;
+    prompter.read = [](ReadCrackGrowthWizard& w) { w.templates.use_templates = false; };
+    prompter.Answer(kFinish);
+    prompter.Answer(kOk);
+    read->Execute();
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Read Crack Growth", "Crack growth failed!"}));
+    EXPECT_EQ(prompter.asked.back().text, "Cracks without templates no longer supported.");
+    EXPECT_EQ(core.Ops(), (std::vector<std::string>{"SetMeshingParameters"}));
+    EXPECT_EQ(Status(), "Ready.");
+}
+
+// "read_do_file" on: the flaw file is asked for and named to the core; the settings' save
+// switch does not preset it.
+TEST_F(GrowMergeCommandsTest, ReadGrowthAsksForTheFlawFileOnlyWithReadDoFile)
+{
+    StepSucceeds();
+    KTools::Settings::Instance().WriteString("prog_defs", "save_crk_file", "true");
+    {
+        WizardPrompter prompter;
+        bool preset = true;
+        prompter.read = [&](ReadCrackGrowthWizard& w) { preset = w.GetBool("read_do_file", true); };
+        prompter.Answer(kFinish);
+        read->Execute();
+        EXPECT_FALSE(preset);
+        EXPECT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(core.LastCall("GrowCrackFromFile").args[4], "");
+    }
+    Arrange();
+    StepSucceeds();
+    const std::string path = home + "/read.crk";
+    WizardPrompter prompter;
+    prompter.read = [](ReadCrackGrowthWizard& w) { w.SetBool("read_do_file", true); };
+    prompter.Answer(kFinish);
+    prompter.AnswerFile(path.c_str());
+    read->Execute();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].dialog, KelTest::ScriptedPrompter::Dialog::SaveFile);
+    EXPECT_EQ(core.LastCall("GrowCrackFromFile").args[4], path);
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+}  // namespace
