@@ -350,6 +350,26 @@ TEST_F(GrowMergeCommandsTest, MergeWarnsThenStoresTheWizardsRecordsAndGrows)
     EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
 }
 
+// A flaw that became one front while the newest step has two: the grow command would start
+// the fitting over and scale the radii; the merge step makes no such reset and no doubling.
+TEST_F(GrowMergeCommandsTest, MergeMakesNoFittingResetForASplitFront)
+{
+    StepSucceeds();
+    core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(1));
+    core.templateParams->radii = {0.1};
+    KelTest::LogCapture log;
+    WizardPrompter prompter;
+    prompter.Answer(kOk);
+    prompter.Answer(kFinish);
+    merge->Execute();
+    ASSERT_EQ(core.grownRadii.Count(), 1);
+    EXPECT_EQ(core.grownRadii[0], 0.1);
+    EXPECT_EQ(core.grownFits.Count(), 1);
+    EXPECT_EQ(core.grownFits[0].discardStart, 0);  // not the reset fitting
+    EXPECT_EQ(core.CountOf("SetTemplateDefaults"), 1);  // nothing stored again after the step
+    EXPECT_EQ(log.WarningsContaining("Reset fitting"), 0);
+}
+
 // The wizard's step kind decides the stored extension type (cycles for 1, distance for
 // anything else); its distance and cycles go in as DIST_STEP and CYCLES_STEP (1000 when the
 // wizard leaves it), the other growth variables stay as stored.
