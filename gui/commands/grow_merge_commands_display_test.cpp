@@ -623,16 +623,19 @@ TEST_F(GrowMergeCommandsTest, ReadGrowthNeedsNoSifsAndHandsTheFrontFilesOn)
     EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
 }
 
-// SIF options not set: the application's defaults go to the core, not the stale stored ones.
+// SIF options not set and no SIFs: no "Compute SIFs" dialog; the application's defaults go to
+// the core, not the stale stored ones.
 TEST_F(GrowMergeCommandsTest, ReadGrowthTakesDefaultSifOptionsWhenNoneAreSet)
 {
     StepSucceeds();
+    core.crackGrowth->steps[0].fronts[0].points[0].mask = 0;  // no SIFs: still no dialog
     core.modelState &= ~KELCore::kStateSifParams;
     core.sifCompParams = std::make_unique<SifCompParams>();
     core.sifCompParams->sif_method = SifCompParams::VCCT;
     WizardPrompter prompter;
     prompter.Answer(kFinish);
     read->Execute();
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Read Crack Growth"}));
     EXPECT_EQ(core.CountOf("GrowCrackFromFile"), 1);
     EXPECT_NE(core.grownSifMethod, SifCompParams::VCCT);
     EXPECT_EQ(core.CountOf("ComputeSif"), 0);
