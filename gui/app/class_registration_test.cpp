@@ -72,6 +72,7 @@ const KnownClass kGuiClasses[] = {
     {"GrowMergeWizard", "KELWizard", 0},
     {"ReadCrackGrowthWizard", "KELWizard", 0},
     {"FitTempWizard", "KELWizard", 0},
+    {"AnalysisOptsWizard", "KELWizard", 0},
     {"KELGlWizardPanel", "KELWizardPanel", 1},
     {"KELHorizontalFrameObs", "FXHorizontalFrame", 0},
     {"KELIntComboBoxObs", "FXComboBox", 1},

@@ -181,6 +181,7 @@ public:
 class CmdStaticAnalysis : public KelAppCommand {
 public:
     explicit CmdStaticAnalysis(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdGrowthAnalysis : public KelAppCommand {

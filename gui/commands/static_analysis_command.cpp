@@ -1,0 +1,129 @@
+// The static analysis command: the user chooses an analysis code and its options in the set-up
+// wizard; the cracked model is written for that code, the code runs through the core, its
+// results are read back, and the SIFs are offered, with the analysis database file rewritten
+// to hold them.
+#include <memory>
+
+#include <fx.h>
+
+#include "core/app/kel_core.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/commands/analysis_command_steps.hpp"
+#include "gui/commands/analysis_dialogs.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/history/crack_growth.hpp"
+
+namespace {
+
+using KCore::KELCore;
+
+bool AskYesNo(KelvaneObject& app, const char* title, const KTools::String& text)
+{
+    return UiPrompter::Current().Message(MessageKind::Question, app.mainWindow, KTools::Translate(title),
+                                         FX::FXString(text.CStr()), FX::MBOX_YES_NO) == KELMessageBox::ID_CLICKED_YES;
+}
+
+// The working directory follows the base name's folder: at once when none was chosen in this
+// run, else after a question (a trailing separator alone is no difference worth asking about).
+void FollowBaseNameDirectory(KelvaneObject& app, const KTools::String& baseName)
+{
+    const KTools::String dir = baseName.DirName();
+    const KTools::String& current = app.core->workingDirectory;
+    switch (KelCmd::WorkingDirChangeFor(app.workingDirSet, current, dir)) {
+    case KelCmd::WorkingDirChange::kKeep:
+        return;
+    case KelCmd::WorkingDirChange::kChange:
+        app.SetWorkingDirectory(dir);
+        return;
+    case KelCmd::WorkingDirChange::kAsk:
+        break;
+    }
+    const KTools::String text = KTools::String::Format(
+        KTools::Translate("The current working directory is:\n\n%s\n\nWould you like to change it to:\n\n%s"),
+        current.CStr(), dir.CStr());
+    if (AskYesNo(app, "Working Directory", text)) app.SetWorkingDirectory(dir);
+}
+
+// SIFs of the new results, the growth integration where a growth history asks for it, and the
+// database file rewritten with them.
+void ComputeSifsAndUpdateDatabase(KelvaneObject& app)
+{
+    KELCore& core = *app.core;
+    const SifCompParams params = KelCmd::PrepareSifParams(app);
+    try {
+        core.ComputeSif(params, true);
+        const bool growthSet = (core.modelState & KELCore::kStateGrowthParams) != 0 && core.growthParams;
+        if (growthSet && core.growthParams->growth_type != GrowthParams::GrowthType::QUASI_STATIC &&
+            core.crackGrowth && core.crackGrowth->steps.Count() > 1)
+            core.IntegrateStep(-1);
+    } catch (const KTools::ExceptBase& error) {
+        app.ShowError(KelCmd::CoreErrorMessage(error));
+        return;
+    }
+    KelCmd::RewriteLastDatabase(app);
+}
+
+void RunStaticAnalysis(KelvaneObject& app)
+{
+    KELCore* core = app.core;
+    KELMainWindow* window = app.mainWindow;
+    if (core == nullptr) return;
+
+    AnalysisOptsWizard wizard(window, FX::FXString(KTools::Translate("Static analysis")),
+                              AnalysisOptsWizard::kStaticMode, app.availableCodes, core->model.get());
+    KelCmd::AnalysisRecords records;
+    KelCmd::LoadAnalysisRecords(*core, records);
+    wizard.SetUncrackedFile(core->origModelName, app.workingDirSet ? core->workingDirectory : KTools::String());
+    KelCmd::SetWizardOptions(wizard, *core, records);
+    if (UiPrompter::Current().RunModal(wizard) == 0) return;
+
+    core->DiscardResults();
+    const KTools::String baseName = KelCmd::WizardBaseName(wizard);
+    core->modelName = baseName.FileName();
+    app.UpdateWindowTitle();
+    core->currentStepNumber = 0;
+
+    FollowBaseNameDirectory(app, baseName);
+
+    window->SetStatusText(KTools::Translate("Saving files and running analysis ..."));
+    const int code = wizard.GetAnalysisCode();
+    const std::unique_ptr<AnalysisOptions> copy = KelCmd::ChosenRecordCopy(wizard, code, records);
+    if (!copy || !KelCmd::CheckAnalysisFilesShown(app, *copy, baseName)) {
+        window->ClearStatusText();
+        return;
+    }
+    KelCmd::StoreAnalysisOptions(*core, *copy);
+    const bool filesOnly = copy->file_only;
+    bool failed = false;
+    try {
+        core->RunAnalysis(code, baseName, copy.get());
+    } catch (const KTools::ExceptBase& error) {
+        app.ShowError(KelCmd::CoreErrorMessage(error));
+        failed = true;
+    } catch (const std::exception& error) {
+        app.ShowError(error.what());
+        failed = true;
+    }
+    window->ClearStatusText();
+
+    if (failed) {
+        core->DiscardResults();
+        return;
+    }
+    if ((core->modelState & KELCore::kStateFlawFronts) != 0 && !filesOnly &&
+        AskYesNo(app, "Update .fdb", KTools::Translate("Compute SIF's and update the .fdb file?")))
+        ComputeSifsAndUpdateDatabase(app);
+    app.UpdateWindowTitle();
+}
+
+}  // namespace
+
+Kui::KuiStateToken* CmdStaticAnalysis::Execute()
+{
+    RunStaticAnalysis(*App());
+    return nullptr;
+}
