@@ -1,0 +1,382 @@
+// The static analysis command on a display. The core records its command operations, except
+// the analysis run, which is the core's own: the ANSYS wrapper writes the deck and starts the
+// ANSYS stand-in (the settings' executable), which records its argument vector and writes the
+// results of the exact field u = A x. The scripted prompter answers the wizard, the questions
+// and the SIF dialog.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/wrappers/code_wrappers.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/analysis_command_steps.hpp"
+#include "gui/commands/analysis_dialogs.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/kel_status_message.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/atomic_file.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/fronts/history_summary.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/standins/standins.hpp"
+#include "testsupport/structured_block.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KCore::KELCore;
+constexpr FX::FXuint kAccept = 1;
+constexpr FX::FXuint kCancelDialog = 0;
+constexpr FX::FXuint kYes = KELMessageBox::ID_CLICKED_YES;
+constexpr FX::FXuint kNo = KELMessageBox::ID_CLICKED_NO;
+constexpr FX::FXuint kOk = KELMessageBox::ID_CLICKED_OK;
+
+// The stand-in's matrix (testsupport/standins/oracle_field.py): the independent truth of the
+// displacements read back.
+constexpr double kA[3][3] = {{1.0e-3, 2.0e-3, -5.0e-4}, {3.0e-4, -1.5e-3, 4.0e-3}, {-2.0e-3, 7.0e-4, 2.5e-3}};
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Records every operation; the analysis run is the core's own; the SIF computation runs the
+// test's hook after its record.
+class RunCore : public KelTest::FakeCore {
+public:
+    void RunAnalysis(int modelType, const KTools::String& fileName, AnalysisOptions* options) override
+    {
+        FakeCore::RunAnalysis(modelType, fileName, options);
+        KELCore::RunAnalysis(modelType, fileName, options);
+    }
+    void ComputeSif(const SifCompParams& params, bool raiseErrors) override
+    {
+        FakeCore::ComputeSif(params, raiseErrors);
+        if (afterSif) afterSif();
+    }
+    std::function<void()> afterSif;
+};
+
+// Fills the set-up wizard as the user would and keeps what it was given.
+class WizardPrompter : public KelTest::ScriptedPrompter {
+public:
+    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
+    {
+        if (auto* wizard = dynamic_cast<AnalysisOptsWizard*>(&dialog)) {
+            presetCode = wizard->GetAnalysisCode();
+            givenDirectory = wizard->directory.CStr();
+            wizard->SetText("base_name", baseName.c_str());
+            if (change) change(*wizard);
+        }
+        return ScriptedPrompter::RunModal(dialog);
+    }
+    std::string baseName;
+    std::function<void(AnalysisOptsWizard&)> change;
+    int presetCode = 0;
+    std::string givenDirectory = "unset";
+};
+
+std::vector<std::string> Titles(const KelTest::ScriptedPrompter& prompter)
+{
+    std::vector<std::string> titles;
+    for (const auto& a : prompter.asked) titles.push_back(a.title);
+    return titles;
+}
+
+class StaticAnalysisCommandTest : public KelTest::KitWindowTest {
+protected:
+    void SetUp() override
+    {
+        KelTest::KitWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        KCore::InstallCodeWrappers();
+        FillCoreExceptionMessages();
+        caseDir = fs::path(home) / "case dir";
+        fs::create_directories(caseDir);
+        KTools::Settings::Instance().WriteString("kel_ansys", "executable", KelTest::StandinPath("ansys").c_str());
+        appObject = new KelvaneObject(&core, app, KTools::Settings::Instance());
+        app->create();
+        appObject->mainWindow->ShowStatusText("Ready.");
+        command = std::make_unique<CmdStaticAnalysis>(appObject);
+
+        // A cracked ANSYS model with fronts: a 2 x 1.5 x 1 block of quadratic bricks.
+        core.model = std::make_unique<KTools::FemModel>();
+        KelTest::BlockMesher mesher(*core.model);
+        mesher.AddBlock({0.0, 0.0, 0.0}, {2.0, 1.5, 1.0}, 2, 2, 2, KTools::FemModel::kBrick20);
+        core.modelType = KCore::kModelAnsys;
+        core.modelName = "block.cdb";
+        core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
+                      KELCore::kStateChanged);
+    }
+    void TearDown() override
+    {
+        command.reset();
+        delete appObject;
+        appObject = nullptr;
+        KTools::AtomicFile::SetWriteFaultForTest(0, 0);
+        KelTest::KitWindowTest::TearDown();
+    }
+
+    std::string Status() const
+    {
+        return appObject->mainWindow->StatusBar()->getStatusLine()->getNormalText().text();
+    }
+    std::string Base() const { return (caseDir / "case1").string(); }
+    // The stand-in's recorded calls, one JSON line each.
+    std::vector<std::string> StandinCalls() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadAll(caseDir / "standin_calls.txt"));
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) lines.push_back(line);
+        return lines;
+    }
+
+    RunCore core;
+    KelvaneObject* appObject = nullptr;
+    std::unique_ptr<CmdStaticAnalysis> command;
+    fs::path caseDir;
+};
+
+TEST_F(StaticAnalysisCommandTest, CancelledWizardChangesNothingInTheCore)
+{
+    WizardPrompter prompter;
+    prompter.baseName = Base();
+    prompter.Answer(kCancelDialog);
+    const std::int32_t state = core.modelState;
+    command->Execute();
+    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis"}));
+    EXPECT_EQ(prompter.presetCode, KCore::kModelAnsys);  // the model's code is preselected
+    EXPECT_TRUE(core.calls.empty());
+    EXPECT_EQ(core.modelState, state);
+    EXPECT_EQ(std::string(core.modelName.CStr()), "block.cdb");
+    EXPECT_EQ(core.ansysOptions, nullptr);
+    EXPECT_FALSE(fs::exists(caseDir / "standin_calls.txt"));
+    EXPECT_EQ(Status(), "Ready.");
+}
+
+TEST_F(StaticAnalysisCommandTest, RunsTheStandInOnceReadsItsResultsAndRewritesTheDatabase)
+{
+    WizardPrompter prompter;
+    prompter.baseName = Base();
+    prompter.Answer(kAccept);  // the wizard
+    prompter.Answer(kYes);     // "Compute SIF's and update the .fdb file?"
+    prompter.Answer(kAccept);  // the "Compute SIFs" dialog
+    std::string fdbBeforeRewrite;
+    ino_t inodeBefore = 0;
+    core.afterSif = [&] {
+        fdbBeforeRewrite = ReadAll(caseDir / "case1.fdb");
+        struct stat st {};
+        if (::stat((caseDir / "case1.fdb").c_str(), &st) == 0) inodeBefore = st.st_ino;
+    };
+    command->Execute();
+
+    // No working directory was chosen in this run: it follows the base name without a question.
+    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "Update .fdb", "Compute SIFs"}));
+    EXPECT_EQ(prompter.asked[1].text, "Compute SIF's and update the .fdb file?");
+    EXPECT_EQ(prompter.givenDirectory, "");
+    EXPECT_TRUE(appObject->workingDirSet);
+    EXPECT_EQ(std::string(core.workingDirectory.CStr()).rfind(caseDir.string(), 0), 0u) << core.workingDirectory.CStr();
+
+    // Step 0 of base "case1" for ANSYS: deck case1.cdb and database case1.fdb beside it.
+    EXPECT_TRUE(fs::exists(caseDir / "case1.cdb"));
+    EXPECT_TRUE(fs::exists(caseDir / "case1.fdb"));
+    EXPECT_EQ(std::string(core.modelName.CStr()), "case1");
+    EXPECT_EQ(core.currentStepNumber, 0);
+
+    // One start of the stand-in, with the argument vector of the default ANSYS options.
+    const std::vector<std::string> calls = StandinCalls();
+    ASSERT_EQ(calls.size(), 1u) << ReadAll(caseDir / "standin_calls.txt");
+    EXPECT_NE(calls[0].find("\"argv\": [\"-b\", \"-p\", \"ansys\", \"-smp\", \"-i\", \"case1.cdb\", \"-o\", "
+                            "\"case1.out\"]"),
+              std::string::npos)
+        << calls[0];
+    EXPECT_EQ(core.CountOf("RunAnalysis"), 1);
+    EXPECT_EQ(core.LastCall("RunAnalysis").args[0], "2");
+    EXPECT_EQ(core.LastCall("RunAnalysis").args[1], Base());
+
+    // The results read back are the stand-in's field at every node.
+    ASSERT_NE(core.results, nullptr);
+    EXPECT_NE(core.modelState & KELCore::kStateDisplacements, 0);
+    const KTools::ResultsId step{1, 0};
+    int checked = 0;
+    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D x = it.Value().position;
+        ASSERT_TRUE(core.results->HasResult(it.Key(), KTools::FemResults::kNodalGroup,
+                                            KTools::FemResults::kDisplacement, step));
+        const KTools::Vec3D u = core.results->GetVector(it.Key(), KTools::FemResults::kNodalGroup,
+                                                        KTools::FemResults::kDisplacement, step);
+        const double got[3] = {u.x, u.y, u.z};
+        for (int r = 0; r < 3; ++r) {
+            const double want = kA[r][0] * x.x + kA[r][1] * x.y + kA[r][2] * x.z;
+            EXPECT_NEAR(got[r], want, 1e-12 * std::max(1e-3, std::fabs(want))) << it.Key();
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+
+    // The accepted options are the core's; SIFs computed with the static defaults.
+    ASSERT_NE(core.ansysOptions, nullptr);
+    EXPECT_EQ(std::string(core.ansysOptions->executable.CStr()), KelTest::StandinPath("ansys"));
+    EXPECT_EQ(core.CountOf("ComputeSif"), 1);
+    EXPECT_EQ(core.LastCall("ComputeSif").args[1], "true");
+    EXPECT_EQ(core.CountOf("IntegrateStep"), 0);
+
+    // The database was replaced by a new file (the rename of the synced temporary), whole.
+    struct stat after {};
+    ASSERT_EQ(::stat((caseDir / "case1.fdb").c_str(), &after), 0);
+    EXPECT_NE(inodeBefore, 0u);
+    EXPECT_NE(after.st_ino, inodeBefore);
+    EXPECT_FALSE(fdbBeforeRewrite.empty());
+    for (const auto& entry : fs::directory_iterator(caseDir))
+        EXPECT_EQ(entry.path().filename().string().find(KTools::AtomicFile::kTemporaryTag), std::string::npos)
+            << entry.path();
+    EXPECT_EQ(Status(), "Ready.");
+}
+
+TEST_F(StaticAnalysisCommandTest, AFailedRewriteShowsTheErrorAndKeepsTheOldDatabase)
+{
+    // Every write of the rewrite fails as a full disk does.
+    WizardPrompter prompter;
+    prompter.baseName = Base();
+    prompter.Answer(kAccept);
+    prompter.Answer(kYes);
+    prompter.Answer(kAccept);
+    prompter.Answer(kOk);  // the error box
+    std::string before;
+    core.afterSif = [&] {
+        before = ReadAll(caseDir / "case1.fdb");
+        KTools::AtomicFile::SetWriteFaultForTest(1, 64);
+    };
+    command->Execute();
+    KTools::AtomicFile::SetWriteFaultForTest(0, 0);
+    EXPECT_EQ(Titles(prompter),
+              std::vector<std::string>({"Static analysis", "Update .fdb", "Compute SIFs", "KELVANE Error"}));
+    EXPECT_NE(prompter.asked[3].text.find("case1.fdb"), std::string::npos) << prompter.asked[3].text;
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(ReadAll(caseDir / "case1.fdb"), before);
+    for (const auto& entry : fs::directory_iterator(caseDir))
+        EXPECT_EQ(entry.path().filename().string().find(KTools::AtomicFile::kTemporaryTag), std::string::npos)
+            << entry.path();
+}
+
+TEST_F(StaticAnalysisCommandTest, ADatabaseThatCannotBeOpenedOrIsNotRecordedIsReported)
+{
+    struct Case {
+        const char* name;
+        bool emptyHistory;
+        const char* box;
+    };
+    for (const Case c : {Case{"folder gone", false, "KELVANE Error"}, Case{"no history", true, "Update .fdb"}}) {
+        SCOPED_TRACE(c.name);
+        core.calls.clear();
+        core.modelName = "block.cdb";  // the database of the run before is not the open one
+        fs::remove(caseDir / "standin_calls.txt");
+        WizardPrompter prompter;
+        prompter.baseName = Base();
+        prompter.Answer(kAccept);
+        prompter.Answer(kYes);
+        prompter.Answer(kAccept);
+        prompter.Answer(kOk);
+        const fs::path gone = caseDir / "moved away" / "case1.fdb";
+        core.afterSif = [&] {
+            if (c.emptyHistory) core.historySummary.Clear();
+            else core.historySummary[core.historySummary.Count() - 1].file_name = gone.string().c_str();
+        };
+        const std::string before = fs::exists(caseDir / "case1.fdb") ? ReadAll(caseDir / "case1.fdb") : "";
+        command->Execute();
+        ASSERT_EQ(prompter.asked.size(), 4u);
+        EXPECT_EQ(prompter.asked[3].title, c.box);
+        EXPECT_FALSE(fs::exists(gone.parent_path()));
+    }
+}
+
+TEST_F(StaticAnalysisCommandTest, NoSifQuestionWithoutFrontsOrWhenOnlyFilesAreWritten)
+{
+    struct Case {
+        const char* name;
+        bool fronts;
+        bool filesOnly;
+        size_t standinRuns;
+    };
+    for (const Case c : {Case{"void flaw", false, false, 1}, Case{"files only", true, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(caseDir / "standin_calls.txt");
+        core.calls.clear();
+        core.modelName = "block.cdb";
+        core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches |
+                      (c.fronts ? KELCore::kStateFlawFronts : 0));
+        WizardPrompter prompter;
+        prompter.baseName = Base();
+        prompter.change = [&](AnalysisOptsWizard& wizard) { wizard.ansys.file_only = c.filesOnly; };
+        prompter.Answer(kAccept);
+        command->Execute();
+        EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis"}));
+        EXPECT_EQ(core.CountOf("RunAnalysis"), 1);
+        EXPECT_EQ(core.CountOf("ComputeSif"), 0);
+        EXPECT_TRUE(fs::exists(caseDir / "case1.cdb"));
+        EXPECT_EQ(fs::exists(caseDir / "standin_calls.txt") ? StandinCalls().size() : 0u, c.standinRuns);
+    }
+}
+
+TEST_F(StaticAnalysisCommandTest, AFailedRunShowsTheCoreErrorAndDiscardsTheResults)
+{
+    ::setenv("KEL_STANDIN_FAIL", "1", 1);
+    WizardPrompter prompter;
+    prompter.baseName = Base();
+    prompter.Answer(kAccept);
+    prompter.Answer(kOk);  // the error box
+    command->Execute();
+    ::unsetenv("KEL_STANDIN_FAIL");
+    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
+    EXPECT_EQ(core.CountOf("ComputeSif"), 0);
+    EXPECT_EQ(core.modelState & KELCore::kStateResultBits, 0);
+    EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
+    EXPECT_EQ(Status(), "Ready.");
+}
+
+TEST_F(StaticAnalysisCommandTest, TheWorkingDirectoryQuestion)
+{
+    // A working directory chosen earlier in the run: another folder asks, "no" keeps it and
+    // the analysis still runs under the chosen base name.
+    const fs::path other = fs::path(home) / "other";
+    fs::create_directories(other);
+    ASSERT_TRUE(appObject->SetWorkingDirectory(other.string().c_str()));
+    const std::string kept = core.workingDirectory.CStr();
+    WizardPrompter prompter;
+    prompter.baseName = Base();
+    prompter.Answer(kAccept);
+    prompter.Answer(kNo);  // keep the working directory
+    prompter.Answer(kNo);  // no SIFs
+    command->Execute();
+    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "Working Directory", "Update .fdb"}));
+    EXPECT_EQ(prompter.givenDirectory, kept);
+    EXPECT_EQ(prompter.asked[1].text, "The current working directory is:\n\n" + kept +
+                                          "\n\nWould you like to change it to:\n\n" + caseDir.string());
+    EXPECT_EQ(std::string(core.workingDirectory.CStr()), kept);
+    EXPECT_EQ(core.LastCall("RunAnalysis").args[1], Base());
+    EXPECT_EQ(StandinCalls().size(), 1u);
+}
+
+}  // namespace
