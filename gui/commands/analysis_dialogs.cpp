@@ -1,6 +1,9 @@
 #include "gui/commands/analysis_dialogs.hpp"
 
+#include "core/app/code_wrapper.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/abaqus/abaqus_scripts.hpp"
+#include "translators/ansys/ansys_run.hpp"
 
 FXIMPLEMENT(AnalysisOptsWizard, KELWizard, nullptr, 0)
 
@@ -54,8 +57,40 @@ void AnalysisOptsWizard::SetBaseName(const KTools::String& name)
     if (mode == kGrowthMode) baseName = name;
 }
 
-void AnalysisOptsWizard::GetAnsysOptions(AnsysOutOptions& options) const { options = ansys; }
-void AnalysisOptsWizard::GetAbaqusOptions(AbaqusOutOptions& options) const { options = abaqus; }
-void AnalysisOptsWizard::GetNastranOptions(NastranOutOptions& options) const { options = nastran; }
-void AnalysisOptsWizard::GetSierraOptions(SierraOutOptions& options) const { options = sierra; }
-void AnalysisOptsWizard::GetOxboltOptions(OxboltOutOptions& options) const { options = oxbolt; }
+KTools::String AnalysisOptsWizard::JobPath() const
+{
+    const KTools::String base = baseName.StripExtension();
+    return mode == kGrowthMode ? KCore::NumberFileName(base, currentStep, "STEP") : base;
+}
+
+// The command line is the code's own, built for the chosen job, so that the session record
+// holds the command the run used and plays back the same run.
+void AnalysisOptsWizard::GetAnsysOptions(AnsysOutOptions& options) const
+{
+    options = ansys;
+    BuildAnsysCommandLine(JobPath(), options);
+}
+
+void AnalysisOptsWizard::GetAbaqusOptions(AbaqusOutOptions& options) const
+{
+    options = abaqus;
+    AbaqusJobCommand(options.global_model, JobPath(), options);
+}
+
+void AnalysisOptsWizard::GetNastranOptions(NastranOutOptions& options) const
+{
+    options = nastran;
+    BuildNastranCommand(options.global_model, JobPath(), options);
+}
+
+void AnalysisOptsWizard::GetSierraOptions(SierraOutOptions& options) const
+{
+    options = sierra;
+    BuildSierraCommand(options.global_model, JobPath(), options);
+}
+
+void AnalysisOptsWizard::GetOxboltOptions(OxboltOutOptions& options) const
+{
+    options = oxbolt;
+    BuildOxboltCommand(options.global_model, JobPath(), options);
+}

@@ -45,12 +45,16 @@ public:
 
     /// The chosen code: 2 ANSYS, 4 ABAQUS, 8 NASTRAN, 16 SIERRA or 32 OxBOLT.
     int GetAnalysisCode() const { return analysisCode; }
-    /// The pages copied into `options`, the record of that code.
+    /// The pages copied into `options`, the record of that code, with the code's command line
+    /// for the job of the base name (and, in growth mode, of the current step).
     void GetAnsysOptions(AnsysOutOptions& options) const;
     void GetAbaqusOptions(AbaqusOutOptions& options) const;
     void GetNastranOptions(NastranOutOptions& options) const;
     void GetSierraOptions(SierraOutOptions& options) const;
     void GetOxboltOptions(OxboltOutOptions& options) const;
+
+    /// The base name without extension; in growth mode numbered with the current step.
+    KTools::String JobPath() const;
 
     int mode = kStaticMode;
     int codes = 0;

@@ -61,6 +61,8 @@ std::string ReadAll(const fs::path& p)
     return s.str();
 }
 
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
 // Records every operation; the analysis run is the core's own; the SIF computation runs the
 // test's hook after its record.
 class RunCore : public KelTest::FakeCore {
@@ -74,6 +76,11 @@ public:
     {
         FakeCore::ComputeSif(params, raiseErrors);
         if (afterSif) afterSif();
+    }
+    bool SetWorkingDirectory(const KTools::String& directory) override
+    {
+        FakeCore::SetWorkingDirectory(directory);
+        return KELCore::SetWorkingDirectory(directory);
     }
     std::function<void()> afterSif;
 };
@@ -310,6 +317,35 @@ TEST_F(StaticAnalysisCommandTest, ADatabaseThatCannotBeOpenedOrIsNotRecordedIsRe
         EXPECT_EQ(prompter.asked[3].title, c.box);
         EXPECT_FALSE(fs::exists(gone.parent_path()));
     }
+}
+
+TEST_F(StaticAnalysisCommandTest, TheFileCheckGuardsTheDatabaseOpenAtTheStart)
+{
+    // A database of the base name left by an earlier run is not the open one: the run goes on.
+    // Opened from that database, the same base name is refused and nothing runs.
+    WriteText((caseDir / "case1.fdb").string(), "earlier run\n");
+    {
+        WizardPrompter prompter;
+        prompter.baseName = Base();
+        prompter.Answer(kAccept);
+        prompter.Answer(kNo);  // no SIFs
+        command->Execute();
+        EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "Update .fdb"}));
+        EXPECT_EQ(StandinCalls().size(), 1u);
+    }
+    core.modelName = "case1.fdb";
+    const std::string open = ReadAll(caseDir / "case1.fdb");
+    core.calls.clear();
+    WizardPrompter prompter;
+    prompter.baseName = Base();
+    prompter.Answer(kAccept);
+    prompter.Answer(kOk);  // the file check's box
+    command->Execute();
+    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "Analysis File Error"}));
+    EXPECT_EQ(core.CountOf("RunAnalysis"), 0);
+    EXPECT_EQ(StandinCalls().size(), 1u);
+    EXPECT_EQ(ReadAll(caseDir / "case1.fdb"), open);
+    EXPECT_EQ(Status(), "Ready.");
 }
 
 TEST_F(StaticAnalysisCommandTest, NoSifQuestionWithoutFrontsOrWhenOnlyFilesAreWritten)

@@ -80,25 +80,32 @@ std::vector<Section> Sections(const std::vector<std::string>& lines)
     return sections;
 }
 
-// One line of each road: the same tokens, numbers equal to the 17 digits written, texts equal
-// once the folder of the GUI road reads as the batch road's; a save date may differ.
+// A line as both roads must agree on it: a save date reads "<date>"; a path in the road's own
+// folder reads as the path relative to it (the GUI records absolute names, the record
+// relative ones).
+std::string Comparable(const std::string& line, const std::string& folder)
+{
+    static const std::regex date("(Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z][a-z] [ 0-9][0-9] "
+                                 "[0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]{4}");
+    std::string text = std::regex_replace(line, date, "<date>");
+    const std::string prefix = folder + "/";
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at))
+        text.erase(at, prefix.size());
+    return text;
+}
+
+// The same tokens, numbers equal to the 17 digits written, texts equal.
 void ExpectSameLine(const std::string& gui, const std::string& batch, const std::string& guiDir,
                     const std::string& batchDir, const std::string& where)
 {
-    static const std::regex date("^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z][a-z] [ 0-9][0-9] "
-                                 "[0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]{4}$");
-    if (std::regex_match(gui, date) && std::regex_match(batch, date)) return;
-    std::string mapped = gui;
-    for (size_t at = mapped.find(guiDir); at != std::string::npos; at = mapped.find(guiDir, at + batchDir.size()))
-        mapped.replace(at, guiDir.size(), batchDir);
-    const std::vector<std::string> a = Tokens(mapped), b = Tokens(batch);
+    const std::vector<std::string> a = Tokens(Comparable(gui, guiDir)), b = Tokens(Comparable(batch, batchDir));
     ASSERT_EQ(a.size(), b.size()) << where << "\n  " << gui << "\n  " << batch;
     for (size_t i = 0; i < a.size(); ++i) {
         double x = 0.0, y = 0.0;
         if (Number(a[i], x) && Number(b[i], y))
             EXPECT_LE(std::fabs(x - y), 1e-15 * std::max(std::fabs(x), std::fabs(y))) << where << ": " << gui;
         else
-            EXPECT_EQ(a[i], b[i]) << where;
+            EXPECT_EQ(a[i], b[i]) << where << "\n  " << gui << "\n  " << batch;
     }
 }
 
