@@ -33,6 +33,8 @@
 #include "ktools/io/atomic_file.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/fronts/history_summary.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -71,9 +73,11 @@ public:
     {
         FakeCore::RunAnalysis(modelType, fileName, options);
         KELCore::RunAnalysis(modelType, fileName, options);
+        if (afterRun) afterRun();
     }
     void ComputeSif(const SifCompParams& params, bool raiseErrors) override
     {
+        sifGiven = params;
         FakeCore::ComputeSif(params, raiseErrors);
         if (afterSif) afterSif();
     }
@@ -82,7 +86,9 @@ public:
         FakeCore::SetWorkingDirectory(directory);
         return KELCore::SetWorkingDirectory(directory);
     }
+    std::function<void()> afterRun;
     std::function<void()> afterSif;
+    SifCompParams sifGiven;
 };
 
 // Fills the set-up wizard as the user would and keeps what it was given.
@@ -346,6 +352,79 @@ TEST_F(StaticAnalysisCommandTest, TheFileCheckGuardsTheDatabaseOpenAtTheStart)
     EXPECT_EQ(StandinCalls().size(), 1u);
     EXPECT_EQ(ReadAll(caseDir / "case1.fdb"), open);
     EXPECT_EQ(Status(), "Ready.");
+}
+
+TEST_F(StaticAnalysisCommandTest, StoredSifParametersAndTheGrowthIntegration)
+{
+    // SIFs computed before: their parameters are used without the dialog. The growth step is
+    // integrated only for growth parameters that are not quasi-static with more than one step.
+    struct Case {
+        const char* name;
+        int growthType;
+        int crackSteps;
+        int integrations;
+    };
+    int run = 0;
+    for (const Case c : {Case{"subcritical, two steps", GrowthParams::GrowthType::SUBCRITICAL, 2, 1},
+                         Case{"quasi-static, two steps", GrowthParams::GrowthType::QUASI_STATIC, 2, 0},
+                         Case{"subcritical, one step", GrowthParams::GrowthType::SUBCRITICAL, 1, 0}}) {
+        SCOPED_TRACE(c.name);
+        core.calls.clear();
+        core.modelName = "block.cdb";
+        core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
+                      KELCore::kStateSifParams | KELCore::kStateGrowthParams);
+        core.sifCompParams = std::make_unique<SifCompParams>();
+        core.sifCompParams->sif_method = SifCompParams::VCCT;
+        core.sifCompParams->large_rotations = true;
+        core.growthParams = std::make_unique<GrowthParams>();
+        core.growthParams->growth_type = c.growthType;
+        core.crackGrowth = std::make_unique<CrackGrowth>();
+        for (int i = 0; i < c.crackSteps; ++i) core.crackGrowth->steps.Append(CrackStep());
+        WizardPrompter prompter;
+        prompter.baseName = Base() + std::to_string(++run);
+        prompter.Answer(kAccept);
+        prompter.Answer(kYes);
+        command->Execute();
+        EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "Update .fdb"}));
+        EXPECT_EQ(core.sifGiven.sif_method, SifCompParams::VCCT);
+        EXPECT_TRUE(core.sifGiven.large_rotations);
+        EXPECT_EQ(core.CountOf("IntegrateStep"), c.integrations);
+        if (c.integrations > 0) {
+            EXPECT_EQ(core.LastCall("IntegrateStep").args[0], "-1");
+        }
+    }
+}
+
+TEST_F(StaticAnalysisCommandTest, ASifErrorShowsTheCoreMessageAndLeavesTheDatabase)
+{
+    WizardPrompter prompter;
+    prompter.baseName = Base();
+    prompter.Answer(kAccept);
+    prompter.Answer(kYes);
+    prompter.Answer(kAccept);  // the "Compute SIFs" dialog
+    prompter.Answer(kOk);      // the error box
+    core.ThrowOn("ComputeSif", KelTest::FakeCore::kSifError);
+    std::string before;
+    ino_t inodeBefore = 0;
+    core.afterRun = [&] {
+        before = ReadAll(caseDir / "case1.fdb");
+        struct stat st {};
+        if (::stat((caseDir / "case1.fdb").c_str(), &st) == 0) inodeBefore = st.st_ino;
+    };
+    command->Execute();
+    ASSERT_EQ(prompter.asked.size(), 4u);
+    EXPECT_EQ(prompter.asked[3].title, "KELVANE Error");
+    KTools::String message;
+    GetExceptionMessages().Format(message, KelTest::FakeCore::kSifError, KTools::String());
+    EXPECT_NE(prompter.asked[3].text.find(message.CStr()), std::string::npos) << prompter.asked[3].text;
+    EXPECT_EQ(core.CountOf("IntegrateStep"), 0);
+    // The database is the one the run wrote, not replaced.
+    struct stat after {};
+    ASSERT_EQ(::stat((caseDir / "case1.fdb").c_str(), &after), 0);
+    EXPECT_NE(inodeBefore, 0u);
+    EXPECT_EQ(after.st_ino, inodeBefore);
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(ReadAll(caseDir / "case1.fdb"), before);
 }
 
 TEST_F(StaticAnalysisCommandTest, NoSifQuestionWithoutFrontsOrWhenOnlyFilesAreWritten)
