@@ -123,6 +123,7 @@ protected:
     {
         KelTest::KitWindowTest::SetUp();
         if (HasFatalFailure()) return;
+        startDir = fs::current_path();  // the core's working directory changes the process's
         KCore::InstallCodeWrappers();
         FillCoreExceptionMessages();
         caseDir = fs::path(home) / "case dir";
@@ -147,6 +148,8 @@ protected:
         command.reset();
         delete appObject;
         appObject = nullptr;
+        std::error_code ignored;
+        fs::current_path(startDir, ignored);
         KTools::AtomicFile::SetWriteFaultForTest(0, 0);
         KelTest::KitWindowTest::TearDown();
     }
@@ -168,6 +171,7 @@ protected:
 
     RunCore core;
     KelvaneObject* appObject = nullptr;
+    fs::path startDir;
     std::unique_ptr<CmdStaticAnalysis> command;
     fs::path caseDir;
 };

@@ -115,6 +115,7 @@ protected:
     {
         KelTest::KitWindowTest::SetUp();
         if (HasFatalFailure()) return;
+        startDir = fs::current_path();  // the core's working directory changes the process's
         KCore::InstallCodeWrappers();
         FillCoreExceptionMessages();
     }
@@ -123,10 +124,13 @@ protected:
         command.reset();
         delete appObject;
         appObject = nullptr;
+        std::error_code ignored;
+        fs::current_path(startDir, ignored);
         KelTest::KitWindowTest::TearDown();
     }
     KCore::KELCore core;
     KelvaneObject* appObject = nullptr;
+    fs::path startDir;
     std::unique_ptr<CmdStaticAnalysis> command;
 };
 
