@@ -31,17 +31,24 @@
 namespace KelTest {
 
 
+/// The uncracked demo block made `core`'s current model and its uncracked copy (a recording
+/// core too: the core's own state and records only).
+inline void LoadDemoBlock(KCore::KELCore& core)
+{
+    auto block = std::make_unique<KTools::FemModel>();
+    const std::string deck = TestData("demo/block_hex20.inp");
+    EXPECT_TRUE(ReadAbaqusModel(*block, deck.c_str(), 0, 0, false));
+    core.origModel = std::make_unique<KTools::FemModel>(*block);
+    core.origModelQueries = std::make_unique<KTools::MeshTools>(*core.origModel);
+    core.model = std::move(block);
+    core.modelType = 4;
+}
+
 /// A core holding the uncracked demo block as its current model and as the uncracked copy.
 inline std::unique_ptr<KCore::KELCore> DemoBlockCore()
 {
     auto core = std::make_unique<KCore::KELCore>();
-    auto block = std::make_unique<KTools::FemModel>();
-    const std::string deck = TestData("demo/block_hex20.inp");
-    EXPECT_TRUE(ReadAbaqusModel(*block, deck.c_str(), 0, 0, false));
-    core->origModel = std::make_unique<KTools::FemModel>(*block);
-    core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
-    core->model = std::move(block);
-    core->modelType = 4;
+    LoadDemoBlock(*core);
     return core;
 }
 

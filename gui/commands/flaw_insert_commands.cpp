@@ -256,15 +256,19 @@ bool FrontInsideModel(const FlawGeometry& flaw, KelvaneObject* app)
     // Without the surface tree nothing can be judged here; the core's meshing still refuses a
     // flaw that misses the model.
     if (tree == nullptr) return true;
+    // A point on the surface is no point inside. With no distance at all a point on the
+    // surface meets it at its own place and falls on either side by rounding: a front lying in
+    // a face of the model would pass. A billionth of the model's size tells "on" apart.
+    const double onSurface = 1e-9 * tree->RayLength();
     for (int f = 0; f < flaw.front_geometry.Count(); ++f) {
         const KTools::List<FrontGeomSegment>& segments = flaw.front_geometry[f];
         for (int s = 0; s < segments.Count(); ++s) {
             if (s == 0) {
                 const KTools::Vec3D& start = segments[0].curve[0];
-                if (tree->ClassifyPoint(start, 0.0) == KTools::GeoSearchTree::PointType::Inside) return true;
+                if (tree->ClassifyPoint(start, onSurface) == KTools::GeoSearchTree::PointType::Inside) return true;
             }
             const KTools::Vec3D& end = segments[s].curve[3];
-            if (tree->ClassifyPoint(end, 0.0) == KTools::GeoSearchTree::PointType::Inside) return true;
+            if (tree->ClassifyPoint(end, onSurface) == KTools::GeoSearchTree::PointType::Inside) return true;
         }
     }
     return false;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fx.h>
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "gui/app/start_gui.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/flaw_insert_dialogs.hpp"
+#include "flaws/user_flaw.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
@@ -334,4 +336,99 @@ TEST_F(FlawInsertDisplayTest, MultipleCracksIntoACrackedModelOnlySave)
                 1e-12);
 }
 
+// The flaw wizard's user-described flaws reach the core's user insertions with the flaw's own
+// lists and values: a crack from boundary points (shape 9) with no points file and no
+// smoothing, a crack from a surface mesh (shape 10) with its fronts and reverse flag, and a
+// void from a volume mesh, which has no fronts and is never reversed.
+TEST_F(FlawInsertDisplayTest, UserDescribedFlawsGoToTheUserInsertionsWithTheirOwnData)
+{
+    const KTools::List<Vec3D> boundary = {Vec3D(-1, -1, 0), Vec3D(1, -1, 0), Vec3D(1, 1, 0), Vec3D(-1, 1, 0)};
+    const KTools::List<int> flags = {1, 1, 0, 0};
+    const KTools::List<KTools::String> groups = {"FRONT_A", "FRONT B"};
+    const KTools::List<Vec3D> frontPoints = {Vec3D(0.5, 0, 0), Vec3D(0, 0.5, 0)};
+    TemplateParams templates;
+    templates.use_templates = true;
+    templates.radii = {0.125};
+
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<FlawGeometry>()> make;
+        const char* op;
+        std::vector<std::string> args;  // the leading arguments, as recorded
+    };
+    const std::vector<Case> cases = {
+        {"boundary crack",
+         [&] {
+             auto crack = std::make_unique<UserBdryCrack>(templates);
+             crack->SetBoundary(boundary, flags);
+             return std::unique_ptr<FlawGeometry>(std::move(crack));
+         },
+         "InsertUserBdryFlaw",
+         {"-", "-", "", "0"}},
+        {"mesh crack",
+         [&] {
+             auto crack = std::make_unique<UserMeshCrack>(templates);
+             crack->mesh_file = "/models/crack surface.inp";
+             crack->front_groups = groups;
+             crack->front_points = frontPoints;
+             crack->scaling = 2.5;
+             crack->do_reverse = true;
+             return std::unique_ptr<FlawGeometry>(std::move(crack));
+         },
+         "InsertUserMeshFlaw",
+         {"0", "/models/crack surface.inp", "-", "-", "2.5", "true"}},
+        {"mesh void",
+         [&] {
+             auto hole = std::make_unique<UserMeshVoid>();
+             hole->template_params = templates;
+             hole->mesh_file = "/models/void.inp";
+             hole->front_groups = groups;  // a void has no fronts: never handed on
+             hole->front_points = frontPoints;
+             hole->scaling = 0.5;
+             hole->do_reverse = true;
+             return std::unique_ptr<FlawGeometry>(std::move(hole));
+         },
+         "InsertUserMeshFlaw",
+         {"2", "/models/void.inp", "-", "-", "0.5", "false"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core->calls.clear();
+        core->userBdryPoints.Clear();
+        core->userMeshFrontGroups.Clear();
+        core->userMeshFrontPoints.Clear();
+        core->SetState(KELCore::kStateMeshLoaded);
+        FillingPrompter prompter;
+        prompter.fill = WizardWith(c.make, kFlawNoFile);
+        prompter.Answer(kAccept);
+        Run("CmdFlawWizard");
+        EXPECT_EQ(prompter.asked.size(), 1u);  // the wizard only: no refusal, no error
+        ASSERT_EQ(core->CountOf(c.op), 1);
+        EXPECT_EQ(core->CountOf("InsertParamFlaw"), 0);
+        EXPECT_EQ(core->CountOf("RestoreOriginalModel"), 0);
+        const auto& call = core->LastCall(c.op);
+        ASSERT_GE(call.args.size(), c.args.size());
+        for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(call.args[i], c.args[i]) << "argument " << i;
+        EXPECT_EQ(call.args.back(), "set");  // the insertion progress window
+        if (std::string(c.op) == "InsertUserBdryFlaw") {
+            ASSERT_EQ(core->userBdryPoints.Count(), boundary.Count());
+            for (int i = 0; i < boundary.Count(); ++i)
+                EXPECT_EQ((core->userBdryPoints[i] - boundary[i]).Length(), 0.0) << i;
+            ASSERT_EQ(core->userBdryFrontFlags.Count(), flags.Count());
+            for (int i = 0; i < flags.Count(); ++i) EXPECT_EQ(core->userBdryFrontFlags[i], flags[i]) << i;
+        } else if (std::string(c.what) == "mesh crack") {
+            ASSERT_EQ(core->userMeshFrontGroups.Count(), 2);
+            EXPECT_EQ(std::string(core->userMeshFrontGroups[1].CStr()), "FRONT B");
+            ASSERT_EQ(core->userMeshFrontPoints.Count(), 2);
+            EXPECT_EQ((core->userMeshFrontPoints[1] - frontPoints[1]).Length(), 0.0);
+        } else {
+            EXPECT_EQ(core->userMeshFrontGroups.Count(), 0);
+            EXPECT_EQ(core->userMeshFrontPoints.Count(), 0);
+        }
+        EXPECT_EQ(Status(), "Ready.");
+        EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
+    }
+}
+
 }  // namespace
+

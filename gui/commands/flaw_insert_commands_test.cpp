@@ -4,8 +4,10 @@
 #include "gui/commands/flaw_insert_commands.hpp"
 
 #include <cstdio>
+#include <set>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -18,8 +20,14 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/io/settings.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/spatial/search_tree_spline.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
 
 namespace {
 
@@ -161,4 +169,216 @@ TEST_F(SaveTempFlawFileTest, AFileThatCannotTakeTheFlawIsReportedNotTakenForWrit
     }
 }
 
+// ----- the front check and the symmetry plane search over the demo block -----
+// The block spans -10 to 10 mm on every axis; its node set BOTTOM (the face z = -10) is held in
+// z by the deck, the one symmetry plane the model offers. The flaws are the catalogue's penny
+// of radius 2 mm (one circular front), moved by the test.
+
+constexpr double kPenny = 2.0;
+
+// The penny turned by `rotation` (row by row) and moved to `centre`.
+std::unique_ptr<FlawGeometry> PennyAt(const Vec3D& centre, const double* rotation = nullptr, bool symmetric = false)
+{
+    static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const std::unique_ptr<FlawGeometry> penny = KelTest::CentredPenny(kPenny);
+    std::unique_ptr<FlawGeometry> moved(penny->Transformed(rotation != nullptr ? rotation : identity, centre));
+    moved->symmetric = symmetric;
+    return moved;
+}
+
+// A quarter turn about y: the penny's plane z = 0 becomes the plane x = 0 (exactly).
+constexpr double kTurnAboutY[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+
+class DemoBlockFlawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
+        app = new FX::FXApp("kelvane", "test");
+        KelTest::LoadDemoBlock(core);
+        appObject = new KelvaneObject(&core, app, settings);
+    }
+    void TearDown() override
+    {
+        delete appObject;
+        delete app;
+        KelApp::InstalledCommandSet() = nullptr;
+    }
+    // The model's closed outer surface as the model display keeps it.
+    void BuildSurfaceTree() { appObject->splineTree = core.BuildSurfaceSearchTree(core.GetGeomRecon()); }
+
+    KelTest::FakeCore core;
+    KTools::Settings settings;
+    FX::FXApp* app = nullptr;
+    KelvaneObject* appObject = nullptr;
+};
+
+TEST_F(DemoBlockFlawTest, AFrontReachesIntoTheModelOnlyWithAPointStrictlyInside)
+{
+    BuildSurfaceTree();
+    ASSERT_NE(appObject->splineTree, nullptr);
+    struct Case {
+        const char* what;
+        std::unique_ptr<FlawGeometry> flaw;
+        bool inside;
+    };
+    Case cases[] = {
+        {"centred in the block", PennyAt(Vec3D(0, 0, 0)), true},
+        {"beside the block", PennyAt(Vec3D(30, 0, 0)), false},
+        {"across the face x = 10: half its front inside", PennyAt(Vec3D(10, 0, 0)), true},
+        {"lying in the face x = 10: every front point on the surface", PennyAt(Vec3D(10, 0, 0), kTurnAboutY), false},
+        {"lying in the plane x = 10.5 outside", PennyAt(Vec3D(10.5, 0, 0), kTurnAboutY), false},
+        {"a symmetry crack beside the block is not judged", PennyAt(Vec3D(30, 0, 0), nullptr, true), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.flaw->front_geometry.Count(), 0);
+        EXPECT_EQ(FrontInsideModel(*c.flaw, appObject), c.inside);
+    }
+    // A flaw without fronts passes.
+    FlawGeometry frontless = OnePatchFlaw(FlawGeometry::kVoid, false, false);
+    frontless.front_geometry.Clear();
+    EXPECT_TRUE(FrontInsideModel(frontless, appObject));
+}
+
+TEST_F(DemoBlockFlawTest, WithoutASurfaceTreeNoFrontIsRefused)
+{
+    ASSERT_EQ(appObject->splineTree, nullptr);
+    ASSERT_EQ(appObject->polyTree, nullptr);
+    EXPECT_TRUE(FrontInsideModel(*PennyAt(Vec3D(30, 0, 0)), appObject));
+}
+
+// The node ids of `name` in the model, as a set.
+std::set<int> NodeSetIds(const KTools::FemModel& model, const char* name)
+{
+    std::set<int> ids;
+    const KTools::FemModel::IdSet* set = model.FindNodeSet(name);
+    EXPECT_NE(set, nullptr) << name;
+    if (set == nullptr) return ids;
+    KTools::Dict<int, int> map;
+    set->MergeNodeIdMap(map, true);
+    for (auto it = map.Begin(); it.Valid(); it.Next()) ids.insert(it.Key());
+    return ids;
+}
+
+const char* const kNoCandidateText =
+    "No surface suitable for use for a symmetry crack was found\n\nThere must be at least one surface or node set "
+    "that has all\nnodes on a plane and a zero displacement boundary condition\napplied normal to the plane.  There "
+    "should be no other boundary\nconditions applied to that surface or node set.";
+const char* const kTooFarText =
+    "No surface suitable for use for a symmetry crack was found\n\nEither the crack surface normal was not similar "
+    "enough to the\nnormals for the symmetry plans, or the crack was too far away.";
+
+TEST_F(DemoBlockFlawTest, ASymmetricFlawOnTheHeldFaceFindsThatPlane)
+{
+    const std::set<int> bottom = NodeSetIds(*core.model, "BOTTOM");
+    ASSERT_EQ(bottom.size(), 65u);  // the deck's list: the 9 x 9 face grid less the 16 quad centres
+    // On the face, and a hair (1e-4 of the 2 mm radius) off it: both within a hundredth of the
+    // flaw's extent.
+    for (const double z : {-10.0, -10.0 + 2e-4}) {
+        SCOPED_TRACE(z);
+        KelTest::ScriptedPrompter prompter;
+        SymmetryPlaneChoice plane;
+        ASSERT_TRUE(FindSymmetryPlane(*PennyAt(Vec3D(0, 0, z), nullptr, true), *core.model, plane, nullptr));
+        EXPECT_TRUE(prompter.asked.empty());
+        EXPECT_EQ(std::string(plane.name.CStr()), "BOTTOM");
+        EXPECT_EQ(plane.kind, 0);  // a node set
+        EXPECT_NEAR(std::fabs(plane.normal.z), 1.0, 1e-12);
+        EXPECT_NEAR(plane.normal.x, 0.0, 1e-12);
+        EXPECT_NEAR(plane.normal.y, 0.0, 1e-12);
+        std::set<int> chosen;
+        for (int i = 0; i < plane.nodeIds.Count(); ++i) chosen.insert(plane.nodeIds[i]);
+        EXPECT_EQ(chosen, bottom);
+        EXPECT_EQ(plane.nodeIds.Count(), 65);
+        // The plane n.x + offset = 0 is the face z = -10.
+        EXPECT_NEAR(plane.offset, 10.0 * plane.normal.z, 1e-12);
+        for (const int id : bottom) {
+            EXPECT_NEAR(core.model->FindNode(id)->position.Dot(plane.normal) + plane.offset, 0.0, 1e-12) << id;
+        }
+    }
+}
+
+TEST_F(DemoBlockFlawTest, TheSymmetryPlaneSearchRefusesWithTheTextOfItsReason)
+{
+    // Two flat triangles of one flaw, the second standing upright: normals z and x.
+    FlawGeometry twoNormals = OnePatchFlaw(FlawGeometry::kCrack, true, false);
+    {
+        const Vec3D corners[3] = {Vec3D(0, 0, -10), Vec3D(0, 1, -10), Vec3D(0, 0, -9)};
+        const Vec3D normals[3] = {Vec3D(1, 0, 0), Vec3D(1, 0, 0), Vec3D(1, 0, 0)};
+        twoNormals.AddPatch(4, 5, 6, KTools::CubicBezSurf(corners, normals));
+    }
+    const KTools::FemModel unheld;  // no boundary condition at all
+    struct Case {
+        const char* what;
+        const FlawGeometry* flaw;
+        const KTools::FemModel* model;
+        const char* title;
+        const char* text;
+    };
+    const std::unique_ptr<FlawGeometry> far = PennyAt(Vec3D(0, 0, -9), nullptr, true);
+    const std::unique_ptr<FlawGeometry> upright = PennyAt(Vec3D(0, 0, -10), kTurnAboutY, true);
+    const std::unique_ptr<FlawGeometry> onFace = PennyAt(Vec3D(0, 0, -10), nullptr, true);
+    const Case cases[] = {
+        {"a model without held planes", onFace.get(), &unheld, "No Symmetry Surface Found", kNoCandidateText},
+        {"patch normals not consistent", &twoNormals, core.model.get(), "Symmetry Surface Normals",
+         "Symmetry crack surface normals are not consistent."},
+        {"parallel but 1 mm off the face", far.get(), core.model.get(), "No Symmetry Surface Found", kTooFarText},
+        {"upright on the face: no parallel plane", upright.get(), core.model.get(), "No Symmetry Surface Found",
+         kTooFarText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+        SymmetryPlaneChoice plane;
+        EXPECT_FALSE(FindSymmetryPlane(*c.flaw, *c.model, plane, nullptr));
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
+        EXPECT_EQ(prompter.asked[0].title, c.title);
+        EXPECT_EQ(prompter.asked[0].text, c.text);
+        EXPECT_EQ(plane.nodeIds.Count(), 0);
+    }
+}
+
+// A second held plane, the top face z = 10: the candidate nearest the flaw wins.
+TEST_F(DemoBlockFlawTest, OfTwoHeldFacesTheNearerOneIsChosen)
+{
+    std::string deck;
+    {
+        std::ifstream in(KelTest::TestData("demo/block_hex20.inp"));
+        deck.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string top = "*NSET, NSET=TOPN\n";
+    std::set<int> topIds;
+    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next())
+        if (it.Value().position.z == 10.0) {
+            topIds.insert(it.Key());
+            top += std::to_string(it.Key()) + ",\n";
+        }
+    ASSERT_EQ(topIds.size(), 65u);
+    top += "*BOUNDARY\nTOPN, 3, 3\n";
+    const size_t step = deck.find("*STEP");
+    ASSERT_NE(step, std::string::npos);
+    deck.insert(step, top);
+    const std::string dir = KelTest::TempDir("flaw_two_faces");
+    KelTest::WriteFile(dir + "/two_faces.inp", deck);
+    KTools::FemModel model;
+    ASSERT_TRUE(ReadAbaqusModel(model, (dir + "/two_faces.inp").c_str(), 0, 0, false));
+
+    struct Case {
+        double z;
+        const char* name;
+        double faceZ;
+    };
+    for (const Case& c : {Case{10.0, "TOPN", 10.0}, Case{-10.0, "BOTTOM", -10.0}, Case{9.9999, "TOPN", 10.0}}) {
+        SCOPED_TRACE(c.z);
+        KelTest::ScriptedPrompter prompter;
+        SymmetryPlaneChoice plane;
+        ASSERT_TRUE(FindSymmetryPlane(*PennyAt(Vec3D(0, 0, c.z), nullptr, true), model, plane, nullptr));
+        EXPECT_EQ(std::string(plane.name.CStr()), c.name);
+        EXPECT_NEAR(-plane.offset / plane.normal.z, c.faceZ, 1e-12);
+    }
+}
+
 }  // namespace
+

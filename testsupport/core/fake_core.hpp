@@ -263,9 +263,23 @@ public:
     void InsertParamFlaw(FlawGeometry& flaw, const FlawOrient& orient, int refinementLevel, KCore::KELCoreStatusHandler* status) override
     { Enter("InsertParamFlaw", flaw, orient, refinementLevel, status); }
     void InsertUserBdryFlaw(const KTools::List<KTools::Vec3D>& points, const KTools::List<int>& frontFlags, const KTools::String& pointsFile, int numSmooth, const FlawOrient& orient, const FlawInsertOptions& options, const TemplateParams& params, KCore::KELCoreStatusHandler* status) override
-    { Enter("InsertUserBdryFlaw", points, frontFlags, pointsFile, numSmooth, orient, options, params, status); }
+    {
+        userBdryPoints = points;
+        userBdryFrontFlags = frontFlags;
+        Enter("InsertUserBdryFlaw", points, frontFlags, pointsFile, numSmooth, orient, options, params, status);
+    }
     void InsertUserMeshFlaw(int kind, const KTools::String& meshFile, const KTools::List<KTools::String>& frontGroups, const KTools::List<KTools::Vec3D>& frontPoints, double scaling, bool reverse, const FlawOrient& orient, const FlawInsertOptions& options, const TemplateParams& params, KCore::KELCoreStatusHandler* status) override
-    { Enter("InsertUserMeshFlaw", kind, meshFile, frontGroups, frontPoints, scaling, reverse, orient, options, params, status); }
+    {
+        userMeshFrontGroups = frontGroups;
+        userMeshFrontPoints = frontPoints;
+        Enter("InsertUserMeshFlaw", kind, meshFile, frontGroups, frontPoints, scaling, reverse, orient, options, params, status);
+    }
+    // ----- the lists the user-described insertions were handed (the call record shows lists
+    // as "-"), kept whole from the last such call -----
+    KTools::List<KTools::Vec3D> userBdryPoints;
+    KTools::List<int> userBdryFrontFlags;
+    KTools::List<KTools::String> userMeshFrontGroups;
+    KTools::List<KTools::Vec3D> userMeshFrontPoints;
     /// Recorded; then, as the real operation does, the cracked bit is cleared (the model
     /// itself is left as the test set it).
     void RestoreOriginalModel() override
