@@ -125,7 +125,8 @@ void ExpectBlockInView(const KELView::Camera& camera)
 TEST_F(OpenCommandDisplayTest, ASuccessfulOpenShowsTheOpenedModel)
 {
     const std::string statusBefore = Status();
-    ASSERT_EQ(appObject->mainWindow->CurrentDisplay(), nullptr);
+    ASSERT_EQ(appObject->modelDisplay, nullptr);
+    const DisplayObject* startDisplay = appObject->mainWindow->CurrentDisplay();  // what the start shows
     KelTest::ScriptedPrompter prompter;
     prompter.AnswerFile(fdb.c_str());
     Open();
@@ -141,6 +142,7 @@ TEST_F(OpenCommandDisplayTest, ASuccessfulOpenShowsTheOpenedModel)
     EXPECT_EQ(Title(), "KELVANE: block_run");
     ASSERT_NE(appObject->modelDisplay, nullptr);
     EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), appObject->modelDisplay.get());
+    EXPECT_NE(appObject->mainWindow->CurrentDisplay(), startDisplay);
     const ViewCameraSet* view = appObject->mainWindow->SidePanel()->GetViewRecord();
     ASSERT_NE(view, nullptr);
     ExpectBlockInView(view->current);
@@ -173,6 +175,7 @@ TEST_F(OpenCommandDisplayTest, ACrackedModelGetsItsCrackViewAndAWarnedOpenIsShow
 TEST_F(OpenCommandDisplayTest, AFailedOpenShowsNothingNew)
 {
     const std::string titleBefore = Title();
+    const DisplayObject* startDisplay = appObject->mainWindow->CurrentDisplay();
     core->ThrowOn("OpenFdbModel", KelTest::FakeCore::kFlawInsertOrGrowError, "detail");
     KelTest::ScriptedPrompter prompter;
     prompter.AnswerFile(fdb.c_str());
@@ -182,7 +185,7 @@ TEST_F(OpenCommandDisplayTest, AFailedOpenShowsNothingNew)
     EXPECT_EQ(prompter.asked[1].title, "KELVANE Error");
     EXPECT_EQ(Title(), titleBefore);
     EXPECT_EQ(appObject->modelDisplay, nullptr);
-    EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), nullptr);
+    EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), startDisplay);
     EXPECT_TRUE(core->modelName.IsEmpty());
 }
 
