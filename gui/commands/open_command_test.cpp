@@ -1,5 +1,6 @@
 // The open command's database open without a display: the names handed to the core for a
 // header whose files moved next to it (worked out by hand below), and its failure boxes.
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -293,4 +294,92 @@ TEST_F(OpenCommandTest, CutAndGarbledHeadersShowOnlyTheOpensOwnBoxes)
     }
 }
 
+// The uncracked model located by the user in a third folder: the mesh and results files are
+// then looked for there (and found without a question), while the global and extra files are
+// still looked for beside the database, although copies of them lie in the third folder too.
+TEST_F(OpenCommandTest, AFileLocatedElsewhereLeadsOnlyItsOwnGroupThere)
+{
+    const std::string third = KelTest::TempDir("open_command_third");
+    for (const char* name : {"orig.cdb", "mesh.cdb", "res.rst", "glob.cdb", "ls.cdb"})
+        KelTest::WriteFile(third + "/" + name, "x\n");
+    Put("glob.cdb");
+    Put("ls.cdb");
+    const std::string fdb = Put("moved.fdb",
+                                "KEL_V9.0\n"
+                                "ORIG_MODEL_NAME: /gone/orig.cdb\n"
+                                "STATICMETA\n"
+                                "MESH_FILE: /gone/mesh.cdb\n"
+                                "RSLT_FILE: /gone/res.rst\n"
+                                "GLOBAL_FILE: /gone/glob.cdb\n"
+                                ")\n"
+                                "EXTRA_MODEL_FILES: 1\n"
+                                "/gone/ls.cdb\n");
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile((third + "/orig.cdb").c_str());
+    EXPECT_TRUE(command->OpenFdbFile(fdb.c_str()));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].question.title, "Locate the file orig.cdb");
+    EXPECT_EQ(prompter.asked[0].question.extraButton, "No Uncracked Mesh Available");
+    const auto& call = core.LastCall("OpenFdbModel");
+    ASSERT_EQ(call.args.size(), 6u);
+    EXPECT_EQ(call.args[1], third + "/orig.cdb");
+    EXPECT_EQ(call.args[3], third + "/mesh.cdb");
+    EXPECT_EQ(call.args[4], third + "/res.rst");
+    EXPECT_EQ(call.args[5], dir + "/glob.cdb");
+    EXPECT_EQ(core.openFdbExtraFiles, (std::vector<std::string>{dir + "/ls.cdb"}));
+}
+
+// An old database without a global file whose user says Yes: the global model is chosen
+// with one file type, the uncracked model's extension as written, named by its code.
+TEST_F(OpenCommandTest, AGlobalModelChosenAfterYesIsHandedToTheCore)
+{
+    struct Case {
+        const char* model;
+        const char* types;  // the start of the chooser's file-type list
+    };
+    for (const Case& c : {Case{"m.cdb", "ANSYS Files (*.cdb,*.CDB)"}, Case{"m.INP", "ABAQUS Files ("},
+                          Case{"m.bdf", "NASTRAN Files (*.bdf,*.BDF)"}, Case{"m.xyz", "Unknown Files ("}}) {
+        SCOPED_TRACE(c.model);
+        core.calls.clear();
+        const std::string model = Put(c.model);
+        const std::string global = Put("global_model.dat");
+        const std::string fdb = Put("old.fdb", "KEL_V6.1\nORIG_MODEL_NAME: " + model + "\nSTATICMETA\nMESH_FILE: " +
+                                                   model + "\n)\n");
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(KELMessageBox::ID_CLICKED_YES);
+        prompter.AnswerFile(global.c_str());
+        EXPECT_TRUE(command->OpenFdbFile(fdb.c_str()));
+        ASSERT_EQ(prompter.asked.size(), 2u);
+        EXPECT_EQ(prompter.asked[0].title, "Global Model?");
+        EXPECT_EQ(prompter.asked[1].question.title, "Select the global model file");
+        EXPECT_EQ(prompter.asked[1].text.rfind(c.types, 0), 0u) << prompter.asked[1].text;
+        EXPECT_TRUE(prompter.asked[1].question.extraButton.IsEmpty());
+        EXPECT_EQ(core.LastCall("OpenFdbModel").args[5], global);
+    }
+}
+
+// A missing extra file the user does not locate is reported and the open goes on with the
+// other files.
+TEST_F(OpenCommandTest, AnExtraFileNotLocatedDoesNotStopTheOpen)
+{
+    Put("m.cdb");
+    Put("ls2.cdb");
+    const std::string fdb = Put("extra.fdb", "KEL_V9.0\nORIG_MODEL_NAME: \nSTATICMETA\nMESH_FILE: " + dir +
+                                                 "/m.cdb\n)\nEXTRA_MODEL_FILES: 2\n/gone/ls1.cdb\n/gone/ls2.cdb\n");
+    KelTest::ScriptedPrompter prompter;
+    prompter.CancelFile();
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    EXPECT_TRUE(command->OpenFdbFile(fdb.c_str()));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].question.title, "Locate the file ls1.cdb");
+    EXPECT_EQ(prompter.asked[0].text.rfind("Loadstep Files (*.cdb,*.CDB)", 0), 0u) << prompter.asked[0].text;
+    EXPECT_TRUE(prompter.asked[0].question.extraButton.IsEmpty());
+    EXPECT_EQ(prompter.asked[1].title, "Missing extra load step file");
+    EXPECT_EQ(prompter.asked[1].text, "");
+    ASSERT_EQ(core.CountOf("OpenFdbModel"), 1);
+    const std::vector<std::string>& extras = core.openFdbExtraFiles;
+    EXPECT_NE(std::find(extras.begin(), extras.end(), dir + "/ls2.cdb"), extras.end());
+}
+
 }  // namespace
+
