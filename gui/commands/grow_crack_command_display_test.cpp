@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -512,4 +514,99 @@ TEST_F(GrowCrackCommandTest, ParametersFromTheirWizardCanBeSavedAsAGrowthParamsB
     EXPECT_EQ(core.CountOf("GrowCrack"), 1);
 }
 
+// A front that vanished since the step before (two fronts, then one, the flaw one): the fitting
+// restarts from the reset values, every front multiplier is 1, and the template radii stay as
+// they were (only a split front narrows them).
+TEST_F(GrowCrackCommandTest, AFrontRemovedSinceTheStepBeforeResetsTheFittingButNotTheRadii)
+{
+    StepSucceeds();
+    core.crackGrowth->steps[0] = SifStep(2, 1);
+    core.crackGrowth->steps.Append(SifStep(1, 1));
+    FitFrontParams::FitData tuned;
+    tuned.fitType = 2;
+    tuned.polyOrder = 5;
+    tuned.discardStart = 4;
+    tuned.discardEnd = 3;
+    tuned.extrapolateStart = 7.0;
+    tuned.mvPolyRange = 9;
+    tuned.isPartialFit = true;
+    core.GetFitDataList() = KTools::List<FitFrontParams::FitData>{tuned, tuned};
+    core.growthVariables->front_mult = {0.25};
+    KelTest::LogCapture log;
+    WizardPrompter prompter;
+    KTools::List<double> wizardMultipliers;
+    prompter.change = [&](GrowNowWizard& w) { wizardMultipliers = w.variables.front_mult; };
+    prompter.Answer(kFinish);
+    command->Execute();
+
+    EXPECT_EQ(log.WarningsContaining("Reset fitting and extension after front removed"), 1);
+    EXPECT_EQ(log.WarningsContaining("Reset fitting and extension for split front"), 0);
+    ASSERT_EQ(core.grownFits.Count(), 1);  // one entry per front of the newest step
+    const FitFrontParams::FitData& fit = core.grownFits[0];
+    EXPECT_EQ(fit.fitType, 1);  // FIXED_ORDER_POLY
+    EXPECT_EQ(fit.polyOrder, 3);
+    EXPECT_EQ(fit.discardStart, 1);
+    EXPECT_EQ(fit.discardEnd, 1);
+    EXPECT_EQ(fit.extrapolateStart, 3.0);
+    EXPECT_EQ(fit.extrapolateEnd, 3.0);
+    EXPECT_EQ(fit.multPolyRatio, 5);
+    EXPECT_EQ(fit.mvPolyRange, 15);
+    EXPECT_FALSE(fit.retainAllNodes);
+    EXPECT_TRUE(fit.autoAdjustFit);
+    EXPECT_FALSE(fit.isPartialFit);
+    EXPECT_EQ(fit.partialExtensionTol, 0.0);
+    ASSERT_EQ(wizardMultipliers.Count(), 1);
+    EXPECT_EQ(wizardMultipliers[0], 1.0);
+    ASSERT_EQ(core.grownRadii.Count(), 1);
+    EXPECT_EQ(core.grownRadii[0], 0.1);
+    ASSERT_EQ(core.storedRadii.size(), 1u);  // no doubling after the step
+    EXPECT_EQ(core.storedRadii[0][0], 0.1);
+}
+
+// The core's step ending with the core's own cancel or with a failure of no core kind: both
+// are failed steps, the model put back; only the failure of no core kind says what it was.
+TEST_F(GrowCrackCommandTest, TheCoresCancelAndOtherFailuresAreFailedStepsToo)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        const char* errorText;  // null: no error box
+    };
+    const std::vector<Case> cases = {
+        {"the core's cancel", [] { throw KELCore::CancelException(); }, nullptr},
+        {"out of memory", [] { throw std::bad_alloc(); }, "Error: \nstd::bad_alloc"},
+        {"a library failure", [] { throw std::runtime_error("mesh library gave up"); }, "Error: \nmesh library gave up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arrange();
+        StepSucceeds();
+        auto grow = core.step;
+        core.step = [grow, fail = c.fail] {
+            grow();
+            fail();
+        };
+        WizardPrompter prompter;
+        prompter.Answer(kFinish);
+        if (c.errorText != nullptr) prompter.Answer(kOk);
+        prompter.Answer(kOk);
+        command->Execute();
+        std::vector<std::string> expected = {"Crack growth"};
+        if (c.errorText != nullptr) expected.push_back("KELVANE Error");
+        expected.push_back("Crack growth failed!");
+        EXPECT_EQ(Titles(prompter), expected);
+        if (c.errorText != nullptr) {
+            EXPECT_EQ(prompter.asked[1].text, c.errorText);
+        }
+        ASSERT_NE(core.model, nullptr);
+        EXPECT_FALSE(core.model->HasNode(2));
+        ASSERT_NE(core.flawGeometry, nullptr);
+        EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
+        EXPECT_EQ(core.modelState & (KELCore::kStateChanged | KELCore::kGrowthStepMeshed), 0);
+        EXPECT_EQ(Status(), "Ready.");
+        EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
+    }
+}
+
 }  // namespace
+
