@@ -27,6 +27,7 @@
 #include "ktools/io/settings.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/growth_step_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
@@ -427,6 +428,55 @@ TEST_F(FlawInsertDisplayTest, UserDescribedFlawsGoToTheUserInsertionsWithTheirOw
         }
         EXPECT_EQ(Status(), "Ready.");
         EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
+    }
+}
+
+// A symmetric flaw file over the demo block (its face z = -10 held in z, the node set
+// BOTTOM): a penny on that face goes through the symmetric orientation wizard with that plane
+// and reaches the core as a symmetry insertion on BOTTOM; a penny 1 mm off the face is refused
+// before any wizard.
+TEST_F(FlawInsertDisplayTest, ASymmetricFileFlawIsPlacedOnTheHeldFaceItLiesOn)
+{
+    KelTest::LoadDemoBlock(*core);
+    struct Case {
+        double z;
+        bool found;
+    };
+    for (const Case& c : {Case{-10.0, true}, Case{-9.0, false}}) {
+        SCOPED_TRACE(c.z);
+        core->calls.clear();
+        const fs::path file = fs::path(home) / "symmetric.crk";
+        {
+            const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+            std::unique_ptr<FlawGeometry> penny(KelTest::CentredPenny(2.0)->Transformed(identity, Vec3D(0, 0, c.z)));
+            penny->symmetric = true;
+            std::ofstream out(file);
+            penny->Write(out);
+        }
+        FillingPrompter prompter;
+        int planeNodes = -1;
+        prompter.fill = [&](FX::FXDialogBox& dialog) {
+            if (auto* wizard = dynamic_cast<SymFlawOrientWizard*>(&dialog)) planeNodes = wizard->plane.nodeIds.Count();
+        };
+        prompter.AnswerFile(file.c_str());
+        prompter.Answer(c.found ? kAccept : kOk);
+        Run("CmdFlawFromFile");
+        ASSERT_EQ(prompter.asked.size(), 2u);
+        if (c.found) {
+            EXPECT_EQ(prompter.asked[1].title, "Orient file flaw");
+            EXPECT_EQ(planeNodes, 65);  // the deck's BOTTOM set
+            ASSERT_EQ(core->CountOf("InsertFileFlaw"), 1);
+            const auto& call = core->LastCall("InsertFileFlaw");
+            EXPECT_EQ(call.args[0], file.string());
+            EXPECT_EQ(call.args[3], "true");
+            EXPECT_EQ(call.args[4], "BOTTOM");
+            EXPECT_EQ(call.args[5], "0");  // a node set
+        } else {
+            EXPECT_EQ(prompter.asked[1].title, "No Symmetry Surface Found");
+            EXPECT_EQ(planeNodes, -1);
+            EXPECT_EQ(core->CountOf("InsertFileFlaw"), 0);
+        }
+        EXPECT_EQ(Status(), "Ready.");
     }
 }
 
