@@ -2,6 +2,7 @@
 // header whose files moved next to it (worked out by hand below), and its failure boxes.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class OpenCommandTest : public ::testing::Test {
 protected:
@@ -379,6 +382,34 @@ TEST_F(OpenCommandTest, AnExtraFileNotLocatedDoesNotStopTheOpen)
     ASSERT_EQ(core.CountOf("OpenFdbModel"), 1);
     const std::vector<std::string>& extras = core.openFdbExtraFiles;
     EXPECT_NE(std::find(extras.begin(), extras.end(), dir + "/ls2.cdb"), extras.end());
+}
+
+// No to the working-directory question: the folder stays the user's, and the session record
+// still starts, in that working directory, as the first record there ("session01.log").
+TEST_F(OpenCommandTest, ANoToTheFolderQuestionKeepsItAndStillStartsTheSessionRecord)
+{
+    Put("m.cdb");
+    const std::string fdb = Put("run.fdb", "KEL_V9.0\nORIG_MODEL_NAME: \nSTATICMETA\nMESH_FILE: " + dir + "/m.cdb\n)\n");
+    const std::string working = KelTest::TempDir("open_command_working");
+    appObject->workingDirSet = true;
+    appObject->offerSessionLog = true;
+    core.workingDirectory = working.c_str();
+    // The core refuses the model, so no display is built here; the record starts before the
+    // core is called.
+    core.ThrowOn("OpenFdbModel", KelTest::FakeCore::kFlawInsertOrGrowError);
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(fdb.c_str());
+    prompter.Answer(KELMessageBox::ID_CLICKED_NO);
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    delete command->Execute();
+    ASSERT_EQ(prompter.asked.size(), 3u);
+    EXPECT_EQ(prompter.asked[1].title, "Working Directory");
+    EXPECT_EQ(core.CountOf("SetWorkingDirectory"), 0);
+    EXPECT_EQ(std::string(core.workingDirectory.CStr()), working);
+    EXPECT_TRUE(fs::exists(working + "/session01.log"));
+    EXPECT_FALSE(fs::exists(working + "/session02.log"));  // started once only
+    EXPECT_FALSE(fs::exists(dir + "/session01.log"));
+    EXPECT_EQ(std::string(core.sessionLogName.CStr()), working + "/session01.log");
 }
 
 }  // namespace
