@@ -162,6 +162,11 @@ const KnownClass kGuiClasses[] = {
     {"KsPathDialog", "FXVerticalFrame", 0},
     {"KsAllDialog", "FXVerticalFrame", 0},
     {"JsDialog", "FXVerticalFrame", 0},
+    {"KsGrowthDialog", "FXVerticalFrame", 0},
+    {"KsPathGrowthDialog", "FXVerticalFrame", 0},
+    {"CrackStepPanel", "KELDialogPanel", 0},
+    {"GrowthHistDialog", "KELDialogBox", 0},
+    {"FatigueLifing", "FXVerticalFrame", 0},
 };
 
 std::string ReadText(const fs::path& path)

@@ -218,26 +218,31 @@ public:
 class CmdLifePrediction : public KelAppCommand {
 public:
     explicit CmdLifePrediction(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdGrowthParams : public KelAppCommand {
 public:
     explicit CmdGrowthParams(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdGrowthData : public KelAppCommand {
 public:
     explicit CmdGrowthData(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdGrowthDataPath : public KelAppCommand {
 public:
     explicit CmdGrowthDataPath(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdGrowthRateFile : public KelAppCommand {
 public:
     explicit CmdGrowthRateFile(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdViewResponse : public KelAppCommand {
@@ -253,6 +258,7 @@ public:
 class CmdGrowthHist : public KelAppCommand {
 public:
     explicit CmdGrowthHist(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdExportQuillon : public KelAppCommand {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
@@ -36,21 +37,6 @@ using KCore::KELCore;
 // The result kinds a failed step gives back as they were (displacements are always set again).
 constexpr std::int32_t kRestoredResultKinds = KELCore::kStateTemperatures | KELCore::kStateCrackFacePressures |
                                               KELCore::kStateVoltages | KELCore::kStateContactPressures;
-
-// Asks for a file and writes the parameters to it as a GROWTH_PARAMS block. A file that
-// cannot be written completely is reported: the user must not believe a partial file saved.
-void OfferToSaveGrowthParams(KelvaneObject& app, const GrowthParams& params)
-{
-    if (GrowthBox(MessageKind::Question, app.mainWindow, "Save Parameters", "Save growth parameters to a file?",
-                  FX::MBOX_YES_NO) != KELMessageBox::ID_CLICKED_YES)
-        return;
-    std::ofstream out;
-    KTools::String path;
-    if (!AskSaveFile(app.mainWindow, "txt", KTools::Translate("growth parameters"), out, path)) return;
-    params.Write(out, "");
-    out.close();
-    if (!out) ShowWriteError(app.mainWindow, path);
-}
 
 // The core's model, flaw (and results) as they were before the step, and its state word.
 struct StepBackup {
@@ -96,6 +82,42 @@ void ChooseSifOptions(KelvaneObject& app, SifCompParams& sif)
     else app.DefaultSifOptions(sif);
 }
 
+bool AskSifOptions(KelvaneObject& app, SifCompParams& sif)
+{
+    KELCore& core = *app.core;
+    if ((core.modelState & KELCore::kStateSifParams) != 0) {
+        sif = core.GetSifCompParams();
+        return true;
+    }
+    app.DefaultSifOptions(sif);
+    return RunComputeSifsDialog(app.mainWindow, sif, core.templateParams.get());
+}
+
+void ComputeNewestSifs(KelvaneObject& app, SifCompParams& sif)
+{
+    sif.do_epj = false;
+    app.core->ComputeSif(sif, true);
+}
+
+void OfferToSaveGrowthParams(KelvaneObject& app, const GrowthParams& params)
+{
+    if (GrowthBox(MessageKind::Question, app.mainWindow, "Save Parameters", "Save growth parameters to a file?",
+                  FX::MBOX_YES_NO) != KELMessageBox::ID_CLICKED_YES)
+        return;
+    std::ofstream out;
+    KTools::String path;
+    if (!AskSaveFile(app.mainWindow, "txt", KTools::Translate("growth parameters"), out, path)) return;
+    std::ostringstream text;
+    params.Write(text, "");
+    WriteWholeFile(app, out, path, text.str());
+}
+
+bool WriteWholeFile(KelvaneObject& app, std::ofstream& out, const KTools::String& path, const std::string& text)
+{
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return FinishWrite(app.mainWindow, out, path);
+}
+
 bool MakeSureOfSifs(KelvaneObject& app, CrackGrowth*& growth, SifCompParams& sif)
 {
     KELCore* core = app.core;
@@ -107,12 +129,7 @@ bool MakeSureOfSifs(KelvaneObject& app, CrackGrowth*& growth, SifCompParams& sif
         ChooseSifOptions(app, sif);
         return true;
     }
-    if ((core->modelState & KELCore::kStateSifParams) != 0) {
-        sif = core->GetSifCompParams();
-    } else {
-        app.DefaultSifOptions(sif);
-        if (!RunComputeSifsDialog(window, sif, core->templateParams.get())) return false;
-    }
+    if (!AskSifOptions(app, sif)) return false;
     const TemplateParams* templates = core->templateParams.get();
     if (templates != nullptr && templates->front_elem_type == TemplateParams::COLLAPSED_BRICK &&
         !templates->constrained_front) {
@@ -120,9 +137,8 @@ bool MakeSureOfSifs(KelvaneObject& app, CrackGrowth*& growth, SifCompParams& sif
                   "SIFs cannot be computed \nwith 'blunt' brick elements.", FX::MBOX_OK);
         return false;
     }
-    sif.do_epj = false;
     try {
-        core->ComputeSif(sif, true);
+        ComputeNewestSifs(app, sif);
     } catch (const KTools::ExceptBase&) {
         GrowthBox(MessageKind::Information, window, "No SIFs", "SIFs could not be computed.", FX::MBOX_OK_CANCEL);
         return false;

@@ -3,8 +3,10 @@
 // making sure SIFs and growth parameters exist, the front-fitting context their wizards work
 // with, the flaw file question, and the growth step itself under its progress window with the
 // model, flaw (and results) of before the step to go back to when it fails.
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <fx.h>
 
@@ -48,11 +50,30 @@ bool NewestStepHasSifs(const CrackGrowth* growth);
 /// 0x400), else the application's defaults.
 void ChooseSifOptions(KelvaneObject& app, SifCompParams& sif);
 
+/// The options SIFs are computed with: the core's when they were set (state bit 0x400), else
+/// the application's defaults as the user adjusts them in "Compute SIFs". False on Cancel.
+bool AskSifOptions(KelvaneObject& app, SifCompParams& sif);
+
+/// SIFs of the newest crack step computed by the core with `sif`, elastic-plastic J switched
+/// off (in `sif` too), raising the core's errors: they are thrown on to the caller.
+void ComputeNewestSifs(KelvaneObject& app, SifCompParams& sif);
+
 /// The history fetched and the load-step map rebuilt, then SIFs made sure of for the newest
 /// crack step: computed (after the "Compute SIFs" dialog when no options are set) when it has
 /// none, refused with blunt brick templates, and checked afterwards. False when the command
 /// ends (every box already shown); `growth` is the history to go on with.
 bool MakeSureOfSifs(KelvaneObject& app, CrackGrowth*& growth, SifCompParams& sif);
+
+/// Asks "Save growth parameters to a file?" (Yes and No, titled "Save Parameters") and on Yes
+/// writes `params` as a GROWTH_PARAMS block to the ".txt" file the user picks; a file that
+/// cannot be written whole is reported.
+void OfferToSaveGrowthParams(KelvaneObject& app, const GrowthParams& params);
+
+/// Writes `text` whole to `out`, a file just opened on `path`, and closes it; false, after the
+/// write error box, when not every byte reached the file. The records' writers switch the
+/// stream's locale, which on a file stream whose buffer cannot be flushed (a full disk) leaves
+/// it throwing on the next line: they write into memory first, the file takes the finished text.
+bool WriteWholeFile(KelvaneObject& app, std::ofstream& out, const KTools::String& path, const std::string& text);
 
 /// The number of load steps, the same in every crack step or accepted by the user after the
 /// "Inconsistent loads" warning (then made positive). False when the user declines.

@@ -1,0 +1,149 @@
+// The fatigue commands' windows on a display: each command runs its window modally over the
+// main window, titled as the command says and holding its dialog, and returns once the user
+// closes it. Each window is kept as a picture to look at.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/kel_core.hpp"
+#include "gui/app/command_set_hook.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/fatigue_dialogs.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_top_levels.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/kit_window_testing.hpp"
+
+namespace {
+
+using KCore::KELCore;
+
+class FatigueWindowsTest : public KelTest::KitWindowTest {
+protected:
+    FatigueWindowsTest() : KelTest::KitWindowTest(false) {}
+    void SetUp() override
+    {
+        KelTest::KitWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        app = new FX::FXApp("kelvane", "test");
+        static char name[] = "kel_gui_commands_display_tests";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        app->init(argc, argv);
+        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
+        appObject = new KelvaneObject(&core, app, settings);
+        appObject->offerSessionLog = false;
+        window = appObject->mainWindow;
+        app->create();
+        Show(window);
+    }
+    void TearDown() override
+    {
+        delete appObject;
+        appObject = nullptr;
+        KelApp::InstalledCommandSet() = nullptr;
+        KelTest::PinLoadedLibraries();
+        KelTest::KitWindowTest::TearDown();
+    }
+
+    // A model with results and a history of `steps` crack steps, each one front point with SIFs
+    // and the load-step map of step 0.
+    void History(int steps)
+    {
+        core.model = std::make_unique<KTools::FemModel>();
+        core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
+        core.crackGrowth = std::make_unique<CrackGrowth>();
+        for (int s = 0; s < steps; ++s) {
+            core.crackGrowth->EnsureFront(s, 0);
+            FrontPoint point;
+            point.mask = FrontPoint::kKs;
+            point.Ks.Append(KTools::Vec3D(10.0, 0.0, 0.0));
+            core.crackGrowth->steps[s].fronts[0].points.Append(point);
+            LoadStepMap map;
+            map.AddSubStep(1, 1);
+            core.crackGrowth->SetLoadStepMap(s, map);
+        }
+    }
+
+    struct Seen {
+        std::string title;
+        FX::FXWindow* owner = nullptr;  // read while the window is open: it goes with its command
+        bool shown = false;
+        int ink = 0;
+    };
+
+    // Runs `command`; a timer inside its modal loop finds the window shown over the main window,
+    // keeps its picture as `picture` and closes it as the user would (Cancel).
+    Seen RunAndClose(const char* command, const std::string& picture)
+    {
+        Seen seen;
+        KelTest::TimedAction close([&] {
+            for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
+                auto* box = dynamic_cast<FX::FXDialogBox*>(w);
+                if (box == nullptr || !box->shown()) continue;
+                seen.owner = box->getOwner();
+                seen.title = box->getTitle().text();
+                seen.shown = true;
+                FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, box->getWidth(), box->getHeight());
+                Capture(image, box);
+                Keep(image, picture);
+                seen.ink = DarkPixels(image, box, box);
+                app->stopModal(box, 0);
+                return;
+            }
+        });
+        app->addTimeout(&close, KelTest::TimedAction::ID_RUN, 400);
+        Kui::KuiCommand* run = appObject->commands.Find(command);
+        EXPECT_NE(run, nullptr) << command;
+        if (run != nullptr) {
+            EXPECT_EQ(run->Execute(), nullptr);
+        }
+        app->removeTimeout(&close, KelTest::TimedAction::ID_RUN);
+        EXPECT_TRUE(close.ran) << command << " returned before its window was looked at";
+        return seen;
+    }
+
+    KTools::Settings settings;
+    KelTest::FakeCore core;
+    KelvaneObject* appObject = nullptr;
+};
+
+TEST_F(FatigueWindowsTest, EachCommandRunsItsWindowOverTheMainWindow)
+{
+    struct Case {
+        const char* command;
+        int steps;
+        const char* title;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"CmdGrowthData", 1, "Crack front growth values", "fatigue_growth_values.png"},
+        {"CmdGrowthDataPath", 1, "Crack front growth values", "fatigue_path_values.png"},
+        {"CmdGrowthHist", 1, "", "fatigue_growth_history.png"},
+        {"CmdGrowthRateFile", 3, "Crack Growth Step", "fatigue_rate_step.png"},
+        {"CmdLifePrediction", 1, "Fatigue life", "fatigue_life.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        History(c.steps);
+        const Seen seen = RunAndClose(c.command, c.picture);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(seen.title, c.title);
+        EXPECT_EQ(seen.owner, window) << "owned by the main window";
+        EXPECT_GT(seen.ink, 0) << "the window shows nothing";
+    }
+    EXPECT_EQ(core.CountOf("ComputeSif"), 0);  // every history had its SIFs
+    EXPECT_EQ(core.CountOf("WriteGrowthRateFile"), 0);  // the step was cancelled
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "gui/commands/fatigue_dialogs.hpp"
+
+#include "ktools/io/message_catalog.hpp"
+#include "records/history/crack_growth.hpp"
+
+using namespace FX;
+
+FXIMPLEMENT(KsGrowthDialog, FXVerticalFrame, nullptr, 0)
+FXIMPLEMENT(KsPathGrowthDialog, FXVerticalFrame, nullptr, 0)
+FXIMPLEMENT(CrackStepPanel, KELDialogPanel, nullptr, 0)
+FXIMPLEMENT(GrowthHistDialog, KELDialogBox, nullptr, 0)
+FXIMPLEMENT(FatigueLifing, FXVerticalFrame, nullptr, 0)
+
+namespace {
+
+constexpr FXuint kFill = LAYOUT_FILL_X | LAYOUT_FILL_Y;
+
+GrowthDialogInputs Inputs(FXTopWindow* window, const ViewCameraSet& view, CrackGrowth* growth,
+                          const GrowthEventList& events, GrowthParams* params, Units* femUnits, Units* displayUnits,
+                          FlawGeometry::LocalSegmentOrientList* frontFrames, KTools::MaterialTable* materials,
+                          DisplayObject* display, KCore::KELCore* core)
+{
+    return {window, view, growth, events, params, femUnits, displayUnits, frontFrames, materials, display, core};
+}
+
+std::unique_ptr<GrowthParams> CopyOf(const GrowthParams* params)
+{
+    return params != nullptr ? std::make_unique<GrowthParams>(*params) : nullptr;
+}
+
+}  // namespace
+
+KsGrowthDialog::KsGrowthDialog(FXComposite* parent, FXTopWindow* window, const ViewCameraSet& view,
+                               CrackGrowth* growth, const GrowthEventList& events, GrowthParams* params,
+                               Units* femUnits, Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                               KTools::MaterialTable* materials, DisplayObject* display, KCore::KELCore* core)
+    : FXVerticalFrame(parent, kFill, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4),
+      inputs(Inputs(window, view, growth, events, params, femUnits, displayUnits, frontFrames, materials, display,
+                    core))
+{
+    new FXLabel(this, KTools::Translate("Crack growth values of every front per crack step"));
+}
+
+KsPathGrowthDialog::KsPathGrowthDialog(FXComposite* parent, FXTopWindow* window, const ViewCameraSet& view,
+                                       CrackGrowth* growth, const GrowthEventList& events, GrowthParams* params,
+                                       Units* femUnits, Units* displayUnits,
+                                       FlawGeometry::LocalSegmentOrientList* frontFrames,
+                                       KTools::MaterialTable* materials, DisplayObject* display,
+                                       KCore::KELCore* core)
+    : FXVerticalFrame(parent, kFill, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4),
+      inputs(Inputs(window, view, growth, events, params, femUnits, displayUnits, frontFrames, materials, display,
+                    core))
+{
+    new FXLabel(this, KTools::Translate("Crack growth values along a path"));
+}
+
+CrackStepPanel::CrackStepPanel(FXComposite* parent, KELDataMixin* dialog, int stepCount)
+    : KELDialogPanel(parent, dialog), steps(stepCount), selected(stepCount > 0 ? stepCount - 1 : 0)
+{
+    new FXLabel(this, KTools::Translate("Crack growth step"));
+}
+
+GrowthHistDialog::GrowthHistDialog(FXWindow* owner, const ViewCameraSet& viewRecord, CrackGrowth* historyCopy,
+                                   const GrowthParams* growthParams, KCore::KELCore* kelCore, const FXString& title,
+                                   FXuint opts, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
+    : KELDialogBox(owner, title, opts, 0, 0, 0, 0, pl, pr, pt, pb, hs, vs),
+      view(viewRecord),
+      history(historyCopy),
+      params(CopyOf(growthParams)),
+      core(kelCore)
+{
+    new FXLabel(container, KTools::Translate("Crack growth history"));
+}
+
+FatigueLifing::FatigueLifing(FXComposite* parent, CrackGrowth* growthHistory, const GrowthParams* growthParams,
+                             const ViewCameraSet& viewRecord, Units* feUnits, Units* dispUnits,
+                             DisplayObject* displayObject, FlawGeometry* flawGeometry, KCore::KELCore* kelCore,
+                             bool flagValue, int codeMask)
+    : FXVerticalFrame(parent, kFill),
+      growth(growthHistory),
+      params(growthParams != nullptr ? std::make_unique<GrowthParams>(*growthParams) : std::make_unique<GrowthParams>()),
+      view(viewRecord),
+      femUnits(feUnits),
+      displayUnits(dispUnits),
+      display(displayObject),
+      flaw(flawGeometry),
+      core(kelCore),
+      flag(flagValue),
+      codes(codeMask)
+{
+    new FXLabel(this, KTools::Translate("Fatigue life prediction"));
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The windows the fatigue commands open: the growth values along the fronts (KsGrowthDialog)
+// and along a path (KsPathGrowthDialog), the crack step chooser (CrackStepPanel), the growth-
+// history editor (GrowthHistDialog) and the fatigue-life prediction (FatigueLifing). For now
+// each keeps what its opener hands it and shows a caption; their plots, tables and pages come
+// with the dialogs themselves, and the commands rely only on what is declared here.
+#include <memory>
+
+#include <fx.h>
+
+#include "flaws/flaw_geometry.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/tuples.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/views/view_camera_set.hpp"
+
+namespace KCore {
+class KELCore;
+}
+namespace KTools {
+class MaterialTable;
+}
+class CrackGrowth;
+class DisplayObject;
+class LoadEvent;
+class Units;
+
+/// The leaf events of a load schedule with their indices, as PrepareGrowthDisplay hands them out.
+using GrowthEventList = KTools::List<KTools::Pair<int, const LoadEvent*>>;
+
+/// What the two growth-value dialogs are given (nothing owned; the unit codes may be changed
+/// through their addresses).
+struct GrowthDialogInputs {
+    FX::FXTopWindow* window = nullptr;  ///< the top level holding the dialog
+    ViewCameraSet view;                 ///< of the dialog's 3-D view
+    CrackGrowth* growth = nullptr;
+    GrowthEventList events;
+    GrowthParams* params = nullptr;
+    Units* femUnits = nullptr;
+    Units* displayUnits = nullptr;
+    FlawGeometry::LocalSegmentOrientList* frontFrames = nullptr;  ///< may be null (no flaw)
+    KTools::MaterialTable* materials = nullptr;
+    DisplayObject* display = nullptr;  ///< may be null
+    KCore::KELCore* core = nullptr;
+};
+
+class KsGrowthDialog : public FX::FXVerticalFrame {
+    FXDECLARE(KsGrowthDialog)
+
+public:
+    KsGrowthDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const ViewCameraSet& view, CrackGrowth* growth,
+                   const GrowthEventList& events, GrowthParams* params, Units* femUnits, Units* displayUnits,
+                   FlawGeometry::LocalSegmentOrientList* frontFrames, KTools::MaterialTable* materials,
+                   DisplayObject* display, KCore::KELCore* core);
+
+    GrowthDialogInputs inputs;
+
+protected:
+    KsGrowthDialog() = default;
+};
+
+class KsPathGrowthDialog : public FX::FXVerticalFrame {
+    FXDECLARE(KsPathGrowthDialog)
+
+public:
+    KsPathGrowthDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const ViewCameraSet& view,
+                       CrackGrowth* growth, const GrowthEventList& events, GrowthParams* params, Units* femUnits,
+                       Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                       KTools::MaterialTable* materials, DisplayObject* display, KCore::KELCore* core);
+
+    GrowthDialogInputs inputs;
+
+protected:
+    KsPathGrowthDialog() = default;
+};
+
+/// The page on which the user picks one of `steps` crack growth steps; the newest is selected
+/// until the user picks another.
+class CrackStepPanel : public KELDialogPanel {
+    FXDECLARE(CrackStepPanel)
+
+public:
+    CrackStepPanel(FX::FXComposite* parent, KELDataMixin* dialog, int steps);
+
+    int steps = 0;
+    int selected = 0;  ///< 0 .. steps-1
+
+protected:
+    CrackStepPanel() = default;
+};
+
+/// The growth-history editor: edits the history it is given (the caller's copy) and, after
+/// Accept, hands it out with the growth parameters it holds (a copy of those given; none when
+/// given none).
+class GrowthHistDialog : public KELDialogBox {
+    FXDECLARE(GrowthHistDialog)
+
+public:
+    GrowthHistDialog(FX::FXWindow* owner, const ViewCameraSet& view, CrackGrowth* history,
+                     const GrowthParams* params, KCore::KELCore* core, const FX::FXString& title,
+                     FX::FXuint opts, FX::FXint pl, FX::FXint pr, FX::FXint pt, FX::FXint pb, FX::FXint hs,
+                     FX::FXint vs);
+
+    CrackGrowth* GetHistory() const { return history; }
+    /// Null when the dialog holds no growth parameters.
+    const GrowthParams* GetGrowthParams() const { return params.get(); }
+
+    ViewCameraSet view;
+    CrackGrowth* history = nullptr;  ///< not owned
+    std::unique_ptr<GrowthParams> params;
+    KCore::KELCore* core = nullptr;
+
+protected:
+    GrowthHistDialog() = default;
+};
+
+/// The fatigue-life prediction, built in a frame of the caller's window. Works on its own copy
+/// of the growth parameters (default ones, to be filled in, when given none) and tells whether the user changed them
+/// (or read them from a file) and whether it saved them itself.
+class FatigueLifing : public FX::FXVerticalFrame {
+    FXDECLARE(FatigueLifing)
+
+public:
+    FatigueLifing(FX::FXComposite* parent, CrackGrowth* growth, const GrowthParams* params, const ViewCameraSet& view,
+                  Units* femUnits, Units* displayUnits, DisplayObject* display, FlawGeometry* flaw,
+                  KCore::KELCore* core, bool flag, int codes);
+
+    /// The working copy of the growth parameters (never null).
+    const GrowthParams& GetGrowthParams() const { return *params; }
+
+    CrackGrowth* growth = nullptr;  ///< not owned; null without a model
+    std::unique_ptr<GrowthParams> params;
+    ViewCameraSet view;
+    Units* femUnits = nullptr;
+    Units* displayUnits = nullptr;
+    DisplayObject* display = nullptr;  ///< not owned; null without a model
+    FlawGeometry* flaw = nullptr;      ///< not owned
+    KCore::KELCore* core = nullptr;
+    bool flag = false;
+    int codes = 0;
+
+    bool paramsModified = false;  ///< the user edited the parameters or read them from a file
+    bool paramsSaved = false;     ///< the dialog saved them itself, or read them from a file
+
+protected:
+    FatigueLifing() = default;
+};
