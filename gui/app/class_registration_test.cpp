@@ -167,6 +167,8 @@ const KnownClass kGuiClasses[] = {
     {"CrackStepPanel", "KELDialogPanel", 0},
     {"GrowthHistDialog", "KELDialogBox", 0},
     {"FatigueLifing", "FXVerticalFrame", 0},
+    {"GrowthPlanWizard", "KELWizard", 0},
+    {"FitTempWizard", "KELWizard", 0},
 };
 
 std::string ReadText(const fs::path& path)

@@ -187,6 +187,8 @@ public:
 class CmdGrowthAnalysis : public KelAppCommand {
 public:
     explicit CmdGrowthAnalysis(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
+    int startStep = 0;  ///< the start step of the current run, for its file names
 };
 
 class CmdEdgeWizard : public KelAppCommand {

@@ -1,0 +1,433 @@
+// The crack growth analysis command on a display with a recording core whose automatic growth
+// is a stand-in loop: it reports every step to the two progress windows as the core's loop
+// does, counts the analyses it starts and writes one database file per step. The scripted
+// prompter answers every wizard and box; the start step, the file names, the cancel in the
+// growth window and the step the core is left at are checked against cases worked by hand.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/geom_recon.hpp"
+#include "fracture/front_fit/growth_plan.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/analysis_dialogs.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/fit_temp_wizard.hpp"
+#include "gui/commands/grow_wizards.hpp"
+#include "gui/commands/growth_plan_wizard.hpp"
+#include "gui/commands/progress_status.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/kel_status_message.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/settings.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/crack_growth_rate.hpp"
+#include "records/growth/fatigue_load_schedule.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/temp_current_dir.hpp"
+
+namespace {
+
+using KCore::KELCore;
+constexpr FX::FXuint kFinish = 1;
+constexpr FX::FXuint kCancelDialog = 0;
+constexpr FX::FXuint kOk = KELMessageBox::ID_CLICKED_OK;
+
+constexpr const char* kRereadText = "Reread the .fdb file for last step before attempting to grow again.";
+
+FX::FXButton* FindButton(FX::FXWindow* parent, const char* label)
+{
+    for (FX::FXWindow* w = parent->getFirst(); w != nullptr; w = w->getNext()) {
+        if (w->isMemberOf(FXMETACLASS(FX::FXButton)) && static_cast<FX::FXButton*>(w)->getText() == label)
+            return static_cast<FX::FXButton*>(w);
+        if (FX::FXButton* found = FindButton(w, label)) return found;
+    }
+    return nullptr;
+}
+
+// The press of a status window's own Cancel button, as the toolkit delivers it.
+void PressCancel(KELStatusMessage* window)
+{
+    FX::FXButton* cancel = FindButton(window, "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    cancel->getTarget()->handle(cancel, FXSEL(FX::SEL_COMMAND, cancel->getSelector()), nullptr);
+}
+
+// The recording core with a stand-in for the automatic growth loop: the initial analysis of a
+// model without results, then per step the growth report, the remeshing stages, the analysis
+// reports, one analysis counted and the step's database written, as the core's loop orders
+// them. `cancelAfter` presses the growth window's Cancel once that many steps are written.
+class AutoGrowthCore : public KelTest::FakeCore {
+public:
+    void AutoGrowth(int modelType, int currentStep, const KTools::String& fileName, const SifCompParams& sif,
+                    const GrowthPlan& plan, const TemplateParams& templates,
+                    const KTools::List<FitFrontParams::FitData>& fits, const AnalysisOptions& options,
+                    KCore::KELCoreStatusHandler* status, KCore::KELCoreGrowthStatus* growthStatus,
+                    bool checkFit) override
+    {
+        FakeCore::AutoGrowth(modelType, currentStep, fileName, sif, plan, templates, fits, options, status,
+                             growthStatus, checkFit);
+        handedPlan = plan;
+        auto* runWindow = dynamic_cast<AutoGrowthStatus*>(growthStatus);
+        auto* meshWindow = dynamic_cast<AutoGrowInsStatus*>(status);
+        ASSERT_NE(runWindow, nullptr);
+        ASSERT_NE(meshWindow, nullptr);
+        growthWindow = runWindow->window;
+        insertWindow = meshWindow->window;
+        plannedLast = runWindow->plannedSteps;
+
+        growthStatus->Show();
+        if ((modelState & kStateDisplacements) == 0) {
+            growthStatus->Step(currentStep, 0);
+            growthStatus->Step(currentStep, 1);
+            Analyse(KCore::NumberFileName(fileName, currentStep, "STEP"));
+        }
+        const int steps = plan.numSteps + extraSteps;
+        for (int i = 1; i <= steps; ++i) {
+            const int n = currentStep + i;
+            growthStatus->Step(n, 2);
+            status->Show();
+            for (int stage = 1; stage <= 5; ++stage) status->Stage(stage, 0);
+            status->Hide();
+            growthStatus->Step(n, 0);
+            growthStatus->Step(n, 1);
+            const KTools::String name = KCore::NumberFileName(fileName, n, "STEP");
+            Analyse(name);
+            std::ofstream(std::string(name.CStr()) + ".fdb") << "step " << n << "\n";
+            currentStepNumber = n;
+            if (i == cancelAfter) PressCancel(runWindow->window);
+        }
+        if (stopReason > 0 && crackGrowth && crackGrowth->steps.Count() > 0) {
+            CrackStep& last = crackGrowth->steps[crackGrowth->steps.Count() - 1];
+            last.mask |= CrackStep::kStopReason;
+            last.StopReason = stopReason;
+        }
+        growthStatus->Hide();
+    }
+    void Analyse(const KTools::String& name)
+    {
+        analysed.push_back(name.CStr());
+        if (throwAfterRuns > 0 && static_cast<int>(analysed.size()) == throwAfterRuns)
+            throw KCore::ExceptionBase(kFlawInsertOrGrowError, "step");
+    }
+
+    int cancelAfter = 0;
+    int throwAfterRuns = 0;
+    int stopReason = 0;
+    int extraSteps = 0;  // steps past the plan's count, as an open count lets the core go on
+    std::vector<std::string> analysed;  // the analyses the loop started, by step name
+    GrowthPlan handedPlan;
+    int plannedLast = -99;
+    KELStatusMessage* growthWindow = nullptr;  // gone once the command returns
+    KELStatusMessage* insertWindow = nullptr;
+};
+
+// A prompter that lets a test see and change the wizards as they run, and look at the
+// progress windows when the failure box comes.
+class WizardPrompter : public KelTest::ScriptedPrompter {
+public:
+    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
+    {
+        if (auto* plan = dynamic_cast<GrowthPlanWizard*>(&dialog)) {
+            seenPlan = plan->plan;
+            if (planSteps > 0) plan->plan.numSteps = planSteps;
+        }
+        if (auto* setup = dynamic_cast<AnalysisOptsWizard*>(&dialog)) {
+            seenStep = setup->currentStep;
+            seenBase = setup->baseName.CStr();
+            if (setupChange) setupChange(*setup);
+        }
+        if (auto* fit = dynamic_cast<FitTempWizard*>(&dialog)) {
+            if (fitChange) fitChange(*fit);
+        }
+        return ScriptedPrompter::RunModal(dialog);
+    }
+    FX::FXuint Message(MessageKind kind, FX::FXWindow* owner, const KTools::String& title, const FX::FXString& text,
+                       FX::FXuint buttons = 0) override
+    {
+        if (onMessage) onMessage(text.text());
+        return ScriptedPrompter::Message(kind, owner, title, text, buttons);
+    }
+    int planSteps = 0;
+    GrowthPlan seenPlan;
+    int seenStep = -99;
+    std::string seenBase;
+    std::function<void(AnalysisOptsWizard&)> setupChange;
+    std::function<void(FitTempWizard&)> fitChange;
+    std::function<void(const std::string&)> onMessage;
+};
+
+std::vector<std::string> Titles(const KelTest::ScriptedPrompter& prompter)
+{
+    std::vector<std::string> titles;
+    for (const auto& a : prompter.asked) titles.push_back(a.title);
+    return titles;
+}
+
+class GrowthAnalysisCommandTest : public KelTest::KitWindowTest {
+protected:
+    void SetUp() override
+    {
+        KelTest::KitWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        FillCoreExceptionMessages();
+        appObject = new KelvaneObject(&core, app, KTools::Settings::Instance());
+        appObject->availableCodes = 2 | 4;
+        appObject->workingDirSet = true;  // the test's folder is the current directory
+        app->create();
+        appObject->mainWindow->ShowStatusText("Ready.");
+        command = std::make_unique<CmdGrowthAnalysis>(appObject);
+
+        // An analysed, cracked ANSYS model with SIF parameters and complete quasi-static
+        // growth parameters: only the fitting, plan and set-up wizards are asked.
+        core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
+                      KELCore::kStateDisplacements | KELCore::kStateSifParams | KELCore::kStateGrowthParams);
+        core.modelType = 2;
+        core.model = std::make_unique<KTools::FemModel>();
+        core.model->AddNode(1, KTools::Vec3D(0.0, 0.0, 0.0), 0);
+        core.results = std::make_unique<KTools::FemResults>();
+        core.origModel = std::make_unique<KTools::FemModel>(*core.model);
+        core.origGeomRecon = std::make_unique<GeomRecon>();
+        core.origModelName = "block.cdb";
+        core.modelName = "job.fdb";
+        core.flawGeometry = std::make_unique<FlawGeometry>();
+        core.flawGeometry->fronts.Append(KTools::List<int>{1, 2, 3});
+        core.flawGeometry->template_params.radii = {0.02};
+        core.crackGrowth = std::make_unique<CrackGrowth>();
+        core.crackGrowth->steps.Append(CrackStep());
+        core.growthParams = std::make_unique<GrowthParams>();
+        core.growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+        core.growthParams->quasi_static_n = 1.0;
+        core.growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+        core.growthVariables = std::make_unique<GrowthVariables>();
+        core.growthVariables->dist_step = 0.05;
+        core.templateParams = std::make_unique<TemplateParams>();
+        core.templateParams->use_templates = true;
+        core.templateParams->radius_type = TemplateParams::ABSOLUTE;
+        core.templateParams->radii = {0.1};
+    }
+    void TearDown() override
+    {
+        command.reset();
+        KelTest::PinLoadedLibraries();  // the rebuilt model display loaded the GL driver
+        delete appObject;
+        appObject = nullptr;
+        KelTest::KitWindowTest::TearDown();
+    }
+    // The answers of the three wizards, each run to its end.
+    static void FinishWizards(KelTest::ScriptedPrompter& prompter)
+    {
+        prompter.Answer(kFinish);  // fitting and templates
+        prompter.Answer(kFinish);  // growth plan
+        prompter.Answer(kFinish);  // analysis set-up
+    }
+
+    KelTest::InTempDir dir{"growth_analysis"};
+    AutoGrowthCore core;
+    KelvaneObject* appObject = nullptr;
+    std::unique_ptr<CmdGrowthAnalysis> command;
+};
+
+// A base name "Case_step_004" with unsaved changes and no results: the set-up wizard is preset
+// to step 4 + 1 = 5 and base "Case", the file check runs on Case_STEP_005 (a folder of the
+// deck's name makes it fail and names it), and with the check passing the run starts at step 5
+// with its initial analysis named Case_STEP_005.
+TEST_F(GrowthAnalysisCommandTest, AStepSuffixWithUnsavedChangesStartsAtTheNextStep)
+{
+    core.modelName = "Case_step_004.fdb";
+    core.SetState((core.modelState & ~KELCore::kStateResultBits) | KELCore::kStateChanged);
+    core.results.reset();
+    std::filesystem::create_directory("Case_STEP_005.cdb");
+    {
+        WizardPrompter prompter;
+        FinishWizards(prompter);
+        prompter.Answer(kOk);  // the check's box
+        EXPECT_EQ(command->Execute(), nullptr);
+        EXPECT_EQ(prompter.seenStep, 5);
+        EXPECT_EQ(prompter.seenBase, "Case");
+        ASSERT_EQ(prompter.asked.size(), 4u);
+        EXPECT_EQ(prompter.asked[3].title, "Analysis File Error");
+        EXPECT_NE(prompter.asked[3].text.find("Case_STEP_005.cdb"), std::string::npos) << prompter.asked[3].text;
+    }
+    EXPECT_EQ(core.CountOf("AutoGrowth"), 0);
+    EXPECT_EQ(core.CountOf("SetAnsysOptions"), 0);  // nothing stored for a run that did not start
+
+    std::filesystem::remove("Case_STEP_005.cdb");
+    {
+        WizardPrompter prompter;
+        FinishWizards(prompter);
+        EXPECT_EQ(command->Execute(), nullptr);
+    }
+    ASSERT_EQ(core.CountOf("AutoGrowth"), 1);
+    const KelTest::FakeCore::Call& run = core.LastCall("AutoGrowth");
+    EXPECT_EQ(run.args[0], "2");
+    EXPECT_EQ(run.args[1], "5");
+    EXPECT_EQ(run.args[2], "Case");
+    EXPECT_EQ(command->startStep, 5);
+    ASSERT_FALSE(core.analysed.empty());
+    EXPECT_EQ(core.analysed[0], "Case_STEP_005");
+    // One planned step, written: the core is at step 6.
+    EXPECT_EQ(core.modelName, KTools::String("Case_STEP_006"));
+    EXPECT_EQ(core.currentStepNumber, 6);
+}
+
+// Cancel in the growth window after two written steps of four: no further analysis starts,
+// both progress windows are hidden when the user is told, the run counts as failed (the
+// model is reread), and the core is at the second step's database.
+TEST_F(GrowthAnalysisCommandTest, CancelAfterTwoStepsStartsNoFurtherAnalysis)
+{
+    core.cancelAfter = 2;
+    bool bothHidden = false;
+    {
+        WizardPrompter prompter;
+        prompter.planSteps = 4;
+        prompter.onMessage = [&](const std::string& text) {
+            if (text == kRereadText)
+                bothHidden = core.growthWindow != nullptr && core.insertWindow != nullptr &&
+                             !core.growthWindow->shown() && !core.insertWindow->shown();
+        };
+        FinishWizards(prompter);
+        prompter.Answer(kOk);  // the failure box
+        EXPECT_EQ(command->Execute(), nullptr);
+        EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Fitting & template parameters", "Growth plan",
+                                                              "Crack growth analysis", "Crack growth failed!"}));
+        EXPECT_EQ(prompter.asked.back().text, kRereadText);
+    }
+    EXPECT_EQ(core.analysed, (std::vector<std::string>{"job_STEP_001", "job_STEP_002"}));
+    EXPECT_TRUE(bothHidden);
+    EXPECT_EQ(core.modelName, KTools::String("job_STEP_002"));
+    EXPECT_EQ(core.currentStepNumber, 2);
+    EXPECT_NE(core.modelState & KELCore::kStateGrowthAnalysis, 0);
+    EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
+    // Quasi-static: the step count is the only stop check, the window counts to 0 + 4.
+    EXPECT_EQ(core.handedPlan.checkFlags, GrowthPlan::kMaxSteps);
+    EXPECT_EQ(core.plannedLast, 4);
+}
+
+// The core's error during the run: the error box with the core's message, the failure box, and
+// the core pointed at the highest step that exists; without any step written, at nothing new.
+TEST_F(GrowthAnalysisCommandTest, ACoreErrorKeepsTheStepsWrittenSoFar)
+{
+    struct Case {
+        const char* what;
+        int throwAfterRuns;
+        const char* modelName;
+        int step;
+    };
+    const Case cases[] = {
+        {"after two steps", 3, "job_STEP_002", 2},
+        {"before any step", 1, "job.fdb", 0},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("job_STEP_001.fdb");
+        std::filesystem::remove("job_STEP_002.fdb");
+        core.modelName = "job.fdb";
+        core.currentStepNumber = 0;
+        core.SetState(core.modelState & ~(KELCore::kStateGrowthAnalysis | KELCore::kStateChanged));
+        core.throwAfterRuns = c.throwAfterRuns;
+        core.analysed.clear();
+        WizardPrompter prompter;
+        prompter.planSteps = 4;
+        FinishWizards(prompter);
+        prompter.Answer(kOk);  // the error box
+        prompter.Answer(kOk);  // the failure box
+        EXPECT_EQ(command->Execute(), nullptr);
+        ASSERT_EQ(prompter.asked.size(), 5u) << c.what;
+        EXPECT_EQ(prompter.asked[3].title, "KELVANE Error") << c.what;
+        EXPECT_EQ(prompter.asked[4].text, kRereadText) << c.what;
+        EXPECT_EQ(core.modelName, KTools::String(c.modelName)) << c.what;
+        EXPECT_EQ(core.currentStepNumber, c.step) << c.what;
+        EXPECT_NE(core.modelState & KELCore::kStateGrowthAnalysis, 0) << c.what;
+    }
+}
+
+// A subcritical run that ends normally tells why it stopped (code 6: the crack depth). Its
+// open step count let the core go one step past the plan's two: the core is at step 3.
+TEST_F(GrowthAnalysisCommandTest, ASubcriticalRunTellsWhyItStopped)
+{
+    core.growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    core.growthParams->fem_units = 0x1111;
+    core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    core.growthParams->load_step_map = std::make_unique<LoadStepMap>();
+    auto rate = std::make_unique<CrackGrowthRate>();
+    core.growthParams->current_growth_model = rate.get();
+    core.growthParams->growth_models.Insert(GrowthModelKey{}, std::move(rate));
+    core.stopReason = 6;
+    core.extraSteps = 1;
+    {
+        WizardPrompter prompter;
+        prompter.planSteps = 2;
+        FinishWizards(prompter);
+        prompter.Answer(kOk);  // the stop reason
+        EXPECT_EQ(command->Execute(), nullptr);
+        ASSERT_EQ(prompter.asked.size(), 4u);
+        EXPECT_EQ(prompter.asked[3].title, "Stop Reason");
+        EXPECT_EQ(prompter.asked[3].text,
+                  "Automatic crack growth was terminated because\nthe maximum specified crack depth was reached.");
+    }
+    EXPECT_EQ(core.modelName, KTools::String("job_STEP_003"));
+    EXPECT_EQ(core.currentStepNumber, 3);
+    EXPECT_EQ(core.modelState & KELCore::kStateGrowthAnalysis, 0);
+    EXPECT_EQ(core.plannedLast, -1);  // subcritical with the default checks: an open count
+}
+
+// Cancelling a wizard ends the command: before the plan nothing reaches the core, after it the
+// meshing parameters stay stored; no run either way.
+TEST_F(GrowthAnalysisCommandTest, ACancelledWizardEndsTheCommand)
+{
+    struct Case {
+        const char* what;
+        int finished;  // wizards run to their end before the cancelled one
+        int meshingStored;
+    };
+    const Case cases[] = {
+        {"fitting", 0, 0},
+        {"plan", 1, 1},
+        {"set-up", 2, 1},
+    };
+    for (const Case& c : cases) {
+        core.calls.clear();
+        WizardPrompter prompter;
+        for (int i = 0; i < c.finished; ++i) prompter.Answer(kFinish);
+        prompter.Answer(kCancelDialog);
+        EXPECT_EQ(command->Execute(), nullptr);
+        EXPECT_EQ(core.CountOf("SetMeshingParameters"), c.meshingStored) << c.what;
+        EXPECT_EQ(core.CountOf("AutoGrowth"), 0) << c.what;
+        EXPECT_EQ(core.CountOf("SetGrowthParams"), 0) << c.what;
+    }
+}
+
+// Growth without templates is refused after the fitting wizard, before anything is stored.
+TEST_F(GrowthAnalysisCommandTest, TemplatesSwitchedOffAreRefused)
+{
+    WizardPrompter prompter;
+    prompter.fitChange = [](FitTempWizard& wizard) { wizard.templates.use_templates = false; };
+    prompter.Answer(kFinish);
+    prompter.Answer(kOk);
+    EXPECT_EQ(command->Execute(), nullptr);
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Fitting & template parameters", "Crack growth failed!"}));
+    EXPECT_EQ(prompter.asked[1].text, "Cracks without templates no longer supported.");
+    EXPECT_EQ(core.CountOf("SetMeshingParameters"), 0);
+}
+
+}  // namespace
