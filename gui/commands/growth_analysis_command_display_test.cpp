@@ -3,6 +3,7 @@
 // does, counts the analyses it starts and writes one database file per step. The scripted
 // prompter answers every wizard and box; the start step, the file names, the cancel in the
 // growth window and the step the core is left at are checked against cases worked by hand.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -124,6 +125,13 @@ public:
         }
         growthStatus->Hide();
     }
+    void SetGrowthParams(const GrowthParams* params, const GrowthVariables& variables,
+                         const KTools::String* file) override
+    {
+        FakeCore::SetGrowthParams(params, variables, file);
+        if (params != nullptr) storedExtension = params->extension_type;
+        storedVariables = variables;
+    }
     void Analyse(const KTools::String& name)
     {
         analysed.push_back(name.CStr());
@@ -138,6 +146,8 @@ public:
     std::vector<std::string> analysed;  // the analyses the loop started, by step name
     GrowthPlan handedPlan;
     int plannedLast = -99;
+    int storedExtension = -1;
+    GrowthVariables storedVariables;
     KELStatusMessage* growthWindow = nullptr;  // gone once the command returns
     KELStatusMessage* insertWindow = nullptr;
 };
@@ -428,6 +438,99 @@ TEST_F(GrowthAnalysisCommandTest, TemplatesSwitchedOffAreRefused)
     EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Fitting & template parameters", "Crack growth failed!"}));
     EXPECT_EQ(prompter.asked[1].text, "Cracks without templates no longer supported.");
     EXPECT_EQ(core.CountOf("SetMeshingParameters"), 0);
+}
+
+// Stored growth parameters that are not complete (no kink-angle criterion) go through their
+// wizard, the user is offered to save them, and the edited parameters reach the core before
+// the run.
+TEST_F(GrowthAnalysisCommandTest, IncompleteGrowthParametersRunTheirWizardAndAreStored)
+{
+    core.growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::UNSET;
+    {
+        WizardPrompter prompter;
+        prompter.Answer(kFinish);                        // growth parameters
+        prompter.Answer(KELMessageBox::ID_CLICKED_NO);  // not saved to a file
+        FinishWizards(prompter);
+        EXPECT_EQ(command->Execute(), nullptr);
+        EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Growth Parameters", "Save Parameters",
+                                                              "Fitting & template parameters", "Growth plan",
+                                                              "Crack growth analysis"}));
+    }
+    const std::vector<std::string> ops = core.Ops();
+    const auto at = [&](const char* op) { return std::find(ops.begin(), ops.end(), op) - ops.begin(); };
+    ASSERT_EQ(core.CountOf("SetGrowthParams"), 1);
+    ASSERT_EQ(core.CountOf("AutoGrowth"), 1);
+    EXPECT_LT(at("SetMeshingParameters"), at("SetGrowthParams"));
+    EXPECT_LT(at("SetGrowthParams"), at("AutoGrowth"));
+}
+
+// Without SIF parameters the "Compute SIFs" dialog comes first; declining it ends the command
+// before any other question and with nothing stored.
+TEST_F(GrowthAnalysisCommandTest, DecliningTheSifDialogEndsTheCommand)
+{
+    core.SetState(core.modelState & ~KELCore::kStateSifParams);
+    WizardPrompter prompter;
+    prompter.Answer(kCancelDialog);
+    EXPECT_EQ(command->Execute(), nullptr);
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Compute SIFs"}));
+    EXPECT_TRUE(core.calls.empty());
+}
+
+// The plan's constant step by what the fitting wizard hands back, with the step stored: a
+// changed extension type (or a zero step that takes its default) reaches the core with the
+// growth parameters; an unchanged set stores nothing.
+TEST_F(GrowthAnalysisCommandTest, ThePlanStepFollowsTheExtensionType)
+{
+    struct Case {
+        const char* what;
+        int extension;
+        TemplateParams::RadiusType radii;
+        double distStep;
+        double planStep;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"distance as stored", GrowthParams::ExtensionType::DIST, TemplateParams::ABSOLUTE, 0.05, 0.05, false},
+        // 2 x the first template radius 0.1.
+        {"distance from absolute radii", GrowthParams::ExtensionType::DIST, TemplateParams::ABSOLUTE, 0.0, 0.2,
+         false},
+        // 1.5 x the flaw's largest radius 0.08.
+        {"distance from relative radii", GrowthParams::ExtensionType::DIST, TemplateParams::RELATIVE, 0.0, 0.12,
+         false},
+        {"cycles", GrowthParams::ExtensionType::CYCLES, TemplateParams::ABSOLUTE, 0.05, 1000.0, true},
+    };
+    core.flawGeometry->template_params.radii = {0.02, 0.08, 0.05};
+    for (const Case& c : cases) {
+        core.calls.clear();
+        core.growthVariables->dist_step = c.distStep;
+        core.templateParams->radius_type = c.radii;
+        WizardPrompter prompter;
+        prompter.fitChange = [&](FitTempWizard& wizard) { wizard.extensionType = c.extension; };
+        FinishWizards(prompter);
+        EXPECT_EQ(command->Execute(), nullptr);
+        EXPECT_NEAR(prompter.seenPlan.constStepSize, c.planStep, 1e-12) << c.what;
+        EXPECT_EQ(prompter.seenPlan.stepType, GrowthPlan::SCONST) << c.what;
+        EXPECT_EQ(core.CountOf("SetGrowthParams"), c.stored ? 1 : 0) << c.what;
+        if (c.stored) {
+            EXPECT_EQ(core.storedExtension, c.extension) << c.what;
+            EXPECT_EQ(core.storedVariables.cycles_step, 1000.0) << c.what;
+        }
+    }
+}
+
+// With results present no file check runs: a folder in the way of the start step's deck does
+// not stop the run.
+TEST_F(GrowthAnalysisCommandTest, WithResultsNoFileCheckRuns)
+{
+    std::filesystem::create_directory("job_STEP_000.cdb");
+    WizardPrompter prompter;
+    FinishWizards(prompter);
+    EXPECT_EQ(command->Execute(), nullptr);
+    EXPECT_EQ(prompter.seenStep, 0);
+    EXPECT_EQ(prompter.seenBase, "job");
+    EXPECT_EQ(core.CountOf("AutoGrowth"), 1);
+    EXPECT_EQ(core.analysed, (std::vector<std::string>{"job_STEP_001"}));
+    EXPECT_EQ(core.modelName, KTools::String("job_STEP_001"));
 }
 
 }  // namespace
