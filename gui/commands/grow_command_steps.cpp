@@ -19,6 +19,7 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "msh3d/base/template_params.hpp"
@@ -54,6 +55,32 @@ struct StepBackup {
 };
 
 }  // namespace
+
+void OfferToSaveGrowthParams(KelvaneObject& app, const GrowthParams& params)
+{
+    if (GrowthBox(MessageKind::Question, app.mainWindow, "Save Parameters", "Save growth parameters to a file?",
+                  FX::MBOX_YES_NO) != KELMessageBox::ID_CLICKED_YES)
+        return;
+    std::ofstream out;
+    KTools::String path;
+    if (!AskSaveFile(app.mainWindow, "txt", KTools::Translate("growth parameters"), out, path)) return;
+    params.Write(out, "");
+    out.close();
+    if (!out) ShowWriteError(app.mainWindow, path);
+}
+
+int StoreGrowthModelUnits(KELCore& core, int units)
+{
+    const int coreUnits = static_cast<int>(core.femUnits.code);
+    if (units == 0 && coreUnits != 0) {
+        units = coreUnits;
+        KTools::Logger::Instance().Warning(
+            "%s", KTools::Translate("Unknown growth model units automatically switched to FEM units"));
+    }
+    units = WithCoreUpperUnits(units, coreUnits);
+    if (units != coreUnits) core.SetUnits(units);
+    return units;
+}
 
 FX::FXuint GrowthBox(MessageKind kind, FX::FXWindow* owner, const char* title, const char* text, FX::FXuint buttons)
 {

@@ -16,9 +16,8 @@
 #include "gui/commands/analysis_command_steps.hpp"
 #include "gui/commands/analysis_dialogs.hpp"
 #include "gui/commands/command_set.hpp"
-#include "gui/commands/fit_temp_wizard.hpp"
 #include "gui/commands/grow_wizards.hpp"
-#include "gui/commands/growth_command_steps.hpp"
+#include "gui/commands/grow_command_steps.hpp"
 #include "gui/commands/growth_plan_wizard.hpp"
 #include "gui/commands/logic/grow_step_setup.hpp"
 #include "gui/commands/logic/growth_run_names.hpp"
@@ -42,12 +41,6 @@ namespace {
 using KCore::KELCore;
 
 constexpr const char* kGrowthFailedTitle = "Crack growth failed!";
-
-FX::FXuint Box(MessageKind kind, FX::FXWindow* owner, const char* title, const char* text, FX::FXuint buttons)
-{
-    return UiPrompter::Current().Message(kind, owner, KTools::Translate(title), FX::FXString(KTools::Translate(text)),
-                                         buttons);
-}
 
 // Step 1: the SIF parameters, from the core once SIFs were computed, else from the model and the
 // "Compute SIFs" dialog. False when the user does not accept the dialog.
@@ -115,13 +108,13 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     mesh = core->meshParams;
     {
         FitTempWizard wizard(window, FX::FXString(KTools::Translate("Fitting & template parameters")), growth);
-        wizard.Load(params, fits, mesh, templates, params.extension_type, variables.scale_node, variables.front_mult);
+        wizard.SetInputs(params, fits, mesh, templates, params.extension_type, variables.scale_node, variables.front_mult);
         wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
         if (UiPrompter::Current().RunModal(wizard) == 0) return;
         int extension = params.extension_type;
         double scaleNode = variables.scale_node;
         KTools::List<double> multipliers;
-        wizard.Read(fits, mesh, templates, extension, scaleNode, multipliers);
+        wizard.GetResults(fits, mesh, templates, extension, scaleNode, multipliers);
         if (extension != params.extension_type) {
             params.extension_type = extension;
             changed = true;
@@ -135,8 +128,8 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
 
     // 5. Growth without templates is not offered any more.
     if (!templates.use_templates) {
-        Box(MessageKind::Information, window, kGrowthFailedTitle, "Cracks without templates no longer supported.",
-            FX::MBOX_OK_CANCEL);
+        KelCmd::GrowthBox(MessageKind::Information, window, kGrowthFailedTitle,
+                          "Cracks without templates no longer supported.", FX::MBOX_OK_CANCEL);
         return;
     }
 
@@ -227,8 +220,8 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     window->ClearStatusText();
     if (failed) {
         core->modelState |= KELCore::kStateGrowthAnalysis | KELCore::kStateChanged;
-        Box(MessageKind::Information, window, kGrowthFailedTitle,
-            "Reread the .fdb file for last step before attempting to grow again.", FX::MBOX_OK_CANCEL);
+        KelCmd::GrowthBox(MessageKind::Information, window, kGrowthFailedTitle,
+                          "Reread the .fdb file for last step before attempting to grow again.", FX::MBOX_OK_CANCEL);
     }
 
     // 13. The model display.
@@ -247,7 +240,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
 
     // 15. Why the growth stopped.
     if (const char* reason = StopReasonOf(params, app->GetCrackGrowth()))
-        Box(MessageKind::Information, window, "Stop Reason", reason, FX::MBOX_OK);
+        KelCmd::GrowthBox(MessageKind::Information, window, "Stop Reason", reason, FX::MBOX_OK);
 }
 
 }  // namespace

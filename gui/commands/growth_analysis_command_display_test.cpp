@@ -24,7 +24,6 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/analysis_dialogs.hpp"
 #include "gui/commands/command_set.hpp"
-#include "gui/commands/fit_temp_wizard.hpp"
 #include "gui/commands/grow_wizards.hpp"
 #include "gui/commands/growth_plan_wizard.hpp"
 #include "gui/commands/progress_status.hpp"
