@@ -532,4 +532,25 @@ TEST_F(GrowthAnalysisCommandTest, WithResultsNoFileCheckRuns)
     EXPECT_EQ(core.modelName, KTools::String("job_STEP_001"));
 }
 
+// Without a working directory chosen since the start, the run takes the uncracked model's
+// folder; once one was chosen it is kept.
+TEST_F(GrowthAnalysisCommandTest, TheUncrackedModelsFolderBecomesTheWorkingDirectoryOnce)
+{
+    core.origModelName = "/data/models/block.cdb";
+    for (const bool chosen : {false, true}) {
+        core.calls.clear();
+        appObject->workingDirSet = chosen;
+        WizardPrompter prompter;
+        FinishWizards(prompter);
+        EXPECT_EQ(command->Execute(), nullptr);
+        if (chosen) {
+            EXPECT_EQ(core.CountOf("SetWorkingDirectory"), 0);
+        } else {
+            ASSERT_EQ(core.CountOf("SetWorkingDirectory"), 1);
+            EXPECT_EQ(core.LastCall("SetWorkingDirectory").args[0], "/data/models");
+        }
+        EXPECT_EQ(core.CountOf("AutoGrowth"), 1);
+    }
+}
+
 }  // namespace
