@@ -87,10 +87,12 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
 
     // 3. The growth-parameter wizard when they are not complete.
     if (!complete) {
-        LoadStepMap& map = core->GetLoadStepMap();  // built from the model and results when missing
+        // The map is rebuilt before the wizard gets it: rebuilding replaces the core's map
+        // object, which would leave the wizard holding a deleted one.
+        const LoadStepMap& map = core->RebuildLoadStepMap();
         const int analysisType = core->analysisMeta ? core->analysisMeta->analType : 0;
         GrowthParamWizard wizard(window, app->availableCodes, analysisType, growth, &map, true, true);
-        params.load_step_map = std::make_unique<LoadStepMap>(core->RebuildLoadStepMap());
+        params.load_step_map = std::make_unique<LoadStepMap>(map);
         params.fem_units = static_cast<int>(core->femUnits.code);
         wizard.SetParams(params);
         if (!wizard.Execute()) return;
@@ -108,7 +110,8 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     mesh = core->meshParams;
     {
         FitTempWizard wizard(window, FX::FXString(KTools::Translate("Fitting & template parameters")), growth);
-        wizard.SetInputs(params, fits, mesh, templates, params.extension_type, variables.scale_node, variables.front_mult);
+        wizard.SetInputs(params, fits, mesh, templates, params.extension_type, variables.scale_node,
+                         variables.front_mult);
         wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
         if (UiPrompter::Current().RunModal(wizard) == 0) return;
         int extension = params.extension_type;
