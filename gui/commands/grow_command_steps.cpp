@@ -56,19 +56,6 @@ struct StepBackup {
 
 }  // namespace
 
-void OfferToSaveGrowthParams(KelvaneObject& app, const GrowthParams& params)
-{
-    if (GrowthBox(MessageKind::Question, app.mainWindow, "Save Parameters", "Save growth parameters to a file?",
-                  FX::MBOX_YES_NO) != KELMessageBox::ID_CLICKED_YES)
-        return;
-    std::ofstream out;
-    KTools::String path;
-    if (!AskSaveFile(app.mainWindow, "txt", KTools::Translate("growth parameters"), out, path)) return;
-    params.Write(out, "");
-    out.close();
-    if (!out) ShowWriteError(app.mainWindow, path);
-}
-
 int StoreGrowthModelUnits(KELCore& core, int units)
 {
     const int coreUnits = static_cast<int>(core.femUnits.code);

@@ -79,11 +79,6 @@ bool WriteWholeFile(KelvaneObject& app, std::ofstream& out, const KTools::String
 /// "Inconsistent loads" warning (then made positive). False when the user declines.
 bool CheckLoadSteps(KelvaneObject& app, const CrackGrowth& growth, int& loadSteps);
 
-/// Asks "Save growth parameters to a file?" and, on yes, writes them as a GROWTH_PARAMS block
-/// without indentation into the file the user chooses. A file that cannot be written
-/// completely is reported: the user must not believe a partial file saved.
-void OfferToSaveGrowthParams(KelvaneObject& app, const GrowthParams& params);
-
 /// The FE units a growth-parameter or grow wizard's units give: unknown units (0) become the
 /// core's FE units, with a logged warning; the bits of the mask 0xF00000 come from the core's
 /// FE units; when the result differs from them the core's FE units are set to it. Answers the

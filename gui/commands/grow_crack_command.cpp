@@ -8,7 +8,6 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_command_steps.hpp"
 #include "gui/commands/grow_wizards.hpp"
-#include "gui/commands/growth_command_steps.hpp"
 #include "gui/commands/logic/grow_step_setup.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/logger.hpp"
@@ -31,32 +30,6 @@ int StepFronts(const CrackGrowth& growth, int fromEnd)
     return index >= 0 ? growth.steps[index].fronts.Count() : 0;
 }
 
-KTools::String CoreMessage(const KTools::ExceptBase& error)
-{
-    KTools::String message;
-    GetExceptionMessages().Format(message, error.Code(), error.Message());
-    return message;
-}
-
-// The core's model, flaw and results as they were before the step, and its state word.
-struct StepBackup {
-    explicit StepBackup(const KELCore& core)
-        : model(core.model ? std::make_unique<KTools::FemModel>(*core.model) : nullptr),
-          flaw(core.flawGeometry ? std::make_unique<FlawGeometry>(*core.flawGeometry) : nullptr),
-          results(core.results ? std::make_unique<KTools::FemResults>(*core.results) : nullptr),
-          state(core.modelState)
-    {
-    }
-    std::unique_ptr<KTools::FemModel> model;
-    std::unique_ptr<FlawGeometry> flaw;
-    std::unique_ptr<KTools::FemResults> results;
-    std::int32_t state;
-};
-
-}  // namespace
-
-namespace {
-
 void GrowOneStep(KelvaneObject* app)
 {
     KELCore* core = app->core;
@@ -75,36 +48,6 @@ void GrowOneStep(KelvaneObject* app)
     int loadSteps = 0;
     if (!KelCmd::CheckLoadSteps(*app, *growth, loadSteps)) return;
     if (!KelCmd::MakeSureOfGrowthParams(*app, growth, params, variables)) return;
-    int loadSteps = growth->LoadStepCountCheck();
-    if (loadSteps < 0) {
-        if (Box(MessageKind::Warning, window, "Inconsistent loads",
-                "Inconsistent number of load steps/substeps amoung crack steps.\nComputed crack growth will "
-                "probably be invalid. \nContinue ?",
-                FX::MBOX_YES_NO) != KELMessageBox::ID_CLICKED_YES)
-            return;
-        loadSteps = -loadSteps;
-    }
-
-    // Growth parameters: the stored ones when complete, else from their wizard.
-    bool complete = false;
-    if ((core->modelState & KELCore::kStateGrowthParams) != 0) {
-        params = core->GetGrowthParams();
-        variables = core->GetGrowthVariables();
-        complete = KelCmd::GrowthParamsComplete(params);
-    }
-    if (!complete) {
-        const int coreUnits = static_cast<int>(core->femUnits.code);
-        const int analysisType = core->analysisMeta ? core->analysisMeta->analType : 0;
-        LoadStepMap& map = core->GetLoadStepMap();
-        GrowthParamWizard wizard(window, app->availableCodes, analysisType, growth, &map, false, true);
-        params.load_step_map = std::make_unique<LoadStepMap>(map);
-        params.fem_units = coreUnits;
-        wizard.SetParams(params);
-        if (!wizard.Execute()) return;
-        wizard.GetParams(params);
-        params.fem_units = KelCmd::WithCoreUpperUnits(params.fem_units, coreUnits);
-        if (params.saved_file_name.IsEmpty()) KelCmd::OfferToSaveGrowthParams(*app, params);
-    }
 
     // The grow wizard's set-up.
     FlawGeometry* flaw = core->flawGeometry.get();
@@ -152,14 +95,6 @@ void GrowOneStep(KelvaneObject* app)
     }
     core->SetMeshingParameters(stepMesh);
     core->SetTemplateDefaults(stepTemplates);
-    const int coreUnits = inputs.units;
-    if (units == 0 && coreUnits != 0) {
-        units = coreUnits;
-        KTools::Logger::Instance().Warning(
-            "%s", KTools::Translate("Unknown growth model units automatically switched to FEM units"));
-    }
-    units = KelCmd::WithCoreUpperUnits(units, coreUnits);
-    if (units != coreUnits) core->SetUnits(units);
     KelCmd::StoreGrowthModelUnits(*core, units);
     core->SetGrowthParams(&params, variables, nullptr);
 
