@@ -188,6 +188,13 @@ ExceptionMessages& GetExceptionMessages()
     return *table;
 }
 
+KTools::String ExceptionMessageOf(const KTools::ExceptBase& error)
+{
+    KTools::String message;
+    GetExceptionMessages().Format(message, error.Code(), error.Message());
+    return message;
+}
+
 void FillCoreExceptionMessages(ExceptionMessages& table, KTools::MessageCatalog& catalog)
 {
     for (const CoreMessage& message : kCoreMessages) {

@@ -10,6 +10,7 @@
 // conversions cannot read or write beyond its argument; and the fill keeps the English text of a
 // code whose translation has conversions other than the English one's.
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
@@ -42,6 +43,10 @@ private:
 
 /// The process-wide table, created empty on the first call.
 ExceptionMessages& GetExceptionMessages();
+
+/// The message the user is shown for a caught core error: its code and detail formatted by the
+/// process-wide table.
+KTools::String ExceptionMessageOf(const KTools::ExceptBase& error);
 
 /// Adds the core's message of every core error code to `table`, each passed through `catalog`.
 /// A translation whose conversions differ from the English text's (Conversions) is refused with

@@ -130,9 +130,7 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
         try {
             c.ComputeSif(options, true);
         } catch (const KCore::ExceptionBase& error) {
-            KTools::String message;
-            GetExceptionMessages().Format(message, error.Code(), error.Message());
-            ShowError(message);
+            ShowError(ExceptionMessageOf(error));
             return false;
         }
         growth = &c.GetCrackGrowth();

@@ -106,13 +106,6 @@ void StoreAnalysisOptions(KELCore& core, const AnalysisOptions& copy)
     }
 }
 
-KTools::String CoreErrorMessage(const KTools::ExceptBase& error)
-{
-    KTools::String message;
-    GetExceptionMessages().Format(message, error.Code(), error.Message());
-    return message;
-}
-
 WorkingDirChange WorkingDirChangeFor(bool chosen, const KTools::String& current, const KTools::String& dir)
 {
     if (!chosen) return WorkingDirChange::kChange;

@@ -55,8 +55,6 @@ bool CheckAnalysisFilesShown(KelvaneObject& app, AnalysisOptions& copy, const KT
 /// the ABAQUS and NASTRAN crack contact. Nothing for a record of no code.
 void StoreAnalysisOptions(KCore::KELCore& core, const AnalysisOptions& copy);
 
-/// The message of a core exception as the core's message table formats its code and detail.
-KTools::String CoreErrorMessage(const KTools::ExceptBase& error);
 
 /// What the working directory does for a base name in `dir`.
 enum class WorkingDirChange { kKeep, kChange, kAsk };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/command_set.hpp"
@@ -39,7 +40,7 @@ constexpr FXint kSpace = 10;
 
 void ShowCoreError(KelvaneObject& app, const KCore::ExceptionBase& error)
 {
-    app.ShowError(KelCmd::CoreMessage(error));
+    app.ShowError(ExceptionMessageOf(error));
 }
 
 bool AskYesNo(KelvaneObject& app, const char* title, const char* text)

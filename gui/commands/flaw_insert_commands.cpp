@@ -158,9 +158,7 @@ public:
             call(status);
         } catch (const KTools::ExceptBase& error) {
             if (status != nullptr) status->Hide();
-            KTools::String message;
-            GetExceptionMessages().Format(message, error.Code(), error.Message());
-            app_->ShowError(message);
+            app_->ShowError(ExceptionMessageOf(error));
             Restore();
             return;
         } catch (const KelvaneObject::CancelException&) {
@@ -464,9 +462,7 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
         try {
             core->CombineFlawFiles(files, flawFile);
         } catch (const KTools::ExceptBase& error) {
-            KTools::String message;
-            GetExceptionMessages().Format(message, error.Code(), error.Message());
-            app->ShowError(message);
+            app->ShowError(ExceptionMessageOf(error));
             return;
         }
     }

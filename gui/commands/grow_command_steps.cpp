@@ -75,13 +75,6 @@ FX::FXuint GrowthBox(MessageKind kind, FX::FXWindow* owner, const char* title, c
                                          buttons);
 }
 
-KTools::String CoreMessage(const KTools::ExceptBase& error)
-{
-    KTools::String message;
-    GetExceptionMessages().Format(message, error.Code(), error.Message());
-    return message;
-}
-
 bool NewestStepHasSifs(const CrackGrowth* growth)
 {
     if (growth == nullptr || growth->steps.Count() == 0) return false;
@@ -264,7 +257,7 @@ bool RunGrowthStep(KelvaneObject& app, const GrowthStepRoad& road,
         grow(&status);
     } catch (const KTools::ExceptBase& error) {
         failed();
-        app.ShowError(CoreMessage(error));
+        app.ShowError(ExceptionMessageOf(error));
     } catch (const KelvaneObject::CancelException&) {
         failed();
     } catch (const KELCore::CancelException&) {

@@ -40,8 +40,6 @@ namespace KelCmd {
 /// A message box on `owner` through the prompter, title and text translated.
 FX::FXuint GrowthBox(MessageKind kind, FX::FXWindow* owner, const char* title, const char* text, FX::FXuint buttons);
 
-/// The message text of a caught core exception (its code and detail formatted).
-KTools::String CoreMessage(const KTools::ExceptBase& error);
 
 /// The newest crack step has a front, that front a point, and the point SIF values.
 bool NewestStepHasSifs(const CrackGrowth* growth);

@@ -2,6 +2,7 @@
 // makes sure SIFs and complete growth parameters exist, lets the user set the step up in the
 // grow wizard, and has the core fit the new fronts and remesh under a progress window. A step
 // that fails puts the model, flaw and results back as they were before it.
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "gui/app/kel_main_window.hpp"
@@ -72,7 +73,7 @@ void GrowOneStep(KelvaneObject* app)
         if (!wizard.Initialise(inputs.fits, params, variables, inputs.mesh, templates, inputs.units, inputs.closed))
             return;
     } catch (const KTools::ExceptBase& error) {
-        app->ShowError(KelCmd::CoreMessage(error));
+        app->ShowError(ExceptionMessageOf(error));
         return;
     }
     wizard.SetFlawGeometry(*flaw);

@@ -2,6 +2,7 @@
 // crack command. Grow-and-merge grows the fronts from SIFs and merges those that meet (meant for
 // nearly coplanar surface cracks); read growth takes the new front points from files, so it
 // needs no SIFs and no growth parameters.
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/grow_merge_data.hpp"
@@ -58,7 +59,7 @@ void GrowAndMerge(KelvaneObject* app)
         wizard.SetInputs(params, variables, inputs.mesh, templates);
         wizard.SetFlaw(*flaw);
     } catch (const KTools::ExceptBase& error) {
-        app->ShowError(KelCmd::CoreMessage(error));
+        app->ShowError(ExceptionMessageOf(error));
         return;
     }
     if (UiPrompter::Current().RunModal(wizard) == 0) {

@@ -65,9 +65,7 @@ void InformationBox(KelvaneObject& app, const char* title, const char* text)
 // A core error of a computation in the error box; the command then ends without a window.
 void ShowCoreError(KelvaneObject& app, const KCore::ExceptionBase& error)
 {
-    KTools::String message;
-    GetExceptionMessages().Format(message, error.Code(), error.Message());
-    app.ShowError(message);
+    app.ShowError(ExceptionMessageOf(error));
 }
 
 KELView::Camera MainViewCamera(KelvaneObject& app)

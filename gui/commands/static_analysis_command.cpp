@@ -6,6 +6,7 @@
 
 #include <fx.h>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/analysis_command_steps.hpp"
@@ -61,7 +62,7 @@ void ComputeSifsAndUpdateDatabase(KelvaneObject& app)
             core.crackGrowth && core.crackGrowth->steps.Count() > 1)
             core.IntegrateStep(-1);
     } catch (const KTools::ExceptBase& error) {
-        app.ShowError(KelCmd::CoreErrorMessage(error));
+        app.ShowError(ExceptionMessageOf(error));
         return;
     }
     KelCmd::RewriteLastDatabase(app);
@@ -122,7 +123,7 @@ void RunStaticAnalysis(KelvaneObject& app)
     try {
         core->RunAnalysis(code, baseName, copy.get());
     } catch (const KTools::ExceptBase& error) {
-        app.ShowError(KelCmd::CoreErrorMessage(error));
+        app.ShowError(ExceptionMessageOf(error));
         failed = true;
     } catch (const std::exception& error) {
         app.ShowError(error.what());
