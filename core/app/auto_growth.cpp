@@ -32,6 +32,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "records/history/fit_front_params.hpp"
 
 namespace KCore {
 
@@ -60,25 +61,6 @@ public:
 private:
     int token_;
 };
-
-// The fit data of a front after a reset of fitting and extension.
-FitFrontParams::FitData ResetFitEntry()
-{
-    FitFrontParams::FitData d;
-    d.fitType = FitFrontParams::FIXED_ORDER_POLY;
-    d.polyOrder = 3;
-    d.discardStart = 1;
-    d.discardEnd = 1;
-    d.extrapolateStart = 3.0;
-    d.extrapolateEnd = 3.0;
-    d.multPolyRatio = 5;
-    d.mvPolyRange = 15;
-    d.retainAllNodes = false;
-    d.autoAdjustFit = true;
-    d.isPartialFit = false;
-    d.partialExtensionTol = 0.0;
-    return d;
-}
 
 // Subcritical growth over load steps that carry an external stress distribution: each becomes
 // a crack-face traction of its own load step and an "External Dist CFT" entry of the analysis
@@ -206,7 +188,7 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
         }
         if (reset) {
             frontFitData = std::make_unique<KTools::List<FitFrontParams::FitData>>();
-            for (int f = 0; f < lastFronts; ++f) frontFitData->Append(ResetFitEntry());
+            for (int f = 0; f < lastFronts; ++f) frontFitData->Append(ResetFitData());
             for (double& m : growthVariables->front_mult) m = 1.0;
         }
 

@@ -99,3 +99,9 @@ public:
 /// Sets both extrapolations of entry `index` of `fits`; a negative index counts from the end
 /// (-1 the last). False, the list unchanged, for an index outside it either way.
 bool SetFitExtrapolation(KTools::List<FitFrontParams::FitData>& fits, int index, double start, double end);
+
+/// The fitting of one front after fitting and extension are reset (a front split or removed):
+/// fixed-order cubic, one end point discarded and 3 percent extrapolated at each end, a wider
+/// moving-polynomial range (15), automatic adjustment on, no partial fit. The automatic growth
+/// and the interactive growth step both reset through it.
+FitFrontParams::FitData ResetFitData();

@@ -38,24 +38,6 @@ double StartingDistStep(double distStep, const TemplateParams& templates, const 
     return 0.01;
 }
 
-FitFrontParams::FitData ResetFitData()
-{
-    FitFrontParams::FitData fit;
-    fit.fitType = FitFrontParams::FIXED_ORDER_POLY;
-    fit.polyOrder = 3;
-    fit.discardStart = 1;
-    fit.discardEnd = 1;
-    fit.extrapolateStart = 3.0;
-    fit.extrapolateEnd = 3.0;
-    fit.multPolyRatio = 5;
-    fit.mvPolyRange = 15;
-    fit.retainAllNodes = false;
-    fit.autoAdjustFit = true;
-    fit.isPartialFit = false;
-    fit.partialExtensionTol = 0.0;
-    return fit;
-}
-
 FitReset FittingReset(int flawFronts, int newestFronts, int previousFronts, int stepCount,
                       const KTools::List<FitFrontParams::FitData>& fits)
 {

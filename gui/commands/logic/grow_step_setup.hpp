@@ -27,10 +27,6 @@ void TrimTemplateRadii(TemplateParams& templates, int flawFronts);
 /// flaw has a radius), else 0.01.
 double StartingDistStep(double distStep, const TemplateParams& templates, const TemplateParams& flawTemplates);
 
-/// The fitting of one front after a reset: ends discarded and extrapolated a little more, a
-/// wider moving-polynomial range.
-FitFrontParams::FitData ResetFitData();
-
 /// Why the fitting starts over for this step.
 enum class FitReset { kNone, kSplitFront, kFrontRemoved };
 
