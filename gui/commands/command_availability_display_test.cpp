@@ -3,8 +3,6 @@
 // set to one situation after another. After a menu command and the event loop's refresh, the
 // enabled rows read from the window tree are the ones the command table gives for that
 // situation; the expected sets are typed here from the table's situations, not computed.
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -13,24 +11,18 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "testsupport/gl/pin_libraries.hpp"
-
 #include "flaws/flaw_geometry.hpp"
-#include "gui/app/command_set_hook.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/app/start_gui.hpp"
-#include "gui/commands/command_set.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/settings.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/program_window_testing.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using KCore::KELCore;
 using Rows = std::set<std::string>;  // "Menu/Label"
 
@@ -94,46 +86,16 @@ std::unique_ptr<CrackGrowth> TwoSteps(int secondStepPoints)
     return growth;
 }
 
-class CommandAvailabilityDisplayTest : public ::testing::Test {
+class CommandAvailabilityDisplayTest : public KelTest::ProgramWindowTest {
 protected:
-    void SetUp() override
-    {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display != nullptr && *display != '\0') << "no DISPLAY: run under xvfb-run";
-        char pattern[] = "/tmp/kel_cmd_home_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home = pattern;
-        ::setenv("HOME", pattern, 1);
-        ::setenv("USERPROFILE", pattern, 1);
-        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
-    }
-    void TearDown() override
-    {
-        KelTest::PinLoadedLibraries();  // the main view's GL driver stays loaded past the display
-        delete appObject;  // the program's order: application object, toolkit application, core
-        delete app;
-        delete core;
-        KelApp::InstalledCommandSet() = nullptr;
-        if (!home.empty()) fs::remove_all(home);
-    }
-
     void Start()
     {
         KTools::Settings& settings = KTools::Settings::Instance();
         settings.WriteString("prog_defs", "fretting", "true");
         settings.WriteString("prog_defs", "single_crystal", "true");
         settings.WriteString("prog_defs", "electrical", "true");
-        app = new FX::FXApp("kelvane", "test");
         core = new KelTest::FakeCore();
-        static char name[] = "kel_gui_commands_display_tests";
-        char* argv[] = {name, nullptr};
-        ASSERT_EQ(StartGui(1, argv, core, app, appObject), 0);
-        ASSERT_NE(appObject, nullptr);
-        for (int i = 0; i < 20; ++i) {
-            app->runWhileEvents();
-            app->flush(true);
-            ::usleep(10000);
-        }
+        StartProgram(core, 20);
     }
 
     // Back to no model: the state word and every record the situations set.
@@ -221,10 +183,7 @@ protected:
         EXPECT_EQ(enabled, expected) << situation;
     }
 
-    std::string home;
-    FX::FXApp* app = nullptr;
-    KelTest::FakeCore* core = nullptr;
-    KelvaneObject* appObject = nullptr;
+    KelTest::FakeCore* core = nullptr;  // the program's core, owned by the fixture
 };
 
 TEST_F(CommandAvailabilityDisplayTest, MenuRowsFollowTheCoreThroughTheTablesSituations)

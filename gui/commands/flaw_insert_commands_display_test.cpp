@@ -3,7 +3,6 @@
 // model back, the status line as before), the refusals that come before the core is called,
 // "Save to file only", and which core operation the file command reaches. The dialogs' records
 // are filled by the test's prompter when the command runs them.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,10 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/exception_messages.hpp"
-#include "gui/app/command_set_hook.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/app/start_gui.hpp"
-#include "gui/commands/command_set.hpp"
 #include "gui/commands/flaw_insert_dialogs.hpp"
 #include "flaws/user_flaw.hpp"
 #include "gui/kit/kel_message_box.hpp"
@@ -28,6 +24,7 @@
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/growth_step_testing.hpp"
+#include "testsupport/program_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
@@ -62,38 +59,18 @@ std::unique_ptr<FlawGeometry> OnePatchFlaw(int kind)
     return flaw;
 }
 
-class FlawInsertDisplayTest : public ::testing::Test {
+class FlawInsertDisplayTest : public KelTest::ProgramWindowTest {
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display != nullptr && *display != '\0') << "no DISPLAY: run under xvfb-run";
-        char pattern[] = "/tmp/kel_flaw_cmd_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home = pattern;
-        ::setenv("HOME", pattern, 1);
-        ::setenv("USERPROFILE", pattern, 1);
-        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
-        app = new FX::FXApp("kelvane", "test");
+        KelTest::ProgramWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         core = new KelTest::FakeCore();
-        static char name[] = "kel_gui_commands_display_tests";
-        char* argv[] = {name, nullptr};
-        ASSERT_EQ(StartGui(1, argv, core, app, appObject), 0);
-        ASSERT_NE(appObject, nullptr);
-        for (int i = 0; i < 10; ++i) app->runWhileEvents();
-        // The shown main view has loaded the GL driver: kept loaded, its set-up is no leak.
-        KelTest::PinLoadedLibraries();
+        StartProgram(core);
+        if (HasFatalFailure()) return;
         core->SetState(KELCore::kStateMeshLoaded);
         core->model = std::make_unique<KTools::FemModel>();
         core->origModel = std::make_unique<KTools::FemModel>();
-    }
-    void TearDown() override
-    {
-        delete appObject;  // the program's order: application object, toolkit application, core
-        delete app;
-        delete core;
-        KelApp::InstalledCommandSet() = nullptr;
-        if (!home.empty()) fs::remove_all(home);
     }
 
     void Run(const char* command)
@@ -125,10 +102,7 @@ protected:
         };
     }
 
-    std::string home;
-    FX::FXApp* app = nullptr;
-    KelTest::FakeCore* core = nullptr;
-    KelvaneObject* appObject = nullptr;
+    KelTest::FakeCore* core = nullptr;  // the program's core, owned by the fixture
 };
 
 TEST_F(FlawInsertDisplayTest, AFailedInsertionShowsTheCoreErrorAndPutsTheUncrackedModelBack)

@@ -4,26 +4,19 @@
 // cracked model then lies in the plane z = 0, its corners on the circle of radius a about the
 // centre.
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include <fx.h>
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
-#include "gui/app/command_set_hook.hpp"
-#include "gui/app/start_gui.hpp"
-#include "gui/commands/command_set.hpp"
 #include "gui/commands/flaw_insert_dialogs.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/growth_step_testing.hpp"
+#include "testsupport/program_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class FillingPrompter : public KelTest::ScriptedPrompter {
 public:
@@ -39,22 +32,19 @@ public:
     }
 };
 
-TEST(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
+// The current folder a temporary one for the whole test, tear-down included: what the
+// program writes where it runs lands there.
+class FlawWizardEndToEnd : public KelTest::ProgramWindowTest {
+protected:
+    KelTest::InTempDir here{"kel_flaw_wizard_e2e"};
+};
+
+TEST_F(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
 {
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display != nullptr && *display != '\0') << "no DISPLAY: run under xvfb-run";
-    KelTest::InTempDir here("kel_flaw_wizard_e2e");
-    ::setenv("HOME", fs::current_path().c_str(), 1);
-    KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
-    auto* app = new FX::FXApp("kelvane", "test");
-    std::unique_ptr<KCore::KELCore> core = KelTest::DemoBlockCore();
+    KCore::KELCore* core = KelTest::DemoBlockCore().release();
     core->modelState = KCore::KELCore::kStateMeshLoaded;
-    KelvaneObject* appObject = nullptr;
-    static char name[] = "kel_gui_commands_display_tests";
-    char* argv[] = {name, nullptr};
-    ASSERT_EQ(StartGui(1, argv, core.get(), app, appObject), 0);
-    for (int i = 0; i < 10; ++i) app->runWhileEvents();
-    KelTest::PinLoadedLibraries();  // the shown main view has loaded the GL driver
+    StartProgram(core);
+    if (HasFatalFailure()) return;
     appObject->RebuildDisplayAndResetView();  // the surface search trees the front check uses
 
     constexpr double a = 2.0;
@@ -82,9 +72,6 @@ TEST(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
             EXPECT_NEAR((p - mid).Length(), 0.0, 1e-6 * a) << "front mid-side node " << k;
         }
     }
-    delete appObject;
-    delete app;
-    KelApp::InstalledCommandSet() = nullptr;
 }
 
 }  // namespace
