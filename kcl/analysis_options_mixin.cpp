@@ -747,11 +747,7 @@ void AnOptParamMixin::ApplyNastran(NastranOutOptions& o, KCore::KELCore& core)
         else if (w == "LOCAL_OUTPUT") o.output_type = NastranOutOptions::kLocalModel;
         else if (w == "TEMPLATE_OUTPUT") o.output_type = NastranOutOptions::kTemplateOnly;
     }
-    // The NASTRAN record has Python fields of its own, which its wrapper reads; the shared ones
-    // are what the session record shows. Both say the same.
     ApplyPython(o, pythonExe, pythonScript);
-    o.NastranOutOptions::python_exe = o.AnalysisOptions::python_exe;
-    o.NastranOutOptions::python_script = o.AnalysisOptions::python_script;
     if (o.has_global_model) {
         if (o.connection_type == 2) {
             o.locglob_contact = NastranContactFrom(locglobContact);
@@ -773,8 +769,7 @@ void AnOptParamMixin::ApplyNastran(NastranOutOptions& o, KCore::KELCore& core)
 
 void AnOptParamMixin::ApplySierra(SierraOutOptions& o, KCore::KELCore& core)
 {
-    o.num_procs = 1;
-    o.sierra_flags = 0x101;
+    ResetSierraRunOptions(o);
     o.num_procs = numProcs;
     o.python_script = pythonScript;
     for (const String& w : flags) {

@@ -619,7 +619,7 @@ TEST(AnOptParamMixinApply, APythonScriptWithoutAProgramRunsWithTheRecordsOwn)
         EXPECT_TRUE(o.python_exe == c.program) << c.statement << ": " << o.python_exe.CStr();
         EXPECT_TRUE(o.python_script == c.script) << c.statement;
         if (c.code == kAnOptNastran) {
-            // The NASTRAN wrapper reads the record's own pair of fields.
+            // The same fields as the NASTRAN wrapper sees them, through the record it takes.
             const auto& n = dynamic_cast<const NastranOutOptions&>(o);
             EXPECT_TRUE(n.NastranOutOptions::python_exe == c.program) << c.statement;
             EXPECT_TRUE(n.NastranOutOptions::python_script == c.script) << c.statement;
@@ -1098,8 +1098,6 @@ TEST(AnOptParamMixinRoundTrip, Nastran)
     for (const int connection : {1, 2}) {
         NastranOutOptions o;
         SetShared(o, "\"/opt/nx/nastran\" deck.bdf", "\"/opt/nx/nastran\"");
-        o.NastranOutOptions::python_exe = o.AnalysisOptions::python_exe;
-        o.NastranOutOptions::python_script = o.AnalysisOptions::python_script;
         o.connection_type = connection;
         o.geomcheck_off = true;
         o.output_type = 1;
