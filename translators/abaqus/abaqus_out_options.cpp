@@ -1,8 +1,5 @@
 #include "translators/abaqus/abaqus_out_options.hpp"
 
-// On Linux the ABAQUS command is "abaqus" (no ".bat" script).
-AbaqusOutOptions::AbaqusOutOptions() { executable = "abaqus"; }
-
 void ReadAbaqusSettings(const KTools::Settings& settings, AbaqusOutOptions& options)
 {
     const KTools::String section(kAbaqusSettingsSection);

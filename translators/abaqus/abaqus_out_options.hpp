@@ -30,9 +30,10 @@ struct AbaqusConstraintOpts {
 };
 
 /// The ABAQUS run and output options. The template ring count is the base's `num_contours`.
+/// The executable starts empty like every code's: the launcher comes from the settings (key
+/// "executable" of "kel_abaqus", seeded with "abaqus" at first start) or from a script's command.
 class AbaqusOutOptions : public AnalysisOptions {
 public:
-    AbaqusOutOptions();
     std::unique_ptr<AnalysisOptions> Clone() const override { return std::make_unique<AbaqusOutOptions>(*this); }
 
     int num_procs = 1;

@@ -68,6 +68,8 @@ TEST(AbaqusOutOptionsRecord, Defaults)
                 {"contour_integral_types", double(o.contour_integral_types), 0},
                 // the shared part keeps its own defaults under the ABAQUS record
                 {"num_contours", double(o.num_contours), 4}});
+    // A fresh record names no launcher: it comes from the settings or from a script's command.
+    EXPECT_EQ(Text(o.executable), "");
     EXPECT_EQ(Text(o.template_material), "");
     EXPECT_EQ(Text(o.restart_from), "");
     EXPECT_EQ(Text(o.map_global_model), "");

@@ -107,8 +107,6 @@ TEST(AbaqusJobCommand, LiteralLinesAndTheirArgumentVectors)
     AbaqusJobCommand("", String(("/w/" + longName).c_str()), longJob);
     EXPECT_EQ(std::string(longJob.command_args[1].CStr()), "job=" + longName);
     EXPECT_NE(std::string(longJob.command.CStr()).find("job=" + longName + " -interactive"), std::string::npos);
-    // The Linux default executable.
-    EXPECT_STREQ(AbaqusOutOptions().executable.CStr(), "abaqus");
 }
 
 TEST(AbaqusJobCommand, ReplaceJobName)
