@@ -262,14 +262,20 @@ struct Timings {
     }
 } timings;
 
+// The model of the benchmark's size attached to the main view, or null with the benchmark
+// skipped for the reason the view gives (no display, no 4.5 back end).
+DisplayObject* AttachOrSkip(MainView& view, benchmark::State& state)
+{
+    DisplayObject* model = view.Attach(static_cast<int>(state.range(0)));
+    if (model == nullptr) state.SkipWithError(view.error.c_str());
+    return model;
+}
+
 void BM_MainViewRotate(benchmark::State& state)
 {
     MainView& view = TheMainView();
-    DisplayObject* model = view.Attach(static_cast<int>(state.range(0)));
-    if (model == nullptr) {
-        state.SkipWithError(view.error.c_str());
-        return;
-    }
+    DisplayObject* model = AttachOrSkip(view, state);
+    if (model == nullptr) return;
     SizeTimings& t = timings.sizes[static_cast<int>(state.range(0))];
     t.faces = model->Groups().Lookup(KTools::String(kModelGroup))->triangles->Count();
     t.matrices.clear();
@@ -301,11 +307,8 @@ void BM_MainViewRotate(benchmark::State& state)
 void BM_BareDrawArrays(benchmark::State& state)
 {
     MainView& view = TheMainView();
-    DisplayObject* model = view.Attach(static_cast<int>(state.range(0)));
-    if (model == nullptr) {
-        state.SkipWithError(view.error.c_str());
-        return;
-    }
+    DisplayObject* model = AttachOrSkip(view, state);
+    if (model == nullptr) return;
     SizeTimings& t = timings.sizes[static_cast<int>(state.range(0))];
     if (t.matrices.empty()) t.matrices.push_back(model->TransMatrix());
     const int width = model->ViewportWidth(), height = model->ViewportHeight();
@@ -334,11 +337,8 @@ void BM_BareDrawArrays(benchmark::State& state)
 void BM_PairedFrames(benchmark::State& state)
 {
     MainView& view = TheMainView();
-    DisplayObject* model = view.Attach(static_cast<int>(state.range(0)));
-    if (model == nullptr) {
-        state.SkipWithError(view.error.c_str());
-        return;
-    }
+    DisplayObject* model = AttachOrSkip(view, state);
+    if (model == nullptr) return;
     SizeTimings& t = timings.sizes[static_cast<int>(state.range(0))];
     view.canvas->MakeCurrent();
     KelBench::BareDrawArrays bare(*model, kModelGroup);
