@@ -54,6 +54,8 @@ TEST(RunOptions, EmptySettingsGiveTheRecordDefaults)
     EXPECT_EQ(f.ansys->solver, 0);
     EXPECT_EQ(f.ansys->num_procs, ansys.num_procs);
     EXPECT_EQ(f.ansys->del_anal_files, ansys.del_anal_files);
+    // No launcher without the settings' "executable": the record's empty default, not a guess.
+    EXPECT_TRUE(f.abaqus->executable.IsEmpty()) << f.abaqus->executable.CStr();
     EXPECT_EQ(f.abaqus->num_procs, abaqus.num_procs);
     EXPECT_EQ(f.abaqus->ask_delete, abaqus.ask_delete);
     EXPECT_EQ(f.abaqus->output_frequency, abaqus.output_frequency);
