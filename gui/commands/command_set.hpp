@@ -36,6 +36,10 @@ public:
     /// The main window after a model was opened from `fileName`: a new display of the core's
     /// model with the camera fitted to it, the crack views and the window title.
     void ShowOpenedModel(const KTools::String& fileName);
+    /// Whether the working directory is to become `directory`, the folder of a model about to
+    /// be opened: yes when none was set in this run, or when the current one differs only by a
+    /// trailing separator; no when it is that folder; else the user is asked.
+    bool WorkingDirectoryWanted(const KTools::String& directory);
 };
 
 /// What the help commands share.
@@ -63,26 +67,38 @@ public:
 class CmdWorkingDir : public KelAppCommand {
 public:
     explicit CmdWorkingDir(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdCloseFile : public KelAppCommand {
 public:
     explicit CmdCloseFile(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdSaveAsFile : public KelAppCommand {
 public:
     explicit CmdSaveAsFile(KelvaneObject* app);
+    /// Asks for the database file name, then saves.
+    Kui::KuiStateToken* Execute() override;
+    /// Saves the database and its mesh under `fileName`, with companion names for the analysis
+    /// code; true when the core saved.
+    bool SaveFdb();
+
+    KTools::String fileName;   ///< the chosen name
+    KTools::String extension;  ///< its extension
 };
 
 class CmdImportFile : public CmdOpenFileBase {
 public:
     explicit CmdImportFile(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdExportFile : public KelAppCommand {
 public:
     explicit CmdExportFile(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdReadResults : public KelAppCommand {
@@ -98,16 +114,19 @@ public:
 class CmdQuit : public KelAppCommand {
 public:
     explicit CmdQuit(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdPreferences : public KelAppCommand {
 public:
     explicit CmdPreferences(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdConvUnits : public KelAppCommand {
 public:
     explicit CmdConvUnits(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdFlawWizard : public KelAppCommand {
@@ -291,6 +310,7 @@ public:
 class CmdViewBCs : public KelAppCommand {
 public:
     explicit CmdViewBCs(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdAContourIntegral : public KelAppCommand {

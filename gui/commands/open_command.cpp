@@ -51,6 +51,24 @@ void CmdOpenFileBase::ShowOpenedModel(const KTools::String& fileName)
     app->UpdateWindowTitle();
 }
 
+bool CmdOpenFileBase::WorkingDirectoryWanted(const KTools::String& dir)
+{
+    KelvaneObject* app = App();
+    switch (KelOpen::WorkingDirectoryStep(app->workingDirSet, app->core->workingDirectory, dir)) {
+    case KelOpen::WorkDirStep::Set:
+        return true;
+    case KelOpen::WorkDirStep::Keep:
+        return false;
+    case KelOpen::WorkDirStep::Ask:
+        break;
+    }
+    FX::FXString text;
+    text.format(Translate("The current working directory is:\n\n%s\n\nWould you like to change it to:\n\n%s"),
+                app->core->workingDirectory.CStr(), dir.CStr());
+    return UiPrompter::Current().Message(MessageKind::Question, app->mainWindow, Translate("Working Directory"), text,
+                                         FX::MBOX_YES_NO) == KELMessageBox::ID_CLICKED_YES;
+}
+
 Kui::KuiStateToken* CmdOpenFile::Execute()
 {
     KelvaneObject* app = App();
@@ -62,24 +80,7 @@ Kui::KuiStateToken* CmdOpenFile::Execute()
     }
     const KTools::String dir = path.DirName();
 
-    bool setDirectory = false;
-    switch (KelOpen::WorkingDirectoryStep(app->workingDirSet, app->core->workingDirectory, dir)) {
-    case KelOpen::WorkDirStep::Set:
-        setDirectory = true;
-        break;
-    case KelOpen::WorkDirStep::Keep:
-        break;
-    case KelOpen::WorkDirStep::Ask: {
-        FX::FXString text;
-        text.format(Translate("The current working directory is:\n\n%s\n\nWould you like to change it to:\n\n%s"),
-                    app->core->workingDirectory.CStr(), dir.CStr());
-        setDirectory = UiPrompter::Current().Message(MessageKind::Question, app->mainWindow,
-                                                     Translate("Working Directory"), text, FX::MBOX_YES_NO) ==
-                       KELMessageBox::ID_CLICKED_YES;
-        break;
-    }
-    }
-    if (setDirectory) {
+    if (WorkingDirectoryWanted(dir)) {
         app->StartSessionLog(path);
         app->SetWorkingDirectory(dir);
     }

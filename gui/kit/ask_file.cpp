@@ -159,8 +159,8 @@ bool AskOpenFiles(FX::FXWindow* parent, const String& extension, const String& d
     return AskOpenFiles(parent, One(extension), One(description), paths, title);
 }
 
-bool AskSaveFile(FX::FXWindow* parent, const KelStrings& extensions, const KelStrings& descriptions,
-                 std::ofstream& out, String& path, const String& proposedName, const String& title)
+bool AskSaveFileName(FX::FXWindow* parent, const KelStrings& extensions, const KelStrings& descriptions, String& path,
+                     const String& proposedName, const String& title)
 {
     FileQuestion question;
     question.title = TitleOr(title, "Save File As");
@@ -180,13 +180,28 @@ bool AskSaveFile(FX::FXWindow* parent, const KelStrings& extensions, const KelSt
                                                                 FX::MBOX_OK_CANCEL);
         if (answer != KELMessageBox::ID_CLICKED_OK) return false;
     }
+    SaveSettings();
+    path = chosen;
+    return true;
+}
+
+bool AskSaveFile(FX::FXWindow* parent, const KelStrings& extensions, const KelStrings& descriptions,
+                 std::ofstream& out, String& path, const String& proposedName, const String& title)
+{
+    String chosen = path;
+    if (!AskSaveFileName(parent, extensions, descriptions, chosen, proposedName, title)) return false;
     if (!OpenForWriting(out, chosen)) {
         ShowWriteError(parent, chosen, MessageKind::Warning);
         return false;
     }
-    SaveSettings();
     path = chosen;
     return true;
+}
+
+bool AskSaveFileName(FX::FXWindow* parent, const String& extension, const String& description, String& path,
+                     const String& proposedName, const String& title)
+{
+    return AskSaveFileName(parent, One(extension), One(description), path, proposedName, title);
 }
 
 bool AskSaveFile(FX::FXWindow* parent, const String& extension, const String& description, std::ofstream& out,

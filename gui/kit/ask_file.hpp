@@ -49,6 +49,13 @@ bool AskSaveFile(FX::FXWindow* parent, const KTools::String& extension, const KT
                  std::ofstream& out, KTools::String& path, const KTools::String& proposedName = "",
                  const KTools::String& title = "");
 
+/// AskSaveFile without opening the file: the chosen name only, after the overwrite question, so
+/// that a file the caller replaces through a safe writer keeps its bytes until then.
+bool AskSaveFileName(FX::FXWindow* parent, const KelStrings& extensions, const KelStrings& descriptions,
+                     KTools::String& path, const KTools::String& proposedName = "", const KTools::String& title = "");
+bool AskSaveFileName(FX::FXWindow* parent, const KTools::String& extension, const KTools::String& description,
+                     KTools::String& path, const KTools::String& proposedName = "", const KTools::String& title = "");
+
 /// Opens `out` on `path` without asking (an existing file is replaced); an empty `path` asks
 /// with AskSaveFile instead. `path` changes only through that question.
 bool OpenOutputFile(FX::FXWindow* parent, const KelStrings& extensions, const KelStrings& descriptions,

@@ -44,6 +44,17 @@ public:
     /// The extra model files of the last OpenFdbModel call, in order (its call records them "-").
     std::vector<std::string> openFdbExtraFiles;
 
+    // ----- the model import and save commands -----
+    /// The extra files and retained node ids of the last OpenMeshModel call (its call records
+    /// them "-"), and the models it was handed (not owned; compared only).
+    std::vector<std::string> openMeshExtraFiles;
+    std::vector<int> openMeshRetainedNodes;
+    const KTools::FemModel* openMeshModel = nullptr;
+    const KTools::FemModel* openMeshGlobalModel = nullptr;
+    /// The flags of the last SaveFdbModel or SaveMeshModel call, in order.
+    std::vector<int> saveFlags;
+    // ----- end of the model import and save commands -----
+
     /// Sets the model state word (KELCore::ModelStateBit bits).
     void SetState(std::int32_t state) { modelState = state; }
     /// The next call of `op` throws KCore::ExceptionBase(code, detail) after being recorded;
@@ -131,7 +142,15 @@ public:
         Enter("OpenFdbModel", fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile);
     }
     void OpenMeshModel(int modelType, const KTools::String& fileName, const KTools::String& globalName, const KTools::List<KTools::FileName>& extraFiles, const KTools::List<int>& retainedNodes, const KTools::String& retainedNodesFile, bool retainOldFronts, KTools::FemModel* model, KTools::FemModel* globalModel, bool retainAutoCutSurf, bool buildGeometry, bool checkInputMesh) override
-    { Enter("OpenMeshModel", modelType, fileName, globalName, extraFiles, retainedNodes, retainedNodesFile, retainOldFronts, model, globalModel, retainAutoCutSurf, buildGeometry, checkInputMesh); }
+    {
+        openMeshExtraFiles.clear();
+        for (int i = 0; i < extraFiles.Count(); ++i) openMeshExtraFiles.push_back(extraFiles[i].name.CStr());
+        openMeshRetainedNodes.clear();
+        for (int i = 0; i < retainedNodes.Count(); ++i) openMeshRetainedNodes.push_back(retainedNodes[i]);
+        openMeshModel = model;
+        openMeshGlobalModel = globalModel;
+        Enter("OpenMeshModel", modelType, fileName, globalName, extraFiles, retainedNodes, retainedNodesFile, retainOldFronts, model, globalModel, retainAutoCutSurf, buildGeometry, checkInputMesh);
+    }
     std::unique_ptr<FileOutputTable> GetCODTable(int crackStep, int front, int loadStep, int substep, int flags, Units femUnits, Units displayUnits) override
     { Enter("GetCODTable", crackStep, front, loadStep, substep, flags, femUnits, displayUnits); return nullptr; }
     std::unique_ptr<FileOutputTable> GetElectrostaticERRTable(int crackStep, int front, int loadStep, int substep, int flags, Units femUnits, Units displayUnits) override
@@ -173,11 +192,19 @@ public:
     void RunAnalysis(int modelType, const KTools::String& fileName, AnalysisOptions* options) override
     { Enter("RunAnalysis", modelType, fileName, options); }
     void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName, const KTools::String& rsltFileName, const KTools::String& globalFileName, int analysisCode, const KTools::List<AnalysisFlags>& flags) override
-    { Enter("SaveFdbModel", fileName, meshFileName, rsltFileName, globalFileName, analysisCode, flags); }
+    {
+        saveFlags.clear();
+        for (int i = 0; i < flags.Count(); ++i) saveFlags.push_back(flags[i]);
+        Enter("SaveFdbModel", fileName, meshFileName, rsltFileName, globalFileName, analysisCode, flags);
+    }
     void SaveGrowthParams(const KTools::String& fileName) override
     { Enter("SaveGrowthParams", fileName); }
     void SaveMeshModel(const KTools::String& fileName, int modelType, const KTools::List<AnalysisFlags>& flags) override
-    { Enter("SaveMeshModel", fileName, modelType, flags); }
+    {
+        saveFlags.clear();
+        for (int i = 0; i < flags.Count(); ++i) saveFlags.push_back(flags[i]);
+        Enter("SaveMeshModel", fileName, modelType, flags);
+    }
     void SetDisplayUnits(int code) override
     { Enter("SetDisplayUnits", code); }
     void SetEdgeParameters(double kinkAngle, bool planarSeed, double planarAngle, int planarFacets, const KTools::List<KTools::Vec3D>& retainLines, const KTools::List<bool>& infiniteExtent, const KTools::List<double>& tolerances) override

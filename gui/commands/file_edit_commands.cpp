@@ -1,0 +1,173 @@
+// The small File, Edit and Loads menu commands: closing the model, quitting, the working
+// directory, the preferences, the unit conversion and the boundary-condition view.
+#include <fx.h>
+
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "display/display_object.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/app/startup_settings.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/model_io_dialogs.hpp"
+#include "gui/kit/ask_file.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
+#include "msh3d/base/mesh_params.hpp"
+#include "records/views/view_mngr_base.hpp"
+
+namespace {
+
+using KTools::Translate;
+
+void ShowCoreError(KelvaneObject& app, const KTools::ExceptBase& error)
+{
+    KTools::String message;
+    GetExceptionMessages().Format(message, error.Code(), error.Message());
+    app.ShowError(message);
+}
+
+bool AnsweredCancel(KelvaneObject& app, const char* text)
+{
+    return UiPrompter::Current().Message(MessageKind::Information, app.mainWindow, Translate("Save Model Warning"),
+                                         Translate(text), FX::MBOX_OK_CANCEL) == KELMessageBox::ID_CLICKED_CANCEL;
+}
+
+// Every entry of the toolkit registry's "SETTINGS" section into the settings registry's.
+void CopyToolkitSettings()
+{
+    FX::FXApp* toolkit = FX::FXApp::instance();
+    if (toolkit == nullptr) return;
+    FX::FXStringDict* section = toolkit->reg().find("SETTINGS");
+    if (section == nullptr) return;
+    KTools::Settings& settings = KTools::Settings::Instance();
+    for (FX::FXint at = section->first(); at < section->size(); at = section->next(at))
+        settings.WriteString("SETTINGS", section->key(at), section->data(at));
+}
+
+}  // namespace
+
+Kui::KuiStateToken* CmdCloseFile::Execute()
+{
+    KelvaneObject* app = App();
+    KCore::KELCore& core = *app->core;
+    // After a growth analysis run the unsaved bit tells nothing the user can save: no question.
+    if ((core.modelState & KCore::KELCore::kStateChanged) != 0 &&
+        (core.modelState & KCore::KELCore::kStateGrowthAnalysis) == 0 &&
+        AnsweredCancel(*app, "Model has not been saved. \nSelect OK to Close."))
+        return nullptr;
+
+    if (app->modelDisplay) app->modelDisplay->ClearAll();
+    KELMainWindow* window = app->mainWindow;
+    if (window != nullptr) window->SetStatusText(Translate("Closing model ..."));
+    try {
+        core.CloseModel();
+    } catch (const KTools::ExceptBase& error) {
+        ShowCoreError(*app, error);  // the rest of the close goes on
+    }
+    if (window != nullptr) window->ClearStatusText();
+    core.modelState &= ~KCore::KELCore::kStateGrowthAnalysis;
+    ViewMngrBase::Instance().Reset();
+    if (window != nullptr) window->ClearDisplay();
+    app->UpdateWindowTitle();
+    app->StopPythonRecording();
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdQuit::Execute()
+{
+    KelvaneObject* app = App();
+    if ((app->core->modelState & KCore::KELCore::kStateChanged) != 0 &&
+        AnsweredCancel(*app, "Model has not been saved. \nSelect OK to Quit anyway!"))
+        return nullptr;
+    // The event loop ends once the menu handler has returned.
+    if (FX::FXApp::instance() != nullptr) FX::FXApp::instance()->exit(0);
+    CopyToolkitSettings();
+    KTools::Settings::Instance().Save();
+    app->StopPythonRecording();
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdWorkingDir::Execute()
+{
+    KelvaneObject* app = App();
+    KCore::KELCore& core = *app->core;
+    if (app->workingDirSet && app->sessionLogOpen &&
+        UiPrompter::Current().Message(MessageKind::Question, app->mainWindow, Translate("Session Log"),
+                                      Translate("The session log is already open.\nClose it and start a new log?"),
+                                      FX::MBOX_YES_NO) == KELMessageBox::ID_CLICKED_YES) {
+        delete core.recorder.commandStream;
+        core.recorder.commandStream = nullptr;
+        core.recordingOn = false;
+        core.sessionLogName = KTools::String();
+        app->sessionLogOpen = false;
+        app->offerSessionLog = true;
+        app->workingDirSet = false;
+    }
+
+    KTools::String directory;
+    if (!AskDirectory(app->mainWindow, directory, Translate("Set the current working directory:"))) return nullptr;
+    // The record goes into the chosen directory itself: the path names it with a final separator.
+    const KTools::String path = directory + "/";
+    app->workingDirSet = false;
+    app->StartSessionLog(path);
+    KelvaneObject::SetLogDirectory(directory);
+    app->SetWorkingDirectory(directory);
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdPreferences::Execute()
+{
+    KelvaneObject* app = App();
+    KELMainWindow* window = app->mainWindow;
+    PreferenceDialog dialog(window, window != nullptr ? window->getWidth() : 0,
+                            window != nullptr ? window->getHeight() : 0);
+    if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
+
+    CopyToolkitSettings();
+    dialog.StoreSettings();
+    KTools::Settings& settings = KTools::Settings::Instance();
+    settings.Save();
+    app->availableCodes = KelApp::ParseAvailableCodes(settings.ReadString("avail_codes", "codes", "ANSYS|ABAQUS|NASTRAN"));
+    Msh3D::MeshParams mesh;
+    mesh.LoadSettings();
+    app->core->meshParams = mesh;
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdConvUnits::Execute()
+{
+    KelvaneObject* app = App();
+    KCore::KELCore& core = *app->core;
+    KELDialogBox dialog(OwnerOrRoot(app->mainWindow), Translate("Model units"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10,
+                        10, 10, 10, 10);
+    auto* panel = new UnitsConvPanel(dialog.container, &dialog, Translate("Set Unit Conversion"));
+    panel->SetUnits(core.femUnits, core.displayUnits);
+    if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
+    Units fem;
+    Units display;
+    panel->GetUnits(fem, display);
+    try {
+        core.SetFemUnits(static_cast<int>(fem.code));
+        core.SetDisplayUnits(static_cast<int>(display.code));
+    } catch (const KTools::ExceptBase& error) {
+        ShowCoreError(*app, error);
+    }
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdViewBCs::Execute()
+{
+    KelvaneObject* app = App();
+    KELMainWindow* window = app->mainWindow;
+    ViewCameraSet view;
+    if (window != nullptr && window->SidePanel() != nullptr) view = *window->SidePanel()->GetViewRecord();
+    ViewBCsWizard wizard(window, Translate("View boundary conditions"), view, app->core->model.get());
+    wizard.Execute();
+    return nullptr;
+}

@@ -1,0 +1,246 @@
+// The close, quit, working-directory, preference and unit-conversion commands without a
+// display: the questions they ask, what a Cancel leaves alone, and what reaches the core and
+// the settings file.
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/kel_core.hpp"
+#include "gui/app/command_set_hook.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/model_io_dialogs.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "ktools/io/settings.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using State = KCore::KELCore::ModelStateBit;
+
+constexpr FX::FXuint kAccept = 1;
+constexpr FX::FXuint kCancelled = 0;
+constexpr FX::FXuint kOk = KELMessageBox::ID_CLICKED_OK;
+constexpr FX::FXuint kCancel = KELMessageBox::ID_CLICKED_CANCEL;
+constexpr FX::FXuint kYes = KELMessageBox::ID_CLICKED_YES;
+constexpr FX::FXuint kNo = KELMessageBox::ID_CLICKED_NO;
+
+class FillingPrompter : public KelTest::ScriptedPrompter {
+public:
+    std::function<void(FX::FXDialogBox&)> fill;
+    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
+    {
+        if (fill) fill(dialog);
+        return KelTest::ScriptedPrompter::RunModal(dialog);
+    }
+};
+
+class FileEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = KelTest::TempDir("file_edit");
+        const std::string home = KelTest::TempDir("file_edit_home");
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        KTools::Settings::Instance() = KTools::Settings();
+        KTools::Settings::Instance().SetAppName("kel_file_edit_test");
+        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
+        app = new FX::FXApp("kelvane", "test");
+        appObject = new KelvaneObject(&core, app, settings);
+        appObject->offerSessionLog = false;
+    }
+    void TearDown() override
+    {
+        delete appObject;
+        delete app;
+        KelApp::InstalledCommandSet() = nullptr;
+    }
+    void Run(const char* name) { appObject->commands.Find(name)->Execute(); }
+    std::string SettingsFile() const { return KTools::Settings::Instance().FilePath().CStr(); }
+
+    KelTest::FakeCore core;
+    KTools::Settings settings;
+    FX::FXApp* app = nullptr;
+    KelvaneObject* appObject = nullptr;
+    std::string dir;
+};
+
+TEST_F(FileEditTest, CloseAsksOnlyForAnUnsavedModelOutsideAGrowthRun)
+{
+    const struct {
+        int state;
+        bool asks;
+    } cases[] = {{State::kStateMeshLoaded, false},
+                 {State::kStateMeshLoaded | State::kStateChanged, true},
+                 {State::kStateChanged | State::kStateGrowthAnalysis, false}};
+    for (const auto& c : cases) {
+        core.calls.clear();
+        core.SetState(c.state);
+        KelTest::ScriptedPrompter prompter;
+        if (c.asks) prompter.Answer(kOk);
+        Run("CmdCloseFile");
+        ASSERT_EQ(prompter.asked.size(), c.asks ? 1u : 0u) << c.state;
+        if (c.asks) {
+            EXPECT_EQ(prompter.asked[0].title, "Save Model Warning");
+            EXPECT_EQ(prompter.asked[0].text, "Model has not been saved. \nSelect OK to Close.");
+            EXPECT_EQ(prompter.asked[0].buttons, FX::MBOX_OK_CANCEL);
+        }
+        EXPECT_EQ(core.CountOf("CloseModel"), 1);
+        EXPECT_EQ(core.modelState & State::kStateGrowthAnalysis, 0);
+    }
+
+    // Cancel changes nothing.
+    core.calls.clear();
+    core.SetState(State::kStateChanged | State::kStateMeshLoaded);
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(kCancel);
+    Run("CmdCloseFile");
+    EXPECT_EQ(core.CountOf("CloseModel"), 0);
+    EXPECT_EQ(core.modelState, State::kStateChanged | State::kStateMeshLoaded);
+}
+
+TEST_F(FileEditTest, FailedCloseIsShownAndTheCloseGoesOn)
+{
+    core.SetState(State::kStateGrowthAnalysis);
+    core.ThrowOn("CloseModel", 144);
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(kOk);
+    Run("CmdCloseFile");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
+    EXPECT_EQ(core.modelState & State::kStateGrowthAnalysis, 0);
+}
+
+TEST_F(FileEditTest, QuitWithUnsavedChangesAndCancelKeepsRunning)
+{
+    // After a growth run the question still comes.
+    core.SetState(State::kStateChanged | State::kStateGrowthAnalysis);
+    app->reg().writeStringEntry("SETTINGS", "directory", "/work/somewhere");
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(kCancel);
+    Run("CmdQuit");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Save Model Warning");
+    EXPECT_EQ(prompter.asked[0].text, "Model has not been saved. \nSelect OK to Quit anyway!");
+    EXPECT_FALSE(fs::exists(SettingsFile()));  // nothing saved
+    EXPECT_EQ(KTools::Settings::Instance().ReadString("SETTINGS", "directory", "unset"), KTools::String("unset"));
+}
+
+TEST_F(FileEditTest, QuitWritesTheToolkitSettingsIntoTheSettingsFile)
+{
+    core.SetState(State::kStateMeshLoaded);  // saved: no question
+    app->reg().writeStringEntry("SETTINGS", "directory", "/work/somewhere");
+    app->reg().writeStringEntry("SETTINGS", "normalfont", "helvetica,90,normal");
+    KelTest::ScriptedPrompter prompter;
+    Run("CmdQuit");
+    EXPECT_TRUE(prompter.asked.empty());
+    ASSERT_TRUE(fs::exists(SettingsFile()));
+    KTools::Settings saved;
+    ASSERT_TRUE(saved.ReadFile(SettingsFile().c_str()));
+    EXPECT_EQ(saved.ReadString("SETTINGS", "directory", ""), KTools::String("/work/somewhere"));
+    EXPECT_EQ(saved.ReadString("SETTINGS", "normalfont", ""), KTools::String("helvetica,90,normal"));
+}
+
+TEST_F(FileEditTest, PreferencesRebuildTheAvailableCodes)
+{
+    const struct {
+        const char* codes;  // nullptr: not set
+        int mask;
+    } cases[] = {{"NASTRAN|FOO|ABAQUS", 12}, {"ansys|ABAQUS", 4}, {nullptr, 14}, {"SIERRA|OXBOLT", 48}, {"", 0}};
+    for (const auto& c : cases) {
+        KTools::Settings::Instance() = KTools::Settings();
+        KTools::Settings::Instance().SetAppName("kel_file_edit_test");
+        if (c.codes != nullptr) KTools::Settings::Instance().WriteString("avail_codes", "codes", c.codes);
+        appObject->availableCodes = 1;
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(kAccept);
+        Run("CmdPreferences");
+        EXPECT_EQ(appObject->availableCodes, c.mask) << (c.codes ? c.codes : "(unset)");
+    }
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(kCancelled);
+    appObject->availableCodes = 1;
+    Run("CmdPreferences");
+    EXPECT_EQ(appObject->availableCodes, 1);
+}
+
+TEST_F(FileEditTest, UnitConversionAppliesTheTwoChoicesInOrder)
+{
+    core.femUnits = Units(0x11);
+    core.displayUnits = Units(0x22);
+    FillingPrompter prompter;
+    Units seenFem, seenDisplay;
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
+        auto* panel = dynamic_cast<UnitsConvPanel*>(dynamic_cast<KELDialogBox&>(dialog).Page());
+        ASSERT_NE(panel, nullptr);
+        panel->GetUnits(seenFem, seenDisplay);
+        panel->SetUnits(Units(0x1111), Units(0x2222));
+    };
+    prompter.Answer(kAccept);
+    Run("CmdConvUnits");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Model units");
+    EXPECT_EQ(seenFem, Units(0x11));
+    EXPECT_EQ(seenDisplay, Units(0x22));
+    EXPECT_EQ(core.Ops(), (std::vector<std::string>{"SetFemUnits", "SetDisplayUnits"}));
+    EXPECT_EQ(core.LastCall("SetFemUnits").args[0], std::to_string(0x1111));
+    EXPECT_EQ(core.LastCall("SetDisplayUnits").args[0], std::to_string(0x2222));
+
+    FillingPrompter cancelled;
+    cancelled.Answer(kCancelled);
+    Run("CmdConvUnits");
+    EXPECT_EQ(core.CountOf("SetFemUnits"), 1);
+}
+
+TEST_F(FileEditTest, WorkingDirectoryWithAnOpenSessionLog)
+{
+    appObject->offerSessionLog = true;
+    // The first directory of the run, no record open: session01.log there.
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile(dir.c_str());
+        Run("CmdWorkingDir");
+        EXPECT_TRUE(prompter.asked.size() == 1u && prompter.asked[0].question.directoryOnly);
+    }
+    EXPECT_TRUE(fs::exists(dir + "/session01.log"));
+    EXPECT_TRUE(appObject->sessionLogOpen);
+    EXPECT_TRUE(appObject->workingDirSet);
+    EXPECT_EQ(core.workingDirectory, KTools::String(dir.c_str()));
+
+    // No keeps the record; the cancelled directory changes nothing more.
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(kNo);
+        prompter.CancelFile();
+        Run("CmdWorkingDir");
+        ASSERT_EQ(prompter.asked.size(), 2u);
+        EXPECT_EQ(prompter.asked[0].title, "Session Log");
+        EXPECT_EQ(prompter.asked[0].text, "The session log is already open.\nClose it and start a new log?");
+    }
+    EXPECT_TRUE(appObject->sessionLogOpen);
+    EXPECT_NE(core.recorder.commandStream, nullptr);
+
+    // Yes closes it; a cancelled directory then leaves none open.
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(kYes);
+        prompter.CancelFile();
+        Run("CmdWorkingDir");
+    }
+    EXPECT_FALSE(appObject->sessionLogOpen);
+    EXPECT_FALSE(appObject->workingDirSet);
+    EXPECT_TRUE(appObject->offerSessionLog);
+    EXPECT_EQ(core.recorder.commandStream, nullptr);
+    EXPECT_FALSE(core.recordingOn);
+    EXPECT_EQ(core.sessionLogName, KTools::String());
+}
+
+}  // namespace

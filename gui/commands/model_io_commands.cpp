@@ -1,0 +1,248 @@
+// The File menu's "Import...", "Save As..." and "Export...": an uncracked FE deck read as a new
+// model through the import wizard, the database written with its mesh and results companions,
+// and the current mesh written in an analysis code's input format through the export wizard.
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+#include <fx.h>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/model_io_dialogs.hpp"
+#include "gui/kit/ask_file.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "records/base/int_list.hpp"
+
+namespace {
+
+using KTools::Translate;
+
+void ShowCoreError(KelvaneObject& app, const KTools::ExceptBase& error)
+{
+    KTools::String message;
+    GetExceptionMessages().Format(message, error.Code(), error.Message());
+    app.ShowError(message);
+}
+
+// The status line for the length of a command: set on entry, removed however the command ends.
+class StatusText {
+public:
+    StatusText(KELMainWindow* window, const KTools::String& text) : window_(window)
+    {
+        if (window_ != nullptr) window_->SetStatusText(text);
+    }
+    ~StatusText() { Clear(); }
+    StatusText(const StatusText&) = delete;
+    StatusText& operator=(const StatusText&) = delete;
+    void Clear()
+    {
+        if (window_ != nullptr) window_->ClearStatusText();
+        window_ = nullptr;
+    }
+
+private:
+    KELMainWindow* window_;
+};
+
+// The analysis code a prog_defs/fe_input text names (exact names); -1 for any other text.
+int CodeOfName(const KTools::String& name)
+{
+    static const struct {
+        const char* name;
+        int code;
+    } kCodes[] = {{"ANSYS", KCore::kModelAnsys},
+                  {"ABAQUS", KCore::kModelAbaqus},
+                  {"NASTRAN", KCore::kModelNastran},
+                  {"SIERRA", KCore::kModelSierra},
+                  {"OXBOLT", KCore::kModelOxbolt}};
+    for (const auto& row : kCodes) {
+        if (name == row.name) return row.code;
+    }
+    return -1;
+}
+
+KELView::Camera MainCamera(KelvaneObject& app)
+{
+    if (app.mainWindow != nullptr && app.mainWindow->SidePanel() != nullptr) return app.mainWindow->SidePanel()->GetCamera();
+    return KELView::Camera();
+}
+
+// Writes the sorted retained node ids as one RETAINED_NODES block to `fileName`; false, with
+// the error box, when the file cannot be made or written whole.
+bool WriteRetainedNodes(KelvaneObject& app, const KTools::List<int>& ids, const KTools::String& fileName)
+{
+    std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out.is_open()) {
+        UiPrompter::Current().Message(MessageKind::Error, app.mainWindow, Translate("File Open Error"),
+                                      WithPath("Error opening file (%s)", fileName), FX::MBOX_OK);
+        return false;
+    }
+    std::vector<int> sorted;
+    for (int i = 0; i < ids.Count(); ++i) sorted.push_back(ids[i]);
+    std::sort(sorted.begin(), sorted.end());
+    KTools::List<int> list;
+    for (int id : sorted) list.Append(id);
+    IntList::Write(list, "RETAINED_NODES", out);
+    // A file cut short would hand the core a partial list: it counts as not written.
+    return FinishWrite(app.mainWindow, out, fileName);
+}
+
+}  // namespace
+
+// ---- Import ----
+
+Kui::KuiStateToken* CmdImportFile::Execute()
+{
+    KelvaneObject* app = App();
+    MeshInWizard wizard(app->mainWindow, MainCamera(*app), app);
+    const KTools::Settings& settings = KTools::Settings::Instance();
+    // A name other than the five exact ones leaves the wizard to start on its own choice.
+    const int code = CodeOfName(settings.ReadString("prog_defs", "fe_input", "ABAQUS"));
+    if (code > 0) wizard.data.analysisCode = code;
+    wizard.data.femUnits.FromString(settings.ReadString("prog_defs", "default_fem_units", ""));
+
+    StatusText status(app->mainWindow, Translate("Importing model ..."));
+    if (!wizard.Execute()) {
+        try {
+            app->core->CloseModel();
+        } catch (const KTools::ExceptBase& error) {
+            ShowCoreError(*app, error);
+        }
+        return nullptr;
+    }
+
+    MeshInWizard::Data& data = wizard.data;
+    KTools::String retainedFile;
+    if (data.retainedNodes.Count() > 0) {
+        retainedFile = data.modelFile.StripExtension() + "_RETAINED.txt";
+        if (!WriteRetainedNodes(*app, data.retainedNodes, retainedFile)) return nullptr;
+    }
+
+    if (WorkingDirectoryWanted(data.modelFile.DirName())) app->SetWorkingDirectory(data.modelFile.DirName());
+    app->StartSessionLog(data.modelFile);
+    app->StartPythonRecording(data.modelFile);
+
+    try {
+        app->core->OpenMeshModel(data.analysisCode, data.modelFile, data.globalFile, data.extraFiles,
+                                 KTools::List<int>(), retainedFile, false, data.localModel.get(),
+                                 data.globalModel.get(), data.retainAutoCutSurf, true, false);
+        app->core->SetFemUnits(static_cast<int>(data.femUnits.code));
+    } catch (const KTools::ExceptBase& error) {
+        status.Clear();
+        ShowCoreError(*app, error);
+        return nullptr;
+    }
+    ShowOpenedModel(data.modelFile);
+    return nullptr;
+}
+
+// ---- Save As ----
+
+Kui::KuiStateToken* CmdSaveAsFile::Execute()
+{
+    KelvaneObject* app = App();
+    // Only the name: the core replaces the database through its safe writer, so an existing
+    // file keeps its bytes when the save is cancelled or fails.
+    KTools::String chosen;
+    if (!AskSaveFileName(app->mainWindow, "fdb", Translate("KELVANE Restart"), chosen)) return nullptr;
+    if (chosen.IsEmpty()) return nullptr;
+    fileName = chosen;
+    extension = chosen.Extension();
+    SaveFdb();
+    return nullptr;
+}
+
+bool CmdSaveAsFile::SaveFdb()
+{
+    KelvaneObject* app = App();
+    KCore::KELCore& core = *app->core;
+    int code = core.analysisMeta ? core.analysisMeta->analType : 0;
+    if (code <= 0) code = KCore::kModelAnsys;
+    const KTools::String global = core.analysisMeta ? core.analysisMeta->globalFile : KTools::String();
+    if (!global.IsEmpty() &&
+        UiPrompter::Current().Message(MessageKind::Information, app->mainWindow, Translate("Save As... Warning"),
+                                      Translate("Local+global merging is not done; \n select OK to continue."),
+                                      FX::MBOX_OK_CANCEL) == KELMessageBox::ID_CLICKED_CANCEL)
+        return false;
+
+    StatusText status(app->mainWindow, Translate("Saving files ..."));
+    const KTools::String base = fileName.StripExtension();
+    const KTools::String resultsBase = global.IsEmpty() ? base : base + "_full";
+    KTools::String mesh = base;
+    KTools::String results = resultsBase;
+    switch (code) {
+    case KCore::kModelAnsys:
+        mesh = base + ".cdb";
+        results = resultsBase + ".dtp";
+        break;
+    case KCore::kModelAbaqus:
+        mesh = base + ".inp";
+        results = resultsBase + ".dtp";
+        break;
+    case KCore::kModelNastran:
+        mesh = base + ".bdf";
+        results = resultsBase + ".pch";
+        break;
+    case KCore::kModelSierra:
+        mesh = base + ".i";
+        results = base + ".dtp";
+        break;
+    case KCore::kModelOxbolt:
+        mesh = base + ".h5";
+        results = base + ".h5m";
+        break;
+    default:
+        code = KCore::kModelAnsys;
+        break;
+    }
+
+    bool saved = true;
+    try {
+        core.SaveFdbModel(fileName, mesh, results, global, code, KTools::List<KCore::KELCore::AnalysisFlags>());
+    } catch (const KTools::ExceptBase& error) {
+        ShowCoreError(*app, error);
+        saved = false;
+    }
+    status.Clear();
+    core.modelName = fileName.FileName();
+    app->UpdateWindowTitle();
+    return saved;
+}
+
+// ---- Export ----
+
+Kui::KuiStateToken* CmdExportFile::Execute()
+{
+    KelvaneObject* app = App();
+    KCore::KELCore& core = *app->core;
+    MeshOutWizard wizard(app->mainWindow, app);
+    const bool hasGlobal = core.analysisMeta && !core.analysisMeta->globalFile.IsEmpty();
+    wizard.data.analysisCode = core.analysisMeta ? core.analysisMeta->analType : 0;
+    wizard.data.fileName = core.modelName.BaseName() + "_EXPORT";
+    wizard.data.hasGlobal = hasGlobal;
+    wizard.data.mergeGlobal = hasGlobal;
+    wizard.data.optionA = true;
+    wizard.data.optionB = true;
+
+    StatusText status(app->mainWindow, Translate("Saving files ..."));
+    if (!wizard.Execute()) return nullptr;
+    KTools::List<KCore::KELCore::AnalysisFlags> flags;
+    if (!wizard.data.mergeGlobal) flags.Append(KCore::KELCore::kNoMerge);
+    try {
+        core.SaveMeshModel(wizard.data.fileName, wizard.data.analysisCode, flags);
+    } catch (const KTools::ExceptBase& error) {
+        ShowCoreError(*app, error);
+    }
+    return nullptr;
+}

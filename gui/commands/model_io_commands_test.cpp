@@ -1,0 +1,300 @@
+// Import, save-as and export without a display: what each hands the core from its wizard's
+// record or the chosen name (the expected names worked out by hand from the companion rules),
+// the retained-nodes file, and the cancels and failures.
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/kel_core.hpp"
+#include "gui/app/command_set_hook.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/model_io_dialogs.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+constexpr FX::FXuint kAccept = 1;
+constexpr FX::FXuint kCancelled = 0;
+constexpr FX::FXuint kOk = KELMessageBox::ID_CLICKED_OK;
+constexpr FX::FXuint kCancel = KELMessageBox::ID_CLICKED_CANCEL;
+
+// The scripted prompter that lets the test read and fill a dialog just before answering it.
+class FillingPrompter : public KelTest::ScriptedPrompter {
+public:
+    std::function<void(FX::FXDialogBox&)> fill;
+    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
+    {
+        if (fill) fill(dialog);
+        return KelTest::ScriptedPrompter::RunModal(dialog);
+    }
+};
+
+class ModelIoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = KelTest::TempDir("model_io");
+        const std::string home = KelTest::TempDir("model_io_home");
+        ::setenv("HOME", home.c_str(), 1);
+        KTools::Settings::Instance() = KTools::Settings();
+        KTools::Settings::Instance().SetAppName("kel_model_io_test");
+        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
+        app = new FX::FXApp("kelvane", "test");
+        appObject = new KelvaneObject(&core, app, settings);
+        appObject->offerSessionLog = false;  // no session record files in these runs
+    }
+    void TearDown() override
+    {
+        delete appObject;
+        delete app;
+        KelApp::InstalledCommandSet() = nullptr;
+    }
+    template <class C>
+    C* Command(const char* name)
+    {
+        auto* command = dynamic_cast<C*>(appObject->commands.Find(name));
+        EXPECT_NE(command, nullptr) << name;
+        return command;
+    }
+
+    KelTest::FakeCore core;
+    KTools::Settings settings;
+    FX::FXApp* app = nullptr;
+    KelvaneObject* appObject = nullptr;
+    std::string dir;
+};
+
+TEST_F(ModelIoTest, ImportWizardStartsOnTheCodeOfTheSetting)
+{
+    const struct {
+        const char* setting;  // nullptr: not set
+        int code;             // -1: none set before the wizard
+    } cases[] = {{nullptr, 4}, {"NASTRAN", 8}, {"ANSYS", 2}, {"SIERRA", 16}, {"OXBOLT", 32}, {"nastran", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        if (c.setting != nullptr) KTools::Settings::Instance().WriteString("prog_defs", "fe_input", c.setting);
+        FillingPrompter prompter;
+        int seen = 0;
+        prompter.fill = [&](FX::FXDialogBox& dialog) {
+            auto* wizard = dynamic_cast<MeshInWizard*>(&dialog);
+            ASSERT_NE(wizard, nullptr);
+            seen = wizard->data.analysisCode;
+        };
+        prompter.Answer(kCancelled);
+        Command<CmdImportFile>("CmdImportFile")->Execute();
+        EXPECT_EQ(seen, c.code) << (c.setting ? c.setting : "(unset)");
+    }
+    // Each cancel closed the model the core held, and nothing was opened.
+    EXPECT_EQ(core.CountOf("CloseModel"), 7);
+    EXPECT_EQ(core.CountOf("OpenMeshModel"), 0);
+}
+
+TEST_F(ModelIoTest, ImportHandsTheWizardRecordToTheCore)
+{
+    KTools::Settings::Instance().WriteString("prog_defs", "default_fem_units", "INCH|PSI|FAHRENHEIT|SECOND");
+    const std::string modelDir = KelTest::TempDir("model_io_m");
+    const std::string model = modelDir + "/part.inp";
+    const KTools::FemModel* given = nullptr;
+    Units startUnits;
+    FillingPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
+        auto* wizard = dynamic_cast<MeshInWizard*>(&dialog);
+        ASSERT_NE(wizard, nullptr);
+        startUnits = wizard->data.femUnits;
+        MeshInWizard::Data& d = wizard->data;
+        d.analysisCode = 4;
+        d.modelFile = model.c_str();
+        d.globalFile = (modelDir + "/global.inp").c_str();
+        d.extraFiles.Append(KTools::FileName{KTools::String((modelDir + "/ls2.inp").c_str())});
+        d.extraFiles.Append(KTools::FileName{KTools::String((modelDir + "/ls 3.inp").c_str())});
+        d.localModel = std::make_unique<KTools::FemModel>();
+        given = d.localModel.get();
+        d.retainedNodes = KTools::List<int>{7, 3, 5};
+        d.retainAutoCutSurf = true;
+        d.femUnits = Units(0x1234);
+    };
+    prompter.Answer(kAccept);
+    Command<CmdImportFile>("CmdImportFile")->Execute();
+    EXPECT_EQ(prompter.asked.size(), 1u);  // the working directory was not set yet: no question
+
+    Units expectedStart;
+    expectedStart.FromString("INCH|PSI|FAHRENHEIT|SECOND");
+    EXPECT_EQ(startUnits, expectedStart);
+    EXPECT_NE(startUnits, Units());
+
+    ASSERT_EQ(core.CountOf("OpenMeshModel"), 1);
+    const auto& call = core.LastCall("OpenMeshModel");
+    const std::vector<std::string> expected = {"4", model, modelDir + "/global.inp", "-", "-",
+                                               modelDir + "/part_RETAINED.txt", "false", "set", "null", "true",
+                                               "true", "false"};
+    EXPECT_EQ(call.args, expected);
+    EXPECT_EQ(core.openMeshExtraFiles, (std::vector<std::string>{modelDir + "/ls2.inp", modelDir + "/ls 3.inp"}));
+    EXPECT_TRUE(core.openMeshRetainedNodes.empty());  // the ids go through the file
+    EXPECT_EQ(core.openMeshModel, given);
+    ASSERT_EQ(core.CountOf("SetFemUnits"), 1);
+    EXPECT_EQ(core.LastCall("SetFemUnits").args[0], std::to_string(0x1234));
+    EXPECT_EQ(core.workingDirectory, KTools::String(modelDir.c_str()));
+
+    // One block, the ids in ascending order.
+    EXPECT_EQ(KelTest::ReadFile(modelDir + "/part_RETAINED.txt"),
+              "RETAINED_NODES\n(\nVERSION: 1\nLEN: 3\n 3 5 7\n)\n");
+    EXPECT_EQ(core.modelName, KTools::String("part"));
+}
+
+TEST_F(ModelIoTest, ImportStopsWhenTheRetainedFileCannotBeMade)
+{
+    FillingPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
+        auto& d = dynamic_cast<MeshInWizard&>(dialog).data;
+        d.analysisCode = 2;
+        d.modelFile = (dir + "/no such dir/part.cdb").c_str();
+        d.retainedNodes = KTools::List<int>{1};
+    };
+    prompter.Answer(kAccept);
+    prompter.Answer(kOk);
+    Command<CmdImportFile>("CmdImportFile")->Execute();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "File Open Error");
+    EXPECT_EQ(prompter.asked[1].text, "Error opening file (" + dir + "/no such dir/part_RETAINED.txt)");
+    EXPECT_EQ(core.CountOf("OpenMeshModel"), 0);
+    EXPECT_EQ(core.CountOf("SetFemUnits"), 0);
+}
+
+TEST_F(ModelIoTest, FailedImportShowsTheCoreErrorAndSetsNoUnits)
+{
+    FillingPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
+        auto& d = dynamic_cast<MeshInWizard&>(dialog).data;
+        d.analysisCode = 2;
+        d.modelFile = (dir + "/block.cdb").c_str();
+    };
+    core.ThrowOn("OpenMeshModel", 144);
+    prompter.Answer(kAccept);
+    prompter.Answer(kOk);
+    Command<CmdImportFile>("CmdImportFile")->Execute();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "KELVANE Error");
+    EXPECT_EQ(prompter.asked[1].text.rfind("Error: \n", 0), 0u);
+    EXPECT_EQ(core.LastCall("OpenMeshModel").args[5], "");  // no retained ids: no file
+    EXPECT_EQ(core.CountOf("SetFemUnits"), 0);
+    EXPECT_EQ(core.modelName, KTools::String());  // not shown
+}
+
+TEST_F(ModelIoTest, SaveAsNamesTheCompanionsOfTheAnalysisCode)
+{
+    const struct {
+        int code;
+        const char* global;
+        const char* mesh;
+        const char* results;
+        int passed;
+    } cases[] = {
+        {4, "/g/global.inp", "run2.inp", "run2_full.dtp", 4}, {4, "", "run2.inp", "run2.dtp", 4},
+        {2, "", "run2.cdb", "run2.dtp", 2},                   {2, "/g/g.cdb", "run2.cdb", "run2_full.dtp", 2},
+        {8, "/g/g.bdf", "run2.bdf", "run2_full.pch", 8},      {16, "/g/g.i", "run2.i", "run2.dtp", 16},
+        {32, "", "run2.h5", "run2.h5m", 32},                  {0, "", "run2.cdb", "run2.dtp", 2},
+        {64, "", "run2", "run2", 2},                          {64, "/g/g", "run2", "run2_full", 2},
+    };
+    for (const auto& c : cases) {
+        core.analysisMeta->analType = c.code;
+        core.analysisMeta->globalFile = c.global;
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile((dir + "/run2.fdb").c_str());
+        if (*c.global != '\0') prompter.Answer(kOk);
+        Command<CmdSaveAsFile>("CmdSaveAsFile")->Execute();
+        const auto& call = core.LastCall("SaveFdbModel");
+        const std::vector<std::string> expected = {dir + "/run2.fdb", dir + "/" + c.mesh, dir + "/" + c.results,
+                                                   c.global, std::to_string(c.passed), "-"};
+        EXPECT_EQ(call.args, expected) << c.code << " " << c.global;
+        EXPECT_TRUE(core.saveFlags.empty());
+        EXPECT_EQ(core.modelName, KTools::String("run2.fdb"));
+    }
+    EXPECT_EQ(core.CountOf("SaveFdbModel"), 10);
+}
+
+TEST_F(ModelIoTest, SaveAsCancelledAtTheMergeWarningKeepsTheOldFile)
+{
+    const std::string old = dir + "/run2.fdb";
+    KelTest::WriteFile(old, "KEL_V9.0\nold bytes\n");
+    core.analysisMeta->analType = 4;
+    core.analysisMeta->globalFile = "/g/global.inp";
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(old.c_str());
+    prompter.Answer(kOk);      // overwrite
+    prompter.Answer(kCancel);  // the merge warning
+    Command<CmdSaveAsFile>("CmdSaveAsFile")->Execute();
+    ASSERT_EQ(prompter.asked.size(), 3u);
+    EXPECT_EQ(prompter.asked[1].text, "File (" + old + ") exists. Overwrite?");
+    EXPECT_EQ(prompter.asked[2].title, "Save As... Warning");
+    EXPECT_EQ(prompter.asked[2].text, "Local+global merging is not done; \n select OK to continue.");
+    EXPECT_EQ(core.CountOf("SaveFdbModel"), 0);
+    EXPECT_EQ(KelTest::ReadFile(old), "KEL_V9.0\nold bytes\n");
+
+    // A cancelled name leaves no file behind and calls nothing.
+    KelTest::ScriptedPrompter again;
+    again.CancelFile();
+    Command<CmdSaveAsFile>("CmdSaveAsFile")->Execute();
+    EXPECT_EQ(core.CountOf("SaveFdbModel"), 0);
+}
+
+TEST_F(ModelIoTest, FailedSaveStillRenewsTheTitleName)
+{
+    core.analysisMeta->analType = 2;
+    core.ThrowOn("SaveFdbModel", 141);
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile((dir + "/bad.fdb").c_str());
+    prompter.Answer(kOk);
+    Command<CmdSaveAsFile>("CmdSaveAsFile")->Execute();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "KELVANE Error");
+    EXPECT_EQ(core.modelName, KTools::String("bad.fdb"));
+}
+
+TEST_F(ModelIoTest, ExportProposesTheModelNameAndHandsTheRecordBack)
+{
+    const struct {
+        const char* global;
+        bool mergeOn;  // what the user leaves "Merge global and local portions" at
+        std::vector<int> flags;
+    } cases[] = {{"", false, {18}}, {"/g/global.cdb", true, {}}, {"/g/global.cdb", false, {18}}};
+    for (const auto& c : cases) {
+        core.modelName = "wing.fdb";
+        core.analysisMeta->analType = 8;
+        core.analysisMeta->globalFile = c.global;
+        FillingPrompter prompter;
+        MeshOutWizard::Data start;
+        prompter.fill = [&](FX::FXDialogBox& dialog) {
+            auto& d = dynamic_cast<MeshOutWizard&>(dialog).data;
+            start = d;
+            d.analysisCode = 2;
+            d.fileName = (dir + "/wing_out.cdb").c_str();
+            d.mergeGlobal = c.mergeOn;
+        };
+        prompter.Answer(kAccept);
+        Command<CmdExportFile>("CmdExportFile")->Execute();
+        EXPECT_EQ(start.analysisCode, 8);
+        EXPECT_EQ(start.fileName, KTools::String("wing_EXPORT"));
+        EXPECT_EQ(start.hasGlobal, *c.global != '\0');
+        EXPECT_EQ(start.mergeGlobal, *c.global != '\0');
+        EXPECT_TRUE(start.optionA && start.optionB);
+        const auto& call = core.LastCall("SaveMeshModel");
+        EXPECT_EQ(call.args, (std::vector<std::string>{dir + "/wing_out.cdb", "2", "-"}));
+        EXPECT_EQ(core.saveFlags, c.flags);
+    }
+
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(kCancelled);
+    Command<CmdExportFile>("CmdExportFile")->Execute();
+    EXPECT_EQ(core.CountOf("SaveMeshModel"), 3);
+}
+
+}  // namespace

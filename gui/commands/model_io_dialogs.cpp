@@ -1,0 +1,87 @@
+#include "gui/commands/model_io_dialogs.hpp"
+
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
+
+FX::FXWindow* OwnerOrRoot(FX::FXWindow* owner)
+{
+    return owner != nullptr ? owner : FX::FXApp::instance()->getRootWindow();
+}
+
+// ---- MeshInWizard ----
+
+FXIMPLEMENT(MeshInWizard, FXDialogBox, nullptr, 0)
+
+MeshInWizard::MeshInWizard(FX::FXWindow* owner, const KELView::Camera& viewCamera, KelvaneObject* application)
+    : FX::FXDialogBox(OwnerOrRoot(owner), FX::FXString(KTools::Translate("Import Model")),
+                      FX::DECOR_TITLE | FX::DECOR_BORDER),
+      camera(viewCamera),
+      app(application)
+{
+}
+
+bool MeshInWizard::Execute() { return UiPrompter::Current().RunModal(*this) != 0; }
+
+// ---- MeshOutWizard ----
+
+FXIMPLEMENT(MeshOutWizard, FXDialogBox, nullptr, 0)
+
+MeshOutWizard::MeshOutWizard(FX::FXWindow* owner, KelvaneObject* application)
+    : FX::FXDialogBox(OwnerOrRoot(owner), FX::FXString(KTools::Translate("Export Model")),
+                      FX::DECOR_TITLE | FX::DECOR_BORDER),
+      app(application)
+{
+}
+
+bool MeshOutWizard::Execute() { return UiPrompter::Current().RunModal(*this) != 0; }
+
+// ---- PreferenceDialog ----
+
+FXIMPLEMENT(PreferenceDialog, FXDialogBox, nullptr, 0)
+
+PreferenceDialog::PreferenceDialog(FX::FXWindow* owner, int w, int h)
+    : FX::FXDialogBox(OwnerOrRoot(owner), FX::FXString(KTools::Translate("Preferences")),
+                      FX::DECOR_TITLE | FX::DECOR_BORDER),
+      width(w),
+      height(h),
+      defaultFemUnits(KTools::Settings::Instance().ReadString("prog_defs", "default_fem_units", "")),
+      defaultDisplayUnits(KTools::Settings::Instance().ReadString("prog_defs", "default_display_units", ""))
+{
+}
+
+void PreferenceDialog::StoreSettings() const
+{
+    KTools::Settings& settings = KTools::Settings::Instance();
+    settings.WriteString("prog_defs", "default_fem_units", defaultFemUnits);
+    settings.WriteString("prog_defs", "default_display_units", defaultDisplayUnits);
+}
+
+// ---- UnitsConvPanel ----
+
+FXIMPLEMENT(UnitsConvPanel, KELDialogPanel, nullptr, 0)
+
+UnitsConvPanel::UnitsConvPanel(FX::FXComposite* parent, KELDialogBox* dialog, const FX::FXString& panelTitle)
+    : KELDialogPanel(parent, dialog), title(panelTitle)
+{
+}
+
+void UnitsConvPanel::SetUnits(Units fem, Units display)
+{
+    femUnits = fem;
+    displayUnits = display;
+}
+
+void UnitsConvPanel::GetUnits(Units& fem, Units& display) const
+{
+    fem = femUnits;
+    display = displayUnits;
+}
+
+// ---- ViewBCsWizard ----
+
+ViewBCsWizard::ViewBCsWizard(FX::FXWindow* owner, const FX::FXString& wizardTitle, const ViewCameraSet& viewRecord,
+                             const KTools::FemModel* femModel)
+    : KELVsWizard(owner), title(wizardTitle), view(viewRecord), model(femModel)
+{
+}
