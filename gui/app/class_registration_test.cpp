@@ -169,6 +169,10 @@ const KnownClass kGuiClasses[] = {
     {"FatigueLifing", "FXVerticalFrame", 0},
     {"GrowthPlanWizard", "KELWizard", 0},
     {"FitTempWizard", "KELWizard", 0},
+    {"MeshInWizard", "FXDialogBox", 0},
+    {"MeshOutWizard", "FXDialogBox", 0},
+    {"PreferenceDialog", "FXDialogBox", 0},
+    {"UnitsConvPanel", "KELDialogPanel", 0},
 };
 
 std::string ReadText(const fs::path& path)

@@ -203,6 +203,7 @@ TEST_F(FileEditTest, UnitConversionAppliesTheTwoChoicesInOrder)
 TEST_F(FileEditTest, WorkingDirectoryWithAnOpenSessionLog)
 {
     appObject->offerSessionLog = true;
+    core.SetResult("SetWorkingDirectory", 1);  // the core takes the directory
     // The first directory of the run, no record open: session01.log there.
     {
         KelTest::ScriptedPrompter prompter;
@@ -213,7 +214,7 @@ TEST_F(FileEditTest, WorkingDirectoryWithAnOpenSessionLog)
     EXPECT_TRUE(fs::exists(dir + "/session01.log"));
     EXPECT_TRUE(appObject->sessionLogOpen);
     EXPECT_TRUE(appObject->workingDirSet);
-    EXPECT_EQ(core.workingDirectory, KTools::String(dir.c_str()));
+    EXPECT_EQ(core.LastCall("SetWorkingDirectory").args[0], dir);
 
     // No keeps the record; the cancelled directory changes nothing more.
     {

@@ -142,7 +142,8 @@ TEST_F(ModelIoTest, ImportHandsTheWizardRecordToTheCore)
     EXPECT_EQ(core.openMeshModel, given);
     ASSERT_EQ(core.CountOf("SetFemUnits"), 1);
     EXPECT_EQ(core.LastCall("SetFemUnits").args[0], std::to_string(0x1234));
-    EXPECT_EQ(core.workingDirectory, KTools::String(modelDir.c_str()));
+    ASSERT_EQ(core.CountOf("SetWorkingDirectory"), 1);
+    EXPECT_EQ(core.LastCall("SetWorkingDirectory").args[0], modelDir);
 
     // One block, the ids in ascending order.
     EXPECT_EQ(KelTest::ReadFile(modelDir + "/part_RETAINED.txt"),
