@@ -16,6 +16,7 @@
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
+#include "records/views/view_mngr_base.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -109,6 +110,7 @@ TEST_F(FileEditTest, CloseAsksOnlyForAnUnsavedModelOutsideAGrowthRun)
 
 TEST_F(FileEditTest, FailedCloseIsShownAndTheCloseGoesOn)
 {
+    ViewMngrBase::Instance().AddView("crack 1", KELView::Camera());
     core.SetState(State::kStateGrowthAnalysis);
     core.ThrowOn("CloseModel", 144);
     KelTest::ScriptedPrompter prompter;
@@ -117,6 +119,11 @@ TEST_F(FileEditTest, FailedCloseIsShownAndTheCloseGoesOn)
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
     EXPECT_EQ(core.modelState & State::kStateGrowthAnalysis, 0);
+    // The named views are back to the reset view alone.
+    KTools::List<KTools::String> names;
+    ViewMngrBase::Instance().GetViewNames(names);
+    ASSERT_EQ(names.Count(), 1);
+    EXPECT_EQ(names[0], KTools::String("(reset) (d)"));
 }
 
 TEST_F(FileEditTest, QuitWithUnsavedChangesAndCancelKeepsRunning)
@@ -170,6 +177,22 @@ TEST_F(FileEditTest, PreferencesRebuildTheAvailableCodes)
     appObject->availableCodes = 1;
     Run("CmdPreferences");
     EXPECT_EQ(appObject->availableCodes, 1);
+}
+
+TEST_F(FileEditTest, AcceptedPreferencesAreSavedAndReachTheMeshingParameters)
+{
+    KTools::Settings::Instance().WriteString("prog_defs", "default_fem_units", "INCH|PSI|FAHRENHEIT|SECOND");
+    KTools::Settings::Instance().WriteString("kel_meshing", "max_volume_elements", "12345");
+    app->reg().writeStringEntry("SETTINGS", "directory", "/work/prefs");
+    ASSERT_NE(core.meshParams.max_generated_elems, 12345);
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(kAccept);
+    Run("CmdPreferences");
+    EXPECT_EQ(core.meshParams.max_generated_elems, 12345);
+    KTools::Settings saved;
+    ASSERT_TRUE(saved.ReadFile(SettingsFile().c_str()));
+    EXPECT_EQ(saved.ReadString("SETTINGS", "directory", ""), KTools::String("/work/prefs"));
+    EXPECT_EQ(saved.ReadString("prog_defs", "default_fem_units", ""), KTools::String("INCH|PSI|FAHRENHEIT|SECOND"));
 }
 
 TEST_F(FileEditTest, UnitConversionAppliesTheTwoChoicesInOrder)
