@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
+#include "flaws/geom_recon.hpp"
 #include "gui/app/command_set_hook.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
@@ -123,6 +124,7 @@ TEST_F(ModelIoTest, ImportHandsTheWizardRecordToTheCore)
         d.femUnits = Units(0x1234);
     };
     prompter.Answer(kAccept);
+    core.origGeomRecon = std::make_unique<GeomRecon>();  // the surface the opened model is shown by
     Command<CmdImportFile>("CmdImportFile")->Execute();
     EXPECT_EQ(prompter.asked.size(), 1u);  // the working directory was not set yet: no question
 
