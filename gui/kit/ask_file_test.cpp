@@ -112,6 +112,34 @@ TEST_F(AskFile, SaveOntoAnExistingFileAgreedReplacesItAndSavesTheSettings)
     EXPECT_EQ(saved.ReadString("SETTINGS", "directory", ""), String(dir.c_str()));
 }
 
+TEST_F(AskFile, SaveNameAgreedLeavesTheExistingFileAsItWas)
+{
+    // The caller replaces the file through its own safe writer: the question only names it.
+    const std::string target = dir + "/run.fdb";
+    Write(target, "old content");
+    script.AnswerFile(target.c_str());
+    script.Answer(KELMessageBox::ID_CLICKED_OK);
+    String path;
+    ASSERT_TRUE(AskSaveFileName(nullptr, "fdb", "Restart", path));
+    EXPECT_EQ(path, String(target.c_str()));
+    ASSERT_EQ(script.asked.size(), 2u);
+    EXPECT_EQ(script.asked[0].title, "Save File As");
+    EXPECT_EQ(script.asked[1].text, "File (" + target + ") exists. Overwrite?");
+    EXPECT_EQ(Read(target), "old content");
+
+    // Declined: false, the path untouched; a new name makes no file.
+    script.AnswerFile(target.c_str());
+    script.Answer(KELMessageBox::ID_CLICKED_CANCEL);
+    String kept("before");
+    EXPECT_FALSE(AskSaveFileName(nullptr, "fdb", "Restart", kept));
+    EXPECT_EQ(kept, String("before"));
+    const std::string fresh = dir + "/fresh.fdb";
+    script.AnswerFile(fresh.c_str());
+    ASSERT_TRUE(AskSaveFileName(nullptr, "fdb", "Restart", kept));
+    EXPECT_EQ(kept, String(fresh.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+}
+
 TEST_F(AskFile, SaveFailuresAndBareNames)
 {
     struct Case {
