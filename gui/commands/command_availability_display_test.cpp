@@ -20,6 +20,8 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/program_window_testing.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
 
 namespace {
 
@@ -139,8 +141,8 @@ protected:
         return rows;
     }
 
-    // Runs "Work Directory..." (its work is still empty) as a user's menu pick, then lets the
-    // event loop run the refresh it schedules.
+    // Runs "Work Directory..." as a user's menu pick (its directory question cancelled, so it
+    // changes nothing), then lets the event loop run the refresh it schedules.
     void RunAMenuCommandAndRefresh()
     {
         FX::FXMenuCommand* target = nullptr;
@@ -157,7 +159,11 @@ protected:
             }
         }
         ASSERT_NE(target, nullptr);
-        target->getTarget()->handle(target, FXSEL(FX::SEL_COMMAND, target->getSelector()), nullptr);
+        {
+            KelTest::ScriptedPrompter prompter;
+            prompter.CancelFile();
+            target->getTarget()->handle(target, FXSEL(FX::SEL_COMMAND, target->getSelector()), nullptr);
+        }
         // The refresh is a chore: it runs once the loop finds no event waiting, and
         // runWhileEvents() returns after a turn that dispatched nothing, so a few turns; a busy
         // display (the main view paints) may keep the loop dispatching for longer: the turns go
