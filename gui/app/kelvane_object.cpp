@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "display/display_object.hpp"
 #include "display/model_display.hpp"
@@ -202,6 +203,11 @@ FX::FXuint KelvaneObject::ShowError(const KTools::String& message)
     const KTools::String text = KTools::String::Format(KTools::Translate("Error: \n%s"), message.CStr());
     return UiPrompter::Current().Message(MessageKind::Information, mainWindow, KTools::Translate("KELVANE Error"),
                                          FX::FXString(text.CStr()), FX::MBOX_OK);
+}
+
+FX::FXuint KelvaneObject::ShowError(const KTools::ExceptBase& error)
+{
+    return ShowError(error);
 }
 
 KTools::String KelvaneObject::WindowTitle() const

@@ -11,6 +11,7 @@
 #include "gui/app/display_handlers.hpp"
 #include "gui/app/kui_command.hpp"
 #include "gui/app/startup_settings.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "records/views/camera.hpp"
@@ -86,6 +87,9 @@ public:
     /// The error box over the main window (through the kit's prompter): title "KELVANE Error",
     /// text "Error: \n" and the message, both translated; answers the box's answer.
     FX::FXuint ShowError(const KTools::String& message);
+    /// The same box for a caught core error: its code and detail as the core's message table
+    /// formats them.
+    FX::FXuint ShowError(const KTools::ExceptBase& error);
     /// The version title without a model; "KELVANE: <name>" with one, and
     /// "KELVANE: <name>.fdb/<results file>" when the analysis names its results file.
     KTools::String WindowTitle() const;

@@ -130,7 +130,7 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
         try {
             c.ComputeSif(options, true);
         } catch (const KCore::ExceptionBase& error) {
-            ShowError(ExceptionMessageOf(error));
+            ShowError(error);
             return false;
         }
         growth = &c.GetCrackGrowth();

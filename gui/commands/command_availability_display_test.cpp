@@ -20,7 +20,6 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/program_window_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {

@@ -38,11 +38,6 @@ namespace {
 
 constexpr FXint kSpace = 10;
 
-void ShowCoreError(KelvaneObject& app, const KCore::ExceptionBase& error)
-{
-    app.ShowError(ExceptionMessageOf(error));
-}
-
 bool AskYesNo(KelvaneObject& app, const char* title, const char* text)
 {
     return UiPrompter::Current().Message(MessageKind::Question, app.mainWindow, KTools::Translate(title),
@@ -59,7 +54,7 @@ bool ComputeMissingSifs(KelvaneObject& app)
     try {
         KelCmd::ComputeNewestSifs(app, options);
     } catch (const KCore::ExceptionBase& error) {
-        ShowCoreError(app, error);
+        app.ShowError(error);
         return false;
     }
     return true;
@@ -217,7 +212,7 @@ Kui::KuiStateToken* CmdGrowthRateFile::Execute()
     try {
         core.WriteGrowthRateFile(path, step);
     } catch (const KCore::ExceptionBase& error) {
-        ShowCoreError(app, error);
+        app.ShowError(error);
     }
     return nullptr;
 }

@@ -25,13 +25,6 @@ namespace {
 
 using KTools::Translate;
 
-void ShowCoreError(KelvaneObject& app, const KTools::ExceptBase& error)
-{
-    KTools::String message;
-    GetExceptionMessages().Format(message, error.Code(), error.Message());
-    app.ShowError(message);
-}
-
 bool AnsweredCancel(KelvaneObject& app, const char* text)
 {
     return UiPrompter::Current().Message(MessageKind::Information, app.mainWindow, Translate("Save Model Warning"),
@@ -68,7 +61,7 @@ Kui::KuiStateToken* CmdCloseFile::Execute()
     try {
         core.CloseModel();
     } catch (const KTools::ExceptBase& error) {
-        ShowCoreError(*app, error);  // the rest of the close goes on
+        app->ShowError(error);  // the rest of the close goes on
     }
     if (window != nullptr) window->ClearStatusText();
     core.modelState &= ~KCore::KELCore::kStateGrowthAnalysis;
@@ -156,7 +149,7 @@ Kui::KuiStateToken* CmdConvUnits::Execute()
         core.SetFemUnits(static_cast<int>(fem.code));
         core.SetDisplayUnits(static_cast<int>(display.code));
     } catch (const KTools::ExceptBase& error) {
-        ShowCoreError(*app, error);
+        app->ShowError(error);
     }
     return nullptr;
 }

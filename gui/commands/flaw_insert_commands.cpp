@@ -158,7 +158,7 @@ public:
             call(status);
         } catch (const KTools::ExceptBase& error) {
             if (status != nullptr) status->Hide();
-            app_->ShowError(ExceptionMessageOf(error));
+            app_->ShowError(error);
             Restore();
             return;
         } catch (const KelvaneObject::CancelException&) {
@@ -462,7 +462,7 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
         try {
             core->CombineFlawFiles(files, flawFile);
         } catch (const KTools::ExceptBase& error) {
-            app->ShowError(ExceptionMessageOf(error));
+            app->ShowError(error);
             return;
         }
     }

@@ -257,7 +257,7 @@ bool RunGrowthStep(KelvaneObject& app, const GrowthStepRoad& road,
         grow(&status);
     } catch (const KTools::ExceptBase& error) {
         failed();
-        app.ShowError(ExceptionMessageOf(error));
+        app.ShowError(error);
     } catch (const KelvaneObject::CancelException&) {
         failed();
     } catch (const KELCore::CancelException&) {

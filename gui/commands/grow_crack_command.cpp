@@ -73,7 +73,7 @@ void GrowOneStep(KelvaneObject* app)
         if (!wizard.Initialise(inputs.fits, params, variables, inputs.mesh, templates, inputs.units, inputs.closed))
             return;
     } catch (const KTools::ExceptBase& error) {
-        app->ShowError(ExceptionMessageOf(error));
+        app->ShowError(error);
         return;
     }
     wizard.SetFlawGeometry(*flaw);

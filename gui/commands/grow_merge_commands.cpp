@@ -59,7 +59,7 @@ void GrowAndMerge(KelvaneObject* app)
         wizard.SetInputs(params, variables, inputs.mesh, templates);
         wizard.SetFlaw(*flaw);
     } catch (const KTools::ExceptBase& error) {
-        app->ShowError(ExceptionMessageOf(error));
+        app->ShowError(error);
         return;
     }
     if (UiPrompter::Current().RunModal(wizard) == 0) {

@@ -207,7 +207,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
                          true);
     } catch (const KTools::ExceptBase& error) {
         hideBoth();
-        app->ShowError(ExceptionMessageOf(error));
+        app->ShowError(error);
     } catch (const KELCore::CancelException&) {
         // The user stopped the run between two reports. The core's model may be part way
         // through a step, so the run counts as failed: the last step written is to be reread.

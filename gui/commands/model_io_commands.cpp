@@ -28,13 +28,6 @@ namespace {
 
 using KTools::Translate;
 
-void ShowCoreError(KelvaneObject& app, const KTools::ExceptBase& error)
-{
-    KTools::String message;
-    GetExceptionMessages().Format(message, error.Code(), error.Message());
-    app.ShowError(message);
-}
-
 // The status line for the length of a command: set on entry, removed however the command ends.
 class StatusText {
 public:
@@ -117,7 +110,7 @@ Kui::KuiStateToken* CmdImportFile::Execute()
         try {
             app->core->CloseModel();
         } catch (const KTools::ExceptBase& error) {
-            ShowCoreError(*app, error);
+            app->ShowError(error);
         }
         return nullptr;
     }
@@ -140,7 +133,7 @@ Kui::KuiStateToken* CmdImportFile::Execute()
         app->core->SetFemUnits(static_cast<int>(data.femUnits.code));
     } catch (const KTools::ExceptBase& error) {
         status.Clear();
-        ShowCoreError(*app, error);
+        app->ShowError(error);
         return nullptr;
     }
     ShowOpenedModel(data.modelFile);
@@ -211,7 +204,7 @@ bool CmdSaveAsFile::SaveFdb()
     try {
         core.SaveFdbModel(fileName, mesh, results, global, code, KTools::List<KCore::KELCore::AnalysisFlags>());
     } catch (const KTools::ExceptBase& error) {
-        ShowCoreError(*app, error);
+        app->ShowError(error);
         saved = false;
     }
     status.Clear();
@@ -242,7 +235,7 @@ Kui::KuiStateToken* CmdExportFile::Execute()
     try {
         core.SaveMeshModel(wizard.data.fileName, wizard.data.analysisCode, flags);
     } catch (const KTools::ExceptBase& error) {
-        ShowCoreError(*app, error);
+        app->ShowError(error);
     }
     return nullptr;
 }

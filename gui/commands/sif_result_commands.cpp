@@ -62,12 +62,6 @@ void InformationBox(KelvaneObject& app, const char* title, const char* text)
                                   FXString(KTools::Translate(text)), MBOX_OK);
 }
 
-// A core error of a computation in the error box; the command then ends without a window.
-void ShowCoreError(KelvaneObject& app, const KCore::ExceptionBase& error)
-{
-    app.ShowError(ExceptionMessageOf(error));
-}
-
 KELView::Camera MainViewCamera(KelvaneObject& app)
 {
     const DisplayObject* display = app.mainWindow != nullptr ? app.mainWindow->CurrentDisplay() : nullptr;
@@ -125,7 +119,7 @@ CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath)
         try {
             core.ComputeSif(options, true);
         } catch (const KCore::ExceptionBase& error) {
-            ShowCoreError(app, error);
+            app.ShowError(error);
             return nullptr;
         }
         growth = &core.GetCrackGrowth();
@@ -228,7 +222,7 @@ Kui::KuiStateToken* CmdJRings::Execute()
         try {
             core.ComputeJRings(options, true);
         } catch (const KCore::ExceptionBase& error) {
-            ShowCoreError(app, error);
+            app.ShowError(error);
             return nullptr;
         }
         growth = &core.GetCrackGrowth();

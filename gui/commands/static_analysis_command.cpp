@@ -62,7 +62,7 @@ void ComputeSifsAndUpdateDatabase(KelvaneObject& app)
             core.crackGrowth && core.crackGrowth->steps.Count() > 1)
             core.IntegrateStep(-1);
     } catch (const KTools::ExceptBase& error) {
-        app.ShowError(ExceptionMessageOf(error));
+        app.ShowError(error);
         return;
     }
     KelCmd::RewriteLastDatabase(app);
@@ -123,7 +123,7 @@ void RunStaticAnalysis(KelvaneObject& app)
     try {
         core->RunAnalysis(code, baseName, copy.get());
     } catch (const KTools::ExceptBase& error) {
-        app.ShowError(ExceptionMessageOf(error));
+        app.ShowError(error);
         failed = true;
     } catch (const std::exception& error) {
         app.ShowError(error.what());
