@@ -31,15 +31,21 @@ endfunction()
 
 # kel_window_tests(target): registers the tests of a program that opens windows (label gui; run
 # under xvfb-run), one window test at a time (lock x_display), each in its own process, with the
-# software rasterizer's threads kept few. Each runs through tracer_crash_retry.sh, which repeats
-# a run only when the leak checker's own tracer crashed after the test.
+# software rasterizer's threads kept few. The leak checker's own guess at the GL driver's dynamic
+# thread-local blocks (taken from each call of __tls_get_addr) is switched off there: it now and
+# then recorded a block at a nonsense address, and scanning that crashed its tracer at exit after
+# the test had passed. The blocks stay reachable through each thread's own block list, so no leak
+# goes unreported. Each test runs through tracer_crash_retry.sh, which repeats a run only when
+# that tracer crashed after the test.
 function(kel_window_tests target)
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
                         "${PROJECT_SOURCE_DIR}/cmake/tracer_crash_retry.sh")
   include(GoogleTest)
   gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 LABELS gui RESOURCE_LOCK x_display ENVIRONMENT "LP_NUM_THREADS=2")
+                       PROPERTIES TIMEOUT 120 LABELS gui RESOURCE_LOCK x_display
+                                  ENVIRONMENT "LP_NUM_THREADS=2"
+                                  ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
 endfunction()
 
 # Every header compiles on its own: stops include-order bugs.

@@ -207,7 +207,7 @@ FX::FXuint KelvaneObject::ShowError(const KTools::String& message)
 
 FX::FXuint KelvaneObject::ShowError(const KTools::ExceptBase& error)
 {
-    return ShowError(error);
+    return ShowError(ExceptionMessageOf(error));
 }
 
 KTools::String KelvaneObject::WindowTitle() const
