@@ -3,9 +3,11 @@
 // it answers every message, modal dialog and file dialog from one queue (button ids, modal
 // results, chosen paths or a cancelled file dialog, in the order they will be asked) and records
 // what was asked. A question nobody scripted an answer for fails the test and answers
-// Cancel (65), so that a missing script never passes for a pressed button. Header-only; the
-// test links kel_gui_kit.
+// Cancel (65), so that a missing script never passes for a pressed button. A test may set
+// `fill` to read and fill each modal dialog just before it is answered. Header-only; the test
+// links kel_gui_kit.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,7 @@ public:
 
     FX::FXuint RunModal(FX::FXDialogBox& dialog) override
     {
+        if (fill) fill(dialog);
         asked.push_back({MessageKind::Information, dialog.getTitle().text(), "", 0, true, Dialog::None, {}});
         return Next().id;
     }
@@ -80,6 +83,8 @@ public:
     }
 
     std::vector<Asked> asked;
+    /// Runs on every modal dialog before its answer: the test reads or fills its records.
+    std::function<void(FX::FXDialogBox&)> fill;
 
 private:
     struct Scripted {

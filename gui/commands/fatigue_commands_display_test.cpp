@@ -20,6 +20,7 @@
 #include "ktools/io/settings.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/app_window_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -28,33 +29,9 @@ namespace {
 
 using KCore::KELCore;
 
-class FatigueWindowsTest : public KelTest::KitWindowTest {
+class FatigueWindowsTest : public KelTest::AppWindowTest<KelTest::FakeCore> {
 protected:
-    FatigueWindowsTest() : KelTest::KitWindowTest(false) {}
-    void SetUp() override
-    {
-        KelTest::KitWindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        app = new FX::FXApp("kelvane", "test");
-        static char name[] = "kel_gui_commands_display_tests";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        app->init(argc, argv);
-        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
-        appObject = new KelvaneObject(&core, app, settings);
-        appObject->offerSessionLog = false;
-        window = appObject->mainWindow;
-        app->create();
-        Show(window);
-    }
-    void TearDown() override
-    {
-        delete appObject;
-        appObject = nullptr;
-        KelApp::InstalledCommandSet() = nullptr;
-        KelTest::PinLoadedLibraries();
-        KelTest::KitWindowTest::TearDown();
-    }
+    FatigueWindowsTest() : AppWindowTest(true) {}
 
     // A model with results and a history of `steps` crack steps, each one front point with SIFs
     // and the load-step map of step 0.
@@ -112,10 +89,6 @@ protected:
         EXPECT_TRUE(close.ran) << command << " returned before its window was looked at";
         return seen;
     }
-
-    KTools::Settings settings;
-    KelTest::FakeCore core;
-    KelvaneObject* appObject = nullptr;
 };
 
 TEST_F(FatigueWindowsTest, EachCommandRunsItsWindowOverTheMainWindow)

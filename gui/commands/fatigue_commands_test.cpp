@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,6 +38,7 @@
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
+#include "testsupport/command_set_testing.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -61,17 +61,6 @@ public:
         if (realRateWriter) KELCore::WriteGrowthRateFile(fileName, step);
     }
     bool realRateWriter = false;
-};
-
-// The scripted prompter that lets a test look at (and change) a modal window before it answers.
-class LookingPrompter : public KelTest::ScriptedPrompter {
-public:
-    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
-    {
-        if (look) look(dialog);
-        return ScriptedPrompter::RunModal(dialog);
-    }
-    std::function<void(FX::FXDialogBox&)> look;
 };
 
 template <class T>
@@ -111,26 +100,14 @@ std::unique_ptr<SimpleCyclic> Cycle(double scale)
     return cycle;
 }
 
-class FatigueCommandsTest : public ::testing::Test {
+class FatigueCommandsTest : public KelTest::CommandSetTest<FatigueCore> {
 protected:
-    void SetUp() override
-    {
-        // The file questions save the settings: into a home of the test's own.
-        dir = KelTest::TempDir("fatigue_commands");
-        const std::string home = KelTest::TempDir("fatigue_commands_home");
-        ::setenv("HOME", home.c_str(), 1);
-        KTools::Settings::Instance() = KTools::Settings();
-        KTools::Settings::Instance().SetAppName("kel_fatigue_test");
-        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
-        app = new FX::FXApp("kelvane", "test");
-        appObject = new KelvaneObject(&core, app, settings);
-        appObject->offerSessionLog = false;
-    }
+    FatigueCommandsTest() : CommandSetTest("fatigue") {}
     void TearDown() override
     {
-        delete appObject;
-        delete app;
-        KelApp::InstalledCommandSet() = nullptr;
+        CommandSetTest::TearDown();
+        // The core outlives `rate`: its parameters no longer point at it.
+        if (core.growthParams) core.growthParams->current_growth_model = nullptr;
     }
     void Run(const char* name)
     {
@@ -199,12 +176,7 @@ protected:
         return params;
     }
 
-    CrackGrowthRate rate;  // outlives the core's parameters, which point at it
-    FatigueCore core;
-    KTools::Settings settings;
-    FX::FXApp* app = nullptr;
-    KelvaneObject* appObject = nullptr;
-    std::string dir;
+    CrackGrowthRate rate;  // the core's parameters point at it while the test runs
 };
 
 // Both growth-value commands open one modal "Crack front growth values" window holding their
@@ -221,10 +193,10 @@ TEST_F(FatigueCommandsTest, GrowthValueCommandsOpenTheirDialogWithTheCoreRecords
         core.calls.clear();
         History(1, true);
         ParisGrowth();
-        LookingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         GrowthDialogInputs seen;
         bool other = true;
-        prompter.look = [&](FX::FXDialogBox& box) {
+        prompter.fill = [&](FX::FXDialogBox& box) {
             auto* window = dynamic_cast<KELModalTopLevel*>(&box);
             ASSERT_NE(window, nullptr);
             auto* values = FindIn<KsGrowthDialog>(window);
@@ -282,7 +254,7 @@ TEST_F(FatigueCommandsTest, GrowthHistoryComputesMissingSifsOnlyWithResults)
         core.SetState(state);
         if (c.sifParams) core.sifCompParams = std::make_unique<SifCompParams>();
         if (c.sifParams) core.sifCompParams->do_epj = true;
-        LookingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         for (FX::FXuint answer : c.answers) prompter.Answer(answer);
         Run("CmdGrowthHist");
         ASSERT_EQ(prompter.asked.size(), c.titles.size());
@@ -309,8 +281,8 @@ TEST_F(FatigueCommandsTest, GrowthHistorySavesTheEditedCopyAndKeepsTheCoreHistor
         core.crackGrowth->Write(out);
         return out.str();
     }();
-    LookingPrompter prompter;
-    prompter.look = [&](FX::FXDialogBox& box) {
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& box) {
         auto* dialog = dynamic_cast<GrowthHistDialog*>(&box);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(std::string(dialog->acceptButton->getText().text()), "Save");
@@ -343,7 +315,7 @@ TEST_F(FatigueCommandsTest, GrowthHistorySavesTheEditedCopyAndKeepsTheCoreHistor
     History(1, false);
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateDisplacements | KELCore::kStateSifParams);
     core.ThrowOn("ComputeSif", KelTest::FakeCore::kSifError);
-    LookingPrompter second;
+    KelTest::ScriptedPrompter second;
     second.Answer(kOk);
     Run("CmdGrowthHist");
     ASSERT_EQ(second.asked.size(), 1u);
@@ -362,7 +334,7 @@ TEST_F(FatigueCommandsTest, GrowthParamsTakesStoredParametersOrAFile)
     core.growthParams->load_schedule_data.reset();
     core.growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
     {
-        LookingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         prompter.Answer(kAccept);                          // the wizard
         prompter.Answer(kYes);                             // save?
         prompter.AnswerFile(Path("saved.txt").c_str());  // where
@@ -380,7 +352,7 @@ TEST_F(FatigueCommandsTest, GrowthParamsTakesStoredParametersOrAFile)
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
     core.calls.clear();
     {
-        LookingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         prompter.CancelFile();
         Run("CmdGrowthParams");
         ASSERT_EQ(prompter.asked.size(), 1u);
@@ -389,7 +361,7 @@ TEST_F(FatigueCommandsTest, GrowthParamsTakesStoredParametersOrAFile)
     }
     {
         KelTest::WriteFile(Path("garbled.txt"), "GROWTH_PARAMS (\n  VERSION: 2\n  GROWTH_TYPE: 7 7 7\n");
-        LookingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         prompter.AnswerFile(Path("garbled.txt").c_str());
         prompter.Answer(kOk);
         Run("CmdGrowthParams");
@@ -399,7 +371,7 @@ TEST_F(FatigueCommandsTest, GrowthParamsTakesStoredParametersOrAFile)
     }
     {
         // A file's parameters: the wizard, the store, and the save question all the same.
-        LookingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         prompter.AnswerFile(Path("saved.txt").c_str());
         prompter.Answer(kAccept);
         prompter.Answer(kNo);
@@ -418,7 +390,7 @@ TEST_F(FatigueCommandsTest, GrowthRateFileOfTheNewestStepHoldsTheParisRates)
     History(1, true);
     ParisGrowth();
     core.realRateWriter = true;
-    LookingPrompter prompter;
+    KelTest::ScriptedPrompter prompter;
     prompter.AnswerFile(Path("rates.txt").c_str());
     Run("CmdGrowthRateFile");
     ASSERT_EQ(prompter.asked.size(), 1u);
@@ -462,9 +434,9 @@ TEST_F(FatigueCommandsTest, GrowthRateFileAsksTheStepOfALongerHistory)
         core.calls.clear();
         core.sifs.clear();
         if (c.writerError != 0) core.ThrowOn("WriteGrowthRateFile", c.writerError);
-        LookingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         int steps = 0;
-        prompter.look = [&](FX::FXDialogBox& box) {
+        prompter.fill = [&](FX::FXDialogBox& box) {
             auto* dialog = dynamic_cast<KELDialogBox*>(&box);
             ASSERT_NE(dialog, nullptr);
             auto* panel = FindIn<CrackStepPanel>(dialog);
@@ -500,8 +472,8 @@ TEST_F(FatigueCommandsTest, GrowthRateFileAsksTheStepOfALongerHistory)
 // parameters.
 TEST_F(FatigueCommandsTest, LifePredictionWithoutAModelSavesUnsetGrowthAsSubcritical)
 {
-    LookingPrompter prompter;
-    prompter.look = [&](FX::FXDialogBox& box) {
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& box) {
         auto* frame = dynamic_cast<KELPopupFrame*>(&box);
         ASSERT_NE(frame, nullptr);
         auto* life = FindIn<FatigueLifing>(frame);
@@ -551,8 +523,8 @@ TEST_F(FatigueCommandsTest, LifePredictionWithAModelAsksUseThenSave)
         History(1, true);
         ParisGrowth();
         core.calls.clear();
-        LookingPrompter prompter;
-        prompter.look = [&](FX::FXDialogBox& box) {
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = [&](FX::FXDialogBox& box) {
             auto* life = FindIn<FatigueLifing>(&box);
             ASSERT_NE(life, nullptr);
             EXPECT_EQ(life->growth, core.crackGrowth.get());
@@ -596,8 +568,8 @@ TEST_F(FatigueCommandsTest, AFileCutShortShowsTheWriteError)
         if (c.withModel) History(1, true);
         const bool wizard = std::string(c.command) == "CmdGrowthParams";
         if (wizard) core.SetState(core.modelState | KELCore::kStateGrowthParams);
-        LookingPrompter prompter;
-        prompter.look = [](FX::FXDialogBox& box) {
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = [](FX::FXDialogBox& box) {
             if (auto* life = FindIn<FatigueLifing>(&box)) life->paramsModified = true;
         };
         prompter.Answer(kAccept);             // the editor or the life dialog
@@ -625,14 +597,14 @@ TEST_F(FatigueCommandsTest, GrowthValuesOpenNothingWhenTheDisplayIsDeclined)
         History(1, true);
         core.model.reset();
         {
-            LookingPrompter prompter;
+            KelTest::ScriptedPrompter prompter;
             Run(command);
             EXPECT_TRUE(prompter.asked.empty());
         }
         History(1, false);
         core.calls.clear();
         {
-            LookingPrompter prompter;
+            KelTest::ScriptedPrompter prompter;
             prompter.Answer(kCancel);
             Run(command);
             ASSERT_EQ(prompter.asked.size(), 1u);

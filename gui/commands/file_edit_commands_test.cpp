@@ -3,7 +3,6 @@
 // the settings file.
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include <fx.h>
@@ -17,6 +16,7 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/views/view_mngr_base.hpp"
+#include "testsupport/command_set_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -33,45 +33,11 @@ constexpr FX::FXuint kCancel = KELMessageBox::ID_CLICKED_CANCEL;
 constexpr FX::FXuint kYes = KELMessageBox::ID_CLICKED_YES;
 constexpr FX::FXuint kNo = KELMessageBox::ID_CLICKED_NO;
 
-class FillingPrompter : public KelTest::ScriptedPrompter {
-public:
-    std::function<void(FX::FXDialogBox&)> fill;
-    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
-    {
-        if (fill) fill(dialog);
-        return KelTest::ScriptedPrompter::RunModal(dialog);
-    }
-};
-
-class FileEditTest : public ::testing::Test {
+class FileEditTest : public KelTest::CommandSetTest<KelTest::FakeCore> {
 protected:
-    void SetUp() override
-    {
-        dir = KelTest::TempDir("file_edit");
-        const std::string home = KelTest::TempDir("file_edit_home");
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        KTools::Settings::Instance() = KTools::Settings();
-        KTools::Settings::Instance().SetAppName("kel_file_edit_test");
-        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
-        app = new FX::FXApp("kelvane", "test");
-        appObject = new KelvaneObject(&core, app, settings);
-        appObject->offerSessionLog = false;
-    }
-    void TearDown() override
-    {
-        delete appObject;
-        delete app;
-        KelApp::InstalledCommandSet() = nullptr;
-    }
+    FileEditTest() : CommandSetTest("file_edit") {}
     void Run(const char* name) { appObject->commands.Find(name)->Execute(); }
     std::string SettingsFile() const { return KTools::Settings::Instance().FilePath().CStr(); }
-
-    KelTest::FakeCore core;
-    KTools::Settings settings;
-    FX::FXApp* app = nullptr;
-    KelvaneObject* appObject = nullptr;
-    std::string dir;
 };
 
 TEST_F(FileEditTest, CloseAsksOnlyForAnUnsavedModelOutsideAGrowthRun)
@@ -163,8 +129,7 @@ TEST_F(FileEditTest, PreferencesRebuildTheAvailableCodes)
         int mask;
     } cases[] = {{"NASTRAN|FOO|ABAQUS", 12}, {"ansys|ABAQUS", 4}, {nullptr, 14}, {"SIERRA|OXBOLT", 48}, {"", 0}};
     for (const auto& c : cases) {
-        KTools::Settings::Instance() = KTools::Settings();
-        KTools::Settings::Instance().SetAppName("kel_file_edit_test");
+        ResetSettings();
         if (c.codes != nullptr) KTools::Settings::Instance().WriteString("avail_codes", "codes", c.codes);
         appObject->availableCodes = 1;
         KelTest::ScriptedPrompter prompter;
@@ -199,7 +164,7 @@ TEST_F(FileEditTest, UnitConversionAppliesTheTwoChoicesInOrder)
 {
     core.femUnits = Units(0x11);
     core.displayUnits = Units(0x22);
-    FillingPrompter prompter;
+    KelTest::ScriptedPrompter prompter;
     Units seenFem, seenDisplay;
     prompter.fill = [&](FX::FXDialogBox& dialog) {
         auto* panel = dynamic_cast<UnitsConvPanel*>(dynamic_cast<KELDialogBox&>(dialog).Page());
@@ -217,7 +182,7 @@ TEST_F(FileEditTest, UnitConversionAppliesTheTwoChoicesInOrder)
     EXPECT_EQ(core.LastCall("SetFemUnits").args[0], std::to_string(0x1111));
     EXPECT_EQ(core.LastCall("SetDisplayUnits").args[0], std::to_string(0x2222));
 
-    FillingPrompter cancelled;
+    KelTest::ScriptedPrompter cancelled;
     cancelled.Answer(kCancelled);
     Run("CmdConvUnits");
     EXPECT_EQ(core.CountOf("SetFemUnits"), 1);

@@ -36,17 +36,6 @@ using KTools::Vec3D;
 constexpr FX::FXuint kAccept = 1;
 constexpr FX::FXuint kOk = KELMessageBox::ID_CLICKED_OK;
 
-// The scripted prompter that also fills a dialog's outputs just before answering it.
-class FillingPrompter : public KelTest::ScriptedPrompter {
-public:
-    std::function<void(FX::FXDialogBox&)> fill;
-    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
-    {
-        if (fill) fill(dialog);
-        return KelTest::ScriptedPrompter::RunModal(dialog);
-    }
-};
-
 // One flat triangle in z = 0, corners (0,0,0), (1,0,0), (0,1,0); no fronts.
 std::unique_ptr<FlawGeometry> OnePatchFlaw(int kind)
 {
@@ -127,7 +116,7 @@ TEST_F(FlawInsertDisplayTest, AFailedInsertionShowsTheCoreErrorAndPutsTheUncrack
         core->SetState(c.state);
         core->flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
         core->ThrowOn(c.op, KelTest::FakeCore::kFlawInsertOrGrowError);
-        FillingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         prompter.fill = WizardWith([] { return OnePatchFlaw(FlawGeometry::kCrack); }, kFlawNoFile);
         if (c.question) prompter.Answer(KELMessageBox::ID_CLICKED_YES);
         prompter.Answer(kAccept);
@@ -152,7 +141,7 @@ TEST_F(FlawInsertDisplayTest, ACrackedUnsavedModelRefusesBeforeAnyDialog)
     for (const char* command : {"CmdFlawWizard", "CmdFlawFromFile"}) {
         SCOPED_TRACE(command);
         core->calls.clear();
-        FillingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         prompter.Answer(kOk);
         Run(command);
         ASSERT_EQ(prompter.asked.size(), 1u);
@@ -167,7 +156,7 @@ TEST_F(FlawInsertDisplayTest, AVoidIsNotMergedIntoACrackedModel)
 {
     core->SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
     core->flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
-    FillingPrompter prompter;
+    KelTest::ScriptedPrompter prompter;
     prompter.fill = WizardWith([] { return OnePatchFlaw(FlawGeometry::kVoid); }, kFlawNoFile);
     prompter.Answer(KELMessageBox::ID_CLICKED_YES);
     prompter.Answer(kAccept);
@@ -187,7 +176,7 @@ TEST_F(FlawInsertDisplayTest, SaveToFileOnlyWritesThePlacedFlawAndInsertsNothing
     FlawOrient placement;
     placement.translation = Vec3D(10.0, -2.0, 0.5);
     const fs::path file = fs::path(home) / "placed.crk";
-    FillingPrompter prompter;
+    KelTest::ScriptedPrompter prompter;
     prompter.fill = WizardWith([] { return OnePatchFlaw(FlawGeometry::kCrack); }, kFlawSaveOnly, placement);
     prompter.Answer(kAccept);
     prompter.AnswerFile(file.c_str());
@@ -220,7 +209,7 @@ TEST_F(FlawInsertDisplayTest, OneFlawFileGoesStraightInSeveralAreCombinedFirst)
         OnePatchFlaw(FlawGeometry::kCrack)->Write(out);
     }
     {
-        FillingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         prompter.AnswerFile(one.c_str());
         prompter.Answer(kAccept);
         Run("CmdFlawFromFile");
@@ -233,7 +222,7 @@ TEST_F(FlawInsertDisplayTest, OneFlawFileGoesStraightInSeveralAreCombinedFirst)
     }
     core->calls.clear();
     {
-        FillingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         prompter.AnswerFiles(KTools::List<KTools::String>{one.c_str(), two.c_str()});
         prompter.Answer(kAccept);
         Run("CmdFlawFromFile");
@@ -267,7 +256,7 @@ TEST_F(FlawInsertDisplayTest, AnEmptyOrUnreadableFlawFileEndsTheCommand)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.string());
-        FillingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         prompter.AnswerFile(c.file.c_str());
         prompter.Answer(kOk);
         Run("CmdFlawFromFile");
@@ -282,7 +271,7 @@ TEST_F(FlawInsertDisplayTest, MultipleCracksIntoACrackedModelOnlySave)
 {
     core->SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
     const fs::path file = fs::path(home) / "multi.crk";
-    FillingPrompter prompter;
+    KelTest::ScriptedPrompter prompter;
     prompter.fill = [](FX::FXDialogBox& dialog) {
         auto* d = dynamic_cast<MultipleCrackDialog*>(&dialog);
         ASSERT_NE(d, nullptr);
@@ -373,7 +362,7 @@ TEST_F(FlawInsertDisplayTest, UserDescribedFlawsGoToTheUserInsertionsWithTheirOw
         core->userMeshFrontGroups.Clear();
         core->userMeshFrontPoints.Clear();
         core->SetState(KELCore::kStateMeshLoaded);
-        FillingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         prompter.fill = WizardWith(c.make, kFlawNoFile);
         prompter.Answer(kAccept);
         Run("CmdFlawWizard");
@@ -427,7 +416,7 @@ TEST_F(FlawInsertDisplayTest, ASymmetricFileFlawIsPlacedOnTheHeldFaceItLiesOn)
             std::ofstream out(file);
             penny->Write(out);
         }
-        FillingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         int planeNodes = -1;
         prompter.fill = [&](FX::FXDialogBox& dialog) {
             if (auto* wizard = dynamic_cast<SymFlawOrientWizard*>(&dialog)) planeNodes = wizard->plane.nodeIds.Count();

@@ -18,20 +18,6 @@
 
 namespace {
 
-class FillingPrompter : public KelTest::ScriptedPrompter {
-public:
-    double radius = 0.0;
-    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
-    {
-        if (auto* wizard = dynamic_cast<FlawWizard*>(&dialog)) {
-            wizard->flaw = KelTest::CentredPenny(radius);
-            wizard->flawToFile = kFlawNoFile;
-            wizard->refinementLevel = 1;
-        }
-        return KelTest::ScriptedPrompter::RunModal(dialog);
-    }
-};
-
 // The current folder a temporary one for the whole test, tear-down included: what the
 // program writes where it runs lands there.
 class FlawWizardEndToEnd : public KelTest::ProgramWindowTest {
@@ -49,8 +35,14 @@ TEST_F(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
 
     constexpr double a = 2.0;
     {
-        FillingPrompter prompter;
-        prompter.radius = a;
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = [a](FX::FXDialogBox& dialog) {
+            if (auto* wizard = dynamic_cast<FlawWizard*>(&dialog)) {
+                wizard->flaw = KelTest::CentredPenny(a);
+                wizard->flawToFile = kFlawNoFile;
+                wizard->refinementLevel = 1;
+            }
+        };
         prompter.Answer(1);
         delete appObject->commands.Find("CmdFlawWizard")->Execute();
     }

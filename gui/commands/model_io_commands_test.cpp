@@ -2,7 +2,6 @@
 // record or the chosen name (the expected names worked out by hand from the companion rules),
 // the retained-nodes file, and the cancels and failures.
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/analysis_meta.hpp"
+#include "testsupport/command_set_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -29,37 +29,9 @@ constexpr FX::FXuint kCancelled = 0;
 constexpr FX::FXuint kOk = KELMessageBox::ID_CLICKED_OK;
 constexpr FX::FXuint kCancel = KELMessageBox::ID_CLICKED_CANCEL;
 
-// The scripted prompter that lets the test read and fill a dialog just before answering it.
-class FillingPrompter : public KelTest::ScriptedPrompter {
-public:
-    std::function<void(FX::FXDialogBox&)> fill;
-    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
-    {
-        if (fill) fill(dialog);
-        return KelTest::ScriptedPrompter::RunModal(dialog);
-    }
-};
-
-class ModelIoTest : public ::testing::Test {
+class ModelIoTest : public KelTest::CommandSetTest<KelTest::FakeCore> {
 protected:
-    void SetUp() override
-    {
-        dir = KelTest::TempDir("model_io");
-        const std::string home = KelTest::TempDir("model_io_home");
-        ::setenv("HOME", home.c_str(), 1);
-        KTools::Settings::Instance() = KTools::Settings();
-        KTools::Settings::Instance().SetAppName("kel_model_io_test");
-        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
-        app = new FX::FXApp("kelvane", "test");
-        appObject = new KelvaneObject(&core, app, settings);
-        appObject->offerSessionLog = false;  // no session record files in these runs
-    }
-    void TearDown() override
-    {
-        delete appObject;
-        delete app;
-        KelApp::InstalledCommandSet() = nullptr;
-    }
+    ModelIoTest() : CommandSetTest("model_io") {}
     template <class C>
     C* Command(const char* name)
     {
@@ -67,12 +39,6 @@ protected:
         EXPECT_NE(command, nullptr) << name;
         return command;
     }
-
-    KelTest::FakeCore core;
-    KTools::Settings settings;
-    FX::FXApp* app = nullptr;
-    KelvaneObject* appObject = nullptr;
-    std::string dir;
 };
 
 TEST_F(ModelIoTest, ImportWizardStartsOnTheCodeOfTheSetting)
@@ -83,7 +49,7 @@ TEST_F(ModelIoTest, ImportWizardStartsOnTheCodeOfTheSetting)
     } cases[] = {{nullptr, 4}, {"NASTRAN", 8}, {"ANSYS", 2}, {"SIERRA", 16}, {"OXBOLT", 32}, {"nastran", -1}, {"", -1}};
     for (const auto& c : cases) {
         if (c.setting != nullptr) KTools::Settings::Instance().WriteString("prog_defs", "fe_input", c.setting);
-        FillingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         int seen = 0;
         prompter.fill = [&](FX::FXDialogBox& dialog) {
             auto* wizard = dynamic_cast<MeshInWizard*>(&dialog);
@@ -106,7 +72,7 @@ TEST_F(ModelIoTest, ImportHandsTheWizardRecordToTheCore)
     const std::string model = modelDir + "/part.inp";
     const KTools::FemModel* given = nullptr;
     Units startUnits;
-    FillingPrompter prompter;
+    KelTest::ScriptedPrompter prompter;
     prompter.fill = [&](FX::FXDialogBox& dialog) {
         auto* wizard = dynamic_cast<MeshInWizard*>(&dialog);
         ASSERT_NE(wizard, nullptr);
@@ -155,7 +121,7 @@ TEST_F(ModelIoTest, ImportHandsTheWizardRecordToTheCore)
 
 TEST_F(ModelIoTest, ImportStopsWhenTheRetainedFileCannotBeMade)
 {
-    FillingPrompter prompter;
+    KelTest::ScriptedPrompter prompter;
     prompter.fill = [&](FX::FXDialogBox& dialog) {
         auto& d = dynamic_cast<MeshInWizard&>(dialog).data;
         d.analysisCode = 2;
@@ -174,7 +140,7 @@ TEST_F(ModelIoTest, ImportStopsWhenTheRetainedFileCannotBeMade)
 
 TEST_F(ModelIoTest, FailedImportShowsTheCoreErrorAndSetsNoUnits)
 {
-    FillingPrompter prompter;
+    KelTest::ScriptedPrompter prompter;
     prompter.fill = [&](FX::FXDialogBox& dialog) {
         auto& d = dynamic_cast<MeshInWizard&>(dialog).data;
         d.analysisCode = 2;
@@ -273,7 +239,7 @@ TEST_F(ModelIoTest, ExportProposesTheModelNameAndHandsTheRecordBack)
         core.modelName = "wing.fdb";
         core.analysisMeta->analType = 8;
         core.analysisMeta->globalFile = c.global;
-        FillingPrompter prompter;
+        KelTest::ScriptedPrompter prompter;
         MeshOutWizard::Data start;
         prompter.fill = [&](FX::FXDialogBox& dialog) {
             auto& d = dynamic_cast<MeshOutWizard&>(dialog).data;

@@ -15,6 +15,7 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
+#include "testsupport/command_set_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -24,28 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OpenCommandTest : public ::testing::Test {
+class OpenCommandTest : public KelTest::CommandSetTest<KelTest::FakeCore> {
 protected:
+    OpenCommandTest() : CommandSetTest("open") {}
     void SetUp() override
     {
-        // The file questions save the settings: into a home of the test's own, never the user's.
-        dir = KelTest::TempDir("open_command");
-        const std::string home = KelTest::TempDir("open_command_home");
-        ::setenv("HOME", home.c_str(), 1);
-        KTools::Settings::Instance() = KTools::Settings();
-        KTools::Settings::Instance().SetAppName("kel_open_test");
-        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
-        app = new FX::FXApp("kelvane", "test");
-        appObject = new KelvaneObject(&core, app, settings);
-        appObject->offerSessionLog = false;  // no session record files in these runs
+        CommandSetTest::SetUp();
+        if (HasFatalFailure()) return;
         command = dynamic_cast<CmdOpenFile*>(appObject->commands.Find("CmdOpenFile"));
         ASSERT_NE(command, nullptr);
-    }
-    void TearDown() override
-    {
-        delete appObject;
-        delete app;
-        KelApp::InstalledCommandSet() = nullptr;
     }
     std::string Put(const std::string& name, const std::string& text = "x\n")
     {
@@ -53,12 +41,7 @@ protected:
         return dir + "/" + name;
     }
 
-    KelTest::FakeCore core;
-    KTools::Settings settings;
-    FX::FXApp* app = nullptr;
-    KelvaneObject* appObject = nullptr;
     CmdOpenFile* command = nullptr;
-    std::string dir;
 };
 
 TEST_F(OpenCommandTest, MovedCompanionsAreFoundBesideTheDatabase)

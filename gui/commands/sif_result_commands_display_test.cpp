@@ -23,6 +23,7 @@
 #include "msh3d/base/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/app_window_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
@@ -35,30 +36,9 @@ constexpr FX::FXuint kAccept = 1;
 
 using ResultCore = KelTest::SifRecordingCore;
 
-class SifResultWindowsTest : public KelTest::KitWindowTest {
+class SifResultWindowsTest : public KelTest::AppWindowTest<ResultCore> {
 protected:
-    SifResultWindowsTest() : KelTest::KitWindowTest(false) {}
-    void SetUp() override
-    {
-        KelTest::KitWindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        app = new FX::FXApp("kelvane", "test");
-        static char name[] = "kel_gui_commands_display_tests";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        app->init(argc, argv);
-        appObject = new KelvaneObject(&core, app, settings);
-        window = appObject->mainWindow;
-        app->create();
-        Show(window);
-    }
-    void TearDown() override
-    {
-        delete appObject;  // before the toolkit application, which destroys the windows
-        appObject = nullptr;
-        KelTest::PinLoadedLibraries();  // the main view's GL driver stays loaded past the display
-        KelTest::KitWindowTest::TearDown();
-    }
+    SifResultWindowsTest() : AppWindowTest(false) {}
 
     // A cracked model with one front template set and results; one crack step with one front
     // point, carrying SIFs or not.
@@ -109,10 +89,6 @@ protected:
         EXPECT_NE(dialog, nullptr) << "the window holds no dialog of the command's kind";
         return dialog;
     }
-
-    KTools::Settings settings;
-    ResultCore core;
-    KelvaneObject* appObject = nullptr;
 
 private:
     std::vector<KELTopLevel*> seen_;
