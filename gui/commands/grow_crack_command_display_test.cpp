@@ -34,6 +34,7 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/grow_command_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -102,33 +103,8 @@ std::vector<std::string> Titles(const KelTest::ScriptedPrompter& prompter)
     return titles;
 }
 
-FrontPoint SifPoint(double x, int loadSteps)
-{
-    FrontPoint p;
-    p.mask = FrontPoint::kKs;
-    for (int i = 0; i < loadSteps; ++i) p.Ks.Append(KTools::Vec3D(10.0, 0.0, 0.0));
-    p.Coord = KTools::Vec3D(x, 0.0, 0.0);
-    return p;
-}
-
-CrackStep SifStep(int fronts, int loadSteps)
-{
-    CrackStep step;
-    for (int f = 0; f < fronts; ++f) {
-        CrackFront front;
-        for (int i = 0; i < 3; ++i) front.points.Append(SifPoint(0.1 * i, loadSteps));
-        step.fronts.Append(front);
-    }
-    return step;
-}
-
-FlawGeometry FlawWithFronts(int fronts)
-{
-    FlawGeometry flaw;
-    for (int f = 0; f < fronts; ++f) flaw.fronts.Append(KTools::List<int>{10 * f + 1, 10 * f + 2, 10 * f + 3});
-    flaw.template_params.radii = {0.02};
-    return flaw;
-}
+using KelTest::FlawWithFronts;
+using KelTest::SifStep;
 
 class GrowCrackCommandTest : public KelTest::KitWindowTest {
 protected:
@@ -322,54 +298,16 @@ TEST_F(GrowCrackCommandTest, AFailedStepRestoresModelFlawAndResults)
 // Before the step: each refusal ends the command with nothing stored in the core.
 TEST_F(GrowCrackCommandTest, RefusalsBeforeTheStepStoreNothing)
 {
-    struct Case {
-        const char* what;
-        std::function<void(GrowCore&)> arrange;
-        std::vector<std::pair<std::string, FX::FXuint>> boxes;  // title asked, answer
-        std::string lastText;
-    };
-    const std::vector<Case> cases = {
-        {"no SIFs, options set, the computation fails",
-         [](GrowCore& k) {
-             k.crackGrowth->steps[0] = CrackStep();
-             k.ThrowOn("ComputeSif", KelTest::FakeCore::kSifError);
-         },
-         {{"No SIFs", kOk}},
-         "SIFs could not be computed."},
-        {"no SIFs, options not set, the dialog cancelled",
-         [](GrowCore& k) {
-             k.crackGrowth->steps[0].fronts[0].points[0].mask = 0;
-             k.modelState &= ~KELCore::kStateSifParams;
-         },
-         {{"Compute SIFs", kCancelDialog}},
-         ""},
-        {"no SIFs with blunt bricks",
-         [](GrowCore& k) {
-             k.crackGrowth->steps[0].fronts[0].points[0].mask = 0;
-             k.templateParams->front_elem_type = TemplateParams::COLLAPSED_BRICK;
-             k.templateParams->constrained_front = false;
-         },
-         {{"SIFs cannot be computed", kOk}},
-         "SIFs cannot be computed \nwith 'blunt' brick elements."},
-        {"SIFs computed but none stored",
-         [](GrowCore& k) { k.crackGrowth->steps[0].fronts[0].points[0].mask = 0; },
-         {{"No SIFs", kOk}},
-         "Growth cannot be computed."},
-        {"inconsistent load steps declined",
-         [](GrowCore& k) { k.crackGrowth->steps.Append(SifStep(1, 2)); },
-         {{"Inconsistent loads", kNo}},
-         "Inconsistent number of load steps/substeps amoung crack steps.\nComputed crack growth will probably be "
-         "invalid. \nContinue ?"},
-        {"incomplete parameters, their wizard cancelled",
-         [](GrowCore& k) { k.growthParams->kink_angle_strategy = 0; },
-         {{"Growth Parameters", kCancelDialog}},
-         ""},
-        {"grow wizard cancelled", [](GrowCore&) {}, {{"Crack growth", kCancelDialog}}, ""},
+    using Case = KelTest::StepRefusal;
+    std::vector<Case> cases = KelTest::SifAndParameterRefusals(1);
+    const std::vector<Case> own = {
+        {"grow wizard cancelled", [](KelTest::FakeCore&) {}, {{"Crack growth", kCancelDialog}}, ""},
         {"grow wizard without templates",
-         [](GrowCore& k) { k.templateParams->use_templates = false; },
+         [](KelTest::FakeCore& k) { k.templateParams->use_templates = false; },
          {{"Crack growth", kFinish}, {"Crack growth failed!", kOk}},
          "Cracks without templates no longer supported."},
     };
+    cases.insert(cases.end(), own.begin(), own.end());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Arrange();
