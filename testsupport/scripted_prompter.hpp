@@ -123,4 +123,12 @@ private:
     UiPrompter* before;
 };
 
+/// The titles of what `prompter` was asked, in order.
+inline std::vector<std::string> Titles(const ScriptedPrompter& prompter)
+{
+    std::vector<std::string> titles;
+    for (const auto& a : prompter.asked) titles.push_back(a.title);
+    return titles;
+}
+
 }  // namespace KelTest

@@ -96,13 +96,6 @@ public:
     int wizardsSeen = 0;
 };
 
-std::vector<std::string> Titles(const KelTest::ScriptedPrompter& prompter)
-{
-    std::vector<std::string> titles;
-    for (const auto& a : prompter.asked) titles.push_back(a.title);
-    return titles;
-}
-
 using KelTest::FlawWithFronts;
 using KelTest::SifStep;
 

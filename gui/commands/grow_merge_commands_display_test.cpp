@@ -115,13 +115,6 @@ public:
     std::function<void(ReadCrackGrowthWizard&)> read;
 };
 
-std::vector<std::string> Titles(const KelTest::ScriptedPrompter& prompter)
-{
-    std::vector<std::string> titles;
-    for (const auto& a : prompter.asked) titles.push_back(a.title);
-    return titles;
-}
-
 std::vector<std::string> Without(std::vector<std::string> ops, const char* op)
 {
     std::erase(ops, std::string(op));

@@ -186,13 +186,6 @@ public:
     std::function<void(const std::string&)> onMessage;
 };
 
-std::vector<std::string> Titles(const KelTest::ScriptedPrompter& prompter)
-{
-    std::vector<std::string> titles;
-    for (const auto& a : prompter.asked) titles.push_back(a.title);
-    return titles;
-}
-
 class GrowthAnalysisCommandTest : public KelTest::KitWindowTest {
 protected:
     void SetUp() override

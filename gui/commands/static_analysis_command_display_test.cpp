@@ -110,13 +110,6 @@ public:
     std::string givenDirectory = "unset";
 };
 
-std::vector<std::string> Titles(const KelTest::ScriptedPrompter& prompter)
-{
-    std::vector<std::string> titles;
-    for (const auto& a : prompter.asked) titles.push_back(a.title);
-    return titles;
-}
-
 class StaticAnalysisCommandTest : public KelTest::KitWindowTest {
 protected:
     void SetUp() override
