@@ -1,6 +1,5 @@
 // The "Compute SIFs" dialog as the user sees it: created and shown on the virtual screen from
 // inside the prompter's modal step, captured, then cancelled.
-#include <functional>
 
 #include <fx.h>
 #include <gtest/gtest.h>
@@ -14,27 +13,16 @@
 
 namespace {
 
-// Runs `onModal` on the dialog before giving the scripted answer.
-class LookingPrompter : public KelTest::ScriptedPrompter {
-public:
-    FX::FXuint RunModal(FX::FXDialogBox& dialog) override
-    {
-        if (onModal) onModal(dialog);
-        return ScriptedPrompter::RunModal(dialog);
-    }
-    std::function<void(FX::FXDialogBox&)> onModal;
-};
-
 class ComputeSifsDialogTest : public KelTest::KitWindowTest {};
 
 TEST_F(ComputeSifsDialogTest, ShowsTheMethodsAndCancelLeavesTheOptions)
 {
     Show();
-    LookingPrompter prompter;
+    KelTest::ScriptedPrompter prompter;
     int ink[3] = {0, 0, 0};
     bool vcctOffered = true;
     int width = 0;
-    prompter.onModal = [&](FX::FXDialogBox& dialog) {
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
         Show(&dialog);
         auto* page = dynamic_cast<SifsPanel*>(static_cast<KELDialogBox&>(dialog).Page());
         ASSERT_NE(page, nullptr);
