@@ -1,23 +1,34 @@
 #pragma once
-// For the tests of the growth commands that take the SIF and growth-parameter steps before
-// their wizard (grow crack, grow and merge): crack steps carrying SIFs, a flaw with fronts, and
-// the one table of the refusals those shared steps make, which each test runs against its own
-// command over its own arranged core.
-// Header only; the test links kel_gui_kit and kel_testsupport_fake_core.
+// For the window tests of the growth commands (grow crack, grow and merge, growth analysis):
+// crack steps carrying SIFs, a flaw with fronts, the analysed and cracked core they all start
+// from, the fixture that shows the main window over it, and the one table of the refusals the
+// shared SIF and growth-parameter steps make, which each test runs against its own command.
+// Header only; the test links kel_gui_commands, kel_testsupport_fake_core and kel_testsupport_gl.
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fx.h>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
+#include "flaws/geom_recon.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kelvane_object.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/settings.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/kit_window_testing.hpp"
 
 namespace KelTest {
 
@@ -50,6 +61,93 @@ inline FlawGeometry FlawWithFronts(int fronts)
     for (int f = 0; f < fronts; ++f) flaw.fronts.Append(KTools::List<int>{10 * f + 1, 10 * f + 2, 10 * f + 3});
     flaw.template_params.radii = {0.02};
     return flaw;
+}
+
+/// The core the growth commands start from: a loaded, analysed and cracked model of one node
+/// with results and its uncracked surface, a flaw of `fronts` fronts, one crack step carrying
+/// SIFs for one load step, stored SIF options, complete quasi-static growth parameters (MTS kink
+/// angle, step length 0.05) and absolute templates of radius 0.1; no calls recorded yet. Each
+/// test changes only what its command needs to differ; run again, it puts the core back.
+inline void ArrangeGrowthCore(FakeCore& core, int fronts)
+{
+    using KCore::KELCore;
+    core.calls.clear();
+    core.sifCompParams.reset();
+    core.femUnits = Units(0);
+    core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements |
+                  KELCore::kStateTemperatures | KELCore::kStateSifParams | KELCore::kStateGrowthParams);
+    core.model = std::make_unique<KTools::FemModel>();
+    core.model->AddNode(1, KTools::Vec3D(0.0, 0.0, 0.0), 0);
+    core.results = std::make_unique<KTools::FemResults>();
+    // The model display a successful step rebuilds asks for the uncracked surface.
+    core.origModel = std::make_unique<KTools::FemModel>(*core.model);
+    core.origGeomRecon = std::make_unique<GeomRecon>();
+    core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(fronts));
+    core.crackGrowth = std::make_unique<CrackGrowth>();
+    core.crackGrowth->steps.Append(SifStep(fronts, 1));
+    core.growthParams = std::make_unique<GrowthParams>();
+    core.growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    core.growthParams->quasi_static_n = 1.0;
+    core.growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+    core.growthVariables = std::make_unique<GrowthVariables>();
+    core.growthVariables->dist_step = 0.05;
+    core.templateParams = std::make_unique<TemplateParams>();
+    core.templateParams->use_templates = true;
+    core.templateParams->radius_type = TemplateParams::ABSOLUTE;
+    core.templateParams->radii = {0.1};
+}
+
+/// The main window of the application object over a recording `Core` on a display (run under
+/// xvfb-run), the core's exception texts filled, the status line at "Ready.". A `Core` with a
+/// `window` member is told the main window (to read the status line while its step runs); one
+/// with a `step` hook can be given a successful growth step. Tests delete their commands in
+/// their own TearDown before calling this one's, which deletes the application object before the
+/// toolkit application and keeps the rebuilt model display's GL driver loaded past the display.
+template <class Core>
+class GrowCommandWindowTest : public KitWindowTest {
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        FillCoreExceptionMessages();
+        appObject = new KelvaneObject(&core, app, KTools::Settings::Instance());
+        if constexpr (requires { core.window = appObject->mainWindow; }) core.window = appObject->mainWindow;
+        app->create();
+        appObject->mainWindow->ShowStatusText("Ready.");
+    }
+    void TearDown() override
+    {
+        PinLoadedLibraries();  // the rebuilt model display loaded the GL driver
+        delete appObject;
+        appObject = nullptr;
+        KitWindowTest::TearDown();
+    }
+
+    std::string Status() const
+    {
+        return appObject->mainWindow->StatusBar()->getStatusLine()->getNormalText().text();
+    }
+    // A successful core step: a new flaw of `fronts` fronts, a model with a second node, the new
+    // flaw mesh reported.
+    void StepSucceeds(int fronts)
+    {
+        core.step = [this, fronts] {
+            core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(fronts));
+            core.model->AddNode(2, KTools::Vec3D(1.0, 0.0, 0.0), 0);
+            core.modelState |= KCore::KELCore::kGrowthStepMeshed;
+        };
+    }
+
+    Core core;
+    KelvaneObject* appObject = nullptr;
+};
+
+/// The recorded core operations without every call of `op`.
+inline std::vector<std::string> Without(std::vector<std::string> ops, const char* op)
+{
+    std::erase(ops, std::string(op));
+    return ops;
 }
 
 /// One way the steps before a growth wizard end the command: what the core is changed to, the

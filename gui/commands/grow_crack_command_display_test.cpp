@@ -98,86 +98,35 @@ public:
 
 using KelTest::FlawWithFronts;
 using KelTest::SifStep;
+using KelTest::Without;
 
-class GrowCrackCommandTest : public KelTest::KitWindowTest {
+class GrowCrackCommandTest : public KelTest::GrowCommandWindowTest<GrowCore> {
 protected:
     void SetUp() override
     {
-        KelTest::KitWindowTest::SetUp();
+        GrowCommandWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        FillCoreExceptionMessages();
-        appObject = new KelvaneObject(&core, app, KTools::Settings::Instance());
-        core.window = appObject->mainWindow;
-        app->create();
-        appObject->mainWindow->ShowStatusText("Ready.");
         command = std::make_unique<CmdGrowCrackWizard>(appObject);
         Arrange();
     }
-    // An analysed, cracked model: one front with SIFs for one load step, complete
-    // quasi-static growth parameters, absolute templates of radius 0.1. Run again, it puts the
-    // core back to that for the next case of a table.
+    // The growth commands' arranged core with one front; run again, it puts the core back to
+    // that for the next case of a table.
     void Arrange()
     {
-        core.calls.clear();
+        KelTest::ArrangeGrowthCore(core, 1);
         core.step = nullptr;
         core.statusHandler = nullptr;
         core.storedRadii.clear();
-        core.sifCompParams.reset();
-        core.femUnits = Units(0);
-        core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements |
-                      KELCore::kStateTemperatures | KELCore::kStateSifParams | KELCore::kStateGrowthParams);
-        core.model = std::make_unique<KTools::FemModel>();
-        core.model->AddNode(1, KTools::Vec3D(0.0, 0.0, 0.0), 0);
-        core.results = std::make_unique<KTools::FemResults>();
-        // The model display a successful step rebuilds asks for the uncracked surface.
-        core.origModel = std::make_unique<KTools::FemModel>(*core.model);
-        core.origGeomRecon = std::make_unique<GeomRecon>();
-        core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(1));
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->steps.Append(SifStep(1, 1));
-        core.growthParams = std::make_unique<GrowthParams>();
-        core.growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
-        core.growthParams->quasi_static_n = 1.0;
-        core.growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
-        core.growthVariables = std::make_unique<GrowthVariables>();
-        core.growthVariables->dist_step = 0.05;
-        core.templateParams = std::make_unique<TemplateParams>();
-        core.templateParams->use_templates = true;
-        core.templateParams->radius_type = TemplateParams::ABSOLUTE;
-        core.templateParams->radii = {0.1};
         appObject->mainWindow->ShowStatusText("Ready.");
     }
     void TearDown() override
     {
         command.reset();
-        KelTest::PinLoadedLibraries();  // the rebuilt model display loaded the GL driver
-        delete appObject;
-        appObject = nullptr;
-        KelTest::KitWindowTest::TearDown();
+        GrowCommandWindowTest::TearDown();
     }
+    // A successful core step leaves a flaw of two fronts.
+    void StepSucceeds() { GrowCommandWindowTest::StepSucceeds(2); }
 
-    std::string Status() const
-    {
-        return appObject->mainWindow->StatusBar()->getStatusLine()->getNormalText().text();
-    }
-    // A successful core step: a new flaw of two fronts, a model with a second node, the new
-    // flaw mesh reported.
-    void StepSucceeds()
-    {
-        core.step = [this] {
-            core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(2));
-            core.model->AddNode(2, KTools::Vec3D(1.0, 0.0, 0.0), 0);
-            core.modelState |= KELCore::kGrowthStepMeshed;
-        };
-    }
-    static std::vector<std::string> Without(std::vector<std::string> ops, const char* op)
-    {
-        std::erase(ops, std::string(op));
-        return ops;
-    }
-
-    GrowCore core;
-    KelvaneObject* appObject = nullptr;
     std::unique_ptr<CmdGrowCrackWizard> command;
 };
 

@@ -115,65 +115,35 @@ public:
     std::function<void(ReadCrackGrowthWizard&)> read;
 };
 
-std::vector<std::string> Without(std::vector<std::string> ops, const char* op)
-{
-    std::erase(ops, std::string(op));
-    return ops;
-}
-
 using KelTest::FlawWithFronts;
 using KelTest::SifStep;
+using KelTest::Without;
 
 const char* const kCaution = "Caution: Use with near-coplanar surface cracks.";
 const char* const kTryAgain = "You can try again with different growth or fitting settings.";
 
-class GrowMergeCommandsTest : public KelTest::KitWindowTest {
+class GrowMergeCommandsTest : public KelTest::GrowCommandWindowTest<StepCore> {
 protected:
     void SetUp() override
     {
-        KelTest::KitWindowTest::SetUp();
+        GrowCommandWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        FillCoreExceptionMessages();
-        appObject = new KelvaneObject(&core, app, KTools::Settings::Instance());
-        core.window = appObject->mainWindow;
-        app->create();
         merge = std::make_unique<CmdMergeCrackWizard>(appObject);
         read = std::make_unique<CmdReadCrackGrowthWizard>(appObject);
         Arrange();
     }
-    // An analysed, cracked model with two fronts, SIFs for one load step in the newest crack
-    // step, complete quasi-static growth parameters, three absolute template radii (more than
-    // the fronts) and a stored step length of exactly 0. Run again, it puts the core back.
+    // The growth commands' arranged core with two fronts, time extension, three absolute
+    // template radii (more than the fronts) and a stored step length of exactly 0. Run again,
+    // it puts the core back.
     void Arrange()
     {
-        core.calls.clear();
+        KelTest::ArrangeGrowthCore(core, 2);
         core.step = nullptr;
-        core.sifCompParams.reset();
-        core.femUnits = Units(0);
-        core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements |
-                      KELCore::kStateTemperatures | KELCore::kStateSifParams | KELCore::kStateGrowthParams);
-        core.model = std::make_unique<KTools::FemModel>();
-        core.model->AddNode(1, KTools::Vec3D(0.0, 0.0, 0.0), 0);
-        core.results = std::make_unique<KTools::FemResults>();
-        // The model display a successful step rebuilds asks for the uncracked surface.
-        core.origModel = std::make_unique<KTools::FemModel>(*core.model);
-        core.origGeomRecon = std::make_unique<GeomRecon>();
-        core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(2));
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->steps.Append(SifStep(2, 1));
-        core.growthParams = std::make_unique<GrowthParams>();
-        core.growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
-        core.growthParams->quasi_static_n = 1.0;
-        core.growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
         core.growthParams->extension_type = GrowthParams::ExtensionType::TIME;
-        core.growthVariables = std::make_unique<GrowthVariables>();
         core.growthVariables->dist_step = 0.0;
         core.growthVariables->scale_node = 0.7;
         core.growthVariables->time_step = 4.5;
         core.growthVariables->front_mult = {1.0, 2.0};
-        core.templateParams = std::make_unique<TemplateParams>();
-        core.templateParams->use_templates = true;
-        core.templateParams->radius_type = TemplateParams::ABSOLUTE;
         core.templateParams->radii = {0.1, 0.2, 0.3};
         appObject->mainWindow->ShowStatusText("Ready.");
     }
@@ -181,26 +151,10 @@ protected:
     {
         merge.reset();
         read.reset();
-        KelTest::PinLoadedLibraries();  // the rebuilt model display loaded the GL driver
-        delete appObject;
-        appObject = nullptr;
-        KelTest::KitWindowTest::TearDown();
+        GrowCommandWindowTest::TearDown();
     }
-
-    std::string Status() const
-    {
-        return appObject->mainWindow->StatusBar()->getStatusLine()->getNormalText().text();
-    }
-    // A successful core step: a new flaw of one front, a model with a second node, the new
-    // flaw mesh reported.
-    void StepSucceeds()
-    {
-        core.step = [this] {
-            core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(1));
-            core.model->AddNode(2, KTools::Vec3D(1.0, 0.0, 0.0), 0);
-            core.modelState |= KELCore::kGrowthStepMeshed;
-        };
-    }
+    // A successful core step leaves a flaw of one front.
+    void StepSucceeds() { GrowCommandWindowTest::StepSucceeds(1); }
     // The ways a core step fails, each after spoiling what the core holds.
     struct Failure {
         const char* what;
@@ -258,8 +212,6 @@ protected:
         EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
     }
 
-    StepCore core;
-    KelvaneObject* appObject = nullptr;
     std::unique_ptr<CmdMergeCrackWizard> merge;
     std::unique_ptr<CmdReadCrackGrowthWizard> read;
 };

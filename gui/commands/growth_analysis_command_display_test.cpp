@@ -42,6 +42,7 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/grow_command_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -186,55 +187,29 @@ public:
     std::function<void(const std::string&)> onMessage;
 };
 
-class GrowthAnalysisCommandTest : public KelTest::KitWindowTest {
+class GrowthAnalysisCommandTest : public KelTest::GrowCommandWindowTest<AutoGrowthCore> {
 protected:
     void SetUp() override
     {
-        KelTest::KitWindowTest::SetUp();
+        GrowCommandWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        FillCoreExceptionMessages();
-        appObject = new KelvaneObject(&core, app, KTools::Settings::Instance());
         appObject->availableCodes = 2 | 4;
         appObject->workingDirSet = true;  // the test's folder is the current directory
-        app->create();
-        appObject->mainWindow->ShowStatusText("Ready.");
         command = std::make_unique<CmdGrowthAnalysis>(appObject);
 
-        // An analysed, cracked ANSYS model with SIF parameters and complete quasi-static
-        // growth parameters: only the fitting, plan and set-up wizards are asked.
-        core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
-                      KELCore::kStateDisplacements | KELCore::kStateSifParams | KELCore::kStateGrowthParams);
+        // The growth commands' arranged core as an ANSYS model whose fronts are known and whose
+        // newest crack step has no SIFs yet: only the fitting, plan and set-up wizards are asked.
+        KelTest::ArrangeGrowthCore(core, 1);
+        core.SetState((core.modelState | KELCore::kStateFlawFronts) & ~KELCore::kStateTemperatures);
         core.modelType = 2;
-        core.model = std::make_unique<KTools::FemModel>();
-        core.model->AddNode(1, KTools::Vec3D(0.0, 0.0, 0.0), 0);
-        core.results = std::make_unique<KTools::FemResults>();
-        core.origModel = std::make_unique<KTools::FemModel>(*core.model);
-        core.origGeomRecon = std::make_unique<GeomRecon>();
         core.origModelName = "block.cdb";
         core.modelName = "job.fdb";
-        core.flawGeometry = std::make_unique<FlawGeometry>();
-        core.flawGeometry->fronts.Append(KTools::List<int>{1, 2, 3});
-        core.flawGeometry->template_params.radii = {0.02};
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->steps.Append(CrackStep());
-        core.growthParams = std::make_unique<GrowthParams>();
-        core.growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
-        core.growthParams->quasi_static_n = 1.0;
-        core.growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
-        core.growthVariables = std::make_unique<GrowthVariables>();
-        core.growthVariables->dist_step = 0.05;
-        core.templateParams = std::make_unique<TemplateParams>();
-        core.templateParams->use_templates = true;
-        core.templateParams->radius_type = TemplateParams::ABSOLUTE;
-        core.templateParams->radii = {0.1};
+        core.crackGrowth->steps[0] = CrackStep();
     }
     void TearDown() override
     {
         command.reset();
-        KelTest::PinLoadedLibraries();  // the rebuilt model display loaded the GL driver
-        delete appObject;
-        appObject = nullptr;
-        KelTest::KitWindowTest::TearDown();
+        GrowCommandWindowTest::TearDown();
     }
     // The answers of the three wizards, each run to its end.
     static void FinishWizards(KelTest::ScriptedPrompter& prompter)
@@ -245,8 +220,6 @@ protected:
     }
 
     KelTest::InTempDir dir{"growth_analysis"};
-    AutoGrowthCore core;
-    KelvaneObject* appObject = nullptr;
     std::unique_ptr<CmdGrowthAnalysis> command;
 };
 
