@@ -162,6 +162,8 @@ const KnownClass kGuiClasses[] = {
     {"KsPathDialog", "FXVerticalFrame", 0},
     {"KsAllDialog", "FXVerticalFrame", 0},
     {"JsDialog", "FXVerticalFrame", 0},
+    {"ReadDispPanel", "KELDialogPanel", 0},
+    {"RespViewDialog", "FXHorizontalFrame", 0},
     {"KsGrowthDialog", "FXVerticalFrame", 0},
     {"KsPathGrowthDialog", "FXVerticalFrame", 0},
     {"CrackStepPanel", "KELDialogPanel", 0},

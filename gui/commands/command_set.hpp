@@ -46,6 +46,14 @@ public:
 class CmdHelpBase : public KelAppCommand {
 public:
     CmdHelpBase(const KTools::String& name, KelvaneObject* app, KelCmd::Rule rule);
+
+    /// Lets the user pick the document under the title `prompt`: on Accept the folder of the
+    /// pick becomes the help directory, the document is opened and `path` is the pick; false on
+    /// Cancel, with nothing changed.
+    bool LocateHelpFile(const KTools::String& prompt, KTools::String& path);
+    /// The document `fileName` of the help directory opened in the browser; a missing one is
+    /// looked for with LocateHelpFile.
+    void OpenHelpDocument(const char* fileName);
 };
 
 class CmdOpenFile : public CmdOpenFileBase {
@@ -104,6 +112,7 @@ public:
 class CmdReadResults : public KelAppCommand {
 public:
     explicit CmdReadResults(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdPlayback : public KelAppCommand {
@@ -269,6 +278,7 @@ public:
 class CmdViewResponse : public KelAppCommand {
 public:
     explicit CmdViewResponse(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdCreateAnimation : public KelAppCommand {
@@ -285,6 +295,7 @@ public:
 class CmdExportQuillon : public KelAppCommand {
 public:
     explicit CmdExportQuillon(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdInitStressFile : public KelAppCommand {
@@ -376,51 +387,61 @@ public:
 class CmdHelpReference : public CmdHelpBase {
 public:
     explicit CmdHelpReference(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdHelpCommandPython : public CmdHelpBase {
 public:
     explicit CmdHelpCommandPython(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdHelpAnsysTutorial : public CmdHelpBase {
 public:
     explicit CmdHelpAnsysTutorial(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdHelpAbaqusTutorial : public CmdHelpBase {
 public:
     explicit CmdHelpAbaqusTutorial(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdHelpNastranTutorial : public CmdHelpBase {
 public:
     explicit CmdHelpNastranTutorial(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdHelpTutorials : public CmdHelpBase {
 public:
     explicit CmdHelpTutorials(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdHelpBenchmark : public CmdHelpBase {
 public:
     explicit CmdHelpBenchmark(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdHelpUserGuide : public CmdHelpBase {
 public:
     explicit CmdHelpUserGuide(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdHelpOnline : public CmdHelpBase {
 public:
     explicit CmdHelpOnline(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdAboutKEL : public KelAppCommand {
 public:
     explicit CmdAboutKEL(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 namespace KelCmd {

@@ -45,21 +45,6 @@ bool AskYesNo(KelvaneObject& app, const char* title, const char* text)
            KELMessageBox::ID_CLICKED_YES;
 }
 
-// SIFs of the newest crack step: the grow crack command's options and computation, without its
-// blunt-element refusal. False on Cancel or after a core error shown in the error box.
-bool ComputeMissingSifs(KelvaneObject& app)
-{
-    SifCompParams options;
-    if (!KelCmd::AskSifOptions(app, options)) return false;
-    try {
-        KelCmd::ComputeNewestSifs(app, options);
-    } catch (const KCore::ExceptionBase& error) {
-        app.ShowError(error);
-        return false;
-    }
-    return true;
-}
-
 // The main view's record with its first camera aimed at the first crack, in the main view's
 // projection.
 ViewCameraSet CrackViewRecord(KelvaneObject& app)
@@ -128,7 +113,7 @@ Kui::KuiStateToken* CmdGrowthHist::Execute()
     KELCore& core = *app.core;
     CrackGrowth* growth = &core.GetCrackGrowth();
     if (!growth->LastStepHasSifs() && (core.modelState & KELCore::kStateDisplacements) != 0) {
-        if (!ComputeMissingSifs(app)) return nullptr;
+        if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
         growth = &core.GetCrackGrowth();
     }
 
@@ -202,7 +187,7 @@ Kui::KuiStateToken* CmdGrowthRateFile::Execute()
     }
     // Only the newest step's SIFs are computed here; an older step has its own or none.
     if ((step < 0 || step == steps - 1) && !core.GetCrackGrowth().LastStepHasSifs()) {
-        if (!ComputeMissingSifs(app)) return nullptr;
+        if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
     }
 
     std::ofstream out;
@@ -243,7 +228,7 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
     CrackGrowth* growth = &core.GetCrackGrowth();
     if (FrontSetCount(*core.model) > 0 && !growth->LastStepHasSifs() &&
         (core.modelState & KELCore::kStateDisplacements) != 0) {
-        if (!ComputeMissingSifs(app)) return nullptr;
+        if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
         growth = &core.GetCrackGrowth();
     }
 

@@ -106,6 +106,19 @@ void ComputeNewestSifs(KelvaneObject& app, SifCompParams& sif)
     app.core->ComputeSif(sif, true);
 }
 
+bool ComputeMissingSifs(KelvaneObject& app)
+{
+    SifCompParams options;
+    if (!AskSifOptions(app, options)) return false;
+    try {
+        ComputeNewestSifs(app, options);
+    } catch (const KTools::ExceptBase& error) {
+        app.ShowError(error);
+        return false;
+    }
+    return true;
+}
+
 void OfferToSaveGrowthParams(KelvaneObject& app, const GrowthParams& params)
 {
     if (GrowthBox(MessageKind::Question, app.mainWindow, "Save Parameters", "Save growth parameters to a file?",

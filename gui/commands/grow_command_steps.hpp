@@ -56,6 +56,10 @@ bool AskSifOptions(KelvaneObject& app, SifCompParams& sif);
 /// off (in `sif` too), raising the core's errors: they are thrown on to the caller.
 void ComputeNewestSifs(KelvaneObject& app, SifCompParams& sif);
 
+/// SIFs of the newest crack step: AskSifOptions, then ComputeNewestSifs, without the grow crack
+/// command's blunt-element refusal. False on Cancel or after a core error shown in the error box.
+bool ComputeMissingSifs(KelvaneObject& app);
+
 /// The history fetched and the load-step map rebuilt, then SIFs made sure of for the newest
 /// crack step: computed (after the "Compute SIFs" dialog when no options are set) when it has
 /// none, refused with blunt brick templates, and checked afterwards. False when the command

@@ -60,3 +60,25 @@ JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Came
 {
     new FXLabel(this, KTools::Translate("J-integral by element rings"));
 }
+
+// ---- The results-file page and the response view ----
+
+FXIMPLEMENT(ReadDispPanel, KELDialogPanel, nullptr, 0)
+FXIMPLEMENT(RespViewDialog, FXHorizontalFrame, nullptr, 0)
+
+ReadDispPanel::ReadDispPanel(FXComposite* parent, KELDialogBox* dialog, const FXString& filePatterns)
+    : KELDialogPanel(parent, dialog), patterns(filePatterns)
+{
+    if (dialog != nullptr) {
+        dialog->InsertData("file_name", KELDataMixin::kObsString, &fileName);
+        dialog->InsertData("do_map_results", KELDataMixin::kObsBool, &doMapResults);
+    }
+    new FXLabel(this, patterns);
+}
+
+RespViewDialog::RespViewDialog(FXComposite* parent, const KELView::Camera& viewCamera, KTools::FemModel* femModel,
+                               KTools::FemResults* femResults)
+    : FXHorizontalFrame(parent, kFill), camera(viewCamera), model(femModel), results(femResults)
+{
+    new FXLabel(this, KTools::Translate("Response data"));
+}

@@ -7,6 +7,8 @@
 #include <fx.h>
 
 #include "flaws/flaw_geometry.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/obs_values.hpp"
 #include "records/views/camera.hpp"
 
 namespace KCore {
@@ -85,4 +87,48 @@ public:
 
 protected:
     JsDialog() = default;
+};
+
+// ---- The results-file page of "Read Results..." and the response view of "View Response..." ----
+// Least bodies for now: the page keeps the two values its dialog reads and shows the file types
+// it was given; the view holds what its opener hands it. The file chooser and the deformed-mesh
+// view come with their own windows.
+
+namespace KTools {
+class FemModel;
+class FemResults;
+}
+
+/// The page choosing a results file: "file_name" (ObsString, empty until a file is chosen) and
+/// "do_map_results" (ObsBool, initially on) entered in its dialog's data.
+class ReadDispPanel : public KELDialogPanel {
+    FXDECLARE(ReadDispPanel)
+
+public:
+    ReadDispPanel(FX::FXComposite* parent, KELDialogBox* dialog, const FX::FXString& patterns);
+
+    FX::FXString patterns;  ///< the chooser's file types, one a line
+    ObsString fileName;
+    ObsBool doMapResults{true};
+    FX::FXObject* target = nullptr;  ///< told when a file is confirmed; set by the opener
+    FX::FXSelector message = 0;
+
+protected:
+    ReadDispPanel() = default;
+};
+
+/// The response view: the FE model's deformed mesh and result contours under `camera`.
+class RespViewDialog : public FX::FXHorizontalFrame {
+    FXDECLARE(RespViewDialog)
+
+public:
+    RespViewDialog(FX::FXComposite* parent, const KELView::Camera& camera, KTools::FemModel* model,
+                   KTools::FemResults* results);
+
+    KELView::Camera camera;
+    KTools::FemModel* model = nullptr;      ///< not owned
+    KTools::FemResults* results = nullptr;  ///< not owned
+
+protected:
+    RespViewDialog() = default;
 };

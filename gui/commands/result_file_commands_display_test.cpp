@@ -1,0 +1,75 @@
+// View Response on a display: the command returns at once and leaves a new "Response" window of
+// the application (not the main window) beside the main window, holding the response view over
+// the core's model and results with the side panel's current camera; the status text it showed
+// while building is gone again.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/kel_core.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/result_dialogs.hpp"
+#include "gui/kit/kel_top_levels.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "testsupport/app_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+class ViewResponseTest : public KelTest::AppWindowTest<> {
+protected:
+    ViewResponseTest() : AppWindowTest(true) {}
+
+    std::vector<KELTopLevel*> Windows() const
+    {
+        std::vector<KELTopLevel*> found;
+        for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
+            if (w->isMemberOf(FXMETACLASS(KELTopLevel)) && w->shown()) found.push_back(static_cast<KELTopLevel*>(w));
+        }
+        return found;
+    }
+};
+
+TEST_F(ViewResponseTest, OpensAModelessResponseWindowOverTheCoreRecords)
+{
+    core.model = std::make_unique<KTools::FemModel>();
+    core.results = std::make_unique<KTools::FemResults>();
+    core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateDisplacements);
+    const int depth = appObject->mainWindow->StatusDepth();
+    KELViewOptPanel* panel = appObject->mainWindow->SidePanel();
+    ASSERT_NE(panel, nullptr);
+    KELView::Camera camera;
+    camera.eye = KTools::Vec3D(2.0, -3.0, 7.0);
+    camera.perspective = false;
+    panel->GetViewRecord()->current = camera;
+
+    KelTest::ScriptedPrompter prompter;  // nothing is asked
+    Kui::KuiCommand* command = appObject->commands.Find("CmdViewResponse");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->Execute(), nullptr);
+    PumpFor(100);
+    const std::vector<KELTopLevel*> windows = Windows();
+    ASSERT_EQ(windows.size(), 1u);
+    KELTopLevel* window = windows[0];
+    EXPECT_EQ(std::string(window->getTitle().text()), "Response");
+    EXPECT_EQ(window->getOwner(), nullptr) << "owned by the application, not the main window";
+    EXPECT_EQ(window->getDecorations(), static_cast<FX::FXuint>(FX::DECOR_ALL));
+    EXPECT_EQ(window->getPadLeft(), 4);
+    EXPECT_EQ(window->getPadBottom(), 4);
+    auto* view = dynamic_cast<RespViewDialog*>(window->frame->getFirst());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model, core.model.get());
+    EXPECT_EQ(view->results, core.results.get());
+    EXPECT_EQ(view->camera, camera);
+    EXPECT_EQ(appObject->mainWindow->StatusDepth(), depth) << "the status text is removed again";
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_TRUE(appObject->mainWindow->shown()) << "the main window stays beside it";
+}
+
+}  // namespace
