@@ -60,8 +60,8 @@ TEST_F(ViewResponseTest, OpensAModelessResponseWindowOverTheCoreRecords)
     EXPECT_EQ(std::string(window->getTitle().text()), "Response");
     EXPECT_EQ(window->getOwner(), nullptr) << "owned by the application, not the main window";
     EXPECT_EQ(window->getDecorations(), static_cast<FX::FXuint>(FX::DECOR_ALL));
-    EXPECT_EQ(window->getPadLeft(), 4);
-    EXPECT_EQ(window->getPadBottom(), 4);
+    EXPECT_EQ(window->frame->getPadLeft(), 4);  // the window keeps its padding in its frame
+    EXPECT_EQ(window->frame->getPadBottom(), 4);
     auto* view = dynamic_cast<RespViewDialog*>(window->frame->getFirst());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->model, core.model.get());
