@@ -337,26 +337,31 @@ public:
 class CmdResolvedSlipSysKs : public KelAppCommand {
 public:
     explicit CmdResolvedSlipSysKs(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdResolvedSIFPath : public KelAppCommand {
 public:
     explicit CmdResolvedSIFPath(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdResolvedMaxDirKs : public KelAppCommand {
 public:
     explicit CmdResolvedMaxDirKs(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdResolvedMaxDirPath : public KelAppCommand {
 public:
     explicit CmdResolvedMaxDirPath(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdCrystalOrient : public KelAppCommand {
 public:
     explicit CmdCrystalOrient(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdFrettingModelRead : public KelAppCommand {
@@ -382,6 +387,7 @@ public:
 class CmdElectrostaticERR : public KelAppCommand {
 public:
     explicit CmdElectrostaticERR(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdHelpReference : public CmdHelpBase {

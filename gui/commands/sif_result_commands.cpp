@@ -14,6 +14,7 @@
 #include "gui/commands/logic/command_availability.hpp"
 #include "gui/commands/logic/sif_options.hpp"
 #include "gui/commands/result_dialogs.hpp"
+#include "gui/commands/result_window_steps.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_top_levels.hpp"
@@ -28,18 +29,23 @@
 
 using namespace FX;
 
+KTools::String SifMethodSuffix(int method)
+{
+    switch (method) {
+    case SifCompParams::M_INTEGRAL: return KTools::Translate(" (interaction / M-integral)");
+    case SifCompParams::DISP_CORR: return KTools::Translate(" (displacement correlation)");
+    // The names of these three methods read the same in every language.
+    case SifCompParams::VCCT: return " (VCCT)";
+    case SifCompParams::VCE: return " (VCE)";
+    case SifCompParams::EDI_J: return " (EDI-J)";
+    default: return KTools::String();
+    }
+}
+
 KTools::String SifWindowTitle(int method)
 {
     KTools::String title = KTools::Translate("Stress intensity factors");
-    switch (method) {
-    case SifCompParams::M_INTEGRAL: title += KTools::Translate(" (interaction / M-integral)"); break;
-    case SifCompParams::DISP_CORR: title += KTools::Translate(" (displacement correlation)"); break;
-    // The names of these three methods read the same in every language.
-    case SifCompParams::VCCT: title += " (VCCT)"; break;
-    case SifCompParams::VCE: title += " (VCE)"; break;
-    case SifCompParams::EDI_J: title += " (EDI-J)"; break;
-    default: break;
-    }
+    title += SifMethodSuffix(method);
     return title;
 }
 
@@ -56,77 +62,15 @@ int FrontSetCount(const KTools::FemModel& model)
 
 namespace {
 
+using KelCmd::FirstCrackCamera;
+using KelCmd::GrowthStepSifs;
+using KelCmd::MainViewCamera;
+using KelCmd::OpenResultWindow;
+
 void InformationBox(KelvaneObject& app, const char* title, const char* text)
 {
     UiPrompter::Current().Message(MessageKind::Information, app.mainWindow, KTools::Translate(title),
                                   FXString(KTools::Translate(text)), MBOX_OK);
-}
-
-KELView::Camera MainViewCamera(KelvaneObject& app)
-{
-    const DisplayObject* display = app.mainWindow != nullptr ? app.mainWindow->CurrentDisplay() : nullptr;
-    return display != nullptr ? display->GetCamera() : KELView::Camera();
-}
-
-// The main view's camera with its view replaced by the one aimed at the first crack; the
-// projection stays the main view's.
-KELView::Camera FirstCrackCamera(KelvaneObject& app)
-{
-    const KELView::Camera current = MainViewCamera(app);
-    KELView::Camera camera = app.CrackCamera(current.perspective);
-    camera.perspective = current.perspective;
-    return camera;
-}
-
-// A new result window owned by the application (not the main window), titled `title`, holding
-// the dialog `make` builds in its content frame; created, shown centred on the screen and left
-// to the user, who closes it (the toolkit then deletes it).
-template <class Make>
-void OpenResultWindow(KelvaneObject& app, const KTools::String& title, Make make)
-{
-    FXApp* toolkit = app.mainWindow->getApp();
-    auto* window = new KELTopLevel(toolkit, FXString(title.CStr()), DECOR_ALL, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-    make(window->frame, window);
-    window->create();
-    window->show(PLACEMENT_SCREEN);
-}
-
-// The SIF options the growth-step commands compute missing SIFs with: the core's stored ones,
-// or the model's defaults as the user adjusts them in "Compute SIFs". False on Cancel.
-bool GrowthStepSifOptions(KelvaneObject& app, SifCompParams& options)
-{
-    KCore::KELCore& core = *app.core;
-    options = KelLogic::StartingSifOptions(core);
-    if ((core.modelState & KCore::KELCore::kStateSifParams) != 0) return true;
-    return RunComputeSifsDialog(app.mainWindow, options, core.templateParams.get());
-}
-
-// The steps the SIF-path and all-fronts commands share: SIFs of the last crack step computed
-// when they are missing (and results are there), the load-step map of a path rebuilt when it is
-// missing. Null when the user cancelled or the core failed (after the error box).
-CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath)
-{
-    KCore::KELCore& core = *app.core;
-    if (!core.model) return &core.GetCrackGrowth();
-
-    const int fronts = FrontSetCount(*core.model);
-    CrackGrowth* growth = &core.GetCrackGrowth();
-    bool computed = false;
-    if (fronts > 0 && !growth->LastStepHasSifs() && (core.modelState & KCore::KELCore::kStateDisplacements) != 0) {
-        SifCompParams options;
-        if (!GrowthStepSifOptions(app, options)) return nullptr;
-        options.do_epj = false;
-        try {
-            core.ComputeSif(options, true);
-        } catch (const KCore::ExceptionBase& error) {
-            app.ShowError(error);
-            return nullptr;
-        }
-        growth = &core.GetCrackGrowth();
-        computed = true;
-    }
-    if (forPath && fronts > 0 && !computed && !KelLogic::HasStepZeroMap(*growth)) core.RebuildGrowthLoadStepMap();
-    return growth;
 }
 
 constexpr FXuint kDialogSpace = 10;

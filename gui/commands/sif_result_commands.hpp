@@ -7,6 +7,11 @@ namespace KTools {
 class FemModel;
 }
 
+/// The title suffix of the SIF method `method` (SifCompParams::SifMethod): the M-integral and
+/// displacement-correlation suffixes translated, " (VCCT)", " (VCE)" and " (EDI-J)" as they
+/// are; empty for any other value.
+KTools::String SifMethodSuffix(int method);
+
 /// The translated "Stress intensity factors" followed by the suffix of `method`
 /// (SifCompParams::SifMethod): the M-integral and displacement-correlation suffixes translated,
 /// " (VCCT)", " (VCE)" and " (EDI-J)" as they are; nothing for any other value.

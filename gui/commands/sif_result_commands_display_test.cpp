@@ -23,7 +23,7 @@
 #include "msh3d/base/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/app_window_testing.hpp"
+#include "testsupport/result_window_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
@@ -36,10 +36,8 @@ constexpr FX::FXuint kAccept = 1;
 
 using ResultCore = KelTest::SifRecordingCore;
 
-class SifResultWindowsTest : public KelTest::AppWindowTest<ResultCore> {
+class SifResultWindowsTest : public KelTest::ResultWindowTest<ResultCore> {
 protected:
-    SifResultWindowsTest() : AppWindowTest(false) {}
-
     // A cracked model with one front template set and results; one crack step with one front
     // point, carrying SIFs or not.
     void Cracked(bool withSifs)
@@ -56,42 +54,6 @@ protected:
         if (withSifs) point.mask = FrontPoint::kKs;
         core.crackGrowth->steps[0].fronts[0].points.Append(point);
     }
-
-    // The result windows open now, oldest first.
-    std::vector<KELTopLevel*> ResultWindows() const
-    {
-        std::vector<KELTopLevel*> found;
-        for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
-            if (w->isMemberOf(FXMETACLASS(KELTopLevel)) && w->shown()) found.push_back(static_cast<KELTopLevel*>(w));
-        }
-        return found;
-    }
-
-    // Runs `command`; it must open exactly one more result window, titled `title` and holding a
-    // `Dialog`, which is handed back.
-    template <class Dialog>
-    Dialog* RunAndFind(Kui::KuiCommand& command, const std::string& title)
-    {
-        const std::size_t before = ResultWindows().size();
-        EXPECT_EQ(command.Execute(), nullptr);
-        PumpFor(100);
-        const std::vector<KELTopLevel*> windows = ResultWindows();
-        EXPECT_EQ(windows.size(), before + 1);
-        if (windows.size() != before + 1) return nullptr;
-        KELTopLevel* opened = windows.back();
-        for (KELTopLevel* w : windows) {
-            if (std::find(seen_.begin(), seen_.end(), w) == seen_.end()) opened = w;
-        }
-        seen_.push_back(opened);
-        EXPECT_EQ(std::string(opened->getTitle().text()), title);
-        EXPECT_EQ(opened->getOwner(), nullptr) << "owned by the application, not the main window";
-        Dialog* dialog = dynamic_cast<Dialog*>(opened->frame->getFirst());
-        EXPECT_NE(dialog, nullptr) << "the window holds no dialog of the command's kind";
-        return dialog;
-    }
-
-private:
-    std::vector<KELTopLevel*> seen_;
 };
 
 // The three SIF commands: the all-fronts one on a last step that has SIFs asks and computes
