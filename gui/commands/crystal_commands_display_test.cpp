@@ -166,6 +166,14 @@ TEST_F(CrystalWindowsTest, ElectrostaticRatesOpenTheirWindowOrTheErrorBox)
     EXPECT_EQ(dialog->inputs.core, &core);
     EXPECT_FALSE(dialog->inputs.camera.perspective);
     EXPECT_TRUE(prompter.asked.empty());
+    {
+        FX::FXWindow* shot = ResultWindows().back();
+        shot->raise();
+        PumpFor(300);
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, shot->getWidth(), shot->getHeight());
+        Capture(image, shot);
+        Keep(image, "electrostatic_result_window.png");
+    }
 
     core.ThrowOn("ComputeElectrostaticERR", KelTest::FakeCore::kNoDisplacements);
     prompter.Answer(kOk);
@@ -174,11 +182,6 @@ TEST_F(CrystalWindowsTest, ElectrostaticRatesOpenTheirWindowOrTheErrorBox)
     EXPECT_EQ(ResultWindows().size(), 1u);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
-
-    FX::FXWindow* shot = ResultWindows().back();
-    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, shot->getWidth(), shot->getHeight());
-    Capture(image, shot);
-    Keep(image, "electrostatic_result_window.png");
 }
 
 }  // namespace
