@@ -117,7 +117,7 @@ TEST_F(CrystalWindowsTest, FrontVariantsOpenTheirWindowsAfterComputingSifs)
 
 // The path variants over a last step that has SIFs open their windows at once, computing
 // nothing; the load-step map of step 0 is built first when the history has none. Without a flaw
-// the window starts from the default camera.
+// the window starts from the default camera. Without a model nothing is checked or made.
 TEST_F(CrystalWindowsTest, PathVariantsOpenAtOnceOverSifsAndBuildTheLoadStepMap)
 {
     Cracked(true);
@@ -141,6 +141,18 @@ TEST_F(CrystalWindowsTest, PathVariantsOpenAtOnceOverSifsAndBuildTheLoadStepMap)
     ASSERT_NE(maxDialog, nullptr);
     ExpectResolvedInputs(maxDialog->inputs);
     EXPECT_EQ(core.crackGrowth->loadStepMaps.Count(), 1);  // the map was there: kept as it is
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_TRUE(core.sifs.empty());
+
+    // Without a current model there are no materials to check and no fronts to compute SIFs
+    // for: the window opens over the growth record as it is, without a model.
+    Cracked(false);
+    core.model.reset();
+    auto* bare = RunAndFind<KsResolvedPathMaxDirDialog>(maxDir, " Resolved stress intensity factors");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->inputs.model, nullptr);
+    EXPECT_EQ(bare->inputs.growth, core.crackGrowth.get());
+    EXPECT_EQ(core.crackGrowth->loadStepMaps.Count(), 0);
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_TRUE(core.sifs.empty());
 }
