@@ -4,7 +4,11 @@
 // SIFs with, core errors in the error box, and the crystal orientation panel's frame.
 #include "gui/commands/crystal_commands.hpp"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,12 +26,15 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
+#include "ktools/io/message_catalog.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/command_set_testing.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/run_program.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
@@ -169,6 +176,49 @@ TEST(ResolvedSifTitleTest, OnlyTheThreeResolvedMethodsAddASuffix)
     };
     for (const auto& [method, title] : cases)
         EXPECT_EQ(std::string(KelCmd::ResolvedSifTitle(base, method).CStr()), title) << method;
+}
+
+// In the child: loads the catalogue `language` and exits 0 when every title reads as expected.
+[[noreturn]] void ExitOnTitlesUnderCatalogue(const std::string& language)
+{
+    const char* base = "Resolved slip system stress intensity factors";
+    bool ok = KTools::MessageCatalog::Instance().Load(language.c_str());
+    const std::pair<int, std::string> cases[] = {
+        {SifCompParams::M_INTEGRAL, "Aufgeloeste K (Interaktionsintegral)"},
+        {SifCompParams::DISP_CORR, "Aufgeloeste K (Verschiebungskorrelation)"},
+        {SifCompParams::VCCT, "Aufgeloeste K (VCCT)"},
+        {SifCompParams::VCE, "Aufgeloeste K"},
+    };
+    for (const auto& [method, title] : cases) {
+        const std::string got = KelCmd::ResolvedSifTitle(base, method).CStr();
+        if (got != title) {
+            std::cerr << "method " << method << ": \"" << got << "\"\n";
+            ok = false;
+        }
+    }
+    std::exit(ok ? 0 : 1);
+}
+
+// Under another language the base text and the two descriptive suffixes come from the
+// catalogue; " (VCCT)" stays as it is even when the catalogue holds a translation of it. The
+// catalogue stays loaded for the rest of a process, so the titles are read in a child process.
+TEST(ResolvedSifTitleTest, VcctStaysEnglishUnderAnotherLanguage)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = KelTest::TempDir("crystal_catalogue");
+    {
+        std::ofstream po(dir / "testlang.po");
+        po << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+           << "msgid \"Resolved slip system stress intensity factors\"\nmsgstr \"Aufgeloeste K\"\n\n"
+           << "msgid \" (interaction / M-integral)\"\nmsgstr \" (Interaktionsintegral)\"\n\n"
+           << "msgid \" (displacement correlation)\"\nmsgstr \" (Verschiebungskorrelation)\"\n\n"
+           << "msgid \" (VCCT)\"\nmsgstr \" (RSI)\"\n";
+    }
+    ASSERT_EQ(KelTest::RunProgram({"msgfmt", "-o", (dir / "testlang.mo").string(), (dir / "testlang.po").string()}),
+              0)
+        << "msgfmt could not compile the test catalogue";
+    const std::string language = (dir / "testlang").string();
+    EXPECT_EXIT(ExitOnTitlesUnderCatalogue(language), ::testing::ExitedWithCode(0), "");
 }
 
 using ResultCore = KelTest::SifRecordingCore;
