@@ -138,6 +138,9 @@ public:
     FretContactData contact_data;
     std::unique_ptr<FrettingNucleationLife> life_model;   ///< of the last nucleation run
     FretRawData raw_data;
+    /// Whether the main view colours the model boundary by region (set by the GUI's fretting
+    /// model import and its region colour switch; the core never reads it).
+    bool color_regions = false;
 
     /// False when a mid-side node of a 10-node tetrahedron, 13-node pyramid, 15-node wedge or
     /// 20-node brick has status exactly 0 at `first_load_case` while the mean status of the two

@@ -367,21 +367,25 @@ public:
 class CmdFrettingModelRead : public KelAppCommand {
 public:
     explicit CmdFrettingModelRead(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdFrettingDataRead : public KelAppCommand {
 public:
     explicit CmdFrettingDataRead(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdFrettingNucleation : public KelAppCommand {
 public:
     explicit CmdFrettingNucleation(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdFrettingRegionColor : public KelAppCommand {
 public:
     explicit CmdFrettingRegionColor(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdElectrostaticERR : public KelAppCommand {

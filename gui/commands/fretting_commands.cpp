@@ -1,0 +1,338 @@
+// The Fretting menu's commands: the contact model with its results read, the nucleation test
+// data imported, the nucleation lives computed, and the model coloured by boundary region. Each
+// works on its own whole copy of the core's fretting record, lets its window work on that copy
+// and stores a copy of it back; the core's record is never edited in place.
+#include <fstream>
+#include <memory>
+
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "coupling/mesh_tools.hpp"
+#include "display/display_object.hpp"
+#include "display/model_display.hpp"
+#include "flaws/geom_recon.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/fretting_dialogs.hpp"
+#include "gui/commands/grow_command_steps.hpp"
+#include "gui/kit/ask_file.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/base/file_read_error.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/nastran/nastran_model_reader.hpp"
+
+using namespace FX;
+using KCore::KELCore;
+using KTools::String;
+
+namespace {
+
+constexpr int kAnsysModel = 2;
+constexpr int kAbaqusModel = 4;
+constexpr int kNastranModel = 8;
+
+// The status line text of a command, put back whichever way the command ends.
+class CommandStatusText {
+public:
+    CommandStatusText(KELMainWindow* window, const String& text) : window_(window)
+    {
+        if (window_ != nullptr) window_->SetStatusText(text);
+    }
+    ~CommandStatusText()
+    {
+        if (window_ != nullptr) window_->ClearStatusText();
+    }
+    CommandStatusText(const CommandStatusText&) = delete;
+    CommandStatusText& operator=(const CommandStatusText&) = delete;
+
+private:
+    KELMainWindow* window_;
+};
+
+// A translated format with the model file's name (and extension) in it.
+String FileStatus(const char* format, const String& path)
+{
+    return String::Format(KTools::Translate(format), path.FileName().CStr());
+}
+
+// The model file chooser's types, the preferred code first; none for an unknown preference.
+void ModelFileTypes(const String& preferred, KelStrings& names, KelStrings& patterns)
+{
+    names.Clear();
+    patterns.Clear();
+    const String ansys = "cdb", abaqus = "inp", nastran = "bdf,*.nas";
+    if (preferred == "ANSYS") {
+        names = KelStrings{"ANSYS", "ABAQUS", "NASTRAN"};
+        patterns = KelStrings{ansys, abaqus, nastran};
+    } else if (preferred == "ABAQUS") {
+        names = KelStrings{"ABAQUS", "ANSYS", "NASTRAN"};
+        patterns = KelStrings{abaqus, ansys, nastran};
+    } else if (preferred == "NASTRAN") {
+        names = KelStrings{"NASTRAN", "ANSYS", "ABAQUS"};
+        patterns = KelStrings{nastran, ansys, abaqus};
+    }
+}
+
+// The model code of a lower-cased extension; 0 for one that names no model reader.
+int ModelTypeOf(const String& extension)
+{
+    if (extension == "cdb") return kAnsysModel;
+    if (extension == "inp") return kAbaqusModel;
+    if (extension == "bdf" || extension == "nas") return kNastranModel;
+    return 0;
+}
+
+// The model of `path` read for the contact selection, with its node-to-element map. The
+// readers' errors reach the caller.
+std::unique_ptr<KTools::FemModel> ReadSelectionModel(KelvaneObject& app, int modelType, const String& path)
+{
+    auto model = std::make_unique<KTools::FemModel>();
+    {
+        CommandStatusText status(app.mainWindow, FileStatus("Importing (%s)", path));
+        if (modelType == kAnsysModel) {
+            ReadAnsysModel(*model, path, kAnsysReadOrdinary, 0, false);
+        } else if (modelType == kAbaqusModel) {
+            ReadAbaqusModel(*model, path, kAbaqusReadOrdinary, 0, false);
+        } else {
+            std::ifstream in(path.CStr());
+            ReadNastranModel(in, *model, path, 0, 0);
+        }
+    }
+    model->BuildNodeElemMap();
+    return model;
+}
+
+// The core's boundary geometry, or null when the core has none to give.
+GeomRecon* BoundaryGeometry(KELCore& core)
+{
+    if (!core.geomRecon && !core.origModel && !core.model) return nullptr;
+    try {
+        return &core.GetGeomRecon();
+    } catch (const KCore::ExceptionBase&) {
+        return nullptr;
+    }
+}
+
+// The main display rebuilt from the core's boundary geometry with colour by region as given; the
+// old display goes once the window holds the new one. False, nothing changed, without geometry.
+bool ShowRegionDisplay(KelvaneObject& app, GeomRecon& recon, bool colorRegions)
+{
+    std::unique_ptr<DisplayObject> display =
+        BuildModelDisplay(recon, &app.core->GetCrackGrowth(), app.splineTree, app.polyTree, colorRegions);
+    if (app.mainWindow != nullptr) app.mainWindow->SetDisplay(display.get());
+    app.modelDisplay = std::move(display);
+    return true;
+}
+
+// The mesh show flag of the main view's record set to `value`; when it changed, the solid or the
+// mesh is shown as the flag says and drawn. The panel's Mesh check button is left as it is.
+void SetViewMeshFlag(KelvaneObject& app, bool value)
+{
+    KELViewOptPanel* panel = app.mainWindow != nullptr ? app.mainWindow->SidePanel() : nullptr;
+    if (panel == nullptr) return;
+    ViewCameraSet* record = panel->GetViewRecord();
+    if (record == nullptr || record->showMesh == value) return;
+    record->showMesh = value;
+    app.SetMeshOn(value, true);
+}
+
+// The camera fitted and kept as the reset view when a display is shown, then the mesh off.
+void FitViewWithoutMesh(KelvaneObject& app)
+{
+    KELMainWindow* window = app.mainWindow;
+    if (window != nullptr && window->CurrentDisplay() != nullptr && window->SidePanel() != nullptr)
+        window->SidePanel()->ResetView(true);
+    SetViewMeshFlag(app, false);
+}
+
+// The residual surface ids, one a line, into `path`; false when the file does not open.
+bool WriteResidualSurfaces(const String& path, const KTools::List<int>& ids)
+{
+    std::ofstream out(path.CStr(), std::ios::out | std::ios::trunc);
+    if (!out) return false;
+    for (int i = 0; i < ids.Count(); ++i) out << ids[i] << '\n';
+    out.close();
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+Kui::KuiStateToken* CmdFrettingDataRead::Execute()
+{
+    KelvaneObject& app = *App();
+    KELCore& core = *app.core;
+    const std::unique_ptr<Fretting::FretModelData> state = KelCmd::CopyFrettingState(KelCmd::CoreFrettingState(core));
+
+    FrettingReadDataWizard wizard(app.mainWindow, KTools::Translate("Fretting read data"), &state->raw_data);
+    if (UiPrompter::Current().RunModal(wizard) == 0) return nullptr;
+    const String dataFile = wizard.GetText("fretting_data_file");
+    const int fitType = wizard.GetInt("fretting_life_fitfunc_type");
+    const int fitId = wizard.GetInt("fretting_life_fitfunc_id");
+
+    app.StartSessionLog(dataFile);
+    KelCmd::StoreFrettingState(core, *state);
+    try {
+        core.FretNucleationDataImport(dataFile, fitType, fitId);
+    } catch (const KCore::ExceptionBase& error) {
+        app.ShowError(error);
+    }
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdFrettingModelRead::Execute()
+{
+    KelvaneObject& app = *App();
+    KELCore& core = *app.core;
+
+    KelStrings names, patterns;
+    ModelFileTypes(KTools::Settings::Instance().ReadString("prog_defs", "fe_input", "ABAQUS"), names, patterns);
+    String modelPath;
+    {
+        std::ifstream chosen;
+        if (!AskOpenFile(app.mainWindow, patterns, names, chosen, modelPath)) return nullptr;
+    }
+    if (modelPath.Length() == 0) return nullptr;
+    const String extension = modelPath.Extension().ToLower();
+
+    FrettingResultsReadWizard results(app.mainWindow, KTools::Translate("Fretting read results"), extension);
+    if (UiPrompter::Current().RunModal(results) == 0) return nullptr;
+    const int resultsOption = results.GetInt("results_option");
+    KelStrings resultFiles;
+    KTools::List<KTools::ResultsId> loadCases;
+    if (resultsOption != 0) {
+        resultFiles.Append(results.GetText("fretting_dtp_file"));
+        loadCases.Append(KTools::ResultsId{-1, -1});
+    } else {
+        const bool wanted[2] = {results.GetBool("fretting_lc1"), results.GetBool("fretting_lc2")};
+        const auto* files = static_cast<const KelStrings*>(results.DataOfKind("fretting_file", KELDataMixin::kStringList));
+        const KTools::List<KTools::ResultsId>& cases = results.loadCases;
+        for (int i = 0; files != nullptr && i < files->Count() && i < 2; ++i) {
+            if (!wanted[i] || (*files)[i].Length() == 0) continue;
+            resultFiles.Append((*files)[i]);
+            if (i < cases.Count()) loadCases.Append(cases[i]);
+        }
+        if (resultFiles.Count() == 0) return nullptr;
+    }
+    const int modelType = ModelTypeOf(extension);
+    if (modelType == 0) return nullptr;
+
+    KelStrings pairs;
+    {
+        const std::unique_ptr<KTools::FemModel> selection = ReadSelectionModel(app, modelType, modelPath);
+        ContactSelectWizard select(app.mainWindow, KTools::Translate("Select contact-pair surface"), selection.get(),
+                                   KelCmd::CurrentViewRecord(app.mainWindow));
+        if (UiPrompter::Current().RunModal(select) == 0) return nullptr;
+        pairs = select.CheckedPairs();
+    }
+
+    app.StartSessionLog(modelPath);
+    {
+        CommandStatusText status(app.mainWindow, FileStatus("Processing (%s)", modelPath));
+        try {
+            core.FretModelImport(modelType, modelPath, resultFiles, loadCases, pairs, resultsOption);
+        } catch (const KCore::ExceptionBase& error) {
+            app.ShowError(error);
+        }
+
+        // Shown whether or not the import went through: what the core read is on display.
+        const std::unique_ptr<Fretting::FretModelData> state =
+            KelCmd::CopyFrettingState(KelCmd::CoreFrettingState(core));
+        state->color_regions = true;
+        core.modelName = modelPath.BaseName();
+        if (GeomRecon* recon = BoundaryGeometry(core)) ShowRegionDisplay(app, *recon, true);
+        FitViewWithoutMesh(app);
+        app.UpdateWindowTitle();
+        KelCmd::StoreFrettingState(core, *state);
+    }
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdFrettingNucleation::Execute()
+{
+    KelvaneObject& app = *App();
+    KELCore& core = *app.core;
+    CommandStatusText status(app.mainWindow, KTools::Translate("Computing fretting..."));
+    const std::unique_ptr<Fretting::FretModelData> state = KelCmd::CopyFrettingState(KelCmd::CoreFrettingState(core));
+    if (state->load_case_count == 0) return nullptr;
+
+    if (state->load_case_count > 2) {
+        KELDialogBox pairDialog(app.mainWindow, KTools::Translate("Load step_substep"));
+        auto* panel = new ChooseLcPanel(pairDialog.container, &pairDialog, state.get());
+        if (UiPrompter::Current().RunModal(pairDialog) == 0) return nullptr;
+        int mode = 0;
+        KTools::List<KTools::ResultsId> cases;
+        panel->GetResults(mode, cases);
+        state->first_load_case = cases.Count() > 0 ? cases[0] : KTools::ResultsId{};
+        state->last_load_case = cases.Count() > 1 ? cases[1] : KTools::ResultsId{};
+        state->multi_step = mode != 0;
+    }
+
+    // The wizard's own copies: its previews and point queries never touch the core's model.
+    std::unique_ptr<KTools::SearchTreeSpline> splineTree;
+    std::unique_ptr<KTools::SearchTreePoly> polyTree;
+    GeomRecon* recon = BoundaryGeometry(core);
+    std::unique_ptr<DisplayObject> display;
+    if (recon != nullptr) display = BuildModelDisplay(*recon, &core.GetCrackGrowth(), splineTree, polyTree, false);
+    std::unique_ptr<KTools::FemModel> model;
+    std::unique_ptr<KTools::MeshTools> locator;
+    if (core.model) {
+        model = std::make_unique<KTools::FemModel>(*core.model);
+        model->BuildNodeElemMap();
+        locator = std::make_unique<KTools::MeshTools>(*model);
+    }
+    std::unique_ptr<KTools::FemResults> results;
+    if (core.results) results = std::make_unique<KTools::FemResults>(*core.results);
+
+    FrettingNucleationWizard wizard(app.mainWindow, KTools::Translate("Fretting nucleation"),
+                                    KelCmd::CurrentViewRecord(app.mainWindow), display.get(), recon, model.get(),
+                                    results.get(), locator.get(), state.get());
+    if (UiPrompter::Current().RunModal(wizard) == 0) return nullptr;
+
+    String surfaceFile;
+    if (wizard.addResidual && wizard.residualSurfaces.Count() > 0) {
+        const String path = core.modelName.StripExtension() + "_FRET_RS_SURF.txt";
+        if (!WriteResidualSurfaces(path, wizard.residualSurfaces)) {
+            KTools::Logger::Instance().Warning("%s", "Error saving residual surface data to file");
+            return nullptr;
+        }
+        surfaceFile = path;
+    }
+
+    app.StartSessionLog(state->model_file);
+    KelCmd::StoreFrettingState(core, *state);
+    try {
+        core.FretNucleationCycles(wizard.modelKind, wizard.parameters, wizard.averaging, wizard.saveFile,
+                                  wizard.addResidual, wizard.residual, surfaceFile, state->first_load_case,
+                                  state->last_load_case);
+    } catch (const KCore::ExceptionBase& error) {
+        app.ShowError(error);
+    }
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdFrettingRegionColor::Execute()
+{
+    KelvaneObject& app = *App();
+    KELCore& core = *app.core;
+    const std::unique_ptr<Fretting::FretModelData> state = KelCmd::CopyFrettingState(KelCmd::CoreFrettingState(core));
+
+    ColorRegionDialog dialog(app.mainWindow, state->color_regions);
+    if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
+    const bool colorRegions = dialog.GetBool("do_color_region");
+    if (colorRegions == state->color_regions) return nullptr;
+
+    state->color_regions = colorRegions;
+    if (GeomRecon* recon = BoundaryGeometry(core)) ShowRegionDisplay(app, *recon, colorRegions);
+    KelCmd::StoreFrettingState(core, *state);
+    FitViewWithoutMesh(app);
+    return nullptr;
+}

@@ -1,0 +1,536 @@
+// The fretting commands without a display: the load-case pair the nucleation run gets (the pair
+// page's rule, its Cancel, two cases and none), the record each command stores back (a whole copy,
+// never the window's), Cancel leaving the core's record as it was, core errors in the error box,
+// the nucleation data import's arguments, the region colour switch and the model import's model
+// type and result files.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/kel_core.hpp"
+#include "fracture/fretting/fret_contact_data.hpp"
+#include "fracture/fretting/fretting_swt.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/fretting_dialogs.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "ktools/io/settings.hpp"
+#include "testsupport/command_set_testing.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+using KTools::ResultsId;
+using KTools::String;
+constexpr FX::FXuint kAccept = 1;
+constexpr FX::FXuint kCancel = 0;
+constexpr FX::FXuint kOk = 61;
+
+// The recording core, keeping the two load cases and the lists of the fretting calls (the
+// common record shows structured arguments as "-").
+class FrettingCore : public KelTest::FakeCore {
+public:
+    void FretNucleationCycles(int modelType, const KTools::Dict<String, double>& parameters, int averaging,
+                              String saveFile, bool addResidual, const KTools::InterpFunc& residual,
+                              const String& residualFile, ResultsId maxLoadStep, ResultsId minLoadStep) override
+    {
+        maxCase = maxLoadStep;
+        minCase = minLoadStep;
+        stateAtCall = frettingState.get();
+        FakeCore::FretNucleationCycles(modelType, parameters, averaging, saveFile, addResidual, residual,
+                                       residualFile, maxLoadStep, minLoadStep);
+    }
+    void FretModelImport(int modelType, const String& fileName, const KTools::List<String>& resultsFiles,
+                         const KTools::List<ResultsId>& resultsLcs, const KTools::List<String>& contactPair,
+                         int resultsOption) override
+    {
+        importFiles = resultsFiles;
+        importCases = resultsLcs;
+        importPairs = contactPair;
+        FakeCore::FretModelImport(modelType, fileName, resultsFiles, resultsLcs, contactPair, resultsOption);
+    }
+
+    ResultsId maxCase{99, 99};
+    ResultsId minCase{99, 99};
+    const Fretting::FretModelData* stateAtCall = nullptr;
+    KTools::List<String> importFiles;
+    KTools::List<ResultsId> importCases;
+    KTools::List<String> importPairs;
+};
+
+template <class T>
+T* FindIn(FX::FXWindow* window)
+{
+    if (auto* found = dynamic_cast<T*>(window)) return found;
+    for (FX::FXWindow* child = window->getFirst(); child != nullptr; child = child->getNext()) {
+        if (T* found = FindIn<T>(child)) return found;
+    }
+    return nullptr;
+}
+
+class FrettingCommandsTest : public KelTest::CommandSetTest<FrettingCore> {
+protected:
+    FrettingCommandsTest() : CommandSetTest("fretting") {}
+
+    void Run(const char* name)
+    {
+        Kui::KuiCommand* command = appObject->commands.Find(name);
+        ASSERT_NE(command, nullptr) << name;
+        EXPECT_EQ(command->Execute(), nullptr);
+    }
+
+    // A fretting record of `count` load cases (step i+1, sub-step 2i) as an import leaves it:
+    // the pair the first and the last case.
+    Fretting::FretModelData& Imported(int count)
+    {
+        core.frettingState = std::make_shared<Fretting::FretModelData>();
+        Fretting::FretModelData& state = *core.frettingState;
+        state.model_file = "contact.cdb";
+        for (int i = 0; i < count; ++i) state.load_cases.Append(ResultsId{i + 1, 2 * i});
+        state.load_case_count = count;
+        state.multi_step = count > 2;
+        state.first_load_case = count > 0 ? state.load_cases[0] : ResultsId{-1, -1};
+        state.last_load_case = count > 0 ? state.load_cases[count - 1] : ResultsId{-1, -1};
+        state.contact_pairs.Append("pair_1");
+        state.raw_data.file_name = "old_data.txt";
+        state.raw_data.points.Append(KTools::UPair<double>{1000.0, 250.0});
+        return state;
+    }
+
+    std::string File(const std::string& name, const std::string& text)
+    {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+};
+
+// ----- The nucleation run's load-case pair -----
+
+TEST_F(FrettingCommandsTest, ThreeCasesWithNoneCheckedFindThePairOnTheFirstAndTheLast)
+{
+    Imported(3);
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(kAccept);  // the pair page, nothing checked
+    prompter.Answer(kAccept);  // the nucleation wizard
+    Run("CmdFrettingNucleation");
+
+    EXPECT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"Load step_substep", "Fretting nucleation"}));
+    ASSERT_EQ(core.CountOf("FretNucleationCycles"), 1);
+    EXPECT_EQ(core.maxCase, (ResultsId{1, 0}));
+    EXPECT_EQ(core.minCase, (ResultsId{3, 4}));
+    // The chosen pair persists, with "Find pair", in the record stored before the run.
+    ASSERT_TRUE(core.frettingState);
+    EXPECT_EQ(core.stateAtCall, core.frettingState.get());
+    EXPECT_EQ(core.frettingState->first_load_case, (ResultsId{1, 0}));
+    EXPECT_EQ(core.frettingState->last_load_case, (ResultsId{3, 4}));
+    EXPECT_TRUE(core.frettingState->multi_step);
+}
+
+TEST_F(FrettingCommandsTest, CheckedCasesMakeThePairInListOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<bool> checked;
+        int mode;
+        ResultsId max, min;
+        bool findPair;
+    };
+    const std::vector<Case> cases = {
+        {"second and fourth picked", {false, true, false, true}, 0, {2, 2}, {4, 6}, false},
+        {"only the third: no second case", {false, false, true, false}, 0, {3, 4}, {0, -1}, false},
+        {"three checked: the third ignored", {true, true, true, false}, 1, {1, 0}, {2, 2}, true},
+        {"none checked with pick pair", {false, false, false, false}, 0, {1, 0}, {4, 6}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Imported(4);
+        core.calls.clear();
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = [&](FX::FXDialogBox& box) {
+            if (ChooseLcPanel* panel = FindIn<ChooseLcPanel>(&box)) {
+                ASSERT_EQ(panel->checked.Count(), 4);
+                for (int i = 0; i < 4; ++i) panel->checked[i] = c.checked[i];
+                panel->mode = c.mode;
+            }
+        };
+        prompter.Answer(kAccept);
+        prompter.Answer(kAccept);
+        Run("CmdFrettingNucleation");
+        ASSERT_EQ(core.CountOf("FretNucleationCycles"), 1);
+        EXPECT_EQ(core.maxCase, c.max);
+        EXPECT_EQ(core.minCase, c.min);
+        EXPECT_EQ(core.frettingState->multi_step, c.findPair);
+    }
+}
+
+TEST_F(FrettingCommandsTest, TwoCasesSkipThePairPageAndNoCaseDoesNothing)
+{
+    Imported(2);
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(kAccept);
+        Run("CmdFrettingNucleation");
+        EXPECT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"Fretting nucleation"}));
+        EXPECT_EQ(core.maxCase, (ResultsId{1, 0}));
+        EXPECT_EQ(core.minCase, (ResultsId{2, 2}));
+    }
+    Imported(0);
+    core.calls.clear();
+    const Fretting::FretModelData* before = core.frettingState.get();
+    {
+        KelTest::ScriptedPrompter prompter;
+        Run("CmdFrettingNucleation");
+        EXPECT_TRUE(prompter.asked.empty());
+    }
+    EXPECT_TRUE(core.calls.empty());
+    EXPECT_EQ(core.frettingState.get(), before);
+}
+
+TEST_F(FrettingCommandsTest, CancelLeavesTheCoreRecordAsItWas)
+{
+    struct Case {
+        const char* command;
+        int cases;
+        std::vector<FX::FXuint> answers;
+    };
+    const std::vector<Case> cases = {
+        {"CmdFrettingNucleation", 3, {kCancel}},
+        {"CmdFrettingNucleation", 3, {kAccept, kCancel}},
+        {"CmdFrettingNucleation", 2, {kCancel}},
+        {"CmdFrettingDataRead", 2, {kCancel}},
+        {"CmdFrettingRegionColor", 2, {kCancel}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " after " + std::to_string(c.answers.size()) + " answers");
+        Imported(c.cases);
+        core.calls.clear();
+        const Fretting::FretModelData* before = core.frettingState.get();
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = [](FX::FXDialogBox& box) {
+            // Whatever the window did to its copy stays there.
+            if (ChooseLcPanel* panel = FindIn<ChooseLcPanel>(&box))
+                for (int i = 0; i < panel->checked.Count(); ++i) panel->checked[i] = true;
+            if (auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box)) wizard->state->first_load_case = {7, 7};
+            if (auto* wizard = dynamic_cast<FrettingReadDataWizard*>(&box)) wizard->data->file_name = "changed.txt";
+            if (auto* dialog = dynamic_cast<ColorRegionDialog*>(&box)) dialog->colorRegions = true;
+        };
+        for (FX::FXuint a : c.answers) prompter.Answer(a);
+        Run(c.command);
+        EXPECT_TRUE(core.calls.empty());
+        ASSERT_EQ(core.frettingState.get(), before);
+        EXPECT_EQ(before->first_load_case, (ResultsId{1, 0}));
+        EXPECT_EQ(before->raw_data.file_name, String("old_data.txt"));
+        EXPECT_FALSE(before->color_regions);
+    }
+}
+
+TEST_F(FrettingCommandsTest, TheResidualSurfacesGoToTheModelsFileOneIdALine)
+{
+    Imported(2);
+    core.modelName = String(dir.c_str()) + "/contact.cdb";
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [](FX::FXDialogBox& box) {
+        auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box);
+        ASSERT_NE(wizard, nullptr);
+        wizard->modelKind = 2;
+        wizard->averaging = 1;
+        wizard->addResidual = true;
+        wizard->residualSurfaces = KTools::List<int>{12, 3, 40};
+        wizard->saveFile = "lives.txt";
+    };
+    prompter.Answer(kAccept);
+    Run("CmdFrettingNucleation");
+    const std::string surfaces = dir + "/contact_FRET_RS_SURF.txt";
+    std::ifstream in(surfaces, std::ios::binary);
+    ASSERT_TRUE(in) << surfaces;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "12\n3\n40\n");
+    const auto& call = core.LastCall("FretNucleationCycles");
+    ASSERT_EQ(call.args.size(), 9u);
+    EXPECT_EQ(call.args[0], "2");
+    EXPECT_EQ(call.args[2], "1");
+    EXPECT_EQ(call.args[3], "lives.txt");
+    EXPECT_EQ(call.args[4], "true");
+    EXPECT_EQ(call.args[6], surfaces);
+}
+
+TEST_F(FrettingCommandsTest, AnUnwritableResidualFileStopsBeforeTheCore)
+{
+    Imported(2);
+    core.modelName = String(dir.c_str()) + "/no_such_folder/contact.cdb";
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [](FX::FXDialogBox& box) {
+        auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box);
+        wizard->addResidual = true;
+        wizard->residualSurfaces = KTools::List<int>{5};
+    };
+    prompter.Answer(kAccept);
+    Run("CmdFrettingNucleation");
+    EXPECT_EQ(core.CountOf("FretNucleationCycles"), 0);
+}
+
+// ----- Core errors -----
+
+TEST_F(FrettingCommandsTest, CoreErrorsComeBackAsTheErrorBoxAndTheCommandEnds)
+{
+    struct Case {
+        const char* command;
+        const char* op;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Case> cases = {
+        {"CmdFrettingNucleation", "FretNucleationCycles", {"Fretting nucleation", "KELVANE Error"}},
+        {"CmdFrettingDataRead", "FretNucleationDataImport", {"Fretting read data", "KELVANE Error"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Imported(2);
+        core.calls.clear();
+        core.ThrowOn(c.op, KelTest::FakeCore::kNoMeshData);
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(kAccept);
+        prompter.Answer(kOk);
+        Run(c.command);
+        EXPECT_EQ(KelTest::Titles(prompter), c.titles);
+        EXPECT_EQ(prompter.asked.back().kind, MessageKind::Error);
+        EXPECT_EQ(core.CountOf(c.op), 1);
+        ASSERT_TRUE(core.frettingState);
+        EXPECT_EQ(core.frettingState->model_file, String("contact.cdb"));
+    }
+}
+
+// ----- The record stored back -----
+
+TEST_F(FrettingCommandsTest, NucleationDataImportStoresAWholeCopyAndPassesTheWizardsAnswers)
+{
+    Fretting::FretModelData& original = Imported(2);
+    original.color_regions = true;
+    KTools::Dict<String, double> params;
+    params.Insert("a", 900.0);
+    params.Insert("E", 2.0e5);
+    original.life_model = std::make_unique<Fretting::FrettingNucleationSWT>(params, 1);
+    const Fretting::FretRawData* dialogData = nullptr;
+
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto* wizard = dynamic_cast<FrettingReadDataWizard*>(&box);
+        ASSERT_NE(wizard, nullptr);
+        dialogData = wizard->data;
+        EXPECT_EQ(wizard->GetText("fretting_data_file"), String("old_data.txt"));
+        wizard->SetText("fretting_data_file", "tests.txt");
+        wizard->SetInt("fretting_life_fitfunc_type", 1);
+        wizard->SetInt("fretting_life_fitfunc_id", 2);
+        wizard->data->points.Append(KTools::UPair<double>{2000.0, 200.0});
+    };
+    prompter.Answer(kAccept);
+    Run("CmdFrettingDataRead");
+
+    const auto& call = core.LastCall("FretNucleationDataImport");
+    EXPECT_EQ(call.args, (std::vector<std::string>{"tests.txt", "1", "2"}));
+    // The core holds a record of its own: not the old one, not the window's copy (which is gone;
+    // reading through a shared part would fail under the address checker).
+    ASSERT_TRUE(core.frettingState);
+    const Fretting::FretModelData& stored = *core.frettingState;
+    EXPECT_NE(&stored.raw_data, dialogData);
+    ASSERT_EQ(stored.raw_data.points.Count(), 2);
+    EXPECT_EQ(stored.raw_data.points[1].first, 2000.0);
+    EXPECT_EQ(stored.model_file, String("contact.cdb"));
+    EXPECT_EQ(stored.load_cases.Count(), 2);
+    EXPECT_EQ(stored.contact_pairs.Count(), 1);
+    EXPECT_TRUE(stored.color_regions);
+    ASSERT_TRUE(stored.life_model);
+    EXPECT_EQ(typeid(*stored.life_model), typeid(Fretting::FrettingNucleationSWT));
+    const auto& life = static_cast<const Fretting::FrettingNucleationSWT&>(*stored.life_model);
+    EXPECT_EQ(life.a, 900.0);
+    EXPECT_EQ(life.E, 2.0e5);
+}
+
+TEST_F(FrettingCommandsTest, ACopiedRecordSharesNothingWithItsSource)
+{
+    auto source = std::make_unique<Fretting::FretModelData>();
+    source->model_file = "m.inp";
+    source->load_cases.Append(ResultsId{1, 0});
+    source->contact_data.eoc_chain.Append(4);
+    KTools::Dict<String, double> params;
+    params.Insert("a", 3.0);
+    source->life_model = std::make_unique<Fretting::FrettingNucleationSWT>(params, 0);
+    std::unique_ptr<Fretting::FretModelData> copy = KelCmd::CopyFrettingState(*source);
+    source.reset();  // the copy must stand alone (checked by the address checker below)
+    EXPECT_EQ(copy->model_file, String("m.inp"));
+    ASSERT_EQ(copy->contact_data.eoc_chain.Count(), 1);
+    EXPECT_EQ(copy->contact_data.eoc_chain[0], 4);
+    ASSERT_TRUE(copy->life_model);
+    EXPECT_EQ(copy->life_model->a, 3.0);
+    EXPECT_EQ(typeid(*copy->life_model), typeid(Fretting::FrettingNucleationSWT));
+
+    Fretting::FretModelData empty;
+    EXPECT_FALSE(KelCmd::CopyFrettingState(empty)->life_model);
+}
+
+// ----- Region colours -----
+
+TEST_F(FrettingCommandsTest, RegionColourStoresOnlyAChangedSetting)
+{
+    Imported(2);
+    const Fretting::FretModelData* before = core.frettingState.get();
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(kAccept);  // the setting as it was (off)
+        prompter.fill = [](FX::FXDialogBox& box) {
+            EXPECT_FALSE(static_cast<KELDataMixin&>(static_cast<ColorRegionDialog&>(box)).GetBool("do_color_region"));
+        };
+        Run("CmdFrettingRegionColor");
+    }
+    EXPECT_EQ(core.frettingState.get(), before);
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = [](FX::FXDialogBox& box) { static_cast<ColorRegionDialog&>(box).SetBool("do_color_region", true); };
+        prompter.Answer(kAccept);
+        Run("CmdFrettingRegionColor");
+    }
+    ASSERT_TRUE(core.frettingState);
+    EXPECT_NE(core.frettingState.get(), before);
+    EXPECT_TRUE(core.frettingState->color_regions);
+    EXPECT_EQ(core.frettingState->model_file, String("contact.cdb"));
+    // No model: no display was built.
+    EXPECT_EQ(appObject->modelDisplay, nullptr);
+}
+
+// ----- The contact model import -----
+
+TEST_F(FrettingCommandsTest, TheModelTypeComesFromTheLowerCasedExtension)
+{
+    struct Case {
+        const char* file;
+        int modelType;  // 0: not imported
+    };
+    const std::vector<Case> cases = {{"block.CDB", 2}, {"block.inp", 4}, {"block.Nas", 8}, {"block.dat", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        core.calls.clear();
+        const std::string path = File(c.file, "");
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile(path.c_str());
+        prompter.fill = [&](FX::FXDialogBox& box) {
+            if (auto* wizard = dynamic_cast<FrettingResultsReadWizard*>(&box)) {
+                wizard->files[0] = "max.str";
+                wizard->files[1] = "min.str";
+            }
+        };
+        prompter.Answer(kAccept);                      // the results wizard
+        if (c.modelType != 0) prompter.Answer(kAccept);  // the contact selection
+        Run("CmdFrettingModelRead");
+        if (c.modelType == 0) {
+            EXPECT_EQ(core.CountOf("FretModelImport"), 0);
+            continue;
+        }
+        ASSERT_EQ(core.CountOf("FretModelImport"), 1);
+        const auto& call = core.LastCall("FretModelImport");
+        EXPECT_EQ(call.args[0], std::to_string(c.modelType));
+        EXPECT_EQ(call.args[1], path);
+        EXPECT_EQ(core.importFiles.Count(), 2);
+        ASSERT_TRUE(core.frettingState);
+        EXPECT_TRUE(core.frettingState->color_regions);
+    }
+}
+
+TEST_F(FrettingCommandsTest, ThePairOfResultsPassesTheCheckedNonEmptyFiles)
+{
+    struct Case {
+        const char* what;
+        bool max, min;
+        const char* maxFile;
+        const char* minFile;
+        int option;
+        std::vector<std::string> files;
+        std::vector<ResultsId> lcs;
+    };
+    const std::vector<Case> cases = {
+        {"both", true, true, "max.str", "min.str", 0, {"max.str", "min.str"}, {{1, 0}, {2, 0}}},
+        {"only P + Qmin", false, true, "max.str", "min.str", 0, {"min.str"}, {{2, 0}}},
+        {"P + Qmax with an empty path", true, true, "", "min.str", 0, {"min.str"}, {{2, 0}}},
+        {"nothing left", true, false, "", "min.str", 0, {}, {}},
+        {"multiple load steps", false, false, "", "", 1, {"steps.dtp"}, {{-1, -1}}},
+    };
+    const std::string model = File("contact.inp", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core.calls.clear();
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile(model.c_str());
+        prompter.fill = [&](FX::FXDialogBox& box) {
+            if (auto* wizard = dynamic_cast<FrettingResultsReadWizard*>(&box)) {
+                EXPECT_EQ(wizard->extension, String("inp"));
+                wizard->SetInt("results_option", c.option);
+                wizard->SetBool("fretting_lc1", c.max);
+                wizard->SetBool("fretting_lc2", c.min);
+                wizard->files = KTools::List<String>{c.maxFile, c.minFile};
+                wizard->SetText("fretting_dtp_file", "steps.dtp");
+            }
+        };
+        prompter.Answer(kAccept);
+        if (!c.files.empty()) prompter.Answer(kAccept);
+        Run("CmdFrettingModelRead");
+        if (c.files.empty()) {
+            EXPECT_EQ(core.CountOf("FretModelImport"), 0);
+            continue;
+        }
+        ASSERT_EQ(core.CountOf("FretModelImport"), 1);
+        ASSERT_EQ(core.importFiles.Count(), static_cast<int>(c.files.size()));
+        ASSERT_EQ(core.importCases.Count(), static_cast<int>(c.lcs.size()));
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            EXPECT_EQ(core.importFiles[static_cast<int>(i)], String(c.files[i].c_str()));
+            EXPECT_EQ(core.importCases[static_cast<int>(i)], c.lcs[i]);
+        }
+        EXPECT_EQ(core.LastCall("FretModelImport").args[5], std::to_string(c.option));
+    }
+}
+
+TEST_F(FrettingCommandsTest, AFailedImportIsShownAndTheRecordStillGetsRegionColours)
+{
+    core.ThrowOn("FretModelImport", 101, "contact.inp");
+    const std::string model = File("contact.inp", "");
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(model.c_str());
+    prompter.Answer(kAccept);
+    prompter.Answer(kAccept);
+    prompter.Answer(kOk);
+    Run("CmdFrettingModelRead");
+    EXPECT_EQ(KelTest::Titles(prompter).back(), "KELVANE Error");
+    ASSERT_TRUE(core.frettingState);
+    EXPECT_TRUE(core.frettingState->color_regions);
+}
+
+TEST_F(FrettingCommandsTest, TheChooserOffersThePreferredCodeFirst)
+{
+    struct Case {
+        const char* preference;
+        const char* first;  // "" for no file types at all
+    };
+    const std::vector<Case> cases = {{"ANSYS", "ANSYS"}, {"ABAQUS", "ABAQUS"}, {"NASTRAN", "NASTRAN"}, {"ansys", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preference);
+        KTools::Settings::Instance().WriteString("prog_defs", "fe_input", c.preference);
+        KelTest::ScriptedPrompter prompter;
+        prompter.CancelFile();
+        Run("CmdFrettingModelRead");
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        const std::string types = prompter.asked[0].text;
+        if (*c.first == '\0') {
+            EXPECT_EQ(types.find("ANSYS"), std::string::npos) << types;
+        } else {
+            EXPECT_EQ(types.rfind(c.first, 0), 0u) << types;
+        }
+        EXPECT_TRUE(core.calls.empty());
+    }
+}
+
+}  // namespace
