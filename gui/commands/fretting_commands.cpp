@@ -65,20 +65,21 @@ String FileStatus(const char* format, const String& path)
 }
 
 // The model file chooser's types, the preferred code first; none for an unknown preference.
-void ModelFileTypes(const String& preferred, KelStrings& names, KelStrings& patterns)
+// NASTRAN decks come with either of two extensions.
+void ModelFileTypes(const String& preferred, KelStrings& names, KTools::List<KelStrings>& patterns)
 {
     names.Clear();
     patterns.Clear();
-    const String ansys = "cdb", abaqus = "inp", nastran = "bdf,*.nas";
+    const KelStrings ansys{"cdb"}, abaqus{"inp"}, nastran{"bdf", "nas"};
     if (preferred == "ANSYS") {
         names = KelStrings{"ANSYS", "ABAQUS", "NASTRAN"};
-        patterns = KelStrings{ansys, abaqus, nastran};
+        patterns = KTools::List<KelStrings>{ansys, abaqus, nastran};
     } else if (preferred == "ABAQUS") {
         names = KelStrings{"ABAQUS", "ANSYS", "NASTRAN"};
-        patterns = KelStrings{abaqus, ansys, nastran};
+        patterns = KTools::List<KelStrings>{abaqus, ansys, nastran};
     } else if (preferred == "NASTRAN") {
         names = KelStrings{"NASTRAN", "ANSYS", "ABAQUS"};
-        patterns = KelStrings{nastran, ansys, abaqus};
+        patterns = KTools::List<KelStrings>{nastran, ansys, abaqus};
     }
 }
 
@@ -193,12 +194,14 @@ Kui::KuiStateToken* CmdFrettingModelRead::Execute()
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
 
-    KelStrings names, patterns;
+    KelStrings names;
+    KTools::List<KelStrings> patterns;
     ModelFileTypes(KTools::Settings::Instance().ReadString("prog_defs", "fe_input", "ABAQUS"), names, patterns);
     String modelPath;
     {
+        // Only the path is wanted here: the stream the chooser opened is closed at once.
         std::ifstream chosen;
-        if (!AskOpenFile(app.mainWindow, patterns, names, chosen, modelPath)) return nullptr;
+        if (!AskOpenFile(app.mainWindow, BuildFilePatterns(patterns, names), chosen, modelPath)) return nullptr;
     }
     if (modelPath.Length() == 0) return nullptr;
     const String extension = modelPath.Extension().ToLower();

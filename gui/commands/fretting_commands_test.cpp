@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -513,9 +514,12 @@ TEST_F(FrettingCommandsTest, TheChooserOffersThePreferredCodeFirst)
 {
     struct Case {
         const char* preference;
-        const char* first;  // "" for no file types at all
+        const char* first;  // the first line of the type list; "" for no file types at all
     };
-    const std::vector<Case> cases = {{"ANSYS", "ANSYS"}, {"ABAQUS", "ABAQUS"}, {"NASTRAN", "NASTRAN"}, {"ansys", ""}};
+    const std::vector<Case> cases = {{"ANSYS", "ANSYS (*.cdb,*.CDB)\nABAQUS (*.inp,*.INP)\nNASTRAN"},
+                                     {"ABAQUS", "ABAQUS (*.inp,*.INP)\nANSYS"},
+                                     {"NASTRAN", "NASTRAN (*.bdf,*.BDF,*.nas,*.NAS)\nANSYS (*.cdb,*.CDB)\n"},
+                                     {"ansys", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preference);
         KTools::Settings::Instance().WriteString("prog_defs", "fe_input", c.preference);
@@ -531,6 +535,79 @@ TEST_F(FrettingCommandsTest, TheChooserOffersThePreferredCodeFirst)
         }
         EXPECT_TRUE(core.calls.empty());
     }
+}
+
+// ----- The session record, written by the real core -----
+
+class FrettingRecordTest : public KelTest::CommandSetTest<KCore::KELCore> {
+protected:
+    FrettingRecordTest() : CommandSetTest("fretting_record") {}
+
+    void Run(const char* name)
+    {
+        Kui::KuiCommand* command = appObject->commands.Find(name);
+        ASSERT_NE(command, nullptr) << name;
+        EXPECT_EQ(command->Execute(), nullptr);
+    }
+    std::ostringstream* Record()
+    {
+        auto* out = new std::ostringstream;  // the recorder owns it
+        core.recorder.commandStream = out;
+        core.recorder.SetDirectory(dir.c_str());
+        core.recordingOn = true;
+        return out;
+    }
+};
+
+TEST_F(FrettingRecordTest, TheImportedDataAreRecordedWithTheWizardsAnswers)
+{
+    const std::string data = dir + "/tests.txt";
+    std::ofstream(data) << "cycles stress\n1000 300\n10000 200\n100000 150\n";
+    std::ostringstream* record = Record();
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto& wizard = dynamic_cast<FrettingReadDataWizard&>(box);
+        wizard.SetText("fretting_data_file", data.c_str());
+        wizard.SetInt("fretting_life_fitfunc_type", 0);
+        wizard.SetInt("fretting_life_fitfunc_id", 1);
+    };
+    prompter.Answer(kAccept);
+    Run("CmdFrettingDataRead");
+    EXPECT_EQ(record->str(),
+              "\nFretNucleationDataImport(\n    fretting_raw_data_file='tests.txt',\n    fretting_function_type=0,\n"
+              "    fretting_function_id=1)\n");
+    ASSERT_TRUE(core.frettingState);
+    EXPECT_EQ(core.frettingState->raw_data.points.Count(), 3);
+}
+
+TEST_F(FrettingRecordTest, ARunTheCoreRefusesIsRecordedAndShownAndTheRecordKept)
+{
+    core.frettingState = std::make_shared<Fretting::FretModelData>();
+    Fretting::FretModelData& state = *core.frettingState;
+    state.model_file = "contact.inp";
+    state.load_cases = KTools::List<ResultsId>{{1, 0}, {2, 0}, {3, 4}};
+    state.load_case_count = 3;
+    std::ostringstream* record = Record();
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [](FX::FXDialogBox& box) {
+        if (auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box)) {
+            wizard->modelKind = 2;
+            wizard->averaging = 1;
+        }
+    };
+    prompter.Answer(kAccept);  // the pair page: none checked
+    prompter.Answer(kAccept);  // the wizard
+    prompter.Answer(kOk);      // the error box: no contact model imported
+    Run("CmdFrettingNucleation");
+    EXPECT_EQ(KelTest::Titles(prompter),
+              (std::vector<std::string>{"Load step_substep", "Fretting nucleation", "KELVANE Error"}));
+    EXPECT_EQ(record->str(),
+              "\nFretNucleationCycles(\n    fretting_model_type=FRET_SWT,\n    fretting_param_names=[],\n"
+              "    fretting_param_vals=[],\n    do_averaging=FRET_ELEM_CENT,\n    do_add_residual=false,\n"
+              "    max_load_step=[1,0],\n    min_load_step=[3,4])\n");
+    ASSERT_TRUE(core.frettingState);
+    EXPECT_EQ(core.frettingState->model_file, String("contact.inp"));
+    EXPECT_EQ(core.frettingState->last_load_case, (ResultsId{3, 4}));
 }
 
 }  // namespace
