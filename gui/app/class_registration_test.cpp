@@ -181,6 +181,12 @@ const KnownClass kGuiClasses[] = {
     {"MeshOutWizard", "FXDialogBox", 0},
     {"PreferenceDialog", "FXDialogBox", 0},
     {"UnitsConvPanel", "KELDialogPanel", 0},
+    {"FrettingReadDataWizard", "KELWizard", 0},
+    {"FrettingResultsReadWizard", "KELWizard", 0},
+    {"ContactSelectWizard", "KELWizard", 0},
+    {"FrettingNucleationWizard", "KELWizard", 0},
+    {"ChooseLcPanel", "KELDialogPanel", 0},
+    {"ColorRegionDialog", "KELDialogBox", 0},
 };
 
 std::string ReadText(const fs::path& path)
