@@ -118,7 +118,7 @@ protected:
 
 TEST_F(FrettingCommandsTest, ThreeCasesWithNoneCheckedFindThePairOnTheFirstAndTheLast)
 {
-    Imported(3);
+    Imported(3).color_regions = true;
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(kAccept);  // the pair page, nothing checked
     prompter.Answer(kAccept);  // the nucleation wizard
@@ -134,6 +134,7 @@ TEST_F(FrettingCommandsTest, ThreeCasesWithNoneCheckedFindThePairOnTheFirstAndTh
     EXPECT_EQ(core.frettingState->first_load_case, (ResultsId{1, 0}));
     EXPECT_EQ(core.frettingState->last_load_case, (ResultsId{3, 4}));
     EXPECT_TRUE(core.frettingState->multi_step);
+    EXPECT_TRUE(core.frettingState->color_regions);  // the region colours survive the run
 }
 
 TEST_F(FrettingCommandsTest, CheckedCasesMakeThePairInListOrder)

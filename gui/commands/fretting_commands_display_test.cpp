@@ -1,0 +1,114 @@
+// The fretting model import end to end in the main window: the real core reads the contact
+// model of two blocks (through a stand-in ABAQUS wrapper) and two hand-written DTP results, the
+// model is shown coloured by region with the camera fitted and the mesh off, and the region
+// colour switch then rebuilds the display without the colours.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/kel_core.hpp"
+#include "display/display_object.hpp"
+#include "fracture/fretting/fret_contact_data.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/commands/fretting_dialogs.hpp"
+#include "testsupport/app_window_testing.hpp"
+#include "testsupport/core/fretting_contact_model.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+using KTools::ResultsId;
+using KTools::String;
+constexpr FX::FXuint kAccept = 1;
+
+class FrettingWindowTest : public KelTest::AppWindowTest<KCore::KELCore> {
+protected:
+    FrettingWindowTest() : AppWindowTest(true) {}
+    void SetUp() override
+    {
+        KCore::CodeWrapper::SetFactory(&KelTest::MakeFrettingBlocksWrapper);
+        KelTest::FrettingBlockCells() = 2;
+        KelTest::FrettingBlockType() = KTools::FemModel::kBrick8;
+        AppWindowTest::SetUp();
+        dir = KelTest::TempDir("fretting_window");
+    }
+    void TearDown() override
+    {
+        AppWindowTest::TearDown();
+        KCore::CodeWrapper::SetFactory(nullptr);
+    }
+    void Run(const char* name)
+    {
+        Kui::KuiCommand* command = appObject->commands.Find(name);
+        ASSERT_NE(command, nullptr) << name;
+        EXPECT_EQ(command->Execute(), nullptr);
+    }
+    std::string File(const std::string& name, const std::string& text)
+    {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string dir;
+};
+
+TEST_F(FrettingWindowTest, TheImportedContactModelIsShownByRegionAndTheSwitchTurnsThatOff)
+{
+    const KTools::List<int> top = KelTest::FrettingTopNodes(*KelTest::FrettingBlocks(2, KTools::FemModel::kBrick8));
+    const std::string model = File("contact.inp", "* any text\n");
+    const std::string maxFile = File("a.dtp", KelTest::DtpStatusStep(3, 1, top, 2.0));
+    const std::string minFile = File("b.dtp", KelTest::DtpStatusStep(5, 0, top, 2.0));
+    KELViewOptPanel* panel = appObject->mainWindow->SidePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->GetViewRecord()->showMesh = true;
+
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(model.c_str());
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        if (auto* results = dynamic_cast<FrettingResultsReadWizard*>(&box)) {
+            results->files = KTools::List<String>{maxFile.c_str(), minFile.c_str()};
+            results->loadCases = KTools::List<ResultsId>{{3, 1}, {5, 0}};
+        }
+        if (auto* select = dynamic_cast<ContactSelectWizard*>(&box)) {
+            select->pairs = KTools::List<String>{"TOP_BASE"};
+            select->checked = KTools::List<bool>{true};
+        }
+    };
+    prompter.Answer(kAccept);  // results
+    prompter.Answer(kAccept);  // contact pair
+    Run("CmdFrettingModelRead");
+    EXPECT_EQ(KelTest::Titles(prompter),
+              (std::vector<std::string>{"Open File", "Fretting read results", "Select contact-pair surface"}));
+
+    ASSERT_TRUE(core.frettingState);
+    EXPECT_EQ(core.frettingState->model_file, String(model.c_str()));
+    EXPECT_EQ(core.frettingState->load_case_count, 2);
+    EXPECT_TRUE(core.frettingState->color_regions);
+    ASSERT_NE(appObject->modelDisplay, nullptr);
+    EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), appObject->modelDisplay.get());
+    EXPECT_FALSE(panel->GetViewRecord()->showMesh);
+    EXPECT_EQ(core.modelName, String("contact"));
+    Screenshot("fretting_regions.png");
+
+    const DisplayObject* coloured = appObject->modelDisplay.get();
+    {
+        KelTest::ScriptedPrompter again;
+        again.fill = [](FX::FXDialogBox& box) { static_cast<ColorRegionDialog&>(box).SetBool("do_color_region", false); };
+        again.Answer(kAccept);
+        Run("CmdFrettingRegionColor");
+    }
+    EXPECT_FALSE(core.frettingState->color_regions);
+    ASSERT_NE(appObject->modelDisplay, nullptr);
+    EXPECT_NE(appObject->modelDisplay.get(), coloured);
+    EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), appObject->modelDisplay.get());
+    Screenshot("fretting_plain.png");
+}
+
+}  // namespace
