@@ -302,7 +302,7 @@ TEST_F(FrettingCommandsTest, CoreErrorsComeBackAsTheErrorBoxAndTheCommandEnds)
         prompter.Answer(kOk);
         Run(c.command);
         EXPECT_EQ(KelTest::Titles(prompter), c.titles);
-        EXPECT_EQ(prompter.asked.back().kind, MessageKind::Error);
+        EXPECT_EQ(prompter.asked.back().text.rfind("Error: \n", 0), 0u) << prompter.asked.back().text;
         EXPECT_EQ(core.CountOf(c.op), 1);
         ASSERT_TRUE(core.frettingState);
         EXPECT_EQ(core.frettingState->model_file, String("contact.cdb"));
@@ -412,13 +412,17 @@ TEST_F(FrettingCommandsTest, TheModelTypeComesFromTheLowerCasedExtension)
 {
     struct Case {
         const char* file;
-        int modelType;  // 0: not imported
+        const char* deck;  // read for the contact selection
+        int modelType;     // 0: not imported
     };
-    const std::vector<Case> cases = {{"block.CDB", 2}, {"block.inp", 4}, {"block.Nas", 8}, {"block.dat", 0}};
+    const std::vector<Case> cases = {{"block.CDB", "/PREP7\nFINISH\n", 2},
+                                     {"block.inp", "", 4},
+                                     {"block.Nas", "", 8},
+                                     {"block.dat", "", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         core.calls.clear();
-        const std::string path = File(c.file, "");
+        const std::string path = File(c.file, c.deck);
         KelTest::ScriptedPrompter prompter;
         prompter.AnswerFile(path.c_str());
         prompter.fill = [&](FX::FXDialogBox& box) {
@@ -502,6 +506,9 @@ TEST_F(FrettingCommandsTest, AFailedImportIsShownAndTheRecordStillGetsRegionColo
     const std::string model = File("contact.inp", "");
     KelTest::ScriptedPrompter prompter;
     prompter.AnswerFile(model.c_str());
+    prompter.fill = [](FX::FXDialogBox& box) {
+        if (auto* wizard = dynamic_cast<FrettingResultsReadWizard*>(&box)) wizard->files[0] = "max.str";
+    };
     prompter.Answer(kAccept);
     prompter.Answer(kAccept);
     prompter.Answer(kOk);
