@@ -1,7 +1,8 @@
 // The fretting model import end to end in the main window: the real core reads the contact
 // model of two blocks (through a stand-in ABAQUS wrapper) and two hand-written DTP results, the
-// model is shown coloured by region with the camera fitted and the mesh off, and the region
-// colour switch then rebuilds the display without the colours.
+// model is shown in a new display built with colour by region on (the blocks share one region,
+// so one colour), the camera fitted and the mesh off, and the region colour switch then rebuilds
+// the display with the colours off.
 #include <filesystem>
 #include <fstream>
 #include <memory>
