@@ -4,15 +4,20 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 #include <vector>
 
 #include "display/display_object.hpp"
 #include "gui/app/kel_named_views.hpp"
+#include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/commands/logic/camera_motions.hpp"
+#include "gui/commands/logic/image_writers.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 
@@ -666,7 +671,22 @@ long KELViewOptPanel::onCmdMeasureMode(FXObject*, FXSelector, void*)
 
 long KELViewOptPanel::onCmdCaptureImage(FXObject*, FXSelector, void*)
 {
-    // Image capture comes with its own dialog; the mode is left as it is.
+    // The picture on the screen as it stands (no redraw); the mode is left as it is.
+    if (display_ == nullptr) return 1;
+    const KelStrings extensions{KTools::String("png"), KTools::String("jpg")};
+    const KelStrings descriptions{KTools::String(Translate("png file")), KTools::String(Translate("jpeg file"))};
+    std::ofstream out;
+    KTools::String path;
+    if (!AskSaveFile(this, extensions, descriptions, out, path)) return 1;
+    out.close();  // the writers open the file themselves
+    const Array2D<unsigned> image = display_->CaptureImage();
+    // A file named .JPG or .jpeg is a JPEG file as well; a picture that could not be written
+    // leaves no empty or cut-short file under the user's name, and the user is told.
+    if (!KelImage::WriteImageFile(path, image)) {
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(path.CStr()), ec);
+        ShowWriteError(this, path);
+    }
     return 1;
 }
 

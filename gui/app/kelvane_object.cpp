@@ -1,6 +1,7 @@
 #include "gui/app/kelvane_object.hpp"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/app/exception_messages.hpp"
@@ -13,6 +14,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/app/main_menu.hpp"
+#include "gui/app/view_mngr_wrapper.hpp"
 #include "gui/commands/logic/camera_motions.hpp"
 #include "gui/commands/logic/open_url.hpp"
 #include "gui/kit/ui_prompter.hpp"
@@ -46,6 +48,8 @@ KelvaneObject::KelvaneObject(KCore::KELCore* core, FX::FXApp* app)
 KelvaneObject::KelvaneObject(KCore::KELCore* coreArg, FX::FXApp* app, const KTools::Settings& settings)
     : title(VersionText("KELVANE ")), productLabel(VersionText("KELVANE\n")), core(coreArg)
 {
+    // The database file saves and restores the views the user sees: the program's view manager.
+    if (core != nullptr) core->SetViewMngrWrapper(std::make_unique<ViewMngrWrapper>());
     RegisterCommands();
 
     startup_ = KelApp::ReadStartupSettings(settings);
