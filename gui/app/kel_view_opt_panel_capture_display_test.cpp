@@ -20,6 +20,7 @@
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/image_decoder.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
@@ -76,7 +77,7 @@ protected:
         display.reset();
     }
 
-    // The canvas's front buffer: red above the middle row, blue below, and an orange square on
+    // The canvas's picture: red above the middle row, blue below, and an orange square on
     // window rows and columns 16 .. 63 counted from the top-left corner (aligned with the JPEG
     // coding blocks, so that one 16 x 16 block inside it has orange all round).
     void DrawScene()
@@ -88,6 +89,9 @@ protected:
         display->Render();  // the back end the capture reads through, then the test's picture over it
         ASSERT_TRUE(canvas->MakeCurrent());
         glViewport(0, 0, width, height);
+        // Into both buffers: the capture reads the front one, which a software GL under a
+        // virtual X server does not fill from a swap.
+        glDrawBuffer(GL_FRONT_AND_BACK);
         glEnable(GL_SCISSOR_TEST);
         const auto fill = [](int x, int y, int w, int h, float r, float g, float b) {
             glScissor(x, y, w, h);  // y counted from the bottom
@@ -99,7 +103,7 @@ protected:
         fill(16, height - 64, 48, 48, 1.0f, 128.0f / 255.0f, 0.0f);
         glDisable(GL_SCISSOR_TEST);
         glFinish();
-        canvas->SwapBuffers();
+        glDrawBuffer(GL_BACK);
         canvas->MakeNonCurrent();
     }
 

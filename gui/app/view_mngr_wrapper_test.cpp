@@ -4,6 +4,7 @@
 // observers told; the application object puts the store in its core at construction.
 #include "gui/app/view_mngr_wrapper.hpp"
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
