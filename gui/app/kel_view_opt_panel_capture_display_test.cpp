@@ -200,6 +200,15 @@ TEST_F(CaptureButtonTest, ACancelledDialogWritesNothing)
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
+TEST_F(CaptureButtonTest, APanelWithoutADisplayAsksNothing)
+{
+    panel->AttachDisplay(nullptr, false);
+    KelTest::ScriptedPrompter prompter;
+    PressCapture();
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
 // A view of no pixels cannot be written in either format: the file the dialog made goes again
 // and the user is told, instead of an empty file left under the chosen name.
 TEST_F(CaptureButtonTest, AFailedWriteRemovesTheFileAndShowsAnError)
