@@ -187,6 +187,7 @@ const KnownClass kGuiClasses[] = {
     {"FrettingNucleationWizard", "KELWizard", 0},
     {"ChooseLcPanel", "KELDialogPanel", 0},
     {"ColorRegionDialog", "KELDialogBox", 0},
+    {"CreateAnimation", "FXVerticalFrame", 0},
 };
 
 std::string ReadText(const fs::path& path)

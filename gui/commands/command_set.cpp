@@ -66,8 +66,6 @@ CmdEdgeWizard::CmdEdgeWizard(KelvaneObject* app) : KelAppCommand("CmdEdgeWizard"
 CmdWriteCODData::CmdWriteCODData(KelvaneObject* app) : KelAppCommand("CmdWriteCODData", false, app, Rule::kCodData) {}
 CmdWriteStdTempData::CmdWriteStdTempData(KelvaneObject* app)
     : KelAppCommand("CmdWriteStdTempData", false, app, Rule::kLoadedCrackedResults) {}
-CmdCrackGrowthMovie::CmdCrackGrowthMovie(KelvaneObject* app)
-    : KelAppCommand("CmdCrackGrowthMovie", false, app, Rule::kLoaded) {}
 CmdCrackTractionDialog::CmdCrackTractionDialog(KelvaneObject* app)
     : KelAppCommand("CmdCrackTractionDialog", false, app, Rule::kLoadedCrackedNotGrowthRun) {}
 CmdLifePrediction::CmdLifePrediction(KelvaneObject* app)
@@ -133,9 +131,6 @@ CmdHelpBenchmark::CmdHelpBenchmark(KelvaneObject* app) : CmdHelpBase("CmdHelpBen
 CmdHelpUserGuide::CmdHelpUserGuide(KelvaneObject* app) : CmdHelpBase("CmdHelpUserGuide", app, Rule::kAlways) {}
 CmdHelpOnline::CmdHelpOnline(KelvaneObject* app) : CmdHelpBase("CmdHelpOnline", app, Rule::kAlways) {}
 CmdAboutKEL::CmdAboutKEL(KelvaneObject* app) : KelAppCommand("CmdAboutKEL", false, app, Rule::kAlways) {}
-
-// The movie command follows the growth display's step; nothing to follow until it plays.
-void CmdCrackGrowthMovie::Update(int, int) {}
 
 namespace KelCmd {
 

@@ -234,10 +234,35 @@ public:
     explicit CmdWriteStdTempData(KelvaneObject* app);
 };
 
+class DisplayObject;
+class KELMovieDisplay;
+
 class CmdCrackGrowthMovie : public KelAppCommand, public IntObserver {
 public:
     explicit CmdCrackGrowthMovie(KelvaneObject* app);
+    ~CmdCrackGrowthMovie() override;
+    /// Builds one frame per chosen database file (its cracked mesh's display) and plays them.
+    Kui::KuiStateToken* Execute() override;
+    /// The frame index changed: the display window shows that frame.
     void Update(int value, int tag) override;
+    /// Finds the mesh file `name` of a frame: as named, by its file name in `directory`, else
+    /// by the user's pick (patterns named `patternName`); false when the user cancelled.
+    bool LocateFile(KTools::String& name, const KTools::String& directory, const KTools::String& patternName);
+
+    ObsInt frameIndex;                                      ///< 0 at construction
+    KELMovieDisplay* displayWindow = nullptr;               ///< while the player runs
+    KELView::Camera camera;                                 ///< of the player
+    KTools::List<std::unique_ptr<DisplayObject>> frames;    ///< one per frame, in file order
+
+private:
+    /// The display of the cracked mesh `fdbPath` names; null when it was skipped.
+    std::unique_ptr<DisplayObject> BuildFrame(const KTools::String& fdbPath);
+    /// The player windows over the frames until their Close.
+    void Play();
+
+    // The picking structures each frame's display refers to, kept as long as it.
+    KTools::List<std::unique_ptr<KTools::SearchTreeSpline>> surfaceTrees_;
+    KTools::List<std::unique_ptr<KTools::SearchTreePoly>> facetTrees_;
 };
 
 class CmdCrackTractionDialog : public KelAppCommand {
@@ -284,6 +309,8 @@ public:
 class CmdCreateAnimation : public KelAppCommand {
 public:
     explicit CmdCreateAnimation(KelvaneObject* app);
+    /// Opens the modeless "Create animation" window with the model file types.
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdGrowthHist : public KelAppCommand {
