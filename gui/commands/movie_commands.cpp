@@ -93,7 +93,12 @@ Kui::KuiStateToken* CmdCrackGrowthMovie::Execute()
         app.ShowError(error);
         return nullptr;
     } catch (const SectionText::SectionReadError& error) {
+        // A garbled metadata section: its reader's text names the file and the line.
         app.ShowError(String(error.what()));
+        return nullptr;
+    } catch (const KTools::FileIterator::NumValuesExc& error) {
+        // A metadata line cut short: reported as the database file that cannot be read.
+        app.ShowError(KCore::FileReadError(error.FileName()));
         return nullptr;
     }
     if (frames.Count() == 0) return nullptr;

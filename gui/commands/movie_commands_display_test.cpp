@@ -222,15 +222,38 @@ TEST_F(MovieCommandTest, WhenNoFileYieldsAFrameNoWindowOpens)
     EXPECT_EQ(movie->displayWindow, nullptr);
 }
 
+TEST_F(MovieCommandTest, AMeshPickedInTheLocateDialogBecomesTheFrame)
+{
+    const std::string fdb = WriteFdb("picked.fdb", (fs::path(home) / "nowhere" / "picked.inp").string());
+    const std::string elsewhere = WriteBrick("other name.inp", 4.0, fs::path(home));
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    prompter.AnswerFile(elsewhere.c_str());
+    KelTest::TimedAction close([&] {
+        if (KELMovieCntrl* control = ControlWindow()) Click(control->CloseButton());
+    });
+    app->addTimeout(&close, KelTest::TimedAction::ID_RUN, 300);
+    movie->Execute();
+    app->removeTimeout(&close, KelTest::TimedAction::ID_RUN);
+    EXPECT_TRUE(close.ran);
+    EXPECT_EQ(KelTest::Titles(prompter),
+              (std::vector<std::string>{"Select .fdb file(s)", "Locate the file picked.inp"}));
+    ASSERT_EQ(movie->frames.Count(), 1);
+    EXPECT_NEAR(FrameLength(0), 4.0, 1e-9);
+}
+
 TEST_F(MovieCommandTest, AFrameThatCannotBeBuiltEndsTheCommandWithAnErrorAndKeepsTheFramesBefore)
 {
     const std::string good = WriteFdb("good.fdb", WriteBrick("good.inp", 1.0, caseDir));
     const std::string after = WriteFdb("after.fdb", WriteBrick("after.inp", 2.0, caseDir));
-    // An analysis code no reader exists for, and a database without analysis metadata.
+    // An analysis code no reader exists for, a database without analysis metadata.
     const std::string noReader = WriteFdb("noreader.fdb", WriteBrick("noreader.inp", 1.0, caseDir), 64);
     const std::string noMeta = (caseDir / "nometa.fdb").string();
     std::ofstream(noMeta, std::ios::binary) << "KEL_V9.0\n(\nVERSION: 5\n)\n";
-    for (const std::string& broken : {noReader, noMeta}) {
+    // A metadata line cut short.
+    const std::string cut = (caseDir / "cut.fdb").string();
+    std::ofstream(cut, std::ios::binary) << "KEL_V9.0\n(\nVERSION: 5\n)\nSTATICMETA\n(\nVERSION: 1\nANAL_TYPE:\n";
+    for (const std::string& broken : {noReader, noMeta, cut}) {
         KelTest::ScriptedPrompter prompter;
         prompter.AnswerFiles({good.c_str(), broken.c_str(), after.c_str()});
         prompter.Answer(KELMessageBox::ID_CLICKED_OK);
@@ -272,8 +295,14 @@ TEST_F(MovieCommandTest, CreateAnimationOpensItsModelessWindowWithTheModelFileTy
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getDefaultWidth(), 780);
     EXPECT_EQ(panel->getDefaultHeight(), 600);
-    EXPECT_EQ(panel->fileExtensions, KelvaneObject::FileTypeExtensions(appObject->availableCodes));
-    EXPECT_EQ(panel->fileTypeNames, KelvaneObject::FileTypeNames(appObject->availableCodes));
+    const auto texts = [](const KTools::List<KTools::String>& list) {
+        std::vector<std::string> out;
+        for (const KTools::String& t : list) out.push_back(t.CStr());
+        return out;
+    };
+    EXPECT_EQ(texts(panel->fileExtensions), texts(KelvaneObject::FileTypeExtensions(appObject->availableCodes)));
+    EXPECT_EQ(texts(panel->fileTypeNames), texts(KelvaneObject::FileTypeNames(appObject->availableCodes)));
+    EXPECT_FALSE(panel->fileExtensions.Count() == 0);
 }
 
 }  // namespace
