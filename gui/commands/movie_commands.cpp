@@ -13,6 +13,7 @@
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/create_animation.hpp"
+#include "gui/commands/locate_patterns.hpp"
 #include "gui/commands/logic/fdb_header_scan.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_top_levels.hpp"
@@ -162,14 +163,7 @@ bool CmdCrackGrowthMovie::LocateFile(String& name, const String& directory, cons
     KelvaneObject& app = *App();
     KelStrings extensions;
     KelStrings names;
-    const String extension = name.Extension();
-    if (!extension.IsEmpty()) {
-        extensions.Append(extension.ToLower());
-        names.Append(patternName);
-    } else {
-        extensions = KelvaneObject::FileTypeExtensions(app.availableCodes);
-        names = KelvaneObject::FileTypeNames(app.availableCodes);
-    }
+    LocatePatterns(name, patternName, app.availableCodes, extensions, names);
     const String title = String::Format(Translate("Locate the file %s"), name.FileName().CStr());
     String chosen;
     std::ifstream in;

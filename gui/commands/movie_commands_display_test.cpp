@@ -216,7 +216,7 @@ TEST_F(MovieCommandTest, WhenNoFileYieldsAFrameNoWindowOpens)
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].title, "Locate the file lost.inp");
     EXPECT_EQ(prompter.asked[1].dialog, KelTest::ScriptedPrompter::Dialog::OpenFile);
-    EXPECT_NE(prompter.asked[1].text.find("*.inp"), std::string::npos) << prompter.asked[1].text;
+    EXPECT_EQ(prompter.asked[1].text.find("Mesh Files (*.inp,*.INP)"), 0u) << prompter.asked[1].text;
     EXPECT_EQ(movie->frames.Count(), 0);
     EXPECT_EQ(ControlWindow(), nullptr);
     EXPECT_EQ(movie->displayWindow, nullptr);

@@ -12,6 +12,7 @@
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
+#include "gui/commands/locate_patterns.hpp"
 #include "gui/commands/logic/fdb_header_scan.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_message_box.hpp"
@@ -100,14 +101,7 @@ void CmdOpenFile::LocateFile(KTools::String& name, KTools::String& directory, co
     KelvaneObject* app = App();
     KelStrings extensions;
     KelStrings names;
-    const KTools::String extension = name.Extension();
-    if (!extension.IsEmpty()) {
-        extensions.Append(extension.ToLower());
-        names.Append(patternName);
-    } else {
-        extensions = KelvaneObject::FileTypeExtensions(app->availableCodes);
-        names = KelvaneObject::FileTypeNames(app->availableCodes);
-    }
+    LocatePatterns(name, patternName, app->availableCodes, extensions, names);
     const KTools::String title = KTools::String::Format(Translate("Locate the file %s"), name.FileName().CStr());
     KTools::String chosen;
     std::ifstream in;
