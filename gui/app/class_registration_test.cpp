@@ -188,6 +188,10 @@ const KnownClass kGuiClasses[] = {
     {"ChooseLcPanel", "KELDialogPanel", 0},
     {"ColorRegionDialog", "KELDialogBox", 0},
     {"CreateAnimation", "FXVerticalFrame", 0},
+    {"EditGeomDialog", "KELMenuedDialog", 0},
+    {"CrackTractionPanel", "KELDialogPanel", 0},
+    {"EditRetainedPage", "KELWizardPanel", 0},
+    {"ExtractEdgesWizard", "KELGlWizard", 0},
 };
 
 std::string ReadText(const fs::path& path)

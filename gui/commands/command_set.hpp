@@ -186,6 +186,7 @@ public:
 class CmdEditCrackGeomDialog : public KelAppCommand {
 public:
     explicit CmdEditCrackGeomDialog(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdSIFPath : public KelAppCommand {
@@ -222,6 +223,7 @@ public:
 class CmdEdgeWizard : public KelAppCommand {
 public:
     explicit CmdEdgeWizard(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdWriteCODData : public KelAppCommand {
@@ -268,6 +270,7 @@ private:
 class CmdCrackTractionDialog : public KelAppCommand {
 public:
     explicit CmdCrackTractionDialog(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdLifePrediction : public KelAppCommand {
@@ -343,6 +346,7 @@ public:
 class CmdEditRetained : public KelAppCommand {
 public:
     explicit CmdEditRetained(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdViewBCs : public KelAppCommand {

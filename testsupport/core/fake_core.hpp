@@ -208,7 +208,12 @@ public:
     void SetDisplayUnits(int code) override
     { Enter("SetDisplayUnits", code); }
     void SetEdgeParameters(double kinkAngle, bool planarSeed, double planarAngle, int planarFacets, const KTools::List<KTools::Vec3D>& retainLines, const KTools::List<bool>& infiniteExtent, const KTools::List<double>& tolerances) override
-    { Enter("SetEdgeParameters", kinkAngle, planarSeed, planarAngle, planarFacets, retainLines, infiniteExtent, tolerances); }
+    {
+        edgeRetainLines = retainLines;
+        edgeInfiniteExtent = infiniteExtent;
+        edgeTolerances = tolerances;
+        Enter("SetEdgeParameters", kinkAngle, planarSeed, planarAngle, planarFacets, retainLines, infiniteExtent, tolerances);
+    }
     void SetFemUnits(int code) override
     { Enter("SetFemUnits", code); }
     void SetGrowthParams(const GrowthParams* params, const GrowthVariables& variables, const KTools::String* file) override
@@ -301,6 +306,13 @@ public:
         userMeshFrontPoints = frontPoints;
         Enter("InsertUserMeshFlaw", kind, meshFile, frontGroups, frontPoints, scaling, reverse, orient, options, params, status);
     }
+    // ----- the edge wizard: the lists of the last SetEdgeParameters call (its call record
+    // shows them as "-") -----
+    KTools::List<KTools::Vec3D> edgeRetainLines;
+    KTools::List<bool> edgeInfiniteExtent;
+    KTools::List<double> edgeTolerances;
+    // ----- end of the edge wizard -----
+
     // ----- the lists the user-described insertions were handed (the call record shows lists
     // as "-"), kept whole from the last such call -----
     KTools::List<KTools::Vec3D> userBdryPoints;

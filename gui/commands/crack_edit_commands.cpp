@@ -1,0 +1,292 @@
+// The commands that change what the core holds about the current model without inserting a
+// flaw: the crack geometry editor, the crack-face traction dialog, the retained-node editor
+// and the edge extraction wizard. Each runs one window over the main window and hands its
+// result to the core; a core error is shown in the error box and the command ends.
+#include "gui/commands/crack_edit_commands.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include <fx.h>
+
+#include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/commands/grow_command_steps.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/spatial/search_tree_spline.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/fronts/edge_extract_params.hpp"
+#include "records/tractions/crack_traction_list.hpp"
+
+using namespace FX;
+using KCore::KELCore;
+using KTools::Translate;
+
+namespace {
+
+constexpr FXint kSpace = 10;
+
+// A whole number of degrees for the wizard's int fields: toward zero, and within int so
+// that a wild stored angle cannot overflow the conversion.
+int WholeDegrees(double degrees)
+{
+    if (!std::isfinite(degrees)) return 0;
+    const double whole = std::trunc(degrees);
+    if (whole >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (whole <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(whole);
+}
+
+// A list entry of a wizard's data in its plain or its observed kind (an observed list is a
+// list); an empty list when the entry is of neither.
+template <class T>
+KTools::List<T> ListOf(const KELDataMixin& data, const char* name, std::int32_t plain, std::int32_t observed)
+{
+    void* address = data.DataOfKind(name, plain);
+    if (address == nullptr) address = data.DataOfKind(name, observed);
+    if (address == nullptr) return {};
+    return *static_cast<const KTools::List<T>*>(address);
+}
+
+}  // namespace
+
+// ---- CmdCrackTractionCallback ----
+
+namespace {
+
+// Runs one core call of the traction panel; a core error goes to the error box and the panel
+// gets the list as it is then.
+template <class Call>
+const CrackTractionList* Guarded(KCore::KELCore& core, KelvaneObject& app, Call call)
+{
+    try {
+        call();
+    } catch (const KTools::ExceptBase& error) {
+        app.ShowError(error);
+    }
+    return core.crackTractions.get();
+}
+
+}  // namespace
+
+const CrackTractionList* CmdCrackTractionCallback::CrackTractConst(int index, double pressure, int loadCase,
+                                                                   const CftTemperature& temperature,
+                                                                   const KTools::String& amplitude)
+{
+    return Guarded(*core, *app, [&] { core->CrackTractConst(index, pressure, loadCase, temperature, amplitude); });
+}
+
+const CrackTractionList* CmdCrackTractionCallback::CrackTractDelete(int index)
+{
+    return Guarded(*core, *app, [&] { core->CrackTractDelete(index); });
+}
+
+const CrackTractionList* CmdCrackTractionCallback::CrackTractExternalDist(
+    int index, int modelType, const KTools::String& meshFile, const KTools::String& stressFile, int externalStep,
+    int externalSubStep, double stressScale, int loadCase, const CftTemperature& temperature,
+    const KTools::String& amplitude)
+{
+    return Guarded(*core, *app, [&] {
+        core->CrackTractExternalDist(index, modelType, meshFile, stressFile, externalStep, externalSubStep,
+                                     stressScale, loadCase, temperature, amplitude, false, -1);
+    });
+}
+
+KTools::String CmdCrackTractionCallback::SurfaceFileName(const KTools::String& modelFileName, int index)
+{
+    return KTools::String::Format("%s_RS_SURF_%d.txt", modelFileName.StripExtension().CStr(), index);
+}
+
+const CrackTractionList* CmdCrackTractionCallback::CrackTractSurface(int index, const KTools::InterpFunc& dist,
+                                                                     int loadCase, const KTools::List<int>& faces,
+                                                                     const CftTemperature& temperature,
+                                                                     const KTools::String& amplitude)
+{
+    return Guarded(*core, *app, [&] {
+        KTools::String fileName;
+        if (faces.Count() > 0) {
+            // A bare model name leaves the file in the working directory, the process's own.
+            fileName = SurfaceFileName(core->modelName, index);
+            std::string text;
+            for (const int face : faces) text += std::to_string(face) + "\n";
+            std::ofstream out(fileName.CStr(), std::ios::binary | std::ios::trunc);
+            if (out) out << text;
+            if (out) out.close();
+            // A file cut short would hand the core a partial surface.
+            if (!out) throw KCore::BadFilename(fileName);
+        }
+        core->CrackTractSurface(index, dist, loadCase, fileName, temperature, amplitude);
+    });
+}
+
+const CrackTractionList* CmdCrackTractionCallback::CrackTract1DRad(int index, int axis, const KTools::Vec3D& offset,
+                                                                   const KTools::InterpFunc& dist, int loadCase,
+                                                                   const CftTemperature& temperature,
+                                                                   const KTools::String& amplitude)
+{
+    return Guarded(*core, *app,
+                   [&] { core->CrackTract1DRad(index, axis, offset, dist, loadCase, temperature, amplitude); });
+}
+
+const CrackTractionList* CmdCrackTractionCallback::CrackTract2DRad(int index, int axis,
+                                                                   const KTools::InterpTable& dist, int loadCase,
+                                                                   const CftTemperature& temperature,
+                                                                   const KTools::String& amplitude)
+{
+    return Guarded(*core, *app, [&] { core->CrackTract2DRad(index, axis, dist, loadCase, temperature, amplitude); });
+}
+
+const CrackTractionList* CmdCrackTractionCallback::CrackTract1DPoly(
+    int index, const KTools::Vec3D& forceDir, const KTools::Vec3D& variationDir, const KTools::Vec3D& origin,
+    const KTools::List<double>& coefficients, int loadCase, const CftTemperature& temperature,
+    const KTools::String& amplitude)
+{
+    return Guarded(*core, *app, [&] {
+        core->CrackTract1DPoly(index, forceDir, variationDir, origin, coefficients, loadCase, temperature, amplitude);
+    });
+}
+
+const CrackTractionList* CmdCrackTractionCallback::GetTractions() { return core->crackTractions.get(); }
+
+// ---- The commands ----
+
+Kui::KuiStateToken* CmdEditCrackGeomDialog::Execute()
+{
+    KelvaneObject& app = *App();
+    KELCore& core = *app.core;
+    if (!core.origModel) {
+        UiPrompter::Current().Message(MessageKind::Information, app.mainWindow,
+                                      Translate("Cannot edit crack geometry"),
+                                      FXString(Translate("Cannot edit crack geometry.\nThis requires the uncracked FE model.")),
+                                      MBOX_OK);
+        return nullptr;
+    }
+    // The editor works on copies: the core's flaw changes only when the edit is accepted.
+    const std::unique_ptr<FlawGeometry> flaw =
+        core.flawGeometry ? std::make_unique<FlawGeometry>(*core.flawGeometry) : std::make_unique<FlawGeometry>();
+    std::unique_ptr<KTools::SearchTreeSpline> tree;
+    try {
+        tree = core.MakeBoundarySearchTree();
+    } catch (const KTools::ExceptBase& error) {
+        app.ShowError(error);
+        return nullptr;
+    }
+    EditGeomDialog dialog(app.mainWindow, FXString(Translate("Edit crack geometry")),
+                          KelCmd::CurrentViewRecord(app.mainWindow), core.origModel.get(), flaw.get(), tree.get());
+    dialog.acceptButton->setText(Translate("Replace crack with edited version..."));
+    if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
+
+    // An edit that removed every patch would leave no crack to mesh: it is not taken.
+    const FlawGeometry* edited = dialog.GetFlaw();
+    if (edited != nullptr && edited->patches.Count() > 0) core.SetFlawGeometry(*edited);
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdCrackTractionDialog::Execute()
+{
+    KelvaneObject& app = *App();
+    KELCore& core = *app.core;
+    CmdCrackTractionCallback callback(&core, &app);
+    const int analysisCode = core.analysisMeta ? core.analysisMeta->analType : 0;
+    const LoadStepMap* loadSteps = nullptr;
+    try {
+        loadSteps = &core.GetLoadStepMap();
+    } catch (const KTools::ExceptBase& error) {
+        app.ShowError(error);
+        return nullptr;
+    }
+    KELDialogBox dialog(app.mainWindow, FXString(Translate("Crack-face tractions")), DECOR_TITLE, 0, 0, 0, 0, kSpace,
+                        kSpace, kSpace, kSpace, kSpace, kSpace);
+    auto* panel = new CrackTractionPanel(dialog.container, &dialog, app.availableCodes, analysisCode, loadSteps,
+                                         core.origModel.get(), core.model.get(),
+                                         KelCmd::CurrentViewRecord(app.mainWindow), &callback);
+    // The prompter runs it centred on the main window.
+    if (UiPrompter::Current().RunModal(dialog) != 0) return nullptr;
+
+    // Cancelled: what the panel flags goes again, highest index first, so that the indices
+    // still to go keep naming the same tractions.
+    const KTools::List<int> flagged = panel->FlaggedIndices();
+    for (int i = flagged.Count() - 1; i >= 0; --i) callback.CrackTractDelete(flagged[i]);
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdEditRetained::Execute()
+{
+    KelvaneObject& app = *App();
+    KELCore& core = *app.core;
+    if (!core.model) return nullptr;  // the rule needs a model; nothing to edit without one
+    const KTools::List<int> retained = core.GetRetainedNodeIds();
+    auto wizard = std::make_unique<EditRetainedWizard>(app.mainWindow, FXString(Translate("Edit retained nodes")),
+                                                       KelCmd::CurrentViewRecord(app.mainWindow), core.model.get(),
+                                                       retained);
+    if (!wizard->Execute()) return nullptr;
+    const KTools::List<int> edited = wizard->GetRetainedIds();
+    wizard.reset();
+    try {
+        core.SetRetainedNodes(retained, edited);
+        app.RebuildDisplayAndResetView();
+    } catch (const KTools::ExceptBase& error) {
+        app.ShowError(error);
+    }
+    return nullptr;
+}
+
+Kui::KuiStateToken* CmdEdgeWizard::Execute()
+{
+    KelvaneObject& app = *App();
+    KELCore& core = *app.core;
+    const GeomRecon* surface = nullptr;
+    try {
+        surface = &core.GetGeomRecon();
+    } catch (const KTools::ExceptBase& error) {
+        app.ShowError(error);
+        return nullptr;
+    }
+    ExtractEdgesWizard wizard(app.mainWindow, FXString(Translate("Edge extraction")),
+                              KelCmd::CurrentViewRecord(app.mainWindow), surface);
+    const EdgeExtractParams& params = core.edgeExtractParams;
+    wizard.SetInt("kink_angle", WholeDegrees(params.kink_angle));
+    wizard.SetBool("do_planar_seed", params.do_planar_seed);
+    wizard.SetInt("planar_angle", WholeDegrees(params.planar_angle));
+    wizard.SetInt("planar_facets", params.planar_facets);
+    wizard.SetVectors("retain_lines", params.retain_lines);
+    wizard.SetBools("retain_infinite_extent", params.retain_infinite_extent);
+    wizard.SetDoubles("retain_tolerance", params.retain_tolerance);
+    wizard.SetInt("retain_number", params.retain_tolerance.Count());
+    if (UiPrompter::Current().RunModal(wizard) == 0) return nullptr;
+
+    const int kinkAngle = wizard.GetInt("kink_angle");
+    const int planarAngle = wizard.GetInt("planar_angle");
+    const int planarFacets = wizard.GetInt("planar_facets");
+    const bool planarSeed = wizard.GetBool("do_planar_seed", true);
+    const KTools::List<KTools::Vec3D> lines =
+        ListOf<KTools::Vec3D>(wizard, "retain_lines", KELDataMixin::kVec3List, KELDataMixin::kObsVec3List);
+    const KTools::List<bool> infinite =
+        ListOf<bool>(wizard, "retain_infinite_extent", KELDataMixin::kBoolList, KELDataMixin::kObsBoolList);
+    const KTools::List<double> tolerances =
+        ListOf<double>(wizard, "retain_tolerance", KELDataMixin::kDoubleList, KELDataMixin::kObsDoubleList);
+    try {
+        core.SetEdgeParameters(static_cast<double>(kinkAngle), planarSeed, static_cast<double>(planarAngle),
+                               planarFacets, lines, infinite, tolerances);
+    } catch (const KTools::ExceptBase& error) {
+        app.ShowError(error);
+    }
+    // Shown afresh whether the core took the parameters or not: the reconstruction may have
+    // been rebuilt (or dropped) on the way.
+    try {
+        app.RebuildDisplay();
+    } catch (const KTools::ExceptBase& error) {
+        app.ShowError(error);
+    }
+    return nullptr;
+}

@@ -1,0 +1,190 @@
+// The crack editing commands' windows on a display, run by the program's own prompter: each
+// opens over the main window under its title, shows something, and its buttons end it as the
+// user's press would: Accept, Finish and Next hand the result to the core, Cancel of the
+// traction dialog takes back what its panel flagged. Each window is kept as a picture.
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/geom_recon.hpp"
+#include "gui/commands/crack_edit_commands.hpp"
+#include "gui/commands/crack_edit_dialogs.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "records/tractions/crack_traction.hpp"
+#include "testsupport/app_window_testing.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/kit_window_testing.hpp"
+
+namespace {
+
+using KCore::KELCore;
+
+std::unique_ptr<KTools::FemModel> FiveNodes(const std::vector<int>& marked)
+{
+    auto model = std::make_unique<KTools::FemModel>();
+    for (int id = 1; id <= 5; ++id) model->AddNode(id, KTools::Vec3D(id, 0.0, 0.0), -1);
+    for (const int id : marked)
+        KTools::FemModel::SetStringValue(model->FindNode(id)->values.Ensure(), "Retain", "yes");
+    return model;
+}
+
+// Sends the dialog the message of one of its buttons, as a click on it does.
+void Press(FX::FXDialogBox* box, FX::FXButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    box->handle(button, FXSEL(FX::SEL_COMMAND, button->getSelector()), nullptr);
+}
+
+class CrackEditWindowsTest : public KelTest::AppWindowTest<KelTest::FakeCore> {
+protected:
+    CrackEditWindowsTest() : AppWindowTest(true) {}
+
+    struct Seen {
+        std::string title;
+        FX::FXWindow* owner = nullptr;
+        bool shown = false;
+        int ink = 0;
+        int offCentre = -1;  // pixels between the window's centre and the main window's
+    };
+
+    // Runs `command`; a timer inside its modal loop finds its window, keeps its picture and
+    // hands it to `act`, which must end the modal loop.
+    Seen RunAndAct(const char* command, const std::string& picture, const std::function<void(FX::FXDialogBox*)>& act)
+    {
+        Seen seen;
+        KelTest::TimedAction step([&] {
+            for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
+                auto* box = dynamic_cast<FX::FXDialogBox*>(w);
+                if (box == nullptr || !box->shown()) continue;
+                seen.owner = box->getOwner();
+                seen.title = box->getTitle().text();
+                seen.shown = true;
+                const int dx = (box->getX() + box->getWidth() / 2) - (window->getX() + window->getWidth() / 2);
+                const int dy = (box->getY() + box->getHeight() / 2) - (window->getY() + window->getHeight() / 2);
+                seen.offCentre = std::abs(dx) + std::abs(dy);
+                FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, box->getWidth(), box->getHeight());
+                Capture(image, box);
+                Keep(image, picture);
+                seen.ink = DarkPixels(image, box, box);
+                act(box);
+                // An act that failed before its press must not leave the test waiting.
+                if (box->shown()) app->stopModal(box, 0);
+                return;
+            }
+            // Nothing shown: end whatever modal loop runs so the test fails instead of hanging.
+            app->stopModal(0);
+        });
+        app->addTimeout(&step, KelTest::TimedAction::ID_RUN, 400);
+        Kui::KuiCommand* run = appObject->commands.Find(command);
+        EXPECT_NE(run, nullptr) << command;
+        if (run != nullptr) EXPECT_EQ(run->Execute(), nullptr);
+        app->removeTimeout(&step, KelTest::TimedAction::ID_RUN);
+        EXPECT_TRUE(step.ran) << command << " returned before its window was looked at";
+        return seen;
+    }
+
+    void ExpectShownOverTheMainWindow(const Seen& seen, const char* title)
+    {
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(seen.title, title);
+        EXPECT_EQ(seen.owner, window) << "owned by the main window";
+        EXPECT_GT(seen.ink, 0) << "the window shows nothing";
+    }
+};
+
+// The traction dialog is centred on the main window; a traction the panel adds reaches the
+// core while the dialog is open, and Cancel deletes the one it flagged.
+TEST_F(CrackEditWindowsTest, TractionDialogCancelTakesBackTheFlaggedTraction)
+{
+    core.model = FiveNodes({});
+    core.origModel = FiveNodes({});
+    core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
+    int callsWhileOpen = -1;
+    const Seen seen = RunAndAct("CmdCrackTractionDialog", "crack_edit_tractions.png", [&](FX::FXDialogBox* box) {
+        auto* dialog = dynamic_cast<KELDialogBox*>(box);
+        ASSERT_NE(dialog, nullptr);
+        auto* panel = dynamic_cast<CrackTractionPanel*>(dialog->Page());
+        ASSERT_NE(panel, nullptr);
+        panel->callback->CrackTractConst(0, 3.0, 1, CftTemperature(), "");
+        panel->FlagForRemoval(0);
+        callsWhileOpen = static_cast<int>(core.calls.size());
+        Press(box, dialog->cancelButton);
+    });
+    ExpectShownOverTheMainWindow(seen, "Crack-face tractions");
+    EXPECT_LE(seen.offCentre, 4) << "centred on its owner";
+    EXPECT_EQ(callsWhileOpen, 1);
+    EXPECT_EQ(core.Ops(), (std::vector<std::string>{"CrackTractConst", "CrackTractDelete"}));
+    EXPECT_EQ(core.LastCall("CrackTractDelete").args, std::vector<std::string>{"0"});
+}
+
+// The retained-node editor's one step ends with Finish (its Next): the marks move.
+TEST_F(CrackEditWindowsTest, RetainedNodeStepFinishesWithItsNextButton)
+{
+    core.model = FiveNodes({1});
+    core.origModel = FiveNodes({1});
+    core.origGeomRecon = std::make_unique<GeomRecon>();
+    core.retainedNodes = KTools::List<int>{1};
+    core.SetState(KELCore::kStateMeshLoaded);
+    const Seen seen = RunAndAct("CmdEditRetained", "crack_edit_retained.png", [&](FX::FXDialogBox* box) {
+        auto* step = dynamic_cast<KELWizardDBox*>(box);
+        ASSERT_NE(step, nullptr);
+        auto* wizard = dynamic_cast<EditRetainedWizard*>(step->wizard);
+        ASSERT_NE(wizard, nullptr);
+        wizard->page->ids = KTools::List<int>{5};
+        EXPECT_EQ(std::string(step->nextButton->getText().text()), "Finish");
+        Press(box, step->nextButton);
+    });
+    ExpectShownOverTheMainWindow(seen, "Edit retained nodes");
+    const KTools::FemModel::Node* five = core.model->FindNode(5);
+    EXPECT_TRUE(five->values && five->values.Contains("Retain"));
+    const KTools::FemModel::Node* one = core.model->FindNode(1);
+    EXPECT_FALSE(one->values && one->values.Contains("Retain"));
+}
+
+// The edge wizard's Finish stores the parameters and the main view gets a new display.
+TEST_F(CrackEditWindowsTest, EdgeWizardFinishStoresTheParameters)
+{
+    core.model = FiveNodes({});
+    core.origGeomRecon = std::make_unique<GeomRecon>();
+    core.edgeExtractParams.kink_angle = 120.4;
+    core.SetState(KELCore::kStateMeshLoaded);
+    const Seen seen = RunAndAct("CmdEdgeWizard", "crack_edit_edges.png", [&](FX::FXDialogBox* box) {
+        auto* wizard = dynamic_cast<ExtractEdgesWizard*>(box);
+        ASSERT_NE(wizard, nullptr);
+        Press(box, wizard->finishButton);
+    });
+    ExpectShownOverTheMainWindow(seen, "Edge extraction");
+    ASSERT_EQ(core.CountOf("SetEdgeParameters"), 1);
+    EXPECT_EQ(core.LastCall("SetEdgeParameters").args[0], "120");
+    EXPECT_NE(appObject->modelDisplay, nullptr);
+    EXPECT_EQ(window->CurrentDisplay(), appObject->modelDisplay.get());
+}
+
+// The geometry editor's Accept, relabelled, replaces the core's flaw with the edited one.
+TEST_F(CrackEditWindowsTest, GeometryEditorAcceptReplacesTheFlaw)
+{
+    core.origModel = FiveNodes({});
+    core.origGeomRecon = std::make_unique<GeomRecon>();
+    core.flawGeometry = std::make_unique<FlawGeometry>();
+    core.flawGeometry->patches.Append(FlawGeometry::Patch());
+    core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
+    const Seen seen = RunAndAct("CmdEditCrackGeomDialog", "crack_edit_geometry.png", [&](FX::FXDialogBox* box) {
+        auto* dialog = dynamic_cast<EditGeomDialog*>(box);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(std::string(dialog->acceptButton->getText().text()), "Replace crack with edited version...");
+        dialog->edited->patches.Append(FlawGeometry::Patch());
+        Press(box, dialog->acceptButton);
+    });
+    ExpectShownOverTheMainWindow(seen, "Edit crack geometry");
+    EXPECT_EQ(core.flawGeometry->patches.Count(), 2);
+}
+
+}  // namespace

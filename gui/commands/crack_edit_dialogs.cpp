@@ -1,0 +1,106 @@
+#include "gui/commands/crack_edit_dialogs.hpp"
+
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+using namespace FX;
+
+FXIMPLEMENT(EditGeomDialog, KELMenuedDialog, nullptr, 0)
+FXIMPLEMENT(CrackTractionPanel, KELDialogPanel, nullptr, 0)
+FXIMPLEMENT(EditRetainedPage, KELWizardPanel, nullptr, 0)
+FXIMPLEMENT(ExtractEdgesWizard, KELGlWizard, nullptr, 0)
+
+namespace {
+
+// The editor has no menus yet.
+const KELMenuedMixin::MenuList kNoMenus[] = {{nullptr, nullptr}};
+
+}  // namespace
+
+// ---- EditGeomDialog ----
+
+EditGeomDialog::EditGeomDialog(FXWindow* owner, const FXString& title, const ViewCameraSet& viewRecord,
+                               const KTools::FemModel* uncrackedModel, const FlawGeometry* flaw,
+                               KTools::SearchTreeSpline* searchTree)
+    : KELMenuedDialog(owner, kNoMenus, title, DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE),
+      view(viewRecord),
+      uncracked(uncrackedModel),
+      tree(searchTree),
+      edited(flaw != nullptr ? std::make_unique<FlawGeometry>(*flaw) : std::make_unique<FlawGeometry>())
+{
+    new FXLabel(innerFrame, KTools::Translate("Crack geometry"));
+}
+
+// ---- CrackTractionPanel ----
+
+CrackTractionPanel::CrackTractionPanel(FXComposite* parent, KELDialogBox* dialog, int codes, int code,
+                                       const LoadStepMap* steps, const KTools::FemModel* uncrackedModel,
+                                       const KTools::FemModel* currentModel, const ViewCameraSet& viewRecord,
+                                       CrackTractionCallback* tractionCallback)
+    : KELDialogPanel(parent, dialog, LAYOUT_FILL),
+      availableCodes(codes),
+      analysisCode(code),
+      loadSteps(steps),
+      uncracked(uncrackedModel),
+      current(currentModel),
+      view(viewRecord),
+      callback(tractionCallback)
+{
+    new FXLabel(this, KTools::Translate("Crack-face tractions"));
+}
+
+void CrackTractionPanel::FlagForRemoval(int index, bool flag)
+{
+    if (index < 0) return;
+    while (removeFlags.Count() <= index) removeFlags.Append(false);
+    removeFlags[index] = flag;
+}
+
+KTools::List<int> CrackTractionPanel::FlaggedIndices() const
+{
+    KTools::List<int> indices;
+    for (int i = 0; i < removeFlags.Count(); ++i)
+        if (removeFlags[i]) indices.Append(i);
+    return indices;
+}
+
+// ---- EditRetainedWizard ----
+
+EditRetainedPage::EditRetainedPage(FXComposite* parent, const KTools::List<int>& retained)
+    : KELWizardPanel(parent, LAYOUT_FILL), ids(retained)
+{
+    new FXLabel(this, KTools::Translate("Retained nodes"));
+}
+
+EditRetainedWizard::EditRetainedWizard(FXWindow* owner, const FXString& title, const ViewCameraSet& viewRecord,
+                                       const KTools::FemModel* femModel, const KTools::List<int>& retained)
+    : KELVsWizard(owner), view(viewRecord), model(femModel)
+{
+    page = new EditRetainedPage(NewStepFrame(), retained);
+    AddPage(page, title.text(), "EditRetained", KTools::String());
+}
+
+bool EditRetainedWizard::Execute()
+{
+    // Its only step is its last: Next reads Finish and ends the modal run with result 1.
+    steps[0]->SetNextText(finishText.CStr());
+    page->Activate();
+    finished = UiPrompter::Current().RunModal(*steps[0]) != 0;
+    return finished;
+}
+
+// ---- ExtractEdgesWizard ----
+
+ExtractEdgesWizard::ExtractEdgesWizard(FXWindow* owner, const FXString& title, const ViewCameraSet& viewRecord,
+                                       const GeomRecon* reconstruction)
+    : KELGlWizard(owner, title, viewRecord), surface(reconstruction)
+{
+    InsertData("kink_angle", kInt, &kinkAngle);
+    InsertData("do_planar_seed", kObsBool, &doPlanarSeed);
+    InsertData("planar_angle", kInt, &planarAngle);
+    InsertData("planar_facets", kObsInt, &planarFacets);
+    InsertData("retain_lines", kVec3List, &retainLines);
+    InsertData("retain_infinite_extent", kBoolList, &retainInfiniteExtent);
+    InsertData("retain_tolerance", kDoubleList, &retainTolerance);
+    InsertData("retain_number", kInt, &retainNumber);
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The windows of the crack editing commands: the crack geometry editor, the crack-face traction
+// panel and the interface it talks to the core through, the retained-node editor and the edge
+// extraction wizard. Their pages are not built yet: each holds what it is given, hands it back
+// (edited by whoever fills it) and runs as one modal dialog through the widget kit's prompter,
+// so the commands around them run and are tested now.
+#include <memory>
+
+#include <fx.h>
+
+#include "flaws/flaw_geometry.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_menued.hpp"
+#include "gui/kit/kel_wizard.hpp"
+#include "gui/obs_values.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "ktools/base/vec.hpp"
+#include "records/views/view_camera_set.hpp"
+
+class CrackTractionList;
+class GeomRecon;
+class LoadStepMap;
+struct CftTemperature;
+namespace KTools {
+class FemModel;
+class InterpFunc;
+class InterpTable;
+class SearchTreeSpline;
+}
+
+/// The crack geometry editor over the uncracked model: edits its own copy of the flaw it is
+/// given. Accept ends it with modal result 1.
+class EditGeomDialog : public KELMenuedDialog {
+    FXDECLARE(EditGeomDialog)
+protected:
+    EditGeomDialog() {}
+
+public:
+    /// The model, the flaw and the search tree stay the caller's; the dialog edits a copy of
+    /// the flaw.
+    EditGeomDialog(FX::FXWindow* owner, const FX::FXString& title, const ViewCameraSet& view,
+                   const KTools::FemModel* uncracked, const FlawGeometry* flaw, KTools::SearchTreeSpline* tree);
+
+    /// The flaw as edited (the dialog's own; never null).
+    const FlawGeometry* GetFlaw() const { return edited.get(); }
+
+    ViewCameraSet view;
+    const KTools::FemModel* uncracked = nullptr;  ///< not owned
+    KTools::SearchTreeSpline* tree = nullptr;     ///< not owned
+    std::unique_ptr<FlawGeometry> edited;
+};
+
+/// What the crack-face traction panel calls while it is open: each operation adds, changes or
+/// deletes one traction of the core at once and answers the core's traction list afterwards
+/// (null when the core holds none).
+class CrackTractionCallback {
+public:
+    virtual ~CrackTractionCallback() = default;
+
+    virtual const CrackTractionList* CrackTractConst(int index, double pressure, int loadCase,
+                                                     const CftTemperature& temperature,
+                                                     const KTools::String& amplitude) = 0;
+    virtual const CrackTractionList* CrackTractDelete(int index) = 0;
+    virtual const CrackTractionList* CrackTractExternalDist(int index, int modelType, const KTools::String& meshFile,
+                                                            const KTools::String& stressFile, int externalStep,
+                                                            int externalSubStep, double stressScale, int loadCase,
+                                                            const CftTemperature& temperature,
+                                                            const KTools::String& amplitude) = 0;
+    /// `faces`: the element faces of the treated surface, in the panel's order.
+    virtual const CrackTractionList* CrackTractSurface(int index, const KTools::InterpFunc& dist, int loadCase,
+                                                       const KTools::List<int>& faces,
+                                                       const CftTemperature& temperature,
+                                                       const KTools::String& amplitude) = 0;
+    virtual const CrackTractionList* CrackTract1DRad(int index, int axis, const KTools::Vec3D& offset,
+                                                     const KTools::InterpFunc& dist, int loadCase,
+                                                     const CftTemperature& temperature,
+                                                     const KTools::String& amplitude) = 0;
+    virtual const CrackTractionList* CrackTract2DRad(int index, int axis, const KTools::InterpTable& dist,
+                                                     int loadCase, const CftTemperature& temperature,
+                                                     const KTools::String& amplitude) = 0;
+    virtual const CrackTractionList* CrackTract1DPoly(int index, const KTools::Vec3D& forceDir,
+                                                      const KTools::Vec3D& variationDir, const KTools::Vec3D& origin,
+                                                      const KTools::List<double>& coefficients, int loadCase,
+                                                      const CftTemperature& temperature,
+                                                      const KTools::String& amplitude) = 0;
+    /// The list as it is, nothing done.
+    virtual const CrackTractionList* GetTractions() = 0;
+};
+
+/// The crack-face traction page: every add, edit and delete goes to the core through the
+/// callback at once; the tractions it flags are to be removed again when its dialog is
+/// cancelled.
+class CrackTractionPanel : public KELDialogPanel {
+    FXDECLARE(CrackTractionPanel)
+protected:
+    CrackTractionPanel() {}
+
+public:
+    /// Everything stays the caller's.
+    CrackTractionPanel(FX::FXComposite* parent, KELDialogBox* dialog, int availableCodes, int analysisCode,
+                       const LoadStepMap* loadSteps, const KTools::FemModel* uncracked,
+                       const KTools::FemModel* current, const ViewCameraSet& view, CrackTractionCallback* callback);
+
+    /// Sets or clears the removal flag of traction `index` (the flag list grows as needed; a
+    /// negative index is ignored).
+    void FlagForRemoval(int index, bool flag = true);
+    /// The indices whose flag is set, increasing.
+    KTools::List<int> FlaggedIndices() const;
+
+    int availableCodes = 0;
+    int analysisCode = 0;
+    const LoadStepMap* loadSteps = nullptr;       ///< not owned
+    const KTools::FemModel* uncracked = nullptr;  ///< not owned
+    const KTools::FemModel* current = nullptr;    ///< not owned
+    ViewCameraSet view;
+    CrackTractionCallback* callback = nullptr;  ///< not owned
+    KTools::List<bool> removeFlags;             ///< per traction index
+};
+
+/// The one page of the retained-node editor: the id list being edited.
+class EditRetainedPage : public KELWizardPanel {
+    FXDECLARE(EditRetainedPage)
+protected:
+    EditRetainedPage() {}
+
+public:
+    EditRetainedPage(FX::FXComposite* parent, const KTools::List<int>& ids);
+
+    KTools::List<int> ids;
+};
+
+/// The retained-node editor over the current model, as a wizard of step dialogs. Execute runs
+/// its step through the widget kit's prompter: true when the user finished it.
+class EditRetainedWizard : public KELVsWizard {
+public:
+    /// The model stays the caller's.
+    EditRetainedWizard(FX::FXWindow* owner, const FX::FXString& title, const ViewCameraSet& view,
+                       const KTools::FemModel* model, const KTools::List<int>& retained);
+
+    bool Execute();
+    /// The id list as its page holds it.
+    const KTools::List<int>& GetRetainedIds() const { return page->ids; }
+
+    ViewCameraSet view;
+    const KTools::FemModel* model = nullptr;  ///< not owned
+    EditRetainedPage* page = nullptr;         ///< a child of its step dialog
+};
+
+/// The edge extraction wizard over a model-surface reconstruction. Its data values are
+/// "kink_angle", "planar_angle" and "retain_number" (ints), "planar_facets" (observed int),
+/// "do_planar_seed" (observed bool), "retain_lines", "retain_infinite_extent" and
+/// "retain_tolerance" (lists).
+class ExtractEdgesWizard : public KELGlWizard {
+    FXDECLARE(ExtractEdgesWizard)
+protected:
+    ExtractEdgesWizard() {}
+
+public:
+    /// The reconstruction stays the caller's.
+    ExtractEdgesWizard(FX::FXWindow* owner, const FX::FXString& title, const ViewCameraSet& view,
+                       const GeomRecon* surface);
+
+    const GeomRecon* surface = nullptr;  ///< not owned
+    int kinkAngle = 0;
+    ObsBool doPlanarSeed;
+    int planarAngle = 0;
+    ObsInt planarFacets;
+    KTools::List<KTools::Vec3D> retainLines;
+    KTools::List<bool> retainInfiniteExtent;
+    KTools::List<double> retainTolerance;
+    int retainNumber = 0;
+};
