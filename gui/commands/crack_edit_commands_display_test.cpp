@@ -85,7 +85,9 @@ protected:
         app->addTimeout(&step, KelTest::TimedAction::ID_RUN, 400);
         Kui::KuiCommand* run = appObject->commands.Find(command);
         EXPECT_NE(run, nullptr) << command;
-        if (run != nullptr) EXPECT_EQ(run->Execute(), nullptr);
+        if (run != nullptr) {
+            EXPECT_EQ(run->Execute(), nullptr);
+        }
         app->removeTimeout(&step, KelTest::TimedAction::ID_RUN);
         EXPECT_TRUE(step.ran) << command << " returned before its window was looked at";
         return seen;

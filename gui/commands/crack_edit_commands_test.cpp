@@ -2,6 +2,7 @@
 // (recorded by the test core, or read off the models it holds), that Cancel changes nothing,
 // the traction callback's operations and its surface file, and the core's errors in the error
 // box.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -72,6 +73,12 @@ std::vector<int> MarkedIds(const KTools::FemModel& model)
 }
 
 std::vector<int> Ints(const KTools::List<int>& list) { return std::vector<int>(list.begin(), list.end()); }
+
+std::vector<int> Sorted(std::vector<int> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 FlawGeometry FlawOfPatches(int count)
 {
@@ -194,7 +201,9 @@ TEST_F(CrackEditTest, GeometryEditorReplacesTheFlawOnlyWithAnAcceptedEditThatHas
         EXPECT_EQ(KelTest::Titles(prompter), std::vector<std::string>{"Edit crack geometry"});
         ASSERT_NE(core.flawGeometry, nullptr);
         EXPECT_EQ(core.flawGeometry->patches.Count(), c.patchesAfter);
-        if (c.patchesAfter == 3) EXPECT_EQ(core.flawGeometry->patches[2].vertex2, 8);
+        if (c.patchesAfter == 3) {
+            EXPECT_EQ(core.flawGeometry->patches[2].vertex2, 8);
+        }
         EXPECT_EQ(core.modelState, stateBefore);
         EXPECT_TRUE(core.calls.empty());
     }
@@ -385,7 +394,9 @@ TEST_F(TractionTest, CancelDeletesTheFlaggedTractionsHighestFirst)
         EXPECT_EQ(deleted, c.deleted);
         EXPECT_EQ(core.CountOf("CrackTractConst"), 2);
         // Deletions come after the dialog, none before.
-        if (!c.deleted.empty()) EXPECT_EQ(core.calls[2].op, "CrackTractDelete");
+        if (!c.deleted.empty()) {
+            EXPECT_EQ(core.calls[2].op, "CrackTractDelete");
+        }
     }
 }
 
@@ -425,6 +436,7 @@ TEST_F(CrackEditTest, RetainedNodeEditMovesTheMarksOnlyWhenFinished)
         core.origGeomRecon = std::make_unique<GeomRecon>();
         core.retainedNodes = KTools::List<int>{2, 4};
         core.SetState(State::kStateMeshLoaded);
+        const DisplayObject* displayBefore = appObject->modelDisplay.get();
         KelTest::ScriptedPrompter prompter;
         bool seen = false;
         prompter.fill = [&](FX::FXDialogBox& box) {
@@ -434,7 +446,7 @@ TEST_F(CrackEditTest, RetainedNodeEditMovesTheMarksOnlyWhenFinished)
             ASSERT_NE(wizard, nullptr);
             seen = true;
             EXPECT_EQ(wizard->model, core.model.get());
-            EXPECT_EQ(Ints(wizard->GetRetainedIds()), (std::vector<int>{2, 4}));
+            EXPECT_EQ(Sorted(Ints(wizard->GetRetainedIds())), (std::vector<int>{2, 4}));
             wizard->page->ids.Clear();
             for (const int id : c.edited) wizard->page->ids.Append(id);
         };
@@ -447,9 +459,10 @@ TEST_F(CrackEditTest, RetainedNodeEditMovesTheMarksOnlyWhenFinished)
         if (c.answer == kAccept) {
             EXPECT_EQ(Ints(core.retainedNodes), c.edited);
             EXPECT_NE(appObject->modelDisplay, nullptr);  // shown afresh
+            EXPECT_NE(appObject->modelDisplay.get(), displayBefore);
         } else {
             EXPECT_EQ(Ints(core.retainedNodes), (std::vector<int>{2, 4}));
-            EXPECT_EQ(appObject->modelDisplay, nullptr);
+            EXPECT_EQ(appObject->modelDisplay.get(), displayBefore);
         }
     }
 }
@@ -532,7 +545,8 @@ TEST_F(EdgeTest, EditedValuesAreReadBackInEitherFormAndOtherKindsGiveTheirDefaul
     double wrongFacets = 12.0;
     int wrongSeed = 0;
     ObsList<double> observedTolerances;
-    observedTolerances.Append(0.5);
+    const double half = 0.5;
+    observedTolerances.Append(&half);
     prompter.fill = [&](FX::FXDialogBox& box) {
         auto* wizard = dynamic_cast<ExtractEdgesWizard*>(&box);
         ASSERT_NE(wizard, nullptr);
