@@ -5,10 +5,12 @@
 #include "gui/commands/crack_edit_commands.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include <fx.h>
 
@@ -120,10 +122,15 @@ const CrackTractionList* CmdCrackTractionCallback::CrackTractSurface(int index, 
             std::string text;
             for (const int face : faces) text += std::to_string(face) + "\n";
             std::ofstream out(fileName.CStr(), std::ios::binary | std::ios::trunc);
-            if (out) out << text;
-            if (out) out.close();
-            // A file cut short would hand the core a partial surface.
             if (!out) throw KCore::BadFilename(fileName);
+            out << text;
+            out.close();
+            if (!out) {
+                // A file cut short would hand a later reader a partial surface: it goes.
+                std::error_code ignored;
+                std::filesystem::remove(fileName.CStr(), ignored);
+                throw KCore::BadFilename(fileName);
+            }
         }
         core->CrackTractSurface(index, dist, loadCase, fileName, temperature, amplitude);
     });

@@ -14,6 +14,7 @@
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
+#include "gui/app/kel_main_window.hpp"
 #include "gui/commands/crack_edit_commands.hpp"
 #include "gui/commands/crack_edit_dialogs.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
@@ -161,13 +162,14 @@ TEST_F(CrackEditWindowsTest, EdgeWizardFinishStoresTheParameters)
     const Seen seen = RunAndAct("CmdEdgeWizard", "crack_edit_edges.png", [&](FX::FXDialogBox* box) {
         auto* wizard = dynamic_cast<ExtractEdgesWizard*>(box);
         ASSERT_NE(wizard, nullptr);
+        EXPECT_TRUE(wizard->finishButton->shown()) << "the user can finish";
         Press(box, wizard->finishButton);
     });
     ExpectShownOverTheMainWindow(seen, "Edge extraction");
     ASSERT_EQ(core.CountOf("SetEdgeParameters"), 1);
     EXPECT_EQ(core.LastCall("SetEdgeParameters").args[0], "120");
     EXPECT_NE(appObject->modelDisplay, nullptr);
-    EXPECT_EQ(window->CurrentDisplay(), appObject->modelDisplay.get());
+    EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), appObject->modelDisplay.get());
 }
 
 // The geometry editor's Accept, relabelled, replaces the core's flaw with the edited one.

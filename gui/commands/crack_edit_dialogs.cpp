@@ -95,6 +95,10 @@ ExtractEdgesWizard::ExtractEdgesWizard(FXWindow* owner, const FXString& title, c
                                        const GeomRecon* reconstruction)
     : KELGlWizard(owner, title, viewRecord), surface(reconstruction)
 {
+    // One last page, so that the wizard offers Finish.
+    auto* page = new KELWizardPanel(switcher, LAYOUT_FILL);
+    new FXLabel(page, KTools::Translate("Edge extraction parameters"));
+    AddPage(page, "EdgeParameters", KTools::String());
     InsertData("kink_angle", kInt, &kinkAngle);
     InsertData("do_planar_seed", kObsBool, &doPlanarSeed);
     InsertData("planar_angle", kInt, &planarAngle);
