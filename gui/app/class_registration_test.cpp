@@ -192,6 +192,11 @@ const KnownClass kGuiClasses[] = {
     {"CrackTractionPanel", "KELDialogPanel", 0},
     {"EditRetainedPage", "KELWizardPanel", 0},
     {"ExtractEdgesWizard", "KELGlWizard", 0},
+    {"ReadDispPanel", "KELDialogPanel", 1},
+    {"CrackTractExternalWizard", "FXDialogBox", 0},
+    {"CIdataDialog", "FXVerticalFrame", 0},
+    {"CODDialog", "FXVerticalFrame", 0},
+    {"CFTViewDialog", "FXVerticalFrame", 0},
 };
 
 std::string ReadText(const fs::path& path)

@@ -229,11 +229,13 @@ public:
 class CmdWriteCODData : public KelAppCommand {
 public:
     explicit CmdWriteCODData(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdWriteStdTempData : public KelAppCommand {
 public:
     explicit CmdWriteStdTempData(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class DisplayObject;
@@ -331,16 +333,19 @@ public:
 class CmdInitStressFile : public KelAppCommand {
 public:
     explicit CmdInitStressFile(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdInitStrainFile : public KelAppCommand {
 public:
     explicit CmdInitStrainFile(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdPlotCFTStressFile : public KelAppCommand {
 public:
     explicit CmdPlotCFTStressFile(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdEditRetained : public KelAppCommand {
@@ -358,6 +363,7 @@ public:
 class CmdAContourIntegral : public KelAppCommand {
 public:
     explicit CmdAContourIntegral(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdUserExtension : public KelAppCommand {

@@ -1,0 +1,286 @@
+// The Advanced menu's result commands on a display: the crack-opening window at the distance
+// the templates or the growth step give, also after a core error; the contour-integral window
+// over the points read; the crack-face traction window over the tractions an outside uniform
+// stress gives on the cracked block's faces (-sigma.n by hand).
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/advanced_result_dialogs.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/kel_top_levels.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/app_window_testing.hpp"
+#include "testsupport/cracked_block.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+constexpr FX::FXuint kAccept = 1;
+constexpr FX::FXuint kOk = KELMessageBox::ID_CLICKED_OK;
+
+class CiCore : public KelTest::FakeCore {
+public:
+    void ReadCIData(const KTools::String& fileName, KTools::List<KTools::Vec3D>& points,
+                    KTools::List<KTools::List<double>>& values, bool mapToSubmodel) override
+    {
+        FakeCore::ReadCIData(fileName, points, values, mapToSubmodel);
+        points = ciPoints;
+        values = ciValues;
+    }
+    KTools::List<KTools::Vec3D> ciPoints;
+    KTools::List<KTools::List<double>> ciValues;
+};
+
+class AdvancedResultWindowsTest : public KelTest::AppWindowTest<CiCore> {
+protected:
+    AdvancedResultWindowsTest() : AppWindowTest(false) {}
+    void TearDown() override
+    {
+        KCore::CodeWrapper::SetFactory(nullptr);
+        AppWindowTest::TearDown();
+    }
+
+    std::vector<KELTopLevel*> ResultWindows() const
+    {
+        std::vector<KELTopLevel*> found;
+        for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
+            if (w->isMemberOf(FXMETACLASS(KELTopLevel)) && w->shown()) found.push_back(static_cast<KELTopLevel*>(w));
+        }
+        return found;
+    }
+
+    // Runs `command`; it must open exactly one more result window, titled `title`, owned by the
+    // application and holding a `Dialog`, which is handed back.
+    template <class Dialog>
+    Dialog* RunAndFind(Kui::KuiCommand& command, const std::string& title)
+    {
+        const std::vector<KELTopLevel*> before = ResultWindows();
+        EXPECT_EQ(command.Execute(), nullptr);
+        PumpFor(100);
+        const std::vector<KELTopLevel*> windows = ResultWindows();
+        EXPECT_EQ(windows.size(), before.size() + 1);
+        KELTopLevel* opened = nullptr;
+        for (KELTopLevel* w : windows) {
+            if (std::find(before.begin(), before.end(), w) == before.end()) opened = w;
+        }
+        if (opened == nullptr) return nullptr;
+        EXPECT_EQ(std::string(opened->getTitle().text()), title);
+        EXPECT_EQ(opened->getOwner(), nullptr) << "owned by the application, not the main window";
+        Dialog* dialog = dynamic_cast<Dialog*>(opened->frame->getFirst());
+        EXPECT_NE(dialog, nullptr) << "the window holds no dialog of the command's kind";
+        return dialog;
+    }
+};
+
+double CodDistanceOf(const KelTest::FakeCore& core)
+{
+    const auto& call = core.LastCall("ComputeCOD");
+    EXPECT_EQ(call.args.size(), 2u);
+    EXPECT_EQ(call.args.size() > 1 ? call.args[1] : "", "false") << "at the distance, not at the nodes";
+    return call.args.empty() ? -1.0 : std::stod(call.args[0]);
+}
+
+// The distance behind the fronts: a third of the first absolute template radius in use, else a
+// third of the growth distance step when growth parameters are set, else 0.01.
+TEST_F(AdvancedResultWindowsTest, CodDistanceComesFromTemplatesThenGrowthStep)
+{
+    struct Case {
+        const char* name;
+        bool templates;
+        bool useTemplates;
+        int radiusType;
+        bool growthParams;
+        double want;
+    } cases[] = {
+        {"absolute radii 0.3 and 0.6", true, true, TemplateParams::ABSOLUTE, true, 0.1},
+        {"relative radii, step 0.5", true, true, TemplateParams::RELATIVE, true, 0.5 / 3.0},
+        {"templates off, step 0.5", true, false, TemplateParams::ABSOLUTE, true, 0.5 / 3.0},
+        {"no templates, step 0.5", false, false, TemplateParams::ABSOLUTE, true, 0.5 / 3.0},
+        {"relative radii, no growth parameters", true, true, TemplateParams::RELATIVE, false, 0.01},
+        {"neither", false, false, TemplateParams::ABSOLUTE, false, 0.01},
+    };
+    core.crackGrowth = std::make_unique<CrackGrowth>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.templateParams.reset();
+        if (c.templates) {
+            core.templateParams = std::make_unique<TemplateParams>();
+            core.templateParams->use_templates = c.useTemplates;
+            core.templateParams->radius_type = static_cast<TemplateParams::RadiusType>(c.radiusType);
+            core.templateParams->radii = KTools::List<double>{0.3, 0.6};
+        }
+        core.GetGrowthVariables().dist_step = 0.5;
+        core.SetState(KCore::KELCore::kStateMeshLoaded | (c.growthParams ? KCore::KELCore::kStateGrowthParams : 0));
+        KelTest::ScriptedPrompter prompter;
+        CmdWriteCODData command(appObject);
+        CODDialog* dialog = RunAndFind<CODDialog>(command, "Crack opening displacements");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_NEAR(CodDistanceOf(core), c.want, 1e-15);
+        EXPECT_EQ(dialog->inputs.growth, core.crackGrowth.get());
+        EXPECT_EQ(dialog->inputs.core, &core);
+        EXPECT_EQ(dialog->inputs.femUnits, &core.femUnits);
+        EXPECT_EQ(dialog->inputs.displayUnits, &core.displayUnits);
+        EXPECT_TRUE(prompter.asked.empty());
+    }
+}
+
+// A core error is shown in the error box and the window opens all the same.
+TEST_F(AdvancedResultWindowsTest, CodCoreErrorStillOpensTheWindow)
+{
+    core.ThrowOn("ComputeCOD", KelTest::FakeCore::kNoDisplacements);
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(kOk);
+    CmdWriteCODData command(appObject);
+    ASSERT_NE(RunAndFind<CODDialog>(command, "Crack opening displacements"), nullptr);
+    ASSERT_EQ(KelTest::Titles(prompter), std::vector<std::string>{"KELVANE Error"});
+    KTools::String message;
+    GetExceptionMessages().Format(message, KelTest::FakeCore::kNoDisplacements, "");
+    EXPECT_EQ(prompter.asked[0].text, std::string("Error: \n") + message.CStr());
+    EXPECT_NEAR(CodDistanceOf(core), 0.01, 1e-15);
+}
+
+// The points and ring values read are handed to the window's dialog; the status line is back
+// as it was.
+TEST_F(AdvancedResultWindowsTest, ContourIntegralWindowHoldsThePointsRead)
+{
+    core.ciPoints = KTools::List<KTools::Vec3D>{KTools::Vec3D(0, 0, 0), KTools::Vec3D(1, 0, 0)};
+    core.ciValues = KTools::List<KTools::List<double>>{KTools::List<double>{1.5, 1.6}, KTools::List<double>{2.5}};
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
+        dynamic_cast<KELDialogBox&>(dialog).SetText("file_name", "/runs/job.dat");
+    };
+    prompter.Answer(kAccept);
+    CmdAContourIntegral command(appObject);
+    CIdataDialog* dialog = RunAndFind<CIdataDialog>(command, "Contour integral data");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(KelTest::Titles(prompter), std::vector<std::string>{"Analysis output data"});
+    EXPECT_EQ(core.LastCall("ReadCIData").args[0], "/runs/job.dat");
+    EXPECT_EQ(core.LastCall("ReadCIData").args[3], "true");
+    ASSERT_EQ(dialog->points.Count(), 2);
+    EXPECT_EQ(dialog->points[1], KTools::Vec3D(1, 0, 0));
+    ASSERT_EQ(dialog->values.Count(), 2);
+    EXPECT_EQ(dialog->values[0].Count(), 2);
+    EXPECT_EQ(dialog->values[0][1], 1.6);
+    EXPECT_EQ(dialog->values[1][0], 2.5);
+    EXPECT_EQ(dialog->inputs.growth, core.crackGrowth.get());
+}
+
+// ---- crack-face tractions from an outside stress field ----
+
+// The outside analysis: one linear brick around the whole cracked block, nodal stress
+// sigma_zz = 40 (all other components 0) in load step 1.
+class UniformStressReader : public KelTest::NullCodeWrapper {
+public:
+    explicit UniformStressReader(int type) : NullCodeWrapper(type) {}
+    bool ReadMeshStress(const KTools::String&, const KTools::String&, FemModelPtr& mesh, FemResultsPtr& results) override
+    {
+        mesh = std::make_unique<KTools::FemModel>();
+        KTools::List<int> nodes;
+        for (int i = 0; i < 8; ++i) {
+            const auto at = [](int bit) { return bit != 0 ? 2.5 : -0.5; };
+            mesh->AddNode(1 + i, KTools::Vec3D(at((i >> 2) & 1), at((i >> 1) & 1), at(i & 1)), 0);
+            nodes.Append(1 + i);
+        }
+        mesh->AddElem(1, 1, KTools::FemModel::kBrick8, nodes);
+        results = std::make_unique<KTools::FemResults>();
+        results->AddResultType(KTools::FemResults::kStress, KTools::FemResults::kNodalGroup);
+        KTools::ColTensor sigma;
+        for (int i = 0; i < 6; ++i) sigma[i] = 0.0;
+        sigma[2] = 40.0;
+        for (int id = 1; id <= 8; ++id)
+            results->AddTensor(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kStress, sigma, {1, 0});
+        return true;
+    }
+};
+
+std::unique_ptr<KCore::CodeWrapper> MakeUniformStressReader(int type)
+{
+    return std::make_unique<UniformStressReader>(type);
+}
+
+void FillCftWizard(FX::FXDialogBox& dialog, double scale)
+{
+    auto& data = dynamic_cast<KELDataMixin&>(dialog);
+    data.SetInt("analysis_code", KCore::kModelAbaqus);
+    data.SetText("external_mesh_file", "/ext/uncracked.inp");
+    data.SetText("external_stress_file", "/ext/uncracked.fil");
+    data.SetInt("external_step", 1);
+    data.SetInt("external_substep", -1);
+    data.SetDouble("external_scale", scale);
+}
+
+// On the cracked block (crack plane z = 1, main faces with outward normal +z, mate faces -z),
+// the traction is -scale * sigma.n: (0, 0, -80) on the main side and (0, 0, +80) on the mate
+// side for scale 2. The window holds them with the six values of the field.
+TEST_F(AdvancedResultWindowsTest, CftWindowHoldsTheTractionsOfTheOutsideStress)
+{
+    KCore::CodeWrapper::SetFactory(&MakeUniformStressReader);
+    core.model = std::make_unique<KTools::FemModel>();
+    const KelTest::CrackedBlock block = KelTest::BuildCrackedBlock(*core.model);
+    core.model->BuildCrackFaceTable();
+    core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches);
+    const SifCompParams before = core.GetSifCompParams();
+
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [](FX::FXDialogBox& dialog) { FillCftWizard(dialog, 2.0); };
+    prompter.Answer(kAccept);
+    CmdPlotCFTStressFile command(appObject);
+    CFTViewDialog* dialog = RunAndFind<CFTViewDialog>(command, "Response");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->model, core.model.get());
+    ASSERT_TRUE(dialog->tractionsSet);
+    EXPECT_EQ(dialog->meshFile, KTools::String("/ext/uncracked.inp"));
+    EXPECT_EQ(dialog->stressFile, KTools::String("/ext/uncracked.fil"));
+    EXPECT_EQ(dialog->step, 1);
+    EXPECT_EQ(dialog->substep, -1);
+    EXPECT_EQ(dialog->scale, 2.0);
+    EXPECT_EQ(dialog->analysisCode, KCore::kModelAbaqus);
+    ASSERT_EQ(dialog->tractions.Count(), static_cast<int>(block.mainFaceKeys.size() * 2));
+    for (const ResidElemTract& face : dialog->tractions) {
+        const double want = face.flag ? -80.0 : 80.0;
+        ASSERT_FALSE(face.vectors.Count() == 0);
+        for (const KTools::Vec3D& v : face.vectors) {
+            EXPECT_NEAR(v.x, 0.0, 1e-10);
+            EXPECT_NEAR(v.y, 0.0, 1e-10);
+            EXPECT_NEAR(v.z, want, 1e-10);
+        }
+    }
+    EXPECT_FALSE(core.GetSifCompParams() != before) << "the SIF options stay as they were";
+}
+
+// A model without crack faces gives no traction: the window opens without any.
+TEST_F(AdvancedResultWindowsTest, CftWindowOpensWithoutTractionsOnAnUncrackedModel)
+{
+    KCore::CodeWrapper::SetFactory(&MakeUniformStressReader);
+    core.model = std::make_unique<KTools::FemModel>();
+    core.SetState(KCore::KELCore::kStateMeshLoaded);
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [](FX::FXDialogBox& dialog) { FillCftWizard(dialog, 1.0); };
+    prompter.Answer(kAccept);
+    CmdPlotCFTStressFile command(appObject);
+    CFTViewDialog* dialog = RunAndFind<CFTViewDialog>(command, "Response");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->tractionsSet);
+    EXPECT_EQ(dialog->tractions.Count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,450 @@
+// The Advanced menu's result commands without a display, on every branch that ends before a
+// result window opens: the crack-opening refusals, the contour-integral file question and its
+// outcomes, the template data file, the initial stress and strain file choices kept in the SIF
+// options, and the crack-face traction command's cancel and read failures.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "gui/commands/advanced_result_dialogs.hpp"
+#include "gui/commands/command_set.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "testsupport/command_set_testing.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr FX::FXuint kAccept = 1;
+constexpr FX::FXuint kCancel = 0;
+constexpr FX::FXuint kOk = KELMessageBox::ID_CLICKED_OK;
+
+std::string ErrorText(int code, const char* detail = "")
+{
+    KTools::String message;
+    GetExceptionMessages().Format(message, code, detail);
+    return std::string("Error: \n") + message.CStr();
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The fake core whose contour-integral read hands back the points and values a test chose.
+class CiCore : public KelTest::FakeCore {
+public:
+    void ReadCIData(const KTools::String& fileName, KTools::List<KTools::Vec3D>& points,
+                    KTools::List<KTools::List<double>>& values, bool mapToSubmodel) override
+    {
+        FakeCore::ReadCIData(fileName, points, values, mapToSubmodel);  // records; may throw
+        points = ciPoints;
+        values = ciValues;
+    }
+    KTools::List<KTools::Vec3D> ciPoints;
+    KTools::List<KTools::List<double>> ciValues;
+};
+
+class AdvancedResultCommandsTest : public KelTest::CommandSetTest<CiCore> {
+protected:
+    AdvancedResultCommandsTest() : CommandSetTest("advres") {}
+    void TearDown() override
+    {
+        KCore::CodeWrapper::SetFactory(nullptr);
+        CommandSetTest::TearDown();
+    }
+    void SetCode(int code)
+    {
+        core.analysisMeta = std::make_unique<AnalysisMeta>();
+        core.analysisMeta->analType = code;
+    }
+};
+
+// ---- crack opening displacements ----
+
+// Each refusal is one "Display COD" box with OK, before anything is computed; a symmetry crack
+// is refused first, also with a notch template.
+TEST_F(AdvancedResultCommandsTest, CodRefusesSymmetryCracksNotchesAndBluntBricks)
+{
+    struct Case {
+        const char* name;
+        bool symmetric;
+        int tempType;
+        int elemType;
+        bool constrained;
+        const char* text;
+    } cases[] = {
+        {"symmetry crack", true, TemplateParams::CRACK, TemplateParams::WEDGE, true,
+         "Not available yet for symmetry cracks."},
+        {"symmetry crack with notch", true, TemplateParams::NOTCH, TemplateParams::WEDGE, true,
+         "Not available yet for symmetry cracks."},
+        {"notch", false, TemplateParams::NOTCH, TemplateParams::WEDGE, true, "Not available for notches."},
+        {"blunt bricks", false, TemplateParams::CRACK, TemplateParams::COLLAPSED_BRICK, false,
+         "Not available for 'blunt' brick template elements."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.calls.clear();
+        core.flawGeometry = std::make_unique<FlawGeometry>();
+        core.flawGeometry->symmetric = c.symmetric;
+        core.templateParams = std::make_unique<TemplateParams>();
+        core.templateParams->temp_type = static_cast<TemplateParams::TemplateType>(c.tempType);
+        core.templateParams->front_elem_type = static_cast<TemplateParams::FrontElemType>(c.elemType);
+        core.templateParams->constrained_front = c.constrained;
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(kOk);
+        CmdWriteCODData command(appObject);
+        EXPECT_EQ(command.Execute(), nullptr);
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].title, "Display COD");
+        EXPECT_EQ(prompter.asked[0].text, c.text);
+        EXPECT_EQ(core.CountOf("ComputeCOD"), 0);
+    }
+}
+
+// ---- contour integrals ----
+
+// The results file page shows the analysis code's filter; Cancel reads nothing.
+TEST_F(AdvancedResultCommandsTest, ContourIntegralFilterFollowsTheAnalysisCodeAndCancelReadsNothing)
+{
+    struct Case {
+        int code;
+        const char* filter;
+    } cases[] = {
+        {KCore::kModelAnsys, "ANSYS results(*.out,*.OUT)\nAll files(*)"},
+        {KCore::kModelAbaqus, "ABAQUS results(*.dat,*.DAT)\nAll files(*)"},
+        {KCore::kModelNastran, "All files(*)"},
+        {0, "All files(*)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        SetCode(c.code);
+        KelTest::ScriptedPrompter prompter;
+        std::string filter;
+        bool mapShown = false;
+        bool targetIsDialog = false;
+        prompter.fill = [&](FX::FXDialogBox& dialog) {
+            auto* box = dynamic_cast<KELDialogBox*>(&dialog);
+            auto* panel = box != nullptr ? dynamic_cast<ReadDispPanel*>(box->Page()) : nullptr;
+            ASSERT_NE(panel, nullptr);
+            filter = panel->filter.text();
+            mapShown = box->GetBool("do_map_results", false);
+            targetIsDialog = panel->target == box && panel->message == FX::FXDialogBox::ID_ACCEPT;
+        };
+        prompter.Answer(kCancel);
+        CmdAContourIntegral command(appObject);
+        EXPECT_EQ(command.Execute(), nullptr);
+        EXPECT_EQ(KelTest::Titles(prompter), std::vector<std::string>{"Analysis output data"});
+        EXPECT_EQ(filter, c.filter);
+        EXPECT_TRUE(mapShown) << "results are mapped unless the user says otherwise";
+        EXPECT_TRUE(targetIsDialog);
+        EXPECT_EQ(core.CountOf("ReadCIData"), 0);
+    }
+}
+
+// The chosen file and map flag reach the core; a read without points, and a read the core
+// refuses (error box first), end in "No CI Data".
+TEST_F(AdvancedResultCommandsTest, ContourIntegralWithoutPointsShowsNoCiData)
+{
+    const std::string file = dir + "/job.out";
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "core error" : "no points");
+        core.calls.clear();
+        if (fails) core.ThrowOn("ReadCIData", KelTest::FakeCore::kNoMeshData);
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = [&](FX::FXDialogBox& dialog) {
+            auto& box = dynamic_cast<KELDialogBox&>(dialog);
+            box.SetText("file_name", file.c_str());
+            box.SetBool("do_map_results", false);
+        };
+        prompter.Answer(kAccept);
+        if (fails) prompter.Answer(kOk);
+        prompter.Answer(kOk);
+        CmdAContourIntegral command(appObject);
+        EXPECT_EQ(command.Execute(), nullptr);
+        ASSERT_EQ(core.CountOf("ReadCIData"), 1);
+        const auto& call = core.LastCall("ReadCIData");
+        ASSERT_EQ(call.args.size(), 4u);
+        EXPECT_EQ(call.args[0], file);
+        EXPECT_EQ(call.args[3], "false");
+        std::vector<std::string> titles{"Analysis output data"};
+        if (fails) titles.push_back("KELVANE Error");
+        titles.push_back("No CI Data");
+        EXPECT_EQ(KelTest::Titles(prompter), titles);
+        if (fails) EXPECT_EQ(prompter.asked[1].text, ErrorText(KelTest::FakeCore::kNoMeshData));
+        EXPECT_EQ(prompter.asked.back().text, "There is no contour integral data.");
+    }
+}
+
+// ---- template data ----
+
+TEST_F(AdvancedResultCommandsTest, TemplateDataCancelCallsNothing)
+{
+    KelTest::ScriptedPrompter prompter;
+    prompter.CancelFile();
+    CmdWriteStdTempData command(appObject);
+    EXPECT_EQ(command.Execute(), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_NE(prompter.asked[0].text.find("(*.std,*.STD)"), std::string::npos) << prompter.asked[0].text;
+    EXPECT_EQ(core.CountOf("WriteStdTempData"), 0);
+}
+
+// The chosen path goes to the core; when the core fails, the error box shows its message and
+// the file the user chose to replace keeps its bytes.
+TEST_F(AdvancedResultCommandsTest, TemplateDataFailureKeepsTheFileItWasToReplace)
+{
+    const std::string path = dir + "/fronts.std";
+    { std::ofstream(path) << "earlier template data\n"; }
+    core.ThrowOn("WriteStdTempData", KelTest::FakeCore::kNoMeshData);
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(kOk);  // replace the existing file
+    prompter.Answer(kOk);  // the error box
+    CmdWriteStdTempData command(appObject);
+    EXPECT_EQ(command.Execute(), nullptr);
+    ASSERT_EQ(core.CountOf("WriteStdTempData"), 1);
+    EXPECT_EQ(core.LastCall("WriteStdTempData").args, std::vector<std::string>{path});
+    EXPECT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"Save File As", "File Exists", "KELVANE Error"}));
+    EXPECT_EQ(prompter.asked[2].text, ErrorText(KelTest::FakeCore::kNoMeshData));
+    EXPECT_EQ(ReadAll(path), "earlier template data\n");
+}
+
+// With the real core and no model, the write is refused and no file is left behind.
+class RealCoreTemplateDataTest : public KelTest::CommandSetTest<KCore::KELCore> {
+protected:
+    RealCoreTemplateDataTest() : CommandSetTest("advres_core") {}
+};
+
+TEST_F(RealCoreTemplateDataTest, RefusedWriteLeavesNoFile)
+{
+    const std::string path = dir + "/fronts.std";
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(kOk);
+    CmdWriteStdTempData command(appObject);
+    EXPECT_EQ(command.Execute(), nullptr);
+    ASSERT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"Save File As", "KELVANE Error"}));
+    EXPECT_EQ(prompter.asked[1].text, ErrorText(151, "WriteStdTempData"));
+    EXPECT_FALSE(fs::exists(path));
+}
+
+// ---- initial stress and strain files ----
+
+struct FieldValues {
+    int code;
+    std::string mesh;
+    std::string file;
+    int step;
+    int substep;
+    double scale;
+};
+
+FieldValues WizardValues(const KELDataMixin& data)
+{
+    return {data.GetInt("analysis_code"),   data.GetText("external_mesh_file").CStr(),
+            data.GetText("external_stress_file").CStr(), data.GetInt("external_step"),
+            data.GetInt("external_substep"), data.GetDouble("external_scale")};
+}
+
+void FillWizard(KELDataMixin& data, const FieldValues& v)
+{
+    data.SetInt("analysis_code", v.code);
+    data.SetText("external_mesh_file", v.mesh.c_str());
+    data.SetText("external_stress_file", v.file.c_str());
+    data.SetInt("external_step", v.step);
+    data.SetInt("external_substep", v.substep);
+    data.SetDouble("external_scale", v.scale);
+}
+
+void ExpectSame(const FieldValues& got, const FieldValues& want)
+{
+    EXPECT_EQ(got.code, want.code);
+    EXPECT_EQ(got.mesh, want.mesh);
+    EXPECT_EQ(got.file, want.file);
+    EXPECT_EQ(got.step, want.step);
+    EXPECT_EQ(got.substep, want.substep);
+    EXPECT_EQ(got.scale, want.scale);
+}
+
+// Each command keeps the field in its own group of the SIF options and sets the SIF-options bit;
+// a second run shows the first run's values; Cancel changes nothing.
+TEST_F(AdvancedResultCommandsTest, InitialFieldFilesAreKeptAndShownAgain)
+{
+    SetCode(KCore::kModelAbaqus);
+    appObject->availableCodes = 2 | 4 | 8;
+    const FieldValues first{2, "/m/uncracked.cdb", "/m/uncracked.rst", 3, 2, 0.75};
+    const FieldValues second{4, "/m/other.inp", "/m/other.fil", 1, -1, 2.5};
+    for (const bool strain : {false, true}) {
+        SCOPED_TRACE(strain ? "strain" : "stress");
+        core.GetSifCompParams() = SifCompParams();
+        core.SetState(KCore::KELCore::kStateMeshLoaded);
+        std::unique_ptr<Kui::KuiCommand> command;
+        if (strain) command = std::make_unique<CmdInitStrainFile>(appObject);
+        else command = std::make_unique<CmdInitStressFile>(appObject);
+        const std::string title = strain ? "Initial strain file" : "Initial stress file";
+
+        // Cancel: nothing kept.
+        {
+            KelTest::ScriptedPrompter prompter;
+            prompter.fill = [&](FX::FXDialogBox& dialog) { FillWizard(dynamic_cast<KELDataMixin&>(dialog), first); };
+            prompter.Answer(kCancel);
+            EXPECT_EQ(command->Execute(), nullptr);
+            EXPECT_FALSE(core.GetSifCompParams().init_stress);
+            EXPECT_FALSE(core.GetSifCompParams().do_initial_strain);
+            EXPECT_EQ(core.modelState & KCore::KELCore::kStateSifParams, 0);
+        }
+        // First run: the wizard starts at the model's code in the command's mode.
+        {
+            KelTest::ScriptedPrompter prompter;
+            prompter.fill = [&](FX::FXDialogBox& dialog) {
+                auto& wizard = dynamic_cast<CrackTractExternalWizard&>(dialog);
+                EXPECT_EQ(wizard.analysisCode, KCore::kModelAbaqus);
+                EXPECT_EQ(wizard.codes, 2 | 4 | 8);
+                EXPECT_FALSE(wizard.withTemperature);
+                EXPECT_EQ(wizard.mode, strain ? CrackTractExternalWizard::kStrain : CrackTractExternalWizard::kStress);
+                FillWizard(wizard, first);
+            };
+            prompter.Answer(kAccept);
+            EXPECT_EQ(command->Execute(), nullptr);
+            EXPECT_EQ(KelTest::Titles(prompter), std::vector<std::string>{title});
+        }
+        const SifCompParams& kept = core.GetSifCompParams();
+        const FieldValues stress{kept.initial_model_type,  kept.initial_mesh_file.CStr(),
+                                 kept.initial_stress_file.CStr(), kept.initial_stress_step,
+                                 kept.initial_stress_substep, kept.initial_stress_scale};
+        const FieldValues strainGroup{kept.strain_model_type, kept.strain_mesh_file.CStr(), kept.strain_file.CStr(),
+                                      kept.strain_step,       kept.strain_substep,           kept.strain_scale};
+        EXPECT_EQ(kept.init_stress, !strain);
+        EXPECT_EQ(kept.do_initial_strain, strain);
+        ExpectSame(strain ? strainGroup : stress, first);
+        // The other group keeps its defaults.
+        const SifCompParams defaults;
+        EXPECT_EQ(strain ? stress.mesh : strainGroup.mesh, "");
+        EXPECT_EQ(strain ? stress.step : strainGroup.step, strain ? defaults.initial_stress_step : defaults.strain_step);
+        EXPECT_NE(core.modelState & KCore::KELCore::kStateSifParams, 0);
+        EXPECT_TRUE(core.calls.empty()) << "nothing is recorded in the session";
+
+        // Second run: the first run's values are shown, and the new ones replace them.
+        {
+            KelTest::ScriptedPrompter prompter;
+            prompter.fill = [&](FX::FXDialogBox& dialog) {
+                auto& data = dynamic_cast<KELDataMixin&>(dialog);
+                ExpectSame(WizardValues(data), first);
+                FillWizard(data, second);
+            };
+            prompter.Answer(kAccept);
+            EXPECT_EQ(command->Execute(), nullptr);
+        }
+        const SifCompParams& again = core.GetSifCompParams();
+        EXPECT_EQ(strain ? again.strain_mesh_file : again.initial_mesh_file, KTools::String(second.mesh.c_str()));
+        EXPECT_EQ(strain ? again.strain_scale : again.initial_stress_scale, second.scale);
+    }
+}
+
+// ---- crack-face tractions of an external stress file ----
+
+// A wrapper that reads nothing but fails as a test asks: by throwing or by answering false.
+class FailingReader : public KelTest::NullCodeWrapper {
+public:
+    explicit FailingReader(int type) : NullCodeWrapper(type) {}
+    bool ReadMeshStress(const KTools::String&, const KTools::String& stressFile, FemModelPtr&, FemResultsPtr&) override
+    {
+        if (throws) throw FileReadError(stressFile);
+        return false;
+    }
+    static inline bool throws = false;
+};
+
+std::unique_ptr<KCore::CodeWrapper> MakeFailingReader(int type)
+{
+    if (type != KCore::kModelAbaqus) return nullptr;
+    return std::make_unique<FailingReader>(type);
+}
+
+// The wizard is prefilled from the initial-stress group and titled "CFT stress file"; Cancel
+// ends; the SIF options never change.
+TEST_F(AdvancedResultCommandsTest, CftStressFileWizardStartsFromTheInitialStressGroup)
+{
+    SifCompParams& options = core.GetSifCompParams();
+    options.init_stress = true;
+    options.initial_model_type = 4;
+    options.initial_mesh_file = "/m/a.inp";
+    options.initial_stress_file = "/m/a.fil";
+    options.initial_stress_step = 2;
+    options.initial_stress_substep = 5;
+    options.initial_stress_scale = 1.5;
+    const SifCompParams before = options;
+    KelTest::ScriptedPrompter prompter;
+    FieldValues shown{};
+    int mode = -1;
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
+        shown = WizardValues(dynamic_cast<KELDataMixin&>(dialog));
+        mode = dynamic_cast<CrackTractExternalWizard&>(dialog).mode;
+    };
+    prompter.Answer(kCancel);
+    CmdPlotCFTStressFile command(appObject);
+    EXPECT_EQ(command.Execute(), nullptr);
+    EXPECT_EQ(KelTest::Titles(prompter), std::vector<std::string>{"CFT stress file"});
+    ExpectSame(shown, {4, "/m/a.inp", "/m/a.fil", 2, 5, 1.5});
+    EXPECT_EQ(mode, CrackTractExternalWizard::kStress);
+    EXPECT_FALSE(core.GetSifCompParams() != before);
+}
+
+// A code without a reader, a reader that fails and a reader that throws each end in the error
+// box, with no result window and the SIF options unchanged.
+TEST_F(AdvancedResultCommandsTest, CftStressFileReadFailuresShowTheErrorBox)
+{
+    KCore::CodeWrapper::SetFactory(&MakeFailingReader);
+    struct Case {
+        const char* name;
+        int code;
+        bool throws;
+        std::string text;
+    } cases[] = {
+        {"no reader", KCore::kModelNastran, false,
+         "Error: \nThere is no reader for the analysis code of the stress file."},
+        {"read fails", KCore::kModelAbaqus, false,
+         "Error: \nError reading the mesh (/m/a.inp) or the stresses (/m/a.fil)"},
+        {"reader throws", KCore::kModelAbaqus, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingReader::throws = c.throws;
+        const SifCompParams before = core.GetSifCompParams();
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = [&](FX::FXDialogBox& dialog) {
+            FillWizard(dynamic_cast<KELDataMixin&>(dialog), {c.code, "/m/a.inp", "/m/a.fil", 1, -1, 1.0});
+        };
+        prompter.Answer(kAccept);
+        prompter.Answer(kOk);
+        CmdPlotCFTStressFile command(appObject);
+        EXPECT_EQ(command.Execute(), nullptr);
+        ASSERT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"CFT stress file", "KELVANE Error"}));
+        EXPECT_EQ(prompter.asked[1].text, c.text.empty() ? ErrorText(FileReadError::kCode, "/m/a.fil") : c.text);
+        EXPECT_FALSE(core.GetSifCompParams() != before);
+    }
+    FailingReader::throws = false;
+}
+
+}  // namespace

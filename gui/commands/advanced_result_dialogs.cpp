@@ -1,0 +1,117 @@
+#include "gui/commands/advanced_result_dialogs.hpp"
+
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+using namespace FX;
+
+namespace {
+
+constexpr FXuint kFill = LAYOUT_FILL_X | LAYOUT_FILL_Y;
+
+}  // namespace
+
+// ---- ReadDispPanel ----
+
+FXDEFMAP(ReadDispPanel) kReadDispPanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, ReadDispPanel::ID_FILE_CONFIRMED, ReadDispPanel::onCmdFileConfirmed),
+};
+
+FXIMPLEMENT(ReadDispPanel, KELDialogPanel, kReadDispPanelMap, ARRAYNUMBER(kReadDispPanelMap))
+
+ReadDispPanel::ReadDispPanel(FXComposite* parent, KELDialogBox* dialog, const FXString& patterns)
+    : KELDialogPanel(parent, dialog, kFill), filter(patterns)
+{
+    FXVerticalFrame* column = new FXVerticalFrame(this, kFill, 0, 0, 0, 0, 0, 0, 0, 0);
+    new FXLabel(column, KTools::Translate("Results file:"));
+    new KELStringFieldObs(&fileName, column, 40, nullptr, 0, FXuint(TEXTFIELD_NORMAL) | LAYOUT_FILL_X);
+    new KELCheckButtonObs(&doMapResults, column, KTools::Translate("Do map results"));
+    if (dialog != nullptr) {
+        dialog->InsertData("file_name", KELDataMixin::kObsString, &fileName);
+        dialog->InsertData("do_map_results", KELDataMixin::kObsBool, &doMapResults);
+    }
+}
+
+ReadDispPanel::~ReadDispPanel() = default;
+
+long ReadDispPanel::onCmdFileConfirmed(FXObject*, FXSelector, void*)
+{
+    if (target != nullptr) target->handle(this, FXSEL(SEL_COMMAND, message), reinterpret_cast<void*>(1));
+    return 1;
+}
+
+// ---- CrackTractExternalWizard ----
+
+FXIMPLEMENT(CrackTractExternalWizard, FXDialogBox, nullptr, 0)
+
+CrackTractExternalWizard::CrackTractExternalWizard(FXWindow* owner, const FXString& title, int codeMask, int code,
+                                                   bool temperature, int fieldMode)
+    : FXDialogBox(owner, title, DECOR_TITLE | DECOR_BORDER),
+      codes(codeMask),
+      withTemperature(temperature),
+      mode(fieldMode),
+      analysisCode(code)
+{
+    new FXLabel(this, KTools::Translate("Mesh"));
+    InsertData("analysis_code", kInt, &analysisCode);
+    InsertData("external_mesh_file", kString, &meshFile);
+    InsertData("external_stress_file", kString, &stressFile);
+    InsertData("external_step", kInt, &step);
+    InsertData("external_substep", kInt, &substep);
+    InsertData("external_scale", kObsDouble, &scale);
+    InsertData("tract_type", kInt, &tractType);
+    InsertData("has_temp", kBool, &hasTemp);
+}
+
+CrackTractExternalWizard::~CrackTractExternalWizard() = default;
+
+bool CrackTractExternalWizard::Execute() { return UiPrompter::Current().RunModal(*this) != 0; }
+
+// ---- result dialogs ----
+
+FXIMPLEMENT(CIdataDialog, FXVerticalFrame, nullptr, 0)
+FXIMPLEMENT(CODDialog, FXVerticalFrame, nullptr, 0)
+FXIMPLEMENT(CFTViewDialog, FXVerticalFrame, nullptr, 0)
+
+CIdataDialog::CIdataDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
+                           const KTools::List<KTools::Vec3D>& pointList,
+                           const KTools::List<KTools::List<double>>& valueLists, CrackGrowth* growth, Units* femUnits,
+                           Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                           DisplayObject* display, KCore::KELCore* core)
+    : FXVerticalFrame(parent, kFill),
+      inputs{window, camera, growth, nullptr, femUnits, displayUnits, frontFrames, display, core},
+      points(pointList),
+      values(valueLists)
+{
+    new FXLabel(this, KTools::Translate("Contour integral data"));
+}
+
+CODDialog::CODDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+                     Units* femUnits, Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                     DisplayObject* display, KCore::KELCore* core)
+    : FXVerticalFrame(parent, kFill),
+      inputs{window, camera, growth, nullptr, femUnits, displayUnits, frontFrames, display, core}
+{
+    new FXLabel(this, KTools::Translate("Crack opening displacements"));
+}
+
+CFTViewDialog::CFTViewDialog(FXComposite* parent, const KELView::Camera& viewCamera, KTools::FemModel* femModel)
+    : FXVerticalFrame(parent, kFill), camera(viewCamera), model(femModel)
+{
+    new FXLabel(this, KTools::Translate("Crack face tractions"));
+}
+
+void CFTViewDialog::SetTractions(const KTools::List<ResidElemTract>& faces, const KTools::String& mesh,
+                                 const KTools::String& stress, int loadStep, int loadSubstep, double stressScale,
+                                 int code)
+{
+    tractions = faces;
+    tractionsSet = true;
+    meshFile = mesh;
+    stressFile = stress;
+    step = loadStep;
+    substep = loadSubstep;
+    scale = stressScale;
+    analysisCode = code;
+}

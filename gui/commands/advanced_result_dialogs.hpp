@@ -1,0 +1,136 @@
+#pragma once
+// The dialogs the Advanced menu's result commands run, in the form those commands use them: the
+// results-file page of "Analysis output data", the external-file wizard of an initial stress or
+// strain field, and the contour-integral, crack-opening and crack-face traction result dialogs.
+// Their plots are not built yet: each holds what its opener hands it and shows a caption; the
+// wizard runs as one modal dialog through the widget kit's prompter, so the commands around
+// them run and are tested now.
+#include <fx.h>
+
+#include "gui/commands/result_dialogs.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/obs_values.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "ktools/base/vec.hpp"
+#include "records/tractions/resid_elem_tract.hpp"
+#include "records/views/camera.hpp"
+
+namespace KTools {
+class FemModel;
+}
+
+/// The page of a results file: the file name and the "Do map results" check (initially on),
+/// registered in the owning dialog's data as "file_name" (text) and "do_map_results" (flag).
+/// Its own command message sends `target` the stored `message` (the opener sets them to the
+/// dialog and its accept command).
+class ReadDispPanel : public KELDialogPanel {
+    FXDECLARE(ReadDispPanel)
+protected:
+    ReadDispPanel() = default;
+
+public:
+    enum { ID_FILE_CONFIRMED = FX::FXHorizontalFrame::ID_LAST, ID_LAST };
+
+    /// `filter` the chooser's pattern text ("name(*.a,*.A)\nAll files(*)").
+    ReadDispPanel(FX::FXComposite* parent, KELDialogBox* dialog, const FX::FXString& filter);
+    ~ReadDispPanel() override;
+
+    long onCmdFileConfirmed(FX::FXObject*, FX::FXSelector, void*);
+
+    FX::FXString filter;
+    ObsString fileName;
+    ObsBool doMapResults{true};
+    FX::FXObject* target = nullptr;  ///< not owned
+    FX::FXSelector message = 0;
+};
+
+/// The external-file wizard: the analysis code, mesh file, stress (or strain) file, load step,
+/// sub-step and scale of a field computed by another analysis, exchanged under the data keys
+/// "analysis_code", "external_mesh_file", "external_stress_file", "external_step",
+/// "external_substep" and "external_scale", with "tract_type" (6) and "has_temp".
+class CrackTractExternalWizard : public FX::FXDialogBox, public KELDataMixin {
+    FXDECLARE(CrackTractExternalWizard)
+protected:
+    CrackTractExternalWizard() = default;
+
+public:
+    enum Mode : int { kStrain = 0, kStress = 1 };
+
+    /// `codes` the mask of the analysis codes offered, `analysisCode` the one shown first.
+    CrackTractExternalWizard(FX::FXWindow* owner, const FX::FXString& title, int codes, int analysisCode,
+                             bool withTemperature, int mode);
+    ~CrackTractExternalWizard() override;
+
+    /// Runs the wizard modally: true on Finish, false on Cancel.
+    bool Execute();
+
+    int codes = 0;
+    bool withTemperature = false;
+    int mode = kStress;
+    int analysisCode = 0;
+    KTools::String meshFile;
+    KTools::String stressFile;
+    int step = 0;
+    int substep = -1;
+    ObsDouble scale{1.0};
+    int tractType = 6;
+    bool hasTemp = false;
+};
+
+/// The contour-integral values read from the analysis code's output: one point and one list of
+/// ring values per crack-front location.
+class CIdataDialog : public FX::FXVerticalFrame {
+    FXDECLARE(CIdataDialog)
+protected:
+    CIdataDialog() = default;
+
+public:
+    CIdataDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
+                 const KTools::List<KTools::Vec3D>& points, const KTools::List<KTools::List<double>>& values,
+                 CrackGrowth* growth, Units* femUnits, Units* displayUnits,
+                 FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
+
+    ResultDialogInputs inputs;
+    KTools::List<KTools::Vec3D> points;
+    KTools::List<KTools::List<double>> values;
+};
+
+/// The crack opening displacements of the last crack step.
+class CODDialog : public FX::FXVerticalFrame {
+    FXDECLARE(CODDialog)
+protected:
+    CODDialog() = default;
+
+public:
+    CODDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+              Units* femUnits, Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
+              DisplayObject* display, KCore::KELCore* core);
+
+    ResultDialogInputs inputs;
+};
+
+/// The crack-face tractions an external stress field gives on the current crack faces.
+class CFTViewDialog : public FX::FXVerticalFrame {
+    FXDECLARE(CFTViewDialog)
+protected:
+    CFTViewDialog() = default;
+
+public:
+    CFTViewDialog(FX::FXComposite* parent, const KELView::Camera& camera, KTools::FemModel* model);
+
+    /// The tractions to show and the external field they came from.
+    void SetTractions(const KTools::List<ResidElemTract>& tractions, const KTools::String& meshFile,
+                      const KTools::String& stressFile, int step, int substep, double scale, int analysisCode);
+
+    KELView::Camera camera;
+    KTools::FemModel* model = nullptr;  ///< the core's; not owned
+    KTools::List<ResidElemTract> tractions;
+    bool tractionsSet = false;
+    KTools::String meshFile;
+    KTools::String stressFile;
+    int step = 0;
+    int substep = -1;
+    double scale = 1.0;
+    int analysisCode = 0;
+};
