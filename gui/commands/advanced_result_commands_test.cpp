@@ -192,7 +192,9 @@ TEST_F(AdvancedResultCommandsTest, ContourIntegralWithoutPointsShowsNoCiData)
         if (fails) titles.push_back("KELVANE Error");
         titles.push_back("No CI Data");
         EXPECT_EQ(KelTest::Titles(prompter), titles);
-        if (fails) EXPECT_EQ(prompter.asked[1].text, ErrorText(KelTest::FakeCore::kNoMeshData));
+        if (fails) {
+            EXPECT_EQ(prompter.asked[1].text, ErrorText(KelTest::FakeCore::kNoMeshData));
+        }
         EXPECT_EQ(prompter.asked.back().text, "There is no contour integral data.");
     }
 }
@@ -245,7 +247,7 @@ TEST_F(RealCoreTemplateDataTest, RefusedWriteLeavesNoFile)
     CmdWriteStdTempData command(appObject);
     EXPECT_EQ(command.Execute(), nullptr);
     ASSERT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"Save File As", "KELVANE Error"}));
-    EXPECT_EQ(prompter.asked[1].text, ErrorText(151, "WriteStdTempData"));
+    EXPECT_EQ(prompter.asked[1].text, "Error: \nNo mesh data available for operation (WriteStdTempData)");
     EXPECT_FALSE(fs::exists(path));
 }
 
@@ -370,7 +372,7 @@ public:
     explicit FailingReader(int type) : NullCodeWrapper(type) {}
     bool ReadMeshStress(const KTools::String&, const KTools::String& stressFile, FemModelPtr&, FemResultsPtr&) override
     {
-        if (throws) throw FileReadError(stressFile);
+        if (throws) throw KCore::FileReadError(stressFile);
         return false;
     }
     static inline bool throws = false;
@@ -441,7 +443,7 @@ TEST_F(AdvancedResultCommandsTest, CftStressFileReadFailuresShowTheErrorBox)
         CmdPlotCFTStressFile command(appObject);
         EXPECT_EQ(command.Execute(), nullptr);
         ASSERT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"CFT stress file", "KELVANE Error"}));
-        EXPECT_EQ(prompter.asked[1].text, c.text.empty() ? ErrorText(FileReadError::kCode, "/m/a.fil") : c.text);
+        EXPECT_EQ(prompter.asked[1].text, c.text.empty() ? ErrorText(KCore::FileReadError::kCode, "/m/a.fil") : c.text);
         EXPECT_FALSE(core.GetSifCompParams() != before);
     }
     FailingReader::throws = false;
