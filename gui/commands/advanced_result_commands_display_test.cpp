@@ -265,6 +265,14 @@ TEST_F(AdvancedResultWindowsTest, CftWindowHoldsTheTractionsOfTheOutsideStress)
         }
     }
     EXPECT_FALSE(core.GetSifCompParams() != before) << "the SIF options stay as they were";
+
+    // The window shows its dialog (a caption for now).
+    FX::FXWindow* shell = dialog->getShell();
+    PumpFor(300);
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, shell->getWidth(), shell->getHeight());
+    Capture(image, shell);
+    Keep(image, "cft_response_window.png");
+    EXPECT_GT(DarkPixels(image, dialog, shell), 0);
 }
 
 // A model without crack faces gives no traction: the window opens without any.
