@@ -16,6 +16,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
+#include "gui/app/kel_main_window.hpp"
 #include "gui/commands/advanced_result_dialogs.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
@@ -58,12 +59,15 @@ public:
     void ReadCIData(const KTools::String& fileName, KTools::List<KTools::Vec3D>& points,
                     KTools::List<KTools::List<double>>& values, bool mapToSubmodel) override
     {
+        if (window != nullptr) depthDuringRead = window->StatusDepth();
         FakeCore::ReadCIData(fileName, points, values, mapToSubmodel);  // records; may throw
         points = ciPoints;
         values = ciValues;
     }
     KTools::List<KTools::Vec3D> ciPoints;
     KTools::List<KTools::List<double>> ciValues;
+    const KELMainWindow* window = nullptr;  ///< whose status line the read looks at
+    int depthDuringRead = -1;
 };
 
 class AdvancedResultCommandsTest : public KelTest::CommandSetTest<CiCore> {
@@ -168,6 +172,7 @@ TEST_F(AdvancedResultCommandsTest, ContourIntegralFilterFollowsTheAnalysisCodeAn
 TEST_F(AdvancedResultCommandsTest, ContourIntegralWithoutPointsShowsNoCiData)
 {
     const std::string file = dir + "/job.out";
+    core.window = appObject->mainWindow;
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "core error" : "no points");
         core.calls.clear();
@@ -196,6 +201,8 @@ TEST_F(AdvancedResultCommandsTest, ContourIntegralWithoutPointsShowsNoCiData)
             EXPECT_EQ(prompter.asked[1].text, ErrorText(KelTest::FakeCore::kNoMeshData));
         }
         EXPECT_EQ(prompter.asked.back().text, "There is no contour integral data.");
+        EXPECT_EQ(core.depthDuringRead, 1) << "the reading text is on the status line during the read";
+        EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0) << "and gone after it";
     }
 }
 
