@@ -184,6 +184,37 @@ TEST_F(AdvancedResultWindowsTest, ContourIntegralWindowHoldsThePointsRead)
     EXPECT_EQ(dialog->inputs.growth, core.crackGrowth.get());
 }
 
+// The results-file page's own command accepts the dialog it was set to, as the contour-integral
+// command sets it (the toolkit's accept: modal result 1, the dialog hidden); without a target
+// it sends nothing and the dialog stays until it is ended otherwise.
+TEST_F(AdvancedResultWindowsTest, ResultsFilePageConfirmAcceptsItsDialog)
+{
+    for (const bool withTarget : {true, false}) {
+        SCOPED_TRACE(withTarget ? "target set" : "no target");
+        KELDialogBox dialog(window, "Analysis output data");
+        auto* panel = new ReadDispPanel(dialog.container, &dialog, "All files(*)");
+        if (withTarget) {
+            panel->target = &dialog;
+            panel->message = FX::FXDialogBox::ID_ACCEPT;
+        }
+        long handled = 0;
+        KelTest::TimedAction confirm([&] {
+            handled = panel->handle(panel, FXSEL(FX::SEL_COMMAND, ReadDispPanel::ID_FILE_CONFIRMED), nullptr);
+        });
+        KelTest::TimedAction end([&] { app->stopModal(&dialog, 7); });
+        app->addTimeout(&confirm, KelTest::TimedAction::ID_RUN, 100);
+        app->addTimeout(&end, KelTest::TimedAction::ID_RUN, 1500);
+        const FX::FXuint result = dialog.execute(FX::PLACEMENT_SCREEN);
+        app->removeTimeout(&confirm, KelTest::TimedAction::ID_RUN);
+        app->removeTimeout(&end, KelTest::TimedAction::ID_RUN);
+        EXPECT_TRUE(confirm.ran);
+        EXPECT_EQ(handled, 1);
+        EXPECT_EQ(result, withTarget ? 1u : 7u);
+        EXPECT_EQ(dialog.shown() != 0, !withTarget) << "only the accept hides the dialog";
+        dialog.hide();
+    }
+}
+
 // ---- crack-face tractions from an outside stress field ----
 
 // The outside analysis: one linear brick around the whole cracked block, nodal stress
