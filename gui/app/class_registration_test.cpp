@@ -162,7 +162,6 @@ const KnownClass kGuiClasses[] = {
     {"KsPathDialog", "FXVerticalFrame", 0},
     {"KsAllDialog", "FXVerticalFrame", 0},
     {"JsDialog", "FXVerticalFrame", 0},
-    {"ReadDispPanel", "KELDialogPanel", 0},
     {"RespViewDialog", "FXHorizontalFrame", 0},
     {"KsResolvedSlipSysDialog", "FXVerticalFrame", 0},
     {"KsResolvedMaxDirDialog", "FXVerticalFrame", 0},

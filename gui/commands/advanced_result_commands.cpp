@@ -10,7 +10,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/advanced_result_dialogs.hpp"
 #include "gui/commands/command_set.hpp"
-#include "gui/commands/sif_result_commands.hpp"
+#include "gui/commands/result_window_steps.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_top_levels.hpp"
@@ -185,11 +185,11 @@ Kui::KuiStateToken* CmdAContourIntegral::Execute()
         return nullptr;
     }
     CrackGrowth& growth = core.GetCrackGrowth();
-    const KELView::Camera camera = FirstCrackCamera(app);
-    KELTopLevel* window = NewResultWindow(app, Translate("Contour integral data"));
-    new CIdataDialog(window->frame, window, camera, points, values, &growth, &core.femUnits, &core.displayUnits,
-                     app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
-    ShowResultWindow(window);
+    const KELView::Camera camera = KelCmd::FirstCrackCamera(app);
+    KelCmd::OpenResultWindow(app, Translate("Contour integral data"), [&](auto* frame, auto* window) {
+        new CIdataDialog(frame, window, camera, points, values, &growth, &core.femUnits, &core.displayUnits,
+                         app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
+    });
     return nullptr;
 }
 
@@ -208,11 +208,11 @@ Kui::KuiStateToken* CmdWriteCODData::Execute()
     }
     // The window opens all the same: it shows what the last crack step holds.
     CrackGrowth& growth = core.GetCrackGrowth();
-    const KELView::Camera camera = FirstCrackCamera(app);
-    KELTopLevel* window = NewResultWindow(app, Translate("Crack opening displacements"));
-    new CODDialog(window->frame, window, camera, &growth, &core.femUnits, &core.displayUnits, app.UpdateCrackFrames(),
-                  app.modelDisplay.get(), &core);
-    ShowResultWindow(window);
+    const KELView::Camera camera = KelCmd::FirstCrackCamera(app);
+    KelCmd::OpenResultWindow(app, Translate("Crack opening displacements"), [&](auto* frame, auto* window) {
+        new CODDialog(frame, window, camera, &growth, &core.femUnits, &core.displayUnits, app.UpdateCrackFrames(),
+                      app.modelDisplay.get(), &core);
+    });
     return nullptr;
 }
 
@@ -280,12 +280,12 @@ Kui::KuiStateToken* CmdPlotCFTStressFile::Execute()
         return nullptr;
     }
 
-    const KELView::Camera camera = FirstCrackCamera(app);
-    KELTopLevel* window = NewResultWindow(app, Translate("Response"));
-    auto* dialog = new CFTViewDialog(window->frame, camera, core.model.get());
-    if (faces.Count() > 0)
-        dialog->SetTractions(faces, field.meshFile, field.stressFile, field.step, field.substep, field.scale,
-                             field.analysisCode);
-    ShowResultWindow(window);
+    const KELView::Camera camera = KelCmd::FirstCrackCamera(app);
+    KelCmd::OpenResultWindow(app, Translate("Response"), [&](auto* frame, auto*) {
+        auto* dialog = new CFTViewDialog(frame, camera, core.model.get());
+        if (faces.Count() > 0)
+            dialog->SetTractions(faces, field.meshFile, field.stressFile, field.step, field.substep, field.scale,
+                                 field.analysisCode);
+    });
     return nullptr;
 }

@@ -152,7 +152,7 @@ TEST_F(AdvancedResultCommandsTest, ContourIntegralFilterFollowsTheAnalysisCodeAn
             auto* box = dynamic_cast<KELDialogBox*>(&dialog);
             auto* panel = box != nullptr ? dynamic_cast<ReadDispPanel*>(box->Page()) : nullptr;
             ASSERT_NE(panel, nullptr);
-            filter = panel->filter.text();
+            filter = panel->patterns.text();
             mapShown = box->GetBool("do_map_results", false);
             targetIsDialog = panel->target == box && panel->message == FX::FXDialogBox::ID_ACCEPT;
         };

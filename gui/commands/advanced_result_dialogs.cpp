@@ -1,6 +1,5 @@
 #include "gui/commands/advanced_result_dialogs.hpp"
 
-#include "gui/kit/bound_controls.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -11,35 +10,6 @@ namespace {
 constexpr FXuint kFill = LAYOUT_FILL_X | LAYOUT_FILL_Y;
 
 }  // namespace
-
-// ---- ReadDispPanel ----
-
-FXDEFMAP(ReadDispPanel) kReadDispPanelMap[] = {
-    FXMAPFUNC(SEL_COMMAND, ReadDispPanel::ID_FILE_CONFIRMED, ReadDispPanel::onCmdFileConfirmed),
-};
-
-FXIMPLEMENT(ReadDispPanel, KELDialogPanel, kReadDispPanelMap, ARRAYNUMBER(kReadDispPanelMap))
-
-ReadDispPanel::ReadDispPanel(FXComposite* parent, KELDialogBox* dialog, const FXString& patterns)
-    : KELDialogPanel(parent, dialog, kFill), filter(patterns)
-{
-    FXVerticalFrame* column = new FXVerticalFrame(this, kFill, 0, 0, 0, 0, 0, 0, 0, 0);
-    new FXLabel(column, KTools::Translate("Results file:"));
-    new KELStringFieldObs(&fileName, column, 40, nullptr, 0, FXuint(TEXTFIELD_NORMAL) | LAYOUT_FILL_X);
-    new KELCheckButtonObs(&doMapResults, column, KTools::Translate("Do map results"));
-    if (dialog != nullptr) {
-        dialog->InsertData("file_name", KELDataMixin::kObsString, &fileName);
-        dialog->InsertData("do_map_results", KELDataMixin::kObsBool, &doMapResults);
-    }
-}
-
-ReadDispPanel::~ReadDispPanel() = default;
-
-long ReadDispPanel::onCmdFileConfirmed(FXObject*, FXSelector, void*)
-{
-    if (target != nullptr) target->handle(this, FXSEL(SEL_COMMAND, message), reinterpret_cast<void*>(1));
-    return 1;
-}
 
 // ---- CrackTractExternalWizard ----
 

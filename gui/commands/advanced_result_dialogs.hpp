@@ -20,31 +20,6 @@ namespace KTools {
 class FemModel;
 }
 
-/// The page of a results file: the file name and the "Do map results" check (initially on),
-/// registered in the owning dialog's data as "file_name" (text) and "do_map_results" (flag).
-/// Its own command message sends `target` the stored `message` (the opener sets them to the
-/// dialog and its accept command).
-class ReadDispPanel : public KELDialogPanel {
-    FXDECLARE(ReadDispPanel)
-protected:
-    ReadDispPanel() = default;
-
-public:
-    enum { ID_FILE_CONFIRMED = FX::FXHorizontalFrame::ID_LAST, ID_LAST };
-
-    /// `filter` the chooser's pattern text ("name(*.a,*.A)\nAll files(*)").
-    ReadDispPanel(FX::FXComposite* parent, KELDialogBox* dialog, const FX::FXString& filter);
-    ~ReadDispPanel() override;
-
-    long onCmdFileConfirmed(FX::FXObject*, FX::FXSelector, void*);
-
-    FX::FXString filter;
-    ObsString fileName;
-    ObsBool doMapResults{true};
-    FX::FXObject* target = nullptr;  ///< not owned
-    FX::FXSelector message = 0;
-};
-
 /// The external-file wizard: the analysis code, mesh file, stress (or strain) file, load step,
 /// sub-step and scale of a field computed by another analysis, exchanged under the data keys
 /// "analysis_code", "external_mesh_file", "external_stress_file", "external_step",

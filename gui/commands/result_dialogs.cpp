@@ -1,5 +1,6 @@
 #include "gui/commands/result_dialogs.hpp"
 
+#include "gui/kit/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -61,20 +62,38 @@ JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Came
     new FXLabel(this, KTools::Translate("J-integral by element rings"));
 }
 
-// ---- The results-file page and the response view ----
+// ---- The results-file page ----
 
-FXIMPLEMENT(ReadDispPanel, KELDialogPanel, nullptr, 0)
-FXIMPLEMENT(RespViewDialog, FXHorizontalFrame, nullptr, 0)
+FXDEFMAP(ReadDispPanel) kReadDispPanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, ReadDispPanel::ID_FILE_CONFIRMED, ReadDispPanel::onCmdFileConfirmed),
+};
+
+FXIMPLEMENT(ReadDispPanel, KELDialogPanel, kReadDispPanelMap, ARRAYNUMBER(kReadDispPanelMap))
 
 ReadDispPanel::ReadDispPanel(FXComposite* parent, KELDialogBox* dialog, const FXString& filePatterns)
-    : KELDialogPanel(parent, dialog), patterns(filePatterns)
+    : KELDialogPanel(parent, dialog, kFill), patterns(filePatterns)
 {
+    FXVerticalFrame* column = new FXVerticalFrame(this, kFill, 0, 0, 0, 0, 0, 0, 0, 0);
+    new FXLabel(column, KTools::Translate("Results file:"));
+    new KELStringFieldObs(&fileName, column, 40, nullptr, 0, FXuint(TEXTFIELD_NORMAL) | LAYOUT_FILL_X);
+    new KELCheckButtonObs(&doMapResults, column, KTools::Translate("Do map results"));
     if (dialog != nullptr) {
         dialog->InsertData("file_name", KELDataMixin::kObsString, &fileName);
         dialog->InsertData("do_map_results", KELDataMixin::kObsBool, &doMapResults);
     }
-    new FXLabel(this, patterns);
 }
+
+ReadDispPanel::~ReadDispPanel() = default;
+
+long ReadDispPanel::onCmdFileConfirmed(FXObject*, FXSelector, void*)
+{
+    if (target != nullptr) target->handle(this, FXSEL(SEL_COMMAND, message), reinterpret_cast<void*>(1));
+    return 1;
+}
+
+// ---- The response view ----
+
+FXIMPLEMENT(RespViewDialog, FXHorizontalFrame, nullptr, 0)
 
 RespViewDialog::RespViewDialog(FXComposite* parent, const KELView::Camera& viewCamera, KTools::FemModel* femModel,
                                KTools::FemResults* femResults)

@@ -99,22 +99,29 @@ class FemModel;
 class FemResults;
 }
 
-/// The page choosing a results file: "file_name" (ObsString, empty until a file is chosen) and
-/// "do_map_results" (ObsBool, initially on) entered in its dialog's data.
+/// The page of a results file: the file name and the "Do map results" check (initially on),
+/// registered in the owning dialog's data as "file_name" (text) and "do_map_results" (flag).
+/// Its own command message sends `target` the stored `message` (the opener sets them to the
+/// dialog and its accept command).
 class ReadDispPanel : public KELDialogPanel {
     FXDECLARE(ReadDispPanel)
+protected:
+    ReadDispPanel() = default;
 
 public:
+    enum { ID_FILE_CONFIRMED = FX::FXHorizontalFrame::ID_LAST, ID_LAST };
+
+    /// `patterns` the chooser's file types ("name(*.a,*.A)\nAll files(*)").
     ReadDispPanel(FX::FXComposite* parent, KELDialogBox* dialog, const FX::FXString& patterns);
+    ~ReadDispPanel() override;
+
+    long onCmdFileConfirmed(FX::FXObject*, FX::FXSelector, void*);
 
     FX::FXString patterns;  ///< the chooser's file types, one a line
     ObsString fileName;
     ObsBool doMapResults{true};
     FX::FXObject* target = nullptr;  ///< told when a file is confirmed; set by the opener
     FX::FXSelector message = 0;
-
-protected:
-    ReadDispPanel() = default;
 };
 
 /// The response view: the FE model's deformed mesh and result contours under `camera`.

@@ -66,87 +66,11 @@ using KelCmd::FirstCrackCamera;
 using KelCmd::GrowthStepSifs;
 using KelCmd::MainViewCamera;
 using KelCmd::OpenResultWindow;
-KELView::Camera MainViewCamera(KelvaneObject& app)
-{
-    const DisplayObject* display = app.mainWindow != nullptr ? app.mainWindow->CurrentDisplay() : nullptr;
-    return display != nullptr ? display->GetCamera() : KELView::Camera();
-}
-
-}  // namespace
-
-KELView::Camera FirstCrackCamera(KelvaneObject& app)
-{
-    const KELView::Camera current = MainViewCamera(app);
-    KELView::Camera camera = app.CrackCamera(current.perspective);
-    camera.perspective = current.perspective;
-    return camera;
-}
-
-KELTopLevel* NewResultWindow(KelvaneObject& app, const KTools::String& title)
-{
-    FXApp* toolkit = app.mainWindow->getApp();
-    return new KELTopLevel(toolkit, FXString(title.CStr()), DECOR_ALL, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-}
-
-void ShowResultWindow(KELTopLevel* window)
-{
-    window->create();
-    window->show(PLACEMENT_SCREEN);
-}
-
-namespace {
 
 void InformationBox(KelvaneObject& app, const char* title, const char* text)
 {
     UiPrompter::Current().Message(MessageKind::Information, app.mainWindow, KTools::Translate(title),
                                   FXString(KTools::Translate(text)), MBOX_OK);
-}
-
-// A result window titled `title` holding the dialog `make` builds in its content frame.
-template <class Make>
-void OpenResultWindow(KelvaneObject& app, const KTools::String& title, Make make)
-{
-    KELTopLevel* window = NewResultWindow(app, title);
-    make(window->frame, window);
-    ShowResultWindow(window);
-}
-
-// The SIF options the growth-step commands compute missing SIFs with: the core's stored ones,
-// or the model's defaults as the user adjusts them in "Compute SIFs". False on Cancel.
-bool GrowthStepSifOptions(KelvaneObject& app, SifCompParams& options)
-{
-    KCore::KELCore& core = *app.core;
-    options = KelLogic::StartingSifOptions(core);
-    if ((core.modelState & KCore::KELCore::kStateSifParams) != 0) return true;
-    return RunComputeSifsDialog(app.mainWindow, options, core.templateParams.get());
-}
-
-// The steps the SIF-path and all-fronts commands share: SIFs of the last crack step computed
-// when they are missing (and results are there), the load-step map of a path rebuilt when it is
-// missing. Null when the user cancelled or the core failed (after the error box).
-CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath)
-{
-    KCore::KELCore& core = *app.core;
-    if (!core.model) return &core.GetCrackGrowth();
-
-    const int fronts = FrontSetCount(*core.model);
-    CrackGrowth* growth = &core.GetCrackGrowth();
-    bool computed = false;
-    if (fronts > 0 && !growth->LastStepHasSifs() && (core.modelState & KCore::KELCore::kStateDisplacements) != 0) {
-        SifCompParams options;
-        if (!GrowthStepSifOptions(app, options)) return nullptr;
-        options.do_epj = false;
-        try {
-            core.ComputeSif(options, true);
-        } catch (const KCore::ExceptionBase& error) {
-            app.ShowError(error);
-            return nullptr;
-        }
-        growth = &core.GetCrackGrowth();
-        computed = true;
-    }
-    if (forPath && fronts > 0 && !computed && !KelLogic::HasStepZeroMap(*growth)) core.RebuildGrowthLoadStepMap();
-    return growth;
 }
 
 constexpr FXuint kDialogSpace = 10;
