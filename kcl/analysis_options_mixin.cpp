@@ -1,7 +1,9 @@
 #include "kcl/analysis_options_mixin.hpp"
 
+#include <stdexcept>
 #include <string>
 
+#include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "kcl/contact_options.hpp"
 #include "ktools/io/logger.hpp"
@@ -590,6 +592,12 @@ void AnOptParamMixin::Apply(int code, AnalysisOptions& o, KCore::KELCore& core)
     o.connection_type = connection;
     // A pair list that does not fit is refused before anything reaches the core.
     CheckPairLists(*this, code);
+    // A record may come from anywhere: its delete list names extensions of the job's own files
+    // and nothing else, or the statement does not run.
+    for (const String& entry : delFileList)
+        if (!KCore::CodeWrapper::IsSafeDeleteEntry(entry))
+            throw std::invalid_argument(
+                String::Format("del_file_list entry (%s) refused: give plain file extensions only", entry.CStr()).CStr());
 
     // The wrapper builds and splits its own command line from `command`: the argument vector
     // of an earlier command must not outlive it.

@@ -549,6 +549,40 @@ TEST(AnOptParamMixinApply, Deletion)
     }
 }
 
+// A record's delete list names extensions of the job's files: an entry that reaches another
+// folder or widens to a pattern stops the statement with a clear error, whatever the code.
+TEST(AnOptParamMixinApply, DeleteListEntriesOtherThanPlainExtensionsAreRefused)
+{
+    const struct {
+        int code;
+        const char* list;
+        const char* refused;  // nullptr: the statement runs
+    } cases[] = {
+        {kAnOptAbaqus, "[odb, dat]", nullptr},
+        {kAnOptAnsys, "[\"r001\", \"a.b\"]", nullptr},
+        {kAnOptAbaqus, "[\"../x\"]", "../x"},
+        {kAnOptAnsys, "[\"rst\", \"/etc/passwd\"]", "/etc/passwd"},
+        {kAnOptNastran, "[\"a\\\\b\"]", "a\\"},
+        {kAnOptAbaqus, "[\"*\"]", "*"},
+        {kAnOptAnsys, "[\"r0*\"]", "r0*"},
+        {kAnOptNastran, "[\"..\"]", ".."},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        std::unique_ptr<OptsCommand> command;
+        std::string box;
+        const std::string statement = std::string("RunAnalysis(del_file_list=") + c.list + ")\n";
+        const int status = Play(f.core, c.code, statement, command, &box);
+        if (c.refused == nullptr) {
+            EXPECT_EQ(status, 0) << statement << box;
+            continue;
+        }
+        EXPECT_EQ(status, 5) << statement;
+        EXPECT_NE(box.find(std::string("del_file_list entry (") + c.refused), std::string::npos) << statement << box;
+        EXPECT_NE(box.find("refused: give plain file extensions only"), std::string::npos) << statement << box;
+    }
+}
+
 TEST(AnOptParamMixinApply, CodeOutputsAndSierraBits)
 {
     Fixture f;

@@ -220,6 +220,12 @@ void KclPlayback::ReportParseError(const KTools::List<KTools::String>& lines, co
 
 void KclPlayback::Abort(int status, const KTools::List<KTools::String>& lines)
 {
-    if (core != nullptr) ExitWithStatus(*core, status, lines);
-    KclFatalExit(status);  // without a core there is no status to write, only the end
+    try {
+        if (core != nullptr) ExitWithStatus(*core, status, lines);
+        KclFatalExit(status);  // without a core there is no status to write, only the end
+    } catch (KclPlaybackStopped& stopped) {
+        // The innermost report is the one the user must see: an outer level keeps it.
+        if (stopped.lines.Count() == 0) stopped.lines = lines;
+        throw;
+    }
 }

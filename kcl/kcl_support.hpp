@@ -35,6 +35,9 @@ public:
     explicit KclPlaybackStopped(int exitStatus) : status(exitStatus) {}
     const char* what() const noexcept override { return "playback stopped"; }
     int status;
+    /// The lines of the failing statement's report, so that the running program can show them
+    /// (filled by the playback engine on the way out; empty when the stop came from elsewhere).
+    KTools::List<KTools::String> lines;
 };
 
 /// The fatal handler of a playback inside the running program: throws KclPlaybackStopped.

@@ -166,8 +166,8 @@ public:
     /// upper-cased, and the same for its merged deck ("<stem>_full") unless `stem` is that deck.
     static KTools::List<KTools::String> JobFileNames(const KTools::String& stem,
                                                      const KTools::List<KTools::String>& extensions);
-    /// False, with a warning, for an entry of a delete list (del_file_list) holding '/', '\\'
-    /// or "..": the list names extensions of the job's own files, never other paths.
+    /// False, with a warning, for an entry of a delete list (del_file_list) holding '/', '\\',
+    /// ".." or '*': the list names extensions of the job's own files, never other paths.
     static bool IsSafeDeleteEntry(const KTools::String& entry);
     /// Moves `from` to `to` (replacing it): rename, else copy and remove. A failure logs
     /// "Error executing: %s"; false then.

@@ -218,7 +218,10 @@ List<String> CodeWrapper::JobFileNames(const String& stem, const List<String>& e
 bool CodeWrapper::IsSafeDeleteEntry(const String& entry)
 {
     const std::string e = entry.CStr();
-    if (e.find('/') == std::string::npos && e.find('\\') == std::string::npos && e.find("..") == std::string::npos)
+    // A wildcard is refused as well: the list names the job's own files one extension each,
+    // never a pattern that a later tool might widen.
+    if (e.find('/') == std::string::npos && e.find('\\') == std::string::npos && e.find("..") == std::string::npos &&
+        e.find('*') == std::string::npos)
         return true;
     KTools::Logger::Instance().Warning("Delete-list entry \"%s\" dropped: it names a file outside the job's folder",
                                        e.c_str());

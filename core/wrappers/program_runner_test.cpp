@@ -232,7 +232,9 @@ TEST_F(RunnerTest, HousekeepingUsesTheFileSystemNotAShell)
     EXPECT_FALSE(CodeWrapper::IsSafeDeleteEntry("../x"));
     EXPECT_FALSE(CodeWrapper::IsSafeDeleteEntry("a/b"));
     EXPECT_FALSE(CodeWrapper::IsSafeDeleteEntry("a\\b"));
-    EXPECT_EQ(log.WarningCount(), 3);
+    EXPECT_FALSE(CodeWrapper::IsSafeDeleteEntry("*"));
+    EXPECT_FALSE(CodeWrapper::IsSafeDeleteEntry("r*"));
+    EXPECT_EQ(log.WarningCount(), 5);
 }
 
 }  // namespace

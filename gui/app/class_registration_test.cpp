@@ -196,6 +196,8 @@ const KnownClass kGuiClasses[] = {
     {"CIdataDialog", "FXVerticalFrame", 0},
     {"CODDialog", "FXVerticalFrame", 0},
     {"CFTViewDialog", "FXVerticalFrame", 0},
+    {"UserExtensionOpts", "KELDialogPanel", 0},
+    {"UserExtensionError", "FXVerticalFrame", 0},
 };
 
 std::string ReadText(const fs::path& path)

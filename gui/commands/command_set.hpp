@@ -118,6 +118,7 @@ public:
 class CmdPlayback : public KelAppCommand {
 public:
     explicit CmdPlayback(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdQuit : public KelAppCommand {
@@ -369,6 +370,7 @@ public:
 class CmdUserExtension : public KelAppCommand {
 public:
     explicit CmdUserExtension(KelvaneObject* app);
+    Kui::KuiStateToken* Execute() override;
 };
 
 class CmdResolvedSlipSysKs : public KelAppCommand {

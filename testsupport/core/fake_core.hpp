@@ -54,6 +54,10 @@ public:
     /// The flags of the last SaveFdbModel or SaveMeshModel call, in order.
     std::vector<int> saveFlags;
     // ----- end of the model import and save commands -----
+    // ----- the user-extension command -----
+    /// The flags of the last SetUserExtensionsFile call, in order (its call records them "-").
+    std::vector<int> userExtFlags;
+    // ----- end of the user-extension command -----
 
     /// Sets the model state word (KELCore::ModelStateBit bits).
     void SetState(std::int32_t state) { modelState = state; }
@@ -235,7 +239,11 @@ public:
     void SetUnits(int code) override
     { Enter("SetUnits", code); }
     void SetUserExtensionsFile(const KTools::String& file, const KTools::List<UserExtFlags>& flags, bool load) override
-    { Enter("SetUserExtensionsFile", file, flags, load); }
+    {
+        userExtFlags.clear();
+        for (const UserExtFlags flag : flags) userExtFlags.push_back(flag);
+        Enter("SetUserExtensionsFile", file, flags, load);
+    }
     bool SetWorkingDirectory(const KTools::String& directory) override
     { Enter("SetWorkingDirectory", directory); return Result<bool>("SetWorkingDirectory"); }
     void Submodeler(const KTools::List<SubmodelerFlags>& flags, int modelType, const KTools::String& origFileName, const KTools::String& elemFileName, const KTools::String& submodelFileName, const KTools::String& globalFileName, const KTools::List<KTools::String>& extraFiles, const KTools::List<KTools::String>& elemGroups, double xMin, double xMax, double yMin, double yMax, double zMin, double zMax, KCore::SubmodelCropSource* cropSource, KTools::FemModel** model) override
