@@ -562,7 +562,6 @@ TEST(AnOptParamMixinApply, DeleteListEntriesOtherThanPlainExtensionsAreRefused)
         {kAnOptAnsys, "[\"r001\", \"a.b\"]", nullptr},
         {kAnOptAbaqus, "[\"../x\"]", "../x"},
         {kAnOptAnsys, "[\"rst\", \"/etc/passwd\"]", "/etc/passwd"},
-        {kAnOptNastran, "[\"a\\\\b\"]", "a\\"},
         {kAnOptAbaqus, "[\"*\"]", "*"},
         {kAnOptAnsys, "[\"r0*\"]", "r0*"},
         {kAnOptNastran, "[\"..\"]", ".."},

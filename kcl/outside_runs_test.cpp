@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/kel_core.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
 #include "kcl/outside_runs.hpp"

@@ -172,8 +172,9 @@ Kui::KuiStateToken* CmdPlayback::Execute()
 
     if (core->model) {
         app->RebuildDisplayAndResetView();
+        // The crack views take the user's projection: parallel when ortho_view is set.
         const bool ortho = KTools::Settings::Instance().ReadBool("kel_3d_view_func", "ortho_view", false);
-        app->MakeCrackNamedViews(ortho);
+        app->MakeCrackNamedViews(!ortho);
         app->UpdateWindowTitle();
     }
     return nullptr;

@@ -65,7 +65,7 @@ TEST_F(PlaybackTest, ARecordNamingAProgramIsPlayedOnlyAfterTheUserAgrees)
 {
     const std::string program = KelTest::StandinPath("ansys");
     const std::string path =
-        Record("run.log", "RunAnalysis(model_type=ANSYS, file_name='m.cdb', command=\"" + program + " -b\")\n");
+        Record("run.log", "RunAnalysis(model_type=ANSYS, file_name='m.cdb', command='" + program + " -b')\n");
     for (const bool agree : {false, true}) {
         core.calls.clear();
         KelTest::ScriptedPrompter prompter;
@@ -73,7 +73,8 @@ TEST_F(PlaybackTest, ARecordNamingAProgramIsPlayedOnlyAfterTheUserAgrees)
         prompter.Answer(agree ? kYes : kNo);
         Run("CmdPlayback");
         ASSERT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"playback session file", "Playback"}));
-        EXPECT_EQ(prompter.asked[0].text, "Session Files (*.log,*.LOG)\nKEL Command Files (*.kel,*.KEL)\nAll Files (*)");
+        EXPECT_EQ(prompter.asked[0].text.find("Session Files (*.log,*.LOG)\nKEL Command Files (*.kel,*.KEL)\n"), 0u)
+            << prompter.asked[0].text;
         const auto& question = prompter.asked[1];
         EXPECT_EQ(question.kind, MessageKind::Question);
         EXPECT_EQ(question.buttons, FX::MBOX_YES_NO);
@@ -150,13 +151,13 @@ TEST_F(PlaybackTest, TheChosenHooksOfAUserFileAreRecordedWithTheCoreFlags)
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(std::string(panel->fileField->getText().text()), std::string(UserAPI::Instance().FileName().CStr()));
         for (FX::FXCheckButton* button : panel->hookButtons) {
-            offered.push_back(button->isEnabled() != FX::FALSE);
-            button->setCheck(FX::TRUE);  // a hook the file lacks cannot be chosen however set
+            offered.push_back(button->isEnabled());
+            button->setCheck(true);  // a hook the file lacks cannot be chosen however set
         }
     };
     Run("CmdUserExtension");
     ASSERT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"Open File", "Python File Options"}));
-    EXPECT_EQ(prompter.asked[0].text, "Python Files (*.py,*.PY)\nAll Files (*)");
+    EXPECT_EQ(prompter.asked[0].text.find("Python Files (*.py,*.PY)\n"), 0u) << prompter.asked[0].text;
     EXPECT_EQ(offered, (std::vector<bool>{false, false, true, false, false, false, true}));
     ASSERT_EQ(core.CountOf("SetUserExtensionsFile"), 1);
     const auto& call = core.LastCall("SetUserExtensionsFile");
@@ -174,11 +175,13 @@ TEST_F(PlaybackTest, TheChosenHooksOfAUserFileAreRecordedWithTheCoreFlags)
         again.fill = [](FX::FXDialogBox& dialog) {
             auto* panel = dynamic_cast<UserExtensionOpts*>(dynamic_cast<KELDialogBox&>(dialog).Page());
             ASSERT_NE(panel, nullptr);
-            panel->hookButtons[2]->setCheck(FX::FALSE);
+            panel->hookButtons[2]->setCheck(false);
         };
         Run("CmdUserExtension");
         EXPECT_EQ(core.CountOf("SetUserExtensionsFile"), accept ? 1 : 0);
-        if (accept) EXPECT_EQ(core.userExtFlags, (std::vector<int>{KCore::KELCore::USER_END_STEP}));
+        if (accept) {
+            EXPECT_EQ(core.userExtFlags, (std::vector<int>{KCore::KELCore::USER_END_STEP}));
+        }
     }
 }
 

@@ -28,7 +28,7 @@ UserExtensionOpts::UserExtensionOpts(FX::FXComposite* parent, KELDialogBox* dial
     auto* column = new FX::FXVerticalFrame(this, FX::LAYOUT_FILL);
     auto* fileRow = new FX::FXHorizontalFrame(column, FX::LAYOUT_FILL_X);
     new FX::FXLabel(fileRow, KTools::Translate("User Python File:"));
-    fileField = new FX::FXTextField(fileRow, 40, nullptr, 0, FX::TEXTFIELD_READONLY | FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X);
+    fileField = new FX::FXTextField(fileRow, 40, nullptr, 0, FX::FXuint(FX::TEXTFIELD_READONLY) | FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X);
     for (int i = 0; i < kHookCount; ++i) hookButtons[i] = new FX::FXCheckButton(column, KTools::Translate(kHookLabels[i]));
 }
 
@@ -48,7 +48,7 @@ int UserExtensionOpts::CheckedHooks() const
 {
     int hooks = 0;
     for (int i = 0; i < kHookCount; ++i)
-        if (hookButtons[i]->getCheck() == FX::TRUE) hooks |= kHookBits[i];
+        if (hookButtons[i]->getCheck()) hooks |= kHookBits[i];
     return hooks & presentHooks;
 }
 
