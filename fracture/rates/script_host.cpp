@@ -73,6 +73,36 @@ bool ToDouble(PyObject* value, double& out)
     return !(out == -1.0 && PyErr_Occurred());
 }
 
+// The pending exception as Python shows its last lines ("  File ..., line n", the source line,
+// "SyntaxError: ..."), left pending for the printout after it; empty when none is pending.
+String PendingErrorText()
+{
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* trace = nullptr;
+    PyErr_Fetch(&type, &value, &trace);
+    if (type == nullptr) return String();
+    PyErr_NormalizeException(&type, &value, &trace);
+    String text;
+    PyObject* module = PyImport_ImportModule("traceback");
+    PyObject* lines = module != nullptr ? PyObject_CallMethod(module, "format_exception_only", "OO", type,
+                                                               value != nullptr ? value : Py_None)
+                                        : nullptr;
+    PyObject* empty = lines != nullptr ? PyUnicode_FromString("") : nullptr;
+    PyObject* joined = empty != nullptr ? PyUnicode_Join(empty, lines) : nullptr;
+    const char* utf8 = joined != nullptr ? PyUnicode_AsUTF8(joined) : nullptr;
+    if (utf8 != nullptr) text = utf8;
+    Py_XDECREF(joined);
+    Py_XDECREF(empty);
+    Py_XDECREF(lines);
+    Py_XDECREF(module);
+    PyErr_Clear();  // a failure of the formatting itself is not the user's error
+    PyErr_Restore(type, value, trace);
+    return text;
+}
+
+String g_importError;
+
 }  // namespace
 
 namespace ScriptHost {
@@ -196,13 +226,17 @@ bool ImportFile(const String& path)
     Py_XDECREF(machinery);
     if (!ok) {
         Py_XDECREF(names);
+        g_importError = PendingErrorText();
         PyErr_Print();
         return false;
     }
+    g_importError = String();
     Py_XDECREF(g_fileNames);
     g_fileNames = names;
     return true;
 }
+
+const String& LastImportError() { return g_importError; }
 
 bool MainHas(const char* name) { return g_main != nullptr && PyDict_GetItemString(g_main, name) != nullptr; }
 

@@ -77,12 +77,18 @@ int UserAPI::HooksFromExtensionFlags(int flags)
 
 bool UserAPI::LoadFile(const String& path)
 {
+    loadError_ = String();
     if (!pythonStarted_) {
-        if (!ScriptHost::Start(ModuleDirectory())) return false;
+        if (!ScriptHost::Start(ModuleDirectory())) {
+            loadError_ = KTools::Translate("The Python interpreter or its modules could not be started");
+            return false;
+        }
         pythonStarted_ = true;
     }
     if (!ScriptHost::PrepareMain() || !ScriptHost::ImportFile(path)) {
         KTools::Logger::Instance().Warning("%s", KTools::Translate("UserAPI: error importing user python file"));
+        loadError_ = ScriptHost::LastImportError();
+        if (loadError_.IsEmpty()) loadError_ = KTools::Translate("UserAPI: error importing user python file");
         return false;
     }
     fileName_ = path;

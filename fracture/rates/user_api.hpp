@@ -65,6 +65,8 @@ public:
     int HooksPresent() const { return hooksPresent_; }
     int HooksEnabled() const { return hooksEnabled_; }
     const KTools::String& FileName() const { return fileName_; }
+    /// Why the last LoadFile failed, as the interpreter put it; empty after a load that worked.
+    const KTools::String& LoadError() const { return loadError_; }
 
     const CrackGrowth* currentGrowthRecord = nullptr;
 
@@ -80,4 +82,5 @@ private:
     int hooksEnabled_ = 0;
     int currentIndex_[3] = {0, 0, 0};  ///< step, front and point of the last SetCurrent
     KTools::String fileName_;
+    KTools::String loadError_;
 };

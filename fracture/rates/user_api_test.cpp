@@ -127,8 +127,15 @@ TEST(UserApi, AnotherFileDropsTheNamesAndHooksOfTheFirst)
     EXPECT_TRUE(api.EndStep(nullptr, 3));
     // A file that fails to import leaves the loaded one in place.
     EXPECT_FALSE(api.LoadFile(HookFile("broken_hooks.py", "def on_end_step(:\n")));
+    // Python's own words for the failure are kept for the user: the kind, the file and the line.
+    const std::string why = api.LoadError().CStr();
+    EXPECT_NE(why.find("SyntaxError"), std::string::npos) << why;
+    EXPECT_NE(why.find("broken_hooks.py\", line 1"), std::string::npos) << why;
     EXPECT_TRUE(api.EndStep(nullptr, 3));
     EXPECT_FALSE(api.LoadFile("/no/such/dir/hooks.py"));
+    EXPECT_NE(std::string(api.LoadError().CStr()).find("No such file"), std::string::npos) << api.LoadError().CStr();
+    ASSERT_TRUE(api.LoadFile(HookFile("second_hooks.py", "def on_end_step():\n    return None\n")));
+    EXPECT_TRUE(api.LoadError().IsEmpty());
 }
 
 TEST(UserApi, AHookFileNamedLikeAModuleIsTheOneRun)

@@ -191,10 +191,8 @@ Kui::KuiStateToken* CmdUserExtension::Execute()
 
     UserAPI& hooks = UserAPI::Instance();
     if (!hooks.LoadFile(path)) {
-        // The interpreter has printed the import error itself.
         KELPopupFrame popup(OwnerOrRoot(app->mainWindow), Translate("Python File Error"));
-        const String text = String::Format("%s\n%s", Translate("UserAPI: error importing user python file"), path.CStr());
-        new UserExtensionError(popup.contentFrame, Translate("Python import error"), text.CStr());
+        new UserExtensionError(popup.contentFrame, Translate("Python import error"), hooks.LoadError().CStr());
         UiPrompter::Current().RunModal(popup);
         return nullptr;
     }

@@ -192,14 +192,19 @@ TEST_F(PlaybackTest, AUserFileThatDoesNotImportIsShownAndNotRecorded)
     prompter.AnswerFile(path.c_str());
     prompter.Answer(kCancelled);
     std::string label;
-    prompter.fill = [&label](FX::FXDialogBox& dialog) {
+    std::string shown;
+    prompter.fill = [&label, &shown](FX::FXDialogBox& dialog) {
         for (FX::FXWindow* w = dialog.getFirst(); w != nullptr; w = w->getNext())
             for (FX::FXWindow* c = w->getFirst(); c != nullptr; c = c->getNext())
-                if (auto* panel = dynamic_cast<UserExtensionError*>(c)) label = panel->label->getText().text();
+                if (auto* panel = dynamic_cast<UserExtensionError*>(c)) {
+                    label = panel->label->getText().text();
+                    shown = panel->text->getText().text();
+                }
     };
     Run("CmdUserExtension");
     ASSERT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"Open File", "Python File Error"}));
     EXPECT_EQ(label, "Python import error");
+    EXPECT_NE(shown.find("SyntaxError"), std::string::npos) << shown;
     EXPECT_EQ(core.CountOf("SetUserExtensionsFile"), 0);
 }
 
