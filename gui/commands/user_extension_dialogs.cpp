@@ -61,6 +61,9 @@ UserExtensionError::UserExtensionError(FX::FXComposite* parent, const FX::FXStri
     : FX::FXVerticalFrame(parent, FX::LAYOUT_FILL)
 {
     label = new FX::FXLabel(this, labelText);
-    text = new FX::FXText(this, nullptr, 0, FX::TEXT_READONLY | FX::TEXT_WORDWRAP | FX::LAYOUT_FILL, 0, 0, 480, 160);
+    // Wide and tall enough for the closing lines of a Python traceback.
+    text = new FX::FXText(this, nullptr, 0,
+                          FX::FXuint(FX::TEXT_READONLY) | FX::LAYOUT_FILL | FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT, 0, 0,
+                          560, 140);
     text->setText(errorText);
 }
