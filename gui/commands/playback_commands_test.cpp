@@ -4,6 +4,7 @@
 // the core.
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "gui/commands/user_extension_dialogs.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "kcl/command_table.hpp"
 #include "kcl/kcl_playback.hpp"
 #include "testsupport/command_set_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
@@ -115,6 +117,28 @@ TEST_F(PlaybackTest, AFailingStatementIsShownInTheErrorBoxAndTheModelIsKept)
     again.AnswerFile(good.c_str());
     Run("CmdPlayback");
     EXPECT_EQ(core.CountOf("CloseModel"), 1);
+    EXPECT_EQ(appObject->modelDisplay, nullptr);  // no model open: no display is built
+}
+
+// Played from inside a running playback (a record playing a record), the file joins the running
+// engine, which stays installed for the rest of the outer record.
+TEST_F(PlaybackTest, InsideARunningPlaybackTheFileJoinsTheRunningEngine)
+{
+    KclCommandTable table;
+    std::ofstream log;
+    BuildCommandTable(&core, &log, table, 0, nullptr);
+    GetPlaybackHolder() = std::make_unique<KclPlayback>(&table, &log, &core);
+    const KclPlayback* running = GetPlaybackHolder().get();
+    const std::string path = Record("inner.kel", "CloseModel()\nNoSuchCommand()\n");
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(kOk);
+    Run("CmdPlayback");
+    EXPECT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"playback session file", "KELVANE Error"}));
+    EXPECT_EQ(core.CountOf("CloseModel"), 1);
+    EXPECT_EQ(GetPlaybackHolder().get(), running);
+    EXPECT_EQ(running->parsers.Count(), 0);  // the file's parser is off the stack again
+    GetPlaybackHolder().reset();
 }
 
 TEST_F(PlaybackTest, TheSessionRecordBeingWrittenIsNotPlayedBack)
