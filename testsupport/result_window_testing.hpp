@@ -21,7 +21,7 @@ namespace KelTest {
 template <class Core = FakeCore>
 class ResultWindowTest : public AppWindowTest<Core> {
 protected:
-    ResultWindowTest() : AppWindowTest<Core>(false) {}
+    explicit ResultWindowTest(bool withCommandSet = false) : AppWindowTest<Core>(withCommandSet) {}
 
     /// The result windows open now, oldest first.
     std::vector<KELTopLevel*> ResultWindows() const

@@ -30,6 +30,7 @@
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/result_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
@@ -50,44 +51,12 @@ public:
     KTools::List<KTools::List<double>> ciValues;
 };
 
-class AdvancedResultWindowsTest : public KelTest::AppWindowTest<CiCore> {
+class AdvancedResultWindowsTest : public KelTest::ResultWindowTest<CiCore> {
 protected:
-    AdvancedResultWindowsTest() : AppWindowTest(false) {}
     void TearDown() override
     {
         KCore::CodeWrapper::SetFactory(nullptr);
-        AppWindowTest::TearDown();
-    }
-
-    std::vector<KELTopLevel*> ResultWindows() const
-    {
-        std::vector<KELTopLevel*> found;
-        for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
-            if (w->isMemberOf(FXMETACLASS(KELTopLevel)) && w->shown()) found.push_back(static_cast<KELTopLevel*>(w));
-        }
-        return found;
-    }
-
-    // Runs `command`; it must open exactly one more result window, titled `title`, owned by the
-    // application and holding a `Dialog`, which is handed back.
-    template <class Dialog>
-    Dialog* RunAndFind(Kui::KuiCommand& command, const std::string& title)
-    {
-        const std::vector<KELTopLevel*> before = ResultWindows();
-        EXPECT_EQ(command.Execute(), nullptr);
-        PumpFor(100);
-        const std::vector<KELTopLevel*> windows = ResultWindows();
-        EXPECT_EQ(windows.size(), before.size() + 1);
-        KELTopLevel* opened = nullptr;
-        for (KELTopLevel* w : windows) {
-            if (std::find(before.begin(), before.end(), w) == before.end()) opened = w;
-        }
-        if (opened == nullptr) return nullptr;
-        EXPECT_EQ(std::string(opened->getTitle().text()), title);
-        EXPECT_EQ(opened->getOwner(), nullptr) << "owned by the application, not the main window";
-        Dialog* dialog = dynamic_cast<Dialog*>(opened->frame->getFirst());
-        EXPECT_NE(dialog, nullptr) << "the window holds no dialog of the command's kind";
-        return dialog;
+        ResultWindowTest::TearDown();
     }
 };
 

@@ -48,53 +48,14 @@ class CrackEditWindowsTest : public KelTest::AppWindowTest<KelTest::FakeCore> {
 protected:
     CrackEditWindowsTest() : AppWindowTest(true) {}
 
-    struct Seen {
-        std::string title;
-        FX::FXWindow* owner = nullptr;
-        bool shown = false;
-        int ink = 0;
-        int offCentre = -1;  // pixels between the window's centre and the main window's
-    };
-
-    // Runs `command`; a timer inside its modal loop finds its window, keeps its picture and
-    // hands it to `act`, which must end the modal loop.
-    Seen RunAndAct(const char* command, const std::string& picture, const std::function<void(FX::FXDialogBox*)>& act)
+    // Runs `command`; its window is handed to `act`, which must end the modal loop.
+    SeenDialog RunAndAct(const char* command, const std::string& picture,
+                         const std::function<void(FX::FXDialogBox*)>& act)
     {
-        Seen seen;
-        KelTest::TimedAction step([&] {
-            for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
-                auto* box = dynamic_cast<FX::FXDialogBox*>(w);
-                if (box == nullptr || !box->shown()) continue;
-                seen.owner = box->getOwner();
-                seen.title = box->getTitle().text();
-                seen.shown = true;
-                const int dx = (box->getX() + box->getWidth() / 2) - (window->getX() + window->getWidth() / 2);
-                const int dy = (box->getY() + box->getHeight() / 2) - (window->getY() + window->getHeight() / 2);
-                seen.offCentre = std::abs(dx) + std::abs(dy);
-                FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, box->getWidth(), box->getHeight());
-                Capture(image, box);
-                Keep(image, picture);
-                seen.ink = DarkPixels(image, box, box);
-                act(box);
-                // An act that failed before its press must not leave the test waiting.
-                if (box->shown()) app->stopModal(box, 0);
-                return;
-            }
-            // Nothing shown: end whatever modal loop runs so the test fails instead of hanging.
-            app->stopModal(0);
-        });
-        app->addTimeout(&step, KelTest::TimedAction::ID_RUN, 400);
-        Kui::KuiCommand* run = appObject->commands.Find(command);
-        EXPECT_NE(run, nullptr) << command;
-        if (run != nullptr) {
-            EXPECT_EQ(run->Execute(), nullptr);
-        }
-        app->removeTimeout(&step, KelTest::TimedAction::ID_RUN);
-        EXPECT_TRUE(step.ran) << command << " returned before its window was looked at";
-        return seen;
+        return RunCommandAndAct(command, picture, act);
     }
 
-    void ExpectShownOverTheMainWindow(const Seen& seen, const char* title)
+    void ExpectShownOverTheMainWindow(const SeenDialog& seen, const char* title)
     {
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.title, title);
@@ -111,7 +72,7 @@ TEST_F(CrackEditWindowsTest, TractionDialogCancelTakesBackTheFlaggedTraction)
     core.origModel = FiveNodes({});
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
     int callsWhileOpen = -1;
-    const Seen seen = RunAndAct("CmdCrackTractionDialog", "crack_edit_tractions.png", [&](FX::FXDialogBox* box) {
+    const SeenDialog seen = RunAndAct("CmdCrackTractionDialog", "crack_edit_tractions.png", [&](FX::FXDialogBox* box) {
         auto* dialog = dynamic_cast<KELDialogBox*>(box);
         ASSERT_NE(dialog, nullptr);
         auto* panel = dynamic_cast<CrackTractionPanel*>(dialog->Page());
@@ -136,7 +97,7 @@ TEST_F(CrackEditWindowsTest, RetainedNodeStepFinishesWithItsNextButton)
     core.origGeomRecon = std::make_unique<GeomRecon>();
     core.retainedNodes = KTools::List<int>{1};
     core.SetState(KELCore::kStateMeshLoaded);
-    const Seen seen = RunAndAct("CmdEditRetained", "crack_edit_retained.png", [&](FX::FXDialogBox* box) {
+    const SeenDialog seen = RunAndAct("CmdEditRetained", "crack_edit_retained.png", [&](FX::FXDialogBox* box) {
         auto* step = dynamic_cast<KELWizardDBox*>(box);
         ASSERT_NE(step, nullptr);
         auto* wizard = dynamic_cast<EditRetainedWizard*>(step->wizard);
@@ -159,7 +120,7 @@ TEST_F(CrackEditWindowsTest, EdgeWizardFinishStoresTheParameters)
     core.origGeomRecon = std::make_unique<GeomRecon>();
     core.edgeExtractParams.kink_angle = 120.4;
     core.SetState(KELCore::kStateMeshLoaded);
-    const Seen seen = RunAndAct("CmdEdgeWizard", "crack_edit_edges.png", [&](FX::FXDialogBox* box) {
+    const SeenDialog seen = RunAndAct("CmdEdgeWizard", "crack_edit_edges.png", [&](FX::FXDialogBox* box) {
         auto* wizard = dynamic_cast<ExtractEdgesWizard*>(box);
         ASSERT_NE(wizard, nullptr);
         EXPECT_TRUE(wizard->finishButton->shown()) << "the user can finish";
@@ -180,7 +141,7 @@ TEST_F(CrackEditWindowsTest, GeometryEditorAcceptReplacesTheFlaw)
     core.flawGeometry = std::make_unique<FlawGeometry>();
     core.flawGeometry->patches.Append(FlawGeometry::Patch());
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
-    const Seen seen = RunAndAct("CmdEditCrackGeomDialog", "crack_edit_geometry.png", [&](FX::FXDialogBox* box) {
+    const SeenDialog seen = RunAndAct("CmdEditCrackGeomDialog", "crack_edit_geometry.png", [&](FX::FXDialogBox* box) {
         auto* dialog = dynamic_cast<EditGeomDialog*>(box);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(std::string(dialog->acceptButton->getText().text()), "Replace crack with edited version...");

@@ -52,42 +52,10 @@ protected:
         }
     }
 
-    struct Seen {
-        std::string title;
-        FX::FXWindow* owner = nullptr;  // read while the window is open: it goes with its command
-        bool shown = false;
-        int ink = 0;
-    };
-
-    // Runs `command`; a timer inside its modal loop finds the window shown over the main window,
-    // keeps its picture as `picture` and closes it as the user would (Cancel).
-    Seen RunAndClose(const char* command, const std::string& picture)
+    // Runs `command`; its window is closed as the user would (Cancel).
+    SeenDialog RunAndClose(const char* command, const std::string& picture)
     {
-        Seen seen;
-        KelTest::TimedAction close([&] {
-            for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
-                auto* box = dynamic_cast<FX::FXDialogBox*>(w);
-                if (box == nullptr || !box->shown()) continue;
-                seen.owner = box->getOwner();
-                seen.title = box->getTitle().text();
-                seen.shown = true;
-                FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, box->getWidth(), box->getHeight());
-                Capture(image, box);
-                Keep(image, picture);
-                seen.ink = DarkPixels(image, box, box);
-                app->stopModal(box, 0);
-                return;
-            }
-        });
-        app->addTimeout(&close, KelTest::TimedAction::ID_RUN, 400);
-        Kui::KuiCommand* run = appObject->commands.Find(command);
-        EXPECT_NE(run, nullptr) << command;
-        if (run != nullptr) {
-            EXPECT_EQ(run->Execute(), nullptr);
-        }
-        app->removeTimeout(&close, KelTest::TimedAction::ID_RUN);
-        EXPECT_TRUE(close.ran) << command << " returned before its window was looked at";
-        return seen;
+        return RunCommandAndAct(command, picture, [this](FX::FXDialogBox* box) { app->stopModal(box, 0); });
     }
 };
 
@@ -109,7 +77,7 @@ TEST_F(FatigueWindowsTest, EachCommandRunsItsWindowOverTheMainWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         History(c.steps);
-        const Seen seen = RunAndClose(c.command, c.picture);
+        const SeenDialog seen = RunAndClose(c.command, c.picture);
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.title, c.title);
         EXPECT_EQ(seen.owner, window) << "owned by the main window";

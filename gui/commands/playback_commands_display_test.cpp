@@ -26,40 +26,14 @@ class UserExtensionWindowsTest : public KelTest::AppWindowTest<KelTest::FakeCore
 protected:
     UserExtensionWindowsTest() : AppWindowTest(true) {}
 
-    struct Seen {
-        std::string title;
-        FX::FXWindow* owner = nullptr;
-        bool shown = false;
-        int ink = 0;
-    };
-
-    // Runs the command on `file`; a timer inside its modal loop keeps the picture of the window
-    // shown and closes it with `answer`.
-    Seen RunAndClose(const std::string& file, const std::string& picture, FX::FXuint answer)
+    // Runs the command on `file`; its window is closed with `answer`.
+    SeenDialog RunAndClose(const std::string& file, const std::string& picture, FX::FXuint answer)
     {
-        Seen seen;
-        KelTest::TimedAction close([&] {
-            for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
-                auto* box = dynamic_cast<FX::FXDialogBox*>(w);
-                if (box == nullptr || !box->shown()) continue;
-                seen.owner = box->getOwner();
-                seen.title = box->getTitle().text();
-                seen.shown = true;
-                FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, box->getWidth(), box->getHeight());
-                Capture(image, box);
-                Keep(image, picture);
-                seen.ink = DarkPixels(image, box, box);
-                app->stopModal(box, answer);
-                return;
-            }
-        });
-        app->addTimeout(&close, KelTest::TimedAction::ID_RUN, 400);
         FilesOnlyPrompter prompter;
         prompter.AnswerFile(file.c_str());
-        appObject->commands.Find("CmdUserExtension")->Execute();
-        app->removeTimeout(&close, KelTest::TimedAction::ID_RUN);
-        EXPECT_TRUE(close.ran) << "the command returned before its window was looked at";
-        return seen;
+        return RunAndAct(
+            "CmdUserExtension", [this] { appObject->commands.Find("CmdUserExtension")->Execute(); }, picture,
+            [this, answer](FX::FXDialogBox* box) { app->stopModal(box, answer); });
     }
 };
 
@@ -67,7 +41,7 @@ TEST_F(UserExtensionWindowsTest, TheOptionsAndTheErrorWindowsShowOverTheMainWind
 {
     const std::string good = KelTest::TempDir("user_ext_windows") + "/hooks.py";
     KelTest::WriteFile(good, "def on_kink_angle(*args):\n    return 0.0\n\ndef on_end_step(*args):\n    return None\n");
-    const Seen options = RunAndClose(good, "user_extension_options.png", 0);
+    const SeenDialog options = RunAndClose(good, "user_extension_options.png", 0);
     ASSERT_TRUE(options.shown);
     EXPECT_EQ(options.title, "Python File Options");
     EXPECT_EQ(options.owner, window);
@@ -76,7 +50,7 @@ TEST_F(UserExtensionWindowsTest, TheOptionsAndTheErrorWindowsShowOverTheMainWind
 
     const std::string bad = KelTest::TempDir("user_ext_windows_bad") + "/broken.py";
     KelTest::WriteFile(bad, "def on_kink_angle(:\n");
-    const Seen error = RunAndClose(bad, "user_extension_error.png", 0);
+    const SeenDialog error = RunAndClose(bad, "user_extension_error.png", 0);
     ASSERT_TRUE(error.shown);
     EXPECT_EQ(error.title, "Python File Error");
     EXPECT_EQ(error.owner, window);

@@ -17,23 +17,14 @@
 #include "gui/kit/kel_top_levels.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
-#include "testsupport/app_window_testing.hpp"
+#include "testsupport/result_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
 
-class ViewResponseTest : public KelTest::AppWindowTest<> {
+class ViewResponseTest : public KelTest::ResultWindowTest<> {
 protected:
-    ViewResponseTest() : AppWindowTest(true) {}
-
-    std::vector<KELTopLevel*> Windows() const
-    {
-        std::vector<KELTopLevel*> found;
-        for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
-            if (w->isMemberOf(FXMETACLASS(KELTopLevel)) && w->shown()) found.push_back(static_cast<KELTopLevel*>(w));
-        }
-        return found;
-    }
+    ViewResponseTest() : ResultWindowTest(true) {}
 };
 
 TEST_F(ViewResponseTest, OpensAModelessResponseWindowOverTheCoreRecords)
@@ -54,7 +45,7 @@ TEST_F(ViewResponseTest, OpensAModelessResponseWindowOverTheCoreRecords)
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->Execute(), nullptr);
     PumpFor(100);
-    const std::vector<KELTopLevel*> windows = Windows();
+    const std::vector<KELTopLevel*> windows = ResultWindows();
     ASSERT_EQ(windows.size(), 1u);
     KELTopLevel* window = windows[0];
     EXPECT_EQ(std::string(window->getTitle().text()), "Response");
