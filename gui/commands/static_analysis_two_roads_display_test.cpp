@@ -1,7 +1,8 @@
 // Two roads to one analysis agree: a static analysis driven through the GUI command, with the
 // session being recorded, and the same record played back by the program in batch mode write
 // database files that are equal section by section (numbers compared as the numbers written,
-// names of the two folders and the save dates aside). The demo block is analysed by ccx behind
+// names of the two folders and the save dates aside, and the saved views, which are the GUI's view
+// manager's on the one road and only the reset view on the other). The demo block is analysed by ccx behind
 // the ABAQUS stand-in on both roads.
 #include <cmath>
 #include <cstdlib>
@@ -200,6 +201,9 @@ TEST_F(TwoRoadsTest, TheGuiRunAndItsRecordPlayedBackWriteTheSameDatabase)
     ASSERT_EQ(gui.size(), batch.size());
     for (size_t s = 0; s < gui.size(); ++s) {
         ASSERT_EQ(gui[s].keyword, batch[s].keyword) << s;
+        // The GUI program saves its view manager's named views (the crack views it made); the
+        // batch program has none but the reset view.
+        if (gui[s].keyword == "SAVED_VIEWS") continue;
         ASSERT_EQ(gui[s].lines.size(), batch[s].lines.size()) << gui[s].keyword;
         for (size_t i = 0; i < gui[s].lines.size(); ++i)
             ExpectSameLine(gui[s].lines[i], batch[s].lines[i], guiDir.string(), batchDir.string(),
