@@ -17,7 +17,7 @@ set(KEL_LAYERS
   kcl
   python/pykel
   display/math display
-  gui gui/kit gui/commands/logic gui/app gui/commands
+  gui gui/kit gui/commands/logic gui/analysis_setup/models gui/analysis_setup gui/app gui/commands
   testsupport testsupport/standins
   tools tools/record2py tools/verify tools/jobs
   bench fuzz)
