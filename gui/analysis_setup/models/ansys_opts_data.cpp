@@ -13,17 +13,194 @@ void InitialStrainFiles::Reset()
 
 AnsysOptsData::AnsysOptsData() = default;
 
+namespace {
+
+// The record's entry `i` of a list that should hold one entry per extra connection; a list cut
+// short (a record built in code, an old session) gives the default entry instead of a read past
+// its end, so every connection still has all five parts.
+template <class T>
+T EntryOr(const KTools::List<T>& list, int i)
+{
+    return i < list.Count() ? list[i] : T();
+}
+
+// A flag of a label list whose flag list may be shorter than the labels: a missing flag is off.
+bool FlagAt(const KTools::List<bool>& flags, int i) { return i < flags.Count() && flags[i]; }
+
+}  // namespace
+
 void AnsysOptsData::Load(const AnsysOutOptions& record)
 {
     loading = true;
-    (void)record;
+
+    output_frequency.Set(record.all_frames);
+    output_nset.Set(record.output_nset);
+    drop_all_constraints.Set(record.drop_all_constraints);
+    front_elem_type.Set(record.front_elem_type);
+    quarter_point.Set(record.quarter_point);
+    constrained.Set(record.constrained);
+    contour_integral.Set(record.contour_integral);
+    num_contours.Set(record.num_contours);
+
+    contour_integral_types = record.contour_integral_types;
+    total_mem = record.total_mem;
+    db_mem = record.db_mem;
+    num_procs = record.num_procs;
+    use_mpi = record.use_mpi;
+    mpi_lib = record.mpi_lib;
+    set_jobname = record.set_jobname;
+    jobname = record.jobname;
+    add_usercmd = record.add_usercmd;
+    usercmd = record.usercmd;
+
+    python_exe.Set(record.python_exe);
+    python_script.Set(record.python_script);
+    executable.Set(record.executable);
+    license.Set(record.license);
+    connect_to_global.Set(record.has_global_model);
+    global_model.Set(record.global_model);
+    connection_modify.Set(record.connection_modify);
+    crack_face_tractions.Set(record.crack_face_tractions);
+    crack_face_contact.Set(record.crack_face_contact);
+    initial_strain.Set(record.initial_strain);
+    file_only.Set(record.file_only);
+    connection_type.Set(record.connection_type);
+    merge_tol.Set(record.merge_tol);
+    global_is_master.Set(record.global_is_master);
+    solver_type = record.solver;
+    include_path.Set(record.include_path);
+
+    // An empty record command means "derive it": the model keeps the text it has.
+    if (!record.command.IsEmpty()) command = record.command;
+
+    // The local labels are the connection page's; the core's choice only ticks the ones offered.
+    for (int r = 0; r < record.merge_surf_labels.Count(); ++r) {
+        if (!FlagAt(record.merge_surf_used, r)) continue;
+        for (int m = 0; m < merge_surf_labels.Count() && m < merge_surf_flags.Count(); ++m) {
+            if (merge_surf_labels[m] != record.merge_surf_labels[r]) continue;
+            bool on = true;
+            merge_surf_flags.SetAt(m, &on);
+            break;
+        }
+    }
+
+    stored_global_flags = record.global_surf_used;
+    stored_global_labels = record.global_surf_labels;
+
+    locglob_contact.LoadFromOpts(record.locglob_contact);
+    crack_contact.LoadFromOpts(record.crack_contact);
+    locglob_constraint.dofx.Set(record.locglob_constraint_dofx);
+    locglob_constraint.dofy.Set(record.locglob_constraint_dofy);
+    locglob_constraint.dofz.Set(record.locglob_constraint_dofz);
+    locglob_constraint.tol.Set(record.locglob_constraint_tol);
+    locglob_constraint.mov_tol.Set(record.locglob_constraint_mov_tol);
+
+    initial_strain_files.initial_strain_xyz.Set(record.initialStrainFiles.coordFile);
+    initial_strain_files.initial_strain_strain.Set(record.initialStrainFiles.strainFile);
+    initial_strain_files.initial_strain_xyz_format.Set(record.initialStrainFiles.coordFormat);
+    initial_strain_files.initial_strain_format.Set(record.initialStrainFiles.strainFormat);
+
+    extra_types.Clear();
+    extra_masters.Clear();
+    extra_slaves.Clear();
+    extra_contacts.Clear();
+    extra_constraints.Clear();
+    for (int i = 0; i < record.contact_kinds.Count(); ++i) {
+        extra_types.Append(static_cast<int>(record.contact_kinds[i]));
+        extra_masters.Append(EntryOr(record.contact_masters, i));
+        extra_slaves.Append(EntryOr(record.contact_slaves, i));
+        AnsysContact contact;
+        contact.LoadFromOpts(EntryOr(record.contact_options, i));
+        extra_contacts.Append(contact);
+        AnsysConstraint constraint;
+        constraint.LoadFromOpts(EntryOr(record.constraint_options, i));
+        extra_constraints.Append(constraint);
+    }
+
     loading = false;
 }
 
 void AnsysOptsData::Store(AnsysOutOptions& record) const
 {
     if (loading) return;
-    (void)record;
+
+    record.all_frames = output_frequency.Get();
+    record.output_nset = output_nset.Get();
+    record.drop_all_constraints = drop_all_constraints.Get();
+    record.front_elem_type = front_elem_type.Get();
+    record.quarter_point = quarter_point.Get();
+    record.constrained = constrained.Get();
+    record.contour_integral = contour_integral.Get();
+    record.num_contours = num_contours.Get();
+    record.contour_integral_types = contour_integral_types;
+    record.executable = executable.Get();
+    record.license = license.Get();
+    record.python_exe = python_exe.Get();
+    record.python_script = python_script.Get();
+    record.has_global_model = connect_to_global.Get();
+    record.global_model = global_model.Get();
+    record.connection_modify = connection_modify.Get();
+    record.crack_face_tractions = crack_face_tractions.Get();
+    record.crack_face_contact = crack_face_contact.Get();
+    record.initial_strain = initial_strain.Get();
+    record.file_only = file_only.Get();
+    record.connection_type = connection_type.Get();
+    record.merge_tol = merge_tol.Get();
+    record.global_is_master = global_is_master.Get();
+    record.solver = solver_type;
+    record.total_mem = total_mem;
+    record.db_mem = db_mem;
+    record.num_procs = num_procs;
+    record.use_mpi = use_mpi;
+    record.mpi_lib = mpi_lib;
+    record.set_jobname = set_jobname;
+    record.jobname = jobname;
+    record.add_usercmd = add_usercmd;
+    record.usercmd = usercmd;
+
+    // Every label travels with its flag, so the ones left unticked come back off.
+    record.merge_surf_labels.Clear();
+    record.merge_surf_used.Clear();
+    for (int i = 0; i < merge_surf_labels.Count(); ++i) {
+        record.merge_surf_labels.Append(merge_surf_labels[i]);
+        record.merge_surf_used.Append(FlagAt(merge_surf_flags, i));
+    }
+    record.global_surf_labels.Clear();
+    record.global_surf_used.Clear();
+    for (int i = 0; i < global_surf_labels.Count(); ++i) {
+        record.global_surf_labels.Append(global_surf_labels[i]);
+        record.global_surf_used.Append(FlagAt(global_surf_flags, i));
+    }
+
+    locglob_contact.StoreToOpts(record.locglob_contact);
+    crack_contact.StoreToOpts(record.crack_contact);
+    record.locglob_constraint_dofx = locglob_constraint.dofx.Get();
+    record.locglob_constraint_dofy = locglob_constraint.dofy.Get();
+    record.locglob_constraint_dofz = locglob_constraint.dofz.Get();
+    record.locglob_constraint_tol = locglob_constraint.tol.Get();
+    record.locglob_constraint_mov_tol = locglob_constraint.mov_tol.Get();
+
+    record.initialStrainFiles.coordFile = initial_strain_files.initial_strain_xyz.Get();
+    record.initialStrainFiles.strainFile = initial_strain_files.initial_strain_strain.Get();
+    record.initialStrainFiles.coordFormat = initial_strain_files.initial_strain_xyz_format.Get();
+    record.initialStrainFiles.strainFormat = initial_strain_files.initial_strain_format.Get();
+
+    record.contact_kinds.Clear();
+    record.contact_masters.Clear();
+    record.contact_slaves.Clear();
+    record.contact_options.Clear();
+    record.constraint_options.Clear();
+    for (int i = 0; i < extra_types.Count(); ++i) {
+        record.contact_kinds.Append(static_cast<AnalysisOptions::ContactOptType>(extra_types[i]));
+        record.contact_masters.Append(EntryOr(extra_masters, i));
+        record.contact_slaves.Append(EntryOr(extra_slaves, i));
+        AnsysContactOpts contact;
+        if (i < extra_contacts.Count()) extra_contacts[i].StoreToOpts(contact);
+        record.contact_options.Append(contact);
+        AnsysConstraintOpts constraint;
+        if (i < extra_constraints.Count()) extra_constraints[i].StoreToOpts(constraint);
+        record.constraint_options.Append(constraint);
+    }
 }
 
 KTools::String AnsysOptsData::BuildCommand(const KTools::String& base_name, int step) const
@@ -37,9 +214,14 @@ KTools::String AnsysOptsData::BuildCommand(const KTools::String& base_name, int 
 {
     args.Clear();
     if (loading) return KTools::String();
+    KTools::String job = JobFileName(base_name, step);
+    // A local model connected to a global one runs the merged deck.
+    if (connect_to_global.Get() && !global_model.Get().IsEmpty()) job = job.StripExtension() + "_full.cdb";
+    // A fresh record: its include-path flag is off (Store leaves it), so the input and output
+    // files are named without their folder.
     AnsysOutOptions fresh;
     Store(fresh);
-    BuildAnsysCommandLine(JobFileName(base_name, step), fresh);
+    BuildAnsysCommandLine(job, fresh);
     args = fresh.command_args;
     return fresh.command;
 }
