@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/analysis_setup/models/code_opts_data.hpp"
@@ -355,6 +357,61 @@ TEST(AnsysOptsDataCommand, ShlexReadsTheDisplayTextAsTheArgumentVector)
     }
 }
 
+TEST(AnsysOptsDataCommand, RunOptionsGiveTheBatchOptionsInOrder)
+{
+    struct Case {
+        const char* name;
+        const char* license;
+        int total_mem;
+        int db_mem;
+        int num_procs;
+        bool use_mpi;
+        int mpi_lib;
+        bool add_usercmd;
+        const char* usercmd;
+        int set_jobname;
+        const char* jobname;
+        std::vector<std::string> options;  // between the program and -i
+    };
+    const Case cases[] = {
+        {"shared memory, one processor", "ansys", 0, 0, 1, false, 3, false, "-ignored", 0, "",
+         {"-b", "-p", "ansys", "-smp"}},
+        {"blank product, memory sizes", "   ", 1024, 256, 2, false, 0, false, "", 0, "",
+         {"-b", "-m", "1024", "-db", "256", "-np", "2", "-smp"}},
+        {"intel mpi, user text, named job", "ansysmp", 0, 0, 16, true, 2, true, "-custom yes", 2, "crackrun",
+         {"-b", "-p", "ansysmp", "-np", "16", "-dis", "-mpi", "intelmpi", "-custom", "yes", "-j", "crackrun"}},
+        {"pcmpi, unnamed job", "ansys", 0, 0, 1, true, 1, false, "", 2, "",
+         {"-b", "-p", "ansys", "-dis", "-mpi", "pcmpi", "-j", "file"}},
+        {"mpi without a library", "ansys", 0, 0, 1, true, 0, false, "", 0, "", {"-b", "-p", "ansys", "-dis"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnsysOutOptions record;
+        record.executable = "ansys232";
+        record.license = c.license;
+        record.total_mem = c.total_mem;
+        record.db_mem = c.db_mem;
+        record.num_procs = c.num_procs;
+        record.use_mpi = c.use_mpi;
+        record.mpi_lib = c.mpi_lib;
+        record.add_usercmd = c.add_usercmd;
+        record.usercmd = c.usercmd;
+        record.set_jobname = c.set_jobname;
+        record.jobname = c.jobname;
+        AnsysOptsData model;
+        model.Load(record);
+        List<String> args;
+        const String text = model.BuildCommand("part", 7, args);
+        std::vector<std::string> expected = {"ansys232"};
+        expected.insert(expected.end(), c.options.begin(), c.options.end());
+        for (const char* word : {"-i", "part_STEP_007.cdb", "-o", "part_STEP_007.out"}) expected.emplace_back(word);
+        EXPECT_EQ(Words(args), expected);
+        bool ok = false;
+        EXPECT_EQ(ShlexWords(text.CStr(), ok), expected) << text.CStr();
+        EXPECT_TRUE(ok);
+    }
+}
+
 TEST(AnsysOptsDataCommand, JobFileNamesOfStepsAndTheMergedDeck)
 {
     struct Case {
@@ -443,6 +500,81 @@ TEST(AnsysOptsDataRecord, RoundTripKeepsEveryFieldSaveCommandIncludePathAndLabel
     expected.global_surf_used = {false, true};
     const std::vector<std::string> differing = RecordDiff(expected, out);
     EXPECT_TRUE(differing.empty()) << ::testing::PrintToString(differing);
+}
+
+/// Records its name in a shared log on every notification.
+class NamedObserver : public IntObserver,
+                      public BoolObserver,
+                      public DoubleObserver,
+                      public StringObserver,
+                      public ListObserver<bool> {
+public:
+    NamedObserver(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    void Update(int, int) override { log_.push_back(name_); }
+    void Update(bool, int) override { log_.push_back(name_); }
+    void Update(double, int) override { log_.push_back(name_); }
+    void Update(const String&, int) override { log_.push_back(name_); }
+    void Update(ObsList<bool>*, int, int, bool*) override { log_.push_back(name_); }
+    ObsRegistrations registrations;
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+TEST(AnsysOptsDataRecord, LoadTellsTheObserversInTheFixedOrder)
+{
+    AnsysOptsData model;
+    OfferLabels(model);
+    std::vector<std::string> log;
+    std::vector<std::unique_ptr<NamedObserver>> observers;
+    auto watch = [&](const char* name, auto& value) {
+        observers.push_back(std::make_unique<NamedObserver>(name, log));
+        observers.back()->registrations.Add(value, observers.back().get());
+    };
+    // Registered out of order on purpose: the log must follow the load, not the registration.
+    watch("include_path", model.include_path);
+    watch("initial_strain_format", model.initial_strain_files.initial_strain_format);
+    watch("initial_strain_xyz", model.initial_strain_files.initial_strain_xyz);
+    watch("locglob_constraint.mov_tol", model.locglob_constraint.mov_tol);
+    watch("locglob_constraint.dofx", model.locglob_constraint.dofx);
+    watch("crack_contact.mat_id", model.crack_contact.mat_id);
+    watch("locglob_contact.min_substeps", model.locglob_contact.min_substeps);
+    watch("locglob_contact.symmetric_pair", model.locglob_contact.symmetric_pair);
+    watch("merge_surf_flags", model.merge_surf_flags);
+    watch("global_is_master", model.global_is_master);
+    watch("merge_tol", model.merge_tol);
+    watch("connection_type", model.connection_type);
+    watch("file_only", model.file_only);
+    watch("initial_strain", model.initial_strain);
+    watch("crack_face_contact", model.crack_face_contact);
+    watch("crack_face_tractions", model.crack_face_tractions);
+    watch("connection_modify", model.connection_modify);
+    watch("global_model", model.global_model);
+    watch("connect_to_global", model.connect_to_global);
+    watch("license", model.license);
+    watch("executable", model.executable);
+    watch("python_script", model.python_script);
+    watch("python_exe", model.python_exe);
+    watch("num_contours", model.num_contours);
+    watch("contour_integral", model.contour_integral);
+    watch("constrained", model.constrained);
+    watch("quarter_point", model.quarter_point);
+    watch("front_elem_type", model.front_elem_type);
+    watch("drop_all_constraints", model.drop_all_constraints);
+    watch("output_nset", model.output_nset);
+    watch("output_frequency", model.output_frequency);
+    model.Load(FullRecord());
+    const std::vector<std::string> expected = {
+        "output_frequency", "output_nset", "drop_all_constraints", "front_elem_type", "quarter_point",
+        "constrained", "contour_integral", "num_contours", "python_exe", "python_script", "executable", "license",
+        "connect_to_global", "global_model", "connection_modify", "crack_face_tractions", "crack_face_contact",
+        "initial_strain", "file_only", "connection_type", "merge_tol", "global_is_master", "include_path",
+        // LOC_A and LOC_C ticked
+        "merge_surf_flags", "merge_surf_flags",
+        "locglob_contact.symmetric_pair", "locglob_contact.min_substeps", "crack_contact.mat_id",
+        "locglob_constraint.dofx", "locglob_constraint.mov_tol", "initial_strain_xyz", "initial_strain_format"};
+    EXPECT_EQ(log, expected);
 }
 
 TEST(AnsysOptsDataRecord, LoadKeepsTheModelCommandWhenTheRecordHasNone)
