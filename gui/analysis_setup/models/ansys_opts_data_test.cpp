@@ -430,6 +430,8 @@ TEST(AnsysOptsDataCommand, JobFileNamesOfStepsAndTheMergedDeck)
         {"part.fdb", 123, false, "", "part_STEP_123.fdb", "part_STEP_123"},
         {"/home/u/my models/part.fdb", 7, true, "glob.db", "/home/u/my models/part_STEP_007.fdb",
          "part_STEP_007_full"},
+        {"C:\\my.runs\\part", 1234, true, "g.cdb", "C:\\my.runs\\part_STEP_1234", "part_STEP_1234_full"},
+        {"/my.runs/part", 7, false, "", "/my.runs/part_STEP_007", "part_STEP_007"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.base << " step " << c.step);
