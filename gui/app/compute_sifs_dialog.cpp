@@ -1,6 +1,6 @@
 #include "gui/app/compute_sifs_dialog.hpp"
 
-#include "gui/app/sifs_panel.hpp"
+#include "gui/analysis_setup/sifs_panels.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -10,7 +10,8 @@ bool RunComputeSifsDialog(FX::FXWindow* owner, SifCompParams& options, const Tem
     KELDialogBox dialog(owner, KTools::Translate("Compute SIFs"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10, 10,
                         10);
     SifsPanel* panel = new SifsPanel(dialog.container, &dialog);
-    panel->SetOptions(options, templates);
+    // Without a template every method is offered, as for wedge front elements.
+    panel->SetOptions(options, templates != nullptr ? *templates : TemplateParams());
     if (UiPrompter::Current().RunModal(dialog) == 0) return false;
     panel->GetOptions(options);
     return true;

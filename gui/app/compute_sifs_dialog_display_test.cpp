@@ -4,8 +4,8 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
+#include "gui/analysis_setup/sifs_panels.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
-#include "gui/app/sifs_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "testsupport/kit_window_testing.hpp"

@@ -11,9 +11,9 @@
 
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
+#include "gui/analysis_setup/sifs_panels.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/app/sifs_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -56,7 +56,9 @@ public:
         SifsPanel* page = box != nullptr ? dynamic_cast<SifsPanel*>(box->Page()) : nullptr;
         EXPECT_NE(page, nullptr) << "the dialog holds no SIF page";
         if (page != nullptr) {
-            seen.push_back({page->method.Get(), page->thermal.Get(), page->contact.Get(),
+            SifCompParams shown;
+            page->GetOptions(shown);
+            seen.push_back({page->method.Get(), shown.do_therm_terms, shown.do_crack_face_contact,
                             page->methodButton[0]->isEnabled() != 0, page->methodButton[1]->isEnabled() != 0,
                             page->methodButton[2]->isEnabled() != 0});
             if (change) change(*page);
@@ -315,26 +317,29 @@ TEST_F(ComputeSifsTest, ModelFactsAndTemplatesShapeTheOptions)
     EXPECT_TRUE(core.computed[0].do_midside_dc);
 }
 
-// Turning contact off is warned of; initial-stress inputs of the options before the dialog
-// reach the computation.
-TEST_F(ComputeSifsTest, ContactTurnedOffIsWarnedAndInitialStressesAreKept)
+// The page shows no contact or pressure switches: what the model set passes through the dialog
+// to the computation, so no warning of contact turned off; initial-stress inputs of the options
+// before the dialog reach the computation.
+TEST_F(ComputeSifsTest, ContactPassesThroughAndInitialStressesAreKept)
 {
-    core.SetState(KCore::KELCore::kStateContactPressures);
+    core.SetState(KCore::KELCore::kStateContactPressures | KCore::KELCore::kStateCrackFacePressures);
     core.sifCompParams = std::make_unique<SifCompParams>();
     core.sifCompParams->init_stress = true;
     core.sifCompParams->initial_stress_file = "pre.rst";
     core.sifCompParams->initial_stress_step = 2;
     KelTest::LogCapture log;
     PagePrompter prompter;
-    prompter.change = [](SifsPanel& page) { page.contact.Set(false); };
+    prompter.change = [](SifsPanel& page) { page.method.Set(SifCompParams::VCCT); };
     prompter.Answer(kAccept);
     EXPECT_TRUE(appObject->ComputeSifs());
     ASSERT_EQ(core.computed.size(), 1u);
-    EXPECT_FALSE(core.computed[0].do_crack_face_contact);
+    EXPECT_EQ(core.computed[0].sif_method, SifCompParams::VCCT);
+    EXPECT_TRUE(core.computed[0].do_crack_face_contact);
+    EXPECT_TRUE(core.computed[0].do_press_terms);
     EXPECT_TRUE(core.computed[0].init_stress);
     EXPECT_STREQ(core.computed[0].initial_stress_file.CStr(), "pre.rst");
     EXPECT_EQ(core.computed[0].initial_stress_step, 2);
-    EXPECT_EQ(log.WarningsContaining("Turning off crack face contact might give incorrect SIFs"), 1);
+    EXPECT_EQ(log.WarningsContaining("Turning off crack face contact might give incorrect SIFs"), 0);
 }
 
 // The page offers the methods the template's front elements allow.

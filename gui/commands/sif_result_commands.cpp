@@ -7,8 +7,8 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "display/display_object.hpp"
+#include "gui/analysis_setup/sifs_panels.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
-#include "gui/app/j_stresses_panel.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/logic/command_availability.hpp"
@@ -76,15 +76,17 @@ void InformationBox(KelvaneObject& app, const char* title, const char* text)
 constexpr FXuint kDialogSpace = 10;
 
 // The J options after "J-Integral Stresses": the stresses J is computed from and, for the
-// nonlinear ones, finite strains. False on Cancel.
-bool AskJStresses(KelvaneObject& app, SifCompParams& options, bool haveEpjData)
+// nonlinear ones, finite strains. `options.do_epj` is set only when the results hold nonlinear
+// stresses; starting on the linear choice, the nonlinear one cannot be picked. False on Cancel.
+bool AskJStresses(KelvaneObject& app, SifCompParams& options)
 {
     KELDialogBox dialog(app.mainWindow, KTools::Translate("J-Integral Stresses"), DECOR_TITLE, 0, 0, 0, 0,
                         kDialogSpace, kDialogSpace, kDialogSpace, kDialogSpace, kDialogSpace, kDialogSpace);
     JStressesPanel* panel = new JStressesPanel(dialog.container, &dialog);
-    panel->stressChoice.Set(options.do_epj ? JStressesPanel::kNonlinear : JStressesPanel::kLinearElastic);
-    panel->finiteStrains.Set(options.do_epj && options.finite_strains);
-    if (!haveEpjData) panel->nonlinearButton->disable();
+    const int choice = options.do_epj ? JStressesPanel::kNonlinear : JStressesPanel::kLinearElastic;
+    panel->stressChoice.Set(choice);
+    panel->finiteStrains.Set(choice == JStressesPanel::kNonlinear && options.finite_strains);
+    if (choice == JStressesPanel::kLinearElastic) panel->nonlinearButton->disable();
     if (UiPrompter::Current().RunModal(dialog) == 0) return false;
     options.do_epj = panel->stressChoice.Get() == JStressesPanel::kNonlinear;
     options.finite_strains = panel->finiteStrains.Get();
@@ -159,10 +161,9 @@ Kui::KuiStateToken* CmdJRings::Execute()
     if ((core.modelState & KCore::KELCore::kStateDisplacements) != 0) {
         SifCompParams options = core.GetSifCompParams();
         app.DefaultSifOptions(options);
-        const bool haveEpjData = core.HasElasticPlasticJData();
-        if (!haveEpjData) options.do_epj = false;
+        if (!core.HasElasticPlasticJData()) options.do_epj = false;
         if (core.analysisMeta && core.analysisMeta->analType == KCore::kModelSierra) options.finite_strains = true;
-        if (!AskJStresses(app, options, haveEpjData)) return nullptr;
+        if (!AskJStresses(app, options)) return nullptr;
         try {
             core.ComputeJRings(options, true);
         } catch (const KCore::ExceptionBase& error) {

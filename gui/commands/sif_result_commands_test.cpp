@@ -14,7 +14,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
-#include "gui/app/j_stresses_panel.hpp"
+#include "gui/analysis_setup/sifs_panels.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/kit/bound_controls.hpp"
