@@ -67,6 +67,13 @@ protected:
         FXVerticalFrame* frame = new FXVerticalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y);
         return new SifsPanel(frame);
     }
+    // The main window at the size its contents ask for, then captured.
+    void ScreenshotAtDefaultSize(const std::string& file)
+    {
+        window->resize(window->getDefaultWidth(), window->getDefaultHeight());
+        PumpFor(100);
+        Screenshot(file);
+    }
     static bool Checked(const KELRadioButtonObs* button) { return button->getCheck() == TRUE; }
     static bool Enabled(const FXWindow* widget) { return widget->isEnabled() != 0; }
     // The scripted prompter's look into the Advanced dialog: its panel's values and controls,
@@ -117,7 +124,7 @@ TEST_F(SifsPanelsTest, TetFrontElementsForceDisplacementCorrelation)
         out.sif_method = -7;
         panel->GetOptions(out);
         EXPECT_EQ(out.sif_method, SifCompParams::DISP_CORR);
-        if (loaded == SifCompParams::VCCT) Screenshot("sifs_panel_tet.png");
+        if (loaded == SifCompParams::VCCT) ScreenshotAtDefaultSize("sifs_panel_tet.png");
         delete panel->getParent();
     }
 }
@@ -156,7 +163,7 @@ TEST_F(SifsPanelsTest, PickingAMethodEnablesOnlyItsAdvancedButton)
               "Virtual Crack Closure Techique (VCCT)");
     EXPECT_EQ(std::string(panel->mIntegralAdvanced->getText().text()), "Advanced");
     EXPECT_EQ(std::string(panel->vcctAdvanced->getText().text()), "Advanced");
-    Screenshot("sifs_panel.png");
+    ScreenshotAtDefaultSize("sifs_panel.png");
 }
 
 // Methods 3 (VCE) and 4 (EDI-J) select no button and come back as they were when nothing is
@@ -381,7 +388,7 @@ TEST_F(SifsPanelsTest, JStressesFiniteStrainsFollowTheNonlinearChoice)
     EXPECT_TRUE(Enabled(panel->finiteStrainsButton));
     Click(panel->finiteStrainsButton);
     EXPECT_TRUE(panel->finiteStrains.Get());
-    Screenshot("j_stresses_panel.png");
+    ScreenshotAtDefaultSize("j_stresses_panel.png");
 
     Click(panel->linearButton);
     EXPECT_EQ(panel->stressChoice.Get(), JStressesPanel::kLinearElastic);
