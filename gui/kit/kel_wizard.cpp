@@ -67,6 +67,13 @@ KELWizardPanel::KELWizardPanel(FXComposite* parent, FXuint opts, FXint x, FXint 
 {
 }
 
+KELEnableNotGroupObs* KELWizardPanel::AddEnableNotGroup(ObsBool& value)
+{
+    auto* group = new KELEnableNotGroupObs(value);
+    enableGroups.Append(std::unique_ptr<KELEnableGroupBase>(group));
+    return group;
+}
+
 // ---------------------------------------------------------------------------------------------
 // KELWizard
 

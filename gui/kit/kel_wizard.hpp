@@ -33,6 +33,10 @@ public:
     /// Called when the user leaves the page with Back.
     virtual void LeaveBackwards() {}
 
+    /// An enable group owned by the page whose widgets are enabled while `value` is false, from
+    /// the value's next change on.
+    KELEnableNotGroupObs* AddEnableNotGroup(ObsBool& value);
+
     /// Position of the page among the children of its wizard's switcher (KELWizard only).
     int pageIndex = 0;
 };
