@@ -1,8 +1,285 @@
 #include "gui/analysis_setup/ansys/run_ansys_options_panel.hpp"
 
-FXIMPLEMENT(RunAnsysOptionsPanel, KELWizardPanel, nullptr, 0)
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
-RunAnsysOptionsPanel::RunAnsysOptionsPanel(FX::FXComposite* parent, KELWizard* owner, AnsysOptsData* options, bool)
-    : KELWizardPanel(parent, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y), wizard(owner), model(options)
+#include "gui/analysis_setup/ansys/ansys_contact_panel.hpp"
+#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/kit/ask_file.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
+#include "translators/ansys/ansys_run.hpp"
+
+using namespace FX;
+using KTools::String;
+
+FXDEFMAP(RunAnsysOptionsPanel) RunAnsysOptionsPanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, RunAnsysOptionsPanel::ID_BROWSE_ANSYS, RunAnsysOptionsPanel::onCmdBrowseAnsys),
+    FXMAPFUNC(SEL_COMMAND, RunAnsysOptionsPanel::ID_BROWSE_PYTHON, RunAnsysOptionsPanel::onCmdBrowsePython),
+    FXMAPFUNC(SEL_COMMAND, RunAnsysOptionsPanel::ID_BROWSE_SCRIPT, RunAnsysOptionsPanel::onCmdBrowseScript),
+    FXMAPFUNC(SEL_COMMAND, RunAnsysOptionsPanel::ID_BROWSE_GLOBAL, RunAnsysOptionsPanel::onCmdBrowseGlobal),
+    FXMAPFUNC(SEL_COMMAND, RunAnsysOptionsPanel::ID_CONTACT, RunAnsysOptionsPanel::onCmdContact),
+    FXMAPFUNC(SEL_COMMAND, RunAnsysOptionsPanel::ID_DEFINE_STRAIN, RunAnsysOptionsPanel::onCmdDefineStrain),
+    FXMAPFUNC(SEL_COMMAND, RunAnsysOptionsPanel::ID_EDIT_DEFAULTS, RunAnsysOptionsPanel::onCmdEditDefaults),
+    FXMAPFUNC(SEL_COMMAND, RunAnsysOptionsPanel::ID_VIEW_COMMAND, RunAnsysOptionsPanel::onCmdViewCommand),
+};
+FXIMPLEMENT(RunAnsysOptionsPanel, RunOptionsPanel, RunAnsysOptionsPanelMap, ARRAYNUMBER(RunAnsysOptionsPanelMap))
+
+namespace {
+
+FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
+
+constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
+constexpr FXuint kRowOpts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL;
+constexpr FXint kFieldColumns = 40;
+constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X;
+
+FXGroupBox* Group(FXComposite* parent, const char* title) { return new FXGroupBox(parent, Tr(title), kGroupOpts); }
+
+FXHorizontalFrame* Row(FXComposite* parent)
 {
+    return new FXHorizontalFrame(parent, kRowOpts, 0, 0, 0, 0, 2, 2, 2, 2);
+}
+
+// A file that can be read: a directory opens as a stream on this system but gives no bytes.
+bool Readable(const String& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path.CStr(), ec)) return false;
+    std::ifstream in(path.CStr());
+    return in.is_open();
+}
+
+}  // namespace
+
+const KTools::List<String>& RunAnsysOptionsPanel::ProductCodes()
+{
+    static const KTools::List<String> codes{
+        "ansys",  "mech_1",   "mech_2",  "prepost", "struct",   "prf",    "prfnls", "aa_a",
+        "aa_r",   "aa_t_a",   "aa_t_me", "ane3fl",  "ane3flds", "ansysds", "ane3",  "anfl",
+        "anflds", "meba",     "prba",    "stba",    "ste3",     "stfl",   "ste3fl", "structds",
+        "ste3ds", "stflds",   "ste3flds", "prfe3",  "prfe3fl"};
+    return codes;
+}
+
+RunAnsysOptionsPanel::RunAnsysOptionsPanel(FXComposite* parent, KELWizard* owner, AnsysOptsData* options,
+                                           bool static_analysis)
+    : RunOptionsPanel(parent, owner), model(options), staticAnalysis(static_analysis)
+{
+    auto* outer = new FXGroupBox(this, Tr("ANSYS Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL);
+    auto* boxes = new FXVerticalFrame(outer, LAYOUT_FILL);
+
+    // 1. The programs.
+    auto* runTime = Group(boxes, "ANSYS run time:");
+    auto* grid = new FXMatrix(runTime, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
+    new FXLabel(grid, Tr("ANSYS Executable:"));
+    executableField = new KELStringFieldObs(&model->executable, grid, kFieldColumns, nullptr, 0,
+                                            kFieldOpts | LAYOUT_FILL_COLUMN);
+    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_ANSYS);
+    new FXLabel(grid, Tr(" ANSYS license:"));
+    licenseList = new KELStringListObs(&model->license, grid, ProductCodes(), false);
+    new FXLabel(grid, "");
+    new FXLabel(grid, Tr("Python Executable:"));
+    pythonField = new KELStringFieldObs(&model->python_exe, grid, kFieldColumns, nullptr, 0,
+                                        kFieldOpts | LAYOUT_FILL_COLUMN);
+    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_PYTHON);
+    new FXLabel(grid, Tr("Python script (will run before ANSYS):"));
+    scriptField = new KELStringFieldObs(&model->python_script, grid, kFieldColumns, nullptr, 0,
+                                        kFieldOpts | LAYOUT_FILL_COLUMN);
+    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_SCRIPT);
+
+    // 2. The local model output.
+    auto* output = Row(Group(boxes, "Local model output:"));
+    editDefaultsButton = new FXButton(output, Tr(" Edit Defaults "), nullptr, this, ID_EDIT_DEFAULTS);
+
+    // 3. The global model.
+    auto* global = Row(Group(boxes, "Global model:"));
+    connectCheck = new KELCheckButtonObs(&model->connect_to_global, global, Tr("Connect to global model"));
+    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
+    globalLabel = new FXLabel(global, Tr(" filename:"));
+    globalField = new KELStringFieldObs(&model->global_model, global, kFieldColumns, nullptr, 0,
+                                        kFieldOpts);
+    globalBrowseButton = new FXButton(global, Tr(" Browse "), nullptr, this, ID_BROWSE_GLOBAL);
+    globalGroup->AddWidget(globalLabel);
+    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
+    globalGroup->AddWidget(globalBrowseButton);
+
+    // 4. The boundary conditions of the crack faces and the initial strain.
+    auto* conditions = Row(Group(boxes, "Boundary conditions:"));
+    tractionsCheck = new KELCheckButtonObs(&model->crack_face_tractions, conditions, Tr("Apply crack face tractions "));
+    contactCheck = new KELCheckButtonObs(&model->crack_face_contact, conditions, Tr("Define crack face contact "));
+    contactButton = new FXButton(conditions, Tr(" Contact "), nullptr, this, ID_CONTACT);
+    AddEnableGroup(model->crack_face_contact)->AddWidget(contactButton);
+    strainCheck = new KELCheckButtonObs(&model->initial_strain, conditions, Tr(" Initial strain "));
+    defineButton = new FXButton(conditions, Tr(" Define "), nullptr, this, ID_DEFINE_STRAIN);
+    AddEnableGroup(model->initial_strain)->AddWidget(defineButton);
+
+    // 5. The command; with the connection on it is viewed on the connection page instead.
+    auto* commandRow = Row(Group(boxes, "ANSYS command:"));
+    KELEnableNotGroupObs* commandGroup = AddEnableNotGroup(model->connect_to_global);
+    viewCommandButton = new FXButton(commandRow, Tr(" View/Edit Command "), nullptr, this, ID_VIEW_COMMAND);
+    commandGroup->AddWidget(viewCommandButton);
+    if (staticAnalysis) {
+        new FXLabel(commandRow, "          ");
+        fileOnlyCheck = new KELCheckButtonObs(&model->file_only, commandRow, Tr("Write files but DO NOT run analysis"));
+        commandGroup->AddWidget(static_cast<FXCheckButton*>(fileOnlyCheck));
+    }
+
+    registrations.Add(model->executable, static_cast<StringObserver*>(this));
+    registrations.Add(model->license, static_cast<StringObserver*>(this));
+    registrations.Add(model->connect_to_global, static_cast<BoolObserver*>(this), -1);
+}
+
+void RunAnsysOptionsPanel::RefreshCommand()
+{
+    const String base = BaseName();
+    const int step = CurrentStep();
+    String job = JobFileName(base, step);
+    if (model->connect_to_global.Get() && !model->global_model.Get().IsEmpty()) {
+        job = job.StripExtension() + "_full.cdb";
+        if (!Readable(model->global_model.Get())) {
+            UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
+                                          Tr("Global file missing or not found!\nInclude full path in "
+                                             "Preferences\nor copy file to working directory!"),
+                                          MBOX_OK);
+        }
+    }
+    if (!model->command.IsEmpty())
+        UpdateAnsysCommandLine(model->command, model->include_path.Get(), job);
+    else
+        model->command = model->BuildCommand(base, step);
+}
+
+void RunAnsysOptionsPanel::Activate()
+{
+    RefreshCommand();
+    SetNextOrFinish(model->connect_to_global.Get());
+    shown = true;
+}
+
+bool RunAnsysOptionsPanel::IsValid()
+{
+    if (model->connect_to_global.Get() && model->global_model.Get().IsEmpty()) return false;
+    const InitialStrainFiles& files = model->initial_strain_files;
+    if (model->initial_strain.Get() &&
+        (files.initial_strain_xyz.Get().IsEmpty() || files.initial_strain_strain.Get().IsEmpty()))
+        return false;
+    return true;
+}
+
+int RunAnsysOptionsPanel::NextPage() { return model->connect_to_global.Get() ? 0 : 1; }
+
+void RunAnsysOptionsPanel::LeaveBackwards()
+{
+    if (!model->connect_to_global.Get()) SetNextOrFinish(true);
+    shown = true;
+}
+
+void RunAnsysOptionsPanel::Update(bool value, int)
+{
+    if (!shown) return;
+    if (value) {
+        SetNextOrFinish(true);
+    } else {
+        RefreshCommand();
+        SetNextOrFinish(false);
+    }
+}
+
+void RunAnsysOptionsPanel::Update(const String&, int)
+{
+    // A new program or product code: whatever the user typed into the command is dropped.
+    model->command = model->BuildCommand(BaseName(), CurrentStep());
+}
+
+bool RunAnsysOptionsPanel::AskFile(const char* title, const char* description, const char* extension,
+                                   bool keepDirectory, String& path)
+{
+    KTools::Settings& settings = KTools::Settings::Instance();
+    const String directory = settings.ReadString("SETTINGS", "directory", "");
+    std::ifstream in;
+    const bool chosen = AskOpenFile(this, String(extension), String(description), in, path, KTools::Translate(title));
+    in.close();
+    if (keepDirectory) {
+        settings.WriteString("SETTINGS", "directory", directory);
+        // The chooser saved the settings with its own directory; the saved file follows too.
+        if (chosen) settings.Save();
+    }
+    return chosen;
+}
+
+long RunAnsysOptionsPanel::onCmdBrowseAnsys(FXObject*, FXSelector, void*)
+{
+    String path;
+    if (AskFile("Locate the ANSYS executable file", "ansys", "exe", true, path)) model->executable.Set(path);
+    return 1;
+}
+
+long RunAnsysOptionsPanel::onCmdBrowsePython(FXObject*, FXSelector, void*)
+{
+    String path;
+    if (AskFile("Locate Python executable file", "Python exe", "exe", true, path)) model->python_exe.Set(path);
+    return 1;
+}
+
+long RunAnsysOptionsPanel::onCmdBrowseScript(FXObject*, FXSelector, void*)
+{
+    String path;
+    if (AskFile("Locate the Python script file", "Python script", "py", false, path)) model->python_script.Set(path);
+    return 1;
+}
+
+long RunAnsysOptionsPanel::onCmdBrowseGlobal(FXObject*, FXSelector, void*)
+{
+    std::ifstream in;
+    String path;
+    const bool chosen = AskOpenFile(this, KelStrings{"cdb", "db"}, KelStrings{"Ansys .cdb", "Ansys .db"}, in, path);
+    in.close();
+    if (chosen && path != model->global_model.Get()) {
+        model->global_model.Set(path);
+        // The labels named components of the previous global file.
+        model->global_surf_labels.Clear();
+        model->global_surf_flags.Clear();
+    }
+    RefreshCommand();
+    return 1;
+}
+
+long RunAnsysOptionsPanel::onCmdContact(FXObject*, FXSelector, void*)
+{
+    KELDialogBox dialog(this, Tr("ANSYS Crack Face Contact Parameters"));
+    auto* panel = new AnsysContactPanel(dialog.container, &dialog, "crack_face");
+    // Crack faces are one surface pair seen from both sides: never a symmetric pair.
+    AnsysContact shown_values;
+    shown_values.SetFrom(model->crack_contact);
+    shown_values.symmetric_pair.Set(false);
+    panel->SetValues(shown_values);
+    if (UiPrompter::Current().RunModal(dialog) != 0) panel->GetValues(model->crack_contact);
+    return 1;
+}
+
+long RunAnsysOptionsPanel::onCmdDefineStrain(FXObject*, FXSelector, void*)
+{
+    // The initial strain dialog is not built yet: the button does nothing so far.
+    return 1;
+}
+
+long RunAnsysOptionsPanel::onCmdEditDefaults(FXObject*, FXSelector, void*)
+{
+    // The local model output dialog is not built yet: the button does nothing so far.
+    return 1;
+}
+
+long RunAnsysOptionsPanel::onCmdViewCommand(FXObject*, FXSelector, void*)
+{
+    const CommandDialogResult result =
+        RunCommandDialog(Tr("ANSYS Command Line"), model->command,
+                         [this](const String& base, int step) { return model->BuildCommand(base, step); });
+    // A command only looked at is not kept, so an empty one is still derived from the options.
+    if (result.accepted && result.edited && result.text != result.saved) model->command = result.text;
+    return 1;
 }
