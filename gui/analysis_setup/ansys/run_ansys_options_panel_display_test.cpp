@@ -184,13 +184,14 @@ TEST_F(RunAnsysPageTest, ToggleConnectWhileShownAndBeforeShown)
                                      "part_STEP_007_full.out"}));
     EXPECT_EQ(NextText(), "Next");
 
-    model.connect_to_global.Set(false);  // shown: refreshed at once, the wizard ends here
+    page->connectCheck->setCheck(FALSE, TRUE);  // a click while shown: refreshed at once, the wizard ends here
+    EXPECT_FALSE(model.connect_to_global.Get());
     EXPECT_EQ(CommandWords(),
               (Words{"/opt/ansys inc/bin/ansys", "-b", "-i", "part_STEP_007.cdb", "-o", "part_STEP_007.out"}));
     EXPECT_EQ(NextText(), "Finish");
 
     const String off = model.command;
-    model.connect_to_global.Set(true);  // only the button changes
+    page->connectCheck->setCheck(TRUE, TRUE);  // only the button changes
     EXPECT_EQ(model.command, off);
     EXPECT_EQ(NextText(), "Next");
 
@@ -333,7 +334,7 @@ TEST_F(RunAnsysPageTest, CommandButtonsFollowTheConnectionAndTheGrowthPageHasNoF
         bool commandEnabled;
     };
     for (const Row& r : {Row{true, false}, Row{false, true}, Row{true, false}}) {
-        model.connect_to_global.Set(r.connected);
+        page->connectCheck->setCheck(r.connected, TRUE);  // as a click does
         EXPECT_EQ(page->viewCommandButton->isEnabled() != 0, r.commandEnabled) << r.connected;
         EXPECT_EQ(page->fileOnlyCheck->isEnabled() != 0, r.commandEnabled) << r.connected;
         EXPECT_EQ(page->globalField->isEnabled() != 0, r.connected);
