@@ -535,6 +535,37 @@ TEST_F(RunAnsysPageTest, TheProgramBrowsersPutTheRememberedFolderBackTheScriptBr
     }
 }
 
+TEST_F(RunAnsysPageTest, AChosenFileThatCannotBeOpenedKeepsTheFieldAndTheGlobalBrowseStillRefreshes)
+{
+    model.executable.Set("/opt/ansys/bin/ansys195");
+    model.command = "\"/opt/ansys/bin/ansys195\" -b -i \"old.cdb\" -o \"old.out\"";
+    BuildAndShow(true);
+    const std::string gone = home + "/gone/ansys";
+    ChooserPrompter prompter;
+    prompter.AnswerFile(gone.c_str());
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);  // the open error
+    FXButton* browse = nullptr;
+    for (FXWindow* w = page->executableField->getNext(); w != nullptr && browse == nullptr; w = w->getNext())
+        browse = dynamic_cast<FXButton*>(w);
+    ASSERT_NE(browse, nullptr);
+    Press(browse);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "File read Error");
+    EXPECT_EQ(prompter.asked[1].text, "Error opening file (" + gone + ")");
+    EXPECT_EQ(std::string(model.executable.Get().CStr()), "/opt/ansys/bin/ansys195");
+
+    // The global model's Browse: the field keeps its value, the command is refreshed all the same.
+    model.command = "\"/opt/ansys/bin/ansys195\" -b -i \"stale.cdb\" -o \"stale.out\"";
+    const std::string gone2 = home + "/gone/global.cdb";
+    prompter.AnswerFile(gone2.c_str());
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    Press(page->globalBrowseButton);
+    ASSERT_EQ(prompter.asked.size(), 4u);
+    EXPECT_EQ(prompter.asked[3].title, "File read Error");
+    EXPECT_TRUE(model.global_model.Get().IsEmpty());
+    EXPECT_EQ(CommandWords(), (Words{"/opt/ansys/bin/ansys195", "-b", "-i", "part.cdb", "-o", "part.out"}));
+}
+
 TEST_F(RunAnsysPageTest, TheContactDialogShowsACopyWithoutSymmetricPairAndWritesOnlyOnAccept)
 {
     BuildAndShow(true);
