@@ -296,8 +296,11 @@ TEST_F(ContactDialogsDisplayTest, LoadedContactTypeIdShowsUntilTheTargetTypeIdIs
     EXPECT_EQ(record.et170_id.Get(), 600);
     EXPECT_EQ(record.et174_id.Get(), 601);
 
+    EXPECT_FALSE(record.symmetric_pair.Get()) << "Accept writes the forced value back too";
+
     // Cancelled, a loaded pair that breaks the rule comes back as it was.
     record.et174_id.Set(777);
+    record.symmetric_pair.Set(true);
     prompter.scripts.push_back({[&](KELDialogBox& d) { EXPECT_EQ(Shown(&d, "ET 174 id:"), "777"); },
                                 [&](KELDialogBox& d) { Retype(FieldAfter(&d, "ET 170 id:"), "42"); }, Cancel});
     EXPECT_FALSE(RunCrackFaceContactDialog(window, record));
@@ -410,6 +413,29 @@ TEST_F(ContactDialogsDisplayTest, SymmetricPairSwitchesBetweenTargetChoiceAndAsy
     EXPECT_EQ(prompter.titles, std::vector<std::string>{"ANSYS Contact Parameters"});
     EXPECT_TRUE(record.symmetric_pair.Get());
     EXPECT_EQ(record.keyopt_8.Get(), 0);
+}
+
+// A stored record without a symmetric pair but with an asymmetric selection: the selection sits
+// on buttons the pair rule disables, so the panel clears it; only Accept writes that back.
+TEST_F(ContactDialogsDisplayTest, LoadedAsymmetricSelectionWithoutSymmetricPairIsCleared)
+{
+    DrivingPrompter prompter;
+    AnsysContact record;
+    record.symmetric_pair.Set(false);
+    record.keyopt_8.Set(2);
+    auto expectCleared = [](KELDialogBox& d) {
+        EXPECT_EQ(ContactPanel(d)->contact.keyopt_8.Get(), 0);
+        EXPECT_TRUE(Radio(&d, "off")->getCheck());
+        EXPECT_FALSE(Radio(&d, "on")->getCheck());
+        EXPECT_FALSE(Radio(&d, "on")->isEnabled());
+    };
+    prompter.scripts.push_back({expectCleared, Cancel});
+    EXPECT_FALSE(RunLocalGlobalContactDialog(window, record));
+    EXPECT_EQ(record.keyopt_8.Get(), 2) << "Cancel writes nothing";
+    prompter.scripts.push_back({expectCleared, Accept});
+    EXPECT_TRUE(RunLocalGlobalContactDialog(window, record));
+    EXPECT_EQ(record.keyopt_8.Get(), 0);
+    EXPECT_FALSE(record.symmetric_pair.Get());
 }
 
 TEST_F(ContactDialogsDisplayTest, FirstTargetChoiceOfEachModeStoresZero)

@@ -124,7 +124,14 @@ AnsysContactPanel::~AnsysContactPanel() { registrations_.RemoveAll(); }
 
 bool AnsysContactPanel::HasPairRow() const { return mode == "local_global" || mode == "extra"; }
 
-void AnsysContactPanel::SetValues(const AnsysContact& source) { contact.SetFrom(source); }
+void AnsysContactPanel::SetValues(const AnsysContact& source)
+{
+    contact.SetFrom(source);
+    // The pair rule ran when symmetric_pair was loaded, before keyopt_8 was: a record without a
+    // symmetric pair that holds an asymmetric selection would show it on buttons the rule has
+    // disabled, and keep it on Accept with no way for the user to clear it.
+    if (HasPairRow() && !contact.symmetric_pair.Get()) contact.keyopt_8.Set(0);
+}
 
 void AnsysContactPanel::GetValues(AnsysContact& target) const { target.SetFrom(contact); }
 

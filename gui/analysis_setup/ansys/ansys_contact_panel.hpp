@@ -25,7 +25,9 @@ public:
     AnsysContactPanel(FX::FXComposite* parent, KELDialogBox* dialog, const KTools::String& mode);
     ~AnsysContactPanel() override;
 
-    /// The panel's record takes the nineteen values of `source`, in field order, through the setters.
+    /// The panel's record takes the nineteen values of `source`, in field order, through the
+    /// setters; then, in the modes with a pair row, a record without a symmetric pair has its
+    /// asymmetric selection cleared, as the pair rule asks.
     void SetValues(const AnsysContact& source);
     /// `target` takes the nineteen values of the panel's record, in field order, through the setters.
     void GetValues(AnsysContact& target) const;
