@@ -257,6 +257,7 @@ TEST_F(ContactDialogsDisplayTest, CrackFaceDialogShowsTheDefaultsWithFrontNodesA
                                     EXPECT_TRUE(Radio(&d, "off")->isEnabled());
                                     EXPECT_TRUE(Radio(&d, "on")->isEnabled());
                                     EXPECT_TRUE(Radio(&d, "off")->getCheck());
+                                    EXPECT_TRUE(d.acceptButton->isEnabled()) << "nothing to validate";
                                     ScreenshotOf(d, "ansys_contact_crack_face.png");
                                 },
                                 [&](KELDialogBox& d) { Click(Check(&d, "Include Crack Front Nodes:")); },
@@ -548,6 +549,7 @@ TEST_F(ContactDialogsDisplayTest, NewConstraintShowsItsDefaultsAndAcceptsNoDirec
                                     EXPECT_EQ(Shown(&d, "MoveTol: "), "0");
                                     EXPECT_EQ(FieldAfter(&d, "Toler: ")->getNumColumns(), 16);
                                     EXPECT_EQ(FieldAfter(&d, "MoveTol: ")->getNumColumns(), 14);
+                                    EXPECT_TRUE(d.acceptButton->isEnabled()) << "nothing to validate";
                                     ScreenshotOf(d, "ansys_constraint_options.png");
                                 },
                                 Accept});

@@ -1,6 +1,7 @@
 #include "gui/analysis_setup/ansys/ansys_contact_panel.hpp"
 
 #include "gui/kit/bound_controls.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 FXIMPLEMENT(AnsysContactPanel, KELDialogPanel, nullptr, 0)
@@ -46,6 +47,7 @@ KELRadioButtonObs* RadioRow(FXComposite* parent, const char* label, ObsInt& valu
 AnsysContactPanel::AnsysContactPanel(FXComposite* parent, KELDialogBox* dialog, const KTools::String& panelMode)
     : KELDialogPanel(parent, dialog), mode(panelMode)
 {
+    KEL_ASSERT(mode == "crack_face" || mode == "local_global" || mode == "extra");
     auto* box = new FXGroupBox(this, Translate("ANSYS Contact Parameters"),
                                FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     auto* rows = new FXVerticalFrame(box, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);

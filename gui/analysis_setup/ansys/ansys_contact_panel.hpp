@@ -20,8 +20,7 @@ protected:
     AnsysContactPanel() {}
 
 public:
-    /// `mode` is "crack_face", "local_global" or "extra"; any other text builds the rows the
-    /// three modes share and leaves the last row empty, as in "crack_face".
+    /// `mode` is "crack_face", "local_global" or "extra" (another text is the caller's bug).
     AnsysContactPanel(FX::FXComposite* parent, KELDialogBox* dialog, const KTools::String& mode);
     ~AnsysContactPanel() override;
 
