@@ -56,18 +56,21 @@ public:
         }
         std::vector<Step> steps = std::move(scripts.front());
         scripts.erase(scripts.begin());
-        std::vector<std::unique_ptr<TimedAction>> timed;
-        int at = 100;
-        for (Step& s : steps) {
-            timed.push_back(std::make_unique<TimedAction>([box, s] { s(*box); }));
-            FXApp::instance()->addTimeout(timed.back().get(), TimedAction::ID_RUN, at);
-            at += 300;
+        // Each step arms the next one when it is done, so that a step that pumps events itself
+        // (a screenshot) never has the next one run inside it.
+        std::vector<std::unique_ptr<TimedAction>> timed(steps.size());
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            timed[i] = std::make_unique<TimedAction>([box, &steps, &timed, i] {
+                steps[i](*box);
+                if (i + 1 < timed.size()) FXApp::instance()->addTimeout(timed[i + 1].get(), TimedAction::ID_RUN, 300);
+            });
         }
+        if (!timed.empty()) FXApp::instance()->addTimeout(timed.front().get(), TimedAction::ID_RUN, 100);
         TimedAction guard([] {
             ADD_FAILURE() << "the modal loop did not end";
             FXApp::instance()->stopModal(FXApp::instance()->getModalWindow(), 0);
         });
-        FXApp::instance()->addTimeout(&guard, TimedAction::ID_RUN, at + 5000);
+        FXApp::instance()->addTimeout(&guard, TimedAction::ID_RUN, 100 + 300 * static_cast<int>(steps.size()) + 8000);
         const FXuint result = dialog.execute(PLACEMENT_SCREEN);
         for (auto& t : timed) FXApp::instance()->removeTimeout(t.get(), TimedAction::ID_RUN);
         FXApp::instance()->removeTimeout(&guard, TimedAction::ID_RUN);
