@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "gui/analysis_setup/ansys/ansys_contact_panel.hpp"
+#include "gui/analysis_setup/ansys/ansys_contact_dialogs.hpp"
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
 #include "gui/analysis_setup/models/code_opts_data.hpp"
 #include "gui/kit/ask_file.hpp"
@@ -251,14 +251,7 @@ long RunAnsysOptionsPanel::onCmdBrowseGlobal(FXObject*, FXSelector, void*)
 
 long RunAnsysOptionsPanel::onCmdContact(FXObject*, FXSelector, void*)
 {
-    KELDialogBox dialog(this, Tr("ANSYS Crack Face Contact Parameters"));
-    auto* panel = new AnsysContactPanel(dialog.container, &dialog, "crack_face");
-    // Crack faces are one surface pair seen from both sides: never a symmetric pair.
-    AnsysContact shown_values;
-    shown_values.SetFrom(model->crack_contact);
-    shown_values.symmetric_pair.Set(false);
-    panel->SetValues(shown_values);
-    if (UiPrompter::Current().RunModal(dialog) != 0) panel->GetValues(model->crack_contact);
+    RunCrackFaceContactDialog(this, model->crack_contact);
     return 1;
 }
 
