@@ -8,7 +8,7 @@
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/commands/analysis_dialogs.hpp"
+#include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/analysis_file_notice.hpp"
 #include "gui/commands/logic/analysis_files.hpp"
 #include "gui/commands/logic/run_options.hpp"
@@ -42,8 +42,19 @@ void LoadAnalysisRecords(KELCore& core, AnalysisRecords& records)
 
 void SetWizardOptions(AnalysisOptsWizard& wizard, const KELCore& core, const AnalysisRecords& records)
 {
-    wizard.SetOptions(core.modelType, *records.ansys, *records.abaqus, *records.nastran, *records.sierra,
-                      *records.oxbolt);
+    wizard.LoadOptions(core.modelType, *records.ansys, *records.abaqus, *records.nastran, *records.sierra,
+                       *records.oxbolt);
+}
+
+KTools::String OpenDatabasePath(const KELCore& core)
+{
+    if (core.modelName.IsEmpty() || !(core.modelName.Extension().ToLower() == "fdb")) return KTools::String();
+    if (core.workingDirectory.IsEmpty() || !(core.modelName.FileName() == core.modelName)) return core.modelName;
+    KTools::String path = core.workingDirectory;
+    const char last = path.CharAt(path.Length() - 1);
+    if (last != '/' && last != '\\') path += '/';
+    path += core.modelName;
+    return path;
 }
 
 KTools::String WizardBaseName(const AnalysisOptsWizard& wizard) { return wizard.GetText("base_name"); }
@@ -54,27 +65,27 @@ std::unique_ptr<AnalysisOptions> ChosenRecordCopy(const AnalysisOptsWizard& wiza
     switch (code) {
     case KCore::kModelAnsys: {
         auto copy = std::make_unique<AnsysOutOptions>(*records.ansys);
-        wizard.GetAnsysOptions(*copy);
+        wizard.StoreAnsysOptions(*copy);
         return copy;
     }
     case KCore::kModelAbaqus: {
         auto copy = std::make_unique<AbaqusOutOptions>(*records.abaqus);
-        wizard.GetAbaqusOptions(*copy);
+        wizard.StoreAbaqusOptions(*copy);
         return copy;
     }
     case KCore::kModelNastran: {
         auto copy = std::make_unique<NastranOutOptions>(*records.nastran);
-        wizard.GetNastranOptions(*copy);
+        wizard.StoreNastranOptions(*copy);
         return copy;
     }
     case KCore::kModelSierra: {
         auto copy = std::make_unique<SierraOutOptions>(*records.sierra);
-        wizard.GetSierraOptions(*copy);
+        wizard.StoreSierraOptions(*copy);
         return copy;
     }
     case KCore::kModelOxbolt: {
         auto copy = std::make_unique<OxboltOutOptions>(*records.oxbolt);
-        wizard.GetOxboltOptions(*copy);
+        wizard.StoreOxboltOptions(*copy);
         return copy;
     }
     default:

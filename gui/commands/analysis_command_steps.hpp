@@ -35,14 +35,18 @@ struct AnalysisRecords {
 /// core without a model gets default records.
 void LoadAnalysisRecords(KCore::KELCore& core, AnalysisRecords& records);
 
-/// Hands the wizard the current model's type code and the five records.
+/// Hands the wizard the current model's type code and the five records (LoadOptions).
 void SetWizardOptions(AnalysisOptsWizard& wizard, const KCore::KELCore& core, const AnalysisRecords& records);
+
+/// The analysis database file the core has open: its current model file when that is an
+/// `.fdb` file, in the working directory unless the name holds a folder; empty otherwise.
+KTools::String OpenDatabasePath(const KCore::KELCore& core);
 
 /// The wizard's "base_name" text (a missing or non-text value counts as empty).
 KTools::String WizardBaseName(const AnalysisOptsWizard& wizard);
 
-/// A working copy of the record of `code` (2, 4, 8, 16, 32) with the wizard's pages copied
-/// into it; null for another code.
+/// A working copy of the record of `code` (2, 4, 8, 16, 32) with the wizard's model of that
+/// code stored into it (Store*Options); null for another code.
 std::unique_ptr<AnalysisOptions> ChosenRecordCopy(const AnalysisOptsWizard& wizard, int code,
                                                   const AnalysisRecords& records);
 

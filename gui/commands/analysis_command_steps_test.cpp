@@ -1,6 +1,7 @@
 // The analysis commands' shared steps that need no display: the storing of an accepted record
-// with the crack data the core keeps apart, the SIF parameters an analysis starts from, and the
-// working-directory rule of the base name's folder.
+// with the crack data the core keeps apart, the SIF parameters an analysis starts from, the
+// working-directory rule of the base name's folder, and the open database file the static
+// analysis proposes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -128,6 +129,33 @@ TEST(WorkingDirChangeFor, TheRuleOfTheBaseNamesFolder)
                          Case{true, "/a", "/a/b", WorkingDirChange::kAsk},
                          Case{true, "", "/a", WorkingDirChange::kAsk}}) {
         EXPECT_EQ(KelCmd::WorkingDirChangeFor(c.chosen, c.current, c.dir), c.want) << c.current << " " << c.dir;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpenDatabasePath, OnlyAnFdbModelFileInTheWorkingDirectory)
+{
+    struct Case {
+        const char* modelName;
+        const char* workingDirectory;
+        const char* want;
+    };
+    for (const Case c : {Case{"case1.fdb", "/work/cases", "/work/cases/case1.fdb"},
+                         Case{"case1.fdb", "/work/cases/", "/work/cases/case1.fdb"},
+                         Case{"case1.FDB", "/work/my cases", "/work/my cases/case1.FDB"},
+                         Case{"case1.fdb", "", "case1.fdb"},
+                         Case{"/elsewhere/case1.fdb", "/work/cases", "/elsewhere/case1.fdb"},
+                         Case{"block.cdb", "/work/cases", ""},
+                         Case{"block.inp", "", ""},
+                         Case{"", "/work/cases", ""}}) {
+        SCOPED_TRACE(c.modelName);
+        KelTest::FakeCore core;
+        core.modelName = c.modelName;
+        core.workingDirectory = c.workingDirectory;
+        EXPECT_EQ(std::string(KelCmd::OpenDatabasePath(core).CStr()), c.want);
     }
 }
 

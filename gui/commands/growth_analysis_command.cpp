@@ -14,7 +14,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/startup_settings.hpp"
 #include "gui/commands/analysis_command_steps.hpp"
-#include "gui/commands/analysis_dialogs.hpp"
+#include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_wizards.hpp"
 #include "gui/commands/grow_command_steps.hpp"
@@ -153,8 +153,8 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     }
 
     // 8. The analysis code and its options.
-    AnalysisOptsWizard wizard(window, FX::FXString(KTools::Translate("Crack growth analysis")),
-                              AnalysisOptsWizard::kGrowthMode, app->availableCodes, core->model.get());
+    AnalysisOptsWizard wizard(window, FX::FXString(KTools::Translate("Crack growth analysis")), false,
+                              app->availableCodes, core->model.get());
     KelCmd::AnalysisRecords records;
     KelCmd::LoadAnalysisRecords(*core, records);
     KelCmd::SetWizardOptions(wizard, *core, records);
@@ -174,7 +174,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
 
     // 10. What the wizard chose.
     const KTools::String base = KelCmd::WizardBaseName(wizard);
-    startStep = wizard.currentStep;
+    startStep = wizard.GetInt("current_step");
     const KTools::String checkName = KelCmd::GrowthStepName(base, startStep);
     if (changed) core->SetGrowthParams(&params, variables, nullptr);
     if (!app->workingDirSet) app->SetWorkingDirectory(core->origModelName.DirName());

@@ -22,7 +22,7 @@
 #include "fracture/front_fit/growth_plan.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/commands/analysis_dialogs.hpp"
+#include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_wizards.hpp"
 #include "gui/commands/growth_plan_wizard.hpp"
@@ -163,8 +163,8 @@ public:
             if (planSteps > 0) plan->plan.numSteps = planSteps;
         }
         if (auto* setup = dynamic_cast<AnalysisOptsWizard*>(&dialog)) {
-            seenStep = setup->currentStep;
-            seenBase = setup->baseName.CStr();
+            seenStep = setup->GetInt("current_step");
+            seenBase = setup->GetText("base_name").CStr();
             if (setupChange) setupChange(*setup);
         }
         if (auto* fit = dynamic_cast<FitTempWizard*>(&dialog)) {

@@ -10,7 +10,7 @@
 #include "core/app/kel_core.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/analysis_command_steps.hpp"
-#include "gui/commands/analysis_dialogs.hpp"
+#include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
@@ -92,11 +92,11 @@ void RunStaticAnalysis(KelvaneObject& app)
     KELMainWindow* window = app.mainWindow;
     if (core == nullptr) return;
 
-    AnalysisOptsWizard wizard(window, FX::FXString(KTools::Translate("Static analysis")),
-                              AnalysisOptsWizard::kStaticMode, app.availableCodes, core->model.get());
+    AnalysisOptsWizard wizard(window, FX::FXString(KTools::Translate("Static analysis")), true, app.availableCodes,
+                              core->model.get());
     KelCmd::AnalysisRecords records;
     KelCmd::LoadAnalysisRecords(*core, records);
-    wizard.SetUncrackedFile(core->origModelName, app.workingDirSet ? core->workingDirectory : KTools::String());
+    wizard.SetUncrackedFile(core->origModelName, KelCmd::OpenDatabasePath(*core));
     KelCmd::SetWizardOptions(wizard, *core, records);
     if (UiPrompter::Current().RunModal(wizard) == 0) return;
 

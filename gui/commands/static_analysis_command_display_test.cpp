@@ -24,7 +24,8 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/analysis_command_steps.hpp"
-#include "gui/commands/analysis_dialogs.hpp"
+#include "gui/analysis_setup/analysis_code_pages.hpp"
+#include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_status_message.hpp"
@@ -98,7 +99,7 @@ public:
     {
         if (auto* wizard = dynamic_cast<AnalysisOptsWizard*>(&dialog)) {
             presetCode = wizard->GetAnalysisCode();
-            givenDirectory = wizard->directory.CStr();
+            givenProposal = wizard->file_page != nullptr ? wizard->file_page->proposed_file.CStr() : "none";
             wizard->SetText("base_name", baseName.c_str());
             if (change) change(*wizard);
         }
@@ -107,7 +108,7 @@ public:
     std::string baseName;
     std::function<void(AnalysisOptsWizard&)> change;
     int presetCode = 0;
-    std::string givenDirectory = "unset";
+    std::string givenProposal = "unset";  ///< the database file the file page proposed
 };
 
 class StaticAnalysisCommandTest : public KelTest::KitWindowTest {
@@ -205,7 +206,7 @@ TEST_F(StaticAnalysisCommandTest, RunsTheStandInOnceReadsItsResultsAndRewritesTh
     // No working directory was chosen in this run: it follows the base name without a question.
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "Update .fdb", "Compute SIFs"}));
     EXPECT_EQ(prompter.asked[1].text, "Compute SIF's and update the .fdb file?");
-    EXPECT_EQ(prompter.givenDirectory, "");
+    EXPECT_EQ(prompter.givenProposal, "");  // a model read from a mesh file: no database to propose
     EXPECT_TRUE(appObject->workingDirSet);
     EXPECT_EQ(std::string(core.workingDirectory.CStr()).rfind(caseDir.string(), 0), 0u) << core.workingDirectory.CStr();
 
@@ -441,7 +442,7 @@ TEST_F(StaticAnalysisCommandTest, NoSifQuestionWithoutFrontsOrWhenOnlyFilesAreWr
                       (c.fronts ? KELCore::kStateFlawFronts : 0));
         WizardPrompter prompter;
         prompter.baseName = Base();
-        prompter.change = [&](AnalysisOptsWizard& wizard) { wizard.ansys.file_only = c.filesOnly; };
+        prompter.change = [&](AnalysisOptsWizard& wizard) { wizard.ansys.file_only.Set(c.filesOnly); };
         prompter.Answer(kAccept);
         command->Execute();
         EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis"}));
@@ -483,7 +484,7 @@ TEST_F(StaticAnalysisCommandTest, TheWorkingDirectoryQuestion)
     prompter.Answer(kNo);  // no SIFs
     command->Execute();
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "Working Directory", "Update .fdb"}));
-    EXPECT_EQ(prompter.givenDirectory, kept);
+    EXPECT_EQ(prompter.givenProposal, "");
     EXPECT_EQ(prompter.asked[1].text, "The current working directory is:\n\n" + kept +
                                           "\n\nWould you like to change it to:\n\n" + caseDir.string());
     EXPECT_EQ(std::string(core.workingDirectory.CStr()), kept);

@@ -23,7 +23,7 @@
 #include "core/wrappers/code_wrappers.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/commands/analysis_dialogs.hpp"
+#include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/command_set.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -142,7 +142,7 @@ public:
     {
         if (auto* wizard = dynamic_cast<AnalysisOptsWizard*>(&dialog)) {
             wizard->SetText("base_name", baseName.c_str());
-            wizard->analysisCode = KCore::kModelAbaqus;
+            wizard->SetInt("analysis_code", KCore::kModelAbaqus);
         }
         return ScriptedPrompter::RunModal(dialog);
     }
