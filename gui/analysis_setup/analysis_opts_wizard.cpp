@@ -10,6 +10,7 @@
 #include "gui/analysis_setup/oxbolt/oxbolt_connect_panel.hpp"
 #include "gui/analysis_setup/oxbolt/run_oxbolt_options_panel.hpp"
 #include "gui/analysis_setup/sierra/run_sierra_options_panel.hpp"
+#include "translators/ansys/ansys_run.hpp"
 
 using namespace FX;
 
@@ -17,19 +18,45 @@ FXIMPLEMENT(AnalysisOptsWizard, KELWizard, nullptr, 0)
 
 namespace {
 
-// The record's command from the model: the user's text as it is, else the built line with
-// its argument vector.
+// The record's command from the model. A command text the user accepted in this wizard is kept
+// as it is (the wrapper splits it). A text that only came in with the core's record was made for
+// an earlier run's job: kept unchanged it would run the solver on that job's files, so the
+// ANSYS text has its input and output files pointed at this run's deck, and the other codes'
+// command is built afresh.
 template <class Model, class Record>
-void StoreCommand(const Model& model, const KTools::String& baseName, int step, Record& record)
+void StoreCommand(const Model& model, const KTools::String& loaded, const KTools::String& baseName, int step,
+                  Record& record)
 {
-    if (!model.command.IsEmpty()) {
-        record.command = model.command;
-        record.command_args.Clear();
+    KTools::List<KTools::String> args;
+    const KTools::String built = model.BuildCommand(baseName, step, args);
+    if (model.command.IsEmpty() || model.command == loaded) {
+        record.command = built;
+        record.command_args = args;
         return;
     }
+    record.command = model.command;
+    record.command_args.Clear();
+}
+
+void StoreAnsysCommand(const AnsysOptsData& model, const KTools::String& loaded, const KTools::String& baseName,
+                       int step, AnsysOutOptions& record)
+{
     KTools::List<KTools::String> args;
-    record.command = model.BuildCommand(baseName, step, args);
-    record.command_args = args;
+    const KTools::String built = model.BuildCommand(baseName, step, args);
+    if (model.command.IsEmpty()) {
+        record.command = built;
+        record.command_args = args;
+        return;
+    }
+    record.command = model.command;
+    record.command_args.Clear();
+    if (!(model.command == loaded)) return;
+    // The deck the built command reads: the word after "-i".
+    for (int i = 0; i + 1 < args.Count(); ++i)
+        if (args[i] == "-i") {
+            UpdateAnsysCommandLine(record.command, model.include_path.Get(), args[i + 1]);
+            break;
+        }
 }
 
 }  // namespace
@@ -76,6 +103,11 @@ void AnalysisOptsWizard::LoadOptions(int currentCode, const AnsysOutOptions& ans
     nastran.Load(nastranRecord);
     sierra.Load(sierraRecord);
     oxbolt.Load(oxboltRecord);
+    loaded_commands[0] = ansys.command;
+    loaded_commands[1] = abaqus.command;
+    loaded_commands[2] = nastran.command;
+    loaded_commands[3] = sierra.command;
+    loaded_commands[4] = oxbolt.command;
     if (file_page == nullptr) return;
     const AnalysisOptions* current = nullptr;
     switch (currentCode) {
@@ -119,19 +151,19 @@ KTools::String AnalysisOptsWizard::JobBase() const { return GetText("base_name")
 void AnalysisOptsWizard::StoreAnsysOptions(AnsysOutOptions& record) const
 {
     ansys.Store(record);
-    StoreCommand(ansys, JobBase(), Step(), record);
+    StoreAnsysCommand(ansys, loaded_commands[0], JobBase(), Step(), record);
 }
 
 void AnalysisOptsWizard::StoreAbaqusOptions(AbaqusOutOptions& record) const
 {
     abaqus.Store(record);
-    StoreCommand(abaqus, JobBase(), Step(), record);
+    StoreCommand(abaqus, loaded_commands[1], JobBase(), Step(), record);
 }
 
 void AnalysisOptsWizard::StoreNastranOptions(NastranOutOptions& record) const
 {
     nastran.Store(record);
-    StoreCommand(nastran, JobBase(), Step(), record);
+    StoreCommand(nastran, loaded_commands[2], JobBase(), Step(), record);
 }
 
 void AnalysisOptsWizard::StoreSierraOptions(SierraOutOptions& record) const
@@ -146,5 +178,5 @@ void AnalysisOptsWizard::StoreSierraOptions(SierraOutOptions& record) const
 void AnalysisOptsWizard::StoreOxboltOptions(OxboltOutOptions& record) const
 {
     oxbolt.Store(record);
-    StoreCommand(oxbolt, JobBase(), Step(), record);
+    StoreCommand(oxbolt, loaded_commands[4], JobBase(), Step(), record);
 }

@@ -48,9 +48,10 @@ public:
     int GetAnalysisCode() const;
 
     /// The code's model copied into `record`, with the command line: the model's command text
-    /// when the user set one (then `command_args` is emptied, for the wrapper to split the
-    /// text), else the command built for "base_name" (without its extension) and the step,
-    /// with its argument vector.
+    /// when the user set one in this wizard (then `command_args` is emptied, for the wrapper to
+    /// split the text), else the command built for "base_name" (without its extension) and the
+    /// step, with its argument vector. A text that came unchanged from the core's record (an
+    /// earlier run's) is pointed at this run's files (ANSYS) or built afresh (the others).
     void StoreAnsysOptions(AnsysOutOptions& record) const;
     void StoreAbaqusOptions(AbaqusOutOptions& record) const;
     void StoreNastranOptions(NastranOutOptions& record) const;
@@ -66,6 +67,8 @@ public:
     OxboltOptsData oxbolt;
     StaticAnalFilePanel* file_page = nullptr;  ///< static wizard only; a child of the switcher
     KELWizardPanel* code_page = nullptr;       ///< AnalysisCodePanel or StaticAnalysisCodePanel
+    /// The models' command texts as LoadOptions left them (ANSYS, ABAQUS, NASTRAN, SIERRA, OxBOLT).
+    KTools::String loaded_commands[5];
 
 private:
     /// -1 in the static wizard, else "current_step".

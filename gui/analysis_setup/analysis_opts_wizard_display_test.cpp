@@ -315,17 +315,44 @@ TEST_F(AnalysisOptsWizardTest, StoringBuildsTheJobOfTheBaseNameAndStepOrKeepsThe
         EXPECT_TRUE(HasWord(stored.command_args, c.job)) << stored.command.CStr();
     }
 
-    // A command the user accepted stays as it is, whatever the base name; the wrapper splits it.
-    OxboltOutOptions withCommand = records.oxbolt;
-    withCommand.command = "oxbolt -i earlier_run";
+    // A command the user accepted in the wizard stays as it is, whatever the base name; the
+    // wrapper splits it.
     AnalysisOptsWizard again(window, "Static analysis", true, 32, nullptr);
-    again.LoadOptions(32, records.ansys, records.abaqus, records.nastran, records.sierra, withCommand);
+    again.LoadOptions(32, records.ansys, records.abaqus, records.nastran, records.sierra, records.oxbolt);
     again.SetText("base_name", (caseDir / "case9.fdb").string().c_str());
-    OxboltOutOptions stored = withCommand;
+    again.oxbolt.command = "oxbolt -i by_hand";  // as the command dialog leaves it
+    OxboltOutOptions stored = records.oxbolt;
     stored.command_args.Append("left over");
     again.StoreOxboltOptions(stored);
-    EXPECT_EQ(std::string(stored.command.CStr()), "oxbolt -i earlier_run");
+    EXPECT_EQ(std::string(stored.command.CStr()), "oxbolt -i by_hand");
     EXPECT_EQ(stored.command_args.Count(), 0);
+
+    // A command that only came with the core's record was an earlier run's: this run's job is
+    // built instead of running the earlier job again.
+    OxboltOutOptions earlier = records.oxbolt;
+    earlier.command = "\"oxbolt\" -i earlier_run";
+    AnalysisOptsWizard carried(window, "Static analysis", true, 32, nullptr);
+    carried.LoadOptions(32, records.ansys, records.abaqus, records.nastran, records.sierra, earlier);
+    carried.SetText("base_name", (caseDir / "case8.fdb").string().c_str());
+    OxboltOutOptions rebuilt = earlier;
+    carried.StoreOxboltOptions(rebuilt);
+    EXPECT_EQ(std::string(rebuilt.command.CStr()).find("earlier_run"), std::string::npos) << rebuilt.command.CStr();
+    EXPECT_NE(std::string(rebuilt.command.CStr()).find("case8"), std::string::npos) << rebuilt.command.CStr();
+
+    // The ANSYS text of an earlier run keeps its options but reads and writes this run's files.
+    AnsysOutOptions ansysEarlier = records.ansys;
+    ansysEarlier.executable = "ansys";
+    ansysEarlier.command = "\"ansys\" -b -np 4 -i \"case1.cdb\" -o \"case1.out\"";
+    AnalysisOptsWizard ansysWizard(window, "Static analysis", true, 2, nullptr);
+    ansysWizard.LoadOptions(2, ansysEarlier, records.abaqus, records.nastran, records.sierra, records.oxbolt);
+    ansysWizard.SetText("base_name", (caseDir / "case2.fdb").string().c_str());
+    AnsysOutOptions ansysStored = ansysEarlier;
+    ansysWizard.StoreAnsysOptions(ansysStored);
+    const std::string ansysText = ansysStored.command.CStr();
+    EXPECT_NE(ansysText.find("-np 4"), std::string::npos) << ansysText;
+    EXPECT_NE(ansysText.find("-i \"case2.cdb\""), std::string::npos) << ansysText;
+    EXPECT_NE(ansysText.find("-o \"case2.out\""), std::string::npos) << ansysText;
+    EXPECT_EQ(ansysText.find("case1"), std::string::npos) << ansysText;
 
     // SIERRA always builds, even over a command text.
     SierraOutOptions sierra = records.sierra;
