@@ -15,6 +15,7 @@
 #include "gui/analysis_setup/abaqus/run_abaqus_options_panel.hpp"
 #include "gui/analysis_setup/analysis_code_pages.hpp"
 #include "gui/analysis_setup/analysis_opts_wizard.hpp"
+#include "gui/analysis_setup/ansys/run_ansys_options_panel.hpp"
 #include "gui/analysis_setup/nastran/run_nastran_options_panel.hpp"
 #include "gui/analysis_setup/sierra/run_sierra_options_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
@@ -226,6 +227,32 @@ TEST_F(AnalysisOptsWizardTest, ACodeNotOfferedLeavesEveryButtonEnabledAndNoneCho
     EXPECT_EQ(wizard.execute(PLACEMENT_OWNER), 0u);
     // The pages of all five codes exist: the SIERRA run options page follows.
     EXPECT_NE(dynamic_cast<RunSierraOptionsPanel*>(afterCode), nullptr);
+}
+
+TEST_F(AnalysisOptsWizardTest, AnAnsysRunNotConnectedFinishesOnItsRunOptionsPage)
+{
+    Records records;
+    AnalysisOptsWizard wizard(window, "Static analysis", true, 2 | 4 | 8, nullptr);
+    wizard.LoadOptions(2, records.ansys, records.abaqus, records.nastran, records.sierra, records.oxbolt);
+    KELWizardPanel* runPage = nullptr;
+    std::string caption;
+    Steps steps(app, {
+        [&] { ChooseFile(wizard, "case4"); },
+        [&] { PressNext(wizard); },
+        [&] {
+            PressNext(wizard);
+            runPage = Current(wizard);
+        },
+        [&] {
+            caption = wizard.nextButton->getText().text();
+            PressNext(wizard);
+        },
+    });
+    steps.Start();
+    EXPECT_EQ(wizard.execute(PLACEMENT_OWNER), 1u);
+    EXPECT_NE(dynamic_cast<RunAnsysOptionsPanel*>(runPage), nullptr);
+    EXPECT_EQ(caption, "Finish");
+    EXPECT_EQ(std::string(wizard.GetText("base_name").CStr()), (caseDir / "case4.fdb").string());
 }
 
 TEST_F(AnalysisOptsWizardTest, GrowthCodePageHoldsNextBackWhileTheBaseNameIsEmptyOrUnsafe)
