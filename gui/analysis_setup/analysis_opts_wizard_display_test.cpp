@@ -87,8 +87,18 @@ protected:
     {
         wizard.handle(wizard.cancelButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     }
+    // Paints `widget` and its children as they are now (a page just switched to may not have
+    // been laid out and painted yet), then keeps its pixels.
+    static void RepaintAll(FXWindow* widget)
+    {
+        widget->repaint();
+        for (FXWindow* child = widget->getFirst(); child != nullptr; child = child->getNext()) RepaintAll(child);
+    }
     void Snap(FXWindow* widget, const std::string& file)
     {
+        widget->layout();
+        RepaintAll(widget);
+        app->flush(true);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
         Capture(image, widget);
         Keep(image, file);
