@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
 #include "testsupport/python_csv.hpp"
 #include "testsupport/run_program.hpp"
 
@@ -47,6 +50,22 @@ inline std::vector<std::string> ShlexWords(const std::string& text, bool& ok)
     std::filesystem::remove(scratch, ignored);
     std::filesystem::remove(scratch + ".log", ignored);
     return words;
+}
+
+/// The texts of a list of strings, for comparing with shlex's words.
+inline std::vector<std::string> Words(const KTools::List<KTools::String>& list)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Count(); ++i) out.emplace_back(list[i].CStr());
+    return out;
+}
+
+/// A list of strings from literal texts.
+inline KTools::List<KTools::String> Strings(std::initializer_list<const char*> texts)
+{
+    KTools::List<KTools::String> out;
+    for (const char* t : texts) out.Append(KTools::String(t));
+    return out;
 }
 
 }  // namespace KelTest

@@ -4,14 +4,14 @@
 // page exists with its constructor and its place in the page graph.
 #include <fx.h>
 
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/analysis_setup/run_options_panel.hpp"
 
 namespace KTools {
 class FemModel;
 }
 class AbaqusOptsData;
 
-class RunAbaqusOptionsPanel : public KELWizardPanel {
+class RunAbaqusOptionsPanel : public RunOptionsPanel {
     FXDECLARE(RunAbaqusOptionsPanel)
 protected:
     RunAbaqusOptionsPanel() {}
@@ -25,7 +25,6 @@ public:
     /// Shows Next or Finish as NextPage will choose.
     void Activate() override;
 
-    KELWizard* wizard = nullptr;
     AbaqusOptsData* model = nullptr;  ///< the wizard's
     const KTools::FemModel* fem_model = nullptr;  ///< the core's, not owned
     bool static_analysis = true;

@@ -13,22 +13,10 @@
 namespace {
 
 using KelTest::ShlexWords;
+using KelTest::Strings;
+using KelTest::Words;
 using KTools::List;
 using KTools::String;
-
-std::vector<std::string> Words(const List<String>& list)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < list.Count(); ++i) out.emplace_back(list[i].CStr());
-    return out;
-}
-
-List<String> Strings(std::initializer_list<const char*> texts)
-{
-    List<String> out;
-    for (const char* t : texts) out.Append(String(t));
-    return out;
-}
 
 TEST(CodeOptsData, LoadStoreAndTheAbaqusJob)
 {

@@ -1,14 +1,12 @@
 #include "gui/analysis_setup/oxbolt/run_oxbolt_options_panel.hpp"
 
 #include "gui/analysis_setup/models/code_opts_data.hpp"
-#include "ktools/io/message_catalog.hpp"
 
-FXIMPLEMENT(RunOxboltOptionsPanel, KELWizardPanel, nullptr, 0)
+FXIMPLEMENT(RunOxboltOptionsPanel, RunOptionsPanel, nullptr, 0)
 
 RunOxboltOptionsPanel::RunOxboltOptionsPanel(FX::FXComposite* parent, KELWizard* owner, OxboltOptsData* options,
                                              const KTools::FemModel* femModel, bool staticAnalysis)
-    : KELWizardPanel(parent, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y),
-      wizard(owner),
+    : RunOptionsPanel(parent, owner),
       model(options),
       fem_model(femModel),
       static_analysis(staticAnalysis)
@@ -18,8 +16,4 @@ RunOxboltOptionsPanel::RunOxboltOptionsPanel(FX::FXComposite* parent, KELWizard*
 
 int RunOxboltOptionsPanel::NextPage() { return model != nullptr && model->record.has_global_model ? 0 : 1; }
 
-void RunOxboltOptionsPanel::Activate()
-{
-    if (wizard != nullptr)
-        wizard->SetNextText(FX::FXString(KTools::Translate(NextPage() == 0 ? "&Next" : "&Finish")));
-}
+void RunOxboltOptionsPanel::Activate() { SetNextOrFinish(NextPage() == 0); }
