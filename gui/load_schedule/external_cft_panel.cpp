@@ -163,7 +163,8 @@ void ExternalCFTPanel::ReadModel()
     const String mesh = meshFile.Get();
     const String result = resultFile.Get();
     bool called = false;
-    bool failed = false;
+    bool failed = false;   // the wrapper answered false
+    bool threw = false;    // a reader gave up on a file
     if (!mesh.IsEmpty() && !result.IsEmpty()) {
         fileCode = radioCode.Get();
         std::unique_ptr<KCore::CodeWrapper> wrapper = KCore::CodeWrapper::Create(fileCode);
@@ -175,14 +176,20 @@ void ExternalCFTPanel::ReadModel()
                 // A file the code's readers cannot open or read: the lists show "--".
                 KTools::Logger::Instance().Warning("%s (%d: %s)", KTools::Translate("External result not read"),
                                                    e.Code(), e.Message().CStr());
-                failed = true;
+                threw = true;
             } catch (const std::exception& e) {
                 KTools::Logger::Instance().Warning("%s (%s)", KTools::Translate("External result not read"), e.what());
-                failed = true;
+                threw = true;
+            }
+            // A read cut short may have replaced the mesh but not its results: neither is kept,
+            // so that no step list is ever offered from results of another mesh.
+            if (threw) {
+                model.reset();
+                results.reset();
             }
         }
     }
-    if (called && model && results) {
+    if (called && !threw && model && results) {
         meshFile.Set(KCore::CodeWrapper::RelativeToCurrentDirectory(mesh));
         resultFile.Set(KCore::CodeWrapper::RelativeToCurrentDirectory(result));
         modelRead.Set(true);
@@ -199,7 +206,7 @@ void ExternalCFTPanel::ReadModel()
         FillSubSteps(-1);
     }
     // "--" alone would not tell why an output database gave nothing.
-    if (called && (failed || !model || !results)) {
+    if (called && (failed || threw || !model || !results)) {
         const String message = KelLoad::CftReadFailureMessage(fileCode, result);
         if (!message.IsEmpty())
             UiPrompter::Current().Message(MessageKind::Warning, this, KTools::Translate("File read Error"),
