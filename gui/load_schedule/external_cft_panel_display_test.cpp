@@ -356,6 +356,33 @@ TEST_F(ExternalCftPanelTest, AnOutputDatabaseThatCannotBeReadIsReported)
     EXPECT_EQ(v.sub, 2);
 }
 
+TEST_F(ExternalCftPanelTest, InItsDialogAcceptWaitsForBothNames)
+{
+    app->create();
+    KELDialogBox dialog(window, "External CFT");
+    auto* panel = new ExternalCFTPanel(dialog.container, 2 | 4, 4);
+    ASSERT_EQ(dialog.Page(), panel);
+    Show(&dialog);
+    app->forceRefresh();   // the toolkit's update cycle asks the page
+    PumpFor(100);
+    EXPECT_FALSE(dialog.acceptButton->isEnabled());
+    panel->SetValues(4, mesh.c_str(), dtp.c_str(), 3, 1);
+    app->forceRefresh();
+    PumpUntil([&] { return dialog.acceptButton->isEnabled() != 0; }, 2000);
+    EXPECT_TRUE(dialog.acceptButton->isEnabled());
+    PumpFor(150);   // painted before the capture
+    FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
+    Capture(image, &dialog);
+    Keep(image, "external_cft_dialog.png");
+    EXPECT_GT(DarkPixels(image, panel->subList, &dialog), 0);   // the chosen sub-step is drawn
+    // A name cleared by hand: Accept goes off again.
+    panel->resultFile.Set("");
+    app->forceRefresh();
+    PumpUntil([&] { return dialog.acceptButton->isEnabled() == 0; }, 2000);
+    EXPECT_FALSE(dialog.acceptButton->isEnabled());
+    dialog.hide();
+}
+
 TEST_F(ExternalCftPanelTest, OxboltReadsNothing)
 {
     KelTest::ScriptedPrompter prompter;   // no message is expected: none scripted
