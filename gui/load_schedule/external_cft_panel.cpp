@@ -100,6 +100,9 @@ ExternalCFTPanel::ExternalCFTPanel(FXComposite* parent, int mask, int initialCod
     bothGroup->AddWidget(subList);
 
     radioCode.Set(initialCode);
+    // A page that never reads (names typed, not browsed) still answers the code it was made
+    // with, not 0, which no analysis code would read later.
+    fileCode = initialCode;
     meshFile.Set("");
     resultFile.Set("");
     extStepIndex.Set(-1);

@@ -52,15 +52,17 @@ public:
     long onCmdBrowseMesh(FX::FXObject*, FX::FXSelector, void*);
     long onCmdBrowseResult(FX::FXObject*, FX::FXSelector, void*);
 
-    ObsInt radioCode;
+    ObsInt radioCode;      ///< the code of the buttons: the file types of Browse, the code of the next read
     ObsString meshFile;
     ObsString resultFile;
-    ObsInt extStepIndex;
-    ObsInt extSubIndex;
-    ObsBool modelRead;
-    ObsBool hasSubSteps;
+    ObsInt extStepIndex;   ///< position in the load-step list; the external load step is this plus 1
+    ObsInt extSubIndex;    ///< position in the sub-step list (0: the first sub-step held)
+    ObsBool modelRead;     ///< a mesh and its results have been read
+    ObsBool hasSubSteps;   ///< the chosen load step has more than one sub-step
+    /// The code of the files: the initial code, then SetValues' code, then the code of each read.
     std::int32_t fileCode = 0;
 
+    /// What the last read gave; kept until a later read replaces them.
     KCore::CodeWrapper::FemModelPtr model;
     KCore::CodeWrapper::FemResultsPtr results;
 

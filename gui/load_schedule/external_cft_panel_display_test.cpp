@@ -151,6 +151,8 @@ TEST_F(ExternalCftPanelTest, TemperatureFormKeepsTheStressChooserTitle)
     const char* labels[] = {"ANSYS", "ABAQUS", "NASTRAN", "SIERRA", "OxBOLT"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(std::string(panel->codeButtons[i]->getText().text()), labels[i]);
     EXPECT_EQ(std::string(panel->fileBox->getText().text()), "Mesh based temperature distribution");
+    // Nothing read yet: the code the page was made with.
+    EXPECT_EQ(Read(*panel).code, 8);
     auto* resultLabel = dynamic_cast<FXLabel*>(panel->resultField->getPrev());
     ASSERT_NE(resultLabel, nullptr);
     EXPECT_EQ(std::string(resultLabel->getText().text()), "Temperature filename:");
