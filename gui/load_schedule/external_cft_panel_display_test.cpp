@@ -186,6 +186,7 @@ TEST_F(ExternalCftPanelTest, DtpResultListsEveryLoadStepUpToTheHighest)
     EXPECT_TRUE(panel->stepList->isEnabled());
     EXPECT_TRUE(panel->stepLabel->isEnabled());
     EXPECT_EQ(Shown(panel->stepList), "1");
+    EXPECT_EQ(panel->stepList->getNumVisible(), 3);
     // Load step 1 has one sub-step: "--", its row disabled, the load-step row usable.
     EXPECT_EQ(Entries(panel->subList), (std::vector<std::string>{"--"}));
     EXPECT_FALSE(panel->subList->isEnabled());
