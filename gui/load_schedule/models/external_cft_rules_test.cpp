@@ -201,15 +201,15 @@ TEST(ExternalCftRules, OnlyAFailedOutputDatabaseIsReported)
         const char* message;
     };
     const Case cases[] = {
-        {4, "part.odb", "requires ABAQUS (odb results)"},
-        {4, "/data/run 1/part.odb", "requires ABAQUS (odb results)"},
-        {4, "part", "requires ABAQUS (odb results)"},   // the wrapper reads "part.odb"
-        {4, "part.ODB", ""},                            // opened as it is, not through Python
-        {4, "part.dtp", ""},
-        {4, "part.fil", ""},
+        {4, "job.odb", "requires ABAQUS (odb results)"},
+        {4, "/data/run 1/job.odb", "requires ABAQUS (odb results)"},
+        {4, "job", "requires ABAQUS (odb results)"},   // the wrapper reads "job.odb"
+        {4, "job.ODB", ""},                            // opened as it is, not through Python
+        {4, "job.dtp", ""},
+        {4, "job.fil", ""},
         {4, "", ""},
-        {2, "part.odb", ""},
-        {32, "part.odb", ""},
+        {2, "job.odb", ""},
+        {32, "job.odb", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::string(KelLoad::CftReadFailureMessage(c.code, c.result).CStr()), c.message)
