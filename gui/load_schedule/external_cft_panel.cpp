@@ -192,7 +192,9 @@ void ExternalCFTPanel::ReadModel()
             }
         }
     }
-    if (called && !threw && model && results) {
+    // Only a read that succeeded offers steps: a wrapper that reads nothing (OxBOLT) answers
+    // false and leaves an earlier read's model and results, whose steps belong to other files.
+    if (called && !failed && !threw && model && results) {
         meshFile.Set(KCore::CodeWrapper::RelativeToCurrentDirectory(mesh));
         resultFile.Set(KCore::CodeWrapper::RelativeToCurrentDirectory(result));
         modelRead.Set(true);

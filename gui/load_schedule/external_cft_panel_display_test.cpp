@@ -359,6 +359,29 @@ TEST_F(ExternalCftPanelTest, AnOutputDatabaseThatCannotBeReadIsReported)
     EXPECT_EQ(v.sub, 2);
 }
 
+TEST_F(ExternalCftPanelTest, OxboltAfterAnEarlierReadOffersNoOldSteps)
+{
+    KelTest::ScriptedPrompter prompter;
+    const std::string hd5 = dir + "/model.hd5";
+    KelTest::WriteFile(hd5, "x");
+    ExternalCFTPanel* panel = MakePanel(4 | 32, 4);
+    panel->SetValues(4, mesh.c_str(), dtp.c_str(), 3, 0);
+    ASSERT_EQ(Entries(panel->stepList), (std::vector<std::string>{"1", "2", "3"}));
+    panel->radioCode.Set(32);
+    prompter.AnswerFile(hd5.c_str());
+    Press(panel, panel->meshButton);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "Oxbolt Files (*.hd5,*.HD5)\nAll Files (*)");
+    // The steps of brick.dtp are not offered for the OxBOLT files.
+    EXPECT_EQ(Entries(panel->stepList), (std::vector<std::string>{"--"}));
+    EXPECT_EQ(Entries(panel->subList), (std::vector<std::string>{"--"}));
+    EXPECT_FALSE(panel->stepList->isEnabled());
+    EXPECT_TRUE(panel->modelRead.Get());   // keeps its last value
+    const Values v = Read(*panel);
+    EXPECT_EQ(v.code, 32);
+    EXPECT_EQ(v.mesh, hd5);
+}
+
 TEST_F(ExternalCftPanelTest, InItsDialogAcceptWaitsForBothNames)
 {
     app->create();
