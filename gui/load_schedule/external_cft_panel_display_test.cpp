@@ -222,6 +222,15 @@ TEST_F(ExternalCftPanelTest, DtpResultListsEveryLoadStepUpToTheHighest)
     // The user picks sub-step 2 (position 1).
     panel->subList->setCurrentItem(1);
     EXPECT_EQ(Read(*panel).sub, 1);
+
+    // Another code button alone reads nothing: the lists and the files' code stay.
+    panel->radioCode.Set(2);
+    EXPECT_EQ(Entries(panel->stepList), (std::vector<std::string>{"1", "2", "3"}));
+    v = Read(*panel);
+    EXPECT_EQ(v.code, 4);
+    EXPECT_EQ(v.step, 3);
+    EXPECT_EQ(v.sub, 1);
+    panel->radioCode.Set(4);
     Screenshot("external_cft_panel_read.png");
 }
 
