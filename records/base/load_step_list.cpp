@@ -127,6 +127,17 @@ try {
 
 LoadStepList::LoadStepList(const LoadStepList& other) : items(other.items) {}
 
+LoadStepList::LoadStepList(const LoadStepItem& item) { items.Append(item); }
+
+void LoadStepList::AddStep(int loadStep, int subStep, double loadMult, double tempMult, double tempOffset,
+                           int useMax)
+{
+    LoadStepItem item(loadStep, subStep, loadMult, tempMult, tempOffset);
+    item.use_max = useMax;
+    items.Append(item);
+    step_index.Clear();
+}
+
 LoadStepList& LoadStepList::operator=(const LoadStepList& other)
 {
     if (this != &other) {

@@ -50,6 +50,9 @@ public:
         int ext_load_step = 0;
         int ext_sub_step = -1;
         int ext_extra = 0;  ///< flag word of the load events; not in the text forms, 0 after reading
+        /// 1: the choice after "FINAL" in this step's sub-step picker is MAX rather than ALL. A
+        /// picker setting only: not in the text forms, not compared, 0 after reading.
+        int use_max = 0;
 
         LoadStepItem() = default;
         LoadStepItem(int loadStep, int subStep, double loadMult, double tempMult, double tempOffset);
@@ -68,6 +71,8 @@ public:
     };
 
     LoadStepList() = default;
+    /// A list of one copy of `item`, with an empty step index.
+    explicit LoadStepList(const LoadStepItem& item);
     /// Copies the items; the step index of the copy is empty.
     LoadStepList(const LoadStepList& other);
     LoadStepList& operator=(const LoadStepList& other);
@@ -78,6 +83,10 @@ public:
     /// (byte for byte) and the external load step and sub-step. The analysis code, the flag
     /// word and the step index take no part.
     bool operator==(const LoadStepList& other) const;
+
+    /// Appends an item of these values; its external fields keep their defaults (code 0, no
+    /// files, external load step 0, sub-step -1). The step index is emptied.
+    void AddStep(int loadStep, int subStep, double loadMult, double tempMult, double tempOffset, int useMax);
 
     // Text forms.
 
