@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/kit/bound_controls.hpp"
+#include "gui/load_schedule/external_cft_panel.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "load_step_pictures.hpp"  // made at build time from the kit's attention picture
@@ -281,7 +282,19 @@ long LoadStepSumPanel::onCmdTable(FX::FXObject*, FX::FXSelector, void* ptr)
 
 namespace LoadStepDialogs {
 
-int AddExternalStep(FX::FXWindow*, int, int, LoadStepMap&) { return 0; }
+int AddExternalStep(FX::FXWindow* owner, int analysisCodes, int analysisCode, LoadStepMap& map)
+{
+    KELDialogBox dialog(owner, Translate("Select external mesh information"));
+    auto* panel = new ExternalCFTPanel(dialog.container, analysisCodes, analysisCode, 0);
+    if (dialog.execute() == 0) return 0;
+    int code = 0;
+    String meshFile;
+    String resultFile;
+    int extLoadStep = 0;
+    int extSubStep = 0;
+    panel->GetValues(code, meshFile, resultFile, extLoadStep, extSubStep);
+    return map.AddExtraStep(code, meshFile, resultFile, extLoadStep, extSubStep, false, -1);
+}
 
 bool RunSumDialog(FX::FXWindow* owner, int analysisCodes, bool multiMode, const LoadStepList& start,
                   const LoadStepMap& map, int analysisCode, bool allowCft, LoadStepList& stepsOut, LoadStepMap& mapOut)

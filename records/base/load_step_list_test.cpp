@@ -620,3 +620,43 @@ TEST(LoadStepListEquality, ComparesStoredValuesItemForItem)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoadStepListBuild, AddStepKeepsTheExternalDefaults)
+{
+    LoadStepList list;
+    list.AddStep(3, -2, 1.5, 0.5, -10.0, 1);
+    ASSERT_EQ(list.items.Count(), 1);
+    const Item& item = list.items[0];
+    EXPECT_EQ(item.load_step, 3);
+    EXPECT_EQ(item.sub_step, -2);
+    EXPECT_EQ(item.load_mult, 1.5);
+    EXPECT_EQ(item.temp_mult, 0.5);
+    EXPECT_EQ(item.temp_offset, -10.0);
+    EXPECT_EQ(item.use_max, 1);
+    EXPECT_EQ(item.ext_code, 0);
+    EXPECT_TRUE(item.ext_mesh_file.IsEmpty());
+    EXPECT_TRUE(item.ext_temp_file.IsEmpty());
+    EXPECT_EQ(item.ext_load_step, 0);
+    EXPECT_EQ(item.ext_sub_step, -1);
+    EXPECT_EQ(Item().use_max, 0);
+}
+
+TEST(LoadStepListBuild, OneItemListAndThePickerSettingOutsideTheRecord)
+{
+    Item item(4, 2, 2.0, 1.0, 0.0);
+    item.use_max = 1;
+    const LoadStepList one(item);
+    ASSERT_EQ(one.items.Count(), 1);
+    EXPECT_EQ(one.items[0].use_max, 1);
+    EXPECT_EQ(one.step_index.Count(), 0);
+
+    // The picker setting is neither compared nor written.
+    Item plain = item;
+    plain.use_max = 0;
+    EXPECT_TRUE(one == LoadStepList(plain));
+    EXPECT_EQ(Lines(one.ToLines()), Lines(LoadStepList(plain).ToLines()));
+}
+
+}  // namespace
