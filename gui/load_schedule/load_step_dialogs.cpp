@@ -79,9 +79,11 @@ void LoadStepSinglePanel::SetSelection(int loadStep, int subStep)
     const List<String> entries = KelLoad::StepEntries(map, allowCft);
     FillListBox(stepList, entries);
     filling_ = true;
-    // A step beyond the list shows the first entry; the sub-steps are still those asked for,
-    // as the list position and the step number agree only inside the list.
-    const int position = loadStep < 0 ? 0 : loadStep - 1;
+    // A step the list does not hold (none yet, 0, or one the map no longer has) selects the
+    // first entry: taken literally, its position would read back as step 0, or as the "Add CFT"
+    // entry, whose Accept opens the external-step dialog instead of keeping a step.
+    int position = loadStep - 1;
+    if (position < 0 || position >= KelLoad::PickableSteps(map)) position = 0;
     stepIndex.Set(position);
     filling_ = false;
     shownStep_ = position + 1;

@@ -33,8 +33,8 @@ public:
     /// Stores the map, code and flag; fills the lists from the first item of `list` (its
     /// `use_max`, step, sub-step and multiplier), or from nothing with `useMax` = maxDefault.
     void Init(const LoadStepList& list, const LoadStepMap& map, int analysisCode, bool allowCft, int maxDefault);
-    /// Fills the step list and selects loadStep (the first entry for a negative one), then its
-    /// sub-steps with `subStep` wanted.
+    /// Fills the step list and selects loadStep (the first entry for a step the list does not
+    /// hold), then its sub-steps with `subStep` wanted.
     void SetSelection(int loadStep, int subStep);
     /// Fills the sub-step list of `loadStep` and preselects `wanted`.
     void FillSubSteps(int loadStep, int wanted);

@@ -175,6 +175,27 @@ TEST_F(LoadStepDialogsTest, TheChosenItemKeepsOnlyStepSubStepMultiplierAndMaxSet
     dialog.hide();
 }
 
+TEST_F(LoadStepDialogsTest, AStepTheListLacksSelectsTheFirstStep)
+{
+    // Step 0, or a step beyond the map's three, must not read back as step 0 or as "Add CFT".
+    app->create();
+    for (int step : {0, 4, 99}) {
+        KELDialogBox dialog(window, "Select load step");
+        auto* panel = new LoadStepSinglePanel(dialog.container, 2, false);
+        panel->Init(LoadStepList(MakeItem(step, 2, 3.0)), ThreeStepMap(), 2, true, 0);
+        dialog.create();
+        EXPECT_EQ(panel->stepIndex.Get(), 0) << step;
+        EXPECT_EQ(Current(panel->stepList), "1") << step;
+        EXPECT_EQ(Current(panel->subList), "2") << step;
+        Item item;
+        LoadStepMap back;
+        ASSERT_TRUE(panel->GetSelection(item, back)) << step;
+        EXPECT_EQ(item.load_step, 1) << step;
+        EXPECT_EQ(item.sub_step, 2) << step;
+        EXPECT_EQ(back.NumLoadSteps(), 3) << step;
+    }
+}
+
 TEST_F(LoadStepDialogsTest, NoStepListedOpensTheExternalDialogAndItsCancelGivesNothing)
 {
     app->create();

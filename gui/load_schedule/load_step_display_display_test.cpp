@@ -46,6 +46,14 @@ LoadStepMap ThreeStepMap()
 
 class LoadStepDisplayTest : public KelTest::KitWindowTest {
 protected:
+    // Lays the window out again and keeps its picture.
+    void Keep(const std::string& file)
+    {
+        window->layout();
+        app->forceRefresh();
+        PumpFor(200);
+        Screenshot(file);
+    }
     LoadStepDisplay* Make(FXuint opts)
     {
         auto* frame = new FXVerticalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y);
@@ -78,7 +86,7 @@ TEST_F(LoadStepDisplayTest, PagesFollowTheItemCount)
     EXPECT_EQ(display->selectButton->getPadBottom(), 2);
     EXPECT_EQ(display->selectButton->getFrameStyle() & (FRAME_RAISED | FRAME_THICK), FXuint(FRAME_RAISED | FRAME_THICK));
     window->resize(420, 120);
-    Screenshot("load_step_display_empty.png");
+    Keep("load_step_display_empty.png");
 
     // One item whose sub-step offers no choice: "----" greyed and disabled.
     display->SetLoadSteps(LoadStepList(MakeItem(3, -1)), map, 4);
@@ -101,7 +109,9 @@ TEST_F(LoadStepDisplayTest, PagesFollowTheItemCount)
     EXPECT_GE(display->stepLabel->getWidth(), font->getTextWidth("000000", 6));
     EXPECT_GE(display->multLabel->getWidth(), font->getTextWidth("000000000", 9));
     EXPECT_LT(display->subStepLabel->getWidth(), display->multLabel->getWidth());
-    Screenshot("load_step_display_one.png");
+    Keep("load_step_display_one.png");
+    EXPECT_TRUE(display->childAtIndex(1)->shown());
+    EXPECT_FALSE(display->childAtIndex(0)->shown());
 
     LoadStepList three;
     three.items.Append(MakeItem(2, -2));
@@ -112,7 +122,7 @@ TEST_F(LoadStepDisplayTest, PagesFollowTheItemCount)
     EXPECT_EQ(Text(display->listLabel), "2:FINAL, 5, 7:4");
     EXPECT_EQ(Text(display->listHeading), "Sum values from load steps:");
     EXPECT_EQ(display->listLabel->getWidth(), 300);
-    Screenshot("load_step_display_several.png");
+    Keep("load_step_display_several.png");
     EXPECT_FALSE(changed.Get());
 }
 
