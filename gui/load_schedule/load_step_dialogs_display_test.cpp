@@ -14,6 +14,8 @@
 #include "gui/load_schedule/load_step_dialogs.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/modal_steps.hpp"
+// Last: Xlib names events by macros.
+#include "testsupport/kit_x_events.hpp"
 
 namespace {
 
@@ -292,6 +294,42 @@ TEST_F(LoadStepDialogsTest, FewerRowsKeepTheirValuesAndNewRowsBlockAccept)
     EXPECT_TRUE(steps.Done());
     EXPECT_EQ(panel->table->getItemIcon(3, 0), static_cast<FXIcon*>(panel->attentionIcon));
     EXPECT_FALSE(panel->IsValid());
+    dialog.hide();
+}
+
+TEST_F(LoadStepDialogsTest, AClickOnARowEditsThatRow)
+{
+    app->create();
+    KELDialogBox dialog(window, "Select load steps");
+    auto* panel = new LoadStepSumPanel(dialog.container, &dialog, 2, false);
+    LoadStepList two;
+    two.items.Append(MakeItem(1, 2));
+    two.items.Append(MakeItem(1, 3));
+    panel->Init(two, ThreeStepMap(), 2, false);
+    Show(&dialog);
+    FXTable* table = panel->table;
+    ModalSteps steps(app);
+    steps.Then("the row's dialog starts from the row and takes step 3", [](KELDialogBox& row) {
+        auto* single = dynamic_cast<LoadStepSinglePanel*>(row.container->getFirst());
+        ASSERT_NE(single, nullptr);
+        EXPECT_EQ(single->stepIndex.Get(), 0);
+        EXPECT_EQ(Current(single->subList), "3");
+        single->stepIndex.Set(2);
+        single->subIndex.Set(0);
+        Press(row.acceptButton);
+    });
+    steps.Start();
+    // The middle of the second row's sub-step cell (the table gives cell places in its own
+    // window's coordinates), pressed and released as the server sends them.
+    const int x = table->getColumnX(1) + table->getColumnWidth(1) / 2;
+    const int y = table->getRowY(1) + table->getRowHeight(1) / 2;
+    ASSERT_TRUE(KelTest::SendXButton(table, true, Button1, x, y, 0));
+    ASSERT_TRUE(KelTest::SendXButton(table, false, Button1, x, y, Button1Mask));
+    EXPECT_TRUE(PumpUntil([&] { return steps.titles.size() == 1 && app->getModalWindow() == nullptr; }, 8000));
+    EXPECT_TRUE(steps.Done());
+    EXPECT_EQ(std::string(table->getItemText(1, 0).text()), "3");
+    EXPECT_EQ(std::string(table->getItemText(1, 1).text()), "0");
+    EXPECT_EQ(std::string(table->getItemText(0, 1).text()), "2");
     dialog.hide();
 }
 
