@@ -9,6 +9,8 @@
 
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_icons.hpp"
+#include "core/wrappers/code_wrappers.hpp"
+#include "gui/load_schedule/external_cft_panel.hpp"
 #include "gui/load_schedule/load_step_dialogs.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -362,6 +364,65 @@ TEST_F(LoadStepDisplayTest, EditOneStepIntoASumThroughARowEdit)
     EXPECT_EQ(display->steps.items[1].load_step, 2);
     EXPECT_EQ(display->steps.items[1].sub_step, -1);
     EXPECT_EQ(Text(display->listLabel), "1:MAX, 2");
+    EXPECT_TRUE(changed.Get());
+}
+
+TEST_F(LoadStepDisplayTest, AddCftMakesANewExternalStepFromTheNamedResult)
+{
+    // One ABAQUS brick and a result in the neutral DTP form holding load steps 1 and 3, the
+    // latter with sub-steps 1 to 4; written here by hand.
+    KCore::InstallCodeWrappers();
+    const std::string mesh = HomeFile("brick.inp",
+                                      "*NODE\n1,0,0,0\n2,1,0,0\n3,1,1,0\n4,0,1,0\n5,0,0,1\n6,1,0,1\n7,1,1,1\n8,0,1,1\n"
+                                      "*ELEMENT, TYPE=C3D8, ELSET=E\n1,1,2,3,4,5,6,7,8\n");
+    const std::string dtp = HomeFile("brick.dtp",
+                                     "LOADSTEP 1\nSTRESS\n1 1 0 0 0 0 0\n2 1 0 0 0 0 0\n"
+                                     "LOADSTEP 3\nSUBSTEP 1\nSTRESS\n1 2 0 0 0 0 0\nSUBSTEP 2\nSTRESS\n1 3 0 0 0 0 0\n"
+                                     "SUBSTEP 3\nSTRESS\n1 4 0 0 0 0 0\nSUBSTEP 4\nSTRESS\n1 5 0 0 0 0 0\n");
+    // Three load steps and a spare fourth, which the new external step takes over.
+    LoadStepMap map = ThreeStepMap();
+    map.EnsureLoadSteps(4);
+    map.MarkEmpty(4);
+    LoadStepDisplay* display = Make(LoadStepDisplay::LOADSTEP_ALLOW_CFT);
+    display->SetLoadSteps(LoadStepList(), map, 4);
+    ModalSteps steps(app);
+    steps.Then("choose Add CFT", [](KELDialogBox& dialog) {
+             auto* panel = dynamic_cast<LoadStepSinglePanel*>(dialog.container->getFirst());
+             ASSERT_NE(panel, nullptr);
+             ASSERT_EQ(panel->stepList->getNumItems(), 4);  // 1, 2, 3, "Add CFT"
+             EXPECT_EQ(std::string(panel->stepList->getItemText(3).text()), "Add CFT");
+             panel->stepIndex.Set(3);
+             panel->loadMult.Set(-1.5);
+             Press(dialog.extraAcceptButton);
+         })
+        .Then("name the result, step 3 at its third sub-step", [&](KELDialogBox& dialog) {
+            auto* cft = dynamic_cast<ExternalCFTPanel*>(dialog.container->getFirst());
+            ASSERT_NE(cft, nullptr);
+            cft->SetValues(4, mesh.c_str(), dtp.c_str(), 3, 2);
+            Press(dialog.acceptButton);
+        });
+    PressAndRun(display->selectButton, steps);
+    ASSERT_EQ(steps.titles.size(), 2u);
+    EXPECT_EQ(steps.titles[1], "Select external mesh information");
+    ASSERT_EQ(display->map.NumLoadSteps(), 4);
+    EXPECT_TRUE(display->map.IsTractionStep(4));
+    EXPECT_FALSE(display->map.IsEmptyStep(4));
+    const KTools::List<LoadStepCFTInfo> extra = display->map.GetExtraSteps();
+    ASSERT_EQ(extra.Count(), 1);
+    EXPECT_EQ(extra[0].loadStep, 4);
+    EXPECT_EQ(extra[0].modelType, 4);
+    EXPECT_EQ(std::string(extra[0].meshFile.CStr()), mesh);
+    EXPECT_EQ(std::string(extra[0].stressFile.CStr()), dtp);
+    EXPECT_EQ(extra[0].externalStep, 3);
+    EXPECT_EQ(extra[0].externalSubStep, 2);
+    EXPECT_FALSE(extra[0].modal);
+    EXPECT_EQ(extra[0].secondSubStep, -1);
+    ASSERT_EQ(display->steps.items.Count(), 1);
+    EXPECT_EQ(display->steps.items[0].load_step, 4);
+    EXPECT_EQ(display->steps.items[0].sub_step, -1);
+    EXPECT_EQ(display->steps.items[0].load_mult, -1.5);
+    EXPECT_EQ(Text(display->stepLabel), "(CFT) 4");
+    EXPECT_EQ(Text(display->subStepLabel), "----");
     EXPECT_TRUE(changed.Get());
 }
 
