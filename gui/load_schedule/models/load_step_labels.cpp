@@ -154,8 +154,9 @@ int SubStepFromCell(const String& cell)
 
 LoadStepList DefaultRows(const LoadStepMap& map, bool multiMode)
 {
+    // The spare trailing step holds no results yet: like every picker, the rows leave it out.
     LoadStepList rows;
-    for (int step = 1; step <= map.NumLoadSteps(); ++step) {
+    for (int step = 1; step <= PickableSteps(map); ++step) {
         const int sub = map.NumSubSteps(step) == 1 ? LoadStepList::NONE
                         : multiMode                ? LoadStepList::ALL
                                                    : LoadStepList::FINAL;

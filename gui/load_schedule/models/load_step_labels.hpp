@@ -68,7 +68,7 @@ int StepFromCell(const KTools::String& cell);
 int SubStepFromCell(const KTools::String& cell);
 
 /// The rows a several-steps dialog starts with for an empty selection: one per load step 1 to
-/// NumLoadSteps of `map`, sub-step -1 when the step has exactly one sub-step, else ALL in
+/// PickableSteps(map) (a trailing spare step is left out), sub-step -1 when the step has exactly one sub-step, else ALL in
 /// multi-step mode and FINAL otherwise; multipliers 1, offset 0.
 LoadStepList DefaultRows(const LoadStepMap& map, bool multiMode);
 

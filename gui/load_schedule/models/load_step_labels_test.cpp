@@ -219,6 +219,18 @@ TEST(LoadStepLabels, DefaultRowsFollowTheSubStepCount)
         }
     }
     EXPECT_EQ(DefaultRows(LoadStepMap(), false).items.Count(), 0);
+
+    // A trailing spare step is reserved for the next external step: no row of its own.
+    LoadStepMap spare = ThreeStepMap();
+    spare.EnsureLoadSteps(4);
+    spare.MarkEmpty(4);
+    EXPECT_EQ(DefaultRows(spare, false).items.Count(), 3);
+    // An external step is a step of its own, without sub-steps.
+    const int external = spare.AddExtraStep(4, "m.inp", "r.dtp", 1, 0, false, -1);
+    const LoadStepList withExternal = DefaultRows(spare, true);
+    ASSERT_EQ(withExternal.items.Count(), 4);
+    EXPECT_EQ(withExternal.items[3].load_step, external);
+    EXPECT_EQ(withExternal.items[3].sub_step, -1);
 }
 
 TEST(LoadStepSumRows, StartingRowsByItemCount)
