@@ -426,4 +426,26 @@ TEST_F(LoadStepDisplayTest, AddCftMakesANewExternalStepFromTheNamedResult)
     EXPECT_TRUE(changed.Get());
 }
 
+TEST_F(LoadStepDisplayTest, MaxFormOfTheFirstSelectionOffersMax)
+{
+    LoadStepDisplay* display = Make(LoadStepDisplay::LOADSTEP_SINGLE_ONLY | LoadStepDisplay::LOADSTEP_MAX);
+    display->SetLoadSteps(LoadStepList(), ThreeStepMap(), 2);
+    ModalSteps steps(app);
+    steps.Then("step 1 ends its sub-steps with MAX, preselected", [](KELDialogBox& dialog) {
+        auto* panel = dynamic_cast<LoadStepSinglePanel*>(dialog.container->getFirst());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->useMax, 1);
+        ASSERT_EQ(panel->subList->getNumItems(), 7);  // 1 to 5, FINAL, MAX
+        EXPECT_EQ(std::string(panel->subList->getItemText(6).text()), "MAX");
+        EXPECT_EQ(panel->subIndex.Get(), 6);
+        Press(dialog.acceptButton);
+    });
+    PressAndRun(display->selectButton, steps);
+    ASSERT_EQ(display->steps.items.Count(), 1);
+    EXPECT_EQ(display->steps.items[0].load_step, 1);
+    EXPECT_EQ(display->steps.items[0].sub_step, -4);
+    EXPECT_EQ(display->steps.items[0].use_max, 1);
+    EXPECT_EQ(Text(display->subStepLabel), "MAX");
+}
+
 }  // namespace
