@@ -1,0 +1,214 @@
+// The text data column import wizard on a display: a file chosen in its file page, its fields
+// on the content page, columns picked on the last page and the cells GetColumns hands back,
+// all written by hand from the files the tests write.
+#include "gui/load_schedule/text_data_wizard.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <FXPNGImage.h>
+#include <gtest/gtest.h>
+
+#include "gui/kit/kel_file_panel.hpp"
+#include "testsupport/kit_window_testing.hpp"
+
+namespace {
+
+using namespace FX;
+using Cells = std::vector<std::string>;
+using Table = std::vector<Cells>;
+
+Table AsTable(const KTools::List<KTools::List<KTools::String>>& rows)
+{
+    Table table;
+    for (const auto& row : rows) {
+        Cells cells;
+        for (const KTools::String& field : row) cells.emplace_back(field.CStr());
+        table.push_back(cells);
+    }
+    return table;
+}
+
+// Runs one action per timer tick from inside whichever step dialog's modal loop runs then.
+class StepScript : public FXObject {
+public:
+    StepScript(FXApp* app_, std::vector<std::function<void()>> steps_) : app(app_), steps(std::move(steps_)) {}
+    ~StepScript() override { app->removeTimeout(this, 1); }
+    void Start() { app->addTimeout(this, 1, 80); }
+    long handle(FXObject* sender, FXSelector sel, void* ptr) override
+    {
+        if (FXSELTYPE(sel) != SEL_TIMEOUT) return FXObject::handle(sender, sel, ptr);
+        if (next < steps.size()) {
+            // Re-armed first: a step may start the next step dialog's modal loop.
+            const std::size_t k = next++;
+            if (next < steps.size()) app->addTimeout(this, 1, 80);
+            steps[k]();
+        }
+        return 1;
+    }
+    FXApp* app = nullptr;
+    std::vector<std::function<void()>> steps;
+    std::size_t next = 0;
+};
+
+KelLoad::TextQuantities LoadAndCycles()
+{
+    KelLoad::TextQuantities q;
+    q.Append({"ignore", false});
+    q.Append({"load", true});
+    q.Append({"cycles", true});
+    return q;
+}
+
+class TextDataWizardTest : public KelTest::KitWindowTest {
+protected:
+    // Chooses `name` in the file page's chooser as a click in its list does.
+    static void Choose(TextFileOpenPanel* page, const std::string& dir, const std::string& name)
+    {
+        KELFilePanel* panel = page->filePanel;
+        panel->SetDirectory(dir.c_str(), true);
+        FXFileList* list = panel->GetFileList();
+        list->setPattern("*");
+        list->scan(TRUE);
+        for (int i = 0; i < list->getNumItems(); ++i)
+            if (name == list->getItemFilename(i).text()) {
+                list->selectItem(i);
+                panel->handle(list, FXSEL(SEL_SELECTED, KELFilePanel::ID_FILE_LIST), reinterpret_cast<void*>(FXival(i)));
+                return;
+            }
+        ADD_FAILURE() << name << " not listed";
+    }
+    static void Press(KELWizardDBox* step, FXSelector id) { step->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr); }
+    void Picture(FXWindow* widget, const std::string& file)
+    {
+        widget->layout();
+        PumpFor(100);
+        FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
+        Capture(image, widget);
+        Keep(image, file);
+    }
+};
+
+// Markers "--" and the flag "-999" of a blank-separated file: the title line and the line before
+// the data are left out, the blank line dropped, the flag read as missing; the proposed columns
+// (load on the first, cycles on the second) finish at once.
+TEST_F(TextDataWizardTest, BlankSeparatedFileBetweenMarkersFinishesWithTheProposedColumns)
+{
+    Show();
+    const std::string path = HomeFile("held.txt", "Held loads\n--\n0.1  1000\n\n0.5\t2500.9\n0.0 -999\n-- end\n9 9\n");
+    TextDataWizard wizard(window, "Held load table", LoadAndCycles());
+    wizard.SetDataMarkers("--", "--");
+    wizard.SetMissingValueFlag("-999");
+    EXPECT_EQ(std::string(wizard.steps[0]->titleLabel->getText().text()), "Held load table");
+    EXPECT_EQ(std::string(wizard.steps[1]->titleLabel->getText().text()), "File data");
+    EXPECT_EQ(std::string(wizard.steps[2]->titleLabel->getText().text()), "Select data columns");
+    bool validBefore = true;
+    StepScript script(app, {
+        [&] {
+            validBefore = wizard.filePage->IsValid();
+            Choose(wizard.filePage, home, "held.txt");
+            EXPECT_TRUE(wizard.filePage->IsValid()) << path;
+            Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
+        },
+        [&] {
+            EXPECT_EQ(wizard.contentPage->delimiter.Get(), 0);
+            EXPECT_EQ(std::string(wizard.contentPage->startMarker.Get().CStr()), "--") << "markers that find data stay";
+            EXPECT_EQ(AsTable(wizard.contentPage->rows), (Table{{"0.1", "1000"}, {"0.5", "2500.9"}, {"0.0", "-"}}));
+            Picture(wizard.steps[1], "text_data_wizard_content.png");
+            Press(wizard.steps[1], KELWizardDBox::ID_NEXT);
+        },
+        [&] {
+            EXPECT_TRUE(wizard.columnsPage->IsValid());
+            EXPECT_EQ(std::string(wizard.steps[2]->nextButton->getText().text()).find("Finish"), 0u);
+            Picture(wizard.steps[2], "text_data_wizard_columns.png");
+            Press(wizard.steps[2], KELWizardDBox::ID_NEXT);
+        },
+    });
+    script.Start();
+    EXPECT_TRUE(wizard.Execute());
+    EXPECT_FALSE(validBefore) << "Next waits for a file";
+    KTools::List<KTools::List<KTools::String>> out;
+    wizard.GetColumns(out);
+    EXPECT_EQ(AsTable(out), (Table{{"0.1", "1000"}, {"0.5", "2500.9"}, {"0.0", ""}}));
+}
+
+// A comma file, whatever the case of its extension, switches to commas; markers "-" that find
+// no line are cleared. The columns are picked crosswise: while both boxes hold "load" the page
+// cannot finish; then GetColumns answers cycles from the first column and load from the second.
+TEST_F(TextDataWizardTest, CommaFileClearsMissingMarkersAndTakesTheColumnsPicked)
+{
+    Show();
+    for (const std::string name : {"held.csv", "HELD.CSV"}) {
+        SCOPED_TRACE(name);
+        HomeFile(name, "1000, 0.1\r\n2500.9,0.5\r\n\r\n10 ,-999\r\n7\r\n");
+        TextDataWizard wizard(window, "Held load table", LoadAndCycles());
+        wizard.SetDataMarkers("-", "-");
+        wizard.SetMissingValueFlag("-999");
+        StepScript script(app, {
+            [&] {
+                Choose(wizard.filePage, home, name);
+                Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
+            },
+            [&] {
+                EXPECT_EQ(wizard.contentPage->delimiter.Get(), 1) << "the extension presets commas";
+                EXPECT_EQ(std::string(wizard.contentPage->startMarker.Get().CStr()), "");
+                EXPECT_EQ(std::string(wizard.contentPage->endMarker.Get().CStr()), "");
+                EXPECT_EQ(AsTable(wizard.contentPage->rows),
+                          (Table{{"1000", "0.1"}, {"2500.9", "0.5"}, {"10", "-"}, {"7"}}));
+                Press(wizard.steps[1], KELWizardDBox::ID_NEXT);
+            },
+            [&] {
+                FilePickHeader* header = wizard.columnsPage->picker->Header();
+                ASSERT_EQ(header->Boxes().Count(), 2);
+                auto pick = [header](int column, int quantity) {
+                    header->Boxes()[column]->setCurrentItem(quantity);
+                    header->handle(header->Boxes()[column],
+                                   FXSEL(SEL_COMMAND, FilePickHeader::ID_FIRST_BOX + column), nullptr);
+                };
+                pick(0, 1);
+                EXPECT_FALSE(wizard.columnsPage->IsValid()) << "load on both columns, cycles on none";
+                pick(0, 2);
+                pick(1, 1);
+                EXPECT_TRUE(wizard.columnsPage->IsValid());
+                if (name == "held.csv") Picture(wizard.steps[2], "text_data_wizard_columns_picked.png");
+                Press(wizard.steps[2], KELWizardDBox::ID_NEXT);
+            },
+        });
+        script.Start();
+        EXPECT_TRUE(wizard.Execute());
+        KTools::List<KTools::List<KTools::String>> out;
+        wizard.GetColumns(out);
+        EXPECT_EQ(AsTable(out), (Table{{"0.5", "2500.9"}, {"0.1", "1000"}, {"", "10"}, {"", "7"}}))
+            << "(load, cycles) per row; a row without the second column gives an empty load";
+    }
+}
+
+// On the content page a change of the delimiter or of the flag parses again; Cancel ends the
+// wizard false; the file page never takes its directory for a file.
+TEST_F(TextDataWizardTest, ChangesOnTheContentPageParseAgainAndCancelEndsFalse)
+{
+    Show();
+    HomeFile("mixed.txt", "1,2 3\n4,5 6\n");
+    TextDataWizard wizard(window, "Table", LoadAndCycles());
+    StepScript script(app, {
+        [&] {
+            wizard.filePage->filePanel->SetDirectory(home.c_str(), true);
+            EXPECT_FALSE(wizard.filePage->IsValid()) << "a directory is no file";
+            Choose(wizard.filePage, home, "mixed.txt");
+            Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
+        },
+        [&] {
+            EXPECT_EQ(AsTable(wizard.contentPage->rows), (Table{{"1,2", "3"}, {"4,5", "6"}}));
+            wizard.contentPage->delimiter.Set(1);
+            EXPECT_EQ(AsTable(wizard.contentPage->rows), (Table{{"1", "2 3"}, {"4", "5 6"}}));
+            wizard.contentPage->missingFlag.Set("5 6");
+            EXPECT_EQ(AsTable(wizard.contentPage->rows), (Table{{"1", "2 3"}, {"4", "-"}}));
+            Press(wizard.steps[1], FXDialogBox::ID_CANCEL);
+        },
+    });
+    script.Start();
+    EXPECT_FALSE(wizard.Execute());
+}
+
+}  // namespace
