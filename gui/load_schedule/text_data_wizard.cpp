@@ -176,6 +176,8 @@ void FileContentPanel::Show()
     FitStepDialog(this);
 }
 
+void FileContentPanel::Activate() { FitStepDialog(this); }
+
 void FileContentPanel::Apply()
 {
     if (columns != nullptr) columns->SetData(&rows);
@@ -194,6 +196,8 @@ FileColumnsPanel::FileColumnsPanel(FXComposite* parent, const KelLoad::TextQuant
                                        0, 0, 0, 0);
     picker = new KELPickColumns(quantities, chosen, sunken, LAYOUT_FILL_X | LAYOUT_FILL_Y);
 }
+
+void FileColumnsPanel::Activate() { FitStepDialog(this); }
 
 bool FileColumnsPanel::IsValid()
 {

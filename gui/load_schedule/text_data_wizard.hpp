@@ -64,6 +64,8 @@ public:
     void Update(int value, int tag) override;
     void Update(const KTools::String& value, int tag) override;
 
+    /// Fits the step dialog to the preview, which measures its rows only once it is created.
+    void Activate() override;
     /// Gives `rows` to the columns page and fits the step dialog.
     void Apply() override;
 
@@ -96,6 +98,8 @@ protected:
 public:
     FileColumnsPanel(FX::FXComposite* parent, const KelLoad::TextQuantities& quantities);
 
+    /// Fits the step dialog to the rows, measured only once the picker is created.
+    void Activate() override;
     /// Every required quantity is assigned to exactly one column.
     bool IsValid() override;
     /// Shows `data` (the content page's rows, read by reference while shown).

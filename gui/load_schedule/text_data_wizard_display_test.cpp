@@ -30,24 +30,46 @@ Table AsTable(const KTools::List<KTools::List<KTools::String>>& rows)
     return table;
 }
 
-// Runs one action per timer tick from inside whichever step dialog's modal loop runs then.
+// Runs the steps of a wizard one per timer tick, each inside the modal loop of the step dialog
+// it acts on. A step ends by pressing a button through Press, which arms the next tick before
+// the press starts the next dialog's loop (arming it earlier would let a step's own event
+// pumping run the next step too soon). A step that never presses (a failed assertion) is
+// ended by the watchdog, which cancels the wizard so that Execute returns.
 class StepScript : public FXObject {
 public:
-    StepScript(FXApp* app_, std::vector<std::function<void()>> steps_) : app(app_), steps(std::move(steps_)) {}
-    ~StepScript() override { app->removeTimeout(this, 1); }
-    void Start() { app->addTimeout(this, 1, 80); }
+    enum { ID_STEP = 1, ID_WATCHDOG = 2 };
+    StepScript(FXApp* app_, KELVsWizard* wizard_, std::vector<std::function<void()>> steps_)
+        : app(app_), wizard(wizard_), steps(std::move(steps_))
+    {
+    }
+    ~StepScript() override
+    {
+        app->removeTimeout(this, ID_STEP);
+        app->removeTimeout(this, ID_WATCHDOG);
+    }
+    void Start()
+    {
+        app->addTimeout(this, ID_STEP, 80);
+        app->addTimeout(this, ID_WATCHDOG, 30000);
+    }
+    void Press(KELWizardDBox* step, FXSelector id)
+    {
+        if (next < steps.size()) app->addTimeout(this, ID_STEP, 80);
+        step->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr);
+    }
     long handle(FXObject* sender, FXSelector sel, void* ptr) override
     {
         if (FXSELTYPE(sel) != SEL_TIMEOUT) return FXObject::handle(sender, sel, ptr);
-        if (next < steps.size()) {
-            // Re-armed first: a step may start the next step dialog's modal loop.
-            const std::size_t k = next++;
-            if (next < steps.size()) app->addTimeout(this, 1, 80);
-            steps[k]();
+        if (FXSELID(sel) == ID_WATCHDOG) {
+            ADD_FAILURE() << "the script stalled at step " << next;
+            wizard->Cancel();
+            return 1;
         }
+        if (next < steps.size()) steps[next++]();
         return 1;
     }
     FXApp* app = nullptr;
+    KELVsWizard* wizard = nullptr;
     std::vector<std::function<void()>> steps;
     std::size_t next = 0;
 };
@@ -79,7 +101,6 @@ protected:
             }
         ADD_FAILURE() << name << " not listed";
     }
-    static void Press(KELWizardDBox* step, FXSelector id) { step->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr); }
     void Picture(FXWindow* widget, const std::string& file)
     {
         widget->layout();
@@ -100,29 +121,30 @@ TEST_F(TextDataWizardTest, BlankSeparatedFileBetweenMarkersFinishesWithThePropos
     TextDataWizard wizard(window, "Held load table", LoadAndCycles());
     wizard.SetDataMarkers("--", "--");
     wizard.SetMissingValueFlag("-999");
-    EXPECT_EQ(std::string(wizard.steps[0]->titleLabel->getText().text()), "Held load table");
-    EXPECT_EQ(std::string(wizard.steps[1]->titleLabel->getText().text()), "File data");
-    EXPECT_EQ(std::string(wizard.steps[2]->titleLabel->getText().text()), "Select data columns");
+    EXPECT_EQ(std::string(wizard.steps[0]->getTitle().text()), "Held load table");
+    EXPECT_EQ(std::string(wizard.steps[1]->getTitle().text()), "File data");
+    EXPECT_EQ(std::string(wizard.steps[2]->getTitle().text()), "Select data columns");
     bool validBefore = true;
-    StepScript script(app, {
+    StepScript script(app, &wizard, {
         [&] {
             validBefore = wizard.filePage->IsValid();
             Choose(wizard.filePage, home, "held.txt");
             EXPECT_TRUE(wizard.filePage->IsValid()) << path;
-            Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
+            Picture(wizard.steps[0], "text_data_wizard_file.png");
+            script.Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
         },
         [&] {
             EXPECT_EQ(wizard.contentPage->delimiter.Get(), 0);
             EXPECT_EQ(std::string(wizard.contentPage->startMarker.Get().CStr()), "--") << "markers that find data stay";
             EXPECT_EQ(AsTable(wizard.contentPage->rows), (Table{{"0.1", "1000"}, {"0.5", "2500.9"}, {"0.0", "-"}}));
             Picture(wizard.steps[1], "text_data_wizard_content.png");
-            Press(wizard.steps[1], KELWizardDBox::ID_NEXT);
+            script.Press(wizard.steps[1], KELWizardDBox::ID_NEXT);
         },
         [&] {
             EXPECT_TRUE(wizard.columnsPage->IsValid());
             EXPECT_EQ(std::string(wizard.steps[2]->nextButton->getText().text()).find("Finish"), 0u);
             Picture(wizard.steps[2], "text_data_wizard_columns.png");
-            Press(wizard.steps[2], KELWizardDBox::ID_NEXT);
+            script.Press(wizard.steps[2], KELWizardDBox::ID_NEXT);
         },
     });
     script.Start();
@@ -145,10 +167,10 @@ TEST_F(TextDataWizardTest, CommaFileClearsMissingMarkersAndTakesTheColumnsPicked
         TextDataWizard wizard(window, "Held load table", LoadAndCycles());
         wizard.SetDataMarkers("-", "-");
         wizard.SetMissingValueFlag("-999");
-        StepScript script(app, {
+        StepScript script(app, &wizard, {
             [&] {
                 Choose(wizard.filePage, home, name);
-                Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
+                script.Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
             },
             [&] {
                 EXPECT_EQ(wizard.contentPage->delimiter.Get(), 1) << "the extension presets commas";
@@ -156,7 +178,7 @@ TEST_F(TextDataWizardTest, CommaFileClearsMissingMarkersAndTakesTheColumnsPicked
                 EXPECT_EQ(std::string(wizard.contentPage->endMarker.Get().CStr()), "");
                 EXPECT_EQ(AsTable(wizard.contentPage->rows),
                           (Table{{"1000", "0.1"}, {"2500.9", "0.5"}, {"10", "-"}, {"7"}}));
-                Press(wizard.steps[1], KELWizardDBox::ID_NEXT);
+                script.Press(wizard.steps[1], KELWizardDBox::ID_NEXT);
             },
             [&] {
                 FilePickHeader* header = wizard.columnsPage->picker->Header();
@@ -166,20 +188,19 @@ TEST_F(TextDataWizardTest, CommaFileClearsMissingMarkersAndTakesTheColumnsPicked
                     header->handle(header->Boxes()[column],
                                    FXSEL(SEL_COMMAND, FilePickHeader::ID_FIRST_BOX + column), nullptr);
                 };
-                pick(0, 1);
+                pick(1, 1);
                 EXPECT_FALSE(wizard.columnsPage->IsValid()) << "load on both columns, cycles on none";
                 pick(0, 2);
-                pick(1, 1);
                 EXPECT_TRUE(wizard.columnsPage->IsValid());
                 if (name == "held.csv") Picture(wizard.steps[2], "text_data_wizard_columns_picked.png");
-                Press(wizard.steps[2], KELWizardDBox::ID_NEXT);
+                script.Press(wizard.steps[2], KELWizardDBox::ID_NEXT);
             },
         });
         script.Start();
         EXPECT_TRUE(wizard.Execute());
         KTools::List<KTools::List<KTools::String>> out;
         wizard.GetColumns(out);
-        EXPECT_EQ(AsTable(out), (Table{{"0.5", "2500.9"}, {"0.1", "1000"}, {"", "10"}, {"", "7"}}))
+        EXPECT_EQ(AsTable(out), (Table{{"0.1", "1000"}, {"0.5", "2500.9"}, {"", "10"}, {"", "7"}}))
             << "(load, cycles) per row; a row without the second column gives an empty load";
     }
 }
@@ -191,12 +212,12 @@ TEST_F(TextDataWizardTest, ChangesOnTheContentPageParseAgainAndCancelEndsFalse)
     Show();
     HomeFile("mixed.txt", "1,2 3\n4,5 6\n");
     TextDataWizard wizard(window, "Table", LoadAndCycles());
-    StepScript script(app, {
+    StepScript script(app, &wizard, {
         [&] {
             wizard.filePage->filePanel->SetDirectory(home.c_str(), true);
             EXPECT_FALSE(wizard.filePage->IsValid()) << "a directory is no file";
             Choose(wizard.filePage, home, "mixed.txt");
-            Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
+            script.Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
         },
         [&] {
             EXPECT_EQ(AsTable(wizard.contentPage->rows), (Table{{"1,2", "3"}, {"4,5", "6"}}));
@@ -204,7 +225,7 @@ TEST_F(TextDataWizardTest, ChangesOnTheContentPageParseAgainAndCancelEndsFalse)
             EXPECT_EQ(AsTable(wizard.contentPage->rows), (Table{{"1", "2 3"}, {"4", "5 6"}}));
             wizard.contentPage->missingFlag.Set("5 6");
             EXPECT_EQ(AsTable(wizard.contentPage->rows), (Table{{"1", "2 3"}, {"4", "-"}}));
-            Press(wizard.steps[1], FXDialogBox::ID_CANCEL);
+            script.Press(wizard.steps[1], FXDialogBox::ID_CANCEL);
         },
     });
     script.Start();
