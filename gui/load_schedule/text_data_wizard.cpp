@@ -35,7 +35,6 @@ TextFileOpenPanel::TextFileOpenPanel(FXComposite* parent)
 {
     const String patterns = BuildFilePatterns(KelStrings{"txt", "csv"}, KelStrings{"Text", "Comma Separated"});
     filePanel = new KELFilePanel(this, patterns, KELFilePanel::OPEN_FILE, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    filePanel->data = nullptr;
 }
 
 String TextFileOpenPanel::ChosenFile() const
@@ -60,7 +59,9 @@ bool TextFileOpenPanel::IsValid()
 
 bool TextFileOpenPanel::Verify()
 {
-    if (!IsValid()) return false;
+    // Nothing chosen: Next is disabled, a press arriving anyway does nothing. A name that is
+    // no readable file (gone since it was listed, a directory) is reported by the read.
+    if (!filePanel->IsValid() || ChosenFile().IsEmpty()) return false;
     const String name = ChosenFile();
     try {
         staged = TextColumnSplitter::ReadFile(name);

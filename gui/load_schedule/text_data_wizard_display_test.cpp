@@ -3,6 +3,7 @@
 // all written by hand from the files the tests write.
 #include "gui/load_schedule/text_data_wizard.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/kel_file_panel.hpp"
+#include "gui/kit/kel_message_box.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
 
 namespace {
 
@@ -104,6 +107,7 @@ protected:
     void Picture(FXWindow* widget, const std::string& file)
     {
         widget->layout();
+        app->forceRefresh();  // the buttons' enabled states follow the page at once
         PumpFor(100);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
         Capture(image, widget);
@@ -205,13 +209,15 @@ TEST_F(TextDataWizardTest, CommaFileClearsMissingMarkersAndTakesTheColumnsPicked
     }
 }
 
-// On the content page a change of the delimiter or of the flag parses again; Cancel ends the
-// wizard false; the file page never takes its directory for a file.
+// A file of the extension txt keeps the delimiter chosen before; on the content page a change of
+// the delimiter or of the flag parses again; Cancel ends the wizard false; the file page never
+// takes its directory for a file.
 TEST_F(TextDataWizardTest, ChangesOnTheContentPageParseAgainAndCancelEndsFalse)
 {
     Show();
     HomeFile("mixed.txt", "1,2 3\n4,5 6\n");
     TextDataWizard wizard(window, "Table", LoadAndCycles());
+    wizard.contentPage->delimiter.Set(1);
     StepScript script(app, &wizard, {
         [&] {
             wizard.filePage->filePanel->SetDirectory(home.c_str(), true);
@@ -220,12 +226,41 @@ TEST_F(TextDataWizardTest, ChangesOnTheContentPageParseAgainAndCancelEndsFalse)
             script.Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
         },
         [&] {
-            EXPECT_EQ(AsTable(wizard.contentPage->rows), (Table{{"1,2", "3"}, {"4,5", "6"}}));
-            wizard.contentPage->delimiter.Set(1);
+            EXPECT_EQ(wizard.contentPage->delimiter.Get(), 1) << "txt keeps the choice";
             EXPECT_EQ(AsTable(wizard.contentPage->rows), (Table{{"1", "2 3"}, {"4", "5 6"}}));
             wizard.contentPage->missingFlag.Set("5 6");
             EXPECT_EQ(AsTable(wizard.contentPage->rows), (Table{{"1", "2 3"}, {"4", "-"}}));
+            wizard.contentPage->delimiter.Set(0);
+            EXPECT_EQ(AsTable(wizard.contentPage->rows), (Table{{"1,2", "3"}, {"4,5", "6"}}));
             script.Press(wizard.steps[1], FXDialogBox::ID_CANCEL);
+        },
+    });
+    script.Start();
+    EXPECT_FALSE(wizard.Execute());
+}
+
+// A file that is gone by the time Next is pressed: the error names it, the wizard stays on the
+// file page, and nothing reaches the content page.
+TEST_F(TextDataWizardTest, AFileThatCannotBeReadKeepsTheFilePage)
+{
+    Show();
+    const std::string path = HomeFile("gone.txt", "1 2\n");
+    TextDataWizard wizard(window, "Table", LoadAndCycles());
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    StepScript script(app, &wizard, {
+        [&] {
+            Choose(wizard.filePage, home, "gone.txt");
+            std::filesystem::remove(path);
+            script.Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
+        },
+        [&] {
+            ASSERT_EQ(prompter.asked.size(), 1u);
+            EXPECT_NE(prompter.asked[0].text.find(path), std::string::npos) << prompter.asked[0].text;
+            EXPECT_NE(std::string(wizard.filePage->readError.CStr()).find(path), std::string::npos);
+            EXPECT_TRUE(wizard.steps[0]->shown()) << "still on the file page";
+            EXPECT_EQ(wizard.contentPage->lines, nullptr);
+            script.Press(wizard.steps[0], FXDialogBox::ID_CANCEL);
         },
     });
     script.Start();
