@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_file_panel.hpp"
+#include "gui/load_schedule/text_data_wizard.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -21,18 +23,37 @@ using namespace FX;
 using KTools::List;
 using KTools::String;
 
-// Runs one action per timer tick from inside whichever modal loop runs then.
+// Runs one action per timer tick from inside whichever modal loop runs then. A script that
+// stalls fails and has the modal dialogs cancelled one by one, so that no loop is left waiting.
 class StepScript : public FXObject {
 public:
+    enum { ID_STEP = 1, ID_WATCHDOG = 2 };
     StepScript(FXApp* app_, std::vector<std::function<void()>> steps_) : app(app_), steps(std::move(steps_)) {}
-    ~StepScript() override { app->removeTimeout(this, 1); }
-    void Start() { app->addTimeout(this, 1, 80); }
+    ~StepScript() override
+    {
+        app->removeTimeout(this, ID_STEP);
+        app->removeTimeout(this, ID_WATCHDOG);
+    }
+    void Start()
+    {
+        app->addTimeout(this, ID_STEP, 80);
+        app->addTimeout(this, ID_WATCHDOG, 20000);
+    }
     long handle(FXObject* sender, FXSelector sel, void* ptr) override
     {
         if (FXSELTYPE(sel) != SEL_TIMEOUT) return FXObject::handle(sender, sel, ptr);
+        if (FXSELID(sel) == ID_WATCHDOG) {
+            if (!stalled) ADD_FAILURE() << "the script stalled at step " << next;
+            stalled = true;
+            if (FXWindow* modal = app->getModalWindow())
+                modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            app->addTimeout(this, ID_WATCHDOG, 500);
+            return 1;
+        }
         if (next < steps.size()) {
+            // Re-armed first: a step may start a nested modal loop that the later steps run in.
             const std::size_t k = next++;
-            if (next < steps.size()) app->addTimeout(this, 1, 80);
+            if (next < steps.size()) app->addTimeout(this, ID_STEP, 80);
             steps[k]();
         }
         return 1;
@@ -40,6 +61,7 @@ public:
     FXApp* app = nullptr;
     std::vector<std::function<void()>> steps;
     std::size_t next = 0;
+    bool stalled = false;
 };
 
 List<String> Row(std::vector<const char*> cells)
@@ -68,6 +90,28 @@ protected:
         FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
         Capture(image, widget);
         Keep(image, file);
+    }
+    // The text import whose step runs its modal loop now, or null.
+    TextDataWizard* RunningImport()
+    {
+        auto* step = dynamic_cast<KELWizardDBox*>(app->getModalWindow());
+        return step != nullptr ? dynamic_cast<TextDataWizard*>(step->wizard) : nullptr;
+    }
+    // Chooses `name` in the file page's chooser as a click in its list does.
+    static void Choose(TextFileOpenPanel* page, const std::string& dir, const std::string& name)
+    {
+        KELFilePanel* panel = page->filePanel;
+        panel->SetDirectory(dir.c_str(), true);
+        FXFileList* list = panel->GetFileList();
+        list->setPattern("*");
+        list->scan(TRUE);
+        for (int i = 0; i < list->getNumItems(); ++i)
+            if (name == list->getItemFilename(i).text()) {
+                list->selectItem(i);
+                panel->handle(list, FXSEL(SEL_SELECTED, KELFilePanel::ID_FILE_LIST), reinterpret_cast<void*>(FXival(i)));
+                return;
+            }
+        ADD_FAILURE() << name << " not listed";
     }
     // Runs the wizard with the presses of `steps` sent from its modal loops.
     bool Run(LoadScheduleWizard& wizard, std::vector<std::function<void()>> steps)
@@ -160,6 +204,76 @@ TEST_F(LoadScheduleWizardTest, HeldLoadTableEndsTheWizardWithOneHoldEventPerRow)
     EXPECT_EQ(extra[0].modelType, 4) << "the code chosen on the page";
     EXPECT_EQ(extra[1].externalStep, 3);
     EXPECT_EQ(extra[1].externalSubStep, 4);
+}
+
+// The whole path through the text import: a blank-separated file after a line "-", its missing
+// values "-999"; the twelve columns are proposed in file order, so its last page finishes at once.
+TEST_F(LoadScheduleWizardTest, HeldLoadFileThroughTheTextImportGivesItsHoldEvents)
+{
+    Show();
+    HomeFile("held.txt",
+             "Held loads from the rig\n"
+             "-\n"
+             "t1 3600 a.cdb a.rst 2 -999 1.5 -999 -999 -999 -999 20\n"
+             "\n"
+             "t2 -999 b.cdb b.rst 1 3 -999 t.cdb t.rth 2 1 -999\n");
+    const int n = 3;
+    LoadScheduleWizard wizard(window, 2 | 4, 4, MapOf(n));
+    TextDataWizard* import = nullptr;
+    const bool result = Run(wizard, {
+        [&] {
+            wizard.typePage->scheduleType.Set(5);
+            Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
+        },
+        [&] {
+            import = RunningImport();
+            ASSERT_NE(import, nullptr);
+            EXPECT_EQ(std::string(import->steps[0]->getTitle().text()), "Input table");
+            EXPECT_EQ(std::string(import->contentPage->startMarker.Get().CStr()), "-");
+            EXPECT_EQ(std::string(import->contentPage->endMarker.Get().CStr()), "-");
+            EXPECT_EQ(std::string(import->contentPage->missingFlag.Get().CStr()), "-999");
+            Choose(import->filePage, home, "held.txt");
+            Press(import->steps[0], KELWizardDBox::ID_NEXT);
+        },
+        [&] {
+            ASSERT_NE(import, nullptr);
+            EXPECT_EQ(import->contentPage->rows.Count(), 2);
+            Press(import->steps[1], KELWizardDBox::ID_NEXT);
+        },
+        [&] {
+            ASSERT_NE(import, nullptr);
+            EXPECT_TRUE(import->columnsPage->IsValid());
+            Press(import->steps[2], KELWizardDBox::ID_NEXT);
+        },
+    });
+    EXPECT_TRUE(result);
+    ASSERT_NE(wizard.data.schedule, nullptr);
+    const LoadEvent& root = *wizard.data.schedule->root;
+    ASSERT_EQ(root.children.Count(), 2);
+    const LoadEvent& first = *root.children[0];
+    EXPECT_EQ(first.holdTime, 3600.0);
+    EXPECT_EQ(first.holdCases.items[0].load_step, n + 1);
+    EXPECT_EQ(first.holdCases.items[0].load_mult, 1.5);
+    EXPECT_EQ(first.tempSource, LoadEvent::CONSTANT);
+    EXPECT_EQ(first.constTemp, 20.0);
+    const LoadEvent& second = *root.children[1];
+    EXPECT_EQ(second.holdTime, 0.0);
+    EXPECT_EQ(second.holdCases.items[0].load_step, n + 2);
+    EXPECT_EQ(second.holdCases.items[0].load_mult, 1.0);
+    EXPECT_EQ(second.tempSource, LoadEvent::FILE);
+    EXPECT_EQ(std::string(second.tempModelFile.CStr()), "t.cdb");
+    EXPECT_EQ(std::string(second.tempResultsFile.CStr()), "t.rth");
+    EXPECT_EQ(second.tempModelType, 4);
+    EXPECT_EQ(second.tempLoadStep, 2);
+    EXPECT_EQ(second.tempSubstep, 1);
+    const List<LoadStepCFTInfo> extra = wizard.map.GetExtraSteps();
+    ASSERT_EQ(extra.Count(), 2);
+    EXPECT_EQ(std::string(extra[0].meshFile.CStr()), "a.cdb");
+    EXPECT_EQ(std::string(extra[0].stressFile.CStr()), "a.rst");
+    EXPECT_EQ(extra[0].externalStep, 2);
+    EXPECT_EQ(extra[0].externalSubStep, -2);
+    EXPECT_EQ(extra[1].externalStep, 1);
+    EXPECT_EQ(extra[1].externalSubStep, 3);
 }
 
 TEST_F(LoadScheduleWizardTest, CellsThatAreNotNumbersAreMarkedAndCorrectedBeforeAnythingIsBuilt)
