@@ -208,6 +208,7 @@ TEST_F(LoadScheduleWizardTest, HeldLoadTableEndsTheWizardWithOneHoldEventPerRow)
 
 // The whole path through the text import: a blank-separated file after a line "-", its missing
 // values "-999"; the twelve columns are proposed in file order, so its last page finishes at once.
+// The closing line "-" reads as a row without values, which gives no held load.
 TEST_F(LoadScheduleWizardTest, HeldLoadFileThroughTheTextImportGivesItsHoldEvents)
 {
     Show();
@@ -216,7 +217,8 @@ TEST_F(LoadScheduleWizardTest, HeldLoadFileThroughTheTextImportGivesItsHoldEvent
              "-\n"
              "t1 3600 a.cdb a.rst 2 -999 1.5 -999 -999 -999 -999 20\n"
              "\n"
-             "t2 -999 b.cdb b.rst 1 3 -999 t.cdb t.rth 2 1 -999\n");
+             "t2 -999 b.cdb b.rst 1 3 -999 t.cdb t.rth 2 1 -999\n"
+             "-\n");
     const int n = 3;
     LoadScheduleWizard wizard(window, 2 | 4, 4, MapOf(n));
     TextDataWizard* import = nullptr;
@@ -237,7 +239,7 @@ TEST_F(LoadScheduleWizardTest, HeldLoadFileThroughTheTextImportGivesItsHoldEvent
         },
         [&] {
             ASSERT_NE(import, nullptr);
-            EXPECT_EQ(import->contentPage->rows.Count(), 2);
+            EXPECT_EQ(import->contentPage->rows.Count(), 3);
             Press(import->steps[1], KELWizardDBox::ID_NEXT);
         },
         [&] {

@@ -100,6 +100,13 @@ double RealCell(const List<String>& row, int column, double fallback)
 
 }  // namespace
 
+bool HoldRowIsBlank(const List<String>& row)
+{
+    for (int c = 0; c < kHoldColumns; ++c)
+        if (c != kTitle && !CellOf(row, c).IsEmpty()) return false;
+    return true;
+}
+
 bool CellHoldsKind(const String& text, CellKind kind)
 {
     if (kind == CellKind::kText) return true;
@@ -158,6 +165,9 @@ bool BuildHoldSchedule(const CellRows& rows, int code, LoadStepMap& map, Fatigue
     // step 0, a load of 0 or a temperature of 0 in the schedule without anybody noticing.
     if (HoldTableFaults(rows).Count() > 0) return false;
     for (const List<String>& row : rows) {
+        // A row without any value (the closing "-" line of a table between "-" markers reads
+        // as one) would become a held load on an external step without results files.
+        if (HoldRowIsBlank(row)) continue;
         auto event = std::make_unique<HoldEvent>();
         event->hasHold = true;
         const int step = IntCell(row, kStep, 0);

@@ -122,10 +122,14 @@ KTools::List<CellFault> HoldTableFaults(const CellRows& rows);
 /// The translated message of one fault, naming its row (from 1), its column and its text.
 KTools::String FaultMessage(const CellFault& fault);
 
-/// Appends to `schedule` one hold event per row, in row order, each on a new external load
-/// step appended to `map` (or the map's reserved last one) with the analysis code `code`. Empty cells take their
-/// defaults (increment -2, scale 1, hold time 0, uniform temperature 0). Answers false and
-/// changes neither the map nor the schedule when any cell is at fault (HoldTableFaults).
+/// Whether every cell of the row but its title is empty: a row that holds no value.
+bool HoldRowIsBlank(const KTools::List<KTools::String>& row);
+
+/// Appends to `schedule` one hold event per row that is not blank (HoldRowIsBlank), in row
+/// order, each on a new external load step appended to `map` (or the map's reserved last one)
+/// with the analysis code `code`. Empty cells take their defaults (increment -2, scale 1, hold
+/// time 0, uniform temperature 0). Answers false and changes neither the map nor the schedule
+/// when any cell is at fault (HoldTableFaults).
 bool BuildHoldSchedule(const CellRows& rows, int code, LoadStepMap& map, FatigueLoadSchedule& schedule);
 
 // --- Blocks of constant-amplitude cycles ---------------------------------------------------------

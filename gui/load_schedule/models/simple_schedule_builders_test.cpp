@@ -169,6 +169,28 @@ TEST(HoldSchedule, ATableWithoutRowsGivesAnEmptyScheduleAndLeavesTheMap)
     EXPECT_EQ(map.GetExtraSteps().Count(), 0);
 }
 
+TEST(HoldSchedule, RowsWithoutAnyValueAddNoEventAndNoStep)
+{
+    // Between the markers "-" a closing line "-" is a data line whose one field is missing: a
+    // row of empty cells. A row holding only its (unused) title is no held load either.
+    LoadStepMap map = MapOf(1);
+    const KelLoad::CellRows rows = {
+        Row({"", "", "", "", "", "", "", "", "", "", "", ""}),
+        Row({"", "5", "m.cdb", "r.rst", "2", "", "", "", "", "", "", ""}),
+        Row({"only a title", "", "", "", "", "", "", "", "", "", "", ""}),
+        Row({}),
+    };
+    FatigueLoadSchedule schedule;
+    ASSERT_TRUE(KelLoad::BuildHoldSchedule(rows, 2, map, schedule));
+    ASSERT_EQ(schedule.root->children.Count(), 1);
+    EXPECT_EQ(schedule.root->children[0]->holdTime, 5.0);
+    EXPECT_EQ(schedule.root->children[0]->holdCases.items[0].load_step, 2);
+    EXPECT_EQ(map.NumLoadSteps(), 2);
+    EXPECT_TRUE(KelLoad::HoldRowIsBlank(rows[0]));
+    EXPECT_FALSE(KelLoad::HoldRowIsBlank(rows[1]));
+    EXPECT_TRUE(KelLoad::HoldRowIsBlank(rows[2]));
+}
+
 TEST(HoldSchedule, CellsThatAreNotNumbersAreRefusedAndChangeNothing)
 {
     struct Case {
