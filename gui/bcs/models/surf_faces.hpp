@@ -7,6 +7,7 @@
 // hand it pick rays computed from their cameras and read the selection back as node ids or face
 // codes (element id x 10 + local face).
 #include <memory>
+#include <vector>
 
 #include "display/display_manager.hpp"
 #include "ktools/base/dict.hpp"
@@ -90,4 +91,33 @@ public:
     std::unique_ptr<KTools::Dict<int, KTools::Vec3D>> faceBoxMin;
     /// The model whose node table AddGroup consults; not owned.
     KTools::FemModel* model = nullptr;
+
+private:
+    /// A node of the bounding-box tree over the face boxes that picks walk instead of every face:
+    /// a leaf holds `count` > 0 faces from `first` on in `pickOrder_`, an inner node has its two
+    /// children at `first` and `first` + 1 in `pickTree_`.
+    struct PickNode {
+        KTools::Vec3D lo;
+        KTools::Vec3D hi;
+        int first = 0;
+        int count = 0;
+    };
+
+    /// Unit normal (P0 - P1) x (P2 - P1) of a face; false when a corner has no coordinates or the
+    /// normal is zero.
+    bool FaceNormal(int face, KTools::Vec3D& normal) const;
+    /// Whether the segment from `start` along `direction` (parameter 0 to 1) hits the face; `s`
+    /// receives the parameter of the hit.
+    bool HitFace(int face, const KTools::Vec3D& start, const KTools::Vec3D& direction, double& s) const;
+    /// Fills the face-box caches for every face with coordinates and builds the tree over them.
+    void PreparePicking();
+    void BuildPickTree(int node, int first, int count);
+    /// Forgets the face boxes and the tree (the face list changed).
+    void DropPickCaches();
+
+    std::vector<PickNode> pickTree_;
+    std::vector<int> pickOrder_;
+    std::vector<KTools::Vec3D> boxLo_;  // per face, as in the caches, for the tree walk
+    std::vector<KTools::Vec3D> boxHi_;
+    double pickTolerance_ = 0.0;       // slack of the tree's segment test, from the model's size
 };
