@@ -234,22 +234,33 @@ TEST(SurfFacesTest, CylinderOfTwentyFourFacetsGivesSideTopAndBottom)
 }
 
 // Two bricks sharing the face x = 1; the second one's top face turns up by `degrees` about the
-// shared top edge, so the two top faces' normals differ by exactly that angle.
-FemModel HingedPair(double degrees)
+// shared top edge, so the two top faces' normals differ by exactly that angle. The pair is then
+// turned by `yaw` degrees about the z axis and `roll` degrees about the x axis, which keeps the
+// angle and changes the rounding of the normals.
+FemModel HingedPair(double degrees, double yaw, double roll)
 {
     FemModel model;
     const double a = degrees * std::numbers::pi / 180.0;
     const double h = 0.1;
     const double c = std::cos(a);
     const double s = std::sin(a);
+    const double cy = std::cos(yaw * std::numbers::pi / 180.0);
+    const double sy = std::sin(yaw * std::numbers::pi / 180.0);
+    const double cr = std::cos(roll * std::numbers::pi / 180.0);
+    const double sr = std::sin(roll * std::numbers::pi / 180.0);
+    auto add = [&](int id, double x, double y, double z) {
+        const double x1 = cy * x - sy * y;
+        const double y1 = sy * x + cy * y;
+        model.AddNode(id, {x1, cr * y1 - sr * z, sr * y1 + cr * z}, 0);
+    };
     // Ids: 1-8 the first brick, 9-12 the far end of the second.
     for (int y = 0; y < 2; ++y) {
-        model.AddNode(1 + 2 * y, {0, double(y), 0}, 0);
-        model.AddNode(2 + 2 * y, {0, double(y), h}, 0);
-        model.AddNode(5 + 2 * y, {1, double(y), 0}, 0);
-        model.AddNode(6 + 2 * y, {1, double(y), h}, 0);
-        model.AddNode(9 + 2 * y, {1 + c + h * s, double(y), h + s - h * c}, 0);  // below the top edge
-        model.AddNode(10 + 2 * y, {1 + c, double(y), h + s}, 0);
+        add(1 + 2 * y, 0, y, 0);
+        add(2 + 2 * y, 0, y, h);
+        add(5 + 2 * y, 1, y, 0);
+        add(6 + 2 * y, 1, y, h);
+        add(9 + 2 * y, 1 + c + h * s, y, h + s - h * c);  // below the top edge
+        add(10 + 2 * y, 1 + c, y, h + s);
     }
     AddBrick(model, 1, {1, 2, 3, 4, 5, 6, 7, 8});
     AddBrick(model, 2, {5, 6, 7, 8, 9, 10, 11, 12});
@@ -262,16 +273,20 @@ TEST(SurfFacesTest, SmoothEdgeTestIsStrictAtThirtyDegrees)
         double degrees;
         int groups;
     };
-    const Case cases[] = {{0.0, 1}, {15.0, 1}, {29.9, 1}, {30.0, 2}, {30.1, 2}, {45.0, 2}};
+    const Case cases[] = {{0.0, 1}, {15.0, 1}, {29.9, 1}, {30.0, 2}, {30.1, 2}, {45.0, 2}, {90.0, 2}};
+    const double turns[][2] = {{0, 0}, {10, 0}, {37, 0}, {71, 20}, {123, -65}, {200, 33}, {301, 89}};
     for (const Case& c : cases) {
-        FemModel model = HingedPair(c.degrees);
-        SurfFaces surf;
-        surf.Build(model);
-        ASSERT_EQ(surf.faces.Count(), 10);
-        // The nodes of the two top faces only: no other face has all its corners among them.
-        int range[2];
-        surf.AddSmoothGroups(NodeSet({2, 4, 6, 8, 10, 12}), true, range);
-        EXPECT_EQ(range[1] - range[0], c.groups) << c.degrees << " degrees";
+        for (const auto& turn : turns) {
+            FemModel model = HingedPair(c.degrees, turn[0], turn[1]);
+            SurfFaces surf;
+            surf.Build(model);
+            ASSERT_EQ(surf.faces.Count(), 10);
+            // The nodes of the two top faces only: no other face has all its corners among them.
+            int range[2];
+            surf.AddSmoothGroups(NodeSet({2, 4, 6, 8, 10, 12}), true, range);
+            EXPECT_EQ(range[1] - range[0], c.groups)
+                << c.degrees << " degrees, turned " << turn[0] << " and " << turn[1];
+        }
     }
 }
 
