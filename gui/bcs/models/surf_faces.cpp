@@ -450,6 +450,10 @@ int SurfFaces::PickGroup(const PickRay& ray)
     // walk over all faces in index order would take it. The segment test of a node allows for
     // the rounding of a hit point on a face lying in one of the node box's planes.
     const Vec3D direction = farPoint - nearPoint;
+    // A hit point's rounding grows with the segment's coordinates as well as the model's.
+    const double slack = pickTolerance_ + 1e-9 * (std::fabs(nearPoint.x) + std::fabs(nearPoint.y) +
+                                                  std::fabs(nearPoint.z) + std::fabs(farPoint.x) +
+                                                  std::fabs(farPoint.y) + std::fabs(farPoint.z));
     double best = 2.0;
     int bestFace = -1;
     if (!pickTree_.empty()) {
@@ -459,7 +463,7 @@ int SurfFaces::PickGroup(const PickRay& ray)
         while (top > 0) {
             const PickNode& node = pickTree_[static_cast<std::size_t>(stack[--top])];
             if (!BoxesOverlap(node.lo, node.hi, pickLo, pickHi)) continue;
-            if (!SegmentMeetsBox(nearPoint, direction, node.lo, node.hi, pickTolerance_)) continue;
+            if (!SegmentMeetsBox(nearPoint, direction, node.lo, node.hi, slack)) continue;
             if (node.count == 0) {
                 KEL_ASSERT(top + 2 <= 128);
                 stack[top++] = node.first + 1;

@@ -630,6 +630,40 @@ TEST(SurfFacesTest, RandomPixelsPickWhatABruteForceCastFinds)
     EXPECT_GT(hits, 50);  // the cameras see the model in much of their view
 }
 
+TEST(SurfFacesTest, PicksOnAJitteredMeshFindTheNearestFace)
+{
+    // Tetrahedra with every node moved at random (the faces stay planar triangles, at all
+    // angles), each face its own group, so that a pick names the face itself; rays from all
+    // around, far and near, and many at a glancing angle.
+    FemModel model;
+    KelTest::BlockMesher(model).AddBlock({0, 0, 0}, {6, 6, 6}, 6, 6, 6, FemModel::kTet4);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        Vec3D& p = it.Value().position;
+        p += Vec3D(jitter(random), jitter(random), jitter(random));
+    }
+    SurfFaces surf;
+    surf.Build(model);
+    for (int f = 0; f < surf.faces.Count(); ++f) surf.AddSelectedFaceGroup(KTools::List<int>{surf.faces[f].code});
+    ASSERT_EQ(surf.GroupCount(), surf.faces.Count());
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    std::uniform_real_distribution<double> inside(-1.0, 7.0);
+    std::uniform_real_distribution<double> reach(8.0, 400.0);
+    int hits = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const Vec3D dir = Vec3D(gauss(random), gauss(random), gauss(random)).Normalized();
+        const Vec3D through(inside(random), inside(random), inside(random));
+        SurfFaces::PickRay ray;
+        ray.nearPoint = through + dir * reach(random);
+        ray.farPoint = through - dir * reach(random);
+        const int expected = BruteForceFace(surf, ray);
+        EXPECT_EQ(surf.PickGroup(ray), expected) << "trial " << trial;
+        hits += expected >= 0 ? 1 : 0;
+    }
+    EXPECT_GT(hits, 100);
+}
+
 TEST(SurfFacesTest, NearerOfTwoOverlappingFacesWins)
 {
     // Two separate bricks, one above the other; a vertical ray crosses four faces.
