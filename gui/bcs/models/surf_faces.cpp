@@ -443,7 +443,9 @@ int SurfFaces::PickGroup(const PickRay& ray)
     const Vec3D pickLo = Min(nearPoint - Vec3D(rn, rn, rn), farPoint - Vec3D(rf, rf, rf));
     const Vec3D pickHi = Max(nearPoint + Vec3D(rn, rn, rn), farPoint + Vec3D(rf, rf, rf));
 
-    if (faceBoxMax == nullptr || faceBoxMin == nullptr) PreparePicking();
+    // Faces appended to the list by hand since the last preparation have no box yet.
+    if (faceBoxMax == nullptr || faceBoxMin == nullptr || boxLo_.size() != static_cast<std::size_t>(faces.Count()))
+        PreparePicking();
 
     // The tree only narrows the faces down: a face is taken exactly when its box overlaps the
     // pick box and the segment hits it, nearest first and the lower index among equals, as a
