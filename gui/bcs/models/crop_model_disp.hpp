@@ -11,6 +11,7 @@
 // (retained), `previewClasses` (node classes of the last preview), `halfExtent` (radius),
 // `lowerCorner` / `upperCorner` (bounding box), `previewCount` (retained count).
 #include <memory>
+#include <vector>
 
 #include "coupling/crop_model.hpp"
 #include "display/display_manager.hpp"
@@ -87,8 +88,30 @@ public:
     bool hasShells = false;
 
 private:
+    // Flat copies for the preview's per-node loop, rebuilt when the node table is new: the
+    // points in node-table order and, for each, the entry of `previewClasses` it writes.
+    struct BoundaryElem {
+        bool* verdict = nullptr;  ///< its entry in `previewRetained`
+        int firstCorner = 0;      ///< into boundaryCorners_
+        int cornerCount = 0;
+    };
+    struct FlatFace {
+        int code = 0;             ///< element id x 10 + local face
+        int boundaryElem = 0;     ///< into boundaryList_
+        int cornerCount = 0;
+        KTools::Vec3D corners[4];
+    };
+
+    void RefreshNodeCache();
     void DrawRefMarker();
-    void AddFacesOf(KTools::ExteriorFaceTable& table, bool retainedOnly, const KTools::Dict<int, int>* only) const;
-    void DrawFaceEdges(const KTools::ExteriorFaceTable& table, int index);
-    void FaceCorners(const KTools::ExteriorFaceTable& table, int index, KTools::List<KTools::Vec3D>& out) const;
+    void DrawFace(const FlatFace& face, bool edges);
+    void AddSolidFaces(KTools::ExteriorFaceTable& table, const KTools::Dict<int, int>* only) const;
+
+    std::vector<KTools::Vec3D> nodeList_;
+    std::vector<int*> classSlots_;
+    std::vector<int> classes_;
+    KTools::Dict<int, int> nodeIndex_;  ///< node id to its place in nodeList_
+    std::vector<BoundaryElem> boundaryList_;
+    std::vector<int> boundaryCorners_;  ///< places in nodeList_
+    std::vector<FlatFace> faceList_;
 };
