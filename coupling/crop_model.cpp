@@ -62,15 +62,22 @@ int CropCornerCount(int type)
     }
 }
 
-// The leading digits of text from pos on, saturating at INT_MAX; 0 when there are none.
-int LeadingNumber(const std::string& text, size_t pos, size_t end)
+// The decimal number spelt by text[pos, end): false unless it is one or more digits only.
+// Values beyond the largest int saturate there, with `big` set.
+bool ParseId(const std::string& text, size_t pos, size_t end, long long& value, bool& big)
 {
-    long long value = 0;
-    for (size_t i = pos; i < end && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX) return INT_MAX;
+    value = 0;
+    big = false;
+    if (pos >= end) return false;
+    for (size_t i = pos; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        if (!big) value = value * 10 + (text[i] - '0');
+        if (value > INT_MAX) {
+            big = true;
+            value = INT_MAX;
+        }
     }
-    return static_cast<int>(value);
+    return true;
 }
 
 }  // namespace
@@ -236,32 +243,66 @@ void CropModel::SelectByElemGroups(const List<String>& names)
     RemoveDanglingElements();
 }
 
-void CropModel::ReadElemList(std::istream& in)
+CropModel::ElemListError::ElemListError(int lineNumber, const String& lineText)
+    : KTools::ExceptBase(140, String::Format("element list line %d: \"%s\"", lineNumber, lineText.CStr())),
+      lineNumber_(lineNumber), lineText_(lineText)
 {
-    for (auto it = keepFlags.Begin(); it.Valid(); it.Next()) it.Value() = false;
+}
+
+List<CropModel::IdRange> CropModel::ReadElemRanges(std::istream& in)
+{
+    List<IdRange> ranges;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t pos = 0;
+    int lineNumber = 0;
     while (pos < text.size()) {
+        ++lineNumber;
         size_t end = pos;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-        // first token of the line
+        // first token of the line; the rest of the line is not read
         size_t start = pos;
         while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
         size_t stop = start;
         while (stop < end && text[stop] != ' ' && text[stop] != '\t') ++stop;
-        const size_t dash = text.find('-', start);
-        if (dash != std::string::npos && dash < stop) {
-            const int first = LeadingNumber(text, start, dash);
-            const int last = LeadingNumber(text, dash + 1, stop);
-            // the kept ids inside the range, not every id of it: a range may span the whole int
-            for (auto it = keepFlags.Begin(); it.Valid(); it.Next())
-                if (it.Key() >= first && it.Key() <= last) it.Value() = true;
-        } else if (bool* flag = keepFlags.Lookup(LeadingNumber(text, start, stop))) {
-            *flag = true;
+        if (start < stop) {
+            const size_t dash = text.find('-', start);
+            long long first = 0, last = 0;
+            bool firstBig = false, lastBig = false;
+            bool good;
+            if (dash != std::string::npos && dash < stop) {
+                // a range a-b: 1 <= a <= b; an end past the largest int still bounds every id
+                good = ParseId(text, start, dash, first, firstBig) && ParseId(text, dash + 1, stop, last, lastBig) &&
+                       !firstBig && first >= 1 && (lastBig || last >= first);
+            } else {
+                // an id beyond the largest int can name no element
+                good = ParseId(text, start, stop, first, firstBig) && !firstBig && first >= 1;
+                last = first;
+            }
+            if (!good) throw ElemListError(lineNumber, String(text.data() + pos, end - pos));
+            ranges.Append(IdRange{static_cast<int>(first), static_cast<int>(last)});
         }
         // CRLF is one line end
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
         pos = end + 1;
+    }
+    return ranges;
+}
+
+void CropModel::ReadElemList(std::istream& in)
+{
+    // The whole file is checked before any flag changes: a bad line leaves the selection whole.
+    const List<IdRange> ranges = ReadElemRanges(in);
+    for (auto it = keepFlags.Begin(); it.Valid(); it.Next()) it.Value() = false;
+    for (const IdRange& range : ranges) {
+        const long long span = static_cast<long long>(range.last) - range.first + 1;
+        if (span <= keepFlags.Count()) {
+            for (long long id = range.first; id <= range.last; ++id)
+                if (bool* flag = keepFlags.Lookup(static_cast<int>(id))) *flag = true;
+        } else {
+            // the kept ids inside the range, not every id of it: a range may span the whole int
+            for (auto it = keepFlags.Begin(); it.Valid(); it.Next())
+                if (it.Key() >= range.first && it.Key() <= range.last) it.Value() = true;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -68,6 +69,28 @@ public:
 /// A croppable copy of a model.
 class CropModel : public KTools::Geom2DMixIn {
 public:
+    /// A line of an element list file whose first token is neither an element id n nor a range
+    /// a-b of them, 1 <= n and 1 <= a <= b (decimal digits only). Code 140, "Error reading file";
+    /// the message names the line.
+    class ElemListError : public KTools::ExceptBase {
+    public:
+        ElemListError(int lineNumber, const KTools::String& lineText);
+        /// From 1; every line end (LF, CRLF, CR) counts, blank lines included.
+        int LineNumber() const { return lineNumber_; }
+        /// The line as read, without its line end.
+        const KTools::String& LineText() const { return lineText_; }
+
+    private:
+        int lineNumber_;
+        KTools::String lineText_;
+    };
+
+    /// One line of an element list file: the ids first to last (equal for a single id).
+    struct IdRange {
+        int first = 0;
+        int last = 0;
+    };
+
     /// Takes a copy of model when it is not null.
     explicit CropModel(const KTools::FemModel* model = nullptr);
     virtual ~CropModel();
@@ -82,8 +105,13 @@ public:
     void Crop(const Cropper& cropper);
     /// Keeps exactly the elements of the element sets named (any case); no step; clean-up.
     void SelectByElemGroups(const KTools::List<KTools::String>& names);
-    /// Keeps exactly the elements listed in the stream: one id or "first-last" range per line
-    /// (first token; LF, CRLF or CR line ends). Listed ids that are not elements are ignored.
+    /// The lines of an element list file: per line its first token (blanks and tabs separate
+    /// tokens; LF, CRLF or CR end lines), an id or a "first-last" range; lines without a token
+    /// are skipped. A range's end beyond the largest int stands for all ids from its start on.
+    /// Throws ElemListError at the first bad line.
+    static KTools::List<IdRange> ReadElemRanges(std::istream& in);
+    /// Keeps exactly the elements listed in the stream (ReadElemRanges). Listed ids that are
+    /// not elements are ignored. On ElemListError nothing has changed.
     void ReadElemList(std::istream& in);
     /// The kept element ids ascending, runs of consecutive ids as "first-last", one per line.
     void WriteElemList(std::ostream& out) const;

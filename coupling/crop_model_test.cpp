@@ -56,6 +56,16 @@ RangeCropper Box(double x0, double x1, double y0, double y1, double z0, double z
     return box;
 }
 
+// Keeps the bricks whose nodes all lie at x <= limit.
+RangeCropper KeepXUpTo(double limit)
+{
+    RangeCropper ranges;
+    ranges.useX = true;
+    ranges.xRange[0] = -1e9;
+    ranges.xRange[1] = limit;
+    return ranges;
+}
+
 }  // namespace
 
 TEST(CropModel, RangeCropKeepsTheCellsInsideTheBoxAndUndoRestoresThem)
@@ -176,7 +186,7 @@ TEST(CropModel, ElementListFilesRoundTrip)
         {"9\r3-5\r", {3, 4, 5, 9}, "3-5\n9\n"},
         {"\t58-2147483647\n", {58, 59, 60}, "58-60\n"},
         {"1-99999999999999999999\n", {}, nullptr},   // saturates: every element
-        {"5-3\n-\nx\n\n", {}, ""},
+        {"\n  \t\n\r\n", {}, ""},
         {"", {}, ""},
     };
     for (const Case& c : cases) {
@@ -212,8 +222,19 @@ TEST(CropModel, MutatedElementListsSelectOnlyElementsAndRoundTrip)
         EXPECT_EQ(Kept(crop), expected);
     }
     for (const KelTest::Mutation& m : KelTest::Mutations(fixture, 200)) {
+        const std::set<int> before = Kept(crop);
         std::istringstream in(m.text);
-        crop.ReadElemList(in);
+        try {
+            crop.ReadElemList(in);
+        } catch (const CropModel::ElemListError& e) {
+            // a bad line names a line of the text and leaves the selection as it was
+            const int lines = 1 + static_cast<int>(std::count(m.text.begin(), m.text.end(), '\n'));
+            EXPECT_GE(e.LineNumber(), 1) << m.what;
+            EXPECT_LE(e.LineNumber(), lines + static_cast<int>(std::count(m.text.begin(), m.text.end(), '\r')))
+                << m.what;
+            EXPECT_EQ(Kept(crop), before) << m.what;
+            continue;
+        }
         const std::set<int> kept = Kept(crop);
         for (const int id : kept) ASSERT_TRUE(block.HasElem(id)) << m.what;
         std::ostringstream out;
@@ -221,5 +242,61 @@ TEST(CropModel, MutatedElementListsSelectOnlyElementsAndRoundTrip)
         std::istringstream back(out.str());
         crop.ReadElemList(back);
         EXPECT_EQ(Kept(crop), kept) << m.what;
+    }
+}
+
+TEST(CropModel, ElementListLinesTakeTheirFirstToken)
+{
+    FemModel block;
+    KelTest::BlockMesher(block).AddBlock(Vec3D(0, 0, 0), Vec3D(15, 1, 1), 15, 1, 1, FemModel::kBrick8);
+    CropModel crop(&block);   // 15 bricks, ids 1 to 15
+    std::istringstream in("10\n12-14\n7 8 9\n");
+    crop.ReadElemList(in);
+    EXPECT_EQ(Kept(crop), (std::set<int>{10, 12, 13, 14, 7}));
+}
+
+TEST(CropModel, BadElementListLinesAreReportedAndChangeNothing)
+{
+    FemModel block;
+    KelTest::BlockMesher(block).AddBlock(Vec3D(0, 0, 0), Vec3D(20, 1, 1), 20, 1, 1, FemModel::kBrick8);
+    struct Case {
+        const char* text;
+        int line;
+        const char* lineText;
+    };
+    const Case cases[] = {
+        {"10\n14-12\n", 2, "14-12"},            // a range backwards
+        {"-3\n", 1, "-3"},                      // a sign, not a range from 0
+        {"abc\n", 1, "abc"},                    // letters
+        {"4\n\n  \nabc 5\n", 4, "abc 5"},      // blank lines are counted, not read
+        {"4\r\n5\r\n7-\r\n", 3, "7-"},         // CRLF is one line end
+        {"4\r0\r", 2, "0"},                     // ids start at 1
+        {"0-3\n", 1, "0-3"},
+        {"3-5x\n", 1, "3-5x"},
+        {"+4\n", 1, "+4"},
+        {"1.5\n", 1, "1.5"},
+        {"3--5\n", 1, "3--5"},
+        {"99999999999\n", 1, "99999999999"},    // no element id is that large
+        {"1\n2\n3\n\t-\n", 4, "\t-"},
+    };
+    for (const Case& c : cases) {
+        CropModel crop(&block);
+        crop.Crop(KeepXUpTo(8.0));
+        const std::set<int> before = Kept(crop);
+        ASSERT_EQ(before.size(), 8u);
+        const int undo = crop.undoSteps.Count();
+        std::istringstream in(c.text);
+        try {
+            crop.ReadElemList(in);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const CropModel::ElemListError& e) {
+            EXPECT_EQ(e.LineNumber(), c.line) << c.text;
+            EXPECT_STREQ(e.LineText().CStr(), c.lineText);
+            EXPECT_EQ(e.Code(), 140);
+        }
+        EXPECT_EQ(Kept(crop), before) << c.text;
+        EXPECT_EQ(crop.undoSteps.Count(), undo);
+        std::istringstream again(c.text);
+        EXPECT_THROW(CropModel::ReadElemRanges(again), CropModel::ElemListError);
     }
 }

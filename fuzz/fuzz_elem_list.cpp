@@ -1,5 +1,6 @@
 // libFuzzer target of the element list file reader of model cropping: whatever it reads is
-// written, read back and written again; selections and texts must be equal.
+// written, read back and written again; selections and texts must be equal. A bad line ends the
+// read with the reader's own exception, after which the selection must be untouched.
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -42,7 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     CropModel crop(&Model());
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    crop.ReadElemList(in);
+    try {
+        crop.ReadElemList(in);
+    } catch (const CropModel::ElemListError&) {
+        std::ostringstream whole;
+        crop.WriteElemList(whole);
+        if (whole.str() != "1-64\n") KelFuzz::RoundTripChanged("1-64\n", whole.str());
+        return 0;
+    }
     std::ostringstream out;
     crop.WriteElemList(out);
     const std::string first = out.str();
