@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "display/display_object.hpp"
 #include "gui/bcs/models/croppers.hpp"
@@ -99,14 +100,14 @@ void CropModelDisp::SetModel(const FemModel* source)
     DrawShells();
 }
 
-void CropModelDisp::RefreshNodeCache()
+bool CropModelDisp::RefreshNodeCache()
 {
     // The node table changes only with a new model (Reset empties the class table with it), so
     // a cache whose counts still match both tables is the current one.
     const auto n = static_cast<size_t>(nodePoints.Count());
     if (nodeList_.size() == n && classSlots_.size() == n && static_cast<size_t>(previewClasses.Count()) == n &&
         static_cast<size_t>(nodeIndex_.Count()) == n)
-        return;
+        return false;
     nodeList_.clear();
     classSlots_.clear();
     nodeIndex_.Clear();
@@ -122,6 +123,7 @@ void CropModelDisp::RefreshNodeCache()
     // model.
     for (auto it = nodePoints.Begin(); it.Valid(); it.Next()) classSlots_.push_back(previewClasses.Lookup(it.Key()));
     classes_.assign(n, Cropper::kInside);
+    return true;
 }
 
 void CropModelDisp::Rebuild()
@@ -204,20 +206,44 @@ void CropModelDisp::DrawBoundary()
     display->EndGroup();
 }
 
+void CropModelDisp::ClassifyNodes(const Cropper& cropper)
+{
+    if (!model) return;
+    // a node table replaced behind this display (the base's SetModel or Reset) leaves the
+    // boundary lists pointing into the old one: rebuild them first
+    if (RefreshNodeCache()) Rebuild();
+    // classes_ mirrors the table's values, so that only the nodes whose class changed are
+    // written into it (the table's entries lie scattered in memory)
+    auto classifyAll = [this](auto&& classify) {
+        const size_t n = nodeList_.size();
+        const double t = tolerance;
+        for (size_t i = 0; i < n; ++i) {
+            const int c = classify(nodeList_[i], t);
+            if (classes_[i] != c) {
+                classes_[i] = c;
+                *classSlots_[i] = c;
+            }
+        }
+    };
+    // The planes, the common case of a live preview, are tested without a virtual call per
+    // node; only the exact classes whose Classify is known are taken this way.
+    const std::type_info& type = typeid(cropper);
+    if (type == typeid(NormalPlaneCropper) || type == typeid(ThreePointCropper)) {
+        const auto& plane = static_cast<const PlaneCropper&>(cropper);
+        classifyAll([&plane](const Vec3D& p, double t) { return plane.PlaneCropper::Classify(p, t); });
+    } else if (type == typeid(CartPlaneCropper)) {
+        const auto& plane = static_cast<const CartPlaneCropper&>(cropper);
+        classifyAll([&plane](const Vec3D& p, double t) { return plane.CartPlaneCropper::Classify(p, t); });
+    } else {
+        classifyAll([&cropper](const Vec3D& p, double t) { return cropper.Classify(p, t); });
+    }
+}
+
 void CropModelDisp::Preview(const CropperDisp& cropper)
 {
     if (!exteriorFaces) return;
     const bool byIds = cropper.SelectsByIds();
-    if (!byIds) {
-        RefreshNodeCache();
-        const size_t n = nodeList_.size();
-        const double t = tolerance;
-        for (size_t i = 0; i < n; ++i) {
-            const int c = cropper.Classify(nodeList_[i], t);
-            classes_[i] = c;
-            *classSlots_[i] = c;
-        }
-    }
+    if (!byIds) ClassifyNodes(cropper);
 
     previewCount = 0;
     const Dict<int, int>* ids = byIds ? cropper.GetIdSet() : nullptr;
@@ -234,7 +260,7 @@ void CropModelDisp::Preview(const CropperDisp& cropper)
             int cut = 0;
             for (int k = 0; k < elem.cornerCount; ++k) {
                 const int place = boundaryCorners_[elem.firstCorner + k];
-                if (place >= 0 && classes_[place] == Cropper::kOutside) ++cut;
+                if (place >= 0 && classes_[static_cast<size_t>(place)] == Cropper::kOutside) ++cut;
             }
             *elem.verdict = allIn ? cut == 0 : cut < elem.cornerCount;
         }
@@ -328,7 +354,7 @@ void CropModelDisp::DrawOutline()
     display->EndGroup();
 }
 
-void CropModelDisp::Crop(const CropperDisp& cropper)
+void CropModelDisp::Crop(const Cropper& cropper)
 {
     faceBoxMax.reset();
     faceBoxMin.reset();

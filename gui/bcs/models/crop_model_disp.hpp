@@ -43,8 +43,11 @@ public:
 
     /// Colours what the cropper would retain, without changing the model; draws its geometry.
     void Preview(const CropperDisp& cropper);
-    /// One undoable crop step, then the rebuild.
-    void Crop(const CropperDisp& cropper);
+    /// The per-node part of Preview: every node's class under a geometric cropper into
+    /// `previewClasses` (whose values only this display writes).
+    void ClassifyNodes(const Cropper& cropper);
+    /// One undoable crop step, then the rebuild (any cropper: the step needs no drawing).
+    void Crop(const Cropper& cropper);
     void Undo();
     void Redo();
 
@@ -102,7 +105,8 @@ private:
         KTools::Vec3D corners[4];
     };
 
-    void RefreshNodeCache();
+    /// True when the cache had to be made anew.
+    bool RefreshNodeCache();
     void DrawRefMarker();
     void DrawFace(const FlatFace& face, bool edges);
     void AddSolidFaces(KTools::ExteriorFaceTable& table, const KTools::Dict<int, int>* only) const;

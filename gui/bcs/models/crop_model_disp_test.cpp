@@ -462,3 +462,17 @@ TEST(CropModelDisp, WithoutAModelNothingHappens)
     EXPECT_EQ(p, Vec3D(1, 2, 3));
     EXPECT_EQ(crop.previewCount, 0);
 }
+
+TEST(CropModelDisp, ModelReplacedThroughTheBaseIsRebuiltBeforeAPreview)
+{
+    const FemModel big = Block();
+    FemModel small;
+    KelTest::BlockMesher(small).AddBlock(Vec3D(0, 0, 0), Vec3D(2, 1, 1), 2, 1, 1, FemModel::kBrick8);
+    CropModelDisp crop(&big);
+    static_cast<CropModel&>(crop).SetModel(&small);
+    crop.Preview(CartPlaneCropper(0, 1.0, true, true));
+    // two bricks side by side: ten exterior faces, both elements on the boundary, one kept
+    EXPECT_EQ(crop.exteriorFaces->FaceCount(), 10);
+    EXPECT_EQ(crop.boundaryElems.Count(), 2);
+    EXPECT_EQ(crop.previewCount, 1);
+}
