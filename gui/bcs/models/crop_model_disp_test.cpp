@@ -134,41 +134,47 @@ TEST(CropModelDisp, PrincipalPlaneKeepsTheLowerHalfByEachRule)
 TEST(CropModelDisp, RetainedElementsFileIsOneRangePerRunAndReadsBack)
 {
     const FemModel model = Block();
-    CropModelDisp crop(&model);
-    // a plane across x: the kept ids are not one run
-    crop.Crop(CartPlaneCropper(0, 3.0, true, true));
-    const std::set<int> kept = Kept(crop);
-    ASSERT_EQ(kept.size(), 300u);
-    std::ostringstream out;
-    crop.WriteElemList(out);
-    std::istringstream lines(out.str());
-    std::string line;
-    std::set<int> listed;
-    int lastEnd = -10;
-    while (std::getline(lines, line)) {
-        int first = 0, last = 0;
-        char dash = 0;
-        std::istringstream fields(line);
-        fields >> first;
-        if (fields >> dash) {
-            ASSERT_EQ(dash, '-') << line;
-            fields >> last;
-        } else {
-            last = first;
+    // across z (the kept ids may form one run) and across x (they cannot)
+    struct Case {
+        int axis;
+        size_t kept;
+    };
+    for (const Case c : {Case{2, 500}, Case{0, 300}}) {
+        CropModelDisp crop(&model);
+        crop.Crop(CartPlaneCropper(c.axis, c.axis == 2 ? 5.0 : 3.0, true, true));
+        const std::set<int> kept = Kept(crop);
+        ASSERT_EQ(kept.size(), c.kept);
+        std::ostringstream out;
+        crop.WriteElemList(out);
+        std::istringstream lines(out.str());
+        std::string line;
+        std::set<int> listed;
+        int lastEnd = -10;
+        while (std::getline(lines, line)) {
+            int first = 0, last = 0;
+            char dash = 0;
+            std::istringstream fields(line);
+            fields >> first;
+            if (fields >> dash) {
+                ASSERT_EQ(dash, '-') << line;
+                fields >> last;
+            } else {
+                last = first;
+            }
+            // ascending, and no two lines could have been one run
+            EXPECT_GT(first, lastEnd + 1) << line;
+            for (int id = first; id <= last; ++id) {
+                EXPECT_TRUE(kept.count(id)) << id;
+                listed.insert(id);
+            }
+            lastEnd = last;
         }
-        // ascending, and no two lines could have been one run
-        EXPECT_GT(first, lastEnd + 1) << line;
-        for (int id = first; id <= last; ++id) {
-            EXPECT_TRUE(kept.count(id)) << id;
-            listed.insert(id);
-        }
-        lastEnd = last;
+        EXPECT_EQ(listed, kept);
+        CropModel back(&model);
+        std::istringstream in(out.str());
+        back.ReadElemList(in);
+        EXPECT_EQ(Kept(back), kept);
     }
-    EXPECT_EQ(listed, kept);
-    CropModel back(&model);
-    std::istringstream in(out.str());
-    back.ReadElemList(in);
-    EXPECT_EQ(Kept(back), kept);
 }
 
 TEST(CropModelDisp, PreviewColoursACornerElementByTheRule)
