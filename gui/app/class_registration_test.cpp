@@ -202,6 +202,8 @@ const KnownClass kGuiClasses[] = {
     {"EditGeomDialog", "KELMenuedDialog", 0},
     {"CrackTractionPanel", "KELDialogPanel", 0},
     {"EditRetainedPage", "KELWizardPanel", 0},
+    {"SelectSurface", "FXVerticalFrame", 7},
+    {"EditRetainedPanel", "KELWizardPanel", 0},
     {"ExtractEdgesWizard", "KELGlWizard", 0},
     {"ReadDispPanel", "KELDialogPanel", 1},
     {"CrackTractExternalWizard", "FXDialogBox", 0},
