@@ -201,7 +201,6 @@ const KnownClass kGuiClasses[] = {
     {"CreateAnimation", "FXVerticalFrame", 0},
     {"EditGeomDialog", "KELMenuedDialog", 0},
     {"CrackTractionPanel", "KELDialogPanel", 0},
-    {"EditRetainedPage", "KELWizardPanel", 0},
     {"SelectSurface", "FXVerticalFrame", 7},
     {"EditRetainedPanel", "KELWizardPanel", 0},
     {"ExtractEdgesWizard", "KELGlWizard", 0},

@@ -4,6 +4,7 @@
 // result to the core; a core error is shown in the error box and the command ends.
 #include "gui/commands/crack_edit_commands.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
+#include "gui/bcs/edit_retained_wizard.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_command_steps.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
@@ -233,11 +235,20 @@ Kui::KuiStateToken* CmdEditRetained::Execute()
     KELCore& core = *app.core;
     if (!core.model) return nullptr;  // the rule needs a model; nothing to edit without one
     const KTools::List<int> retained = core.GetRetainedNodeIds();
-    auto wizard = std::make_unique<EditRetainedWizard>(app.mainWindow, FXString(Translate("Edit retained nodes")),
+    auto wizard = std::make_unique<EditRetainedWizard>(app.mainWindow, KTools::String(Translate("Edit retained nodes")),
                                                        KelCmd::CurrentViewRecord(app.mainWindow), core.model.get(),
                                                        retained);
-    if (!wizard->Execute()) return nullptr;
-    const KTools::List<int> edited = wizard->GetRetainedIds();
+    // Its only step is its last: Next reads Finish and ends the modal run with result 1. The
+    // step runs through the prompter, as every dialog of the commands does.
+    KELWizardDBox& step = *wizard->steps[0];
+    step.SetNextText(wizard->finishText.CStr());
+    wizard->panel->Activate();
+    wizard->finished = UiPrompter::Current().RunModal(step) != 0;
+    if (!wizard->finished) return nullptr;
+    // Read before the wizard goes: its widget holds the selection. Its order carries no
+    // meaning; ascending ids keep the stored list the same for the same selection.
+    KTools::List<int> edited = wizard->SelectedNodes();
+    std::sort(edited.begin(), edited.end());
     wizard.reset();
     try {
         core.SetRetainedNodes(retained, edited);

@@ -15,6 +15,8 @@
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
 #include "gui/app/kel_main_window.hpp"
+#include "gui/bcs/edit_retained_wizard.hpp"
+#include "gui/bcs/select_surface.hpp"
 #include "gui/commands/crack_edit_commands.hpp"
 #include "gui/commands/crack_edit_dialogs.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
@@ -102,7 +104,9 @@ TEST_F(CrackEditWindowsTest, RetainedNodeStepFinishesWithItsNextButton)
         ASSERT_NE(step, nullptr);
         auto* wizard = dynamic_cast<EditRetainedWizard*>(step->wizard);
         ASSERT_NE(wizard, nullptr);
-        wizard->page->ids = KTools::List<int>{5};
+        SelectSurface* widget = wizard->panel->widget;
+        widget->faces.ClearSelection();
+        widget->SetRetainedNodes(KTools::List<int>{5});
         EXPECT_EQ(std::string(step->nextButton->getText().text()), "Finish");
         Press(box, step->nextButton);
     });

@@ -17,6 +17,8 @@
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
+#include "gui/bcs/edit_retained_wizard.hpp"
+#include "gui/bcs/select_surface.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/crack_edit_commands.hpp"
 #include "gui/commands/crack_edit_dialogs.hpp"
@@ -445,10 +447,14 @@ TEST_F(CrackEditTest, RetainedNodeEditMovesTheMarksOnlyWhenFinished)
             auto* wizard = dynamic_cast<EditRetainedWizard*>(step->wizard);
             ASSERT_NE(wizard, nullptr);
             seen = true;
-            EXPECT_EQ(wizard->model, core.model.get());
-            EXPECT_EQ(Sorted(Ints(wizard->GetRetainedIds())), (std::vector<int>{2, 4}));
-            wizard->page->ids.Clear();
-            for (const int id : c.edited) wizard->page->ids.Append(id);
+            SelectSurface* widget = wizard->panel->widget;
+            EXPECT_EQ(widget->Model(), core.model.get());
+            EXPECT_EQ(Sorted(Ints(wizard->SelectedNodes())), (std::vector<int>{2, 4}));
+            // The user's edit: everything dropped, then the edited nodes marked.
+            widget->faces.ClearSelection();
+            KTools::List<int> edited;
+            for (const int id : c.edited) edited.Append(id);
+            widget->SetRetainedNodes(edited);
         };
         prompter.Answer(c.answer);
         Run("CmdEditRetained");
@@ -457,7 +463,7 @@ TEST_F(CrackEditTest, RetainedNodeEditMovesTheMarksOnlyWhenFinished)
         EXPECT_EQ(MarkedIds(*core.model), c.after);
         EXPECT_EQ(MarkedIds(*core.origModel), c.after);
         if (c.answer == kAccept) {
-            EXPECT_EQ(Ints(core.retainedNodes), c.edited);
+            EXPECT_EQ(Ints(core.retainedNodes), Sorted(c.edited));  // ascending, whatever the selection order
             EXPECT_NE(appObject->modelDisplay, nullptr);  // shown afresh
             EXPECT_NE(appObject->modelDisplay.get(), displayBefore);
         } else {

@@ -7,7 +7,6 @@ using namespace FX;
 
 FXIMPLEMENT(EditGeomDialog, KELMenuedDialog, nullptr, 0)
 FXIMPLEMENT(CrackTractionPanel, KELDialogPanel, nullptr, 0)
-FXIMPLEMENT(EditRetainedPage, KELWizardPanel, nullptr, 0)
 FXIMPLEMENT(ExtractEdgesWizard, KELGlWizard, nullptr, 0)
 
 namespace {
@@ -62,31 +61,6 @@ KTools::List<int> CrackTractionPanel::FlaggedIndices() const
     for (int i = 0; i < removeFlags.Count(); ++i)
         if (removeFlags[i]) indices.Append(i);
     return indices;
-}
-
-// ---- EditRetainedWizard ----
-
-EditRetainedPage::EditRetainedPage(FXComposite* parent, const KTools::List<int>& retained)
-    : KELWizardPanel(parent, LAYOUT_FILL), ids(retained)
-{
-    new FXLabel(this, KTools::Translate("Retained nodes"));
-}
-
-EditRetainedWizard::EditRetainedWizard(FXWindow* owner, const FXString& title, const ViewCameraSet& viewRecord,
-                                       const KTools::FemModel* femModel, const KTools::List<int>& retained)
-    : KELVsWizard(owner), view(viewRecord), model(femModel)
-{
-    page = new EditRetainedPage(NewStepFrame(), retained);
-    AddPage(page, title.text(), "EditRetained", KTools::String());
-}
-
-bool EditRetainedWizard::Execute()
-{
-    // Its only step is its last: Next reads Finish and ends the modal run with result 1.
-    steps[0]->SetNextText(finishText.CStr());
-    page->Activate();
-    finished = UiPrompter::Current().RunModal(*steps[0]) != 0;
-    return finished;
 }
 
 // ---- ExtractEdgesWizard ----

@@ -1,7 +1,7 @@
 #pragma once
 // The windows of the crack editing commands: the crack geometry editor, the crack-face traction
-// panel and the interface it talks to the core through, the retained-node editor and the edge
-// extraction wizard. Their pages are not built yet: each holds what it is given, hands it back
+// panel and the interface it talks to the core through, and the edge extraction wizard (the
+// retained-node editor is gui/bcs's EditRetainedWizard). Their pages are not built yet: each holds what it is given, hands it back
 // (edited by whoever fills it) and runs as one modal dialog through the widget kit's prompter,
 // so the commands around them run and are tested now.
 #include <memory>
@@ -116,35 +116,6 @@ public:
     ViewCameraSet view;
     CrackTractionCallback* callback = nullptr;  ///< not owned
     KTools::List<bool> removeFlags;             ///< per traction index
-};
-
-/// The one page of the retained-node editor: the id list being edited.
-class EditRetainedPage : public KELWizardPanel {
-    FXDECLARE(EditRetainedPage)
-protected:
-    EditRetainedPage() {}
-
-public:
-    EditRetainedPage(FX::FXComposite* parent, const KTools::List<int>& ids);
-
-    KTools::List<int> ids;
-};
-
-/// The retained-node editor over the current model, as a wizard of step dialogs. Execute runs
-/// its step through the widget kit's prompter: true when the user finished it.
-class EditRetainedWizard : public KELVsWizard {
-public:
-    /// The model stays the caller's.
-    EditRetainedWizard(FX::FXWindow* owner, const FX::FXString& title, const ViewCameraSet& view,
-                       const KTools::FemModel* model, const KTools::List<int>& retained);
-
-    bool Execute();
-    /// The id list as its page holds it.
-    const KTools::List<int>& GetRetainedIds() const { return page->ids; }
-
-    ViewCameraSet view;
-    const KTools::FemModel* model = nullptr;  ///< not owned
-    EditRetainedPage* page = nullptr;         ///< a child of its step dialog
 };
 
 /// The edge extraction wizard over a model-surface reconstruction. Its data values are
