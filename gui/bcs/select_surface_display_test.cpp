@@ -4,6 +4,8 @@
 // their text; the pick pixel is the projection of a face centre through the widget's camera.
 // A capture with one side picked and the node-set list shown is kept as select_surface.png.
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -300,6 +303,88 @@ TEST_F(SelectSurfaceTest, AutoCutSurfStartsCheckedWithItsNodesAsMarkers)
     EXPECT_TRUE(nodes == nullptr || !nodes->markers || nodes->markers->Count() == 0);
 }
 
+std::vector<std::string> Texts(const KTools::List<KTools::String>& names)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < names.Count(); ++i) out.emplace_back(names[i].CStr());
+    return out;
+}
+
+TEST_F(SelectSurfaceTest, SetListsFollowTheModelsSetsAndSurfaces)
+{
+    KTools::FemModel model;
+    MakeBox(model, 2, 2.0);
+    AddNodeSet(model, 1, "Z_SET", NodesWhere(model, [](const Vec3D& p) { return Near(p.z, 0); }));
+    AddNodeSet(model, 2, "B_SET", NodesWhere(model, [](const Vec3D& p) { return Near(p.y, 0); }));
+    AddNodeSet(model, 3, "USED_BY_SURF", NodesWhere(model, [](const Vec3D& p) { return Near(p.x, 2); }));
+    AddNodeSet(model, 4, "FROM_SURF", NodesWhere(model, [](const Vec3D& p) { return Near(p.x, 0); }));
+    KTools::FemModel::SetValue(model.FindNodeSet("FROM_SURF")->values.Ensure(), "from_surface",
+                               std::make_unique<KTools::FemModel::ValueInt>(1));
+    model.AddNodeSet(5, "EMPTY_NODES");
+    model.AddSurfSet(1, "FACES_A")->AddId(10);
+    model.AddSurfSet(2, "FACES_B")->AddId(20);
+    model.AddSurfSet(3, "EMPTY_FACES");
+    model.AddSurface(1, "SURF_N", KTools::FemModel::Surface::kNodeBased)->AddSetId(3);
+    model.AddSurface(2, "SURF_E", KTools::FemModel::Surface::kElementBased)->AddSetId(1);
+    Build(&model);
+    // Sets a surface uses and empty sets are left out; a node set carrying "from_surface" is
+    // listed with the surfaces; each short list in byte order.
+    EXPECT_EQ(Texts(widget->Names(SelectSurface::kNodeSets)), (std::vector<std::string>{"B_SET", "Z_SET", "all_nodes"}));
+    EXPECT_EQ(Texts(widget->Names(SelectSurface::kSurfSets)), (std::vector<std::string>{"FACES_B"}));
+    EXPECT_EQ(Texts(widget->Names(SelectSurface::kSurfaces)),
+              (std::vector<std::string>{"FROM_SURF", "SURF_E", "SURF_N"}));
+    EXPECT_FALSE(widget->autoCutSurfRetained);
+
+    // A list of 100 names or more keeps the model's table order.
+    KTools::FemModel many;
+    MakeBox(many, 1, 1.0);
+    for (int i = 0; i < 120; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%03d", 119 - i);
+        AddNodeSet(many, i + 1, name, KTools::List<int>{1 + i % 8});
+    }
+    widget->SetModel(&many);
+    std::vector<std::string> tableOrder;
+    for (auto it = many.nodeSets.Begin(); it.Valid(); it.Next())
+        if (it.Value().Count() > 0) tableOrder.emplace_back(it.Value().name.CStr());
+    ASSERT_EQ(tableOrder.size(), 121u);
+    EXPECT_EQ(Texts(widget->Names(SelectSurface::kNodeSets)), tableOrder);
+}
+
+// Checking a surface set selects every node of its faces, mid-side nodes included.
+TEST_F(SelectSurfaceTest, CheckedSurfaceSetSelectsAllNodesOfItsFaces)
+{
+    KTools::FemModel model20;
+    KelTest::BlockMesher mesher(model20);
+    mesher.AddBlock(Vec3D(0, 0, 0), Vec3D(2, 2, 2), 1, 1, 1, KTools::FemModel::kBrick20);
+    // Face 0 of the one brick, and a code of a face no brick has (9), which names no nodes.
+    KTools::FemModel::IdSet* set = model20.AddSurfSet(1, "ONE_FACE");
+    set->AddId(10);
+    set->AddId(19);
+    Build(&model20);
+    Command(SelectSurface::ID_SHOW_SURF_SETS);
+    PumpFor(30);
+    ClickItem(widget->ToggleList(SelectSurface::kSurfSets), 0);
+    ASSERT_TRUE((*widget->CheckList(SelectSurface::kSurfSets))[0]);
+    std::vector<Vec3D> selected;
+    for (auto it = widget->faces.nodeSelections.Begin(); it.Valid(); it.Next())
+        if (it.Value() > 0) selected.push_back(model20.FindNode(it.Key())->position);
+    // Eight nodes (four corners, four mid-sides) on one side of the cube.
+    ASSERT_EQ(selected.size(), 8u);
+    bool oneSide = false;
+    for (int axis = 0; axis < 3; ++axis)
+        for (double end : {0.0, 2.0}) {
+            bool all = true;
+            for (const Vec3D& p : selected) all = all && Near(Coord(p, axis), end);
+            oneSide = oneSide || all;
+        }
+    EXPECT_TRUE(oneSide);
+    ClickItem(widget->ToggleList(SelectSurface::kSurfSets), 0);  // unchecked: the nodes go again
+    int still = 0;
+    for (auto it = widget->faces.nodeSelections.Begin(); it.Valid(); it.Next()) still += it.Value() > 0;
+    EXPECT_EQ(still, 0);
+}
+
 TEST_F(SelectSurfaceTest, ShiftClickTogglesTheSurfaceUnderThePointer)
 {
     KTools::FemModel model;
@@ -405,22 +490,27 @@ TEST_F(SelectSurfaceTest, RetainedFileOfVersionTwoShowsTheErrorAndChangesNothing
 
 TEST_F(SelectSurfaceTest, PlainRetainedFileSelectsTheFacesItNames)
 {
+    // A row of 12 bricks along x: element 12 is the last, and five of its six faces lie on the
+    // boundary.
     KTools::FemModel model;
-    MakeBox(model, 3, kEdge);
+    KelTest::BlockMesher mesher(model);
+    mesher.AddBlock(Vec3D(0, 0, 0), Vec3D(12, 1, 1), 12, 1, 1, KTools::FemModel::kBrick8);
     Build(&model);
-    // Whether face 5 of element 12 lies on the box's boundary, from its nodes' positions.
+    // Whether face 5 of element 12 lies on the row's boundary, from its nodes' positions.
     const KTools::FemModel::Elem* elem = model.FindElem(12);
     ASSERT_NE(elem, nullptr);
     const int* row = KTools::FemModel::GetFaceNodesOfType(elem->type, 5);
     const int corners = KTools::FemModel::NumFaceCornersOfType(elem->type, 5);
+    const double ends[3][2] = {{0, 12}, {0, 1}, {0, 1}};
     bool onBoundary = false;
     for (int axis = 0; axis < 3; ++axis)
-        for (double end : {0.0, kEdge}) {
+        for (double end : ends[axis]) {
             bool all = true;
             for (int k = 0; k < corners; ++k)
                 all = all && Near(Coord(model.FindNode(elem->nodes[row[k]])->position, axis), end);
             onBoundary = onBoundary || all;
         }
+    ASSERT_TRUE(onBoundary) << "the row is made so that the face the file names is a boundary face";
     // 19 (face 9 of element 1) and the blank line's 0 name no face of the model.
     const std::string path = HomeFile("faces.txt", "125\n19\n\n");
     {
@@ -429,8 +519,7 @@ TEST_F(SelectSurfaceTest, PlainRetainedFileSelectsTheFacesItNames)
         Command(SelectSurface::ID_READ_RETAINED);
         EXPECT_EQ(prompter.asked.size(), 1u);
     }
-    const std::set<int> expected = onBoundary ? std::set<int>{125} : std::set<int>{};
-    EXPECT_EQ(SelectedFaces(), expected);
+    EXPECT_EQ(SelectedFaces(), std::set<int>{125});
     EXPECT_EQ(widget->faces.GroupCount(), 1);
     EXPECT_TRUE(widget->faces.groupSelected[0]);
 }
