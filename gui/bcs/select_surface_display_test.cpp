@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
+#include "records/base/int_list.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/structured_block.hpp"
@@ -486,6 +488,37 @@ TEST_F(SelectSurfaceTest, RetainedFileOfVersionTwoShowsTheErrorAndChangesNothing
     EXPECT_EQ(widget->faces.nodeSelections.Count(), counted);
     for (int id : {2, 3, 4}) EXPECT_EQ(widget->faces.nodeSelections.Find(id), nullptr) << id;
     EXPECT_TRUE(SelectedFaces().empty());
+}
+
+TEST_F(SelectSurfaceTest, RetainedBlockWrittenByTheRecordsWriterMarksItsNodes)
+{
+    KTools::FemModel model;
+    MakeBox(model, 3, kEdge);
+    Build(&model);
+    // Every node on the side z = 0 and one interior node: all come back selected.
+    KTools::List<int> ids = NodesWhere(model, [](const Vec3D& p) { return Near(p.z, 0); });
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        if (Near(p.x, 1) && Near(p.y, 1) && Near(p.z, 1)) ids.Append(it.Key());
+    }
+    ASSERT_EQ(ids.Count(), 17);
+    std::ostringstream block;
+    IntList::Write(ids, "RETAINED_NODES", block);
+    const std::string path = HomeFile("retained.txt", block.str());
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile(path.c_str());
+        Command(SelectSurface::ID_READ_RETAINED);
+        EXPECT_EQ(prompter.asked.size(), 1u);  // the file question only: no error box
+    }
+    KTools::List<int> selected;
+    widget->faces.GetSelectedNodes(selected);
+    EXPECT_EQ(std::set<int>(selected.begin(), selected.end()), std::set<int>(ids.begin(), ids.end()));
+    // The 16 boundary nodes show as markers; the interior one has no boundary position.
+    DisplayObject::Group* nodes = Group("node");
+    ASSERT_NE(nodes, nullptr);
+    ASSERT_TRUE(nodes->markers);
+    EXPECT_EQ(nodes->markers->Count(), 16);
 }
 
 TEST_F(SelectSurfaceTest, PlainRetainedFileSelectsTheFacesItNames)
