@@ -436,6 +436,31 @@ TEST_F(SelectSurfaceTest, ShiftClickTogglesTheSurfaceUnderThePointer)
     EXPECT_EQ(CheckFaceColours(onSide, SelectSurface::selectableColor, "side picked twice"), 18);
 }
 
+TEST_F(SelectSurfaceTest, FocusOutAndUngrabEndPickModeAndKeysAreAlwaysHandled)
+{
+    KTools::FemModel model;
+    MakeBox(model, 2, 2.0);
+    Build(&model);
+    FX::FXCursor* normal = widget->GetCanvas()->getDefaultCursor();
+    for (FX::FXSelector end : {FX::SEL_FOCUSOUT, FX::SEL_UNGRABBED}) {
+        FX::FXEvent event{};
+        event.type = FX::SEL_KEYPRESS;
+        event.code = kShiftLeft;
+        EXPECT_EQ(widget->handle(widget, FXSEL(FX::SEL_KEYPRESS, 0), &event), 1);
+        ASSERT_TRUE(widget->PickMode());
+        // Another key neither ends pick mode nor reaches anyone else.
+        event.code = 'a';
+        EXPECT_EQ(widget->handle(widget, FXSEL(FX::SEL_KEYPRESS, 0), &event), 1);
+        EXPECT_EQ(widget->handle(widget, FXSEL(FX::SEL_KEYRELEASE, 0), &event), 1);
+        EXPECT_TRUE(widget->PickMode());
+        event.type = end;
+        widget->handle(widget, FXSEL(end, 0), &event);
+        EXPECT_FALSE(widget->PickMode());
+        EXPECT_FALSE(widget->HandlerPushed());
+        EXPECT_EQ(widget->GetCanvas()->getDefaultCursor(), normal);
+    }
+}
+
 TEST_F(SelectSurfaceTest, SelectAllThenShiftClickDeselectsOneSurface)
 {
     KTools::FemModel model;
