@@ -79,19 +79,19 @@ Vec3D CropPanelState::UnitNormal() const
     return length > 0.0 ? n * (1.0 / length) : Vec3D(0.0, 0.0, 0.0);
 }
 
-List<int> CropPanelState::CheckedMaterials() const
+List<int> CropPanelState::CheckedMaterials(int index, bool value) const
 {
     List<int> out;
     for (int i = 0; i < materialIds.Count() && i < materialChecks.Count(); ++i)
-        if (materialChecks[i]) out.Append(materialIds[i]);
+        if (i == index ? value : materialChecks[i]) out.Append(materialIds[i]);
     return out;
 }
 
-List<String> CropPanelState::CheckedGroups() const
+List<String> CropPanelState::CheckedGroups(int index, bool value) const
 {
     List<String> out;
     for (int i = 0; i < groupNames.Count() && i < groupChecks.Count(); ++i)
-        if (groupChecks[i]) out.Append(groupNames[i]);
+        if (i == index ? value : groupChecks[i]) out.Append(groupNames[i]);
     return out;
 }
 
@@ -163,13 +163,13 @@ bool CropPanelState::PreviewPlane(CropModelDisp& cropModel) const
     return true;
 }
 
-void CropPanelState::PreviewChecked(CropModelDisp& cropModel, bool materials) const
+void CropPanelState::PreviewChecked(CropModelDisp& cropModel, bool materials, int index, bool value) const
 {
     if (materials) {
-        const ByMaterialCropper cropper(CheckedMaterials(), cropModel.model.get());
+        const ByMaterialCropper cropper(CheckedMaterials(index, value), cropModel.model.get());
         cropModel.Preview(cropper);
     } else {
-        const ByElemGroupCropper cropper(CheckedGroups(), cropModel.model.get());
+        const ByElemGroupCropper cropper(CheckedGroups(index, value), cropModel.model.get());
         cropModel.Preview(cropper);
     }
 }

@@ -120,10 +120,11 @@ public:
 
     /// The unit normal of the plane by normal and offset (zero when the entry is zero).
     KTools::Vec3D UnitNormal() const;
-    /// The ids of materialIds whose flag is set, in list order.
-    KTools::List<int> CheckedMaterials() const;
-    /// The names of groupNames whose flag is set, in list order.
-    KTools::List<KTools::String> CheckedGroups() const;
+    /// The ids of materialIds whose flag is set, in list order; with `index` >= 0 that flag is
+    /// read as `value` (a change told before it is stored).
+    KTools::List<int> CheckedMaterials(int index = -1, bool value = false) const;
+    /// The names of groupNames whose flag is set, in list order; `index` and `value` as above.
+    KTools::List<KTools::String> CheckedGroups(int index = -1, bool value = false) const;
 
     /// The cropper of the current method for `model`: geometric croppers and a temporary empty
     /// element-by-element cropper keep the inside when keepSide is 0 and need all nodes in when
@@ -137,8 +138,9 @@ public:
     /// The edit of a plane value: methods 0 and 1 preview their plane; others do nothing.
     /// Returns whether it previewed.
     bool PreviewPlane(CropModelDisp& cropModel) const;
-    /// A toggled check flag: previews the checked materials (or groups) once.
-    void PreviewChecked(CropModelDisp& cropModel, bool materials) const;
+    /// Flag `index` of the materials (or groups) about to become `value`: previews the checked
+    /// entries once.
+    void PreviewChecked(CropModelDisp& cropModel, bool materials, int index, bool value) const;
 
     /// What moving on from the page needs: true when the accept question must be asked.
     bool VerifyAsks() const;
