@@ -325,14 +325,14 @@ TEST_F(CropPanelTest, BadRetainedFileIsReportedWithItsLineAndChangesNothing)
     CropPanel* panel = MakePanel();
     panel->state.cropMethod.Set(kCropFromFile);
     KelTest::ScriptedPrompter prompter;
-    prompter.AnswerFile(HomeFile("good.txt", "1-3\n5\n"));
+    prompter.AnswerFile(String(HomeFile("good.txt", "1-3\n5\n").c_str()));
     panel->handle(panel->browseButton, FXSEL(SEL_COMMAND, CropPanel::ID_BROWSE), nullptr);
     EXPECT_EQ(panel->state.fileElementIds.Count(), 4);
     EXPECT_EQ(prompter.asked[0].question.title, "Retained Elements File");
 
     for (const char* text : {"7\n14-12\n", "7\n-3\n", "7\nabc\n"}) {
         prompter.asked.clear();
-        prompter.AnswerFile(HomeFile("bad.txt", text));
+        prompter.AnswerFile(String(HomeFile("bad.txt", text).c_str()));
         prompter.Answer(KELMessageBox::ID_CLICKED_OK);
         panel->handle(panel->browseButton, FXSEL(SEL_COMMAND, CropPanel::ID_BROWSE), nullptr);
         ASSERT_EQ(prompter.asked.size(), 2u) << text;
@@ -425,6 +425,17 @@ TEST_F(CropPanelTest, ColourFrameShowsItsValue)
     EXPECT_EQ(frame->getBackColor(), FXRGBA(255, 255, 255, 255));
     EXPECT_EQ(frame->getWidth(), 15);
     EXPECT_EQ(frame->getHeight(), 15);
+}
+
+TEST_F(CropPanelTest, ColourFrameGoneBeforeItsValueLeavesNoObserverBehind)
+{
+    ObsBool value(false);
+    auto* frame = new KELFrameColorObs(value, window, FXRGB(0, 127, 255));
+    Show();
+    EXPECT_EQ(value.observers.Count(), 1);
+    delete frame;
+    EXPECT_EQ(value.observers.Count(), 0);
+    value.Set(true);  // would reach a destroyed frame
 }
 
 TEST_F(CropPanelTest, CropModelDialogTakesTheDisplayWithIt)
