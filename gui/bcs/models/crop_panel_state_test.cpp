@@ -78,14 +78,16 @@ TEST(CropPanelState, OneMaterialAndOnlyInternalGroupsListNothingToChoose)
 {
     FemModel model;
     KelTest::BlockMesher(model).AddBlock(Vec3D(0, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, FemModel::kBrick8);
-    List<int> doomed;
-    for (auto it = model.elemSets.Begin(); it.Valid(); it.Next()) doomed.Append(it.Key());
-    for (int id : doomed) model.elemSets.Remove(id);
-    model.elemSetNames.Clear();
     model.sections.Clear();
     model.AddElemSet(21, "fes_a")->AddId(1);
     model.AddElemSet(22, "section_elset_1")->AddId(1);
     model.AddSection(1)->elemSet = 22;
+    // Only the two internal sets stay (the model adds "all_elements" of its own).
+    List<int> doomed;
+    for (auto it = model.elemSets.Begin(); it.Valid(); it.Next())
+        if (it.Key() != 21 && it.Key() != 22) doomed.Append(it.Key());
+    for (int id : doomed) model.elemSets.Remove(id);
+    ASSERT_EQ(model.elemSets.Count(), 2);
 
     CropPanelState state;
     state.FillLists(model);
