@@ -122,9 +122,12 @@ protected:
     void KeepDialog(FXDialogBox& dialog, const std::string& file)
     {
         dialog.create();
+        dialog.resize(dialog.getDefaultWidth(), dialog.getDefaultHeight());
         dialog.show(PLACEMENT_SCREEN);
         PumpUntil([&] { return dialog.shown() && dialog.getWidth() > 1; }, 5000);
         PumpFor(150);
+        dialog.forceRefresh();
+        PumpFor(300);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
         Capture(image, &dialog);
         Keep(image, file);
@@ -149,6 +152,8 @@ TEST_F(CropPanelTest, ShowsTheBlockAndSwitchesMethods)
     EXPECT_FALSE(panel->redoButton->isEnabled());
     EXPECT_TRUE(panel->planeSelect->isEnabled());
     EXPECT_FALSE(panel->normalSelect->isEnabled());
+    window->forceRefresh();
+    PumpFor(300);
     Screenshot("crop_panel.png");
 
     panel->state.cropMethod.Set(kCropNormalPlane);
@@ -358,7 +363,9 @@ TEST_F(CropPanelTest, CancelledMaterialDialogRestoresTheFlags)
         KeepDialog(dialog, "crop_check_list_dialog.png");
         bool on = true;
         panel->state.materialChecks.SetAt(1, &on);  // as a toggle in the dialog does
-        EXPECT_EQ(cropModel->previewCount, 32) << "the upper half previews at once";
+        // The preview counts the retained elements that own an exterior face: of the upper
+        // half's 32, the 2 x 2 next to the lower half in the middle own none.
+        EXPECT_EQ(cropModel->previewCount, 28) << "the upper half previews at once";
     };
     prompter.Answer(0);  // Cancel
     panel->handle(panel->materialSelect, FXSEL(SEL_COMMAND, CropPanel::ID_SELECT_MATERIAL), nullptr);
