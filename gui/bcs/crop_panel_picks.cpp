@@ -292,7 +292,8 @@ void CropPanel::CheckListDialog(bool materials)
 bool CropPanel::ReadRetainedElements(std::istream& in, KTools::Dict<int, int>& ids)
 {
     RetainedFileError error;
-    if (ReadRetainedElementIds(in, ids, error)) return true;
+    const KTools::Dict<int, bool>* elements = cropModel != nullptr && cropModel->model ? &cropModel->keepFlags : nullptr;
+    if (ReadRetainedElementIds(in, ids, error, elements)) return true;
     UiPrompter::Current().Message(
         MessageKind::Error, this, Translate("Retained Elements File"),
         Filled(Translate("Line %d is neither an element id nor a range first-last of ids from 1 (\"%s\"); "

@@ -6,6 +6,7 @@
 #include <istream>
 #include <string>
 
+#include "coupling/crop_model.hpp"
 #include "display/display_object.hpp"
 #include "gui/bcs/models/crop_model_disp.hpp"
 #include "gui/bcs/models/croppers.hpp"
@@ -202,74 +203,29 @@ void CropPanelState::GetSelections(bool& useMaterials, List<int>& materials, boo
 
 // ----- Retained-elements files -----
 
-namespace {
-
-// A whole token of decimal digits as a positive id; false for anything else (empty, signs,
-// letters, zero, beyond int).
-bool ParseElementId(const std::string& text, int& id)
-{
-    if (text.empty() || text.size() > 10) return false;
-    long long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > 2147483647LL) return false;
-    id = static_cast<int>(value);
-    return true;
-}
-
-// One entry: "n" or "a-b" with 1 <= a <= b.
-bool ParseEntry(const std::string& token, int& first, int& last)
-{
-    const std::size_t dash = token.find('-');
-    if (dash == std::string::npos) {
-        if (!ParseElementId(token, first)) return false;
-        last = first;
-        return true;
-    }
-    return ParseElementId(token.substr(0, dash), first) && ParseElementId(token.substr(dash + 1), last) &&
-           first <= last;
-}
-
-// The next line without its end (LF, CRLF or CR); false at the end of the stream.
-bool NextLine(std::istream& in, std::string& line)
-{
-    line.clear();
-    bool any = false;
-    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
-        any = true;
-        if (c == '\n') return true;
-        if (c == '\r') {
-            if (in.peek() == '\n') in.get();
-            return true;
-        }
-        line.push_back(static_cast<char>(c));
-    }
-    return any;
-}
-
-}  // namespace
-
-bool ReadRetainedElementIds(std::istream& in, Dict<int, int>& ids, RetainedFileError& error)
+bool ReadRetainedElementIds(std::istream& in, Dict<int, int>& ids, RetainedFileError& error,
+                            const Dict<int, bool>* elements)
 {
     error = RetainedFileError();
+    // The one line rule of element list files is the crop model's.
+    List<CropModel::IdRange> ranges;
+    try {
+        ranges = CropModel::ReadElemRanges(in);
+    } catch (const CropModel::ElemListError& bad) {
+        error.line = bad.LineNumber();
+        error.text = bad.LineText();
+        return false;
+    }
     Dict<int, int> read;
-    std::string line;
-    int number = 0;
-    while (NextLine(in, line)) {
-        ++number;
-        const std::size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos) continue;
-        const std::size_t end = line.find_first_of(" \t", start);
-        const std::string token = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        int first = 0, last = 0;
-        if (!ParseEntry(token, first, last)) {
-            error.line = number;
-            error.text = String(token.c_str());
-            return false;
+    for (const CropModel::IdRange& range : ranges) {
+        const long long span = static_cast<long long>(range.last) - range.first + 1;
+        if (elements == nullptr || span <= elements->Count()) {
+            for (long long id = range.first; id <= range.last; ++id) read.Insert(static_cast<int>(id), 0);
+        } else {
+            // A range wider than the model: only the model's elements in it, never every id.
+            for (auto it = elements->Begin(); it.Valid(); it.Next())
+                if (it.Key() >= range.first && it.Key() <= range.last) read.Insert(it.Key(), 0);
         }
-        for (long long id = first; id <= last; ++id) read.Insert(static_cast<int>(id), 0);
     }
     ids = std::move(read);
     return true;

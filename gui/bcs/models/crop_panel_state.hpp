@@ -70,7 +70,7 @@ struct CropCylinder {
 /// What is wrong with a retained-elements file: the first bad line.
 struct RetainedFileError {
     int line = 0;          ///< 1-based line number; 0 when there was no error
-    KTools::String text;   ///< the line's first token
+    KTools::String text;   ///< the line as read, without its line end
 };
 
 class CropPanelState {
@@ -153,12 +153,14 @@ public:
 /// "section_elset_" at its start, exact case).
 bool IsHiddenElemGroupName(const KTools::String& name);
 
-/// Reads a retained-elements file: per line the first token (blanks and tabs separate tokens;
-/// LF, CRLF or CR end lines) is an element id `n` or a range `a-b` of decimal digits with
-/// 1 <= a <= b; lines without tokens are skipped. On success `ids` holds exactly the listed ids
-/// (keys) and true is returned. On the first bad line `error` names it, `ids` is left as it was
-/// and false is returned.
-bool ReadRetainedElementIds(std::istream& in, KTools::Dict<int, int>& ids, RetainedFileError& error);
+/// Reads a retained-elements file by the line rule of CropModel::ReadElemRanges: per line the
+/// first token is an element id `n` or a range `a-b` with 1 <= a <= b; lines without tokens are
+/// skipped. On success `ids` holds exactly the listed ids (keys) and true is returned; a range
+/// wider than `elements` (the croppable elements, when given) contributes only the elements it
+/// covers, so a range up to the largest int costs no more than the model. On the first bad line
+/// `error` names it (number and text), `ids` is left as it was and false is returned.
+bool ReadRetainedElementIds(std::istream& in, KTools::Dict<int, int>& ids, RetainedFileError& error,
+                            const KTools::Dict<int, bool>* elements = nullptr);
 
 /// The corner pixels of a rectangular rubber band from press (px, py) to release (rx, ry):
 /// corner 0 (xmin, ymin), 1 (xmax, ymin), 2 (xmax, ymax), 3 (xmin, ymax).

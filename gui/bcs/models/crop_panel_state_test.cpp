@@ -177,6 +177,7 @@ TEST(CropPanelState, RetainedFileEntries)
         {"5\r\n6-7\r\n", {5, 6, 7}},
         {"3\r4\r", {3, 4}},
         {"  2\tjunk after the token\n", {2}},
+        {"6-6 7\n", {6}},
         {"4-4\n4\n", {4}},
         {"9", {9}},  // no final line end
     };
@@ -220,6 +221,29 @@ TEST(CropPanelState, RetainedFileBadLinesAreReportedAndChangeNothing)
         EXPECT_EQ(error.line, c.line) << c.text;
         EXPECT_STREQ(error.text.CStr(), c.token);
         EXPECT_EQ(Keys(ids), (std::set<int>{42})) << c.text;
+    }
+}
+
+TEST(CropPanelState, RangesWiderThanTheModelListOnlyItsElements)
+{
+    Dict<int, bool> elements;
+    for (int id : {3, 5, 9}) elements.Insert(id, true);
+    struct Case {
+        const char* text;
+        std::set<int> ids;
+    };
+    const Case cases[] = {
+        {"5-99999999999\n", {5, 9}},  // an end beyond the largest int
+        {"1-2147483647\n", {3, 5, 9}},
+        {"2-8\n", {3, 5}},             // wider than the model's three elements
+        {"4-5\n11\n", {4, 5, 11}},    // narrow ranges and single ids as listed
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        Dict<int, int> ids;
+        RetainedFileError error;
+        ASSERT_TRUE(ReadRetainedElementIds(in, ids, error, &elements)) << c.text;
+        EXPECT_EQ(Keys(ids), c.ids) << c.text;
     }
 }
 
