@@ -139,6 +139,9 @@ private:
     void ReleasePick(int x, int y);
     void ComputeRubberBand(int x, int y);
     KELView::PickRay RayAt(int x, int y) const;
+    /// The model point under pixel (x, y): the nearest retained exterior face hit, else the
+    /// display's own pick.
+    bool PickPoint(int x, int y, KTools::Vec3D& point) const;
     bool InsideCanvas(int x, int y) const;
     void SetEnabled(FX::FXWindow* widget, bool on);
 };

@@ -279,6 +279,116 @@ TEST_F(CropPanelTest, ElementPickAtAFaceCentreSelectsThatElementAndTheHandlerIsP
     EXPECT_FALSE(panel->ebeCropper) << "the next selection starts empty";
 }
 
+TEST_F(CropPanelTest, RubberBandDraggedInTheViewEnclosesWhatItCovers)
+{
+    CropPanel* panel = MakePanel();
+    panel->display->Render();
+    const int w = panel->canvas->getWidth(), h = panel->canvas->getHeight();
+    const KELView::Camera camera = panel->viewPanel->GetViewRecord()->current;
+    double cx = 0, cy = 0;
+    Project(camera, Vec3D(2, 2, 4), w, h, cx, cy);
+    const int x0 = static_cast<int>(cx) + 60, y0 = static_cast<int>(cy) + 50;  // pressed at the bottom right
+    const int x1 = static_cast<int>(cx) - 60, y1 = static_cast<int>(cy) - 50;
+    ASSERT_TRUE(x1 > 0 && y1 > 0 && x0 < w && y0 < h);
+
+    panel->state.cropMethod.Set(kCropRubberBand);
+    KelTest::ScriptedPrompter prompter;
+    EXPECT_TRUE(panel->Verify()) << "no band completed yet";
+    panel->handle(panel->defineButton, FXSEL(SEL_COMMAND, CropPanel::ID_DEFINE_BOX), nullptr);
+    EXPECT_EQ(panel->activePick, kPickBandArmed);
+    EXPECT_TRUE(panel->handlerPushed);
+    panel->OnPress(1, 0, x0, y0);
+    EXPECT_EQ(panel->activePick, kPickBandDrag);
+    panel->OnMotion(1, 0, x1, y1, 0, 0);
+    panel->OnRelease(1, 0, x1, y1);
+    EXPECT_EQ(panel->activePick, kPickNone);
+    EXPECT_FALSE(panel->handlerPushed);
+    ASSERT_TRUE(panel->state.boxDefined);
+    EXPECT_NEAR((panel->state.boxViewEye - camera.eye).Length(), 0.0, 1e-12);
+
+    const CropBoxPlanes& planes = panel->state.boxPlanes;
+    auto inside = [&](const Vec3D& p) {
+        for (int k = 0; k < 4; ++k)
+            if (planes.normals[k].Dot(p) + planes.offsets[k] >= 0.0) return false;
+        return true;
+    };
+    int seenInside = 0, seenOutside = 0;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        double px = 0, py = 0;
+        Project(camera, p, w, h, px, py);
+        const bool covered = px > x1 + 2 && px < x0 - 2 && py > y1 + 2 && py < y0 - 2;
+        const bool clear = px < x1 - 2 || px > x0 + 2 || py < y1 - 2 || py > y0 + 2;
+        if (!covered && !clear) continue;  // too near a side to call
+        EXPECT_EQ(inside(p), covered) << p.x << " " << p.y << " " << p.z;
+        (covered ? seenInside : seenOutside) += 1;
+    }
+    EXPECT_GT(seenInside, 0);
+    EXPECT_GT(seenOutside, 0);
+
+    // The band is shown, not cropped: moving on asks.
+    prompter.Answer(KELMessageBox::ID_CLICKED_NO);
+    EXPECT_FALSE(panel->Verify());
+
+    // A band released outside the view keeps the last geometry.
+    const double keptOffset = planes.offsets[0];
+    panel->handle(panel->defineButton, FXSEL(SEL_COMMAND, CropPanel::ID_DEFINE_BOX), nullptr);
+    panel->OnPress(1, 0, 10, 10);
+    panel->OnRelease(1, 0, w + 50, 10);
+    EXPECT_EQ(panel->state.boxPlanes.offsets[0], keptOffset);
+    EXPECT_FALSE(panel->handlerPushed);
+}
+
+TEST_F(CropPanelTest, OffsetAndPointPicksTakeTheModelPointUnderThePointer)
+{
+    CropPanel* panel = MakePanel();
+    panel->display->Render();
+    const int w = panel->canvas->getWidth(), h = panel->canvas->getHeight();
+    const KELView::Camera camera = panel->viewPanel->GetViewRecord()->current;
+    ASSERT_GT(camera.eye.z, 4.0) << "the fitted view looks at the top";
+    double px = 0, py = 0;
+    Project(camera, Vec3D(1.5, 2.5, 4.0), w, h, px, py);
+    const int x = static_cast<int>(px), y = static_cast<int>(py);
+
+    panel->state.planeAxis.Set(2);  // "XY": the offset is the z of the point hit
+    panel->handle(panel->planeSelect, FXSEL(SEL_COMMAND, CropPanel::ID_SELECT_PLANE), nullptr);
+    EXPECT_EQ(panel->activePick, kPickPlaneOffset);
+    panel->OnRelease(1, 0, 2, 2);  // beside the block: the pick stays
+    EXPECT_EQ(panel->activePick, kPickPlaneOffset);
+    panel->OnRelease(1, 0, x, y);
+    EXPECT_NEAR(panel->state.planeOffset.value, 4.0, 1e-6);
+    EXPECT_EQ(panel->activePick, kPickNone);
+    EXPECT_FALSE(panel->handlerPushed);
+
+    // The plane by normal (0, 0, 2) through the point hit: offset 4. A miss ends the pick.
+    panel->state.cropMethod.Set(kCropNormalPlane);
+    panel->state.normalX.Set(0.0);
+    panel->state.normalZ.Set(2.0);
+    panel->handle(panel->normalSelect, FXSEL(SEL_COMMAND, CropPanel::ID_SELECT_NORMAL), nullptr);
+    panel->OnRelease(1, 0, 2, 2);
+    EXPECT_EQ(panel->activePick, kPickNone);
+    EXPECT_EQ(panel->state.normalOffset.value, 0.0);
+    panel->handle(panel->normalSelect, FXSEL(SEL_COMMAND, CropPanel::ID_SELECT_NORMAL), nullptr);
+    panel->OnRelease(1, 0, x, y);
+    EXPECT_NEAR(panel->state.normalOffset.value, 4.0, 1e-6);
+
+    // Point 2 started while point 1 is active ends point 1; the hit lights point 2's frame.
+    panel->state.cropMethod.Set(kCropThreePoints);
+    panel->handle(panel->pointButtons[0], FXSEL(SEL_COMMAND, CropPanel::ID_SELECT_POINT1), nullptr);
+    panel->handle(panel->pointButtons[1], FXSEL(SEL_COMMAND, CropPanel::ID_SELECT_POINT2), nullptr);
+    EXPECT_EQ(panel->activePick, kPickPoint2);
+    EXPECT_TRUE(panel->handlerPushed);
+    panel->OnRelease(1, 0, x, y);
+    EXPECT_TRUE(panel->state.pointPicked[1].value);
+    EXPECT_FALSE(panel->state.pointPicked[0].value);
+    EXPECT_NEAR(panel->state.pickedPoints[1].z, 4.0, 1e-6);
+    EXPECT_NEAR(panel->state.pickedPoints[1].x, 1.5, 0.1);
+    EXPECT_EQ(panel->pointFrames[1]->getBackColor(), CropPanel::kPointColours[1]);
+    EXPECT_EQ(panel->pointFrames[0]->getBackColor(), FXRGBA(255, 255, 255, 255));
+    EXPECT_EQ(panel->activePick, kPickNone);
+    EXPECT_FALSE(panel->handlerPushed);
+}
+
 TEST_F(CropPanelTest, BadNodeIdIsReportedAndKeepsTheReferencePoint)
 {
     CropPanel* panel = MakePanel();

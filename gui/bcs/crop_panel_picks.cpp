@@ -144,6 +144,16 @@ long CropPanel::onCmdSelect(FXObject*, FXSelector sel, void*)
 
 // ----- The mouse handler -----
 
+bool CropPanel::PickPoint(int x, int y, Vec3D& point) const
+{
+    // The displayed model is the retained part's exterior faces; then whatever else the display
+    // can pick (its lines and markers).
+    const KELView::PickRay ray = RayAt(x, y);
+    if (cropModel != nullptr && PickModelPoint(*cropModel, ray, point)) return true;
+    int id = -1;
+    return display != nullptr && display->PickPoint(ray, point, id);
+}
+
 KELView::PickRay CropPanel::RayAt(int x, int y) const
 {
     if (display == nullptr) return KELView::PickRay();
@@ -202,13 +212,12 @@ void CropPanel::OnRelease(int, unsigned int, int x, int y)
 void CropPanel::ReleasePick(int x, int y)
 {
     Vec3D p;
-    int hitId = -1;
     switch (activePick) {
     case kPickPoint1:
     case kPickPoint2:
     case kPickPoint3: {
         const int k = activePick - kPickPoint1;
-        if (display == nullptr || !display->PickPoint(RayAt(x, y), p, hitId)) return;
+        if (!PickPoint(x, y, p)) return;
         state.pickedPoints[k] = p;
         state.pointPicked[k].Set(true);
         EndActivePick();
@@ -247,12 +256,12 @@ void CropPanel::ReleasePick(int x, int y)
         return;
     }
     case kPickPlaneOffset:
-        if (display == nullptr || !display->PickPoint(RayAt(x, y), p, hitId)) return;
+        if (!PickPoint(x, y, p)) return;
         state.planeOffset.Set(AxisCoordinate(p, state.planeAxis.value));
         EndActivePick();
         return;
     case kPickNormalOffset:
-        if (display != nullptr && display->PickPoint(RayAt(x, y), p, hitId))
+        if (PickPoint(x, y, p))
             state.normalOffset.Set(p.Dot(state.UnitNormal()));
         EndActivePick();
         return;

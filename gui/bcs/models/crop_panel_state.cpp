@@ -11,6 +11,7 @@
 #include "gui/bcs/models/crop_model_disp.hpp"
 #include "gui/bcs/models/croppers.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/topology/exterior_faces.hpp"
 #include "ktools/fem/section.hpp"
 
 using KTools::Dict;
@@ -283,6 +284,30 @@ double AxisCoordinate(const Vec3D& p, int axis)
     case 1: return p.y;
     default: return p.z;
     }
+}
+
+bool PickModelPoint(const CropModelDisp& cropModel, const KELView::PickRay& ray, Vec3D& point)
+{
+    if (!cropModel.exteriorFaces) return false;
+    double best = 2.0;
+    List<Vec3D> corners;
+    for (auto it = cropModel.exteriorFaces->CornerTable().Begin(); it.Valid(); it.Next()) {
+        const KTools::ExteriorFaceTable::FaceCorners& face = it.Value();
+        corners.Clear();
+        for (int k = 0; k < face.Count(); ++k) {
+            const Vec3D* p = cropModel.nodePoints.Lookup(face.ids[k]);
+            if (p == nullptr) break;
+            corners.Append(*p);
+        }
+        if (corners.Count() != face.Count()) continue;
+        Vec3D hit;
+        double s = 0.0;
+        if (CropModelDisp::IntersectFace(ray, corners, hit, s) && s < best) {
+            best = s;
+            point = hit;
+        }
+    }
+    return best <= 1.0;
 }
 
 namespace {

@@ -176,6 +176,10 @@ int RubberCircleRadius(int px, int py, int x, int y);
 /// The coordinate of p along a principal axis (0 x, 1 y, 2 z).
 double AxisCoordinate(const KTools::Vec3D& p, int axis);
 
+/// The point where `ray` (near to far) first meets an exterior face of the retained part of
+/// `cropModel`: true with the point, false (point untouched) when it meets none.
+bool PickModelPoint(const CropModelDisp& cropModel, const KELView::PickRay& ray, KTools::Vec3D& point);
+
 /// The pick ray through pixel (x, y) (x right, y down from the top left) of a width x height
 /// view seen through `camera`, with the pixel radius: the same ray a display rendered with that
 /// camera and viewport gives.

@@ -505,6 +505,41 @@ TEST(CropPanelState, ElementPickAtAFaceCentreReturnsItsElementAndAMissReturnsMin
     EXPECT_EQ(cropModel.PickElement(miss), -1);
 }
 
+TEST(CropPanelState, ModelPointPickMeetsTheNearestRetainedFace)
+{
+    Block block;
+    CropModelDisp cropModel(&block.model);
+    const KELView::Camera camera = kTopView.Camera();
+    double px = 0, py = 0;
+    kTopView.Pixel(Vec3D(3.5, 6.5, 10.0), px, py);
+    const KELView::PickRay ray =
+        CameraPixelRay(camera, kTopView.width, kTopView.height, static_cast<int>(px), static_cast<int>(py), 5);
+    Vec3D hit;
+    ASSERT_TRUE(PickModelPoint(cropModel, ray, hit));
+    EXPECT_NEAR(hit.z, 10.0, 1e-9);
+    // The ray is the pinhole's line of sight through the pixel: it meets z = 10 within a pixel.
+    EXPECT_NEAR(hit.x, 3.5, 0.06);
+    EXPECT_NEAR(hit.y, 6.5, 0.06);
+
+    // Cropped at z = 5, the same line of sight meets the new top.
+    CropPanelState state;
+    state.planeAxis.value = 2;
+    state.planeOffset.value = 5.0;
+    state.retainIf.value = 1;
+    state.ApplyCropper(cropModel, nullptr, false);
+    ASSERT_TRUE(PickModelPoint(cropModel, ray, hit));
+    EXPECT_NEAR(hit.z, 5.0, 1e-9);
+
+    kTopView.Pixel(Vec3D(-3.0, 5.0, 10.0), px, py);
+    const Vec3D untouched(7, 7, 7);
+    hit = untouched;
+    EXPECT_FALSE(PickModelPoint(cropModel,
+                                CameraPixelRay(camera, kTopView.width, kTopView.height, static_cast<int>(px),
+                                               static_cast<int>(py), 5),
+                                hit));
+    EXPECT_EQ(hit.x, 7.0);
+}
+
 TEST(CropPanelState, PixelRayRunsThroughThePointThePinholeSeesThere)
 {
     const KELView::Camera camera = kTopView.Camera();
