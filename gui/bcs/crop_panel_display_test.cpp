@@ -498,6 +498,37 @@ TEST_F(CropPanelTest, CancelledMaterialDialogRestoresTheFlags)
     EXPECT_EQ(groups.Count(), 0);
 }
 
+TEST_F(CropPanelTest, ResetRefillsTheListsAndReturnsToThePrincipalPlane)
+{
+    CropPanel* panel = MakePanel();
+    panel->state.cropMethod.Set(kCropFromFile);
+    panel->state.fileElementIds.Insert(3, 0);
+    bool on = true;
+    panel->state.groupChecks.SetAt(0, &on);
+    panel->state.keepSide.Set(1);
+
+    panel->Reset(false);
+    EXPECT_EQ(panel->state.cropMethod.value, kCropPrincipalPlane);
+    EXPECT_EQ(panel->state.fileElementIds.Count(), 0);
+    EXPECT_EQ(panel->state.keepSide.value, 1) << "the user's other choices stay";
+    ASSERT_TRUE(panel->state.listsFilled);
+    EXPECT_FALSE(panel->state.groupChecks[0]) << "filled afresh";
+    auto registered = [&](const ObsList<bool>& list) {
+        int n = 0;
+        for (ListObserver<bool>* o : list.observers) n += o == static_cast<ListObserver<bool>*>(panel) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(registered(panel->state.materialChecks), 1);
+    EXPECT_EQ(registered(panel->state.groupChecks), 1);
+    EXPECT_FALSE(panel->shellsButton->isEnabled()) << "a model without beams or shells";
+    EXPECT_FALSE(panel->state.shellsToggle.value);
+
+    panel->state.elemsToggle.Set(false);
+    EXPECT_FALSE(cropModel->showElems);
+    panel->state.outlineToggle.Set(true);
+    EXPECT_TRUE(cropModel->showOutline);
+}
+
 // ----- The small widgets -----
 
 TEST_F(CropPanelTest, RefPointPageSwapsItsGroups)
