@@ -456,6 +456,13 @@ TEST_F(CropPanelTest, BadRetainedFileIsReportedWithItsLineAndChangesNothing)
         EXPECT_EQ(panel->state.fileElementIds.Count(), 4) << text;
         EXPECT_TRUE(panel->state.fileElementIds.Contains(5));
     }
+    // A cancelled chooser changes nothing either.
+    prompter.asked.clear();
+    prompter.CancelFile();
+    panel->handle(panel->browseButton, FXSEL(SEL_COMMAND, CropPanel::ID_BROWSE), nullptr);
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(panel->state.fileElementIds.Count(), 4);
+
     panel->handle(panel->cropButton, FXSEL(SEL_COMMAND, CropPanel::ID_CROP), nullptr);
     EXPECT_EQ(Kept(*cropModel), (std::set<int>{1, 2, 3, 5}));
 }
