@@ -48,8 +48,6 @@ public:
     void ClassifyNodes(const Cropper& cropper);
     /// One undoable crop step, then the rebuild (any cropper: the step needs no drawing).
     void Crop(const Cropper& cropper);
-    /// One undoable crop step, then the rebuild.
-    void Crop(const CropperDisp& cropper);
     void Undo();
     void Redo();
 
@@ -120,8 +118,4 @@ private:
     std::vector<BoundaryElem> boundaryList_;
     std::vector<int> boundaryCorners_;  ///< places in nodeList_
     std::vector<FlatFace> faceList_;
-    void DrawRefMarker();
-    void AddFacesOf(KTools::ExteriorFaceTable& table, bool retainedOnly, const KTools::Dict<int, int>* only) const;
-    void DrawFaceEdges(const KTools::ExteriorFaceTable& table, int index);
-    void FaceCorners(const KTools::ExteriorFaceTable& table, int index, KTools::List<KTools::Vec3D>& out) const;
 };

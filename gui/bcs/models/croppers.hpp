@@ -226,7 +226,3 @@ public:
 
     KTools::Dict<int, int> elementIds;
 };
-
-/// Eigenvalues (largest first) and unit eigenvectors of a symmetric 3 x 3 matrix by cyclic
-/// Jacobi rotations (at most 50 sweeps); the vectors form a right-handed frame.
-void EigenSym3(const double matrix[3][3], double values[3], KTools::Vec3D vectors[3]);
