@@ -16,6 +16,7 @@
 #include "gui/load_schedule/text_data_wizard.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
+#include "testsupport/text_data_testing.hpp"
 
 namespace {
 
@@ -96,22 +97,6 @@ protected:
     {
         auto* step = dynamic_cast<KELWizardDBox*>(app->getModalWindow());
         return step != nullptr ? dynamic_cast<TextDataWizard*>(step->wizard) : nullptr;
-    }
-    // Chooses `name` in the file page's chooser as a click in its list does.
-    static void Choose(TextFileOpenPanel* page, const std::string& dir, const std::string& name)
-    {
-        KELFilePanel* panel = page->filePanel;
-        panel->SetDirectory(dir.c_str(), true);
-        FXFileList* list = panel->GetFileList();
-        list->setPattern("*");
-        list->scan(TRUE);
-        for (int i = 0; i < list->getNumItems(); ++i)
-            if (name == list->getItemFilename(i).text()) {
-                list->selectItem(i);
-                panel->handle(list, FXSEL(SEL_SELECTED, KELFilePanel::ID_FILE_LIST), reinterpret_cast<void*>(FXival(i)));
-                return;
-            }
-        ADD_FAILURE() << name << " not listed";
     }
     // Runs the wizard with the presses of `steps` sent from its modal loops.
     bool Run(LoadScheduleWizard& wizard, std::vector<std::function<void()>> steps)
@@ -234,7 +219,7 @@ TEST_F(LoadScheduleWizardTest, HeldLoadFileThroughTheTextImportGivesItsHoldEvent
             EXPECT_EQ(std::string(import->contentPage->startMarker.Get().CStr()), "-");
             EXPECT_EQ(std::string(import->contentPage->endMarker.Get().CStr()), "-");
             EXPECT_EQ(std::string(import->contentPage->missingFlag.Get().CStr()), "-999");
-            Choose(import->filePage, home, "held.txt");
+            KelTest::ChooseDataFile(import->filePage, home, "held.txt");
             Press(import->steps[0], KELWizardDBox::ID_NEXT);
         },
         [&] {

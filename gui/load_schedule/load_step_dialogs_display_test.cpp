@@ -12,6 +12,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "gui/load_schedule/load_step_dialogs.hpp"
+#include "testsupport/load_step_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/modal_steps.hpp"
 // Last: Xlib names events by macros.
@@ -21,17 +22,10 @@ namespace {
 
 using namespace FX;
 using Item = LoadStepList::LoadStepItem;
+using KelTest::MakeItem;
+using KelTest::ThreeStepMap;
 using KelTest::ModalSteps;
 using KelTest::Press;
-
-Item MakeItem(int step, int sub, double mult = 1.0)
-{
-    Item item;
-    item.load_step = step;
-    item.sub_step = sub;
-    item.load_mult = mult;
-    return item;
-}
 
 std::vector<std::string> Entries(const FXListBox* box)
 {
@@ -41,18 +35,6 @@ std::vector<std::string> Entries(const FXListBox* box)
 }
 
 std::string Current(const FXListBox* box) { return box->getItemText(box->getCurrentItem()).text(); }
-
-// Step 1 with sub-steps 1 to 5, step 2 with a single sub-step, step 3 with sub-steps 0 to 2.
-LoadStepMap ThreeStepMap()
-{
-    LoadStepMap map;
-    map.AddSubStep(1, 1);
-    map.AddSubStep(1, 5);
-    map.EnsureLoadSteps(2);
-    map.AddSubStep(3, 0);
-    map.AddSubStep(3, 2);
-    return map;
-}
 
 class LoadStepDialogsTest : public KelTest::KitWindowTest {
 protected:

@@ -13,6 +13,7 @@
 #include "gui/load_schedule/external_cft_panel.hpp"
 #include "gui/load_schedule/load_step_dialogs.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
+#include "testsupport/load_step_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/modal_steps.hpp"
 
@@ -20,31 +21,12 @@ namespace {
 
 using namespace FX;
 using Item = LoadStepList::LoadStepItem;
+using KelTest::MakeItem;
+using KelTest::ThreeStepMap;
 using KelTest::ModalSteps;
 using KelTest::Press;
 
 std::string Text(const FXLabel* label) { return label->getText().text(); }
-
-Item MakeItem(int step, int sub, double mult = 1.0)
-{
-    Item item;
-    item.load_step = step;
-    item.sub_step = sub;
-    item.load_mult = mult;
-    return item;
-}
-
-// Step 1 with sub-steps 1 to 5, step 2 with a single sub-step, step 3 with sub-steps 0 to 2.
-LoadStepMap ThreeStepMap()
-{
-    LoadStepMap map;
-    map.AddSubStep(1, 1);
-    map.AddSubStep(1, 5);
-    map.EnsureLoadSteps(2);
-    map.AddSubStep(3, 0);
-    map.AddSubStep(3, 2);
-    return map;
-}
 
 class LoadStepDisplayTest : public KelTest::KitWindowTest {
 protected:

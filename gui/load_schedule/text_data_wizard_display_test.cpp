@@ -15,6 +15,7 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
+#include "testsupport/text_data_testing.hpp"
 
 namespace {
 
@@ -88,22 +89,6 @@ KelLoad::TextQuantities LoadAndCycles()
 
 class TextDataWizardTest : public KelTest::KitWindowTest {
 protected:
-    // Chooses `name` in the file page's chooser as a click in its list does.
-    static void Choose(TextFileOpenPanel* page, const std::string& dir, const std::string& name)
-    {
-        KELFilePanel* panel = page->filePanel;
-        panel->SetDirectory(dir.c_str(), true);
-        FXFileList* list = panel->GetFileList();
-        list->setPattern("*");
-        list->scan(TRUE);
-        for (int i = 0; i < list->getNumItems(); ++i)
-            if (name == list->getItemFilename(i).text()) {
-                list->selectItem(i);
-                panel->handle(list, FXSEL(SEL_SELECTED, KELFilePanel::ID_FILE_LIST), reinterpret_cast<void*>(FXival(i)));
-                return;
-            }
-        ADD_FAILURE() << name << " not listed";
-    }
     void Picture(FXWindow* widget, const std::string& file)
     {
         widget->layout();
@@ -132,7 +117,7 @@ TEST_F(TextDataWizardTest, BlankSeparatedFileBetweenMarkersFinishesWithThePropos
     StepScript script(app, &wizard, {
         [&] {
             validBefore = wizard.filePage->IsValid();
-            Choose(wizard.filePage, home, "held.txt");
+            KelTest::ChooseDataFile(wizard.filePage, home, "held.txt");
             EXPECT_TRUE(wizard.filePage->IsValid()) << path;
             Picture(wizard.steps[0], "text_data_wizard_file.png");
             script.Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
@@ -173,7 +158,7 @@ TEST_F(TextDataWizardTest, CommaFileClearsMissingMarkersAndTakesTheColumnsPicked
         wizard.SetMissingValueFlag("-999");
         StepScript script(app, &wizard, {
             [&] {
-                Choose(wizard.filePage, home, name);
+                KelTest::ChooseDataFile(wizard.filePage, home, name);
                 script.Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
             },
             [&] {
@@ -222,7 +207,7 @@ TEST_F(TextDataWizardTest, ChangesOnTheContentPageParseAgainAndCancelEndsFalse)
         [&] {
             wizard.filePage->filePanel->SetDirectory(home.c_str(), true);
             EXPECT_FALSE(wizard.filePage->IsValid()) << "a directory is no file";
-            Choose(wizard.filePage, home, "mixed.txt");
+            KelTest::ChooseDataFile(wizard.filePage, home, "mixed.txt");
             script.Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
         },
         [&] {
@@ -250,7 +235,7 @@ TEST_F(TextDataWizardTest, AFileThatCannotBeReadKeepsTheFilePage)
     prompter.Answer(KELMessageBox::ID_CLICKED_OK);
     StepScript script(app, &wizard, {
         [&] {
-            Choose(wizard.filePage, home, "gone.txt");
+            KelTest::ChooseDataFile(wizard.filePage, home, "gone.txt");
             std::filesystem::remove(path);
             script.Press(wizard.steps[0], KELWizardDBox::ID_NEXT);
         },

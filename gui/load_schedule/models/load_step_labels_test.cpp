@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/load_step_testing.hpp"
+
 namespace {
 
 using KTools::List;
 using KTools::String;
 using Item = LoadStepList::LoadStepItem;
+using KelTest::MakeItem;
+using KelTest::ThreeStepMap;
 using namespace KelLoad;
 
 std::string Str(const String& s) { return s.CStr(); }
@@ -19,27 +23,6 @@ std::vector<std::string> Strs(const List<String>& list)
     std::vector<std::string> out;
     for (const String& s : list) out.push_back(s.CStr());
     return out;
-}
-
-Item MakeItem(int step, int sub, double mult = 1.0)
-{
-    Item item;
-    item.load_step = step;
-    item.sub_step = sub;
-    item.load_mult = mult;
-    return item;
-}
-
-// Step 1 with sub-steps 1 to 5, step 2 with the one sub-step (-1, -1), step 3 with 0 to 2.
-LoadStepMap ThreeStepMap()
-{
-    LoadStepMap map;
-    map.AddSubStep(1, 1);
-    map.AddSubStep(1, 5);
-    map.EnsureLoadSteps(2);
-    map.AddSubStep(3, 0);
-    map.AddSubStep(3, 2);
-    return map;
 }
 
 TEST(LoadStepLabels, ListTextJoinsTheItemForms)
