@@ -116,7 +116,7 @@ void BM_SurfFacesBuild(benchmark::State& state)
         benchmark::DoNotOptimize(SortedExteriorFaces(model, faces, coords));
         sortSeconds = std::min(sortSeconds, SecondsOf(start));
     }
-    // The landed exterior-face table alone, filled with every brick: the part of Build that is
+    // The exterior-face table alone, filled with every brick: the part of Build that is
     // not SurfFaces's own.
     double tableSeconds = 1e300;
     for (int r = 0; r < 2; ++r) {

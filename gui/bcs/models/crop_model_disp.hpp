@@ -7,7 +7,7 @@
 // edges, the outline), "ref" (reference point), "cut" and "point" (the cropper's geometry),
 // "shell" (beam, shell and plane elements). No toolkit: the panel shows `display` in its view.
 //
-// Names of the landed CropModel used here: `nodePoints` (node coordinates), `keepFlags`
+// The CropModel fields used here: `nodePoints` (node coordinates), `keepFlags`
 // (retained), `previewClasses` (node classes of the last preview), `halfExtent` (radius),
 // `lowerCorner` / `upperCorner` (bounding box), `previewCount` (retained count).
 #include <memory>

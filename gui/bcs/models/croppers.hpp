@@ -7,7 +7,7 @@
 // (group "cut"; the three-point cropper also "point"). Classification and the outlines'
 // geometry are plain code; nothing here knows a toolkit.
 //
-// The landed Cropper spells the operations of its interface as follows: "All Nodes In" is
+// The Cropper interface's operations: "All Nodes In" is
 // `removeIfAnyNodeOutside` / RemoveIfAnyNodeOutside(), "uses element ids" is SelectsByIds(),
 // "retains the listed ids" is KeepsListedIds(), the id set is GetIdSet().
 #include <array>

@@ -36,7 +36,7 @@ Pairs PairsOf(const List<CftFileType>& types)
     return out;
 }
 
-// Results read from DTP text through the landed reader.
+// Results read from DTP text through the results reader.
 FemResults ReadDtp(const std::string& name, const std::string& text)
 {
     static const std::string dir = KelTest::TempDir("cft_rules");
