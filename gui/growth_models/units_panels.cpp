@@ -6,6 +6,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_form.hpp"
 #include "gui/kit/kel_icons.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using KTools::Translate;
@@ -130,6 +131,8 @@ void ChoiceLine(FX::FXComposite* parent, ObsInt* value, std::initializer_list<st
 
 void UnitsChooser::Build(FX::FXComposite* parent, const FX::FXString& title)
 {
+    // A second build would leave the first widgets without their enable groups.
+    KEL_ASSERT(groupBox == nullptr);
     siGroup = std::make_unique<KELEnableGroupObs>(system, 0, 0);
     usGroup = std::make_unique<KELEnableGroupObs>(system, 1, 1);
 

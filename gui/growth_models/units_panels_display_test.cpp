@@ -188,6 +188,13 @@ TEST_F(UnitsPanelsTest, DisplayShowsTheCodeAndWarnsWhileIncomplete)
     ObsUnits units(0x1232);
     auto* display = new UnitsDisplay(&units, "Units:", frame);
     auto* quiet = new UnitsDisplay(&units, "", frame, UNITSDISPLAY_NO_WARNING);
+    // A triangle standing on its base: the apex and the whole base drawn, the top corners clear.
+    FXIcon* icon = display->warningIcon;
+    ASSERT_NE(icon->getData(), nullptr);
+    EXPECT_EQ(FXALPHAVAL(icon->getPixel(0, 0)), 0);
+    EXPECT_EQ(FXALPHAVAL(icon->getPixel(16, 0)), 0);
+    EXPECT_EQ(FXALPHAVAL(icon->getPixel(8, 0)), 255);
+    for (int x = 0; x < 17; ++x) EXPECT_EQ(FXALPHAVAL(icon->getPixel(x, 15)), 255) << x;
     Show();
 
     EXPECT_EQ(Text(display), std::string("stress: ") + "MPa " + "  length: " + "m " + "  temp: " + "C " + "  time: " + "sec");
