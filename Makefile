@@ -89,6 +89,7 @@ fuzz: deps
 	    kel_fuzz_ansys_*) seeds=testdata/ansys ;; \
 	    kel_fuzz_settings) seeds=testdata/settings ;; \
 	    kel_fuzz_text_columns) seeds=testdata/load_schedule/text_columns ;; \
+	    kel_fuzz_crack_steps) seeds=testdata/growth_plan/crack_steps ;; \
 	    kel_fuzz_message_catalog) seeds=testdata/catalog ;; \
 	    kel_fuzz_abaqus_read_write) seeds=testdata/abaqus ;; \
 	    kel_fuzz_abaqus_cfc_params) seeds=testdata/abaqus/cfc_params ;; \
