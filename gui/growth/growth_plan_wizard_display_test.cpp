@@ -69,10 +69,19 @@ protected:
         EXPECT_EQ(finish->isEnabled() != 0, valid);
         return valid;
     }
+    // Paints `widget` and its children as they are now, so that a capture holds every child.
+    static void RepaintAll(FXWindow* widget)
+    {
+        widget->repaint();
+        for (FXWindow* child = widget->getFirst(); child != nullptr; child = child->getNext()) RepaintAll(child);
+    }
     void Keep(FXTopWindow& top, const std::string& file)
     {
         Show(&top);
-        PumpFor(100);
+        PumpFor(200);
+        top.layout();
+        RepaintAll(&top);
+        app->flush(true);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, top.getWidth(), top.getHeight());
         Capture(image, &top);
         KitWindowTest::Keep(image, file);
