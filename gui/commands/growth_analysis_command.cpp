@@ -18,7 +18,7 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_wizards.hpp"
 #include "gui/commands/grow_command_steps.hpp"
-#include "gui/commands/growth_plan_wizard.hpp"
+#include "gui/growth/growth_plan_wizard.hpp"
 #include "gui/commands/logic/grow_step_setup.hpp"
 #include "gui/commands/logic/growth_run_names.hpp"
 #include "gui/commands/progress_status.hpp"
@@ -147,9 +147,9 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
                                   params.growth_type == GrowthParams::GrowthType::QUASI_STATIC, variables, templates,
                                   core->flawGeometry.get());
         wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
-        wizard.SetGrowthPlan(plan);
+        wizard.SetPlan(plan);
         if (UiPrompter::Current().RunModal(wizard) == 0) return;
-        wizard.GetGrowthPlan(plan);
+        wizard.GetPlan(plan);
     }
 
     // 8. The analysis code and its options.

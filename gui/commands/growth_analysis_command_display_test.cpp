@@ -25,7 +25,7 @@
 #include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_wizards.hpp"
-#include "gui/commands/growth_plan_wizard.hpp"
+#include "gui/growth/growth_plan_wizard.hpp"
 #include "gui/commands/progress_status.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_status_message.hpp"
@@ -159,8 +159,8 @@ public:
     FX::FXuint RunModal(FX::FXDialogBox& dialog) override
     {
         if (auto* plan = dynamic_cast<GrowthPlanWizard*>(&dialog)) {
-            seenPlan = plan->plan;
-            if (planSteps > 0) plan->plan.numSteps = planSteps;
+            plan->GetPlan(seenPlan);
+            if (planSteps > 0) plan->page->values.numSteps.Set(planSteps);
         }
         if (auto* setup = dynamic_cast<AnalysisOptsWizard*>(&dialog)) {
             seenStep = setup->GetInt("current_step");
