@@ -133,6 +133,8 @@ GrowthPlanPanel::GrowthPlanPanel(FXComposite* parent, const GrowthParams& params
         auto* table = new FXVerticalFrame(box, 0, 0, 0, 0, 0, 0, 0, 0, 0);
         stepsTable = new KELFloatTable(table, nullptr, 0, TABLE_NO_ROWSELECT | TABLE_NO_COLSELECT | HSCROLLER_NEVER);
         stepsTable->setTableSize(0, 1);
+        // The page shows the steps; they change through "Edit" and files only.
+        stepsTable->setEditable(FALSE);
         auto* editButton = new FXButton(table, Tr("Edit"), nullptr, this, ID_DEFINE_STEPS);
         tableRow = table;
         tableRow->hide();

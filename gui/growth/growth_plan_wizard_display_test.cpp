@@ -219,6 +219,7 @@ TEST_F(GrowthPlanWizardTest, UserPlanWithoutStepsKeepsFinishOffUntilAFileIsRead)
     EXPECT_TRUE(page->tableRow->shown());
     EXPECT_EQ(page->stepsTable->getNumRows(), 2);
     EXPECT_STREQ(page->stepsTable->getItemText(1, 0).text(), "         0.2");
+    EXPECT_FALSE(page->stepsTable->isEditable());  // the steps change through "Edit" only
     EXPECT_TRUE(Walk(wizard));
     wizard.GetPlan(plan);
     ASSERT_EQ(plan.userSteps.Count(), 2);
