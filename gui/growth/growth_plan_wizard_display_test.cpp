@@ -320,6 +320,34 @@ TEST_F(GrowthPlanWizardTest, DefinedStepsReplaceTheListAndTwelveShowTenRows)
     EXPECT_TRUE(Walk(wizard));
 }
 
+TEST_F(GrowthPlanWizardTest, AComputedPlanSelectsNoChoiceAndEnablesNoRow)
+{
+    app->create();
+    GrowthPlanWizard wizard(window, "Growth plan", Params(GrowthParams::GrowthType::USER_POINTS, GrowthParams::ExtensionType::PASSES));
+    GrowthPlanPanel* page = wizard.page;
+    GrowthPlan plan;  // the defaults: one step of type COMPUTED
+    ASSERT_EQ(plan.stepType, GrowthPlan::COMPUTED);
+    wizard.SetPlan(plan);
+    for (const char* text : {"Constant number of passes increments", "Linearly increasing/decreasing pass increments",
+                             "User specified number of passes for each step"}) {
+        KELRadioButtonObs* choice = WithText<KELRadioButtonObs>(page, text);
+        ASSERT_NE(choice, nullptr) << text;
+        EXPECT_EQ(choice->getCheck(), FALSE) << text;
+    }
+    for (const char* text : {"Number of passes for each step = ", "First number of passes = ",
+                             "Change in number of passes at each step = "}) {
+        FXLabel* label = WithText<FXLabel>(page, text);
+        ASSERT_NE(label, nullptr) << text;
+        EXPECT_FALSE(label->isEnabled()) << text;
+    }
+    EXPECT_FALSE(WithText<FXButton>(page, "Define steps")->isEnabled());
+    EXPECT_TRUE(Walk(wizard));
+    GrowthPlan out;
+    wizard.GetPlan(out);
+    EXPECT_EQ(out.stepType, GrowthPlan::COMPUTED);
+    EXPECT_EQ(out.checkFlags, GrowthPlan::kDefaultChecks);  // 0x1035: every bit of it is the page's
+}
+
 TEST_F(GrowthPlanWizardTest, ALimitTypedWhileUntickedIsNotWritten)
 {
     app->create();
