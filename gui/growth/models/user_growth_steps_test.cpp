@@ -2,6 +2,7 @@
 // the file reader against mutated and cut inputs (it must end every one in one of its three
 // results, and a kRead must hold exactly the numbers of the non-blank lines).
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -218,6 +219,38 @@ TEST(UserGrowthSteps, MutatedFilesEndInOneOfTheThreeResults)
         EXPECT_TRUE(OneNumberPerLine(m.text, lines)) << m.what;
         EXPECT_EQ(values.Count(), lines) << m.what;
         for (int i = 0; i < values.Count(); ++i) EXPECT_TRUE(std::isfinite(values[i])) << m.what;
+    }
+}
+
+// The battery of bad files, each plain file opened as the page opens the chosen one: every read
+// ends in one of the three results within the battery's time and memory, and a read that
+// succeeds holds one value per non-blank line. (The directory and the pipe never reach the
+// reader: the file question opens only what it can.)
+TEST(UserGrowthSteps, BadFilesEndInOneOfTheThreeResults)
+{
+    const std::string text = KelTest::ReadFile(KelTest::TestData("growth_plan/crack_steps/two_steps.txt"));
+    ASSERT_EQ(text, "0.1\n\n0.2\n");
+    for (const KelTest::BadInput& input :
+         KelTest::BadInputFiles(KelTest::TempDir("crack_steps_battery"), "steps.txt", text)) {
+        if (!input.regularFile) continue;
+        SCOPED_TRACE(input.what);
+        std::ifstream in(input.path, std::ios::binary);
+        ASSERT_TRUE(in.is_open());
+        KTools::List<double> values{42.0};
+        CrackStepsRead result = CrackStepsRead::kRead;
+        const KelTest::ReadCost cost = KelTest::Measure([&] { result = KelGrowth::ReadCrackSteps(in, values); });
+        EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+        EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        if (result != CrackStepsRead::kRead) {
+            ASSERT_EQ(values.Count(), 1);
+            EXPECT_EQ(values[0], 42.0);
+            continue;
+        }
+        int lines = 0;
+        const std::string content = KelTest::ReadFile(input.path);
+        if (content.find('\0') != std::string::npos) continue;  // beyond the independent count
+        EXPECT_TRUE(OneNumberPerLine(content, lines));
+        EXPECT_EQ(values.Count(), lines);
     }
 }
 
