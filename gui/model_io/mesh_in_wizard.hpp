@@ -1,0 +1,38 @@
+#pragma once
+// The model import wizard: how the model comes in (complete, to be divided into a global and a
+// local model, or already divided), which analysis code wrote it, which files to read and, as the
+// answers need them, extra ANSYS load-step files, the local submodel, the boundary-condition
+// surfaces to retain and the units of the FE model. The pages read and check the models as they
+// go; after Finish, TakeResult hands everything to the import command.
+#include <fx.h>
+
+#include "gui/kit/kel_wizard.hpp"
+#include "gui/model_io/mesh_common.hpp"
+#include "gui/model_io/models/mesh_import_data.hpp"
+#include "records/views/view_camera_set.hpp"
+
+class KelvaneObject;
+
+class MeshInWizard : public KELVsWizard, public MeshCommonMixIn {
+public:
+    /// `owner` null: over the root window. The view record is the main window's; the application
+    /// object gives the available analysis codes and stays the caller's.
+    MeshInWizard(FX::FXWindow* owner, const ViewCameraSet& view, KelvaneObject* app);
+    ~MeshInWizard() override;
+
+    /// The file type and units code the command starts the wizard with.
+    void SetStartValues(const MeshImportRecord& record);
+    /// After Finish: moves the models into `record` and copies the rest.
+    void TakeResult(MeshImportRecord& record);
+
+    /// Reads the model file of the import data into the model and checks it; with `collect`, fills
+    /// the candidate BC sets. A failure is reported, sets the read error flag and closes the
+    /// current step as not finished.
+    void ReadModelChecked(KELWizardPanel* page, bool collect);
+    /// Reads the global file of the import data into the global model.
+    void ReadGlobalModel(KELWizardPanel* page);
+
+    ViewCameraSet view;
+    KelvaneObject* app = nullptr;  ///< not owned
+    MeshImportData data;
+};
