@@ -14,6 +14,7 @@
 
 #include "coupling/model_merger.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "testsupport/structured_block.hpp"
 
 namespace {
 
@@ -36,26 +37,17 @@ int EnvInt(const char* name, int fallback)
 struct Fixture {
     int n = EnvInt("KEL_BENCH_CELLS", 100);
     int m = EnvInt("KEL_BENCH_CUT", 45);
-    FemModel source, local, global, renumbered;
+    FemModel source = KelTest::UnitBrickBlock(n, n, n);
+    FemModel local, global, renumbered;
     List<int> cutElems;
 
     Fixture()
     {
         m = std::min(m, n - 1);
-        const auto nodeId = [this](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
-        for (int k = 0; k <= n; ++k)
-            for (int j = 0; j <= n; ++j)
-                for (int i = 0; i <= n; ++i) source.AddNode(nodeId(i, j, k), Vec3D(i, j, k), 0);
-        int id = 0;
-        for (int k = 0; k < n; ++k)
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i) {
-                    List<int> nodes;
-                    // corner c at bits (x = c >> 2, y = (c >> 1) & 1, z = c & 1)
-                    for (int c = 0; c < 8; ++c) nodes.Append(nodeId(i + (c >> 2), j + ((c >> 1) & 1), k + (c & 1)));
-                    source.AddElem(++id, 1, FemModel::kBrick8, nodes);
-                    if (i < m && j < m && k < m) cutElems.Append(id);
-                }
+        // UnitBrickBlock numbers elements from 1 with i fastest, then j, then k.
+        for (int k = 0; k < m; ++k)
+            for (int j = 0; j < m; ++j)
+                for (int i = 0; i < m; ++i) cutElems.Append(1 + i + n * (j + n * k));
         ModelMerger().SplitSubmodel(source, cutElems, local, global);
         const int offset = 10 * (n + 1) * (n + 1) * (n + 1);
         for (auto it = local.nodes.Begin(); it.Valid(); it.Next())

@@ -17,34 +17,18 @@
 #include "ktools/geometry/planar_polygon.hpp"
 #include "ktools/topology/element_topology.hpp"
 #include "ktools/topology/exterior_faces.hpp"
+#include "testsupport/structured_block.hpp"
 
 namespace {
 
 using KTools::FemModel;
 using KTools::Vec3D;
 
-// nx x ny x nz unit bricks, corners in the brick order (corner b at the bits x: 4, y: 2, z: 1).
-FemModel Block(int nx, int ny, int nz)
-{
-    FemModel model;
-    auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
-    for (int k = 0; k <= nz; ++k)
-        for (int j = 0; j <= ny; ++j)
-            for (int i = 0; i <= nx; ++i) model.AddNode(id(i, j, k), Vec3D(i, j, k), 0);
-    int e = 1;
-    for (int k = 0; k < nz; ++k)
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) {
-                KTools::List<int> nodes;
-                for (int b = 0; b < 8; ++b) nodes.Append(id(i + ((b >> 2) & 1), j + ((b >> 1) & 1), k + (b & 1)));
-                model.AddElem(e++, 1, FemModel::kBrick8, nodes);
-            }
-    return model;
-}
+using KelTest::UnitBrickBlock;
 
 const FemModel& BigBlock()
 {
-    static const FemModel model = Block(100, 100, 100);
+    static const FemModel model = UnitBrickBlock(100, 100, 100);
     return model;
 }
 
@@ -189,7 +173,7 @@ int BruteForcePick(const SurfFaces& surf, const SurfFaces::PickRay& ray)
 void BM_PickAfterFirst(benchmark::State& state)
 {
     // A slab of 707 x 707 x 1 bricks: about 10^6 boundary faces, mostly on its two big sides.
-    static const FemModel model = Block(707, 707, 1);
+    static const FemModel model = UnitBrickBlock(707, 707, 1);
     SurfFaces surf;
     surf.Build(model);
     KTools::Dict<int, int> all;

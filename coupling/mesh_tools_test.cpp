@@ -17,6 +17,7 @@
 
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/io/platform.hpp"
+#include "testsupport/structured_block.hpp"
 
 namespace {
 
@@ -227,36 +228,18 @@ TEST(MeshToolsFindElement, PointsOffAFlatFaceGetClampedCoordinatesAndDistance)
     EXPECT_FALSE(tools.FindElement(Vec3D(50, 50, 50), id, ec, xi, dist, -1, true));
 }
 
-// n x m x k unit brick8 cells: corner (a, b, c) of a cell is node bit a*4 + b*2 + c.
-FemModel BrickBlock(int n, int m, int k, int section = 1)
-{
-    FemModel model;
-    auto nodeId = [&](int i, int j, int l) { return 1 + i + (n + 1) * (j + (m + 1) * l); };
-    for (int l = 0; l <= k; ++l)
-        for (int j = 0; j <= m; ++j)
-            for (int i = 0; i <= n; ++i) model.AddNode(nodeId(i, j, l), Vec3D(i, j, l), 0);
-    int id = 1;
-    for (int l = 0; l < k; ++l)
-        for (int j = 0; j < m; ++j)
-            for (int i = 0; i < n; ++i) {
-                List<int> ids;
-                for (int bit = 0; bit < 8; ++bit)
-                    ids.Append(nodeId(i + ((bit >> 2) & 1), j + ((bit >> 1) & 1), l + (bit & 1)));
-                model.AddElem(id++, section, FemModel::kBrick8, ids);
-            }
-    return model;
-}
+using KelTest::UnitBrickBlock;
 
 TEST(MeshToolsBoundaryModel, BlockHasItsOuterFacesOnly)
 {
     const int dims[][3] = {{1, 1, 1}, {2, 1, 1}, {3, 2, 4}};
     for (const auto& d : dims) {
-        MeshTools tools(BrickBlock(d[0], d[1], d[2]));
+        MeshTools tools(UnitBrickBlock(d[0], d[1], d[2]));
         const int expected = 2 * (d[0] * d[1] + d[1] * d[2] + d[0] * d[2]);
         EXPECT_EQ(tools.boundaryModel->elems.Count(), expected);
         EXPECT_EQ(tools.maxBoxDiag, std::sqrt(3.0));
     }
-    MeshTools single(BrickBlock(1, 1, 1));
+    MeshTools single(UnitBrickBlock(1, 1, 1));
     for (int f = 0; f < 6; ++f) {
         const FemModel::Elem* face = single.boundaryModel->FindElem(10 + f);
         ASSERT_NE(face, nullptr);
@@ -277,7 +260,7 @@ TEST(MeshToolsBoundaryModel, BlockHasItsOuterFacesOnly)
 
 TEST(MeshToolsBoundaryModel, InterfacesBetweenSectionsStayOnBothSides)
 {
-    FemModel model = BrickBlock(2, 1, 1);
+    FemModel model = UnitBrickBlock(2, 1, 1);
     model.FindElem(2)->section = 2;
     MeshTools tools(model);
     EXPECT_EQ(tools.boundaryModel->elems.Count(), 12);
@@ -393,7 +376,7 @@ namespace {
 
 TEST(MeshToolsBoundaryQueries, ClosestPointNearestNodeAndFaceSets)
 {
-    MeshTools cube(BrickBlock(1, 1, 1));
+    MeshTools cube(UnitBrickBlock(1, 1, 1));
     Vec3D closest(-7, -7, -7);
     ASSERT_TRUE(cube.ClosestBoundaryPoint(Vec3D(0.3, 0.4, 1.05), closest));
     EXPECT_NEAR(closest.x, 0.3, 1e-6);

@@ -101,4 +101,22 @@ int BlockMesher::AddBlock(const Vec3D& origin, const Vec3D& size, int nx, int ny
     return added;
 }
 
+KTools::FemModel UnitBrickBlock(int nx, int ny, int nz, int section)
+{
+    KTools::FemModel model;
+    const auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
+    for (int k = 0; k <= nz; ++k)
+        for (int j = 0; j <= ny; ++j)
+            for (int i = 0; i <= nx; ++i) model.AddNode(id(i, j, k), KTools::Vec3D(i, j, k), 0);
+    int e = 1;
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                KTools::List<int> nodes;
+                for (int b = 0; b < 8; ++b) nodes.Append(id(i + ((b >> 2) & 1), j + ((b >> 1) & 1), k + (b & 1)));
+                model.AddElem(e++, section, KTools::FemModel::kBrick8, nodes);
+            }
+    return model;
+}
+
 }  // namespace KelTest

@@ -38,4 +38,10 @@ private:
     int nextElem_ = 1;
 };
 
+/// nx x ny x nz unit eight-node bricks from the origin, built straight from their indices (no
+/// position lookup, so it scales to millions of cells): node (i, j, k) at (i, j, k) has id
+/// 1 + i + (nx + 1) * (j + (ny + 1) * k); element ids run from 1 with i fastest; corner b of a brick
+/// is the node offset by the bits of b (x: 4, y: 2, z: 1).
+KTools::FemModel UnitBrickBlock(int nx, int ny, int nz, int section = 1);
+
 }  // namespace KelTest
