@@ -10,7 +10,6 @@
 #include "gui/kit/kel_form.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "gui/kit/ui_prompter.hpp"
-#include "growth_plan_pictures.hpp"  // made at build time from the kit's warning picture
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -59,7 +58,7 @@ FXIMPLEMENT(GrowthPlanPanel, KELWizardPanel, GrowthPlanPanelMap, ARRAYNUMBER(Gro
 GrowthPlanPanel::GrowthPlanPanel(FXComposite* parent, const GrowthParams& params)
     : KELWizardPanel(parent), growthType(params.growth_type), extensionType(params.extension_type)
 {
-    warningIcon = new KELRleIcon(getApp(), kGrowthPlanWarning);
+    warningIcon = NewWarningIcon(getApp());
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
 
     if (growthType == GrowthParams::GrowthType::SUBCRITICAL) {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "gui/kit/kel_icons.hpp"
-#include "kel_pick_warning.hpp"  // made at build time from gui/kit/pictures
 #include "ktools/io/settings.hpp"
 
 using namespace FX;
@@ -242,7 +241,7 @@ FilePickHeader::FilePickHeader(FXComposite* parent, const PickRoles* r, KTools::
       roles(r),
       result(res)
 {
-    warningIcon = new KELRleIcon(getApp(), kPickWarning);
+    warningIcon = NewWarningIcon(getApp());
     if (result != nullptr) {
         result->Clear();
         for (int i = 0; i < roles->Count(); ++i) result->Append(-1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/rle_decoder.hpp"
+#include "kel_pick_warning.hpp"  // made at build time from gui/kit/pictures
 #include "ktools/io/settings.hpp"
 
 FXIMPLEMENT(KELRleIcon, FXIcon, nullptr, 0)
@@ -69,4 +70,9 @@ KELSolidIcon::KELSolidIcon(FX::FXApp* app, FX::FXColor colour, FX::FXuint opts, 
     const FX::FXint width = getWidth(), height = getHeight();
     const std::vector<std::uint32_t> pixels(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)), colour);
     setData(ToolkitBuffer(pixels.data(), pixels.size()), FX::IMAGE_OWNED, width, height);
+}
+
+KELRleIcon* NewWarningIcon(FX::FXApp* app)
+{
+    return new KELRleIcon(app, kPickWarning);
 }

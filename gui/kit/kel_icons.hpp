@@ -27,6 +27,9 @@ public:
     static bool DoubleSize();
 };
 
+/// The program's one warning triangle (gui/kit/pictures/pick_warning.png), owned by the caller.
+KELRleIcon* NewWarningIcon(FX::FXApp* app);
+
 /// A toolkit GIF icon, doubled after decoding when "doublesize" is set.
 class KELGIFIcon : public FX::FXGIFIcon {
     FXDECLARE(KELGIFIcon)

@@ -6,7 +6,6 @@
 #include "gui/load_schedule/external_cft_panel.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "load_step_pictures.hpp"  // made at build time from the kit's attention picture
 
 using KTools::List;
 using KTools::String;
@@ -158,7 +157,7 @@ LoadStepSumPanel::LoadStepSumPanel(FX::FXComposite* parent, KELDataMixin* dialog
                                    FX::FXuint opts)
     : KELDialogPanel(parent, dialogData, opts), analysisCodes(codes), multiMode(multi ? 1 : 0)
 {
-    attentionIcon = new KELRleIcon(getApp(), kLoadStepAttention);
+    attentionIcon = NewWarningIcon(getApp());
     auto* column =
         new FX::FXVerticalFrame(this, FX::FXuint(FX::LAYOUT_FILL_X) | FX::LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     auto* countRow = new FX::FXHorizontalFrame(column, 0, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -7,7 +7,6 @@
 #include "gui/load_schedule/load_step_dialogs.hpp"
 #include "gui/load_schedule/models/load_step_labels.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "load_step_pictures.hpp"  // made at build time from the kit's attention picture
 
 using KTools::Translate;
 
@@ -52,7 +51,7 @@ LoadStepDisplay::LoadStepDisplay(ObsBool* changedFlag, int codes, FX::FXComposit
       allowCft((opts & LOADSTEP_ALLOW_CFT) != 0),
       options_(opts & kOwnOptions)
 {
-    attentionIcon = new KELRleIcon(getApp(), kLoadStepAttention);
+    attentionIcon = NewWarningIcon(getApp());
     const bool multiple = IsMultiple();
 
     // Page 0: nothing selected.
