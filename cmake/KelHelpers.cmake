@@ -29,6 +29,23 @@ function(kel_add_tests lib)
                        PROPERTIES TIMEOUT 300)
 endfunction()
 
+# kel_display_tests(target SOURCES a_display_test.cpp ... LINKS lib ...): the window-test program
+# of a GUI folder, linked with the folder's libraries and the window test support, its tests
+# registered by kel_window_tests. The toolkit's own reachable blocks at exit are listed in
+# gui/app/toolkit_leaks.supp. Nothing is made without tests or sources.
+function(kel_display_tests target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  if(NOT KEL_TESTS OR NOT ARG_SOURCES)
+    return()
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} kel_testsupport kel_testsupport_gl
+                        GTest::gtest GTest::gtest_main)
+  kel_window_tests(${target})
+  target_compile_definitions(${target} PRIVATE
+                             KEL_TOOLKIT_LEAKS="${PROJECT_SOURCE_DIR}/gui/app/toolkit_leaks.supp")
+endfunction()
+
 # kel_window_tests(target): registers the tests of a program that opens windows (label gui; run
 # under xvfb-run), one window test at a time (lock x_display), each in its own process, with the
 # software rasterizer's threads kept few. The leak checker's own guess at the GL driver's dynamic
