@@ -6,6 +6,7 @@
 // model, with its command line, into a copy of the core's record of that code.
 #include <fx.h>
 
+#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
 #include "gui/analysis_setup/models/code_opts_data.hpp"
 #include "gui/kit/kel_wizard.hpp"

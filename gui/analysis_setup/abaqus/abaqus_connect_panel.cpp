@@ -1,6 +1,6 @@
 #include "gui/analysis_setup/abaqus/abaqus_connect_panel.hpp"
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
 
 FXIMPLEMENT(AbaqusConnectPanel, KELWizardPanel, nullptr, 0)
 

@@ -1,6 +1,6 @@
 #include "gui/analysis_setup/abaqus/run_abaqus_options_panel.hpp"
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
 
 FXIMPLEMENT(RunAbaqusOptionsPanel, RunOptionsPanel, nullptr, 0)
 
@@ -14,6 +14,6 @@ RunAbaqusOptionsPanel::RunAbaqusOptionsPanel(FX::FXComposite* parent, KELWizard*
     data = owner;
 }
 
-int RunAbaqusOptionsPanel::NextPage() { return model != nullptr && model->record.has_global_model ? 0 : 1; }
+int RunAbaqusOptionsPanel::NextPage() { return model != nullptr && model->connect_to_global.Get() ? 0 : 1; }
 
 void RunAbaqusOptionsPanel::Activate() { SetNextOrFinish(NextPage() == 0); }

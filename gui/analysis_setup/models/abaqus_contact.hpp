@@ -1,0 +1,45 @@
+#pragma once
+// The contact and tie records of the ABAQUS option model: observed twins of the core's
+// AbaqusContactOpts and AbaqusConstraintOpts, one for one in field order. Copying a record copies
+// the values and tells no observer; Reset, LoadFromOpts and SetFrom go through the setters, so
+// bound controls and observers follow.
+#include "gui/obs_values.hpp"
+#include "translators/abaqus/abaqus_out_options.hpp"
+
+class AbaqusContact {
+public:
+    AbaqusContact() { Reset(); }
+
+    ObsInt type;                ///< 0 general contact, 1 surface to surface, 2 node to surface, 3 self
+    ObsString surf_interact;    ///< surface interaction to use or to create
+    ObsInt surf_behavior;       ///< 0 "penalty=linear", 1 "pressure-overclosure=hard"
+    ObsDouble friction;
+    ObsBool small_sliding;
+    ObsBool tied;
+    ObsDouble adjust;
+    ObsBool nlgeom;
+    ObsBool include_front;
+    ObsBool include_normals;
+
+    /// The starting values: 1, "---", 1, 0.0, false, false, 0.1, false, false, false.
+    void Reset();
+    /// The ten values from the core's record, in field order, through the setters.
+    void LoadFromOpts(const AbaqusContactOpts& opts);
+    /// The ten values into the core's record.
+    void StoreToOpts(AbaqusContactOpts& opts) const;
+    /// The ten values of `other`, in field order, through the setters.
+    void SetFrom(const AbaqusContact& other);
+};
+
+class AbaqusConstraint {
+public:
+    ObsBool adjust{false};
+    ObsDouble pos_tol{0.001};
+
+    /// The two values from the core's record, through the setters.
+    void LoadFromOpts(const AbaqusConstraintOpts& opts);
+    /// The two values into the core's record.
+    void StoreToOpts(AbaqusConstraintOpts& opts) const;
+    /// The two values of `other`, through the setters.
+    void SetFrom(const AbaqusConstraint& other);
+};
