@@ -1,5 +1,7 @@
 #include "gui/analysis_setup/models/abaqus_contact.hpp"
 
+#include <cctype>
+
 void AbaqusContact::Reset()
 {
     type.Set(1);
@@ -65,4 +67,18 @@ void AbaqusConstraint::SetFrom(const AbaqusConstraint& other)
 {
     adjust.Set(other.adjust.Get());
     pos_tol.Set(other.pos_tol.Get());
+}
+
+bool AbaqusInteractionNameValid(const KTools::String& name, bool newMode, const KTools::List<KTools::String>& existing)
+{
+    if (name.IsEmpty() || std::isalpha(static_cast<unsigned char>(name.CharAt(0))) == 0) return false;
+    if (!newMode) return true;
+    for (const KTools::String& other : existing)
+        if (other == name) return false;
+    return true;
+}
+
+KTools::String AbaqusInteractionNameForMode(int mode, const KTools::List<KTools::String>& existing)
+{
+    return mode == 0 && existing.Count() > 0 ? existing[0] : KTools::String();
 }

@@ -4,6 +4,8 @@
 // the values and tells no observer; Reset, LoadFromOpts and SetFrom go through the setters, so
 // bound controls and observers follow.
 #include "gui/obs_values.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 
 class AbaqusContact {
@@ -43,3 +45,11 @@ public:
     /// The two values of `other`, through the setters.
     void SetFrom(const AbaqusConstraint& other);
 };
+
+/// The contact dialog's name rule, which enables Accept: the name is not empty, begins with a
+/// letter and, when a new interaction is defined (`newMode`), is not one of `existing`.
+bool AbaqusInteractionNameValid(const KTools::String& name, bool newMode, const KTools::List<KTools::String>& existing);
+
+/// The name the dialog shows after its "Surface interaction:" choice changed to `mode` (0
+/// "Existing", 1 "New"): the first existing name in Existing mode, else the empty text.
+KTools::String AbaqusInteractionNameForMode(int mode, const KTools::List<KTools::String>& existing);

@@ -358,3 +358,30 @@ TEST(AbaqusContact, StartingValuesAndReset)
 }
 
 }  // namespace
+
+namespace {
+
+using KelTest::Strings;
+
+TEST(AbaqusContact, TheInteractionNameRule)
+{
+    const KTools::List<KTools::String> existing = Strings({"steel_hard", "Rubber"});
+    struct Case {
+        const char* name;
+        bool newMode;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"---", true, false},        {"---", false, false},      {"", true, false},
+        {"1st", true, false},        {"_x", false, false},       {" steel", true, false},
+        {"steel_hard", true, false}, {"steel_hard", false, true}, {"Rubber", true, false},
+        {"rubber", true, true},      {"My_int", true, true},      {"z", false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AbaqusInteractionNameValid(c.name, c.newMode, existing), c.valid) << c.name << " " << c.newMode;
+    EXPECT_STREQ(AbaqusInteractionNameForMode(0, existing).CStr(), "steel_hard");
+    EXPECT_TRUE(AbaqusInteractionNameForMode(1, existing).IsEmpty());
+    EXPECT_TRUE(AbaqusInteractionNameForMode(0, KTools::List<KTools::String>()).IsEmpty());
+}
+
+}  // namespace
