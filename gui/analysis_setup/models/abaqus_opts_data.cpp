@@ -17,7 +17,22 @@ T EntryOr(const KTools::List<T>& list, int i)
 // A flag of a label list whose flag list may be shorter than the labels: a missing flag is off.
 bool FlagAt(const KTools::List<bool>& flags, int i) { return i < flags.Count() && flags[i]; }
 
+constexpr int kContourBits[4] = {2, 4, 8, 16};  // J, C, K, T
+
 }  // namespace
+
+void ContourTypesToFlags(int types, bool flags[4])
+{
+    for (int i = 0; i < 4; ++i) flags[i] = (types & kContourBits[i]) != 0;
+}
+
+int ContourTypesFromFlags(const bool flags[4])
+{
+    int types = 0;
+    for (int i = 0; i < 4; ++i)
+        if (flags[i]) types |= kContourBits[i];
+    return types;
+}
 
 void AbaqusOptsData::Load(const AbaqusOutOptions& record)
 {

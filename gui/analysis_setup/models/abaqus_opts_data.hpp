@@ -11,6 +11,11 @@
 #include "ktools/base/string.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 
+/// The contour integral types of `contour_integral_types`, in the order J, C, K, T (bits 2, 4,
+/// 8, 16), to flags and back; other bits are dropped.
+void ContourTypesToFlags(int types, bool flags[4]);
+int ContourTypesFromFlags(const bool flags[4]);
+
 /// Kinds of an extra ABAQUS connection (the record's list of connection kinds).
 enum AbaqusExtraKind : int {
     kAbaqusSelfContact = 1,  ///< "SINGLE"

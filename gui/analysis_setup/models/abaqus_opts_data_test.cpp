@@ -385,3 +385,26 @@ TEST(AbaqusContact, TheInteractionNameRule)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AbaqusOptsData, ContourIntegralTypeBits)
+{
+    // J 2, C 4, K 8, T 16: 10 is J and K; bits 1 and 32 are no type.
+    struct Case {
+        int types;
+        bool flags[4];
+        int back;
+    };
+    const Case cases[] = {{0, {false, false, false, false}, 0},  {10, {true, false, true, false}, 10},
+                          {4, {false, true, false, false}, 4},   {30, {true, true, true, true}, 30},
+                          {1 | 32 | 16, {false, false, false, true}, 16}};
+    for (const Case& c : cases) {
+        bool flags[4] = {true, true, true, true};
+        ContourTypesToFlags(c.types, flags);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(flags[i], c.flags[i]) << c.types << " " << i;
+        EXPECT_EQ(ContourTypesFromFlags(flags), c.back) << c.types;
+    }
+}
+
+}  // namespace
