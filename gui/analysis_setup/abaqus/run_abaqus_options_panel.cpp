@@ -1,19 +1,258 @@
 #include "gui/analysis_setup/abaqus/run_abaqus_options_panel.hpp"
 
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
+#include "gui/analysis_setup/abaqus/abaqus_local_panel.hpp"
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/enable_groups.hpp"
+#include "gui/kit/ask_file.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
+#include "translators/abaqus/abaqus_scripts.hpp"
 
-FXIMPLEMENT(RunAbaqusOptionsPanel, RunOptionsPanel, nullptr, 0)
+using namespace FX;
+using KTools::String;
 
-RunAbaqusOptionsPanel::RunAbaqusOptionsPanel(FX::FXComposite* parent, KELWizard* owner, AbaqusOptsData* options,
-                                             const KTools::FemModel* femModel, bool staticAnalysis)
-    : RunOptionsPanel(parent, owner),
-      model(options),
-      fem_model(femModel),
-      static_analysis(staticAnalysis)
+FXDEFMAP(RunAbaqusOptionsPanel) RunAbaqusOptionsPanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, RunAbaqusOptionsPanel::ID_BROWSE_EXECUTABLE, RunAbaqusOptionsPanel::OnBrowseExecutable),
+    FXMAPFUNC(SEL_COMMAND, RunAbaqusOptionsPanel::ID_BROWSE_PYTHON, RunAbaqusOptionsPanel::OnBrowsePythonExe),
+    FXMAPFUNC(SEL_COMMAND, RunAbaqusOptionsPanel::ID_BROWSE_SCRIPT, RunAbaqusOptionsPanel::OnBrowseScript),
+    FXMAPFUNC(SEL_COMMAND, RunAbaqusOptionsPanel::ID_EDIT_DEFAULTS, RunAbaqusOptionsPanel::OnEditDefaults),
+    FXMAPFUNC(SEL_COMMAND, RunAbaqusOptionsPanel::ID_BROWSE_GLOBAL, RunAbaqusOptionsPanel::OnBrowseGlobalModel),
+    FXMAPFUNC(SEL_COMMAND, RunAbaqusOptionsPanel::ID_CONTACT, RunAbaqusOptionsPanel::OnContact),
+    FXMAPFUNC(SEL_COMMAND, RunAbaqusOptionsPanel::ID_VIEW_COMMAND, RunAbaqusOptionsPanel::OnViewCommand),
+};
+FXIMPLEMENT(RunAbaqusOptionsPanel, RunOptionsPanel, RunAbaqusOptionsPanelMap, ARRAYNUMBER(RunAbaqusOptionsPanelMap))
+
+namespace {
+
+FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
+
+constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
+constexpr FXuint kRowOpts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL;
+constexpr FXint kFieldColumns = 40;
+constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X;
+
+FXGroupBox* Group(FXComposite* parent, const char* title) { return new FXGroupBox(parent, Tr(title), kGroupOpts); }
+
+FXHorizontalFrame* Row(FXComposite* parent)
 {
-    data = owner;
+    return new FXHorizontalFrame(parent, kRowOpts, 0, 0, 0, 0, 2, 2, 2, 2);
 }
 
-int RunAbaqusOptionsPanel::NextPage() { return model != nullptr && model->connect_to_global.Get() ? 0 : 1; }
+// A file that can be read: a directory opens as a stream on this system but gives no bytes.
+bool Readable(const String& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path.CStr(), ec)) return false;
+    std::ifstream in(path.CStr());
+    return in.is_open();
+}
 
-void RunAbaqusOptionsPanel::Activate() { SetNextOrFinish(NextPage() == 0); }
+}  // namespace
+
+RunAbaqusOptionsPanel::RunAbaqusOptionsPanel(FXComposite* parent, KELWizard* owner, AbaqusOptsData* options,
+                                             const KTools::FemModel* femModel, bool staticAnalysis)
+    : RunOptionsPanel(parent, owner), model(options), fem_model(femModel), static_analysis(staticAnalysis)
+{
+    auto* outer = new FXGroupBox(this, Tr("ABAQUS Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL);
+    auto* boxes = new FXVerticalFrame(outer, LAYOUT_FILL);
+
+    auto* runTime = Group(boxes, "ABAQUS run time:");
+    auto* grid = new FXMatrix(runTime, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
+    new FXLabel(grid, Tr("ABAQUS Executable:"));
+    executableField = new KELStringFieldObs(&model->executable, grid, kFieldColumns, nullptr, 0,
+                                            kFieldOpts | LAYOUT_FILL_COLUMN);
+    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_EXECUTABLE);
+    new FXLabel(grid, Tr("Python Executable:"));
+    pythonField = new KELStringFieldObs(&model->python_exe, grid, kFieldColumns, nullptr, 0,
+                                        kFieldOpts | LAYOUT_FILL_COLUMN);
+    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_PYTHON);
+    new FXLabel(grid, Tr("Python script (will run before ABAQUS):"));
+    scriptField = new KELStringFieldObs(&model->python_script, grid, kFieldColumns, nullptr, 0,
+                                        kFieldOpts | LAYOUT_FILL_COLUMN);
+    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_SCRIPT);
+
+    auto* output = Row(Group(boxes, "Local model output:"));
+    editDefaultsButton = new FXButton(output, Tr(" Edit Defaults "), nullptr, this, ID_EDIT_DEFAULTS);
+
+    auto* global = Row(Group(boxes, "Global model:"));
+    connectCheck = new KELCheckButtonObs(&model->connect_to_global, global, Tr("Connect to global model"));
+    globalLabel = new FXLabel(global, Tr(" filename:"));
+    globalField = new KELStringFieldObs(&model->global_model, global, kFieldColumns, nullptr, 0, kFieldOpts);
+    globalBrowseButton = new FXButton(global, Tr(" Browse "), nullptr, this, ID_BROWSE_GLOBAL);
+    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
+    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
+    globalGroup->AddWidget(globalBrowseButton);
+
+    auto* conditions = Row(Group(boxes, "Boundary conditions:"));
+    tractionsCheck = new KELCheckButtonObs(&model->crack_face_tractions, conditions, Tr("Apply crack face tractions "));
+    contactCheck = new KELCheckButtonObs(&model->crack_face_contact, conditions, Tr("Define crack face contact "));
+    contactButton = new FXButton(conditions, Tr(" Contact "), nullptr, this, ID_CONTACT);
+    AddEnableGroup(model->crack_face_contact)->AddWidget(contactButton);
+
+    // With the connection on, the command is viewed on the connection page instead.
+    auto* commandRow = Row(Group(boxes, "ABAQUS command:"));
+    KELEnableNotGroupObs* commandGroup = AddEnableNotGroup(model->connect_to_global);
+    viewCommandButton = new FXButton(commandRow, Tr(" View/Edit Command "), nullptr, this, ID_VIEW_COMMAND);
+    commandGroup->AddWidget(viewCommandButton);
+    if (static_analysis) {
+        new FXLabel(commandRow, "          ");
+        fileOnlyCheck = new KELCheckButtonObs(&model->file_only, commandRow, Tr("Write files but DO NOT run analysis"));
+        commandGroup->AddWidget(static_cast<FXCheckButton*>(fileOnlyCheck));
+    }
+
+    registrations.Add(model->connect_to_global, static_cast<BoolObserver*>(this), -1);
+    registrations.Add(model->executable, static_cast<StringObserver*>(this));
+    if (fem_model != nullptr && fem_model->modelValues.Contains("surface interactions")) {
+        const KTools::List<String>* names = KTools::FemModel::GetStringListValue(fem_model->modelValues,
+                                                                                 "surface interactions");
+        if (names != nullptr) interaction_names = *names;
+    }
+}
+
+void RunAbaqusOptionsPanel::RefreshCommand()
+{
+    const String base = BaseName();
+    const int step = CurrentStep();
+    const String job = JobFileName(base, step);
+    const bool connected = model->connect_to_global.Get();
+    String global = connected ? model->global_model.Get() : String();
+    // Without include_path the run looks for the global file in the working folder.
+    if (!global.IsEmpty() && !model->include_path.Get()) {
+        global = global.FileName();
+        model->global_model.Set(global);
+    }
+    if (connected && !model->global_model.Get().IsEmpty() && !Readable(model->global_model.Get())) {
+        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
+                                      Tr("Global file missing or not found!\nInclude full path in "
+                                         "Preferences\nor copy file to working directory!"),
+                                      MBOX_OK);
+    }
+    if (!model->command.IsEmpty())
+        AbaqusReplaceJobName(model->command, global, job.StripExtension(), connected);
+    else
+        model->command = model->BuildCommand(base, step);
+}
+
+void RunAbaqusOptionsPanel::Activate()
+{
+    RefreshCommand();
+    SetNextOrFinish(model->connect_to_global.Get());
+    shown = true;
+}
+
+bool RunAbaqusOptionsPanel::IsValid()
+{
+    if (model->crack_face_contact.Get() && model->crack_contact.surf_interact.Get().IsEmpty()) return false;
+    if (model->connect_to_global.Get() && model->global_model.Get().IsEmpty()) return false;
+    return true;
+}
+
+int RunAbaqusOptionsPanel::NextPage() { return model->connect_to_global.Get() ? 0 : 1; }
+
+void RunAbaqusOptionsPanel::LeaveBackwards()
+{
+    if (!model->connect_to_global.Get()) SetNextOrFinish(true);
+    shown = true;
+}
+
+void RunAbaqusOptionsPanel::Update(bool value, int)
+{
+    if (!shown) return;
+    if (value) {
+        SetNextOrFinish(true);
+    } else {
+        RefreshCommand();
+        SetNextOrFinish(false);
+    }
+}
+
+void RunAbaqusOptionsPanel::Update(const String&, int)
+{
+    // A new program: whatever the user typed into the command is dropped.
+    model->command = model->BuildCommand(BaseName(), CurrentStep());
+}
+
+bool RunAbaqusOptionsPanel::AskFile(const char* title, const KTools::List<String>& descriptions,
+                                    const KTools::List<String>& extensions, bool keepDirectory, String& path)
+{
+    KTools::Settings& settings = KTools::Settings::Instance();
+    const String directory = settings.ReadString("SETTINGS", "directory", "");
+    KTools::List<String> translated;
+    for (const String& d : descriptions) translated.Append(KTools::Translate(d.CStr()));
+    std::ifstream in;
+    const bool chosen = AskOpenFile(this, extensions, translated, in, path, KTools::Translate(title));
+    in.close();
+    if (keepDirectory) {
+        settings.WriteString("SETTINGS", "directory", directory);
+        // The chooser saved the settings with its own directory; the saved file follows too.
+        if (chosen) settings.Save();
+    }
+    return chosen;
+}
+
+long RunAbaqusOptionsPanel::OnBrowseExecutable(FXObject*, FXSelector, void*)
+{
+    String path;
+    if (AskFile("Locate the ABAQUS batch or executable file", {"Abaqus bat", "Abaqus exe"}, {"bat", "exe"}, true, path))
+        model->executable.Set(path);
+    return 1;
+}
+
+long RunAbaqusOptionsPanel::OnBrowsePythonExe(FXObject*, FXSelector, void*)
+{
+    String path;
+    if (AskFile("Locate Python executable file", {"Python exe"}, {"exe"}, true, path)) model->python_exe.Set(path);
+    return 1;
+}
+
+long RunAbaqusOptionsPanel::OnBrowseScript(FXObject*, FXSelector, void*)
+{
+    String path;
+    if (AskFile("Locate the Python script file", {"Python script"}, {"py"}, false, path))
+        model->python_script.Set(path);
+    return 1;
+}
+
+long RunAbaqusOptionsPanel::OnEditDefaults(FXObject*, FXSelector, void*)
+{
+    RunAbaqusLocalOutputDialog(this, *model);
+    return 1;
+}
+
+long RunAbaqusOptionsPanel::OnBrowseGlobalModel(FXObject*, FXSelector, void*)
+{
+    String path;
+    const bool chosen = AskFile("Locate the ABAQUS global model file", {"ABAQUS input"}, {"inp"}, false, path);
+    if (chosen && path != model->global_model.Get()) {
+        // A file chosen by hand keeps its folder from now on.
+        model->include_path.Set(true);
+        model->global_model.Set(path);
+        // The labels named sets of the previous global file.
+        model->global_surf_labels.Clear();
+        model->global_surf_flags.Clear();
+    }
+    RefreshCommand();
+    return 1;
+}
+
+long RunAbaqusOptionsPanel::OnContact(FXObject*, FXSelector, void*)
+{
+    RunAbaqusContactDialog(this, true, interaction_names, model->crack_contact);
+    return 1;
+}
+
+long RunAbaqusOptionsPanel::OnViewCommand(FXObject*, FXSelector, void*)
+{
+    ViewEditCommand(Tr("ABAQUS Command Line"), model->command,
+                    [this](const String& base, int step) { return model->BuildCommand(base, step); });
+    return 1;
+}
