@@ -80,8 +80,10 @@ void AniParams::create()
 {
     KELDialogPanel::create();
     // The column is measured in the table's font, which exists from here on.
-    if (table != nullptr && table->getFont()->id() != 0)
-        table->setColumnWidth(0, table->getFont()->getTextWidth("0000000000", 10));
+    if (table != nullptr && table->getFont()->id() != 0) {
+        table->setDefColumnWidth(table->getFont()->getTextWidth("0000000000", 10));
+        table->setColumnWidth(0, table->getDefColumnWidth());
+    }
 }
 
 void AniParams::SetValues(const KTools::List<double>& values)
