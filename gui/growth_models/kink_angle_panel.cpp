@@ -96,7 +96,10 @@ void AniParams::SetValues(const KTools::List<double>& values)
     }
 }
 
-FXString AniParams::CellText(int row) const { return static_cast<const ToughnessTable*>(table)->CellText(row, 0); }
+FXString AniParams::CellText(int row) const
+{
+    return table == nullptr ? FXString() : static_cast<const ToughnessTable*>(table)->CellText(row, 0);
+}
 
 bool AniParams::Values(KTools::List<double>& values) const
 {
