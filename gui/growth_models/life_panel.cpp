@@ -73,7 +73,8 @@ std::vector<unsigned char> WarningRuns()
 }
 
 constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FXuint(FRAME_GROOVE) | LAYOUT_FILL_X;
-constexpr FXuint kButtonOpts = FXuint(BUTTON_NORMAL) | FXuint(ICON_AFTER_TEXT);
+// Buttons show their warning after the text.
+constexpr FXuint kButtonOpts = FXuint(FRAME_RAISED) | FXuint(FRAME_THICK) | FXuint(JUSTIFY_NORMAL) | FXuint(ICON_AFTER_TEXT);
 
 // A fixed-width gap in a row.
 void Spacer(FXComposite* row, int width)
