@@ -381,6 +381,7 @@ TEST_F(LifePanelTest, ModelLoadStepMapComesFromTheGivenMapOrTheHistory)
     CrackGrowth history;
     history.SetLoadStepMap(0, five);
     const LoadStepMap empty;
+    CrackGrowth noSteps;  // no crack step, no map
 
     const struct {
         const char* name;
@@ -390,6 +391,7 @@ TEST_F(LifePanelTest, ModelLoadStepMapComesFromTheGivenMapOrTheHistory)
     } cases[] = {{"given map", &history, &three, 3},
                  {"empty map: the history's", &history, &empty, 5},
                  {"no map: the history's", &history, nullptr, 5},
+                 {"history without steps", &noSteps, &empty, 0},
                  {"neither", nullptr, nullptr, 0}};
     for (const auto& c : cases) {
         auto* frame = new FXVerticalFrame(window);
