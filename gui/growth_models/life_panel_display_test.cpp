@@ -20,6 +20,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/eqn_buttons.hpp"
 #include "gui/kit/kel_titled_boxes.hpp"
+#include "gui/kit/kel_wizard.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -403,6 +404,50 @@ TEST_F(LifePanelTest, ModelLoadStepMapComesFromTheGivenMapOrTheHistory)
         }
         delete frame;
     }
+}
+
+TEST_F(LifePanelTest, InAWizardStepNextFollowsThePageAndTheButtonsStayOnThePage)
+{
+    app->create();
+    KELVsWizard wizard(window);
+    FXComposite* frame = wizard.NewStepFrame();
+    auto* page = new LifePanel(frame, 2 | 4, 4, nullptr, nullptr, 1, true);
+    wizard.AddPage(page, "Subcritical growth parameters", "subcrit", "");
+    KELWizardDBox* step = wizard.steps[0];
+    Show(step);
+    // The step's Next (here Finish: the page has no successor) follows IsValid on update.
+    app->forceRefresh();
+    EXPECT_FALSE(step->nextButton->isEnabled());
+    page->SetGrowthParams(CompleteRecord(true, false, false));
+    app->forceRefresh();
+    EXPECT_TRUE(step->nextButton->isEnabled());
+    page->params.femUnits.Set(0x0233);  // the time unit unknown again
+    app->forceRefresh();
+    EXPECT_FALSE(step->nextButton->isEnabled());
+    page->params.femUnits.Set(0x1233);
+    app->forceRefresh();
+    EXPECT_TRUE(step->nextButton->isEnabled());
+
+    // The page's buttons talk to the page, not to the step frame's Next (message 54): pressing
+    // them leaves the wizard where it is.
+    for (FXButton* button : {page->newScheduleButton, page->readScheduleButton, page->scheduleWizardButton,
+                             page->newModelButton, page->readModelButton, page->interactionButton}) {
+        EXPECT_EQ(button->getTarget(), page);
+        button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
+    }
+    PumpFor(100);
+    EXPECT_TRUE(step->shown());
+    EXPECT_FALSE(wizard.finished);
+    EXPECT_TRUE(page->IsValid());
+
+    std::filesystem::create_directories(kScreens);
+    step->layout();
+    RepaintAll(step);
+    app->flush(true);
+    FXPNGImage image(app, nullptr, IMAGE_KEEP, step->getWidth(), step->getHeight());
+    Capture(image, step);
+    Keep(image, std::string(kScreens) + "/life_panel_wizard_step.png");
+    step->hide();
 }
 
 }  // namespace
