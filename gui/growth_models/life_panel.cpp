@@ -21,57 +21,6 @@ namespace {
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
-// The warning mark of the page, 17 by 16 pixels: '.' transparent, '#' the dark rim and the
-// exclamation mark, 'y' the yellow face.
-constexpr int kWarnWidth = 17;
-constexpr int kWarnHeight = 16;
-constexpr const char* kWarnRows[kWarnHeight] = {
-    "........#........",
-    ".......###.......",
-    ".......#y#.......",
-    "......#yyy#......",
-    "......#y#y#......",
-    ".....#yy#yy#.....",
-    ".....#yy#yy#.....",
-    "....#yyy#yyy#....",
-    "....#yyy#yyy#....",
-    "...#yyyy#yyyy#...",
-    "...#yyyyyyyyy#...",
-    "..#yyyyy#yyyyy#..",
-    "..#yyyyyyyyyyy#..",
-    ".#yyyyyyyyyyyyy#.",
-    "#################",
-    ".................",
-};
-
-// The mark as run-length data of KELRleIcon: one unused byte, width, height, then runs of
-// (count, red, green, blue, alpha), row by row.
-std::vector<unsigned char> WarningRuns()
-{
-    std::vector<unsigned char> out = {0, kWarnWidth, kWarnHeight};
-    char current = 0;
-    int count = 0;
-    auto flush = [&] {
-        if (count == 0) return;
-        out.push_back(static_cast<unsigned char>(count));
-        if (current == '#') out.insert(out.end(), {60, 40, 0, 255});
-        else if (current == 'y') out.insert(out.end(), {250, 210, 0, 255});
-        else out.insert(out.end(), {192, 192, 192, 0});
-        count = 0;
-    };
-    for (const char* row : kWarnRows) {
-        for (int x = 0; x < kWarnWidth; ++x) {
-            if (row[x] != current || count == 255) {
-                flush();
-                current = row[x];
-            }
-            ++count;
-        }
-    }
-    flush();
-    return out;
-}
-
 constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FXuint(FRAME_GROOVE) | LAYOUT_FILL_X;
 // Buttons show their warning after the text.
 constexpr FXuint kButtonOpts = FXuint(FRAME_RAISED) | FXuint(FRAME_THICK) | FXuint(JUSTIFY_NORMAL) | FXuint(ICON_AFTER_TEXT);
@@ -103,7 +52,8 @@ LifePanel::LifePanel(FXComposite* parent, int codes, int codeType, CrackGrowth* 
     else
         modelLoadStepMap = std::make_unique<LoadStepMap>();
 
-    const std::vector<unsigned char> runs = WarningRuns();
+    // The unit display's triangle: one picture marks a missing setting everywhere.
+    const std::vector<unsigned char>& runs = MissingSettingPicture();
     warningIcon = new KELRleIcon(getApp(), runs.data(), runs.size());
 
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
