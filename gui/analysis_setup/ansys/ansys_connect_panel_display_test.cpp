@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/analysis_setup/anal_command_dialog.hpp"
+#include "gui/analysis_setup/analysis_code_pages.hpp"
 #include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/analysis_setup/ansys/ansys_connect_panel.hpp"
 #include "gui/analysis_setup/ansys/ansys_constraint_panel.hpp"
@@ -179,7 +180,8 @@ protected:
 
     bool FinishEnabled(KELWizard& wizard)
     {
-        PumpFor(120);  // the Finish button follows IsValid in the idle updates
+        // The Finish button follows IsValid in its update message, as the idle updates send it.
+        wizard.finishButton->forceRefresh();
         return wizard.finishButton->isEnabled() != FALSE;
     }
 
@@ -303,7 +305,7 @@ TEST_F(AnsysConnectPageTest, AFileWithoutAConnectSurfaceSwitchesShowAllOnByItsel
     EXPECT_TRUE(host.page->show_all_labels.Get());
     EXPECT_TRUE(WithText<FXCheckButton>(host.page, "Show all labels")->getCheck());
     EXPECT_EQ(Items(host.page->global_list), (std::vector<std::string>{"ALPHA", "ZED"}));
-    EXPECT_EQ(host.page->label_cache.ReadCount(), 1) << "the page's own switch starts no second refill";
+    EXPECT_EQ(host.page->label_cache.ReadCount(), 1);
     host.wizard.hide();
 }
 
@@ -388,20 +390,28 @@ TEST_F(AnsysConnectPageTest, ViewEditCommandKeepsEveryAcceptedText)
     Connect(model, HomeFile("global.cdb", Deck(186, {"GLOBAL_CONNECT_SURF"})));
     model.executable.Set(String("/opt/ansys/bin/ansys"));
     Host host(window, model, &fem);
+    String baseName((fs::path(home) / "case3.fdb").string().c_str());
+    int step = 2;
+    host.wizard.InsertData("base_name", KELDataMixin::kString, &baseName);
+    host.wizard.InsertData("current_step", KELDataMixin::kInt, &step);
     Show(&host.wizard);
     KelTest::ScriptedPrompter prompter;
     std::string shown;
+    std::vector<std::string> captions;
     prompter.fill = [&](FXDialogBox& dialog) {
         auto* command = dynamic_cast<AnalCommandDialog*>(&dialog);
         ASSERT_NE(command, nullptr);
         shown = command->command.Get().CStr();
+        if (WithText<FXLabel>(command, "ANSYS Command Line") != nullptr) captions.push_back("ANSYS Command Line");
     };
     auto press = [&] {
         host.page->handle(host.page->command_button, FXSEL(SEL_COMMAND, AnsysConnectPanel::ID_VIEW_COMMAND), nullptr);
     };
     prompter.Answer(0);
     press();
-    EXPECT_NE(shown.find("/opt/ansys/bin/ansys"), std::string::npos) << "built from the options: " << shown;
+    // Built from the options for the wizard's job: the program and the job's name in it.
+    EXPECT_NE(shown.find("/opt/ansys/bin/ansys"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("case3"), std::string::npos) << shown;
     EXPECT_TRUE(model.command.IsEmpty()) << "Cancel keeps nothing";
     prompter.Answer(1);
     press();
@@ -411,7 +421,8 @@ TEST_F(AnsysConnectPageTest, ViewEditCommandKeepsEveryAcceptedText)
     prompter.Answer(1);
     press();
     EXPECT_EQ(shown, "my ansys -b -i \"x.cdb\"");
-    EXPECT_EQ(prompter.asked.back().title, "ANSYS Command Line");
+    EXPECT_EQ(captions.size(), 3u);
+    EXPECT_EQ(prompter.asked.back().title, "FE Analysis Command");
     host.wizard.hide();
 }
 
