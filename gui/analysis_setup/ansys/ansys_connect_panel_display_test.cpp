@@ -169,10 +169,17 @@ protected:
     }
 
     // Paints the window and its children, then keeps its pixels under the screens folder.
+    static void RepaintAll(FXWindow* widget)
+    {
+        widget->repaint();
+        for (FXWindow* child = widget->getFirst(); child != nullptr; child = child->getNext()) RepaintAll(child);
+    }
     void Snap(FXWindow* widget, const std::string& name)
     {
         widget->layout();
-        PumpFor(100);
+        PumpFor(300);
+        RepaintAll(widget);
+        app->flush(true);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
         Capture(image, widget);
         Keep(image, std::string(kScreens) + "/" + name);
