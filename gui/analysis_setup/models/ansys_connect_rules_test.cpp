@@ -17,6 +17,7 @@
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "testsupport/mutate.hpp"
 
 namespace {
 
@@ -172,6 +173,44 @@ TEST_F(ConnectRulesTest, CacheReadsAgainOnlyWhenTheModificationTimeChanged)
     fs::remove(path);
     EXPECT_EQ(cache.Scan(String(path.c_str()), scan, error), GlobalLabelCache::Result::kMissing);
     EXPECT_EQ(cache.ReadCount(), 3);
+}
+
+// Cut, garbled and odd global files end in a scan, a broken-file answer or a missing-file answer,
+// within the battery's bounds; a directory and a FIFO are not opened.
+TEST_F(ConnectRulesTest, BadGlobalFilesEndCleanly)
+{
+    const std::string deck = Deck(186, {"GLOBAL_CONNECT_SURF", "TOP", "BASE"});
+    for (const KelTest::BadInput& input : KelTest::BadInputFiles(dir.string(), "global.cdb", deck)) {
+        SCOPED_TRACE(input.what);
+        GlobalLabelCache cache;
+        GlobalFileScan scan;
+        String error;
+        GlobalLabelCache::Result result = GlobalLabelCache::Result::kMissing;
+        const KelTest::ReadCost cost =
+            KelTest::Measure([&] { result = cache.Scan(String(input.path.c_str()), scan, error); });
+        EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+        EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        if (!input.regularFile) {
+            EXPECT_EQ(result, GlobalLabelCache::Result::kMissing);
+        } else {
+            EXPECT_NE(result, GlobalLabelCache::Result::kMissing);
+        }
+    }
+    for (const KelTest::Mutation& m : KelTest::Mutations(deck, 80)) {
+        SCOPED_TRACE(m.what);
+        const std::string path = Write("mutated.cdb", m.text);
+        AnsysOptsData model;
+        Offer(model, path, {"L1"});
+        GlobalLabelCache cache;
+        List<String> labels;
+        const ConnectRefill refill = RefillConnectPage(model, nullptr, false, cache, labels);
+        EXPECT_FALSE(refill.globalFileMissing);
+        // Either read, with one flag per listed name, or reported with a text.
+        EXPECT_NE(refill.globalFileRead, !refill.globalFileError.IsEmpty());
+        if (refill.globalFileRead) {
+            EXPECT_EQ(refill.globalChecks.Count(), model.global_surf_labels.Count());
+        }
+    }
 }
 
 // ----- the page's refill -----
