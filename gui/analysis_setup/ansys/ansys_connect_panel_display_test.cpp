@@ -335,6 +335,27 @@ TEST_F(AnsysConnectPageTest, AMissingGlobalFileIsReportedAndKeepsFinishOff)
     host.wizard.hide();
 }
 
+// A deck with a component line cut short is reported with the line, not read in part.
+TEST_F(AnsysConnectPageTest, ABrokenGlobalFileIsReportedAndKeepsFinishOff)
+{
+    AnsysOptsData model;
+    Connect(model, HomeFile("broken.cdb", Deck(186, {"GLOBAL_CONNECT_SURF"}) + "CMBLOCK,HALF\n"));
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(MBOX_CLICKED_OK);
+    Host host(window, model, &fem);
+    Show(&host.wizard);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
+    EXPECT_EQ(prompter.asked[0].title, "File Error");
+    EXPECT_EQ(prompter.asked[0].text.rfind("Global file could not be read.\n", 0), 0u) << prompter.asked[0].text;
+    // The ninth line of the deck written above.
+    EXPECT_NE(prompter.asked[0].text.find("broken.cdb (9): CMBLOCK,HALF"), std::string::npos) << prompter.asked[0].text;
+    EXPECT_FALSE(host.page->global_file_read);
+    EXPECT_EQ(Items(host.page->global_list), std::vector<std::string>{});
+    EXPECT_FALSE(FinishEnabled(host.wizard));
+    host.wizard.hide();
+}
+
 TEST_F(AnsysConnectPageTest, TheContactDialogAlwaysOpensWithTheMainConnectionIds)
 {
     AnsysOptsData model;

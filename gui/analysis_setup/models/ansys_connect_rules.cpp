@@ -78,7 +78,8 @@ GlobalLabelCache::Result GlobalLabelCache::Scan(const String& path, GlobalFileSc
         ListNodeComponentNames(in, fresh.componentNames);
         fresh.quadraticSolids = HasQuadraticElemTypes(in);
     } catch (const KTools::FileIterator::NumValuesExc& e) {
-        error = String(e.what());
+        // The exception's own text is generic: the line is what the user can look for.
+        error = String::Format("%s (%d): %s", path.CStr(), e.LineNumber(), e.Line().CStr());
         return Result::kMalformed;
     } catch (const std::exception& e) {
         error = String(e.what());
