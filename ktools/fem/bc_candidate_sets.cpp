@@ -3,6 +3,8 @@
 // velocity load no surface the user would want kept, and "crack_" surfaces belong to cracks.
 #include <cstring>
 
+#include "ktools/fem/bc_candidate_sets.hpp"
+
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/section.hpp"
@@ -47,20 +49,20 @@ void EnterNamedSurfaces(const FemModel& model, const List<String>& names, Dict<i
 
 }  // namespace
 
-void FemModel::CollectBcSets(Dict<int, int>& set) const
+void CollectBcSets(const FemModel& model, Dict<int, int>& set)
 {
-    for (auto it = boundConds.Begin(); it.Valid(); it.Next()) {
-        const BoundCond& cond = it.Value();
+    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next()) {
+        const BC& cond = it.Value();
         if (IsFieldOnlyBcType(cond.type)) continue;
         switch (cond.targetKind) {
-        case BoundCond::kTargetNodeSet:
-            if (FindNodeSetById(cond.targetId) != nullptr) Enter(set, cond.targetId);
+        case BC::kTargetNodeSet:
+            if (model.FindNodeSetById(cond.targetId) != nullptr) Enter(set, cond.targetId);
             break;
-        case BoundCond::kTargetSurfSet:
-            if (FindSurfSet(cond.targetId) != nullptr) Enter(set, cond.targetId);
+        case BC::kTargetSurfSet:
+            if (model.FindSurfSet(cond.targetId) != nullptr) Enter(set, cond.targetId);
             break;
-        case BoundCond::kTargetSurface:
-            if (const Surface* surface = FindSurface(cond.targetId)) EnterSurfaceSets(*surface, set);
+        case BC::kTargetSurface:
+            if (const FemModel::Surface* surface = model.FindSurface(cond.targetId)) EnterSurfaceSets(*surface, set);
             break;
         default:
             break;
@@ -68,15 +70,15 @@ void FemModel::CollectBcSets(Dict<int, int>& set) const
     }
 }
 
-void FemModel::CollectContactTieSets(Dict<int, int>& set) const
+void CollectContactTieSets(const FemModel& model, Dict<int, int>& set)
 {
-    for (auto it = contactPairs.Begin(); it.Valid(); it.Next()) {
-        EnterNamedSurfaces(*this, it.Value().mainSurfaces, set);
-        EnterNamedSurfaces(*this, it.Value().mateSurfaces, set);
+    for (auto it = model.contactPairs.Begin(); it.Valid(); it.Next()) {
+        EnterNamedSurfaces(model, it.Value().mainSurfaces, set);
+        EnterNamedSurfaces(model, it.Value().mateSurfaces, set);
     }
-    for (auto it = ties.Begin(); it.Valid(); it.Next()) {
-        EnterNamedSurfaces(*this, it.Value().mainSurfaces, set);
-        EnterNamedSurfaces(*this, it.Value().mateSurfaces, set);
+    for (auto it = model.ties.Begin(); it.Valid(); it.Next()) {
+        EnterNamedSurfaces(model, it.Value().mainSurfaces, set);
+        EnterNamedSurfaces(model, it.Value().mateSurfaces, set);
     }
 }
 

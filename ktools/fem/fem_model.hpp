@@ -928,15 +928,6 @@ public:
     /// The nodes of the surfaces of ties and contact pairs (those named "crack_..." left out)
     /// and of the tie and pin node sets of rigid bodies.
     void CollectConnectionNodes(Dict<int, int>& set) const;
-    /// Inserts (value 0, a present id keeps its value) the ids of the sets behind the boundary
-    /// conditions: the node set or surface set a condition acts on, and the set ids of a surface
-    /// it acts on. Temperatures (16, 17, 18) and rotational velocity (24) are left out.
-    /// (bc_candidate_sets.cpp)
-    void CollectBcSets(Dict<int, int>& set) const;
-    /// Inserts (value 0, a present id keeps its value) the set ids of every surface that a
-    /// contact pair or a tie names on either side; names beginning with "crack_" in any case are
-    /// left out, and a name that names no surface adds nothing. (bc_candidate_sets.cpp)
-    void CollectContactTieSets(Dict<int, int>& set) const;
     /// Emptied first; the nodes of other elements, equations, constraints and coupled node
     /// sets. Coupled nodes that no solid element uses become reference nodes.
     void CollectAuxiliaryNodes(Dict<int, int>& set);
