@@ -1,5 +1,6 @@
 #include "gui/model_io/mesh_in_wizard.hpp"
 
+#include "gui/kit/ui_prompter.hpp"
 #include "gui/model_io/import_pages.hpp"
 #include "gui/model_io/models/import_pages_rules.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -53,3 +54,18 @@ MeshInWizard::~MeshInWizard()
 void MeshInWizard::SetStartValues(const MeshImportRecord& record) { ImportPages::SetStartValues(data, record); }
 
 void MeshInWizard::TakeResult(MeshImportRecord& record) { ImportPages::TakeResult(data, record); }
+
+bool MeshInWizard::Run()
+{
+    if (history.Count() == 0) return false;
+    finished = true;
+    const DAGItem start = history[-1];
+    if (FXApp::instance() != nullptr && FXApp::instance()->isInitialized() && !start.dialog->id())
+        start.dialog->create();
+    start.panel->Activate();
+    // Next on a step stops its loop with 1 and runs the following steps inside it, so the first
+    // step's answer alone cannot tell Finish from a later Cancel or a failed read: `finished`
+    // does.
+    const bool ran = UiPrompter::Current().RunModal(*start.dialog) != 0;
+    return ran && finished && !data.readError;
+}
