@@ -1,7 +1,10 @@
 #include "gui/model_io/mesh_in_wizard.hpp"
 
+#include "gui/app/kelvane_object.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/model_io/globloc_pages.hpp"
 #include "gui/model_io/import_pages.hpp"
+#include "gui/model_io/mesh_file_panel.hpp"
 #include "gui/model_io/models/import_pages_rules.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -21,6 +24,9 @@ MeshInWizard::MeshInWizard(FXWindow* owner, const ViewCameraSet& mainView, Kelva
     : KELVsWizard(OwnerOrRootWindow(owner)), view(mainView), app(application)
 {
     MakeFilePatterns(data.filePatterns);
+    // Without an application object (a run without a main program) every code is offered.
+    const int codes = app != nullptr ? app->availableCodes : (2 | 4 | 8 | 16 | 32);
+    SubdividePanel* subdivide = nullptr;
     // One step per page, added in the order of the page table; "start" comes first and is shown
     // first.
     for (const ImportPages::PageEntry& entry : ImportPages::PageTable()) {
@@ -28,6 +34,8 @@ MeshInWizard::MeshInWizard(FXWindow* owner, const ViewCameraSet& mainView, Kelva
         KELWizardPanel* panel = nullptr;
         if (name == ImportPages::kStart) {
             panel = new MeshStartPanel(NewStepFrame(), this, &data);
+        } else if (name == ImportPages::kMeshFile) {
+            panel = new MeshFilePanel(NewStepFrame(), this, &data, codes);
         } else if (name == ImportPages::kExtra) {
             panel = new ExtraFilePanel(NewStepFrame(), this, &data);
         } else if (name == ImportPages::kSurf) {
@@ -35,7 +43,11 @@ MeshInWizard::MeshInWizard(FXWindow* owner, const ViewCameraSet& mainView, Kelva
         } else if (name == ImportPages::kUnits) {
             panel = new FemUnitsPanel(NewStepFrame(), this, &data);
         } else if (name == ImportPages::kSubdiv) {
-            panel = new SubdividePanel(NewStepFrame(), this, &data, view);
+            panel = subdivide = new SubdividePanel(NewStepFrame(), this, &data, view);
+        } else if (name == ImportPages::kGlobLoc) {
+            panel = new GlobLocPanel(NewStepFrame(), this, &data, app, subdivide);
+        } else if (name == ImportPages::kGetGlobLoc) {
+            panel = new GetGlobLocPanel(NewStepFrame(), this, &data, codes);
         }
         if (panel == nullptr) continue;
         AddPage(panel, KTools::Translate(entry.title), name, entry.successors);
