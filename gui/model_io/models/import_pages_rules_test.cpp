@@ -247,7 +247,8 @@ TEST(ImportPagesRules, TakeResultMovesTheModelsAndCopiesTheRest)
             EXPECT_EQ(data.globalModel, nullptr);
         }
         EXPECT_NE(data.savedModel, nullptr);
-        EXPECT_EQ(record.retainedNodeIds, (KTools::List<int>{9, 2, 5}));
+        EXPECT_EQ(std::vector<int>(record.retainedNodeIds.begin(), record.retainedNodeIds.end()),
+                  (std::vector<int>{9, 2, 5}));
         EXPECT_TRUE(record.retainCutSurf);
         EXPECT_EQ(record.unitsCode, 77);
     }
