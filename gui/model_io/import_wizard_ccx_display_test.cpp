@@ -144,6 +144,7 @@ TEST_F(ImportWizardCcxTest, CompleteDeckSolvedByCcxGoesThroughStartMeshFileSurfU
             on("mesh_file");
             auto* page = dynamic_cast<MeshFilePanel*>(wizard.history[-1].panel);
             ASSERT_NE(page, nullptr);
+            ASSERT_NE(page->chooser, nullptr);
             page->chooser->SetDirectory(dir.c_str(), false);
             page->chooser->path.Set(deckPath.c_str());
             page->chooser->fileName.Set("block.inp");
