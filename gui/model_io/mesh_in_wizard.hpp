@@ -24,13 +24,19 @@ public:
     void SetStartValues(const MeshImportRecord& record);
     /// After Finish: moves the models into `record` and copies the rest.
     void TakeResult(MeshImportRecord& record);
+    /// Runs the wizard as Execute does, its first step through the widget kit's prompter (the
+    /// later steps run inside it): true when the user went through to Finish and no read failed.
+    bool Run();
 
     /// Reads the model file of the import data into the model and checks it; with `collect`, fills
     /// the candidate BC sets. A failure is reported, sets the read error flag and closes the
     /// current step as not finished.
     void ReadModelChecked(KELWizardPanel* page, bool collect);
-    /// Reads the global file of the import data into the global model.
-    void ReadGlobalModel(KELWizardPanel* page);
+    /// Reads the global file of the import data into the global model. A file that cannot be
+    /// read is reported over `page` ("Error reading file (%s)"), leaves the global model null and
+    /// answers false: the calling page then stays (its Verify answers false). The read error flag
+    /// is not touched.
+    bool ReadGlobalModel(KELWizardPanel* page);
 
     ViewCameraSet view;
     KelvaneObject* app = nullptr;  ///< not owned

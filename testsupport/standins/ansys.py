@@ -1,5 +1,7 @@
 # Oracle stand-in of the ANSYS batch command: reads the node block of the deck and writes the
 # DTP results of u = A x as the deck's results macro would, and a listing with the error count.
+# A database conversion macro ("resum,NAME,db" and "cdwrite,db,NAME,cdb") writes NAME.cdb from
+# NAME.db instead: the stand-in's database is a deck text, copied as it is.
 import os
 import re
 import sys
@@ -121,6 +123,33 @@ def dtp_text(nodes, steps, tref):
     return "\n".join(out) + "\n"
 
 
+def database_conversion(deck):
+    """(database, deck written) of a conversion macro: "resum,NAME,EXT" then "cdwrite,db,NAME,cdb";
+    None for any other input. The stand-in's database holds the deck text itself."""
+    try:
+        lines = sc.read_lines(deck)
+    except OSError:
+        return None
+    resumed = written = None
+    for line in lines:
+        f = [x.strip() for x in line.split(",")]
+        if f[0].lower() == "resum" and len(f) >= 3 and f[1]:
+            resumed = f[1] + "." + f[2]
+        elif f[0].lower() == "cdwrite" and len(f) >= 4 and f[2] and f[3].lower() == "cdb":
+            written = f[2] + ".cdb"
+    if resumed is None or written is None:
+        return None
+    return resumed, written
+
+
+def convert_database(database, written):
+    read_nodes(database)  # a database without a node block is an error, as for a deck
+    with open(database, "rb") as f:
+        data = f.read()
+    with open(written, "wb") as f:
+        f.write(data)
+
+
 def main(argv):
     sc.record_call(PROGRAM, argv[1:])
     sc.end_by_signal_if_requested()
@@ -128,6 +157,23 @@ def main(argv):
     if opts is None:
         sc.usage(PROGRAM, USAGE)
     deck, listing = opts["-i"], opts["-o"]
+    conversion = database_conversion(deck)
+    if conversion is not None:
+        errors = []
+        if sc.fail_requested():
+            errors.append("The run failed on request (KEL_STANDIN_FAIL=1).")
+        else:
+            try:
+                convert_database(*conversion)
+            except (OSError, ValueError, IndexError, DeckError) as e:
+                errors.append(str(e))
+        text = " stand-in of the ANSYS batch run: %s written from %s\n" % (conversion[1], conversion[0])
+        for e in errors:
+            text += "\n *** ERROR ***\n %s\n" % e
+        text += "\n NUMBER OF WARNING MESSAGES ENCOUNTERED= 0\n"
+        text += " NUMBER OF ERROR MESSAGES ENCOUNTERED= %d\n" % len(errors)
+        sc.write_text(listing, text)
+        return 8 if errors else 0
     base = os.path.splitext(os.path.basename(deck))[0]
     errors = []
     if sc.fail_requested():

@@ -14,7 +14,7 @@ namespace KelTest {
 /// Folder of the generated stand-ins.
 inline std::string StandinDir() { return KEL_STANDIN_DIR; }
 
-/// Full path of the stand-in `name`: "abaqus", "ansys", "nastran", "sierra", "oxbolt" or the
+/// Full path of the stand-in `name`: "abaqus", "ansys", "nastran", "sierra", "oxbolt", "aprepro" or the
 /// test tool "frd2dtp.py".
 inline std::string StandinPath(const std::string& name) { return StandinDir() + "/" + name; }
 

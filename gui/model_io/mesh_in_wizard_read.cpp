@@ -1,0 +1,48 @@
+// The import wizard's two reads. The reading and checking are the toolkit-free input checks;
+// here their messages become modal boxes owned by the page that asked for the read, and a read
+// that fails marks the wizard and closes the current step as not finished.
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "gui/model_io/mesh_in_wizard.hpp"
+#include "gui/model_io/models/input_checks.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+namespace {
+
+MessageKind KindOf(CheckMessage::Kind kind)
+{
+    switch (kind) {
+    case CheckMessage::Kind::Error: return MessageKind::Error;
+    case CheckMessage::Kind::Warning: return MessageKind::Warning;
+    case CheckMessage::Kind::Question: return MessageKind::Question;
+    case CheckMessage::Kind::Information: break;
+    }
+    return MessageKind::Information;
+}
+
+// Shows the message, translated, over `page`; true for Yes or OK.
+bool Show(KELWizardPanel* page, const CheckMessage& message)
+{
+    const KTools::String text = ExpandMessage(KTools::Translate(message.text.CStr()), message.argument);
+    const FX::FXuint answer = UiPrompter::Current().Message(KindOf(message.kind), page,
+                                                            KTools::Translate(message.title.CStr()), text.CStr());
+    if (message.kind == CheckMessage::Kind::Question) return answer == KELMessageBox::ID_CLICKED_YES;
+    return true;
+}
+
+}  // namespace
+
+void MeshInWizard::ReadModelChecked(KELWizardPanel* page, bool collect)
+{
+    const auto* word = static_cast<const int*>(DataOfKind("check_mesh_opts", KELDataMixin::kInt));
+    const int checkWord = word != nullptr ? *word : 0;
+    if (!ReadImportModel(data, checkWord, collect, [page](const CheckMessage& message) { return Show(page, message); }))
+        Cancel();  // the current step closes; the wizard's result stays not finished
+}
+
+bool MeshInWizard::ReadGlobalModel(KELWizardPanel* page)
+{
+    // A global file that cannot be read is reported at once, and the page that asked stays: a
+    // null global model handed on would only fail later, far from the file's name.
+    return ReadImportGlobalModel(data, [page](const CheckMessage& message) { return Show(page, message); });
+}
