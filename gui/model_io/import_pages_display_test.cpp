@@ -40,6 +40,15 @@ KELWizardDBox* StepOf(MeshInWizard& wizard, const char* name)
     return item != nullptr ? item->dialog : nullptr;
 }
 
+/// The bound radio buttons under `window`, in child order.
+void CollectRadios(FXWindow* window, std::vector<KELRadioButtonObs*>& out)
+{
+    for (FXWindow* child = window->getFirst(); child != nullptr; child = child->getNext()) {
+        if (auto* radio = dynamic_cast<KELRadioButtonObs*>(child)) out.push_back(radio);
+        CollectRadios(child, out);
+    }
+}
+
 /// An n x n x n block of eight-node bricks on the unit cell size, section 1.
 std::unique_ptr<KTools::FemModel> Block(int n)
 {
@@ -103,16 +112,7 @@ TEST_F(ImportPagesTest, OpensOnStartWithTheDivideChoice)
 
     // The three radio choices, the divide one checked; a click moves the import type.
     std::vector<KELRadioButtonObs*> radios;
-    for (FXWindow* w = PageOf(wizard, "start"); w != nullptr;) {
-        if (auto* radio = dynamic_cast<KELRadioButtonObs*>(w)) radios.push_back(radio);
-        if (w->getFirst() != nullptr) {
-            w = w->getFirst();
-            continue;
-        }
-        while (w != nullptr && w != PageOf(wizard, "start") && w->getNext() == nullptr) w = w->getParent();
-        if (w == nullptr || w == PageOf(wizard, "start")) break;
-        w = w->getNext();
-    }
+    CollectRadios(PageOf(wizard, "start"), radios);
     ASSERT_EQ(radios.size(), 3u);
     EXPECT_EQ(std::string(radios[0]->getText().text()), "Import a complete model.");
     EXPECT_EQ(std::string(radios[1]->getText().text()),

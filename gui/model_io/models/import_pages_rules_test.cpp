@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/model_io/models/input_checks.hpp"
+#include "ktools/fem/id_set.hpp"
+
 #include <string>
 #include <vector>
 
@@ -247,7 +250,8 @@ TEST(ImportPagesRules, TakeResultMovesTheModelsAndCopiesTheRest)
             EXPECT_EQ(data.globalModel, nullptr);
         }
         EXPECT_NE(data.savedModel, nullptr);
-        EXPECT_EQ(record.retainedNodeIds, (KTools::List<int>{9, 2, 5}));
+        EXPECT_EQ(std::vector<int>(record.retainedNodeIds.begin(), record.retainedNodeIds.end()),
+                  (std::vector<int>{9, 2, 5}));
         EXPECT_TRUE(record.retainCutSurf);
         EXPECT_EQ(record.unitsCode, 77);
     }
@@ -265,4 +269,31 @@ TEST(ImportPagesRules, NoSurfacePageGivesNoRetainedNodes)
     ImportPages::TakeResult(data, record);
     EXPECT_EQ(record.retainedNodeIds.Count(), 0);
     EXPECT_FALSE(record.retainCutSurf);
+}
+
+// A complete model whose only node set names the whole model skips "surf"; a node set of any
+// other name makes "surf" shown. The candidate sets come from the read's own collection.
+TEST(ImportPagesRules, WholeModelNodeSetsSkipTheSurfacePage)
+{
+    struct Case {
+        const char* setName;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"NALL", "units"}, {"nall", "units"}, {"ALL", "units"}, {"All", "units"}, {"ALL_NODES", "units"},
+        {"all_nodes", "units"}, {"BOTTOM", "surf"}, {"NALL2", "surf"}, {"ALLNODES", "surf"}, {nullptr, "units"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setName != nullptr ? c.setName : "(no node set)");
+        MeshImportData data;
+        data.importType.Set(0);
+        data.fileType.Set(4);
+        data.model = ModelWithNodes(4);
+        if (c.setName != nullptr) {
+            KTools::FemModel::IdSet* set = data.model->GetOrAddNodeSet(c.setName);
+            for (int id = 1; id <= 4; ++id) set->AddId(id);
+        }
+        CollectCandidateBcSets(*data.model, data.candidateBcSets);
+        EXPECT_EQ(std::string(SuccessorOf("mesh_file", data).CStr()), c.after);
+    }
 }
