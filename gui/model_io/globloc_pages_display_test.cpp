@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
+#include "core/wrappers/code_wrappers.hpp"
+#include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/bcs/models/crop_model_disp.hpp"
 #include "gui/bcs/models/croppers.hpp"
@@ -27,6 +29,7 @@
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/modal_steps.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/tension_box_deck.hpp"
@@ -74,6 +77,7 @@ protected:
     {
         KitWindowTest::SetUp();
         if (HasFatalFailure()) return;
+        KCore::InstallCodeWrappers();
         app = new FXApp("kelvane", "test");
         static char name[] = "kel_gui_model_io_display_tests";
         static char* argv[] = {name, nullptr};
@@ -83,6 +87,7 @@ protected:
         appObject->offerSessionLog = false;
         window = appObject->mainWindow;
         app->create();
+        Show(window);  // the step dialogs are transient for it: mapped only over a mapped owner
         fs::create_directories(kScreens);
     }
     void TearDown() override
@@ -119,7 +124,10 @@ protected:
         d.importType.Set(1);
         d.fileType.Set(4);
         d.modelFileName = deckPath.c_str();
-        wizard->ReadModelChecked(subdiv, false);
+        {
+            KelTest::ScriptedPrompter prompter;  // a deck that reads cleanly asks nothing
+            wizard->ReadModelChecked(subdiv, false);
+        }
         ASSERT_NE(d.model, nullptr);
         ASSERT_FALSE(d.readError);
         subdiv->Activate();
