@@ -346,6 +346,27 @@ TEST_F(GlobLocPagesTest, ACropThatKeepsNothingIsReportedAndThePageStays)
     EXPECT_EQ(prompter.asked[0].text, "No elems in local selection");
 }
 
+TEST_F(GlobLocPagesTest, ACoreRefusalIsShownAndTheImportEndsWithTheModelKept)
+{
+    MakeWizard();
+    ASSERT_NO_FATAL_FAILURE(ReadAndCropBlock());
+    globloc->Activate();
+    MeshImportData& d = wizard->data;
+    d.fileType.Set(64);  // a code the core has no wrapper for
+    KelTest::ScriptedPrompter prompter;
+    ASSERT_TRUE(globloc->Verify());
+    prompter.Answer(MBOX_CLICKED_OK);
+    globloc->Apply();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
+    EXPECT_TRUE(d.readError) << "the wizard's result stays not finished";
+    EXPECT_EQ(d.modelFileName, String(deckPath.c_str())) << "no local model taken";
+    ASSERT_NE(d.model, nullptr);
+    EXPECT_EQ(d.model->elems.Count(), 16);
+    EXPECT_FALSE(fs::exists(home + "/block_LOCAL.inp"));
+    EXPECT_FALSE(fs::exists(home + "/block_GLOBAL.inp"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // "getglobloc"
 
