@@ -29,8 +29,11 @@ public:
     /// the candidate BC sets. A failure is reported, sets the read error flag and closes the
     /// current step as not finished.
     void ReadModelChecked(KELWizardPanel* page, bool collect);
-    /// Reads the global file of the import data into the global model.
-    void ReadGlobalModel(KELWizardPanel* page);
+    /// Reads the global file of the import data into the global model. A file that cannot be
+    /// read is reported over `page` ("Error reading file (%s)"), leaves the global model null and
+    /// answers false: the calling page then stays (its Verify answers false). The read error flag
+    /// is not touched.
+    bool ReadGlobalModel(KELWizardPanel* page);
 
     ViewCameraSet view;
     KelvaneObject* app = nullptr;  ///< not owned

@@ -1,0 +1,197 @@
+// The import wizard's reading and checking of a model file, without the toolkit. The order of the
+// model checks matters: a model whose elements name unknown nodes is first repaired and then
+// taken as it is (its materials are not looked at), and the density question comes only after
+// the materials are known to be complete.
+#include "gui/model_io/models/input_checks.hpp"
+
+#include <cstring>
+#include <fstream>
+#include <new>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/wrappers/sierra_wrapper.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/fem/bc_candidate_sets.hpp"
+#include "ktools/io/logger.hpp"
+
+namespace {
+
+using Kind = CheckMessage::Kind;
+using KTools::String;
+
+constexpr int kFileTypeOxbolt = 32;
+
+const char* const kReadErrorTitle = "File Read Error";
+const char* const kReadErrorText = "Error reading file (%s)";
+const char* const kSierraLibText =
+    "Error loading the Sierra plugin shared library\ndlopen() returned the message\n%s\n\npossibly neither the "
+    "KELVANE_PATH or LD_LIBRARY_PATH\npoint to the directory containing libKELSierra.so\nor the .so file is "
+    "corrupted.\n\nAlso, make sure there are links to libexodus.so and \nlibnetcdf.so and that the versions are "
+    "correct.\n";
+
+CheckMessage Box(Kind kind, const char* title, const char* text, const String& argument = String())
+{
+    CheckMessage message;
+    message.kind = kind;
+    message.title = title;
+    message.text = text;
+    message.argument = argument;
+    return message;
+}
+
+// One read through the wrapper, every failure turned into its box. `read` gets the opened
+// stream (OxBOLT files are read by name only, so no stream is opened for them).
+template <class ReadFn>
+ModelFileRead GuardedRead(int fileType, const String& fileName, ReadFn read)
+{
+    ModelFileRead result;
+    std::unique_ptr<KCore::CodeWrapper> wrapper = KCore::CodeWrapper::Create(fileType);
+    try {
+        if (!wrapper) throw KTools::ExceptBase(0, String::Format("no reader for model type %d", fileType));
+        std::ifstream in;
+        if (fileType != kFileTypeOxbolt) in.open(fileName.CStr());
+        result.model = read(*wrapper, in);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const KCore::SierraWrapper::SierraLibError& error) {
+        result.raised = true;
+        result.error = Box(Kind::Error, kReadErrorTitle, kSierraLibText, error.Message());
+    } catch (...) {
+        KTools::Logger::Instance().Warning("Reading %s: %s", fileName.CStr(), KTools::CaughtText().CStr());
+        result.raised = true;
+        result.error = Box(Kind::Error, kReadErrorTitle, kReadErrorText, fileName);
+    }
+    if (result.raised) {
+        result.model.reset();
+        result.failed = true;
+    } else if (!result.model) {
+        result.failed = true;
+        result.error = Box(Kind::Error, kReadErrorTitle, kReadErrorText, fileName);
+    }
+    return result;
+}
+
+// The readers' verdict on their mesh checks; a value of another kind is no verdict.
+String CheckVerdict(const KTools::FemModel& model)
+{
+    String verdict;
+    if (!model.modelValues.Contains("status_check_fail")) return verdict;
+    try {
+        KTools::FemModel::GetStringValue(model.modelValues, verdict, "status_check_fail");
+    } catch (const KTools::FemModel::ValueKindError&) {
+        verdict = String();
+    }
+    return verdict;
+}
+
+bool IsWholeModelSetName(const String& name)
+{
+    const String upper = name.ToUpper();
+    return upper == "ALL_NODES" || upper == "NALL" || upper == "ALL";
+}
+
+}  // namespace
+
+const std::array<MeshCheckRow, 5>& MeshCheckRows()
+{
+    static const std::array<MeshCheckRow, 5> rows{{
+        {kCheckDoubledNodesElems, "Check for doubled nodes and elements:"},
+        {kCheckDoubledElems, "Check for doubled elements (using same nodes):"},
+        {kCheckAspectRatio, "Check for bad aspect ratio on element faces:"},
+        {kCheckDanglingElems, "Check for dangling (isolated) elements:"},
+        {kCheckSliverVoids, "Check sliver voids:"},
+    }};
+    return rows;
+}
+
+int WithCheckBit(int word, int index, bool on)
+{
+    if (index < 0 || index >= static_cast<int>(MeshCheckRows().size())) return word;
+    const int bit = 1 << index;
+    return on ? (word | bit) : (word & ~bit);
+}
+
+String ExpandMessage(const String& format, const String& argument)
+{
+    const char* text = format.CStr();
+    const char* mark = std::strstr(text, "%s");
+    if (mark == nullptr) return format;
+    std::string out(text, static_cast<size_t>(mark - text));
+    out += argument.CStr();
+    out += mark + 2;
+    return String(out.c_str());
+}
+
+int ReadModeFor(int importType, const String& globalFileName)
+{
+    if (importType == 2) return 3;
+    if (importType == 1 && !globalFileName.IsEmpty()) return 3;
+    return importType;
+}
+
+ModelFileRead ReadModelFile(int fileType, const String& fileName, const KTools::List<KTools::FileName>& extraFiles,
+                            int readMode, int checkWord)
+{
+    return GuardedRead(fileType, fileName, [&](KCore::CodeWrapper& wrapper, std::istream& in) {
+        return wrapper.ReadModelWithExtras(fileName, in, &extraFiles, readMode, checkWord);
+    });
+}
+
+ModelFileRead ReadGlobalModelFile(int fileType, const String& fileName)
+{
+    return GuardedRead(fileType, fileName,
+                       [&](KCore::CodeWrapper& wrapper, std::istream& in) { return wrapper.ReadModel(fileName, in); });
+}
+
+ModelCheckOutcome CheckReadModel(KTools::FemModel& model, int checkWord, const CheckAsker& ask)
+{
+    if (!model.AllElemNodesExist()) {
+        ask(Box(Kind::Information, "Model Error", "Elements use unknown nodes."));
+        model.RemoveElemsWithUnknownNodes();
+        return ModelCheckOutcome::kElementsRemoved;
+    }
+    KTools::Dict<int, int> used;
+    model.GetUsedMaterialIds(used);
+    if (used.Count() == 0) {
+        ask(Box(Kind::Information, "Model Error", "No material data found."));
+        return ModelCheckOutcome::kFailed;
+    }
+    if (!model.HasElasticData()) {
+        ask(Box(Kind::Information, "Model Error", "Missing elastic modulus and/or Poisson ratio"));
+        return ModelCheckOutcome::kFailed;
+    }
+    if (used.Count() > 1 && model.DensitiesDiffer() && !model.ElasticConstantsDiffer()) {
+        if (!ask(Box(Kind::Question, "Different densities in materials", "Continue with multiple materials?")))
+            return ModelCheckOutcome::kFailed;
+    }
+    if (checkWord != 0) {
+        const String verdict = CheckVerdict(model);
+        if (verdict == "yes") {
+            ask(Box(Kind::Error, "FE Input Check Failure",
+                    "FE input failure; see terminal window and/or kel_warn_err.txt file"));
+            return ModelCheckOutcome::kFailed;
+        }
+        if (verdict == "maybe")
+            ask(Box(Kind::Warning, "FE Input Check",
+                    "FE input potential errors; see terminal window or kel_warn_err.txt file."));
+    }
+    return ModelCheckOutcome::kPassed;
+}
+
+void CollectCandidateBcSets(const KTools::FemModel& model, KTools::Dict<int, int>& sets)
+{
+    sets.Clear();
+    KTools::CollectBcSets(model, sets);
+    KTools::CollectContactTieSets(model, sets);
+    if (sets.Count() > 0) return;
+    if (model.surfaces.Count() > 0) {
+        sets.Insert(0, 0);
+        return;
+    }
+    for (auto it = model.nodeSets.Begin(); it.Valid(); it.Next()) {
+        if (!IsWholeModelSetName(it.Value().name)) {
+            sets.Insert(0, 0);
+            return;
+        }
+    }
+}
