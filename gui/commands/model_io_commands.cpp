@@ -14,10 +14,12 @@
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
+#include "gui/commands/grow_command_steps.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/model_io/mesh_in_wizard.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
@@ -65,12 +67,6 @@ int CodeOfName(const KTools::String& name)
     return -1;
 }
 
-KELView::Camera MainCamera(KelvaneObject& app)
-{
-    if (app.mainWindow != nullptr && app.mainWindow->SidePanel() != nullptr) return app.mainWindow->SidePanel()->GetCamera();
-    return KELView::Camera();
-}
-
 // Writes the sorted retained node ids as one RETAINED_NODES block to `fileName`; false, with
 // the error box, when the file cannot be made or written whole.
 bool WriteRetainedNodes(KelvaneObject& app, const KTools::List<int>& ids, const KTools::String& fileName)
@@ -98,15 +94,19 @@ bool WriteRetainedNodes(KelvaneObject& app, const KTools::List<int>& ids, const 
 Kui::KuiStateToken* CmdImportFile::Execute()
 {
     KelvaneObject* app = App();
-    MeshInWizard wizard(app->mainWindow, MainCamera(*app), app);
+    MeshInWizard wizard(app->mainWindow, KelCmd::CurrentViewRecord(app->mainWindow), app);
     const KTools::Settings& settings = KTools::Settings::Instance();
-    // A name other than the five exact ones leaves the wizard to start on its own choice.
+    MeshImportRecord record;
+    // A name other than the five exact ones leaves the wizard on its own first code.
     const int code = CodeOfName(settings.ReadString("prog_defs", "fe_input", "ABAQUS"));
-    if (code > 0) wizard.data.analysisCode = code;
-    wizard.data.femUnits.FromString(settings.ReadString("prog_defs", "default_fem_units", ""));
+    if (code > 0) record.fileType = code;
+    Units femUnits;
+    femUnits.FromString(settings.ReadString("prog_defs", "default_fem_units", ""));
+    record.unitsCode = static_cast<int>(femUnits.code);
+    wizard.SetStartValues(record);
 
     StatusText status(app->mainWindow, Translate("Importing model ..."));
-    if (!wizard.Execute()) {
+    if (!wizard.Run()) {
         try {
             app->core->CloseModel();
         } catch (const KTools::ExceptBase& error) {
@@ -114,29 +114,30 @@ Kui::KuiStateToken* CmdImportFile::Execute()
         }
         return nullptr;
     }
+    wizard.TakeResult(record);
 
-    MeshInWizard::Data& data = wizard.data;
     KTools::String retainedFile;
-    if (data.retainedNodes.Count() > 0) {
-        retainedFile = data.modelFile.StripExtension() + "_RETAINED.txt";
-        if (!WriteRetainedNodes(*app, data.retainedNodes, retainedFile)) return nullptr;
+    if (record.retainedNodeIds.Count() > 0) {
+        retainedFile = record.fileName.StripExtension() + "_RETAINED.txt";
+        if (!WriteRetainedNodes(*app, record.retainedNodeIds, retainedFile)) return nullptr;
     }
 
-    if (WorkingDirectoryWanted(data.modelFile.DirName())) app->SetWorkingDirectory(data.modelFile.DirName());
-    app->StartSessionLog(data.modelFile);
-    app->StartPythonRecording(data.modelFile);
+    if (WorkingDirectoryWanted(record.fileName.DirName())) app->SetWorkingDirectory(record.fileName.DirName());
+    app->StartSessionLog(record.fileName);
+    app->StartPythonRecording(record.fileName);
 
     try {
-        app->core->OpenMeshModel(data.analysisCode, data.modelFile, data.globalFile, data.extraFiles,
-                                 KTools::List<int>(), retainedFile, false, data.localModel.get(),
-                                 data.globalModel.get(), data.retainAutoCutSurf, true, false);
-        app->core->SetFemUnits(static_cast<int>(data.femUnits.code));
+        // The wizard has run the input checks: the core does not repeat them.
+        app->core->OpenMeshModel(record.fileType, record.fileName, record.globalName, record.extraFiles,
+                                 KTools::List<int>(), retainedFile, false, record.model.get(),
+                                 record.globalModel.get(), record.retainCutSurf, true, false);
+        app->core->SetFemUnits(record.unitsCode);
     } catch (const KTools::ExceptBase& error) {
         status.Clear();
         app->ShowError(error);
         return nullptr;
     }
-    ShowOpenedModel(data.modelFile);
+    ShowOpenedModel(record.fileName);
     return nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "gui/app/command_set_hook.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
+#include "gui/model_io/mesh_in_wizard.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/analysis_meta.hpp"
@@ -28,6 +29,13 @@ constexpr FX::FXuint kAccept = 1;
 constexpr FX::FXuint kCancelled = 0;
 constexpr FX::FXuint kOk = KELMessageBox::ID_CLICKED_OK;
 constexpr FX::FXuint kCancel = KELMessageBox::ID_CLICKED_CANCEL;
+
+// The import wizard whose first step the prompter is answering, or null.
+MeshInWizard* ImportWizardOf(FX::FXDialogBox& dialog)
+{
+    auto* step = dynamic_cast<KELWizardDBox*>(&dialog);
+    return step != nullptr ? dynamic_cast<MeshInWizard*>(step->wizard) : nullptr;
+}
 
 class ModelIoTest : public KelTest::CommandSetTest<KelTest::FakeCore> {
 protected:
@@ -45,16 +53,17 @@ TEST_F(ModelIoTest, ImportWizardStartsOnTheCodeOfTheSetting)
 {
     const struct {
         const char* setting;  // nullptr: not set
-        int code;             // -1: none set before the wizard
-    } cases[] = {{nullptr, 4}, {"NASTRAN", 8}, {"ANSYS", 2}, {"SIERRA", 16}, {"OXBOLT", 32}, {"nastran", -1}, {"", -1}};
+        int code;             // an unknown name leaves the wizard's own first code, 4
+    } cases[] = {{nullptr, 4}, {"NASTRAN", 8}, {"ANSYS", 2}, {"SIERRA", 16}, {"OXBOLT", 32}, {"nastran", 4}, {"", 4}};
     for (const auto& c : cases) {
         if (c.setting != nullptr) KTools::Settings::Instance().WriteString("prog_defs", "fe_input", c.setting);
         KelTest::ScriptedPrompter prompter;
         int seen = 0;
         prompter.fill = [&](FX::FXDialogBox& dialog) {
-            auto* wizard = dynamic_cast<MeshInWizard*>(&dialog);
+            MeshInWizard* wizard = ImportWizardOf(dialog);
             ASSERT_NE(wizard, nullptr);
-            seen = wizard->data.analysisCode;
+            EXPECT_EQ(std::string(dialog.getTitle().text()), "Select Type of Import");
+            seen = wizard->data.fileType.Get();
         };
         prompter.Answer(kCancelled);
         Command<CmdImportFile>("CmdImportFile")->Execute();
@@ -74,20 +83,21 @@ TEST_F(ModelIoTest, ImportHandsTheWizardRecordToTheCore)
     Units startUnits;
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [&](FX::FXDialogBox& dialog) {
-        auto* wizard = dynamic_cast<MeshInWizard*>(&dialog);
+        MeshInWizard* wizard = ImportWizardOf(dialog);
         ASSERT_NE(wizard, nullptr);
-        startUnits = wizard->data.femUnits;
-        MeshInWizard::Data& d = wizard->data;
-        d.analysisCode = 4;
-        d.modelFile = model.c_str();
-        d.globalFile = (modelDir + "/global.inp").c_str();
+        startUnits = Units(static_cast<std::uint32_t>(wizard->data.unitsCode));
+        MeshImportData& d = wizard->data;
+        d.importType.Set(1);  // divided on import: the global file goes by its name
+        d.fileType.Set(4);
+        d.modelFileName = model.c_str();
+        d.globalFileName = (modelDir + "/global.inp").c_str();
         d.extraFiles.Append(KTools::FileName{KTools::String((modelDir + "/ls2.inp").c_str())});
         d.extraFiles.Append(KTools::FileName{KTools::String((modelDir + "/ls 3.inp").c_str())});
-        d.localModel = std::make_unique<KTools::FemModel>();
-        given = d.localModel.get();
-        d.retainedNodes = KTools::List<int>{7, 3, 5};
-        d.retainAutoCutSurf = true;
-        d.femUnits = Units(0x1234);
+        d.model = std::make_unique<KTools::FemModel>();
+        given = d.model.get();
+        d.retainedNodeIds = KTools::List<int>{7, 3, 5};
+        d.retainCutSurf = true;
+        d.unitsCode = 0x1234;
     };
     prompter.Answer(kAccept);
     core.origGeomRecon = std::make_unique<GeomRecon>();  // the surface the opened model is shown by
@@ -123,10 +133,13 @@ TEST_F(ModelIoTest, ImportStopsWhenTheRetainedFileCannotBeMade)
 {
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [&](FX::FXDialogBox& dialog) {
-        auto& d = dynamic_cast<MeshInWizard&>(dialog).data;
-        d.analysisCode = 2;
-        d.modelFile = (dir + "/no such dir/part.cdb").c_str();
-        d.retainedNodes = KTools::List<int>{1};
+        MeshInWizard* wizard = ImportWizardOf(dialog);
+        ASSERT_NE(wizard, nullptr);
+        MeshImportData& d = wizard->data;
+        d.importType.Set(0);
+        d.fileType.Set(2);
+        d.modelFileName = (dir + "/no such dir/part.cdb").c_str();
+        d.retainedNodeIds = KTools::List<int>{1};
     };
     prompter.Answer(kAccept);
     prompter.Answer(kOk);
@@ -142,9 +155,12 @@ TEST_F(ModelIoTest, FailedImportShowsTheCoreErrorAndSetsNoUnits)
 {
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [&](FX::FXDialogBox& dialog) {
-        auto& d = dynamic_cast<MeshInWizard&>(dialog).data;
-        d.analysisCode = 2;
-        d.modelFile = (dir + "/block.cdb").c_str();
+        MeshInWizard* wizard = ImportWizardOf(dialog);
+        ASSERT_NE(wizard, nullptr);
+        MeshImportData& d = wizard->data;
+        d.importType.Set(0);
+        d.fileType.Set(2);
+        d.modelFileName = (dir + "/block.cdb").c_str();
     };
     core.ThrowOn("OpenMeshModel", 144);
     prompter.Answer(kAccept);

@@ -9,20 +9,6 @@ FX::FXWindow* OwnerOrRoot(FX::FXWindow* owner)
     return owner != nullptr ? owner : FX::FXApp::instance()->getRootWindow();
 }
 
-// ---- MeshInWizard ----
-
-FXIMPLEMENT(MeshInWizard, FXDialogBox, nullptr, 0)
-
-MeshInWizard::MeshInWizard(FX::FXWindow* owner, const KELView::Camera& viewCamera, KelvaneObject* application)
-    : FX::FXDialogBox(OwnerOrRoot(owner), FX::FXString(KTools::Translate("Import Model")),
-                      FX::DECOR_TITLE | FX::DECOR_BORDER),
-      camera(viewCamera),
-      app(application)
-{
-}
-
-bool MeshInWizard::Execute() { return UiPrompter::Current().RunModal(*this) != 0; }
-
 // ---- MeshOutWizard ----
 
 FXIMPLEMENT(MeshOutWizard, FXDialogBox, nullptr, 0)

@@ -1,5 +1,5 @@
 #pragma once
-// The dialogs the model import, export and preference commands and the boundary-condition view
+// The dialogs the model export and preference commands and the boundary-condition view
 // run, in the form those commands use them: each holds the record it is given and hands it back
 // as the user left it. Their pages are not built yet; the toolkit dialogs among them run as one
 // modal dialog through the widget kit's prompter, so the commands around them run and are
@@ -23,40 +23,6 @@ class KelvaneObject;
 /// The owner of a dialog of these commands: `owner`, or the root window when there is no main
 /// window (a run without one).
 FX::FXWindow* OwnerOrRoot(FX::FXWindow* owner);
-
-/// The model import wizard: chooses the analysis code and the uncracked model (with its global
-/// model, extra load-step files, retained nodes and FE units).
-class MeshInWizard : public FX::FXDialogBox {
-    FXDECLARE(MeshInWizard)
-protected:
-    MeshInWizard() {}
-
-public:
-    /// What the wizard starts from and gives back.
-    struct Data {
-        int analysisCode = -1;  ///< 2, 4, 8, 16 or 32; -1 none chosen
-        KTools::String modelFile;
-        KTools::String globalFile;
-        KTools::List<KTools::FileName> extraFiles;
-        /// Models the wizard already read; owned by the record.
-        std::unique_ptr<KTools::FemModel> localModel;
-        std::unique_ptr<KTools::FemModel> globalModel;
-        KTools::List<int> retainedNodes;
-        bool retainAutoCutSurf = false;
-        Units femUnits;
-    };
-
-    /// `owner` null: over the root window. The camera is the main view's; the application
-    /// object stays the caller's.
-    MeshInWizard(FX::FXWindow* owner, const KELView::Camera& camera, KelvaneObject* app);
-
-    /// Runs the wizard modally; true when the user went through to the end, false on Cancel.
-    bool Execute();
-
-    KELView::Camera camera;
-    KelvaneObject* app = nullptr;  ///< not owned
-    Data data;
-};
 
 /// The model export wizard: chooses the analysis code and the file the current mesh goes to.
 class MeshOutWizard : public FX::FXDialogBox {

@@ -31,8 +31,8 @@ public:
     ObsInt* importType = nullptr;
 };
 
-/// "extra": the several-files chooser for ANSYS load-step files; Apply reads the model (and, for
-/// an already divided import, the global model).
+/// "extra": the several-files chooser for ANSYS load-step files; Verify takes the chosen files and
+/// reads the model (and, for an already divided import, the global model: a failure keeps the page).
 class ExtraFilePanel : public KELWizardPanel {
     FXDECLARE(ExtraFilePanel)
 protected:
@@ -42,7 +42,7 @@ public:
     ExtraFilePanel(FX::FXComposite* parent, MeshInWizard* wizard, MeshImportData* data);
 
     void Activate() override;
-    void Apply() override;
+    bool Verify() override;
     void LeaveBackwards() override;
     int NextPage() override;
 

@@ -24,6 +24,9 @@ public:
     void SetStartValues(const MeshImportRecord& record);
     /// After Finish: moves the models into `record` and copies the rest.
     void TakeResult(MeshImportRecord& record);
+    /// Runs the wizard as Execute does, its first step through the widget kit's prompter (the
+    /// later steps run inside it): true when the user went through to Finish and no read failed.
+    bool Run();
 
     /// Reads the model file of the import data into the model and checks it; with `collect`, fills
     /// the candidate BC sets. A failure is reported, sets the read error flag and closes the

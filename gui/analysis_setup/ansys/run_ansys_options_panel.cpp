@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "gui/analysis_setup/ansys/ansys_contact_dialogs.hpp"
+#include "gui/analysis_setup/ansys/ansys_initial_strain_dialog.hpp"
+#include "gui/analysis_setup/ansys/ansys_local_output_dialog.hpp"
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
 #include "gui/analysis_setup/models/code_opts_data.hpp"
 #include "gui/kit/ask_file.hpp"
@@ -257,13 +259,13 @@ long RunAnsysOptionsPanel::onCmdContact(FXObject*, FXSelector, void*)
 
 long RunAnsysOptionsPanel::onCmdDefineStrain(FXObject*, FXSelector, void*)
 {
-    // The initial strain dialog is not built yet: the button does nothing so far.
+    RunAnsysInitialStrainDialog(this, model->initial_strain_files);
     return 1;
 }
 
 long RunAnsysOptionsPanel::onCmdEditDefaults(FXObject*, FXSelector, void*)
 {
-    // The local model output dialog is not built yet: the button does nothing so far.
+    RunAnsysLocalOutputDialog(this, *model);
     return 1;
 }
 

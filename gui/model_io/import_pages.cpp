@@ -1,0 +1,169 @@
+#include "gui/model_io/import_pages.hpp"
+
+#include "gui/bcs/crop_panel.hpp"
+#include "gui/bcs/select_surface.hpp"
+#include "gui/growth_models/units_panels.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_file_panel.hpp"
+#include "gui/model_io/mesh_in_wizard.hpp"
+#include "gui/model_io/models/import_pages_rules.hpp"
+#include "ktools/io/message_catalog.hpp"
+
+using namespace FX;
+using KTools::Translate;
+
+namespace {
+
+constexpr const char* kSurfaceHint = "Shift+Click to select surfaces";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// MeshStartPanel
+
+FXIMPLEMENT(MeshStartPanel, KELWizardPanel, nullptr, 0)
+
+MeshStartPanel::MeshStartPanel(FXComposite* parent, MeshInWizard* owner, MeshImportData* import)
+    : KELWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y), wizard(owner), importData(import),
+      importType(&import->importType)
+{
+    data = owner;
+    importType->Set(1);
+    auto* group = new FXGroupBox(this, Translate("Model Import Type"),
+                                 FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    auto* column = new FXVerticalFrame(group, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4, 4, 8);
+    new KELRadioButtonObs(importType, 0, column, Translate("Import a complete model."));
+    new KELRadioButtonObs(importType, 1, column,
+                          Translate("Import and divide into global and local models.\n"
+                                    "(highly recommended for large and/or complex models)"),
+                          nullptr, 0, FXuint(RADIOBUTTON_NORMAL) | JUSTIFY_LEFT);
+    new KELRadioButtonObs(importType, 2, column, Translate("Import an already divided model."));
+}
+
+int MeshStartPanel::NextPage() { return ImportPages::StartNext(*importData); }
+
+// ---------------------------------------------------------------------------------------------
+// ExtraFilePanel
+
+FXIMPLEMENT(ExtraFilePanel, KELWizardPanel, nullptr, 0)
+
+ExtraFilePanel::ExtraFilePanel(FXComposite* parent, MeshInWizard* owner, MeshImportData* import)
+    : KELWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y), wizard(owner), importData(import)
+{
+    data = owner;
+    auto* group = new FXGroupBox(this, Translate("Extra Load Files"),
+                                 FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    chooser = new KELFilePanel(group, import->filePatterns[5], KELFilePanel::OPEN_FILES,
+                               LAYOUT_FILL_X | LAYOUT_FILL_Y);
+}
+
+void ExtraFilePanel::Activate()
+{
+    const KTools::String folder = importData->modelFileName.DirName();
+    if (folder.Length() > 0) chooser->SetDirectory(folder, false);
+}
+
+bool ExtraFilePanel::Verify()
+{
+    // The reads run here rather than in Apply: a global file that cannot be read keeps the page,
+    // so that the user can go back and name it anew instead of importing without it.
+    KTools::List<KTools::String> names;
+    chooser->GetFileNames(names);
+    importData->extraFiles.Clear();
+    for (int i = 0; i < names.Count(); ++i) importData->extraFiles.Append(KTools::FileName{names[i]});
+    wizard->ReadModelChecked(this, true);
+    if (importData->importType.Get() == 2) return wizard->ReadGlobalModel(this);
+    return true;
+}
+
+void ExtraFilePanel::LeaveBackwards() { importData->modelFileName = KTools::String(); }
+
+int ExtraFilePanel::NextPage() { return ImportPages::ExtraNext(*importData); }
+
+// ---------------------------------------------------------------------------------------------
+// SurfacePanel
+
+FXIMPLEMENT(SurfacePanel, KELWizardPanel, nullptr, 0)
+
+SurfacePanel::SurfacePanel(FXComposite* parent, MeshInWizard* owner, MeshImportData* import,
+                           const ViewCameraSet& view)
+    : KELWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y), wizard(owner), importData(import)
+{
+    data = owner;
+    selector = new SelectSurface(this, view, import->model.get(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10);
+}
+
+void SurfacePanel::Activate()
+{
+    wizard->SetPageTitle(this, Translate(kSurfaceHint));
+    selector->SetModel(importData->model.get());
+    // The boundary outside the cut is offered as smooth surfaces; nothing starts selected, so
+    // an untouched page retains no nodes.
+    selector->AddSurfacesOutsideCut();
+    selector->Redraw();
+}
+
+void SurfacePanel::Apply()
+{
+    wizard->SetPageTitle(this, FXString());
+    importData->retainedNodeIds.Clear();
+    selector->faces.GetSelectedNodes(importData->retainedNodeIds);
+    importData->retainCutSurf = selector->autoCutSurfRetained;
+}
+
+void SurfacePanel::LeaveBackwards()
+{
+    wizard->SetPageTitle(this, Translate(kSurfaceHint));
+    selector->UnselectAll();
+    selector->Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// SubdividePanel
+
+FXIMPLEMENT(SubdividePanel, KELWizardPanel, nullptr, 0)
+
+SubdividePanel::SubdividePanel(FXComposite* parent, MeshInWizard* owner, MeshImportData* import,
+                               const ViewCameraSet& mainView)
+    : KELWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y), wizard(owner), importData(import), view(mainView)
+{
+    data = owner;
+    import->cropDisplay = std::make_unique<CropModelDisp>(import->model.get());
+    cropPanel = new CropPanel(this, &view, nullptr, import->cropDisplay.get());
+    cropPanel->SetCanvasSize(640, 600);
+}
+
+void SubdividePanel::Activate()
+{
+    MeshImportData& d = *importData;
+    if (d.savedModel != nullptr) {
+        d.model = std::make_unique<KTools::FemModel>(*d.savedModel);
+    } else if (d.model != nullptr) {
+        d.savedModel = std::make_unique<KTools::FemModel>(*d.model);
+    } else {
+        return;
+    }
+    d.cropDisplay->SetModel(d.model.get());
+    cropPanel->Reset(d.cropDisplay->hasShells);
+}
+
+bool SubdividePanel::Verify() { return cropPanel->Verify(); }
+
+void SubdividePanel::LeaveBackwards() { importData->savedModel.reset(); }
+
+// ---------------------------------------------------------------------------------------------
+// FemUnitsPanel
+
+FXIMPLEMENT(FemUnitsPanel, KELWizardPanel, nullptr, 0)
+
+FemUnitsPanel::FemUnitsPanel(FXComposite* parent, MeshInWizard* owner, MeshImportData* import)
+    : KELWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y), wizard(owner), importData(import)
+{
+    data = owner;
+    // The chooser translates its title itself.
+    units = new UnitsPanel(this, owner, "FEM model units");
+}
+
+void FemUnitsPanel::Activate() { units->units.SetUnitFlags(importData->unitsCode); }
+
+void FemUnitsPanel::Apply() { importData->unitsCode = units->units.GetUnitFlags(); }

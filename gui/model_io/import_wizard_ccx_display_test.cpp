@@ -1,0 +1,189 @@
+// The import wizard end to end on a display: a script-generated ABAQUS deck (a block of C3D20R
+// bricks in two materials that differ only in their density, rollers on a node set, a pressure on
+// one element surface), first solved by ccx so that the deck is known to be sound, is driven
+// through "start" (a complete model), "mesh_file", "surf", "units" and Finish. The expected node
+// and element counts are the closed forms of the structured block.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gui/kit/kel_file_panel.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/model_io/import_pages.hpp"
+#include "gui/model_io/mesh_file_panel.hpp"
+#include "gui/model_io/mesh_in_wizard.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/run_program.hpp"
+#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/tension_box_deck.hpp"
+
+namespace {
+
+using namespace FX;
+
+// Runs one action per timer tick inside whichever modal loop runs then; a script that stalls
+// fails and has the modal steps cancelled, so that no loop is left waiting.
+class StepScript : public FXObject {
+public:
+    enum { ID_STEP = 1, ID_WATCHDOG = 2 };
+    StepScript(FXApp* app_, std::vector<std::function<void()>> steps_) : app(app_), steps(std::move(steps_)) {}
+    ~StepScript() override
+    {
+        app->removeTimeout(this, ID_STEP);
+        app->removeTimeout(this, ID_WATCHDOG);
+    }
+    void Start()
+    {
+        app->addTimeout(this, ID_STEP, 120);
+        app->addTimeout(this, ID_WATCHDOG, 60000);
+    }
+    long handle(FXObject* sender, FXSelector sel, void* ptr) override
+    {
+        if (FXSELTYPE(sel) != SEL_TIMEOUT) return FXObject::handle(sender, sel, ptr);
+        if (FXSELID(sel) == ID_WATCHDOG) {
+            if (!stalled) ADD_FAILURE() << "the script stalled at step " << next;
+            stalled = true;
+            if (FXWindow* modal = app->getModalWindow())
+                modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            app->addTimeout(this, ID_WATCHDOG, 500);
+            return 1;
+        }
+        if (next < steps.size()) {
+            // Re-armed first: a step starts the next page's modal loop, where the later steps run.
+            const std::size_t k = next++;
+            if (next < steps.size()) app->addTimeout(this, ID_STEP, 120);
+            steps[k]();
+        }
+        return 1;
+    }
+    FXApp* app = nullptr;
+    std::vector<std::function<void()>> steps;
+    std::size_t next = 0;
+    bool stalled = false;
+};
+
+// The tension box deck made into the import's test deck: reduced-integration bricks, the
+// elements split into two halves whose materials have the same elastic constants and different
+// densities.
+std::string TwoMaterialDeck(int nx, int ny, int nz)
+{
+    KelTest::TensionBox box;
+    box.lo = KTools::Vec3D(0, 0, 0);
+    box.hi = KTools::Vec3D(nx * 2.0, ny * 2.0, nz * 2.0);
+    std::string deck = KelTest::TensionBoxDeckHex20(box, nx, ny, nz);
+    auto replace = [&deck](const std::string& from, const std::string& to) {
+        const std::size_t at = deck.find(from);
+        if (at == std::string::npos) throw std::logic_error("deck lacks " + from);
+        deck.replace(at, from.size(), to);
+    };
+    replace("TYPE=C3D20,", "TYPE=C3D20R,");
+    const std::size_t material = deck.find("*MATERIAL, NAME=BOXMAT\n");
+    const std::size_t section = deck.find("*SOLID SECTION, ELSET=EALL, MATERIAL=BOXMAT\n");
+    if (material == std::string::npos || section == std::string::npos) throw std::logic_error("deck lacks its material");
+    const std::string elastic = deck.substr(material + 23, section - material - 23);  // "*ELASTIC\nE, nu\n"
+    const int count = nx * ny * nz;
+    const int half = count / 2;
+    std::string two;
+    two += "*ELSET, ELSET=LOWER, GENERATE\n1, " + std::to_string(half) + ", 1\n";
+    two += "*ELSET, ELSET=UPPER, GENERATE\n" + std::to_string(half + 1) + ", " + std::to_string(count) + ", 1\n";
+    two += "*MATERIAL, NAME=STEEL_A\n" + elastic + "*DENSITY\n7.8e-09\n";
+    two += "*MATERIAL, NAME=STEEL_B\n" + elastic + "*DENSITY\n7.9e-09\n";
+    two += "*SOLID SECTION, ELSET=LOWER, MATERIAL=STEEL_A\n";
+    two += "*SOLID SECTION, ELSET=UPPER, MATERIAL=STEEL_B\n";
+    deck.replace(material, section + 44 - material, two);
+    return deck;
+}
+
+class ImportWizardCcxTest : public KelTest::KitWindowTest {};
+
+TEST_F(ImportWizardCcxTest, CompleteDeckSolvedByCcxGoesThroughStartMeshFileSurfUnits)
+{
+    ASSERT_FALSE(KelTest::FindOnPath("ccx").empty()) << "ccx is not installed: the deck cannot be solved";
+    const int nx = 2, ny = 3, nz = 4;
+    const std::string dir = KelTest::TempDir("import_wizard_ccx");
+    const std::string deckPath = dir + "/block.inp";
+    {
+        FILE* out = std::fopen(deckPath.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        const std::string deck = TwoMaterialDeck(nx, ny, nz);
+        ASSERT_EQ(std::fwrite(deck.data(), 1, deck.size(), out), deck.size());
+        std::fclose(out);
+    }
+    // ccx solves it (in its own folder, so that its output stays beside the deck).
+    ASSERT_EQ(KelTest::RunProgram({"ccx", "-i", "block"}, dir, dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
+    ASSERT_NE(KelTest::ReadFile(dir + "/ccx.log").find("Job finished"), std::string::npos);
+
+    Show();
+    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+    MeshImportRecord start;
+    start.fileType = 4;
+    start.unitsCode = 0x1233;  // mm, MPa, C, sec
+    wizard.SetStartValues(start);
+
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(KELMessageBox::ID_CLICKED_YES);  // "Continue with multiple materials?"
+
+    std::vector<std::string> visited;
+    auto on = [&](const char* page) {
+        const KELVsWizard::DAGItem& current = wizard.history[-1];
+        const KELVsWizard::DAGItem* expected = wizard.pages.Find(KTools::String(page));
+        visited.push_back(expected != nullptr && expected->panel == current.panel ? page : "?");
+    };
+    StepScript script(app, {
+        [&] {
+            on("start");
+            wizard.data.importType.Set(0);
+            wizard.Next();
+        },
+        [&] {
+            on("mesh_file");
+            auto* page = dynamic_cast<MeshFilePanel*>(wizard.history[-1].panel);
+            ASSERT_NE(page, nullptr);
+            page->chooser->SetDirectory(dir.c_str(), false);
+            page->chooser->path.Set(deckPath.c_str());
+            page->chooser->fileName.Set("block.inp");
+            wizard.Next();
+        },
+        [&] {
+            on("surf");
+            wizard.Next();
+        },
+        [&] {
+            on("units");
+            wizard.Next();
+        },
+    });
+    script.Start();
+    const bool finished = wizard.Execute();
+    EXPECT_FALSE(script.stalled);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(visited, (std::vector<std::string>{"start", "mesh_file", "surf", "units"}));
+
+    ASSERT_FALSE(prompter.asked.empty());
+    bool askedMaterials = false;
+    for (const auto& asked : prompter.asked) askedMaterials = askedMaterials || asked.text == "Continue with multiple materials?";
+    EXPECT_TRUE(askedMaterials);
+
+    MeshImportRecord record;
+    wizard.TakeResult(record);
+    EXPECT_EQ(record.importType, 0);
+    EXPECT_EQ(record.fileType, 4);
+    EXPECT_TRUE(record.globalName.IsEmpty());
+    EXPECT_EQ(record.globalModel, nullptr);
+    EXPECT_EQ(record.unitsCode, 0x1233);
+    ASSERT_NE(record.model, nullptr);
+    // Corners, then the mid-side nodes on the x, y and z edges of the structured block.
+    const int corners = (nx + 1) * (ny + 1) * (nz + 1);
+    const int midSide = nx * (ny + 1) * (nz + 1) + ny * (nx + 1) * (nz + 1) + nz * (nx + 1) * (ny + 1);
+    EXPECT_EQ(record.model->nodes.Count(), corners + midSide);
+    EXPECT_EQ(record.model->elems.Count(), nx * ny * nz);
+    EXPECT_EQ(record.retainedNodeIds.Count(), 0) << "no surface was selected";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
