@@ -6,6 +6,7 @@
 #include "gui/kit/kel_file_panel.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/model_io/mesh_check_dialog.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
 #include "gui/model_io/models/fe_file_types.hpp"
 #include "gui/model_io/models/import_pages_rules.hpp"
@@ -184,4 +185,8 @@ void MeshFilePanel::Update(bool value, int /*tag*/)
     else checkWord = 0;
 }
 
-long MeshFilePanel::onCmdChooseChecks(FXObject*, FXSelector, void*) { return 1; }
+long MeshFilePanel::onCmdChooseChecks(FXObject*, FXSelector, void*)
+{
+    ChooseMeshChecks(this, checkWord);
+    return 1;
+}
