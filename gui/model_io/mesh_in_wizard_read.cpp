@@ -1,8 +1,6 @@
 // The import wizard's two reads. The reading and checking are the toolkit-free input checks;
 // here their messages become modal boxes owned by the page that asked for the read, and a read
 // that fails marks the wizard and closes the current step as not finished.
-#include <utility>
-
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
@@ -36,37 +34,15 @@ bool Show(KELWizardPanel* page, const CheckMessage& message)
 
 void MeshInWizard::ReadModelChecked(KELWizardPanel* page, bool collect)
 {
-    // Emptied first, so that a read that fails or stops early leaves no set ids of an earlier
-    // model behind for the surface page.
-    if (collect) data.candidateBcSets.Clear();
     const auto* word = static_cast<const int*>(DataOfKind("check_mesh_opts", KELDataMixin::kInt));
     const int checkWord = word != nullptr ? *word : 0;
-    const int readMode = ReadModeFor(data.importType.Get(), data.globalFileName);
-
-    ModelFileRead read = ReadModelFile(data.fileType.Get(), data.modelFileName, data.extraFiles, readMode, checkWord);
-    data.model = std::move(read.model);
-    ModelCheckOutcome outcome = ModelCheckOutcome::kFailed;
-    if (read.failed) {
-        Show(page, read.error);
-    } else {
-        outcome = CheckReadModel(*data.model, checkWord,
-                                 [page](const CheckMessage& message) { return Show(page, message); });
-    }
-    if (outcome == ModelCheckOutcome::kFailed) {
-        data.readError = true;
+    if (!ReadImportModel(data, checkWord, collect, [page](const CheckMessage& message) { return Show(page, message); }))
         Cancel();  // the current step closes; the wizard's result stays not finished
-        return;
-    }
-    if (outcome == ModelCheckOutcome::kPassed && collect) CollectCandidateBcSets(*data.model, data.candidateBcSets);
 }
 
 bool MeshInWizard::ReadGlobalModel(KELWizardPanel* page)
 {
-    ModelFileRead read = ReadGlobalModelFile(data.fileType.Get(), data.globalFileName);
-    data.globalModel = std::move(read.model);
-    if (!read.failed) return true;
     // A global file that cannot be read is reported at once, and the page that asked stays: a
     // null global model handed on would only fail later, far from the file's name.
-    Show(page, read.error);
-    return false;
+    return ReadImportGlobalModel(data, [page](const CheckMessage& message) { return Show(page, message); });
 }

@@ -9,9 +9,11 @@
 #include <new>
 
 #include "core/app/code_wrapper.hpp"
+#include "gui/model_io/models/mesh_import_data.hpp"
 #include "core/wrappers/sierra_wrapper.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/bc_candidate_sets.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 
 namespace {
@@ -194,4 +196,34 @@ void CollectCandidateBcSets(const KTools::FemModel& model, KTools::Dict<int, int
             return;
         }
     }
+}
+
+bool ReadImportModel(MeshImportData& data, int checkWord, bool collect, const CheckAsker& ask)
+{
+    // Emptied first, so that a read that fails or stops early leaves no set ids of an earlier
+    // model behind for the surface page.
+    if (collect) data.candidateBcSets.Clear();
+    const int readMode = ReadModeFor(data.importType.Get(), data.globalFileName);
+    ModelFileRead read = ReadModelFile(data.fileType.Get(), data.modelFileName, data.extraFiles, readMode, checkWord);
+    data.model = std::move(read.model);
+    ModelCheckOutcome outcome = ModelCheckOutcome::kFailed;
+    if (read.failed)
+        ask(read.error);
+    else
+        outcome = CheckReadModel(*data.model, checkWord, ask);
+    if (outcome == ModelCheckOutcome::kFailed) {
+        data.readError = true;
+        return false;
+    }
+    if (outcome == ModelCheckOutcome::kPassed && collect) CollectCandidateBcSets(*data.model, data.candidateBcSets);
+    return true;
+}
+
+bool ReadImportGlobalModel(MeshImportData& data, const CheckAsker& ask)
+{
+    ModelFileRead read = ReadGlobalModelFile(data.fileType.Get(), data.globalFileName);
+    data.globalModel = std::move(read.model);
+    if (!read.failed) return true;
+    ask(read.error);
+    return false;
 }

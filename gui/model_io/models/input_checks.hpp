@@ -14,6 +14,8 @@
 #include "ktools/base/string.hpp"
 #include "ktools/fem/fem_model.hpp"
 
+struct MeshImportData;
+
 /// Bits of the check word: which mesh checks the FE readers run while they read.
 enum MeshCheckBit : int {
     kCheckDoubledNodesElems = 1,
@@ -87,3 +89,12 @@ ModelCheckOutcome CheckReadModel(KTools::FemModel& model, int checkWord, const C
 /// the key 0 for a model with a surface, or with a node set whose name is not a whole-model name
 /// ("ALL_NODES", "NALL", "ALL" in any case).
 void CollectCandidateBcSets(const KTools::FemModel& model, KTools::Dict<int, int>& sets);
+
+/// The import wizard's read of its model file, over its import data: with `collect`, the
+/// candidate sets are emptied first and filled once every check passed. The model read replaces
+/// the one held (null after a failed read); a read or check that fails sets the read error flag
+/// and answers false.
+bool ReadImportModel(MeshImportData& data, int checkWord, bool collect, const CheckAsker& ask);
+/// The read of the global file into the global model (null when it cannot be read, which is
+/// reported through `ask`): false then. The read error flag is not touched.
+bool ReadImportGlobalModel(MeshImportData& data, const CheckAsker& ask);

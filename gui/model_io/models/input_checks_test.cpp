@@ -9,7 +9,9 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "core/wrappers/sierra_wrapper.hpp"
+#include "gui/model_io/models/mesh_import_data.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/section.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/mutate.hpp"
 
@@ -467,6 +469,137 @@ TEST(CandidateBcSets, ContactsAndTiesCountButCrackSurfacesDoNot)
     keys.clear();
     for (auto it = sets.Begin(); it.Valid(); it.Next()) keys.push_back(it.Key());
     EXPECT_EQ(keys, std::vector<int>{other});
+}
+
+// ----- The wizard's reads over its import data -----
+
+struct ImportRead {
+    bool ok = false;
+    std::vector<std::string> texts;
+};
+
+ImportRead RunImportRead(MeshImportData& data, int checkWord, bool collect)
+{
+    KCore::InstallCodeWrappers();
+    Recorder recorder;
+    ImportRead result;
+    result.ok = ReadImportModel(data, checkWord, collect, recorder.Asker());
+    for (const CheckMessage& m : recorder.asked) result.texts.push_back(ExpandMessage(m.text, m.argument).CStr());
+    return result;
+}
+
+MeshImportData ImportOf(const std::string& path)
+{
+    MeshImportData data;
+    data.importType.Set(0);
+    data.fileType.Set(kAbaqus);
+    data.modelFileName = path.c_str();
+    return data;
+}
+
+const std::string kBoundaryDeck = "*HEADING\nfixed\n" + kNodes + "*NSET, NSET=FIX\n1, 2, 3\n" + kTwoElsets +
+                                  "*SOLID SECTION, ELSET=E1, MATERIAL=M1\n*SOLID SECTION, ELSET=E2, MATERIAL=M1\n" +
+                                  Material("M1", "210000., 0.3", "") +
+                                  "*STEP\n*STATIC\n*BOUNDARY\nFIX, 1, 3\n*END STEP\n";
+
+TEST(ImportReads, GoodModelReplacesTheOldOneAndGivesItsSets)
+{
+    MeshImportData data = ImportOf(Write("import_good", kBoundaryDeck));
+    data.model = std::make_unique<FemModel>();
+    data.model->AddNode(99, KTools::Vec3D(0, 0, 0), 0);
+    data.candidateBcSets.Insert(77, 0);
+    const ImportRead read = RunImportRead(data, kAllMeshChecks, true);
+    EXPECT_TRUE(read.ok);
+    EXPECT_TRUE(read.texts.empty());
+    EXPECT_FALSE(data.readError);
+    ASSERT_NE(data.model, nullptr);
+    EXPECT_EQ(data.model->nodes.Count(), 5);
+    EXPECT_EQ(data.model->elems.Count(), 2);
+    const FemModel::IdSet* fix = data.model->FindNodeSet("FIX");
+    ASSERT_NE(fix, nullptr);
+    std::vector<int> keys;
+    for (auto it = data.candidateBcSets.Begin(); it.Valid(); it.Next()) keys.push_back(it.Key());
+    EXPECT_EQ(keys, std::vector<int>{fix->id});
+
+    // Without collect the sets are left as they are.
+    data.candidateBcSets.Clear();
+    data.candidateBcSets.Insert(77, 0);
+    EXPECT_TRUE(RunImportRead(data, 0, false).ok);
+    EXPECT_TRUE(data.candidateBcSets.Contains(77));
+    EXPECT_EQ(data.candidateBcSets.Count(), 1);
+}
+
+TEST(ImportReads, UnknownNodesAreRepairedAndTheWizardGoesOn)
+{
+    const std::string deck = "*HEADING\nmissing node\n" + kNodes + "*NSET, NSET=FIX\n1, 2\n" +
+                             "*ELEMENT, TYPE=C3D4, ELSET=E1\n1, 1, 2, 3, 4\n2, 2, 3, 9, 4\n" +
+                             "*STEP\n*STATIC\n*BOUNDARY\nFIX, 1, 3\n*END STEP\n";
+    MeshImportData data = ImportOf(Write("import_missing_node", deck));
+    data.candidateBcSets.Insert(77, 0);   // of an earlier model
+    const ImportRead read = RunImportRead(data, kAllMeshChecks, true);
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.texts, std::vector<std::string>{"Elements use unknown nodes."});
+    EXPECT_FALSE(data.readError);
+    ASSERT_NE(data.model, nullptr);
+    EXPECT_TRUE(data.model->HasElem(1));
+    EXPECT_FALSE(data.model->HasElem(2));
+    EXPECT_EQ(data.candidateBcSets.Count(), 0);
+}
+
+TEST(ImportReads, FailuresSetTheReadErrorFlag)
+{
+    struct Case {
+        const char* tag;
+        std::string deck;   // empty: no file at all
+        bool modelKept;
+        std::string text;   // "%s": the file's path
+    };
+    const Case cases[] = {
+        {"import_no_elastic", TwoMaterialDeck("M1", "M1", Material("M1", "", "7.8e-9")), true,
+         "Missing elastic modulus and/or Poisson ratio"},
+        {"import_no_material", "*HEADING\nbare\n" + kNodes + kTwoElsets, true, "No material data found."},
+        {"import_no_file", "", false, "Error reading file (%s)"},
+    };
+    for (const Case& c : cases) {
+        std::string path = KelTest::TempDir(c.tag) + "/deck.inp";
+        if (!c.deck.empty()) KelTest::WriteFile(path, c.deck);
+        MeshImportData data = ImportOf(path);
+        data.model = std::make_unique<FemModel>();
+        data.candidateBcSets.Insert(77, 0);
+        const ImportRead read = RunImportRead(data, 0, true);
+        EXPECT_FALSE(read.ok) << c.tag;
+        EXPECT_TRUE(data.readError) << c.tag;
+        EXPECT_EQ(data.model != nullptr, c.modelKept) << c.tag;
+        EXPECT_EQ(data.candidateBcSets.Count(), 0) << c.tag;
+        EXPECT_EQ(read.texts, std::vector<std::string>{ExpandMessage(c.text.c_str(), path.c_str()).CStr()}) << c.tag;
+    }
+}
+
+TEST(ImportReads, GlobalFileThatCannotBeReadIsReported)
+{
+    KCore::InstallCodeWrappers();
+    const std::string dir = KelTest::TempDir("import_global");
+    MeshImportData data = ImportOf(dir + "/local.inp");
+    data.importType.Set(2);
+    data.globalFileName = (dir + "/no global.inp").c_str();
+    data.globalModel = std::make_unique<FemModel>();
+    Recorder recorder;
+    EXPECT_FALSE(ReadImportGlobalModel(data, recorder.Asker()));
+    EXPECT_EQ(data.globalModel, nullptr);
+    EXPECT_FALSE(data.readError);
+    ASSERT_EQ(recorder.asked.size(), 1u);
+    EXPECT_EQ(recorder.asked[0].kind, Kind::Error);
+    EXPECT_STREQ(recorder.asked[0].title.CStr(), "File Read Error");
+    EXPECT_EQ(std::string(ExpandMessage(recorder.asked[0].text, recorder.asked[0].argument).CStr()),
+              "Error reading file (" + dir + "/no global.inp)");
+
+    KelTest::WriteFile(dir + "/global.inp", kBoundaryDeck);
+    data.globalFileName = (dir + "/global.inp").c_str();
+    Recorder quiet;
+    EXPECT_TRUE(ReadImportGlobalModel(data, quiet.Asker()));
+    ASSERT_NE(data.globalModel, nullptr);
+    EXPECT_EQ(data.globalModel->nodes.Count(), 5);
+    EXPECT_TRUE(quiet.asked.empty());
 }
 
 }  // namespace
