@@ -306,6 +306,22 @@ TEST_F(FeConversion, RefusedNameRunsNothing)
     EXPECT_FALSE(fs::exists(modelDir + "/my part.cdb"));
 }
 
+TEST_F(FeConversion, WorkbenchInputIsPreparedOnAPrivateCopy)
+{
+    // The stand-in runs the prepared input as a deck and writes no converted deck: the run fails,
+    // and the engineer's input is neither edited nor joined by kept copies.
+    const std::string dat = modelDir + "/wb.dat";
+    const std::string input = std::string(kDatabase) + "/SOLU\nsolve\n/eof\n";
+    KelTest::WriteFile(dat, input);
+    const ConversionResult result =
+        ConvertChosenFile(kFileAnsys, String(dat.c_str()), settings, [](const String&) { return true; });
+    EXPECT_EQ(result.status, ConversionStatus::kFailed);
+    EXPECT_TRUE(result.modelFileName.IsEmpty());
+    EXPECT_EQ(KelTest::ReadFile(dat), input);
+    EXPECT_EQ(FolderNames(modelDir), (std::set<std::string>{"part.db", "wb.dat"}));
+    EXPECT_FALSE(fs::exists(Std(result.workFolder)));
+}
+
 TEST_F(FeConversion, ProgramInAFolderWithABlankStartsAsOneWord)
 {
     const std::string tools = modelDir + "/my tools";
