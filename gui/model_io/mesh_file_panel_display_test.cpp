@@ -39,6 +39,13 @@ void Collect(FXWindow* window, std::vector<Widget*>& out)
     }
 }
 
+// What a click sends: the widget's message to its target.
+void Press(FXWindow* widget)
+{
+    ASSERT_NE(widget->getTarget(), nullptr);
+    widget->getTarget()->handle(widget, FXSEL(SEL_COMMAND, widget->getSelector()), nullptr);
+}
+
 template <class Widget>
 std::vector<std::string> Labels(FXWindow* window)
 {
@@ -82,14 +89,15 @@ const char* kBrickDeck =
     "200000., 0.3\n";
 
 // The ANSYS stand-in's database is a deck text: the 4 x 3 x 2 box of eight-node bricks
-// (5 x 4 x 3 = 60 nodes, 24 elements) with an elastic material 1 added.
+// (5 x 4 x 3 = 60 nodes, 24 elements, materials 1 and 2) with the same elastic constants added
+// for both materials.
 std::string Database()
 {
     std::string deck = KelTest::ReadFile(KelTest::TestData("ansys/box_hex8.cdb"));
     const std::string after = "ET,1,185\n";
     const std::size_t at = deck.find(after);
     if (at == std::string::npos) return std::string();
-    deck.insert(at + after.size(), "MP,EX,1,2.0E5\nMP,PRXY,1,0.3\n");
+    deck.insert(at + after.size(), "MP,EX,1,2.0E5\nMP,PRXY,1,0.3\nMP,EX,2,2.0E5\nMP,PRXY,2,0.3\n");
     return deck;
 }
 
@@ -177,7 +185,7 @@ TEST_F(MeshFilePanelTest, ControlsAndChooserPatternsFollowTheFileType)
     EXPECT_TRUE(extra->isEnabled());
     // A click on a radio button moves the file type and the chooser with it.
     KELRadioButtonObs* nastran = Labelled<KELRadioButtonObs>(page, "NASTRAN");
-    nastran->handle(nastran, FXSEL(SEL_COMMAND, 0), nullptr);
+    Press(nastran);
     EXPECT_EQ(wizard.data.fileType.Get(), 8);
     EXPECT_EQ(FileTypes(page->chooser).front(), "NASTRAN (*.bdf,*.BDF,*.nas,*.NAS,*.dat,*.DAT)");
     EXPECT_FALSE(extra->isEnabled());
@@ -224,7 +232,7 @@ TEST_F(MeshFilePanelTest, CheckRowAndCheckWordWithTheSetting)
     page->checkWord = 31;
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(0);
-    page->chooseChecksButton->handle(page->chooseChecksButton, FXSEL(SEL_COMMAND, 0), nullptr);
+    Press(page->chooseChecksButton);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_TRUE(prompter.asked[0].modal);
     EXPECT_EQ(prompter.asked[0].title, "Check Mesh Options");
