@@ -4,6 +4,7 @@
 // the dialog is defined with, written out here.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fx.h>
 #include <FXPNGImage.h>
@@ -229,6 +230,10 @@ TEST_F(AnsysLocalOutputDialogTest, CancelAfterChangesLeavesTheModelAsItWas)
     EXPECT_EQ(model.contour_integral_types, 2);
 }
 
+// Windows made by the registry without an application cannot be deleted (their destructor asks
+// the application to drop its timers): kept reachable until the process ends.
+std::vector<FXObject*>* const registryMade = new std::vector<FXObject*>;
+
 // The toolkit's factory knows the panel by its class name and makes an empty one.
 TEST_F(AnsysLocalOutputDialogTest, RegisteredUnderItsClassName)
 {
@@ -244,7 +249,7 @@ TEST_F(AnsysLocalOutputDialogTest, RegisteredUnderItsClassName)
     EXPECT_FALSE(panel->contourIntegral.Get());
     EXPECT_FALSE(panel->jint.Get());
     EXPECT_FALSE(panel->mfor.Get());
-    delete made;
+    registryMade->push_back(made);
 }
 
 }  // namespace
