@@ -121,7 +121,8 @@ TEST_F(ImportPagesTest, OpensOnStartWithTheDivideChoice)
     EXPECT_FALSE(radios[0]->getCheck());
     EXPECT_TRUE(radios[1]->getCheck());
     EXPECT_FALSE(radios[2]->getCheck());
-    radios[2]->handle(radios[2], FXSEL(SEL_COMMAND, 0), nullptr);
+    // A click as the toolkit makes it: the button's command goes to its target.
+    radios[2]->getTarget()->handle(radios[2], FXSEL(SEL_COMMAND, radios[2]->getSelector()), reinterpret_cast<void*>(1));
     EXPECT_EQ(wizard.data.importType.Get(), 2);
     EXPECT_EQ(PageOf(wizard, "start")->NextPage(), 2);
     wizard.data.importType.Set(1);

@@ -20,7 +20,7 @@ CheckMeshPanel::CheckMeshPanel(FXComposite* parent, KELDialogBox* dialog) : KELD
     const auto& table = MeshCheckRows();
     for (int i = 0; i < static_cast<int>(table.size()); ++i) {
         new KELCheckButtonObs(&checks[i], rows, Translate(table[i].label), nullptr, 0,
-                              CHECKBUTTON_NORMAL | ICON_AFTER_TEXT | LAYOUT_RIGHT);
+                              FXuint(CHECKBUTTON_NORMAL) | LAYOUT_LEFT);
         registrations_.Add(checks[i], this, i);
     }
     SetWord(0);

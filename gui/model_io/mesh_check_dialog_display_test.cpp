@@ -78,8 +78,8 @@ TEST_F(MeshCheckDialogTest, RowsShowTheWordAndAcceptHandsBackTheClearedBit)
     ModalSteps steps(app);
     steps.Then("all five checked; clear sliver voids; accept", [&](KELDialogBox& dialog) {
         EXPECT_STREQ(dialog.getTitle().text(), "Check Mesh Options");
-        EXPECT_STREQ(dialog.acceptButton->getText().text(), "&Accept");
-        EXPECT_STREQ(dialog.cancelButton->getText().text(), "&Cancel");
+        EXPECT_STREQ(dialog.acceptButton->getText().text(), "Accept");   // the toolkit keeps "&" as the hot key
+        EXPECT_STREQ(dialog.cancelButton->getText().text(), "Cancel");
         auto* panel = dynamic_cast<CheckMeshPanel*>(dialog.Page());
         ASSERT_NE(panel, nullptr);
         auto* group = dynamic_cast<FXGroupBox*>(panel->getFirst());
