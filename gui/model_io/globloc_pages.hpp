@@ -33,8 +33,10 @@ public:
 
     /// Both typed names non-empty.
     bool IsValid() override;
+    /// Takes the files as Apply does, so that a global file that cannot be read keeps the page.
+    bool Verify() override;
     /// With extra load files: only the names move on (the "extra" page reads). Otherwise a local
-    /// or global name that changed is read.
+    /// or global name that changed is read; a name already taken is not read again.
     void Apply() override;
     int NextPage() override;
 
@@ -44,6 +46,10 @@ public:
     MeshInWizard* wizard = nullptr;        ///< not owned
     MeshImportData* importData = nullptr;  ///< the wizard's
     KTools::String lastFolder;             ///< where the file dialogs open; empty at first
+
+private:
+    /// The reads of Apply; false when the global file could not be read (its name not taken).
+    bool TakeFiles();
 };
 
 /// "globloc": where the global and local decks and the retained-element list are saved.
@@ -65,8 +71,8 @@ public:
     void Activate() override;
     /// All four names non-empty.
     bool IsValid() override;
-    /// Files that exist already are replaced only when the user agrees; a retained-element file
-    /// that cannot be made is reported. Either keeps the page.
+    /// Files that exist already are replaced only when the user agrees; a file that cannot be
+    /// written, or a crop that keeps no element, is reported. Each keeps the page.
     bool Verify() override;
     /// Writes the retained elements, cuts and writes the global and local decks through the
     /// core and reads the local model back.
@@ -88,4 +94,8 @@ public:
     MeshImportData* importData = nullptr;    ///< the wizard's
     KelvaneObject* app = nullptr;            ///< not owned
     SubdividePanel* subdividePage = nullptr; ///< the wizard's
+
+private:
+    /// As a failed read: the read error flag set and the step closed as not finished.
+    void Fail();
 };

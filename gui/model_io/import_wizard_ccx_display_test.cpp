@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/wrappers/code_wrappers.hpp"
 #include "gui/kit/kel_file_panel.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/model_io/import_pages.hpp"
 #include "gui/model_io/mesh_file_panel.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -118,6 +120,7 @@ TEST_F(ImportWizardCcxTest, CompleteDeckSolvedByCcxGoesThroughStartMeshFileSurfU
     ASSERT_EQ(KelTest::RunProgram({"ccx", "-i", "block"}, dir, dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
     ASSERT_NE(KelTest::ReadFile(dir + "/ccx.log").find("Job finished"), std::string::npos);
 
+    KCore::InstallCodeWrappers();  // as the program does at start-up: the reads go through them
     Show();
     MeshInWizard wizard(window, ViewCameraSet(), nullptr);
     MeshImportRecord start;
@@ -160,15 +163,21 @@ TEST_F(ImportWizardCcxTest, CompleteDeckSolvedByCcxGoesThroughStartMeshFileSurfU
         },
     });
     script.Start();
+    KelTest::LogCapture log;
     const bool finished = wizard.Execute();
+    const std::string logged = log.Text();
     EXPECT_FALSE(script.stalled);
-    EXPECT_TRUE(finished);
+    EXPECT_TRUE(finished) << logged;
     EXPECT_EQ(visited, (std::vector<std::string>{"start", "mesh_file", "surf", "units"}));
 
     ASSERT_FALSE(prompter.asked.empty());
     bool askedMaterials = false;
     for (const auto& asked : prompter.asked) askedMaterials = askedMaterials || asked.text == "Continue with multiple materials?";
-    EXPECT_TRUE(askedMaterials);
+    EXPECT_TRUE(askedMaterials) << [&] {
+        std::string all;
+        for (const auto& asked : prompter.asked) all += asked.title + ": " + asked.text + "\n";
+        return all;
+    }();
 
     MeshImportRecord record;
     wizard.TakeResult(record);

@@ -26,6 +26,8 @@ protected:
 
 public:
     enum { ID_CHOOSE_CHECKS = KELWizardPanel::ID_LAST, ID_LAST };
+    /// The check word with all five input checks selected.
+    static constexpr int kAllChecks = 31;
 
     /// `codes`: the bit set of available analysis codes (2, 4, 8, 16, 32); a code not in it gets
     /// no radio button.
@@ -53,4 +55,5 @@ public:
     KELFilePanel* chooser = nullptr;    ///< child window
     int checkWord = 0;                  ///< bits 0 to 4: the five input checks; "check_mesh_opts"
     FX::FXButton* chooseChecksButton = nullptr;  ///< null without the check row
+    ObsRegistrations registrations;  ///< the file type and do-checks values, left when either goes
 };

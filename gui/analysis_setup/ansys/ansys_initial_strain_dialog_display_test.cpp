@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fx.h>
 #include <FXPNGImage.h>
@@ -175,6 +176,10 @@ TEST_F(AnsysInitialStrainDialogTest, CancelAfterChoosingFilesLeavesTheModelAsItW
     EXPECT_EQ(model.initial_strain_files.initial_strain_xyz_format.Get(), "3E23.14");
 }
 
+// Windows made by the registry without an application cannot be deleted (their destructor asks
+// the application to drop its timers): kept reachable until the process ends.
+std::vector<FXObject*>* const registryMade = new std::vector<FXObject*>;
+
 TEST_F(AnsysInitialStrainDialogTest, RegisteredUnderItsClassNameWithTheResetGroup)
 {
     const FXMetaClass* meta = FXMetaClass::getMetaClassFromName("AnsysInStrainPanel");
@@ -186,7 +191,7 @@ TEST_F(AnsysInitialStrainDialogTest, RegisteredUnderItsClassNameWithTheResetGrou
     EXPECT_EQ(panel->files.initial_strain_strain.Get(), "");
     EXPECT_EQ(panel->files.initial_strain_xyz_format.Get(), "3E23.14");
     EXPECT_EQ(panel->files.initial_strain_format.Get(), "6E23.14");
-    delete made;
+    registryMade->push_back(made);
 }
 
 }  // namespace

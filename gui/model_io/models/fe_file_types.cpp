@@ -1,7 +1,17 @@
 #include "gui/model_io/models/fe_file_types.hpp"
 
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/wrappers/deck_code_wrapper.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
+#include "translators/ansys/ansys_run.hpp"
 
 using KTools::List;
 using KTools::String;
@@ -169,11 +179,199 @@ String ConvertedDeckName(const String& chosenFile)
     return folder.IsEmpty() ? base : folder + "/" + base;
 }
 
-ConversionResult ConvertChosenFile(int fileType, const String& chosenFile, const MeshFileSettings& settings,
-                                   const ReplaceQuestion& /*askReplace*/)
+namespace {
+
+namespace fs = std::filesystem;
+
+String Text(const fs::path& path) { return String(path.generic_string().c_str()); }
+
+fs::path PathOf(const String& text) { return fs::path(std::string(text.CStr())); }
+
+// A folder of its own under the system's temporary folder, removed with everything in it when the
+// conversion is over, whichever way it ends.
+class PrivateFolder {
+public:
+    PrivateFolder()
+    {
+        std::error_code error;
+        const fs::path base = fs::temp_directory_path(error);
+        if (error) return;
+        std::string pattern = (base / "kel_convert_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    ~PrivateFolder()
+    {
+        if (path.empty()) return;
+        std::error_code error;
+        fs::remove_all(path, error);
+    }
+    bool Made() const { return !path.empty(); }
+
+    fs::path path;
+};
+
+ConversionResult Failure(ConversionStatus status, const String& reason, const String& workFolder = String())
 {
     ConversionResult result;
-    if (ConversionFor(fileType, chosenFile, settings) == ConversionKind::kNone) result.modelFileName = chosenFile;
+    result.status = status;
+    result.reason = reason;
+    result.workFolder = workFolder;
+    return result;
+}
+
+// Runs a prepared ANSYS command in the private folder through the ANSYS wrapper, which checks its
+// exit and its listing. Empty on success, else why it failed.
+String RunAnsys(const String& command, const List<String>& args, const String& jobFile)
+{
+    std::unique_ptr<KCore::CodeWrapper> wrapper = KCore::CodeWrapper::Create(KCore::kModelAnsys);
+    auto* ansys = dynamic_cast<KCore::DeckCodeWrapper*>(wrapper.get());
+    if (ansys == nullptr) return String("no ANSYS code wrapper in this build");
+    try {
+        if (!ansys->ExecuteArgs(command, args, jobFile, false, false, String(), true, false))
+            return String("ANSYS could not be run: ") + (args.Count() > 0 ? args[0] : command);
+    } catch (const KTools::ExceptBase& e) {
+        return String::Format("Error %d: ", e.Code()) + e.Message();
+    }
+    return String();
+}
+
+struct Placement {
+    fs::path from;
+    fs::path to;
+};
+
+// Copies each converted file beside the chosen one. A file already there is replaced only when
+// `askReplace` says yes; one "no" copies nothing at all.
+ConversionStatus PlaceOutputs(const List<Placement>& placements, const ReplaceQuestion& askReplace, String& reason)
+{
+    for (const Placement& placement : placements) {
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(placement.to, error))) continue;
+        if (!askReplace || !askReplace(Text(placement.to))) {
+            reason = String("kept the existing file ") + Text(placement.to);
+            return ConversionStatus::kDeclined;
+        }
+    }
+    for (const Placement& placement : placements) {
+        std::error_code error;
+        // A link standing in the place is replaced, never written through.
+        if (fs::is_symlink(fs::symlink_status(placement.to, error))) fs::remove(placement.to, error);
+        fs::copy_file(placement.from, placement.to, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            reason = String("cannot write ") + Text(placement.to) + ": " + String(error.message().c_str());
+            return ConversionStatus::kFailed;
+        }
+    }
+    return ConversionStatus::kConverted;
+}
+
+ConversionResult ConvertAnsys(ConversionKind kind, const String& chosenFile, const MeshFileSettings& settings,
+                              const ReplaceQuestion& askReplace)
+{
+    std::error_code error;
+    const fs::path chosen = fs::absolute(PathOf(chosenFile), error);
+    if (error || !fs::is_regular_file(chosen, error))
+        return Failure(ConversionStatus::kNoCommand, String("cannot open ") + chosenFile);
+
+    PrivateFolder folder;
+    if (!folder.Made()) return Failure(ConversionStatus::kFailed, String("cannot make a temporary folder"));
+    const String workFolder = Text(folder.path);
+    const fs::path copy = folder.path / chosen.filename();
+    fs::copy_file(chosen, copy, error);
+    if (error) return Failure(ConversionStatus::kFailed, String("cannot copy ") + Text(chosen), workFolder);
+
+    const std::string program(settings.ansysExecutable.CStr());
+    String command;
+    List<String> args;
+    String jobFile;
+    if (kind == ConversionKind::kAnsysDatabase) {
+        WriteDbConvertMacro(Text(copy), program.c_str(), settings.ansysLicense, command, args);
+        jobFile = Text(folder.path / "dbconv.mac");
+    } else {
+        EditWorkbenchInput(Text(copy), program.c_str(), settings.ansysLicense, command, args);
+        jobFile = Text(copy);
+    }
+    if (command.IsEmpty() || args.Count() == 0)
+        return Failure(ConversionStatus::kNoCommand, String("the conversion of ") + chosenFile + " was refused",
+                       workFolder);
+
+    std::cout << (kind == ConversionKind::kAnsysDatabase ? "run ANSYS to convert the db file to cdb"
+                                                         : "run ANSYS to convert the WB dat file to cdb")
+              << std::endl;
+    const String failed = RunAnsys(command, args, jobFile);
+    if (!failed.IsEmpty()) return Failure(ConversionStatus::kFailed, failed, workFolder);
+
+    // ANSYS names what it writes after the file's base name.
+    const std::string base(chosenFile.BaseName().CStr());
+    List<Placement> placements;
+    placements.Append(Placement{folder.path / (base + ".cdb"), PathOf(ConvertedDeckName(Text(chosen)))});
+    if (kind == ConversionKind::kAnsysWorkbench) {
+        for (int step = 1;; ++step) {
+            const std::string extension = (step < 10 ? ".s0" : ".s") + std::to_string(step);
+            const fs::path written = folder.path / (base + extension);
+            if (!fs::is_regular_file(written, error)) break;
+            placements.Append(Placement{written, chosen.parent_path() / (base + extension)});
+        }
+    }
+    if (!fs::is_regular_file(placements[0].from, error))
+        return Failure(ConversionStatus::kFailed, String("ANSYS wrote no deck ") + Text(placements[0].from),
+                       workFolder);
+
+    String reason;
+    const ConversionStatus placed = PlaceOutputs(placements, askReplace, reason);
+    if (placed != ConversionStatus::kConverted) return Failure(placed, reason, workFolder);
+
+    ConversionResult result;
+    result.status = ConversionStatus::kConverted;
+    result.workFolder = workFolder;
+    result.modelFileName = Text(placements[0].to);
+    if (kind == ConversionKind::kAnsysWorkbench) AppendLoadStepFiles(result.modelFileName, result.loadStepFiles);
+    return result;
+}
+
+ConversionResult RunAprepro(const String& chosenFile, const MeshFileSettings& settings)
+{
+    std::error_code error;
+    // The run starts in the program's folder: the files it is given must not depend on where it
+    // was started from.
+    const String chosen = Text(fs::absolute(PathOf(chosenFile), error));
+    if (error) return Failure(ConversionStatus::kNoCommand, String("cannot open ") + chosenFile);
+    String program = settings.apreproProgram;
+    if (program.Find('/') >= 0) program = Text(fs::absolute(PathOf(program), error));
+    const String output = ApreproOutputName(chosen);
+    try {
+        const KCore::CodeWrapper::ProgramEnd end =
+            KCore::CodeWrapper::RunInJobDirectory(program, ApreproArguments(program, chosen, output), String());
+        if (end.signal != 0 || end.exitStatus != 0)
+            return Failure(ConversionStatus::kFailed, program + String::Format(" ended with status %d, signal %d",
+                                                                                end.exitStatus, end.signal));
+    } catch (const KTools::ExceptBase& e) {
+        return Failure(ConversionStatus::kFailed, String::Format("Error %d: ", e.Code()) + e.Message());
+    }
+    if (!fs::is_regular_file(PathOf(output), error))
+        return Failure(ConversionStatus::kFailed, program + " wrote no " + output);
+    ConversionResult result;
+    result.status = ConversionStatus::kConverted;
+    result.modelFileName = output;
+    return result;
+}
+
+}  // namespace
+
+ConversionResult ConvertChosenFile(int fileType, const String& chosenFile, const MeshFileSettings& settings,
+                                   const ReplaceQuestion& askReplace)
+{
+    const ConversionKind kind = ConversionFor(fileType, chosenFile, settings);
+    switch (kind) {
+    case ConversionKind::kAnsysDatabase:
+    case ConversionKind::kAnsysWorkbench: return ConvertAnsys(kind, chosenFile, settings, askReplace);
+    case ConversionKind::kAprepro: return RunAprepro(chosenFile, settings);
+    case ConversionKind::kNone: break;
+    }
+    ConversionResult result;
+    result.modelFileName = chosenFile;
     return result;
 }
 

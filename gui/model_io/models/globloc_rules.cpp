@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "gui/model_io/models/fe_file_types.hpp"
+
 using KTools::String;
 
 namespace GlobLocRules {
@@ -28,14 +30,9 @@ String JoinPath(const String& folder, const String& file) { return folder + "/" 
 
 int PatternIndex(int fileType)
 {
-    switch (fileType) {
-    case 2: return 6;
-    case 4: return 1;
-    case 8: return 2;
-    case 16: return 3;
-    case 32: return 4;
-    default: return -1;
-    }
+    // Both files of a divided ANSYS model are decks: the ".cdb" text, not the database one.
+    if (fileType == KelModelIo::kFileAnsys) return KelModelIo::kPatternAnsysGlobalLocal;
+    return KelModelIo::PatternIndexOfFileType(fileType);
 }
 
 ChoiceCheck CheckChoice(int fileType, const String& chosen, const String& otherName)
