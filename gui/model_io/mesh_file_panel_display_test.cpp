@@ -309,6 +309,38 @@ TEST_F(MeshFilePanelTest, ExtensionQuestionOkReadsTheModel)
     EXPECT_EQ(wizard.data.model->elems.Count(), 1);
 }
 
+TEST_F(MeshFilePanelTest, ExtraSwitchLeftOnUnderAnotherCodeStillReadsTheModel)
+{
+    Show();
+    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+    MeshFilePanel* page = PageOf(wizard);
+    ASSERT_NE(page, nullptr);
+    const std::string deck = KelTest::TempDir("mesh_file_extra") + "/brick.inp";
+    KelTest::WriteFile(deck, kBrickDeck);
+    // Ticked under ANSYS, then ABAQUS chosen: the "extra" page does not follow, so this page reads.
+    wizard.data.fileType.Set(2);
+    wizard.data.extraLoadFiles.Set(true);
+    wizard.data.fileType.Set(4);
+    wizard.data.importType.Set(0);
+    Choose(page, deck);
+    page->Apply();
+    ASSERT_NE(wizard.data.model, nullptr);
+    EXPECT_EQ(wizard.data.model->nodes.Count(), 8);
+    EXPECT_TRUE(wizard.data.extraLoadFiles.Get()) << "the switch keeps its value";
+    EXPECT_NE(page->NextPage(), 2) << "no extra page under ABAQUS";
+
+    // Under ANSYS with the switch on, the model is left for the "extra" page.
+    wizard.data.model.reset();
+    const std::string cdb = KelTest::TempDir("mesh_file_extra_ansys") + "/part.cdb";
+    KelTest::WriteFile(cdb, Database());
+    wizard.data.fileType.Set(2);
+    Choose(page, cdb);
+    page->Apply();
+    EXPECT_EQ(wizard.data.model, nullptr);
+    EXPECT_EQ(std::string(wizard.data.modelFileName.CStr()), cdb);
+    EXPECT_EQ(page->NextPage(), 2);
+}
+
 TEST_F(MeshFilePanelTest, DatabaseConversionAsksBeforeReplacingADeck)
 {
     Show();
