@@ -341,6 +341,36 @@ TEST_F(MeshFilePanelTest, ExtraSwitchLeftOnUnderAnotherCodeStillReadsTheModel)
     EXPECT_EQ(page->NextPage(), 2);
 }
 
+TEST_F(MeshFilePanelTest, SierraInputGoesThroughApreproWhenTheSettingSaysSo)
+{
+    const std::string bin = KelTest::TempDir("mesh_file_aprepro_bin");
+    fs::create_symlink(KelTest::StandinPath("aprepro"), bin + "/aprepro");
+    KTools::Settings::Instance().WriteString("kel_sierra", "run_aprepro", "true");
+    KTools::Settings::Instance().WriteString("kel_sierra", "aprepro", (bin + "/aprepro").c_str());
+    Show();
+    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+    MeshFilePanel* page = PageOf(wizard);
+    ASSERT_NE(page, nullptr);
+    const std::string dir = KelTest::TempDir("mesh_file_aprepro") + "/model dir";
+    fs::create_directories(dir);
+    const std::string input = dir + "/part.i";
+    const std::string text = "begin sierra part\nend\n";
+    KelTest::WriteFile(input, text);
+    wizard.data.fileType.Set(16);
+    wizard.data.importType.Set(0);
+    Choose(page, input);
+
+    // The preprocessed file is the model file; this build reads no SIERRA deck, so the read says so.
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    page->Apply();
+    EXPECT_EQ(std::string(wizard.data.modelFileName.CStr()), dir + "/part.a.i");
+    EXPECT_EQ(KelTest::ReadFile(dir + "/part.a.i"), text);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "Error reading file (" + dir + "/part.a.i)");
+    EXPECT_TRUE(wizard.data.readError);
+}
+
 TEST_F(MeshFilePanelTest, DatabaseConversionAsksBeforeReplacingADeck)
 {
     Show();
