@@ -371,6 +371,33 @@ TEST_F(MeshFilePanelTest, SierraInputGoesThroughApreproWhenTheSettingSaysSo)
     EXPECT_TRUE(wizard.data.readError);
 }
 
+TEST_F(MeshFilePanelTest, WorkbenchLoadStepsTheDeckCannotNameAreReadAsExtraFiles)
+{
+    Show();
+    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+    MeshFilePanel* page = PageOf(wizard);
+    ASSERT_NE(page, nullptr);
+    KTools::Settings::Instance().WriteString("kel_ansys", "executable", KelTest::StandinPath("ansys").c_str());
+    const std::string dir = KelTest::TempDir("mesh_file_wb") + "/model dir";
+    fs::create_directories(dir);
+    const std::string dat = dir + "/wb.dat";
+    KelTest::WriteFile(dat, Database() + "/SOLU\nsolve\n/eof\n");
+    wizard.data.fileType.Set(2);
+    wizard.data.importType.Set(0);
+    wizard.data.extraFiles.Append(KTools::FileName{KTools::String("/elsewhere/old.s01")});
+    Choose(page, dat);
+
+    KelTest::ScriptedPrompter prompter;
+    page->Apply();
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(std::string(wizard.data.modelFileName.CStr()), dir + "/wb.cdb");
+    ASSERT_EQ(wizard.data.extraFiles.Count(), 1);
+    EXPECT_EQ(std::string(wizard.data.extraFiles[0].name.CStr()), dir + "/wb.s01");
+    EXPECT_FALSE(wizard.data.readError);
+    ASSERT_NE(wizard.data.model, nullptr);
+    EXPECT_EQ(wizard.data.model->nodes.Count(), 60);
+}
+
 TEST_F(MeshFilePanelTest, DatabaseConversionAsksBeforeReplacingADeck)
 {
     Show();

@@ -334,6 +334,7 @@ TEST_F(FeConversion, WorkbenchInputGivesTheDeckAndItsLoadSteps)
     ASSERT_EQ(result.loadStepFiles.Count(), 2);
     EXPECT_EQ(Std(result.loadStepFiles[0]), dir + "/wb.s01");
     EXPECT_EQ(Std(result.loadStepFiles[1]), dir + "/wb.s02");
+    EXPECT_TRUE(result.loadStepsFolded);
     // The deck is the model part of the input with both load steps solved after it.
     EXPECT_EQ(KelTest::ReadFile(dir + "/wb.cdb"), std::string(kDatabase) + "/SOLU\nfinish\n/solu\n/input," + dir +
                                                      "/wb.s01\nsolve\n/input," + dir + "/wb.s02\nsolve\nfinish\n");
@@ -343,6 +344,24 @@ TEST_F(FeConversion, WorkbenchInputGivesTheDeckAndItsLoadSteps)
     EXPECT_EQ(fs::exists(dir + "/wb_edit_.dat"), false);
     EXPECT_EQ(fs::exists(dir + "/wb_orig_.dat"), false);
     EXPECT_FALSE(fs::exists(Std(result.workFolder)));
+}
+
+TEST_F(FeConversion, WorkbenchLoadStepsTheDeckCannotNameAreKeptAside)
+{
+    // The model folder has a blank: the deck cannot name its load steps, which stay files of their
+    // own for the read to take as extra files.
+    const std::string dat = modelDir + "/wb.dat";
+    const std::string input = std::string(kDatabase) + "/SOLU\nsolve\n/eof\n";
+    KelTest::WriteFile(dat, input);
+    const ConversionResult result =
+        ConvertChosenFile(kFileAnsys, String(dat.c_str()), settings, [](const String&) { return true; });
+    ASSERT_EQ(result.status, ConversionStatus::kConverted) << Std(result.reason);
+    EXPECT_EQ(Std(result.modelFileName), modelDir + "/wb.cdb");
+    ASSERT_EQ(result.loadStepFiles.Count(), 1);
+    EXPECT_EQ(Std(result.loadStepFiles[0]), modelDir + "/wb.s01");
+    EXPECT_FALSE(result.loadStepsFolded);
+    EXPECT_EQ(KelTest::ReadFile(modelDir + "/wb.cdb"), std::string(kDatabase) + "/SOLU\n");
+    EXPECT_EQ(KelTest::ReadFile(modelDir + "/wb.s01"), "/COM, stand-in load step 1\n");
 }
 
 TEST_F(FeConversion, ProgramInAFolderWithABlankStartsAsOneWord)
