@@ -159,8 +159,15 @@ void MeshFilePanel::Apply()
         case KelModelIo::ConversionStatus::kConverted:
         case KelModelIo::ConversionStatus::kNotNeeded:
             importData->modelFileName = result.modelFileName;
-            // The Workbench run's load steps are already folded into the deck.
-            if (kind == KelModelIo::ConversionKind::kAnsysWorkbench) importData->extraFiles.Clear();
+            if (kind == KelModelIo::ConversionKind::kAnsysWorkbench) {
+                // The Workbench run's load steps are folded into the deck; load steps the deck
+                // could not name are read with it as extra files instead of being lost.
+                importData->extraFiles.Clear();
+                if (!result.loadStepsFolded) {
+                    log.Warning("%s", KTools::Translate("Load steps read as extra files"));
+                    for (const String& name : result.loadStepFiles) importData->extraFiles.Append(KTools::FileName{name});
+                }
+            }
             break;
         }
     }

@@ -309,6 +309,95 @@ TEST_F(MeshFilePanelTest, ExtensionQuestionOkReadsTheModel)
     EXPECT_EQ(wizard.data.model->elems.Count(), 1);
 }
 
+TEST_F(MeshFilePanelTest, ExtraSwitchLeftOnUnderAnotherCodeStillReadsTheModel)
+{
+    Show();
+    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+    MeshFilePanel* page = PageOf(wizard);
+    ASSERT_NE(page, nullptr);
+    const std::string deck = KelTest::TempDir("mesh_file_extra") + "/brick.inp";
+    KelTest::WriteFile(deck, kBrickDeck);
+    // Ticked under ANSYS, then ABAQUS chosen: the "extra" page does not follow, so this page reads.
+    wizard.data.fileType.Set(2);
+    wizard.data.extraLoadFiles.Set(true);
+    wizard.data.fileType.Set(4);
+    wizard.data.importType.Set(0);
+    Choose(page, deck);
+    page->Apply();
+    ASSERT_NE(wizard.data.model, nullptr);
+    EXPECT_EQ(wizard.data.model->nodes.Count(), 8);
+    EXPECT_TRUE(wizard.data.extraLoadFiles.Get()) << "the switch keeps its value";
+    EXPECT_NE(page->NextPage(), 2) << "no extra page under ABAQUS";
+
+    // Under ANSYS with the switch on, the model is left for the "extra" page.
+    wizard.data.model.reset();
+    const std::string cdb = KelTest::TempDir("mesh_file_extra_ansys") + "/part.cdb";
+    KelTest::WriteFile(cdb, Database());
+    wizard.data.fileType.Set(2);
+    Choose(page, cdb);
+    page->Apply();
+    EXPECT_EQ(wizard.data.model, nullptr);
+    EXPECT_EQ(std::string(wizard.data.modelFileName.CStr()), cdb);
+    EXPECT_EQ(page->NextPage(), 2);
+}
+
+TEST_F(MeshFilePanelTest, SierraInputGoesThroughApreproWhenTheSettingSaysSo)
+{
+    const std::string bin = KelTest::TempDir("mesh_file_aprepro_bin");
+    fs::create_symlink(KelTest::StandinPath("aprepro"), bin + "/aprepro");
+    KTools::Settings::Instance().WriteString("kel_sierra", "run_aprepro", "true");
+    KTools::Settings::Instance().WriteString("kel_sierra", "aprepro", (bin + "/aprepro").c_str());
+    Show();
+    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+    MeshFilePanel* page = PageOf(wizard);
+    ASSERT_NE(page, nullptr);
+    const std::string dir = KelTest::TempDir("mesh_file_aprepro") + "/model dir";
+    fs::create_directories(dir);
+    const std::string input = dir + "/part.i";
+    const std::string text = "begin sierra part\nend\n";
+    KelTest::WriteFile(input, text);
+    wizard.data.fileType.Set(16);
+    wizard.data.importType.Set(0);
+    Choose(page, input);
+
+    // The preprocessed file is the model file; this build reads no SIERRA deck, so the read says so.
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    page->Apply();
+    EXPECT_EQ(std::string(wizard.data.modelFileName.CStr()), dir + "/part.a.i");
+    EXPECT_EQ(KelTest::ReadFile(dir + "/part.a.i"), text);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "Error reading file (" + dir + "/part.a.i)");
+    EXPECT_TRUE(wizard.data.readError);
+}
+
+TEST_F(MeshFilePanelTest, WorkbenchLoadStepsTheDeckCannotNameAreReadAsExtraFiles)
+{
+    Show();
+    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+    MeshFilePanel* page = PageOf(wizard);
+    ASSERT_NE(page, nullptr);
+    KTools::Settings::Instance().WriteString("kel_ansys", "executable", KelTest::StandinPath("ansys").c_str());
+    const std::string dir = KelTest::TempDir("mesh_file_wb") + "/model dir";
+    fs::create_directories(dir);
+    const std::string dat = dir + "/wb.dat";
+    KelTest::WriteFile(dat, Database() + "/SOLU\nsolve\n/eof\n");
+    wizard.data.fileType.Set(2);
+    wizard.data.importType.Set(0);
+    wizard.data.extraFiles.Append(KTools::FileName{KTools::String("/elsewhere/old.s01")});
+    Choose(page, dat);
+
+    KelTest::ScriptedPrompter prompter;
+    page->Apply();
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(std::string(wizard.data.modelFileName.CStr()), dir + "/wb.cdb");
+    ASSERT_EQ(wizard.data.extraFiles.Count(), 1);
+    EXPECT_EQ(std::string(wizard.data.extraFiles[0].name.CStr()), dir + "/wb.s01");
+    EXPECT_FALSE(wizard.data.readError);
+    ASSERT_NE(wizard.data.model, nullptr);
+    EXPECT_EQ(wizard.data.model->nodes.Count(), 60);
+}
+
 TEST_F(MeshFilePanelTest, DatabaseConversionAsksBeforeReplacingADeck)
 {
     Show();

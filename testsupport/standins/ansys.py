@@ -1,7 +1,9 @@
 # Oracle stand-in of the ANSYS batch command: reads the node block of the deck and writes the
 # DTP results of u = A x as the deck's results macro would, and a listing with the error count.
 # A database conversion macro ("resum,NAME,db" and "cdwrite,db,NAME,cdb") writes NAME.cdb from
-# NAME.db instead: the stand-in's database is a deck text, copied as it is.
+# NAME.db instead: the stand-in's database is a deck text, copied as it is. A prepared Workbench
+# input ("cdwrite,db,JOB,cdb" and "lswrite,N" lines) writes JOB.cdb from the lines before its
+# first "allsel" and one file JOB.sNN a load step.
 import os
 import re
 import sys
@@ -142,6 +144,40 @@ def database_conversion(deck):
     return resumed, written
 
 
+def workbench_run(deck):
+    """(job, model lines, load-step numbers) of a prepared Workbench input: the lines before its
+    first "allsel,all,all" are the model written by "cdwrite,db,JOB,cdb", and each "lswrite,N"
+    writes load step N; None for any other input."""
+    try:
+        lines = sc.read_lines(deck)
+    except OSError:
+        return None
+    job = None
+    model = []
+    steps = []
+    in_model = True
+    for line in lines:
+        f = [x.strip() for x in line.split(",")]
+        head = f[0].lower()
+        if head == "allsel":
+            in_model = False
+        elif head == "cdwrite" and len(f) >= 4 and f[2] and f[3].lower() == "cdb":
+            job = f[2]
+        elif head == "lswrite" and len(f) >= 2 and f[1].isdigit():
+            steps.append(int(f[1]))
+        elif in_model:
+            model.append(line)
+    if job is None:
+        return None
+    return job, model, steps
+
+
+def convert_workbench(job, model, steps):
+    sc.write_text(job + ".cdb", "\n".join(model).rstrip("\n") + "\n")
+    for n in steps:
+        sc.write_text("%s.s%02d" % (job, n), "/COM, stand-in load step %d\n" % n)
+
+
 def convert_database(database, written):
     read_nodes(database)  # a database without a node block is an error, as for a deck
     with open(database, "rb") as f:
@@ -158,6 +194,23 @@ def main(argv):
         sc.usage(PROGRAM, USAGE)
     deck, listing = opts["-i"], opts["-o"]
     conversion = database_conversion(deck)
+    workbench = workbench_run(deck) if conversion is None else None
+    if workbench is not None:
+        errors = []
+        if sc.fail_requested():
+            errors.append("The run failed on request (KEL_STANDIN_FAIL=1).")
+        else:
+            try:
+                convert_workbench(*workbench)
+            except OSError as e:
+                errors.append(str(e))
+        text = " stand-in of the ANSYS batch run: %s.cdb and %d load steps written\n" % (workbench[0], len(workbench[2]))
+        for e in errors:
+            text += "\n *** ERROR ***\n %s\n" % e
+        text += "\n NUMBER OF WARNING MESSAGES ENCOUNTERED= 0\n"
+        text += " NUMBER OF ERROR MESSAGES ENCOUNTERED= %d\n" % len(errors)
+        sc.write_text(listing, text)
+        return 8 if errors else 0
     if conversion is not None:
         errors = []
         if sc.fail_requested():

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -237,6 +239,18 @@ String RunAnsys(const String& command, const List<String>& args, const String& j
     return String();
 }
 
+// Whether the deck holds an "/input," line for each load-step file (the fold refuses names that
+// cannot stand in a command and then leaves the deck as it was).
+bool DeckInputs(const String& deck, const List<String>& loadStepFiles)
+{
+    std::ifstream in(deck.CStr(), std::ios::binary);
+    if (!in) return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const String& name : loadStepFiles)
+        if (text.find("/input," + std::string(name.CStr()) + "\n") == std::string::npos) return false;
+    return true;
+}
+
 struct Placement {
     fs::path from;
     fs::path to;
@@ -327,7 +341,10 @@ ConversionResult ConvertAnsys(ConversionKind kind, const String& chosenFile, con
     result.status = ConversionStatus::kConverted;
     result.workFolder = workFolder;
     result.modelFileName = Text(placements[0].to);
-    if (kind == ConversionKind::kAnsysWorkbench) AppendLoadStepFiles(result.modelFileName, result.loadStepFiles);
+    if (kind == ConversionKind::kAnsysWorkbench) {
+        AppendLoadStepFiles(result.modelFileName, result.loadStepFiles);
+        result.loadStepsFolded = result.loadStepFiles.Count() == 0 || DeckInputs(result.modelFileName, result.loadStepFiles);
+    }
     return result;
 }
 

@@ -124,8 +124,11 @@ struct ConversionResult {
     ConversionStatus status = ConversionStatus::kNotNeeded;
     /// The file to read as the model: the chosen file, the converted one, or empty.
     KTools::String modelFileName;
-    /// Load-step files folded into a converted Workbench deck (beside it).
+    /// Load-step files a Workbench run wrote (beside the converted deck).
     KTools::List<KTools::String> loadStepFiles;
+    /// Whether the deck solves those load steps itself. False when their names cannot stand in
+    /// the deck's commands (a folder with a blank, say): they are then to be read as extra files.
+    bool loadStepsFolded = false;
     /// The private folder the ANSYS run was made in (already removed); empty when none was made.
     KTools::String workFolder;
     /// Why it did not convert, for the log; empty on success.

@@ -306,20 +306,62 @@ TEST_F(FeConversion, RefusedNameRunsNothing)
     EXPECT_FALSE(fs::exists(modelDir + "/my part.cdb"));
 }
 
-TEST_F(FeConversion, WorkbenchInputIsPreparedOnAPrivateCopy)
+TEST_F(FeConversion, WorkbenchInputGivesTheDeckAndItsLoadSteps)
 {
-    // The stand-in runs the prepared input as a deck and writes no converted deck: the run fails,
-    // and the engineer's input is neither edited nor joined by kept copies.
+    // A folder without blanks: the load-step files are named in the deck's /input lines.
+    const std::string dir = KelTest::TempDir("fe_workbench_" + std::to_string(counter)) + "/model";
+    fs::create_directories(dir);
+    const std::string dat = dir + "/wb.dat";
+    const std::string input = std::string(kDatabase) + "/SOLU\nsolve\nsolve\n/eof\n";
+    KelTest::WriteFile(dat, input);
+    const std::string kept = "an earlier load step\n";
+    KelTest::WriteFile(dir + "/wb.s02", kept);
+
+    // An existing load-step file is asked about too; "no" copies nothing.
+    const ConversionResult declined = ConvertChosenFile(kFileAnsys, String(dat.c_str()), settings, [&](const String& f) {
+        asked.push_back(Std(f));
+        return false;
+    });
+    EXPECT_EQ(declined.status, ConversionStatus::kDeclined);
+    EXPECT_EQ(asked, std::vector<std::string>{dir + "/wb.s02"});
+    EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"wb.dat", "wb.s02"}));
+    EXPECT_EQ(KelTest::ReadFile(dir + "/wb.s02"), kept);
+
+    const ConversionResult result =
+        ConvertChosenFile(kFileAnsys, String(dat.c_str()), settings, [](const String&) { return true; });
+    ASSERT_EQ(result.status, ConversionStatus::kConverted) << Std(result.reason);
+    EXPECT_EQ(Std(result.modelFileName), dir + "/wb.cdb");
+    ASSERT_EQ(result.loadStepFiles.Count(), 2);
+    EXPECT_EQ(Std(result.loadStepFiles[0]), dir + "/wb.s01");
+    EXPECT_EQ(Std(result.loadStepFiles[1]), dir + "/wb.s02");
+    EXPECT_TRUE(result.loadStepsFolded);
+    // The deck is the model part of the input with both load steps solved after it.
+    EXPECT_EQ(KelTest::ReadFile(dir + "/wb.cdb"), std::string(kDatabase) + "/SOLU\nfinish\n/solu\n/input," + dir +
+                                                     "/wb.s01\nsolve\n/input," + dir + "/wb.s02\nsolve\nfinish\n");
+    EXPECT_EQ(KelTest::ReadFile(dir + "/wb.s02"), "/COM, stand-in load step 2\n");
+    // The engineer's input is neither edited nor joined by its edited copy.
+    EXPECT_EQ(KelTest::ReadFile(dat), input);
+    EXPECT_EQ(fs::exists(dir + "/wb_edit_.dat"), false);
+    EXPECT_EQ(fs::exists(dir + "/wb_orig_.dat"), false);
+    EXPECT_FALSE(fs::exists(Std(result.workFolder)));
+}
+
+TEST_F(FeConversion, WorkbenchLoadStepsTheDeckCannotNameAreKeptAside)
+{
+    // The model folder has a blank: the deck cannot name its load steps, which stay files of their
+    // own for the read to take as extra files.
     const std::string dat = modelDir + "/wb.dat";
     const std::string input = std::string(kDatabase) + "/SOLU\nsolve\n/eof\n";
     KelTest::WriteFile(dat, input);
     const ConversionResult result =
         ConvertChosenFile(kFileAnsys, String(dat.c_str()), settings, [](const String&) { return true; });
-    EXPECT_EQ(result.status, ConversionStatus::kFailed);
-    EXPECT_TRUE(result.modelFileName.IsEmpty());
-    EXPECT_EQ(KelTest::ReadFile(dat), input);
-    EXPECT_EQ(FolderNames(modelDir), (std::set<std::string>{"part.db", "wb.dat"}));
-    EXPECT_FALSE(fs::exists(Std(result.workFolder)));
+    ASSERT_EQ(result.status, ConversionStatus::kConverted) << Std(result.reason);
+    EXPECT_EQ(Std(result.modelFileName), modelDir + "/wb.cdb");
+    ASSERT_EQ(result.loadStepFiles.Count(), 1);
+    EXPECT_EQ(Std(result.loadStepFiles[0]), modelDir + "/wb.s01");
+    EXPECT_FALSE(result.loadStepsFolded);
+    EXPECT_EQ(KelTest::ReadFile(modelDir + "/wb.cdb"), std::string(kDatabase) + "/SOLU\n");
+    EXPECT_EQ(KelTest::ReadFile(modelDir + "/wb.s01"), "/COM, stand-in load step 1\n");
 }
 
 TEST_F(FeConversion, ProgramInAFolderWithABlankStartsAsOneWord)
