@@ -7,10 +7,12 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "core/app/code_wrapper.hpp"
-#include "gui/model_io/models/mesh_import_data.hpp"
 #include "core/wrappers/sierra_wrapper.hpp"
+#include "gui/model_io/models/mesh_import_data.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/bc_candidate_sets.hpp"
 #include "ktools/fem/id_set.hpp"

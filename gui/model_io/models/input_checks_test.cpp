@@ -602,4 +602,41 @@ TEST(ImportReads, GlobalFileThatCannotBeReadIsReported)
     EXPECT_TRUE(quiet.asked.empty());
 }
 
+// A mutated or cut deck never crashes the read, and the read's answer always agrees with what
+// it leaves: a model whose elements name only nodes it has, no read error, and candidate sets
+// that name sets of this model; or a failure that was reported.
+TEST(ImportReads, MutatedDecksEndInAModelOrAReportedFailure)
+{
+    const std::string deck = TwoMaterialDeck("M1", "M2", Material("M1", "210000., 0.3", "7.8e-9") +
+                                                              Material("M2", "210000., 0.3", "2.7e-9")) +
+                             "*NSET, NSET=FIX\n1, 2, 3\n*SURFACE, NAME=TOP, TYPE=ELEMENT\nE1, S1\n"
+                             "*STEP\n*STATIC\n*BOUNDARY\nFIX, 1, 3\n*END STEP\n";
+    std::vector<KelTest::Mutation> inputs = KelTest::Mutations(deck, 150, 129);
+    for (KelTest::Mutation& cut : KelTest::Cuts(deck)) inputs.push_back(std::move(cut));
+    const std::string dir = KelTest::TempDir("import_mutated");
+    int index = 0;
+    for (const KelTest::Mutation& input : inputs) {
+        const std::string path = dir + "/m" + std::to_string(index++) + ".inp";
+        KelTest::WriteFile(path, input.text);
+        MeshImportData data = ImportOf(path);
+        data.candidateBcSets.Insert(-5, 0);
+        KCore::InstallCodeWrappers();
+        Recorder recorder;
+        recorder.answer = (index % 2) == 0;
+        const bool ok = ReadImportModel(data, kAllMeshChecks, true, recorder.Asker());
+        EXPECT_EQ(ok, !data.readError) << input.what;
+        if (!ok) {
+            EXPECT_FALSE(recorder.asked.empty()) << input.what << ": a failure nobody was told of";
+            continue;
+        }
+        ASSERT_NE(data.model, nullptr) << input.what;
+        EXPECT_TRUE(data.model->AllElemNodesExist()) << input.what;
+        for (auto it = data.candidateBcSets.Begin(); it.Valid(); it.Next()) {
+            const int id = it.Key();
+            EXPECT_TRUE(id == 0 || data.model->FindNodeSetById(id) != nullptr || data.model->FindSurfSet(id) != nullptr)
+                << input.what << ": set " << id;
+        }
+    }
+}
+
 }  // namespace
