@@ -346,6 +346,44 @@ TEST_F(GlobLocPagesTest, ACropThatKeepsNothingIsReportedAndThePageStays)
     EXPECT_EQ(prompter.asked[0].text, "No elems in local selection");
 }
 
+TEST_F(GlobLocPagesTest, ACoreRefusalIsShownAndTheImportEndsWithTheModelKept)
+{
+    MakeWizard();
+    ASSERT_NO_FATAL_FAILURE(ReadAndCropBlock());
+    globloc->Activate();
+    MeshImportData& d = wizard->data;
+    d.fileType.Set(64);  // a code the core has no wrapper for
+    KelTest::ScriptedPrompter prompter;
+    ASSERT_TRUE(globloc->Verify());
+    prompter.Answer(MBOX_CLICKED_OK);
+    globloc->Apply();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
+    EXPECT_TRUE(d.readError) << "the wizard's result stays not finished";
+    EXPECT_EQ(d.modelFileName, String(deckPath.c_str())) << "no local model taken";
+    ASSERT_NE(d.model, nullptr);
+    EXPECT_EQ(d.model->elems.Count(), 16);
+    EXPECT_FALSE(fs::exists(home + "/block_LOCAL.inp"));
+    EXPECT_FALSE(fs::exists(home + "/block_GLOBAL.inp"));
+}
+
+TEST_F(GlobLocPagesTest, SetDirectoryStartsAtTheFolderAndTakesThePickedOne)
+{
+    MakeWizard();
+    wizard->data.modelFileName = "/models/bracket.inp";
+    globloc->Activate();
+    EXPECT_EQ(globloc->folder.Get(), "/models");
+    KelTest::ScriptedPrompter prompter;
+    prompter.CancelFile();
+    prompter.AnswerFile("/elsewhere/out");
+    for (int i = 0; i < 2; ++i) globloc->handle(nullptr, FXSEL(SEL_COMMAND, GlobLocPanel::ID_SET_DIRECTORY), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].title, "Select a Directory");
+    EXPECT_TRUE(prompter.asked[0].question.directoryOnly);
+    EXPECT_EQ(prompter.asked[0].question.directory, "/models");
+    EXPECT_EQ(globloc->folder.Get(), "/elsewhere/out") << "Cancel kept the folder, the pick took it";
+}
+
 // ---------------------------------------------------------------------------------------------
 // "getglobloc"
 
@@ -409,6 +447,37 @@ TEST_F(GetGlobLocPageTest, ShowsTheCodesAndTakesTwoDifferentFiles)
     // The ABAQUS pattern text, as the wizard's table holds it.
     EXPECT_EQ(prompter.asked[0].text, std::string(wizard->data.filePatterns[1].CStr()));
     step->hide();
+}
+
+// The chooser opens in the page's last folder: that folder stands in the setting while the
+// dialog runs, and the user's own setting comes back afterwards.
+class DirectoryWatchingPrompter : public KelTest::ScriptedPrompter {
+public:
+    bool OpenFile(FXWindow* owner, const FileQuestion& question, String& path) override
+    {
+        directories.push_back(KTools::Settings::Instance().ReadString("SETTINGS", "directory", "").CStr());
+        return ScriptedPrompter::OpenFile(owner, question, path);
+    }
+    std::vector<std::string> directories;
+};
+
+TEST_F(GetGlobLocPageTest, TheChooserOpensInTheLastFolderAndTheSettingComesBack)
+{
+    MakePage(4);
+    KTools::Settings::Instance().WriteString("SETTINGS", "directory", "/users/own");
+    fs::create_directories(home + "/a");
+    const std::string g = HomeFile("a/g.inp", "*NODE\n");
+    const std::string l = HomeFile("l.inp", "*NODE\n");
+    DirectoryWatchingPrompter prompter;
+    prompter.AnswerFile(g.c_str());
+    prompter.AnswerFile(l.c_str());
+    KelTest::Press(Browse(0));
+    KelTest::Press(Browse(1));
+    ASSERT_EQ(prompter.directories.size(), 2u);
+    EXPECT_EQ(prompter.directories[0], "/users/own") << "no last folder yet";
+    EXPECT_EQ(prompter.directories[1], home + "/a") << "the folder of the file chosen before";
+    EXPECT_EQ(getglobloc->lastFolder, String(home.c_str()));
+    EXPECT_EQ(KTools::Settings::Instance().ReadString("SETTINGS", "directory", ""), "/users/own");
 }
 
 TEST_F(GetGlobLocPageTest, AnsysFilesThatAreNotDecksAreTakenButReported)

@@ -11,16 +11,21 @@
 #include <gtest/gtest.h>
 
 #include "gui/analysis_setup/ansys/ansys_local_output_dialog.hpp"
+#include "gui/analysis_setup/ansys/run_ansys_options_panel.hpp"
+#include "gui/analysis_setup/ansys/ansys_initial_strain_dialog.hpp"
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_wizard.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/modal_steps.hpp"
+#include "testsupport/scripted_prompter.hpp"
 
 using namespace FX;
 using KelTest::ClickLeft;
 using KelTest::EnabledAfterUpdate;
 using KelTest::FindButtonNamed;
+using KTools::String;
 
 namespace {
 
@@ -228,6 +233,48 @@ TEST_F(AnsysLocalOutputDialogTest, CancelAfterChangesLeavesTheModelAsItWas)
     EXPECT_TRUE(model.drop_all_constraints.Get());
     EXPECT_TRUE(model.contour_integral.Get());
     EXPECT_EQ(model.contour_integral_types, 2);
+}
+
+// The run options page's " Edit Defaults " opens the dialog over the page's model and stores
+// what the dialog holds when it is accepted; " Define " opens the initial strain dialog.
+TEST_F(AnsysLocalOutputDialogTest, RunPageButtonsOpenTheDialogsOverItsModel)
+{
+    AnsysOptsData model;
+    Fill(model, 0, 0, false, false, 0);
+    String baseName = "part";
+    int step = -1;
+    auto* wizard = new KELWizard(window, "Analysis Options");
+    wizard->InsertData("base_name", KELDataMixin::kString, &baseName);
+    wizard->InsertData("current_step", KELDataMixin::kInt, &step);
+    auto* page = new RunAnsysOptionsPanel(wizard->switcher, wizard, &model, true);
+    wizard->AddPage(page, "Ansys", KELSuccessorList{""});
+    Show(wizard);
+
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [](FXDialogBox& dialog) {
+        auto* box = dynamic_cast<KELDialogBox*>(&dialog);
+        ASSERT_NE(box, nullptr);
+        if (auto* panel = dynamic_cast<AnsysLocalPanel*>(box->Page())) {
+            panel->extent.Set(2);
+            panel->mfor.Set(true);
+        } else if (auto* strain = dynamic_cast<AnsysInStrainPanel*>(box->Page())) {
+            strain->files.initial_strain_xyz.Set("/m/xyz.txt");
+        } else {
+            ADD_FAILURE() << "not a dialog of the run page: " << dialog.getTitle().text();
+        }
+    };
+    prompter.Answer(1);  // Accept
+    prompter.Answer(1);
+    KelTest::Press(page->editDefaultsButton);
+    KelTest::Press(page->defineButton);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].title, "ANSYS Options");
+    EXPECT_EQ(prompter.asked[1].title, "ANSYS Initial Strain");
+    EXPECT_EQ(model.output_nset.Get(), 2);
+    EXPECT_EQ(model.contour_integral_types, 4);
+    EXPECT_EQ(model.initial_strain_files.initial_strain_xyz.Get(), "/m/xyz.txt");
+    wizard->hide();
+    delete wizard;
 }
 
 // Windows made by the registry without an application cannot be deleted (their destructor asks

@@ -347,13 +347,20 @@ TEST_F(RunAnsysPageTest, CommandButtonsFollowTheConnectionAndTheGrowthPageHasNoF
         model.initial_strain.Set(on);
         EXPECT_EQ(page->defineButton->isEnabled() != 0, on);
     }
-    // The buttons of the dialogs not built yet are there, answering without opening anything.
+    // The two buttons open the local model output and the initial strain dialogs; cancelled.
     EXPECT_EQ(std::string(page->editDefaultsButton->getText().text()), " Edit Defaults ");
     EXPECT_EQ(std::string(page->defineButton->getText().text()), " Define ");
-    KelTest::ScriptedPrompter nothingAsked;
-    Press(page->editDefaultsButton);
-    Press(page->defineButton);
-    EXPECT_TRUE(nothingAsked.asked.empty());
+    {
+        KelTest::ScriptedPrompter dialogs;
+        dialogs.Answer(0);
+        dialogs.Answer(0);
+        Press(page->editDefaultsButton);
+        Press(page->defineButton);
+        ASSERT_EQ(dialogs.asked.size(), 2u);
+        EXPECT_EQ(dialogs.asked[0].title, "ANSYS Options");
+        EXPECT_EQ(dialogs.asked[1].title, "ANSYS Initial Strain");
+        EXPECT_TRUE(dialogs.asked[0].modal && dialogs.asked[1].modal);
+    }
 
     model.connect_to_global.Set(false);
     app->forceRefresh();
