@@ -129,6 +129,26 @@ TEST_F(ModelIoTest, ImportHandsTheWizardRecordToTheCore)
     EXPECT_EQ(core.modelName, KTools::String("part"));
 }
 
+// A read that failed inside the wizard leaves its result unfinished even when its first step
+// was accepted: nothing is opened and the current model is closed as after Cancel.
+TEST_F(ModelIoTest, ImportAfterAFailedReadOpensNothing)
+{
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
+        MeshInWizard* wizard = ImportWizardOf(dialog);
+        ASSERT_NE(wizard, nullptr);
+        wizard->data.importType.Set(0);
+        wizard->data.modelFileName = (dir + "/part.inp").c_str();
+        wizard->data.model = std::make_unique<KTools::FemModel>();
+        wizard->data.readError = true;
+    };
+    prompter.Answer(kAccept);
+    Command<CmdImportFile>("CmdImportFile")->Execute();
+    EXPECT_EQ(core.CountOf("OpenMeshModel"), 0);
+    EXPECT_EQ(core.CountOf("SetFemUnits"), 0);
+    EXPECT_EQ(core.CountOf("CloseModel"), 1);
+}
+
 TEST_F(ModelIoTest, ImportStopsWhenTheRetainedFileCannotBeMade)
 {
     KelTest::ScriptedPrompter prompter;

@@ -60,10 +60,14 @@ std::unique_ptr<KTools::FemModel> Block(int n)
 
 class ImportPagesTest : public KelTest::KitWindowTest {
 protected:
-    void Picture(FXWindow* widget, const std::string& file)
+    void Picture(FXTopWindow* widget, const std::string& file)
     {
+        // At its own size and wholly repainted, so that every child is in the picture.
+        widget->resize(widget->getDefaultWidth(), widget->getDefaultHeight());
         widget->layout();
-        PumpFor(200);
+        PumpFor(150);
+        widget->forceRefresh();
+        PumpFor(300);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
         Capture(image, widget);
         Keep(image, file);

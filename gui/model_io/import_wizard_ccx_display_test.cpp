@@ -132,6 +132,7 @@ TEST_F(ImportWizardCcxTest, CompleteDeckSolvedByCcxGoesThroughStartMeshFileSurfU
     prompter.Answer(KELMessageBox::ID_CLICKED_YES);  // "Continue with multiple materials?"
 
     std::vector<std::string> visited;
+    std::string unitsNextText;
     auto on = [&](const char* page) {
         const KELVsWizard::DAGItem& current = wizard.history[-1];
         const KELVsWizard::DAGItem* expected = wizard.pages.Find(KTools::String(page));
@@ -159,6 +160,7 @@ TEST_F(ImportWizardCcxTest, CompleteDeckSolvedByCcxGoesThroughStartMeshFileSurfU
         },
         [&] {
             on("units");
+            unitsNextText = wizard.history[-1].dialog->nextButton->getText().text();
             wizard.Next();
         },
     });
@@ -169,6 +171,7 @@ TEST_F(ImportWizardCcxTest, CompleteDeckSolvedByCcxGoesThroughStartMeshFileSurfU
     EXPECT_FALSE(script.stalled);
     EXPECT_TRUE(finished) << logged;
     EXPECT_EQ(visited, (std::vector<std::string>{"start", "mesh_file", "surf", "units"}));
+    EXPECT_NE(unitsNextText.find("Finish"), std::string::npos) << "the last step's Next reads " << unitsNextText;
 
     ASSERT_FALSE(prompter.asked.empty());
     bool askedMaterials = false;
@@ -193,6 +196,125 @@ TEST_F(ImportWizardCcxTest, CompleteDeckSolvedByCcxGoesThroughStartMeshFileSurfU
     EXPECT_EQ(record.model->nodes.Count(), corners + midSide);
     EXPECT_EQ(record.model->elems.Count(), nx * ny * nz);
     EXPECT_EQ(record.retainedNodeIds.Count(), 0) << "no surface was selected";
+    std::filesystem::remove_all(dir);
+}
+
+// The page names the wizard has shown, in order, checked against the current step on each tick.
+class ImportWizardWalkTest : public KelTest::KitWindowTest {
+protected:
+    std::string Current(MeshInWizard& wizard)
+    {
+        const KELVsWizard::DAGItem& current = wizard.history[-1];
+        for (const char* name : {"start", "mesh_file", "extra", "surf", "units", "subdiv", "globloc", "getglobloc"}) {
+            const KELVsWizard::DAGItem* item = wizard.pages.Find(KTools::String(name));
+            if (item != nullptr && item->panel == current.panel) return name;
+        }
+        return "?";
+    }
+    static void ChooseFile(MeshInWizard& wizard, const std::string& folder, const std::string& path)
+    {
+        auto* page = dynamic_cast<MeshFilePanel*>(wizard.history[-1].panel);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->chooser, nullptr);
+        page->chooser->SetDirectory(folder.c_str(), false);
+        page->chooser->path.Set(path.c_str());
+        page->chooser->fileName.Set(std::filesystem::path(path).filename().string().c_str());
+    }
+};
+
+// A model file that cannot be read ends the wizard on the mesh file page: the message names the
+// file, Execute answers not finished and no model is handed over.
+TEST_F(ImportWizardWalkTest, UnreadableModelFileEndsTheWizardOnTheMeshFilePage)
+{
+    KCore::InstallCodeWrappers();
+    const std::string dir = KelTest::TempDir("import_wizard_unreadable");
+    const std::string missing = dir + "/missing.inp";
+    Show();
+    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    std::vector<std::string> visited;
+    StepScript script(app, {
+        [&] {
+            visited.push_back(Current(wizard));
+            wizard.data.importType.Set(0);
+            wizard.Next();
+        },
+        [&] {
+            visited.push_back(Current(wizard));
+            ChooseFile(wizard, dir, missing);
+            wizard.Next();
+        },
+    });
+    script.Start();
+    EXPECT_FALSE(wizard.Execute());
+    EXPECT_FALSE(script.stalled);
+    EXPECT_EQ(visited, (std::vector<std::string>{"start", "mesh_file"}));
+    EXPECT_TRUE(wizard.data.readError);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "Error reading file (" + missing + ")");
+    MeshImportRecord record;
+    wizard.TakeResult(record);
+    EXPECT_EQ(record.model, nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+// The divide road: "start" (1), "mesh_file", then "subdiv", which keeps a copy of the model as
+// read; Back from it drops the copy and shows "mesh_file" again, where Cancel ends the wizard.
+// The extra files page is never shown (no extra load files asked for).
+TEST_F(ImportWizardWalkTest, DivideRoadReachesSubdivideAndBackDropsTheSavedModel)
+{
+    KCore::InstallCodeWrappers();
+    const std::string dir = KelTest::TempDir("import_wizard_divide");
+    const std::string deckPath = dir + "/block.inp";
+    KelTest::TensionBox box;
+    box.lo = KTools::Vec3D(0, 0, 0);
+    box.hi = KTools::Vec3D(2, 2, 4);
+    {
+        FILE* out = std::fopen(deckPath.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        const std::string deck = KelTest::TensionBoxDeckHex20(box, 1, 1, 2);
+        ASSERT_EQ(std::fwrite(deck.data(), 1, deck.size(), out), deck.size());
+        std::fclose(out);
+    }
+    Show();
+    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+    KelTest::ScriptedPrompter prompter;
+    std::vector<std::string> visited;
+    bool savedOnSubdivide = false;
+    int savedElems = -1;
+    bool savedAfterBack = true;
+    StepScript script(app, {
+        [&] {
+            visited.push_back(Current(wizard));
+            EXPECT_EQ(wizard.data.importType.Get(), 1) << "the wizard opens with the divide choice";
+            wizard.Next();
+        },
+        [&] {
+            visited.push_back(Current(wizard));
+            ChooseFile(wizard, dir, deckPath);
+            wizard.Next();
+        },
+        [&] {
+            visited.push_back(Current(wizard));
+            savedOnSubdivide = wizard.data.savedModel != nullptr;
+            if (savedOnSubdivide) savedElems = wizard.data.savedModel->elems.Count();
+            wizard.Back();
+        },
+        [&] {
+            visited.push_back(Current(wizard));
+            savedAfterBack = wizard.data.savedModel != nullptr;
+            wizard.Cancel();
+        },
+    });
+    script.Start();
+    EXPECT_FALSE(wizard.Execute());
+    EXPECT_FALSE(script.stalled);
+    EXPECT_EQ(visited, (std::vector<std::string>{"start", "mesh_file", "subdiv", "mesh_file"}));
+    EXPECT_TRUE(savedOnSubdivide);
+    EXPECT_EQ(savedElems, 2);
+    EXPECT_FALSE(savedAfterBack);
+    EXPECT_TRUE(prompter.asked.empty());
     std::filesystem::remove_all(dir);
 }
 
