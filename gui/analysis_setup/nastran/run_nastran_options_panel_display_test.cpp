@@ -18,6 +18,7 @@
 #include "gui/analysis_setup/nastran/nastran_local_panel.hpp"
 #include "gui/analysis_setup/nastran/run_nastran_options_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
+#include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/shlex_words.hpp"
@@ -30,6 +31,20 @@ using Words = std::vector<std::string>;
 
 const char* const kFileErrorText =
     "Global file missing or not found!\nInclude full path in Preferences\nor copy file to working directory!";
+
+// The file chooser as the production one behaves towards the settings: it remembers the folder
+// of the file chosen under "SETTINGS"/"directory".
+class ChooserPrompter : public KelTest::ScriptedPrompter {
+public:
+    bool OpenFile(FXWindow* owner, const FileQuestion& question, String& path) override
+    {
+        const bool chosen = ScriptedPrompter::OpenFile(owner, question, path);
+        if (chosen)
+            KTools::Settings::Instance().WriteString(
+                "SETTINGS", "directory", std::filesystem::path(path.CStr()).parent_path().string().c_str());
+        return chosen;
+    }
+};
 
 class RunNastranPageTest : public KelTest::KitWindowTest {
 protected:
@@ -191,6 +206,9 @@ TEST_F(RunNastranPageTest, TheGlobalChooserEmptiesTheGlobalListOnlyForAnotherFil
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[0].dialog, KelTest::ScriptedPrompter::Dialog::OpenFile);
     EXPECT_EQ(prompter.asked[0].title, "Locate the NASTRAN global model file");
+    EXPECT_EQ(prompter.asked[0].text,
+              "Nastran .dat Files (*.dat,*.DAT)\nNastran .bdf Files (*.bdf,*.BDF)\nNastran .nas Files (*.nas,*.NAS)\n"
+              "All Files (*)");
     EXPECT_EQ(CommandWords(), (Words{"nastran", "case_STEP_012_full.bdf"}));
 }
 
@@ -260,6 +278,52 @@ TEST_F(RunNastranPageTest, EditDefaultsAndTheCommandDialog)
     EXPECT_EQ(prompter.asked[1].title, "FE Analysis Command");
     EXPECT_NE(std::find(labels.begin(), labels.end(), "NASTRAN Command Line"), labels.end());
     EXPECT_EQ(CommandWords(), (Words{"nastran", "case_STEP_012.bdf"}));
+}
+
+TEST_F(RunNastranPageTest, TheProgramBrowsersPutTheRememberedFolderBackTheScriptBrowserDoesNot)
+{
+    model.executable.Set("nastran");
+    BuildAndShow(true);
+    std::filesystem::create_directories(home + "/bin");
+    const std::string program = HomeFile("bin/nastran", "#!/bin/sh\n");
+    const std::string python = HomeFile("bin/python3", "#!/bin/sh\n");
+    const std::string script = HomeFile("bin/prerun.py", "print(1)\n");
+    struct Case {
+        FXButton* button;
+        const std::string& file;
+        ObsString& value;
+        const char* title;
+        const char* patterns;
+        bool keepsFolder;
+    };
+    FXButton* browse[3] = {nullptr, nullptr, nullptr};
+    int n = 0;
+    for (FXWindow* w = page->executableField->getParent()->getFirst(); w != nullptr; w = w->getNext())
+        if (auto* b = dynamic_cast<FXButton*>(w); b != nullptr && n < 3) browse[n++] = b;
+    ASSERT_EQ(n, 3);
+    const Case cases[] = {
+        {browse[0], program, model.executable, "Locate the NASTRAN executable file",
+         "nastran Files (*.exe,*.EXE)\nAll Files (*)", true},
+        {browse[1], python, model.python_exe, "Locate Python executable file",
+         "Python exe Files (*.exe,*.EXE)\nAll Files (*)", true},
+        {browse[2], script, model.python_script, "Locate the Python script file",
+         "Python script Files (*.py,*.PY)\nAll Files (*)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        KTools::Settings::Instance().WriteString("SETTINGS", "directory", "/where/the/user/was");
+        ChooserPrompter prompter;
+        prompter.AnswerFile(c.file.c_str());
+        Press(c.button);
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].title, c.title);
+        EXPECT_EQ(prompter.asked[0].text, c.patterns);
+        EXPECT_EQ(std::string(c.value.Get().CStr()), c.file);
+        EXPECT_EQ(std::string(KTools::Settings::Instance().ReadString("SETTINGS", "directory", "").CStr()),
+                  c.keepsFolder ? "/where/the/user/was" : home + "/bin");
+    }
+    // The new program was taken into the command at once.
+    EXPECT_EQ(CommandWords(), (Words{program, "case_STEP_012.bdf"}));
 }
 
 }  // namespace
