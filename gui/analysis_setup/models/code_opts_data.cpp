@@ -26,15 +26,6 @@ KTools::String Built(const Record& record, const KTools::String& base_name, int 
 
 }  // namespace
 
-KTools::String NastranOptsData::BuildCommand(const KTools::String& base_name, int step,
-                                             KTools::List<KTools::String>& args) const
-{
-    if (loading) return KTools::String();
-    return Built(record, base_name, step, args, [](NastranOutOptions& copy, const KTools::String& job) {
-        BuildNastranCommand(copy.global_model, job, copy);
-    });
-}
-
 KTools::String SierraOptsData::BuildCommand(const KTools::String& base_name, int step,
                                             KTools::List<KTools::String>& args) const
 {
@@ -59,7 +50,6 @@ KTools::String OxboltOptsData::BuildCommand(const KTools::String& base_name, int
         KTools::List<KTools::String> args;                                                       \
         return BuildCommand(base_name, step, args);                                              \
     }
-KEL_PLAIN_BUILD(NastranOptsData)
 KEL_PLAIN_BUILD(SierraOptsData)
 KEL_PLAIN_BUILD(OxboltOptsData)
 #undef KEL_PLAIN_BUILD

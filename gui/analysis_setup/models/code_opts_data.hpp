@@ -1,11 +1,10 @@
 #pragma once
-// The option models of the NASTRAN, SIERRA and OxBOLT pages of the analysis options
+// The option models of the SIERRA and OxBOLT pages of the analysis options
 // wizard, in their least form until those pages are built: each keeps a copy of its code's
 // record and the command text, loads and stores the record whole, and builds the code's command
 // line with the code's own builder.
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"
 
 /// One code's least option model; `Record` is the code's options record.
@@ -38,12 +37,6 @@ public:
         target.command_args = command_words;
         target.include_path = include_path;
     }
-};
-
-class NastranOptsData : public CodeOptsData<NastranOutOptions> {
-public:
-    KTools::String BuildCommand(const KTools::String& base_name, int step, KTools::List<KTools::String>& args) const;
-    KTools::String BuildCommand(const KTools::String& base_name, int step) const;
 };
 
 class SierraOptsData : public CodeOptsData<SierraOutOptions> {

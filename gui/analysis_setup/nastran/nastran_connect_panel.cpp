@@ -1,6 +1,6 @@
 #include "gui/analysis_setup/nastran/nastran_connect_panel.hpp"
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/nastran_opts_data.hpp"
 
 FXIMPLEMENT(NastranConnectPanel, KELWizardPanel, nullptr, 0)
 

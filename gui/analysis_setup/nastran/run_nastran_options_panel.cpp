@@ -1,19 +1,250 @@
 #include "gui/analysis_setup/nastran/run_nastran_options_panel.hpp"
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
-FXIMPLEMENT(RunNastranOptionsPanel, RunOptionsPanel, nullptr, 0)
+#include "gui/analysis_setup/models/nastran_opts_data.hpp"
+#include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
+#include "gui/analysis_setup/nastran/nastran_local_panel.hpp"
+#include "gui/enable_groups.hpp"
+#include "gui/kit/ask_file.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
 
-RunNastranOptionsPanel::RunNastranOptionsPanel(FX::FXComposite* parent, KELWizard* owner, NastranOptsData* options,
-                                               const KTools::FemModel* femModel, bool staticAnalysis)
-    : RunOptionsPanel(parent, owner),
-      model(options),
-      fem_model(femModel),
-      static_analysis(staticAnalysis)
+using namespace FX;
+using KTools::String;
+
+FXDEFMAP(RunNastranOptionsPanel) RunNastranOptionsPanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, RunNastranOptionsPanel::ID_BROWSE_EXECUTABLE, RunNastranOptionsPanel::OnBrowseExecutable),
+    FXMAPFUNC(SEL_COMMAND, RunNastranOptionsPanel::ID_BROWSE_PYTHON, RunNastranOptionsPanel::OnBrowsePythonExe),
+    FXMAPFUNC(SEL_COMMAND, RunNastranOptionsPanel::ID_BROWSE_SCRIPT, RunNastranOptionsPanel::OnBrowseScript),
+    FXMAPFUNC(SEL_COMMAND, RunNastranOptionsPanel::ID_EDIT_DEFAULTS, RunNastranOptionsPanel::OnEditDefaults),
+    FXMAPFUNC(SEL_COMMAND, RunNastranOptionsPanel::ID_BROWSE_GLOBAL, RunNastranOptionsPanel::OnBrowseGlobalModel),
+    FXMAPFUNC(SEL_COMMAND, RunNastranOptionsPanel::ID_CONTACT, RunNastranOptionsPanel::OnContact),
+    FXMAPFUNC(SEL_COMMAND, RunNastranOptionsPanel::ID_VIEW_COMMAND, RunNastranOptionsPanel::OnViewCommand),
+};
+FXIMPLEMENT(RunNastranOptionsPanel, RunOptionsPanel, RunNastranOptionsPanelMap, ARRAYNUMBER(RunNastranOptionsPanelMap))
+
+namespace {
+
+FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
+
+constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
+constexpr FXuint kRowOpts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL;
+constexpr FXint kFieldColumns = 40;
+constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X;
+
+FXGroupBox* Group(FXComposite* parent, const char* title) { return new FXGroupBox(parent, Tr(title), kGroupOpts); }
+
+FXHorizontalFrame* Row(FXComposite* parent)
 {
-    data = owner;
+    return new FXHorizontalFrame(parent, kRowOpts, 0, 0, 0, 0, 2, 2, 2, 2);
 }
 
-int RunNastranOptionsPanel::NextPage() { return model != nullptr && model->record.has_global_model ? 0 : 1; }
+// A file that can be read: a directory opens as a stream on this system but gives no bytes.
+bool Readable(const String& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path.CStr(), ec)) return false;
+    std::ifstream in(path.CStr());
+    return in.is_open();
+}
 
-void RunNastranOptionsPanel::Activate() { SetNextOrFinish(NextPage() == 0); }
+// The id the crack-face contact dialog always offers.
+constexpr int kCrackFaceContactId = 601;
+
+}  // namespace
+
+RunNastranOptionsPanel::RunNastranOptionsPanel(FXComposite* parent, KELWizard* owner, NastranOptsData* options,
+                                               const KTools::FemModel* femModel, bool staticAnalysis)
+    : RunOptionsPanel(parent, owner), model(options), fem_model(femModel), static_analysis(staticAnalysis)
+{
+    auto* outer = new FXGroupBox(this, Tr("NASTRAN Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL);
+    auto* boxes = new FXVerticalFrame(outer, LAYOUT_FILL);
+
+    auto* runTime = Group(boxes, "NASTRAN run time:");
+    auto* grid = new FXMatrix(runTime, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
+    new FXLabel(grid, Tr("NASTRAN Executable:"));
+    executableField = new KELStringFieldObs(&model->executable, grid, kFieldColumns, nullptr, 0,
+                                            kFieldOpts | LAYOUT_FILL_COLUMN);
+    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_EXECUTABLE);
+    new FXLabel(grid, Tr("Python Executable:"));
+    pythonField = new KELStringFieldObs(&model->python_exe, grid, kFieldColumns, nullptr, 0,
+                                        kFieldOpts | LAYOUT_FILL_COLUMN);
+    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_PYTHON);
+    new FXLabel(grid, Tr("Python script (will run before NASTRAN):"));
+    scriptField = new KELStringFieldObs(&model->python_script, grid, kFieldColumns, nullptr, 0,
+                                        kFieldOpts | LAYOUT_FILL_COLUMN);
+    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_SCRIPT);
+
+    auto* output = Row(Group(boxes, "Local model output:"));
+    editDefaultsButton = new FXButton(output, Tr(" Edit Defaults "), nullptr, this, ID_EDIT_DEFAULTS);
+
+    auto* global = Row(Group(boxes, "Global model:"));
+    connectCheck = new KELCheckButtonObs(&model->connect_to_global, global, Tr("Connect to global model"));
+    globalLabel = new FXLabel(global, Tr(" filename:"));
+    globalField = new KELStringFieldObs(&model->global_model, global, kFieldColumns, nullptr, 0, kFieldOpts);
+    globalBrowseButton = new FXButton(global, Tr(" Browse "), nullptr, this, ID_BROWSE_GLOBAL);
+    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
+    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
+    globalGroup->AddWidget(globalBrowseButton);
+
+    auto* conditions = Row(Group(boxes, "Boundary conditions:"));
+    tractionsCheck = new KELCheckButtonObs(&model->crack_face_tractions, conditions, Tr("Apply crack face tractions:"));
+    contactCheck = new KELCheckButtonObs(&model->crack_face_contact, conditions, Tr("Define crack face contact:"));
+    contactButton = new FXButton(conditions, Tr(" Contact "), nullptr, this, ID_CONTACT);
+    AddEnableGroup(model->crack_face_contact)->AddWidget(contactButton);
+
+    // With the connection on, the command is viewed on the connection page instead.
+    auto* commandRow = Row(Group(boxes, "NASTRAN command:"));
+    KELEnableNotGroupObs* commandGroup = AddEnableNotGroup(model->connect_to_global);
+    viewCommandButton = new FXButton(commandRow, Tr(" View/Edit Command "), nullptr, this, ID_VIEW_COMMAND);
+    commandGroup->AddWidget(viewCommandButton);
+    if (static_analysis) {
+        new FXLabel(commandRow, "       ");
+        fileOnlyCheck = new KELCheckButtonObs(&model->file_only, commandRow, Tr("Write files but DO NOT run analysis"));
+        commandGroup->AddWidget(static_cast<FXCheckButton*>(fileOnlyCheck));
+    }
+
+    registrations.Add(model->connect_to_global, static_cast<BoolObserver*>(this), -1);
+    registrations.Add(model->executable, static_cast<StringObserver*>(this));
+}
+
+void RunNastranOptionsPanel::RebuildCommand()
+{
+    const String global = model->global_model.Get();
+    if (model->connect_to_global.Get() && !global.IsEmpty()) {
+        if (!Readable(global)) {
+            UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
+                                          Tr("Global file missing or not found!\nInclude full path in "
+                                             "Preferences\nor copy file to working directory!"),
+                                          MBOX_OK);
+        }
+        model->global_model_check.Set(CheckNastranGlobalModel(global));
+    }
+    model->command = model->BuildCommand(BaseName(), CurrentStep());
+}
+
+void RunNastranOptionsPanel::Activate()
+{
+    RebuildCommand();
+    SetNextOrFinish(model->connect_to_global.Get());
+    shown = true;
+}
+
+bool RunNastranOptionsPanel::IsValid()
+{
+    if (!model->connect_to_global.Get()) return true;
+    return !model->global_model.Get().IsEmpty() && model->global_model_check.Get() != -1;
+}
+
+int RunNastranOptionsPanel::NextPage() { return model->connect_to_global.Get() ? 0 : 1; }
+
+void RunNastranOptionsPanel::LeaveBackwards()
+{
+    if (!model->connect_to_global.Get()) SetNextOrFinish(true);
+    shown = true;
+}
+
+void RunNastranOptionsPanel::Update(bool value, int)
+{
+    if (!shown) return;
+    if (value) {
+        SetNextOrFinish(true);
+    } else {
+        RebuildCommand();
+        SetNextOrFinish(false);
+    }
+}
+
+void RunNastranOptionsPanel::Update(const String&, int)
+{
+    // A new program: whatever the user typed into the command is dropped.
+    model->command = model->BuildCommand(BaseName(), CurrentStep());
+}
+
+bool RunNastranOptionsPanel::AskFile(const char* title, bool untranslated, const KTools::List<String>& descriptions,
+                                     const KTools::List<String>& extensions, bool keepDirectory, String& path)
+{
+    KTools::Settings& settings = KTools::Settings::Instance();
+    const String directory = settings.ReadString("SETTINGS", "directory", "");
+    KTools::List<String> translated;
+    for (const String& d : descriptions) translated.Append(KTools::Translate(d.CStr()));
+    std::ifstream in;
+    const bool chosen =
+        AskOpenFile(this, extensions, translated, in, path, untranslated ? String(title) : KTools::Translate(title));
+    in.close();
+    if (keepDirectory) {
+        settings.WriteString("SETTINGS", "directory", directory);
+        // The chooser saved the settings with its own directory; the saved file follows too.
+        if (chosen) settings.Save();
+    }
+    return chosen;
+}
+
+long RunNastranOptionsPanel::OnBrowseExecutable(FXObject*, FXSelector, void*)
+{
+    String path;
+    if (AskFile("Locate the NASTRAN executable file", true, {"nastran"}, {"exe"}, true, path))
+        model->executable.Set(path);
+    return 1;
+}
+
+long RunNastranOptionsPanel::OnBrowsePythonExe(FXObject*, FXSelector, void*)
+{
+    String path;
+    if (AskFile("Locate Python executable file", false, {"Python exe"}, {"exe"}, true, path))
+        model->python_exe.Set(path);
+    return 1;
+}
+
+long RunNastranOptionsPanel::OnBrowseScript(FXObject*, FXSelector, void*)
+{
+    String path;
+    if (AskFile("Locate the Python script file", false, {"Python script"}, {"py"}, false, path))
+        model->python_script.Set(path);
+    return 1;
+}
+
+long RunNastranOptionsPanel::OnEditDefaults(FXObject*, FXSelector, void*)
+{
+    RunNastranLocalOutputDialog(this, *model);
+    return 1;
+}
+
+long RunNastranOptionsPanel::OnBrowseGlobalModel(FXObject*, FXSelector, void*)
+{
+    String path;
+    const bool chosen = AskFile("Locate the NASTRAN global model file", false,
+                                {"Nastran .dat", "Nastran .bdf", "Nastran .nas"}, {"dat", "bdf", "nas"}, false, path);
+    if (chosen && path != model->global_model.Get()) {
+        model->global_model_check.Set(CheckNastranGlobalModel(path));
+        model->global_model.Set(path);
+        // The labels named sets of the previous global file.
+        model->global_surf_labels.Clear();
+        model->global_surf_flags.Clear();
+    }
+    RebuildCommand();
+    return 1;
+}
+
+long RunNastranOptionsPanel::OnContact(FXObject*, FXSelector, void*)
+{
+    NastranContact shown_values;
+    shown_values.SetFrom(model->crack_contact);
+    // The crack faces always form contact set 601; the connection's sets are numbered above it.
+    shown_values.bctset_id.Set(kCrackFaceContactId);
+    if (RunNastranContactDialog(this, "NASTRAN Crack Face Contact", "crack_face", shown_values))
+        model->crack_contact.SetFrom(shown_values);
+    return 1;
+}
+
+long RunNastranOptionsPanel::OnViewCommand(FXObject*, FXSelector, void*)
+{
+    ViewEditCommand(Tr("NASTRAN Command Line"), model->command,
+                    [this](const String& base, int step) { return model->BuildCommand(base, step); });
+    return 1;
+}

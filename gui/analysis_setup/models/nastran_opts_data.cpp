@@ -1,0 +1,201 @@
+#include "gui/analysis_setup/models/nastran_opts_data.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/results/analysis_command_lines.hpp"
+
+namespace {
+
+// The record's entry `i` of a list that should hold one entry per extra connection; a list cut
+// short (a record built in code, an old session) gives the default entry instead of a read past
+// its end, so every connection still has all five parts.
+template <class T>
+T EntryOr(const KTools::List<T>& list, int i)
+{
+    return i < list.Count() ? list[i] : T();
+}
+
+// A flag of a label list whose flag list may be shorter than the labels: a missing flag is off.
+bool FlagAt(const KTools::List<bool>& flags, int i) { return i < flags.Count() && flags[i]; }
+
+// The surface ids every extra connection is written with.
+constexpr int kExtraContactMain = 1;
+constexpr int kExtraContactMate = 2;
+constexpr int kExtraConstraintMain = 101;
+constexpr int kExtraConstraintMate = 102;
+
+}  // namespace
+
+void NastranOptsData::Load(const NastranOutOptions& record)
+{
+    loading = true;
+
+    // The core keeps the output region in output_type (the settings' "output_nset" goes there).
+    output_nset.Set(record.output_type);
+    front_elem_type.Set(record.front_elem_type);
+    quarter_point.Set(record.quarter_point);
+    constrained.Set(record.constrained);
+    contour_integral.Set(record.contour_integral);
+    num_contours.Set(record.num_contours);
+    executable.Set(record.executable);
+    python_exe.Set(record.python_exe);
+    python_script.Set(record.python_script);
+    connect_to_global.Set(record.has_global_model);
+    global_model.Set(record.global_model);
+    crack_face_tractions.Set(record.crack_face_tractions);
+    crack_face_contact.Set(record.crack_face_contact);
+    file_only.Set(record.file_only);
+    connection_type.Set(record.connection_type);
+    merge_tol.Set(record.merge_tol);
+    global_is_master.Set(record.global_is_master);
+    rbe3_midsides.Set(record.keep_midside);
+    geomcheck_off.Set(record.geomcheck_off);
+
+    // An empty record command means "derive it": the model keeps the text it has.
+    if (!record.command.IsEmpty()) command = record.command;
+
+    // The local labels are the connection page's; the core's choice only ticks the ones offered,
+    // each at its first occurrence.
+    for (int r = 0; r < record.merge_surf_labels.Count(); ++r) {
+        if (!FlagAt(record.merge_surf_used, r)) continue;
+        for (int m = 0; m < merge_surf_labels.Count() && m < merge_surf_flags.Count(); ++m) {
+            if (merge_surf_labels[m] != record.merge_surf_labels[r]) continue;
+            bool on = true;
+            merge_surf_flags.SetAt(m, &on);
+            break;
+        }
+    }
+
+    stored_global_labels = record.global_surf_labels;
+    stored_global_flags = record.global_surf_used;
+
+    crack_contact.LoadFromOpts(record.crack_contact);
+    locglob_contact.LoadFromOpts(record.locglob_contact);
+    if (locglob_contact.bctset_id.Get() <= crack_contact.bctset_id.Get())
+        locglob_contact.bctset_id.Set(crack_contact.bctset_id.Get() + 1);
+    locglob_constraint.bgset_id.Set(record.locglob_constraint_bgset_id);
+    locglob_constraint.search_dist.Set(record.locglob_constraint_search_dist);
+    locglob_constraint.ext_factor.Set(record.locglob_constraint_ext_factor);
+
+    extra_types.Clear();
+    extra_masters.Clear();
+    extra_slaves.Clear();
+    extra_contacts.Clear();
+    extra_constraints.Clear();
+    for (int i = 0; i < record.contact_kinds.Count(); ++i) {
+        extra_types.Append(static_cast<int>(record.contact_kinds[i]));
+        extra_masters.Append(EntryOr(record.contact_masters, i));
+        extra_slaves.Append(EntryOr(record.contact_slaves, i));
+        NastranContact contact;
+        contact.LoadFromOpts(EntryOr(record.contact_options, i));
+        extra_contacts.Append(contact);
+        NastranConstraint constraint;
+        constraint.LoadFromOpts(EntryOr(record.constraint_options, i));
+        extra_constraints.Append(constraint);
+    }
+
+    loading = false;
+}
+
+void NastranOptsData::Store(NastranOutOptions& record) const
+{
+    if (loading) return;
+
+    record.output_type = output_nset.Get();
+    record.front_elem_type = front_elem_type.Get();
+    record.quarter_point = quarter_point.Get();
+    record.constrained = constrained.Get();
+    record.contour_integral = contour_integral.Get();
+    record.num_contours = num_contours.Get();
+    record.executable = executable.Get();
+    record.python_exe = python_exe.Get();
+    record.python_script = python_script.Get();
+    record.has_global_model = connect_to_global.Get();
+    record.global_model = global_model.Get();
+    record.crack_face_tractions = crack_face_tractions.Get();
+    record.crack_face_contact = crack_face_contact.Get();
+    record.file_only = file_only.Get();
+    record.connection_type = connection_type.Get();
+    record.merge_tol = merge_tol.Get();
+    record.global_is_master = global_is_master.Get();
+    record.keep_midside = rbe3_midsides.Get();
+    record.geomcheck_off = geomcheck_off.Get();
+
+    // Every label travels with its flag, so the ones left unticked come back off.
+    record.merge_surf_labels.Clear();
+    record.merge_surf_used.Clear();
+    for (int i = 0; i < merge_surf_labels.Count(); ++i) {
+        record.merge_surf_labels.Append(merge_surf_labels[i]);
+        record.merge_surf_used.Append(FlagAt(merge_surf_flags, i));
+    }
+    record.global_surf_labels.Clear();
+    record.global_surf_used.Clear();
+    for (int i = 0; i < global_surf_labels.Count(); ++i) {
+        record.global_surf_labels.Append(global_surf_labels[i]);
+        record.global_surf_used.Append(FlagAt(global_surf_flags, i));
+    }
+
+    locglob_contact.StoreToOpts(record.locglob_contact);
+    record.locglob_constraint_bgset_id = locglob_constraint.bgset_id.Get();
+    record.locglob_constraint_search_dist = locglob_constraint.search_dist.Get();
+    record.locglob_constraint_ext_factor = locglob_constraint.ext_factor.Get();
+    crack_contact.StoreToOpts(record.crack_contact);
+
+    record.contact_kinds.Clear();
+    record.contact_masters.Clear();
+    record.contact_slaves.Clear();
+    record.contact_options.Clear();
+    record.constraint_options.Clear();
+    for (int i = 0; i < extra_types.Count(); ++i) {
+        record.contact_kinds.Append(static_cast<AnalysisOptions::ContactOptType>(extra_types[i]));
+        record.contact_masters.Append(EntryOr(extra_masters, i));
+        record.contact_slaves.Append(EntryOr(extra_slaves, i));
+        NastranContactOpts contact;
+        if (i < extra_contacts.Count()) extra_contacts[i].StoreToOpts(contact);
+        contact.main_surf_id = kExtraContactMain;
+        contact.mate_surf_id = kExtraContactMate;
+        record.contact_options.Append(contact);
+        NastranConstraintOpts constraint;
+        if (i < extra_constraints.Count()) extra_constraints[i].StoreToOpts(constraint);
+        constraint.main_surf_id = kExtraConstraintMain;
+        constraint.mate_surf_id = kExtraConstraintMate;
+        record.constraint_options.Append(constraint);
+    }
+}
+
+KTools::String NastranOptsData::BuildCommand(const KTools::String& base_name, int step) const
+{
+    KTools::List<KTools::String> args;
+    return BuildCommand(base_name, step, args);
+}
+
+KTools::String NastranOptsData::BuildCommand(const KTools::String& base_name, int step,
+                                             KTools::List<KTools::String>& args) const
+{
+    args.Clear();
+    // Without a base name there is no job, whatever the step (its number alone names no file).
+    if (loading || base_name.IsEmpty()) return KTools::String();
+    const KTools::String global = connect_to_global.Get() ? global_model.Get() : KTools::String();
+    // A default record keeps no directories, so the command names the files of the working folder.
+    NastranOutOptions fresh;
+    Store(fresh);
+    BuildNastranCommand(global, JobFileName(base_name, step), fresh);
+    args = fresh.command_args;
+    return fresh.command;
+}
+
+int CheckNastranGlobalModel(const KTools::String& path)
+{
+    std::error_code ec;
+    // A directory opens as a stream on this system but gives no bytes.
+    if (path.IsEmpty() || std::filesystem::is_directory(path.CStr(), ec)) return -1;
+    std::ifstream in(path.CStr());
+    if (!in.is_open()) return -1;
+    const KTools::String extension = path.Extension().ToLower();
+    if (extension != "bdf" && extension != "nas" && extension != "dat") return -1;
+    return NastranHasQuadraticSolids(in) ? 1 : 0;
+}

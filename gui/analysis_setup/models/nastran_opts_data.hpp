@@ -1,0 +1,72 @@
+#pragma once
+// The NASTRAN option model of the analysis options wizard: every NASTRAN choice of a static or
+// growth analysis as observed values the pages bind their controls to. Loaded once from the
+// core's NastranOutOptions when the wizard opens, stored into a copy of it when the wizard
+// finished, and the source of the NASTRAN command line (display text and argument vector). The
+// record's fields the model does not hold (the dialect, deletion of the analysis files, the
+// surface ids of the fixed contact and constraint records) keep the core's values. No toolkit.
+#include "gui/analysis_setup/models/nastran_contact.hpp"
+#include "gui/obs_values.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
+
+class NastranOptsData {
+public:
+    ObsInt output_nset;               ///< 0 full model, 1 cracked model, 2 template nodes
+    ObsInt front_elem_type;           ///< 0 wedge, 1 brick, 2 tet
+    ObsBool quarter_point;
+    ObsBool constrained;
+    ObsBool contour_integral;         ///< "NASTRAN contour integral"
+    ObsInt num_contours;              ///< template ring count
+    ObsString executable;
+    ObsString python_exe;
+    ObsString python_script;
+    ObsBool connect_to_global;        ///< the record's has_global_model
+    ObsString global_model;
+    ObsInt global_model_check;        ///< -1 when the global model file is unusable
+    ObsBool crack_face_tractions;
+    ObsBool crack_face_contact;
+    ObsBool file_only;
+    ObsInt connection_type;           ///< 0 merge, 1 constrain, 2 contact (3, 4 only from the core)
+    ObsDouble merge_tol;
+    ObsBool global_is_master;
+    KTools::List<KTools::String> merge_surf_labels;
+    ObsList<bool> merge_surf_flags;   ///< parallel to merge_surf_labels
+    KTools::List<KTools::String> global_surf_labels;
+    ObsList<bool> global_surf_flags;  ///< parallel to global_surf_labels
+    KTools::List<bool> stored_global_flags;             ///< the core's global flags (load only)
+    KTools::List<KTools::String> stored_global_labels;  ///< the core's global labels (load only)
+    ObsBool rbe3_midsides;            ///< "Apply RBE3 to midsides:"
+    ObsBool geomcheck_off;            ///< "Turn off GeomCheck:"
+    /// The NASTRAN command line; empty means that it is built from the options when needed.
+    KTools::String command;
+    NastranContact locglob_contact;
+    NastranConstraint locglob_constraint;
+    NastranContact crack_contact;
+    KTools::List<KTools::String> global_file_labels;  ///< names read from the global file
+    KTools::List<int> extra_types;    ///< a NastranExtraKind per extra connection
+    KTools::List<KTools::List<KTools::String>> extra_masters;
+    KTools::List<KTools::List<KTools::String>> extra_slaves;
+    KTools::List<NastranContact> extra_contacts;
+    KTools::List<NastranConstraint> extra_constraints;
+    bool loading = false;             ///< set only while Load runs
+
+    /// Copies the core's record into the model, observers told. The main connection's contact
+    /// set id is moved above the crack contact's when it is not already greater: the two sets
+    /// must not share an id in the written deck.
+    void Load(const NastranOutOptions& record);
+    /// Copies the model into `record`, leaving its `command` and every field the model does not
+    /// hold; nothing while loading.
+    void Store(NastranOutOptions& record) const;
+    /// The NASTRAN command line for the job of `base_name` and `step` (below 0: no step); empty
+    /// while loading.
+    KTools::String BuildCommand(const KTools::String& base_name, int step) const;
+    /// The same, with the command as program and arguments (no quotes, one element each) in
+    /// `args`; `args` is empty whenever the text is.
+    KTools::String BuildCommand(const KTools::String& base_name, int step, KTools::List<KTools::String>& args) const;
+};
+
+/// -1 when `path` cannot be read or its extension (any case) is not "bdf", "nas" or "dat";
+/// otherwise 1 when the file holds quadratic solid elements, else 0.
+int CheckNastranGlobalModel(const KTools::String& path);
