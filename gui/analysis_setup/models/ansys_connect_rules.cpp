@@ -54,40 +54,23 @@ bool IsCdbPath(const String& path) { return path.Extension().ToLower() == "cdb";
 
 GlobalLabelCache::Result GlobalLabelCache::Scan(const String& path, GlobalFileScan& scan, String& error)
 {
-    namespace fs = std::filesystem;
-    const std::string key(path.CStr());
-    std::error_code ec;
-    const bool regular = !key.empty() && fs::is_regular_file(key, ec);
-    const fs::file_time_type modified = regular ? fs::last_write_time(key, ec) : fs::file_time_type();
-    auto held = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == key; });
-    if (!regular || ec) {
-        if (held != entries_.end()) entries_.erase(held);
-        return Result::kMissing;
-    }
-    if (held != entries_.end() && held->modified == modified) {
-        scan = held->scan;
+    auto read = [&path](const std::string& file, GlobalFileScan& fresh, String& message) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in.is_open()) return Result::kMissing;
+        try {
+            ListNodeComponentNames(in, fresh.componentNames);
+            fresh.quadraticSolids = HasQuadraticElemTypes(in);
+        } catch (const KTools::FileIterator::NumValuesExc& e) {
+            // The exception's own text is generic: the line is what the user can look for.
+            message = String::Format("%s (%d): %s", path.CStr(), e.LineNumber(), e.Line().CStr());
+            return Result::kMalformed;
+        } catch (const std::exception& e) {
+            message = String(e.what());
+            return Result::kMalformed;
+        }
         return Result::kRead;
-    }
-    if (held != entries_.end()) entries_.erase(held);
-
-    std::ifstream in(key, std::ios::binary);
-    if (!in.is_open()) return Result::kMissing;
-    ++reads_;
-    GlobalFileScan fresh;
-    try {
-        ListNodeComponentNames(in, fresh.componentNames);
-        fresh.quadraticSolids = HasQuadraticElemTypes(in);
-    } catch (const KTools::FileIterator::NumValuesExc& e) {
-        // The exception's own text is generic: the line is what the user can look for.
-        error = String::Format("%s (%d): %s", path.CStr(), e.LineNumber(), e.Line().CStr());
-        return Result::kMalformed;
-    } catch (const std::exception& e) {
-        error = String(e.what());
-        return Result::kMalformed;
-    }
-    entries_.push_back(Entry{key, modified, fresh});
-    scan = std::move(fresh);
-    return Result::kRead;
+    };
+    return cache_.Scan(path, read, scan, error);
 }
 
 ConnectRefill RefillConnectPage(AnsysOptsData& model, const KTools::FemModel* femModel, bool showAllLabels,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/analysis_setup/models/ansys_contact.hpp"
+#include "gui/analysis_setup/models/file_scan_cache.hpp"
 #include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -38,30 +39,18 @@ struct GlobalFileScan {
     bool quadraticSolids = false;                 ///< an element type with mid-side nodes is defined
 };
 
-/// The scans of global model files, each kept with the modification time the file had when it was
-/// read: asking again for a file whose time is unchanged answers the kept scan without reading;
-/// a file whose time changed is read afresh. Failed reads are not kept.
+/// The scans of global model files, kept per path and modification time (FileScanCache).
 class GlobalLabelCache {
 public:
-    enum class Result {
-        kRead,       ///< `scan` holds the file's scan
-        kMissing,    ///< no regular file could be opened under the path
-        kMalformed,  ///< the file was opened but a line could not be read (`error` tells which)
-    };
+    using Result = FileScanResult;
 
     /// The scan of the file `path`; `error` is set for kMalformed only.
     Result Scan(const KTools::String& path, GlobalFileScan& scan, KTools::String& error);
     /// How many times a file was actually read.
-    int ReadCount() const { return reads_; }
+    int ReadCount() const { return cache_.ReadCount(); }
 
 private:
-    struct Entry {
-        std::string path;
-        std::filesystem::file_time_type modified;
-        GlobalFileScan scan;
-    };
-    std::vector<Entry> entries_;
-    int reads_ = 0;
+    FileScanCache<GlobalFileScan> cache_;
 };
 
 /// What one refill of the connection page decided, for the page to show.
