@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "gui/analysis_setup/abaqus/abaqus_connect_panel.hpp"
+#include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
+#include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/abaqus/abaqus_extra_connection_wizard.hpp"
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
 #include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -97,8 +100,9 @@ std::vector<std::string> Items(FXList* list)
     return items;
 }
 
-// A global deck of one element of `type` and node sets.
-std::string Deck(const std::string& type, const std::vector<std::string>& nodeSets)
+// A global deck of one element of `type`, node sets and surface interactions.
+std::string Deck(const std::string& type, const std::vector<std::string>& nodeSets,
+                 const std::vector<std::string>& interactions = {})
 {
     std::string text = "*NODE\n";
     for (int i = 1; i <= 20; ++i) text += std::to_string(i) + ", " + std::to_string(i) + ".0, 0.0, 0.0\n";
@@ -106,6 +110,7 @@ std::string Deck(const std::string& type, const std::vector<std::string>& nodeSe
     text += type == "C3D20R" ? "1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,\n16, 17, 18, 19, 20\n"
                              : "1, 1, 2, 3, 4, 5, 6, 7, 8\n";
     for (const std::string& s : nodeSets) text += "*NSET, NSET=" + s + "\n1, 2\n";
+    for (const std::string& s : interactions) text += "*SURFACE INTERACTION, NAME=" + s + "\n1.\n";
     return text;
 }
 
@@ -288,6 +293,112 @@ TEST_F(AbaqusConnectPageTest, AddConnectionOffersASelfContactWithItsLocalListAnd
     page->handle(page->delete_button, FXSEL(SEL_COMMAND, AbaqusConnectPanel::ID_DELETE_CONNECTION), nullptr);
     EXPECT_EQ(Items(page->connection_list), (std::vector<std::string>{"constraint_1_GLOBAL_CONNECT_SURF_AUTO_CUT_SURF"}));
     EXPECT_EQ(model.extra_types.Count(), 1);
+    host.wizard.hide();
+}
+
+TEST_F(AbaqusConnectPageTest, AMissingGlobalFileIsReportedAndKeepsFinishOff)
+{
+    AbaqusOptsData model;
+    Connect(model, (fs::path(home) / "gone.inp").string());
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(MBOX_CLICKED_OK);
+    Host host(window, model, &fem);
+    Show(&host.wizard);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
+    EXPECT_EQ(prompter.asked[0].title, "File Error");
+    EXPECT_EQ(prompter.asked[0].text, "Global file missing or not found.");
+    EXPECT_FALSE(host.page->global_file_read);
+    EXPECT_FALSE(FinishEnabled(host.wizard));
+    EXPECT_EQ(Items(host.page->local_list), (std::vector<std::string>{"AUTO_CUT_SURF", "LOC_A", "LOC_B"}));
+    host.wizard.hide();
+}
+
+// Switching "Show all labels" off again refills the page, which switches it on again when the deck
+// has no connect surface.
+TEST_F(AbaqusConnectPageTest, ShowAllComesBackOnForADeckWithoutAConnectSurface)
+{
+    AbaqusOptsData model;
+    Connect(model, HomeFile("plain.inp", Deck("C3D20R", {"TOP", "BASE"})));
+    Host host(window, model, &fem);
+    Show(&host.wizard);
+    EXPECT_TRUE(host.page->show_all_labels.Get());
+    EXPECT_TRUE(host.page->show_all_check->getCheck());
+    ClickMiddle(host.page->show_all_check);
+    EXPECT_TRUE(host.page->show_all_labels.Get());
+    EXPECT_EQ(Items(host.page->global_list), (std::vector<std::string>{"BASE", "TOP", "all_nodes"}));
+    host.wizard.hide();
+}
+
+// The contact dialog offers the local model's and the deck's interactions and writes back only on
+// Accept.
+TEST_F(AbaqusConnectPageTest, ContactDialogOffersTheKnownInteractions)
+{
+    FemModel::SetStringListValue(fem.modelValues, "surface interactions", List<String>{String("LocalFric")});
+    AbaqusOptsData model;
+    Connect(model, HomeFile("global.inp", Deck("C3D20R", {"GLOBAL_CONNECT_SURF"}, {"Rough"})));
+    model.connection_type.Set(2);
+    Host host(window, model, &fem);
+    Show(&host.wizard);
+    KelTest::ScriptedPrompter prompter;
+    std::vector<std::string> offered;
+    prompter.fill = [&](FXDialogBox& dialog) {
+        auto* box = dynamic_cast<KELDialogBox*>(&dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(std::string(box->getTitle().text()), "ABAQUS Contact Parameters");
+        auto* panel = dynamic_cast<AbaqusContactPanel*>(box->Page());
+        ASSERT_NE(panel, nullptr);
+        for (const String& n : panel->interaction_names) offered.push_back(n.CStr());
+        EXPECT_EQ(panel->typeButtons.size(), 2u) << "only the first two choices";
+        panel->contact.surf_interact.Set(String("Rough"));
+        panel->contact.friction.Set(0.25);
+    };
+    auto press = [&] { host.page->handle(host.page->contact_button, FXSEL(SEL_COMMAND, AbaqusConnectPanel::ID_CONTACT), nullptr); };
+    prompter.Answer(0);
+    press();
+    EXPECT_EQ(offered, (std::vector<std::string>{"LocalFric", "Rough"}));
+    EXPECT_EQ(model.locglob_contact.friction.Get(), 0.0) << "Cancel writes nothing";
+    prompter.Answer(1);
+    press();
+    EXPECT_EQ(model.locglob_contact.friction.Get(), 0.25);
+    EXPECT_STREQ(model.locglob_contact.surf_interact.Get().CStr(), "Rough");
+    host.wizard.hide();
+}
+
+// The command shown is built for the wizard's job: global "global.inp", base "bracket", step 12.
+TEST_F(AbaqusConnectPageTest, ViewEditCommandBuildsTheJobOfTheWizardAndKeepsAnAcceptedText)
+{
+    AbaqusOptsData model;
+    Connect(model, HomeFile("global.inp", Deck("C3D20R", {"GLOBAL_CONNECT_SURF"})));
+    model.executable.Set(String("abaqus"));
+    model.num_procs = 4;
+    model.ask_delete = false;
+    Host host(window, model, &fem);
+    String baseName("bracket");
+    int step = 12;
+    host.wizard.InsertData("base_name", KELDataMixin::kString, &baseName);
+    host.wizard.InsertData("current_step", KELDataMixin::kInt, &step);
+    Show(&host.wizard);
+    KelTest::ScriptedPrompter prompter;
+    std::string shown;
+    prompter.fill = [&](FXDialogBox& dialog) {
+        auto* command = dynamic_cast<AnalCommandDialog*>(&dialog);
+        ASSERT_NE(command, nullptr);
+        shown = command->command.Get().CStr();
+    };
+    auto press = [&] {
+        host.page->handle(host.page->command_button, FXSEL(SEL_COMMAND, AbaqusConnectPanel::ID_VIEW_COMMAND), nullptr);
+    };
+    prompter.Answer(0);
+    press();
+    for (const char* word : {"job=bracket_STEP_012_full", "cpus=4", "ask_delete=NO", "-interactive"})
+        EXPECT_NE(shown.find(word), std::string::npos) << word << " in " << shown;
+    EXPECT_TRUE(model.command.IsEmpty()) << "Cancel keeps nothing";
+    model.command = String("abaqus job=mine");
+    prompter.Answer(1);
+    press();
+    EXPECT_EQ(shown, "abaqus job=mine");
+    EXPECT_EQ(std::string(model.command.CStr()), "abaqus job=mine");
     host.wizard.hide();
 }
 
