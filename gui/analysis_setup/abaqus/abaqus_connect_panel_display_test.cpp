@@ -15,6 +15,7 @@
 #include "gui/analysis_setup/abaqus/abaqus_connect_panel.hpp"
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
 #include "gui/analysis_setup/anal_command_dialog.hpp"
+#include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/analysis_setup/abaqus/abaqus_extra_connection_wizard.hpp"
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
 #include "gui/kit/bound_controls.hpp"
@@ -400,6 +401,65 @@ TEST_F(AbaqusConnectPageTest, ViewEditCommandBuildsTheJobOfTheWizardAndKeepsAnAc
     EXPECT_EQ(shown, "abaqus job=mine");
     EXPECT_EQ(std::string(model.command.CStr()), "abaqus job=mine");
     host.wizard.hide();
+}
+
+// Through the analysis options wizard: the core's record with three extra connections of mixed
+// kinds is loaded, the connection page is shown, and the wizard stores into a fresh record every
+// one of the five lists at length 3 with every value it was given.
+TEST_F(AbaqusConnectPageTest, ThreeMixedExtraConnectionsGoThroughTheWizardUnchanged)
+{
+    AbaqusOutOptions abaqus;
+    abaqus.has_global_model = true;
+    abaqus.global_model = String(HomeFile("global.inp", Deck("C3D20R", {"GLOBAL_CONNECT_SURF"})).c_str());
+    const int kinds[3] = {kAbaqusContactPair, kAbaqusTie, kAbaqusSelfContact};
+    for (int i = 0; i < 3; ++i) {
+        abaqus.pair_kinds.Append(AnalysisOptions::ContactOptType(kinds[i]));
+        abaqus.pair_masters.Append(List<String>{String::Format("M%d", i)});
+        abaqus.pair_slaves.Append(List<String>{String::Format("S%d", i), String("SX")});
+        AbaqusContactOpts c;
+        c.surf_interact = String::Format("I%d", i);
+        c.friction = 0.5 * i;
+        c.tied = i == 2;
+        abaqus.pair_contacts.Append(c);
+        AbaqusConstraintOpts t;
+        t.adjust = i == 1;
+        t.pos_tol = 0.002 * (i + 1);
+        abaqus.pair_constraints.Append(t);
+    }
+    AnsysOutOptions ansys;
+    NastranOutOptions nastran;
+    SierraOutOptions sierra;
+    OxboltOutOptions oxbolt;
+    AnalysisOptsWizard wizard(window, "Static analysis", true, 4, &fem);
+    wizard.LoadOptions(4, ansys, abaqus, nastran, sierra, oxbolt);
+    auto* page = dynamic_cast<AbaqusConnectPanel*>(
+        Find(&wizard, [](FXWindow* w) { return dynamic_cast<AbaqusConnectPanel*>(w) != nullptr; }));
+    ASSERT_NE(page, nullptr);
+    page->Activate();
+    EXPECT_EQ(Items(page->connection_list),
+              (std::vector<std::string>{"contact_0_M0_S0", "constraint_1_M1_S1", "contact_2_M2_S2"}));
+
+    AbaqusOutOptions fresh;
+    wizard.StoreAbaqusOptions(fresh);
+    ASSERT_EQ(fresh.pair_kinds.Count(), 3);
+    ASSERT_EQ(fresh.pair_masters.Count(), 3);
+    ASSERT_EQ(fresh.pair_slaves.Count(), 3);
+    ASSERT_EQ(fresh.pair_contacts.Count(), 3);
+    ASSERT_EQ(fresh.pair_constraints.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(int(fresh.pair_kinds[i]), kinds[i]);
+        ASSERT_EQ(fresh.pair_masters[i].Count(), 1);
+        EXPECT_STREQ(fresh.pair_masters[i][0].CStr(), String::Format("M%d", i).CStr());
+        ASSERT_EQ(fresh.pair_slaves[i].Count(), 2);
+        EXPECT_STREQ(fresh.pair_slaves[i][0].CStr(), String::Format("S%d", i).CStr());
+        EXPECT_STREQ(fresh.pair_slaves[i][1].CStr(), "SX");
+        EXPECT_STREQ(fresh.pair_contacts[i].surf_interact.CStr(), String::Format("I%d", i).CStr());
+        EXPECT_EQ(fresh.pair_contacts[i].friction, 0.5 * i);
+        EXPECT_EQ(fresh.pair_contacts[i].tied, i == 2);
+        EXPECT_EQ(fresh.pair_constraints[i].adjust, i == 1);
+        EXPECT_EQ(fresh.pair_constraints[i].pos_tol, 0.002 * (i + 1));
+    }
 }
 
 }  // namespace
