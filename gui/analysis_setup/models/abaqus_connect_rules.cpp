@@ -9,6 +9,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/abaqus_reserved_map.hpp"
 
 namespace AbaqusConnect {
 
@@ -67,8 +68,16 @@ FileScanResult GlobalDeckCache::Scan(const String& path, GlobalDeckScan& scan, S
         } catch (const KTools::FileIterator::NumValuesExc& e) {
             message = String::Format("%s (%d): %s", file.c_str(), e.LineNumber(), e.Line().CStr());
             return FileScanResult::kMalformed;
+        } catch (const ReservedMap::Ambiguous& e) {
+            // An abbreviated keyword or parameter that names more than one: the scan lets it
+            // out, and the deck cannot be read as meant.
+            message = String::Format("%s: Ambiguous Keyword %s", file.c_str(), e.text.CStr());
+            return FileScanResult::kMalformed;
         } catch (const std::exception& e) {
             message = String(e.what());
+            return FileScanResult::kMalformed;
+        } catch (...) {
+            message = String::Format("%s: the deck could not be read", file.c_str());
             return FileScanResult::kMalformed;
         }
         return FileScanResult::kRead;

@@ -18,6 +18,7 @@
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "testsupport/mutate.hpp"
 
 namespace {
 
@@ -446,6 +447,42 @@ TEST_F(AbaqusConnectRulesTest, ThreeMixedExtraConnectionsSurviveLoadRefillAndSto
         EXPECT_EQ(a.include_normals, b.include_normals);
         EXPECT_EQ(fresh.pair_constraints[i].adjust, record.pair_constraints[i].adjust);
         EXPECT_EQ(fresh.pair_constraints[i].pos_tol, record.pair_constraints[i].pos_tol);
+    }
+}
+
+// Cut, garbled and odd global decks end in a scan, a read failure or a missing-file answer,
+// within the battery's bounds; a directory and a FIFO are not opened; the refill then either
+// reads the deck (one flag per listed name) or reports it with a text.
+TEST_F(AbaqusConnectRulesTest, BadGlobalDecksEndCleanly)
+{
+    const std::string deck = Deck("C3D20R", {"GLOBAL_CONNECT_SURF", "TOP"}, {"Rough"});
+    for (const KelTest::BadInput& input : KelTest::BadInputFiles(dir.string(), "global.inp", deck)) {
+        SCOPED_TRACE(input.what);
+        GlobalDeckCache own;
+        GlobalDeckScan scan;
+        String error;
+        FileScanResult result = FileScanResult::kMissing;
+        const KelTest::ReadCost cost = KelTest::Measure([&] { result = own.Scan(String(input.path.c_str()), scan, error); });
+        EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+        EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        if (!input.regularFile) {
+            EXPECT_EQ(result, FileScanResult::kMissing);
+        } else {
+            EXPECT_NE(result, FileScanResult::kMissing);
+        }
+    }
+    for (const KelTest::Mutation& m : KelTest::Mutations(deck, 80)) {
+        SCOPED_TRACE(m.what);
+        AbaqusOptsData model;
+        Offer(model, Write("mutated.inp", m.text), {"L1"});
+        GlobalDeckCache own;
+        List<String> names, connectionLabels;
+        const ConnectRefill r = RefillConnectPage(model, nullptr, false, own, names, connectionLabels);
+        EXPECT_FALSE(r.globalFileMissing);
+        EXPECT_NE(r.globalFileRead, !r.globalFileError.IsEmpty());
+        if (r.globalFileRead) {
+            EXPECT_EQ(r.globalChecks.Count(), model.global_surf_labels.Count());
+        }
     }
 }
 
