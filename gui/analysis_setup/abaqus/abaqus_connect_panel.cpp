@@ -71,7 +71,7 @@ AbaqusConnectPanel::AbaqusConnectPanel(FXComposite* parent, KELWizard* owner, Ab
     // that already held flags would otherwise keep them out of step with the names.
     List<String> localNames;
     if (fem_model != nullptr) fem_model->GetUserSetNames(localNames);
-    AnsysConnect::SortShortNameList(localNames);
+    ConnectLists::SortShortNameList(localNames);
     model->merge_surf_labels = localNames;
     model->merge_surf_flags.Clear();
     const bool off = false;

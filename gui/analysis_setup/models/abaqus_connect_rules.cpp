@@ -13,16 +13,16 @@
 
 namespace AbaqusConnect {
 
-using AnsysConnect::CheckedCount;
-using AnsysConnect::kAutoCutSurf;
-using AnsysConnect::kGlobalConnectSurf;
-using AnsysConnect::SortShortNameList;
+using ConnectLists::CheckedCount;
+using ConnectLists::CheckedNames;
+using ConnectLists::IsReserved;
+using ConnectLists::kAutoCutSurf;
+using ConnectLists::kGlobalConnectSurf;
+using ConnectLists::SortShortNameList;
 using KTools::List;
 using KTools::String;
 
 namespace {
-
-bool IsReserved(const String& name, const char* reserved) { return name.ToUpper() == reserved; }
 
 int FirstIndex(const List<String>& names, const String& name)
 {
@@ -288,8 +288,8 @@ bool ExtraConnectionDraft::AppendConnection(AbaqusOptsData& model, List<String>&
 {
     if (!IsValid()) return false;
     const int k = kind.Get();
-    const List<String> g = AnsysConnect::ExtraConnectionDraft::CheckedNames(global_names, global_flags);
-    const List<String> l = AnsysConnect::ExtraConnectionDraft::CheckedNames(local_names, local_flags);
+    const List<String> g = CheckedNames(global_names, global_flags);
+    const List<String> l = CheckedNames(local_names, local_flags);
     model.extra_types.Append(k);
     model.extra_masters.Append(global_is_master.Get() ? g : l);
     model.extra_slaves.Append(global_is_master.Get() ? l : g);

@@ -4,10 +4,10 @@
 // element order (kept per path and modification time), the page's refill of its local and global
 // lists from the option model, its validity, the labels of the extra connections, and the draft
 // of one new extra connection with its append to the option model. Everything edits the
-// AbaqusOptsData it is given; nothing here owns a model. The list rules shared with the ANSYS page
-// (reserved names, sorting of short lists, counting checks) are AnsysConnect's.
+// AbaqusOptsData it is given; nothing here owns a model. The list rules shared with the other
+// codes' pages (reserved names, sorting of short lists, counting checks) are ConnectLists'.
 #include "gui/analysis_setup/models/abaqus_contact.hpp"
-#include "gui/analysis_setup/models/ansys_connect_rules.hpp"
+#include "gui/analysis_setup/models/connect_list_rules.hpp"
 #include "gui/analysis_setup/models/file_scan_cache.hpp"
 #include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"

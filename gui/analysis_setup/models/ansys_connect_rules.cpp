@@ -20,7 +20,7 @@ using KTools::String;
 
 namespace {
 
-bool IsReserved(const String& name, const char* reserved) { return name.ToUpper() == reserved; }
+using ConnectLists::IsReserved;
 
 int FirstIndex(const List<String>& names, const String& name)
 {
@@ -42,13 +42,6 @@ String RetainAutoCutSurf(const KTools::FemModel::IdSet& set)
 const char* LabelPrefix(int type) { return type == AnalysisOptions::kConstraint ? "constraint_" : "contact_"; }
 
 }  // namespace
-
-void SortShortNameList(List<String>& names)
-{
-    if (names.Count() >= kSortLimit) return;
-    std::stable_sort(names.begin(), names.end(),
-                     [](const String& a, const String& b) { return std::strcmp(a.CStr(), b.CStr()) < 0; });
-}
 
 bool IsCdbPath(const String& path) { return path.Extension().ToLower() == "cdb"; }
 
@@ -187,14 +180,6 @@ ConnectRefill RefillConnectPage(AnsysOptsData& model, const KTools::FemModel* fe
     return out;
 }
 
-int CheckedCount(const List<bool>& flags, int count)
-{
-    int checked = 0;
-    for (int i = 0; i < count && i < flags.Count(); ++i)
-        if (flags[i]) ++checked;
-    return checked;
-}
-
 bool ConnectPageValid(const AnsysOptsData& model, bool globalFileRead)
 {
     if (!globalFileRead) return false;
@@ -302,10 +287,7 @@ bool ExtraConnectionDraft::IsValid() const
 
 List<String> ExtraConnectionDraft::CheckedNames(const List<String>& names, const List<bool>& flags)
 {
-    List<String> checked;
-    for (int i = 0; i < names.Count() && i < flags.Count(); ++i)
-        if (flags[i]) checked.Append(names[i]);
-    return checked;
+    return ConnectLists::CheckedNames(names, flags);
 }
 
 bool ExtraConnectionDraft::AppendConnection(AnsysOptsData& model, List<String>& connectionLabels) const

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/analysis_setup/models/ansys_contact.hpp"
+#include "gui/analysis_setup/models/connect_list_rules.hpp"
 #include "gui/analysis_setup/models/file_scan_cache.hpp"
 #include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
@@ -21,14 +22,12 @@ class AnsysOptsData;
 
 namespace AnsysConnect {
 
-/// Reserved set names, compared upper-cased.
-inline constexpr const char* kAutoCutSurf = "AUTO_CUT_SURF";
-inline constexpr const char* kGlobalConnectSurf = "GLOBAL_CONNECT_SURF";
-/// Name lists this long or longer keep the order in which they were read.
-inline constexpr int kSortLimit = 100;
-
-/// Sorts `names` ascending by byte comparison when it holds fewer than kSortLimit names.
-void SortShortNameList(KTools::List<KTools::String>& names);
+// The list rules shared by the connection pages.
+using ConnectLists::CheckedCount;
+using ConnectLists::kAutoCutSurf;
+using ConnectLists::kGlobalConnectSurf;
+using ConnectLists::kSortLimit;
+using ConnectLists::SortShortNameList;
 
 /// Whether `path` names an ANSYS input deck by its extension (".cdb" in any case).
 bool IsCdbPath(const KTools::String& path);
@@ -82,9 +81,6 @@ struct ConnectRefill {
 /// local sets). Logs the linear-global warning.
 ConnectRefill RefillConnectPage(AnsysOptsData& model, const KTools::FemModel* femModel, bool showAllLabels,
                                 GlobalLabelCache& cache, KTools::List<KTools::String>& connectionLabels);
-
-/// Number of set flags among the first `count` elements of `flags` (missing ones count as unset).
-int CheckedCount(const KTools::List<bool>& flags, int count);
 
 /// Whether the connection page lets the wizard finish.
 bool ConnectPageValid(const AnsysOptsData& model, bool globalFileRead);
