@@ -20,7 +20,7 @@ using KTools::String;
 
 namespace {
 
-bool IsReserved(const String& name, const char* reserved) { return name.ToUpper() == reserved; }
+using ConnectLists::IsReserved;
 
 int FirstIndex(const List<String>& names, const String& name)
 {
@@ -43,51 +43,27 @@ const char* LabelPrefix(int type) { return type == AnalysisOptions::kConstraint 
 
 }  // namespace
 
-void SortShortNameList(List<String>& names)
-{
-    if (names.Count() >= kSortLimit) return;
-    std::stable_sort(names.begin(), names.end(),
-                     [](const String& a, const String& b) { return std::strcmp(a.CStr(), b.CStr()) < 0; });
-}
-
 bool IsCdbPath(const String& path) { return path.Extension().ToLower() == "cdb"; }
 
 GlobalLabelCache::Result GlobalLabelCache::Scan(const String& path, GlobalFileScan& scan, String& error)
 {
-    namespace fs = std::filesystem;
-    const std::string key(path.CStr());
-    std::error_code ec;
-    const bool regular = !key.empty() && fs::is_regular_file(key, ec);
-    const fs::file_time_type modified = regular ? fs::last_write_time(key, ec) : fs::file_time_type();
-    auto held = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == key; });
-    if (!regular || ec) {
-        if (held != entries_.end()) entries_.erase(held);
-        return Result::kMissing;
-    }
-    if (held != entries_.end() && held->modified == modified) {
-        scan = held->scan;
+    auto read = [&path](const std::string& file, GlobalFileScan& fresh, String& message) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in.is_open()) return Result::kMissing;
+        try {
+            ListNodeComponentNames(in, fresh.componentNames);
+            fresh.quadraticSolids = HasQuadraticElemTypes(in);
+        } catch (const KTools::FileIterator::NumValuesExc& e) {
+            // The exception's own text is generic: the line is what the user can look for.
+            message = String::Format("%s (%d): %s", path.CStr(), e.LineNumber(), e.Line().CStr());
+            return Result::kMalformed;
+        } catch (const std::exception& e) {
+            message = String(e.what());
+            return Result::kMalformed;
+        }
         return Result::kRead;
-    }
-    if (held != entries_.end()) entries_.erase(held);
-
-    std::ifstream in(key, std::ios::binary);
-    if (!in.is_open()) return Result::kMissing;
-    ++reads_;
-    GlobalFileScan fresh;
-    try {
-        ListNodeComponentNames(in, fresh.componentNames);
-        fresh.quadraticSolids = HasQuadraticElemTypes(in);
-    } catch (const KTools::FileIterator::NumValuesExc& e) {
-        // The exception's own text is generic: the line is what the user can look for.
-        error = String::Format("%s (%d): %s", path.CStr(), e.LineNumber(), e.Line().CStr());
-        return Result::kMalformed;
-    } catch (const std::exception& e) {
-        error = String(e.what());
-        return Result::kMalformed;
-    }
-    entries_.push_back(Entry{key, modified, fresh});
-    scan = std::move(fresh);
-    return Result::kRead;
+    };
+    return cache_.Scan(path, read, scan, error);
 }
 
 ConnectRefill RefillConnectPage(AnsysOptsData& model, const KTools::FemModel* femModel, bool showAllLabels,
@@ -204,14 +180,6 @@ ConnectRefill RefillConnectPage(AnsysOptsData& model, const KTools::FemModel* fe
     return out;
 }
 
-int CheckedCount(const List<bool>& flags, int count)
-{
-    int checked = 0;
-    for (int i = 0; i < count && i < flags.Count(); ++i)
-        if (flags[i]) ++checked;
-    return checked;
-}
-
 bool ConnectPageValid(const AnsysOptsData& model, bool globalFileRead)
 {
     if (!globalFileRead) return false;
@@ -319,10 +287,7 @@ bool ExtraConnectionDraft::IsValid() const
 
 List<String> ExtraConnectionDraft::CheckedNames(const List<String>& names, const List<bool>& flags)
 {
-    List<String> checked;
-    for (int i = 0; i < names.Count() && i < flags.Count(); ++i)
-        if (flags[i]) checked.Append(names[i]);
-    return checked;
+    return ConnectLists::CheckedNames(names, flags);
 }
 
 bool ExtraConnectionDraft::AppendConnection(AnsysOptsData& model, List<String>& connectionLabels) const

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "gui/analysis_setup/models/ansys_contact.hpp"
+#include "gui/analysis_setup/models/connect_list_rules.hpp"
+#include "gui/analysis_setup/models/file_scan_cache.hpp"
 #include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -20,14 +22,12 @@ class AnsysOptsData;
 
 namespace AnsysConnect {
 
-/// Reserved set names, compared upper-cased.
-inline constexpr const char* kAutoCutSurf = "AUTO_CUT_SURF";
-inline constexpr const char* kGlobalConnectSurf = "GLOBAL_CONNECT_SURF";
-/// Name lists this long or longer keep the order in which they were read.
-inline constexpr int kSortLimit = 100;
-
-/// Sorts `names` ascending by byte comparison when it holds fewer than kSortLimit names.
-void SortShortNameList(KTools::List<KTools::String>& names);
+// The list rules shared by the connection pages.
+using ConnectLists::CheckedCount;
+using ConnectLists::kAutoCutSurf;
+using ConnectLists::kGlobalConnectSurf;
+using ConnectLists::kSortLimit;
+using ConnectLists::SortShortNameList;
 
 /// Whether `path` names an ANSYS input deck by its extension (".cdb" in any case).
 bool IsCdbPath(const KTools::String& path);
@@ -38,30 +38,18 @@ struct GlobalFileScan {
     bool quadraticSolids = false;                 ///< an element type with mid-side nodes is defined
 };
 
-/// The scans of global model files, each kept with the modification time the file had when it was
-/// read: asking again for a file whose time is unchanged answers the kept scan without reading;
-/// a file whose time changed is read afresh. Failed reads are not kept.
+/// The scans of global model files, kept per path and modification time (FileScanCache).
 class GlobalLabelCache {
 public:
-    enum class Result {
-        kRead,       ///< `scan` holds the file's scan
-        kMissing,    ///< no regular file could be opened under the path
-        kMalformed,  ///< the file was opened but a line could not be read (`error` tells which)
-    };
+    using Result = FileScanResult;
 
     /// The scan of the file `path`; `error` is set for kMalformed only.
     Result Scan(const KTools::String& path, GlobalFileScan& scan, KTools::String& error);
     /// How many times a file was actually read.
-    int ReadCount() const { return reads_; }
+    int ReadCount() const { return cache_.ReadCount(); }
 
 private:
-    struct Entry {
-        std::string path;
-        std::filesystem::file_time_type modified;
-        GlobalFileScan scan;
-    };
-    std::vector<Entry> entries_;
-    int reads_ = 0;
+    FileScanCache<GlobalFileScan> cache_;
 };
 
 /// What one refill of the connection page decided, for the page to show.
@@ -93,9 +81,6 @@ struct ConnectRefill {
 /// local sets). Logs the linear-global warning.
 ConnectRefill RefillConnectPage(AnsysOptsData& model, const KTools::FemModel* femModel, bool showAllLabels,
                                 GlobalLabelCache& cache, KTools::List<KTools::String>& connectionLabels);
-
-/// Number of set flags among the first `count` elements of `flags` (missing ones count as unset).
-int CheckedCount(const KTools::List<bool>& flags, int count);
 
 /// Whether the connection page lets the wizard finish.
 bool ConnectPageValid(const AnsysOptsData& model, bool globalFileRead);
