@@ -7,6 +7,8 @@
 #include "gui/kit/kel_file_panel.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
 #include "gui/model_io/models/import_pages_rules.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -97,10 +99,34 @@ void SurfacePanel::Activate()
 {
     wizard->SetPageTitle(this, Translate(kSurfaceHint));
     selector->SetModel(importData->model.get());
-    // The boundary outside the cut is offered as smooth surfaces; nothing starts selected, so
-    // an untouched page retains no nodes.
+    // The boundary outside the cut is offered as smooth surfaces.
     selector->AddSurfacesOutsideCut();
+    StartFromCandidateSets();
     selector->Redraw();
+}
+
+void SurfacePanel::StartFromCandidateSets()
+{
+    // The sets that boundary conditions, contacts and ties act on start selected, so their
+    // nodes are retained unless the user unselects them. Key 0 only says that the model has
+    // named sets worth a look; it names no set.
+    const KTools::FemModel* model = importData->model.get();
+    if (model == nullptr) return;
+    KTools::Dict<int, int> nodes;
+    for (auto it = importData->candidateBcSets.Begin(); it.Valid(); it.Next()) {
+        const int id = it.Key();
+        if (id == 0) continue;
+        if (const KTools::FemModel::IdSet* nodeSet = model->FindNodeSetById(id)) {
+            KTools::List<int> ids;
+            nodeSet->GetIds(ids, true);
+            for (const int node : ids)
+                if (!nodes.Contains(node)) nodes.Insert(node, 0);
+        }
+        if (const KTools::FemModel::IdSet* surfSet = model->FindSurfSet(id)) selector->NodesOfSurfSet(*surfSet, nodes);
+    }
+    KTools::List<int> start;
+    for (auto it = nodes.Begin(); it.Valid(); it.Next()) start.Append(it.Key());
+    selector->SetRetainedNodes(start);
 }
 
 void SurfacePanel::Apply()

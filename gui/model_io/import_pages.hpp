@@ -64,6 +64,9 @@ public:
     void Activate() override;
     void Apply() override;
     void LeaveBackwards() override;
+    /// Selects the nodes of the candidate BC sets of the import data (node sets and surface
+    /// sets of those ids).
+    void StartFromCandidateSets();
 
     MeshInWizard* wizard = nullptr;
     MeshImportData* importData = nullptr;

@@ -196,6 +196,38 @@ TEST_F(ImportPagesTest, SurfacePageHandsOverTheSelectedSurfacesNodes)
     step->hide();
 }
 
+// The sets that boundary conditions act on start selected: a node set named by its id in the
+// candidate sets has exactly its nodes retained; key 0 (named sets only) selects nothing.
+TEST_F(ImportPagesTest, SurfacePageStartsFromTheCandidateBcSets)
+{
+    Show();
+    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+    wizard.data.model = Block(2);
+    KTools::FemModel::IdSet* fixed = wizard.data.model->GetOrAddNodeSet("FIXED");
+    const std::set<int> fixedNodes{1, 2, 3, 4, 5};
+    for (int id : fixedNodes) fixed->AddId(id);
+    wizard.data.candidateBcSets.Insert(fixed->id, 0);
+    auto* page = dynamic_cast<SurfacePanel*>(ShowPage(wizard, "surf"));
+    ASSERT_NE(page, nullptr);
+    page->Apply();
+    EXPECT_EQ(std::set<int>(wizard.data.retainedNodeIds.begin(), wizard.data.retainedNodeIds.end()), fixedNodes);
+
+    // Unselected by the user: nothing retained.
+    page->LeaveBackwards();
+    page->Activate();
+    page->selector->handle(page->selector, FXSEL(SEL_COMMAND, SelectSurface::ID_UNSELECT_ALL), nullptr);
+    page->Apply();
+    EXPECT_EQ(wizard.data.retainedNodeIds.Count(), 0);
+
+    wizard.data.candidateBcSets.Clear();
+    wizard.data.candidateBcSets.Insert(0, 0);
+    page->LeaveBackwards();
+    page->Activate();
+    page->Apply();
+    EXPECT_EQ(wizard.data.retainedNodeIds.Count(), 0);
+    StepOf(wizard, "surf")->hide();
+}
+
 TEST_F(ImportPagesTest, SubdividePageCropsTheModelAsFirstRead)
 {
     Show();
