@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,13 @@ TEST_F(ImportWizardCcxTest, CompleteDeckSolvedByCcxGoesThroughStartMeshFileSurfU
     const int midSide = nx * (ny + 1) * (nz + 1) + ny * (nx + 1) * (nz + 1) + nz * (nx + 1) * (ny + 1);
     EXPECT_EQ(record.model->nodes.Count(), corners + midSide);
     EXPECT_EQ(record.model->elems.Count(), nx * ny * nz);
-    EXPECT_EQ(record.retainedNodeIds.Count(), 0) << "no surface was selected";
+    // The *BOUNDARY acts on the node set BOTTOM (the face z = 0): its nodes start selected on
+    // the surface page and are retained, and no other node is.
+    std::set<int> bottom;
+    for (auto it = record.model->nodes.Begin(); it.Valid(); it.Next())
+        if (it.Value().position.z == 0.0) bottom.insert(it.Key());
+    EXPECT_EQ(static_cast<int>(bottom.size()), (nx + 1) * (ny + 1) + nx * (ny + 1) + ny * (nx + 1));
+    EXPECT_EQ(std::set<int>(record.retainedNodeIds.begin(), record.retainedNodeIds.end()), bottom);
     std::filesystem::remove_all(dir);
 }
 
