@@ -1,16 +1,201 @@
 #include "gui/analysis_setup/nastran/nastran_connect_panel.hpp"
 
+#include "gui/analysis_setup/anal_command_dialog.hpp"
+#include "gui/analysis_setup/models/ansys_connect_rules.hpp"
+#include "gui/analysis_setup/models/nastran_connect_rules.hpp"
 #include "gui/analysis_setup/models/nastran_opts_data.hpp"
+#include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
+#include "gui/analysis_setup/nastran/nastran_extra_connection_wizard.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_toggle_lists.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/message_catalog.hpp"
 
-FXIMPLEMENT(NastranConnectPanel, KELWizardPanel, nullptr, 0)
+using namespace FX;
+using KTools::List;
+using KTools::String;
 
-NastranConnectPanel::NastranConnectPanel(FX::FXComposite* parent, KELWizard* owner, NastranOptsData* options,
+FXDEFMAP(NastranConnectPanel) NastranConnectPanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, NastranConnectPanel::ID_CONSTRAINT, NastranConnectPanel::onCmdConstraint),
+    FXMAPFUNC(SEL_COMMAND, NastranConnectPanel::ID_CONTACT, NastranConnectPanel::onCmdContact),
+    FXMAPFUNC(SEL_COMMAND, NastranConnectPanel::ID_ADD_CONNECTION, NastranConnectPanel::onCmdAddConnection),
+    FXMAPFUNC(SEL_COMMAND, NastranConnectPanel::ID_DELETE_CONNECTION, NastranConnectPanel::onCmdDeleteConnection),
+    FXMAPFUNC(SEL_COMMAND, NastranConnectPanel::ID_VIEW_COMMAND, NastranConnectPanel::onCmdViewCommand),
+};
+FXIMPLEMENT(NastranConnectPanel, KELWizardPanel, NastranConnectPanelMap, ARRAYNUMBER(NastranConnectPanelMap))
+
+namespace {
+
+FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
+
+constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
+constexpr FXuint kListGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL;
+constexpr int kConnectionRows = 3;
+
+FXHorizontalFrame* Row(FXComposite* parent)
+{
+    return new FXHorizontalFrame(parent, FXuint(LAYOUT_FILL_X) | PACK_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
+}
+
+}  // namespace
+
+NastranConnectPanel::NastranConnectPanel(FXComposite* parent, KELWizard* owner, NastranOptsData* options,
                                          const KTools::FemModel* femModel, bool staticAnalysis)
     : KELWizardPanel(parent, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y),
       wizard(owner),
-      model(options),
       fem_model(femModel),
+      model(options),
       static_analysis(staticAnalysis)
 {
     data = owner;
+
+    // 1. The frame of everything.
+    auto* outer = new FXGroupBox(this, Tr("NASTRAN local/global model connection:"),
+                                 FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL);
+    auto* boxes = new FXVerticalFrame(outer, LAYOUT_FILL);
+
+    // 2. The main connection.
+    auto* main = new FXGroupBox(boxes, "", kListGroupOpts);
+    auto* mainFrame = new FXVerticalFrame(main, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* typeRow = Row(mainFrame);
+    new KELRadioButtonObs(&model->connection_type, 0, typeRow, Tr("Merge nodes"));
+    new KELRadioButtonObs(&model->connection_type, 1, typeRow, Tr("Constraint equations"));
+    new KELRadioButtonObs(&model->connection_type, 2, typeRow, Tr("Contact conditions"));
+    constraint_button = new FXButton(typeRow, Tr(" Constraint "), nullptr, this, ID_CONSTRAINT);
+    AddEnableGroup(model->connection_type, 1, 1)->AddWidget(constraint_button);
+    contact_button = new FXButton(typeRow, Tr(" Contact "), nullptr, this, ID_CONTACT);
+    AddEnableGroup(model->connection_type, 2, 2)->AddWidget(contact_button);
+
+    // The local set names, sorted when the list is short, none checked. The flags are emptied
+    // first so that they stay parallel to the names even on an option model used before.
+    List<String> localNames;
+    if (fem_model != nullptr) fem_model->GetUserSetNames(localNames);
+    AnsysConnect::SortShortNameList(localNames);
+    model->merge_surf_labels = localNames;
+    model->merge_surf_flags.Clear();
+    const bool off = false;
+    for (int i = 0; i < localNames.Count(); ++i) model->merge_surf_flags.Append(&off);
+    model->global_surf_labels.Clear();
+    model->global_surf_flags.Clear();
+
+    auto* localBox = new FXGroupBox(mainFrame, Tr("Local node sets to merge/constrain:"), kListGroupOpts);
+    local_list = new KELToggleList(&model->merge_surf_flags, model->merge_surf_labels, localBox, nullptr, 0,
+                                   FXuint(LAYOUT_FILL) | FRAME_SUNKEN);
+    auto* globalBox = new FXGroupBox(mainFrame, Tr("Global node sets to merge/constrain:"), kListGroupOpts);
+    global_list = new KELToggleList(&model->global_surf_flags, model->global_surf_labels, globalBox, nullptr, 0,
+                                    FXuint(LAYOUT_FILL) | FRAME_SUNKEN);
+
+    // 3. The extra connections.
+    auto* extraBox = new FXGroupBox(boxes, Tr("Additional local/global connections:"), kGroupOpts);
+    auto* listFrame = new FXVerticalFrame(extraBox, FXuint(LAYOUT_FILL_X) | FRAME_SUNKEN, 0, 0, 0, 0, 0, 0, 0, 0);
+    connection_list = new KELIntListObs(&selected_connection, listFrame, nullptr, 0, LAYOUT_FILL_X);
+    connection_list->setNumVisible(kConnectionRows);
+    auto* extraRow = Row(extraBox);
+    add_button = new FXButton(extraRow, Tr("Add Connection"), nullptr, this, ID_ADD_CONNECTION);
+    delete_button = new FXButton(extraRow, Tr("Delete Connection"), nullptr, this, ID_DELETE_CONNECTION);
+
+    // 4. The command.
+    auto* commandRow = Row(new FXGroupBox(boxes, Tr("NASTRAN command:"), kGroupOpts));
+    command_button = new FXButton(commandRow, Tr(" View/Edit Command "), nullptr, this, ID_VIEW_COMMAND);
+    if (static_analysis) {
+        new FXLabel(commandRow, "          ");
+        file_only_check = new KELCheckButtonObs(&model->file_only, commandRow, Tr("Write files but DO NOT run analysis"));
+    }
+
+    registrations.Add(selected_connection, static_cast<IntObserver*>(this));
+    RefreshConnectionList();
+    global_file_read = false;
+
+    // The enable groups follow the connection type from its first notification: give them one.
+    model->connection_type.Set(model->connection_type.Get());
+}
+
+NastranConnectPanel::~NastranConnectPanel() = default;
+
+void NastranConnectPanel::Activate()
+{
+    const NastranConnect::ConnectRefill refill = NastranConnect::RefillConnectPage(*model, fem_model, connection_labels);
+
+    local_list->SetItems(&model->merge_surf_flags, model->merge_surf_labels);
+    for (int i = 0; i < refill.localChecks.Count(); ++i)
+        if (refill.localChecks[i]) local_list->SetItemState(i, true);
+
+    if (refill.globalFileMissing) {
+        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
+                                      Tr("Global file missing or not found."), MBOX_OK);
+        return;
+    }
+    if (refill.globalFileRead) global_file_read = true;
+
+    global_names = model->global_surf_labels;
+    global_list->SetItems(&model->global_surf_flags, model->global_surf_labels);
+    for (int i = 0; i < refill.globalChecks.Count(); ++i)
+        if (refill.globalChecks[i]) global_list->SetItemState(i, true);
+
+    if (refill.labelsRebuilt) {
+        RefreshConnectionList();
+        delete_button->enable();
+    }
+}
+
+bool NastranConnectPanel::IsValid() { return NastranConnect::ConnectPageValid(*model, global_file_read); }
+
+void NastranConnectPanel::RefreshConnectionList()
+{
+    connection_list->clearItems();
+    if (connection_labels.Count() == 0) {
+        connection_list->appendItem(Tr("<none defined>"));
+    } else {
+        for (const String& label : connection_labels) connection_list->appendItem(FXString(label.CStr()));
+    }
+    selected_connection.Set(-1);
+}
+
+void NastranConnectPanel::Update(int value, int)
+{
+    (value >= 0 && connection_labels.Count() > 0) ? delete_button->enable() : delete_button->disable();
+}
+
+long NastranConnectPanel::onCmdConstraint(FXObject*, FXSelector, void*)
+{
+    RunNastranConstraintDialog(this, model->locglob_constraint);
+    return 1;
+}
+
+long NastranConnectPanel::onCmdContact(FXObject*, FXSelector, void*)
+{
+    RunNastranContactDialog(this, "NASTRAN Contact Options", String("local_global"), model->locglob_contact);
+    return 1;
+}
+
+long NastranConnectPanel::onCmdAddConnection(FXObject*, FXSelector, void*)
+{
+    NastranExtraConnectWizard extra(this);
+    extra.page->InitFromOptions(*model);
+    if (UiPrompter::Current().RunModal(extra) != 0 && extra.page->AppendConnection(*model, connection_labels))
+        RefreshConnectionList();
+    return 1;
+}
+
+long NastranConnectPanel::onCmdDeleteConnection(FXObject*, FXSelector, void*)
+{
+    if (NastranConnect::DeleteExtraConnection(*model, connection_labels, selected_connection.Get()))
+        RefreshConnectionList();
+    return 1;
+}
+
+long NastranConnectPanel::onCmdViewCommand(FXObject*, FXSelector, void*)
+{
+    AnalCommandDialog dialog(this, Tr("NASTRAN Command Line"));
+    String text = model->command;
+    if (text.IsEmpty()) {
+        const String base = wizard != nullptr ? wizard->GetText("base_name") : String();
+        const int step = wizard != nullptr ? wizard->GetInt("current_step") : 0;
+        text = model->BuildCommand(base, step);
+    }
+    dialog.command.Set(text);
+    // An accepted text is kept even when unchanged: from then on it is shown instead of a built one.
+    if (UiPrompter::Current().RunModal(dialog) != 0) model->command = dialog.command.Get();
+    return 1;
 }
