@@ -33,10 +33,11 @@ StepRows CrackStepRows(int steps)
     return rows;
 }
 
-int StepOfRow(const StepRows& rows, int row)
+int StepOfRow(const KTools::List<int>& stepList, int row)
 {
-    if (row < 0 || row >= rows.stepList.Count()) return rows.stepList[0];
-    return rows.stepList[row];
+    if (stepList.Count() == 0) return 0;
+    if (row < 0 || row >= stepList.Count()) return stepList[0];
+    return stepList[row];
 }
 
 bool AllowsExtraFrontFile(const KTools::String& pattern) { return pattern == KTools::String(kStlPattern); }

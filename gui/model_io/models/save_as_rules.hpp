@@ -32,8 +32,9 @@ struct StepRows {
 };
 StepRows CrackStepRows(int steps);
 
-/// The step of `row` in `rows`; the newest step for a row outside the list.
-int StepOfRow(const StepRows& rows, int row);
+/// The step of `row` in a step list made by CrackStepRows; the first (newest) step for a row
+/// outside the list.
+int StepOfRow(const KTools::List<int>& stepList, int row);
 
 /// The chooser pattern of surface meshes, the one file type that may come with an extra crack
 /// front file.

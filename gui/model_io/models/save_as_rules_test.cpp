@@ -74,11 +74,12 @@ TEST(SaveAsRules, RowsMapToSteps)
 {
     const SaveAsRules::StepRows five = SaveAsRules::CrackStepRows(5);
     const int expected[] = {4, 3, 2, 1, 0};
-    for (int row = 0; row < 5; ++row) EXPECT_EQ(SaveAsRules::StepOfRow(five, row), expected[row]) << row;
-    EXPECT_EQ(SaveAsRules::StepOfRow(five, 2), 2);  // the third row
-    EXPECT_EQ(SaveAsRules::StepOfRow(five, -1), 4);
-    EXPECT_EQ(SaveAsRules::StepOfRow(five, 5), 4);
-    EXPECT_EQ(SaveAsRules::StepOfRow(SaveAsRules::CrackStepRows(0), 0), 0);
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(SaveAsRules::StepOfRow(five.stepList, row), expected[row]) << row;
+    EXPECT_EQ(SaveAsRules::StepOfRow(five.stepList, 2), 2);  // the third row
+    EXPECT_EQ(SaveAsRules::StepOfRow(five.stepList, -1), 4);
+    EXPECT_EQ(SaveAsRules::StepOfRow(five.stepList, 5), 4);
+    EXPECT_EQ(SaveAsRules::StepOfRow(SaveAsRules::CrackStepRows(0).stepList, 0), 0);
+    EXPECT_EQ(SaveAsRules::StepOfRow(KTools::List<int>(), 3), 0);
 }
 
 TEST(SaveAsRules, OnlyTheStlPatternAllowsAnExtraFrontFile)
