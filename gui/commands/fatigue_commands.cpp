@@ -11,6 +11,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/fatigue_dialogs.hpp"
+#include "gui/model_io/file_step_panels.hpp"
 #include "gui/commands/grow_command_steps.hpp"
 #include "gui/commands/grow_wizards.hpp"
 #include "gui/commands/sif_result_commands.hpp"
@@ -183,7 +184,7 @@ Kui::KuiStateToken* CmdGrowthRateFile::Execute()
                             kSpace, kSpace, kSpace, kSpace, kSpace);
         auto* panel = new CrackStepPanel(dialog.container, &dialog, steps);
         if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
-        step = panel->selected;
+        step = panel->SelectedStep();
     }
     // Only the newest step's SIFs are computed here; an older step has its own or none.
     if ((step < 0 || step == steps - 1) && !core.GetCrackGrowth().LastStepHasSifs()) {

@@ -22,9 +22,11 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/fatigue_dialogs.hpp"
+#include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_top_levels.hpp"
+#include "gui/model_io/file_step_panels.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
@@ -441,8 +443,9 @@ TEST_F(FatigueCommandsTest, GrowthRateFileAsksTheStepOfALongerHistory)
             ASSERT_NE(dialog, nullptr);
             auto* panel = FindIn<CrackStepPanel>(dialog);
             ASSERT_NE(panel, nullptr);
-            steps = panel->steps;
-            if (c.pick >= 0) panel->selected = c.pick;
+            steps = panel->step_list.Count();
+            // The rows run from the newest step down: step s is row steps-1-s.
+            if (c.pick >= 0) panel->list_box->setCurrentItem(steps - 1 - c.pick);
         };
         prompter.Answer(c.pick >= 0 ? kAccept : kCancel);
         if (c.pick >= 0) {

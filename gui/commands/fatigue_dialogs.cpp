@@ -7,7 +7,6 @@ using namespace FX;
 
 FXIMPLEMENT(KsGrowthDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(KsPathGrowthDialog, FXVerticalFrame, nullptr, 0)
-FXIMPLEMENT(CrackStepPanel, KELDialogPanel, nullptr, 0)
 FXIMPLEMENT(GrowthHistDialog, KELDialogBox, nullptr, 0)
 FXIMPLEMENT(FatigueLifing, FXVerticalFrame, nullptr, 0)
 
@@ -52,12 +51,6 @@ KsPathGrowthDialog::KsPathGrowthDialog(FXComposite* parent, FXTopWindow* window,
                     core))
 {
     new FXLabel(this, KTools::Translate("Crack growth values along a path"));
-}
-
-CrackStepPanel::CrackStepPanel(FXComposite* parent, KELDataMixin* dialog, int stepCount)
-    : KELDialogPanel(parent, dialog), steps(stepCount), selected(stepCount > 0 ? stepCount - 1 : 0)
-{
-    new FXLabel(this, KTools::Translate("Crack growth step"));
 }
 
 GrowthHistDialog::GrowthHistDialog(FXWindow* owner, const ViewCameraSet& viewRecord, CrackGrowth* historyCopy,

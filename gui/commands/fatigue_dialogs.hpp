@@ -1,9 +1,9 @@
 #pragma once
 // The windows the fatigue commands open: the growth values along the fronts (KsGrowthDialog)
-// and along a path (KsPathGrowthDialog), the crack step chooser (CrackStepPanel), the growth-
-// history editor (GrowthHistDialog) and the fatigue-life prediction (FatigueLifing). For now
-// each keeps what its opener hands it and shows a caption; their plots, tables and pages come
-// with the dialogs themselves, and the commands rely only on what is declared here.
+// and along a path (KsPathGrowthDialog), the growth-history editor (GrowthHistDialog) and the
+// fatigue-life prediction (FatigueLifing). For now each keeps what its opener hands it and shows
+// a caption; their plots, tables and pages come with the dialogs themselves, and the commands
+// rely only on what is declared here.
 #include <memory>
 
 #include <fx.h>
@@ -73,21 +73,6 @@ public:
 
 protected:
     KsPathGrowthDialog() = default;
-};
-
-/// The page on which the user picks one of `steps` crack growth steps; the newest is selected
-/// until the user picks another.
-class CrackStepPanel : public KELDialogPanel {
-    FXDECLARE(CrackStepPanel)
-
-public:
-    CrackStepPanel(FX::FXComposite* parent, KELDataMixin* dialog, int steps);
-
-    int steps = 0;
-    int selected = 0;  ///< 0 .. steps-1
-
-protected:
-    CrackStepPanel() = default;
 };
 
 /// The growth-history editor: edits the history it is given (the caller's copy) and, after

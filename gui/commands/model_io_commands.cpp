@@ -20,6 +20,8 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
+#include "gui/model_io/models/save_as_rules.hpp"
+#include "gui/model_io/save_as_wizards.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
@@ -161,8 +163,7 @@ bool CmdSaveAsFile::SaveFdb()
 {
     KelvaneObject* app = App();
     KCore::KELCore& core = *app->core;
-    int code = core.analysisMeta ? core.analysisMeta->analType : 0;
-    if (code <= 0) code = KCore::kModelAnsys;
+    const int modelCode = core.analysisMeta ? core.analysisMeta->analType : 0;
     const KTools::String global = core.analysisMeta ? core.analysisMeta->globalFile : KTools::String();
     if (!global.IsEmpty() &&
         UiPrompter::Current().Message(MessageKind::Information, app->mainWindow, Translate("Save As... Warning"),
@@ -173,33 +174,16 @@ bool CmdSaveAsFile::SaveFdb()
     StatusText status(app->mainWindow, Translate("Saving files ..."));
     const KTools::String base = fileName.StripExtension();
     const KTools::String resultsBase = global.IsEmpty() ? base : base + "_full";
-    KTools::String mesh = base;
-    KTools::String results = resultsBase;
-    switch (code) {
-    case KCore::kModelAnsys:
-        mesh = base + ".cdb";
-        results = resultsBase + ".dtp";
-        break;
-    case KCore::kModelAbaqus:
-        mesh = base + ".inp";
-        results = resultsBase + ".dtp";
-        break;
-    case KCore::kModelNastran:
-        mesh = base + ".bdf";
-        results = resultsBase + ".pch";
-        break;
-    case KCore::kModelSierra:
-        mesh = base + ".i";
-        results = base + ".dtp";
-        break;
-    case KCore::kModelOxbolt:
-        mesh = base + ".h5";
-        results = base + ".h5m";
-        break;
-    default:
-        code = KCore::kModelAnsys;
-        break;
-    }
+    // The save-as wizard supplies the code the companions are written under; it is not shown. A
+    // model without a known code (0 or less) starts it from -1, which it takes as ANSYS.
+    const FdbSaveAsWizard wizard(app->mainWindow, FX::FXString(Translate("Fdb output options")), app->availableCodes,
+                                 modelCode > 0 ? modelCode : -1);
+    const SaveAsRules::Companions companions = SaveAsRules::CompanionsOf(wizard.GetInt("analysis_code"));
+    const int code = companions.code;
+    // SIERRA and OxBOLT results carry no global-model suffix.
+    const bool ownResults = code == KCore::kModelSierra || code == KCore::kModelOxbolt;
+    const KTools::String mesh = base + companions.modelExtension;
+    const KTools::String results = (ownResults ? base : resultsBase) + companions.resultsExtension;
 
     bool saved = true;
     try {
