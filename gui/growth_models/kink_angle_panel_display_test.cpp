@@ -1,0 +1,3 @@
+#include "gui/growth_models/kink_angle_panel.hpp"
+
+#include <gtest/gtest.h>
