@@ -70,9 +70,12 @@ class GrowthParamWizardTest : public KelTest::KitWindowTest {
 protected:
     void KeepStep(FXTopWindow* step, const std::string& file)
     {
+        if (window->id() == 0) app->create();
         Show(step);
         step->layout();
         app->forceRefresh();
+        PumpFor(600);
+        step->update();
         PumpFor(200);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, step->getWidth(), step->getHeight());
         Capture(image, step);
@@ -364,6 +367,9 @@ TEST_F(GrowthParamWizardTest, CancelLeavesTheCallersRecord)
     EXPECT_TRUE(cancel.ran);
 }
 
+// The toolkit's default-made pages have no parent to be destroyed with; they are kept to the end.
+std::vector<FXObject*>* const registryMade = new std::vector<FXObject*>;
+
 TEST_F(GrowthParamWizardTest, PageClassesAreRegisteredWithTheToolkit)
 {
     for (const char* name : {"GrowthTypePanel", "QuasiStaticPanel"}) {
@@ -371,7 +377,8 @@ TEST_F(GrowthParamWizardTest, PageClassesAreRegisteredWithTheToolkit)
         ASSERT_NE(meta, nullptr) << name;
         FXObject* made = meta->makeInstance();
         ASSERT_NE(made, nullptr) << name;
-        delete made;
+        EXPECT_STREQ(made->getClassName(), name);
+        registryMade->push_back(made);
     }
 }
 
