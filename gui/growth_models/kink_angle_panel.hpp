@@ -41,6 +41,14 @@ public:
     bool Verify() override;
 
     KELFloatTable* table = nullptr;  ///< owned by the widget tree
+
+    /// A cell as SetValues wrote it, with the value it stands for: a cell still showing its
+    /// text hands back the stored value, not the shorter number the text reads as.
+    struct ShownCell {
+        KTools::String text;
+        double value = 0.0;
+    };
+    KTools::List<ShownCell> shown;
 };
 
 class KinkAnglePanel : public KELWizardPanel, public BoolObserver {

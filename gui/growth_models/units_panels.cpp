@@ -127,6 +127,8 @@ void ChoiceLine(FX::FXComposite* parent, ObsInt* value, std::initializer_list<st
 
 }  // namespace
 
+const std::vector<unsigned char>& MissingSettingPicture() { return WarningPicture(); }
+
 // ---- UnitsChooser
 
 void UnitsChooser::Build(FX::FXComposite* parent, const FX::FXString& title)

@@ -3,6 +3,7 @@
 // page), the dialog pages built around choosers, and the one-line view of an observed code with
 // its "Change" dialog. The code arithmetic lives in units_codes (toolkit-free).
 #include <memory>
+#include <vector>
 
 #include <fx.h>
 
@@ -12,6 +13,10 @@
 #include "gui/obs_values.hpp"
 
 class KELRleIcon;
+
+/// The 17 by 16 yellow warning triangle of missing settings, as run-length data for KELRleIcon;
+/// the unit display and the growth-parameter pages show the same picture.
+const std::vector<unsigned char>& MissingSettingPicture();
 
 /// The radio choices of one units code: SI or US customary units with their length, stress and
 /// temperature, the time unit and, when shown, the word for passes through a load schedule.

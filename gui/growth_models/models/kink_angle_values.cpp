@@ -59,6 +59,9 @@ bool ParseToughnessCell(const std::string& text, double& value)
     errno = 0;
     const double parsed = std::strtod(start, &end);
     if (end == start) return false;
+    // The program's numbers have no hexadecimal form ("0x10" reads 0 everywhere else).
+    for (const char* c = start; c != end; ++c)
+        if (*c == 'x' || *c == 'X') return false;
     // Overflow gives HUGE_VAL; an underflow to a tiny value is still the number typed.
     if (errno == ERANGE && std::fabs(parsed) > 1.0) return false;
     // Only blanks may follow the number; a NUL inside the text counts as rubbish too.

@@ -62,9 +62,10 @@ KTools::String ToughnessRowLabel(int row);
 /// A stored toughness value as its cell shows it ("%.4g").
 KTools::String ToughnessCellText(double value);
 
-/// The value of a toughness cell: leading and trailing blanks and tabs allowed around one decimal
-/// number (strtod's form); false for an empty text, trailing rubbish or a value that is not
-/// finite ("nan", "inf", an overflow), `value` then unchanged.
+/// The value of a toughness cell: leading and trailing blanks and tabs allowed around one
+/// decimal number (strtod's form without its hexadecimal one); false for an empty text, trailing
+/// rubbish, a hexadecimal number or a value that is not finite ("nan", "inf", an overflow),
+/// `value` then unchanged.
 bool ParseToughnessCell(const std::string& text, double& value);
 
 /// The eight values of the cells in row order; false (and `values` unchanged) unless there are
