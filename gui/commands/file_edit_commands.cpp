@@ -11,6 +11,7 @@
 #include "gui/app/startup_settings.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
+#include "gui/growth_models/units_panels.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
@@ -140,14 +141,14 @@ Kui::KuiStateToken* CmdConvUnits::Execute()
     KELDialogBox dialog(OwnerOrRoot(app->mainWindow), Translate("Model units"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10,
                         10, 10, 10, 10);
     auto* panel = new UnitsConvPanel(dialog.container, &dialog, Translate("Set Unit Conversion"));
-    panel->SetUnits(core.femUnits, core.displayUnits);
+    panel->SetUnitFlags(static_cast<int>(core.femUnits.code), static_cast<int>(core.displayUnits.code));
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
-    Units fem;
-    Units display;
-    panel->GetUnits(fem, display);
+    int fem = 0;
+    int display = 0;
+    panel->GetUnitFlags(fem, display);
     try {
-        core.SetFemUnits(static_cast<int>(fem.code));
-        core.SetDisplayUnits(static_cast<int>(display.code));
+        core.SetFemUnits(fem);
+        core.SetDisplayUnits(display);
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
     }

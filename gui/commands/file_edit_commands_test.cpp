@@ -12,6 +12,7 @@
 #include "gui/app/command_set_hook.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
+#include "gui/growth_models/units_panels.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
@@ -162,25 +163,27 @@ TEST_F(FileEditTest, AcceptedPreferencesAreSavedAndReachTheMeshingParameters)
 
 TEST_F(FileEditTest, UnitConversionAppliesTheTwoChoicesInOrder)
 {
-    core.femUnits = Units(0x11);
-    core.displayUnits = Units(0x22);
+    // Packed fields, 4 bits each from bit 0: length, stress, temperature, time. 0x1111 inch, psi,
+    // F, sec; 0x1233 mm, MPa, C, sec; 0x3233 mm, MPa, C, hour: each a code the choices can show.
+    core.femUnits = Units(0x1111);
+    core.displayUnits = Units(0x1233);
     KelTest::ScriptedPrompter prompter;
-    Units seenFem, seenDisplay;
+    int seenFem = -1, seenDisplay = -1;
     prompter.fill = [&](FX::FXDialogBox& dialog) {
         auto* panel = dynamic_cast<UnitsConvPanel*>(dynamic_cast<KELDialogBox&>(dialog).Page());
         ASSERT_NE(panel, nullptr);
-        panel->GetUnits(seenFem, seenDisplay);
-        panel->SetUnits(Units(0x1111), Units(0x2222));
+        panel->GetUnitFlags(seenFem, seenDisplay);
+        panel->SetUnitFlags(0x3233, 0x1111);
     };
     prompter.Answer(kAccept);
     Run("CmdConvUnits");
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "Model units");
-    EXPECT_EQ(seenFem, Units(0x11));
-    EXPECT_EQ(seenDisplay, Units(0x22));
+    EXPECT_EQ(seenFem, 0x1111);
+    EXPECT_EQ(seenDisplay, 0x1233);
     EXPECT_EQ(core.Ops(), (std::vector<std::string>{"SetFemUnits", "SetDisplayUnits"}));
-    EXPECT_EQ(core.LastCall("SetFemUnits").args[0], std::to_string(0x1111));
-    EXPECT_EQ(core.LastCall("SetDisplayUnits").args[0], std::to_string(0x2222));
+    EXPECT_EQ(core.LastCall("SetFemUnits").args[0], std::to_string(0x3233));
+    EXPECT_EQ(core.LastCall("SetDisplayUnits").args[0], std::to_string(0x1111));
 
     KelTest::ScriptedPrompter cancelled;
     cancelled.Answer(kCancelled);

@@ -57,27 +57,6 @@ void PreferenceDialog::StoreSettings() const
     settings.WriteString("prog_defs", "default_display_units", defaultDisplayUnits);
 }
 
-// ---- UnitsConvPanel ----
-
-FXIMPLEMENT(UnitsConvPanel, KELDialogPanel, nullptr, 0)
-
-UnitsConvPanel::UnitsConvPanel(FX::FXComposite* parent, KELDialogBox* dialog, const FX::FXString& panelTitle)
-    : KELDialogPanel(parent, dialog), title(panelTitle)
-{
-}
-
-void UnitsConvPanel::SetUnits(Units fem, Units display)
-{
-    femUnits = fem;
-    displayUnits = display;
-}
-
-void UnitsConvPanel::GetUnits(Units& fem, Units& display) const
-{
-    fem = femUnits;
-    display = displayUnits;
-}
-
 // ---- ViewBCsWizard ----
 
 ViewBCsWizard::ViewBCsWizard(FX::FXWindow* owner, const FX::FXString& wizardTitle, const ViewCameraSet& viewRecord,

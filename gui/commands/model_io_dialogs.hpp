@@ -103,23 +103,6 @@ public:
     KTools::String defaultDisplayUnits;
 };
 
-/// The unit conversion panel: the FE model units and the display units, in that order.
-class UnitsConvPanel : public KELDialogPanel {
-    FXDECLARE(UnitsConvPanel)
-protected:
-    UnitsConvPanel() {}
-
-public:
-    UnitsConvPanel(FX::FXComposite* parent, KELDialogBox* dialog, const FX::FXString& title);
-
-    void SetUnits(Units fem, Units display);
-    void GetUnits(Units& fem, Units& display) const;
-
-    FX::FXString title;
-    Units femUnits;
-    Units displayUnits;
-};
-
 /// The boundary-condition viewing wizard over the current FE model. It has no pages yet, so
 /// Execute ends at once.
 class ViewBCsWizard : public KELVsWizard {
