@@ -134,9 +134,8 @@ void GrowthParamWizard::GetGrowthParams(GrowthParams& out)
     }
     GrowthParamValues::GetGrowthParams(values, out, [this](GrowthParams& record) {
         lifePage->GetGrowthParams(record);
-        // The map the page's schedule refers to; without one, the page's model map.
-        const LoadStepMap* map = lifePage->params.loadStepMap ? lifePage->params.loadStepMap.get()
-                                                              : lifePage->modelLoadStepMap.get();
-        if (map != nullptr) record.load_step_map = std::make_unique<LoadStepMap>(*map);
+        // The map the page's schedule refers to; a page without one leaves the record's as it was.
+        if (lifePage->params.loadStepMap)
+            record.load_step_map = std::make_unique<LoadStepMap>(*lifePage->params.loadStepMap);
     });
 }

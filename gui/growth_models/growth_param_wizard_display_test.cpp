@@ -16,6 +16,7 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
+#include "fracture/rates/growth_model_catalog.hpp"
 #include "gui/growth_models/growth_param_wizard.hpp"
 #include "gui/growth_models/kink_angle_panel.hpp"
 #include "gui/growth_models/life_panel.hpp"
@@ -24,6 +25,7 @@
 #include "gui/kit/eqn_buttons.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
 #include "ktools/io/file_iterator.hpp"
+#include "records/growth/fatigue_load_schedule.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/growth_param_records.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -273,6 +275,39 @@ TEST_F(GrowthParamWizardTest, FileRoundTripThroughEveryShownPageIsExact)
     wizard.values.maxKinkAngle.Set(-30.0);
     wizard.GetGrowthParams(record);
     EXPECT_NEAR(record.max_kink_angle, 3.141592653589793 / 6.0, 1e-15);
+}
+
+// The subcritical road: the same kink and toughness keywords with a complete schedule, a rate
+// model and a load-step map, through the type, kink and subcritical pages.
+TEST_F(GrowthParamWizardTest, SubcriticalFileRoundTripThroughTheLifePageIsExact)
+{
+    GrowthParams full = FullQuasiStaticRecord();
+    full.growth_type = GP::GrowthType::SUBCRITICAL;
+    full.quasi_static_loads.items.Clear();
+    full.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    auto cyclic = std::make_unique<SimpleCyclic>();
+    cyclic->kmaxCases.AddStep(1, LoadStepList::FINAL, 1.0, 1.0, 0.0, 0);
+    full.load_schedule_data->AddEvent(std::move(cyclic));
+    auto rate = std::make_unique<CrackGrowthRate>();
+    auto paris = MakeGrowthModel(0, 0, 0, 0, false, false);
+    paris->SetParams(0, 0, {1e-10, 3.0, 1.0, 100.0});
+    rate->cycleModel = std::move(paris);
+    full.current_growth_model = rate.get();
+    full.growth_models.Insert(GrowthModelKey{0, 0, 0}, std::move(rate));
+    full.load_step_map = std::make_unique<LoadStepMap>();
+    full.load_step_map->AddSubStep(1, 1);
+    RegisterGrowthModels();  // the program's rate models, so that the section reads back as models
+    const std::string text = WriteText(full);
+    for (const char* key : {"SUBCRITICAL", "KINK_ANGLE: MSS", "MAX_KINK_ANGLE: 0.5", "GEN_WILLENBORG", "YS_VS_TEMP: 2"})
+        ASSERT_NE(text.find(key), std::string::npos) << key;
+    GrowthParams record = GrowthParamTesting::ReadText(text);
+
+    const CrackGrowth history = HistoryWithFronts(1, false);
+    GrowthParamWizard wizard(window, 2, 2, &history, record.load_step_map.get(), false, true);
+    wizard.SetGrowthParams(record);
+    EXPECT_EQ(WalkPages(wizard), (std::vector<std::string>{"type", "kink", "subcrit"}));
+    wizard.GetGrowthParams(record);
+    EXPECT_EQ(WriteText(record), text);
 }
 
 TEST_F(GrowthParamWizardTest, ACompleteFileFinishesTheRunAtOnce)
