@@ -25,6 +25,7 @@
 #include "gui/kit/eqn_buttons.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
 #include "ktools/io/file_iterator.hpp"
+#include "ktools/io/settings.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/growth_param_records.hpp"
@@ -181,6 +182,7 @@ TEST_F(GrowthParamWizardTest, TypePageShowsTheRecordsGrowthType)
     wizard.values.userGrowthAvailable.Set(true);
     EXPECT_TRUE(FindRadio(page, kUserText)->isEnabled());
     wizard.values.userGrowthAvailable.Set(false);
+    EXPECT_FALSE(wizard.qsPage->display->allowCft);  // load-step option 0: no "Add CFT"
     KeepStep(wizard.steps[0], "growth_param_type_page.png");
 }
 
@@ -249,6 +251,26 @@ TEST_F(GrowthParamWizardTest, QuasiStaticPageShowsTheExponentChoicesAndSteps)
     EXPECT_TRUE(qs->IsValid());
     EXPECT_EQ(qs->NextPage(), 0);
     KeepStep(wizard.steps[3], "growth_param_quasi_static_page.png");
+}
+
+TEST_F(GrowthParamWizardTest, SingleCrystalSettingOffersTheResolvedShearChoice)
+{
+    KTools::Settings::Instance().WriteString("prog_defs", "single_crystal", "true");
+    const CrackGrowth history = HistoryWithFronts(1, false);
+    GrowthParamWizard wizard(window, 2, 2, &history, nullptr, false, false);
+    GrowthParams p = FullQuasiStaticRecord();
+    p.equiv_type = GP::EquivType::EQUIV_KRSS;
+    wizard.SetGrowthParams(p);
+    std::vector<KELEqnRadioButtonObs*> equiv;
+    CollectAll(wizard.qsPage, equiv);
+    ASSERT_EQ(equiv.size(), 3u);  // mode I, resolved shear (left column), square root (right)
+    EXPECT_FALSE(equiv[0]->Button()->getCheck());
+    EXPECT_TRUE(equiv[1]->Button()->getCheck());
+    EXPECT_FALSE(equiv[2]->Button()->getCheck());
+    std::vector<KELFloatFieldObs*> fields;
+    CollectAll(wizard.qsPage, fields);
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_FALSE(fields[1]->isEnabled());  // resolved shear greys the gamma factors
 }
 
 TEST_F(GrowthParamWizardTest, FileRoundTripThroughEveryShownPageIsExact)
