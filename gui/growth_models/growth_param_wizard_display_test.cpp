@@ -7,6 +7,8 @@
 // the input record and file, the mapping tables of the pages and closed forms (x * 180 / pi).
 // Captures of the type and quasi-static steps are kept as PNG in the working folder and in
 // /tmp/gpwiz_screens.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -288,6 +290,14 @@ TEST_F(GrowthParamWizardTest, FileRoundTripThroughEveryShownPageIsExact)
     wizard.SetGrowthParams(record);
     EXPECT_EQ(wizard.values.maxKinkAngle.Get(), 28.64788975654116);
     EXPECT_NEAR(wizard.values.maxKinkAngle.Get(), 0.5 * 180.0 / 3.141592653589793, 1e-13);
+    // The kink page's limit field shows the value's "%g" text; its rounding never goes back.
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", 0.5 * 180.0 / 3.141592653589793);
+    std::vector<KELFloatFieldObs*> kinkFields;
+    CollectAll(wizard.kinkPage, kinkFields);
+    EXPECT_TRUE(std::any_of(kinkFields.begin(), kinkFields.end(),
+                            [&](KELFloatFieldObs* f) { return std::string(f->getText().text()) == shown; }))
+        << shown;
     EXPECT_EQ(WalkPages(wizard), (std::vector<std::string>{"type", "kink", "qs"}));
     wizard.GetGrowthParams(record);
     EXPECT_NEAR(record.max_kink_angle, 0.5, 1e-15);
