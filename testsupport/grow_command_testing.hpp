@@ -202,7 +202,7 @@ inline std::vector<StepRefusal> SifAndParameterRefusals(int fronts)
          "invalid. \nContinue ?"},
         {"incomplete parameters, their wizard cancelled",
          [](FakeCore& k) { k.growthParams->kink_angle_strategy = 0; },
-         {{"Growth Parameters", kCancelDialog}},
+         {{"Growth Type", kCancelDialog}},
          ""},
     };
 }

@@ -162,11 +162,11 @@ Kui::KuiStateToken* CmdGrowthParams::Execute()
     GrowthParamWizard wizard(app.mainWindow, app.availableCodes, analysisType, growth, &core.GetLoadStepMap(), true,
                              params.growth_type == GrowthParams::GrowthType::USER_POINTS);
     params.load_step_map = std::make_unique<LoadStepMap>(core.RebuildLoadStepMap());
-    wizard.SetParams(params);
-    if (!wizard.Execute()) return nullptr;
+    wizard.SetGrowthParams(params);
+    if (!RunGrowthParamWizard(wizard)) return nullptr;
 
     // The units are kept as the wizard hands them back.
-    wizard.GetParams(params);
+    wizard.GetGrowthParams(params);
     core.SetGrowthParams(&params, GrowthVariables(), nullptr);
     KelCmd::OfferToSaveGrowthParams(app, params);
     return nullptr;

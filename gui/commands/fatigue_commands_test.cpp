@@ -342,7 +342,7 @@ TEST_F(FatigueCommandsTest, GrowthParamsTakesStoredParametersOrAFile)
         prompter.AnswerFile(Path("saved.txt").c_str());  // where
         Run("CmdGrowthParams");
         ASSERT_EQ(prompter.asked.size(), 3u);
-        EXPECT_EQ(prompter.asked[0].title, "Growth Parameters");
+        EXPECT_EQ(prompter.asked[0].title, "Kink angle model");
         EXPECT_EQ(prompter.asked[1].title, "Save Parameters");
         EXPECT_EQ(prompter.asked[1].text, "Save growth parameters to a file?");
         ExpectFileType(prompter.asked[2], "growth parameters", "txt");

@@ -201,9 +201,9 @@ bool MakeSureOfGrowthParams(KelvaneObject& app, const CrackGrowth* growth, Growt
     GrowthParamWizard wizard(app.mainWindow, app.availableCodes, analysisType, growth, &map, false, true);
     params.load_step_map = std::make_unique<LoadStepMap>(map);
     params.fem_units = coreUnits;
-    wizard.SetParams(params);
-    if (!wizard.Execute()) return false;
-    wizard.GetParams(params);
+    wizard.SetGrowthParams(params);
+    if (!RunGrowthParamWizard(wizard)) return false;
+    wizard.GetGrowthParams(params);
     params.fem_units = WithCoreUpperUnits(params.fem_units, coreUnits);
     if (params.saved_file_name.IsEmpty()) OfferToSaveGrowthParams(app, params);
     return true;

@@ -364,7 +364,7 @@ TEST_F(GrowCrackCommandTest, IncompleteParametersRunTheirWizardAndReachTheCoreWi
     prompter.Answer(kNo);      // "Save growth parameters to a file?"
     prompter.Answer(kFinish);  // the grow wizard
     command->Execute();
-    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Growth Parameters", "Save Parameters", "Crack growth"}));
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Growth Type", "Save Parameters", "Crack growth"}));
     EXPECT_EQ(core.CountOf("SetGrowthParams"), 1);
     EXPECT_EQ(core.CountOf("SetUnits"), 0);  // the wizard kept the core's units
     EXPECT_EQ(core.CountOf("GrowCrack"), 1);

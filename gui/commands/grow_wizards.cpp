@@ -8,26 +8,19 @@
 
 // ---- GrowthParamWizard ----
 
-GrowthParamWizard::GrowthParamWizard(FX::FXWindow* owner, int codesMask, int type, const CrackGrowth* growthHistory,
-                                     const LoadStepMap* map, bool firstFlag, bool userPointsFlag)
-    : codes(codesMask),
-      analysisType(type),
-      history(growthHistory),
-      loadSteps(map),
-      flag(firstFlag),
-      userPoints(userPointsFlag),
-      dialog(std::make_unique<FX::FXDialogBox>(owner, FX::FXString(KTools::Translate("Growth Parameters")),
-                                               FX::DECOR_TITLE | FX::DECOR_BORDER))
+bool RunGrowthParamWizard(GrowthParamWizard& wizard)
 {
+    // The start of KELVsWizard::Execute, with the first step's modal loop run by the prompter;
+    // the later steps run nested inside it as the wizard's Next makes them.
+    wizard.finished = true;
+    if (wizard.history.Count() == 0) return false;
+    const KELVsWizard::DAGItem start = wizard.history[-1];
+    start.panel->Activate();
+    if (start.successors.Count() == 0 || start.successors[0].IsEmpty()) start.dialog->SetNextText(wizard.finishText.CStr());
+    start.panel->show();
+    const FX::FXuint result = UiPrompter::Current().RunModal(*start.dialog);
+    return result != 0 && wizard.finished;
 }
-
-GrowthParamWizard::~GrowthParamWizard() = default;
-
-void GrowthParamWizard::SetParams(const GrowthParams& source) { params = source; }
-
-void GrowthParamWizard::GetParams(GrowthParams& target) const { target = params; }
-
-bool GrowthParamWizard::Execute() { return UiPrompter::Current().RunModal(*dialog) != 0; }
 
 // ---- GrowNowWizard ----
 

@@ -1,8 +1,9 @@
 #pragma once
-// The two wizards of an interactive growth step, in the form the growth commands use them: the
-// growth-parameter wizard and the grow wizard. Their pages are not built yet: each holds the
-// records it is given and hands them back unchanged, and runs as one modal dialog through the
-// widget kit's prompter, so the commands around them run and are tested now.
+// The wizards of an interactive growth step, in the form the growth commands use them: the run
+// of the growth-parameter wizard (gui/growth_models) through the UI prompter, and the grow
+// wizard. The grow wizard's pages are not built yet: it holds the records it is given and hands
+// them back unchanged, and runs as one modal dialog through the widget kit's prompter, so the
+// commands around it run and are tested now.
 #include <cstdint>
 #include <memory>
 
@@ -10,6 +11,7 @@
 
 #include "core/app/front_fit_context.hpp"
 #include "flaws/flaw_geometry.hpp"
+#include "gui/growth_models/growth_param_wizard.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -32,31 +34,10 @@ class FemModel;
 class FemResults;
 }
 
-/// The growth-parameter wizard: loads a GrowthParams, runs, and stores the edited parameters.
-class GrowthParamWizard {
-public:
-    /// `codes` the mask of available analysis codes, `analysisType` the analysis code of the
-    /// model; the history and map stay the caller's.
-    GrowthParamWizard(FX::FXWindow* owner, int codes, int analysisType, const CrackGrowth* history,
-                      const LoadStepMap* loadSteps, bool flag, bool userPoints);
-    ~GrowthParamWizard();
-    GrowthParamWizard(const GrowthParamWizard&) = delete;
-    GrowthParamWizard& operator=(const GrowthParamWizard&) = delete;
-
-    void SetParams(const GrowthParams& params);
-    void GetParams(GrowthParams& params) const;
-    /// True when the user went through to the end; false on Cancel.
-    bool Execute();
-
-    int codes;
-    int analysisType;
-    const CrackGrowth* history;    ///< not owned
-    const LoadStepMap* loadSteps;  ///< not owned
-    bool flag;
-    bool userPoints;
-    GrowthParams params;
-    std::unique_ptr<FX::FXDialogBox> dialog;
-};
+/// Runs the growth-parameter wizard as its Execute does, with its first step dialog run through
+/// the UI prompter (so that a test answers it as any modal dialog); true when the user went
+/// through to a last page.
+bool RunGrowthParamWizard(GrowthParamWizard& wizard);
 
 /// The grow wizard: sets up one growth step from the fitting, growth and template records and
 /// the fronts' closed flags, and hands the chosen records back. Its observed value "do_file"

@@ -94,9 +94,9 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         GrowthParamWizard wizard(window, app->availableCodes, analysisType, growth, &map, true, true);
         params.load_step_map = std::make_unique<LoadStepMap>(map);
         params.fem_units = static_cast<int>(core->femUnits.code);
-        wizard.SetParams(params);
-        if (!wizard.Execute()) return;
-        wizard.GetParams(params);
+        wizard.SetGrowthParams(params);
+        if (!RunGrowthParamWizard(wizard)) return;
+        wizard.GetGrowthParams(params);
         changed = true;
         if (params.saved_file_name.IsEmpty()) KelCmd::OfferToSaveGrowthParams(*app, params);
         params.fem_units = KelCmd::StoreGrowthModelUnits(*core, params.fem_units);

@@ -417,7 +417,7 @@ TEST_F(GrowthAnalysisCommandTest, IncompleteGrowthParametersRunTheirWizardAndAre
         prompter.Answer(KELMessageBox::ID_CLICKED_NO);  // not saved to a file
         FinishWizards(prompter);
         EXPECT_EQ(command->Execute(), nullptr);
-        EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Growth Parameters", "Save Parameters",
+        EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Growth Type", "Save Parameters",
                                                               "Fitting & template parameters", "Growth plan",
                                                               "Crack growth analysis"}));
     }
