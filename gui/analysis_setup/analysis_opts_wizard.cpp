@@ -168,11 +168,12 @@ void AnalysisOptsWizard::StoreNastranOptions(NastranOutOptions& record) const
 
 void AnalysisOptsWizard::StoreSierraOptions(SierraOutOptions& record) const
 {
-    // The least SIERRA model keeps the whole record, the translate program's path with it.
+    // SIERRA runs the command built for this run's job, whatever the command dialog showed.
     sierra.Store(record);
     KTools::List<KTools::String> args;
     record.command = sierra.BuildCommand(JobBase(), Step(), args);
     record.command_args = args;
+    if (!sierra.translate_program.Get().IsEmpty()) record.translate_program = sierra.translate_program.Get();
 }
 
 void AnalysisOptsWizard::StoreOxboltOptions(OxboltOutOptions& record) const

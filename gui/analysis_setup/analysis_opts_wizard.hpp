@@ -8,8 +8,9 @@
 
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
-#include "gui/analysis_setup/models/code_opts_data.hpp"
 #include "gui/analysis_setup/models/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/models/sierra_opts_data.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"

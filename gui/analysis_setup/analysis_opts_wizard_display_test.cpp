@@ -20,6 +20,7 @@
 #include "gui/analysis_setup/sierra/run_sierra_options_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_file_panel.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {
@@ -401,6 +402,48 @@ TEST_F(AnalysisOptsWizardTest, StoringBuildsTheJobOfTheBaseNameAndStepOrKeepsThe
     third.StoreSierraOptions(storedSierra);
     EXPECT_NE(std::string(storedSierra.command.CStr()), "sierra by hand");
     EXPECT_NE(std::string(storedSierra.command.CStr()).find("case5"), std::string::npos) << storedSierra.command.CStr();
+}
+
+TEST_F(AnalysisOptsWizardTest, TheSierraAndOxboltRecordsComeBackThroughTheirModels)
+{
+    // The connection page offers the local model's sets before the options are loaded, so the
+    // record's choice of them survives; a name the model lacks is not stored back.
+    KTools::FemModel local;
+    local.GetOrAddNodeSet(KTools::String("LOC_A"));
+    Records records;
+    records.oxbolt.executable = "oxbolt";
+    records.oxbolt.merge_surf_labels.Append("LOC_A");
+    records.oxbolt.merge_surf_labels.Append("GONE");
+    records.oxbolt.merge_surf_used = {true, true};
+    records.sierra.executable = "sierra";
+    records.sierra.num_procs = 6;
+    records.sierra.sierra_flags = 1 | 2 | 64 | 128;  // 128 is no SIERRA option
+    records.sierra.translate_program = "/opt/sierra/translate";
+    AnalysisOptsWizard wizard(window, "Crack growth analysis", false, 16 | 32, &local);
+    wizard.LoadOptions(32, records.ansys, records.abaqus, records.nastran, records.sierra, records.oxbolt);
+    wizard.SetBaseName("crack");
+    wizard.SetCurrentStep(12);
+
+    OxboltOutOptions oxbolt;
+    wizard.StoreOxboltOptions(oxbolt);
+    ASSERT_EQ(oxbolt.merge_surf_labels.Count(), 1);
+    EXPECT_STREQ(oxbolt.merge_surf_labels[0].CStr(), "LOC_A");
+    EXPECT_TRUE(oxbolt.merge_surf_used[0]);
+    const auto words = [](const KTools::List<KTools::String>& list) {
+        std::vector<std::string> out;
+        for (const KTools::String& word : list) out.push_back(word.CStr());
+        return out;
+    };
+    EXPECT_EQ(words(oxbolt.command_args),
+              (std::vector<std::string>{"oxbolt", "-i", "crack_STEP_012"}));
+
+    SierraOutOptions sierra;
+    wizard.StoreSierraOptions(sierra);
+    EXPECT_EQ(sierra.sierra_flags, 1 | 2 | 64);
+    EXPECT_TRUE(sierra.composite_tets);
+    EXPECT_STREQ(sierra.translate_program.CStr(), "/opt/sierra/translate");
+    EXPECT_EQ(words(sierra.command_args),
+              (std::vector<std::string>{"sierra", "-j", "6", "adagio", "-i", "crack_STEP_012.i"}));
 }
 
 }  // namespace

@@ -1,10 +1,49 @@
 #include "gui/analysis_setup/oxbolt/oxbolt_connect_panel.hpp"
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
-FXIMPLEMENT(OxboltConnectPanel, KELWizardPanel, nullptr, 0)
+#include "gui/analysis_setup/anal_command_dialog.hpp"
+#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
+#include "gui/enable_groups.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_toggle_lists.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/message_catalog.hpp"
 
-OxboltConnectPanel::OxboltConnectPanel(FX::FXComposite* parent, KELWizard* owner, OxboltOptsData* options,
+using namespace FX;
+using KTools::List;
+using KTools::String;
+
+FXDEFMAP(OxboltConnectPanel) OxboltConnectPanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, OxboltConnectPanel::ID_VIEW_COMMAND, OxboltConnectPanel::OnViewCommand),
+};
+FXIMPLEMENT(OxboltConnectPanel, KELWizardPanel, OxboltConnectPanelMap, ARRAYNUMBER(OxboltConnectPanelMap))
+
+namespace {
+
+constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
+constexpr FXuint kListGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL;
+
+FXHorizontalFrame* Row(FXComposite* parent, FXuint opts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL)
+{
+    return new FXHorizontalFrame(parent, opts, 0, 0, 0, 0, 2, 2, 2, 2);
+}
+
+// A file that can be read: a directory opens as a stream on this system but gives no bytes.
+bool Readable(const String& path)
+{
+    std::error_code ec;
+    if (path.IsEmpty() || std::filesystem::is_directory(path.CStr(), ec)) return false;
+    std::ifstream in(path.CStr());
+    return in.is_open();
+}
+
+}  // namespace
+
+OxboltConnectPanel::OxboltConnectPanel(FXComposite* parent, KELWizard* owner, OxboltOptsData* options,
                                        const KTools::FemModel* femModel, bool staticAnalysis)
     : KELWizardPanel(parent, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y),
       wizard(owner),
@@ -13,4 +52,91 @@ OxboltConnectPanel::OxboltConnectPanel(FX::FXComposite* parent, KELWizard* owner
       static_analysis(staticAnalysis)
 {
     data = owner;
+
+    // The local names in the order the model gives them, none ticked.
+    List<String> localNames;
+    if (fem_model != nullptr) fem_model->GetUserSetNames(localNames);
+    model->local_names = localNames;
+    model->local_flags.Clear();
+    const bool off = false;
+    for (int i = 0; i < localNames.Count(); ++i) model->local_flags.Append(&off);
+    model->global_flags.Clear();
+
+    auto* outer = new FXGroupBox(this, "Oxbolt local/global model connection:",
+                                 FXuint(GROUPBOX_TITLE_LEFT) | FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X);
+    auto* boxes = new FXVerticalFrame(outer, LAYOUT_FILL_X);
+    auto* box = new FXGroupBox(boxes, "", kListGroupOpts);
+    // A vertical frame shares its height among the rows that fill; the group box alone would
+    // give it all to the first.
+    auto* main = new FXVerticalFrame(box, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0);
+
+    auto* typeRow = Row(main);
+    new KELRadioButtonObs(&model->connection_type, 0, typeRow, "Merge nodes");
+    new KELRadioButtonObs(&model->connection_type, 1, typeRow, "Constraint equations");
+    new KELRadioButtonObs(&model->connection_type, 2, typeRow, "Contact conditions");
+
+    auto* localBox = new FXGroupBox(Row(main, LAYOUT_FILL), "Local node set/surface(s) to merge/constrain:", kListGroupOpts);
+    auto* localFrame = new FXVerticalFrame(localBox, LAYOUT_FILL);
+    local_list = new KELToggleList(&model->local_flags, model->local_names, localFrame, nullptr, 0,
+                                   FXuint(LAYOUT_FILL) | FRAME_SUNKEN);
+
+    auto* globalBox =
+        new FXGroupBox(Row(main, LAYOUT_FILL), "Global node set/surface(s) to merge/constrain:", kListGroupOpts);
+    auto* globalFrame = new FXVerticalFrame(globalBox, LAYOUT_FILL);
+    global_list = new KELToggleList(&model->global_flags, model->global_names, globalFrame, nullptr, 0,
+                                    FXuint(LAYOUT_FILL) | FRAME_SUNKEN);
+    AddEnableGroup(model->connection_type, 0, 2)->AddWidget(global_list);
+
+    auto* commandRow = Row(new FXGroupBox(outer, "Command:", kGroupOpts));
+    viewCommandButton = new FXButton(commandRow, " View/Edit Command ", nullptr, this, ID_VIEW_COMMAND);
+    new FXFrame(commandRow, FXuint(LAYOUT_FIX_WIDTH), 0, 0, 10, 0);
+    if (static_analysis) {
+        new FXLabel(commandRow, "          ");
+        fileOnlyCheck = new KELCheckButtonObs(&model->file_only, commandRow, "Write files but DO NOT run analysis");
+    }
+
+    // The enable group follows the connection type from its first notification: give it one.
+    model->connection_type.Set(model->connection_type.Get());
+}
+
+void OxboltConnectPanel::Activate()
+{
+    found_global_names.Clear();
+    if (!model->connect_to_global.Get() || model->loaded_global_names.Count() > 0) return;
+
+    const String global = model->global_model.Get();
+    if (IsOxboltGlobalModelName(global)) {
+        if (!Readable(global)) {
+            UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
+                                          FXString(KTools::Translate("Global file missing or not found.")), MBOX_OK);
+            return;
+        }
+        global_file_found = true;
+    }
+
+    model->global_names = found_global_names;
+    global_list->SetItems(&model->global_flags, model->global_names);
+}
+
+bool OxboltConnectPanel::IsValid()
+{
+    if (!global_file_found) return false;
+    for (int i = 0; i < model->local_flags.Count(); ++i)
+        if (model->local_flags[i]) return true;
+    return false;
+}
+
+long OxboltConnectPanel::OnViewCommand(FXObject*, FXSelector, void*)
+{
+    AnalCommandDialog dialog(this, "Oxbolt Command Line");
+    String text = model->command;
+    if (text.IsEmpty()) {
+        // GetInt answers 0 for an entry that holds no integer.
+        const String base = wizard != nullptr ? wizard->GetText("base_name") : String();
+        const int step = wizard != nullptr ? wizard->GetInt("current_step") : 0;
+        text = model->BuildCommand(base, step);
+    }
+    dialog.command.Set(text);
+    if (UiPrompter::Current().RunModal(dialog) != 0) model->command = dialog.command.Get();
+    return 1;
 }

@@ -1,19 +1,162 @@
 #include "gui/analysis_setup/oxbolt/run_oxbolt_options_panel.hpp"
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include <fstream>
 
-FXIMPLEMENT(RunOxboltOptionsPanel, RunOptionsPanel, nullptr, 0)
+#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
+#include "gui/enable_groups.hpp"
+#include "gui/kit/ask_file.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
 
-RunOxboltOptionsPanel::RunOxboltOptionsPanel(FX::FXComposite* parent, KELWizard* owner, OxboltOptsData* options,
-                                             const KTools::FemModel* femModel, bool staticAnalysis)
-    : RunOptionsPanel(parent, owner),
-      model(options),
-      fem_model(femModel),
-      static_analysis(staticAnalysis)
+using namespace FX;
+using KTools::String;
+
+FXDEFMAP(RunOxboltOptionsPanel) RunOxboltOptionsPanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, RunOxboltOptionsPanel::ID_BROWSE_EXECUTABLE, RunOxboltOptionsPanel::OnBrowseExecutable),
+    FXMAPFUNC(SEL_COMMAND, RunOxboltOptionsPanel::ID_BROWSE_GLOBAL, RunOxboltOptionsPanel::OnBrowseGlobalModel),
+    FXMAPFUNC(SEL_COMMAND, RunOxboltOptionsPanel::ID_VIEW_COMMAND, RunOxboltOptionsPanel::OnViewCommand),
+};
+FXIMPLEMENT(RunOxboltOptionsPanel, RunOptionsPanel, RunOxboltOptionsPanelMap, ARRAYNUMBER(RunOxboltOptionsPanelMap))
+
+namespace {
+
+constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
+constexpr FXuint kRowOpts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL;
+constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT;
+constexpr FXint kFieldColumns = 30;
+
+FXGroupBox* Group(FXComposite* parent, const char* title) { return new FXGroupBox(parent, title, kGroupOpts); }
+
+FXHorizontalFrame* Row(FXComposite* parent)
 {
-    data = owner;
+    return new FXHorizontalFrame(parent, kRowOpts, 0, 0, 0, 0, 2, 2, 2, 2);
 }
 
-int RunOxboltOptionsPanel::NextPage() { return model != nullptr && model->record.has_global_model ? 0 : 1; }
+// The chooser of a file to read; the file it opened is closed again at once. True with `path`
+// set when a file was chosen.
+bool AskFile(FXWindow* owner, const String& patterns, const char* title, String& path)
+{
+    std::ifstream in;
+    const bool chosen = AskOpenFile(owner, patterns, in, path, KTools::Translate(title));
+    in.close();
+    return chosen;
+}
 
-void RunOxboltOptionsPanel::Activate() { SetNextOrFinish(NextPage() == 0); }
+}  // namespace
+
+RunOxboltOptionsPanel::RunOxboltOptionsPanel(FXComposite* parent, KELWizard* owner, OxboltOptsData* options,
+                                             const KTools::FemModel* femModel, bool staticAnalysis)
+    : RunOptionsPanel(parent, owner), model(options), fem_model(femModel), static_analysis(staticAnalysis)
+{
+    auto* outer = new FXGroupBox(this, "Oxbolt Options",
+                                 FXuint(GROUPBOX_TITLE_LEFT) | FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X);
+    auto* boxes = new FXVerticalFrame(outer, LAYOUT_FILL_X);
+
+    auto* runTime = Row(Group(boxes, "Oxbolt run time:"));
+    new FXLabel(runTime, "Oxbolt Batch/Executable:");
+    executableField = new KELStringFieldObs(&model->executable, runTime, kFieldColumns, nullptr, 0, kFieldOpts);
+    executableBrowseButton = new FXButton(runTime, " Browse ", nullptr, this, ID_BROWSE_EXECUTABLE);
+    registrations.Add(model->executable, static_cast<StringObserver*>(this));
+
+    auto* global = Group(boxes, "Global model:");
+    connectCheck = new KELCheckButtonObs(&model->connect_to_global, Row(global), "Connect to global model:");
+    registrations.Add(model->connect_to_global, static_cast<BoolObserver*>(this), -1);
+    auto* globalRow = Row(global);
+    new FXLabel(globalRow, "Global model filename:");
+    globalField = new KELStringFieldObs(&model->global_model, globalRow, kFieldColumns, nullptr, 0, kFieldOpts);
+    globalBrowseButton = new FXButton(globalRow, " Browse ", nullptr, this, ID_BROWSE_GLOBAL);
+    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
+    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
+    globalGroup->AddWidget(globalBrowseButton);
+
+    Group(boxes, "Boundary conditions:");
+
+    // With the connection on, the command is viewed on the connection page instead.
+    auto* commandRow = Row(Group(boxes, "Command:"));
+    KELEnableNotGroupObs* commandGroup = AddEnableNotGroup(model->connect_to_global);
+    viewCommandButton = new FXButton(commandRow, " View/Edit Command ", nullptr, this, ID_VIEW_COMMAND);
+    commandGroup->AddWidget(viewCommandButton);
+    new FXFrame(commandRow, FXuint(LAYOUT_FIX_WIDTH), 0, 0, 10, 0);
+    if (static_analysis) {
+        new FXLabel(commandRow, "          ");
+        fileOnlyCheck = new KELCheckButtonObs(&model->file_only, commandRow, "Write files but DO NOT run analysis");
+        commandGroup->AddWidget(static_cast<FXCheckButton*>(fileOnlyCheck));
+    }
+
+    // The enable groups follow the connection from its first notification: give them one (the
+    // page is not shown yet, so the Next text is left alone).
+    model->connect_to_global.Set(model->connect_to_global.Get());
+}
+
+void RunOxboltOptionsPanel::RebuildCommand() { model->command = model->BuildCommand(BaseName(), CurrentStep()); }
+
+void RunOxboltOptionsPanel::Activate()
+{
+    RebuildCommand();
+    SetNextOrFinish(model->connect_to_global.Get());
+    shown = true;
+}
+
+bool RunOxboltOptionsPanel::IsValid()
+{
+    return !model->connect_to_global.Get() || !model->global_model.Get().IsEmpty();
+}
+
+int RunOxboltOptionsPanel::NextPage() { return model->connect_to_global.Get() ? 0 : 1; }
+
+void RunOxboltOptionsPanel::LeaveBackwards()
+{
+    if (!model->connect_to_global.Get() && wizard != nullptr) wizard->SetNextText("Next");
+    shown = true;
+}
+
+void RunOxboltOptionsPanel::Update(bool value, int)
+{
+    if (!shown) return;
+    if (value) {
+        SetNextOrFinish(true);
+    } else {
+        RebuildCommand();
+        SetNextOrFinish(false);
+    }
+}
+
+void RunOxboltOptionsPanel::Update(const String&, int) { RebuildCommand(); }
+
+long RunOxboltOptionsPanel::OnBrowseExecutable(FXObject*, FXSelector, void*)
+{
+    // Locating a program is no reason to move the folder the model files are looked for in.
+    KTools::Settings& settings = KTools::Settings::Instance();
+    const String directory = settings.ReadString("SETTINGS", "directory", "");
+    String path;
+    const bool chosen =
+        AskFile(this, BuildFilePatterns(KelStrings{"exe"}, KelStrings{"Oxbolt exe"}), "Locate the Oxbolt executable file", path);
+    if (chosen) model->executable.Set(path);
+    settings.WriteString("SETTINGS", "directory", directory);
+    if (chosen) settings.Save();
+    return 1;
+}
+
+long RunOxboltOptionsPanel::OnBrowseGlobalModel(FXObject*, FXSelector, void*)
+{
+    // The chooser offers the kind the connection page opens, and all files.
+    String path;
+    const String patterns =
+        BuildFilePatterns(KelStrings{OxboltFiles::kGlobalModel}, KelStrings{"Oxbolt global model"});
+    if (AskFile(this, patterns, "Locate the Oxbolt global model file", path) && path != model->global_model.Get()) {
+        model->global_model.Set(path);
+        // The names belonged to the previous global file.
+        model->global_names.Clear();
+        model->global_flags.Clear();
+    }
+    RebuildCommand();
+    return 1;
+}
+
+long RunOxboltOptionsPanel::OnViewCommand(FXObject*, FXSelector, void*)
+{
+    ViewEditCommand("Oxbolt Command Line", model->command,
+                    [this](const String& base, int step) { return model->BuildCommand(base, step); });
+    return 1;
+}

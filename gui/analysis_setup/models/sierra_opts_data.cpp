@@ -1,0 +1,94 @@
+#include "gui/analysis_setup/models/sierra_opts_data.hpp"
+
+#include "gui/analysis_setup/models/code_opts_data.hpp"
+
+namespace {
+
+bool Has(int word, int bit) { return (word & bit) != 0; }
+
+}  // namespace
+
+void SierraOptsData::Load(const SierraOutOptions& record)
+{
+    loading = true;
+
+    front_elem_type.Set(record.front_elem_type);
+    quarter_point.Set(record.quarter_point);
+    constrained.Set(record.constrained);
+    executable.Set(record.executable);
+    connect_to_global.Set(record.has_global_model);
+    global_model.Set(record.global_model);
+    crack_face_tractions.Set(record.crack_face_tractions);
+    crack_face_contact.Set(record.crack_face_contact);
+    file_only.Set(record.file_only);
+    num_procs.Set(record.num_procs);
+    python_script.Set(record.python_script);
+
+    const int flags = record.sierra_flags;
+    composite_tets.Set(Has(flags, kSierraCompositeTets));
+    cohesive_elems.Set(Has(flags, kSierraCohesiveElems));
+    objectivity.Set(Has(flags, kSierraStrongObj) ? 0 : 1);
+    cubature.Set(Has(flags, kSierraCubDeg3) ? 1 : 0);
+    volume_averaging.Set(!Has(flags, kSierraVolumeAvgOff));
+    jacobian.Set(Has(flags, kSierraJacAnalytic) ? 1 : 0);
+    initial_def_grad.Set(Has(flags, kSierraInitialDefGrad));
+    extrapolate_stress.Set(Has(flags, kSierraExtrapolateStress));
+
+    if (!record.command.IsEmpty()) command = record.command;
+    if (!record.translate_program.IsEmpty()) translate_program.Set(record.translate_program);
+
+    loading = false;
+}
+
+void SierraOptsData::Store(SierraOutOptions& record) const
+{
+    if (loading) return;
+
+    record.front_elem_type = front_elem_type.Get();
+    record.quarter_point = quarter_point.Get();
+    record.constrained = constrained.Get();
+    record.executable = executable.Get();
+    record.translate_program = translate_program.Get();
+    record.python_script = python_script.Get();
+    record.has_global_model = connect_to_global.Get();
+    record.global_model = global_model.Get();
+    record.crack_face_tractions = crack_face_tractions.Get();
+    record.crack_face_contact = crack_face_contact.Get();
+    record.file_only = file_only.Get();
+    record.num_procs = num_procs.Get();
+
+    int flags = 0;
+    if (composite_tets.Get()) {
+        flags |= kSierraCompositeTets;
+        // The writers read the record's own switch; it is only ever turned on from here.
+        record.composite_tets = true;
+    }
+    if (objectivity.Get() == 0) flags |= kSierraStrongObj;
+    if (cubature.Get() == 1) flags |= kSierraCubDeg3;
+    if (!volume_averaging.Get()) flags |= kSierraVolumeAvgOff;
+    if (jacobian.Get() == 1) flags |= kSierraJacAnalytic;
+    if (initial_def_grad.Get()) flags |= kSierraInitialDefGrad;
+    if (cohesive_elems.Get()) flags |= kSierraCohesiveElems;
+    if (extrapolate_stress.Get()) flags |= kSierraExtrapolateStress;
+    record.sierra_flags = flags;
+}
+
+KTools::String SierraOptsData::BuildCommand(const KTools::String& base_name, int step) const
+{
+    KTools::List<KTools::String> args;
+    return BuildCommand(base_name, step, args);
+}
+
+KTools::String SierraOptsData::BuildCommand(const KTools::String& base_name, int step,
+                                            KTools::List<KTools::String>& args) const
+{
+    args.Clear();
+    // Without a base name there is no job, whatever the step (its number alone names no file).
+    if (loading || base_name.IsEmpty()) return KTools::String();
+    const KTools::String global = connect_to_global.Get() ? global_model.Get() : KTools::String();
+    SierraOutOptions fresh;
+    Store(fresh);
+    BuildSierraCommand(global, JobFileName(base_name, step), fresh);
+    args = fresh.command_args;
+    return fresh.command;
+}
