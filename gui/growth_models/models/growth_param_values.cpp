@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "fracture/rates/user_api.hpp"
+#include "gui/growth_models/models/kink_angle_values.hpp"
 #include "gui/growth_models/models/units_codes.hpp"
 #include "records/history/crack_growth.hpp"
 
@@ -45,14 +46,6 @@ int GrowthTypeChoice(int recordType, bool userGrowth)
     }
 }
 
-int KinkCriterionChoice(int recordCode, bool planarOnly, bool userKink)
-{
-    if (planarOnly) return Kink::PLANAR;
-    if (recordCode == Kink::UNSET) return userKink ? Kink::USER : Kink::MTS;
-    if (recordCode == Kink::USER && !userKink) return Kink::MTS;
-    return recordCode;
-}
-
 void SetGrowthParams(ObsGrowthParams& values, const GrowthParams& params, bool planarOnly, const UserHooks& hooks,
                      const std::function<void(const GrowthParams&)>& loadSubcritical)
 {
@@ -61,7 +54,7 @@ void SetGrowthParams(ObsGrowthParams& values, const GrowthParams& params, bool p
     if (loadSubcritical) loadSubcritical(params);
 
     values.userKinkAvailable.Set(hooks.kinkAngle);
-    values.kinkCriterion.Set(KinkCriterionChoice(params.kink_angle_strategy, planarOnly, hooks.kinkAngle));
+    values.kinkCriterion.Set(KelGrowthModels::ShownKinkCriterion(params.kink_angle_strategy, planarOnly, hooks.kinkAngle));
     if (planarOnly) values.userKinkAvailable.Set(false);
     values.kinkParameter.Set(params.kink_angle_parameter);
 
@@ -69,7 +62,7 @@ void SetGrowthParams(ObsGrowthParams& values, const GrowthParams& params, bool p
         values.maxKinkOn.Set(false);
     } else {
         values.maxKinkOn.Set(params.max_kink_angle_set);
-        values.maxKinkAngle.Set(params.max_kink_angle_set ? params.max_kink_angle * kDegreesPerRadian : 0.0);
+        values.maxKinkAngle.Set(KelGrowthModels::KinkLimitDegrees(params.max_kink_angle_set, params.max_kink_angle));
     }
 
     values.etaII.Set(params.eta_II);
@@ -122,7 +115,7 @@ void GetGrowthParams(const ObsGrowthParams& values, GrowthParams& out,
     out.kink_angle_strategy = values.kinkCriterion.Get();
     out.kink_angle_parameter = values.kinkParameter.Get();
     out.max_kink_angle_set = values.maxKinkOn.Get();
-    out.max_kink_angle = values.maxKinkOn.Get() ? std::fabs(values.maxKinkAngle.Get() * kRadiansPerDegree) : 0.0;
+    out.max_kink_angle = KelGrowthModels::KinkLimitRadians(values.maxKinkOn.Get(), values.maxKinkAngle.Get());
     out.eta_II = values.etaII.Get();
     out.eta_III = values.etaIII.Get();
     out.aniso_tough_set = values.anisoToughOn.Get();

@@ -15,9 +15,6 @@ class CrackGrowth;
 
 namespace GrowthParamValues {
 
-inline constexpr double kDegreesPerRadian = 57.29577951308232;
-inline constexpr double kRadiansPerDegree = 0.017453292519943295;
-
 /// Choices of `ObsGrowthParams::growthType`.
 inline constexpr int kSubcritical = 0;
 inline constexpr int kQuasiStatic = 1;
@@ -38,8 +35,6 @@ bool PlanarOnly(const CrackGrowth* history);
 
 /// The growth type choice that shows a record's GROWTH_TYPE code.
 int GrowthTypeChoice(int recordType, bool userGrowth);
-/// The kink criterion that shows a record's KINK_ANGLE code.
-int KinkCriterionChoice(int recordCode, bool planarOnly, bool userKink);
 
 /// Loads the bundle from `params`: every observed value through its Set, `readFromFile` cleared.
 /// `loadSubcritical` (may be empty) loads the subcritical page from the record after the growth

@@ -3,6 +3,7 @@
 // from the wizard's mapping tables, from closed forms (x * 180 / pi) and from the record's own
 // writer applied to the input record.
 #include "gui/growth_models/models/growth_param_values.hpp"
+#include "gui/growth_models/models/kink_angle_values.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -79,7 +80,7 @@ TEST(GrowthParamValues, GrowthTypeAndKinkChoicesFollowTheMappingTable)
         {2, false, false, 2}, {4, false, true, 4}, {2, true, true, 5},   {6, true, true, 5},
     };
     for (const KinkCase& c : kinks)
-        EXPECT_EQ(V::KinkCriterionChoice(c.record, c.planar, c.user), c.expected)
+        EXPECT_EQ(KelGrowthModels::ShownKinkCriterion(c.record, c.planar, c.user), c.expected)
             << c.record << " planar " << c.planar << " user " << c.user;
 }
 
