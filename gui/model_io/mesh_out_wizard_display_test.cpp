@@ -6,8 +6,9 @@
 // displacement must be the closed form pL/E of a uniform stress field.
 #include "gui/model_io/mesh_out_wizard.hpp"
 
+#include <array>
+#include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
