@@ -208,7 +208,7 @@ const KnownClass kGuiClasses[] = {
     {"SurfacePanel", "KELWizardPanel", 0},
     {"SubdividePanel", "KELWizardPanel", 0},
     {"FemUnitsPanel", "KELWizardPanel", 0},
-    {"MeshOutWizard", "FXDialogBox", 0},
+    {"MeshOutPanel", "KELWizardPanel", 0},
     {"PreferenceDialog", "FXDialogBox", 0},
     {"UnitsConvPanel", "KELDialogPanel", 0},
     {"FrettingReadDataWizard", "KELWizard", 0},

@@ -20,6 +20,8 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
+#include "gui/model_io/mesh_out_wizard.hpp"
+#include "gui/model_io/models/mesh_export_record.hpp"
 #include "gui/model_io/models/save_as_rules.hpp"
 #include "gui/model_io/save_as_wizards.hpp"
 #include "ktools/base/except.hpp"
@@ -205,20 +207,16 @@ Kui::KuiStateToken* CmdExportFile::Execute()
     KelvaneObject* app = App();
     KCore::KELCore& core = *app->core;
     MeshOutWizard wizard(app->mainWindow, app);
-    const bool hasGlobal = core.analysisMeta && !core.analysisMeta->globalFile.IsEmpty();
-    wizard.data.analysisCode = core.analysisMeta ? core.analysisMeta->analType : 0;
-    wizard.data.fileName = core.modelName.BaseName() + "_EXPORT";
-    wizard.data.hasGlobal = hasGlobal;
-    wizard.data.mergeGlobal = hasGlobal;
-    wizard.data.optionA = true;
-    wizard.data.optionB = true;
+    MeshExportRecord record =
+        MeshExport::StartRecord(core.analysisMeta ? core.analysisMeta->analType : 0, core.modelName,
+                                core.analysisMeta ? core.analysisMeta->globalFile : KTools::String());
+    wizard.SetStartValues(record);
 
     StatusText status(app->mainWindow, Translate("Saving files ..."));
-    if (!wizard.Execute()) return nullptr;
-    KTools::List<KCore::KELCore::AnalysisFlags> flags;
-    if (!wizard.data.mergeGlobal) flags.Append(KCore::KELCore::kNoMerge);
+    if (!wizard.Run()) return nullptr;
+    wizard.GetResult(record);
     try {
-        core.SaveMeshModel(wizard.data.fileName, wizard.data.analysisCode, flags);
+        core.SaveMeshModel(record.fileName, record.fileType, MeshExport::SaveFlags(record));
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
     }

@@ -15,6 +15,7 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
+#include "gui/model_io/mesh_out_wizard.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/analysis_meta.hpp"
@@ -276,21 +277,31 @@ TEST_F(ModelIoTest, ExportProposesTheModelNameAndHandsTheRecordBack)
         core.analysisMeta->analType = 8;
         core.analysisMeta->globalFile = c.global;
         KelTest::ScriptedPrompter prompter;
-        MeshOutWizard::Data start;
+        int startType = -1;
+        std::string startName, stepTitle;
+        bool startHasGlobal = !*c.global, startMerge = !*c.global;
         prompter.fill = [&](FX::FXDialogBox& dialog) {
-            auto& d = dynamic_cast<MeshOutWizard&>(dialog).data;
-            start = d;
-            d.analysisCode = 2;
+            auto* step = dynamic_cast<KELWizardDBox*>(&dialog);
+            ASSERT_NE(step, nullptr);
+            auto* wizard = dynamic_cast<MeshOutWizard*>(step->wizard);
+            ASSERT_NE(wizard, nullptr);
+            stepTitle = step->getTitle().text();
+            MeshExportData& d = wizard->data;
+            startType = d.fileType.Get();
+            startName = d.fileName.CStr();
+            startHasGlobal = d.hasGlobal.Get();
+            startMerge = d.mergeGlobalLocal.Get();
+            d.fileType.Set(2);
             d.fileName = (dir + "/wing_out.cdb").c_str();
-            d.mergeGlobal = c.mergeOn;
+            d.mergeGlobalLocal.Set(c.mergeOn);
         };
         prompter.Answer(kAccept);
         Command<CmdExportFile>("CmdExportFile")->Execute();
-        EXPECT_EQ(start.analysisCode, 8);
-        EXPECT_EQ(start.fileName, KTools::String("wing_EXPORT"));
-        EXPECT_EQ(start.hasGlobal, *c.global != '\0');
-        EXPECT_EQ(start.mergeGlobal, *c.global != '\0');
-        EXPECT_TRUE(start.optionA && start.optionB);
+        EXPECT_EQ(stepTitle, "Enter a file name");
+        EXPECT_EQ(startType, 8);
+        EXPECT_EQ(startName, "wing_EXPORT");
+        EXPECT_EQ(startHasGlobal, *c.global != '\0');
+        EXPECT_EQ(startMerge, *c.global != '\0');
         const auto& call = core.LastCall("SaveMeshModel");
         EXPECT_EQ(call.args, (std::vector<std::string>{dir + "/wing_out.cdb", "2", "-"}));
         EXPECT_EQ(core.saveFlags, c.flags);

@@ -1,6 +1,5 @@
 #include "gui/commands/model_io_dialogs.hpp"
 
-#include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 
@@ -8,19 +7,6 @@ FX::FXWindow* OwnerOrRoot(FX::FXWindow* owner)
 {
     return owner != nullptr ? owner : FX::FXApp::instance()->getRootWindow();
 }
-
-// ---- MeshOutWizard ----
-
-FXIMPLEMENT(MeshOutWizard, FXDialogBox, nullptr, 0)
-
-MeshOutWizard::MeshOutWizard(FX::FXWindow* owner, KelvaneObject* application)
-    : FX::FXDialogBox(OwnerOrRoot(owner), FX::FXString(KTools::Translate("Export Model")),
-                      FX::DECOR_TITLE | FX::DECOR_BORDER),
-      app(application)
-{
-}
-
-bool MeshOutWizard::Execute() { return UiPrompter::Current().RunModal(*this) != 0; }
 
 // ---- PreferenceDialog ----
 

@@ -1,9 +1,8 @@
 #pragma once
-// The dialogs the model export and preference commands and the boundary-condition view
-// run, in the form those commands use them: each holds the record it is given and hands it back
-// as the user left it. Their pages are not built yet; the toolkit dialogs among them run as one
-// modal dialog through the widget kit's prompter, so the commands around them run and are
-// tested now.
+// The dialogs the preference command and the boundary-condition view run, in the form those
+// commands use them: each holds the record it is given and hands it back as the user left it.
+// Their pages are not built yet; the toolkit dialogs among them run as one modal dialog through
+// the widget kit's prompter, so the commands around them run and are tested now.
 #include <memory>
 
 #include <fx.h>
@@ -23,31 +22,6 @@ class KelvaneObject;
 /// The owner of a dialog of these commands: `owner`, or the root window when there is no main
 /// window (a run without one).
 FX::FXWindow* OwnerOrRoot(FX::FXWindow* owner);
-
-/// The model export wizard: chooses the analysis code and the file the current mesh goes to.
-class MeshOutWizard : public FX::FXDialogBox {
-    FXDECLARE(MeshOutWizard)
-protected:
-    MeshOutWizard() {}
-
-public:
-    struct Data {
-        int analysisCode = -1;
-        KTools::String fileName;
-        bool hasGlobal = false;
-        bool mergeGlobal = false;  ///< "Merge global and local portions"
-        bool optionA = false;
-        bool optionB = false;
-    };
-
-    MeshOutWizard(FX::FXWindow* owner, KelvaneObject* app);
-
-    /// Runs the wizard modally; true when accepted.
-    bool Execute();
-
-    KelvaneObject* app = nullptr;  ///< not owned
-    Data data;
-};
 
 /// The preferences dialog. Accepted, its store step writes the values of its panels into the
 /// settings registry; so far those are the default FE and display units.
