@@ -16,7 +16,9 @@ function(kel_add_library name)
   endforeach()
 endfunction()
 
-# kel_add_tests(library test1.cpp test2.cpp ...): one gtest executable per library folder.
+# kel_add_tests(library test1.cpp test2.cpp ...): one gtest executable per library folder. A few
+# tests run whole jobs through ccx under the sanitizers; with every core busy they take minutes, so
+# each test has fifteen.
 function(kel_add_tests lib)
   if(NOT KEL_TESTS)
     return()
@@ -26,7 +28,7 @@ function(kel_add_tests lib)
   target_link_libraries(${exe} PRIVATE ${lib} kel_testsupport GTest::gtest GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT 900)
 endfunction()
 
 # kel_display_tests(target SOURCES a_display_test.cpp ... LINKS lib ...): the window-test program
