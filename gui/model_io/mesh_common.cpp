@@ -5,16 +5,16 @@
 
 void MeshCommonMixIn::MakeFilePatterns(std::array<KTools::String, 7>& patterns)
 {
-    const auto& specs = KelModelIo::FilePatternSpecs();
+    const auto& rows = KelModelIo::FilePatternRows();
     for (int i = 0; i < KelModelIo::kFilePatternCount; ++i) {
-        const KelModelIo::FePatternSpec& spec = specs[i];
+        const KelModelIo::FePatternRow& row = rows[i];
         KelStrings names;
         KTools::List<KelStrings> extensionLists;
-        for (const KelModelIo::FePatternType& type : spec.types) {
+        for (const KelModelIo::FePatternType& type : row.types) {
             names.Append(type.name);
             extensionLists.Append(type.extensions);
         }
-        if (spec.form == KelModelIo::PatternForm::kNameLines) {
+        if (row.form == KelModelIo::PatternForm::kNameLines) {
             patterns[i] = BuildFilePatterns(extensionLists, names);
         } else {
             // One extension a name: "NAME Files (*.e,*.E)".

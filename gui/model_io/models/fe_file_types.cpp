@@ -30,12 +30,12 @@ FePatternType Type(const char* name, std::initializer_list<const char*> extensio
     return type;
 }
 
-FePatternSpec Spec(PatternForm form, std::initializer_list<FePatternType> types)
+FePatternRow Row(PatternForm form, std::initializer_list<FePatternType> types)
 {
-    FePatternSpec spec;
-    spec.form = form;
-    for (const FePatternType& type : types) spec.types.Append(type);
-    return spec;
+    FePatternRow row;
+    row.form = form;
+    for (const FePatternType& type : types) row.types.Append(type);
+    return row;
 }
 
 // The first "%s" of a translated text replaced by `value`, joined rather than formatted so that a
@@ -56,18 +56,18 @@ bool OneOf(const String& lower, std::initializer_list<const char*> choices)
 
 }  // namespace
 
-const std::array<FePatternSpec, kFilePatternCount>& FilePatternSpecs()
+const std::array<FePatternRow, kFilePatternCount>& FilePatternRows()
 {
-    static const std::array<FePatternSpec, kFilePatternCount> specs = {
-        Spec(PatternForm::kNameLines, {Type("ANSYS", {"cdb"}), Type("ANSYS WB", {"dat"}), Type("ANSYS DB", {"db"})}),
-        Spec(PatternForm::kFilesLines, {Type("ABAQUS", {"inp"})}),
-        Spec(PatternForm::kNameLines, {Type("NASTRAN", {"bdf", "nas", "dat"})}),
-        Spec(PatternForm::kNameLines, {Type("Sierra", {"i"})}),
-        Spec(PatternForm::kFilesLines, {Type("Oxbolt", {"h5"})}),
-        Spec(PatternForm::kNameLines, {Type("ANSYS", {"s*"})}),
-        Spec(PatternForm::kNameLines, {Type("ANSYS", {"cdb"})}),
+    static const std::array<FePatternRow, kFilePatternCount> rows = {
+        Row(PatternForm::kNameLines, {Type("ANSYS", {"cdb"}), Type("ANSYS WB", {"dat"}), Type("ANSYS DB", {"db"})}),
+        Row(PatternForm::kFilesLines, {Type("ABAQUS", {"inp"})}),
+        Row(PatternForm::kNameLines, {Type("NASTRAN", {"bdf", "nas", "dat"})}),
+        Row(PatternForm::kNameLines, {Type("Sierra", {"i"})}),
+        Row(PatternForm::kFilesLines, {Type("Oxbolt", {"h5"})}),
+        Row(PatternForm::kNameLines, {Type("ANSYS", {"s*"})}),
+        Row(PatternForm::kNameLines, {Type("ANSYS", {"cdb"})}),
     };
-    return specs;
+    return rows;
 }
 
 int PatternIndexOfFileType(int fileType)

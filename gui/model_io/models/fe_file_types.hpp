@@ -40,7 +40,7 @@ struct FePatternType {
 };
 
 /// One of the seven pattern texts: its form and its named types in order.
-struct FePatternSpec {
+struct FePatternRow {
     PatternForm form = PatternForm::kNameLines;
     KTools::List<FePatternType> types;
 };
@@ -58,7 +58,7 @@ enum FilePatternIndex : int {
 };
 
 /// The seven pattern texts' types, indexed by FilePatternIndex. The names are not translated.
-const std::array<FePatternSpec, kFilePatternCount>& FilePatternSpecs();
+const std::array<FePatternRow, kFilePatternCount>& FilePatternRows();
 
 /// The pattern text shown for a file type: 2, 4, 8, 16, 32 give 0 to 4; any other value -1.
 int PatternIndexOfFileType(int fileType);

@@ -22,14 +22,14 @@ namespace {
 std::string Std(const String& text) { return std::string(text.CStr()); }
 
 // The types of one pattern text written out as "NAME:ext,ext|NAME:ext".
-std::string Written(const FePatternSpec& spec)
+std::string Written(const FePatternRow& row)
 {
-    std::string text = spec.form == PatternForm::kNameLines ? "lines " : "files ";
-    for (int i = 0; i < spec.types.Count(); ++i) {
+    std::string text = row.form == PatternForm::kNameLines ? "lines " : "files ";
+    for (int i = 0; i < row.types.Count(); ++i) {
         if (i > 0) text += "|";
-        text += Std(spec.types[i].name) + ":";
-        for (int k = 0; k < spec.types[i].extensions.Count(); ++k)
-            text += (k > 0 ? "," : "") + Std(spec.types[i].extensions[k]);
+        text += Std(row.types[i].name) + ":";
+        for (int k = 0; k < row.types[i].extensions.Count(); ++k)
+            text += (k > 0 ? "," : "") + Std(row.types[i].extensions[k]);
     }
     return text;
 }
@@ -46,9 +46,9 @@ TEST(FeFileTypes, PatternTableHoldsTheSevenTextsInOrder)
         "lines ANSYS:s*",
         "lines ANSYS:cdb",
     };
-    const auto& specs = FilePatternSpecs();
-    ASSERT_EQ(specs.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Written(specs[i]), expected[i]) << "text " << i;
+    const auto& rows = FilePatternRows();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Written(rows[i]), expected[i]) << "text " << i;
 }
 
 TEST(FeFileTypes, EachFileTypeShowsItsPatternText)
