@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -228,7 +229,8 @@ TEST(FlawWizardData, RingFrontFlagsFollowTheDimensions)
         bool outer, inner;
         double outerValue, innerValue;
     };
-    const Case cases[] = {{true, false, 1.0, -1.0}, {false, true, -1.0, 1.0}, {true, true, 1.0, 1.0}, {false, false, -1.0, -1.0}};
+    const Case cases[] = {
+        {true, false, 1.0, -1.0}, {false, true, -1.0, 1.0}, {true, true, 1.0, 1.0}, {false, false, -1.0, -1.0}};
     for (const Case& c : cases) {
         FlawWizardData data;
         data.crack_type.Set(FlawShape::kRingCrack);

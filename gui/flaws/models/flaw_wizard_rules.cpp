@@ -239,9 +239,9 @@ void BuildFlaw(FlawWizardData& data, const KTools::FemModel* model, const Msh3D:
     // Only the three output types reach the flaw: any other value would be written to the flaw
     // file as a type no reader knows.
     const int output = data.sierra_output.value;
-    data.template_params.model_output_type = output >= TemplateParams::WITH_TEMPLATE && output <= TemplateParams::TEMPLATE_ONLY
-                                                 ? static_cast<TemplateParams::ModelOutputType>(output)
-                                                 : TemplateParams::WITH_TEMPLATE;
+    const bool known = output >= TemplateParams::WITH_TEMPLATE && output <= TemplateParams::TEMPLATE_ONLY;
+    data.template_params.model_output_type =
+        known ? static_cast<TemplateParams::ModelOutputType>(output) : TemplateParams::WITH_TEMPLATE;
     if (built) {
         built->template_params = data.template_params;
         if (data.symmetric.value) {

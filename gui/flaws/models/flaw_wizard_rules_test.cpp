@@ -6,9 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <limits>
-#include <string>
+#include <numbers>
 #include <vector>
 
 #include "ktools/fem/fem_model.hpp"
@@ -403,7 +402,7 @@ TEST(FlawWizardBuild, SeveralFrontsTakeTheFirstRadius)
     data.flaw_type.Set(0);
     data.crack_type.Set(FlawShape::kUserPointsCrack);
     for (int i = 0; i < 9; ++i) {
-        const double t = 2.0 * 3.14159265358979323846 * i / 9.0;
+        const double t = 2.0 * std::numbers::pi * i / 9.0;
         data.user_points.Append(Vec3D(std::cos(t), std::sin(t), 0.0));
     }
     data.user_point_flags = List<int>{1, 1, 0, 1, 1, 0, 1, 1, 0};
