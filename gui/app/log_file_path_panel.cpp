@@ -8,7 +8,7 @@ using namespace FX;
 FXIMPLEMENT(LogFilePathPanel, KELDialogPanel, nullptr, 0)
 
 LogFilePathPanel::LogFilePathPanel(FXComposite* parent, KELDataMixin* dialog, const KTools::String& directory)
-    : KELDialogPanel(parent, dialog, LAYOUT_FILL_X | LAYOUT_FILL_Y)
+    : KELDialogPanel(parent, dialog, LAYOUT_FILL_X | LAYOUT_FILL_Y), path(directory)
 {
     auto* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     new FXLabel(frame, FXString(KTools::Translate("A session file cannot be opened in the directory:")), nullptr,

@@ -138,8 +138,8 @@ TEST_F(SessionFileDialogTest, ChosenDirectoryAcceptedTakesTheRecord)
     EXPECT_TRUE(core.recordingOn);
 }
 
-// The page alone in a dialog: "path_name" is the chooser's directory once accepted, and a
-// Cancel leaves it as it was.
+// The page alone in a dialog: "path_name" names the failed directory, is the chooser's directory
+// once accepted, and a Cancel leaves it as it was.
 TEST_F(SessionFileDialogTest, PathNameFollowsTheChooserOnlyOnAccept)
 {
     const fs::path first = tree / "first";
@@ -147,7 +147,8 @@ TEST_F(SessionFileDialogTest, PathNameFollowsTheChooserOnlyOnAccept)
     fs::create_directories(first);
     fs::create_directories(second);
     KELDialogBox dialog(appObject->mainWindow, "Session File", FX::DECOR_TITLE);
-    auto* page = new LogFilePathPanel(dialog.container, &dialog, KTools::String((tree / "gone").c_str()));
+    const fs::path gone = tree / "gone";
+    auto* page = new LogFilePathPanel(dialog.container, &dialog, KTools::String(gone.c_str()));
     dialog.create();
     ASSERT_NE(dialog.LookupData("path_name"), nullptr);
     EXPECT_EQ(dialog.LookupData("path_name")->kind, KELDataMixin::kString);
@@ -160,8 +161,9 @@ TEST_F(SessionFileDialogTest, PathNameFollowsTheChooserOnlyOnAccept)
         app->removeTimeout(guard.get(), TimedAction::ID_RUN);
         return result;
     };
+    EXPECT_EQ(fs::path(dialog.GetText("path_name").CStr()), gone);
     EXPECT_EQ(run(first, false), 0u);
-    EXPECT_TRUE(dialog.GetText("path_name").IsEmpty());
+    EXPECT_EQ(fs::path(dialog.GetText("path_name").CStr()), gone);
     EXPECT_EQ(run(first, true), 1u);
     EXPECT_EQ(fs::path(dialog.GetText("path_name").CStr()), first);
     EXPECT_EQ(run(second, false), 0u);
