@@ -180,7 +180,7 @@ const KnownClass kGuiClasses[] = {
     {"ViewExtraOptionsPanel", "FXVerticalFrame", 4},
     {"SifsPanel", "KELDialogPanel", 1},
     {"SifsAdvancedPanel", "KELDialogPanel", 0},
-    {"LogFilePathPanel", "KELDialogPanel", 1},
+    {"LogFilePathPanel", "KELDialogPanel", 0},
     {"JStressesPanel", "KELDialogPanel", 0},
     {"KsDialog", "FXVerticalFrame", 0},
     {"KsPathDialog", "FXVerticalFrame", 0},

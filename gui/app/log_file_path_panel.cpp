@@ -1,44 +1,30 @@
 #include "gui/app/log_file_path_panel.hpp"
 
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/kel_file_panel.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
 
-FXDEFMAP(LogFilePathPanel) LogFilePathPanelMap[] = {
-    FXMAPFUNC(SEL_COMMAND, LogFilePathPanel::ID_BROWSE, LogFilePathPanel::onCmdBrowse),
-};
-
-FXIMPLEMENT(LogFilePathPanel, KELDialogPanel, LogFilePathPanelMap, ARRAYNUMBER(LogFilePathPanelMap))
+FXIMPLEMENT(LogFilePathPanel, KELDialogPanel, nullptr, 0)
 
 LogFilePathPanel::LogFilePathPanel(FXComposite* parent, KELDataMixin* dialog, const KTools::String& directory)
-    : KELDialogPanel(parent, dialog, LAYOUT_FILL_X | LAYOUT_FILL_Y), pathName(directory)
+    : KELDialogPanel(parent, dialog, LAYOUT_FILL_X | LAYOUT_FILL_Y), path(directory)
 {
-    FXVerticalFrame* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-    new FXLabel(column, KTools::Translate("A session file cannot be opened in the directory:"), nullptr, JUSTIFY_LEFT);
-    new FXLabel(column, directory.CStr(), nullptr, JUSTIFY_LEFT);
-    new FXLabel(column, KTools::Translate("please select a new directory"), nullptr, JUSTIFY_LEFT);
-    FXHorizontalFrame* row = new FXHorizontalFrame(column, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-    pathField = new FXTextField(row, 40, nullptr, 0, FXuint(TEXTFIELD_NORMAL) | LAYOUT_FILL_X);
-    pathField->setText(directory.CStr());
-    new FXButton(row, KTools::Translate("Browse..."), nullptr, this, ID_BROWSE, BUTTON_NORMAL);
-    if (data != nullptr) data->InsertData("path_name", KELDataMixin::kString, &pathName);
+    auto* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    new FXLabel(frame, FXString(KTools::Translate("A session file cannot be opened in the directory:")), nullptr,
+                JUSTIFY_LEFT);
+    // The directory is the user's own text: shown as it is, never looked up in the catalogue.
+    new FXLabel(frame, FXString(directory.CStr()), nullptr, JUSTIFY_LEFT);
+    new FXLabel(frame, FXString(KTools::Translate("please select a new directory")), nullptr, JUSTIFY_LEFT);
+    new FXHorizontalSeparator(frame, FXuint(SEPARATOR_GROOVE) | LAYOUT_FILL_X);
+    file_panel = new KELFilePanel(frame, KTools::String(), KELFilePanel::SELECT_DIR, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    file_panel->data = dialog;
+    new FXHorizontalSeparator(frame, FXuint(SEPARATOR_GROOVE) | LAYOUT_FILL_X);
+    if (dialog != nullptr) dialog->InsertData("path_name", KELDataMixin::kString, &path);
 }
 
-// The entry goes with the dialog, which is read before the page and the dialog go.
-LogFilePathPanel::~LogFilePathPanel() = default;
-
-void LogFilePathPanel::Activate() { pathField->setText(pathName.CStr()); }
-
-void LogFilePathPanel::Apply() { pathName = KTools::String(pathField->getText().text()); }
-
-long LogFilePathPanel::onCmdBrowse(FXObject*, FXSelector, void*)
+void LogFilePathPanel::Apply()
 {
-    FileQuestion question;
-    question.title = KTools::Translate("Select a directory");
-    question.directory = KTools::String(pathField->getText().text());
-    question.directoryOnly = true;
-    KTools::String chosen;
-    if (UiPrompter::Current().OpenFile(getShell(), question, chosen)) pathField->setText(chosen.CStr());
-    return 1;
+    file_panel->GetFileName(path);
+    file_panel->Apply();
 }

@@ -15,6 +15,7 @@
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/model_io/file_step_panels.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -163,9 +164,9 @@ Kui::KuiStateToken* CmdAContourIntegral::Execute()
 
     KELDialogBox dialog(app.mainWindow, Translate("Analysis output data"), DECOR_TITLE, 0, 0, 0, 0, kSpace, kSpace,
                         kSpace, kSpace, kSpace, kSpace);
-    auto* panel = new ReadDispPanel(dialog.container, &dialog, FXString(Translate(filter)));
-    panel->target = &dialog;
-    panel->message = FXDialogBox::ID_ACCEPT;
+    auto* panel = new ReadDispPanel(dialog.container, &dialog, KTools::String(Translate(filter)));
+    panel->forward_target = &dialog;
+    panel->forward_message = FXDialogBox::ID_ACCEPT;
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
     const KTools::String file = dialog.GetText("file_name");
     const bool mapResults = dialog.GetBool("do_map_results", true);

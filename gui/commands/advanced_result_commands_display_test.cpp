@@ -20,6 +20,7 @@
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_top_levels.hpp"
+#include "gui/model_io/file_step_panels.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "msh3d/base/template_params.hpp"
@@ -163,12 +164,12 @@ TEST_F(AdvancedResultWindowsTest, ResultsFilePageConfirmAcceptsItsDialog)
         KELDialogBox dialog(window, "Analysis output data");
         auto* panel = new ReadDispPanel(dialog.container, &dialog, "All files(*)");
         if (withTarget) {
-            panel->target = &dialog;
-            panel->message = FX::FXDialogBox::ID_ACCEPT;
+            panel->forward_target = &dialog;
+            panel->forward_message = FX::FXDialogBox::ID_ACCEPT;
         }
         long handled = 0;
         KelTest::TimedAction confirm([&] {
-            handled = panel->handle(panel, FXSEL(FX::SEL_COMMAND, ReadDispPanel::ID_FILE_CONFIRMED), nullptr);
+            handled = panel->handle(panel, FXSEL(FX::SEL_COMMAND, ReadDispPanel::ID_FORWARD), nullptr);
         });
         KelTest::TimedAction end([&] { app->stopModal(&dialog, 7); });
         app->addTimeout(&confirm, KelTest::TimedAction::ID_RUN, 100);

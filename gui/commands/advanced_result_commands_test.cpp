@@ -20,7 +20,9 @@
 #include "gui/commands/advanced_result_dialogs.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_file_panel.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "gui/model_io/file_step_panels.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
@@ -43,6 +45,24 @@ std::string ErrorText(int code, const char* detail = "")
     KTools::String message;
     GetExceptionMessages().Format(message, code, detail);
     return std::string("Error: \n") + message.CStr();
+}
+
+FX::FXComboBox* ComboIn(FX::FXWindow* window)
+{
+    if (auto* box = dynamic_cast<FX::FXComboBox*>(window)) return box;
+    for (FX::FXWindow* child = window->getFirst(); child != nullptr; child = child->getNext())
+        if (FX::FXComboBox* box = ComboIn(child)) return box;
+    return nullptr;
+}
+
+// The file types the results page's chooser offers, one a line as the command wrote them.
+std::string OfferedTypes(ReadDispPanel* page)
+{
+    FX::FXComboBox* types = ComboIn(page->file_panel);
+    if (types == nullptr) return "(no file-type box)";
+    std::string lines;
+    for (int i = 0; i < types->getNumItems(); ++i) lines += (i > 0 ? "\n" : "") + std::string(types->getItemText(i).text());
+    return lines;
 }
 
 std::string ReadAll(const std::string& path)
@@ -152,9 +172,9 @@ TEST_F(AdvancedResultCommandsTest, ContourIntegralFilterFollowsTheAnalysisCodeAn
             auto* box = dynamic_cast<KELDialogBox*>(&dialog);
             auto* panel = box != nullptr ? dynamic_cast<ReadDispPanel*>(box->Page()) : nullptr;
             ASSERT_NE(panel, nullptr);
-            filter = panel->patterns.text();
+            filter = OfferedTypes(panel);
             mapShown = box->GetBool("do_map_results", false);
-            targetIsDialog = panel->target == box && panel->message == FX::FXDialogBox::ID_ACCEPT;
+            targetIsDialog = panel->forward_target == box && panel->forward_message == FX::FXDialogBox::ID_ACCEPT;
         };
         prompter.Answer(kCancel);
         CmdAContourIntegral command(appObject);

@@ -1,6 +1,5 @@
 #include "gui/commands/result_dialogs.hpp"
 
-#include "gui/kit/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -60,35 +59,6 @@ JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Came
       inputs(Inputs(window, camera, growth, nullptr, femUnits, displayUnits, frontFrames, display, core))
 {
     new FXLabel(this, KTools::Translate("J-integral by element rings"));
-}
-
-// ---- The results-file page ----
-
-FXDEFMAP(ReadDispPanel) kReadDispPanelMap[] = {
-    FXMAPFUNC(SEL_COMMAND, ReadDispPanel::ID_FILE_CONFIRMED, ReadDispPanel::onCmdFileConfirmed),
-};
-
-FXIMPLEMENT(ReadDispPanel, KELDialogPanel, kReadDispPanelMap, ARRAYNUMBER(kReadDispPanelMap))
-
-ReadDispPanel::ReadDispPanel(FXComposite* parent, KELDialogBox* dialog, const FXString& filePatterns)
-    : KELDialogPanel(parent, dialog, kFill), patterns(filePatterns)
-{
-    FXVerticalFrame* column = new FXVerticalFrame(this, kFill, 0, 0, 0, 0, 0, 0, 0, 0);
-    new FXLabel(column, KTools::Translate("Results file:"));
-    new KELStringFieldObs(&fileName, column, 40, nullptr, 0, FXuint(TEXTFIELD_NORMAL) | LAYOUT_FILL_X);
-    new KELCheckButtonObs(&doMapResults, column, KTools::Translate("Do map results"));
-    if (dialog != nullptr) {
-        dialog->InsertData("file_name", KELDataMixin::kObsString, &fileName);
-        dialog->InsertData("do_map_results", KELDataMixin::kObsBool, &doMapResults);
-    }
-}
-
-ReadDispPanel::~ReadDispPanel() = default;
-
-long ReadDispPanel::onCmdFileConfirmed(FXObject*, FXSelector, void*)
-{
-    if (target != nullptr) target->handle(this, FXSEL(SEL_COMMAND, message), reinterpret_cast<void*>(1));
-    return 1;
 }
 
 // ---- The response view ----

@@ -89,40 +89,14 @@ protected:
     JsDialog() = default;
 };
 
-// ---- The results-file page of "Read Results..." and the response view of "View Response..." ----
-// Least bodies for now: the page keeps the two values its dialog reads and shows the file types
-// it was given; the view holds what its opener hands it. The file chooser and the deformed-mesh
-// view come with their own windows.
+// ---- The response view of "View Response..." ----
+// A least body for now: the view holds what its opener hands it; the deformed-mesh view comes
+// with its own window.
 
 namespace KTools {
 class FemModel;
 class FemResults;
 }
-
-/// The page of a results file: the file name and the "Do map results" check (initially on),
-/// registered in the owning dialog's data as "file_name" (text) and "do_map_results" (flag).
-/// Its own command message sends `target` the stored `message` (the opener sets them to the
-/// dialog and its accept command).
-class ReadDispPanel : public KELDialogPanel {
-    FXDECLARE(ReadDispPanel)
-protected:
-    ReadDispPanel() = default;
-
-public:
-    enum { ID_FILE_CONFIRMED = FX::FXHorizontalFrame::ID_LAST, ID_LAST };
-
-    /// `patterns` the chooser's file types ("name(*.a,*.A)\nAll files(*)").
-    ReadDispPanel(FX::FXComposite* parent, KELDialogBox* dialog, const FX::FXString& patterns);
-    ~ReadDispPanel() override;
-
-    long onCmdFileConfirmed(FX::FXObject*, FX::FXSelector, void*);
-
-    FX::FXString patterns;  ///< the chooser's file types, one a line
-    ObsString fileName;
-    ObsBool doMapResults{true};
-    FX::FXObject* target = nullptr;  ///< told when a file is confirmed; set by the opener
-    FX::FXSelector message = 0;
-};
 
 /// The response view: the FE model's deformed mesh and result contours under `camera`.
 class RespViewDialog : public FX::FXHorizontalFrame {

@@ -12,6 +12,7 @@
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/model_io/file_step_panels.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/analysis_meta.hpp"
@@ -51,7 +52,7 @@ Kui::KuiStateToken* CmdReadResults::Execute()
     const int code = core.analysisMeta ? core.analysisMeta->analType : 0;
 
     KELDialogBox dialog(app.mainWindow, FXString(KTools::Translate("Results file")));
-    new ReadDispPanel(dialog.container, &dialog, FXString(KTools::Translate(ResultPatterns(code))));
+    new ReadDispPanel(dialog.container, &dialog, KTools::String(KTools::Translate(ResultPatterns(code))));
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
 
     const KTools::String fileName = dialog.GetText("file_name");

@@ -17,7 +17,9 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/result_dialogs.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_file_panel.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "gui/model_io/file_step_panels.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
@@ -40,6 +42,25 @@ T* FindIn(FX::FXWindow* window)
         if (T* found = FindIn<T>(child)) return found;
     }
     return nullptr;
+}
+
+// The file types the page's chooser offers, one a line as the caller wrote them.
+std::string OfferedTypes(ReadDispPanel* page)
+{
+    auto* types = FindIn<FX::FXComboBox>(page->file_panel);
+    if (types == nullptr) return "(no file-type box)";
+    std::string lines;
+    for (int i = 0; i < types->getNumItems(); ++i) lines += (i > 0 ? "\n" : "") + std::string(types->getItemText(i).text());
+    return lines;
+}
+
+// The user picks `path` in the page's chooser and accepts: the page is valid and applied.
+void ChooseAndApply(ReadDispPanel* page, const std::string& path)
+{
+    page->file_panel->fileName.Set(KTools::String(std::filesystem::path(path).filename().c_str()));
+    page->file_panel->path.Set(KTools::String(path.c_str()));
+    EXPECT_TRUE(page->IsValid());
+    page->Apply();
 }
 
 class ResultFileCommandsTest : public KelTest::CommandSetTest<KelTest::SifRecordingCore> {
@@ -94,7 +115,7 @@ TEST_F(ResultFileCommandsTest, ReadResultsOffersTheFileTypesOfTheModelsCode)
         KelTest::ScriptedPrompter prompter;
         std::string seen = "(no page)";
         prompter.fill = [&](FX::FXDialogBox& dialog) {
-            if (auto* page = FindIn<ReadDispPanel>(&dialog)) seen = page->patterns.text();
+            if (auto* page = FindIn<ReadDispPanel>(&dialog)) seen = OfferedTypes(page);
         };
         prompter.Answer(kCancel);
         Run("CmdReadResults");
@@ -125,8 +146,8 @@ TEST_F(ResultFileCommandsTest, ReadResultsHandsTheChosenFileAndMappingFlagToTheC
         prompter.fill = [&](FX::FXDialogBox& dialog) {
             auto* page = FindIn<ReadDispPanel>(&dialog);
             ASSERT_NE(page, nullptr);
-            page->fileName.Set("/data/run 1/model.dtp");
-            page->doMapResults.Set(c.mapFlag);
+            page->do_map_results.Set(c.mapFlag);
+            ChooseAndApply(page, "/data/run 1/model.dtp");
             if (!c.flagIsBoolean)
                 static_cast<KELDialogBox&>(dialog).InsertData("do_map_results", KELDataMixin::kInt, &notABoolean);
         };
@@ -146,7 +167,7 @@ TEST_F(ResultFileCommandsTest, ReadResultsShowsACoreErrorAndRenewsTheTitle)
     core.ThrowOn("ReadResponse", KelTest::FakeCore::kSifError, "x");
     appObject->mainWindow->setTitle("stale title");
     KelTest::ScriptedPrompter prompter;
-    prompter.fill = [&](FX::FXDialogBox& dialog) { FindIn<ReadDispPanel>(&dialog)->fileName.Set("r.pch"); };
+    prompter.fill = [&](FX::FXDialogBox& dialog) { ChooseAndApply(FindIn<ReadDispPanel>(&dialog), "r.pch"); };
     prompter.Answer(kAccept);
     prompter.Answer(kOk);  // the error box
     Run("CmdReadResults");

@@ -15,6 +15,29 @@ FXDEFMAP(ReadCrackMeshPanel) ReadCrackMeshPanelMap[] = {
 };
 FXIMPLEMENT(ReadCrackMeshPanel, KELDialogPanel, ReadCrackMeshPanelMap, ARRAYNUMBER(ReadCrackMeshPanelMap))
 
+FXDEFMAP(ReadDispPanel) ReadDispPanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, ReadDispPanel::ID_FORWARD, ReadDispPanel::onCmdForward),
+};
+FXIMPLEMENT(ReadDispPanel, KELDialogPanel, ReadDispPanelMap, ARRAYNUMBER(ReadDispPanelMap))
+
+namespace {
+
+// A double click on a file in `chooser` presses the Accept button of `dialog`.
+void AcceptOnDoubleClick(KELFilePanel* chooser, KELDialogBox* dialog)
+{
+    if (dialog == nullptr || dialog->acceptButton == nullptr) return;
+    chooser->acceptSender = dialog->acceptButton;
+    chooser->acceptTarget = dialog->acceptButton->getTarget();
+    chooser->acceptMessage = dialog->acceptButton->getSelector();
+}
+
+void Forward(FXObject* sender, FXObject* target, FXSelector message)
+{
+    if (target != nullptr) target->handle(sender, FXSEL(SEL_COMMAND, message), reinterpret_cast<void*>(1));
+}
+
+}  // namespace
+
 CrackStepPanel::CrackStepPanel(FXComposite* parent, KELDataMixin* dialog, int steps) : KELDialogPanel(parent, dialog)
 {
     const SaveAsRules::StepRows rows = SaveAsRules::CrackStepRows(steps);
@@ -42,11 +65,7 @@ ReadCrackMeshPanel::ReadCrackMeshPanel(FXComposite* parent, KELDialogBox* dialog
     file_panel = new KELFilePanel(frame, BuildFilePatterns(extensions, descriptions), KELFilePanel::OPEN_FILE,
                                   LAYOUT_FILL_X | LAYOUT_FILL_Y);
     file_panel->data = dialog;
-    if (dialog != nullptr && dialog->acceptButton != nullptr) {
-        file_panel->acceptSender = dialog->acceptButton;
-        file_panel->acceptTarget = dialog->acceptButton->getTarget();
-        file_panel->acceptMessage = dialog->acceptButton->getSelector();
-    }
+    AcceptOnDoubleClick(file_panel, dialog);
     auto* row = new FXHorizontalFrame(frame, LAYOUT_FILL_X);
     extra_button = new KELCheckButtonObs(&extra_frtfile, row, FXString(KTools::Translate("Extra front file")));
     extra_button->disable();
@@ -86,7 +105,39 @@ void ReadCrackMeshPanel::Apply()
 
 long ReadCrackMeshPanel::onCmdForward(FXObject*, FXSelector, void*)
 {
-    if (forward_target != nullptr)
-        forward_target->handle(this, FXSEL(SEL_COMMAND, forward_message), reinterpret_cast<void*>(1));
+    Forward(this, forward_target, forward_message);
+    return 1;
+}
+
+// ---- ReadDispPanel
+
+ReadDispPanel::ReadDispPanel(FXComposite* parent, KELDialogBox* dialog, const KTools::String& patterns)
+    : KELDialogPanel(parent, dialog, LAYOUT_FILL_X | LAYOUT_FILL_Y)
+{
+    auto* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    file_panel = new KELFilePanel(frame, patterns, KELFilePanel::OPEN_FILE, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    file_panel->data = dialog;
+    AcceptOnDoubleClick(file_panel, dialog);
+    auto* row = new FXHorizontalFrame(frame, LAYOUT_FILL_X);
+    map_button = new KELCheckButtonObs(&do_map_results, row, FXString(KTools::Translate("Do map results")));
+    // Everything already watching the flag hears that mapping is on from the start.
+    do_map_results.Set(true);
+    if (dialog != nullptr) {
+        dialog->InsertData("file_name", KELDataMixin::kString, &file_name);
+        dialog->InsertData("do_map_results", KELDataMixin::kObsBool, &do_map_results);
+    }
+}
+
+bool ReadDispPanel::IsValid() { return file_panel->IsValid(); }
+
+void ReadDispPanel::Apply()
+{
+    file_panel->GetFileName(file_name);
+    file_panel->Apply();
+}
+
+long ReadDispPanel::onCmdForward(FXObject*, FXSelector, void*)
+{
+    Forward(this, forward_target, forward_message);
     return 1;
 }

@@ -3,7 +3,8 @@
 // step page, on which the user picks one crack growth step (row 0 is the newest step; the rows
 // come from SaveAsRules::CrackStepRows), and the crack mesh file page, on which the user picks a
 // user crack mesh file and says whether an extra crack front file goes with it (only a surface
-// mesh, SaveAsRules::AllowsExtraFrontFile, may have one).
+// mesh, SaveAsRules::AllowsExtraFrontFile, may have one), and the results file page, on which the
+// user picks an analysis results file and says whether its results are mapped onto the model.
 #include <fx.h>
 
 #include "gui/kit/kel_dialog_box.hpp"
@@ -69,4 +70,36 @@ public:
 
 private:
     void TakeChoice();
+};
+
+/// The results file page: the chooser in its open mode with the caller's file types and the
+/// check button "Do map results", on from the start. Publishes "file_name" (plain text, the
+/// chosen path once applied) and "do_map_results" (observed flag).
+class ReadDispPanel : public KELDialogPanel {
+    FXDECLARE(ReadDispPanel)
+protected:
+    ReadDispPanel() = default;
+
+public:
+    enum { ID_FORWARD = 54, ID_LAST };
+    static_assert(int(ID_FORWARD) >= int(KELDialogPanel::ID_LAST), "the page's message collides with its base's");
+
+    /// `patterns` the chooser's file types, one a line ("ANSYS results(*.out,*.OUT)\nAll
+    /// files(*)"). A double click on a file presses the dialog's Accept.
+    ReadDispPanel(FX::FXComposite* parent, KELDialogBox* dialog, const KTools::String& patterns);
+
+    /// The chooser's own validity: a file is chosen.
+    bool IsValid() override;
+    /// Takes the chooser's path as the file name, then lets the chooser keep its state.
+    void Apply() override;
+
+    /// Command 54: sends `forward_target`, when set, command `forward_message` with data 1.
+    long onCmdForward(FX::FXObject*, FX::FXSelector, void*);
+
+    KELFilePanel* file_panel = nullptr;
+    KTools::String file_name;
+    ObsBool do_map_results{true};
+    KELCheckButtonObs* map_button = nullptr;
+    FX::FXObject* forward_target = nullptr;
+    FX::FXSelector forward_message = 0;
 };

@@ -4,8 +4,12 @@
 // step gives no row and step 0. The crack mesh file page: "Extra front file" is enabled exactly
 // while the surface mesh type is chosen and keeps its value when disabled again; a chosen file
 // makes the page valid and is published with its pattern; its command 54 is forwarded with data 1.
-// The dialogs' captures are kept as PNG in /tmp/saveas_screens.
+// The results file page: the caller's file types in the chooser, "Do map results" on from the
+// start, no file no Accept, a double click on a file accepts the dialog with that file, Cancel
+// leaves what was published before, and its command 54 is forwarded with data 1.
+// The dialogs' captures are kept as PNG in /tmp/saveas_screens and /tmp/panels_screens.
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_file_panel.hpp"
 #include "gui/model_io/file_step_panels.hpp"
+#include "ktools/base/string.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {
@@ -213,6 +218,176 @@ TEST_F(CrackStepPanelTest, CrackMeshPageForwardsItsCommandOnlyWhenATargetIsSet)
     EXPECT_EQ(panel->file_panel->acceptSender, dialog.acceptButton);
     EXPECT_EQ(panel->file_panel->acceptTarget, dialog.acceptButton->getTarget());
     EXPECT_EQ(panel->file_panel->acceptMessage, dialog.acceptButton->getSelector());
+}
+
+// ---- the results file page
+
+class ReadDispPanelTest : public KelTest::KitWindowTest {
+protected:
+    void Keep(FXWindow& top, const std::string& file)
+    {
+        PumpFor(150);
+        std::filesystem::create_directories("/tmp/panels_screens");
+        FXPNGImage image(app, nullptr, IMAGE_KEEP, top.getWidth(), top.getHeight());
+        Capture(image, &top);
+        KitWindowTest::Keep(image, "/tmp/panels_screens/" + file);
+    }
+
+    // The row of the file list showing `name`, or -1.
+    static int RowOf(KELFilePanel* chooser, const char* name)
+    {
+        FXFileList* list = chooser->GetFileList();
+        for (int i = 0; i < list->getNumItems(); ++i)
+            if (list->getItemFilename(i) == name) return i;
+        return -1;
+    }
+
+    // The list tells its target what a click and a double click on `row` did, as it does for
+    // the mouse: the row is selected first, then double-clicked.
+    static void DoubleClick(KELFilePanel* chooser, int row)
+    {
+        FXFileList* list = chooser->GetFileList();
+        list->selectItem(row);
+        void* at = reinterpret_cast<void*>(static_cast<FXival>(row));
+        list->getTarget()->handle(list, FXSEL(SEL_SELECTED, list->getSelector()), at);
+        list->getTarget()->handle(list, FXSEL(SEL_DOUBLECLICKED, list->getSelector()), at);
+    }
+
+    // Runs `dialog` modally: `step` runs once it is up; a dialog still open after five seconds is
+    // ended with 7. Answers the modal result.
+    FXuint RunModal(KELDialogBox& dialog, const std::function<void()>& step)
+    {
+        KelTest::TimedAction act(step);
+        KelTest::TimedAction end([&] {
+            if (dialog.shown()) app->stopModal(&dialog, 7);
+        });
+        app->addTimeout(&act, KelTest::TimedAction::ID_RUN, 300);
+        app->addTimeout(&end, KelTest::TimedAction::ID_RUN, 5000);
+        const FXuint result = dialog.execute(PLACEMENT_SCREEN);
+        app->removeTimeout(&act, KelTest::TimedAction::ID_RUN);
+        app->removeTimeout(&end, KelTest::TimedAction::ID_RUN);
+        EXPECT_TRUE(act.ran);
+        return result;
+    }
+
+    static constexpr const char* kAnsysTypes = "ANSYS results(*.out,*.OUT)\nAll files(*)";
+};
+
+TEST_F(ReadDispPanelTest, OffersTheCallersTypesAndMapsFromTheStart)
+{
+    Show();
+    KELDialogBox dialog(window, "Results file", DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
+    auto* panel = new ReadDispPanel(dialog.container, &dialog, KTools::String(kAnsysTypes));
+    Show(&dialog);
+    FXComboBox* types = FileTypes(panel->file_panel);
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->getNumItems(), 2);
+    EXPECT_STREQ(types->getItemText(0).text(), "ANSYS results(*.out,*.OUT)");
+    EXPECT_STREQ(types->getItemText(1).text(), "All files(*)");
+    EXPECT_STREQ(panel->file_panel->GetFileList()->getPattern().text(), "*.out,*.OUT");
+    EXPECT_EQ(panel->file_panel->GetMode(), int(KELFilePanel::OPEN_FILE));
+
+    EXPECT_STREQ(panel->map_button->getText().text(), "Do map results");
+    EXPECT_TRUE(panel->map_button->getCheck());
+    EXPECT_TRUE(dialog.GetBool("do_map_results", false));
+    ASSERT_NE(dialog.LookupData("file_name"), nullptr);
+    EXPECT_EQ(dialog.LookupData("file_name")->kind, KELDataMixin::kString);
+    ASSERT_NE(dialog.LookupData("do_map_results"), nullptr);
+    EXPECT_EQ(dialog.LookupData("do_map_results")->kind, KELDataMixin::kObsBool);
+
+    // No file chosen yet: the page is not valid and Accept stays disabled.
+    EXPECT_FALSE(panel->IsValid());
+    app->forceRefresh();  // the toolkit's own update cycle asks the page through the dialog
+    EXPECT_FALSE(dialog.acceptButton->isEnabled());
+    Keep(dialog, "read_disp_panel.png");
+
+    // A file chosen as the chooser's list chooses it: Accept follows the chooser.
+    const std::string results = HomeFile("job.out", "results\n");
+    panel->file_panel->fileName.Set(KTools::String("job.out"));
+    panel->file_panel->path.Set(KTools::String(results.c_str()));
+    EXPECT_TRUE(panel->IsValid());
+    app->forceRefresh();
+    EXPECT_TRUE(dialog.acceptButton->isEnabled());
+    EXPECT_TRUE(dialog.GetText("file_name").IsEmpty()) << "published only once applied";
+
+    // The button writes the flag the dialog publishes.
+    panel->map_button->setCheck(FALSE, TRUE);
+    PumpFor(50);
+    EXPECT_FALSE(dialog.GetBool("do_map_results", true));
+}
+
+TEST_F(ReadDispPanelTest, DoubleClickOnAFileAcceptsTheDialogWithThatFile)
+{
+    Show();
+    const std::string results = HomeFile("job.out", "results\n");
+    KELDialogBox dialog(window, "Results file", DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
+    auto* panel = new ReadDispPanel(dialog.container, &dialog, KTools::String(kAnsysTypes));
+    dialog.create();
+    bool validBefore = true;
+    bool validAfter = false;
+    const FXuint result = RunModal(dialog, [&] {
+        panel->file_panel->SetDirectory(KTools::String(home.c_str()), true);
+        const int row = RowOf(panel->file_panel, "job.out");
+        ASSERT_GE(row, 0) << "the results file is not listed";
+        validBefore = panel->IsValid();
+        DoubleClick(panel->file_panel, row);
+        validAfter = panel->IsValid();
+    });
+    EXPECT_EQ(result, 1u) << "the double click accepts";
+    EXPECT_FALSE(validBefore);
+    EXPECT_TRUE(validAfter);
+    EXPECT_EQ(std::filesystem::path(dialog.GetText("file_name").CStr()), std::filesystem::path(results));
+    EXPECT_TRUE(dialog.GetBool("do_map_results", false));
+}
+
+TEST_F(ReadDispPanelTest, CancelLeavesThePublishedValuesAsTheyWere)
+{
+    Show();
+    const std::string first = HomeFile("first.out", "1\n");
+    HomeFile("second.out", "2\n");
+    KELDialogBox dialog(window, "Results file", DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
+    auto* panel = new ReadDispPanel(dialog.container, &dialog, KTools::String(kAnsysTypes));
+    dialog.create();
+    const auto choose = [&](const char* name) {
+        panel->file_panel->SetDirectory(KTools::String(home.c_str()), true);
+        const int row = RowOf(panel->file_panel, name);
+        ASSERT_GE(row, 0) << name;
+        FXFileList* list = panel->file_panel->GetFileList();
+        list->selectItem(row);
+        list->getTarget()->handle(list, FXSEL(SEL_SELECTED, list->getSelector()),
+                                  reinterpret_cast<void*>(static_cast<FXival>(row)));
+    };
+    const auto press = [&](FXButton* button) {
+        button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
+    };
+
+    // Cancelled before anything was accepted: nothing is published.
+    EXPECT_EQ(RunModal(dialog, [&] { choose("first.out"); press(dialog.cancelButton); }), 0u);
+    EXPECT_TRUE(dialog.GetText("file_name").IsEmpty());
+
+    EXPECT_EQ(RunModal(dialog, [&] { choose("first.out"); press(dialog.acceptButton); }), 1u);
+    EXPECT_EQ(std::filesystem::path(dialog.GetText("file_name").CStr()), std::filesystem::path(first));
+
+    // Another file chosen, then Cancel: the file accepted before stays.
+    EXPECT_EQ(RunModal(dialog, [&] { choose("second.out"); press(dialog.cancelButton); }), 0u);
+    EXPECT_EQ(std::filesystem::path(dialog.GetText("file_name").CStr()), std::filesystem::path(first));
+}
+
+TEST_F(ReadDispPanelTest, ForwardsItsCommandOnlyWhenATargetIsSet)
+{
+    Show();
+    KELDialogBox dialog(window, "Results file", DECOR_TITLE | DECOR_BORDER);
+    auto* panel = new ReadDispPanel(dialog.container, &dialog, KTools::String("All files(*)"));
+    EXPECT_EQ(panel->forward_target, nullptr);
+    EXPECT_EQ(panel->forward_message, 0u);
+    EXPECT_EQ(panel->handle(panel, FXSEL(SEL_COMMAND, 54), nullptr), 1);  // no target: nothing sent
+    Recorder recorder;
+    panel->forward_target = &recorder;
+    panel->forward_message = 91;
+    panel->handle(panel, FXSEL(SEL_COMMAND, 54), nullptr);
+    ASSERT_EQ(recorder.selectors.size(), 1u);
+    EXPECT_EQ(recorder.selectors[0], FXSEL(SEL_COMMAND, 91));
+    EXPECT_EQ(recorder.data[0], reinterpret_cast<void*>(1));
 }
 
 }  // namespace
