@@ -169,7 +169,8 @@ protected:
                                                                                         DisplayObject*,
                                                                                         FlawWizardData*) = nullptr)
     {
-        app->create();
+        if (!appCreated) app->create();  // once: the toolkit's resources are made with it
+        appCreated = true;
         data = std::make_unique<FlawWizardData>();
         for (int code = 0; code < FlawShape::kShapeCount; ++code) StoreShapeIcon(*data, app, code);
         wizard = new KELGlWizard(window, "Flaw insertion", ViewCameraSet());
@@ -186,10 +187,23 @@ protected:
         return page;
     }
 
+    // Shows the wizard and waits for the first page's first paint.
     void ShowWizard()
     {
         Show(wizard);
-        PumpFor(100);
+        auto* first = dynamic_cast<ShapeParamPage*>(wizard->history[0].panel);
+        if (first != nullptr) PumpUntil([first] { return first->shown; }, 5000);
+        PumpFor(50);
+    }
+
+    // Closes and deletes the wizard, for a test that builds another.
+    void DropWizard()
+    {
+        wizard->hide();
+        PumpFor(20);
+        delete wizard;
+        wizard = nullptr;
+        PumpFor(20);
     }
 
     // Types `text` into the page's field `index` and lets the field's pause in typing pass.
@@ -235,6 +249,7 @@ protected:
     std::unique_ptr<FlawWizardData> data;
     DisplayObject display;
     KELGlWizard* wizard = nullptr;
+    bool appCreated = false;
 };
 
 // A fresh page: the group title, its labels in order, 0 in every 10-column right-justified real
@@ -285,8 +300,7 @@ TEST_F(ShapePagesTest, FreshPagesShowZeroEverywhereWithAdvancedGeometryAndNextDi
         EXPECT_FALSE(NextEnabled());
         EXPECT_TRUE(page->shown) << "the first paint as current page marks the page live";
         if (c.kind == PageKind::E) KeepScreen("eparams_fresh.png");
-        delete wizard;
-        wizard = nullptr;
+        DropWizard();
     }
 }
 
@@ -310,8 +324,7 @@ TEST_F(ShapePagesTest, RingFlagsStartOnAndPartialCircleShowsItsRange)
     EXPECT_TRUE(NextEnabled());
     EXPECT_FALSE(ring->outerFrontButton->getCheck());
     KeepScreen("rparams.png");
-    delete wizard;
-    wizard = nullptr;
+    DropWizard();
 
     ShapeParamPage* circle = Build(PageKind::Pc);
     ShowWizard();
@@ -354,14 +367,17 @@ TEST_F(ShapePagesTest, TypedValuesEnableNextOnlyWithinThePageRules)
         {PageKind::TC, {"1", "1", "1", "1", "1", "1", "2", "0.1"}, true},
         {PageKind::TC, {"1", "1", "1", "1", "1", "1", "2", "inf"}, false},
     };
+    // One wizard per page: the rule reads the values as they are now, whatever came before.
+    ShapeParamPage* page = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Spec(c.kind).name) + " " + c.typed[0]);
-        ShapeParamPage* page = Build(c.kind);
-        ShowWizard();
+        if (page == nullptr || page->PageName() != Spec(c.kind).name) {
+            if (wizard != nullptr) DropWizard();
+            page = Build(c.kind);
+            ShowWizard();
+        }
         TypeAll(page, c.typed);
         EXPECT_EQ(NextEnabled(), c.valid);
-        delete wizard;
-        wizard = nullptr;
     }
 }
 
@@ -421,8 +437,7 @@ TEST_F(ShapePagesTest, AspectQuestionDecidesBetweenStayingAndGoingOn)
         // Apply runs before the question: the flaw is built whatever the answer.
         EXPECT_NE(data->flaw, nullptr);
         if (c.kind == PageKind::E && c.answer == kNo) KeepScreen("eparams_after_no.png");
-        delete wizard;
-        wizard = nullptr;
+        DropWizard();
     }
 }
 
@@ -455,8 +470,7 @@ TEST_F(ShapePagesTest, NotchPagesWriteTheirTemplateOnceShown)
     page->Activate();
     EXPECT_EQ(data->template_params.temp_type, TemplateParams::NOTCH);
     EXPECT_EQ(data->template_params.notch_radius, 0.25);
-    delete wizard;
-    wizard = nullptr;
+    DropWizard();
 
     ShapeParamPage* crack = Build(PageKind::L);
     ShowWizard();
