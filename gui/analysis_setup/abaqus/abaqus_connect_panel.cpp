@@ -2,8 +2,8 @@
 
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
 #include "gui/analysis_setup/abaqus/abaqus_extra_connection_wizard.hpp"
-#include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "gui/kit/ui_prompter.hpp"
@@ -23,18 +23,14 @@ FXDEFMAP(AbaqusConnectPanel) AbaqusConnectPanelMap[] = {
 };
 FXIMPLEMENT(AbaqusConnectPanel, KELWizardPanel, AbaqusConnectPanelMap, ARRAYNUMBER(AbaqusConnectPanelMap))
 
+using SetupPage::kGroupOpts;
+using SetupPage::kListGroupOpts;
+using SetupPage::Row;
+using SetupPage::Tr;
+
 namespace {
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kListGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL;
 constexpr int kConnectionRows = 3;
-
-FXHorizontalFrame* Row(FXComposite* parent)
-{
-    return new FXHorizontalFrame(parent, FXuint(LAYOUT_FILL_X) | PACK_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
-}
 
 }  // namespace
 
@@ -130,12 +126,7 @@ void AbaqusConnectPanel::Activate()
         if (refill.localChecks[i]) local_list->SetItemState(i, true);
 
     if (refill.globalFileMissing || !refill.globalFileError.IsEmpty()) {
-        const FXString text = refill.globalFileMissing
-                                  ? Tr("Global file missing or not found.")
-                                  : FXString(String::Format("%s\n%s", KTools::Translate("Global file could not be read."),
-                                                            refill.globalFileError.CStr())
-                                                 .CStr());
-        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"), text, MBOX_OK);
+        SetupPage::ShowConnectGlobalError(this, refill.globalFileMissing, refill.globalFileError);
         return;
     }
     if (refill.globalFileRead) global_file_read = true;
@@ -160,12 +151,7 @@ bool AbaqusConnectPanel::IsValid() { return AbaqusConnect::ConnectPageValid(*mod
 
 void AbaqusConnectPanel::RefreshConnectionList()
 {
-    connection_list->clearItems();
-    if (connection_labels.Count() == 0) {
-        connection_list->appendItem(Tr("<none defined>"));
-    } else {
-        for (const String& label : connection_labels) connection_list->appendItem(FXString(label.CStr()));
-    }
+    SetupPage::FillConnectionList(connection_list, connection_labels);
     selected_connection.Set(-1);
 }
 
@@ -210,14 +196,7 @@ long AbaqusConnectPanel::onCmdDeleteConnection(FXObject*, FXSelector, void*)
 
 long AbaqusConnectPanel::onCmdViewCommand(FXObject*, FXSelector, void*)
 {
-    AnalCommandDialog dialog(this, Tr("ABAQUS Command Line"));
-    String text = model->command;
-    if (text.IsEmpty()) {
-        const String base = wizard != nullptr ? wizard->GetText("base_name") : String();
-        const int step = wizard != nullptr ? wizard->GetInt("current_step") : 0;
-        text = model->BuildCommand(base, step);
-    }
-    dialog.command.Set(text);
-    if (UiPrompter::Current().RunModal(dialog) != 0) model->command = dialog.command.Get();
+    SetupPage::EditConnectCommand(this, Tr("ABAQUS Command Line"), wizard, model->command,
+                                  [this](const String& base, int step) { return model->BuildCommand(base, step); });
     return 1;
 }

@@ -1,20 +1,14 @@
 #include "gui/analysis_setup/abaqus/run_abaqus_options_panel.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
 #include "gui/analysis_setup/abaqus/abaqus_local_panel.hpp"
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
 #include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/enable_groups.hpp"
-#include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "ktools/io/settings.hpp"
 #include "translators/abaqus/abaqus_scripts.hpp"
 
 using namespace FX;
@@ -31,30 +25,16 @@ FXDEFMAP(RunAbaqusOptionsPanel) RunAbaqusOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunAbaqusOptionsPanel, RunOptionsPanel, RunAbaqusOptionsPanelMap, ARRAYNUMBER(RunAbaqusOptionsPanelMap))
 
+using SetupPage::Readable;
+using SetupPage::Row;
+using SetupPage::Tr;
+
 namespace {
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kRowOpts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL;
 constexpr FXint kFieldColumns = 40;
 constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X;
 
-FXGroupBox* Group(FXComposite* parent, const char* title) { return new FXGroupBox(parent, Tr(title), kGroupOpts); }
-
-FXHorizontalFrame* Row(FXComposite* parent)
-{
-    return new FXHorizontalFrame(parent, kRowOpts, 0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-// A file that can be read: a directory opens as a stream on this system but gives no bytes.
-bool Readable(const String& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path.CStr(), ec)) return false;
-    std::ifstream in(path.CStr());
-    return in.is_open();
-}
+FXGroupBox* Group(FXComposite* parent, const char* title) { return SetupPage::Group(parent, Tr(title)); }
 
 }  // namespace
 
@@ -131,10 +111,7 @@ void RunAbaqusOptionsPanel::RefreshCommand()
         model->global_model.Set(global);
     }
     if (connected && !model->global_model.Get().IsEmpty() && !Readable(model->global_model.Get())) {
-        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
-                                      Tr("Global file missing or not found!\nInclude full path in "
-                                         "Preferences\nor copy file to working directory!"),
-                                      MBOX_OK);
+        SetupPage::ShowGlobalFileMissing(this);
     }
     if (!model->command.IsEmpty())
         AbaqusReplaceJobName(model->command, global, job.StripExtension(), connected);
@@ -184,19 +161,8 @@ void RunAbaqusOptionsPanel::Update(const String&, int)
 bool RunAbaqusOptionsPanel::AskFile(const char* title, const KTools::List<String>& descriptions,
                                     const KTools::List<String>& extensions, bool keepDirectory, String& path)
 {
-    KTools::Settings& settings = KTools::Settings::Instance();
-    const String directory = settings.ReadString("SETTINGS", "directory", "");
-    KTools::List<String> translated;
-    for (const String& d : descriptions) translated.Append(KTools::Translate(d.CStr()));
-    std::ifstream in;
-    const bool chosen = AskOpenFile(this, extensions, translated, in, path, KTools::Translate(title));
-    in.close();
-    if (keepDirectory) {
-        settings.WriteString("SETTINGS", "directory", directory);
-        // The chooser saved the settings with its own directory; the saved file follows too.
-        if (chosen) settings.Save();
-    }
-    return chosen;
+    return SetupPage::AskFile(this, SetupPage::TranslatedPatterns(extensions, descriptions), KTools::Translate(title),
+                              keepDirectory, path);
 }
 
 long RunAbaqusOptionsPanel::OnBrowseExecutable(FXObject*, FXSelector, void*)

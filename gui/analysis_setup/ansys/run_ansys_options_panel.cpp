@@ -1,19 +1,14 @@
 #include "gui/analysis_setup/ansys/run_ansys_options_panel.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "gui/analysis_setup/ansys/ansys_contact_dialogs.hpp"
 #include "gui/analysis_setup/ansys/ansys_initial_strain_dialog.hpp"
 #include "gui/analysis_setup/ansys/ansys_local_output_dialog.hpp"
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
 #include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "ktools/io/settings.hpp"
 #include "translators/ansys/ansys_run.hpp"
 
 using namespace FX;
@@ -31,30 +26,16 @@ FXDEFMAP(RunAnsysOptionsPanel) RunAnsysOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunAnsysOptionsPanel, RunOptionsPanel, RunAnsysOptionsPanelMap, ARRAYNUMBER(RunAnsysOptionsPanelMap))
 
+using SetupPage::Readable;
+using SetupPage::Row;
+using SetupPage::Tr;
+
 namespace {
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kRowOpts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL;
 constexpr FXint kFieldColumns = 40;
 constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X;
 
-FXGroupBox* Group(FXComposite* parent, const char* title) { return new FXGroupBox(parent, Tr(title), kGroupOpts); }
-
-FXHorizontalFrame* Row(FXComposite* parent)
-{
-    return new FXHorizontalFrame(parent, kRowOpts, 0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-// A file that can be read: a directory opens as a stream on this system but gives no bytes.
-bool Readable(const String& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path.CStr(), ec)) return false;
-    std::ifstream in(path.CStr());
-    return in.is_open();
-}
+FXGroupBox* Group(FXComposite* parent, const char* title) { return SetupPage::Group(parent, Tr(title)); }
 
 }  // namespace
 
@@ -144,10 +125,7 @@ void RunAnsysOptionsPanel::RefreshCommand()
     if (model->connect_to_global.Get() && !model->global_model.Get().IsEmpty()) {
         job = job.StripExtension() + "_full.cdb";
         if (!Readable(model->global_model.Get())) {
-            UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
-                                          Tr("Global file missing or not found!\nInclude full path in "
-                                             "Preferences\nor copy file to working directory!"),
-                                          MBOX_OK);
+            SetupPage::ShowGlobalFileMissing(this);
         }
     }
     if (!model->command.IsEmpty())
@@ -201,17 +179,9 @@ void RunAnsysOptionsPanel::Update(const String&, int)
 bool RunAnsysOptionsPanel::AskFile(const char* title, const char* description, const char* extension,
                                    bool keepDirectory, String& path)
 {
-    KTools::Settings& settings = KTools::Settings::Instance();
-    const String directory = settings.ReadString("SETTINGS", "directory", "");
-    std::ifstream in;
-    const bool chosen = AskOpenFile(this, String(extension), String(description), in, path, KTools::Translate(title));
-    in.close();
-    if (keepDirectory) {
-        settings.WriteString("SETTINGS", "directory", directory);
-        // The chooser saved the settings with its own directory; the saved file follows too.
-        if (chosen) settings.Save();
-    }
-    return chosen;
+    // The descriptions of this page's programs are shown as they are.
+    return SetupPage::AskFile(this, BuildFilePatterns(KelStrings{extension}, KelStrings{description}),
+                              KTools::Translate(title), keepDirectory, path);
 }
 
 long RunAnsysOptionsPanel::onCmdBrowseAnsys(FXObject*, FXSelector, void*)
@@ -237,10 +207,10 @@ long RunAnsysOptionsPanel::onCmdBrowseScript(FXObject*, FXSelector, void*)
 
 long RunAnsysOptionsPanel::onCmdBrowseGlobal(FXObject*, FXSelector, void*)
 {
-    std::ifstream in;
+    // The chooser keeps its own title and the descriptions as they are.
     String path;
-    const bool chosen = AskOpenFile(this, KelStrings{"cdb", "db"}, KelStrings{"Ansys .cdb", "Ansys .db"}, in, path);
-    in.close();
+    const bool chosen = SetupPage::AskFile(this, BuildFilePatterns(KelStrings{"cdb", "db"}, KelStrings{"Ansys .cdb", "Ansys .db"}),
+                                           String(), false, path);
     if (chosen && path != model->global_model.Get()) {
         model->global_model.Set(path);
         // The labels named components of the previous global file.

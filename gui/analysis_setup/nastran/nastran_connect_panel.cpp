@@ -1,11 +1,11 @@
 #include "gui/analysis_setup/nastran/nastran_connect_panel.hpp"
 
-#include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/models/ansys_connect_rules.hpp"
 #include "gui/analysis_setup/models/nastran_connect_rules.hpp"
 #include "gui/analysis_setup/models/nastran_opts_data.hpp"
 #include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
 #include "gui/analysis_setup/nastran/nastran_extra_connection_wizard.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "gui/kit/ui_prompter.hpp"
@@ -25,18 +25,14 @@ FXDEFMAP(NastranConnectPanel) NastranConnectPanelMap[] = {
 };
 FXIMPLEMENT(NastranConnectPanel, KELWizardPanel, NastranConnectPanelMap, ARRAYNUMBER(NastranConnectPanelMap))
 
+using SetupPage::kGroupOpts;
+using SetupPage::kListGroupOpts;
+using SetupPage::Row;
+using SetupPage::Tr;
+
 namespace {
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kListGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL;
 constexpr int kConnectionRows = 3;
-
-FXHorizontalFrame* Row(FXComposite* parent)
-{
-    return new FXHorizontalFrame(parent, FXuint(LAYOUT_FILL_X) | PACK_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
-}
 
 }  // namespace
 
@@ -122,8 +118,7 @@ void NastranConnectPanel::Activate()
         if (refill.localChecks[i]) local_list->SetItemState(i, true);
 
     if (refill.globalFileMissing) {
-        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
-                                      Tr("Global file missing or not found."), MBOX_OK);
+        SetupPage::ShowConnectGlobalError(this, true);
         return;
     }
     if (refill.globalFileRead) global_file_read = true;
@@ -143,12 +138,7 @@ bool NastranConnectPanel::IsValid() { return NastranConnect::ConnectPageValid(*m
 
 void NastranConnectPanel::RefreshConnectionList()
 {
-    connection_list->clearItems();
-    if (connection_labels.Count() == 0) {
-        connection_list->appendItem(Tr("<none defined>"));
-    } else {
-        for (const String& label : connection_labels) connection_list->appendItem(FXString(label.CStr()));
-    }
+    SetupPage::FillConnectionList(connection_list, connection_labels);
     selected_connection.Set(-1);
 }
 
@@ -187,15 +177,7 @@ long NastranConnectPanel::onCmdDeleteConnection(FXObject*, FXSelector, void*)
 
 long NastranConnectPanel::onCmdViewCommand(FXObject*, FXSelector, void*)
 {
-    AnalCommandDialog dialog(this, Tr("NASTRAN Command Line"));
-    String text = model->command;
-    if (text.IsEmpty()) {
-        const String base = wizard != nullptr ? wizard->GetText("base_name") : String();
-        const int step = wizard != nullptr ? wizard->GetInt("current_step") : 0;
-        text = model->BuildCommand(base, step);
-    }
-    dialog.command.Set(text);
-    // An accepted text is kept even when unchanged: from then on it is shown instead of a built one.
-    if (UiPrompter::Current().RunModal(dialog) != 0) model->command = dialog.command.Get();
+    SetupPage::EditConnectCommand(this, Tr("NASTRAN Command Line"), wizard, model->command,
+                                  [this](const String& base, int step) { return model->BuildCommand(base, step); });
     return 1;
 }

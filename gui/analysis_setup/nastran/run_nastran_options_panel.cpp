@@ -1,18 +1,12 @@
 #include "gui/analysis_setup/nastran/run_nastran_options_panel.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "gui/analysis_setup/models/nastran_opts_data.hpp"
 #include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
 #include "gui/analysis_setup/nastran/nastran_local_panel.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/enable_groups.hpp"
-#include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "ktools/io/settings.hpp"
 
 using namespace FX;
 using KTools::String;
@@ -28,30 +22,16 @@ FXDEFMAP(RunNastranOptionsPanel) RunNastranOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunNastranOptionsPanel, RunOptionsPanel, RunNastranOptionsPanelMap, ARRAYNUMBER(RunNastranOptionsPanelMap))
 
+using SetupPage::Readable;
+using SetupPage::Row;
+using SetupPage::Tr;
+
 namespace {
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kRowOpts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL;
 constexpr FXint kFieldColumns = 40;
 constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X;
 
-FXGroupBox* Group(FXComposite* parent, const char* title) { return new FXGroupBox(parent, Tr(title), kGroupOpts); }
-
-FXHorizontalFrame* Row(FXComposite* parent)
-{
-    return new FXHorizontalFrame(parent, kRowOpts, 0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-// A file that can be read: a directory opens as a stream on this system but gives no bytes.
-bool Readable(const String& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path.CStr(), ec)) return false;
-    std::ifstream in(path.CStr());
-    return in.is_open();
-}
+FXGroupBox* Group(FXComposite* parent, const char* title) { return SetupPage::Group(parent, Tr(title)); }
 
 // The id the crack-face contact dialog always offers.
 constexpr int kCrackFaceContactId = 601;
@@ -118,10 +98,7 @@ void RunNastranOptionsPanel::RebuildCommand()
     const String global = model->global_model.Get();
     if (model->connect_to_global.Get() && !global.IsEmpty()) {
         if (!Readable(global)) {
-            UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
-                                          Tr("Global file missing or not found!\nInclude full path in "
-                                             "Preferences\nor copy file to working directory!"),
-                                          MBOX_OK);
+            SetupPage::ShowGlobalFileMissing(this);
         }
         model->global_model_check.Set(CheckNastranGlobalModel(global));
     }
@@ -169,20 +146,8 @@ void RunNastranOptionsPanel::Update(const String&, int)
 bool RunNastranOptionsPanel::AskFile(const char* title, bool untranslated, const KTools::List<String>& descriptions,
                                      const KTools::List<String>& extensions, bool keepDirectory, String& path)
 {
-    KTools::Settings& settings = KTools::Settings::Instance();
-    const String directory = settings.ReadString("SETTINGS", "directory", "");
-    KTools::List<String> translated;
-    for (const String& d : descriptions) translated.Append(KTools::Translate(d.CStr()));
-    std::ifstream in;
-    const bool chosen =
-        AskOpenFile(this, extensions, translated, in, path, untranslated ? String(title) : KTools::Translate(title));
-    in.close();
-    if (keepDirectory) {
-        settings.WriteString("SETTINGS", "directory", directory);
-        // The chooser saved the settings with its own directory; the saved file follows too.
-        if (chosen) settings.Save();
-    }
-    return chosen;
+    return SetupPage::AskFile(this, SetupPage::TranslatedPatterns(extensions, descriptions),
+                              untranslated ? String(title) : KTools::Translate(title), keepDirectory, path);
 }
 
 long RunNastranOptionsPanel::OnBrowseExecutable(FXObject*, FXSelector, void*)
