@@ -1,8 +1,10 @@
 #pragma once
 // What the option models of the analysis options wizard share: the job file name of a run, the
 // lenient reads of a record's per-connection lists, the ticking and storing of the labels the
-// connection pages offer, the loading and storing of the extra connections, and the command
+// connection pages offer, the loading, storing, counting and removal of the extra connections,
+// and the command
 // built from a fresh record of the model's values.
+#include <algorithm>
 #include <type_traits>
 
 #include "gui/obs_values.hpp"
@@ -101,6 +103,29 @@ void StoreExtraConnections(const Model& model, KTools::List<Kind>& kinds, KTools
                            KTools::List<ConstraintOpts>& constraints)
 {
     StoreExtraConnections(model, kinds, masters, slaves, contacts, constraints, [](ContactOpts&, ConstraintOpts&) {});
+}
+
+/// The number of the model's complete extra connections: the shortest of its five lists.
+template <class Model>
+int ExtraConnectionCount(const Model& model)
+{
+    return std::min({model.extra_types.Count(), model.extra_masters.Count(), model.extra_slaves.Count(),
+                     model.extra_contacts.Count(), model.extra_constraints.Count()});
+}
+
+/// Removes extra connection `index` from the model's lists and its label; false, with nothing
+/// changed, for an index that names no complete connection or no label.
+template <class Model>
+bool DeleteExtraConnection(Model& model, KTools::List<KTools::String>& connectionLabels, int index)
+{
+    if (index < 0 || index >= connectionLabels.Count() || index >= ExtraConnectionCount(model)) return false;
+    model.extra_types.Remove(index);
+    model.extra_masters.Remove(index);
+    model.extra_slaves.Remove(index);
+    model.extra_contacts.Remove(index);
+    model.extra_constraints.Remove(index);
+    connectionLabels.Remove(index);
+    return true;
 }
 
 /// The command line of `model` for a job's base name and step, with its words in `args`: `Record`
