@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "gui/analysis_setup/anal_command_dialog.hpp"
+#include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -68,6 +69,34 @@ void ShowConnectGlobalError(FXWindow* owner, bool missing, const String& readErr
                 : FXString(String::Format("%s\n%s", KTools::Translate("Global file could not be read."), readError.CStr())
                                .CStr());
     UiPrompter::Current().Message(MessageKind::Error, owner, KTools::Translate("File Error"), text, MBOX_OK);
+}
+
+ExtraConnectionsBox AddExtraConnectionsBox(FXComposite* boxes, ObsInt& selected, FXObject* target, FXSelector addId,
+                                           FXSelector deleteId)
+{
+    constexpr int kConnectionRows = 3;
+    auto* box = new FXGroupBox(boxes, Tr("Additional local/global connections:"), kGroupOpts);
+    auto* listFrame = new FXVerticalFrame(box, FXuint(LAYOUT_FILL_X) | FRAME_SUNKEN, 0, 0, 0, 0, 0, 0, 0, 0);
+    ExtraConnectionsBox built;
+    built.list = new KELIntListObs(&selected, listFrame, nullptr, 0, LAYOUT_FILL_X);
+    built.list->setNumVisible(kConnectionRows);
+    FXHorizontalFrame* row = Row(box);
+    built.add = new FXButton(row, Tr("Add Connection"), nullptr, target, addId);
+    built.remove = new FXButton(row, Tr("Delete Connection"), nullptr, target, deleteId);
+    return built;
+}
+
+ConnectCommandRow AddConnectCommandRow(FXComposite* boxes, const FXString& title, FXObject* target, FXSelector viewId,
+                                       bool staticAnalysis, ObsBool& fileOnly)
+{
+    FXHorizontalFrame* row = Row(new FXGroupBox(boxes, title, kGroupOpts));
+    ConnectCommandRow built;
+    built.view = new FXButton(row, Tr(" View/Edit Command "), nullptr, target, viewId);
+    if (staticAnalysis) {
+        new FXLabel(row, "          ");
+        built.fileOnly = new KELCheckButtonObs(&fileOnly, row, Tr("Write files but DO NOT run analysis"));
+    }
+    return built;
 }
 
 void FillConnectionList(FXList* list, const KelStrings& labels)

@@ -9,8 +9,11 @@
 #include <fx.h>
 
 #include "gui/kit/ask_file.hpp"
+#include "gui/obs_values.hpp"
 #include "ktools/base/string.hpp"
 
+class KELCheckButtonObs;
+class KELIntListObs;
 class KELWizard;
 
 namespace SetupPage {
@@ -53,6 +56,28 @@ void ShowGlobalFileMissing(FX::FXWindow* owner);
 /// file missing or not found." when `missing`, else "Global file could not be read." over
 /// `readError`.
 void ShowConnectGlobalError(FX::FXWindow* owner, bool missing, const KTools::String& readError = KTools::String());
+
+/// What the box of a connection page's extra connections holds.
+struct ExtraConnectionsBox {
+    KELIntListObs* list = nullptr;  ///< three rows, bound to the selected connection
+    FX::FXButton* add = nullptr;
+    FX::FXButton* remove = nullptr;
+};
+/// The group "Additional local/global connections:" with the list of extra connections bound
+/// to `selected` and the buttons "Add Connection" and "Delete Connection" sending `addId` and
+/// `deleteId` to `target`.
+ExtraConnectionsBox AddExtraConnectionsBox(FX::FXComposite* boxes, ObsInt& selected, FX::FXObject* target,
+                                           FX::FXSelector addId, FX::FXSelector deleteId);
+
+/// What a connection page's command row holds.
+struct ConnectCommandRow {
+    FX::FXButton* view = nullptr;
+    KELCheckButtonObs* fileOnly = nullptr;  ///< static analysis only
+};
+/// The group `title` (as given) with " View/Edit Command " sending `viewId` to `target` and, for
+/// a static analysis, "Write files but DO NOT run analysis" bound to `fileOnly`.
+ConnectCommandRow AddConnectCommandRow(FX::FXComposite* boxes, const FX::FXString& title, FX::FXObject* target,
+                                       FX::FXSelector viewId, bool staticAnalysis, ObsBool& fileOnly);
 
 /// Empties `list` and fills it with `labels`, or with the one translated row "<none defined>"
 /// when there are none.

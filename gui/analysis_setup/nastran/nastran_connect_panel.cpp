@@ -25,16 +25,10 @@ FXDEFMAP(NastranConnectPanel) NastranConnectPanelMap[] = {
 };
 FXIMPLEMENT(NastranConnectPanel, KELWizardPanel, NastranConnectPanelMap, ARRAYNUMBER(NastranConnectPanelMap))
 
-using SetupPage::kGroupOpts;
 using SetupPage::kListGroupOpts;
 using SetupPage::Row;
 using SetupPage::Tr;
 
-namespace {
-
-constexpr int kConnectionRows = 3;
-
-}  // namespace
 
 NastranConnectPanel::NastranConnectPanel(FXComposite* parent, KELWizard* owner, NastranOptsData* options,
                                          const KTools::FemModel* femModel, bool staticAnalysis)
@@ -65,15 +59,8 @@ NastranConnectPanel::NastranConnectPanel(FXComposite* parent, KELWizard* owner, 
 
     // The local set names, sorted when the list is short, none checked. The flags are emptied
     // first so that they stay parallel to the names even on an option model used before.
-    List<String> localNames;
-    if (fem_model != nullptr) fem_model->GetUserSetNames(localNames);
-    AnsysConnect::SortShortNameList(localNames);
-    model->merge_surf_labels = localNames;
-    model->merge_surf_flags.Clear();
-    const bool off = false;
-    for (int i = 0; i < localNames.Count(); ++i) model->merge_surf_flags.Append(&off);
-    model->global_surf_labels.Clear();
-    model->global_surf_flags.Clear();
+    ConnectLists::OfferLocalSetNames(fem_model, model->merge_surf_labels, model->merge_surf_flags,
+                                     model->global_surf_labels, model->global_surf_flags);
 
     auto* localBox = new FXGroupBox(mainFrame, Tr("Local node sets to merge/constrain:"), kListGroupOpts);
     local_list = new KELToggleList(&model->merge_surf_flags, model->merge_surf_labels, localBox, nullptr, 0,
@@ -83,21 +70,17 @@ NastranConnectPanel::NastranConnectPanel(FXComposite* parent, KELWizard* owner, 
                                     FXuint(LAYOUT_FILL) | FRAME_SUNKEN);
 
     // 3. The extra connections.
-    auto* extraBox = new FXGroupBox(boxes, Tr("Additional local/global connections:"), kGroupOpts);
-    auto* listFrame = new FXVerticalFrame(extraBox, FXuint(LAYOUT_FILL_X) | FRAME_SUNKEN, 0, 0, 0, 0, 0, 0, 0, 0);
-    connection_list = new KELIntListObs(&selected_connection, listFrame, nullptr, 0, LAYOUT_FILL_X);
-    connection_list->setNumVisible(kConnectionRows);
-    auto* extraRow = Row(extraBox);
-    add_button = new FXButton(extraRow, Tr("Add Connection"), nullptr, this, ID_ADD_CONNECTION);
-    delete_button = new FXButton(extraRow, Tr("Delete Connection"), nullptr, this, ID_DELETE_CONNECTION);
+    const SetupPage::ExtraConnectionsBox extra =
+        SetupPage::AddExtraConnectionsBox(boxes, selected_connection, this, ID_ADD_CONNECTION, ID_DELETE_CONNECTION);
+    connection_list = extra.list;
+    add_button = extra.add;
+    delete_button = extra.remove;
 
     // 4. The command.
-    auto* commandRow = Row(new FXGroupBox(boxes, Tr("NASTRAN command:"), kGroupOpts));
-    command_button = new FXButton(commandRow, Tr(" View/Edit Command "), nullptr, this, ID_VIEW_COMMAND);
-    if (static_analysis) {
-        new FXLabel(commandRow, "          ");
-        file_only_check = new KELCheckButtonObs(&model->file_only, commandRow, Tr("Write files but DO NOT run analysis"));
-    }
+    const SetupPage::ConnectCommandRow command =
+        SetupPage::AddConnectCommandRow(boxes, Tr("NASTRAN command:"), this, ID_VIEW_COMMAND, static_analysis, model->file_only);
+    command_button = command.view;
+    file_only_check = command.fileOnly;
 
     registrations.Add(selected_connection, static_cast<IntObserver*>(this));
     RefreshConnectionList();
