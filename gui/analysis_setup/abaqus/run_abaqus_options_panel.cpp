@@ -31,9 +31,6 @@ using SetupPage::Tr;
 
 namespace {
 
-constexpr FXint kFieldColumns = 40;
-constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X;
-
 FXGroupBox* Group(FXComposite* parent, const char* title) { return SetupPage::Group(parent, Tr(title)); }
 
 }  // namespace
@@ -45,32 +42,20 @@ RunAbaqusOptionsPanel::RunAbaqusOptionsPanel(FXComposite* parent, KELWizard* own
     auto* outer = new FXGroupBox(this, Tr("ABAQUS Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL);
     auto* boxes = new FXVerticalFrame(outer, LAYOUT_FILL);
 
-    auto* runTime = Group(boxes, "ABAQUS run time:");
-    auto* grid = new FXMatrix(runTime, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
-    new FXLabel(grid, Tr("ABAQUS Executable:"));
-    executableField = new KELStringFieldObs(&model->executable, grid, kFieldColumns, nullptr, 0,
-                                            kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_EXECUTABLE);
-    new FXLabel(grid, Tr("Python Executable:"));
-    pythonField = new KELStringFieldObs(&model->python_exe, grid, kFieldColumns, nullptr, 0,
-                                        kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_PYTHON);
-    new FXLabel(grid, Tr("Python script (will run before ABAQUS):"));
-    scriptField = new KELStringFieldObs(&model->python_script, grid, kFieldColumns, nullptr, 0,
-                                        kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_SCRIPT);
+    FXMatrix* grid = AddRunTimeGrid(boxes, "ABAQUS run time:");
+    executableField = AddProgramRow(grid, "ABAQUS Executable:", model->executable, ID_BROWSE_EXECUTABLE);
+    pythonField = AddProgramRow(grid, "Python Executable:", model->python_exe, ID_BROWSE_PYTHON);
+    scriptField = AddProgramRow(grid, "Python script (will run before ABAQUS):", model->python_script, ID_BROWSE_SCRIPT);
 
     auto* output = Row(Group(boxes, "Local model output:"));
     editDefaultsButton = new FXButton(output, Tr(" Edit Defaults "), nullptr, this, ID_EDIT_DEFAULTS);
 
-    auto* global = Row(Group(boxes, "Global model:"));
-    connectCheck = new KELCheckButtonObs(&model->connect_to_global, global, Tr("Connect to global model"));
-    globalLabel = new FXLabel(global, Tr(" filename:"));
-    globalField = new KELStringFieldObs(&model->global_model, global, kFieldColumns, nullptr, 0, kFieldOpts);
-    globalBrowseButton = new FXButton(global, Tr(" Browse "), nullptr, this, ID_BROWSE_GLOBAL);
-    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
-    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
-    globalGroup->AddWidget(globalBrowseButton);
+    const GlobalModelRow global =
+        AddGlobalModelRow(boxes, model->connect_to_global, model->global_model, ID_BROWSE_GLOBAL, false);
+    connectCheck = global.check;
+    globalLabel = global.label;
+    globalField = global.field;
+    globalBrowseButton = global.browse;
 
     auto* conditions = Row(Group(boxes, "Boundary conditions:"));
     tractionsCheck = new KELCheckButtonObs(&model->crack_face_tractions, conditions, Tr("Apply crack face tractions "));
@@ -79,15 +64,10 @@ RunAbaqusOptionsPanel::RunAbaqusOptionsPanel(FXComposite* parent, KELWizard* own
     AddEnableGroup(model->crack_face_contact)->AddWidget(contactButton);
 
     // With the connection on, the command is viewed on the connection page instead.
-    auto* commandRow = Row(Group(boxes, "ABAQUS command:"));
-    KELEnableNotGroupObs* commandGroup = AddEnableNotGroup(model->connect_to_global);
-    viewCommandButton = new FXButton(commandRow, Tr(" View/Edit Command "), nullptr, this, ID_VIEW_COMMAND);
-    commandGroup->AddWidget(viewCommandButton);
-    if (static_analysis) {
-        new FXLabel(commandRow, "          ");
-        fileOnlyCheck = new KELCheckButtonObs(&model->file_only, commandRow, Tr("Write files but DO NOT run analysis"));
-        commandGroup->AddWidget(static_cast<FXCheckButton*>(fileOnlyCheck));
-    }
+    const CommandRow command = AddCommandRow(boxes, "ABAQUS command:", model->connect_to_global, model->file_only,
+                                             static_analysis, "          ", ID_VIEW_COMMAND);
+    viewCommandButton = command.view;
+    fileOnlyCheck = command.fileOnly;
 
     registrations.Add(model->connect_to_global, static_cast<BoolObserver*>(this), -1);
     registrations.Add(model->executable, static_cast<StringObserver*>(this));
@@ -119,12 +99,7 @@ void RunAbaqusOptionsPanel::RefreshCommand()
         model->command = model->BuildCommand(base, step);
 }
 
-void RunAbaqusOptionsPanel::Activate()
-{
-    RefreshCommand();
-    SetNextOrFinish(model->connect_to_global.Get());
-    shown = true;
-}
+void RunAbaqusOptionsPanel::Activate() { ShowWithCommand(model->connect_to_global.Get(), [this] { RefreshCommand(); }); }
 
 bool RunAbaqusOptionsPanel::IsValid()
 {
@@ -135,21 +110,11 @@ bool RunAbaqusOptionsPanel::IsValid()
 
 int RunAbaqusOptionsPanel::NextPage() { return model->connect_to_global.Get() ? 0 : 1; }
 
-void RunAbaqusOptionsPanel::LeaveBackwards()
-{
-    if (!model->connect_to_global.Get()) SetNextOrFinish(true);
-    shown = true;
-}
+void RunAbaqusOptionsPanel::LeaveBackwards() { BackToPage(model->connect_to_global.Get()); }
 
 void RunAbaqusOptionsPanel::Update(bool value, int)
 {
-    if (!shown) return;
-    if (value) {
-        SetNextOrFinish(true);
-    } else {
-        RefreshCommand();
-        SetNextOrFinish(false);
-    }
+    FollowConnection(value, [this] { RefreshCommand(); });
 }
 
 void RunAbaqusOptionsPanel::Update(const String&, int)

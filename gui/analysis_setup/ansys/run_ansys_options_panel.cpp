@@ -32,9 +32,6 @@ using SetupPage::Tr;
 
 namespace {
 
-constexpr FXint kFieldColumns = 40;
-constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X;
-
 FXGroupBox* Group(FXComposite* parent, const char* title) { return SetupPage::Group(parent, Tr(title)); }
 
 }  // namespace
@@ -57,39 +54,25 @@ RunAnsysOptionsPanel::RunAnsysOptionsPanel(FXComposite* parent, KELWizard* owner
     auto* boxes = new FXVerticalFrame(outer, LAYOUT_FILL);
 
     // 1. The programs.
-    auto* runTime = Group(boxes, "ANSYS run time:");
-    auto* grid = new FXMatrix(runTime, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
-    new FXLabel(grid, Tr("ANSYS Executable:"));
-    executableField = new KELStringFieldObs(&model->executable, grid, kFieldColumns, nullptr, 0,
-                                            kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_ANSYS);
+    FXMatrix* grid = AddRunTimeGrid(boxes, "ANSYS run time:");
+    executableField = AddProgramRow(grid, "ANSYS Executable:", model->executable, ID_BROWSE_ANSYS);
     new FXLabel(grid, Tr(" ANSYS license:"));
     licenseList = new KELStringListObs(&model->license, grid, ProductCodes(), false);
     new FXLabel(grid, "");
-    new FXLabel(grid, Tr("Python Executable:"));
-    pythonField = new KELStringFieldObs(&model->python_exe, grid, kFieldColumns, nullptr, 0,
-                                        kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_PYTHON);
-    new FXLabel(grid, Tr("Python script (will run before ANSYS):"));
-    scriptField = new KELStringFieldObs(&model->python_script, grid, kFieldColumns, nullptr, 0,
-                                        kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_SCRIPT);
+    pythonField = AddProgramRow(grid, "Python Executable:", model->python_exe, ID_BROWSE_PYTHON);
+    scriptField = AddProgramRow(grid, "Python script (will run before ANSYS):", model->python_script, ID_BROWSE_SCRIPT);
 
     // 2. The local model output.
     auto* output = Row(Group(boxes, "Local model output:"));
     editDefaultsButton = new FXButton(output, Tr(" Edit Defaults "), nullptr, this, ID_EDIT_DEFAULTS);
 
     // 3. The global model.
-    auto* global = Row(Group(boxes, "Global model:"));
-    connectCheck = new KELCheckButtonObs(&model->connect_to_global, global, Tr("Connect to global model"));
-    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
-    globalLabel = new FXLabel(global, Tr(" filename:"));
-    globalField = new KELStringFieldObs(&model->global_model, global, kFieldColumns, nullptr, 0,
-                                        kFieldOpts);
-    globalBrowseButton = new FXButton(global, Tr(" Browse "), nullptr, this, ID_BROWSE_GLOBAL);
-    globalGroup->AddWidget(globalLabel);
-    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
-    globalGroup->AddWidget(globalBrowseButton);
+    const GlobalModelRow global =
+        AddGlobalModelRow(boxes, model->connect_to_global, model->global_model, ID_BROWSE_GLOBAL, true);
+    connectCheck = global.check;
+    globalLabel = global.label;
+    globalField = global.field;
+    globalBrowseButton = global.browse;
 
     // 4. The boundary conditions of the crack faces and the initial strain.
     auto* conditions = Row(Group(boxes, "Boundary conditions:"));
@@ -102,15 +85,10 @@ RunAnsysOptionsPanel::RunAnsysOptionsPanel(FXComposite* parent, KELWizard* owner
     AddEnableGroup(model->initial_strain)->AddWidget(defineButton);
 
     // 5. The command; with the connection on it is viewed on the connection page instead.
-    auto* commandRow = Row(Group(boxes, "ANSYS command:"));
-    KELEnableNotGroupObs* commandGroup = AddEnableNotGroup(model->connect_to_global);
-    viewCommandButton = new FXButton(commandRow, Tr(" View/Edit Command "), nullptr, this, ID_VIEW_COMMAND);
-    commandGroup->AddWidget(viewCommandButton);
-    if (staticAnalysis) {
-        new FXLabel(commandRow, "          ");
-        fileOnlyCheck = new KELCheckButtonObs(&model->file_only, commandRow, Tr("Write files but DO NOT run analysis"));
-        commandGroup->AddWidget(static_cast<FXCheckButton*>(fileOnlyCheck));
-    }
+    const CommandRow command = AddCommandRow(boxes, "ANSYS command:", model->connect_to_global, model->file_only,
+                                             staticAnalysis, "          ", ID_VIEW_COMMAND);
+    viewCommandButton = command.view;
+    fileOnlyCheck = command.fileOnly;
 
     registrations.Add(model->executable, static_cast<StringObserver*>(this));
     registrations.Add(model->license, static_cast<StringObserver*>(this));
@@ -134,12 +112,7 @@ void RunAnsysOptionsPanel::RefreshCommand()
         model->command = model->BuildCommand(base, step);
 }
 
-void RunAnsysOptionsPanel::Activate()
-{
-    RefreshCommand();
-    SetNextOrFinish(model->connect_to_global.Get());
-    shown = true;
-}
+void RunAnsysOptionsPanel::Activate() { ShowWithCommand(model->connect_to_global.Get(), [this] { RefreshCommand(); }); }
 
 bool RunAnsysOptionsPanel::IsValid()
 {
@@ -153,21 +126,11 @@ bool RunAnsysOptionsPanel::IsValid()
 
 int RunAnsysOptionsPanel::NextPage() { return model->connect_to_global.Get() ? 0 : 1; }
 
-void RunAnsysOptionsPanel::LeaveBackwards()
-{
-    if (!model->connect_to_global.Get()) SetNextOrFinish(true);
-    shown = true;
-}
+void RunAnsysOptionsPanel::LeaveBackwards() { BackToPage(model->connect_to_global.Get()); }
 
 void RunAnsysOptionsPanel::Update(bool value, int)
 {
-    if (!shown) return;
-    if (value) {
-        SetNextOrFinish(true);
-    } else {
-        RefreshCommand();
-        SetNextOrFinish(false);
-    }
+    FollowConnection(value, [this] { RefreshCommand(); });
 }
 
 void RunAnsysOptionsPanel::Update(const String&, int)

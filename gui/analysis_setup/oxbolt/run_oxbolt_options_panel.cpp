@@ -48,16 +48,11 @@ RunOxboltOptionsPanel::RunOxboltOptionsPanel(FXComposite* parent, KELWizard* own
     executableBrowseButton = new FXButton(runTime, " Browse ", nullptr, this, ID_BROWSE_EXECUTABLE);
     registrations.Add(model->executable, static_cast<StringObserver*>(this));
 
-    auto* global = Group(boxes, "Global model:");
-    connectCheck = new KELCheckButtonObs(&model->connect_to_global, Row(global), "Connect to global model:");
+    const GlobalModelRow global = AddGlobalModelRows(boxes, model->connect_to_global, model->global_model, ID_BROWSE_GLOBAL);
+    connectCheck = global.check;
+    globalField = global.field;
+    globalBrowseButton = global.browse;
     registrations.Add(model->connect_to_global, static_cast<BoolObserver*>(this), -1);
-    auto* globalRow = Row(global);
-    new FXLabel(globalRow, "Global model filename:");
-    globalField = new KELStringFieldObs(&model->global_model, globalRow, kFieldColumns, nullptr, 0, kFieldOpts);
-    globalBrowseButton = new FXButton(globalRow, " Browse ", nullptr, this, ID_BROWSE_GLOBAL);
-    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
-    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
-    globalGroup->AddWidget(globalBrowseButton);
 
     Group(boxes, "Boundary conditions:");
 
@@ -80,12 +75,7 @@ RunOxboltOptionsPanel::RunOxboltOptionsPanel(FXComposite* parent, KELWizard* own
 
 void RunOxboltOptionsPanel::RebuildCommand() { model->command = model->BuildCommand(BaseName(), CurrentStep()); }
 
-void RunOxboltOptionsPanel::Activate()
-{
-    RebuildCommand();
-    SetNextOrFinish(model->connect_to_global.Get());
-    shown = true;
-}
+void RunOxboltOptionsPanel::Activate() { ShowWithCommand(model->connect_to_global.Get(), [this] { RebuildCommand(); }); }
 
 bool RunOxboltOptionsPanel::IsValid()
 {
@@ -102,13 +92,7 @@ void RunOxboltOptionsPanel::LeaveBackwards()
 
 void RunOxboltOptionsPanel::Update(bool value, int)
 {
-    if (!shown) return;
-    if (value) {
-        SetNextOrFinish(true);
-    } else {
-        RebuildCommand();
-        SetNextOrFinish(false);
-    }
+    FollowConnection(value, [this] { RebuildCommand(); });
 }
 
 void RunOxboltOptionsPanel::Update(const String&, int) { RebuildCommand(); }

@@ -26,7 +26,6 @@ namespace {
 
 constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT;
 constexpr FXint kRunTimeColumns = 50;
-constexpr FXint kGlobalColumns = 30;
 constexpr FXint kProcessorColumns = 10;
 
 // The chooser of a file to read, titled with the translated `title`; `keepDirectory` as
@@ -59,15 +58,10 @@ RunSierraOptionsPanel::RunSierraOptionsPanel(FXComposite* parent, KELWizard* own
     registrations.Add(model->executable, static_cast<StringObserver*>(this));
     registrations.Add(model->translate_program, static_cast<StringObserver*>(this));
 
-    auto* global = Group(boxes, "Global model:");
-    connectCheck = new KELCheckButtonObs(&model->connect_to_global, Row(global), "Connect to global model:");
-    auto* globalRow = Row(global);
-    new FXLabel(globalRow, "Global model filename:");
-    globalField = new KELStringFieldObs(&model->global_model, globalRow, kGlobalColumns, nullptr, 0, kFieldOpts);
-    globalBrowseButton = new FXButton(globalRow, " Browse ", nullptr, this, ID_BROWSE_GLOBAL);
-    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
-    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
-    globalGroup->AddWidget(globalBrowseButton);
+    const GlobalModelRow global = AddGlobalModelRows(boxes, model->connect_to_global, model->global_model, ID_BROWSE_GLOBAL);
+    connectCheck = global.check;
+    globalField = global.field;
+    globalBrowseButton = global.browse;
 
     auto* elements = Group(boxes, "Elements:");
     auto* checks = Row(elements);
