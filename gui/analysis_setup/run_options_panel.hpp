@@ -2,13 +2,19 @@
 // The base of the run option pages of the analysis options wizard (ANSYS, ABAQUS, NASTRAN,
 // OXBOLT): the page's shown flag, which guards the switching of the wizard's Next text between
 // "Next" and "Finish" while the page is not on screen, the wizard's shared job values, and the
-// " View/Edit Command " dialog run the pages share. Borrows the wizard, which owns the page.
+// " View/Edit Command " dialog run the pages share, the following of the connection switch, and
+// the rows the pages of ANSYS, ABAQUS and NASTRAN lay out alike. Borrows the wizard, which owns
+// the page.
 #include <functional>
 
 #include <fx.h>
 
 #include "gui/kit/kel_wizard.hpp"
+#include "gui/obs_values.hpp"
 #include "ktools/base/string.hpp"
+
+class KELCheckButtonObs;
+class KELStringFieldObs;
 
 class RunOptionsPanel : public KELWizardPanel {
     FXDECLARE(RunOptionsPanel)
@@ -49,6 +55,52 @@ public:
     /// accepted.
     bool ViewEditCommand(const FX::FXString& caption, KTools::String& command, const CommandBuilder& build);
 
+    /// Activate of a page with a connection switch: the command refreshed by `refresh`, then Next
+    /// while `connected` (the connection page follows), else Finish; the page counts as shown.
+    void ShowWithCommand(bool connected, const std::function<void()>& refresh);
+    /// LeaveBackwards of such a page: Next again unless connected; the page counts as shown.
+    void BackToPage(bool connected);
+    /// A new connection value while the page is shown: on, Next; off, the command refreshed by
+    /// `refresh`, then Finish. Nothing while the page is not shown.
+    void FollowConnection(bool connected, const std::function<void()>& refresh);
+
     bool shown = false;          ///< set by Activate and LeaveBackwards, cleared by Apply
     KELWizard* wizard = nullptr;  ///< the wizard that owns the page
+
+protected:
+    /// What the global model row builds.
+    struct GlobalModelRow {
+        KELCheckButtonObs* check = nullptr;
+        FX::FXLabel* label = nullptr;
+        KELStringFieldObs* field = nullptr;
+        FX::FXButton* browse = nullptr;
+    };
+    /// What the command row builds.
+    struct CommandRow {
+        FX::FXButton* view = nullptr;
+        KELCheckButtonObs* fileOnly = nullptr;  ///< static analysis only
+    };
+
+    /// The group `title` (translated here) holding a three-column grid of program rows.
+    FX::FXMatrix* AddRunTimeGrid(FX::FXComposite* boxes, const char* title);
+    /// A program row of that grid: the translated `label`, a field bound to `value` filling its
+    /// column and " Browse " sending `browseId` to the page.
+    KELStringFieldObs* AddProgramRow(FX::FXMatrix* grid, const char* label, ObsString& value, FX::FXSelector browseId);
+    /// The group "Global model:" in one row: "Connect to global model" bound to `connect`,
+    /// " filename:", a field bound to `global` and " Browse " sending `browseId`. The field and the
+    /// button, and with `labelFollows` the label too, are enabled while connected.
+    GlobalModelRow AddGlobalModelRow(FX::FXComposite* boxes, ObsBool& connect, ObsString& global, FX::FXSelector browseId,
+                                     bool labelFollows);
+    /// The group "Global model:" of the SIERRA and OxBOLT pages, its texts shown as they are:
+    /// "Connect to global model:" bound to `connect` in a row of its own, then "Global model
+    /// filename:", a field of 30 columns bound to `global` and " Browse " sending `browseId`. The
+    /// field and the button are enabled while connected.
+    GlobalModelRow AddGlobalModelRows(FX::FXComposite* boxes, ObsBool& connect, ObsString& global,
+                                      FX::FXSelector browseId);
+    /// The group `title` (translated here) with " View/Edit Command " sending `viewId` and, for a
+    /// static analysis, after the blank label `spacer`, "Write files but DO NOT run analysis" bound
+    /// to `fileOnly`. Both are enabled only while `connect` is off: the command is viewed on the
+    /// connection page then.
+    CommandRow AddCommandRow(FX::FXComposite* boxes, const char* title, ObsBool& connect, ObsBool& fileOnly,
+                             bool staticAnalysis, const char* spacer, FX::FXSelector viewId);
 };

@@ -2,8 +2,8 @@
 
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
 #include "gui/analysis_setup/abaqus/abaqus_extra_connection_wizard.hpp"
-#include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "gui/kit/ui_prompter.hpp"
@@ -23,20 +23,10 @@ FXDEFMAP(AbaqusConnectPanel) AbaqusConnectPanelMap[] = {
 };
 FXIMPLEMENT(AbaqusConnectPanel, KELWizardPanel, AbaqusConnectPanelMap, ARRAYNUMBER(AbaqusConnectPanelMap))
 
-namespace {
+using SetupPage::kListGroupOpts;
+using SetupPage::Row;
+using SetupPage::Tr;
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kListGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL;
-constexpr int kConnectionRows = 3;
-
-FXHorizontalFrame* Row(FXComposite* parent)
-{
-    return new FXHorizontalFrame(parent, FXuint(LAYOUT_FILL_X) | PACK_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-}  // namespace
 
 AbaqusConnectPanel::AbaqusConnectPanel(FXComposite* parent, KELWizard* owner, AbaqusOptsData* options,
                                        const KTools::FemModel* femModel, bool staticAnalysis)
@@ -69,15 +59,8 @@ AbaqusConnectPanel::AbaqusConnectPanel(FXComposite* parent, KELWizard* owner, Ab
 
     // The local set and surface names, sorted when the list is short, none checked. A model
     // that already held flags would otherwise keep them out of step with the names.
-    List<String> localNames;
-    if (fem_model != nullptr) fem_model->GetUserSetNames(localNames);
-    ConnectLists::SortShortNameList(localNames);
-    model->merge_surf_labels = localNames;
-    model->merge_surf_flags.Clear();
-    const bool off = false;
-    for (int i = 0; i < localNames.Count(); ++i) model->merge_surf_flags.Append(&off);
-    model->global_surf_labels.Clear();
-    model->global_surf_flags.Clear();
+    ConnectLists::OfferLocalSetNames(fem_model, model->merge_surf_labels, model->merge_surf_flags,
+                                     model->global_surf_labels, model->global_surf_flags);
     if (fem_model != nullptr && fem_model->modelValues.Contains("surface interactions")) {
         const List<String>* names = KTools::FemModel::GetStringListValue(fem_model->modelValues, "surface interactions");
         if (names != nullptr) interaction_names = *names;
@@ -92,21 +75,17 @@ AbaqusConnectPanel::AbaqusConnectPanel(FXComposite* parent, KELWizard* owner, Ab
                                     FXuint(LAYOUT_FILL) | FRAME_SUNKEN);
 
     // 3. The extra connections.
-    auto* extraBox = new FXGroupBox(boxes, Tr("Additional local/global connections:"), kGroupOpts);
-    auto* listFrame = new FXVerticalFrame(extraBox, FXuint(LAYOUT_FILL_X) | FRAME_SUNKEN, 0, 0, 0, 0, 0, 0, 0, 0);
-    connection_list = new KELIntListObs(&selected_connection, listFrame, nullptr, 0, LAYOUT_FILL_X);
-    connection_list->setNumVisible(kConnectionRows);
-    auto* extraRow = Row(extraBox);
-    add_button = new FXButton(extraRow, Tr("Add Connection"), nullptr, this, ID_ADD_CONNECTION);
-    delete_button = new FXButton(extraRow, Tr("Delete Connection"), nullptr, this, ID_DELETE_CONNECTION);
+    const SetupPage::ExtraConnectionsBox extra =
+        SetupPage::AddExtraConnectionsBox(boxes, selected_connection, this, ID_ADD_CONNECTION, ID_DELETE_CONNECTION);
+    connection_list = extra.list;
+    add_button = extra.add;
+    delete_button = extra.remove;
 
     // 4. The command.
-    auto* commandRow = Row(new FXGroupBox(boxes, Tr("ABAQUS command:"), kGroupOpts));
-    command_button = new FXButton(commandRow, Tr(" View/Edit Command "), nullptr, this, ID_VIEW_COMMAND);
-    if (static_analysis) {
-        new FXLabel(commandRow, "          ");
-        file_only_check = new KELCheckButtonObs(&model->file_only, commandRow, Tr("Write files but DO NOT run analysis"));
-    }
+    const SetupPage::ConnectCommandRow command =
+        SetupPage::AddConnectCommandRow(boxes, Tr("ABAQUS command:"), this, ID_VIEW_COMMAND, static_analysis, model->file_only);
+    command_button = command.view;
+    file_only_check = command.fileOnly;
 
     registrations.Add(selected_connection, static_cast<IntObserver*>(this), 0);
     RefreshConnectionList();
@@ -130,12 +109,7 @@ void AbaqusConnectPanel::Activate()
         if (refill.localChecks[i]) local_list->SetItemState(i, true);
 
     if (refill.globalFileMissing || !refill.globalFileError.IsEmpty()) {
-        const FXString text = refill.globalFileMissing
-                                  ? Tr("Global file missing or not found.")
-                                  : FXString(String::Format("%s\n%s", KTools::Translate("Global file could not be read."),
-                                                            refill.globalFileError.CStr())
-                                                 .CStr());
-        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"), text, MBOX_OK);
+        SetupPage::ShowConnectGlobalError(this, refill.globalFileMissing, refill.globalFileError);
         return;
     }
     if (refill.globalFileRead) global_file_read = true;
@@ -160,12 +134,7 @@ bool AbaqusConnectPanel::IsValid() { return AbaqusConnect::ConnectPageValid(*mod
 
 void AbaqusConnectPanel::RefreshConnectionList()
 {
-    connection_list->clearItems();
-    if (connection_labels.Count() == 0) {
-        connection_list->appendItem(Tr("<none defined>"));
-    } else {
-        for (const String& label : connection_labels) connection_list->appendItem(FXString(label.CStr()));
-    }
+    SetupPage::FillConnectionList(connection_list, connection_labels);
     selected_connection.Set(-1);
 }
 
@@ -210,14 +179,7 @@ long AbaqusConnectPanel::onCmdDeleteConnection(FXObject*, FXSelector, void*)
 
 long AbaqusConnectPanel::onCmdViewCommand(FXObject*, FXSelector, void*)
 {
-    AnalCommandDialog dialog(this, Tr("ABAQUS Command Line"));
-    String text = model->command;
-    if (text.IsEmpty()) {
-        const String base = wizard != nullptr ? wizard->GetText("base_name") : String();
-        const int step = wizard != nullptr ? wizard->GetInt("current_step") : 0;
-        text = model->BuildCommand(base, step);
-    }
-    dialog.command.Set(text);
-    if (UiPrompter::Current().RunModal(dialog) != 0) model->command = dialog.command.Get();
+    SetupPage::EditConnectCommand(this, Tr("ABAQUS Command Line"), wizard, model->command,
+                                  [this](const String& base, int step) { return model->BuildCommand(base, step); });
     return 1;
 }

@@ -23,6 +23,8 @@
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "testsupport/connect_page_testing.hpp"
+#include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -36,70 +38,11 @@ using KTools::String;
 
 constexpr const char* kScreens = "/tmp/abaqusconn_screens";
 
-FXEvent MouseEvent(FXuint type, FXint x, FXint y)
-{
-    FXEvent ev;
-    ev.type = type;
-    ev.win_x = x;
-    ev.win_y = y;
-    ev.root_x = x;
-    ev.root_y = y;
-    ev.code = LEFTBUTTON;
-    return ev;
-}
-
-void ClickMiddle(FXWindow* w)
-{
-    FXEvent press = MouseEvent(SEL_LEFTBUTTONPRESS, w->getWidth() / 2, w->getHeight() / 2);
-    w->handle(w, FXSEL(SEL_LEFTBUTTONPRESS, 0), &press);
-    FXEvent release = MouseEvent(SEL_LEFTBUTTONRELEASE, w->getWidth() / 2, w->getHeight() / 2);
-    w->handle(w, FXSEL(SEL_LEFTBUTTONRELEASE, 0), &release);
-}
-
-void ClickItem(KELToggleList* list, int item)
-{
-    for (int y = 1; y < list->getHeight(); y += 2)
-        for (int x = 1; x < list->getWidth(); x += 3)
-            if (list->getItemAt(x, y) == item) {
-                FXEvent press = MouseEvent(SEL_LEFTBUTTONPRESS, x, y);
-                list->handle(list, FXSEL(SEL_LEFTBUTTONPRESS, 0), &press);
-                FXEvent release = MouseEvent(SEL_LEFTBUTTONRELEASE, x, y);
-                list->handle(list, FXSEL(SEL_LEFTBUTTONRELEASE, 0), &release);
-                return;
-            }
-    ADD_FAILURE() << "item " << item << " not shown";
-}
-
-FXWindow* Find(FXWindow* root, const std::function<bool(FXWindow*)>& match)
-{
-    for (FXWindow* w = root->getFirst(); w != nullptr; w = w->getNext()) {
-        if (match(w)) return w;
-        if (FXWindow* below = Find(w, match)) return below;
-    }
-    return nullptr;
-}
-
-template <class Widget>
-Widget* WithText(FXWindow* root, const std::string& text)
-{
-    return static_cast<Widget*>(Find(root, [&](FXWindow* w) {
-        auto* b = dynamic_cast<Widget*>(w);
-        return b != nullptr && b->getText() == text.c_str();
-    }));
-}
-
-std::vector<std::string> Items(FXIconList* list)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < list->getNumItems(); ++i) items.push_back(list->getItemText(i).text());
-    return items;
-}
-std::vector<std::string> Items(FXList* list)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < list->getNumItems(); ++i) items.push_back(list->getItemText(i).text());
-    return items;
-}
+using KelTest::MouseEvent;
+using KelTest::ClickMiddle;
+using KelTest::ClickItem;
+using KelTest::WithText;
+using KelTest::Items;
 
 // A global deck of one element of `type`, node sets and surface interactions.
 std::string Deck(const std::string& type, const std::vector<std::string>& nodeSets,
@@ -126,49 +69,9 @@ struct Host {
     AbaqusConnectPanel* page = nullptr;
 };
 
-class AbaqusConnectPageTest : public KelTest::KitWindowTest {
+class AbaqusConnectPageTest : public KelTest::ConnectPageTest {
 protected:
-    void SetUp() override
-    {
-        KelTest::KitWindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        Show();
-        fs::create_directories(kScreens);
-        fem.GetOrAddNodeSet(String("LOC_B"));
-        fem.GetOrAddNodeSet(String("LOC_A"));
-        cut = fem.GetOrAddNodeSet(String("AUTO_CUT_SURF"));
-    }
-
-    void Connect(AbaqusOptsData& model, const std::string& path)
-    {
-        model.connect_to_global.Set(true);
-        model.global_model.Set(String(path.c_str()));
-    }
-
-    static void RepaintAll(FXWindow* widget)
-    {
-        widget->repaint();
-        for (FXWindow* child = widget->getFirst(); child != nullptr; child = child->getNext()) RepaintAll(child);
-    }
-    void Snap(FXWindow* widget, const std::string& name)
-    {
-        widget->layout();
-        PumpFor(300);
-        RepaintAll(widget);
-        app->flush(true);
-        FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
-        Capture(image, widget);
-        Keep(image, std::string(kScreens) + "/" + name);
-    }
-
-    bool FinishEnabled(KELWizard& wizard)
-    {
-        wizard.finishButton->forceRefresh();
-        return wizard.finishButton->isEnabled() != FALSE;
-    }
-
-    FemModel fem;
-    FemModel::IdSet* cut = nullptr;
+    AbaqusConnectPageTest() : ConnectPageTest(kScreens) {}
 };
 
 TEST_F(AbaqusConnectPageTest, ACutSurfaceNotRetainedIsTiedOnEveryShowingAndTwoGlobalsKeepFinishOff)
@@ -433,7 +336,7 @@ TEST_F(AbaqusConnectPageTest, ThreeMixedExtraConnectionsGoThroughTheWizardUnchan
     AnalysisOptsWizard wizard(window, "Static analysis", true, 4, &fem);
     wizard.LoadOptions(4, ansys, abaqus, nastran, sierra, oxbolt);
     auto* page = dynamic_cast<AbaqusConnectPanel*>(
-        Find(&wizard, [](FXWindow* w) { return dynamic_cast<AbaqusConnectPanel*>(w) != nullptr; }));
+        KelTest::FindWindow(&wizard, [](FXWindow* w) { return dynamic_cast<AbaqusConnectPanel*>(w) != nullptr; }));
     ASSERT_NE(page, nullptr);
     page->Activate();
     EXPECT_EQ(Items(page->connection_list),

@@ -1,20 +1,14 @@
 #include "gui/analysis_setup/abaqus/run_abaqus_options_panel.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
 #include "gui/analysis_setup/abaqus/abaqus_local_panel.hpp"
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
 #include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/enable_groups.hpp"
-#include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "ktools/io/settings.hpp"
 #include "translators/abaqus/abaqus_scripts.hpp"
 
 using namespace FX;
@@ -31,30 +25,13 @@ FXDEFMAP(RunAbaqusOptionsPanel) RunAbaqusOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunAbaqusOptionsPanel, RunOptionsPanel, RunAbaqusOptionsPanelMap, ARRAYNUMBER(RunAbaqusOptionsPanelMap))
 
+using SetupPage::Readable;
+using SetupPage::Row;
+using SetupPage::Tr;
+
 namespace {
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kRowOpts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL;
-constexpr FXint kFieldColumns = 40;
-constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X;
-
-FXGroupBox* Group(FXComposite* parent, const char* title) { return new FXGroupBox(parent, Tr(title), kGroupOpts); }
-
-FXHorizontalFrame* Row(FXComposite* parent)
-{
-    return new FXHorizontalFrame(parent, kRowOpts, 0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-// A file that can be read: a directory opens as a stream on this system but gives no bytes.
-bool Readable(const String& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path.CStr(), ec)) return false;
-    std::ifstream in(path.CStr());
-    return in.is_open();
-}
+FXGroupBox* Group(FXComposite* parent, const char* title) { return SetupPage::Group(parent, Tr(title)); }
 
 }  // namespace
 
@@ -65,32 +42,20 @@ RunAbaqusOptionsPanel::RunAbaqusOptionsPanel(FXComposite* parent, KELWizard* own
     auto* outer = new FXGroupBox(this, Tr("ABAQUS Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL);
     auto* boxes = new FXVerticalFrame(outer, LAYOUT_FILL);
 
-    auto* runTime = Group(boxes, "ABAQUS run time:");
-    auto* grid = new FXMatrix(runTime, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
-    new FXLabel(grid, Tr("ABAQUS Executable:"));
-    executableField = new KELStringFieldObs(&model->executable, grid, kFieldColumns, nullptr, 0,
-                                            kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_EXECUTABLE);
-    new FXLabel(grid, Tr("Python Executable:"));
-    pythonField = new KELStringFieldObs(&model->python_exe, grid, kFieldColumns, nullptr, 0,
-                                        kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_PYTHON);
-    new FXLabel(grid, Tr("Python script (will run before ABAQUS):"));
-    scriptField = new KELStringFieldObs(&model->python_script, grid, kFieldColumns, nullptr, 0,
-                                        kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_SCRIPT);
+    FXMatrix* grid = AddRunTimeGrid(boxes, "ABAQUS run time:");
+    executableField = AddProgramRow(grid, "ABAQUS Executable:", model->executable, ID_BROWSE_EXECUTABLE);
+    pythonField = AddProgramRow(grid, "Python Executable:", model->python_exe, ID_BROWSE_PYTHON);
+    scriptField = AddProgramRow(grid, "Python script (will run before ABAQUS):", model->python_script, ID_BROWSE_SCRIPT);
 
     auto* output = Row(Group(boxes, "Local model output:"));
     editDefaultsButton = new FXButton(output, Tr(" Edit Defaults "), nullptr, this, ID_EDIT_DEFAULTS);
 
-    auto* global = Row(Group(boxes, "Global model:"));
-    connectCheck = new KELCheckButtonObs(&model->connect_to_global, global, Tr("Connect to global model"));
-    globalLabel = new FXLabel(global, Tr(" filename:"));
-    globalField = new KELStringFieldObs(&model->global_model, global, kFieldColumns, nullptr, 0, kFieldOpts);
-    globalBrowseButton = new FXButton(global, Tr(" Browse "), nullptr, this, ID_BROWSE_GLOBAL);
-    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
-    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
-    globalGroup->AddWidget(globalBrowseButton);
+    const GlobalModelRow global =
+        AddGlobalModelRow(boxes, model->connect_to_global, model->global_model, ID_BROWSE_GLOBAL, false);
+    connectCheck = global.check;
+    globalLabel = global.label;
+    globalField = global.field;
+    globalBrowseButton = global.browse;
 
     auto* conditions = Row(Group(boxes, "Boundary conditions:"));
     tractionsCheck = new KELCheckButtonObs(&model->crack_face_tractions, conditions, Tr("Apply crack face tractions "));
@@ -99,15 +64,10 @@ RunAbaqusOptionsPanel::RunAbaqusOptionsPanel(FXComposite* parent, KELWizard* own
     AddEnableGroup(model->crack_face_contact)->AddWidget(contactButton);
 
     // With the connection on, the command is viewed on the connection page instead.
-    auto* commandRow = Row(Group(boxes, "ABAQUS command:"));
-    KELEnableNotGroupObs* commandGroup = AddEnableNotGroup(model->connect_to_global);
-    viewCommandButton = new FXButton(commandRow, Tr(" View/Edit Command "), nullptr, this, ID_VIEW_COMMAND);
-    commandGroup->AddWidget(viewCommandButton);
-    if (static_analysis) {
-        new FXLabel(commandRow, "          ");
-        fileOnlyCheck = new KELCheckButtonObs(&model->file_only, commandRow, Tr("Write files but DO NOT run analysis"));
-        commandGroup->AddWidget(static_cast<FXCheckButton*>(fileOnlyCheck));
-    }
+    const CommandRow command = AddCommandRow(boxes, "ABAQUS command:", model->connect_to_global, model->file_only,
+                                             static_analysis, "          ", ID_VIEW_COMMAND);
+    viewCommandButton = command.view;
+    fileOnlyCheck = command.fileOnly;
 
     registrations.Add(model->connect_to_global, static_cast<BoolObserver*>(this), -1);
     registrations.Add(model->executable, static_cast<StringObserver*>(this));
@@ -131,10 +91,7 @@ void RunAbaqusOptionsPanel::RefreshCommand()
         model->global_model.Set(global);
     }
     if (connected && !model->global_model.Get().IsEmpty() && !Readable(model->global_model.Get())) {
-        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
-                                      Tr("Global file missing or not found!\nInclude full path in "
-                                         "Preferences\nor copy file to working directory!"),
-                                      MBOX_OK);
+        SetupPage::ShowGlobalFileMissing(this);
     }
     if (!model->command.IsEmpty())
         AbaqusReplaceJobName(model->command, global, job.StripExtension(), connected);
@@ -142,12 +99,7 @@ void RunAbaqusOptionsPanel::RefreshCommand()
         model->command = model->BuildCommand(base, step);
 }
 
-void RunAbaqusOptionsPanel::Activate()
-{
-    RefreshCommand();
-    SetNextOrFinish(model->connect_to_global.Get());
-    shown = true;
-}
+void RunAbaqusOptionsPanel::Activate() { ShowWithCommand(model->connect_to_global.Get(), [this] { RefreshCommand(); }); }
 
 bool RunAbaqusOptionsPanel::IsValid()
 {
@@ -158,21 +110,11 @@ bool RunAbaqusOptionsPanel::IsValid()
 
 int RunAbaqusOptionsPanel::NextPage() { return model->connect_to_global.Get() ? 0 : 1; }
 
-void RunAbaqusOptionsPanel::LeaveBackwards()
-{
-    if (!model->connect_to_global.Get()) SetNextOrFinish(true);
-    shown = true;
-}
+void RunAbaqusOptionsPanel::LeaveBackwards() { BackToPage(model->connect_to_global.Get()); }
 
 void RunAbaqusOptionsPanel::Update(bool value, int)
 {
-    if (!shown) return;
-    if (value) {
-        SetNextOrFinish(true);
-    } else {
-        RefreshCommand();
-        SetNextOrFinish(false);
-    }
+    FollowConnection(value, [this] { RefreshCommand(); });
 }
 
 void RunAbaqusOptionsPanel::Update(const String&, int)
@@ -184,19 +126,8 @@ void RunAbaqusOptionsPanel::Update(const String&, int)
 bool RunAbaqusOptionsPanel::AskFile(const char* title, const KTools::List<String>& descriptions,
                                     const KTools::List<String>& extensions, bool keepDirectory, String& path)
 {
-    KTools::Settings& settings = KTools::Settings::Instance();
-    const String directory = settings.ReadString("SETTINGS", "directory", "");
-    KTools::List<String> translated;
-    for (const String& d : descriptions) translated.Append(KTools::Translate(d.CStr()));
-    std::ifstream in;
-    const bool chosen = AskOpenFile(this, extensions, translated, in, path, KTools::Translate(title));
-    in.close();
-    if (keepDirectory) {
-        settings.WriteString("SETTINGS", "directory", directory);
-        // The chooser saved the settings with its own directory; the saved file follows too.
-        if (chosen) settings.Save();
-    }
-    return chosen;
+    return SetupPage::AskFile(this, SetupPage::TranslatedPatterns(extensions, descriptions), KTools::Translate(title),
+                              keepDirectory, path);
 }
 
 long RunAbaqusOptionsPanel::OnBrowseExecutable(FXObject*, FXSelector, void*)

@@ -18,6 +18,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/run_page_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/shlex_words.hpp"
 
@@ -50,18 +51,8 @@ protected:
         Show(wizard);
     }
     std::string NextText() const { return wizard->nextButton->getText().text(); }
-    Words CommandWords() const
-    {
-        bool ok = false;
-        const Words words = KelTest::ShlexWords(model.command.CStr(), ok);
-        EXPECT_TRUE(ok) << "shlex refused: " << model.command.CStr();
-        return words;
-    }
-    static void Press(FXButton* button)
-    {
-        ASSERT_NE(button->getTarget(), nullptr);
-        button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
-    }
+    Words CommandWords() const { return KelTest::CommandWords(model.command); }
+    static void Press(FXButton* button) { KelTest::PressButton(button); }
     std::string GlobalFile(const std::string& name) { return HomeFile(name, "*HEADING\nglobal model\n"); }
 
     String baseName = "bracket";

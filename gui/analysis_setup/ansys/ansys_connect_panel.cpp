@@ -1,9 +1,9 @@
 #include "gui/analysis_setup/ansys/ansys_connect_panel.hpp"
 
-#include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/ansys/ansys_contact_dialogs.hpp"
 #include "gui/analysis_setup/ansys/ansys_extra_connection_wizard.hpp"
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "gui/kit/ui_prompter.hpp"
@@ -23,19 +23,13 @@ FXDEFMAP(AnsysConnectPanel) AnsysConnectPanelMap[] = {
 };
 FXIMPLEMENT(AnsysConnectPanel, KELWizardPanel, AnsysConnectPanelMap, ARRAYNUMBER(AnsysConnectPanelMap))
 
+using SetupPage::kListGroupOpts;
+using SetupPage::Row;
+using SetupPage::Tr;
+
 namespace {
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kListGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL;
 constexpr FXint kTolColumns = 16;
-constexpr int kConnectionRows = 3;
-
-FXHorizontalFrame* Row(FXComposite* parent)
-{
-    return new FXHorizontalFrame(parent, FXuint(LAYOUT_FILL_X) | PACK_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
-}
 
 }  // namespace
 
@@ -76,15 +70,8 @@ AnsysConnectPanel::AnsysConnectPanel(FXComposite* parent, KELWizard* owner, Ansy
     new KELRadioButtonObs(&model->connection_modify, 1, tolRow, Tr("remove"));
 
     // The local component names, sorted when the list is short, none checked.
-    List<String> localNames;
-    if (fem_model != nullptr) fem_model->GetUserSetNames(localNames);
-    AnsysConnect::SortShortNameList(localNames);
-    model->merge_surf_labels = localNames;
-    model->merge_surf_flags.Clear();
-    const bool off = false;
-    for (int i = 0; i < localNames.Count(); ++i) model->merge_surf_flags.Append(&off);
-    model->global_surf_labels.Clear();
-    model->global_surf_flags.Clear();
+    ConnectLists::OfferLocalSetNames(fem_model, model->merge_surf_labels, model->merge_surf_flags,
+                                     model->global_surf_labels, model->global_surf_flags);
 
     auto* localBox = new FXGroupBox(mainFrame, Tr("Local component(s) to merge/constrain:"), kListGroupOpts);
     local_list = new KELToggleList(&model->merge_surf_flags, model->merge_surf_labels, localBox, nullptr, 0,
@@ -95,21 +82,17 @@ AnsysConnectPanel::AnsysConnectPanel(FXComposite* parent, KELWizard* owner, Ansy
                                     FXuint(LAYOUT_FILL) | FRAME_SUNKEN);
 
     // 3. The extra connections.
-    auto* extraBox = new FXGroupBox(boxes, Tr("Additional local/global connections:"), kGroupOpts);
-    auto* listFrame = new FXVerticalFrame(extraBox, FXuint(LAYOUT_FILL_X) | FRAME_SUNKEN, 0, 0, 0, 0, 0, 0, 0, 0);
-    connection_list = new KELIntListObs(&selected_connection, listFrame, nullptr, 0, LAYOUT_FILL_X);
-    connection_list->setNumVisible(kConnectionRows);
-    auto* extraRow = Row(extraBox);
-    add_button = new FXButton(extraRow, Tr("Add Connection"), nullptr, this, ID_ADD_CONNECTION);
-    delete_button = new FXButton(extraRow, Tr("Delete Connection"), nullptr, this, ID_DELETE_CONNECTION);
+    const SetupPage::ExtraConnectionsBox extra =
+        SetupPage::AddExtraConnectionsBox(boxes, selected_connection, this, ID_ADD_CONNECTION, ID_DELETE_CONNECTION);
+    connection_list = extra.list;
+    add_button = extra.add;
+    delete_button = extra.remove;
 
     // 4. The command.
-    auto* commandRow = Row(new FXGroupBox(boxes, Tr("ANSYS command:"), kGroupOpts));
-    command_button = new FXButton(commandRow, Tr(" View/Edit Command "), nullptr, this, ID_VIEW_COMMAND);
-    if (static_analysis) {
-        new FXLabel(commandRow, "          ");
-        file_only_check = new KELCheckButtonObs(&model->file_only, commandRow, Tr("Write files but DO NOT run analysis"));
-    }
+    const SetupPage::ConnectCommandRow command =
+        SetupPage::AddConnectCommandRow(boxes, Tr("ANSYS command:"), this, ID_VIEW_COMMAND, static_analysis, model->file_only);
+    command_button = command.view;
+    file_only_check = command.fileOnly;
 
     registrations.Add(selected_connection, static_cast<IntObserver*>(this));
     RefreshConnectionList();
@@ -133,12 +116,7 @@ void AnsysConnectPanel::Activate()
         if (refill.localChecks[i]) local_list->SetItemState(i, true);
 
     if (refill.globalFileMissing || !refill.globalFileError.IsEmpty()) {
-        const FXString text = refill.globalFileMissing
-                                  ? Tr("Global file missing or not found.")
-                                  : FXString(String::Format("%s\n%s", KTools::Translate("Global file could not be read."),
-                                                            refill.globalFileError.CStr())
-                                                 .CStr());
-        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"), text, MBOX_OK);
+        SetupPage::ShowConnectGlobalError(this, refill.globalFileMissing, refill.globalFileError);
         return;
     }
     if (refill.globalFileRead) global_file_read = true;
@@ -160,12 +138,7 @@ bool AnsysConnectPanel::IsValid() { return AnsysConnect::ConnectPageValid(*model
 
 void AnsysConnectPanel::RefreshConnectionList()
 {
-    connection_list->clearItems();
-    if (connection_labels.Count() == 0) {
-        connection_list->appendItem(Tr("<none defined>"));
-    } else {
-        for (const String& label : connection_labels) connection_list->appendItem(FXString(label.CStr()));
-    }
+    SetupPage::FillConnectionList(connection_list, connection_labels);
     selected_connection.Set(-1);
 }
 
@@ -212,15 +185,7 @@ long AnsysConnectPanel::onCmdDeleteConnection(FXObject*, FXSelector, void*)
 
 long AnsysConnectPanel::onCmdViewCommand(FXObject*, FXSelector, void*)
 {
-    AnalCommandDialog dialog(this, Tr("ANSYS Command Line"));
-    String text = model->command;
-    if (text.IsEmpty()) {
-        const String base = wizard != nullptr ? wizard->GetText("base_name") : String();
-        const int step = wizard != nullptr ? wizard->GetInt("current_step") : 0;
-        text = model->BuildCommand(base, step);
-    }
-    dialog.command.Set(text);
-    // An accepted text is kept even when unchanged: from then on it is shown instead of a built one.
-    if (UiPrompter::Current().RunModal(dialog) != 0) model->command = dialog.command.Get();
+    SetupPage::EditConnectCommand(this, Tr("ANSYS Command Line"), wizard, model->command,
+                                  [this](const String& base, int step) { return model->BuildCommand(base, step); });
     return 1;
 }

@@ -28,6 +28,8 @@
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "testsupport/connect_page_testing.hpp"
+#include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -41,90 +43,14 @@ using KTools::String;
 
 constexpr const char* kScreens = "/tmp/ansysconn_screens";
 
-// ----- pointer input -----
-
-FXEvent MouseEvent(FXuint type, FXint x, FXint y)
-{
-    FXEvent ev;
-    ev.type = type;
-    ev.win_x = x;
-    ev.win_y = y;
-    ev.root_x = x;
-    ev.root_y = y;
-    ev.code = LEFTBUTTON;
-    return ev;
-}
-
-// A press and a release in the middle of `w`.
-void ClickMiddle(FXWindow* w)
-{
-    FXEvent press = MouseEvent(SEL_LEFTBUTTONPRESS, w->getWidth() / 2, w->getHeight() / 2);
-    w->handle(w, FXSEL(SEL_LEFTBUTTONPRESS, 0), &press);
-    FXEvent release = MouseEvent(SEL_LEFTBUTTONRELEASE, w->getWidth() / 2, w->getHeight() / 2);
-    w->handle(w, FXSEL(SEL_LEFTBUTTONRELEASE, 0), &release);
-}
-
-// A press and a release over item `item` of a shown toggle list.
-void ClickItem(KELToggleList* list, int item)
-{
-    for (int y = 1; y < list->getHeight(); y += 2)
-        for (int x = 1; x < list->getWidth(); x += 3)
-            if (list->getItemAt(x, y) == item) {
-                FXEvent press = MouseEvent(SEL_LEFTBUTTONPRESS, x, y);
-                list->handle(list, FXSEL(SEL_LEFTBUTTONPRESS, 0), &press);
-                FXEvent release = MouseEvent(SEL_LEFTBUTTONRELEASE, x, y);
-                list->handle(list, FXSEL(SEL_LEFTBUTTONRELEASE, 0), &release);
-                return;
-            }
-    ADD_FAILURE() << "item " << item << " not shown";
-}
-
-// ----- finding controls -----
-
-FXWindow* Find(FXWindow* root, const std::function<bool(FXWindow*)>& match)
-{
-    for (FXWindow* w = root->getFirst(); w != nullptr; w = w->getNext()) {
-        if (match(w)) return w;
-        if (FXWindow* below = Find(w, match)) return below;
-    }
-    return nullptr;
-}
-
-template <class Widget>
-Widget* WithText(FXWindow* root, const std::string& text)
-{
-    return static_cast<Widget*>(Find(root, [&](FXWindow* w) {
-        auto* b = dynamic_cast<Widget*>(w);
-        return b != nullptr && b->getText() == text.c_str();
-    }));
-}
-
-FXGroupBox* Box(FXWindow* root, const std::string& title) { return WithText<FXGroupBox>(root, title); }
-
-std::vector<std::string> Items(FXIconList* list)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < list->getNumItems(); ++i) items.push_back(list->getItemText(i).text());
-    return items;
-}
-std::vector<std::string> Items(FXList* list)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < list->getNumItems(); ++i) items.push_back(list->getItemText(i).text());
-    return items;
-}
-std::vector<bool> Flags(const ObsList<bool>& flags)
-{
-    std::vector<bool> out;
-    for (bool f : flags) out.push_back(f);
-    return out;
-}
-std::vector<std::string> Std(const List<String>& names)
-{
-    std::vector<std::string> out;
-    for (const String& n : names) out.push_back(n.CStr());
-    return out;
-}
+using KelTest::MouseEvent;
+using KelTest::ClickMiddle;
+using KelTest::ClickItem;
+using KelTest::WithText;
+using KelTest::Box;
+using KelTest::Items;
+using KelTest::Flags;
+using KelTest::Std;
 
 // A global deck: one element type (186 with mid-side nodes, 185 without) and node components.
 std::string Deck(int elementType, const std::vector<std::string>& components)
@@ -147,52 +73,17 @@ struct Host {
     AnsysConnectPanel* page = nullptr;
 };
 
-class AnsysConnectPageTest : public KelTest::KitWindowTest {
+class AnsysConnectPageTest : public KelTest::ConnectPageTest {
 protected:
+    AnsysConnectPageTest() : ConnectPageTest(kScreens) {}
+
     void SetUp() override
     {
-        KelTest::KitWindowTest::SetUp();
+        ConnectPageTest::SetUp();
         if (HasFatalFailure()) return;
-        Show();
-        fs::create_directories(kScreens);
-        // The local model: two sets, a surface and the retained automatic cut surface.
-        fem.GetOrAddNodeSet(String("LOC_B"));
-        fem.GetOrAddNodeSet(String("LOC_A"));
-        FemModel::IdSet* cut = fem.GetOrAddNodeSet(String("AUTO_CUT_SURF"));
-        FemModel::SetStringValue(cut->values.Ensure(), "retain_auto_cut_surf", "yes");
+        // The local model: two sets and the retained automatic cut surface.
+        RetainCutSurface();
     }
-
-    void Connect(AnsysOptsData& model, const std::string& path)
-    {
-        model.connect_to_global.Set(true);
-        model.global_model.Set(String(path.c_str()));
-    }
-
-    // Paints the window and its children, then keeps its pixels under the screens folder.
-    static void RepaintAll(FXWindow* widget)
-    {
-        widget->repaint();
-        for (FXWindow* child = widget->getFirst(); child != nullptr; child = child->getNext()) RepaintAll(child);
-    }
-    void Snap(FXWindow* widget, const std::string& name)
-    {
-        widget->layout();
-        PumpFor(300);
-        RepaintAll(widget);
-        app->flush(true);
-        FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
-        Capture(image, widget);
-        Keep(image, std::string(kScreens) + "/" + name);
-    }
-
-    bool FinishEnabled(KELWizard& wizard)
-    {
-        // The Finish button follows IsValid in its update message, as the idle updates send it.
-        wizard.finishButton->forceRefresh();
-        return wizard.finishButton->isEnabled() != FALSE;
-    }
-
-    FemModel fem;
 };
 
 // ----- the page -----

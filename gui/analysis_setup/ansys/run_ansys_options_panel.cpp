@@ -1,19 +1,14 @@
 #include "gui/analysis_setup/ansys/run_ansys_options_panel.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "gui/analysis_setup/ansys/ansys_contact_dialogs.hpp"
 #include "gui/analysis_setup/ansys/ansys_initial_strain_dialog.hpp"
 #include "gui/analysis_setup/ansys/ansys_local_output_dialog.hpp"
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
 #include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "ktools/io/settings.hpp"
 #include "translators/ansys/ansys_run.hpp"
 
 using namespace FX;
@@ -31,30 +26,13 @@ FXDEFMAP(RunAnsysOptionsPanel) RunAnsysOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunAnsysOptionsPanel, RunOptionsPanel, RunAnsysOptionsPanelMap, ARRAYNUMBER(RunAnsysOptionsPanelMap))
 
+using SetupPage::Readable;
+using SetupPage::Row;
+using SetupPage::Tr;
+
 namespace {
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kRowOpts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL;
-constexpr FXint kFieldColumns = 40;
-constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X;
-
-FXGroupBox* Group(FXComposite* parent, const char* title) { return new FXGroupBox(parent, Tr(title), kGroupOpts); }
-
-FXHorizontalFrame* Row(FXComposite* parent)
-{
-    return new FXHorizontalFrame(parent, kRowOpts, 0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-// A file that can be read: a directory opens as a stream on this system but gives no bytes.
-bool Readable(const String& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path.CStr(), ec)) return false;
-    std::ifstream in(path.CStr());
-    return in.is_open();
-}
+FXGroupBox* Group(FXComposite* parent, const char* title) { return SetupPage::Group(parent, Tr(title)); }
 
 }  // namespace
 
@@ -76,39 +54,25 @@ RunAnsysOptionsPanel::RunAnsysOptionsPanel(FXComposite* parent, KELWizard* owner
     auto* boxes = new FXVerticalFrame(outer, LAYOUT_FILL);
 
     // 1. The programs.
-    auto* runTime = Group(boxes, "ANSYS run time:");
-    auto* grid = new FXMatrix(runTime, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
-    new FXLabel(grid, Tr("ANSYS Executable:"));
-    executableField = new KELStringFieldObs(&model->executable, grid, kFieldColumns, nullptr, 0,
-                                            kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_ANSYS);
+    FXMatrix* grid = AddRunTimeGrid(boxes, "ANSYS run time:");
+    executableField = AddProgramRow(grid, "ANSYS Executable:", model->executable, ID_BROWSE_ANSYS);
     new FXLabel(grid, Tr(" ANSYS license:"));
     licenseList = new KELStringListObs(&model->license, grid, ProductCodes(), false);
     new FXLabel(grid, "");
-    new FXLabel(grid, Tr("Python Executable:"));
-    pythonField = new KELStringFieldObs(&model->python_exe, grid, kFieldColumns, nullptr, 0,
-                                        kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_PYTHON);
-    new FXLabel(grid, Tr("Python script (will run before ANSYS):"));
-    scriptField = new KELStringFieldObs(&model->python_script, grid, kFieldColumns, nullptr, 0,
-                                        kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_SCRIPT);
+    pythonField = AddProgramRow(grid, "Python Executable:", model->python_exe, ID_BROWSE_PYTHON);
+    scriptField = AddProgramRow(grid, "Python script (will run before ANSYS):", model->python_script, ID_BROWSE_SCRIPT);
 
     // 2. The local model output.
     auto* output = Row(Group(boxes, "Local model output:"));
     editDefaultsButton = new FXButton(output, Tr(" Edit Defaults "), nullptr, this, ID_EDIT_DEFAULTS);
 
     // 3. The global model.
-    auto* global = Row(Group(boxes, "Global model:"));
-    connectCheck = new KELCheckButtonObs(&model->connect_to_global, global, Tr("Connect to global model"));
-    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
-    globalLabel = new FXLabel(global, Tr(" filename:"));
-    globalField = new KELStringFieldObs(&model->global_model, global, kFieldColumns, nullptr, 0,
-                                        kFieldOpts);
-    globalBrowseButton = new FXButton(global, Tr(" Browse "), nullptr, this, ID_BROWSE_GLOBAL);
-    globalGroup->AddWidget(globalLabel);
-    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
-    globalGroup->AddWidget(globalBrowseButton);
+    const GlobalModelRow global =
+        AddGlobalModelRow(boxes, model->connect_to_global, model->global_model, ID_BROWSE_GLOBAL, true);
+    connectCheck = global.check;
+    globalLabel = global.label;
+    globalField = global.field;
+    globalBrowseButton = global.browse;
 
     // 4. The boundary conditions of the crack faces and the initial strain.
     auto* conditions = Row(Group(boxes, "Boundary conditions:"));
@@ -121,15 +85,10 @@ RunAnsysOptionsPanel::RunAnsysOptionsPanel(FXComposite* parent, KELWizard* owner
     AddEnableGroup(model->initial_strain)->AddWidget(defineButton);
 
     // 5. The command; with the connection on it is viewed on the connection page instead.
-    auto* commandRow = Row(Group(boxes, "ANSYS command:"));
-    KELEnableNotGroupObs* commandGroup = AddEnableNotGroup(model->connect_to_global);
-    viewCommandButton = new FXButton(commandRow, Tr(" View/Edit Command "), nullptr, this, ID_VIEW_COMMAND);
-    commandGroup->AddWidget(viewCommandButton);
-    if (staticAnalysis) {
-        new FXLabel(commandRow, "          ");
-        fileOnlyCheck = new KELCheckButtonObs(&model->file_only, commandRow, Tr("Write files but DO NOT run analysis"));
-        commandGroup->AddWidget(static_cast<FXCheckButton*>(fileOnlyCheck));
-    }
+    const CommandRow command = AddCommandRow(boxes, "ANSYS command:", model->connect_to_global, model->file_only,
+                                             staticAnalysis, "          ", ID_VIEW_COMMAND);
+    viewCommandButton = command.view;
+    fileOnlyCheck = command.fileOnly;
 
     registrations.Add(model->executable, static_cast<StringObserver*>(this));
     registrations.Add(model->license, static_cast<StringObserver*>(this));
@@ -144,10 +103,7 @@ void RunAnsysOptionsPanel::RefreshCommand()
     if (model->connect_to_global.Get() && !model->global_model.Get().IsEmpty()) {
         job = job.StripExtension() + "_full.cdb";
         if (!Readable(model->global_model.Get())) {
-            UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
-                                          Tr("Global file missing or not found!\nInclude full path in "
-                                             "Preferences\nor copy file to working directory!"),
-                                          MBOX_OK);
+            SetupPage::ShowGlobalFileMissing(this);
         }
     }
     if (!model->command.IsEmpty())
@@ -156,12 +112,7 @@ void RunAnsysOptionsPanel::RefreshCommand()
         model->command = model->BuildCommand(base, step);
 }
 
-void RunAnsysOptionsPanel::Activate()
-{
-    RefreshCommand();
-    SetNextOrFinish(model->connect_to_global.Get());
-    shown = true;
-}
+void RunAnsysOptionsPanel::Activate() { ShowWithCommand(model->connect_to_global.Get(), [this] { RefreshCommand(); }); }
 
 bool RunAnsysOptionsPanel::IsValid()
 {
@@ -175,21 +126,11 @@ bool RunAnsysOptionsPanel::IsValid()
 
 int RunAnsysOptionsPanel::NextPage() { return model->connect_to_global.Get() ? 0 : 1; }
 
-void RunAnsysOptionsPanel::LeaveBackwards()
-{
-    if (!model->connect_to_global.Get()) SetNextOrFinish(true);
-    shown = true;
-}
+void RunAnsysOptionsPanel::LeaveBackwards() { BackToPage(model->connect_to_global.Get()); }
 
 void RunAnsysOptionsPanel::Update(bool value, int)
 {
-    if (!shown) return;
-    if (value) {
-        SetNextOrFinish(true);
-    } else {
-        RefreshCommand();
-        SetNextOrFinish(false);
-    }
+    FollowConnection(value, [this] { RefreshCommand(); });
 }
 
 void RunAnsysOptionsPanel::Update(const String&, int)
@@ -201,17 +142,9 @@ void RunAnsysOptionsPanel::Update(const String&, int)
 bool RunAnsysOptionsPanel::AskFile(const char* title, const char* description, const char* extension,
                                    bool keepDirectory, String& path)
 {
-    KTools::Settings& settings = KTools::Settings::Instance();
-    const String directory = settings.ReadString("SETTINGS", "directory", "");
-    std::ifstream in;
-    const bool chosen = AskOpenFile(this, String(extension), String(description), in, path, KTools::Translate(title));
-    in.close();
-    if (keepDirectory) {
-        settings.WriteString("SETTINGS", "directory", directory);
-        // The chooser saved the settings with its own directory; the saved file follows too.
-        if (chosen) settings.Save();
-    }
-    return chosen;
+    // The descriptions of this page's programs are shown as they are.
+    return SetupPage::AskFile(this, BuildFilePatterns(KelStrings{extension}, KelStrings{description}),
+                              KTools::Translate(title), keepDirectory, path);
 }
 
 long RunAnsysOptionsPanel::onCmdBrowseAnsys(FXObject*, FXSelector, void*)
@@ -237,10 +170,10 @@ long RunAnsysOptionsPanel::onCmdBrowseScript(FXObject*, FXSelector, void*)
 
 long RunAnsysOptionsPanel::onCmdBrowseGlobal(FXObject*, FXSelector, void*)
 {
-    std::ifstream in;
+    // The chooser keeps its own title and the descriptions as they are.
     String path;
-    const bool chosen = AskOpenFile(this, KelStrings{"cdb", "db"}, KelStrings{"Ansys .cdb", "Ansys .db"}, in, path);
-    in.close();
+    const bool chosen = SetupPage::AskFile(this, BuildFilePatterns(KelStrings{"cdb", "db"}, KelStrings{"Ansys .cdb", "Ansys .db"}),
+                                           String(), false, path);
     if (chosen && path != model->global_model.Get()) {
         model->global_model.Set(path);
         // The labels named components of the previous global file.

@@ -26,6 +26,7 @@
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/run_program.hpp"
+#include "testsupport/run_page_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
@@ -62,19 +63,7 @@ Words ShlexWords(const std::string& command, const std::string& scratch, bool& o
     return words;
 }
 
-// The file chooser as the production one behaves towards the settings: it remembers the folder
-// of the file chosen under "SETTINGS"/"directory".
-class ChooserPrompter : public KelTest::ScriptedPrompter {
-public:
-    bool OpenFile(FXWindow* owner, const FileQuestion& question, String& path) override
-    {
-        const bool chosen = ScriptedPrompter::OpenFile(owner, question, path);
-        if (chosen)
-            KTools::Settings::Instance().WriteString(
-                "SETTINGS", "directory", std::filesystem::path(path.CStr()).parent_path().string().c_str());
-        return chosen;
-    }
-};
+using KelTest::ChooserPrompter;
 
 class RunAnsysPageTest : public KelTest::KitWindowTest {
 protected:
@@ -106,11 +95,7 @@ protected:
         EXPECT_TRUE(ok) << "shlex refused: " << model.command.CStr();
         return words;
     }
-    static void Press(FXButton* button)
-    {
-        ASSERT_NE(button->getTarget(), nullptr);
-        button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
-    }
+    static void Press(FXButton* button) { KelTest::PressButton(button); }
     // A global model file that can be read.
     std::string GlobalFile(const std::string& name) { return HomeFile(name, "/COM,global model\n"); }
 

@@ -5,17 +5,6 @@
 
 namespace {
 
-// The record's entry `i` of a list that should hold one entry per extra connection; a list cut
-// short (a record built in code, an old session) gives the default entry instead of a read past
-// its end, so every connection still has all five parts.
-template <class T>
-T EntryOr(const KTools::List<T>& list, int i)
-{
-    return i < list.Count() ? list[i] : T();
-}
-
-// A flag of a label list whose flag list may be shorter than the labels: a missing flag is off.
-bool FlagAt(const KTools::List<bool>& flags, int i) { return i < flags.Count() && flags[i]; }
 
 constexpr int kContourBits[4] = {2, 4, 8, 16};  // J, C, K, T
 
@@ -68,15 +57,7 @@ void AbaqusOptsData::Load(const AbaqusOutOptions& record)
 
     // The local labels are the connection page's; the core's choice only ticks the ones offered,
     // each at its first occurrence.
-    for (int r = 0; r < record.merge_surf_labels.Count(); ++r) {
-        if (!FlagAt(record.merge_surf_used, r)) continue;
-        for (int m = 0; m < merge_surf_labels.Count() && m < merge_surf_flags.Count(); ++m) {
-            if (merge_surf_labels[m] != record.merge_surf_labels[r]) continue;
-            bool on = true;
-            merge_surf_flags.SetAt(m, &on);
-            break;
-        }
-    }
+    CodeOpts::TickStoredLabels(record.merge_surf_labels, record.merge_surf_used, merge_surf_labels, merge_surf_flags);
 
     stored_global_labels = record.global_surf_labels;
     stored_global_flags = record.global_surf_used;
@@ -85,22 +66,8 @@ void AbaqusOptsData::Load(const AbaqusOutOptions& record)
     locglob_constraint.LoadFromOpts(record.global_constraint);
     crack_contact.LoadFromOpts(record.crack_contact);
 
-    extra_types.Clear();
-    extra_masters.Clear();
-    extra_slaves.Clear();
-    extra_contacts.Clear();
-    extra_constraints.Clear();
-    for (int i = 0; i < record.pair_kinds.Count(); ++i) {
-        extra_types.Append(static_cast<int>(record.pair_kinds[i]));
-        extra_masters.Append(EntryOr(record.pair_masters, i));
-        extra_slaves.Append(EntryOr(record.pair_slaves, i));
-        AbaqusContact contact;
-        contact.LoadFromOpts(EntryOr(record.pair_contacts, i));
-        extra_contacts.Append(contact);
-        AbaqusConstraint constraint;
-        constraint.LoadFromOpts(EntryOr(record.pair_constraints, i));
-        extra_constraints.Append(constraint);
-    }
+    CodeOpts::LoadExtraConnections(*this, record.pair_kinds, record.pair_masters, record.pair_slaves, record.pair_contacts,
+                                   record.pair_constraints);
 
     loading = false;
 }
@@ -134,39 +101,15 @@ void AbaqusOptsData::Store(AbaqusOutOptions& record) const
     record.global_is_master = global_is_master.Get();
 
     // Every label travels with its flag, so the ones left unticked come back off.
-    record.merge_surf_labels.Clear();
-    record.merge_surf_used.Clear();
-    for (int i = 0; i < merge_surf_labels.Count(); ++i) {
-        record.merge_surf_labels.Append(merge_surf_labels[i]);
-        record.merge_surf_used.Append(FlagAt(merge_surf_flags, i));
-    }
-    record.global_surf_labels.Clear();
-    record.global_surf_used.Clear();
-    for (int i = 0; i < global_surf_labels.Count(); ++i) {
-        record.global_surf_labels.Append(global_surf_labels[i]);
-        record.global_surf_used.Append(FlagAt(global_surf_flags, i));
-    }
+    CodeOpts::StoreLabelFlags(merge_surf_labels, merge_surf_flags, record.merge_surf_labels, record.merge_surf_used);
+    CodeOpts::StoreLabelFlags(global_surf_labels, global_surf_flags, record.global_surf_labels, record.global_surf_used);
 
     locglob_contact.StoreToOpts(record.global_contact);
     locglob_constraint.StoreToOpts(record.global_constraint);
     crack_contact.StoreToOpts(record.crack_contact);
 
-    record.pair_kinds.Clear();
-    record.pair_masters.Clear();
-    record.pair_slaves.Clear();
-    record.pair_contacts.Clear();
-    record.pair_constraints.Clear();
-    for (int i = 0; i < extra_types.Count(); ++i) {
-        record.pair_kinds.Append(static_cast<AnalysisOptions::ContactOptType>(extra_types[i]));
-        record.pair_masters.Append(EntryOr(extra_masters, i));
-        record.pair_slaves.Append(EntryOr(extra_slaves, i));
-        AbaqusContactOpts contact;
-        if (i < extra_contacts.Count()) extra_contacts[i].StoreToOpts(contact);
-        record.pair_contacts.Append(contact);
-        AbaqusConstraintOpts constraint;
-        if (i < extra_constraints.Count()) extra_constraints[i].StoreToOpts(constraint);
-        record.pair_constraints.Append(constraint);
-    }
+    CodeOpts::StoreExtraConnections(*this, record.pair_kinds, record.pair_masters, record.pair_slaves, record.pair_contacts,
+                                    record.pair_constraints);
 }
 
 KTools::String AbaqusOptsData::BuildCommand(const KTools::String& base_name, int step) const

@@ -13,22 +13,6 @@ void InitialStrainFiles::Reset()
 
 AnsysOptsData::AnsysOptsData() = default;
 
-namespace {
-
-// The record's entry `i` of a list that should hold one entry per extra connection; a list cut
-// short (a record built in code, an old session) gives the default entry instead of a read past
-// its end, so every connection still has all five parts.
-template <class T>
-T EntryOr(const KTools::List<T>& list, int i)
-{
-    return i < list.Count() ? list[i] : T();
-}
-
-// A flag of a label list whose flag list may be shorter than the labels: a missing flag is off.
-bool FlagAt(const KTools::List<bool>& flags, int i) { return i < flags.Count() && flags[i]; }
-
-}  // namespace
-
 void AnsysOptsData::Load(const AnsysOutOptions& record)
 {
     loading = true;
@@ -74,15 +58,7 @@ void AnsysOptsData::Load(const AnsysOutOptions& record)
     if (!record.command.IsEmpty()) command = record.command;
 
     // The local labels are the connection page's; the core's choice only ticks the ones offered.
-    for (int r = 0; r < record.merge_surf_labels.Count(); ++r) {
-        if (!FlagAt(record.merge_surf_used, r)) continue;
-        for (int m = 0; m < merge_surf_labels.Count() && m < merge_surf_flags.Count(); ++m) {
-            if (merge_surf_labels[m] != record.merge_surf_labels[r]) continue;
-            bool on = true;
-            merge_surf_flags.SetAt(m, &on);
-            break;
-        }
-    }
+    CodeOpts::TickStoredLabels(record.merge_surf_labels, record.merge_surf_used, merge_surf_labels, merge_surf_flags);
 
     stored_global_flags = record.global_surf_used;
     stored_global_labels = record.global_surf_labels;
@@ -100,22 +76,8 @@ void AnsysOptsData::Load(const AnsysOutOptions& record)
     initial_strain_files.initial_strain_xyz_format.Set(record.initialStrainFiles.coordFormat);
     initial_strain_files.initial_strain_format.Set(record.initialStrainFiles.strainFormat);
 
-    extra_types.Clear();
-    extra_masters.Clear();
-    extra_slaves.Clear();
-    extra_contacts.Clear();
-    extra_constraints.Clear();
-    for (int i = 0; i < record.contact_kinds.Count(); ++i) {
-        extra_types.Append(static_cast<int>(record.contact_kinds[i]));
-        extra_masters.Append(EntryOr(record.contact_masters, i));
-        extra_slaves.Append(EntryOr(record.contact_slaves, i));
-        AnsysContact contact;
-        contact.LoadFromOpts(EntryOr(record.contact_options, i));
-        extra_contacts.Append(contact);
-        AnsysConstraint constraint;
-        constraint.LoadFromOpts(EntryOr(record.constraint_options, i));
-        extra_constraints.Append(constraint);
-    }
+    CodeOpts::LoadExtraConnections(*this, record.contact_kinds, record.contact_masters, record.contact_slaves, record.contact_options,
+                                   record.constraint_options);
 
     loading = false;
 }
@@ -159,18 +121,8 @@ void AnsysOptsData::Store(AnsysOutOptions& record) const
     record.usercmd = usercmd;
 
     // Every label travels with its flag, so the ones left unticked come back off.
-    record.merge_surf_labels.Clear();
-    record.merge_surf_used.Clear();
-    for (int i = 0; i < merge_surf_labels.Count(); ++i) {
-        record.merge_surf_labels.Append(merge_surf_labels[i]);
-        record.merge_surf_used.Append(FlagAt(merge_surf_flags, i));
-    }
-    record.global_surf_labels.Clear();
-    record.global_surf_used.Clear();
-    for (int i = 0; i < global_surf_labels.Count(); ++i) {
-        record.global_surf_labels.Append(global_surf_labels[i]);
-        record.global_surf_used.Append(FlagAt(global_surf_flags, i));
-    }
+    CodeOpts::StoreLabelFlags(merge_surf_labels, merge_surf_flags, record.merge_surf_labels, record.merge_surf_used);
+    CodeOpts::StoreLabelFlags(global_surf_labels, global_surf_flags, record.global_surf_labels, record.global_surf_used);
 
     locglob_contact.StoreToOpts(record.locglob_contact);
     crack_contact.StoreToOpts(record.crack_contact);
@@ -185,22 +137,8 @@ void AnsysOptsData::Store(AnsysOutOptions& record) const
     record.initialStrainFiles.coordFormat = initial_strain_files.initial_strain_xyz_format.Get();
     record.initialStrainFiles.strainFormat = initial_strain_files.initial_strain_format.Get();
 
-    record.contact_kinds.Clear();
-    record.contact_masters.Clear();
-    record.contact_slaves.Clear();
-    record.contact_options.Clear();
-    record.constraint_options.Clear();
-    for (int i = 0; i < extra_types.Count(); ++i) {
-        record.contact_kinds.Append(static_cast<AnalysisOptions::ContactOptType>(extra_types[i]));
-        record.contact_masters.Append(EntryOr(extra_masters, i));
-        record.contact_slaves.Append(EntryOr(extra_slaves, i));
-        AnsysContactOpts contact;
-        if (i < extra_contacts.Count()) extra_contacts[i].StoreToOpts(contact);
-        record.contact_options.Append(contact);
-        AnsysConstraintOpts constraint;
-        if (i < extra_constraints.Count()) extra_constraints[i].StoreToOpts(constraint);
-        record.constraint_options.Append(constraint);
-    }
+    CodeOpts::StoreExtraConnections(*this, record.contact_kinds, record.contact_masters, record.contact_slaves, record.contact_options,
+                                    record.constraint_options);
 }
 
 KTools::String AnsysOptsData::BuildCommand(const KTools::String& base_name, int step) const

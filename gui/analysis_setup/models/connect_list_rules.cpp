@@ -3,12 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ktools/fem/fem_model.hpp"
+
 namespace ConnectLists {
 
 using KTools::List;
 using KTools::String;
 
 bool IsReserved(const String& name, const char* reserved) { return name.ToUpper() == reserved; }
+
+void OfferLocalSetNames(const KTools::FemModel* femModel, List<String>& labels, ObsList<bool>& flags,
+                        List<String>& globalLabels, ObsList<bool>& globalFlags)
+{
+    List<String> localNames;
+    if (femModel != nullptr) femModel->GetUserSetNames(localNames);
+    SortShortNameList(localNames);
+    labels = localNames;
+    flags.Clear();
+    const bool off = false;
+    for (int i = 0; i < localNames.Count(); ++i) flags.Append(&off);
+    globalLabels.Clear();
+    globalFlags.Clear();
+}
 
 void SortShortNameList(List<String>& names)
 {

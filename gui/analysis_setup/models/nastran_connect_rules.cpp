@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "gui/analysis_setup/models/ansys_connect_rules.hpp"
+#include "gui/analysis_setup/models/code_opts_data.hpp"
 #include "gui/analysis_setup/models/nastran_opts_data.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -173,22 +174,11 @@ String ConnectionLabel(int type, int number, const List<String>& masters, const 
     return label;
 }
 
-int ExtraConnectionCount(const NastranOptsData& model)
-{
-    return std::min({model.extra_types.Count(), model.extra_masters.Count(), model.extra_slaves.Count(),
-                     model.extra_contacts.Count(), model.extra_constraints.Count()});
-}
+int ExtraConnectionCount(const NastranOptsData& model) { return CodeOpts::ExtraConnectionCount(model); }
 
 bool DeleteExtraConnection(NastranOptsData& model, List<String>& connectionLabels, int index)
 {
-    if (index < 0 || index >= connectionLabels.Count() || index >= ExtraConnectionCount(model)) return false;
-    model.extra_types.Remove(index);
-    model.extra_masters.Remove(index);
-    model.extra_slaves.Remove(index);
-    model.extra_contacts.Remove(index);
-    model.extra_constraints.Remove(index);
-    connectionLabels.Remove(index);
-    return true;
+    return CodeOpts::DeleteExtraConnection(model, connectionLabels, index);
 }
 
 // ----- The extra connection draft -----

@@ -10,17 +10,6 @@
 
 namespace {
 
-// The record's entry `i` of a list that should hold one entry per extra connection; a list cut
-// short (a record built in code, an old session) gives the default entry instead of a read past
-// its end, so every connection still has all five parts.
-template <class T>
-T EntryOr(const KTools::List<T>& list, int i)
-{
-    return i < list.Count() ? list[i] : T();
-}
-
-// A flag of a label list whose flag list may be shorter than the labels: a missing flag is off.
-bool FlagAt(const KTools::List<bool>& flags, int i) { return i < flags.Count() && flags[i]; }
 
 // The surface ids every extra connection is written with.
 constexpr int kExtraContactMain = 1;
@@ -60,15 +49,7 @@ void NastranOptsData::Load(const NastranOutOptions& record)
 
     // The local labels are the connection page's; the core's choice only ticks the ones offered,
     // each at its first occurrence.
-    for (int r = 0; r < record.merge_surf_labels.Count(); ++r) {
-        if (!FlagAt(record.merge_surf_used, r)) continue;
-        for (int m = 0; m < merge_surf_labels.Count() && m < merge_surf_flags.Count(); ++m) {
-            if (merge_surf_labels[m] != record.merge_surf_labels[r]) continue;
-            bool on = true;
-            merge_surf_flags.SetAt(m, &on);
-            break;
-        }
-    }
+    CodeOpts::TickStoredLabels(record.merge_surf_labels, record.merge_surf_used, merge_surf_labels, merge_surf_flags);
 
     stored_global_labels = record.global_surf_labels;
     stored_global_flags = record.global_surf_used;
@@ -81,22 +62,8 @@ void NastranOptsData::Load(const NastranOutOptions& record)
     locglob_constraint.search_dist.Set(record.locglob_constraint_search_dist);
     locglob_constraint.ext_factor.Set(record.locglob_constraint_ext_factor);
 
-    extra_types.Clear();
-    extra_masters.Clear();
-    extra_slaves.Clear();
-    extra_contacts.Clear();
-    extra_constraints.Clear();
-    for (int i = 0; i < record.contact_kinds.Count(); ++i) {
-        extra_types.Append(static_cast<int>(record.contact_kinds[i]));
-        extra_masters.Append(EntryOr(record.contact_masters, i));
-        extra_slaves.Append(EntryOr(record.contact_slaves, i));
-        NastranContact contact;
-        contact.LoadFromOpts(EntryOr(record.contact_options, i));
-        extra_contacts.Append(contact);
-        NastranConstraint constraint;
-        constraint.LoadFromOpts(EntryOr(record.constraint_options, i));
-        extra_constraints.Append(constraint);
-    }
+    CodeOpts::LoadExtraConnections(*this, record.contact_kinds, record.contact_masters, record.contact_slaves, record.contact_options,
+                                   record.constraint_options);
 
     loading = false;
 }
@@ -126,18 +93,8 @@ void NastranOptsData::Store(NastranOutOptions& record) const
     record.geomcheck_off = geomcheck_off.Get();
 
     // Every label travels with its flag, so the ones left unticked come back off.
-    record.merge_surf_labels.Clear();
-    record.merge_surf_used.Clear();
-    for (int i = 0; i < merge_surf_labels.Count(); ++i) {
-        record.merge_surf_labels.Append(merge_surf_labels[i]);
-        record.merge_surf_used.Append(FlagAt(merge_surf_flags, i));
-    }
-    record.global_surf_labels.Clear();
-    record.global_surf_used.Clear();
-    for (int i = 0; i < global_surf_labels.Count(); ++i) {
-        record.global_surf_labels.Append(global_surf_labels[i]);
-        record.global_surf_used.Append(FlagAt(global_surf_flags, i));
-    }
+    CodeOpts::StoreLabelFlags(merge_surf_labels, merge_surf_flags, record.merge_surf_labels, record.merge_surf_used);
+    CodeOpts::StoreLabelFlags(global_surf_labels, global_surf_flags, record.global_surf_labels, record.global_surf_used);
 
     locglob_contact.StoreToOpts(record.locglob_contact);
     record.locglob_constraint_bgset_id = locglob_constraint.bgset_id.Get();
@@ -145,26 +102,14 @@ void NastranOptsData::Store(NastranOutOptions& record) const
     record.locglob_constraint_ext_factor = locglob_constraint.ext_factor.Get();
     crack_contact.StoreToOpts(record.crack_contact);
 
-    record.contact_kinds.Clear();
-    record.contact_masters.Clear();
-    record.contact_slaves.Clear();
-    record.contact_options.Clear();
-    record.constraint_options.Clear();
-    for (int i = 0; i < extra_types.Count(); ++i) {
-        record.contact_kinds.Append(static_cast<AnalysisOptions::ContactOptType>(extra_types[i]));
-        record.contact_masters.Append(EntryOr(extra_masters, i));
-        record.contact_slaves.Append(EntryOr(extra_slaves, i));
-        NastranContactOpts contact;
-        if (i < extra_contacts.Count()) extra_contacts[i].StoreToOpts(contact);
-        contact.main_surf_id = kExtraContactMain;
-        contact.mate_surf_id = kExtraContactMate;
-        record.contact_options.Append(contact);
-        NastranConstraintOpts constraint;
-        if (i < extra_constraints.Count()) extra_constraints[i].StoreToOpts(constraint);
-        constraint.main_surf_id = kExtraConstraintMain;
-        constraint.mate_surf_id = kExtraConstraintMate;
-        record.constraint_options.Append(constraint);
-    }
+    CodeOpts::StoreExtraConnections(*this, record.contact_kinds, record.contact_masters, record.contact_slaves, record.contact_options,
+                                    record.constraint_options,
+                                    [](auto& contact, auto& constraint) {
+                                        contact.main_surf_id = kExtraContactMain;
+                                        contact.mate_surf_id = kExtraContactMate;
+                                        constraint.main_surf_id = kExtraConstraintMain;
+                                        constraint.mate_surf_id = kExtraConstraintMate;
+                                    });
 }
 
 KTools::String NastranOptsData::BuildCommand(const KTools::String& base_name, int step) const
@@ -176,16 +121,7 @@ KTools::String NastranOptsData::BuildCommand(const KTools::String& base_name, in
 KTools::String NastranOptsData::BuildCommand(const KTools::String& base_name, int step,
                                              KTools::List<KTools::String>& args) const
 {
-    args.Clear();
-    // Without a base name there is no job, whatever the step (its number alone names no file).
-    if (loading || base_name.IsEmpty()) return KTools::String();
-    const KTools::String global = connect_to_global.Get() ? global_model.Get() : KTools::String();
-    // A default record keeps no directories, so the command names the files of the working folder.
-    NastranOutOptions fresh;
-    Store(fresh);
-    BuildNastranCommand(global, JobFileName(base_name, step), fresh);
-    args = fresh.command_args;
-    return fresh.command;
+    return CodeOpts::BuildJobCommand<NastranOutOptions>(*this, base_name, step, args, BuildNastranCommand);
 }
 
 int CheckNastranGlobalModel(const KTools::String& path)

@@ -2,24 +2,6 @@
 
 #include "gui/analysis_setup/models/code_opts_data.hpp"
 
-namespace {
-
-// A flag of a label list whose flag list may be shorter than the labels: a missing flag is off.
-bool FlagAt(const KTools::List<bool>& flags, int i) { return i < flags.Count() && flags[i]; }
-
-void StoreNames(const KTools::List<KTools::String>& names, const KTools::List<bool>& flags,
-                KTools::List<KTools::String>& labels, KTools::List<bool>& used)
-{
-    labels.Clear();
-    used.Clear();
-    for (int i = 0; i < names.Count(); ++i) {
-        labels.Append(names[i]);
-        used.Append(FlagAt(flags, i));
-    }
-}
-
-}  // namespace
-
 bool IsOxboltGlobalModelName(const KTools::String& path)
 {
     // The dot of the file's name: one in a folder's name is no extension.
@@ -45,15 +27,7 @@ void OxboltOptsData::Load(const OxboltOutOptions& record)
 
     if (!record.command.IsEmpty()) command = record.command;
 
-    for (int r = 0; r < record.merge_surf_labels.Count(); ++r) {
-        if (!FlagAt(record.merge_surf_used, r)) continue;
-        for (int m = 0; m < local_names.Count() && m < local_flags.Count(); ++m) {
-            if (local_names[m] != record.merge_surf_labels[r]) continue;
-            bool on = true;
-            local_flags.SetAt(m, &on);
-            break;
-        }
-    }
+    CodeOpts::TickStoredLabels(record.merge_surf_labels, record.merge_surf_used, local_names, local_flags);
     loaded_global_names = record.global_surf_labels;
 
     loading = false;
@@ -77,8 +51,8 @@ void OxboltOptsData::Store(OxboltOutOptions& record) const
     record.global_is_master = global_is_master.Get();
 
     // Every name travels with its flag, so the ones left unticked come back off.
-    StoreNames(local_names, local_flags, record.merge_surf_labels, record.merge_surf_used);
-    StoreNames(global_names, global_flags, record.global_surf_labels, record.global_surf_used);
+    CodeOpts::StoreLabelFlags(local_names, local_flags, record.merge_surf_labels, record.merge_surf_used);
+    CodeOpts::StoreLabelFlags(global_names, global_flags, record.global_surf_labels, record.global_surf_used);
 }
 
 KTools::String OxboltOptsData::BuildCommand(const KTools::String& base_name, int step) const
@@ -90,13 +64,5 @@ KTools::String OxboltOptsData::BuildCommand(const KTools::String& base_name, int
 KTools::String OxboltOptsData::BuildCommand(const KTools::String& base_name, int step,
                                             KTools::List<KTools::String>& args) const
 {
-    args.Clear();
-    // Without a base name there is no job, whatever the step (its number alone names no file).
-    if (loading || base_name.IsEmpty()) return KTools::String();
-    const KTools::String global = connect_to_global.Get() ? global_model.Get() : KTools::String();
-    OxboltOutOptions fresh;
-    Store(fresh);
-    BuildOxboltCommand(global, JobFileName(base_name, step), fresh);
-    args = fresh.command_args;
-    return fresh.command;
+    return CodeOpts::BuildJobCommand<OxboltOutOptions>(*this, base_name, step, args, BuildOxboltCommand);
 }

@@ -82,13 +82,5 @@ KTools::String SierraOptsData::BuildCommand(const KTools::String& base_name, int
 KTools::String SierraOptsData::BuildCommand(const KTools::String& base_name, int step,
                                             KTools::List<KTools::String>& args) const
 {
-    args.Clear();
-    // Without a base name there is no job, whatever the step (its number alone names no file).
-    if (loading || base_name.IsEmpty()) return KTools::String();
-    const KTools::String global = connect_to_global.Get() ? global_model.Get() : KTools::String();
-    SierraOutOptions fresh;
-    Store(fresh);
-    BuildSierraCommand(global, JobFileName(base_name, step), fresh);
-    args = fresh.command_args;
-    return fresh.command;
+    return CodeOpts::BuildJobCommand<SierraOutOptions>(*this, base_name, step, args, BuildSierraCommand);
 }

@@ -1,18 +1,12 @@
 #include "gui/analysis_setup/nastran/run_nastran_options_panel.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "gui/analysis_setup/models/nastran_opts_data.hpp"
 #include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
 #include "gui/analysis_setup/nastran/nastran_local_panel.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/enable_groups.hpp"
-#include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "ktools/io/settings.hpp"
 
 using namespace FX;
 using KTools::String;
@@ -28,30 +22,13 @@ FXDEFMAP(RunNastranOptionsPanel) RunNastranOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunNastranOptionsPanel, RunOptionsPanel, RunNastranOptionsPanelMap, ARRAYNUMBER(RunNastranOptionsPanelMap))
 
+using SetupPage::Readable;
+using SetupPage::Row;
+using SetupPage::Tr;
+
 namespace {
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kRowOpts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL;
-constexpr FXint kFieldColumns = 40;
-constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X;
-
-FXGroupBox* Group(FXComposite* parent, const char* title) { return new FXGroupBox(parent, Tr(title), kGroupOpts); }
-
-FXHorizontalFrame* Row(FXComposite* parent)
-{
-    return new FXHorizontalFrame(parent, kRowOpts, 0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-// A file that can be read: a directory opens as a stream on this system but gives no bytes.
-bool Readable(const String& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path.CStr(), ec)) return false;
-    std::ifstream in(path.CStr());
-    return in.is_open();
-}
+FXGroupBox* Group(FXComposite* parent, const char* title) { return SetupPage::Group(parent, Tr(title)); }
 
 // The id the crack-face contact dialog always offers.
 constexpr int kCrackFaceContactId = 601;
@@ -65,32 +42,20 @@ RunNastranOptionsPanel::RunNastranOptionsPanel(FXComposite* parent, KELWizard* o
     auto* outer = new FXGroupBox(this, Tr("NASTRAN Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL);
     auto* boxes = new FXVerticalFrame(outer, LAYOUT_FILL);
 
-    auto* runTime = Group(boxes, "NASTRAN run time:");
-    auto* grid = new FXMatrix(runTime, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
-    new FXLabel(grid, Tr("NASTRAN Executable:"));
-    executableField = new KELStringFieldObs(&model->executable, grid, kFieldColumns, nullptr, 0,
-                                            kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_EXECUTABLE);
-    new FXLabel(grid, Tr("Python Executable:"));
-    pythonField = new KELStringFieldObs(&model->python_exe, grid, kFieldColumns, nullptr, 0,
-                                        kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_PYTHON);
-    new FXLabel(grid, Tr("Python script (will run before NASTRAN):"));
-    scriptField = new KELStringFieldObs(&model->python_script, grid, kFieldColumns, nullptr, 0,
-                                        kFieldOpts | LAYOUT_FILL_COLUMN);
-    new FXButton(grid, Tr(" Browse "), nullptr, this, ID_BROWSE_SCRIPT);
+    FXMatrix* grid = AddRunTimeGrid(boxes, "NASTRAN run time:");
+    executableField = AddProgramRow(grid, "NASTRAN Executable:", model->executable, ID_BROWSE_EXECUTABLE);
+    pythonField = AddProgramRow(grid, "Python Executable:", model->python_exe, ID_BROWSE_PYTHON);
+    scriptField = AddProgramRow(grid, "Python script (will run before NASTRAN):", model->python_script, ID_BROWSE_SCRIPT);
 
     auto* output = Row(Group(boxes, "Local model output:"));
     editDefaultsButton = new FXButton(output, Tr(" Edit Defaults "), nullptr, this, ID_EDIT_DEFAULTS);
 
-    auto* global = Row(Group(boxes, "Global model:"));
-    connectCheck = new KELCheckButtonObs(&model->connect_to_global, global, Tr("Connect to global model"));
-    globalLabel = new FXLabel(global, Tr(" filename:"));
-    globalField = new KELStringFieldObs(&model->global_model, global, kFieldColumns, nullptr, 0, kFieldOpts);
-    globalBrowseButton = new FXButton(global, Tr(" Browse "), nullptr, this, ID_BROWSE_GLOBAL);
-    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
-    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
-    globalGroup->AddWidget(globalBrowseButton);
+    const GlobalModelRow global =
+        AddGlobalModelRow(boxes, model->connect_to_global, model->global_model, ID_BROWSE_GLOBAL, false);
+    connectCheck = global.check;
+    globalLabel = global.label;
+    globalField = global.field;
+    globalBrowseButton = global.browse;
 
     auto* conditions = Row(Group(boxes, "Boundary conditions:"));
     tractionsCheck = new KELCheckButtonObs(&model->crack_face_tractions, conditions, Tr("Apply crack face tractions:"));
@@ -99,15 +64,10 @@ RunNastranOptionsPanel::RunNastranOptionsPanel(FXComposite* parent, KELWizard* o
     AddEnableGroup(model->crack_face_contact)->AddWidget(contactButton);
 
     // With the connection on, the command is viewed on the connection page instead.
-    auto* commandRow = Row(Group(boxes, "NASTRAN command:"));
-    KELEnableNotGroupObs* commandGroup = AddEnableNotGroup(model->connect_to_global);
-    viewCommandButton = new FXButton(commandRow, Tr(" View/Edit Command "), nullptr, this, ID_VIEW_COMMAND);
-    commandGroup->AddWidget(viewCommandButton);
-    if (static_analysis) {
-        new FXLabel(commandRow, "       ");
-        fileOnlyCheck = new KELCheckButtonObs(&model->file_only, commandRow, Tr("Write files but DO NOT run analysis"));
-        commandGroup->AddWidget(static_cast<FXCheckButton*>(fileOnlyCheck));
-    }
+    const CommandRow command = AddCommandRow(boxes, "NASTRAN command:", model->connect_to_global, model->file_only,
+                                             static_analysis, "       ", ID_VIEW_COMMAND);
+    viewCommandButton = command.view;
+    fileOnlyCheck = command.fileOnly;
 
     registrations.Add(model->connect_to_global, static_cast<BoolObserver*>(this), -1);
     registrations.Add(model->executable, static_cast<StringObserver*>(this));
@@ -118,22 +78,14 @@ void RunNastranOptionsPanel::RebuildCommand()
     const String global = model->global_model.Get();
     if (model->connect_to_global.Get() && !global.IsEmpty()) {
         if (!Readable(global)) {
-            UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
-                                          Tr("Global file missing or not found!\nInclude full path in "
-                                             "Preferences\nor copy file to working directory!"),
-                                          MBOX_OK);
+            SetupPage::ShowGlobalFileMissing(this);
         }
         model->global_model_check.Set(CheckNastranGlobalModel(global));
     }
     model->command = model->BuildCommand(BaseName(), CurrentStep());
 }
 
-void RunNastranOptionsPanel::Activate()
-{
-    RebuildCommand();
-    SetNextOrFinish(model->connect_to_global.Get());
-    shown = true;
-}
+void RunNastranOptionsPanel::Activate() { ShowWithCommand(model->connect_to_global.Get(), [this] { RebuildCommand(); }); }
 
 bool RunNastranOptionsPanel::IsValid()
 {
@@ -143,21 +95,11 @@ bool RunNastranOptionsPanel::IsValid()
 
 int RunNastranOptionsPanel::NextPage() { return model->connect_to_global.Get() ? 0 : 1; }
 
-void RunNastranOptionsPanel::LeaveBackwards()
-{
-    if (!model->connect_to_global.Get()) SetNextOrFinish(true);
-    shown = true;
-}
+void RunNastranOptionsPanel::LeaveBackwards() { BackToPage(model->connect_to_global.Get()); }
 
 void RunNastranOptionsPanel::Update(bool value, int)
 {
-    if (!shown) return;
-    if (value) {
-        SetNextOrFinish(true);
-    } else {
-        RebuildCommand();
-        SetNextOrFinish(false);
-    }
+    FollowConnection(value, [this] { RebuildCommand(); });
 }
 
 void RunNastranOptionsPanel::Update(const String&, int)
@@ -169,20 +111,8 @@ void RunNastranOptionsPanel::Update(const String&, int)
 bool RunNastranOptionsPanel::AskFile(const char* title, bool untranslated, const KTools::List<String>& descriptions,
                                      const KTools::List<String>& extensions, bool keepDirectory, String& path)
 {
-    KTools::Settings& settings = KTools::Settings::Instance();
-    const String directory = settings.ReadString("SETTINGS", "directory", "");
-    KTools::List<String> translated;
-    for (const String& d : descriptions) translated.Append(KTools::Translate(d.CStr()));
-    std::ifstream in;
-    const bool chosen =
-        AskOpenFile(this, extensions, translated, in, path, untranslated ? String(title) : KTools::Translate(title));
-    in.close();
-    if (keepDirectory) {
-        settings.WriteString("SETTINGS", "directory", directory);
-        // The chooser saved the settings with its own directory; the saved file follows too.
-        if (chosen) settings.Save();
-    }
-    return chosen;
+    return SetupPage::AskFile(this, SetupPage::TranslatedPatterns(extensions, descriptions),
+                              untranslated ? String(title) : KTools::Translate(title), keepDirectory, path);
 }
 
 long RunNastranOptionsPanel::OnBrowseExecutable(FXObject*, FXSelector, void*)

@@ -20,6 +20,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/run_page_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/shlex_words.hpp"
 
@@ -32,19 +33,7 @@ using Words = std::vector<std::string>;
 const char* const kFileErrorText =
     "Global file missing or not found!\nInclude full path in Preferences\nor copy file to working directory!";
 
-// The file chooser as the production one behaves towards the settings: it remembers the folder
-// of the file chosen under "SETTINGS"/"directory".
-class ChooserPrompter : public KelTest::ScriptedPrompter {
-public:
-    bool OpenFile(FXWindow* owner, const FileQuestion& question, String& path) override
-    {
-        const bool chosen = ScriptedPrompter::OpenFile(owner, question, path);
-        if (chosen)
-            KTools::Settings::Instance().WriteString(
-                "SETTINGS", "directory", std::filesystem::path(path.CStr()).parent_path().string().c_str());
-        return chosen;
-    }
-};
+using KelTest::ChooserPrompter;
 
 class RunNastranPageTest : public KelTest::KitWindowTest {
 protected:
@@ -66,18 +55,8 @@ protected:
         Show(wizard);
     }
     std::string NextText() const { return wizard->nextButton->getText().text(); }
-    Words CommandWords() const
-    {
-        bool ok = false;
-        const Words words = KelTest::ShlexWords(model.command.CStr(), ok);
-        EXPECT_TRUE(ok) << "shlex refused: " << model.command.CStr();
-        return words;
-    }
-    static void Press(FXButton* button)
-    {
-        ASSERT_NE(button->getTarget(), nullptr);
-        button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
-    }
+    Words CommandWords() const { return KelTest::CommandWords(model.command); }
+    static void Press(FXButton* button) { KelTest::PressButton(button); }
     std::string GlobalFile(const std::string& name)
     {
         return HomeFile(name, "BEGIN BULK\nCTETRA         1       1       1       2       3       4\nENDDATA\n");

@@ -1,15 +1,10 @@
 #include "gui/analysis_setup/oxbolt/oxbolt_connect_panel.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
-#include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/enable_groups.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
-#include "gui/kit/ui_prompter.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -22,26 +17,10 @@ FXDEFMAP(OxboltConnectPanel) OxboltConnectPanelMap[] = {
 };
 FXIMPLEMENT(OxboltConnectPanel, KELWizardPanel, OxboltConnectPanelMap, ARRAYNUMBER(OxboltConnectPanelMap))
 
-namespace {
-
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kListGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL;
-
-FXHorizontalFrame* Row(FXComposite* parent, FXuint opts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL)
-{
-    return new FXHorizontalFrame(parent, opts, 0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-// A file that can be read: a directory opens as a stream on this system but gives no bytes.
-bool Readable(const String& path)
-{
-    std::error_code ec;
-    if (path.IsEmpty() || std::filesystem::is_directory(path.CStr(), ec)) return false;
-    std::ifstream in(path.CStr());
-    return in.is_open();
-}
-
-}  // namespace
+using SetupPage::kGroupOpts;
+using SetupPage::kListGroupOpts;
+using SetupPage::Readable;
+using SetupPage::Row;
 
 OxboltConnectPanel::OxboltConnectPanel(FXComposite* parent, KELWizard* owner, OxboltOptsData* options,
                                        const KTools::FemModel* femModel, bool staticAnalysis)
@@ -107,8 +86,7 @@ void OxboltConnectPanel::Activate()
     const String global = model->global_model.Get();
     if (IsOxboltGlobalModelName(global)) {
         if (!Readable(global)) {
-            UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Error"),
-                                          FXString(KTools::Translate("Global file missing or not found.")), MBOX_OK);
+            SetupPage::ShowConnectGlobalError(this, true);
             return;
         }
         global_file_found = true;
@@ -128,15 +106,7 @@ bool OxboltConnectPanel::IsValid()
 
 long OxboltConnectPanel::OnViewCommand(FXObject*, FXSelector, void*)
 {
-    AnalCommandDialog dialog(this, "Oxbolt Command Line");
-    String text = model->command;
-    if (text.IsEmpty()) {
-        // GetInt answers 0 for an entry that holds no integer.
-        const String base = wizard != nullptr ? wizard->GetText("base_name") : String();
-        const int step = wizard != nullptr ? wizard->GetInt("current_step") : 0;
-        text = model->BuildCommand(base, step);
-    }
-    dialog.command.Set(text);
-    if (UiPrompter::Current().RunModal(dialog) != 0) model->command = dialog.command.Get();
+    SetupPage::EditConnectCommand(this, "Oxbolt Command Line", wizard, model->command,
+                                  [this](const String& base, int step) { return model->BuildCommand(base, step); });
     return 1;
 }

@@ -1,13 +1,11 @@
 #include "gui/analysis_setup/oxbolt/run_oxbolt_options_panel.hpp"
 
-#include <fstream>
-
 #include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/enable_groups.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "ktools/io/settings.hpp"
 
 using namespace FX;
 using KTools::String;
@@ -19,28 +17,19 @@ FXDEFMAP(RunOxboltOptionsPanel) RunOxboltOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunOxboltOptionsPanel, RunOptionsPanel, RunOxboltOptionsPanelMap, ARRAYNUMBER(RunOxboltOptionsPanelMap))
 
+using SetupPage::Group;
+using SetupPage::Row;
+
 namespace {
 
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kRowOpts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL;
 constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT;
 constexpr FXint kFieldColumns = 30;
 
-FXGroupBox* Group(FXComposite* parent, const char* title) { return new FXGroupBox(parent, title, kGroupOpts); }
-
-FXHorizontalFrame* Row(FXComposite* parent)
+// The chooser of a file to read, titled with the translated `title`; `keepDirectory` as
+// SetupPage::AskFile. True with `path` set when a file was chosen.
+bool AskFile(FXWindow* owner, const String& patterns, const char* title, String& path, bool keepDirectory = false)
 {
-    return new FXHorizontalFrame(parent, kRowOpts, 0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-// The chooser of a file to read; the file it opened is closed again at once. True with `path`
-// set when a file was chosen.
-bool AskFile(FXWindow* owner, const String& patterns, const char* title, String& path)
-{
-    std::ifstream in;
-    const bool chosen = AskOpenFile(owner, patterns, in, path, KTools::Translate(title));
-    in.close();
-    return chosen;
+    return SetupPage::AskFile(owner, patterns, KTools::Translate(title), keepDirectory, path);
 }
 
 }  // namespace
@@ -59,16 +48,11 @@ RunOxboltOptionsPanel::RunOxboltOptionsPanel(FXComposite* parent, KELWizard* own
     executableBrowseButton = new FXButton(runTime, " Browse ", nullptr, this, ID_BROWSE_EXECUTABLE);
     registrations.Add(model->executable, static_cast<StringObserver*>(this));
 
-    auto* global = Group(boxes, "Global model:");
-    connectCheck = new KELCheckButtonObs(&model->connect_to_global, Row(global), "Connect to global model:");
+    const GlobalModelRow global = AddGlobalModelRows(boxes, model->connect_to_global, model->global_model, ID_BROWSE_GLOBAL);
+    connectCheck = global.check;
+    globalField = global.field;
+    globalBrowseButton = global.browse;
     registrations.Add(model->connect_to_global, static_cast<BoolObserver*>(this), -1);
-    auto* globalRow = Row(global);
-    new FXLabel(globalRow, "Global model filename:");
-    globalField = new KELStringFieldObs(&model->global_model, globalRow, kFieldColumns, nullptr, 0, kFieldOpts);
-    globalBrowseButton = new FXButton(globalRow, " Browse ", nullptr, this, ID_BROWSE_GLOBAL);
-    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
-    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
-    globalGroup->AddWidget(globalBrowseButton);
 
     Group(boxes, "Boundary conditions:");
 
@@ -91,12 +75,7 @@ RunOxboltOptionsPanel::RunOxboltOptionsPanel(FXComposite* parent, KELWizard* own
 
 void RunOxboltOptionsPanel::RebuildCommand() { model->command = model->BuildCommand(BaseName(), CurrentStep()); }
 
-void RunOxboltOptionsPanel::Activate()
-{
-    RebuildCommand();
-    SetNextOrFinish(model->connect_to_global.Get());
-    shown = true;
-}
+void RunOxboltOptionsPanel::Activate() { ShowWithCommand(model->connect_to_global.Get(), [this] { RebuildCommand(); }); }
 
 bool RunOxboltOptionsPanel::IsValid()
 {
@@ -113,13 +92,7 @@ void RunOxboltOptionsPanel::LeaveBackwards()
 
 void RunOxboltOptionsPanel::Update(bool value, int)
 {
-    if (!shown) return;
-    if (value) {
-        SetNextOrFinish(true);
-    } else {
-        RebuildCommand();
-        SetNextOrFinish(false);
-    }
+    FollowConnection(value, [this] { RebuildCommand(); });
 }
 
 void RunOxboltOptionsPanel::Update(const String&, int) { RebuildCommand(); }
@@ -127,14 +100,10 @@ void RunOxboltOptionsPanel::Update(const String&, int) { RebuildCommand(); }
 long RunOxboltOptionsPanel::OnBrowseExecutable(FXObject*, FXSelector, void*)
 {
     // Locating a program is no reason to move the folder the model files are looked for in.
-    KTools::Settings& settings = KTools::Settings::Instance();
-    const String directory = settings.ReadString("SETTINGS", "directory", "");
     String path;
-    const bool chosen =
-        AskFile(this, BuildFilePatterns(KelStrings{"exe"}, KelStrings{"Oxbolt exe"}), "Locate the Oxbolt executable file", path);
-    if (chosen) model->executable.Set(path);
-    settings.WriteString("SETTINGS", "directory", directory);
-    if (chosen) settings.Save();
+    if (AskFile(this, BuildFilePatterns(KelStrings{"exe"}, KelStrings{"Oxbolt exe"}), "Locate the Oxbolt executable file", path,
+                true))
+        model->executable.Set(path);
     return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/run_page_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/shlex_words.hpp"
 
@@ -26,19 +27,7 @@ using namespace FX;
 using KTools::String;
 using Words = std::vector<std::string>;
 
-// The file chooser as the production one behaves towards the settings: it remembers the folder
-// of the file chosen under "SETTINGS"/"directory".
-class ChooserPrompter : public KelTest::ScriptedPrompter {
-public:
-    bool OpenFile(FXWindow* owner, const FileQuestion& question, String& path) override
-    {
-        const bool chosen = ScriptedPrompter::OpenFile(owner, question, path);
-        if (chosen)
-            KTools::Settings::Instance().WriteString(
-                "SETTINGS", "directory", std::filesystem::path(path.CStr()).parent_path().string().c_str());
-        return chosen;
-    }
-};
+using KelTest::ChooserPrompter;
 
 class RunOxboltPageTest : public KelTest::KitWindowTest {
 protected:
@@ -61,18 +50,8 @@ protected:
         app->forceRefresh();
         return wizard->nextButton->isEnabled() != 0;
     }
-    Words CommandWords() const
-    {
-        bool ok = false;
-        const Words words = KelTest::ShlexWords(model.command.CStr(), ok);
-        EXPECT_TRUE(ok) << "shlex refused: " << model.command.CStr();
-        return words;
-    }
-    static void Press(FXButton* button)
-    {
-        ASSERT_NE(button->getTarget(), nullptr);
-        button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
-    }
+    Words CommandWords() const { return KelTest::CommandWords(model.command); }
+    static void Press(FXButton* button) { KelTest::PressButton(button); }
 
     String baseName = "/runs/case.fdb";
     int step = 12;

@@ -1,13 +1,11 @@
 #include "gui/analysis_setup/sierra/run_sierra_options_panel.hpp"
 
-#include <fstream>
-
 #include "gui/analysis_setup/models/sierra_opts_data.hpp"
+#include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/enable_groups.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "ktools/io/settings.hpp"
 
 using namespace FX;
 using KTools::String;
@@ -21,30 +19,20 @@ FXDEFMAP(RunSierraOptionsPanel) RunSierraOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunSierraOptionsPanel, RunOptionsPanel, RunSierraOptionsPanelMap, ARRAYNUMBER(RunSierraOptionsPanelMap))
 
+using SetupPage::Group;
+using SetupPage::Row;
+
 namespace {
 
-constexpr FXuint kGroupOpts = FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X;
-constexpr FXuint kRowOpts = FXuint(LAYOUT_FILL_X) | PACK_NORMAL;
 constexpr FXuint kFieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_LEFT;
 constexpr FXint kRunTimeColumns = 50;
-constexpr FXint kGlobalColumns = 30;
 constexpr FXint kProcessorColumns = 10;
 
-FXGroupBox* Group(FXComposite* parent, const char* title) { return new FXGroupBox(parent, title, kGroupOpts); }
-
-FXHorizontalFrame* Row(FXComposite* parent)
+// The chooser of a file to read, titled with the translated `title`; `keepDirectory` as
+// SetupPage::AskFile. True with `path` set when a file was chosen.
+bool AskFile(FXWindow* owner, const String& patterns, const char* title, String& path, bool keepDirectory = false)
 {
-    return new FXHorizontalFrame(parent, kRowOpts, 0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-// The chooser of a file to read; the file it opened is closed again at once. True with `path`
-// set when a file was chosen.
-bool AskFile(FXWindow* owner, const String& patterns, const char* title, String& path)
-{
-    std::ifstream in;
-    const bool chosen = AskOpenFile(owner, patterns, in, path, KTools::Translate(title));
-    in.close();
-    return chosen;
+    return SetupPage::AskFile(owner, patterns, KTools::Translate(title), keepDirectory, path);
 }
 
 }  // namespace
@@ -70,15 +58,10 @@ RunSierraOptionsPanel::RunSierraOptionsPanel(FXComposite* parent, KELWizard* own
     registrations.Add(model->executable, static_cast<StringObserver*>(this));
     registrations.Add(model->translate_program, static_cast<StringObserver*>(this));
 
-    auto* global = Group(boxes, "Global model:");
-    connectCheck = new KELCheckButtonObs(&model->connect_to_global, Row(global), "Connect to global model:");
-    auto* globalRow = Row(global);
-    new FXLabel(globalRow, "Global model filename:");
-    globalField = new KELStringFieldObs(&model->global_model, globalRow, kGlobalColumns, nullptr, 0, kFieldOpts);
-    globalBrowseButton = new FXButton(globalRow, " Browse ", nullptr, this, ID_BROWSE_GLOBAL);
-    KELEnableGroupObs* globalGroup = AddEnableGroup(model->connect_to_global);
-    globalGroup->AddWidget(static_cast<FXTextField*>(globalField));
-    globalGroup->AddWidget(globalBrowseButton);
+    const GlobalModelRow global = AddGlobalModelRows(boxes, model->connect_to_global, model->global_model, ID_BROWSE_GLOBAL);
+    connectCheck = global.check;
+    globalField = global.field;
+    globalBrowseButton = global.browse;
 
     auto* elements = Group(boxes, "Elements:");
     auto* checks = Row(elements);
@@ -111,14 +94,10 @@ void RunSierraOptionsPanel::Update(const String&, int) { RebuildCommand(); }
 long RunSierraOptionsPanel::OnBrowseExecutable(FXObject*, FXSelector, void*)
 {
     // Locating a program is no reason to move the folder the model files are looked for in.
-    KTools::Settings& settings = KTools::Settings::Instance();
-    const String directory = settings.ReadString("SETTINGS", "directory", "");
     String path;
-    const bool chosen =
-        AskFile(this, BuildFilePatterns(KelStrings{"exe"}, KelStrings{"Sierra exe"}), "Locate the Sierra executable file", path);
-    if (chosen) model->executable.Set(path);
-    settings.WriteString("SETTINGS", "directory", directory);
-    if (chosen) settings.Save();
+    if (AskFile(this, BuildFilePatterns(KelStrings{"exe"}, KelStrings{"Sierra exe"}), "Locate the Sierra executable file", path,
+                true))
+        model->executable.Set(path);
     return 1;
 }
 

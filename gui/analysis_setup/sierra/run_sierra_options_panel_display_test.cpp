@@ -20,6 +20,7 @@
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/run_page_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/shlex_words.hpp"
 
@@ -29,19 +30,7 @@ using namespace FX;
 using KTools::String;
 using Words = std::vector<std::string>;
 
-// The file chooser as the production one behaves towards the settings: it remembers the folder
-// of the file chosen under "SETTINGS"/"directory".
-class ChooserPrompter : public KelTest::ScriptedPrompter {
-public:
-    bool OpenFile(FXWindow* owner, const FileQuestion& question, String& path) override
-    {
-        const bool chosen = ScriptedPrompter::OpenFile(owner, question, path);
-        if (chosen)
-            KTools::Settings::Instance().WriteString(
-                "SETTINGS", "directory", std::filesystem::path(path.CStr()).parent_path().string().c_str());
-        return chosen;
-    }
-};
+using KelTest::ChooserPrompter;
 
 class RunSierraPageTest : public KelTest::KitWindowTest {
 protected:
@@ -55,18 +44,8 @@ protected:
         wizard->AddPage(page, "Sierra", "");
         Show(wizard);
     }
-    Words CommandWords() const
-    {
-        bool ok = false;
-        const Words words = KelTest::ShlexWords(model.command.CStr(), ok);
-        EXPECT_TRUE(ok) << "shlex refused: " << model.command.CStr();
-        return words;
-    }
-    static void Press(FXButton* button)
-    {
-        ASSERT_NE(button->getTarget(), nullptr);
-        button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
-    }
+    Words CommandWords() const { return KelTest::CommandWords(model.command); }
+    static void Press(FXButton* button) { KelTest::PressButton(button); }
 
     String baseName = "crack";
     int step = 12;

@@ -1,0 +1,238 @@
+// The pieces the option models share: the ticking of offered labels from a core record (first
+// occurrence only, missing flags off, lists cut short), the storing of labels with their flags,
+// the extra connections carried through with default parts for short lists and a code's fixed
+// values, and the job command built from a fresh record. Expected values are written out by hand
+// from those rules and from the job name rule ("_STEP_" and three digits before the extension).
+#include "gui/analysis_setup/models/code_opts_data.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using KTools::List;
+using KTools::String;
+using Vec = std::vector<std::string>;
+
+List<String> Names(const Vec& names)
+{
+    List<String> out;
+    for (const std::string& n : names) out.Append(String(n.c_str()));
+    return out;
+}
+List<bool> Bools(const std::vector<bool>& flags)
+{
+    List<bool> out;
+    for (bool f : flags) out.Append(f);
+    return out;
+}
+ObsList<bool> ObsBools(const std::vector<bool>& flags)
+{
+    ObsList<bool> out;
+    for (bool f : flags) out.Append(&f);
+    return out;
+}
+std::vector<bool> Std(const List<bool>& flags)
+{
+    std::vector<bool> out;
+    for (bool f : flags) out.push_back(f);
+    return out;
+}
+Vec Std(const List<String>& names)
+{
+    Vec out;
+    for (const String& n : names) out.push_back(n.CStr());
+    return out;
+}
+
+TEST(CodeOpts, TickStoredLabelsTicksTheOfferedOnesAtTheirFirstOccurrence)
+{
+    struct Case {
+        const char* what;
+        Vec recordLabels;
+        std::vector<bool> recordUsed;
+        Vec labels;
+        std::vector<bool> flags;
+        std::vector<bool> expected;
+    };
+    const std::vector<Case> cases = {
+        {"ticked ones only", {"B", "A", "C"}, {true, false, true}, {"A", "B", "C"}, {false, false, false},
+         {false, true, true}},
+        {"a repeated label ticks its first place", {"B"}, {true}, {"B", "A", "B"}, {false, false, false},
+         {true, false, false}},
+        {"a name not offered is passed over", {"Z"}, {true}, {"A"}, {false}, {false}},
+        {"a used list cut short leaves the rest off", {"A", "B"}, {true}, {"A", "B"}, {false, false},
+         {true, false}},
+        {"a flag list cut short is not written past", {"B"}, {true}, {"A", "B"}, {false}, {false}},
+        {"ticks already on stay on", {"A"}, {false}, {"A", "B"}, {true, true}, {true, true}},
+    };
+    for (const Case& c : cases) {
+        ObsList<bool> flags = ObsBools(c.flags);
+        CodeOpts::TickStoredLabels(Names(c.recordLabels), Bools(c.recordUsed), Names(c.labels), flags);
+        EXPECT_EQ(Std(flags), c.expected) << c.what;
+    }
+}
+
+TEST(CodeOpts, StoreLabelFlagsReplacesTheRecordListsAndMissingFlagsAreOff)
+{
+    List<String> recordLabels = Names({"OLD"});
+    List<bool> recordUsed = Bools({true});
+    CodeOpts::StoreLabelFlags(Names({"X", "Y", "Z"}), Bools({true, false}), recordLabels, recordUsed);
+    EXPECT_EQ(Std(recordLabels), (Vec{"X", "Y", "Z"}));
+    EXPECT_EQ(Std(recordUsed), (std::vector<bool>{true, false, false}));
+
+    CodeOpts::StoreLabelFlags(List<String>(), List<bool>(), recordLabels, recordUsed);
+    EXPECT_EQ(recordLabels.Count(), 0);
+    EXPECT_EQ(recordUsed.Count(), 0);
+}
+
+// A code's connection parts, reduced to one number each way.
+struct PartOpts {
+    int value = -1;
+    int fixed = 0;
+};
+struct Part {
+    void LoadFromOpts(const PartOpts& opts) { value = opts.value; }
+    void StoreToOpts(PartOpts& opts) const { opts.value = value; }
+    int value = 0;
+};
+enum class Kind { kFirst = 2, kSecond = 3 };
+
+struct FakeModel {
+    List<int> extra_types;
+    List<List<String>> extra_masters;
+    List<List<String>> extra_slaves;
+    List<Part> extra_contacts;
+    List<Part> extra_constraints;
+};
+
+TEST(CodeOpts, ExtraConnectionsLoadWithDefaultPartsForListsCutShort)
+{
+    FakeModel model;
+    model.extra_types.Append(9);  // replaced, not added to
+    const List<Kind> kinds{Kind::kFirst, Kind::kSecond};
+    List<List<String>> masters;
+    masters.Append(Names({"M1"}));
+    List<PartOpts> contacts;
+    contacts.Append(PartOpts{7, 0});
+    CodeOpts::LoadExtraConnections(model, kinds, masters, List<List<String>>(), contacts, List<PartOpts>());
+
+    ASSERT_EQ(model.extra_types.Count(), 2);
+    EXPECT_EQ(model.extra_types[0], 2);
+    EXPECT_EQ(model.extra_types[1], 3);
+    ASSERT_EQ(model.extra_masters.Count(), 2);
+    EXPECT_EQ(Std(model.extra_masters[0]), (Vec{"M1"}));
+    EXPECT_EQ(model.extra_masters[1].Count(), 0);
+    ASSERT_EQ(model.extra_slaves.Count(), 2);
+    EXPECT_EQ(model.extra_slaves[0].Count(), 0);
+    ASSERT_EQ(model.extra_contacts.Count(), 2);
+    EXPECT_EQ(model.extra_contacts[0].value, 7);
+    EXPECT_EQ(model.extra_contacts[1].value, -1);  // a default PartOpts
+    ASSERT_EQ(model.extra_constraints.Count(), 2);
+    EXPECT_EQ(model.extra_constraints[0].value, -1);
+}
+
+TEST(CodeOpts, ExtraConnectionsStoreOnePerTypeAndTheFinishReachesEveryOne)
+{
+    FakeModel model;
+    model.extra_types.Append(3);
+    model.extra_types.Append(2);
+    model.extra_masters.Append(Names({"M1", "M2"}));
+    Part part;
+    part.value = 5;
+    model.extra_contacts.Append(part);
+
+    List<Kind> kinds{Kind::kFirst, Kind::kFirst, Kind::kFirst};
+    List<List<String>> masters;
+    List<List<String>> slaves;
+    List<PartOpts> contacts;
+    List<PartOpts> constraints;
+    CodeOpts::StoreExtraConnections(model, kinds, masters, slaves, contacts, constraints,
+                                    [](PartOpts& contact, PartOpts& constraint) {
+                                        contact.fixed = 1;
+                                        constraint.fixed = 101;
+                                    });
+    ASSERT_EQ(kinds.Count(), 2);
+    EXPECT_EQ(kinds[0], Kind::kSecond);
+    EXPECT_EQ(kinds[1], Kind::kFirst);
+    ASSERT_EQ(masters.Count(), 2);
+    EXPECT_EQ(Std(masters[0]), (Vec{"M1", "M2"}));
+    EXPECT_EQ(masters[1].Count(), 0);
+    ASSERT_EQ(slaves.Count(), 2);
+    ASSERT_EQ(contacts.Count(), 2);
+    EXPECT_EQ(contacts[0].value, 5);
+    EXPECT_EQ(contacts[1].value, -1);
+    ASSERT_EQ(constraints.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(contacts[i].fixed, 1) << i;
+        EXPECT_EQ(constraints[i].fixed, 101) << i;
+    }
+
+    // Without a finishing step nothing more is set.
+    CodeOpts::StoreExtraConnections(model, kinds, masters, slaves, contacts, constraints);
+    ASSERT_EQ(contacts.Count(), 2);
+    EXPECT_EQ(contacts[0].fixed, 0);
+}
+
+// A record and a model as BuildJobCommand reads them; the writer records what it was given.
+struct FakeRecord {
+    String stored;
+    String command;
+    List<String> command_args;
+};
+struct FakeBool {
+    bool value = false;
+    bool Get() const { return value; }
+};
+struct FakeString {
+    String value;
+    String Get() const { return value; }
+};
+struct FakeJobModel {
+    void Store(FakeRecord& record) const { record.stored = "stored"; }
+    bool loading = false;
+    FakeBool connect_to_global;
+    FakeString global_model;
+};
+
+TEST(CodeOpts, BuildJobCommandWritesAFreshRecordForTheNumberedJob)
+{
+    struct Case {
+        const char* what;
+        bool loading;
+        const char* base;
+        int step;
+        bool connected;
+        const char* expected;  // "" for no command
+    };
+    const std::vector<Case> cases = {
+        {"a step numbers the job", false, "crack.inp", 12, false, "|crack_STEP_012.inp|stored"},
+        {"no step keeps the name", false, "crack.inp", -1, false, "|crack.inp|stored"},
+        {"step 100 keeps its three digits", false, "crack.inp", 100, false, "|crack_STEP_100.inp|stored"},
+        {"connected: the global model goes along", false, "crack.inp", 0, true, "G.NAS|crack_STEP_000.inp|stored"},
+        {"while loading there is no command", true, "crack.inp", 1, false, ""},
+        {"without a base name there is no job", false, "", 3, false, ""},
+    };
+    for (const Case& c : cases) {
+        FakeJobModel model;
+        model.loading = c.loading;
+        model.connect_to_global.value = c.connected;
+        model.global_model.value = "G.NAS";
+        List<String> args{"left over"};
+        const String command = CodeOpts::BuildJobCommand<FakeRecord>(
+            model, String(c.base), c.step, args, [](const String& global, const String& job, FakeRecord& record) {
+                record.command = global + "|" + job + "|" + record.stored;
+                record.command_args = List<String>{job};
+            });
+        EXPECT_STREQ(command.CStr(), c.expected) << c.what;
+        if (*c.expected == '\0') {
+            EXPECT_EQ(args.Count(), 0) << c.what;
+        } else {
+            ASSERT_EQ(args.Count(), 1) << c.what;
+        }
+    }
+}
+
+}  // namespace
