@@ -278,7 +278,6 @@ TEST_F(ShapePagesTest, FreshPagesShowZeroEverywhereWithAdvancedGeometryAndNextDi
         const PageSpec& spec = Spec(c.kind);
         SCOPED_TRACE(spec.name);
         ShapeParamPage* page = Build(c.kind);
-        // Values left over in the record are set back to 0.0 by the page as it is built.
         ShowWizard();
         std::vector<FXGroupBox*> groups;
         Collect(page, groups);
@@ -477,6 +476,10 @@ TEST_F(ShapePagesTest, NotchPagesWriteTheirTemplateOnceShown)
     page->Activate();
     EXPECT_EQ(data->template_params.temp_type, TemplateParams::NOTCH);
     EXPECT_EQ(data->template_params.notch_radius, 0.25);
+    // a = 1, b = 2 with the short semi-axis chosen: the draft sits on a.
+    Type(page, 0, "1");
+    Type(page, 1, "2");
+    EXPECT_EQ(data->template_params.notch_draft_location, 0.0);
     DropWizard();
 
     ShapeParamPage* crack = Build(PageKind::L);
@@ -488,6 +491,24 @@ TEST_F(ShapePagesTest, NotchPagesWriteTheirTemplateOnceShown)
     EXPECT_EQ(data->template_params.temp_type, TemplateParams::CRACK);
     EXPECT_EQ(data->template_params.notch_radius, 7.0);
     EXPECT_TRUE(crack->advancedButton->isEnabled());
+}
+
+// A page's constructor sets its values back to 0.0 with notification: the fields bound to them
+// show it.
+TEST_F(ShapePagesTest, ConstructorSetsTheValuesBackToZero)
+{
+    ShapeParamPage* page = Build(PageKind::E);
+    ShowWizard();
+    TypeAll(page, {"3", "1"});
+    ASSERT_EQ(data->ellipse_crack.a.Get(), 3.0);
+    data->preview_refinement_level = 3;  // as a refinement dialog may leave it
+    auto* second = new EParamsPanel(wizard->switcher, wizard, &display, data.get());
+    EXPECT_EQ(data->ellipse_crack.a.Get(), 0.0);
+    EXPECT_EQ(data->ellipse_crack.b.Get(), 0.0);
+    EXPECT_STREQ(page->fields[0]->getText().text(), "0");
+    EXPECT_STREQ(page->fields[1]->getText().text(), "0");
+    EXPECT_EQ(data->preview_refinement_level, 1);
+    delete second;
 }
 
 // Back from a shape page takes `flaw` out of the record; Next builds it again.
