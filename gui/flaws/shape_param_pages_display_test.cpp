@@ -602,6 +602,14 @@ TEST_F(ShapePagesTest, VoidPagePreviewsAnyValues)
     EXPECT_EQ(data->flaw_size, 2.0);
     EXPECT_NE(display.Groups().Lookup("crack"), nullptr);
     KeepScreen("sparams.png");
+    // A value that is no number to draw leaves the last preview; zero values frame the origin.
+    Type(page, 1, "inf");
+    EXPECT_EQ(data->flaw_size, 2.0);
+    TypeAll(page, {"0", "0", "0"});
+    EXPECT_EQ(data->flaw_size, 0.0);
+    const KELView::Camera camera = page->viewOpt->GetView().current;
+    EXPECT_TRUE(std::isfinite(camera.eye.x) && std::isfinite(camera.eye.y) && std::isfinite(camera.eye.z));
+    EXPECT_GT((camera.eye - camera.centre).Length(), 0.0);
 }
 
 }  // namespace
